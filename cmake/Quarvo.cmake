@@ -1,0 +1,52 @@
+# Shared build helpers.
+#
+#   qv_library(<target> [WIDGETS] SOURCES ... [LIBS ...])
+#     A static library of one subsystem, with the precompiled Qt headers.
+#   qv_test(<target> SOURCES ... [LIBS ...] [WIDGETS] [ENV k=v ...] [TIMEOUT s])
+#     A GoogleTest executable registered as one CTest test. Every test runs
+#     headless (offscreen platform, fixed DPI, fonts mapped by our fontconfig file).
+
+set(QV_TEST_FONTCONFIG ${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf)
+
+function(qv_pch target widgets)
+  set(hdrs <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QList>
+           <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
+           <QtCore/QObject> <vector> <string> <memory> <functional> <map>)
+  if(widgets)
+    list(APPEND hdrs <QtGui/QPainter> <QtWidgets/QWidget>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${hdrs})
+endfunction()
+
+function(qv_library target)
+  cmake_parse_arguments(A "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} STATIC ${A_SOURCES})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC Qt6::Core ${A_LIBS})
+  if(A_WIDGETS)
+    target_link_libraries(${target} PUBLIC Qt6::Gui Qt6::Widgets)
+  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  qv_pch(${target} "${A_WIDGETS}")
+endfunction()
+
+function(qv_test target)
+  if(NOT QV_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "WIDGETS" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${target} ${A_SOURCES})
+  if(A_WIDGETS)
+    target_link_libraries(${target} PRIVATE ${A_LIBS} qv_testmain_widgets)
+  else()
+    target_link_libraries(${target} PRIVATE ${A_LIBS} qv_testmain)
+  endif()
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  qv_pch(${target} "${A_WIDGETS}")
+  add_test(NAME ${target} COMMAND ${target})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${target} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
+endfunction()

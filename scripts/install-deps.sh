@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Quarvo needs
+# and that is not installed yet. Safe to run again: it only installs what is missing.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake ninja-build g++ ccache pkg-config
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc
+  libsqlite3-dev libjpeg-dev libx11-dev libxtst-dev
+  # database engines: SQLite is linked; Firebird 3 embedded and client
+  firebird3.0-server-core libfbclient2 firebird-dev sqlite3
+  # desktop integration used at run time
+  xdg-utils shared-mime-info cups-client
+  # tests
+  libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
