@@ -1,4 +1,4 @@
-#include "treelist/editmask.h"
+#include "treelist/editors/editmask.h"
 
 #include <vector>
 

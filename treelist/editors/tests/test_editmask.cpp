@@ -1,5 +1,5 @@
-#include "treelist/editmask.h"
-#include "treelist/tests/edit_printers.h"
+#include "treelist/editors/editmask.h"
+#include "treelist/editors/tests/edit_printers.h"
 
 #include <gtest/gtest.h>
 
