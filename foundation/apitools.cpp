@@ -106,7 +106,7 @@ QString FileErrorText(int code)
 QString LastFileErrorText()
 {
     const int code = shell::lastFileError();
-    return FileErrorText(code != 0 ? code : shell::lastFileErrno());
+    return code != 0 ? FileErrorText(code) : QStringLiteral("Fehlercode: ") + QString::number(shell::lastFileErrno());
 }
 
 void ShowFileErrorMessage()
