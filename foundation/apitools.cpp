@@ -1,5 +1,7 @@
 #include "foundation/apitools.h"
 
+#include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
 #include "platform/shell/desktop.h"
 #include "platform/shell/fileops.h"
@@ -11,7 +13,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
-#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QProgressDialog>
@@ -26,10 +27,7 @@ QApplication *widgetApp() { return qobject_cast<QApplication *>(QCoreApplication
 
 bool askYesNo(const QString &caption, const QString &text)
 {
-    if (!widgetApp())
-        return false;
-    return QMessageBox::question(QApplication::activeWindow(), caption, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return ApplicationMessageBox(text, caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == mrYes;
 }
 
 // The progress window of one file operation: shown only when the operation
@@ -111,15 +109,9 @@ QString LastFileErrorText()
 
 void ShowFileErrorMessage()
 {
-    ShowErrorBox(LastFileErrorText());
+    MessageDlg(LastFileErrorText(), mtError, {mbOK}, 0);
 }
 
-void ShowErrorBox(const QString &text)
-{
-    if (!widgetApp())
-        return;
-    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Fehler"), text, QMessageBox::Ok);
-}
 
 bool CopyFileChecked(const QString &source, const QString &dest, quint8 overwrite, bool showError)
 {
@@ -242,8 +234,12 @@ void BrowseForFolder(int, const QString &defaultPath, const QString &title, QStr
     path = defaultPath;
     if (!widgetApp())
         return;
-    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, QString(),
-                                                             QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(QApplication::activeWindow(), title);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().first();
     if (!chosen.isEmpty() && QFileInfo(chosen).isDir())
         path = IncludeTrailingPathDelimiter(chosen);
 }
@@ -475,11 +471,9 @@ bool ShowFilePropertiesDialog(const QString &fileName)
 {
     const QFileInfo fi(fileName);
     if (!fi.exists()) {
-        ShowErrorBox(QStringLiteral("Datei \"%1\" nicht gefunden.").arg(fileName));
+        MessageDlg(QStringLiteral("Datei \"%1\" nicht gefunden.").arg(fileName), mtError, {mbOK}, 0);
         return false;
     }
-    if (!widgetApp())
-        return false;
     QString type, owner, domain;
     GetFileTypeName(fileName, type);
     GetFileOwner(fileName, domain, owner);
@@ -488,20 +482,14 @@ bool ShowFilePropertiesDialog(const QString &fileName)
                                         "Geändert: %6")
                              .arg(fi.fileName(), fi.absolutePath(), type, de.toString(fi.size()), owner,
                                   de.toString(fi.lastModified(), QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-    QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Eigenschaften von %1").arg(fi.fileName()),
-                             text);
+    ApplicationMessageBox(text, QStringLiteral("Eigenschaften von %1").arg(fi.fileName()),
+                          MB_OK | MB_ICONINFORMATION);
     return true;
 }
 
 bool ConfirmSystemModal(const QString &caption, const QString &text)
 {
-    if (!widgetApp())
-        return false;
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Ok | QMessageBox::Cancel,
-                    QApplication::activeWindow());
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    return box.exec() == QMessageBox::Ok;
+    return ApplicationMessageBox(text, caption, MB_OKCANCEL | MB_ICONQUESTION) == mrOk;
 }
 
 // ---- Printer, windows and input ---------------------------------------------------------

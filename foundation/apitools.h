@@ -127,7 +127,3 @@ void PostMouseClick(WindowHandle window, QChar button, QPoint point);
 // Plays the sound file and waits for its end; errors are ignored.
 void PlaySoundFile(const QString &fileName);
 
-// ---- Messages of these helpers ---------------------------------------------------
-
-// An error box with an OK button (the file errors and the file helpers' errors).
-void ShowErrorBox(const QString &text);

@@ -1,6 +1,7 @@
 #include "foundation/qvfileutil.h"
 
 #include "foundation/apitools.h"
+#include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
 #include "platform/shell/desktop.h"
@@ -214,7 +215,7 @@ void SetReadOnlyAttr(const QString &fileName, quint8 mode)
     else
         return;
     if (::chmod(native.constData(), wanted) != 0)
-        ShowErrorBox(QStringLiteral("Dateiattribut \"Schreibschutz\" konnte nicht geändert werden"));
+        MessageDlg(QStringLiteral("Dateiattribut \"Schreibschutz\" konnte nicht geändert werden"), mtError, {mbOK}, 0);
 }
 
 namespace {

@@ -1,9 +1,11 @@
 #include "foundation/apitools.h"
+#include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
 #include "platform/shell/fileops.h"
 #include "platform/shell/systeminfo.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -255,4 +257,70 @@ TEST(WinHelpers, WindowsAndInputFailCleanlyWithoutX11)
     SynthesizeKeyDown('a');
     PlaySoundFile("/gibt/es/nicht.wav");
     EXPECT_FALSE(SetWindowsDefaultPrinter(""));
+}
+
+TEST(WinHelpers, QuestionsAndErrorsGoThroughTheDialogs)
+{
+    QTemporaryDir tmp;
+    writeFile(tmp.filePath("a.doc"), "neu");
+    writeFile(tmp.filePath("Ziel/a.doc"), "alt");
+    {   // Confirmed copy onto an existing file: "No" keeps it.
+        DialogAnswerer dialogs({mrNo});
+        EXPECT_FALSE(CopyFileShell(tmp.filePath("a.doc"), tmp.filePath("Ziel/a.doc"), true));
+        EXPECT_EQ(readFile(tmp.filePath("Ziel/a.doc")), "alt");
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_TRUE(dialogs.requests().at(0).text.contains("existiert bereits"));
+    }
+    {   // "Yes" replaces it.
+        DialogAnswerer dialogs({mrYes});
+        EXPECT_TRUE(CopyFileShell(tmp.filePath("a.doc"), tmp.filePath("Ziel/a.doc"), true));
+        EXPECT_EQ(readFile(tmp.filePath("Ziel/a.doc")), "neu");
+    }
+    {   // A failed operation shows the German file error.
+        DialogAnswerer dialogs({mrOk});
+        EXPECT_FALSE(MoveFileShell(tmp.filePath("fehlt.doc"), tmp.filePath("b.doc"), false));
+        EXPECT_FALSE(CopyFileChecked(tmp.filePath("fehlt.doc"), tmp.filePath("b.doc"), 1, true));
+        EXPECT_FALSE(MoveFilesToFolderShell({tmp.filePath("a.doc")}, tmp.filePath("KeinOrdner")));
+        EXPECT_EQ(dialogs.texts(), QStringList({"Datei nicht gefunden", "Datei nicht gefunden",
+                                                "Verzeichnis nicht gefunden"}));
+        EXPECT_TRUE(QFileInfo::exists(tmp.filePath("a.doc")));
+    }
+    {   // Deleting with confirmation: "No" keeps the file.
+        DialogAnswerer dialogs({mrNo});
+        EXPECT_FALSE(DeleteFilesShell({tmp.filePath("a.doc")}, true));
+        EXPECT_TRUE(QFileInfo::exists(tmp.filePath("a.doc")));
+        EXPECT_EQ(dialogs.requests().size(), 1);
+    }
+    {
+        DialogAnswerer dialogs({mrOk, mrCancel, mrOk});
+        EXPECT_TRUE(ConfirmSystemModal("Frage", "Weiter?"));
+        EXPECT_FALSE(ConfirmSystemModal("Frage", "Weiter?"));
+        EXPECT_FALSE(ShowFilePropertiesDialog(tmp.filePath("fehlt.doc")));
+        EXPECT_EQ(dialogs.requests().at(2).text, "Datei \"" + tmp.filePath("fehlt.doc") + "\" nicht gefunden.");
+        EXPECT_EQ(dialogs.unexpected(), 0);
+    }
+}
+
+TEST(WinHelpers, BrowseForFolder)
+{
+    QTemporaryDir tmp;
+    QString path;
+    {
+        DialogAnswerer dialogs;
+        dialogs.answerWith([](const DialogRequest &) { return int(QDialog::Rejected); });
+        BrowseForFolder(0, "/vorgabe/", "Ordner wählen", path);
+        EXPECT_EQ(path, "/vorgabe/");
+    }
+    {
+        DialogAnswerer dialogs;
+        dialogs.answerWith([&](const DialogRequest &r) {
+            auto *dialog = qobject_cast<QFileDialog *>(r.dialog);
+            dialog->setDirectory(tmp.path());
+            dialog->selectFile(tmp.path());
+            return int(QDialog::Accepted);
+        });
+        BrowseForFolder(0, "/vorgabe/", "Ordner wählen", path);
+        EXPECT_EQ(path, tmp.path() + "/");
+        EXPECT_EQ(dialogs.requests().at(0).caption, "Ordner wählen");
+    }
 }
