@@ -5,17 +5,18 @@
 
 namespace {
 
-TDatabase &database(const char *driver, const char *defaultDriver = "PARADOX")
+// A database object that is never opened: the scripts read only its driver
+// name and its DEFAULT DRIVER parameter.
+struct Unopened
 {
-    static std::map<std::string, std::unique_ptr<TDatabase>> cache;
-    auto &db = cache[std::string(driver) + "/" + defaultDriver];
-    if (!db) {
-        db = std::make_unique<TDatabase>();
-        db->DriverName = QString::fromLatin1(driver);
-        db->Params = {QStringLiteral("DEFAULT DRIVER=") + QLatin1String(defaultDriver)};
+    Unopened(const char *driver, const char *defaultDriver = "PARADOX")
+    {
+        db.DriverName = QString::fromLatin1(driver);
+        db.Params = {QStringLiteral("DEFAULT DRIVER=") + QLatin1String(defaultDriver)};
     }
-    return *db;
-}
+    operator const TDatabase &() const { return db; }
+    TDatabase db;
+};
 
 int columnCount(const QStringList &lines)
 {
@@ -55,9 +56,9 @@ TEST(TableScripts, FieldTypeTextPerDriver)
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.type));
         SCOPED_TRACE(c.size);
-        EXPECT_EQ(SqlFieldType(c.type, c.size, database("STANDARD")), c.standard);
-        EXPECT_EQ(SqlFieldType(c.type, c.size, database("INTRBASE")), c.interBase);
-        EXPECT_EQ(SqlFieldType(c.type, c.size, database("MSSQL")), c.other);
+        EXPECT_EQ(SqlFieldType(c.type, c.size, Unopened("STANDARD")), c.standard);
+        EXPECT_EQ(SqlFieldType(c.type, c.size, Unopened("INTRBASE")), c.interBase);
+        EXPECT_EQ(SqlFieldType(c.type, c.size, Unopened("MSSQL")), c.other);
     }
 }
 
@@ -75,7 +76,7 @@ TEST(TableScripts, TableNameAndKeyLinePerDriver)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.driver) + "/" + c.defaultDriver);
         QStringList lines{"left over"};
-        BuildDocumentTableSql(lines, database(c.driver, c.defaultDriver), "DOCUMENT");
+        BuildDocumentTableSql(lines, Unopened(c.driver, c.defaultDriver), "DOCUMENT");
         ASSERT_GE(lines.size(), 4);
         EXPECT_EQ(lines[0], c.firstLine);
         EXPECT_EQ(lines[1], "(");
@@ -83,13 +84,13 @@ TEST(TableScripts, TableNameAndKeyLinePerDriver)
         EXPECT_EQ(lines.last(), ")");
         EXPECT_EQ(lines[lines.size() - 2], "  PRIMARY KEY (DOCID)");
     }
-    EXPECT_EQ(SqlTableName("Appl", database("STANDARD")), "\"Appl.DB\"");
-    EXPECT_EQ(SqlTableName("Appl", database("INTRBASE")), "APPL");
+    EXPECT_EQ(SqlTableName("Appl", Unopened("STANDARD")), "\"Appl.DB\"");
+    EXPECT_EQ(SqlTableName("Appl", Unopened("INTRBASE")), "APPL");
 }
 
 TEST(TableScripts, ColumnCountsAndOtherDriverTypes)
 {
-    TDatabase &other = database("DB2");
+    const Unopened other("DB2");
     QStringList lines;
     BuildApplTableSql(lines, other);
     EXPECT_EQ(columnCount(lines), 56);
