@@ -600,6 +600,7 @@ void TDataSet::beginInsertAppend(bool append)
     CheckBrowseMode();
     checkCanModify();
     doBefore(BeforeInsert);
+    doBefore(BeforeScroll);
     const int n = virtualCount();
     m_insertPos = append || m_pos < 0 ? n : m_pos;
     m_editValues = QList<Variant>(m_fields.size());
@@ -616,10 +617,18 @@ void TDataSet::beginInsertAppend(bool append)
     fixBuffers();
     m_state = dsBrowse;
     setState(dsInsert);
+    if (OnNewRecord) {
+        try {
+            OnNewRecord(*this);
+        } catch (...) {
+            Cancel();
+            throw;
+        }
+    }
+    m_modified = false;           // defaults of a new record are no change of the user's
     dataEvent(deDataSetChange);
-    if (OnNewRecord)
-        OnNewRecord(*this);
     doAfter(AfterInsert);
+    doAfter(AfterScroll);
 }
 
 void TDataSet::enterSetKey()

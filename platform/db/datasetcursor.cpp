@@ -1,4 +1,5 @@
 #include "platform/db/datasetcursor.h"
+#include "platform/db/bookmark.h"
 #include "platform/db/database.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
@@ -114,9 +115,10 @@ QString TRowCursor::whereClause(QList<Variant> &params) const
 
 QString TRowCursor::idSelectList() const
 {
+    // Aliased, so that an ORDER BY on the same column is not ambiguous.
     QStringList cols;
-    for (const QString &c : m_idColumns)
-        cols << m_qual + QLatin1Char('.') + c;
+    for (int i = 0; i < m_idColumns.size(); ++i)
+        cols << m_qual + QLatin1Char('.') + m_idColumns[i] + QLatin1String(" AS QV_K") + QString::number(i);
     return cols.join(QLatin1String(", "));
 }
 
@@ -163,9 +165,23 @@ QString TRowCursor::idCondition(const QString &id, QList<Variant> &params, bool 
     return conds.join(QLatin1String(" AND "));
 }
 
-void TRowCursor::readDefs(const QSqlQuery &q, const QString &sql, int columns)
+void TRowCursor::readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable)
 {
     m_defs = m_db->describeResult(sql, q.record()).mid(0, columns);
+    if (!oneTable || m_db->driverKind() == TDriverKind::Standard)
+        return;
+    // Servers report sizes in bytes and text blobs as blobs: the table's own
+    // column definitions say what the columns are.
+    QHash<QString, TFieldDef> table;
+    for (const TFieldDef &d : m_db->fieldDefsOf(m_parts.tableName))
+        table.insert(d.Name.toUpper(), d);
+    for (TFieldDef &d : m_defs) {
+        auto it = table.constFind(d.Name.toUpper());
+        if (it != table.constEnd() && it->DataType != ftUnknown) {
+            d.DataType = it->DataType;
+            d.Size = it->Size;
+        }
+    }
 }
 
 void TRowCursor::openLazy()
@@ -178,7 +194,7 @@ void TRowCursor::openLazy()
                         + QLatin1String(" WHERE 1 = 0");
     QSqlQuery q = run(sql, {}, QStringLiteral("Öffnen"));
     m_columns = q.record().count() - int(m_idColumns.size());
-    readDefs(q, sql, m_columns);
+    readDefs(q, sql, m_columns, true);
     // The key statement must work with the ORDER BY and the conditions.
     m_count = -1;
     m_chunks.clear();
@@ -203,7 +219,7 @@ void TRowCursor::openMaterialized()
     }
     QSqlQuery q = run(sql, params, QStringLiteral("Öffnen"));
     m_columns = q.record().count();
-    readDefs(q, sql, m_columns);
+    readDefs(q, sql, m_columns, false);
     m_all.clear();
     while (q.next())
         m_all.push_back(readRow(q));
@@ -285,8 +301,8 @@ void TRowCursor::loadChunk(int chunk)
     QList<Variant> params;
     const QString where = whereClause(params);
     QString select = QLatin1String("SELECT ");
-    for (const QString &o : m_parts.orderItems)
-        select += o + QLatin1String(", ");
+    for (int i = 0; i < m_parts.orderItems.size(); ++i)
+        select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
     select += idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where;
     // Chunks in the second half are read from the end, so reaching the last
     // rows costs no walk over the first ones.
@@ -488,8 +504,8 @@ int TRowCursor::positionOfId(const QString &id)
     QList<Variant> params;
     QString where = whereClause(params);
     QString select = QLatin1String("SELECT ");
-    for (const QString &o : m_parts.orderItems)
-        select += o + QLatin1String(", ");
+    for (int i = 0; i < m_parts.orderItems.size(); ++i)
+        select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
     select += QLatin1String("1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
               + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
               + idCondition(id, params, true);

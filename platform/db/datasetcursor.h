@@ -85,7 +85,7 @@ private:
     QString orderByClause(bool reversed) const;
     QString limitClause(int limit, int offset) const;
     QString rowSelectList() const;
-    void readDefs(const QSqlQuery &q, const QString &sql, int columns);
+    void readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable);
     void openLazy();
     void openMaterialized();
     void loadChunk(int chunk);

@@ -201,12 +201,35 @@ private:
     Variant typed(const Operand &v, int field)
     {
         const TFieldType t = m_fields[field].DataType;
-        if (isText(t))
-            return Variant(v.value.toString());
-        const Variant out = FieldValueFromSql(v.value.toQVariant(), t);
-        if (out.isNull())
+        const auto bad = [&]() -> Variant {
             fail(QStringLiteral("'%1' passt nicht zum Feld %2").arg(v.value.toString(), m_fields[field].Name), v.pos);
-        return out;
+        };
+        switch (t) {
+        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        case ftFloat: case ftCurrency: case ftBCD: {
+            if (v.value.isNumeric())
+                return v.value;
+            bool ok = false;
+            QString s = v.value.toString().trimmed();
+            const qint64 i = s.toLongLong(&ok);
+            if (ok)
+                return Variant(i);
+            const double d = s.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            return ok ? Variant(d) : bad();
+        }
+        case ftDate: case ftTime: case ftDateTime: {
+            if (v.value.isNumeric())
+                return Variant::fromDate(v.value.toDouble());
+            const Variant d = FieldValueFromSql(v.value.toQVariant(), t);
+            return d.isNull() ? bad() : d;
+        }
+        case ftBoolean: {
+            const Variant b = FieldValueFromSql(v.value.toQVariant(), t);
+            return b.isNull() ? bad() : b;
+        }
+        default:
+            return v.value;
+        }
     }
 
     QString parseTerm()
