@@ -1,7 +1,7 @@
 // The control core: update brackets, display order and flat lists, focus,
 // navigation, clearing, sorting and text lines.
 #include "tltestutil.h"
-#include "treelist/tlsort.h"
+#include "treelist/tree/tlsort.h"
 
 #include <gtest/gtest.h>
 #include <random>

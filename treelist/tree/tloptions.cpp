@@ -1,5 +1,5 @@
 // Options and appearance properties of the tree list.
-#include "treelist/treelist.h"
+#include "treelist/tree/treelist.h"
 
 void TCustomuxTreeList::SetOptions(TuxTreeListOptions value)
 {

@@ -2,7 +2,7 @@
 // Columns of the tree list: header, place in the band layout, width rules, sort
 // mark and the editor defaults of their cells. Cell values are not kept here:
 // a cell is (node, column data index) and goes through the control.
-#include "treelist/tloptions.h"
+#include "treelist/tree/tloptions.h"
 
 #include <QChar>
 #include <QFont>

@@ -1,5 +1,5 @@
 // Hit testing: what lies under a client point.
-#include "treelist/treelist.h"
+#include "treelist/tree/treelist.h"
 
 #include <algorithm>
 

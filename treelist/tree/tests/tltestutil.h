@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the tree-list tests: building small trees by name and
 // reading the display order back as text.
-#include "treelist/tlcontrol.h"
+#include "treelist/tree/tlcontrol.h"
 
 #include <QStringList>
 

@@ -1,5 +1,5 @@
 // Display order, the flat row list, row rectangles, focus moves and text lines.
-#include "treelist/treelist.h"
+#include "treelist/tree/treelist.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // TCustomuxTreeListControl: the tree list that owns real bands and columns,
 // keeps one text per column in its text nodes, and holds the sorted columns.
 // It answers the layout queries of TCustomuxTreeList from cached lists.
-#include "treelist/tlband.h"
-#include "treelist/tlcolumn.h"
-#include "treelist/treelist.h"
+#include "treelist/tree/tlband.h"
+#include "treelist/tree/tlcolumn.h"
+#include "treelist/tree/treelist.h"
 
 #include <memory>
 #include <vector>

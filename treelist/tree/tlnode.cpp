@@ -1,6 +1,6 @@
-#include "treelist/tlnode.h"
+#include "treelist/tree/tlnode.h"
 
-#include "treelist/treelist.h"
+#include "treelist/tree/treelist.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "treelist/tlcolumn.h"
+#include "treelist/tree/tlcolumn.h"
 
-#include "treelist/tlcontrol.h"
+#include "treelist/tree/tlcontrol.h"
 
 #include <QFontMetrics>
 #include <algorithm>

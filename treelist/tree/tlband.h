@@ -2,7 +2,7 @@
 // Bands: titled groups of columns in the tree list's header, and their
 // collection. Columns point to their band by absolute index; the band code
 // keeps those indexes right when bands are deleted or moved.
-#include "treelist/tloptions.h"
+#include "treelist/tree/tloptions.h"
 
 #include <QString>
 #include <vector>

@@ -1,7 +1,7 @@
 // Metrics, band and column widths, row heights and scrolling of the tree list.
-#include "treelist/tlmetrics.h"
+#include "treelist/tree/tlmetrics.h"
 
-#include "treelist/treelist.h"
+#include "treelist/tree/treelist.h"
 
 #include <QFontMetrics>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "treelist/treelist.h"
+#include "treelist/tree/treelist.h"
 
 #include <QApplication>
 #include <QResizeEvent>

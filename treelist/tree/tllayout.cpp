@@ -1,5 +1,5 @@
 // The layout record: areas, band items, header items and row items.
-#include "treelist/treelist.h"
+#include "treelist/tree/treelist.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // brackets, metrics, the layout record and hit testing. Everything about bands,
 // columns and cell values is asked through virtual operations that the
 // column-owning control (TCustomuxTreeListControl) answers.
-#include "treelist/tllayout.h"
-#include "treelist/tlnode.h"
-#include "treelist/tloptions.h"
+#include "treelist/tree/tllayout.h"
+#include "treelist/tree/tlnode.h"
+#include "treelist/tree/tloptions.h"
 
 #include <QFont>
 #include <QWidget>

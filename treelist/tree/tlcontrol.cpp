@@ -1,6 +1,6 @@
-#include "treelist/tlcontrol.h"
+#include "treelist/tree/tlcontrol.h"
 
-#include "treelist/tlmetrics.h"
+#include "treelist/tree/tlmetrics.h"
 
 #include <algorithm>
 #include <set>

@@ -1,8 +1,8 @@
-#include "treelist/tlband.h"
+#include "treelist/tree/tlband.h"
 
 #include "platform/runtime/exception.h"
-#include "treelist/tlcolumn.h"
-#include "treelist/tlcontrol.h"
+#include "treelist/tree/tlcolumn.h"
+#include "treelist/tree/tlcontrol.h"
 
 #include <algorithm>
 

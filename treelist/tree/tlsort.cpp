@@ -1,7 +1,7 @@
 // Sorting of node lists and the comparers.
-#include "treelist/tlsort.h"
+#include "treelist/tree/tlsort.h"
 
-#include "treelist/treelist.h"
+#include "treelist/tree/treelist.h"
 
 #include <QApplication>
 #include <algorithm>
