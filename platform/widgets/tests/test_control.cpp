@@ -1,4 +1,5 @@
 #include "platform/widgets/control.h"
+#include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/exception.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -177,13 +178,14 @@ TEST(Control, TimersRunOnTheFakeClock)
 
 TEST(Control, ExceptionsInHandlersDoNotEscape)
 {
-    Probe p;
-    p.OnMouseDown = nullptr;
     TCustomControl plain;
     plain.OnKeyDown = [](TObject *, Word &, TShiftState) { throw Exception(QStringLiteral("kaputt")); };
     plain.OnKeyPress = [](TObject *, QChar &) { throw EAbort(); };
+    ErrorRecorder errors;
     EXPECT_NO_THROW(press(&plain, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
     EXPECT_NO_THROW(plain.SendKey('A', TShiftState(), QChar('a')));
+    // The error goes to the sink once per key; the silent abort not at all.
+    EXPECT_EQ(errors.messages(), (QStringList{QStringLiteral("kaputt"), QStringLiteral("kaputt")}));
 }
 
 TEST(Control, ScrollBarsTakeClientSpaceAndReportCodes)
