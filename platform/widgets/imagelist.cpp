@@ -21,6 +21,15 @@ QRgb colorRgb(COLORREF c)
 
 } // namespace
 
+COLORREF ColorToImageListColor(TColor color)
+{
+    if (color == clNone)
+        return CLR_NONE;
+    if (color == clDefault)
+        return CLR_DEFAULT;
+    return ColorToRGB(color);
+}
+
 TImageList::TImageList(int width, int height) : m_width(width), m_height(height) {}
 
 void TImageList::SetSize(int width, int height)
@@ -126,7 +135,7 @@ void TImageList::DrawEx(TCanvas &canvas, int x, int y, int index, COLORREF bk, C
     }
     COLORREF back = bk;
     if (back == CLR_DEFAULT)
-        back = m_bkColor == clNone ? CLR_NONE : ColorToRGB(m_bkColor);
+        back = (m_bkColor == clNone || m_bkColor == clDefault) ? CLR_NONE : ColorToRGB(m_bkColor);
     if (back != CLR_NONE && !(style & ILD_TRANSPARENT))
         canvas.FillRect(Bounds(x, y, m_width, m_height), TColor(back));
     canvas.Draw(x, y, img);
@@ -164,7 +173,5 @@ void TImageList::Draw(TCanvas &canvas, int x, int y, int index, bool enabled) co
     }
     if (m_imageType == itMask)
         style |= ILD_MASK;
-    const COLORREF bk = m_bkColor == clNone ? CLR_NONE : ColorToRGB(m_bkColor);
-    const COLORREF fg = m_blendColor == clNone ? CLR_NONE : m_blendColor == clDefault ? CLR_DEFAULT : ColorToRGB(m_blendColor);
-    DrawEx(canvas, x, y, index, bk, fg, style);
+    DrawEx(canvas, x, y, index, ColorToImageListColor(m_bkColor), ColorToImageListColor(m_blendColor), style);
 }

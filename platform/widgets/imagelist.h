@@ -7,6 +7,10 @@
 #include <QImage>
 #include <vector>
 
+// A colour for the image-list calls: clNone gives CLR_NONE, clDefault CLR_DEFAULT,
+// any other colour its RGB value.
+COLORREF ColorToImageListColor(TColor color);
+
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum TImageType { itImage, itMask };
 

@@ -252,3 +252,41 @@ TEST(Control, ScrollBarsTakeClientSpaceAndReportCodes)
     ASSERT_EQ(p.mouseDowns.size(), 1u);
     EXPECT_EQ(p.mouseDowns[0], TPoint(3, 5));
 }
+
+namespace {
+class Stripes : public TCustomControl
+{
+public:
+    using TCustomControl::TCustomControl;
+    int offset = 0;
+
+protected:
+    void Paint() override
+    {
+        // Rows of 10 pixels, red and blue, moved up by offset.
+        for (int y = -offset; y < ClientHeight(); y += 20) {
+            Canvas()->FillRect(TRect(0, y, ClientWidth(), y + 10), clRed);
+            Canvas()->FillRect(TRect(0, y + 10, ClientWidth(), y + 20), clBlue);
+        }
+    }
+};
+} // namespace
+
+TEST(Control, ScrollWindowMovesTheClientPixels)
+{
+    Stripes s;
+    s.resize(40, 60);
+    s.SetNonClientInsets(TRect(2, 2, 2, 2));
+    s.show();
+    QApplication::processEvents();
+    s.offset = 10;
+    const TRect area(0, 0, 36, 56);
+    s.ScrollWindowEx(0, -10, &area);
+    QApplication::processEvents();
+    const QImage img = s.grab().toImage();
+    // The row that was blue at client y 10..19 now shows at 0..9.
+    EXPECT_EQ(QColorToColor(QColor(img.pixel(5, 2 + 3))), clBlue);
+    EXPECT_EQ(QColorToColor(QColor(img.pixel(5, 2 + 13))), clRed);
+    EXPECT_EQ(QColorToColor(QColor(img.pixel(5, 2 + 50))), clRed);   // the uncovered strip was repainted
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+}
