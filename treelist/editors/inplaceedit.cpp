@@ -9,9 +9,13 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 
+// From the editors' string table (editresources.h, which cannot be included
+// next to the control base while the runtime's clock type shares its name).
+QString LoadEditorStr(int id);
+
 QString SuxEditInvalidInput()
 {
-    return QStringLiteral("Invalid input value. Use escape key to abandon changes");
+    return LoadEditorStr(38948);
 }
 
 // ---- class operations -----------------------------------------------------------
