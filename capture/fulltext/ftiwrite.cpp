@@ -1,0 +1,293 @@
+#include "capture/fulltext/ftiwrite.h"
+#include "foundation/globals.h"
+#include "foundation/qvmessages.h"
+#include "foundation/tablescripts.h"
+#include "platform/db/database.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
+#include "platform/dialogs/msgdlgtypes.h"
+#include "platform/runtime/datetime.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QThread>
+
+TFtiTimingStats FtiTimingStats;
+std::atomic<int> FtiErrorCount{0};
+std::function<void(const QString &text)> FtiProgressTextHandler;
+
+namespace {
+
+QMutex statsLock;
+
+double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// Dialogs belong to the main thread; the update thread only logs.
+bool onMainThread()
+{
+    const auto *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void logFtiError(const QString &text)
+{
+    try {
+        WriteErrorLog(text);
+    } catch (...) {
+        // A log that cannot be written must not stop the indexing.
+    }
+    ++FtiErrorCount;
+}
+
+void setSql(TQuery &query, const QStringList &lines)
+{
+    query.Close();
+    query.SQL = lines;
+}
+
+} // namespace
+
+void AddFtiTime(double TFtiTimingStats::*step, double secs)
+{
+    QMutexLocker lock(&statsLock);
+    FtiTimingStats.*step += secs;
+}
+
+void CountFti(int TFtiTimingStats::*count)
+{
+    QMutexLocker lock(&statsLock);
+    ++(FtiTimingStats.*count);
+}
+
+TFtiTimingStats FtiTimingSnapshot()
+{
+    QMutexLocker lock(&statsLock);
+    return FtiTimingStats;
+}
+
+void ResetFtiTimingStats()
+{
+    QMutexLocker lock(&statsLock);
+    FtiTimingStats = {};
+    FtiErrorCount = 0;
+}
+
+int FtiWordId(TQuery &query, const QString &word)
+{
+    setSql(query, {QStringLiteral("SELECT WORDID FROM FTIWORD"), QStringLiteral("WHERE WORD = ") + QuoteSqlValue(word)});
+    query.Open();
+    const int id = query.IsEmpty() ? 0 : query.FieldByName(QStringLiteral("WORDID"))->AsInteger();
+    query.Close();
+    return id;
+}
+
+void PostWord(TQuery &query, const QString &word, int docId, bool quiet, bool /*isNew*/)
+{
+    CountFti(&TFtiTimingStats::WordCount);
+    if (!quiet && FtiProgressTextHandler)
+        FtiProgressTextHandler(QString());
+
+    const QString context = QStringLiteral(", DocID=%1, Wort=%2, SQL.Text=").arg(docId).arg(word);
+    QElapsedTimer timer;
+    timer.start();
+    int wordId = 0;
+    try {
+        wordId = FtiWordId(query, word);
+    } catch (const Exception &e) {
+        logFtiError(e.message() + context + query.SQL.join(u'\n'));
+        return;   // without the word's number no pair can be written
+    }
+    AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
+
+    if (wordId <= 0) {
+        timer.restart();
+        CountFti(&TFtiTimingStats::NewWordCount);
+        wordId = NextFtiWordId(query);
+        if (wordId <= 0)
+            return;   // the counter failed (already shown): never store a word under -1
+        try {
+            setSql(query, {QStringLiteral("INSERT INTO FTIWORD"), QStringLiteral("(WORD,WORDID)"),
+                           QStringLiteral("VALUES (") + QuoteSqlValue(word) + u',' + QString::number(wordId) + u')'});
+            query.ExecSQL();
+        } catch (const Exception &e) {
+            logFtiError(e.message() + context + query.SQL.join(u'\n'));
+            // Another writer may have stored the word first: its number counts.
+            try {
+                wordId = FtiWordId(query, word);
+            } catch (const Exception &) {
+                wordId = 0;
+            }
+            if (wordId <= 0)
+                return;
+        }
+        AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+    }
+
+    timer.restart();
+    CountFti(&TFtiTimingStats::PairCount);
+    setSql(query, {QStringLiteral("INSERT INTO FTIWID"), QStringLiteral("(WORDID,DOCID)"),
+                   QStringLiteral("VALUES (%1,%2)").arg(wordId).arg(docId)});
+    try {
+        query.ExecSQL();
+    } catch (const EDBEngineError &e) {
+        logFtiError(e.message() + context + query.SQL.join(u'\n'));
+    }
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+}
+
+void DeleteWord(TQuery &query, int docId, const QString &word)
+{
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        const int wordId = FtiWordId(query, word);
+        setSql(query, {QStringLiteral("DELETE FROM FTIWID"),
+                       QStringLiteral("WHERE WORDID=%1 AND DOCID=%2").arg(wordId).arg(docId)});
+        query.ExecSQL();
+    } catch (const EDBEngineError &e) {
+        logFtiError(e.message() + QStringLiteral(", Löschen \"%1\", DocID=%2, aus Tabelle FTIWID, SQL.Text=").arg(word).arg(docId)
+                    + query.SQL.join(u'\n'));
+    }
+    AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, seconds(timer));
+}
+
+void DeleteDocumentWords(TQuery &query, int docId)
+{
+    QElapsedTimer timer;
+    timer.start();
+    setSql(query, {QStringLiteral("DELETE FROM FTIWID"), QStringLiteral("WHERE DocID=%1").arg(docId)});
+    try {
+        query.ExecSQL();
+    } catch (const EDBEngineError &e) {
+        logFtiError(e.message() + QStringLiteral(", Löschen aller DocID=%1, aus Tabelle FTIWID, SQL.Text=").arg(docId)
+                    + query.SQL.join(u'\n'));
+    }
+    AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, seconds(timer));
+}
+
+int NextFtiWordId(TQuery &query)
+{
+    const QString name = QStringLiteral("FTIWORDID");
+    const bool wasLive = query.RequestLive;
+    int number = -1;
+    auto finish = [&] {
+        try {
+            if (query.State() == dsEdit || query.State() == dsInsert)
+                query.Cancel();
+            query.Close();
+        } catch (...) {
+        }
+        query.RequestLive = wasLive;
+    };
+    try {
+        query.Close();
+        query.RequestLive = true;
+        query.SQL = {QStringLiteral("SELECT * FROM IDENTNO"), QStringLiteral("WHERE IDNAME = ") + QuoteSqlValue(name)};
+        query.Open();
+        if (query.IsEmpty()) {
+            query.Append();
+            query.FieldByName(QStringLiteral("IDNAME"))->setAsString(name);
+            number = 1;
+        } else {
+            int attempts = 0;
+            while (query.State() != dsEdit) {
+                try {
+                    query.Edit();
+                    number = query.FieldByName(QStringLiteral("NEXTID"))->AsInteger();
+                } catch (const Exception &e) {
+                    if (query.State() == dsEdit)
+                        query.Cancel();
+                    if (++attempts >= 100) {
+                        // Only the main thread may ask; the update thread gives up.
+                        const int answer = onMainThread() ? AskRetryKeyValue(name, e.message()) : mrCancel;
+                        if (answer == mrCancel)
+                            throw;
+                        if (answer == mrRetry)
+                            attempts = 0;
+                    }
+                    QThread::msleep(150);
+                }
+            }
+            if (number < 1)
+                number = 1;   // an empty counter starts at 1, never at 0
+        }
+        query.FieldByName(QStringLiteral("NEXTID"))->setAsInteger(number + 1);
+        try {
+            query.Post();
+        } catch (const Exception &) {
+            query.Cancel();
+            const QString text = QStringLiteral("Fehler beim Speichern von FTIWORDID in Tabelle IDENTNO");
+            if (onMainThread())
+                ShowErrorMessage(text);
+            else
+                logFtiError(text);
+            number = -1;
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return number;
+}
+
+void QueueIndexerRequest(TQuery &query, int docId)
+{
+    const QString failed = QStringLiteral("Volltextindex: DocID %1 konnte nicht in Tabelle INDEXER eingetragen werden").arg(docId);
+    for (int attempt = 0;; ++attempt) {
+        setSql(query, {QStringLiteral("INSERT INTO INDEXER"), QStringLiteral("(DOCID,OPERATION,POSTDATE)"),
+                       QStringLiteral("VALUES ("), QuoteSqlValue(QString::number(docId)) + u',',
+                       QuoteSqlValue(QStringLiteral("1")) + u',', QuoteSqlValue(DateTimeToStr(Now())), QStringLiteral(")")});
+        try {
+            query.ExecSQL();
+            return;
+        } catch (const EDBEngineError &e) {
+            // One creation attempt only: a table that cannot be made must not loop.
+            if (e.firstCode() == DBIERR_NOSUCHTABLE && attempt == 0 && query.Database()) {
+                try {
+                    WriteErrorLog(QStringLiteral("Volltextindex-Tabelle INDEXER nicht vorhanden, wird erstellt..."));
+                    CreateIndexerTable(*query.Database());
+                    continue;
+                } catch (const EDBEngineError &ce) {
+                    logFtiError(failed + u':' + QChar(30) + ce.message());
+                    return;
+                } catch (const Exception &) {
+                    logFtiError(failed + u'.');
+                    return;
+                }
+            }
+            logFtiError(failed + u':' + QChar(30) + e.message());
+            return;
+        } catch (const Exception &) {
+            logFtiError(failed + u'.');
+            return;
+        }
+    }
+}
+
+void CreateFtiTables(TDatabase &db)
+{
+    const QString nn = SqlNotNullSuffix(db);
+    db.execute(QStringList{QStringLiteral("CREATE TABLE FTIWORD"), QStringLiteral("("),
+                           QStringLiteral("WORD CHAR(30)") + nn + u',', QStringLiteral("WORDID INTEGER") + nn + u',',
+                           QStringLiteral("PRIMARY KEY (WORD))")},
+               {}, false);
+    db.execute(QStringList{QStringLiteral("CREATE TABLE FTIWID"), QStringLiteral("("),
+                           QStringLiteral("WORDID INTEGER") + nn + u',', QStringLiteral("DOCID INTEGER") + nn + u',',
+                           QStringLiteral("PRIMARY KEY (WORDID,DOCID)"), QStringLiteral(")")},
+               {}, false);
+    CreateIndexerTable(db);
+}
+
+void CreateIndexerTable(TDatabase &db)
+{
+    const QString nn = SqlNotNullSuffix(db);
+    db.execute(QStringList{QStringLiteral("CREATE TABLE INDEXER"), QStringLiteral("("),
+                           QStringLiteral("DOCID INTEGER") + nn + u',',
+                           QStringLiteral("OPERATION ") + SqlFieldType(ftInteger, 0, db) + u',',
+                           QStringLiteral("POSTDATE ") + SqlFieldType(ftDateTime, 0, db) + u',',
+                           QStringLiteral("ERRORCOUNT ") + SqlFieldType(ftInteger, 0, db) + u',',
+                           QStringLiteral("FILENAME ") + SqlFieldType(ftString, 255, db), QStringLiteral(")")},
+               {}, false);
+}

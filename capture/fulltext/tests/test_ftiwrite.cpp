@@ -1,0 +1,142 @@
+#include "capture/fulltext/ftiwrite.h"
+#include "ftidbtest.h"
+#include "platform/db/query.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/dialogs/msgdlgtypes.h"
+
+namespace {
+
+class FtiWriteTest : public FtiDbTest
+{
+protected:
+    void SetUp() override
+    {
+        FtiDbTest::SetUp();
+        CreateFtiTables(db());
+        query = std::make_unique<TQuery>(&db());
+        query->ParamCheck = false;
+    }
+    void TearDown() override
+    {
+        query.reset();
+        FtiDbTest::TearDown();
+    }
+    void post(int docId, const QStringList &words)
+    {
+        for (const QString &w : words)
+            PostWord(*query, w, docId, true, true);
+    }
+    std::unique_ptr<TQuery> query;
+};
+
+TEST_P(FtiWriteTest, PostedWordsGetNumbersFromANewCounterRowAndOnePairPerDocument)
+{
+    createIdentNo();
+    post(1, {"garten", "haus"});
+    post(2, {"garten", "planung"});
+
+    EXPECT_EQ(pairs(), QStringList({"garten:1", "garten:2", "haus:1", "planung:2"}));
+    EXPECT_EQ(wordId("garten"), 1);
+    EXPECT_EQ(wordId("haus"), 2);
+    EXPECT_EQ(wordId("planung"), 3);
+    EXPECT_EQ(column("SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'FTIWORDID'"), QVariantList({4}));
+    const TFtiTimingStats stats = FtiTimingSnapshot();
+    EXPECT_EQ(stats.WordCount, 4);
+    EXPECT_EQ(stats.NewWordCount, 3);
+    EXPECT_EQ(stats.PairCount, 4);
+    EXPECT_EQ(FtiErrorCount, 0);
+}
+
+TEST_P(FtiWriteTest, PostingAnExistingPairIsLoggedAndCountedNotRaised)
+{
+    createIdentNo();
+    post(7, {"haus"});
+    EXPECT_NO_THROW(post(7, {"haus", "dach"}));
+
+    EXPECT_EQ(FtiErrorCount, 1);
+    EXPECT_TRUE(errorLog().contains("DocID=7, Wort=haus, SQL.Text=INSERT INTO FTIWID")) << errorLog().toStdString();
+    EXPECT_EQ(pairs(), QStringList({"dach:7", "haus:7"}));
+}
+
+TEST_P(FtiWriteTest, DeletingWordsRemovesPairsButKeepsTheWords)
+{
+    createIdentNo();
+    post(1, {"garten", "haus"});
+    post(2, {"garten", "haus"});
+
+    DeleteWord(*query, 1, "garten");
+    EXPECT_EQ(pairs(), QStringList({"garten:2", "haus:1", "haus:2"}));
+    DeleteWord(*query, 2, "garten");
+    EXPECT_EQ(wordId("garten"), 1) << "the word row stays when no document uses it";
+    DeleteWord(*query, 2, "unbekannt");   // not in the table: nothing happens
+
+    DeleteDocumentWords(*query, 2);
+    EXPECT_EQ(pairs(), QStringList({"haus:1"}));
+    EXPECT_EQ(FtiErrorCount, 0);
+}
+
+TEST_P(FtiWriteTest, NextFtiWordIdCountsOnFromTheStoredRow)
+{
+    createIdentNo();
+    db().execute("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('FTIWORDID', 41)");
+    EXPECT_EQ(NextFtiWordId(*query), 41);
+    EXPECT_EQ(NextFtiWordId(*query), 42);
+    EXPECT_FALSE(query->RequestLive) << "the query's own setting comes back";
+    EXPECT_FALSE(query->Active());
+}
+
+TEST_P(FtiWriteTest, AFailedWordNumberSkipsTheWord)
+{
+    // The counter may never pass 2, so the second new word gets no number.
+    createIdentNo("CHECK (NEXTID < 3)");
+    DialogAnswerer dialogs;
+    dialogs.setFallback(mrOk);
+    post(3, {"erstes", "zweites"});
+
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_TRUE(dialogs.texts().at(0).contains("Fehler beim Speichern von FTIWORDID in Tabelle IDENTNO"));
+    EXPECT_EQ(pairs(), QStringList({"erstes:3"}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID"), QVariantList({1}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD WHERE WORDID < 1"), QVariantList({0}));
+}
+
+TEST_P(FtiWriteTest, AWordStoredByAnotherWriterMeanwhileKeepsItsNumber)
+{
+    createIdentNo();
+    db().execute("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('FTIWORDID', 10)");
+    // Another writer stores the word between the look-up and the insert: the
+    // counter update is the moment in between.
+    if (isStandard())
+        db().execute("CREATE TEMP TRIGGER OTHERWRITER AFTER UPDATE ON IDENTNO "
+                     "BEGIN INSERT INTO FTIWORD (WORD, WORDID) VALUES ('rennen', 77); END");
+    else
+        db().execute(QStringLiteral("CREATE TRIGGER OTHERWRITER FOR IDENTNO AFTER UPDATE AS "
+                                    "BEGIN INSERT INTO FTIWORD (WORD, WORDID) VALUES ('rennen', 77); END"),
+                     {}, false);
+    post(4, {"rennen"});
+
+    EXPECT_EQ(FtiErrorCount, 1) << "the failed word insert is logged";
+    EXPECT_EQ(pairs(), QStringList({"rennen:4"}));
+    EXPECT_EQ(column("SELECT WORDID FROM FTIWID"), QVariantList({77}));
+}
+
+TEST_P(FtiWriteTest, TheIndexerTableIsCreatedWithTheFirstJob)
+{
+    EXPECT_TRUE(db().TableExists("FTIWORD"));
+    EXPECT_TRUE(db().TableExists("FTIWID"));
+    ASSERT_TRUE(db().TableExists("INDEXER"));
+    db().DeleteTable("INDEXER");
+
+    QueueIndexerRequest(*query, 5);
+    QueueIndexerRequest(*query, 6);
+
+    EXPECT_EQ(column("SELECT DOCID FROM INDEXER ORDER BY DOCID"), QVariantList({5, 6}));
+    EXPECT_EQ(column("SELECT DISTINCT OPERATION FROM INDEXER"), QVariantList({1}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM INDEXER WHERE POSTDATE IS NULL"), QVariantList({0}));
+    EXPECT_EQ(errorLog().count("Volltextindex-Tabelle INDEXER nicht vorhanden, wird erstellt..."), 1);
+    EXPECT_EQ(FtiErrorCount, 0);
+}
+
+QV_DB_TEST_ON_ALL_DRIVERS(FtiWriteTest);
+
+} // namespace
