@@ -1,5 +1,6 @@
 // The SQL token reader, the driver rewriting, LIKE matching and the derivation
 // of field types from declared column types.
+#include "platform/db/firebird.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqlrewrite.h"
 #include "platform/db/sqltokenizer.h"
@@ -36,7 +37,7 @@ TEST(SqlRewrite, StandardNamesAndDates)
         {"SELECT * FROM \"DOCUMENT.DB\"", "SELECT * FROM DOCUMENT"},
         {"SELECT D.NAME FROM \"document.db\" D, \"Appl.dbf\" A", "SELECT D.NAME FROM document D, Appl A"},
         {"SELECT \"NAME\" FROM \"my table.db\"", "SELECT \"NAME\" FROM \"my table\""},
-        {"WHERE D >= '31.12.2024' AND D < '1.2.2025 7:05'", "WHERE D >= '2024-12-31' AND D < '2025-02-01T07:05:00'"},
+        {"WHERE D >= '31.12.2024' AND D < '1.2.2025 7:05'", "WHERE D >= '2024-12-31T00:00:00' AND D < '2025-02-01T07:05:00'"},
         {"WHERE D = '12/31/2024 23:59:58'", "WHERE D = '2024-12-31T23:59:58'"},
         {"WHERE NAME = '31.02.2024' OR X = 'Müller 1.2.2024'", "WHERE NAME = '31.02.2024' OR X = 'Müller 1.2.2024'"},
         {"-- \"A.DB\" stays in comments\nSELECT 1", "-- \"A.DB\" stays in comments\nSELECT 1"},
@@ -105,4 +106,14 @@ TEST(SqlTypes, FieldTypesFromDeclaredTypes)
         EXPECT_EQ(t.DataType, c.type);
         EXPECT_EQ(t.Size, c.size);
     }
+}
+
+TEST(FirebirdNames, ServerAddressesAreToldFromFiles)
+{
+    struct Case { const char *name; bool server; };
+    const Case cases[] = {{"/var/lib/qv/doc.fdb", false}, {"doc.fdb", false},       {"C:\\data\\doc.fdb", false},
+                          {"C:/data/doc.fdb", false},      {"dbhost:/srv/doc.fdb", true}, {"dbhost/3051:doc", true},
+                          {"10.0.0.5:C:\\db\\doc.fdb", true}};
+    for (const Case &c : cases)
+        EXPECT_EQ(isFirebirdServerName(c.name), c.server) << c.name;
 }

@@ -106,7 +106,10 @@ TEST_P(EngineTables, BatchMoveCountsKeyViolationsAndProblemsWithoutStopping)
     EXPECT_EQ(column("SELECT ID FROM PEOPLE ORDER BY ID"), (QVariantList{1, 2, 3, 5}));
     QSqlQuery q = db().execute("SELECT BORN FROM PEOPLE WHERE ID = 3");
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    if (isStandard())
+        EXPECT_EQ(q.value(0).toString(), "2001-02-03T04:05:06");
+    else
+        EXPECT_EQ(q.value(0).toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
 }
 
 TEST_P(EngineTables, BatchCopyCreatesTheStructureAndMapsColumns)
@@ -230,11 +233,12 @@ TEST_P(EngineTables, UsersFolderListsConnectedUsersAndForgetsCrashedOnes)
 
 TEST_P(EngineTables, PackAndSpeedIndexes)
 {
+    // The indexes come with the tables and columns they are for.
     db().CreateTable("DOCVERS", {{"DOCID", ftInteger, 0, false}, {"VERSION", ftInteger, 0, false}});
-    db().CreateTable("DOCUMENT", {{"DOCID", ftInteger, 0, true}, {"SYNCDOCID", ftInteger, 0, false}}, {"DOCID"});
+    db().CreateTable("DOCUMENT", {{"DOCID", ftInteger, 0, true}, {"NAME", ftString, 10, false}}, {"DOCID"});
     db().CreateTable("FTIWID", {{"WORDID", ftInteger, 0, false}});   // no DOCID column: left alone
-    db().ensureSpeedIndexes();
-    db().ensureSpeedIndexes();   // a second run finds them
+    db().AddField("DOCUMENT", {"SYNCDOCID", ftInteger, 0, false});
+    db().ensureSpeedIndexes();   // a further run finds them
     const QString sql = isStandard() ? "SELECT name FROM DOCUMENT.sqlite_master WHERE type='index' AND name LIKE 'QVX_%' ORDER BY name"
                                      : "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME LIKE 'QVX_%' ORDER BY 1";
     EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_SYNCDOCID", "QVX_DOCVERS_DOCID"}));
