@@ -53,7 +53,6 @@ public:
     QString DocumentLayoutPath(bool reportMissing) const;
     QString FieldDescriptionFilePath() const;
     QString UsersListPath() const;
-    bool CopyConfigFiles(const QString &destFolder) const;
 
     // Data sources and datasets by the table names of layout files and placeholders.
     TDataSource *DataSourceByTableName(const QString &name, const void *requester = nullptr) const;
