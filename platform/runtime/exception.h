@@ -48,5 +48,19 @@ public:
     using Exception::Exception;
 };
 
+// An invalid floating-point operation (rounding NaN or an infinite value).
+class EInvalidOp : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+// A file could not be read, written, created or renamed.
+class EInOutError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 // Raises the silent abort.
 [[noreturn]] inline void Abort() { throw EAbort(); }

@@ -1,5 +1,7 @@
 #include "platform/runtime/variant.h"
+#include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/numbers.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -39,7 +41,9 @@ QString Variant::toString() const
     case VarType::Empty: case VarType::Null: return QString();
     case VarType::Boolean: return m_int ? QStringLiteral("True") : QStringLiteral("False");
     case VarType::Integer: return QString::number(m_int);
-    case VarType::Float: case VarType::Date: return QString::number(m_float, 'g', 15);
+    case VarType::Float: return FloatToStr(m_float);
+    case VarType::Date: return std::isfinite(m_float) && std::fabs(m_float) < 2958466.0 ? DateTimeToStr(m_float)
+                                                                                       : FloatToStr(m_float);
     case VarType::String: return m_str;
     case VarType::Bytes: return QString::fromLatin1(m_bytes);
     }
@@ -75,9 +79,12 @@ double Variant::toDouble() const
     case VarType::Integer: return static_cast<double>(m_int);
     case VarType::Float: case VarType::Date: return m_float;
     case VarType::String: {
+        double v = 0;
+        if (TryStrToFloat(m_str, v))
+            return v;
         bool ok = false;
         QString s = m_str.trimmed();
-        double v = s.toDouble(&ok);
+        v = s.toDouble(&ok);
         if (!ok) {
             s.replace(QLatin1Char(','), QLatin1Char('.'));
             v = s.toDouble(&ok);
@@ -105,7 +112,15 @@ bool Variant::toBool() const
     }
 }
 
-double Variant::toDate() const { return toDouble(); }
+double Variant::toDate() const
+{
+    if (m_type == VarType::String) {
+        TDateTime d;
+        if (TryStrToDateTime(m_str, d))
+            return d;
+    }
+    return toDouble();
+}
 
 QByteArray Variant::toBytes() const
 {

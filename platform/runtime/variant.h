@@ -33,6 +33,9 @@ public:
 
     // Conversions. Empty converts to 0 / "" / false; Null raises EVariantError
     // for numbers and gives "" for text; text that is no number raises.
+    // Numbers and dates become text in the current format settings ("1,5",
+    // "05.03.2026 14:07:09"); text becomes a number with the settings' decimal
+    // separator or a point, and a date from the short date format.
     QString toString() const;
     qint64 toInt64() const;
     int toInt() const { return static_cast<int>(toInt64()); }

@@ -32,3 +32,18 @@ TEST(Variant, TextConversionsRaiseOnGarbage)
     EXPECT_DOUBLE_EQ(Variant(QStringLiteral("1,5")).toDouble(), 1.5);
     EXPECT_THROW(Variant(QStringLiteral("abc")).toInt(), EVariantError);
 }
+
+#include "platform/runtime/datetime.h"
+
+TEST(Variant, TextFollowsTheFormatSettings)
+{
+    EXPECT_EQ(Variant(1.5).toString(), QStringLiteral("1,5"));
+    EXPECT_EQ(Variant(0.1 + 0.2).toString(), QStringLiteral("0,3"));
+    EXPECT_EQ(Variant::fromDate(EncodeDateTime(2026, 3, 5, 14, 7, 9, 0)).toString(),
+              QStringLiteral("05.03.2026 14:07:09"));
+    EXPECT_EQ(Variant::fromDate(EncodeDate(2026, 3, 5)).toString(), QStringLiteral("05.03.2026"));
+    EXPECT_DOUBLE_EQ(Variant(QStringLiteral("05.03.2026")).toDate(), EncodeDate(2026, 3, 5));
+    EXPECT_DOUBLE_EQ(Variant(QStringLiteral("1.5")).toDouble(), 1.5);
+    EXPECT_THROW(Variant(QStringLiteral("1.234,5")).toDouble(), EVariantError);
+    EXPECT_THROW(Variant(QStringLiteral("morgen")).toDate(), EVariantError);
+}

@@ -1,0 +1,519 @@
+#include "database.h"
+#include "firebird.h"
+#include "session.h"
+#include "sqlitefuncs.h"
+#include "sqlrewrite.h"
+#include "sqltokenizer.h"
+#include "userslock.h"
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace {
+
+QAtomicInt g_connectionCounter;
+
+QString quoteName(const QString &name) { return TSqlTokenizer::quote(name, u'"'); }
+
+bool isSqliteFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    if (f.size() == 0)
+        return true;
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Life cycle
+
+TDatabase::TDatabase(TSession *session) : m_session(session ? session : &TSession::Default())
+{
+    m_session->m_databases.append(this);
+}
+
+TDatabase::~TDatabase()
+{
+    Close();
+    m_session->m_databases.removeAll(this);
+}
+
+QString TDatabase::paramValue(const QString &name) const
+{
+    for (const QString &p : Params) {
+        const int eq = int(p.indexOf(u'='));
+        const QString key = (eq < 0 ? p : p.left(eq)).trimmed();
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return eq < 0 ? QString() : p.mid(eq + 1).trimmed();
+    }
+    return {};
+}
+
+void TDatabase::setParamValue(const QString &name, const QString &value)
+{
+    for (QString &p : Params) {
+        const int eq = int(p.indexOf(u'='));
+        if ((eq < 0 ? p : p.left(eq)).trimmed().compare(name, Qt::CaseInsensitive) == 0) {
+            p = name + u'=' + value;
+            return;
+        }
+    }
+    Params << name + u'=' + value;
+}
+
+TDriverKind TDatabase::driverKindOf(const QString &driverName)
+{
+    const QString d = driverName.trimmed().toUpper();
+    if (d.isEmpty() || d == QLatin1String("STANDARD") || d == QLatin1String("PARADOX") || d == QLatin1String("DBASE")
+        || d == QLatin1String("FOXPRO"))
+        return TDriverKind::Standard;
+    if (d == QLatin1String("INTRBASE") || d == QLatin1String("INTERBASE") || d == QLatin1String("FIREBIRD"))
+        return TDriverKind::InterBase;
+    return TDriverKind::Other;
+}
+
+TDriverKind TDatabase::driverKind() const { return driverKindOf(DriverName); }
+
+bool TDatabase::Connected() const
+{
+    return !m_connectionName.isEmpty() && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+QSqlDatabase TDatabase::connection() const
+{
+    return m_connectionName.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_connectionName, false);
+}
+
+QString TDatabase::folder() const { return m_folder; }
+
+void TDatabase::Open()
+{
+    if (Connected())
+        return;
+    QString user = paramValue(QStringLiteral("USER NAME"));
+    QString password = paramValue(QStringLiteral("PASSWORD"));
+    if (LoginPrompt && driverKind() != TDriverKind::Standard) {
+        QStringList login{QStringLiteral("USER NAME=") + user, QStringLiteral("PASSWORD=") + password};
+        const auto &prompt = OnLogin ? OnLogin : m_session->OnLogin;
+        if (!prompt || !prompt(*this, login))
+            throw EDatabaseError(QStringLiteral("Anmeldung an der Datenbank \"%1\" abgebrochen.").arg(DatabaseName));
+        for (const QString &l : login) {
+            const QString key = l.section(u'=', 0, 0).trimmed().toUpper();
+            if (key == QLatin1String("USER NAME"))
+                user = l.section(u'=', 1);
+            else if (key == QLatin1String("PASSWORD"))
+                password = l.section(u'=', 1);
+        }
+    }
+    m_connectionName = QStringLiteral("qvdb_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    try {
+        switch (driverKind()) {
+        case TDriverKind::Standard:
+            openStandard();
+            break;
+        case TDriverKind::InterBase:
+            openInterBase(user, password);
+            break;
+        case TDriverKind::Other:
+            openOther(user, password);
+            break;
+        }
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDatabase::Close()
+{
+    if (m_connectionName.isEmpty())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen() && m_inTransaction)
+            db.rollback();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connectionName.clear();
+    m_schemaFiles.clear();
+    m_folderStamp = 0;
+    m_inTransaction = false;
+    m_users.reset();
+}
+
+void TDatabase::openStandard()
+{
+    QString path = paramValue(QStringLiteral("PATH"));
+    if (path.isEmpty())
+        path = QDir::currentPath();
+    QFileInfo fi(path);
+    if (fi.isFile() || (!fi.exists() && (path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))))
+        fi = QFileInfo(fi.absolutePath());
+    if (!fi.isDir())
+        throw EDBEngineError(DBIERR_INVALIDDIR, QStringLiteral("Verzeichnis \"%1\" nicht vorhanden.").arg(path));
+    m_folder = fi.canonicalFilePath();
+    if (!m_folder.endsWith(u'/'))
+        m_folder += u'/';
+
+    m_users = std::make_unique<TUsersLock>(m_folder + QStringLiteral("QVUSERS"), m_session->UserName());
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    if (!db.open())
+        raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
+    sqlite3 *h = sqliteHandle(db);
+    registerSqliteFunctions(h);
+    sqlite3_busy_timeout(h, 2000);
+    attachFolder();
+}
+
+void TDatabase::openInterBase(const QString &user, const QString &password)
+{
+    QString name = paramValue(QStringLiteral("SERVER NAME"));
+    if (name.isEmpty())
+        name = paramValue(QStringLiteral("DATABASE NAME"));
+    if (name.isEmpty())
+        name = paramValue(QStringLiteral("PATH"));
+    if (!isFirebirdServerName(name)) {
+        QFileInfo fi(name);
+        if (!QFileInfo(fi.absolutePath()).isDir())
+            throw EDBEngineError(DBIERR_INVALIDDIR, QStringLiteral("Verzeichnis \"%1\" nicht vorhanden.").arg(fi.absolutePath()));
+        if (!fi.exists())
+            throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Datenbank \"%1\" nicht vorhanden.").arg(name));
+        m_folder = fi.absolutePath() + u'/';
+        m_users = std::make_unique<TUsersLock>(fi.absoluteFilePath() + QStringLiteral(".users"), m_session->UserName());
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connectionName);
+    db.setDatabaseName(name);
+    db.setUserName(user.isEmpty() ? QStringLiteral("SYSDBA") : user);
+    db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (!db.open())
+        raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
+}
+
+void TDatabase::openOther(const QString &user, const QString &password)
+{
+    QString dsn = paramValue(QStringLiteral("ODBC DSN"));
+    if (dsn.isEmpty())
+        dsn = paramValue(QStringLiteral("DATABASE NAME"));
+    if (dsn.isEmpty())
+        dsn = paramValue(QStringLiteral("SERVER NAME"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_connectionName);
+    if (!db.isValid())
+        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Der Datenbanktreiber \"%1\" ist nicht installiert.").arg(DriverName));
+    db.setDatabaseName(dsn);
+    db.setUserName(user);
+    db.setPassword(password);
+    if (!db.open())
+        raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
+}
+
+// ---------------------------------------------------------------------------
+// STANDARD table files
+
+QString TDatabase::tableFileBase(const QString &table)
+{
+    static const QStringList documentFamily{QStringLiteral("DOCUMENT"), QStringLiteral("DOCVERS"), QStringLiteral("DOCPRTCL"),
+                                            QStringLiteral("DOCBLOBS"), QStringLiteral("TODO"), QStringLiteral("IDENTNO")};
+    static const QStringList applFamily{QStringLiteral("APPL"), QStringLiteral("APPLCMD"), QStringLiteral("APPLEXT"),
+                                        QStringLiteral("TEMPLATE")};
+    const QString t = bareTableName(table).toUpper();
+    if (documentFamily.contains(t))
+        return QStringLiteral("DOCUMENT");
+    if (applFamily.contains(t))
+        return QStringLiteral("APPL");
+    return t;
+}
+
+QString TDatabase::tableFilePath(const QString &table) const
+{
+    const QString base = tableFileBase(table);
+    const QString wanted = base + QStringLiteral(".DB");
+    const QStringList files = QDir(m_folder).entryList(QDir::Files);
+    for (const QString &f : files)
+        if (f.compare(wanted, Qt::CaseInsensitive) == 0)
+            return m_folder + f;
+    return m_folder + wanted;
+}
+
+void TDatabase::runSimple(const QString &sql) const
+{
+    QSqlQuery q(connection());
+    if (!q.exec(sql))
+        raiseError(q.lastError(), sql);
+}
+
+QString TDatabase::attachFile(const QString &path) const
+{
+    const QString schema = QFileInfo(path).completeBaseName().toUpper();
+    if (m_schemaFiles.contains(schema))
+        return schema;
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(schema));
+    q.addBindValue(path);
+    if (!q.exec())
+        raiseError(q.lastError(), QStringLiteral("Öffnen der Tabellendatei \"%1\"").arg(path));
+    m_schemaFiles.insert(schema, path);
+    runSimple(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quoteName(schema)));
+    return schema;
+}
+
+void TDatabase::attachFolder() const
+{
+    QFileInfo dirInfo(m_folder);
+    m_folderStamp = dirInfo.lastModified().toMSecsSinceEpoch();
+    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo &fi : files) {
+        if (fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString schema = fi.completeBaseName().toUpper();
+        if (m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath()))
+            continue;
+        attachFile(fi.absoluteFilePath());
+    }
+    // Files other connections removed.
+    for (auto it = m_schemaFiles.begin(); it != m_schemaFiles.end();) {
+        if (!QFileInfo::exists(it.value()) && !m_inTransaction) {
+            QSqlQuery q(connection());
+            q.exec(QStringLiteral("DETACH DATABASE ") + quoteName(it.key()));
+            it = m_schemaFiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QString TDatabase::schemaOf(const QString &table) const
+{
+    const QString t = bareTableName(table);
+    for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
+        QSqlQuery q(connection());
+        q.prepare(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE").arg(quoteName(it.key())));
+        q.addBindValue(t);
+        if (q.exec() && q.next())
+            return it.key();
+    }
+    return {};
+}
+
+QString TDatabase::ensureSchemaFor(const QString &table) const
+{
+    return attachFile(tableFilePath(table));
+}
+
+void TDatabase::afterDropTable(const QString &schema) const
+{
+    if (schema.isEmpty() || m_inTransaction)
+        return;
+    QSqlQuery q(connection());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table'").arg(quoteName(schema))) || !q.next())
+        return;
+    if (q.value(0).toInt() > 0)
+        return;
+    q.finish();
+    const QString path = m_schemaFiles.value(schema);
+    QSqlQuery d(connection());
+    if (!d.exec(QStringLiteral("DETACH DATABASE ") + quoteName(schema)))
+        return;
+    m_schemaFiles.remove(schema);
+    QFile::remove(path);
+}
+
+// ---------------------------------------------------------------------------
+// SQL
+
+QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
+{
+    switch (driverKind()) {
+    case TDriverKind::Standard: {
+        if (Connected() && !m_folder.isEmpty()
+            && QFileInfo(m_folder).lastModified().toMSecsSinceEpoch() != m_folderStamp)
+            attachFolder();
+        return rewriteStandardSql(sql, checkParams);
+    }
+    case TDriverKind::InterBase:
+        return rewriteInterBaseSql(sql, checkParams);
+    case TDriverKind::Other:
+        break;
+    }
+    return sql;
+}
+
+QStringList TDatabase::paramNames(const QString &sql)
+{
+    QStringList names;
+    for (const TSqlToken &t : TSqlTokenizer::tokenize(sql, true))
+        if (t.Kind == TSqlTokenKind::Param)
+            names << t.value();
+    return names;
+}
+
+QString TDatabase::positionalSql(const QString &sql, QStringList *names)
+{
+    QString out;
+    for (const TSqlToken &t : TSqlTokenizer::tokenize(sql, true)) {
+        if (t.Kind == TSqlTokenKind::Param) {
+            out += u'?';
+            if (names)
+                names->append(t.value());
+        } else {
+            out += t.Text;
+        }
+    }
+    return out;
+}
+
+QSqlQuery TDatabase::execute(const QString &sqlText, const TSqlParams &params, bool checkParams)
+{
+    if (!Connected())
+        Open();
+    QString sql = prepareSql(sqlText, checkParams);
+    const TSqlStatementInfo info = classifySql(sql);
+    QString dropSchema;
+    if (driverKind() == TDriverKind::Standard) {
+        if (info.kind == TSqlStatementInfo::CreateTable && info.qualifyPos >= 0) {
+            sql.insert(info.qualifyPos, quoteName(ensureSchemaFor(info.table)) + u'.');
+        } else if (info.kind == TSqlStatementInfo::CreateIndex && info.qualifyPos >= 0) {
+            QString schema = schemaOf(info.table);
+            if (schema.isEmpty())
+                schema = ensureSchemaFor(info.table);
+            sql.insert(info.qualifyPos, quoteName(schema) + u'.');
+        } else if (info.kind == TSqlStatementInfo::DropTable) {
+            dropSchema = schemaOf(info.table);
+        }
+    }
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    QStringList names;
+    if (checkParams)
+        sql = positionalSql(sql, &names);
+    if (names.isEmpty()) {
+        if (!q.exec(sql))
+            raiseError(q.lastError(), sqlText);
+    } else {
+        if (!q.prepare(sql))
+            raiseError(q.lastError(), sqlText);
+        for (const QString &n : names) {
+            QVariant v;
+            for (const TSqlParam &p : params)
+                if (p.Name.compare(n, Qt::CaseInsensitive) == 0) {
+                    v = p.Value;
+                    break;
+                }
+            q.addBindValue(v);
+        }
+        if (!q.exec())
+            raiseError(q.lastError(), sqlText);
+    }
+    if (!dropSchema.isEmpty()) {
+        q.finish();
+        afterDropTable(dropSchema);
+    }
+    return q;
+}
+
+// ---------------------------------------------------------------------------
+// Transactions
+
+void TDatabase::StartTransaction(bool immediate)
+{
+    if (!Connected())
+        Open();
+    if (m_inTransaction)
+        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Es ist bereits eine Transaktion aktiv."));
+    if (driverKind() == TDriverKind::Standard) {
+        prepareSql(QString());   // notice new table files before the snapshot
+        sqlite3 *h = sqliteHandle(connection());
+        if (immediate)
+            sqlite3_busy_timeout(h, 0);
+        QSqlQuery q(connection());
+        const bool ok = q.exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        if (immediate)
+            sqlite3_busy_timeout(h, 2000);
+        if (!ok)
+            raiseError(q.lastError(), QStringLiteral("Transaktion"));
+    } else {
+        QSqlDatabase db = connection();
+        if (!db.transaction())
+            raiseError(db.lastError(), QStringLiteral("Transaktion"));
+    }
+    m_inTransaction = true;
+}
+
+void TDatabase::Commit()
+{
+    if (!m_inTransaction)
+        return;
+    if (driverKind() == TDriverKind::Standard) {
+        QSqlQuery q(connection());
+        if (!q.exec(QStringLiteral("COMMIT")))
+            raiseError(q.lastError(), QStringLiteral("Commit"));
+    } else {
+        QSqlDatabase db = connection();
+        if (!db.commit())
+            raiseError(db.lastError(), QStringLiteral("Commit"));
+    }
+    m_inTransaction = false;
+}
+
+void TDatabase::Rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    if (driverKind() == TDriverKind::Standard) {
+        QSqlQuery q(connection());
+        if (!q.exec(QStringLiteral("ROLLBACK")))
+            raiseError(q.lastError(), QStringLiteral("Rollback"));
+    } else {
+        QSqlDatabase db = connection();
+        if (!db.rollback())
+            raiseError(db.lastError(), QStringLiteral("Rollback"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Errors
+
+QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, const QString &context)
+{
+    const QString driverText = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const QString low = driverText.toLower() + u' ' + e.driverText().toLower();
+    const int native = e.nativeErrorCode().toInt();
+    int code = DBIERR_GENERAL;
+    QString main;
+    if (low.contains(QLatin1String("unique constraint")) || low.contains(QLatin1String("is not unique"))
+        || low.contains(QLatin1String("primary or unique key")) || (kind == TDriverKind::InterBase && native == -803)) {
+        code = DBIERR_KEYVIOL;
+        main = QStringLiteral("Schlüsselverletzung.");
+    } else if (low.contains(QLatin1String("no such table")) || low.contains(QLatin1String("table unknown"))) {
+        code = DBIERR_NOSUCHTABLE;
+        main = QStringLiteral("Tabelle nicht vorhanden.");
+    } else if (low.contains(QLatin1String("database is locked")) || low.contains(QLatin1String("table is locked"))
+               || low.contains(QLatin1String("lock conflict")) || low.contains(QLatin1String("deadlock"))
+               || low.contains(QLatin1String("update conflict"))) {
+        code = DBIERR_LOCKED;
+        main = QStringLiteral("Datensatz oder Tabelle ist von einem anderen Benutzer gesperrt.");
+    } else {
+        main = driverText.isEmpty() ? QStringLiteral("Allgemeiner SQL-Fehler.") : driverText;
+    }
+    QList<TDBError> list{{code, main}};
+    if (code != DBIERR_GENERAL || !context.isEmpty())
+        list.append({native, driverText});
+    if (!context.isEmpty())
+        list.append({0, context});
+    return list;
+}
+
+void TDatabase::raiseError(const QSqlError &e, const QString &context) const
+{
+    throw EDBEngineError(engineErrors(driverKind(), e, context));
+}

@@ -1,0 +1,157 @@
+#pragma once
+// An engine database: a named (aliased) connection with a driver, parameters,
+// a login prompt and an isolation level.
+//
+//  "STANDARD": the folder of the PATH parameter (or the folder of a
+//   DOCUMENT.DB / APPL.DB file given there). Every SQLite table file of the
+//   folder is ATTACHed into one in-memory main connection under its file's base
+//   name in capitals, so unqualified table names resolve across them. The
+//   document tables (DOCUMENT, DOCVERS, DOCPRTCL, DOCBLOBS, TODO, IDENTNO) live
+//   in DOCUMENT.DB, the document-type tables (APPL, APPLCMD, APPLEXT, TEMPLATE)
+//   in APPL.DB, every other table in NAME.DB. File names are matched ignoring
+//   case.
+//  "INTRBASE": Firebird; parameter SERVER NAME is a file path (embedded, no
+//   server) or "host:path"; USER NAME (default SYSDBA) and PASSWORD.
+//  any other driver: ODBC; parameter ODBC DSN (else DATABASE NAME), USER NAME,
+//   PASSWORD.
+#include "dberrors.h"
+#include "fieldtypes.h"
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class TSession;
+class TUsersLock;
+
+enum class TDriverKind { Standard, InterBase, Other };
+enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
+
+// One parameter of a statement: its name (without colon) and value.
+struct TSqlParam
+{
+    QString Name;
+    QVariant Value;
+};
+using TSqlParams = QList<TSqlParam>;
+
+class TDatabase
+{
+public:
+    explicit TDatabase(TSession *session = nullptr);   // nullptr: the default session
+    ~TDatabase();
+    TDatabase(const TDatabase &) = delete;
+    TDatabase &operator=(const TDatabase &) = delete;
+
+    // Settings; they take effect at the next Open.
+    QString DatabaseName;            // the alias datasets name
+    QString DriverName = QStringLiteral("STANDARD");
+    QStringList Params;              // "NAME=value" lines
+    bool LoginPrompt = false;
+    bool HandleShared = false;
+    TTransIsolation TransIsolation = tiReadCommitted;
+    // Login prompt of this database: fills in USER NAME and PASSWORD; false cancels.
+    std::function<bool(TDatabase &db, QStringList &loginParams)> OnLogin;
+
+    TSession &session() const { return *m_session; }
+    QString paramValue(const QString &name) const;     // name ignoring case; empty when missing
+    void setParamValue(const QString &name, const QString &value);
+
+    void Open();
+    void Close();
+    bool Connected() const;
+    void setConnected(bool on) { on ? Open() : Close(); }
+
+    TDriverKind driverKind() const;
+    static TDriverKind driverKindOf(const QString &driverName);
+    QSqlDatabase connection() const;
+    // STANDARD: the database folder (with trailing "/"); INTRBASE embedded: the
+    // folder of the file; else empty.
+    QString folder() const;
+
+    // Driver rewriting of a statement (see sqlrewrite.h). On STANDARD it also
+    // notices table files other connections created since the last look.
+    QString prepareSql(const QString &sql, bool checkParams = true) const;
+    [[noreturn]] void raiseError(const QSqlError &e, const QString &context = {}) const;
+    static QList<TDBError> engineErrors(TDriverKind kind, const QSqlError &e, const QString &context = {});
+
+    // Transactions. immediate: on STANDARD take the write lock at once and fail
+    // at once ("locked", DBIERR_LOCKED) when another connection holds it.
+    void StartTransaction(bool immediate = false);
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+
+    // Runs a statement given as one text or as a list of lines (joined by line
+    // breaks). checkParams: ":NAME" marks a parameter, bound from params by name
+    // (ignoring case; a missing one is bound as null); off: colons are text.
+    // CREATE TABLE / CREATE INDEX go to the right table file, DROP TABLE of the
+    // last table of a file removes the file. Errors raise EDBEngineError.
+    QSqlQuery execute(const QString &sql, const TSqlParams &params = {}, bool checkParams = true);
+    QSqlQuery execute(const QStringList &lines, const TSqlParams &params = {}, bool checkParams = true)
+    {
+        return execute(lines.join(u'\n'), params, checkParams);
+    }
+    // Names of the ":NAME" parameters of a statement in order of appearance.
+    static QStringList paramNames(const QString &sql);
+    // A statement whose parameters have become "?" in order, and their names.
+    static QString positionalSql(const QString &sql, QStringList *names);
+
+    // Tables.
+    QStringList GetTableNames() const;                  // upper-case names, sorted
+    QStringList primaryKeyOf(const QString &table) const;
+    bool TableExists(const QString &table) const;
+    TFieldDefs fieldDefsOf(const QString &table) const; // types derived from the declared types
+    QString declaredTypeOf(const QString &table, const QString &column) const;
+    // Creates a table from field definitions (SqlFieldType of the driver, key
+    // columns NOT NULL on SQL drivers).
+    void CreateTable(const QString &table, const TFieldDefs &defs, const QStringList &primaryKey = {});
+    void DeleteTable(const QString &table);
+    void EmptyTable(const QString &table);
+    // VACUUM of every table file (STANDARD); needs exclusive use.
+    void Pack();
+    // The indexes the layer adds for speed, created when missing.
+    void ensureSpeedIndexes();
+
+    // Column types for a result: declared types where the column comes from a
+    // table column, else from the values' kind.
+    TFieldDefs describeResult(const QString &preparedSql, const QSqlRecord &record) const;
+    // The value as the datasets show it: string fields without trailing blanks.
+    static QVariant readValue(const QVariant &v, TFieldType type);
+
+    // Exclusive use: fails (DBIERR_LOCKED) while another program is connected
+    // to the same database; other databases of this program do not count.
+    void acquireExclusive();
+    void releaseExclusive();
+    bool isExclusive() const;
+    // The users connected to this database ("user@computer"), this program included.
+    QStringList connectedUsers() const;
+
+    // STANDARD: the file a table lives or would live in (full path).
+    QString tableFilePath(const QString &table) const;
+    // STANDARD: the family file base name for a table (DOCUMENT, APPL or the name).
+    static QString tableFileBase(const QString &table);
+
+private:
+    friend class TSession;
+    void openStandard();
+    void openInterBase(const QString &user, const QString &password);
+    void openOther(const QString &user, const QString &password);
+    void attachFolder() const;
+    QString attachFile(const QString &path) const;   // returns the schema name
+    QString schemaOf(const QString &table) const;     // empty when the table is nowhere
+    QString ensureSchemaFor(const QString &table) const;
+    void afterDropTable(const QString &schema) const;
+    void runSimple(const QString &sql) const;
+
+    TSession *m_session;
+    QString m_connectionName;
+    QString m_folder;
+    mutable qint64 m_folderStamp = 0;
+    mutable QMap<QString, QString> m_schemaFiles;     // schema -> file path
+    bool m_inTransaction = false;
+    std::unique_ptr<TUsersLock> m_users;
+};

@@ -1,0 +1,156 @@
+#include "sqlrewrite.h"
+#include "sqltokenizer.h"
+#include <QDate>
+#include <QRegularExpression>
+
+QString bareTableName(const QString &name)
+{
+    QString n = name;
+    const int slash = int(std::max(n.lastIndexOf(u'/'), n.lastIndexOf(u'\\')));
+    const bool lookedLikeFile = slash >= 0 || n.endsWith(QLatin1String(".db"), Qt::CaseInsensitive)
+        || n.endsWith(QLatin1String(".dbf"), Qt::CaseInsensitive);
+    if (!lookedLikeFile)
+        return name;
+    if (slash >= 0)
+        n = n.mid(slash + 1);
+    const int dot = int(n.lastIndexOf(u'.'));
+    if (dot > 0) {
+        const QString ext = n.mid(dot + 1).toUpper();
+        if (ext == QLatin1String("DB") || ext == QLatin1String("DBF"))
+            n.truncate(dot);
+    }
+    return n;
+}
+
+QString isoFromLocaleDateLiteral(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(\\d{1,2})([./])(\\d{1,2})\\2(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return {};
+    int day = m.captured(1).toInt(), month = m.captured(3).toInt();
+    if (m.captured(2) == QLatin1String("/"))
+        std::swap(day, month);
+    const QDate d(m.captured(4).toInt(), month, day);
+    if (!d.isValid())
+        return {};
+    QString out = d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (m.capturedLength(5) > 0) {
+        const int h = m.captured(5).toInt(), mi = m.captured(6).toInt();
+        const int s = m.capturedLength(7) > 0 ? m.captured(7).toInt() : 0;
+        if (h > 23 || mi > 59 || s > 59)
+            return {};
+        out += QStringLiteral("T%1:%2:%3").arg(h, 2, 10, QChar(u'0')).arg(mi, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
+    }
+    return out;
+}
+
+namespace {
+
+bool isPlainIdentifier(const QString &s)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*$"));
+    return re.match(s).hasMatch();
+}
+
+} // namespace
+
+QString rewriteStandardSql(const QString &sql, bool checkParams)
+{
+    const QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
+    QString out;
+    out.reserve(sql.size());
+    for (const TSqlToken &t : tokens) {
+        if (t.Kind == TSqlTokenKind::QuotedName) {
+            const QString name = t.value();
+            const QString bare = bareTableName(name);
+            if (bare != name) {
+                out += isPlainIdentifier(bare) ? bare : TSqlTokenizer::quote(bare, u'"');
+                continue;
+            }
+        } else if (t.Kind == TSqlTokenKind::String) {
+            const QString iso = isoFromLocaleDateLiteral(t.value());
+            if (!iso.isEmpty()) {
+                out += u'\'' + iso + u'\'';
+                continue;
+            }
+        }
+        out += t.Text;
+    }
+    return out;
+}
+
+QString rewriteInterBaseSql(const QString &sql, bool checkParams)
+{
+    const QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
+    // Positions (in token indexes) of code tokens, to look at BLOB ( n , k ).
+    QList<int> code;
+    for (int i = 0; i < tokens.size(); ++i)
+        if (tokens[i].isCode())
+            code.append(i);
+    QList<QString> texts;
+    texts.reserve(tokens.size());
+    for (const TSqlToken &t : tokens)
+        texts.append(t.Text);
+    for (int c = 0; c + 5 < code.size(); ++c) {
+        const TSqlToken &blob = tokens[code[c]];
+        if (!blob.isWord("BLOB") || !tokens[code[c + 1]].isSymbol(u'(') || tokens[code[c + 2]].Kind != TSqlTokenKind::Number
+            || !tokens[code[c + 3]].isSymbol(u',') || tokens[code[c + 4]].Kind != TSqlTokenKind::Number
+            || !tokens[code[c + 5]].isSymbol(u')'))
+            continue;
+        if (tokens[code[c + 4]].Text.toInt() > 1)
+            texts[code[c + 4]] = QStringLiteral("0");
+    }
+    return texts.join(QString());
+}
+
+TSqlStatementInfo classifySql(const QString &sql)
+{
+    TSqlStatementInfo info;
+    const QList<TSqlToken> t = TSqlTokenizer::codeTokens(sql, false);
+    auto nameAt = [&](int i) -> QString {
+        if (i >= t.size())
+            return {};
+        if (t[i].Kind != TSqlTokenKind::Word && t[i].Kind != TSqlTokenKind::QuotedName)
+            return {};
+        return bareTableName(t[i].value());
+    };
+    auto qualified = [&](int i) { return i + 1 < t.size() && t[i + 1].isSymbol(u'.'); };
+    if (t.size() < 3)
+        return info;
+    if (t[0].isWord("CREATE") && t[1].isWord("TABLE")) {
+        info.kind = TSqlStatementInfo::CreateTable;
+        info.table = nameAt(2);
+        info.qualifyPos = qualified(2) ? -1 : t[2].Pos;
+    } else if (t[0].isWord("DROP") && t[1].isWord("TABLE")) {
+        info.kind = TSqlStatementInfo::DropTable;
+        info.table = nameAt(2);
+    } else if (t[0].isWord("ALTER") && t[1].isWord("TABLE")) {
+        info.kind = TSqlStatementInfo::AlterTable;
+        info.table = nameAt(2);
+    } else if (t[0].isWord("DROP") && t[1].isWord("INDEX")) {
+        info.kind = TSqlStatementInfo::DropIndex;
+        info.index = nameAt(2);
+        info.qualifyPos = qualified(2) ? -1 : t[2].Pos;
+    } else if (t[0].isWord("CREATE")) {
+        int i = 1;
+        if (t[i].isWord("UNIQUE") || t[i].isWord("ASCENDING") || t[i].isWord("DESCENDING") || t[i].isWord("ASC")
+            || t[i].isWord("DESC"))
+            ++i;
+        if (i < t.size() && t[i].isWord("INDEX")) {
+            ++i;
+            if (i + 1 < t.size() && t[i].isWord("IF") && t[i + 1].isWord("NOT"))
+                i += 3;
+            info.kind = TSqlStatementInfo::CreateIndex;
+            info.index = nameAt(i);
+            info.qualifyPos = (i < t.size() && !qualified(i)) ? t[i].Pos : -1;
+            for (int j = i; j + 1 < t.size(); ++j)
+                if (t[j].isWord("ON")) {
+                    info.table = nameAt(j + 1);
+                    break;
+                }
+        }
+    }
+    return info;
+}

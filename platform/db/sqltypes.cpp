@@ -1,0 +1,109 @@
+#include "sqltypes.h"
+#include "database.h"
+#include <QRegularExpression>
+
+QString sqlTypeSize(int size)
+{
+    return QString::number(size >= 255 ? 254 : size);
+}
+
+QString sqlFieldTypeFor(TFieldType type, int size, TDriverKind driver)
+{
+    const bool standard = driver == TDriverKind::Standard;
+    const bool interBase = driver == TDriverKind::InterBase;
+    const QString n = sqlTypeSize(size);
+    auto blob = [&](int standardSub, int interBaseSub) -> QString {
+        if (standard && standardSub > 0)
+            return QStringLiteral("BLOB(%1,%2)").arg(n).arg(standardSub);
+        if (interBase && interBaseSub > 0)
+            return QStringLiteral("BLOB(%1,%2)").arg(n).arg(interBaseSub);
+        return QStringLiteral("BLOB");
+    };
+    switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+        return QStringLiteral("CHAR(%1)").arg(n);
+    case ftSmallint:
+        return QStringLiteral("SMALLINT");
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        return QStringLiteral("INTEGER");
+    case ftBoolean:
+        return QStringLiteral("CHAR(1)");
+    case ftFloat:
+        return QStringLiteral("FLOAT");
+    case ftCurrency:
+        return standard ? QStringLiteral("MONEY") : QStringLiteral("DECIMAL(13,2)");
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return (standard || interBase) ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE");
+    case ftBlob:
+        return blob(2, 0);
+    case ftMemo:
+        return blob(1, 1);
+    case ftGraphic:
+        return blob(5, 0);
+    case ftFmtMemo:
+        return blob(3, 1);
+    case ftParadoxOle:
+        return blob(4, 4);
+    case ftTypedBinary:
+    case ftOraBlob:
+    case ftOraClob:
+        return blob(2, 2);
+    default:
+        return {};
+    }
+}
+
+TDeclaredType fieldTypeFromDeclared(const QString &declaredType)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z][A-Za-z ]*?)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\))?\\s*$"));
+    const auto m = re.match(declaredType);
+    if (!m.hasMatch())
+        return {ftUnknown, 0};
+    const QString base = m.captured(1).toUpper().simplified();
+    const int a = m.captured(2).toInt();
+    const int b = m.captured(3).toInt();
+    const bool hasA = m.capturedLength(2) > 0, hasB = m.capturedLength(3) > 0;
+    if (base == QLatin1String("CHAR") || base == QLatin1String("VARCHAR") || base == QLatin1String("CHARACTER")
+        || base == QLatin1String("NCHAR") || base == QLatin1String("NVARCHAR") || base == QLatin1String("CHARACTER VARYING")
+        || base == QLatin1String("ALPHA"))
+        return {ftString, hasA ? a : 1};
+    if (base == QLatin1String("SMALLINT") || base == QLatin1String("SHORT"))
+        return {ftSmallint, 0};
+    if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("LONG"))
+        return {ftInteger, 0};
+    if (base == QLatin1String("BIGINT"))
+        return {ftLargeint, 0};
+    if (base == QLatin1String("AUTOINC"))
+        return {ftAutoInc, 0};
+    if (base == QLatin1String("FLOAT") || base == QLatin1String("DOUBLE") || base == QLatin1String("DOUBLE PRECISION")
+        || base == QLatin1String("REAL") || base == QLatin1String("NUMBER"))
+        return {ftFloat, 0};
+    if (base == QLatin1String("MONEY"))
+        return {ftCurrency, 0};
+    if (base == QLatin1String("DECIMAL") || base == QLatin1String("NUMERIC"))
+        return {hasB && b == 2 ? ftCurrency : (hasB && b > 0 ? ftFloat : (hasA && a > 9 ? ftLargeint : ftInteger)), 0};
+    if (base == QLatin1String("BOOLEAN") || base == QLatin1String("LOGICAL") || base == QLatin1String("BOOL"))
+        return {ftBoolean, 0};
+    if (base == QLatin1String("TIMESTAMP") || base == QLatin1String("DATETIME"))
+        return {ftDateTime, 0};
+    if (base == QLatin1String("DATE"))
+        return {ftDate, 0};
+    if (base == QLatin1String("TIME"))
+        return {ftTime, 0};
+    if (base == QLatin1String("MEMO") || base == QLatin1String("TEXT") || base == QLatin1String("CLOB"))
+        return {ftMemo, hasA ? a : 0};
+    if (base == QLatin1String("BLOB") || base == QLatin1String("BINARY") || base == QLatin1String("BYTEA")) {
+        if (!hasB)
+            return {ftBlob, hasA ? a : 0};
+        static const TFieldType bySubType[] = {ftBlob, ftMemo, ftBlob, ftFmtMemo, ftParadoxOle, ftGraphic};
+        return {b >= 0 && b <= 5 ? bySubType[b] : ftBlob, a};
+    }
+    return {ftUnknown, 0};
+}

@@ -1,0 +1,361 @@
+// Table operations of TDatabase: the list of tables, keys and column
+// descriptions, creating, deleting, emptying and packing tables, the indexes
+// the layer adds on its own, exclusive use and the users list.
+#include "database.h"
+#include "sqlitefuncs.h"
+#include "sqlrewrite.h"
+#include "sqltokenizer.h"
+#include "sqltypes.h"
+#include "userslock.h"
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+#include <sqlite3.h>
+
+namespace {
+
+QString quoteName(const QString &name) { return TSqlTokenizer::quote(name, u'"'); }
+
+QString upperName(const QString &table) { return bareTableName(table).toUpper(); }
+
+// Firebird system-table field type codes.
+TDeclaredType firebirdFieldType(int type, int subType, int scale, int charLength, int segmentLength)
+{
+    switch (type) {
+    case 14:
+    case 37:
+        return {ftString, charLength};
+    case 7:
+        return {scale < 0 ? ftFloat : ftSmallint, 0};
+    case 8:
+        return {scale == -2 ? ftCurrency : (scale < 0 ? ftFloat : ftInteger), 0};
+    case 16:
+        return {scale == -2 ? ftCurrency : (scale < 0 ? ftFloat : ftLargeint), 0};
+    case 10:
+    case 11:
+    case 27:
+        return {ftFloat, 0};
+    case 12:
+        return {ftDate, 0};
+    case 13:
+        return {ftTime, 0};
+    case 35:
+        return {ftDateTime, 0};
+    case 23:
+        return {ftBoolean, 0};
+    case 261:
+        return {subType == 1 ? ftMemo : ftBlob, segmentLength};
+    default:
+        return {ftUnknown, 0};
+    }
+}
+
+} // namespace
+
+QStringList TDatabase::GetTableNames() const
+{
+    QStringList names;
+    if (!Connected())
+        return names;
+    if (driverKind() == TDriverKind::Standard) {
+        prepareSql(QString());
+        for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
+            QSqlQuery q(connection());
+            if (q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table'").arg(quoteName(it.key()))))
+                while (q.next())
+                    names << q.value(0).toString().toUpper();
+        }
+    } else {
+        for (const QString &t : connection().tables(QSql::Tables))
+            names << t.trimmed().toUpper();
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
+bool TDatabase::TableExists(const QString &table) const
+{
+    return GetTableNames().contains(upperName(table));
+}
+
+QStringList TDatabase::primaryKeyOf(const QString &table) const
+{
+    QStringList keys;
+    if (driverKind() == TDriverKind::Standard) {
+        prepareSql(QString());
+        const QString schema = schemaOf(table);
+        if (schema.isEmpty())
+            return keys;
+        QSqlQuery q(connection());
+        QMap<int, QString> byOrder;
+        if (q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteName(schema), quoteName(bareTableName(table)))))
+            while (q.next())
+                if (q.value(5).toInt() > 0)
+                    byOrder.insert(q.value(5).toInt(), q.value(1).toString());
+        keys = byOrder.values();
+        return keys;
+    }
+    const QSqlIndex index = connection().primaryIndex(upperName(table));
+    for (int i = 0; i < index.count(); ++i)
+        keys << index.fieldName(i).trimmed();
+    return keys;
+}
+
+QString TDatabase::declaredTypeOf(const QString &table, const QString &column) const
+{
+    if (driverKind() != TDriverKind::Standard)
+        return {};
+    const QString schema = schemaOf(table);
+    if (schema.isEmpty())
+        return {};
+    QSqlQuery q(connection());
+    if (q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteName(schema), quoteName(bareTableName(table)))))
+        while (q.next())
+            if (q.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
+                return q.value(2).toString();
+    return {};
+}
+
+TFieldDefs TDatabase::fieldDefsOf(const QString &table) const
+{
+    TFieldDefs defs;
+    if (driverKind() == TDriverKind::Standard) {
+        prepareSql(QString());
+        const QString schema = schemaOf(table);
+        if (schema.isEmpty())
+            throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Tabelle \"%1\" nicht vorhanden.").arg(table));
+        QSqlQuery q(connection());
+        if (!q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteName(schema), quoteName(bareTableName(table)))))
+            raiseError(q.lastError(), table);
+        while (q.next()) {
+            const TDeclaredType t = fieldTypeFromDeclared(q.value(2).toString());
+            defs.append(TFieldDef{q.value(1).toString(), t.DataType, t.Size, q.value(3).toInt() != 0 || q.value(5).toInt() > 0});
+        }
+        return defs;
+    }
+    if (driverKind() == TDriverKind::InterBase) {
+        QSqlQuery q(connection());
+        q.prepare(QStringLiteral(
+            "SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, F.RDB$FIELD_SCALE, "
+            "F.RDB$CHARACTER_LENGTH, F.RDB$SEGMENT_LENGTH, RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG "
+            "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+            "WHERE RF.RDB$RELATION_NAME = ? ORDER BY RF.RDB$FIELD_POSITION"));
+        q.addBindValue(upperName(table));
+        if (!q.exec())
+            raiseError(q.lastError(), table);
+        while (q.next()) {
+            const TDeclaredType t = firebirdFieldType(q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
+                                                      q.value(4).toInt(), q.value(5).toInt());
+            defs.append(TFieldDef{q.value(0).toString().trimmed(), t.DataType, t.Size,
+                                  q.value(6).toInt() != 0 || q.value(7).toInt() != 0});
+        }
+        if (defs.isEmpty())
+            throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Tabelle \"%1\" nicht vorhanden.").arg(table));
+        return defs;
+    }
+    const QSqlRecord rec = connection().record(upperName(table));
+    if (rec.isEmpty())
+        throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Tabelle \"%1\" nicht vorhanden.").arg(table));
+    return describeResult(QString(), rec);
+}
+
+TFieldDefs TDatabase::describeResult(const QString &preparedSql, const QSqlRecord &record) const
+{
+    TFieldDefs defs;
+    QStringList declared;
+    if (driverKind() == TDriverKind::Standard && !preparedSql.isEmpty()) {
+        sqlite3 *h = sqliteHandle(connection());
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray utf8 = preparedSql.toUtf8();
+        if (h && sqlite3_prepare_v2(h, utf8.constData(), int(utf8.size()), &stmt, nullptr) == SQLITE_OK && stmt) {
+            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+                const char *d = sqlite3_column_decltype(stmt, i);
+                declared << (d ? QString::fromUtf8(d) : QString());
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        TFieldDef def{f.name().trimmed(), ftUnknown, 0, f.requiredStatus() == QSqlField::Required};
+        if (i < declared.size() && !declared[i].isEmpty()) {
+            const TDeclaredType t = fieldTypeFromDeclared(declared[i]);
+            def.DataType = t.DataType;
+            def.Size = t.Size;
+        }
+        if (def.DataType == ftUnknown) {
+            switch (f.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+                def.DataType = ftInteger;
+                break;
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                def.DataType = driverKind() == TDriverKind::Standard ? ftInteger : ftLargeint;
+                break;
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                def.DataType = ftSmallint;
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                def.DataType = ftFloat;
+                break;
+            case QMetaType::QDate:
+                def.DataType = ftDate;
+                break;
+            case QMetaType::QTime:
+                def.DataType = ftTime;
+                break;
+            case QMetaType::QDateTime:
+                def.DataType = ftDateTime;
+                break;
+            case QMetaType::QByteArray:
+                def.DataType = ftBlob;
+                break;
+            case QMetaType::Bool:
+                def.DataType = ftBoolean;
+                break;
+            default:
+                // Text: a sized column is a string, an unsized one (a text blob) a memo.
+                def.DataType = f.length() > 0 && f.length() < 32768 ? ftString : (driverKind() == TDriverKind::Standard ? ftString : ftMemo);
+                def.Size = def.DataType == ftString ? (f.length() > 0 ? int(f.length()) : 254) : 0;
+                break;
+            }
+        }
+        defs.append(def);
+    }
+    return defs;
+}
+
+QVariant TDatabase::readValue(const QVariant &v, TFieldType type)
+{
+    if ((type == ftString || type == ftFixedChar || type == ftWideString) && v.typeId() == QMetaType::QString) {
+        QString s = v.toString();
+        int n = int(s.size());
+        while (n > 0 && s[n - 1] == u' ')
+            --n;
+        if (n != s.size())
+            s.truncate(n);
+        return s;
+    }
+    return v;
+}
+
+void TDatabase::CreateTable(const QString &table, const TFieldDefs &defs, const QStringList &primaryKey)
+{
+    const bool standard = driverKind() == TDriverKind::Standard;
+    QStringList lines;
+    lines << QStringLiteral("CREATE TABLE ") + (standard ? bareTableName(table) : upperName(table)) << QStringLiteral("(");
+    QStringList columns;
+    for (const TFieldDef &d : defs) {
+        const QString type = sqlFieldTypeFor(d.DataType, d.Size, driverKind());
+        if (type.isEmpty())
+            throw EDBEngineError(DBIERR_GENERAL,
+                                 QStringLiteral("Feld \"%1\": Der Feldtyp wird von der Datenbank nicht unterstützt.").arg(d.Name));
+        const bool key = primaryKey.contains(d.Name, Qt::CaseInsensitive);
+        columns << QStringLiteral("  ") + d.Name + u' ' + type + (key && !standard ? QStringLiteral(" NOT NULL") : QString());
+    }
+    if (!primaryKey.isEmpty())
+        columns << QStringLiteral("  PRIMARY KEY (") + primaryKey.join(u',') + u')';
+    for (int i = 0; i < columns.size(); ++i)
+        lines << columns[i] + (i + 1 < columns.size() ? QStringLiteral(",") : QString());
+    lines << QStringLiteral(")");
+    execute(lines, {}, false);
+}
+
+void TDatabase::DeleteTable(const QString &table)
+{
+    if (!TableExists(table))
+        throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Tabelle \"%1\" nicht vorhanden.").arg(table));
+    execute(QStringLiteral("DROP TABLE ") + upperName(table), {}, false);
+}
+
+void TDatabase::EmptyTable(const QString &table)
+{
+    if (!TableExists(table))
+        throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Tabelle \"%1\" nicht vorhanden.").arg(table));
+    execute(QStringLiteral("DELETE FROM ") + upperName(table), {}, false);
+}
+
+void TDatabase::Pack()
+{
+    if (driverKind() != TDriverKind::Standard)
+        return;
+    const bool wasExclusive = isExclusive();
+    acquireExclusive();
+    try {
+        prepareSql(QString());
+        for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it)
+            runSimple(QStringLiteral("VACUUM ") + quoteName(it.key()));
+    } catch (...) {
+        if (!wasExclusive)
+            releaseExclusive();
+        throw;
+    }
+    if (!wasExclusive)
+        releaseExclusive();
+}
+
+void TDatabase::ensureSpeedIndexes()
+{
+    static const struct { const char *table, *column; } wanted[] = {
+        {"DOCPRTCL", "DOCID"}, {"DOCVERS", "DOCID"}, {"FTIWID", "DOCID"}, {"DOCUMENT", "SYNCDOCID"}};
+    const QStringList tables = GetTableNames();
+    for (const auto &w : wanted) {
+        const QString table = QString::fromLatin1(w.table), column = QString::fromLatin1(w.column);
+        if (!tables.contains(table))
+            continue;
+        bool hasColumn = false;
+        for (const TFieldDef &d : fieldDefsOf(table))
+            hasColumn = hasColumn || d.Name.compare(column, Qt::CaseInsensitive) == 0;
+        if (!hasColumn)
+            continue;
+        const QString index = QStringLiteral("QVX_%1_%2").arg(table, column);
+        if (driverKind() == TDriverKind::Standard) {
+            execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, column), {}, false);
+        } else {
+            QSqlQuery q(connection());
+            q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
+            q.addBindValue(index);
+            const bool exists = driverKind() == TDriverKind::InterBase && q.exec() && q.next();
+            q.finish();
+            if (!exists && driverKind() == TDriverKind::InterBase)
+                execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, table, column), {}, false);
+        }
+    }
+}
+
+void TDatabase::acquireExclusive()
+{
+    if (!Connected())
+        Open();
+    if (m_users)
+        m_users->acquireExclusive();
+}
+
+void TDatabase::releaseExclusive()
+{
+    if (m_users)
+        m_users->releaseExclusive();
+}
+
+bool TDatabase::isExclusive() const { return m_users && m_users->isExclusive(); }
+
+QStringList TDatabase::connectedUsers() const
+{
+    if (m_users)
+        return m_users->users();
+    if (driverKind() == TDriverKind::InterBase && Connected()) {
+        QStringList users;
+        QSqlQuery q(connection());
+        if (q.exec(QStringLiteral("SELECT DISTINCT TRIM(MON$USER) || '@' || COALESCE(TRIM(MON$REMOTE_ADDRESS), '') FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0")))
+            while (q.next())
+                users << q.value(0).toString();
+        return users;
+    }
+    return {};
+}

@@ -1,0 +1,54 @@
+#include "dbfixture.h"
+#include "platform/db/firebird.h"
+#include <QFileInfo>
+#include <QSqlDatabase>
+
+QString testDriverName(TTestDriver driver)
+{
+    return driver == TTestDriver::Standard ? QStringLiteral("STANDARD") : QStringLiteral("INTRBASE");
+}
+
+std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &folder, TSession *session)
+{
+    auto db = std::make_unique<TDatabase>(session);
+    db->DriverName = testDriverName(driver);
+    if (driver == TTestDriver::Standard) {
+        db->Params = {QStringLiteral("PATH=") + folder, QStringLiteral("DEFAULT DRIVER=PARADOX"),
+                      QStringLiteral("ENABLE BCD=FALSE")};
+    } else {
+        const QString file = QFileInfo(folder + QStringLiteral("/test.fdb")).absoluteFilePath();
+        if (!QFileInfo::exists(file))
+            createFirebirdDatabase(file, QStringLiteral("SYSDBA"), QString());
+        db->Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA")};
+    }
+    return db;
+}
+
+void DbTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    if (driver() == TTestDriver::InterBase && !QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
+        GTEST_SKIP() << "Qt's IBASE driver is not installed";
+    m_db = makeTestDatabase(driver(), m_dir.path());
+    m_db->DatabaseName = QStringLiteral("QVP_Test");
+    m_db->Open();
+}
+
+void DbTest::TearDown()
+{
+    m_db.reset();
+}
+
+std::unique_ptr<TDatabase> DbTest::secondConnection()
+{
+    return makeTestDatabase(driver(), m_dir.path());
+}
+
+QVariantList DbTest::column(const QString &sql)
+{
+    QVariantList out;
+    QSqlQuery q = m_db->execute(sql);
+    while (q.next())
+        out << q.value(0);
+    return out;
+}

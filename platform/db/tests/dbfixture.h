@@ -1,0 +1,47 @@
+#pragma once
+// Shared test fixture of the database layer: every test gets a fresh database
+// of its own in a temporary folder, once per driver:
+//   STANDARD  - SQLite table files in the folder,
+//   INTRBASE  - an embedded Firebird database file "test.fdb" in the folder.
+// Use TEST_P(YourSuite, ...) with `class YourSuite : public DbTest {};` and
+// QV_DB_TEST_ON_ALL_DRIVERS(YourSuite) once per suite.
+#include "platform/db/database.h"
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+enum class TTestDriver { Standard, InterBase };
+
+// "STANDARD" or "INTRBASE".
+QString testDriverName(TTestDriver driver);
+
+// A closed database object configured for a database of that driver in folder
+// (for InterBase the file folder/test.fdb, created when missing).
+std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &folder, TSession *session = nullptr);
+
+class DbTest : public ::testing::TestWithParam<TTestDriver>
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TDatabase &db() { return *m_db; }
+    TTestDriver driver() const { return GetParam(); }
+    bool isStandard() const { return GetParam() == TTestDriver::Standard; }
+    QString folder() const { return m_dir.path() + u'/'; }
+    // Another connection to the same database (closed).
+    std::unique_ptr<TDatabase> secondConnection();
+    // Runs a statement and returns the first column of every row.
+    QVariantList column(const QString &sql);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDatabase> m_db;
+};
+
+#define QV_DB_TEST_ON_ALL_DRIVERS(Suite)                                                                     \
+    INSTANTIATE_TEST_SUITE_P(Drivers, Suite, ::testing::Values(TTestDriver::Standard, TTestDriver::InterBase), \
+                             [](const ::testing::TestParamInfo<TTestDriver> &i) {                              \
+                                 return i.param == TTestDriver::Standard ? std::string("Standard")             \
+                                                                         : std::string("InterBase");          \
+                             })

@@ -1,0 +1,134 @@
+// Connections, statements, errors and transactions of the engine on both drivers.
+#include "dbfixture.h"
+#include "platform/db/session.h"
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+
+namespace {
+
+int firstCode(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EDBEngineError &e) {
+        return e.firstCode();
+    }
+    return 0;
+}
+
+} // namespace
+
+class EngineDatabase : public DbTest {};
+QV_DB_TEST_ON_ALL_DRIVERS(EngineDatabase);
+
+TEST_P(EngineDatabase, DuplicateKeyAndMissingTableRaiseTheirEngineCodes)
+{
+    db().execute(QStringList{"CREATE TABLE APPL", "(", "  APPLNAME CHAR(100) NOT NULL,", "  NOTE CHAR(254),",
+                             "  PRIMARY KEY (APPLNAME)", ")"});
+    db().execute("INSERT INTO APPL (APPLNAME) VALUES ('Word')");
+    EXPECT_EQ(firstCode([&] { db().execute("INSERT INTO APPL (APPLNAME) VALUES ('Word')"); }), DBIERR_KEYVIOL);
+    EXPECT_EQ(firstCode([&] { db().execute("SELECT * FROM NOSUCHTABLE"); }), DBIERR_NOSUCHTABLE);
+    EXPECT_EQ(firstCode([&] { db().execute("SELEKT nonsense"); }), DBIERR_GENERAL);
+    // The failed statements left nothing behind.
+    EXPECT_EQ(column("SELECT COUNT(*) FROM APPL").value(0).toInt(), 1);
+}
+
+TEST_P(EngineDatabase, ParametersBindByNameOnlyWhenChecked)
+{
+    db().execute("CREATE TABLE T (ID INTEGER NOT NULL, NAME CHAR(20), PRIMARY KEY (ID))");
+    db().execute("INSERT INTO T (ID, NAME) VALUES (:ID, :Name)", {{"id", 1}, {"NAME", "a:b"}});
+    db().execute("INSERT INTO T (ID, NAME) VALUES (:ID, :NAME)", {{"ID", 2}});   // a missing one is null
+    db().execute("INSERT INTO T (ID, NAME) VALUES (3, ':X')", {}, false);
+    QSqlQuery q = db().execute("SELECT ID FROM T WHERE NAME = :N OR ID = :I OR NAME IS NULL ORDER BY ID", {{"N", "a:b"}, {"I", 3}});
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    EXPECT_EQ(ids, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(TDatabase::paramNames("SELECT ':no' FROM T WHERE A = :A -- :c\n AND B = :\"b x\""), (QStringList{"A", "b x"}));
+}
+
+TEST_P(EngineDatabase, UnicodeUpperFindsUmlautsAndLikeKeepsCase)
+{
+    db().execute("CREATE TABLE PEOPLE (NAME CHAR(40))");
+    for (const char *n : {"Müller", "Mueller", "Maier", "MÜLLERSEN"})
+        db().execute("INSERT INTO PEOPLE (NAME) VALUES (:N)", {{"N", QString::fromUtf8(n)}});
+    EXPECT_EQ(column(QString::fromUtf8("SELECT NAME FROM PEOPLE WHERE UPPER(NAME) LIKE 'MÜLLER%' ORDER BY NAME")).size(), 2);
+    EXPECT_EQ(column(QString::fromUtf8("SELECT NAME FROM PEOPLE WHERE NAME LIKE 'mü%'")).size(), 0);
+    EXPECT_EQ(column(QString::fromUtf8("SELECT LOWER(NAME) FROM PEOPLE WHERE NAME LIKE 'M_ller%'")).value(0).toString().trimmed(),
+              QString::fromUtf8("müller"));
+}
+
+TEST_P(EngineDatabase, CharValuesReadBackWithoutTrailingBlanks)
+{
+    db().execute("CREATE TABLE T (C CHAR(10))");
+    db().execute("INSERT INTO T (C) VALUES ('ab')");
+    QSqlQuery q = db().execute("SELECT C FROM T");
+    ASSERT_TRUE(q.next());
+    const TFieldDefs defs = db().describeResult(db().prepareSql("SELECT C FROM T"), q.record());
+    ASSERT_EQ(defs.size(), 1);
+    EXPECT_EQ(defs[0].DataType, ftString);
+    EXPECT_EQ(TDatabase::readValue(q.value(0), defs[0].DataType).toString(), "ab");
+}
+
+TEST_P(EngineDatabase, RollbackUndoesAndCommitKeeps)
+{
+    db().execute("CREATE TABLE T (ID INTEGER)");
+    db().StartTransaction();
+    db().execute("INSERT INTO T (ID) VALUES (1)");
+    EXPECT_TRUE(db().InTransaction());
+    db().Rollback();
+    db().StartTransaction();
+    db().execute("INSERT INTO T (ID) VALUES (2)");
+    db().Commit();
+    EXPECT_FALSE(db().InTransaction());
+    EXPECT_EQ(column("SELECT ID FROM T"), QVariantList{2});
+}
+
+TEST_P(EngineDatabase, SecondConnectionSeesTablesOfTheFirst)
+{
+    auto other = secondConnection();
+    other->Open();
+    db().execute("CREATE TABLE FTIWORD (WORD CHAR(40))");
+    db().execute("INSERT INTO FTIWORD (WORD) VALUES ('x')");
+    QSqlQuery q = other->execute("SELECT COUNT(*) FROM FTIWORD");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_TRUE(other->TableExists("ftiword"));
+}
+
+TEST_P(EngineDatabase, MissingFolderIsEngineError10018)
+{
+    TDatabase d;
+    d.DriverName = testDriverName(driver());
+    d.Params = {isStandard() ? QString("PATH=/nonexistent/qv/folder") : QString("SERVER NAME=/nonexistent/qv/x.fdb")};
+    EXPECT_EQ(firstCode([&] { d.Open(); }), DBIERR_INVALIDDIR);
+    EXPECT_FALSE(d.Connected());
+}
+
+TEST_P(EngineDatabase, LoginPromptAsksAndCancelRefuses)
+{
+    if (isStandard())
+        GTEST_SKIP() << "table folders have no login";
+    db().Close();
+    int asked = 0;
+    db().LoginPrompt = true;
+    db().OnLogin = [&](TDatabase &, QStringList &login) {
+        ++asked;
+        EXPECT_TRUE(login.contains("USER NAME=SYSDBA"));
+        return asked == 1;
+    };
+    db().Open();
+    EXPECT_TRUE(db().Connected());
+    db().Close();
+    EXPECT_THROW(db().Open(), EDatabaseError);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(db().Connected());
+}
+
+TEST_P(EngineDatabase, SessionFindsDatabasesByAlias)
+{
+    EXPECT_EQ(TSession::Default().FindDatabase("qvp_test"), &db());
+    EXPECT_TRUE(TSession::Default().GetAliasNames().contains("QVP_Test"));
+    EXPECT_EQ(firstCode([] { TSession::Default().setPrivateDir("/nonexistent/qv/priv"); }), DBIERR_INVALIDDIR);
+}

@@ -1,0 +1,348 @@
+#include "platform/runtime/inifile.h"
+#include "platform/runtime/numbers.h"
+#include "platform/runtime/textcodec.h"
+
+#include <QFileInfo>
+
+namespace {
+
+enum class LineKind { Blank, Comment, Section, Key, Other };
+
+LineKind classify(const QString &line, QString *name = nullptr, QString *value = nullptr)
+{
+    const QString t = line.trimmed();
+    if (t.isEmpty())
+        return LineKind::Blank;
+    if (t.startsWith(QLatin1Char(';')))
+        return LineKind::Comment;
+    if (t.startsWith(QLatin1Char('['))) {
+        if (name) {
+            const qsizetype close = t.indexOf(QLatin1Char(']'));
+            *name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+        }
+        return LineKind::Section;
+    }
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return LineKind::Other;
+    if (name)
+        *name = t.left(eq).trimmed();
+    if (value)
+        *value = t.mid(eq + 1).trimmed();
+    return LineKind::Key;
+}
+
+// A value must stay on its line.
+QString oneLine(const QString &value)
+{
+    QString v = value;
+    v.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    v.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    v.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return v;
+}
+
+} // namespace
+
+TCustomIniFile::TCustomIniFile(const QString &fileName, bool writeThrough)
+    : m_fileName(fileName), m_writeThrough(writeThrough)
+{
+    load();
+}
+
+void TCustomIniFile::load() const
+{
+    m_lines.clear();
+    m_indexed = false;
+    m_bom = false;
+    const QFileInfo fi(m_fileName);
+    m_stamp = fi.exists() ? fi.lastModified() : QDateTime();
+    m_size = fi.exists() ? fi.size() : -1;
+    if (!fi.exists() || fi.isDir())
+        return;
+    const QByteArray bytes = ReadBinaryFile(m_fileName);
+    m_bom = bytes.startsWith("\xEF\xBB\xBF");
+    const QString text = DecodeText(bytes);
+    m_eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            m_lines << text.mid(start, i - start);
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        m_lines << text.mid(start);
+}
+
+void TCustomIniFile::reloadIfChanged() const
+{
+    if (!m_writeThrough)
+        return;
+    const QFileInfo fi(m_fileName);
+    const QDateTime stamp = fi.exists() ? fi.lastModified() : QDateTime();
+    const qint64 size = fi.exists() ? fi.size() : -1;
+    if (stamp != m_stamp || size != m_size)
+        load();
+}
+
+void TCustomIniFile::index() const
+{
+    reloadIfChanged();
+    if (m_indexed)
+        return;
+    m_sections.clear();
+    m_sectionIndex.clear();
+    Section *cur = nullptr;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        QString name, value;
+        switch (classify(m_lines[i], &name, &value)) {
+        case LineKind::Section: {
+            if (cur)
+                cur->end = i;
+            m_sections.push_back(Section{name, i, i + 1, {}, {}});
+            cur = &m_sections.back();
+            const QString f = fold(name);
+            if (!m_sectionIndex.contains(f))
+                m_sectionIndex.insert(f, m_sections.size() - 1);
+            break;
+        }
+        case LineKind::Key:
+            if (cur) {
+                const QString f = fold(name);
+                if (!cur->keys.contains(f)) {
+                    cur->keys.insert(f, i);
+                    cur->keyOrder << name;
+                }
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (cur)
+        cur->end = m_lines.size();
+    m_indexed = true;
+}
+
+const TCustomIniFile::Section *TCustomIniFile::find(const QString &section) const
+{
+    index();
+    const auto it = m_sectionIndex.constFind(fold(section.trimmed()));
+    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[*it];
+}
+
+void TCustomIniFile::changed()
+{
+    m_indexed = false;
+    if (m_writeThrough)
+        UpdateFile();
+}
+
+void TCustomIniFile::UpdateFile()
+{
+    QString text;
+    for (const QString &l : std::as_const(m_lines)) {
+        text += l;
+        text += m_eol;
+    }
+    QByteArray bytes = text.toUtf8();
+    if (m_bom)
+        bytes.prepend("\xEF\xBB\xBF");
+    try {
+        WriteBinaryFile(m_fileName, bytes);
+    } catch (const EInOutError &e) {
+        throw EIniFileException(e.message());
+    }
+    const QFileInfo fi(m_fileName);
+    m_stamp = fi.lastModified();
+    m_size = fi.size();
+}
+
+QString TCustomIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
+{
+    const Section *s = find(section);
+    if (!s)
+        return def;
+    const auto it = s->keys.constFind(fold(key.trimmed()));
+    if (it == s->keys.constEnd())
+        return def;
+    QString name, value;
+    classify(m_lines[*it], &name, &value);
+    return value;
+}
+
+int TCustomIniFile::ReadInteger(const QString &section, const QString &key, int def) const
+{
+    return StrToIntDef(ReadString(section, key, QString()).trimmed(), def);
+}
+
+bool TCustomIniFile::ReadBool(const QString &section, const QString &key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+double TCustomIniFile::ReadFloat(const QString &section, const QString &key, double def) const
+{
+    return StrToFloatDef(ReadString(section, key, QString()), def);
+}
+
+TDateTime TCustomIniFile::ReadDate(const QString &section, const QString &key, TDateTime def) const
+{
+    return StrToDateDef(ReadString(section, key, QString()), def);
+}
+
+TDateTime TCustomIniFile::ReadDateTime(const QString &section, const QString &key, TDateTime def) const
+{
+    return StrToDateTimeDef(ReadString(section, key, QString()), def);
+}
+
+TDateTime TCustomIniFile::ReadTime(const QString &section, const QString &key, TDateTime def) const
+{
+    TDateTime t;
+    return TryStrToTime(ReadString(section, key, QString()), t) ? t : def;
+}
+
+void TCustomIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+{
+    const QString v = oneLine(value);
+    const QString k = key.trimmed();
+    const Section *s = find(section);
+    if (s) {
+        const auto it = s->keys.constFind(fold(k));
+        if (it != s->keys.constEnd()) {
+            QString name;
+            classify(m_lines[*it], &name);
+            const QString line = name + QLatin1Char('=') + v;
+            if (m_lines[*it] == line)
+                return;
+            m_lines[*it] = line;
+            changed();
+            return;
+        }
+        qsizetype at = s->end;
+        while (at > s->header + 1 && classify(m_lines[at - 1]) == LineKind::Blank)
+            --at;
+        m_lines.insert(at, k + QLatin1Char('=') + v);
+    } else {
+        if (!m_lines.isEmpty() && classify(m_lines.last()) != LineKind::Blank)
+            m_lines << QString();
+        m_lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']');
+        m_lines << k + QLatin1Char('=') + v;
+    }
+    changed();
+}
+
+void TCustomIniFile::WriteInteger(const QString &section, const QString &key, int value)
+{
+    WriteString(section, key, IntToStr(value));
+}
+
+void TCustomIniFile::WriteBool(const QString &section, const QString &key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TCustomIniFile::WriteFloat(const QString &section, const QString &key, double value)
+{
+    WriteString(section, key, FloatToStr(value));
+}
+
+void TCustomIniFile::WriteDate(const QString &section, const QString &key, TDateTime value)
+{
+    WriteString(section, key, DateToStr(value));
+}
+
+void TCustomIniFile::WriteDateTime(const QString &section, const QString &key, TDateTime value)
+{
+    WriteString(section, key, DateTimeToStr(value));
+}
+
+void TCustomIniFile::WriteTime(const QString &section, const QString &key, TDateTime value)
+{
+    WriteString(section, key, TimeToStr(value));
+}
+
+QStringList TCustomIniFile::ReadSection(const QString &section) const
+{
+    const Section *s = find(section);
+    return s ? s->keyOrder : QStringList();
+}
+
+QStringList TCustomIniFile::ReadSections() const
+{
+    index();
+    QStringList out;
+    for (size_t i = 0; i < m_sections.size(); ++i)
+        if (m_sectionIndex.value(fold(m_sections[i].name)) == i)
+            out << m_sections[i].name;
+    return out;
+}
+
+QStringList TCustomIniFile::ReadSectionValues(const QString &section) const
+{
+    QStringList out;
+    const Section *s = find(section);
+    if (!s)
+        return out;
+    for (qsizetype i = s->header + 1; i < s->end; ++i) {
+        const LineKind k = classify(m_lines[i]);
+        if (k == LineKind::Key || k == LineKind::Other)
+            out << m_lines[i].trimmed();
+    }
+    return out;
+}
+
+bool TCustomIniFile::SectionExists(const QString &section) const
+{
+    return find(section) != nullptr;
+}
+
+bool TCustomIniFile::ValueExists(const QString &section, const QString &key) const
+{
+    const Section *s = find(section);
+    return s && s->keys.contains(fold(key.trimmed()));
+}
+
+void TCustomIniFile::EraseSection(const QString &section)
+{
+    index();
+    const QString f = fold(section.trimmed());
+    bool any = false;
+    for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
+        if (fold(it->name) != f)
+            continue;
+        m_lines.remove(it->header, it->end - it->header);
+        any = true;
+    }
+    if (any)
+        changed();
+}
+
+void TCustomIniFile::DeleteKey(const QString &section, const QString &key)
+{
+    const Section *s = find(section);
+    if (!s)
+        return;
+    const auto it = s->keys.constFind(fold(key.trimmed()));
+    if (it == s->keys.constEnd())
+        return;
+    m_lines.removeAt(*it);
+    changed();
+}
+
+QStringList TCustomIniFile::GetStrings() const
+{
+    reloadIfChanged();
+    return m_lines;
+}
+
+void TCustomIniFile::SetStrings(const QStringList &lines)
+{
+    m_lines = lines;
+    changed();
+}

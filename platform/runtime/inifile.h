@@ -1,0 +1,105 @@
+#pragma once
+// INI files with the semantics of the classic Windows profile functions:
+// sections and keys compare without regard to case, the file keeps its order,
+// comments and unknown lines, section names may hold backslashes, a write
+// changes only the line of its key. Files are read as UTF-8 when valid, else as
+// Windows-1252, and written as UTF-8 through a temporary file that replaces the
+// old one at once. Garbage lines, binary bytes and very long values are kept
+// as they are and never break reading.
+//
+// TIniFile writes every change at once and rereads the file when another
+// writer changed it; TMemIniFile reads the file once and writes only in
+// UpdateFile. Both raise EInOutError when an existing file cannot be read, and
+// EIniFileException when a change cannot be written.
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/exception.h"
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class EIniFileException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+class TCustomIniFile
+{
+public:
+    virtual ~TCustomIniFile() = default;
+    const QString &FileName() const { return m_fileName; }
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+    bool ReadBool(const QString &section, const QString &key, bool def) const;   // any integer but 0 is true
+    double ReadFloat(const QString &section, const QString &key, double def) const;
+    TDateTime ReadDate(const QString &section, const QString &key, TDateTime def) const;
+    TDateTime ReadDateTime(const QString &section, const QString &key, TDateTime def) const;
+    TDateTime ReadTime(const QString &section, const QString &key, TDateTime def) const;
+
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void WriteBool(const QString &section, const QString &key, bool value);        // "1" / "0"
+    void WriteFloat(const QString &section, const QString &key, double value);
+    void WriteDate(const QString &section, const QString &key, TDateTime value);
+    void WriteDateTime(const QString &section, const QString &key, TDateTime value);
+    void WriteTime(const QString &section, const QString &key, TDateTime value);
+
+    QStringList ReadSection(const QString &section) const;         // key names
+    QStringList ReadSections() const;                              // section names, first spelling, in order
+    QStringList ReadSectionValues(const QString &section) const;   // raw lines (no blanks, no comments)
+    bool SectionExists(const QString &section) const;
+    bool ValueExists(const QString &section, const QString &key) const;
+    void EraseSection(const QString &section);
+    void DeleteKey(const QString &section, const QString &key);
+    virtual void UpdateFile();
+
+    // The whole text as lines (without line ends).
+    QStringList GetStrings() const;
+    void SetStrings(const QStringList &lines);
+
+protected:
+    TCustomIniFile(const QString &fileName, bool writeThrough);
+    void changed();
+
+private:
+    struct Section
+    {
+        QString name;
+        qsizetype header = 0;    // line of "[name]"
+        qsizetype end = 0;       // first line after the section
+        QHash<QString, qsizetype> keys;   // case-folded key -> line of its first occurrence
+        QStringList keyOrder;
+    };
+
+    void load() const;
+    void reloadIfChanged() const;
+    void index() const;
+    const Section *find(const QString &section) const;
+    static QString fold(const QString &s) { return s.toCaseFolded(); }
+
+    QString m_fileName;
+    bool m_writeThrough;
+    mutable QStringList m_lines;
+    mutable QString m_eol = QStringLiteral("\n");
+    mutable bool m_bom = false;
+    mutable std::vector<Section> m_sections;
+    mutable QHash<QString, size_t> m_sectionIndex;   // case-folded name -> first section
+    mutable bool m_indexed = false;
+    mutable QDateTime m_stamp;
+    mutable qint64 m_size = -1;
+};
+
+class TIniFile : public TCustomIniFile
+{
+public:
+    explicit TIniFile(const QString &fileName) : TCustomIniFile(fileName, true) {}
+};
+
+class TMemIniFile : public TCustomIniFile
+{
+public:
+    explicit TMemIniFile(const QString &fileName) : TCustomIniFile(fileName, false) {}
+};

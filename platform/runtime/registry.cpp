@@ -1,0 +1,494 @@
+#include "platform/runtime/registry.h"
+#include "platform/runtime/inifile.h"
+#include "platform/runtime/paths.h"
+
+#include <QMutex>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+
+QString &folderOverride()
+{
+    static QString f;
+    return f;
+}
+
+// One INI file per hive file, shared by every TRegistry of the process. The
+// INI class rereads the file when another process has changed it.
+QMutex &hiveMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+TIniFile &hive(HKEY root)
+{
+    static std::map<QString, std::unique_ptr<TIniFile>> files;
+    const QString name = RegistryFileName(root);
+    auto &f = files[name];
+    if (!f)
+        f = std::make_unique<TIniFile>(name);
+    return *f;
+}
+
+QString fold(const QString &s) { return s.toCaseFolded(); }
+
+// Key paths: backslash-separated, no empty parts, no leading or trailing backslash.
+QString cleanPath(const QString &path)
+{
+    QStringList parts = path.split(QLatin1Char('\\'), Qt::SkipEmptyParts);
+    for (QString &p : parts)
+        p = p.trimmed();
+    parts.removeAll(QString());
+    return parts.join(QLatin1Char('\\'));
+}
+
+// Value names become INI keys: characters the INI format would swallow are escaped.
+QString encodeName(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("@");
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const bool edge = i == 0 || i == name.size() - 1;
+        if (c == QLatin1Char('%') || c == QLatin1Char('=') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+            || (edge && c == QLatin1Char(' ')) || (i == 0 && (c == QLatin1Char(';') || c == QLatin1Char('[')
+                                                              || c == QLatin1Char('@'))))
+            out += QLatin1Char('%') + QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString decodeName(const QString &key)
+{
+    if (key == QLatin1String("@"))
+        return QString();
+    QString out;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        if (key[i] == QLatin1Char('%') && i + 2 < key.size()) {
+            bool ok = false;
+            const int code = key.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok) {
+                out += QChar(code);
+                i += 2;
+                continue;
+            }
+        }
+        out += key[i];
+    }
+    return out;
+}
+
+QString escapeText(const QString &s)
+{
+    QString out;
+    for (QChar c : s) {
+        if (c == QLatin1Char('\\')) out += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\r')) out += QLatin1String("\\r");
+        else if (c == QLatin1Char('\n')) out += QLatin1String("\\n");
+        else out += c;
+    }
+    return out;
+}
+
+QString unescapeText(const QString &s)
+{
+    QString out;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == QLatin1Char('\\') && i + 1 < s.size()) {
+            const QChar n = s[++i];
+            out += n == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : n == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : n;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+QString textValue(const char *plainTag, const char *escapedTag, const QString &text)
+{
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) || text != text.trimmed())
+        return QLatin1String(escapedTag) + QLatin1Char(':') + escapeText(text) + QLatin1Char(';');
+    return QLatin1String(plainTag) + QLatin1Char(':') + text;
+}
+
+QString typeName(TRegDataType t)
+{
+    switch (t) {
+    case rdString: return QStringLiteral("Zeichenfolge");
+    case rdExpandString: return QStringLiteral("erweiterbare Zeichenfolge");
+    case rdInteger: return QStringLiteral("Ganzzahl");
+    case rdBinary: return QStringLiteral("Binärwert");
+    default: return QStringLiteral("unbekannt");
+    }
+}
+
+} // namespace
+
+void SetRegistryFolder(const QString &folder)
+{
+    QMutexLocker lock(&hiveMutex());
+    folderOverride() = folder;
+}
+
+QString RegistryFileName(HKEY root)
+{
+    QString folder = folderOverride();
+    if (folder.isEmpty()) {
+        folder = ConfigFolder();
+        const QString machine = qEnvironmentVariable("QUARVO_MACHINE_CONFIG");
+        if (root == HKEY_LOCAL_MACHINE && !machine.isEmpty())
+            folder = machine;
+    }
+    folder = IncludeTrailingPathDelimiter(folder);
+    switch (root) {
+    case HKEY_LOCAL_MACHINE: return folder + QStringLiteral("registry-machine.ini");
+    case HKEY_CLASSES_ROOT: return folder + QStringLiteral("registry-classes.ini");
+    case HKEY_USERS: return folder + QStringLiteral("registry-users.ini");
+    default: return folder + QStringLiteral("registry-user.ini");
+    }
+}
+
+TRegistry::TRegistry(quint32 access) : m_access(access) {}
+
+TRegistry::~TRegistry() = default;
+
+void TRegistry::SetRootKey(HKEY root)
+{
+    CloseKey();
+    m_root = root;
+}
+
+QString TRegistry::resolve(const QString &key) const
+{
+    if (key.startsWith(QLatin1Char('\\')) || !m_open)
+        return cleanPath(key);
+    return cleanPath(m_currentPath + QLatin1Char('\\') + key);
+}
+
+bool TRegistry::OpenKey(const QString &key, bool canCreate)
+{
+    const QString path = resolve(key);
+    QMutexLocker lock(&hiveMutex());
+    TIniFile &ini = hive(m_root);
+    if (!ini.SectionExists(path) && !path.isEmpty()) {
+        if (!canCreate)
+            return false;
+        if ((m_access & KEY_WRITE) != KEY_WRITE)
+            return false;
+        // Every missing key on the way is created, as the classic registry did.
+        const QStringList parts = path.split(QLatin1Char('\\'));
+        QStringList lines = ini.GetStrings();
+        QString sub;
+        bool added = false;
+        for (const QString &p : parts) {
+            sub = sub.isEmpty() ? p : sub + QLatin1Char('\\') + p;
+            if (!ini.SectionExists(sub)) {
+                if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+                    lines << QString();
+                lines << QLatin1Char('[') + sub + QLatin1Char(']');
+                added = true;
+            }
+        }
+        if (added) {
+            try {
+                ini.SetStrings(lines);
+            } catch (const EIniFileException &) {
+                ForceDirectories(ExtractFilePath(ini.FileName()));
+                ini.SetStrings(lines);
+            }
+        }
+    }
+    m_currentPath = path;
+    m_open = true;
+    m_readOnly = false;
+    return true;
+}
+
+bool TRegistry::OpenKeyReadOnly(const QString &key)
+{
+    const QString path = resolve(key);
+    {
+        QMutexLocker lock(&hiveMutex());
+        if (!path.isEmpty() && !hive(m_root).SectionExists(path))
+            return false;
+    }
+    m_currentPath = path;
+    m_open = true;
+    m_readOnly = true;
+    return true;
+}
+
+bool TRegistry::CreateKey(const QString &key)
+{
+    const QString saved = m_currentPath;
+    const bool open = m_open, readOnly = m_readOnly;
+    const bool ok = OpenKey(key, true);
+    m_currentPath = saved;
+    m_open = open;
+    m_readOnly = readOnly;
+    return ok;
+}
+
+bool TRegistry::KeyExists(const QString &key) const
+{
+    const QString path = resolve(key);
+    QMutexLocker lock(&hiveMutex());
+    if (path.isEmpty())
+        return true;
+    TIniFile &ini = hive(m_root);
+    if (ini.SectionExists(path))
+        return true;
+    // A key also exists when only deeper keys were written into the file.
+    const QString prefix = fold(path) + QLatin1Char('\\');
+    for (const QString &s : ini.ReadSections())
+        if (fold(cleanPath(s)).startsWith(prefix))
+            return true;
+    return false;
+}
+
+bool TRegistry::DeleteKey(const QString &key)
+{
+    const QString path = resolve(key);
+    if (path.isEmpty() || (m_access & KEY_WRITE) != KEY_WRITE)
+        return false;
+    QMutexLocker lock(&hiveMutex());
+    TIniFile &ini = hive(m_root);
+    const QString f = fold(path);
+    const QString prefix = f + QLatin1Char('\\');
+    bool any = false;
+    for (const QString &s : ini.ReadSections()) {
+        const QString c = fold(cleanPath(s));
+        if (c == f || c.startsWith(prefix)) {
+            ini.EraseSection(s);
+            any = true;
+        }
+    }
+    if (m_open && (fold(m_currentPath) == f || fold(m_currentPath).startsWith(prefix)))
+        CloseKey();
+    return any;
+}
+
+void TRegistry::CloseKey()
+{
+    m_currentPath.clear();
+    m_open = false;
+    m_readOnly = false;
+}
+
+QStringList TRegistry::GetKeyNames() const
+{
+    QMutexLocker lock(&hiveMutex());
+    const QString base = m_open ? fold(m_currentPath) : QString();
+    const QString prefix = base.isEmpty() ? QString() : base + QLatin1Char('\\');
+    QStringList names;
+    QStringList folded;
+    for (const QString &s : hive(m_root).ReadSections()) {
+        const QString clean = cleanPath(s);
+        if (!fold(clean).startsWith(prefix) || clean.size() == prefix.size())
+            continue;
+        const QString child = clean.mid(prefix.size()).section(QLatin1Char('\\'), 0, 0);
+        if (child.isEmpty() || folded.contains(fold(child)))
+            continue;
+        folded << fold(child);
+        names << child;
+    }
+    return names;
+}
+
+bool TRegistry::HasSubKeys() const
+{
+    return !GetKeyNames().isEmpty();
+}
+
+QStringList TRegistry::GetValueNames() const
+{
+    QMutexLocker lock(&hiveMutex());
+    QStringList names;
+    for (const QString &k : hive(m_root).ReadSection(m_currentPath))
+        names << decodeName(k);
+    return names;
+}
+
+bool TRegistry::readValue(const QString &name, Value &v) const
+{
+    QMutexLocker lock(&hiveMutex());
+    TIniFile &ini = hive(m_root);
+    const QString key = encodeName(name);
+    if (!ini.ValueExists(m_currentPath, key))
+        return false;
+    const QString raw = ini.ReadString(m_currentPath, key, QString());
+    const qsizetype colon = raw.indexOf(QLatin1Char(':'));
+    const QString tag = raw.left(colon);
+    const QString data = colon < 0 ? QString() : raw.mid(colon + 1);
+    v = Value();
+    if (tag == QLatin1String("sz") || tag == QLatin1String("expand")) {
+        v.type = tag == QLatin1String("sz") ? rdString : rdExpandString;
+        v.text = data;
+    } else if (tag == QLatin1String("szx") || tag == QLatin1String("expandx")) {
+        v.type = tag == QLatin1String("szx") ? rdString : rdExpandString;
+        v.text = unescapeText(data.endsWith(QLatin1Char(';')) ? data.chopped(1) : data);
+    } else if (tag == QLatin1String("dword")) {
+        bool ok = false;
+        v.integer = data.toLongLong(&ok);
+        v.type = ok ? rdInteger : rdUnknown;
+    } else if (tag == QLatin1String("hex")) {
+        v.type = rdBinary;
+        v.bytes = QByteArray::fromHex(data.toLatin1());
+    } else {
+        v.type = rdUnknown;
+        v.text = raw;
+    }
+    return true;
+}
+
+bool TRegistry::ValueExists(const QString &name) const
+{
+    Value v;
+    return readValue(name, v);
+}
+
+TRegDataType TRegistry::GetDataType(const QString &name) const
+{
+    Value v;
+    return readValue(name, v) ? v.type : rdUnknown;
+}
+
+int TRegistry::GetDataSize(const QString &name) const
+{
+    Value v;
+    if (!readValue(name, v))
+        return -1;
+    switch (v.type) {
+    case rdString: case rdExpandString: return int((v.text.size() + 1) * 2);
+    case rdInteger: return 4;
+    case rdBinary: return int(v.bytes.size());
+    default: return int(v.text.size());
+    }
+}
+
+TRegistry::Value TRegistry::expect(const QString &name, TRegDataType type) const
+{
+    Value v;
+    if (!readValue(name, v))
+        throw ERegistryException(QStringLiteral("Fehler beim Lesen der Daten für '%1'").arg(name));
+    const bool textual = type == rdString && (v.type == rdString || v.type == rdExpandString);
+    if (v.type != type && !textual)
+        throw ERegistryException(QStringLiteral("Ungültiger Datentyp für '%1' (%2 statt %3)")
+                                     .arg(name, typeName(v.type), typeName(type)));
+    return v;
+}
+
+QString TRegistry::ReadString(const QString &name) const
+{
+    if (!ValueExists(name))
+        return QString();
+    return expect(name, rdString).text;
+}
+
+int TRegistry::ReadInteger(const QString &name) const
+{
+    return int(expect(name, rdInteger).integer);
+}
+
+bool TRegistry::ReadBool(const QString &name) const
+{
+    return ReadInteger(name) != 0;
+}
+
+double TRegistry::ReadFloat(const QString &name) const
+{
+    const QByteArray b = expect(name, rdBinary).bytes;
+    if (b.size() != int(sizeof(double)))
+        throw ERegistryException(QStringLiteral("Ungültiger Datentyp für '%1'").arg(name));
+    double d;
+    std::memcpy(&d, b.constData(), sizeof d);
+    return d;
+}
+
+TDateTime TRegistry::ReadDateTime(const QString &name) const
+{
+    return ReadFloat(name);
+}
+
+QByteArray TRegistry::ReadBinaryData(const QString &name) const
+{
+    return expect(name, rdBinary).bytes;
+}
+
+void TRegistry::checkWritable(const QString &name) const
+{
+    if (m_readOnly || (m_access & KEY_WRITE) != KEY_WRITE)
+        throw ERegistryException(QStringLiteral("Fehler beim Setzen der Daten für '%1'").arg(name));
+}
+
+void TRegistry::writeRaw(const QString &name, const QString &raw)
+{
+    checkWritable(name);
+    QMutexLocker lock(&hiveMutex());
+    TIniFile &ini = hive(m_root);
+    try {
+        try {
+            ini.WriteString(m_currentPath, encodeName(name), raw);
+        } catch (const EIniFileException &) {
+            if (!ForceDirectories(ExtractFilePath(ini.FileName())))
+                throw;
+            ini.WriteString(m_currentPath, encodeName(name), raw);
+        }
+    } catch (const EIniFileException &e) {
+        throw ERegistryException(QStringLiteral("Fehler beim Setzen der Daten für '%1': %2").arg(name, e.message()));
+    }
+}
+
+void TRegistry::WriteString(const QString &name, const QString &value)
+{
+    writeRaw(name, textValue("sz", "szx", value));
+}
+
+void TRegistry::WriteExpandString(const QString &name, const QString &value)
+{
+    writeRaw(name, textValue("expand", "expandx", value));
+}
+
+void TRegistry::WriteInteger(const QString &name, int value)
+{
+    writeRaw(name, QStringLiteral("dword:") + QString::number(value));
+}
+
+void TRegistry::WriteBool(const QString &name, bool value)
+{
+    WriteInteger(name, value ? 1 : 0);
+}
+
+void TRegistry::WriteFloat(const QString &name, double value)
+{
+    QByteArray b(sizeof value, '\0');
+    std::memcpy(b.data(), &value, sizeof value);
+    WriteBinaryData(name, b);
+}
+
+void TRegistry::WriteDateTime(const QString &name, TDateTime value)
+{
+    WriteFloat(name, value);
+}
+
+void TRegistry::WriteBinaryData(const QString &name, const QByteArray &value)
+{
+    writeRaw(name, QStringLiteral("hex:") + QString::fromLatin1(value.toHex()));
+}
+
+bool TRegistry::DeleteValue(const QString &name)
+{
+    checkWritable(name);
+    QMutexLocker lock(&hiveMutex());
+    TIniFile &ini = hive(m_root);
+    if (!ini.ValueExists(m_currentPath, encodeName(name)))
+        return false;
+    ini.DeleteKey(m_currentPath, encodeName(name));
+    return true;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The registry of the classic desktop, kept in INI files of our own: one file
+// per hive under the user's config folder ($XDG_CONFIG_HOME/Quarvo/); the
+// machine hive lives in $QUARVO_MACHINE_CONFIG when that names a folder. A key
+// is a section named by its full path ("Software\Helmark\Quarvo Pro\Settings"),
+// compared without regard to case; a value keeps its type (string, expandable
+// string, integer, binary) and reading it as another type raises
+// ERegistryException, as does reading a missing integer, binary or float.
+// Floats and date-times are 8-byte binary values, as the classic class wrote them.
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/exception.h"
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class ERegistryException : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
+using HKEY = quint32;
+constexpr HKEY HKEY_CLASSES_ROOT = 0x80000000u;
+constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
+constexpr HKEY HKEY_LOCAL_MACHINE = 0x80000002u;
+constexpr HKEY HKEY_USERS = 0x80000003u;
+
+constexpr quint32 KEY_READ = 0x20019;
+constexpr quint32 KEY_WRITE = 0x20006;
+constexpr quint32 KEY_ALL_ACCESS = 0xF003F;
+
+enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
+
+// Where the hive files are. An empty folder restores the default (tests point
+// it at a temporary folder).
+void SetRegistryFolder(const QString &folder);
+QString RegistryFileName(HKEY root);
+
+class TRegistry
+{
+public:
+    explicit TRegistry(quint32 access = KEY_ALL_ACCESS);
+    ~TRegistry();
+    TRegistry(const TRegistry &) = delete;
+    TRegistry &operator=(const TRegistry &) = delete;
+
+    HKEY RootKey() const { return m_root; }
+    void SetRootKey(HKEY root);
+    quint32 Access() const { return m_access; }
+    void SetAccess(quint32 access) { m_access = access; }
+    // Path of the open key without a leading backslash; "" when none is open.
+    QString CurrentPath() const { return m_currentPath; }
+
+    // A key beginning with "\" is taken from the root, else below the open key.
+    bool OpenKey(const QString &key, bool canCreate);
+    bool OpenKeyReadOnly(const QString &key);
+    bool CreateKey(const QString &key);
+    bool KeyExists(const QString &key) const;        // never creates
+    bool DeleteKey(const QString &key);              // with all its subkeys
+    void CloseKey();
+    bool HasSubKeys() const;
+    QStringList GetKeyNames() const;
+    QStringList GetValueNames() const;
+
+    bool ValueExists(const QString &name) const;
+    bool DeleteValue(const QString &name);
+    TRegDataType GetDataType(const QString &name) const;
+    int GetDataSize(const QString &name) const;      // bytes, -1 when missing
+
+    QString ReadString(const QString &name) const;   // "" when missing
+    int ReadInteger(const QString &name) const;
+    bool ReadBool(const QString &name) const;
+    double ReadFloat(const QString &name) const;
+    TDateTime ReadDateTime(const QString &name) const;
+    TDateTime ReadDate(const QString &name) const { return ReadDateTime(name); }
+    TDateTime ReadTime(const QString &name) const { return ReadDateTime(name); }
+    QByteArray ReadBinaryData(const QString &name) const;
+
+    void WriteString(const QString &name, const QString &value);
+    void WriteExpandString(const QString &name, const QString &value);
+    void WriteInteger(const QString &name, int value);
+    void WriteBool(const QString &name, bool value);
+    void WriteFloat(const QString &name, double value);
+    void WriteDateTime(const QString &name, TDateTime value);
+    void WriteDate(const QString &name, TDateTime value) { WriteDateTime(name, value); }
+    void WriteTime(const QString &name, TDateTime value) { WriteDateTime(name, value); }
+    void WriteBinaryData(const QString &name, const QByteArray &value);
+
+private:
+    struct Value { TRegDataType type = rdUnknown; QString text; QByteArray bytes; qint64 integer = 0; };
+    QString resolve(const QString &key) const;
+    bool readValue(const QString &name, Value &v) const;
+    void writeRaw(const QString &name, const QString &raw);
+    void checkWritable(const QString &name) const;
+    Value expect(const QString &name, TRegDataType type) const;
+
+    HKEY m_root = HKEY_CURRENT_USER;
+    quint32 m_access;
+    QString m_currentPath;
+    bool m_open = false;
+    bool m_readOnly = false;
+};

@@ -1,0 +1,151 @@
+#include "platform/runtime/inifile.h"
+#include "platform/runtime/textcodec.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class IniFile : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const QString &name = QStringLiteral("test.ini")) const { return dir.filePath(name); }
+    void write(const QByteArray &bytes, const QString &name = QStringLiteral("test.ini")) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString &name = QStringLiteral("test.ini")) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+const QByteArray kSample =
+    "; Einstellungen\n"
+    "[Document]\n"
+    "DefaultFileName = {Doc:Name,Validate} \n"
+    "AllowEditFilename=0\n"
+    "Bad line without equals\n"
+    "\n"
+    "[DirWatchDirList]\n"
+    "b=D:\\Scan\n"
+    "a=C:\\In\n"
+    "\n"
+    "[Component Settings\\Grid\\Main]\n"
+    "Width=120\n"
+    "[document]\n"
+    "Later=ignored\n";
+
+TEST_F(IniFile, ReadsCaseInsensitivelyInFileOrder)
+{
+    write(kSample);
+    TMemIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("DOCUMENT", "defaultfilename", "x"), QStringLiteral("{Doc:Name,Validate}"));
+    EXPECT_EQ(ini.ReadInteger("document", "AllowEditFilename", 5), 0);
+    EXPECT_FALSE(ini.ReadBool("Document", "AllowEditFilename", true));
+    EXPECT_EQ(ini.ReadString("Document", "Later", "def"), QStringLiteral("def"));   // the first section counts
+    EXPECT_EQ(ini.ReadInteger("component settings\\grid\\main", "width", 0), 120);
+    EXPECT_EQ(ini.ReadSections(), QStringList({"Document", "DirWatchDirList", "Component Settings\\Grid\\Main"}));
+    EXPECT_EQ(ini.ReadSection("dirwatchdirlist"), QStringList({"b", "a"}));
+    EXPECT_EQ(ini.ReadSectionValues("Document"),
+              QStringList({"DefaultFileName = {Doc:Name,Validate}", "AllowEditFilename=0", "Bad line without equals"}));
+    EXPECT_TRUE(ini.SectionExists("DIRWATCHDIRLIST"));
+    EXPECT_FALSE(ini.SectionExists("Missing"));
+    EXPECT_TRUE(ini.ValueExists("Document", "ALLOWEDITFILENAME"));
+    EXPECT_FALSE(ini.ValueExists("Document", "Bad line without equals"));
+}
+
+TEST_F(IniFile, TypedReadsFallBackToTheDefault)
+{
+    write("[S]\nInt=12abc\nHex=$10\nBool=7\nBoolText=true\nFloat=1,5\nFloatDot=1.5\n"
+          "Date=05.03.2026\nStamp=05.03.2026 14:07:09\nEmpty=\n");
+    TMemIniFile ini(path());
+    EXPECT_EQ(ini.ReadInteger("S", "Int", -1), -1);
+    EXPECT_EQ(ini.ReadInteger("S", "Hex", -1), 16);
+    EXPECT_TRUE(ini.ReadBool("S", "Bool", false));          // any integer but 0
+    EXPECT_FALSE(ini.ReadBool("S", "BoolText", false));     // not an integer: the default
+    EXPECT_TRUE(ini.ReadBool("S", "Missing", true));
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "Float", 0), 1.5);
+    EXPECT_DOUBLE_EQ(ini.ReadFloat("S", "FloatDot", 9), 9);
+    EXPECT_DOUBLE_EQ(ini.ReadDate("S", "Date", 0), EncodeDate(2026, 3, 5));
+    EXPECT_DOUBLE_EQ(ini.ReadDateTime("S", "Stamp", 0), EncodeDateTime(2026, 3, 5, 14, 7, 9, 0));
+    EXPECT_EQ(ini.ReadString("S", "Empty", "def"), QString());   // present but empty is not missing
+    EXPECT_EQ(ini.ReadInteger("S", "Empty", 3), 3);
+}
+
+TEST_F(IniFile, WritesInPlaceKeepingEverythingElse)
+{
+    write("; Kopf\r\n[A]\r\nx=1\r\n; Notiz\r\ny=2\r\n\r\n[B]\r\nz=3\r\n");
+    TIniFile ini(path());
+    ini.WriteString("a", "X", "neu");            // existing key keeps its spelling and place
+    ini.WriteInteger("A", "w", 4);               // new key after the last key of the section
+    ini.WriteBool("C\\D", "On", true);           // new section at the end
+    EXPECT_EQ(read(), QByteArray("; Kopf\r\n[A]\r\nx=neu\r\n; Notiz\r\ny=2\r\nw=4\r\n\r\n[B]\r\nz=3\r\n"
+                                 "\r\n[C\\D]\r\nOn=1\r\n"));
+    ini.DeleteKey("A", "Y");
+    ini.EraseSection("b");
+    EXPECT_EQ(read(), QByteArray("; Kopf\r\n[A]\r\nx=neu\r\n; Notiz\r\nw=4\r\n\r\n[C\\D]\r\nOn=1\r\n"));
+    EXPECT_FALSE(ini.SectionExists("B"));
+}
+
+TEST_F(IniFile, MemIniFileWritesOnlyOnUpdate)
+{
+    TMemIniFile ini(path());
+    ini.WriteString("S", "K", QString::fromUtf8("Müller\nzweite Zeile"));
+    EXPECT_FALSE(QFile::exists(path()));
+    ini.UpdateFile();
+    EXPECT_EQ(read(), QByteArray("[S]\nK=M\xC3\xBCller zweite Zeile\n"));   // UTF-8, one line
+    TMemIniFile again(path());
+    EXPECT_EQ(again.ReadString("S", "K", ""), QString::fromUtf8("Müller zweite Zeile"));
+}
+
+TEST_F(IniFile, TwoWritersSeeEachOther)
+{
+    TIniFile a(path());
+    TIniFile b(path());
+    a.WriteString("S", "One", "1");
+    b.WriteString("S", "Two", "2");               // b rereads the file first and keeps One
+    EXPECT_EQ(a.ReadString("S", "Two", ""), QStringLiteral("2"));
+    EXPECT_EQ(b.ReadSection("S"), QStringList({"One", "Two"}));
+}
+
+TEST_F(IniFile, Windows1252FilesAreDecoded)
+{
+    write("[Name]\nWert=M\xFCller \x80 \x93zitiert\x94\n");
+    TMemIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("Name", "Wert", ""), QString::fromUtf8("Müller € “zitiert”"));
+}
+
+TEST_F(IniFile, GarbageBinaryAndHugeValuesDoNotBreakReading)
+{
+    static const char head[] = "\x00\x01\xFF\xFE[[[\n=\n]]\n[Secure]\nAdminPass=";
+    static const char tail[] = "\n\x00garbage\x00=\x01\n[\n[Admin\nOnly=1\nKey==x\n";
+    QByteArray bytes(head, sizeof head - 1);
+    bytes += QByteArray(1'000'000, 'A');
+    bytes += QByteArray(tail, sizeof tail - 1);
+    write(bytes);
+    TMemIniFile ini(path());
+    EXPECT_EQ(ini.ReadString("Secure", "AdminPass", "").size(), 1'000'000);
+    EXPECT_EQ(ini.ReadInteger("Admin", "Only", 0), 1);               // "[Admin" without "]" still opens a section
+    EXPECT_EQ(ini.ReadString("Admin", "Key", ""), QStringLiteral("=x"));
+    EXPECT_EQ(ini.ReadInteger("Nothing", "x", 9), 9);
+}
+
+TEST_F(IniFile, UnreadableAndUnwritableFilesRaise)
+{
+    EXPECT_THROW(TMemIniFile(dir.path()).UpdateFile(), EIniFileException);   // a folder is no file
+    TIniFile missingFolder(dir.filePath("no/such/folder/x.ini"));
+    EXPECT_EQ(missingFolder.ReadString("S", "K", "d"), QStringLiteral("d"));
+    EXPECT_THROW(missingFolder.WriteString("S", "K", "v"), EIniFileException);
+    write("[S]\nK=1\n");
+    QFile::setPermissions(path(), QFileDevice::Permissions());
+    if (QFile(path()).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with rights that read any file";
+    EXPECT_THROW(TMemIniFile{path()}, EInOutError);
+}
+
+} // namespace

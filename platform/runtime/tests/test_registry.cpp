@@ -1,0 +1,132 @@
+#include "platform/runtime/inifile.h"
+#include "platform/runtime/registry.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Registry : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    void SetUp() override { SetRegistryFolder(dir.filePath("hives")); }   // created on first write
+    void TearDown() override { SetRegistryFolder(QString()); }
+};
+
+const QString kSettings = QStringLiteral("SOFTWARE\\Helmark\\Quarvo Pro\\Settings");
+
+TEST_F(Registry, ValuesKeepTheirTypeAcrossInstances)
+{
+    {
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        ASSERT_TRUE(reg.OpenKey(QLatin1Char('\\') + kSettings, true));
+        reg.WriteString("LastOpenedQVP", "/home/u/Archiv.qvp");
+        reg.WriteString("Multi", "zwei\r\nZeilen \\ mit Rand ");
+        reg.WriteString("", "Standardwert");
+        reg.WriteInteger("ProjectIndex", -3);
+        reg.WriteBool("OpenLastDB", true);
+        reg.WriteFloat("Zoom", 1.25);
+        reg.WriteDateTime("Stamp", EncodeDateTime(2026, 3, 5, 14, 7, 9, 0));
+        reg.WriteBinaryData("Layout", QByteArray("\x00\x01\xFF=;[", 6));
+        reg.WriteString("a=b; [c]%", "odd name");
+        reg.CloseKey();
+    }
+    TRegistry reg(KEY_READ);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(kSettings.toUpper()));
+    EXPECT_EQ(reg.ReadString("lastopenedqvp"), QStringLiteral("/home/u/Archiv.qvp"));
+    EXPECT_EQ(reg.ReadString("Multi"), QStringLiteral("zwei\r\nZeilen \\ mit Rand "));
+    EXPECT_EQ(reg.ReadString(""), QStringLiteral("Standardwert"));
+    EXPECT_EQ(reg.ReadInteger("ProjectIndex"), -3);
+    EXPECT_TRUE(reg.ReadBool("OpenLastDB"));
+    EXPECT_DOUBLE_EQ(reg.ReadFloat("Zoom"), 1.25);
+    EXPECT_DOUBLE_EQ(reg.ReadDateTime("Stamp"), EncodeDateTime(2026, 3, 5, 14, 7, 9, 0));
+    EXPECT_EQ(reg.ReadBinaryData("Layout"), QByteArray("\x00\x01\xFF=;[", 6));
+    EXPECT_EQ(reg.ReadString("a=b; [c]%"), QStringLiteral("odd name"));
+    EXPECT_EQ(reg.GetDataType("ProjectIndex"), rdInteger);
+    EXPECT_EQ(reg.GetDataType("Zoom"), rdBinary);
+    EXPECT_EQ(reg.GetDataSize("Layout"), 6);
+    EXPECT_EQ(reg.GetDataSize("Missing"), -1);
+    EXPECT_EQ(reg.GetValueNames(), QStringList({"LastOpenedQVP", "Multi", "", "ProjectIndex", "OpenLastDB", "Zoom",
+                                                "Stamp", "Layout", "a=b; [c]%"}));
+}
+
+TEST_F(Registry, WrongTypesAndMissingValuesRaise)
+{
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(kSettings, true));
+    reg.WriteString("Text", "12");
+    reg.WriteInteger("Number", 12);
+    EXPECT_THROW(reg.ReadInteger("Text"), ERegistryException);
+    EXPECT_THROW(reg.ReadString("Number"), ERegistryException);
+    EXPECT_THROW(reg.ReadFloat("Number"), ERegistryException);
+    EXPECT_THROW(reg.ReadBinaryData("Text"), ERegistryException);
+    EXPECT_THROW(reg.ReadInteger("Missing"), ERegistryException);
+    EXPECT_EQ(reg.ReadString("Missing"), QString());
+    reg.WriteBinaryData("Short", QByteArray("ab"));
+    EXPECT_THROW(reg.ReadDateTime("Short"), ERegistryException);
+    reg.WriteInteger("Text", 5);                   // a write replaces the type
+    EXPECT_EQ(reg.ReadInteger("Text"), 5);
+
+    TRegistry ro;
+    ASSERT_TRUE(ro.OpenKeyReadOnly(kSettings));
+    EXPECT_THROW(ro.WriteString("X", "y"), ERegistryException);
+    TRegistry readAccess(KEY_READ);
+    EXPECT_FALSE(readAccess.OpenKey("New\\Key", true));
+}
+
+TEST_F(Registry, KeysPathsAndSubtrees)
+{
+    TRegistry reg;
+    EXPECT_FALSE(reg.KeyExists(kSettings));
+    EXPECT_FALSE(reg.OpenKey(kSettings, false));
+    EXPECT_FALSE(reg.KeyExists(kSettings));                 // testing never creates
+    EXPECT_FALSE(QFile::exists(RegistryFileName(HKEY_CURRENT_USER)));
+    ASSERT_TRUE(reg.OpenKey("Software\\Helmark", true));
+    ASSERT_TRUE(reg.OpenKey("Quarvo Pro\\Component Settings\\Grid", true));   // below the open key
+    EXPECT_EQ(reg.CurrentPath(), QStringLiteral("Software\\Helmark\\Quarvo Pro\\Component Settings\\Grid"));
+    reg.WriteInteger("Width", 100);
+    ASSERT_TRUE(reg.OpenKey("\\SOFTWARE\\helmark\\Quarvo Pro\\Settings", true));   // from the root again
+    reg.WriteString("Name", "x");
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Helmark\\Quarvo Pro", false));
+    EXPECT_EQ(reg.GetKeyNames(), QStringList({"Component Settings", "Settings"}));
+    EXPECT_TRUE(reg.HasSubKeys());
+    EXPECT_TRUE(reg.KeyExists("Component Settings\\GRID"));
+    EXPECT_TRUE(reg.KeyExists("\\Software"));
+    reg.CloseKey();
+    EXPECT_EQ(reg.GetKeyNames(), QStringList({"Software"}));
+
+    EXPECT_TRUE(reg.DeleteKey("\\Software\\Helmark\\Quarvo Pro\\Component Settings"));
+    EXPECT_FALSE(reg.KeyExists("Software\\Helmark\\Quarvo Pro\\Component Settings\\Grid"));
+    EXPECT_TRUE(reg.KeyExists("Software\\Helmark\\Quarvo Pro\\Settings"));
+    EXPECT_FALSE(reg.DeleteKey("Software\\Nothing"));
+    ASSERT_TRUE(reg.OpenKey("Software\\Helmark\\Quarvo Pro\\Settings", false));
+    EXPECT_TRUE(reg.DeleteValue("Name"));
+    EXPECT_FALSE(reg.ValueExists("Name"));
+    EXPECT_FALSE(reg.DeleteValue("Name"));
+}
+
+TEST_F(Registry, HivesAreSeparateFiles)
+{
+    TRegistry user;
+    ASSERT_TRUE(user.OpenKey(kSettings, true));
+    user.WriteString("Where", "user");
+    TRegistry machine;
+    machine.SetRootKey(HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(machine.KeyExists(kSettings));
+    ASSERT_TRUE(machine.OpenKey(kSettings, true));
+    machine.WriteString("Where", "machine");
+    EXPECT_EQ(user.ReadString("Where"), QStringLiteral("user"));
+    EXPECT_NE(RegistryFileName(HKEY_CURRENT_USER), RegistryFileName(HKEY_LOCAL_MACHINE));
+    // The hive is a readable INI file with the key as section.
+    TMemIniFile ini(RegistryFileName(HKEY_LOCAL_MACHINE));
+    EXPECT_EQ(ini.ReadString(kSettings, "Where", ""), QStringLiteral("sz:machine"));
+
+    SetRegistryFolder(QString());
+    qputenv("QUARVO_MACHINE_CONFIG", dir.filePath("machine").toUtf8());
+    EXPECT_EQ(RegistryFileName(HKEY_LOCAL_MACHINE), dir.filePath("machine") + "/registry-machine.ini");
+    qunsetenv("QUARVO_MACHINE_CONFIG");
+}
+
+} // namespace

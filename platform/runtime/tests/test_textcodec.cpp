@@ -1,0 +1,110 @@
+#include "platform/runtime/exception.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/textcodec.h"
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextCodec, Windows1252Table)
+{
+    const std::pair<unsigned char, char16_t> cases[] = {
+        {0x41, 0x0041}, {0x80, 0x20AC}, {0x8A, 0x0160}, {0x93, 0x201C}, {0x9F, 0x0178},
+        {0xA0, 0x00A0}, {0xDF, 0x00DF}, {0xFC, 0x00FC}, {0x81, 0x0081}, {0x9D, 0x009D},
+    };
+    for (const auto &[byte, code] : cases) {
+        const QString s = DecodeWindows1252(QByteArray(1, char(byte)));
+        ASSERT_EQ(s.size(), 1);
+        EXPECT_EQ(s[0].unicode(), code) << int(byte);
+        EXPECT_EQ(EncodeWindows1252(s), QByteArray(1, char(byte))) << int(byte);
+    }
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    EXPECT_EQ(EncodeWindows1252(DecodeWindows1252(all)), all);
+    EXPECT_EQ(EncodeWindows1252(QString::fromUtf8("a\xE2\x86\x92z")), QByteArray("a?z"));   // arrow has no byte
+}
+
+TEST(TextCodec, Utf8WhenValidElseWindows1252)
+{
+    const std::pair<QByteArray, bool> validity[] = {
+        {"plain", true}, {"M\xC3\xBCller", true}, {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
+        {"M\xFCller", false}, {"\xC3", false}, {"\xC0\xAF", false}, {"\xE0\x80\xAF", false},
+        {"\xED\xA0\x80", false}, {"\xF4\x90\x80\x80", false}, {"\xE2\x82", false},
+    };
+    for (const auto &[bytes, valid] : validity)
+        EXPECT_EQ(IsValidUtf8(bytes), valid) << bytes.toHex().constData();
+    EXPECT_EQ(DecodeText("\xEF\xBB\xBFM\xC3\xBCller"), QString::fromUtf8("Müller"));
+    EXPECT_EQ(DecodeText("M\xFCller \x80"), QString::fromUtf8("Müller €"));
+}
+
+TEST(TextCodec, FilesAreWrittenAsUtf8AndReplacedWhole)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("a.txt");
+    WriteTextFile(f, QString::fromUtf8("Grüße"));
+    EXPECT_EQ(ReadBinaryFile(f), QByteArray("Gr\xC3\xBC\xC3\x9F" "e"));
+    EXPECT_EQ(ReadTextFile(f), QString::fromUtf8("Grüße"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt"}));   // no temporary file left
+    EXPECT_THROW(ReadTextFile(dir.filePath("missing.txt")), EInOutError);
+    EXPECT_THROW(WriteTextFile(dir.filePath("no/folder/x.txt"), "x"), EInOutError);
+}
+
+TEST(Paths, FileNameParts)
+{
+    struct Case { const char *name, *path, *dir, *file, *ext; };
+    const Case cases[] = {
+        {"/home/u/doc.txt", "/home/u/", "/home/u", "doc.txt", ".txt"},
+        {"/home/u/archiv.tar.gz", "/home/u/", "/home/u", "archiv.tar.gz", ".gz"},
+        {"/home/u.d/readme", "/home/u.d/", "/home/u.d", "readme", ""},
+        {"/x", "/", "/", "x", ""},
+        {"doc.txt", "", "", "doc.txt", ".txt"},
+        {"/home/u/", "/home/u/", "/home/u", "", ""},
+    };
+    for (const auto &c : cases) {
+        const QString n = QString::fromUtf8(c.name);
+        EXPECT_EQ(ExtractFilePath(n), QString::fromUtf8(c.path)) << c.name;
+        EXPECT_EQ(ExtractFileDir(n), QString::fromUtf8(c.dir)) << c.name;
+        EXPECT_EQ(ExtractFileName(n), QString::fromUtf8(c.file)) << c.name;
+        EXPECT_EQ(ExtractFileExt(n), QString::fromUtf8(c.ext)) << c.name;
+    }
+    EXPECT_EQ(ChangeFileExt("/a.b/c.txt", ".bak"), QStringLiteral("/a.b/c.bak"));
+    EXPECT_EQ(ChangeFileExt("/a.b/c", ".bak"), QStringLiteral("/a.b/c.bak"));
+    EXPECT_EQ(ChangeFileExt("c.txt", ""), QStringLiteral("c"));
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/a"), QStringLiteral("/a/"));
+    EXPECT_EQ(IncludeTrailingPathDelimiter("/a/"), QStringLiteral("/a/"));
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/a/"), QStringLiteral("/a"));
+    EXPECT_EQ(ExcludeTrailingPathDelimiter("/"), QStringLiteral("/"));
+    EXPECT_TRUE(HasDrive("/a"));
+    EXPECT_FALSE(HasDrive("a/b"));
+    EXPECT_FALSE(SameFileName("/a/Doc.txt", "/a/doc.txt"));
+    EXPECT_TRUE(SameFileName("/a/doc.txt", "/a/doc.txt"));
+}
+
+TEST(Paths, ExpandAndFolders)
+{
+    QTemporaryDir dir;
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QString cwd = QDir::currentPath();
+    EXPECT_EQ(ExpandFileName("x/../y/./z.txt"), cwd + "/y/z.txt");
+    EXPECT_EQ(ExpandFileName("/a/b/../c/"), QStringLiteral("/a/c/"));
+    QDir::setCurrent(old);
+    EXPECT_TRUE(ForceDirectories(dir.filePath("p/q/r")));
+    EXPECT_TRUE(DirectoryExists(dir.filePath("p/q/r")));
+    EXPECT_FALSE(FileExists(dir.filePath("p/q")));
+
+    qputenv("XDG_CONFIG_HOME", dir.filePath("cfg").toUtf8());
+    qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+    EXPECT_EQ(ConfigFolder(), dir.filePath("cfg") + "/Quarvo/");
+    EXPECT_EQ(TempFolder(), dir.filePath("cache") + "/Quarvo/tmp/");
+    qputenv("QUARVO_SHARE_DIR", dir.filePath("share").toUtf8());
+    EXPECT_EQ(ShareFolder(), dir.filePath("share") + "/");
+    qunsetenv("QUARVO_SHARE_DIR");
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CACHE_HOME");
+    EXPECT_TRUE(DocumentsFolder().endsWith('/'));
+}
+
+} // namespace
