@@ -10,8 +10,10 @@ TSession::~TSession()
 
 TSession &TSession::Default()
 {
-    static TSession session;
-    return session;
+    // Never destroyed: databases held in static objects may outlive any
+    // static session object at program end.
+    static TSession *session = new TSession;
+    return *session;
 }
 
 void TSession::setNetFileDir(const QString &folder)

@@ -2,7 +2,9 @@
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/textcodec.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,15 +52,22 @@ TCustomIniFile::TCustomIniFile(const QString &fileName, bool writeThrough)
     load();
 }
 
+TCustomIniFile::Stamp TCustomIniFile::stampOf(const QString &fileName)
+{
+    struct stat st;
+    if (fileName.isEmpty() || ::stat(QFile::encodeName(fileName).constData(), &st) != 0)
+        return Stamp();
+    return Stamp{quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 void TCustomIniFile::load() const
 {
     m_lines.clear();
     m_indexed = false;
     m_bom = false;
+    m_stamp = stampOf(m_fileName);
     const QFileInfo fi(m_fileName);
-    m_stamp = fi.exists() ? fi.lastModified() : QDateTime();
-    m_size = fi.exists() ? fi.size() : -1;
-    if (!fi.exists() || fi.isDir())
+    if (m_fileName.isEmpty() || !fi.exists() || fi.isDir())
         return;
     const QByteArray bytes = ReadBinaryFile(m_fileName);
     m_bom = bytes.startsWith("\xEF\xBB\xBF");
@@ -83,10 +92,7 @@ void TCustomIniFile::reloadIfChanged() const
 {
     if (!m_writeThrough)
         return;
-    const QFileInfo fi(m_fileName);
-    const QDateTime stamp = fi.exists() ? fi.lastModified() : QDateTime();
-    const qint64 size = fi.exists() ? fi.size() : -1;
-    if (stamp != m_stamp || size != m_size)
+    if (!(stampOf(m_fileName) == m_stamp))
         load();
 }
 
@@ -158,9 +164,7 @@ void TCustomIniFile::UpdateFile()
     } catch (const EInOutError &e) {
         throw EIniFileException(e.message());
     }
-    const QFileInfo fi(m_fileName);
-    m_stamp = fi.lastModified();
-    m_size = fi.size();
+    m_stamp = stampOf(m_fileName);
 }
 
 QString TCustomIniFile::ReadString(const QString &section, const QString &key, const QString &def) const

@@ -13,7 +13,6 @@
 // EIniFileException when a change cannot be written.
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -88,8 +87,17 @@ private:
     mutable std::vector<Section> m_sections;
     mutable QHash<QString, size_t> m_sectionIndex;   // case-folded name -> first section
     mutable bool m_indexed = false;
-    mutable QDateTime m_stamp;
-    mutable qint64 m_size = -1;
+    // What the file looked like when last read or written; a change of any
+    // part (a writer replaces the file, so its inode changes) means reread.
+    struct Stamp
+    {
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 mtimeNs = 0;
+        bool operator==(const Stamp &o) const { return inode == o.inode && size == o.size && mtimeNs == o.mtimeNs; }
+    };
+    static Stamp stampOf(const QString &fileName);
+    mutable Stamp m_stamp;
 };
 
 class TIniFile : public TCustomIniFile

@@ -2,7 +2,11 @@
 #include "platform/runtime/exception.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -106,11 +110,32 @@ QString ReadTextFile(const QString &fileName)
     return DecodeText(ReadBinaryFile(fileName));
 }
 
+// Writes a temporary file beside the target and renames it over the target, so
+// readers see the old or the new content, never a half. No sync to disk: the
+// file system keeps the order of data and rename for a replaced file, and a
+// sync per write would make every settings change take milliseconds.
 void WriteBinaryFile(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, f.errorString()));
+    auto fail = [&](const QString &why) {
+        throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, why));
+    };
+    const QFileInfo target(fileName);
+    if (target.isDir())
+        fail(QStringLiteral("Es ist ein Verzeichnis"));
+    QTemporaryFile tmp(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(true);
+    if (!tmp.open())
+        fail(tmp.errorString());
+    if (tmp.write(bytes) != bytes.size() || !tmp.flush())
+        fail(tmp.errorString());
+    tmp.setPermissions(target.exists() ? target.permissions()
+                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                             | QFileDevice::ReadOther);
+    tmp.close();
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        fail(QString::fromLocal8Bit(std::strerror(errno)));
+    tmp.setAutoRemove(false);
 }
 
 void WriteTextFile(const QString &fileName, const QString &text)

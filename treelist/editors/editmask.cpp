@@ -1,5 +1,7 @@
 #include "treelist/editors/editmask.h"
 
+#include "platform/runtime/formatsettings.h"
+
 #include <vector>
 
 namespace {
@@ -127,12 +129,12 @@ TMaskDirectives directivesAt(const QString &mask, const ParsedMask &p, int maskI
 
 QChar MaskDateSeparator()
 {
-    return u'.';
+    return FormatSettings.DateSeparator;
 }
 
 QChar MaskTimeSeparator()
 {
-    return u':';
+    return FormatSettings.TimeSeparator;
 }
 
 TMaskCharType MaskGetCharType(const QString &mask, int position)
@@ -288,7 +290,7 @@ QString MaskPadInputLiterals(const QString &mask, const QString &value, QChar bl
     return out;
 }
 
-QString MaskTextToValue(const QString &mask, const QString &text)
+QString MaskRawValue(const QString &mask, const QString &text)
 {
     const ParsedMask p = parseMask(mask);
     const QChar blank = MaskGetMaskBlank(mask);
@@ -311,6 +313,12 @@ QString MaskTextToValue(const QString &mask, const QString &text)
             --n;
         v.truncate(n);
     }
+    return v;
+}
+
+QString MaskTextToValue(const QString &mask, const QString &text)
+{
+    const QString v = MaskRawValue(mask, text);
     if (MaskGetMaskSave(mask))
         return MaskDoFormatText(mask, v, u' ');
     return v;

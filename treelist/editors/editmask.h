@@ -55,6 +55,9 @@ QString MaskPadInputLiterals(const QString &mask, const QString &value, QChar bl
 QString MaskPadSubField(const QString &mask, const QString &value, int start, int stop, int length,
                         QChar blank);
 
+// The characters of the positions of a shown text, blanks turned into spaces and
+// trailing spaces (leading ones in reverse direction) removed.
+QString MaskRawValue(const QString &mask, const QString &text);
 // The value of a shown text: literals and trailing blanks (leading ones in
 // reverse direction) removed, blanks turned into spaces, then, when the mask
 // saves its literals, laid into the picture again with " " as blank.

@@ -111,6 +111,11 @@ TEST_F(IniFile, TwoWritersSeeEachOther)
     b.WriteString("S", "Two", "2");               // b rereads the file first and keeps One
     EXPECT_EQ(a.ReadString("S", "Two", ""), QStringLiteral("2"));
     EXPECT_EQ(b.ReadSection("S"), QStringList({"One", "Two"}));
+    for (int i = 0; i < 20; ++i) {            // same size, same millisecond: still seen
+        a.WriteInteger("S", "N", i % 10);
+        b.WriteInteger("S", "N", (i + 1) % 10);
+        ASSERT_EQ(a.ReadInteger("S", "N", -1), (i + 1) % 10);
+    }
 }
 
 TEST_F(IniFile, Windows1252FilesAreDecoded)

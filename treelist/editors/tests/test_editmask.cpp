@@ -1,6 +1,8 @@
 #include "treelist/editors/editmask.h"
 #include "treelist/editors/tests/edit_printers.h"
 
+#include "platform/runtime/formatsettings.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +139,19 @@ TEST(EditMask, ValuesReadBack)
         EXPECT_EQ(MaskTextToValue(QString::fromUtf8(c.mask), QString::fromUtf8(c.text)),
                   QString::fromUtf8(c.value))
             << c.mask << " -> " << c.text;
+}
+
+TEST(EditMask, LocaleSeparatorsStandForSlashAndColon)
+{
+    const TFormatSettings saved = FormatSettings;
+    FormatSettings.TimeSeparator = u'.';
+    FormatSettings.DateSeparator = u'-';
+    EXPECT_EQ(MaskValueToText(QStringLiteral("00:00;1;0"), QString()), QStringLiteral("00.00"));
+    EXPECT_EQ(MaskTextToValue(QStringLiteral("00:00;1;0"), QStringLiteral("12.30")), QStringLiteral("12.3 "));
+    EXPECT_EQ(MaskValueToText(QStringLiteral("99/99;0;_"), QStringLiteral("1224")), QStringLiteral("12-24"));
+    EXPECT_EQ(MaskValueToText(QStringLiteral("99\\/99;0;_"), QStringLiteral("1224")), QStringLiteral("12/24"))
+        << "an escaped slash stays a slash";
+    FormatSettings = saved;
 }
 
 TEST(EditMask, CaretMovesOverLiterals)

@@ -1,0 +1,108 @@
+// The SQL token reader, the driver rewriting, LIKE matching and the derivation
+// of field types from declared column types.
+#include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlrewrite.h"
+#include "platform/db/sqltokenizer.h"
+#include "platform/db/sqltypes.h"
+#include <gtest/gtest.h>
+
+TEST(SqlTokenizer, KeepsQuotesCommentsAndParametersApart)
+{
+    const QString sql = "SELECT \"a \"\"b\"\".DB\", 'it''s :x' -- :y\n/* :z */ FROM T WHERE A<>:P1 AND B=:\"p 2\" AND C::INT>=1.5e3";
+    const QList<TSqlToken> t = TSqlTokenizer::codeTokens(sql);
+    QStringList texts;
+    for (const TSqlToken &tok : t)
+        texts << tok.Text;
+    EXPECT_EQ(texts, (QStringList{"SELECT", "\"a \"\"b\"\".DB\"", ",", "'it''s :x'", "FROM", "T", "WHERE", "A", "<>", ":P1",
+                                  "AND", "B", "=", ":\"p 2\"", "AND", "C", "::", "INT", ">=", "1.5e3"}));
+    EXPECT_EQ(t[1].value(), "a \"b\".DB");
+    EXPECT_EQ(t[3].value(), "it's :x");
+    EXPECT_EQ(t[13].value(), "p 2");
+    // Without parameter checking a colon is an ordinary symbol.
+    EXPECT_EQ(TSqlTokenizer::codeTokens("A=:P", false).size(), 4);
+    // Every character belongs to exactly one token, also for unterminated quotes.
+    for (const QString &s : {sql, QString("SELECT 'open"), QString("/* open"), QString("\"x")}) {
+        QString joined;
+        for (const TSqlToken &tok : TSqlTokenizer::tokenize(s))
+            joined += tok.Text;
+        EXPECT_EQ(joined, s);
+    }
+}
+
+TEST(SqlRewrite, StandardNamesAndDates)
+{
+    struct Case { const char *in, *out; };
+    const Case cases[] = {
+        {"SELECT * FROM \"DOCUMENT.DB\"", "SELECT * FROM DOCUMENT"},
+        {"SELECT D.NAME FROM \"document.db\" D, \"Appl.dbf\" A", "SELECT D.NAME FROM document D, Appl A"},
+        {"SELECT \"NAME\" FROM \"my table.db\"", "SELECT \"NAME\" FROM \"my table\""},
+        {"WHERE D >= '31.12.2024' AND D < '1.2.2025 7:05'", "WHERE D >= '2024-12-31' AND D < '2025-02-01T07:05:00'"},
+        {"WHERE D = '12/31/2024 23:59:58'", "WHERE D = '2024-12-31T23:59:58'"},
+        {"WHERE NAME = '31.02.2024' OR X = 'Müller 1.2.2024'", "WHERE NAME = '31.02.2024' OR X = 'Müller 1.2.2024'"},
+        {"-- \"A.DB\" stays in comments\nSELECT 1", "-- \"A.DB\" stays in comments\nSELECT 1"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rewriteStandardSql(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+}
+
+TEST(SqlRewrite, InterBaseBlobSubTypesAboveOneBecomeZero)
+{
+    EXPECT_EQ(rewriteInterBaseSql("CREATE TABLE T (A BLOB(240,1), B BLOB(240, 3), C BLOB (10,4), D BLOB, E CHAR(2))"),
+              "CREATE TABLE T (A BLOB(240,1), B BLOB(240, 0), C BLOB (10,0), D BLOB, E CHAR(2))");
+}
+
+TEST(SqlRewrite, ClassifiesStatementsThatNeedATableFile)
+{
+    struct Case { const char *sql; TSqlStatementInfo::Kind kind; const char *table, *index; int qualifyPos; };
+    const Case cases[] = {
+        {"CREATE TABLE DOCUMENT (A INTEGER)", TSqlStatementInfo::CreateTable, "DOCUMENT", "", 13},
+        {"create table \"x.db\"(A int)", TSqlStatementInfo::CreateTable, "x", "", 13},
+        {"CREATE TABLE S.T (A INT)", TSqlStatementInfo::CreateTable, "S", "", -1},
+        {"  DROP TABLE FTIWID", TSqlStatementInfo::DropTable, "FTIWID", "", -1},
+        {"CREATE UNIQUE INDEX IX ON DOCVERS (DOCID)", TSqlStatementInfo::CreateIndex, "DOCVERS", "IX", 20},
+        {"CREATE INDEX IF NOT EXISTS IX ON T (A)", TSqlStatementInfo::CreateIndex, "T", "IX", 27},
+        {"ALTER TABLE DOCUMENT ADD X CHAR(1)", TSqlStatementInfo::AlterTable, "DOCUMENT", "", -1},
+        {"SELECT * FROM T", TSqlStatementInfo::Other, "", "", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        const TSqlStatementInfo info = classifySql(c.sql);
+        EXPECT_EQ(info.kind, c.kind);
+        EXPECT_EQ(info.table, c.table);
+        EXPECT_EQ(info.index, c.index);
+        EXPECT_EQ(info.qualifyPos, c.qualifyPos);
+    }
+}
+
+TEST(SqlLike, PercentUnderscoreEscapeAndCase)
+{
+    struct Case { const char *pattern, *text; bool match; };
+    const Case cases[] = {
+        {"MÜLLER%", "MÜLLERSEN", true}, {"MÜLLER%", "Müller", false}, {"%ll%", "Müller", true},
+        {"M_ller", "Müller", true},     {"M_ller", "Mller", false},   {"%", "", true},
+        {"a%b%c", "axxbyyc", true},     {"a%b%c", "axxbyy", false},   {"100!%", "100%", true},
+        {"100!%", "1000", false},       {"_", "", false},             {"%a", "bab", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sqlLikeMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text), u'!'), c.match)
+            << c.pattern << " / " << c.text;
+}
+
+TEST(SqlTypes, FieldTypesFromDeclaredTypes)
+{
+    struct Case { const char *declared; TFieldType type; int size; };
+    const Case cases[] = {
+        {"CHAR(30)", ftString, 30},     {"char(1)", ftString, 1},          {"VARCHAR(254)", ftString, 254},
+        {"INTEGER", ftInteger, 0},      {"SMALLINT", ftSmallint, 0},       {"FLOAT", ftFloat, 0},
+        {"MONEY", ftCurrency, 0},       {"DECIMAL(13,2)", ftCurrency, 0},  {"TIMESTAMP", ftDateTime, 0},
+        {"DATE", ftDate, 0},            {"BLOB(240,1)", ftMemo, 240},      {"BLOB(240,3)", ftFmtMemo, 240},
+        {"BLOB(0,5)", ftGraphic, 0},    {"BLOB(10,2)", ftBlob, 10},        {"BLOB(1,4)", ftParadoxOle, 1},
+        {"BLOB", ftBlob, 0},            {"", ftUnknown, 0},                {"GEOMETRY", ftUnknown, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.declared);
+        const TDeclaredType t = fieldTypeFromDeclared(c.declared);
+        EXPECT_EQ(t.DataType, c.type);
+        EXPECT_EQ(t.Size, c.size);
+    }
+}

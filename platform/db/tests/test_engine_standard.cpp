@@ -1,0 +1,136 @@
+// The STANDARD driver's table files: which file a table lives in, names found
+// ignoring case, opening through a table file, dropping, locale literals,
+// counters drawn without waiting.
+#include "dbfixture.h"
+#include <QDir>
+#include <QFile>
+#include <QSqlRecord>
+
+namespace {
+
+QStringList dbFiles(const QString &folder)
+{
+    return QDir(folder).entryList({"*.db", "*.DB"}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class EngineStandard : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        db = makeTestDatabase(TTestDriver::Standard, dir.path());
+        db->Open();
+    }
+    QString path(const QString &name) const { return dir.path() + u'/' + name; }
+    QTemporaryDir dir;
+    std::unique_ptr<TDatabase> db;
+};
+
+TEST_F(EngineStandard, TablesGoIntoTheirFamilyFiles)
+{
+    struct Case { const char *table, *file; };
+    const Case cases[] = {{"DOCUMENT", "DOCUMENT.DB"}, {"DocVers", "DOCUMENT.DB"}, {"DOCPRTCL", "DOCUMENT.DB"},
+                          {"DOCBLOBS", "DOCUMENT.DB"}, {"TODO", "DOCUMENT.DB"},     {"IDENTNO", "DOCUMENT.DB"},
+                          {"APPL", "APPL.DB"},         {"APPLCMD", "APPL.DB"},      {"APPLEXT", "APPL.DB"},
+                          {"TEMPLATE", "APPL.DB"},     {"FTIWORD", "FTIWORD.DB"},   {"Export1", "EXPORT1.DB"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.table);
+        db->execute(QStringLiteral("CREATE TABLE \"%1.DB\" (ID INTEGER, PRIMARY KEY (ID))").arg(c.table));
+        EXPECT_EQ(QFileInfo(db->tableFilePath(c.table)).fileName(), c.file);
+        EXPECT_TRUE(QFile::exists(path(c.file)));
+    }
+    EXPECT_EQ(dbFiles(dir.path()), (QStringList{"APPL.DB", "DOCUMENT.DB", "EXPORT1.DB", "FTIWORD.DB"}));
+    EXPECT_EQ(db->GetTableNames().size(), 12);
+    // Unqualified names resolve across the files, also in one statement.
+    db->execute("INSERT INTO DOCVERS (ID) SELECT ID FROM FTIWORD");
+    db->execute("CREATE INDEX IX_DOCVERS ON DOCVERS (ID)");
+}
+
+TEST_F(EngineStandard, FilesAreFoundIgnoringCaseAndThroughAFilePath)
+{
+    db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, NAME CHAR(100), PRIMARY KEY (DOCID))");
+    db->execute("INSERT INTO \"document.db\" (DOCID, NAME) VALUES (1, 'a')");
+    db->Close();
+    ASSERT_TRUE(QFile::rename(path("DOCUMENT.DB"), path("document.db")));
+    QFile junk(path("OLDPDOX.DB"));   // a table file of another format is left alone
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a table file of ours, but long enough to have a header");
+    junk.close();
+
+    TDatabase byFile;
+    byFile.Params = {"PATH=" + path("Document.DB")};
+    byFile.Open();
+    QSqlQuery q = byFile.execute("SELECT NAME FROM DOCUMENT");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "a");
+    byFile.execute("CREATE TABLE TODO (ID INTEGER)");
+    EXPECT_EQ(dbFiles(dir.path()), (QStringList{"OLDPDOX.DB", "document.db"}));
+}
+
+TEST_F(EngineStandard, DroppingTheLastTableOfAFileRemovesTheFile)
+{
+    db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER)");
+    db->execute("CREATE TABLE DOCVERS (DOCID INTEGER)");
+    db->execute("CREATE TABLE FTIWID (DOCID INTEGER)");
+    db->execute("DROP TABLE DOCVERS");
+    db->execute("DROP TABLE \"FTIWID.DB\"");
+    EXPECT_EQ(dbFiles(dir.path()), QStringList{"DOCUMENT.DB"});
+    EXPECT_FALSE(db->TableExists("FTIWID"));
+    db->execute("CREATE TABLE FTIWID (DOCID INTEGER)");   // and it can come back
+    EXPECT_TRUE(db->TableExists("FTIWID"));
+}
+
+TEST_F(EngineStandard, LocaleDateLiteralsCompareWithStoredDates)
+{
+    db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, CREATEDATE TIMESTAMP)");
+    db->execute("INSERT INTO DOCUMENT VALUES (1, '31.12.2024 13:45')");
+    db->execute("INSERT INTO DOCUMENT VALUES (2, :D)", {{"D", QDateTime(QDate(2025, 1, 2), QTime(8, 0))}});
+    QSqlQuery q = db->execute("SELECT DOCID FROM DOCUMENT WHERE CREATEDATE >= '31.12.2024' AND CREATEDATE < '01.01.2025'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_FALSE(q.next());
+    q = db->execute("SELECT COUNT(*) FROM DOCUMENT WHERE CREATEDATE > '12/31/2024 23:59:59'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_F(EngineStandard, CounterDrawFailsAtOnceWhileAnotherConnectionWrites)
+{
+    db->execute("CREATE TABLE IDENTNO (NAME CHAR(20), ID INTEGER)");
+    auto other = makeTestDatabase(TTestDriver::Standard, dir.path());
+    other->Open();
+    other->StartTransaction(true);
+    other->execute("INSERT INTO IDENTNO VALUES ('DOCID', 1)");
+    try {
+        db->StartTransaction(true);
+        FAIL() << "second writer was let in";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.firstCode(), DBIERR_LOCKED);
+    }
+    EXPECT_FALSE(db->InTransaction());
+    other->Commit();
+    db->StartTransaction(true);
+    db->execute("UPDATE IDENTNO SET ID = ID + 1 WHERE NAME = 'DOCID'");
+    db->Commit();
+    QSqlQuery q = other->execute("SELECT ID FROM IDENTNO");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    q = db->execute("PRAGMA DOCUMENT.journal_mode");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "delete");
+}
+
+TEST_F(EngineStandard, GermanCollationSortsUmlautsWithTheirBaseLetters)
+{
+    db->execute("CREATE TABLE NAMES (NAME CHAR(20))");
+    for (const char *n : {"Zander", "Äpfel", "Apfel", "Bär"})
+        db->execute("INSERT INTO NAMES VALUES (:N)", {{"N", QString::fromUtf8(n)}});
+    QSqlQuery q = db->execute("SELECT NAME FROM NAMES ORDER BY NAME COLLATE GERMAN");
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    EXPECT_EQ(names, (QStringList{"Apfel", QString::fromUtf8("Äpfel"), QString::fromUtf8("Bär"), "Zander"}));
+}

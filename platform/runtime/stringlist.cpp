@@ -1,0 +1,279 @@
+#include "platform/runtime/stringlist.h"
+#include "platform/runtime/textcodec.h"
+
+#include <algorithm>
+
+int TStringList::compare(const QString &a, const QString &b) const
+{
+    return QString::compare(a, b, m_caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+}
+
+void TStringList::checkIndex(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw EStringListError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(index));
+}
+
+const QString &TStringList::operator[](int index) const
+{
+    checkIndex(index);
+    return m_items[index];
+}
+
+void TStringList::SetString(int index, const QString &value)
+{
+    checkIndex(index);
+    if (m_sorted)
+        throw EStringListError(QStringLiteral("Operation bei sortierten Listen nicht zulässig"));
+    m_items[index] = value;
+}
+
+int TStringList::Add(const QString &s)
+{
+    if (!m_sorted) {
+        m_items << s;
+        return Count() - 1;
+    }
+    int index;
+    if (Find(s, index)) {
+        switch (m_duplicates) {
+        case dupIgnore: return -1;
+        case dupError: throw EStringListError(QStringLiteral("Sortierte Liste gestattet keine Duplikate"));
+        case dupAccept: break;
+        }
+    }
+    m_items.insert(index, s);
+    return index;
+}
+
+void TStringList::AddStrings(const QStringList &items)
+{
+    for (const QString &s : items)
+        Add(s);
+}
+
+void TStringList::Insert(int index, const QString &s)
+{
+    if (m_sorted)
+        throw EStringListError(QStringLiteral("Operation bei sortierten Listen nicht zulässig"));
+    if (index < 0 || index > Count())
+        throw EStringListError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(index));
+    m_items.insert(index, s);
+}
+
+void TStringList::Delete(int index)
+{
+    checkIndex(index);
+    m_items.removeAt(index);
+}
+
+void TStringList::Assign(const QStringList &items)
+{
+    m_items.clear();
+    AddStrings(items);
+}
+
+int TStringList::IndexOf(const QString &s) const
+{
+    if (m_sorted) {
+        int index;
+        return Find(s, index) ? index : -1;
+    }
+    for (int i = 0; i < Count(); ++i)
+        if (compare(m_items[i], s) == 0)
+            return i;
+    return -1;
+}
+
+bool TStringList::Find(const QString &s, int &index) const
+{
+    int lo = 0, hi = Count() - 1;
+    bool found = false;
+    while (lo <= hi) {
+        const int mid = (lo + hi) / 2;
+        const int c = compare(m_items[mid], s);
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+            if (c == 0) {
+                found = true;
+                if (m_duplicates != dupAccept)
+                    lo = mid;
+            }
+        }
+    }
+    index = lo;
+    return found;
+}
+
+void TStringList::Sort()
+{
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [this](const QString &a, const QString &b) { return compare(a, b) < 0; });
+}
+
+void TStringList::Exchange(int a, int b)
+{
+    checkIndex(a);
+    checkIndex(b);
+    m_items.swapItemsAt(a, b);
+}
+
+void TStringList::SetSorted(bool sorted)
+{
+    if (sorted && !m_sorted)
+        Sort();
+    m_sorted = sorted;
+}
+
+void TStringList::SetCaseSensitive(bool cs)
+{
+    m_caseSensitive = cs;
+    if (m_sorted)
+        Sort();
+}
+
+QString TStringList::Names(int index) const
+{
+    const QString &s = (*this)[index];
+    const qsizetype eq = s.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : s.left(eq);
+}
+
+QString TStringList::ValueFromIndex(int index) const
+{
+    const QString &s = (*this)[index];
+    const qsizetype eq = s.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : s.mid(eq + 1);
+}
+
+int TStringList::IndexOfName(const QString &name) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const qsizetype eq = m_items[i].indexOf(QLatin1Char('='));
+        if (eq >= 0 && compare(m_items[i].left(eq), name) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TStringList::Values(const QString &name) const
+{
+    const int i = IndexOfName(name);
+    return i < 0 ? QString() : ValueFromIndex(i);
+}
+
+void TStringList::SetValue(const QString &name, const QString &value)
+{
+    const int i = IndexOfName(name);
+    if (value.isEmpty()) {
+        if (i >= 0)
+            Delete(i);
+        return;
+    }
+    if (i < 0) {
+        Add(name + QLatin1Char('=') + value);
+    } else if (m_sorted) {
+        Delete(i);
+        Add(name + QLatin1Char('=') + value);
+    } else {
+        m_items[i] = name + QLatin1Char('=') + value;
+    }
+}
+
+QString TStringList::Text() const
+{
+    QString out;
+    for (const QString &s : m_items)
+        out += s + QLatin1Char('\n');
+    return out;
+}
+
+void TStringList::SetText(const QString &text)
+{
+    m_items.clear();
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            Add(text.mid(start, i - start));
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        Add(text.mid(start));
+}
+
+QString TStringList::CommaText() const
+{
+    QStringList parts;
+    for (const QString &s : m_items) {
+        bool quote = s.isEmpty();
+        for (QChar c : s)
+            if (c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"'))
+                quote = true;
+        if (quote) {
+            QString q = s;
+            q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            parts << QLatin1Char('"') + q + QLatin1Char('"');
+        } else {
+            parts << s;
+        }
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+void TStringList::SetCommaText(const QString &text)
+{
+    m_items.clear();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    auto skipBlanks = [&] {
+        while (i < n && text[i].unicode() <= ' ')
+            ++i;
+    };
+    skipBlanks();
+    while (i < n) {
+        QString item;
+        if (text[i] == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (text[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && text[i + 1] == QLatin1Char('"')) {
+                        item += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += text[i++];
+            }
+        } else {
+            while (i < n && text[i].unicode() > ' ' && text[i] != QLatin1Char(','))
+                item += text[i++];
+        }
+        Add(item);
+        skipBlanks();
+        if (i < n && text[i] == QLatin1Char(',')) {
+            ++i;
+            skipBlanks();
+            if (i >= n)
+                Add(QString());
+        }
+    }
+}
+
+void TStringList::LoadFromFile(const QString &fileName)
+{
+    SetText(ReadTextFile(fileName));
+}
+
+void TStringList::SaveToFile(const QString &fileName) const
+{
+    WriteTextFile(fileName, Text());
+}

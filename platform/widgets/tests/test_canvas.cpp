@@ -1,0 +1,250 @@
+#include "platform/widgets/canvas.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage blank(int w, int h, QColor c = Qt::white)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(c);
+    return img;
+}
+
+TColor px(const QImage &img, int x, int y)
+{
+    return QColorToColor(QColor(img.pixel(x, y)));
+}
+
+TColor sys(TColor c)
+{
+    return TColor(ColorToRGB(c));
+}
+
+} // namespace
+
+TEST(Canvas, ShapesCoverExactlyTheirPixels)
+{
+    QImage img = blank(20, 20);
+    {
+        TCanvas c(&img);
+        c.Brush.SetColor(clRed);
+        c.FillRect(TRect(1, 1, 4, 4));       // 1..3
+        c.Brush.SetColor(clBlue);
+        c.FrameRect(TRect(6, 1, 10, 5));     // frame 6..9 x 1..4
+        c.Pen.SetColor(clGreen);
+        c.Brush.SetColor(clYellow);
+        c.Rectangle(TRect(1, 10, 6, 15));    // outline 1..5 x 10..14, yellow inside
+        c.Pen.SetColor(clBlack);
+        c.MoveTo(10, 10);
+        c.LineTo(15, 10);                    // 10..14, end point excluded
+        c.Brush.SetStyle(bsClear);
+        c.FillRect(TRect(0, 18, 20, 20));    // bsClear paints nothing
+    }
+    struct Case { int x, y; TColor want; };
+    const Case cases[] = {
+        {0, 0, clWhite}, {1, 1, clRed}, {3, 3, clRed}, {4, 4, clWhite},
+        {6, 1, clBlue}, {9, 4, clBlue}, {7, 2, clWhite}, {10, 5, clWhite},
+        {1, 10, clGreen}, {5, 14, clGreen}, {3, 12, clYellow}, {6, 15, clWhite},
+        {10, 10, clBlack}, {14, 10, clBlack}, {15, 10, clWhite}, {5, 19, clWhite},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(px(img, k.x, k.y), k.want) << k.x << "," << k.y;
+}
+
+TEST(Canvas, InvertAndFocusRectUndoThemselves)
+{
+    QImage img = blank(12, 12, QColor(0x12, 0x34, 0x56));
+    const QImage before = img;
+    {
+        TCanvas c(&img);
+        c.InvertRect(TRect(2, 2, 6, 6));
+    }
+    EXPECT_EQ(px(img, 3, 3), TColor(RGB(0xED, 0xCB, 0xA9)));
+    EXPECT_EQ(px(img, 6, 6), TColor(RGB(0x12, 0x34, 0x56)));
+    {
+        TCanvas c(&img);
+        c.InvertRect(TRect(2, 2, 6, 6));
+        c.DrawFocusRect(TRect(1, 1, 9, 9));
+    }
+    // Every other pixel of the outline is inverted, the inside is not touched.
+    EXPECT_EQ(px(img, 1, 1), TColor(RGB(0xED, 0xCB, 0xA9)));
+    EXPECT_EQ(px(img, 2, 1), TColor(RGB(0x12, 0x34, 0x56)));
+    EXPECT_EQ(px(img, 3, 1), TColor(RGB(0xED, 0xCB, 0xA9)));
+    EXPECT_EQ(px(img, 4, 4), TColor(RGB(0x12, 0x34, 0x56)));
+    {
+        TCanvas c(&img);
+        c.DrawFocusRect(TRect(1, 1, 9, 9));
+    }
+    EXPECT_EQ(img, before);
+}
+
+TEST(Canvas, EdgesUseTheThreeDColoursAndAdjust)
+{
+    QImage img = blank(20, 20);
+    TRect r(0, 0, 10, 10);
+    TRect flat(12, 0, 18, 6);
+    {
+        TCanvas c(&img);
+        c.DrawEdge(r, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+        c.DrawEdge(flat, BDR_SUNKENOUTER, BF_RECT | BF_FLAT);
+    }
+    EXPECT_EQ(r, TRect(2, 2, 8, 8));
+    EXPECT_EQ(flat, TRect(12, 0, 18, 6));   // no BF_ADJUST: unchanged
+    struct Case { int x, y; TColor want; };
+    const Case cases[] = {
+        {0, 0, sys(cl3DLight)}, {5, 0, sys(cl3DLight)}, {0, 5, sys(cl3DLight)},
+        {9, 5, sys(cl3DDkShadow)}, {5, 9, sys(cl3DDkShadow)},
+        {9, 0, sys(cl3DDkShadow)},                // top-right corner belongs to the dark side
+        {1, 1, sys(clBtnHighlight)}, {8, 5, sys(clBtnShadow)}, {5, 8, sys(clBtnShadow)},
+        {5, 5, sys(clBtnFace)},                    // BF_MIDDLE
+        {12, 0, sys(clBtnShadow)}, {17, 5, sys(clBtnShadow)}, {14, 3, clWhite},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(px(img, k.x, k.y), k.want) << k.x << "," << k.y;
+}
+
+TEST(Canvas, FrameControlsDrawCheckStateAndArrows)
+{
+    QImage img = blank(60, 20);
+    {
+        TCanvas c(&img);
+        TRect a(0, 0, 13, 13), b(20, 0, 33, 13), s(40, 0, 56, 16);
+        c.DrawFrameControl(a, DFC_BUTTON, DFCS_BUTTONCHECK);
+        c.DrawFrameControl(b, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+        c.DrawFrameControl(s, DFC_SCROLL, DFCS_SCROLLDOWN);
+    }
+    auto count = [&](int x0, int y0, int x1, int y1, TColor col) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += px(img, x, y) == col;
+        return n;
+    };
+    const TColor text = sys(clWindowText), window = sys(clWindow);
+    EXPECT_EQ(count(2, 2, 11, 11, text), 0);
+    EXPECT_EQ(count(2, 2, 11, 11, window), 81);       // white inside the sunken 2-pixel edge
+    EXPECT_EQ(count(22, 2, 31, 11, text), 21);        // the 7 x 3 tick
+    EXPECT_EQ(px(img, 0, 0), sys(clBtnShadow));
+    // A down arrow: a triangle of 4 rows, 7, 5, 3, 1 pixels wide.
+    EXPECT_EQ(count(40, 0, 56, 16, sys(clBtnText)), 16);
+}
+
+TEST(Canvas, MonochromePatternTakesTextAndBackgroundColours)
+{
+    QImage img = blank(8, 8);
+    {
+        TCanvas c(&img);
+        c.Brush.SetMonoPattern(HalftonePattern());
+        c.SetTextColor(clRed);
+        c.SetBkColor(clBlue);
+        c.FillRect(TRect(0, 0, 8, 8));
+    }
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(px(img, x, y), (x % 2 == y % 2) ? clRed : clBlue) << x << "," << y;
+}
+
+TEST(Canvas, ClipStackRestoresTheOuterClip)
+{
+    QImage img = blank(10, 10);
+    {
+        TCanvas c(&img);
+        c.IntersectClipRect(TRect(0, 0, 6, 10));
+        c.SaveClip();
+        c.IntersectClipRect(TRect(0, 0, 3, 10));
+        EXPECT_EQ(c.ClipRect(), TRect(0, 0, 3, 10));
+        c.FillRect(TRect(0, 0, 10, 1), clRed);
+        c.RestoreClip();
+        c.ExcludeClipRect(TRect(0, 1, 10, 2));
+        c.FillRect(TRect(0, 1, 10, 3), clBlue);
+        c.SetOrigin(2, 0);   // the clip stays where it is on the device
+        c.FillRect(TRect(0, 3, 10, 4), clGreen);
+    }
+    EXPECT_EQ(px(img, 2, 0), clRed);
+    EXPECT_EQ(px(img, 3, 0), clWhite);
+    EXPECT_EQ(px(img, 0, 1), clWhite);   // excluded
+    EXPECT_EQ(px(img, 5, 2), clBlue);
+    EXPECT_EQ(px(img, 6, 2), clWhite);
+    EXPECT_EQ(px(img, 1, 3), clWhite);   // left of the moved origin
+    EXPECT_EQ(px(img, 5, 3), clGreen);
+    EXPECT_EQ(px(img, 6, 3), clWhite);   // the clip did not move with the origin
+}
+
+TEST(Canvas, DrawTextMeasuresWrapsAndAligns)
+{
+    QImage img = blank(200, 100);
+    TCanvas c(&img);
+    const int h = c.TextHeight();
+    const int wHello = c.TextWidth(QStringLiteral("Hello"));
+    ASSERT_GT(h, 8);
+
+    TRect r(10, 10, 300, 10);
+    EXPECT_EQ(c.DrawText(QStringLiteral("Hello"), r, DT_CALCRECT | DT_SINGLELINE), h);
+    EXPECT_EQ(r, TRect(10, 10, 10 + wHello, 10 + h));
+
+    // "&&" is one ampersand, "&x" underlines x and is as wide as x; DT_NOPREFIX keeps them.
+    struct PrefixCase { const char *text; unsigned fmt; const char *same; };
+    const PrefixCase prefixCases[] = {
+        {"A&&B", 0, "A&B"}, {"&File", 0, "File"}, {"&File", DT_NOPREFIX, "&File"},
+    };
+    for (const auto &k : prefixCases) {
+        TRect m(0, 0, 500, 0);
+        c.DrawText(QString::fromUtf8(k.text), m, DT_CALCRECT | DT_SINGLELINE | k.fmt);
+        EXPECT_EQ(m.Width(), c.TextWidth(QString::fromUtf8(k.same))) << k.text;
+    }
+
+    // Word wrap: three words in a rectangle that holds two of them.
+    const QString words = QStringLiteral("aaa bbb ccc");
+    TRect w(0, 0, c.TextWidth(QStringLiteral("aaa bbb")) + 1, 0);
+    EXPECT_EQ(c.DrawText(words, w, DT_CALCRECT | DT_WORDBREAK), 2 * h);
+    // Line breaks without DT_SINGLELINE give lines, with it one line.
+    TRect lb(0, 0, 500, 0);
+    EXPECT_EQ(c.DrawText(QStringLiteral("a\r\nb\nc"), lb, DT_CALCRECT), 3 * h);
+    // A word wider than the rectangle stays whole on its line.
+    TRect nw(0, 0, 5, 0);
+    EXPECT_EQ(c.DrawText(QStringLiteral("longword"), nw, DT_CALCRECT | DT_WORDBREAK), h);
+
+    // End ellipsis: the text fits into the rectangle and ends with "...".
+    TRect e(0, 0, wHello, 0);
+    c.DrawText(QStringLiteral("Hello world"), e, DT_CALCRECT | DT_SINGLELINE | DT_END_ELLIPSIS);
+    EXPECT_LE(e.Width(), wHello);
+    EXPECT_GT(e.Width(), c.TextWidth(QStringLiteral("...")));
+
+    // Vertical centring returns the offset of the text's bottom.
+    TRect vc(0, 0, 100, 40);
+    EXPECT_EQ(c.DrawText(QStringLiteral("x"), vc, DT_SINGLELINE | DT_VCENTER), (40 - h) / 2 + h);
+}
+
+TEST(Canvas, DrawTextPaintsOnlyInsideItsRectangleAndKeepsBackgroundMode)
+{
+    QImage img = blank(120, 30);
+    {
+        TCanvas c(&img);
+        c.Font.SetColor(clBlack);
+        c.Brush.SetColor(clRed);          // opaque background mode, red
+        TRect r(10, 5, 40, 25);
+        c.DrawText(QStringLiteral("WWWWWWWWWW"), r, DT_SINGLELINE | DT_VCENTER);
+        c.SetBkMode(TRANSPARENT);
+        TRect r2(60, 5, 110, 25);
+        c.DrawText(QStringLiteral("WW"), r2, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    }
+    int red = 0, outside = 0, black2 = 0, red2 = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const TColor p = px(img, x, y);
+            const bool in1 = x >= 10 && x < 40 && y >= 5 && y < 25;
+            const bool in2 = x >= 60 && x < 110 && y >= 5 && y < 25;
+            if (!in1 && !in2 && p != clWhite)
+                ++outside;
+            if (in1 && p == clRed)
+                ++red;
+            if (in2 && p == clBlack)
+                ++black2;
+            if (in2 && p == clRed)
+                ++red2;
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(red, 0);      // opaque text background
+    EXPECT_GT(black2, 0);   // transparent text is drawn ...
+    EXPECT_EQ(red2, 0);     // ... without background
+}
