@@ -125,6 +125,38 @@ void TCustomControl::InvalidateNC()
     update();
 }
 
+void TCustomControl::ScrollWindowEx(int dx, int dy, const TRect *scroll, const TRect *clip)
+{
+    TRect area = scroll ? scroll->Intersected(ClientRect()) : ClientRect();
+    if (clip)
+        area = area.Intersected(*clip);
+    if (area.IsEmpty() || (dx == 0 && dy == 0))
+        return;
+    QWidget::scroll(dx, dy, area.Offsetted(m_insets.left, m_insets.top).toQRect());
+}
+
+short GetKeyState(int vk)
+{
+    const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    bool down = false;
+    switch (vk) {
+    case VK_SHIFT: down = mods & Qt::ShiftModifier; break;
+    case VK_CONTROL: down = mods & Qt::ControlModifier; break;
+    case VK_MENU: down = mods & Qt::AltModifier; break;
+    case VK_LBUTTON: down = buttons & Qt::LeftButton; break;
+    case VK_RBUTTON: down = buttons & Qt::RightButton; break;
+    case VK_MBUTTON: down = buttons & Qt::MiddleButton; break;
+    default: break;
+    }
+    return down ? short(-128) : short(0);
+}
+
+TShiftState GetCurrentShiftState()
+{
+    return TCustomControl::ShiftStateOf(QGuiApplication::queryKeyboardModifiers(), QGuiApplication::mouseButtons());
+}
+
 void TCustomControl::paintEvent(QPaintEvent *e)
 {
     QPainter painter(this);

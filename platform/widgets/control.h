@@ -22,6 +22,12 @@
 #include <QWidget>
 #include <map>
 
+// The state of a key or mouse button now: negative while it is down. Known for
+// VK_SHIFT, VK_CONTROL, VK_MENU and the mouse buttons; 0 for other keys.
+short GetKeyState(int vk);
+// The shift state of keyboard and mouse now.
+TShiftState GetCurrentShiftState();
+
 struct TScrollInfo
 {
     unsigned fMask = SIF_ALL;
@@ -75,6 +81,10 @@ public:
     void InvalidateRect(const TRect &clientRect);
     void InvalidateNC();
     void Update() { QWidget::repaint(); }
+    // Moves the pixels of a client rectangle (the whole client when null) by
+    // (dx, dy), clipped to clip when given, and invalidates what was uncovered.
+    // Child windows stay where they are.
+    void ScrollWindowEx(int dx, int dy, const TRect *scroll = nullptr, const TRect *clip = nullptr);
     // The canvas of the running paint (nullptr outside Paint / NCPaint).
     TCanvas *Canvas() const { return m_canvas; }
     // Paints the whole control into an image (tests, drag images).

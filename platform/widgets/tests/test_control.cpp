@@ -1,4 +1,5 @@
 #include "platform/widgets/control.h"
+#include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/exception.h"
 #include <QApplication>
 #include <QKeyEvent>
@@ -177,13 +178,14 @@ TEST(Control, TimersRunOnTheFakeClock)
 
 TEST(Control, ExceptionsInHandlersDoNotEscape)
 {
-    Probe p;
-    p.OnMouseDown = nullptr;
     TCustomControl plain;
     plain.OnKeyDown = [](TObject *, Word &, TShiftState) { throw Exception(QStringLiteral("kaputt")); };
     plain.OnKeyPress = [](TObject *, QChar &) { throw EAbort(); };
+    ErrorRecorder errors;
     EXPECT_NO_THROW(press(&plain, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
     EXPECT_NO_THROW(plain.SendKey('A', TShiftState(), QChar('a')));
+    // The error goes to the sink once per key; the silent abort not at all.
+    EXPECT_EQ(errors.messages(), (QStringList{QStringLiteral("kaputt"), QStringLiteral("kaputt")}));
 }
 
 TEST(Control, ScrollBarsTakeClientSpaceAndReportCodes)
@@ -249,4 +251,42 @@ TEST(Control, ScrollBarsTakeClientSpaceAndReportCodes)
     mouse(&p, QEvent::MouseButtonRelease, QPoint(5, 7), Qt::NoButton);
     ASSERT_EQ(p.mouseDowns.size(), 1u);
     EXPECT_EQ(p.mouseDowns[0], TPoint(3, 5));
+}
+
+namespace {
+class Stripes : public TCustomControl
+{
+public:
+    using TCustomControl::TCustomControl;
+    int offset = 0;
+
+protected:
+    void Paint() override
+    {
+        // Rows of 10 pixels, red and blue, moved up by offset.
+        for (int y = -offset; y < ClientHeight(); y += 20) {
+            Canvas()->FillRect(TRect(0, y, ClientWidth(), y + 10), clRed);
+            Canvas()->FillRect(TRect(0, y + 10, ClientWidth(), y + 20), clBlue);
+        }
+    }
+};
+} // namespace
+
+TEST(Control, ScrollWindowMovesTheClientPixels)
+{
+    Stripes s;
+    s.resize(40, 60);
+    s.SetNonClientInsets(TRect(2, 2, 2, 2));
+    s.show();
+    QApplication::processEvents();
+    s.offset = 10;
+    const TRect area(0, 0, 36, 56);
+    s.ScrollWindowEx(0, -10, &area);
+    QApplication::processEvents();
+    const QImage img = s.grab().toImage();
+    // The row that was blue at client y 10..19 now shows at 0..9.
+    EXPECT_EQ(QColorToColor(QColor(img.pixel(5, 2 + 3))), clBlue);
+    EXPECT_EQ(QColorToColor(QColor(img.pixel(5, 2 + 13))), clRed);
+    EXPECT_EQ(QColorToColor(QColor(img.pixel(5, 2 + 50))), clRed);   // the uncovered strip was repainted
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
 }

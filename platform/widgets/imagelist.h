@@ -1,0 +1,69 @@
+#pragma once
+// TImageList: images of one size with transparency, taken from bitmaps with a
+// mask colour (or a mask bitmap), drawn with the classic styles: normal over a
+// background colour, transparent, blended 25 % / 50 % with a colour (focus /
+// selected), as the mask only, or greyed for disabled items.
+#include "platform/widgets/canvas.h"
+#include <QImage>
+#include <vector>
+
+// A colour for the image-list calls: clNone gives CLR_NONE, clDefault CLR_DEFAULT,
+// any other colour its RGB value.
+COLORREF ColorToImageListColor(TColor color);
+
+enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
+enum TImageType { itImage, itMask };
+
+class TImageList
+{
+public:
+    explicit TImageList(int width = 16, int height = 16);
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    // Changing the size clears the list.
+    void SetSize(int width, int height);
+    int Count() const { return int(m_images.size()); }
+    // The list has no images to draw from until it was given a size.
+    bool HandleAllocated() const { return m_width > 0 && m_height > 0; }
+
+    // Adds a bitmap; one wider than the list is split into several images. A
+    // mask marks transparent pixels in white; without one, the image's alpha
+    // counts. Returns the index of the first image added, -1 on failure.
+    int Add(const QImage &image, const QImage &mask = QImage());
+    // Pixels of the mask colour become transparent; clDefault takes the colour of
+    // the bottom-left pixel.
+    int AddMasked(const QImage &image, TColor maskColor);
+    void Replace(int index, const QImage &image, const QImage &mask = QImage());
+    void Delete(int index);
+    void Clear() { m_images.clear(); }
+    // The image with transparency (ARGB32); a null image for a bad index.
+    QImage Image(int index) const;
+    // The mask: black where the image is, white where it is transparent.
+    QImage Mask(int index) const;
+
+    TColor BkColor() const { return m_bkColor; }
+    void SetBkColor(TColor c) { m_bkColor = c; }
+    TColor BlendColor() const { return m_blendColor; }
+    void SetBlendColor(TColor c) { m_blendColor = c; }
+    TDrawingStyle DrawingStyle() const { return m_drawingStyle; }
+    void SetDrawingStyle(TDrawingStyle s) { m_drawingStyle = s; }
+    TImageType ImageType() const { return m_imageType; }
+    void SetImageType(TImageType t) { m_imageType = t; }
+
+    // Draws with the list's own style, background and blend colours; greyed when
+    // not enabled. Nothing for a bad index.
+    void Draw(TCanvas &canvas, int x, int y, int index, bool enabled = true) const;
+    // The classic ImageList_DrawEx: bk is a colour, CLR_NONE (transparent) or
+    // CLR_DEFAULT (the list's BkColor); fg the blend colour, CLR_NONE (no blend)
+    // or CLR_DEFAULT (the highlight colour); style ILD_xxx.
+    void DrawEx(TCanvas &canvas, int x, int y, int index, COLORREF bk, COLORREF fg, unsigned style) const;
+
+private:
+    int m_width, m_height;
+    std::vector<QImage> m_images;   // ARGB32, m_width x m_height
+    TColor m_bkColor = clNone;
+    TColor m_blendColor = clNone;
+    TDrawingStyle m_drawingStyle = dsNormal;
+    TImageType m_imageType = itImage;
+};

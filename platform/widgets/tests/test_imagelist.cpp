@@ -1,0 +1,53 @@
+#include "platform/widgets/imagelist.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+// Two 4 x 4 images side by side: a blue square on a fuchsia (mask) background.
+QImage strip()
+{
+    QImage img(8, 4, QImage::Format_RGB32);
+    img.fill(QColor(255, 0, 255));
+    for (int i = 0; i < 2; ++i)
+        for (int y = 1; y < 3; ++y)
+            for (int x = 1; x < 3; ++x)
+                img.setPixel(i * 4 + x, y, qRgb(0, 0, 255));
+    return img;
+}
+
+TColor at(const QImage &img, int x, int y)
+{
+    return QColorToColor(QColor(img.pixel(x, y)));
+}
+
+} // namespace
+
+TEST(ImageList, MaskColourBecomesTransparentAndStylesApply)
+{
+    TImageList list(4, 4);
+    EXPECT_EQ(list.AddMasked(strip(), clFuchsia), 0);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.AddMasked(strip(), clDefault), 2);   // bottom-left pixel's colour
+    EXPECT_EQ(qAlpha(list.Image(3).pixel(0, 0)), 0);
+
+    QImage target(20, 4, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        TCanvas c(&target);
+        list.DrawEx(c, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_NORMAL);        // transparent
+        list.DrawEx(c, 4, 0, 1, RGB(0, 255, 0), CLR_NONE, ILD_NORMAL);  // green background
+        list.DrawEx(c, 8, 0, 0, CLR_NONE, RGB(255, 0, 0), ILD_BLEND50); // half red
+        list.DrawEx(c, 12, 0, 0, CLR_NONE, CLR_NONE, ILD_MASK);
+        list.DrawEx(c, 16, 0, 9, CLR_NONE, CLR_NONE, ILD_NORMAL);       // bad index: nothing
+    }
+    struct Case { int x, y; TColor want; };
+    const Case cases[] = {
+        {0, 0, clWhite}, {1, 1, clBlue},
+        {4, 0, clLime}, {5, 1, clBlue},
+        {8, 0, clWhite}, {9, 1, TColor(RGB(127, 0, 127))},
+        {12, 0, clWhite}, {13, 1, clBlack},
+        {17, 1, clWhite},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(at(target, k.x, k.y), k.want) << k.x;
+}

@@ -1,0 +1,102 @@
+#include "platform/widgets/textbox.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+void type(QWidget *w, int key, const QString &text, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent e(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &e);
+}
+
+void typeText(QWidget *w, const QString &s)
+{
+    for (QChar c : s)
+        type(w, c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_unknown, QString(c));
+}
+
+} // namespace
+
+TEST(TextBox, KeyHooksFilterReplaceAndStopTyping)
+{
+    QWidget host;
+    for (bool multi : {false, true}) {
+        TTextBox box(&host, multi);
+        QWidget *w = box.Widget();
+        int changes = 0;
+        box.OnChange = [&](TObject *) { ++changes; };
+        box.OnKeyPress = [](TObject *, QChar &c) {
+            if (c == QLatin1Char('x'))
+                c = QChar();               // refused
+            else if (c == QLatin1Char('u'))
+                c = QLatin1Char('U');      // replaced
+        };
+        box.OnKeyDown = [](TObject *, Word &k, TShiftState) {
+            if (k == VK_HOME)
+                k = 0;                     // navigation swallowed
+        };
+        typeText(w, QStringLiteral("axbu"));
+        EXPECT_EQ(box.Text(), QStringLiteral("abU")) << multi;
+        EXPECT_TRUE(box.Modified());
+        EXPECT_EQ(changes, 3);
+        type(w, Qt::Key_Home, QString());
+        EXPECT_EQ(box.CaretPos(), 3) << multi;
+        type(w, Qt::Key_Backspace, QStringLiteral("\b"));   // character 8 reaches the text
+        EXPECT_EQ(box.Text(), QStringLiteral("ab")) << multi;
+
+        box.SetModified(false);
+        changes = 0;
+        box.SetText(QStringLiteral("Hallo Welt"));           // from code: no change, not modified
+        EXPECT_EQ(changes, 0);
+        EXPECT_FALSE(box.Modified());
+        box.SetSelStart(6);
+        box.SetSelLength(4);
+        EXPECT_EQ(box.SelText(), QStringLiteral("Welt"));
+        box.SetSelText(QStringLiteral("Leute"));
+        EXPECT_EQ(box.Text(), QStringLiteral("Hallo Leute")) << multi;
+        EXPECT_TRUE(box.Modified());
+        EXPECT_EQ(changes, 1);
+        EXPECT_TRUE(box.CanUndo());
+        box.Undo();
+        EXPECT_EQ(box.Text(), QStringLiteral("Hallo Welt")) << multi;
+    }
+}
+
+TEST(TextBox, LimitsReadOnlyClipboardAndPassword)
+{
+    QWidget host;
+    for (bool multi : {false, true}) {
+        TTextBox box(&host, multi);
+        QWidget *w = box.Widget();
+        box.SetMaxLength(3);
+        typeText(w, QStringLiteral("abcd"));
+        EXPECT_EQ(box.Text(), QStringLiteral("abc")) << multi;
+        box.SetMaxLength(0);
+
+        box.SetText(QStringLiteral("eins zwei"));
+        box.SetSelStart(0);
+        box.SetSelLength(4);
+        box.CutToClipboard();
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("eins"));
+        EXPECT_EQ(box.Text(), QStringLiteral(" zwei")) << multi;
+        box.SetCaretPos(5);
+        box.PasteFromClipboard();
+        EXPECT_EQ(box.Text(), QStringLiteral(" zweieins")) << multi;
+
+        box.SetReadOnly(true);
+        typeText(w, QStringLiteral("q"));
+        box.SetSelText(QStringLiteral("r"));
+        EXPECT_EQ(box.Text(), QStringLiteral(" zweieins")) << multi;
+    }
+    TTextBox secret(&host, false);
+    secret.SetPasswordChar(QLatin1Char('*'));
+    secret.SetText(QStringLiteral("geheim"));
+    EXPECT_EQ(static_cast<QLineEdit *>(secret.Widget())->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(secret.Text(), QStringLiteral("geheim"));
+    secret.SetAlignment(taRightJustify);
+    EXPECT_TRUE(static_cast<QLineEdit *>(secret.Widget())->alignment() & Qt::AlignRight);
+}

@@ -1,0 +1,129 @@
+#include "treelist/editors/reginiwrapper.h"
+#include "platform/runtime/numbers.h"
+
+namespace {
+
+// Makes a key of the registry current for one call and puts the previous current
+// key back afterwards, also when the call fails.
+class KeySwitch
+{
+public:
+    KeySwitch(TRegistry &reg, const QString &key, bool create)
+        : m_reg(reg), m_previous(reg.CurrentPath())
+    {
+        m_open = reg.OpenKey(key, create);
+    }
+    ~KeySwitch()
+    {
+        if (m_previous.isEmpty())
+            m_reg.CloseKey();
+        else
+            m_reg.OpenKey(QLatin1Char('\\') + m_previous, false);
+    }
+    bool IsOpen() const { return m_open; }
+
+private:
+    TRegistry &m_reg;
+    QString m_previous;
+    bool m_open = false;
+};
+
+} // namespace
+
+int TuxRegIniWrapper::ReadInteger(const QString &section, const QString &ident, int def) const
+{
+    if (m_ini)
+        return m_ini->ReadInteger(section, ident, def);
+    if (!m_registry)
+        return def;
+    KeySwitch key(*m_registry, section, false);
+    if (!key.IsOpen() || !m_registry->ValueExists(ident))
+        return def;
+    const TRegDataType type = m_registry->GetDataType(ident);
+    if (type == rdString || type == rdExpandString)
+        return StrToIntDef(m_registry->ReadString(ident).trimmed(), def);
+    return m_registry->ReadInteger(ident);
+}
+
+void TuxRegIniWrapper::WriteInteger(const QString &section, const QString &ident, int value)
+{
+    if (m_ini) {
+        m_ini->WriteInteger(section, ident, value);
+        return;
+    }
+    if (!m_registry)
+        return;
+    KeySwitch key(*m_registry, section, true);
+    if (key.IsOpen())
+        m_registry->WriteString(ident, QString::number(value));
+}
+
+bool TuxRegIniWrapper::ReadBool(const QString &section, const QString &ident, bool def) const
+{
+    if (m_ini)
+        return m_ini->ReadBool(section, ident, def);
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+void TuxRegIniWrapper::WriteBool(const QString &section, const QString &ident, bool value)
+{
+    if (m_ini) {
+        m_ini->WriteBool(section, ident, value);
+        return;
+    }
+    WriteInteger(section, ident, value ? 1 : 0);
+}
+
+int TuxRegIniWrapper::ReadBinaryData(const QString &keyName, const QString &name, int bufferSize, void *buffer) const
+{
+    if (!m_registry)
+        return 0;
+    KeySwitch key(*m_registry, keyName, false);
+    if (!key.IsOpen() || !m_registry->ValueExists(name))
+        return 0;
+    if (bufferSize <= 0)
+        return qMax(0, m_registry->GetDataSize(name));
+    const QByteArray data = m_registry->ReadBinaryData(name);
+    const int n = qMin(bufferSize, int(data.size()));
+    if (buffer && n > 0)
+        memcpy(buffer, data.constData(), size_t(n));
+    return n;
+}
+
+void TuxRegIniWrapper::WriteBinaryData(const QString &keyName, const QString &name, int bufferSize, const void *buffer)
+{
+    if (!m_registry)
+        return;
+    KeySwitch key(*m_registry, keyName, true);
+    if (!key.IsOpen())
+        return;
+    const int n = buffer ? qMax(0, bufferSize) : 0;
+    m_registry->WriteBinaryData(name, QByteArray(static_cast<const char *>(buffer), n));
+}
+
+void TuxRegIniWrapper::ReadSections(QStringList &list) const
+{
+    list.clear();
+    if (m_ini)
+        list = m_ini->ReadSections();
+    else if (m_registry)
+        list = m_registry->GetKeyNames();
+}
+
+void TuxRegIniWrapper::EraseSection(const QString &section)
+{
+    if (m_ini)
+        m_ini->EraseSection(section);
+    else if (m_registry)
+        m_registry->DeleteKey(section);
+}
+
+void TuxRegIniWrapper::EraseSectionsWithPrefix(const QString &prefix)
+{
+    if (!m_ini)
+        return;
+    const QStringList sections = m_ini->ReadSections();
+    for (const QString &s : sections)
+        if (s.startsWith(prefix, Qt::CaseSensitive))
+            m_ini->EraseSection(s);
+}
