@@ -111,6 +111,12 @@ public:
     void CreateTable(const QString &table, const TFieldDefs &defs, const QStringList &primaryKey = {});
     void DeleteTable(const QString &table);
     void EmptyTable(const QString &table);
+    // Structure changes; they need exclusive use (taken and given back when not
+    // held). ChangeField changes name (empty: kept), type and size; on
+    // STANDARD by rebuilding the table in one transaction.
+    void AddField(const QString &table, const TFieldDef &def);
+    void RenameField(const QString &table, const QString &oldName, const QString &newName);
+    void ChangeField(const QString &table, const QString &fieldName, const TFieldDef &newDef);
     // VACUUM of every table file (STANDARD); needs exclusive use.
     void Pack();
     // The indexes the layer adds for speed, created when missing.

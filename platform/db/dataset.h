@@ -1,0 +1,252 @@
+#pragma once
+// TDataSet: a cursor over the rows of a query or table, with the classic
+// edit states, events, fields, navigation, bookmarks, filters, locate, data
+// links and cached updates. The rows are read lazily through TRowCursor: the
+// row identities in chunks, the rows themselves in pages, so a dataset over a
+// million rows opens and jumps to its end in milliseconds.
+#include "platform/db/bookmark.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+#include "platform/db/fieldtypes.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDatabase;
+class TDataSource;
+class TDataLink;
+class TUpdateSQL;
+class TRowCursor;
+class TMasterDataLink;
+struct TCursorSpec;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey };
+enum TDataAction { daFail, daAbort, daRetry };
+enum TDataEvent {
+    deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange,
+    deUpdateRecord, deUpdateState, deCheckBrowseMode, deFocusControl
+};
+enum TUpdateKind { ukModify, ukInsert, ukDelete };
+
+// Locate and filter options (flags).
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int;
+enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+using TFilterOptions = int;
+
+class TDataSet
+{
+public:
+    using TDataSetNotifyEvent = std::function<void(TDataSet &)>;
+    using TDataSetErrorEvent = std::function<void(TDataSet &, EDatabaseError &, TDataAction &)>;
+
+    explicit TDataSet(TDatabase *database = nullptr);
+    virtual ~TDataSet();
+    TDataSet(const TDataSet &) = delete;
+    TDataSet &operator=(const TDataSet &) = delete;
+
+    TDatabase *Database() const { return m_database; }
+    void setDatabase(TDatabase *db);
+    QString Name;                                  // for messages
+
+    // --- opening and state
+    bool Active() const { return m_state != dsInactive; }
+    void setActive(bool on) { on ? Open() : Close(); }
+    void Open();
+    void Close();
+    TDataSetState State() const { return m_state; }
+    bool CanModify() const;
+    bool Modified() const { return m_modified; }
+    void Refresh();
+
+    // --- editing
+    void Append();
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode();                        // posts or cancels a pending edit
+    void UpdateRecord();                           // asks the controls to write their values
+
+    // --- navigation
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);                      // returns the distance actually moved
+    bool Bof() const { return m_bof; }
+    bool Eof() const { return m_eof; }
+    bool IsEmpty() const;
+    int RecNo() const;                             // 1-based; -1 while inserting or closed
+    void setRecNo(int recNo);
+    int RecordCount() const;                       // without fetching every row
+    bool IsSequenced() const { return true; }
+
+    // --- fields
+    const TFieldDefs &FieldDefs() const { return m_fieldDefs; }
+    int FieldCount() const { return int(m_fields.size()); }
+    TField *Fields(int index) const;
+    TField *FindField(const QString &name) const;
+    TField *FieldByName(const QString &name) const;  // raises when missing
+    Variant FieldValues(const QString &name) const { return FieldByName(name)->Value(); }
+    void setFieldValues(const QString &name, const Variant &v) { FieldByName(name)->setValue(v); }
+    QStringList FieldNames() const;
+
+    // --- locate and lookup (key fields separated by ";")
+    bool Locate(const QString &keyFields, const QList<Variant> &keyValues, TLocateOptions options = 0);
+    bool Locate(const QString &keyField, const Variant &keyValue, TLocateOptions options = 0)
+    { return Locate(keyField, QList<Variant>{keyValue}, options); }
+    Variant Lookup(const QString &keyFields, const QList<Variant> &keyValues, const QString &resultField);
+
+    // --- bookmarks
+    TBookmark GetBookmark() const;
+    TBookmark Bookmark() const { return GetBookmark(); }
+    void GotoBookmark(const TBookmark &bookmark);   // raises EDatabaseError for a dead bookmark
+    void setBookmark(const TBookmark &bookmark) { GotoBookmark(bookmark); }
+    bool BookmarkValid(const TBookmark &bookmark) const;
+    int CompareBookmarks(const TBookmark &a, const TBookmark &b) const;
+
+    // --- filters
+    QString Filter() const { return m_filter; }
+    void setFilter(const QString &text);
+    bool Filtered() const { return m_filtered; }
+    void setFiltered(bool on);
+    TFilterOptions FilterOptions() const { return m_filterOptions; }
+    void setFilterOptions(TFilterOptions options);
+
+    // --- controls and data links
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disableCount > 0; }
+    int ActiveRecord() const;                      // index of the current record in the buffer window
+    int BufferRecordCount() const;                 // rows in the buffer window
+
+    // --- cached updates
+    bool CachedUpdates() const { return m_cachedUpdates; }
+    void setCachedUpdates(bool on);
+    TUpdateSQL *UpdateObject() const { return m_updateObject; }
+    void setUpdateObject(TUpdateSQL *u);
+    bool UpdatesPending() const;
+    void ApplyUpdates();                           // writes and commits the cached changes
+    void CommitUpdates();                          // forgets applied changes
+    void CancelUpdates();                          // drops the cached changes
+
+    // --- events
+    TDataSetNotifyEvent BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    TDataSetNotifyEvent BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    TDataSetNotifyEvent BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    TDataSetNotifyEvent BeforeDelete, AfterDelete, BeforeScroll, AfterScroll;
+    TDataSetNotifyEvent BeforeRefresh, AfterRefresh, OnNewRecord;
+    TDataSetErrorEvent OnPostError, OnDeleteError, OnEditError;
+
+    // Size of the chunks of row identities and of the row pages (tests make
+    // them small to cross chunk borders).
+    void setFetchSizes(int keyChunk, int rowPage);
+
+protected:
+    // What the cursor runs; supplied by TQuery and TTable.
+    virtual TCursorSpec cursorSpec() const = 0;
+    virtual bool isLive() const = 0;               // posts write straight to the table
+    virtual void checkParamsBeforeOpen() {}
+    // Master/detail: the conditions and values that tie this dataset to its master.
+    virtual void masterConditions(QStringList &conds, QList<Variant> &params) const {}
+    void setMasterSource(TDataSource *source);     // used by TQuery::DataSource, TTable::MasterSource
+    TDataSource *masterSource() const;
+    virtual void masterChanged();
+    void dataEvent(TDataEvent event, qintptr info = 0);
+    void reopenCursor(bool keepPosition);
+    void enterSetKey();                            // the fields hold search values
+    void leaveSetKey();
+
+private:
+    friend class TField;
+    friend class TDataSource;
+    friend class TDataLink;
+    friend class TUpdateSQL;
+
+    struct PendingUpdate
+    {
+        TUpdateKind kind;
+        QString id;                                // row identity (modify, delete)
+        QList<Variant> oldValues;
+        QList<Variant> newValues;
+    };
+
+    void checkActive() const;
+    void checkBrowse() const;
+    void checkCanModify() const;
+    void setState(TDataSetState s);
+    void createFields();
+    void destroyFields();
+    void openCursor();
+    int virtualCount() const;                      // rows incl. cached inserts, minus cached deletes
+    int realPosition(int virtualPos) const;        // -1 for a cached insert
+    QList<Variant> rowValues(int virtualPos) const;
+    QString rowId(int virtualPos) const;
+    int virtualPositionOfId(const QString &id) const;
+    Variant fieldValue(int index) const;
+    Variant oldFieldValue(int index) const;
+    void setFieldValue(TField *field, const Variant &v);
+    bool editingActiveRow() const;
+    void moveTo(int pos, bool notifyScroll);
+    void fixBuffers();
+    void doBefore(const TDataSetNotifyEvent &e) { if (e) e(*this); }
+    void doAfter(const TDataSetNotifyEvent &e) { if (e) e(*this); }
+    void doScroll(const std::function<void()> &move);
+    void beginInsertAppend(bool append);
+    void internalPost();
+    void internalDelete();
+    void handleError(const TDataSetErrorEvent &handler, EDatabaseError &e, TDataAction &action);
+    void afterDataChange(const QString &keepId, int fallbackPos);
+    void registerDataSource(TDataSource *ds);
+    void unregisterDataSource(TDataSource *ds);
+    void recomputeBufferCount();
+    void checkRequiredFields();
+
+    TDatabase *m_database = nullptr;
+    TDataSetState m_state = dsInactive;
+    std::unique_ptr<TRowCursor> m_cursor;
+    TFieldDefs m_fieldDefs;
+    std::vector<std::unique_ptr<TField>> m_fields;
+    QHash<QString, int> m_fieldIndex;              // upper-case name -> index
+
+    int m_pos = -1;                                // current row (virtual position); -1 when empty
+    int m_activePos = -1;                          // row the fields read (data links switch it)
+    bool m_bof = true, m_eof = true;
+    int m_bufferFirst = 0;                         // first row of the dataset's buffer window
+    int m_bufferCount = 1;
+
+    // Edit buffer of the current row (edit, insert, set-key).
+    QList<Variant> m_editValues;
+    QList<Variant> m_editOldValues;
+    bool m_modified = false;
+    int m_insertPos = -1;                          // virtual position of a row being inserted
+
+    QString m_filter;
+    bool m_filtered = false;
+    TFilterOptions m_filterOptions = 0;
+
+    int m_disableCount = 0;
+    bool m_pendingStateChange = false;
+    TDataEvent m_pendingEvent = deDataSetChange;
+    bool m_pendingEventSet = false;
+    QList<TDataSource *> m_dataSources;
+    std::unique_ptr<TMasterDataLink> m_masterLink;
+
+    bool m_cachedUpdates = false;
+    TUpdateSQL *m_updateObject = nullptr;
+    std::vector<PendingUpdate> m_pending;
+    QHash<QString, QList<Variant>> m_cachedRows;   // modified rows by identity
+    std::vector<int> m_cachedDeleted;              // real positions, sorted
+    std::vector<QList<Variant>> m_cachedInserted;  // appended rows
+    int m_keyChunk = 0, m_rowPage = 0;
+    QString m_postedId;                            // identity of the row the last post wrote
+    TDataSetState m_disabledState = dsInactive;    // state when the controls were disabled
+    QString m_masterKey;                           // master values the detail was opened with
+};

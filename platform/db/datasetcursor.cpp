@@ -1,0 +1,697 @@
+#include "platform/db/datasetcursor.h"
+#include "platform/db/bookmark.h"
+#include "platform/db/database.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/field.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+namespace {
+
+constexpr int kDefaultKeyChunk = 2000;
+constexpr int kDefaultRowPage = 64;
+constexpr int kRowCacheLimit = 4096;
+
+bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
+
+} // namespace
+
+QVariant TRowCursor::bindValue(const Variant &v, TDatabase *db)
+{
+    switch (v.type()) {
+    case VarType::Empty: case VarType::Null: return QVariant(QMetaType(QMetaType::QString));
+    case VarType::Date: {
+        const QDateTime dt = DayCountToDateTime(v.toDouble());
+        if (db->driverKind() == TDriverKind::Standard)
+            return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz") : QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+        return dt;
+    }
+    default: return v.toQVariant();
+    }
+}
+
+TRowCursor::TRowCursor(TDatabase *db, TCursorSpec spec, int keyChunk, int rowPage)
+    : m_db(db), m_spec(std::move(spec)), m_keyChunk(keyChunk > 0 ? keyChunk : kDefaultKeyChunk),
+      m_rowPage(rowPage > 0 ? rowPage : kDefaultRowPage)
+{
+}
+
+TRowCursor::~TRowCursor() = default;
+
+QString TRowCursor::quoteName(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (plain.match(name).hasMatch())
+        return name;
+    QString q = name;
+    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, const QString &context)
+{
+    QSqlQuery q(m_db->connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindValue(params[i], m_db));
+    if (!q.exec())
+        m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
+    return q;
+}
+
+void TRowCursor::open()
+{
+    m_spec.sql = m_db->prepareSql(m_spec.sql, m_spec.checkParams);
+    m_lazy = false;
+    if (SplitSimpleSelect(m_spec.sql, m_parts)) {
+        m_qual = m_parts.alias.isEmpty() ? m_parts.tableRef : m_parts.alias;
+        m_idColumns.clear();
+        m_rowid = m_dbKey = false;
+        if (isSqlite(m_db)) {
+            m_idColumns << QStringLiteral("rowid");
+            m_rowid = true;
+        } else {
+            const QStringList pk = m_db->primaryKeyOf(m_parts.tableName);
+            for (const QString &c : pk)
+                m_idColumns << quoteName(c);
+            if (m_idColumns.isEmpty() && m_db->driverKind() == TDriverKind::InterBase) {
+                m_idColumns << QStringLiteral("RDB$DB_KEY");
+                m_dbKey = true;
+            }
+        }
+        if (!m_idColumns.isEmpty()) {
+            try {
+                openLazy();
+                m_lazy = true;
+            } catch (const EDatabaseError &) {
+                // Not a real table (a view, an alias in ORDER BY, ...): read it whole.
+                m_lazy = false;
+            }
+        }
+    }
+    if (!m_lazy)
+        openMaterialized();
+    m_opened = true;
+}
+
+QString TRowCursor::whereClause(QList<Variant> &params) const
+{
+    QStringList conds;
+    if (!m_parts.where.isEmpty())
+        conds << QLatin1Char('(') + m_parts.where + QLatin1Char(')');
+    params = m_spec.params;
+    for (const QString &c : m_spec.conditions)
+        conds << QLatin1Char('(') + c + QLatin1Char(')');
+    params += m_spec.conditionParams;
+    return conds.isEmpty() ? QString() : QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND "));
+}
+
+QString TRowCursor::idSelectList() const
+{
+    // Aliased, so that an ORDER BY on the same column is not ambiguous.
+    QStringList cols;
+    for (int i = 0; i < m_idColumns.size(); ++i)
+        cols << m_qual + QLatin1Char('.') + m_idColumns[i] + QLatin1String(" AS QV_K") + QString::number(i);
+    return cols.join(QLatin1String(", "));
+}
+
+QString TRowCursor::rowSelectList() const
+{
+    QString list = m_parts.selectList;
+    if (list == QLatin1String("*"))
+        list = m_qual + QLatin1String(".*");
+    return list + QLatin1String(", ") + idSelectList();
+}
+
+QString TRowCursor::orderByClause(bool reversed) const
+{
+    QStringList items;
+    for (int i = 0; i < m_parts.orderItems.size(); ++i)
+        items << m_parts.orderItems[i] + ((m_parts.orderDesc[i] != reversed) ? QLatin1String(" DESC") : QLatin1String(""));
+    for (const QString &c : m_idColumns)
+        items << m_qual + QLatin1Char('.') + c + (reversed ? QLatin1String(" DESC") : QLatin1String(""));
+    return QLatin1String(" ORDER BY ") + items.join(QLatin1String(", "));
+}
+
+QString TRowCursor::limitClause(int limit, int offset) const
+{
+    if (isSqlite(m_db))
+        return QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
+    return QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(limit);
+}
+
+QString TRowCursor::idCondition(const QString &id, QList<Variant> &params, bool qualified) const
+{
+    const QList<Variant> vals = DecodeKeyTuple(id);
+    QStringList conds;
+    for (int i = 0; i < m_idColumns.size() && i < vals.size(); ++i) {
+        const QString col = qualified ? m_qual + QLatin1Char('.') + m_idColumns[i] : m_idColumns[i];
+        if (m_dbKey) {
+            conds << col + QLatin1String(" = x'") + QString::fromLatin1(vals[i].toBytes().toHex()) + QLatin1Char('\'');
+        } else if (m_rowid) {
+            conds << col + QLatin1String(" = ") + QString::number(vals[i].toInt64());
+        } else {
+            conds << col + QLatin1String(" = ?");
+            params << vals[i];
+        }
+    }
+    return conds.join(QLatin1String(" AND "));
+}
+
+void TRowCursor::readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable)
+{
+    m_defs = m_db->describeResult(sql, q.record()).mid(0, columns);
+    if (!oneTable || m_db->driverKind() == TDriverKind::Standard)
+        return;
+    // Servers report sizes in bytes and text blobs as blobs: the table's own
+    // column definitions say what the columns are.
+    QHash<QString, TFieldDef> table;
+    for (const TFieldDef &d : m_db->fieldDefsOf(m_parts.tableName))
+        table.insert(d.Name.toUpper(), d);
+    for (TFieldDef &d : m_defs) {
+        auto it = table.constFind(d.Name.toUpper());
+        if (it != table.constEnd() && it->DataType != ftUnknown) {
+            d.DataType = it->DataType;
+            d.Size = it->Size;
+        }
+    }
+}
+
+void TRowCursor::openLazy()
+{
+    // A probe without rows gives the columns and checks that the table has the
+    // identity columns.
+    QList<Variant> params;
+    const QString sql = QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
+                        + (m_parts.alias.isEmpty() ? QString() : QLatin1Char(' ') + m_parts.alias)
+                        + QLatin1String(" WHERE 1 = 0");
+    QSqlQuery q = run(sql, {}, QStringLiteral("Öffnen"));
+    m_columns = q.record().count() - int(m_idColumns.size());
+    readDefs(q, sql, m_columns, true);
+    // The key statement must work with the ORDER BY and the conditions.
+    m_count = -1;
+    m_chunks.clear();
+    QList<Variant> kp;
+    const QString where = whereClause(kp);
+    run(QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ')
+            + m_parts.alias + where + orderByClause(false) + limitClause(1, 0),
+        kp, QStringLiteral("Öffnen"));
+}
+
+void TRowCursor::openMaterialized()
+{
+    QList<Variant> params = m_spec.params;
+    QString sql = m_spec.sql;
+    if (!m_spec.conditions.isEmpty()) {
+        QString inner = sql.trimmed();
+        if (inner.endsWith(QLatin1Char(';')))
+            inner.chop(1);
+        sql = QLatin1String("SELECT * FROM (") + inner + QLatin1String(") QVX WHERE (")
+              + m_spec.conditions.join(QLatin1String(") AND (")) + QLatin1Char(')');
+        params += m_spec.conditionParams;
+    }
+    QSqlQuery q = run(sql, params, QStringLiteral("Öffnen"));
+    m_columns = q.record().count();
+    readDefs(q, sql, m_columns, false);
+    m_all.clear();
+    while (q.next())
+        m_all.push_back(readRow(q));
+    // Expressions without a declared type take the type of their first value.
+    for (int c = 0; c < m_columns; ++c) {
+        if (m_defs[c].DataType != ftUnknown)
+            continue;
+        m_defs[c].DataType = ftString;
+        m_defs[c].Size = 255;
+        for (const auto &row : m_all) {
+            const Variant &v = row[c];
+            if (v.isEmptyOrNull())
+                continue;
+            if (v.type() == VarType::Integer) { m_defs[c].DataType = ftLargeint; m_defs[c].Size = 0; }
+            else if (v.type() == VarType::Float) { m_defs[c].DataType = ftFloat; m_defs[c].Size = 0; }
+            else if (v.type() == VarType::Bytes) { m_defs[c].DataType = ftBlob; m_defs[c].Size = 0; }
+            break;
+        }
+        for (auto &row : m_all)
+            row[c] = FieldValueFromSql(row[c].toQVariant(), m_defs[c].DataType);
+    }
+    m_count = int(m_all.size());
+}
+
+Variant TRowCursor::readValue(const QVariant &v, int column) const
+{
+    return FieldValueFromSql(v, m_defs[column].DataType);
+}
+
+QList<Variant> TRowCursor::readRow(const QSqlQuery &q) const
+{
+    QList<Variant> row;
+    row.reserve(m_columns);
+    for (int c = 0; c < m_columns; ++c)
+        row << readValue(q.value(c), c);
+    return row;
+}
+
+QList<bool> TRowCursor::orderDescending() const
+{
+    QList<bool> d = m_parts.orderDesc;
+    if (!m_lazy)
+        return {false};
+    for (int i = 0; i < m_idColumns.size(); ++i)
+        d << false;
+    return d;
+}
+
+int TRowCursor::count()
+{
+    if (m_count < 0) {
+        QList<Variant> params;
+        const QString where = whereClause(params);
+        QSqlQuery q = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where,
+                          params, QStringLiteral("Datensätze zählen"));
+        m_count = q.next() ? q.value(0).toInt() : 0;
+    }
+    return m_count;
+}
+
+void TRowCursor::invalidate()
+{
+    m_count = -1;
+    m_chunks.clear();
+    m_positionOfId.clear();
+    m_rows.clear();
+    m_rowOrder.clear();
+    if (!m_lazy && m_opened)
+        openMaterialized();
+}
+
+void TRowCursor::loadChunk(int chunk)
+{
+    const int n = count();
+    const int first = chunk * m_keyChunk;
+    const int size = std::min(m_keyChunk, n - first);
+    if (size <= 0)
+        return;
+    QList<Variant> params;
+    const QString where = whereClause(params);
+    QString select = QLatin1String("SELECT ");
+    for (int i = 0; i < m_parts.orderItems.size(); ++i)
+        select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
+    select += idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where;
+    // Chunks in the second half are read from the end, so reaching the last
+    // rows costs no walk over the first ones.
+    const bool fromEnd = first > n / 2;
+    const int offset = fromEnd ? n - (first + size) : first;
+    QSqlQuery q = run(select + orderByClause(fromEnd) + limitClause(size, offset), params,
+                      QStringLiteral("Datensätze lesen"));
+    std::vector<KeyEntry> entries;
+    entries.reserve(size);
+    const int nOrder = int(m_parts.orderItems.size());
+    while (q.next()) {
+        KeyEntry e;
+        for (int i = 0; i < nOrder; ++i)
+            e.order << Variant::fromQVariant(q.value(i));
+        QList<Variant> ids;
+        for (int i = 0; i < m_idColumns.size(); ++i)
+            ids << Variant::fromQVariant(q.value(nOrder + i));
+        e.id = EncodeKeyTuple(ids);
+        entries.push_back(std::move(e));
+    }
+    if (fromEnd)
+        std::reverse(entries.begin(), entries.end());
+    for (int i = 0; i < int(entries.size()); ++i)
+        m_positionOfId.insert(entries[i].id, first + i);
+    m_chunks[chunk] = std::move(entries);
+}
+
+TRowCursor::KeyEntry &TRowCursor::entryAt(int pos)
+{
+    static KeyEntry none;
+    if (pos < 0 || pos >= count())
+        return none = KeyEntry();
+    const int chunk = pos / m_keyChunk;
+    auto it = m_chunks.find(chunk);
+    if (it == m_chunks.end()) {
+        loadChunk(chunk);
+        it = m_chunks.find(chunk);
+    }
+    const int i = pos - chunk * m_keyChunk;
+    if (it == m_chunks.end() || i >= int(it->second.size()))
+        return none = KeyEntry();      // rows vanished since counting
+    return it->second[i];
+}
+
+QString TRowCursor::idAt(int pos)
+{
+    if (!m_lazy)
+        return (pos >= 0 && pos < int(m_all.size())) ? EncodeKeyTuple({Variant(qint64(pos))}) : QString();
+    return entryAt(pos).id;
+}
+
+QList<Variant> TRowCursor::orderValuesAt(int pos)
+{
+    if (!m_lazy)
+        return {Variant(qint64(pos))};
+    return entryAt(pos).order;
+}
+
+void TRowCursor::loadPage(int pos)
+{
+    const int n = count();
+    const int first = pos / m_rowPage * m_rowPage;
+    const int last = std::min(n, first + m_rowPage);
+    QStringList ids;
+    for (int p = first; p < last; ++p) {
+        const QString id = idAt(p);
+        if (!id.isEmpty() && !m_rows.contains(id))
+            ids << id;
+    }
+    if (ids.isEmpty())
+        return;
+    QList<Variant> params;
+    QString cond;
+    if (m_rowid) {
+        QStringList nums;
+        for (const QString &id : ids)
+            nums << QString::number(DecodeKeyTuple(id).value(0).toInt64());
+        cond = m_qual + QLatin1String(".rowid IN (") + nums.join(QLatin1Char(',')) + QLatin1Char(')');
+    } else {
+        QStringList parts;
+        for (const QString &id : ids)
+            parts << QLatin1Char('(') + idCondition(id, params, true) + QLatin1Char(')');
+        cond = parts.join(QLatin1String(" OR "));
+    }
+    QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
+                          + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + cond,
+                      params, QStringLiteral("Datensätze lesen"));
+    while (q.next()) {
+        QList<Variant> idv;
+        for (int i = 0; i < m_idColumns.size(); ++i)
+            idv << Variant::fromQVariant(q.value(m_columns + i));
+        const QString id = EncodeKeyTuple(idv);
+        if (!m_rows.contains(id))
+            m_rowOrder << id;
+        m_rows.insert(id, readRow(q));
+    }
+    while (m_rowOrder.size() > kRowCacheLimit)
+        m_rows.remove(m_rowOrder.takeFirst());
+}
+
+QList<Variant> TRowCursor::valuesAt(int pos)
+{
+    if (!m_lazy)
+        return (pos >= 0 && pos < int(m_all.size())) ? m_all[pos] : QList<Variant>();
+    const QString id = idAt(pos);
+    if (id.isEmpty())
+        return {};
+    auto it = m_rows.constFind(id);
+    if (it == m_rows.constEnd()) {
+        loadPage(pos);
+        it = m_rows.constFind(id);
+        if (it == m_rows.constEnd())
+            return {};          // deleted by someone else since the keys were read
+    }
+    return it.value();
+}
+
+QList<Variant> TRowCursor::valuesOfId(const QString &id)
+{
+    if (!m_lazy) {
+        const int pos = int(DecodeKeyTuple(id).value(0).toInt64());
+        return valuesAt(pos);
+    }
+    auto it = m_rows.constFind(id);
+    if (it != m_rows.constEnd())
+        return it.value();
+    QList<Variant> params;
+    const QString cond = idCondition(id, params, true);
+    QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
+                          + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + cond,
+                      params, QStringLiteral("Datensatz lesen"));
+    return q.next() ? readRow(q) : QList<Variant>();
+}
+
+int TRowCursor::countBefore(const QList<Variant> &order, const QString &id)
+{
+    // Rows before (order, id): o1 before v1, or o1 = v1 and (o2 before v2 ...),
+    // with NULL first in ascending and last in descending order.
+    QList<Variant> params;
+    const QString where = whereClause(params);
+    QList<Variant> ids = DecodeKeyTuple(id);
+    QStringList exprs = m_parts.orderItems;
+    QList<bool> desc = m_parts.orderDesc;
+    QList<Variant> vals = order;
+    for (int i = 0; i < m_idColumns.size(); ++i) {
+        exprs << m_qual + QLatin1Char('.') + m_idColumns[i];
+        desc << false;
+        vals << ids.value(i);
+    }
+    QString before;
+    QList<Variant> bp;
+    for (int i = int(exprs.size()) - 1; i >= 0; --i) {
+        const QString &e = exprs[i];
+        const bool isNull = vals[i].isEmptyOrNull();
+        QString lt, eq;
+        QList<Variant> ltp, eqp;
+        if (m_dbKey && i >= exprs.size() - m_idColumns.size()) {
+            const QString hex = QLatin1String("x'") + QString::fromLatin1(vals[i].toBytes().toHex()) + QLatin1Char('\'');
+            lt = e + QLatin1String(" < ") + hex;
+            eq = e + QLatin1String(" = ") + hex;
+        } else if (isNull) {
+            lt = desc[i] ? e + QLatin1String(" IS NOT NULL") : QStringLiteral("1 = 0");
+            eq = e + QLatin1String(" IS NULL");
+        } else {
+            lt = desc[i] ? QStringLiteral("%1 > ?").arg(e) : QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(e);
+            ltp << vals[i];
+            eq = e + QLatin1String(" = ?");
+            eqp << vals[i];
+        }
+        if (before.isEmpty()) {
+            before = lt;
+            bp = ltp;
+        } else {
+            before = QStringLiteral("(%1 OR (%2 AND (%3)))").arg(lt, eq, before);
+            bp = ltp + eqp + bp;
+        }
+    }
+    const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                        + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + before;
+    QSqlQuery q = run(sql, params + bp, QStringLiteral("Position bestimmen"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+int TRowCursor::positionOfId(const QString &id)
+{
+    if (id.isEmpty())
+        return -1;
+    if (!m_lazy) {
+        bool ok = false;
+        const QList<Variant> v = DecodeKeyTuple(id);
+        const qint64 pos = v.size() == 1 ? v[0].toInt64() : -1;
+        ok = pos >= 0 && pos < qint64(m_all.size());
+        return ok ? int(pos) : -1;
+    }
+    auto it = m_positionOfId.constFind(id);
+    if (it != m_positionOfId.constEnd())
+        return it.value();
+    // Current order values of the row, if it still belongs to the result.
+    QList<Variant> params;
+    QString where = whereClause(params);
+    QString select = QLatin1String("SELECT ");
+    for (int i = 0; i < m_parts.orderItems.size(); ++i)
+        select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
+    select += QLatin1String("1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+              + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
+              + idCondition(id, params, true);
+    QSqlQuery q = run(select, params, QStringLiteral("Lesezeichen"));
+    if (!q.next())
+        return -1;
+    QList<Variant> order;
+    for (int i = 0; i < m_parts.orderItems.size(); ++i)
+        order << Variant::fromQVariant(q.value(i));
+    const int pos = countBefore(order, id);
+    if (pos >= 0 && idAt(pos) == id)
+        return pos;
+    // The database orders differently from the comparison above (collation):
+    // look through the identities chunk by chunk.
+    const int n = count();
+    for (int p = 0; p < n; p += m_keyChunk) {
+        idAt(p);
+        auto f = m_positionOfId.constFind(id);
+        if (f != m_positionOfId.constEnd())
+            return f.value();
+    }
+    return -1;
+}
+
+int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
+                       const std::function<bool(const QList<Variant> &)> &confirm)
+{
+    const bool caseInsensitive = options & 1;
+    const bool partial = options & 2;
+    if (!m_lazy) {
+        for (int p = 0; p < int(m_all.size()); ++p)
+            if (confirm(m_all[p]))
+                return p;
+        return -1;
+    }
+    QList<Variant> params;
+    const QString where = whereClause(params);
+    QStringList conds;
+    for (const TLocateTerm &t : terms) {
+        const TFieldDef &def = m_defs[t.field];
+        const QString col = m_qual + QLatin1Char('.') + quoteName(def.Name);
+        if (t.value.isEmptyOrNull()) {
+            conds << col + QLatin1String(" IS NULL");
+            continue;
+        }
+        const bool text = def.DataType == ftString || def.DataType == ftFixedChar || def.DataType == ftWideString
+                          || def.DataType == ftMemo;
+        if (!text) {
+            conds << col + QLatin1String(" = ?");
+            params << FieldValueFromSql(t.value.toQVariant(), def.DataType);
+            continue;
+        }
+        const QString s = t.value.toString();
+        if (caseInsensitive) {
+            if (partial) {
+                QString pat = s.toUpper();
+                pat.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%"))
+                    .replace(QLatin1Char('_'), QLatin1String("\\_"));
+                conds << QLatin1String("UPPER(") + col + QLatin1String(") LIKE ? ESCAPE '\\'");
+                params << Variant(pat + QLatin1Char('%'));
+            } else {
+                conds << QLatin1String("UPPER(") + col + QLatin1String(") = ?");
+                params << Variant(s.toUpper());
+            }
+        } else if (partial) {
+            if (s.isEmpty())
+                continue;
+            conds << QStringLiteral("(%1 >= ? AND %1 < ?)").arg(col);
+            params << Variant(s) << Variant(s + QChar(0xFFFF));
+        } else {
+            conds << col + QLatin1String(" = ?");
+            params << Variant(s);
+        }
+    }
+    const QString base = QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
+                         + QLatin1Char(' ') + m_parts.alias
+                         + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
+                         + (conds.isEmpty() ? QStringLiteral("1 = 1") : conds.join(QLatin1String(" AND ")))
+                         + orderByClause(false);
+    constexpr int batch = 32;
+    for (int offset = 0;; offset += batch) {
+        QSqlQuery q = run(base + limitClause(batch, offset), params, QStringLiteral("Suchen"));
+        int seen = 0;
+        QStringList candidates;
+        while (q.next()) {
+            ++seen;
+            QList<Variant> idv;
+            for (int i = 0; i < m_idColumns.size(); ++i)
+                idv << Variant::fromQVariant(q.value(i));
+            candidates << EncodeKeyTuple(idv);
+        }
+        for (const QString &id : candidates)
+            if (confirm(valuesOfId(id)))
+                return positionOfId(id);
+        if (seen < batch)
+            return -1;
+    }
+}
+
+int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QList<Variant> &oldValues,
+                          const QList<Variant> &newValues)
+{
+    QStringList sets, conds;
+    QList<Variant> params, condParams;
+    for (int c : columns) {
+        const TFieldDef &def = m_defs[c];
+        const QString col = quoteName(def.Name);
+        sets << col + QLatin1String(" = ?");
+        params << newValues[c];
+        if (IsBlobType(def.DataType))
+            continue;   // blobs cannot be compared on every server
+        if (oldValues[c].isEmptyOrNull())
+            conds << col + QLatin1String(" IS NULL");
+        else {
+            conds << col + QLatin1String(" = ?");
+            condParams << oldValues[c];
+        }
+    }
+    if (sets.isEmpty())
+        return 1;
+    QList<Variant> idParams;
+    const QString idCond = idCondition(id, idParams, false);
+    conds.prepend(idCond);
+    QSqlQuery q = run(QLatin1String("UPDATE ") + m_parts.tableRef + QLatin1String(" SET ") + sets.join(QLatin1String(", "))
+                          + QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
+                      params + idParams + condParams, QStringLiteral("Speichern"));
+    const int n = q.numRowsAffected();
+    invalidate();
+    return n;
+}
+
+QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &values)
+{
+    QStringList cols, marks;
+    QList<Variant> params;
+    for (int c : columns) {
+        cols << quoteName(m_defs[c].Name);
+        marks << QStringLiteral("?");
+        params << values[c];
+    }
+    QString sql = cols.isEmpty() && isSqlite(m_db)
+                      ? QLatin1String("INSERT INTO ") + m_parts.tableRef + QLatin1String(" DEFAULT VALUES")
+                      : QLatin1String("INSERT INTO ") + m_parts.tableRef + QLatin1String(" (") + cols.join(QLatin1String(", "))
+                            + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+    QList<Variant> idv;
+    if (m_rowid) {
+        QSqlQuery q = run(sql, params, QStringLiteral("Einfügen"));
+        idv << Variant::fromQVariant(q.lastInsertId());
+    } else {
+        // The identity from the posted key values, else from the server.
+        bool known = true;
+        for (const QString &idc : m_idColumns) {
+            int found = -1;
+            for (int c : columns)
+                if (quoteName(m_defs[c].Name).compare(idc, Qt::CaseInsensitive) == 0)
+                    found = c;
+            if (found < 0) { known = false; break; }
+            idv << values[found];
+        }
+        if (known) {
+            run(sql, params, QStringLiteral("Einfügen"));
+        } else {
+            idv.clear();
+            QSqlQuery q = run(sql + QLatin1String(" RETURNING ") + m_idColumns.join(QLatin1String(", ")), params,
+                              QStringLiteral("Einfügen"));
+            if (q.next())
+                for (int i = 0; i < m_idColumns.size(); ++i)
+                    idv << Variant::fromQVariant(q.value(i));
+        }
+    }
+    m_count = -1;
+    m_chunks.clear();
+    m_positionOfId.clear();
+    return idv.isEmpty() ? QString() : EncodeKeyTuple(idv);
+}
+
+int TRowCursor::deleteRow(const QString &id)
+{
+    QList<Variant> params;
+    const QString cond = idCondition(id, params, false);
+    QSqlQuery q = run(QLatin1String("DELETE FROM ") + m_parts.tableRef + QLatin1String(" WHERE ") + cond, params,
+                      QStringLiteral("Löschen"));
+    const int n = q.numRowsAffected();
+    m_count = -1;
+    m_chunks.clear();
+    m_positionOfId.clear();
+    m_rows.remove(id);
+    return n;
+}

@@ -1,0 +1,118 @@
+#pragma once
+// TRowCursor: the SQL side of a dataset. For a plain one-table SELECT it is
+// lazy: it learns the row count by COUNT(*), reads the row identities (rowid,
+// primary key or database key, preceded by the ORDER BY values) in chunks by
+// position, and reads the rows themselves in pages by identity. Any other
+// SELECT is read completely once. Positions are 0-based.
+#include "platform/db/datasetsql.h"
+#include "platform/db/fieldtypes.h"
+#include "platform/runtime/variant.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlQuery>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <vector>
+
+class TDatabase;
+
+struct TCursorSpec
+{
+    QString sql;                 // SELECT with "?" parameters (named ones already converted)
+    bool checkParams = true;     // false: colons in the text are no parameters
+    QList<Variant> params;       // values of the "?" in order
+    QStringList conditions;      // extra conditions on result columns (filter, master), with "?"
+    QList<Variant> conditionParams;
+};
+
+// One column of a locate: field index, value and the locate flags.
+struct TLocateTerm
+{
+    int field;
+    Variant value;
+};
+
+class TRowCursor
+{
+public:
+    TRowCursor(TDatabase *db, TCursorSpec spec, int keyChunk = 0, int rowPage = 0);
+    ~TRowCursor();
+
+    void open();                                  // raises EDBEngineError
+    const TFieldDefs &fieldDefs() const { return m_defs; }
+    bool isLazy() const { return m_lazy; }
+    bool isSingleTable() const { return m_lazy; }
+    const QString &tableName() const { return m_parts.tableName; }
+    QList<bool> orderDescending() const;          // per element of a bookmark's order values
+
+    int count();
+    QString idAt(int pos);
+    QList<Variant> orderValuesAt(int pos);
+    QList<Variant> valuesAt(int pos);
+    int positionOfId(const QString &id);          // -1 when the row is gone
+    QList<Variant> valuesOfId(const QString &id); // empty when gone
+    void invalidate();                            // forget everything read (refresh)
+
+    // First row in order whose columns match; -1 when none. confirm checks a
+    // candidate's values in C++ (collation, padding).
+    int locate(const QList<TLocateTerm> &terms, int options,
+               const std::function<bool(const QList<Variant> &)> &confirm);
+
+    // Live writes on the one table; they return the rows affected / new id.
+    int updateRow(const QString &id, const QList<int> &columns, const QList<Variant> &oldValues,
+                  const QList<Variant> &newValues);
+    QString insertRow(const QList<int> &columns, const QList<Variant> &values);
+    int deleteRow(const QString &id);
+
+    static QString quoteName(const QString &name);
+    // A value as it is bound to a statement of the database's driver (dates on
+    // STANDARD as ISO text, as the SQL rewriter writes date literals).
+    static QVariant bindValue(const Variant &v, TDatabase *db);
+
+private:
+    struct KeyEntry
+    {
+        QList<Variant> order;
+        QString id;
+    };
+
+    QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
+    QString whereClause(QList<Variant> &params) const;
+    QString idSelectList() const;
+    QString idCondition(const QString &id, QList<Variant> &params, bool qualified) const;
+    QString orderByClause(bool reversed) const;
+    QString limitClause(int limit, int offset) const;
+    QString rowSelectList() const;
+    void readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable);
+    void openLazy();
+    void openMaterialized();
+    void loadChunk(int chunk);
+    void loadPage(int pos);
+    KeyEntry &entryAt(int pos);
+    QList<Variant> readRow(const QSqlQuery &q) const;
+    Variant readValue(const QVariant &v, int column) const;
+    int countBefore(const QList<Variant> &order, const QString &id);
+
+    TDatabase *m_db;
+    TCursorSpec m_spec;
+    TSelectParts m_parts;
+    bool m_lazy = false;
+    bool m_opened = false;
+    QString m_qual;                               // alias or table reference
+    QStringList m_idColumns;                      // identity expressions (unqualified)
+    bool m_dbKey = false;                         // Firebird RDB$DB_KEY
+    bool m_rowid = false;                         // SQLite rowid
+    int m_columns = 0;
+    TFieldDefs m_defs;
+    int m_keyChunk, m_rowPage;
+
+    int m_count = -1;
+    std::map<int, std::vector<KeyEntry>> m_chunks;
+    QHash<QString, int> m_positionOfId;
+    QHash<QString, QList<Variant>> m_rows;        // page cache by identity
+    QList<QString> m_rowOrder;                    // ids in the page cache, oldest first
+
+    std::vector<QList<Variant>> m_all;            // materialised rows
+};

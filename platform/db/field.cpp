@@ -1,0 +1,481 @@
+#include "platform/db/field.h"
+#include "platform/db/dataset.h"
+#include "platform/db/dberrors.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <cmath>
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+
+// A write stream that hands its bytes to the field when it is closed.
+class TBlobStream : public QBuffer
+{
+public:
+    TBlobStream(TField *field, TBlobStreamMode mode) : m_field(field), m_write(mode != bmRead)
+    {
+        if (mode != bmWrite)
+            setData(field->Value().isEmptyOrNull() ? QByteArray() : field->Value().toBytes());
+        open(mode == bmRead ? QIODevice::ReadOnly : (mode == bmWrite ? QIODevice::WriteOnly | QIODevice::Truncate
+                                                                      : QIODevice::ReadWrite));
+    }
+    ~TBlobStream() override
+    {
+        if (isOpen())
+            close();
+    }
+    void close() override
+    {
+        if (m_write && isOpen()) {
+            m_write = false;
+            QBuffer::close();
+            store();
+            return;
+        }
+        QBuffer::close();
+    }
+
+private:
+    void store()
+    {
+        const QByteArray &bytes = buffer();
+        if (IsTextBlobType(m_field->DataType()))
+            m_field->setValue(bytes.isEmpty() ? Variant::Null() : Variant(QString::fromUtf8(bytes)));
+        else
+            m_field->setValue(bytes.isEmpty() ? Variant::Null() : Variant(bytes));
+    }
+    TField *m_field;
+    bool m_write;
+};
+
+QString trimRight(const QString &s)
+{
+    int n = int(s.size());
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return n == s.size() ? s : s.left(n);
+}
+
+// German date text "dd.mm.yyyy[ hh:nn[:ss]]" or ISO text to a day count.
+bool parseDateText(const QString &text, double &out)
+{
+    const QString s = text.trimmed();
+    static const char *const formats[] = {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy", "d.M.yyyy",
+                                          "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss.zzz",
+                                          "yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd",
+                                          "hh:mm:ss", "hh:mm"};
+    for (const char *f : formats) {
+        const QString fmt = QString::fromLatin1(f);
+        if (fmt.startsWith(QLatin1String("hh"))) {
+            const QTime t = QTime::fromString(s, fmt);
+            if (t.isValid()) {
+                out = t.msecsSinceStartOfDay() / 86400000.0;
+                return true;
+            }
+            continue;
+        }
+        const QDateTime dt = QDateTime::fromString(s, fmt);
+        if (dt.isValid()) {
+            out = DateTimeToDayCount(dt);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+double DateTimeToDayCount(const QDateTime &dt)
+{
+    const qint64 days = kEpoch.daysTo(dt.date());
+    const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
+    return days >= 0 ? days + frac : days - frac;
+}
+
+QDateTime DayCountToDateTime(double dayCount)
+{
+    const double days = std::trunc(dayCount);
+    double frac = std::fabs(dayCount - days);
+    qint64 ms = std::llround(frac * 86400000.0);
+    if (ms >= 86400000)
+        ms = 86399999;
+    return QDateTime(kEpoch.addDays(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+bool IsBlobType(TFieldType t)
+{
+    switch (t) {
+    case ftBlob: case ftMemo: case ftGraphic: case ftFmtMemo: case ftParadoxOle: case ftDBaseOle:
+    case ftTypedBinary: case ftOraBlob: case ftOraClob:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsTextBlobType(TFieldType t) { return t == ftMemo || t == ftFmtMemo || t == ftOraClob; }
+
+Variant FieldValueFromSql(const QVariant &v, TFieldType t)
+{
+    if (!v.isValid() || v.isNull())
+        return Variant::Null();
+    switch (t) {
+    case ftString: case ftFixedChar: case ftWideString:
+        return Variant(trimRight(v.toString()));
+    case ftMemo: case ftFmtMemo: case ftOraClob:
+        return Variant(v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString());
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: {
+        bool ok = false;
+        const qint64 i = v.toLongLong(&ok);
+        if (ok)
+            return Variant(i);
+        return Variant(qint64(std::llround(v.toDouble())));
+    }
+    case ftFloat: case ftCurrency: case ftBCD:
+        return Variant(v.toDouble());
+    case ftBoolean:
+        if (v.typeId() == QMetaType::QString) {
+            const QString s = v.toString().trimmed().toUpper();
+            return Variant(s.startsWith(QLatin1Char('T')) || s.startsWith(QLatin1Char('Y')) || s == QLatin1String("1"));
+        }
+        return Variant(v.toBool());
+    case ftDate: case ftTime: case ftDateTime: {
+        if (v.typeId() == QMetaType::QString) {
+            double d = 0;
+            if (parseDateText(v.toString(), d))
+                return Variant::fromDate(d);
+            return Variant::Null();
+        }
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return Variant::fromDate(v.toDouble());
+        return Variant::fromQVariant(v);
+    }
+    case ftBlob: case ftGraphic: case ftParadoxOle: case ftDBaseOle: case ftTypedBinary: case ftOraBlob:
+    case ftBytes: case ftVarBytes:
+        return Variant(v.toByteArray());
+    default:
+        return Variant::fromQVariant(v);
+    }
+}
+
+QVariant FieldValueToSql(const Variant &v, TFieldType t)
+{
+    if (v.isEmptyOrNull())
+        return QVariant(QMetaType(QMetaType::QString));
+    switch (t) {
+    case ftDate: case ftTime: case ftDateTime:
+        return DayCountToDateTime(v.toDouble());
+    default:
+        return v.toQVariant();
+    }
+}
+
+// ---------------------------------------------------------------- TField
+
+TField::TField(TDataSet *dataSet, const TFieldDef &def) : Required(def.Required), m_dataSet(dataSet), m_def(def) {}
+
+TField::~TField() = default;
+
+bool TField::IsBlob() const { return IsBlobType(m_def.DataType); }
+
+bool TField::CanModify() const { return !ReadOnly && m_dataSet && m_dataSet->CanModify(); }
+
+Variant TField::Value() const { return m_dataSet->fieldValue(m_index); }
+
+void TField::setValue(const Variant &v)
+{
+    m_dataSet->setFieldValue(this, v.isEmptyOrNull() ? v : convert(v));
+}
+
+Variant TField::OldValue() const { return m_dataSet->oldFieldValue(m_index); }
+
+void TField::raiseConvert(const QString &what) const
+{
+    throw EConvertError(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2'").arg(what, FieldName()));
+}
+
+QString TField::AsString() const
+{
+    const Variant v = Value();
+    return v.isEmptyOrNull() ? QString() : v.toString();
+}
+
+void TField::setAsString(const QString &s) { setValue(s.isEmpty() ? Variant::Null() : Variant(s)); }
+
+qint64 TField::AsLargeInt() const
+{
+    const Variant v = Value();
+    if (v.isEmptyOrNull())
+        return 0;
+    try {
+        return v.toInt64();
+    } catch (const EVariantError &) {
+        raiseConvert(v.toString());
+    }
+}
+
+void TField::setAsLargeInt(qint64 v) { setValue(Variant(v)); }
+
+double TField::AsFloat() const
+{
+    const Variant v = Value();
+    if (v.isEmptyOrNull())
+        return 0.0;
+    try {
+        return v.toDouble();
+    } catch (const EVariantError &) {
+        raiseConvert(v.toString());
+    }
+}
+
+void TField::setAsFloat(double v) { setValue(Variant(v)); }
+
+double TField::AsDateTime() const
+{
+    const Variant v = Value();
+    if (v.isEmptyOrNull())
+        return 0.0;
+    if (v.type() == VarType::String) {
+        double d = 0;
+        if (!parseDateText(v.toString(), d))
+            raiseConvert(v.toString());
+        return d;
+    }
+    return AsFloat();
+}
+
+void TField::setAsDateTime(double v) { setValue(Variant::fromDate(v)); }
+
+bool TField::AsBoolean() const
+{
+    const Variant v = Value();
+    if (v.isEmptyOrNull())
+        return false;
+    try {
+        return v.toBool();
+    } catch (const EVariantError &) {
+        raiseConvert(v.toString());
+    }
+}
+
+void TField::setAsBoolean(bool v) { setValue(Variant(v)); }
+
+QString TField::DisplayText() const
+{
+    QString text = AsString();
+    if (OnGetText)
+        OnGetText(const_cast<TField &>(*this), text, true);
+    return text;
+}
+
+QString TField::Text() const
+{
+    QString text = AsString();
+    if (OnGetText)
+        OnGetText(const_cast<TField &>(*this), text, false);
+    return text;
+}
+
+std::unique_ptr<QIODevice> TField::CreateBlobStream(TBlobStreamMode mode)
+{
+    return std::make_unique<TBlobStream>(this, mode);
+}
+
+void TField::LoadFromFile(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("Datei '%1' kann nicht geöffnet werden").arg(fileName));
+    auto s = CreateBlobStream(bmWrite);
+    s->write(f.readAll());
+    s->close();
+}
+
+void TField::SaveToFile(const QString &fileName) const
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EDatabaseError(QStringLiteral("Datei '%1' kann nicht erstellt werden").arg(fileName));
+    const Variant v = Value();
+    f.write(v.isEmptyOrNull() ? QByteArray() : (v.type() == VarType::String ? v.toString().toUtf8() : v.toBytes()));
+}
+
+void TField::FocusControl()
+{
+    TField *self = this;
+    m_dataSet->dataEvent(deFocusControl, reinterpret_cast<qintptr>(&self));
+}
+
+// ---------------------------------------------------------------- typed fields
+
+Variant TStringField::convert(const Variant &v) const
+{
+    if (v.type() == VarType::Boolean)
+        return Variant(v.toBool() ? QStringLiteral("T") : QStringLiteral("F"));
+    if (v.type() == VarType::Date)
+        return Variant(DayCountToDateTime(v.toDouble()).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    QString s = v.toString();
+    if (Size() > 0 && s.size() > Size())
+        s.truncate(Size());
+    return Variant(s);
+}
+
+bool TStringField::AsBoolean() const
+{
+    const QString s = AsString().trimmed();
+    if (s.isEmpty())
+        return false;
+    const QChar c = s[0].toUpper();
+    return c == QLatin1Char('T') || c == QLatin1Char('Y') || c == QLatin1Char('J');
+}
+
+void TStringField::setAsBoolean(bool v) { setValue(Variant(v ? QStringLiteral("T") : QStringLiteral("F"))); }
+
+Variant TIntegerField::convert(const Variant &v) const
+{
+    try {
+        if (v.type() == VarType::String) {
+            const QString s = v.toString().trimmed();
+            if (s.isEmpty())
+                return Variant::Null();
+            bool ok = false;
+            const qint64 i = s.toLongLong(&ok);
+            if (!ok)
+                raiseConvert(s);
+            return Variant(i);
+        }
+        if (v.type() == VarType::Float || v.type() == VarType::Date) {
+            const double d = v.toDouble();
+            if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+                raiseConvert(v.toString());
+            return Variant(qint64(std::nearbyint(d)));
+        }
+        return Variant(v.toInt64());
+    } catch (const EVariantError &) {
+        raiseConvert(v.toString());
+    }
+}
+
+Variant TFloatField::convert(const Variant &v) const
+{
+    try {
+        if (v.type() == VarType::String && v.toString().trimmed().isEmpty())
+            return Variant::Null();
+        return Variant(v.toDouble());
+    } catch (const EVariantError &) {
+        raiseConvert(v.toString());
+    }
+}
+
+QString TFloatField::AsString() const
+{
+    const Variant v = Value();
+    if (v.isEmptyOrNull())
+        return QString();
+    // German decimal comma, as the program shows numbers.
+    return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+Variant TBooleanField::convert(const Variant &v) const
+{
+    if (v.type() == VarType::String) {
+        const QString s = v.toString().trimmed().toUpper();
+        if (s.isEmpty())
+            return Variant::Null();
+        if (s == QLatin1String("T") || s == QLatin1String("TRUE") || s == QLatin1String("J") || s == QLatin1String("Y")
+            || s == QLatin1String("1"))
+            return Variant(true);
+        if (s == QLatin1String("F") || s == QLatin1String("FALSE") || s == QLatin1String("N") || s == QLatin1String("0"))
+            return Variant(false);
+        raiseConvert(v.toString());
+    }
+    try {
+        return Variant(v.toBool());
+    } catch (const EVariantError &) {
+        raiseConvert(v.toString());
+    }
+}
+
+QString TBooleanField::AsString() const
+{
+    const Variant v = Value();
+    if (v.isEmptyOrNull())
+        return QString();
+    return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+Variant TDateTimeField::convert(const Variant &v) const
+{
+    if (v.type() == VarType::String) {
+        if (v.toString().trimmed().isEmpty())
+            return Variant::Null();
+        double d = 0;
+        if (!parseDateText(v.toString(), d))
+            raiseConvert(v.toString());
+        return Variant::fromDate(d);
+    }
+    try {
+        return Variant::fromDate(v.toDouble());
+    } catch (const EVariantError &) {
+        raiseConvert(v.toString());
+    }
+}
+
+QString TDateTimeField::AsString() const
+{
+    const Variant v = Value();
+    if (v.isEmptyOrNull())
+        return QString();
+    const QDateTime dt = DayCountToDateTime(v.toDouble());
+    if (DataType() == ftDate)
+        return dt.toString(QStringLiteral("dd.MM.yyyy"));
+    if (DataType() == ftTime)
+        return dt.toString(QStringLiteral("hh:mm:ss"));
+    if (dt.time().msecsSinceStartOfDay() == 0)
+        return dt.toString(QStringLiteral("dd.MM.yyyy"));
+    return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+void TDateTimeField::setAsString(const QString &s) { setValue(s.trimmed().isEmpty() ? Variant::Null() : convert(Variant(s))); }
+
+Variant TBlobField::convert(const Variant &v) const
+{
+    if (IsTextBlobType(DataType()))
+        return v.type() == VarType::Bytes ? Variant(QString::fromUtf8(v.toBytes())) : Variant(v.toString());
+    return v.type() == VarType::String ? Variant(v.toString().toUtf8()) : Variant(v.toBytes());
+}
+
+QString TBlobField::AsString() const
+{
+    const Variant v = Value();
+    if (v.isEmptyOrNull())
+        return QString();
+    return v.type() == VarType::Bytes ? QString::fromUtf8(v.toBytes()) : v.toString();
+}
+
+std::unique_ptr<TField> CreateField(TDataSet *dataSet, const TFieldDef &def)
+{
+    switch (def.DataType) {
+    case ftString: case ftFixedChar: case ftWideString: case ftUnknown: case ftVariant:
+        return std::make_unique<TStringField>(dataSet, def);
+    case ftSmallint: return std::make_unique<TSmallintField>(dataSet, def);
+    case ftWord: return std::make_unique<TWordField>(dataSet, def);
+    case ftAutoInc: return std::make_unique<TAutoIncField>(dataSet, def);
+    case ftLargeint: return std::make_unique<TLargeintField>(dataSet, def);
+    case ftInteger: return std::make_unique<TIntegerField>(dataSet, def);
+    case ftFloat: return std::make_unique<TFloatField>(dataSet, def);
+    case ftCurrency: return std::make_unique<TCurrencyField>(dataSet, def);
+    case ftBCD: return std::make_unique<TBCDField>(dataSet, def);
+    case ftBoolean: return std::make_unique<TBooleanField>(dataSet, def);
+    case ftDate: return std::make_unique<TDateField>(dataSet, def);
+    case ftTime: return std::make_unique<TTimeField>(dataSet, def);
+    case ftDateTime: return std::make_unique<TDateTimeField>(dataSet, def);
+    case ftMemo: case ftFmtMemo: case ftOraClob: return std::make_unique<TMemoField>(dataSet, def);
+    case ftGraphic: return std::make_unique<TGraphicField>(dataSet, def);
+    case ftBytes: case ftVarBytes: return std::make_unique<TBytesField>(dataSet, def);
+    default: return std::make_unique<TBlobField>(dataSet, def);
+    }
+}

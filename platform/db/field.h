@@ -1,0 +1,165 @@
+#pragma once
+// Fields of a dataset: one object per column, reading and writing the value of
+// the dataset's active record. Values are Variants that keep Empty (never
+// assigned, e.g. a new record's untouched column) apart from Null.
+#include "platform/db/fieldtypes.h"
+#include "platform/runtime/variant.h"
+
+#include <QIODevice>
+#include <functional>
+#include <memory>
+
+class TDataSet;
+
+enum TBlobStreamMode { bmRead, bmWrite, bmReadWrite };
+
+class TField
+{
+public:
+    TField(TDataSet *dataSet, const TFieldDef &def);
+    virtual ~TField();
+    TField(const TField &) = delete;
+    TField &operator=(const TField &) = delete;
+
+    TDataSet *DataSet() const { return m_dataSet; }
+    const QString &FieldName() const { return m_def.Name; }
+    TFieldType DataType() const { return m_def.DataType; }
+    int Size() const { return m_def.Size; }
+    int Index() const { return m_index; }          // position in the dataset's field list
+    int FieldNo() const { return m_index + 1; }
+    const TFieldDef &FieldDef() const { return m_def; }
+    bool IsBlob() const;
+    bool CanModify() const;
+
+    bool Required = false;
+    bool ReadOnly = false;
+    bool Visible = true;
+    QString DisplayLabel;                          // empty: the field name
+    int DisplayWidth = 0;
+
+    // The value of the active record.
+    Variant Value() const;
+    void setValue(const Variant &v);
+    Variant OldValue() const;                      // as read from the database
+    bool IsNull() const { return Value().isEmptyOrNull(); }
+    void Clear() { setValue(Variant::Null()); }
+
+    virtual QString AsString() const;
+    virtual void setAsString(const QString &s);
+    int AsInteger() const { return static_cast<int>(AsLargeInt()); }
+    void setAsInteger(int v) { setAsLargeInt(v); }
+    virtual qint64 AsLargeInt() const;
+    virtual void setAsLargeInt(qint64 v);
+    virtual double AsFloat() const;
+    virtual void setAsFloat(double v);
+    virtual double AsDateTime() const;             // day count from 30 Dec 1899
+    virtual void setAsDateTime(double v);
+    virtual bool AsBoolean() const;
+    virtual void setAsBoolean(bool v);
+    QString DisplayText() const;                   // through OnGetText when set
+    QString Text() const;                          // edit text, through OnGetText
+
+    // Blob contents as a stream; a write stream stores into the field when it
+    // is closed or destroyed.
+    std::unique_ptr<QIODevice> CreateBlobStream(TBlobStreamMode mode);
+    void LoadFromFile(const QString &fileName);
+    void SaveToFile(const QString &fileName) const;
+
+    void FocusControl();                           // asks the data links to focus this field's control
+
+    std::function<void(TField &, QString &, bool displayText)> OnGetText;
+    std::function<void(TField &, const QString &)> OnSetText;
+    std::function<void(TField &)> OnChange;
+    std::function<void(TField &)> OnValidate;
+
+protected:
+    // Turns an assigned value into the field's own kind; raises EConvertError.
+    virtual Variant convert(const Variant &v) const { return v; }
+    [[noreturn]] void raiseConvert(const QString &what) const;
+
+private:
+    friend class TDataSet;
+    TDataSet *m_dataSet;
+    TFieldDef m_def;
+    int m_index = -1;
+};
+
+class TStringField : public TField
+{
+public:
+    using TField::TField;
+    bool AsBoolean() const override;
+    void setAsBoolean(bool v) override;   // "T" / "F"
+protected:
+    Variant convert(const Variant &v) const override;
+};
+
+class TIntegerField : public TField
+{
+public:
+    using TField::TField;
+protected:
+    Variant convert(const Variant &v) const override;
+};
+class TSmallintField : public TIntegerField { using TIntegerField::TIntegerField; };
+class TWordField : public TIntegerField { using TIntegerField::TIntegerField; };
+class TAutoIncField : public TIntegerField { using TIntegerField::TIntegerField; };
+class TLargeintField : public TIntegerField { using TIntegerField::TIntegerField; };
+
+class TFloatField : public TField
+{
+public:
+    using TField::TField;
+    QString AsString() const override;
+protected:
+    Variant convert(const Variant &v) const override;
+};
+class TCurrencyField : public TFloatField { using TFloatField::TFloatField; };
+class TBCDField : public TFloatField { using TFloatField::TFloatField; };
+
+class TBooleanField : public TField
+{
+public:
+    using TField::TField;
+    QString AsString() const override;
+protected:
+    Variant convert(const Variant &v) const override;
+};
+
+class TDateTimeField : public TField
+{
+public:
+    using TField::TField;
+    QString AsString() const override;
+    void setAsString(const QString &s) override;
+protected:
+    Variant convert(const Variant &v) const override;
+};
+class TDateField : public TDateTimeField { using TDateTimeField::TDateTimeField; };
+class TTimeField : public TDateTimeField { using TDateTimeField::TDateTimeField; };
+
+class TBlobField : public TField
+{
+public:
+    using TField::TField;
+    QString AsString() const override;
+protected:
+    Variant convert(const Variant &v) const override;
+};
+class TMemoField : public TBlobField { using TBlobField::TBlobField; };
+class TGraphicField : public TBlobField { using TBlobField::TBlobField; };
+class TBytesField : public TBlobField { using TBlobField::TBlobField; };
+
+// Creates the field class that fits the column's type.
+std::unique_ptr<TField> CreateField(TDataSet *dataSet, const TFieldDef &def);
+
+// Day counts (30 Dec 1899 = 0) and Qt dates, for reading and binding values.
+double DateTimeToDayCount(const QDateTime &dt);
+QDateTime DayCountToDateTime(double dayCount);
+bool IsBlobType(TFieldType t);
+bool IsTextBlobType(TFieldType t);
+
+// A database value read into a field of type t, and a field value bound as a
+// parameter.
+Variant FieldValueFromSql(const QVariant &v, TFieldType t);
+QVariant FieldValueToSql(const Variant &v, TFieldType t);

@@ -1,0 +1,121 @@
+#include "platform/db/query.h"
+#include "platform/db/database.h"
+#include "platform/db/datasetcursor.h"
+#include "platform/db/datasource.h"
+#include "platform/db/sqltokenizer.h"
+
+TParam *TParams::FindParam(const QString &name)
+{
+    for (TParam &p : m_items)
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    return nullptr;
+}
+
+TParam &TParams::ParamByName(const QString &name)
+{
+    TParam *p = FindParam(name);
+    if (!p)
+        throw EDatabaseError(QStringLiteral("Parameter '%1' nicht gefunden.").arg(name));
+    return *p;
+}
+
+TQuery::TQuery(TDatabase *database) : TDataSet(database) {}
+
+TQuery::~TQuery()
+{
+    Close();
+}
+
+TParams &TQuery::Params()
+{
+    const QString text = SQL.join(QLatin1Char('\n'));
+    if (text == m_paramsFor && ParamCheck == m_paramsChecked)
+        return m_params;
+    // A changed statement gets a new list; values of names that remain stay.
+    TParams fresh;
+    if (ParamCheck) {
+        for (const QString &name : TDatabase::paramNames(text)) {
+            if (fresh.FindParam(name))
+                continue;
+            fresh.Add(name);
+            if (TParam *old = m_params.FindParam(name))
+                fresh.Items(fresh.Count() - 1) = *old;
+        }
+    }
+    m_params = std::move(fresh);
+    m_paramsFor = text;
+    m_paramsChecked = ParamCheck;
+    return m_params;
+}
+
+void TQuery::setDataSource(TDataSource *source)
+{
+    setMasterSource(source);
+}
+
+QList<Variant> TQuery::paramValues(const QStringList &names) const
+{
+    TQuery *self = const_cast<TQuery *>(this);
+    TParams &params = self->Params();
+    TDataSource *master = masterSource();
+    TDataSet *masterSet = master ? master->DataSet() : nullptr;
+    QList<Variant> out;
+    for (const QString &n : names) {
+        TParam *p = params.FindParam(n);
+        Variant v = p ? p->Value : Variant();
+        if (v.isEmpty() && masterSet && masterSet->Active()) {
+            if (TField *f = masterSet->FindField(n))
+                v = masterSet->IsEmpty() ? Variant::Null() : f->Value();
+        }
+        out << (v.isEmpty() ? Variant::Null() : v);
+    }
+    return out;
+}
+
+TCursorSpec TQuery::cursorSpec() const
+{
+    const QString text = SQL.join(QLatin1Char('\n'));
+    const QList<TSqlToken> toks = TSqlTokenizer::codeTokens(text, ParamCheck);
+    if (toks.isEmpty() || !(toks[0].isWord("SELECT") || toks[0].isWord("WITH")))
+        throw EDatabaseError(QStringLiteral("Die Abfrage liefert keine Datenmenge (SELECT erwartet)."));
+    TCursorSpec spec;
+    spec.checkParams = ParamCheck;
+    if (ParamCheck) {
+        QStringList names;
+        spec.sql = TDatabase::positionalSql(text, &names);
+        spec.params = paramValues(names);
+    } else {
+        spec.sql = text;
+    }
+    return spec;
+}
+
+void TQuery::masterChanged()
+{
+    if (!Active())
+        return;
+    QStringList names;
+    TDatabase::positionalSql(SQL.join(QLatin1Char('\n')), &names);
+    const QString values = EncodeKeyTuple(paramValues(names));
+    if (values == m_masterValues)
+        return;
+    m_masterValues = values;
+    reopenCursor(false);
+}
+
+void TQuery::ExecSQL()
+{
+    if (!Database())
+        throw EDatabaseError(QStringLiteral("Der Abfrage ist keine Datenbank zugeordnet."));
+    const QString text = SQL.join(QLatin1Char('\n'));
+    TSqlParams params;
+    if (ParamCheck) {
+        QStringList names = TDatabase::paramNames(text);
+        const QList<Variant> values = paramValues(names);
+        for (int i = 0; i < names.size(); ++i)
+            params.append({names[i], TRowCursor::bindValue(values[i], Database())});
+    }
+    QSqlQuery q = Database()->execute(text, params, ParamCheck);
+    m_rowsAffected = q.numRowsAffected();
+}

@@ -1,0 +1,321 @@
+// Changing rows through datasets: states, events with silent abort, post-error
+// retry, live updates with the old-values check, cached updates with update
+// SQL, typed fields and blobs, on both drivers.
+#include "datasettestutil.h"
+#include "platform/db/query.h"
+#include "platform/db/updatesql.h"
+
+#include <QDateTime>
+
+class DataSetEditing : public DbTest
+{
+protected:
+    std::unique_ptr<TQuery> liveQuery(const QString &sql = "SELECT * FROM PEOPLE")
+    {
+        auto q = std::make_unique<TQuery>(&db());
+        q->SQL << sql;
+        q->RequestLive = true;
+        q->setFetchSizes(4, 3);
+        return q;
+    }
+    QString nameOf(int id)
+    {
+        return column("SELECT NAME FROM PEOPLE WHERE ID = " + QString::number(id)).value(0).toString().trimmed();
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DataSetEditing);
+
+TEST_P(DataSetEditing, AppendEditDeleteWriteTheTableAndKeepThePosition)
+{
+    createPeople(db(), 5);
+    auto q = liveQuery("SELECT * FROM PEOPLE ORDER BY NAME");
+    q->Open();
+    q->Append();
+    EXPECT_EQ(q->State(), dsInsert);
+    EXPECT_TRUE(q->FieldByName("STATUS")->Value().isEmpty());   // never assigned
+    q->FieldByName("ID")->setAsInteger(50);
+    q->FieldByName("NAME")->setAsString("Name00");
+    q->FieldByName("CITY")->Clear();
+    q->Post();
+    EXPECT_EQ(q->State(), dsBrowse);
+    // The new row stands where the order puts it and is current.
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 50);
+    EXPECT_EQ(q->RecNo(), 1);
+    EXPECT_EQ(q->RecordCount(), 6);
+    // The untouched column got its default, the cleared one is NULL.
+    EXPECT_EQ(column("SELECT STATUS FROM PEOPLE WHERE ID = 50").value(0).toString().trimmed(), "neu");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID = 50 AND CITY IS NULL").value(0).toInt(), 1);
+
+    q->setRecNo(4);
+    const int id = q->FieldByName("ID")->AsInteger();
+    q->Edit();
+    q->FieldByName("NAME")->setAsString("Zz last");
+    EXPECT_TRUE(q->Modified());
+    q->Post();
+    EXPECT_EQ(nameOf(id), "Zz last");
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), id);   // followed to its new place
+    EXPECT_EQ(q->RecNo(), 6);
+
+    q->setRecNo(2);
+    const int next = [&] { q->Next(); const int n = q->FieldByName("ID")->AsInteger(); q->Prior(); return n; }();
+    q->Delete();
+    EXPECT_EQ(q->RecordCount(), 5);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), next);   // the following row is current
+
+    // Cancelling an insert goes back to the row before it.
+    q->setRecNo(3);
+    const int third = q->FieldByName("ID")->AsInteger();
+    q->Insert();
+    q->FieldByName("NAME")->setAsString("nothing");
+    q->Cancel();
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), third);
+    EXPECT_EQ(q->RecordCount(), 5);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), 5);
+}
+
+TEST_P(DataSetEditing, EventsRunInOrderAndAbortLeavesTheState)
+{
+    createPeople(db(), 3);
+    auto q = liveQuery();
+    QStringList log;
+    auto note = [&](const char *name) { return [&log, name](TDataSet &) { log << name; }; };
+    q->BeforeInsert = note("BeforeInsert");
+    q->OnNewRecord = [&log](TDataSet &ds) { log << "OnNewRecord"; ds.FieldByName("FLAG")->setAsBoolean(true); };
+    q->AfterInsert = note("AfterInsert");
+    q->BeforeEdit = note("BeforeEdit");
+    q->AfterEdit = note("AfterEdit");
+    q->AfterPost = note("AfterPost");
+    q->BeforeCancel = note("BeforeCancel");
+    q->AfterCancel = note("AfterCancel");
+    q->BeforeDelete = note("BeforeDelete");
+    q->AfterDelete = note("AfterDelete");
+    q->BeforeScroll = note("BeforeScroll");
+    q->AfterScroll = note("AfterScroll");
+    bool reject = true;
+    q->BeforePost = [&](TDataSet &ds) {
+        log << "BeforePost";
+        if (reject)
+            Abort();
+    };
+    q->Open();
+    log.clear();
+
+    q->Append();
+    q->FieldByName("ID")->setAsInteger(9);
+    EXPECT_THROW(q->Post(), EAbort);
+    EXPECT_EQ(q->State(), dsInsert);                  // the row stays in its edit state
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), 3);
+    reject = false;
+    q->Post();
+    EXPECT_EQ(column("SELECT FLAG FROM PEOPLE WHERE ID = 9").value(0).toString().trimmed(), "T");
+    EXPECT_EQ(log, (QStringList{"BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll", "BeforePost",
+                           "BeforePost", "AfterPost"}));
+
+    log.clear();
+    q->Edit();
+    q->Cancel();
+    q->BeforeDelete = [&](TDataSet &) { log << "BeforeDelete"; Abort(); };
+    EXPECT_THROW(q->Delete(), EAbort);
+    EXPECT_EQ(q->RecordCount(), 4);
+    q->BeforeDelete = note("BeforeDelete");
+    q->Delete();
+    EXPECT_EQ(log, (QStringList{"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel", "BeforeDelete",
+                                "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"}));
+
+    // Moving posts a modified row and cancels an untouched one.
+    q->First();
+    q->Edit();
+    q->FieldByName("NAME")->setAsString("moved away");
+    const int id = q->FieldByName("ID")->AsInteger();
+    q->Next();
+    EXPECT_EQ(nameOf(id), "moved away");
+    q->Edit();
+    q->Next();
+    EXPECT_EQ(q->State(), dsBrowse);
+}
+
+TEST_P(DataSetEditing, PostErrorHandlerRetriesAbortsOrFails)
+{
+    createPeople(db(), 3);
+    auto q = liveQuery();
+    q->Open();
+    int calls = 0;
+    TDataAction answer = daRetry;
+    q->OnPostError = [&](TDataSet &ds, EDatabaseError &e, TDataAction &action) {
+        ++calls;
+        auto *engine = dynamic_cast<EDBEngineError *>(&e);
+        ASSERT_TRUE(engine);
+        EXPECT_EQ(engine->firstCode(), DBIERR_KEYVIOL);
+        if (answer == daRetry)
+            ds.FieldByName("ID")->setAsInteger(ds.FieldByName("ID")->AsInteger() + 10);
+        action = answer;
+    };
+    q->Append();
+    q->FieldByName("ID")->setAsInteger(2);   // taken
+    q->Post();                                // retried with ID 12
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 12);
+
+    answer = daAbort;
+    q->Append();
+    q->FieldByName("ID")->setAsInteger(1);
+    EXPECT_THROW(q->Post(), EAbort);
+    EXPECT_EQ(q->State(), dsInsert);
+
+    answer = daFail;
+    try {
+        q->Post();
+        FAIL() << "posted a duplicate key";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.firstCode(), DBIERR_KEYVIOL);
+    }
+    EXPECT_EQ(q->State(), dsInsert);
+    q->Cancel();
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), 4);
+}
+
+TEST_P(DataSetEditing, PostOfARowAnotherUserChangedFails)
+{
+    createPeople(db(), 4);
+    auto q = liveQuery("SELECT ID, NAME, AGE FROM PEOPLE");
+    q->Open();
+    q->setRecNo(2);
+    q->Edit();
+    q->FieldByName("NAME")->setAsString("mine");
+    auto other = secondConnection();
+    other->Open();
+    other->execute("UPDATE PEOPLE SET NAME = 'theirs' WHERE ID = 2");
+    try {
+        q->Post();
+        FAIL() << "overwrote another user's change";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.firstCode(), DBIERR_RECCHANGED);
+    }
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_EQ(nameOf(2), "theirs");
+    // A change of another column of the row does not stand in the way.
+    q->Cancel();
+    q->Edit();
+    q->FieldByName("NAME")->setAsString("mine");
+    other->execute("UPDATE PEOPLE SET AGE = 99 WHERE ID = 2");
+    q->Post();
+    EXPECT_EQ(nameOf(2), "mine");
+    // Editing a row that is gone is refused.
+    other->execute("DELETE FROM PEOPLE WHERE ID = 3");
+    q->Next();
+    EXPECT_THROW(q->Edit(), EDBEngineError);
+    EXPECT_EQ(q->State(), dsBrowse);
+    other->Close();
+
+    auto readOnly = liveQuery();
+    readOnly->RequestLive = false;
+    readOnly->Open();
+    EXPECT_THROW(readOnly->Edit(), EDatabaseError);
+    EXPECT_THROW(readOnly->FieldByName("NAME")->setAsString("x"), EDatabaseError);
+}
+
+TEST_P(DataSetEditing, CachedUpdatesWriteThroughUpdateSqlWithOldValues)
+{
+    createPeople(db(), 4);
+    auto q = liveQuery("SELECT * FROM PEOPLE ORDER BY ID");
+    TUpdateSQL upd;
+    upd.ModifySQL = QStringList{"UPDATE PEOPLE", "SET", "  NAME = :NAME,", "  ID = :ID", "WHERE", "  ID = :OLD_ID"};
+    upd.InsertSQL = QStringList{"INSERT INTO PEOPLE", "  (ID, NAME)", "VALUES", "  (:ID, :NAME)"};
+    upd.DeleteSQL = QStringList{"DELETE FROM PEOPLE", "WHERE", "  ID = :OLD_ID"};
+    q->setCachedUpdates(true);
+    q->setUpdateObject(&upd);
+    q->Open();
+    q->Edit();
+    q->FieldByName("ID")->setAsInteger(11);   // the key itself changes: :OLD_ID finds the row
+    q->FieldByName("NAME")->setAsString("renamed");
+    q->Post();
+    EXPECT_EQ(q->FieldByName("NAME")->AsString(), "renamed");   // shown before it is written
+    q->Next();
+    q->Delete();
+    q->Append();
+    q->FieldByName("ID")->setAsInteger(20);
+    q->FieldByName("NAME")->setAsString("new one");
+    q->Post();
+    EXPECT_EQ(q->RecordCount(), 4);
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID IN (1, 2)").value(0).toInt(), 2);   // nothing written yet
+
+    q->ApplyUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+    QList<int> ids;
+    for (const QVariant &v : column("SELECT ID FROM PEOPLE ORDER BY ID"))
+        ids << v.toInt();
+    EXPECT_EQ(ids, (QList<int>{3, 4, 11, 20}));
+    EXPECT_EQ(nameOf(11), "renamed");
+    EXPECT_EQ(nameOf(20), "new one");
+    q->First();
+    EXPECT_EQ(idsToEof(*q), ids);
+
+    // A row another user deleted: nothing is written, the change stays pending.
+    q->First();
+    q->Edit();
+    q->FieldByName("NAME")->setAsString("late");
+    q->Post();
+    q->Next();
+    q->Edit();
+    q->FieldByName("NAME")->setAsString("late too");
+    q->Post();
+    auto other = secondConnection();
+    other->Open();
+    other->execute("DELETE FROM PEOPLE WHERE ID = 4");
+    other->Close();
+    try {
+        q->ApplyUpdates();
+        FAIL() << "applied a change to a deleted row";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.firstCode(), DBIERR_RECCHANGED);
+    }
+    EXPECT_TRUE(q->UpdatesPending());
+    EXPECT_NE(nameOf(3), "late");   // rolled back with the failing one
+    q->CancelUpdates();
+    EXPECT_FALSE(q->UpdatesPending());
+}
+
+TEST_P(DataSetEditing, TypedFieldsConvertAndBlobsStream)
+{
+    createPeople(db(), 2);
+    auto q = liveQuery("SELECT * FROM PEOPLE ORDER BY ID");
+    q->Open();
+    TField *flag = q->FieldByName("FLAG");
+    TField *age = q->FieldByName("AGE");
+    TField *born = q->FieldByName("BORN");
+    TField *note = q->FieldByName("NOTE");
+    EXPECT_EQ(age->DataType(), ftInteger);
+    EXPECT_EQ(born->DataType(), ftDateTime);
+    EXPECT_EQ(note->DataType(), ftMemo);
+    EXPECT_TRUE(note->IsBlob());
+    EXPECT_EQ(q->FieldByName("NAME")->Size(), 40);
+    EXPECT_FALSE(flag->AsBoolean());   // "F"
+    q->Edit();
+    flag->setAsBoolean(true);
+    EXPECT_EQ(flag->AsString(), "T");
+    age->setAsString("42");
+    EXPECT_THROW(age->setAsString("zweiundvierzig"), EConvertError);
+    EXPECT_EQ(age->AsInteger(), 42);
+    EXPECT_EQ(age->OldValue().toInt(), 3);
+    born->setAsString("24.12.2001 18:30:05");
+    {
+        auto s = note->CreateBlobStream(bmWrite);
+        s->write(QString::fromUtf8("Zeile 1\nÄnderung").toUtf8());
+    }
+    EXPECT_THROW(q->FieldByName("NAME")->AsDateTime(), EConvertError);
+    q->Post();
+    q->Close();
+    q->Open();
+    EXPECT_TRUE(q->FieldByName("FLAG")->AsBoolean());
+    EXPECT_EQ(q->FieldByName("AGE")->AsFloat(), 42.0);
+    EXPECT_EQ(q->FieldByName("BORN")->AsString(), "24.12.2001 18:30:05");
+    const QDateTime dt = DayCountToDateTime(q->FieldByName("BORN")->AsDateTime());
+    EXPECT_EQ(dt, QDateTime(QDate(2001, 12, 24), QTime(18, 30, 5)));
+    auto r = q->FieldByName("NOTE")->CreateBlobStream(bmRead);
+    EXPECT_EQ(QString::fromUtf8(r->readAll()), QString::fromUtf8("Zeile 1\nÄnderung"));
+    EXPECT_TRUE(q->FieldByName("BORN")->Value().type() == VarType::Date);
+    q->Next();
+    EXPECT_TRUE(q->FieldByName("NOTE")->IsNull());
+    EXPECT_TRUE(q->FieldByName("BORN")->Value().isNull());   // Null, not Empty
+}

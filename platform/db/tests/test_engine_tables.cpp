@@ -1,0 +1,255 @@
+// Table operations, batch moves, structure changes, packing, exclusive use and
+// the users folder, on both drivers.
+#include "dbfixture.h"
+#include "platform/db/batchmove.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+int firstCode(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EDBEngineError &e) {
+        return e.firstCode();
+    }
+    return 0;
+}
+
+const TFieldDefs kPeople{{"ID", ftInteger, 0, true},     {"NAME", ftString, 10, false}, {"FLAG", ftBoolean, 0, false},
+                         {"NOTE", ftMemo, 240, false},   {"BORN", ftDateTime, 0, false}, {"FEE", ftCurrency, 0, false}};
+
+// Another program connected to the database: a lock of its own on the users
+// folder's control file (flock locks belong to the open file).
+class OtherProgram
+{
+public:
+    OtherProgram(const QString &usersFolder, int how)
+    {
+        m_fd = ::open(QFile::encodeName(usersFolder + "/control.lck").constData(), O_RDWR | O_CREAT, 0666);
+        m_locked = m_fd >= 0 && ::flock(m_fd, how | LOCK_NB) == 0;
+    }
+    ~OtherProgram() { ::close(m_fd); }
+    bool locked() const { return m_locked; }
+
+private:
+    int m_fd = -1;
+    bool m_locked = false;
+};
+
+} // namespace
+
+class EngineTables : public DbTest
+{
+protected:
+    void createPeople()
+    {
+        db().CreateTable("PEOPLE", kPeople, {"ID"});
+        db().execute("INSERT INTO PEOPLE (ID, NAME, FLAG) VALUES (1, 'Anna', 'T')");
+        db().execute("INSERT INTO PEOPLE (ID, NAME, FLAG) VALUES (2, 'Bernhard', 'F')");
+    }
+    QString usersFolder() const
+    {
+        return isStandard() ? folder() + "QVUSERS" : folder() + "test.fdb.users";
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(EngineTables);
+
+TEST_P(EngineTables, CreateFromFieldDefsReadsBackTheSameTypes)
+{
+    createPeople();
+    EXPECT_TRUE(db().TableExists("people"));
+    const TFieldDefs defs = db().fieldDefsOf("PEOPLE");
+    ASSERT_EQ(defs.size(), kPeople.size());
+    const TFieldType expected[] = {ftInteger, ftString, ftString, ftMemo, ftDateTime, ftCurrency};
+    const int sizes[] = {0, 10, 1, 240, 0, 0};
+    for (int i = 0; i < defs.size(); ++i) {
+        SCOPED_TRACE(defs[i].Name.toStdString());
+        EXPECT_EQ(defs[i].Name, kPeople[i].Name);
+        EXPECT_EQ(defs[i].DataType, expected[i]);
+        EXPECT_EQ(defs[i].Size, sizes[i]);
+    }
+    EXPECT_EQ(db().primaryKeyOf("PEOPLE"), QStringList{"ID"});
+
+    db().EmptyTable("PEOPLE");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), 0);
+    db().DeleteTable("PEOPLE");
+    EXPECT_FALSE(db().TableExists("PEOPLE"));
+    EXPECT_EQ(firstCode([&] { db().DeleteTable("PEOPLE"); }), DBIERR_NOSUCHTABLE);
+    EXPECT_EQ(firstCode([&] { db().EmptyTable("PEOPLE"); }), DBIERR_NOSUCHTABLE);
+    EXPECT_EQ(firstCode([&] { db().fieldDefsOf("PEOPLE"); }), DBIERR_NOSUCHTABLE);
+    EXPECT_EQ(firstCode([&] { db().CreateTable("BAD", {{"X", ftVariant, 0, false}}); }), DBIERR_GENERAL);
+}
+
+TEST_P(EngineTables, BatchMoveCountsKeyViolationsAndProblemsWithoutStopping)
+{
+    createPeople();
+    db().CreateTable("SRC", {{"ID", ftInteger, 0, true}, {"NAME", ftString, 20, false}, {"BORN", ftDateTime, 0, false}}, {"ID"});
+    db().execute("INSERT INTO SRC (ID, NAME, BORN) VALUES (2, 'Dup', NULL)");                         // key violation
+    db().execute("INSERT INTO SRC (ID, NAME, BORN) VALUES (3, 'Carla', '2001-02-03 04:05:06')");      // moved
+    db().execute("INSERT INTO SRC (ID, NAME, BORN) VALUES (4, 'Much too long', NULL)");              // problem
+    db().execute("INSERT INTO SRC (ID, NAME, BORN) VALUES (5, 'Dora', NULL)");                        // moved
+    TBatchMove move;
+    move.SourceDatabase = &db();
+    move.Source = "SRC";
+    move.DestinationDatabase = &db();
+    move.Destination = "PEOPLE";
+    move.Execute();
+    EXPECT_EQ(move.MovedCount, 2);
+    EXPECT_EQ(move.KeyViolCount, 1);
+    EXPECT_EQ(move.ProblemCount, 1);
+    EXPECT_EQ(column("SELECT ID FROM PEOPLE ORDER BY ID"), (QVariantList{1, 2, 3, 5}));
+    QSqlQuery q = db().execute("SELECT BORN FROM PEOPLE WHERE ID = 3");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+}
+
+TEST_P(EngineTables, BatchCopyCreatesTheStructureAndMapsColumns)
+{
+    createPeople();
+    TBatchMove copy;
+    copy.SourceDatabase = &db();
+    copy.Source = "PEOPLE";
+    copy.DestinationDatabase = &db();
+    copy.Destination = "EXPORT";
+    copy.Mode = batCopy;
+    copy.Execute();
+    EXPECT_EQ(copy.MovedCount, 2);
+    EXPECT_EQ(db().fieldDefsOf("EXPORT").size(), kPeople.size());
+    EXPECT_EQ(db().primaryKeyOf("EXPORT"), QStringList{"ID"});
+    EXPECT_EQ(TDatabase::readValue(column("SELECT NAME FROM EXPORT WHERE ID = 2").value(0), ftString), "Bernhard");
+
+    db().CreateTable("NAMES", {{"NR", ftInteger, 0, true}, {"TEXT", ftString, 30, false}}, {"NR"});
+    TBatchMove mapped;
+    mapped.SourceDatabase = &db();
+    mapped.Source = "SELECT * FROM PEOPLE WHERE ID > 1";
+    mapped.DestinationDatabase = &db();
+    mapped.Destination = "NAMES";
+    mapped.Mappings = {"NR=ID", "TEXT=NAME"};
+    mapped.Execute();
+    EXPECT_EQ(mapped.MovedCount, 1);
+    EXPECT_EQ(TDatabase::readValue(column("SELECT TEXT FROM NAMES WHERE NR = 2").value(0), ftString), "Bernhard");
+    mapped.Mappings = {"NR=NOPE"};
+    EXPECT_EQ(firstCode([&] { mapped.Execute(); }), DBIERR_GENERAL);
+}
+
+TEST_P(EngineTables, StructureChangesKeepTheRows)
+{
+    createPeople();
+    db().execute("CREATE INDEX IX_PEOPLE_NAME ON PEOPLE (NAME)");
+    db().AddField("PEOPLE", {"MAILATTACHICO", ftString, 1, false});
+    db().RenameField("PEOPLE", "NOTE", "REMARK");
+    db().ChangeField("PEOPLE", "NAME", {"", ftString, 40, false});
+    const TFieldDefs defs = db().fieldDefsOf("PEOPLE");
+    ASSERT_EQ(defs.size(), 7);
+    EXPECT_EQ(defs[1].Name, "NAME");
+    EXPECT_EQ(defs[1].Size, 40);
+    EXPECT_EQ(defs[3].Name, "REMARK");
+    EXPECT_EQ(defs[6].Name, "MAILATTACHICO");
+    EXPECT_EQ(TDatabase::readValue(column("SELECT NAME FROM PEOPLE WHERE ID = 2").value(0), ftString), "Bernhard");
+    EXPECT_EQ(db().primaryKeyOf("PEOPLE"), QStringList{"ID"});
+    EXPECT_EQ(firstCode([&] { db().execute("INSERT INTO PEOPLE (ID) VALUES (1)"); }), DBIERR_KEYVIOL);
+    EXPECT_EQ(firstCode([&] { db().ChangeField("PEOPLE", "NOSUCH", {"", ftString, 5, false}); }), DBIERR_GENERAL);
+}
+
+TEST_P(EngineTables, ShrinkingAndRetypingRebuildsTheTable)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "servers change types through their own statements";
+    createPeople();
+    db().execute("CREATE INDEX IX_PEOPLE_NAME ON PEOPLE (NAME)");
+    db().execute("UPDATE PEOPLE SET FEE = 12.5 WHERE ID = 1");
+    db().ChangeField("PEOPLE", "NAME", {"FIRSTNAME", ftString, 4, false});
+    db().ChangeField("PEOPLE", "FEE", {"", ftInteger, 0, false});
+    EXPECT_EQ(column("SELECT FIRSTNAME FROM PEOPLE ORDER BY ID"), (QVariantList{"Anna", "Bern"}));
+    EXPECT_EQ(column("SELECT FEE FROM PEOPLE WHERE ID = 1").value(0).toInt(), 12);
+    EXPECT_EQ(db().declaredTypeOf("PEOPLE", "FIRSTNAME"), "CHAR(4)");
+    EXPECT_EQ(db().declaredTypeOf("PEOPLE", "NOTE"), "BLOB(240,1)");
+    EXPECT_EQ(column("SELECT sql FROM PEOPLE.sqlite_master WHERE name = 'IX_PEOPLE_NAME'").value(0).toString(),
+              "CREATE INDEX IX_PEOPLE_NAME ON PEOPLE (\"FIRSTNAME\")");
+}
+
+TEST_P(EngineTables, ExclusiveUseFailsWhileAnotherProgramIsConnected)
+{
+    createPeople();
+    auto ownSecond = secondConnection();   // databases of this program never lock each other out
+    ownSecond->Open();
+    db().acquireExclusive();
+    db().releaseExclusive();
+    {
+        OtherProgram other(usersFolder(), LOCK_SH);
+        ASSERT_TRUE(other.locked());
+        EXPECT_EQ(firstCode([&] { db().acquireExclusive(); }), DBIERR_LOCKED);
+        EXPECT_EQ(firstCode([&] { db().AddField("PEOPLE", {"X", ftInteger, 0, false}); }), DBIERR_LOCKED);
+        EXPECT_FALSE(db().isExclusive());
+    }
+    db().acquireExclusive();
+    EXPECT_FALSE(OtherProgram(usersFolder(), LOCK_SH).locked());
+    db().releaseExclusive();
+    ownSecond.reset();
+    db().Close();
+    {
+        OtherProgram exclusive(usersFolder(), LOCK_EX);
+        ASSERT_TRUE(exclusive.locked());
+        EXPECT_EQ(firstCode([&] { db().Open(); }), DBIERR_LOCKED);
+    }
+    db().Open();
+    EXPECT_TRUE(db().Connected());
+}
+
+TEST_P(EngineTables, UsersFolderListsConnectedUsersAndForgetsCrashedOnes)
+{
+    const QStringList users = db().connectedUsers();
+    ASSERT_EQ(users.size(), 1);
+    EXPECT_TRUE(users[0].contains(u'@'));
+    // A file left by a program that ended without closing (no lock held).
+    QFile stale(usersFolder() + "/ghost@nowhere.1.usr");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("ghost@nowhere\n");
+    stale.close();
+    // A live one, holding the lock on its file.
+    const QString livePath = usersFolder() + "/eva@pc2.7.usr";
+    QFile live(livePath);
+    ASSERT_TRUE(live.open(QIODevice::WriteOnly));
+    live.write("eva@pc2\n");
+    live.flush();
+    ASSERT_EQ(::flock(live.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(db().connectedUsers().size(), 2);
+    EXPECT_TRUE(db().connectedUsers().contains("eva@pc2"));
+    EXPECT_FALSE(QFile::exists(usersFolder() + "/ghost@nowhere.1.usr"));
+    live.close();
+    // Closing removes this program's own entry.
+    db().Close();
+    EXPECT_EQ(QDir(usersFolder()).entryList({"*.usr"}).size(), 1);
+}
+
+TEST_P(EngineTables, PackAndSpeedIndexes)
+{
+    db().CreateTable("DOCVERS", {{"DOCID", ftInteger, 0, false}, {"VERSION", ftInteger, 0, false}});
+    db().CreateTable("DOCUMENT", {{"DOCID", ftInteger, 0, true}, {"SYNCDOCID", ftInteger, 0, false}}, {"DOCID"});
+    db().CreateTable("FTIWID", {{"WORDID", ftInteger, 0, false}});   // no DOCID column: left alone
+    db().ensureSpeedIndexes();
+    db().ensureSpeedIndexes();   // a second run finds them
+    const QString sql = isStandard() ? "SELECT name FROM DOCUMENT.sqlite_master WHERE type='index' AND name LIKE 'QVX_%' ORDER BY name"
+                                     : "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME LIKE 'QVX_%' ORDER BY 1";
+    EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_SYNCDOCID", "QVX_DOCVERS_DOCID"}));
+
+    if (!isStandard())
+        return;
+    const QString file = folder() + "DOCUMENT.DB";
+    db().StartTransaction();
+    for (int i = 0; i < 2000; ++i)
+        db().execute("INSERT INTO DOCVERS VALUES (:I, 1)", {{"I", i}});
+    db().Commit();
+    db().execute("DELETE FROM DOCVERS");
+    const qint64 before = QFileInfo(file).size();
+    db().Pack();
+    EXPECT_LT(QFileInfo(file).size(), before);
+    OtherProgram other(usersFolder(), LOCK_SH);
+    EXPECT_EQ(firstCode([&] { db().Pack(); }), DBIERR_LOCKED);
+}
