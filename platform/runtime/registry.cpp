@@ -1,5 +1,6 @@
 #include "platform/runtime/registry.h"
 #include "platform/runtime/inifile.h"
+#include "platform/runtime/numbers.h"
 #include "platform/runtime/paths.h"
 
 #include <QMutex>
@@ -491,4 +492,116 @@ bool TRegistry::DeleteValue(const QString &name)
         return false;
     ini.DeleteKey(m_currentPath, encodeName(name));
     return true;
+}
+
+// --- TRegIniFile ---------------------------------------------------------------
+
+TRegIniFile::TRegIniFile(const QString &fileName, quint32 access, HKEY root)
+    : TRegistry(access), m_fileName(fileName)
+{
+    SetRootKey(root);
+    if (!OpenKey(fileName, (access & KEY_WRITE) == KEY_WRITE))
+        OpenKeyReadOnly(fileName);
+}
+
+template <class F>
+bool TRegIniFile::inSection(const QString &section, Open how, F f)
+{
+    if (section.isEmpty()) {
+        f();
+        return true;
+    }
+    struct Restore
+    {
+        TRegIniFile &r;
+        KeyState s;
+        ~Restore() { r.RestoreKeyState(s); }
+    } restore{*this, SaveKeyState()};
+    if (!(how == Open::Read ? OpenKeyReadOnly(section) : OpenKey(section, how == Open::Create)))
+        return false;
+    f();
+    return true;
+}
+
+QString TRegIniFile::ReadString(const QString &section, const QString &ident, const QString &def)
+{
+    QString result = def;
+    inSection(section, Open::Read, [&] {
+        if (GetDataType(ident) == rdString || GetDataType(ident) == rdExpandString)
+            result = TRegistry::ReadString(ident);
+        else if (GetDataType(ident) == rdInteger)
+            result = QString::number(TRegistry::ReadInteger(ident));
+    });
+    return result;
+}
+
+int TRegIniFile::ReadInteger(const QString &section, const QString &ident, int def)
+{
+    int result = def;
+    inSection(section, Open::Read, [&] {
+        switch (GetDataType(ident)) {
+        case rdString: case rdExpandString:
+            result = StrToIntDef(TRegistry::ReadString(ident).trimmed(), def);
+            break;
+        case rdInteger:
+            result = TRegistry::ReadInteger(ident);
+            break;
+        default:
+            break;
+        }
+    });
+    return result;
+}
+
+bool TRegIniFile::ReadBool(const QString &section, const QString &ident, bool def)
+{
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
+}
+
+void TRegIniFile::WriteString(const QString &section, const QString &ident, const QString &value)
+{
+    if (!inSection(section, Open::Create, [&] { TRegistry::WriteString(ident, value); }))
+        throw ERegistryException(QStringLiteral("Fehler beim Setzen der Daten für '%1'").arg(ident));
+}
+
+void TRegIniFile::WriteInteger(const QString &section, const QString &ident, int value)
+{
+    WriteString(section, ident, QString::number(value));
+}
+
+void TRegIniFile::WriteBool(const QString &section, const QString &ident, bool value)
+{
+    WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+QStringList TRegIniFile::ReadSection(const QString &section)
+{
+    QStringList names;
+    inSection(section, Open::Read, [&] { names = GetValueNames(); });
+    return names;
+}
+
+QStringList TRegIniFile::ReadSections()
+{
+    return GetKeyNames();
+}
+
+QStringList TRegIniFile::ReadSectionValues(const QString &section)
+{
+    QStringList lines;
+    inSection(section, Open::Read, [&] {
+        for (const QString &name : GetValueNames())
+            lines << name + QLatin1Char('=') + ReadString(QString(), name, QString());
+    });
+    return lines;
+}
+
+void TRegIniFile::EraseSection(const QString &section)
+{
+    TRegistry::DeleteKey(section);
+}
+
+void TRegIniFile::DeleteKey(const QString &section, const QString &ident)
+{
+    inSection(section, Open::Modify, [&] { DeleteValue(ident); });
 }

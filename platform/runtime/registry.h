@@ -86,6 +86,11 @@ public:
     void WriteTime(const QString &name, TDateTime value) { WriteDateTime(name, value); }
     void WriteBinaryData(const QString &name, const QByteArray &value);
 
+protected:
+    struct KeyState { QString path; bool open; bool readOnly; };
+    KeyState SaveKeyState() const { return {m_currentPath, m_open, m_readOnly}; }
+    void RestoreKeyState(const KeyState &s) { m_currentPath = s.path; m_open = s.open; m_readOnly = s.readOnly; }
+
 private:
     struct Value { TRegDataType type = rdUnknown; QString text; QByteArray bytes; qint64 integer = 0; };
     QString resolve(const QString &key) const;
@@ -99,4 +104,36 @@ private:
     QString m_currentPath;
     bool m_open = false;
     bool m_readOnly = false;
+};
+
+// A registry key used like an INI file: sections are subkeys of the key the
+// object was opened on, values are written as strings (integers as decimal
+// text, booleans as "0" / "1"); a missing value, or one that is not a number,
+// reads as the caller's default. Opened on HKEY_CURRENT_USER unless said otherwise.
+class TRegIniFile : public TRegistry
+{
+public:
+    explicit TRegIniFile(const QString &fileName, quint32 access = KEY_ALL_ACCESS,
+                         HKEY root = HKEY_CURRENT_USER);
+    const QString &FileName() const { return m_fileName; }
+
+    QString ReadString(const QString &section, const QString &ident, const QString &def);
+    int ReadInteger(const QString &section, const QString &ident, int def);
+    bool ReadBool(const QString &section, const QString &ident, bool def);
+    void WriteString(const QString &section, const QString &ident, const QString &value);
+    void WriteInteger(const QString &section, const QString &ident, int value);
+    void WriteBool(const QString &section, const QString &ident, bool value);
+
+    QStringList ReadSection(const QString &section);        // value names
+    QStringList ReadSections();                             // subkeys
+    QStringList ReadSectionValues(const QString &section);  // "name=value"
+    void EraseSection(const QString &section);
+    void DeleteKey(const QString &section, const QString &ident);
+
+private:
+    enum class Open { Read, Modify, Create };
+    // Runs f with the section's key open as asked; false when it is missing.
+    template <class F> bool inSection(const QString &section, Open how, F f);
+
+    QString m_fileName;
 };

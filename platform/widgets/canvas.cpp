@@ -107,6 +107,7 @@ const QFont &TCanvas::qfont() const
 {
     if (m_fontDirty) {
         m_qfont = Font.toQFont();
+        m_metrics.reset();
         m_fontDirty = false;
     }
     return m_qfont;
@@ -114,7 +115,10 @@ const QFont &TCanvas::qfont() const
 
 QFontMetrics TCanvas::FontMetrics() const
 {
-    return QFontMetrics(qfont(), m_painter->device());
+    const QFont &f = qfont();
+    if (!m_metrics)
+        m_metrics = std::make_unique<QFontMetrics>(f, m_painter->device());
+    return *m_metrics;
 }
 
 // ---- brushes and pens ------------------------------------------------------------

@@ -125,6 +125,7 @@ private:
     TPoint m_origin;
     mutable QFont m_qfont;
     mutable bool m_fontDirty = true;
+    mutable std::unique_ptr<QFontMetrics> m_metrics;
     struct ClipState { bool on; QRegion region; };
     std::vector<ClipState> m_clipStack;
 };

@@ -528,6 +528,7 @@ void TCustomControl::mousePressEvent(QMouseEvent *e)
         setFocus(Qt::MouseFocusReason);
     const TPoint cp = WidgetToClient(wp);
     m_clickPending = e->button() == Qt::LeftButton;
+    m_clientButtons |= e->button();
     GuardedCall([&] { MouseDown(buttonOf(e->button()), shift, cp.x, cp.y); });
 }
 
@@ -546,6 +547,7 @@ void TCustomControl::mouseDoubleClickEvent(QMouseEvent *e)
     const TPoint cp = WidgetToClient(wp);
     const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons()) | ssDouble;
     m_clickPending = false;
+    m_clientButtons |= e->button();
     GuardedCall([&] {
         if (e->button() == Qt::LeftButton)
             DblClick();
@@ -562,6 +564,11 @@ void TCustomControl::mouseMoveEvent(QMouseEvent *e)
         return;
     }
     const TPoint cp = WidgetToClient(wp);
+    // Over the frame the client hears nothing, unless a button went down inside
+    // it (dragging) or it holds the mouse.
+    m_clientButtons &= e->buttons();
+    if (!m_clientButtons && !m_capture && !ClientRect().Contains(cp))
+        return;
     const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
     GuardedCall([&] { MouseMove(shift, cp.x, cp.y); });
 }
@@ -578,6 +585,10 @@ void TCustomControl::mouseReleaseEvent(QMouseEvent *e)
     const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
     const bool click = m_clickPending && e->button() == Qt::LeftButton;
     m_clickPending = false;
+    const bool fromClient = (m_clientButtons & e->button()) || m_capture;
+    m_clientButtons &= ~Qt::MouseButtons(e->button());
+    if (!fromClient)
+        return;   // the press was on the frame
     GuardedCall([&] {
         MouseUp(buttonOf(e->button()), shift, cp.x, cp.y);
         if (click && ClientRect().Contains(cp))

@@ -232,6 +232,7 @@ private:
     bool m_capture = false;
     bool m_dropKeyPress = false;
     bool m_clickPending = false;
+    Qt::MouseButtons m_clientButtons;   // buttons pressed inside the client area
     TClock *m_clock = nullptr;
     qint64 m_messageTime = 0;
     std::map<int, int> m_timers;  // id -> clock handle

@@ -39,6 +39,112 @@ QPixmap handPicture()
     return QPixmap::fromImage(img);
 }
 
+// The pictures of the toolbar commands, 16 x 16 on a silver background (the
+// bottom-left pixel, so the list takes it as the mask colour).
+QImage toolbarPicture(int command)
+{
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(QColor(192, 192, 192));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QColor black(0, 0, 0), white(255, 255, 255), navy(0, 0, 128), grey(128, 128, 128);
+    switch (command) {
+    case pcCut:   // scissors: two blades crossing above two rings
+        p.setPen(black);
+        p.drawLine(5, 1, 9, 9);
+        p.drawLine(10, 1, 6, 9);
+        p.setPen(navy);
+        p.drawEllipse(2, 9, 4, 4);
+        p.drawEllipse(9, 9, 4, 4);
+        break;
+    case pcCopy:  // two pages
+        p.setPen(black);
+        p.setBrush(white);
+        p.drawRect(1, 1, 8, 10);
+        p.drawRect(6, 4, 8, 10);
+        p.setPen(grey);
+        for (int y = 7; y < 13; y += 2)
+            p.drawLine(8, y, 12, y);
+        break;
+    case pcPaste: // a clipboard with a page on it
+        p.setPen(black);
+        p.setBrush(QColor(128, 128, 0));
+        p.drawRect(1, 2, 10, 12);
+        p.setBrush(grey);
+        p.drawRect(4, 1, 4, 2);
+        p.setBrush(white);
+        p.drawRect(7, 6, 7, 8);
+        break;
+    case pcDelete: // a red cross
+        p.setPen(QPen(QColor(255, 0, 0), 2));
+        p.drawLine(3, 3, 12, 12);
+        p.drawLine(12, 3, 3, 12);
+        break;
+    case pcLoad:  // an open folder
+        p.setPen(black);
+        p.setBrush(QColor(255, 255, 0));
+        p.drawRect(1, 4, 12, 9);
+        p.setBrush(QColor(128, 128, 0));
+        p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
+        break;
+    case pcSave:  // a disk
+        p.setPen(black);
+        p.setBrush(navy);
+        p.drawRect(1, 1, 13, 13);
+        p.setBrush(white);
+        p.drawRect(4, 1, 7, 5);
+        p.setBrush(grey);
+        p.drawRect(4, 9, 7, 5);
+        break;
+    default: break;
+    }
+    p.end();
+    return img;
+}
+
+// The blob icons, 16 x 16 on olive (the list's mask colour): empty ones are drawn
+// in grey outline only.
+QImage blobPicture(int icon)
+{
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(QColor(128, 128, 0));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const bool empty = icon % 2 == 0;
+    const QColor line = empty ? QColor(128, 128, 128) : QColor(0, 0, 0);
+    p.setPen(line);
+    p.setBrush(empty ? QBrush(Qt::NoBrush) : QBrush(QColor(255, 255, 255)));
+    switch (icon / 2) {
+    case 0:   // blob: a box of bits
+        p.drawRect(2, 3, 11, 9);
+        if (!empty)
+            for (int x = 4; x < 12; x += 2)
+                p.drawLine(x, 5, x, 9);
+        break;
+    case 1:   // memo: a page with lines
+        p.drawRect(3, 1, 9, 13);
+        if (!empty)
+            for (int y = 4; y < 13; y += 2)
+                p.drawLine(5, y, 10, y);
+        break;
+    case 2:   // picture: a frame with a hill and a sun
+        p.drawRect(1, 2, 13, 11);
+        if (!empty) {
+            p.setBrush(QColor(0, 128, 0));
+            p.drawPolygon(QPolygon({QPoint(2, 12), QPoint(7, 6), QPoint(13, 12)}));
+            p.setBrush(QColor(255, 255, 0));
+            p.drawEllipse(9, 4, 3, 3);
+        }
+        break;
+    default:  // OLE object: two linked boxes
+        p.drawRect(1, 1, 7, 7);
+        p.drawRect(7, 7, 7, 7);
+        break;
+    }
+    p.end();
+    return img;
+}
+
 } // namespace
 
 QString LoadEditorStr(int id)
@@ -123,7 +229,9 @@ void InitEditorResources()
     if (g_resources)
         return;
     auto r = std::make_unique<TuxEditorResources>();
-    // In the order of their creation at program start.
+    // In the order of their creation at program start. The system check-box
+    // picture holds 4 x 3 boxes of 13 x 13 pixels.
+    r->CheckBoxGlyphSize = TSize(52 / 4, 39 / 3);
     SetScreenCursor(crUxHandPoint, QCursor(handPicture(), 7, 0));
     r->InvalidDateText = LoadEditorStr(uxSInvalidDate);
     r->OneSecond = EncodeTime(0, 0, 1, 0);
@@ -131,10 +239,18 @@ void InitEditorResources()
     r->OneHour = EncodeTime(1, 0, 0, 0);
     r->MinTime = EncodeTime(0, 0, 0, 0);
     r->MaxTime = EncodeTime(23, 59, 59, 0);
+    const QImage firstTool = toolbarPicture(pcCut);
+    r->ToolbarImages.SetSize(firstTool.width(), firstTool.height());
+    for (int i = pcCut; i <= pcSave; ++i)
+        r->ToolbarImages.AddMasked(toolbarPicture(i), clDefault);
     for (int i = 0; i < 6; ++i) {
         r->CommandCaptions[size_t(i)] = LoadEditorStr(uxSCut + i);
         r->CommandHints[size_t(i)] = LoadEditorStr(uxSCutHint + i);
     }
+    const QImage firstBlob = blobPicture(biBlobNull);
+    r->BlobImages.SetSize(firstBlob.width(), firstBlob.height());
+    for (int i = biBlobNull; i <= biOle; ++i)
+        r->BlobImages.AddMasked(blobPicture(i), clOlive);
     r->PopupOKCaption = LoadEditorStr(uxSOK);
     r->PopupCancelCaption = LoadEditorStr(uxSCancel);
     r->PopupCloseCaption = LoadEditorStr(uxSClose);

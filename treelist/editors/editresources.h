@@ -1,5 +1,6 @@
 #pragma once
-// Resources shared by the editors: the texts of the editors' string table, the
+// Resources shared by the editors: the check-box size, the toolbar and blob icon
+// image lists, the texts of the editors' string table, the
 // hand cursor of the hyperlink editor, the time steps and range of the time
 // editor, the captions and hints of the picture commands, the captions of the
 // popup buttons and a canvas for class-level painting of pictures.
@@ -9,6 +10,7 @@
 // FinalizeEditorResources() releases them and removes the hand cursor.
 #include "platform/runtime/datetime.h"
 #include "platform/widgets/canvas.h"
+#include "platform/widgets/imagelist.h"
 #include "platform/widgets/metrics.h"
 #include <QImage>
 #include <array>
@@ -68,14 +70,23 @@ private:
 
 enum TuxPictureCommand { pcCut, pcCopy, pcPaste, pcDelete, pcLoad, pcSave, pcCustom };
 
+// Images of the blob icon list, in pairs empty / with content.
+enum TuxBlobIcon { biBlobNull, biBlob, biMemoNull, biMemo, biPictNull, biPict, biOleNull, biOle };
+
 struct TuxEditorResources
 {
+    // Width and height of one check box of the system's check-box picture.
+    TSize CheckBoxGlyphSize;
     QString InvalidDateText;
     TDateTime OneSecond = 0, OneMinute = 0, OneHour = 0, MinTime = 0, MaxTime = 0;
     // By TuxPictureCommand; the custom command's pair stays empty.
     std::array<QString, 7> CommandCaptions;
     std::array<QString, 7> CommandHints;
+    // Cut, copy, paste, delete, load, save (by TuxPictureCommand).
+    TImageList ToolbarImages;
     TuxSharedCanvas SharedCanvas;
+    // By TuxBlobIcon.
+    TImageList BlobImages;
     QString PopupOKCaption, PopupCancelCaption, PopupCloseCaption;
 };
 

@@ -130,3 +130,41 @@ TEST_F(Registry, HivesAreSeparateFiles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Registry, RegIniFileKeepsEverythingAsStrings)
+{
+    {
+        TRegIniFile ini("Software\\Helmark\\Quarvo Pro\\Component Settings\\TreeList");
+        ini.WriteInteger("Bands\\0", "Width", 120);
+        ini.WriteBool("", "Visible", true);
+        ini.WriteString("Bands\\0", "Caption", "Name");
+        EXPECT_EQ(ini.CurrentPath(), QStringLiteral("Software\\Helmark\\Quarvo Pro\\Component Settings\\TreeList"));
+    }
+    TRegistry raw;
+    ASSERT_TRUE(raw.OpenKey("Software\\Helmark\\Quarvo Pro\\Component Settings\\TreeList\\Bands\\0", false));
+    EXPECT_EQ(raw.GetDataType("Width"), rdString);
+    EXPECT_EQ(raw.ReadString("Width"), QStringLiteral("120"));
+    raw.WriteString("Broken", "12x");
+    raw.WriteInteger("Dword", 7);
+
+    TRegIniFile ini("Software\\Helmark\\Quarvo Pro\\Component Settings\\TreeList");
+    EXPECT_EQ(ini.ReadInteger("Bands\\0", "Width", -1), 120);
+    EXPECT_EQ(ini.ReadInteger("Bands\\0", "Broken", -1), -1);   // not a number: the default
+    EXPECT_EQ(ini.ReadInteger("Bands\\0", "Dword", -1), 7);
+    EXPECT_EQ(ini.ReadInteger("Bands\\9", "Width", -1), -1);
+    EXPECT_TRUE(ini.ReadBool("", "Visible", false));
+    EXPECT_EQ(ini.ReadString("bands\\0", "caption", "?"), QStringLiteral("Name"));
+    EXPECT_EQ(ini.ReadSections(), QStringList({"Bands"}));
+    EXPECT_EQ(ini.ReadSectionValues("Bands\\0"),
+              QStringList({"Width=120", "Caption=Name", "Broken=12x", "Dword=7"}));
+    ini.DeleteKey("Bands\\0", "Broken");
+    EXPECT_EQ(ini.ReadSection("Bands\\0"), QStringList({"Width", "Caption", "Dword"}));
+    ini.EraseSection("Bands");
+    EXPECT_FALSE(ini.KeyExists("Bands\\0"));
+    EXPECT_FALSE(ini.KeyExists("Bands\\9"));                   // reading never created it
+    EXPECT_EQ(ini.CurrentPath(), QStringLiteral("Software\\Helmark\\Quarvo Pro\\Component Settings\\TreeList"));
+}
+
+} // namespace

@@ -20,7 +20,7 @@ public:
     std::vector<int> chars;
     std::vector<int> timers;
     std::vector<std::pair<int, int>> scrolls;   // code, pos
-    std::vector<TPoint> mouseDowns;
+    std::vector<TPoint> mouseDowns, mouseMoves, mouseUps;
     int resizes = 0;
 
     using TCustomControl::NCHitTest;
@@ -52,6 +52,8 @@ protected:
             SetScrollPos(SB_VERT, pos);
     }
     void MouseDown(TMouseButton, TShiftState, int x, int y) override { mouseDowns.push_back(TPoint(x, y)); }
+    void MouseMove(TShiftState, int x, int y) override { mouseMoves.push_back(TPoint(x, y)); }
+    void MouseUp(TMouseButton, TShiftState, int x, int y) override { mouseUps.push_back(TPoint(x, y)); }
     void Resize() override { ++resizes; }
 };
 
@@ -251,6 +253,24 @@ TEST(Control, ScrollBarsTakeClientSpaceAndReportCodes)
     mouse(&p, QEvent::MouseButtonRelease, QPoint(5, 7), Qt::NoButton);
     ASSERT_EQ(p.mouseDowns.size(), 1u);
     EXPECT_EQ(p.mouseDowns[0], TPoint(3, 5));
+    EXPECT_EQ(p.mouseUps.size(), 1u);
+
+    // The frame: a press there reaches neither MouseDown nor MouseUp, a move over
+    // it no MouseMove; a drag that started in the client follows the mouse out.
+    p.mouseDowns.clear();
+    p.mouseUps.clear();
+    p.mouseMoves.clear();
+    mouse(&p, QEvent::MouseMove, QPoint(1, 1), Qt::NoButton);
+    mouse(&p, QEvent::MouseButtonPress, QPoint(1, 1));
+    mouse(&p, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::NoButton);
+    EXPECT_TRUE(p.mouseDowns.empty());
+    EXPECT_TRUE(p.mouseUps.empty());
+    EXPECT_TRUE(p.mouseMoves.empty());
+    mouse(&p, QEvent::MouseButtonPress, QPoint(10, 10));
+    mouse(&p, QEvent::MouseMove, QPoint(1, 1));
+    mouse(&p, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::NoButton);
+    EXPECT_EQ(p.mouseMoves, std::vector<TPoint>{TPoint(-1, -1)});
+    EXPECT_EQ(p.mouseUps, std::vector<TPoint>{TPoint(-1, -1)});
 }
 
 namespace {

@@ -20,6 +20,15 @@ TEST(EditorResources, TextsTimesAndCaptionsAfterStart)
                                           QStringLiteral("Save to file..."), QString()};
     EXPECT_EQ(r.CommandCaptions, captions);
     EXPECT_EQ(r.CommandHints, hints);
+    EXPECT_EQ(r.CheckBoxGlyphSize, TSize(13, 13));
+    // The image lists: six toolbar pictures and eight blob icons, with transparent corners.
+    ASSERT_EQ(r.ToolbarImages.Count(), 6);
+    ASSERT_EQ(r.BlobImages.Count(), 8);
+    EXPECT_EQ(qAlpha(r.ToolbarImages.Image(pcSave).pixel(0, 15)), 0);
+    EXPECT_EQ(qAlpha(r.ToolbarImages.Image(pcSave).pixel(5, 5)), 255);
+    EXPECT_EQ(qAlpha(r.BlobImages.Image(biMemo).pixel(0, 0)), 0);
+    for (int i = 0; i < 8; i += 2)   // an empty icon differs from the one with content
+        EXPECT_NE(r.BlobImages.Image(i), r.BlobImages.Image(i + 1)) << i;
     EXPECT_EQ(r.PopupOKCaption + r.PopupCancelCaption + r.PopupCloseCaption, QStringLiteral("&OK&Cancel&Close"));
 
     struct Case { int id; const char *text; };

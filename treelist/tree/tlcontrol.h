@@ -1,0 +1,200 @@
+#pragma once
+// TCustomuxTreeListControl: the tree list that owns real bands and columns,
+// keeps one text per column in its text nodes, and holds the sorted columns.
+// It answers the layout queries of TCustomuxTreeList from cached lists.
+#include "treelist/tree/tlband.h"
+#include "treelist/tree/tlcolumn.h"
+#include "treelist/tree/treelist.h"
+
+#include <memory>
+#include <vector>
+
+class TCustomuxTreeListControl : public TCustomuxTreeList
+{
+public:
+    explicit TCustomuxTreeListControl(QWidget *parent = nullptr);
+    ~TCustomuxTreeListControl() override;
+
+    // ---- events ----
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListNode *, int &)> OnGetImageIndex;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListNode *, int &)> OnGetSelectedIndex;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListNode *, int &)> OnGetStateIndex;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *)> OnColumnClick;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *, bool &)> OnColumnSorting;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *, TuxTreeListColumnSort &)> OnColumnSorted;
+
+    // ---- bands and columns ----
+    TuxTreeListBands &Bands() { return *m_bands; }
+    const TuxTreeListBands &Bands() const { return *m_bands; }
+    void SetBands(const TuxTreeListBands &bands) { m_bands->Assign(bands); }
+    TuxTreeListColumn *GetColumn(int index) const;   // throws EListError out of range
+    int GetColumnCount() const override { return int(m_columns.size()); }
+    TuxTreeListColumn *ColumnByName(const QString &name) const;
+    TuxTreeListColumn *GetVisibleColumnItem(int n) const;
+    int IndexOfColumn(const TuxTreeListColumn *column) const;
+    void AddColumn(TuxTreeListColumn *column);       // takes ownership
+    void RemoveColumn(TuxTreeListColumn *column);    // gives ownership back
+    TuxTreeListColumn *CreateColumn();
+    template <typename C> C *CreateColumnOf() { return static_cast<C *>(adoptNewColumn(new C())); }
+    void DestroyColumns();
+    void RestoreColumnsDefaultWidths();
+    TuxTreeListColumn *GetColumnAtPoint(int x, int y);
+    bool IsTreeColumn(const TuxTreeListColumn *column) const;
+    QString ControlName;
+
+    // ---- notifications from bands and columns ----
+    void ColumnChanged(TuxTreeListColumn *column);
+    void BandsChanged();
+    void HeaderRowsChanged() { LayoutChanged(); }
+    void NormalizeColumnRows();
+    std::vector<int> GetBandsUsedRowCounts() const;
+
+    // ---- row-count properties ----
+    int BandMaxRowCount() const { return m_bandMaxRowCount; }
+    void SetBandMaxRowCount(int value);
+    int BandRowCount() const { return m_bandRowCount; }
+    void SetBandRowCount(int value) override;
+    int HeaderPanelMaxRowCount() const { return m_headerPanelMaxRowCount; }
+    void SetHeaderPanelMaxRowCount(int value);
+    int HeaderPanelRowCount() const { return m_headerPanelRowCount; }
+    void SetHeaderPanelRowCount(int value) override;
+    int HeaderMinRowCount() const { return m_headerMinRowCount; }
+    void SetHeaderMinRowCount(int value);
+    bool DefaultLayout() const { return m_defaultLayout; }
+    void SetDefaultLayout(bool value);
+    void RestoreDefaultLayout();
+    void ClearAutoHeaderPanelHeight();
+    void CalcAutoHeaderPanelRowCount() override;
+    void BeginLayoutLoading() { ++m_layoutLoading; }
+    void EndLayoutLoading() { if (m_layoutLoading > 0) --m_layoutLoading; }
+
+    // ---- layout queries ----
+    int GetBandCount() const override { return m_bands->Count(); }
+    TAlignment GetBandAlignment(int band) const override;
+    QString GetBandCaption(int band) const override;
+    int GetBandWidth(int band) const override;
+    int GetVisibleBandCount() const override;
+    TAlignment GetVisibleBandAlignment(int band) const override;
+    QString GetVisibleBandCaption(int band) const override;
+    int GetVisibleBandMinWidth(int band) const override;
+    int GetVisibleBandWidth(int band) const override;
+    int VisibleToAbsoluteBandIndex(int index) const override;
+    int AbsoluteToVisibleBandIndex(int index) const override;
+    int GetFixedLeftBandIndex() const override;
+    int GetFixedRightBandIndex() const override;
+    bool IsBandOnlyOwnColumns(int visibleBand) const override;
+    bool CanSizeBand(int visibleBand) const override;
+    void SetVisibleBandWidth(int visibleBand, int width) override;
+    void ScaleHiddenBandWidths(int numerator, int denominator) override;
+    int GetColumnAt(int visibleBand, int row, int position) const override;
+    int GetRowColumnCount(int visibleBand, int row) const override;
+    int GetBandRowCount(int visibleBand) const override;
+    int GetColumnBandIndex(int column) const override;
+    int GetColumnRowIndex(int column) const override;
+    int GetColumnColIndex(int column) const override;
+    int GetColumnDisplayWidth(int column) const override;
+    int GetColumnWidth(int column) const override;
+    int GetColumnMinWidth(int column) const override;
+    bool CanSizeColumn(int column) const override;
+    void SetColumnWidth(int column, int width) override;
+    void ScaleHiddenColumnWidths(int visibleBand, int numerator, int denominator) override;
+    QString GetHeaderCaption(int column) const override;
+    QString GetColumnCaption(int column) const override;
+    TAlignment GetHeaderAlignment(int column) const override;
+    int GetHeaderMaxLineCount(int column) const override;
+    bool HasColumnFont(int column) const override;
+    QFont GetColumnFont(int column) const override;
+    bool IsColumnTabStop(int column) const override;
+    TAlignment GetColumnAlignment(TuxTreeListNode *node, int column) const override;
+    QString GetCellText(TuxTreeListNode *node, int column) override;
+    bool IsColumnMultiLine(int column) const override;
+    int GetColumnLineHeight(int column) const override;
+    bool IsBandHeaderWidth() const override;
+    int GetBandMaxRowCount() const override { return m_bandMaxRowCount; }
+    int GetBandPanelRowCount() const override { return m_bandRowCount; }
+    int GetHeaderPanelMaxRowCount() const override { return m_headerPanelMaxRowCount; }
+    int GetHeaderPanelRowCount() const override { return m_headerPanelRowCount; }
+    int GetHeaderMinRowCount() const override;
+
+    // ---- layout caches ----
+    void ColumnsChanged() override;
+    void CalcColumnWidths() override;
+    void ResetColumnWidths() override;
+    void ResetCaches() override;
+    void ResetRowHeights() override;
+    void AfterNodesChanged() override;
+    void BuildFlatLists() override;
+
+    // ---- node values ----
+    TuxTreeListNode *CreateNode() override;
+    int GetNodeImageIndex(TuxTreeListNode *node) override;
+    int GetNodeSelectedIndex(TuxTreeListNode *node) override;
+    int GetNodeStateIndex(TuxTreeListNode *node) override;
+    void SetNodeImageIndex(TuxTreeListNode *node, int value) override;
+    void SetNodeSelectedIndex(TuxTreeListNode *node, int value) override;
+    void SetNodeStateIndex(TuxTreeListNode *node, int value) override;
+    QString GetNodeString(TuxTreeListNode *node, int column) override;
+    void SetNodeString(TuxTreeListNode *node, int column, const QString &value) override;
+    Variant GetNodeValue(TuxTreeListNode *node, int column) override;
+    void SetNodeValue(TuxTreeListNode *node, int column, const Variant &value) override;
+    Variant GetSortValue(TuxTreeListNode *node, int column) override;
+    void DeleteNodeColumnData(TuxTreeListNode *node, int index) override;
+    void MoveNodeColumnData(int oldIndex, int newIndex);
+    void DoEditing(TuxTreeListNode *node, bool &allow) override;
+
+    // ---- sorted columns ----
+    void BeginSorting() { ++m_sortLock; }
+    void EndSorting();
+    bool IsSortingLocked() const { return m_sortLock != 0; }
+    virtual void SortingChanged() {}
+    void ClearSorting() override { m_sortedColumns.clear(); }
+    void AddSortedColumn(TuxTreeListColumn *column);
+    void RemoveSortedColumn(TuxTreeListColumn *column);
+    virtual void BeforeColumnSort(TuxTreeListColumn *column) {}
+    void ColumnSortChanged(TuxTreeListColumn *column);
+    void RebuildSortedColumns();
+    TuxTreeListColumn *GetSortedColumn(int i) const;
+    int GetSortedColumnCount() const override { return int(m_sortedColumns.size()); }
+    bool IsSortedColumnDown(int i) const override;
+    int GetSortedColumnIndex(int i) const override;
+    TuxTreeListColumnSort GetColumnSorted(int column) override;
+    bool CanColumnSort(TuxTreeListColumn *column);
+    void ToggleColumnSort(TuxTreeListColumn *column);
+    void DoColumnClick(int column) override;
+    // Modifier keys of the header click being handled (set by the mouse code).
+    bool HeaderClickCtrl = false;
+    bool HeaderClickMultiSort = false;
+
+protected:
+    TuxTreeListColumn *adoptNewColumn(TuxTreeListColumn *column);
+
+private:
+    friend class TuxTreeListBands;
+    friend class TuxTreeListColumn;
+    TuxTreeListTextNode *textNode(TuxTreeListNode *node) const;
+    void moveNodeData(TuxTreeListNode *node, int oldIndex, int newIndex);
+    bool cachesReady() const { return !m_bandRowsRebuilding && !m_visibleBands.empty(); }
+
+    std::vector<TuxTreeListColumn *> m_columns;
+    std::unique_ptr<TuxTreeListBands> m_bands;
+    int m_bandMaxRowCount = 5;
+    int m_bandRowCount = 1;
+    bool m_defaultLayout = true;
+    int m_headerMinRowCount = 1;
+    int m_headerPanelMaxRowCount = 5;
+    int m_headerPanelRowCount = 1;
+    int m_sortLock = 0;
+    bool m_autoRowsGuard = false;
+    std::vector<TuxTreeListColumn *> m_sortedColumns;
+    int m_layoutLoading = 0;
+
+    // Caches: visible band -> absolute band, absolute band -> visible band,
+    // the used header rows of each visible band with their column data
+    // indexes, and the display width of every column.
+    std::vector<int> m_visibleBands;
+    std::vector<int> m_bandVisibleIndexes;
+    std::vector<std::vector<std::vector<int>>> m_bandRows;
+    bool m_bandRowsRebuilding = false;
+    mutable std::vector<int> m_columnWidths;
+    mutable bool m_widthsRebuilding = false;
+};

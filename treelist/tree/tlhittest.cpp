@@ -1,0 +1,356 @@
+// Hit testing: what lies under a client point.
+#include "treelist/tree/treelist.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kSizingTolerance = 4;
+
+bool inSpan(int x, int left, int right) { return x >= left && x < right; }
+} // namespace
+
+int TCustomuxTreeList::findHeaderColumnAt(const TuxTreeListDrawInfo &info, int x, int y, int rowTop, int row) const
+{
+    const TuxTreeListDrawRow &r = info.Rows[size_t(row)];
+    const bool singleRow = GetHeaderPanelRowCount() == 1;
+    for (const TuxTreeListDrawHeader &h : info.Headers) {
+        if (!inSpan(x, h.HeaderRect.Left, h.HeaderRect.Right) || !inSpan(x, h.VisibleRect.Left, h.VisibleRect.Right))
+            continue;
+        const int top = rowTop + m_rowLineHeight * h.RowIndex;
+        int bottom = top + m_rowLineHeight * h.LineCount;
+        if (singleRow)
+            bottom = rowTop + r.RowHeight;
+        if (y >= top && y < bottom)
+            return h.AbsoluteIndex;
+    }
+    return -1;
+}
+
+void TCustomuxTreeList::hitTreePart(const TuxTreeListDrawInfo &info, int rowTop, int rowHeight, TuxTreeListNode *node,
+                                    int x, int y, TuxTreeListHitInfo &hit)
+{
+    const int level = node->GetLevel();
+    const int shift = ShowRoot() ? 0 : Indent;
+    const int origin = info.RowsRect.Left - (GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0) - shift;
+    const int clipRight = info.RowsRect.Left + info.FirstBandWidth;
+    const bool outlookLeaf = m_paintStyle == psOutlook && !node->HasChildren();
+    auto span = [&](int left, int w) { return std::make_pair(origin + left, std::min(origin + left + w, clipRight)); };
+
+    std::pair<int, int> button(0, 0), state(0, 0), image(0, 0);
+    bool hasButton = node->HasChildren() && m_showButtons;
+    if (hasButton)
+        button = span(level * Indent, Indent);
+    const bool hasState = node->GetStateIndex() != -1;
+    int stateLeft = (level + 1) * Indent - (outlookLeaf ? Indent : 0);
+    if (hasState)
+        state = span(stateLeft, StateImagesSize.width());
+    const bool hasImage = node->GetSelectedIndex() != -1 || node->GetImageIndex() != -1;
+    if (hasImage) {
+        if (hasState)
+            image = span(stateLeft + StateImagesSize.width(), ImagesSize.width());
+        else
+            image = span((level + 1) * Indent - (outlookLeaf ? Indent : 0), std::max(ImagesSize.width() - 1, 0));
+    }
+    int indentRight = clipRight;
+    if (hasButton)
+        indentRight = button.first;
+    else if (hasState)
+        indentRight = state.first;
+    else if (hasImage)
+        indentRight = image.first;
+    if (y < rowTop || y >= rowTop + rowHeight)
+        return;
+    if (x < indentRight)
+        hit.HitTest = htIndent;
+    else if (hasButton && inSpan(x, button.first, button.second))
+        hit.HitTest = htButton;
+    else if (hasState && inSpan(x, state.first, state.second))
+        hit.HitTest = htStateIcon;
+    else if (hasImage && inSpan(x, image.first, image.second))
+        hit.HitTest = htIcon;
+    else
+        hit.HitTest = htNowhere;
+}
+
+void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
+{
+    hit = TuxTreeListHitInfo();
+    hit.X = p.x();
+    hit.Y = p.y();
+    TuxTreeListDrawInfo info;
+    CalcDrawInfo(info);
+    const int x = p.x(), y = p.y();
+    if (!info.CRect.contains(x, y)) {
+        hit.HitTest = htOutside;
+        return;
+    }
+    hit.HitTest = htNowhere;
+
+    const bool bandWidthMode = m_optionsEx.contains(aoBandHeaderWidth) && !m_showBands;
+    auto bandSizable = [&](int b) {
+        if (b < 0 || !m_optionsEx.contains(aoBandSizing) || !CanSizeBand(b))
+            return false;
+        return !m_optionsEx.contains(aoBandHeaderWidth) || m_showBands;
+    };
+    auto columnSizable = [&](int c) { return c >= 0 && IsColumnSizing(c); };
+    auto lastColumnOfBand = [&](int b) {
+        const int rows = GetBandRowCount(b);
+        if (rows == 0)
+            return -1;
+        const int count = GetRowColumnCount(b, rows - 1);
+        return count > 0 ? GetColumnAt(b, rows - 1, count - 1) : -1;
+    };
+    const TuxRect scrollArea = GetScrollableAreaRect();
+
+    // 2. group panel
+    if (info.GroupPanelRect.contains(x, y)) {
+        hit.HitTest = htGroupPanel;
+        return;
+    }
+    // 3. band-panel bottom edge
+    if (IsBandPanelSizing() && !info.BandRect.isEmpty()) {
+        const int left = info.BandButtonRect.isEmpty() ? info.BandRect.Left : info.BandButtonRect.Left;
+        if (inSpan(x, left, info.BandRect.Right) && y >= info.BandRect.Bottom - kSizingTolerance
+            && y < info.BandRect.Bottom + kSizingTolerance) {
+            hit.HitTest = htBandPanelEdge;
+            return;
+        }
+    }
+    // 4. band corner
+    if (info.BandButtonRect.contains(x, y)) {
+        hit.HitTest = htBandButton;
+        return;
+    }
+    // 5. band panel
+    if (!info.BandRect.isEmpty() && y >= info.BandRect.Top && y < info.BandRect.Bottom) {
+        if (info.BandRect.contains(x, y)) {
+            hit.HitTest = htBand;
+            for (size_t i = 0; i < info.Bands.size(); ++i) {
+                const TuxTreeListDrawBand &band = info.Bands[i];
+                if (!band.BandRect.contains(x, y) || !band.VisibleRect.contains(x, y))
+                    continue;
+                hit.Band = band.BandIndex;
+                const int edge = std::min(band.BandRect.Right, band.BandRect.Right > scrollArea.Right && int(i) != info.FixedRightItem
+                                                                   ? scrollArea.Right : band.BandRect.Right);
+                if (bandSizable(band.BandIndex) && x >= edge - kSizingTolerance)
+                    hit.HitTest = htBandEdge;
+                else if (i > 0 && x < band.BandRect.Left + kSizingTolerance && bandSizable(info.Bands[i - 1].BandIndex)) {
+                    hit.Band = info.Bands[i - 1].BandIndex;
+                    hit.HitTest = htBandEdge;
+                }
+                return;
+            }
+            return;
+        }
+        if (x >= info.BandRect.Right && x < info.BandRect.Right + kSizingTolerance && !info.Bands.empty()) {
+            const int last = info.Bands.back().BandIndex;
+            if (bandSizable(last)) {
+                hit.Band = last;
+                hit.HitTest = htBandEdge;
+                return;
+            }
+        }
+    }
+    // 6. header-panel bottom edge
+    if (IsHeaderPanelSizing() && !info.HeaderRect.isEmpty()) {
+        const int left = info.HeaderButtonRect.isEmpty() ? info.HeaderRect.Left : info.HeaderButtonRect.Left;
+        if (inSpan(x, left, info.HeaderRect.Right) && y >= info.HeaderRect.Bottom - kSizingTolerance
+            && y < info.HeaderRect.Bottom + kSizingTolerance) {
+            hit.HitTest = htHeaderPanelEdge;
+            return;
+        }
+    }
+    // 7. header corner
+    if (info.HeaderButtonRect.contains(x, y)) {
+        hit.HitTest = htHeaderButton;
+        return;
+    }
+    // 8. header panel
+    if (info.HeaderRect.contains(x, y)) {
+        hit.HitTest = htColumn;
+        for (size_t i = 0; i < info.Headers.size(); ++i) {
+            const TuxTreeListDrawHeader &h = info.Headers[i];
+            if (!h.HeaderRect.contains(x, y) || !h.VisibleRect.contains(x, y))
+                continue;
+            hit.Band = h.BandIndex;
+            hit.Column = h.AbsoluteIndex;
+            const int edge = h.HeaderRect.Right > scrollArea.Right ? scrollArea.Right : h.HeaderRect.Right;
+            if (x >= edge - kSizingTolerance) {
+                if (!h.LastInRow) {
+                    if (columnSizable(h.AbsoluteIndex))
+                        hit.HitTest = htColumnEdge;
+                } else if (bandWidthMode) {
+                    if (columnSizable(h.AbsoluteIndex))
+                        hit.HitTest = htColumnEdge;
+                } else if (bandSizable(h.BandIndex)) {
+                    hit.HitTest = htBandEdge;
+                }
+            } else if (!h.FirstInRow) {
+                if (i > 0) {
+                    const TuxTreeListDrawHeader &prev = info.Headers[i - 1];
+                    if (prev.BandIndex == h.BandIndex && prev.RowIndex == h.RowIndex
+                        && x < prev.HeaderRect.Right + kSizingTolerance && columnSizable(prev.AbsoluteIndex)) {
+                        hit.Column = prev.AbsoluteIndex;
+                        hit.HitTest = htColumnEdge;
+                    }
+                }
+            } else if (h.BandIndex > 0 && x < h.HeaderRect.Left + kSizingTolerance) {
+                const int prevBand = h.BandIndex - 1;
+                if (!bandWidthMode && bandSizable(prevBand)) {
+                    hit.Band = prevBand;
+                    hit.Column = -1;
+                    hit.HitTest = htBandEdge;
+                } else if (bandWidthMode && columnSizable(lastColumnOfBand(prevBand))) {
+                    hit.Band = prevBand;
+                    hit.Column = lastColumnOfBand(prevBand);
+                    hit.HitTest = htColumnEdge;
+                }
+            }
+            return;
+        }
+        return;
+    }
+    // 9. the strip right of the header panel
+    if (!info.HeaderRect.isEmpty() && y >= info.HeaderRect.Top && y < info.HeaderRect.Bottom
+        && x >= info.HeaderRect.Right && x < info.HeaderRect.Right + kSizingTolerance && GetVisibleBandCount() > 0) {
+        const int last = GetVisibleBandCount() - 1;
+        hit.Band = last;
+        if (!bandWidthMode && bandSizable(last)) {
+            hit.HitTest = htBandEdge;
+            return;
+        }
+        if (bandWidthMode && columnSizable(lastColumnOfBand(last))) {
+            hit.Column = lastColumnOfBand(last);
+            hit.HitTest = htColumnEdge;
+            return;
+        }
+        hit.Band = -1;
+    }
+    // 10. new-item row
+    if (info.NewItemRowRect.contains(x, y)) {
+        hit.HitTest = htNewRow;
+        for (const TuxTreeListDrawHeader &h : info.Headers)
+            if (inSpan(x, h.HeaderRect.Left, h.HeaderRect.Right) && inSpan(x, h.VisibleRect.Left, h.VisibleRect.Right)) {
+                hit.Band = h.BandIndex;
+                hit.Column = h.AbsoluteIndex;
+                break;
+            }
+        return;
+    }
+    // 11. indicator column and row edges
+    {
+        const int stripRight = m_showIndicator ? info.IndRect.Right : info.RowsRect.Right;
+        if (x >= info.CRect.Left && x < stripRight && y >= info.RowsRect.Top && y < info.RowsRect.Bottom + kSizingTolerance) {
+            int top = info.RowsRect.Top;
+            int rowIndex = -1;
+            for (size_t i = 0; i < info.Rows.size(); ++i) {
+                const int bottom = top + info.Rows[i].RowHeight;
+                if (y >= top && y < bottom) {
+                    rowIndex = int(i);
+                    break;
+                }
+                top = bottom;
+            }
+            uint8_t code = htIndicator;
+            int edgeRow = -1;
+            if (IsRowSizing()) {
+                if (rowIndex > 0 && y <= top + kSizingTolerance)
+                    edgeRow = rowIndex - 1;
+                else if (rowIndex >= 0 && y >= top + info.Rows[size_t(rowIndex)].RowHeight - kSizingTolerance)
+                    edgeRow = rowIndex;
+                else if (rowIndex < 0 && !info.Rows.empty() && y >= top && y < top + kSizingTolerance)
+                    edgeRow = int(info.Rows.size()) - 1;
+                if (edgeRow >= 0)
+                    code = htRowEdge;
+            }
+            if (code == htRowEdge) {
+                hit.HitTest = htRowEdge;
+                hit.Row = edgeRow;
+                hit.Node = info.Rows[size_t(edgeRow)].Node;
+                return;
+            }
+            if (m_showIndicator && y < info.RowsRect.Bottom) {
+                hit.HitTest = htIndicator;
+                if (rowIndex >= 0) {
+                    hit.Row = rowIndex;
+                    hit.Node = info.Rows[size_t(rowIndex)].Node;
+                }
+                return;
+            }
+        }
+    }
+    // 12. status panel
+    if (info.StatusRect.contains(x, y)) {
+        hit.HitTest = htStatusPanel;
+        return;
+    }
+    // 13. footer
+    if (info.FooterRect.contains(x, y)) {
+        hit.HitTest = htFooter;
+        for (const TuxTreeListDrawHeader &h : info.Headers) {
+            const int top = info.FooterRect.Top + m_footerLineHeight * h.RowIndex;
+            if (inSpan(x, h.VisibleRect.Left, h.VisibleRect.Right) && y >= top && y < top + m_footerLineHeight * h.LineCount + 3) {
+                hit.Band = h.BandIndex;
+                hit.Column = h.AbsoluteIndex;
+                break;
+            }
+        }
+        return;
+    }
+    // 14. rows
+    if (!info.RowsRect.contains(x, y) || info.Rows.empty() || GetVisibleBandCount() == 0)
+        return;
+    int top = info.RowsRect.Top;
+    for (size_t i = 0; i < info.Rows.size(); ++i) {
+        const TuxTreeListDrawRow &row = info.Rows[i];
+        const int bottom = top + row.RowHeight;
+        if (y < top || y >= bottom) {
+            top = bottom;
+            continue;
+        }
+        hit.Node = row.Node;
+        hit.Row = int(i);
+        hit.HitTest = x <= info.DataRight ? htLabel : htRight;
+        const int footerTop = bottom - info.RowSeparatorWidth - row.RowFooterHeight;
+        if (row.RowFooterCount > 0 && y >= footerTop && y < bottom - info.RowSeparatorWidth) {
+            hit.HitTest = htRowFooter;
+            hit.RowFooter = (y - footerTop) / std::max(m_rowFooterHeight, 1);
+        } else {
+            int textIndent = 0, contentIndent = 0;
+            GetIndentWidths(row.Node, textIndent, contentIndent);
+            const int treeRight = info.RowsRect.Left + std::min(textIndent, info.FirstBandWidth)
+                - (GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0);
+            if (x < treeRight)
+                hitTreePart(info, top, row.RowHeight, row.Node, x, y, hit);
+            else if (hit.HitTest == htLabel && row.PreviewLineCount > 0) {
+                const int previewTop = bottom - row.PreviewLineCount * m_previewLineHeight - info.RowSeparatorWidth
+                    - row.RowFooterHeight - 2;
+                if (y >= previewTop && y < bottom - info.RowSeparatorWidth - row.RowFooterHeight)
+                    hit.HitTest = htPreview;
+            }
+        }
+        if (hit.HitTest == htLabel || hit.HitTest == htRowFooter) {
+            hit.Column = findHeaderColumnAt(info, x, y, top, int(i));
+            for (const TuxTreeListDrawHeader &h : info.Headers)
+                if (h.AbsoluteIndex == hit.Column) {
+                    hit.Band = h.BandIndex;
+                    break;
+                }
+        }
+        return;
+    }
+}
+
+uint8_t TCustomuxTreeList::GetHitTestCode(int x, int y)
+{
+    TuxTreeListHitInfo hit;
+    GetHitInfo(QPoint(x, y), hit);
+    return hit.HitTest;
+}
+
+TuxTreeListNode *TCustomuxTreeList::GetNodeAt(int x, int y)
+{
+    TuxTreeListHitInfo hit;
+    GetHitInfo(QPoint(x, y), hit);
+    return hit.Node;
+}

@@ -1,0 +1,607 @@
+// Metrics, band and column widths, row heights and scrolling of the tree list.
+#include "treelist/tree/tlmetrics.h"
+
+#include "treelist/tree/treelist.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+#include <cstdlib>
+
+int MulDiv(int number, int numerator, int denominator)
+{
+    if (denominator == 0)
+        return -1;
+    const long long p = static_cast<long long>(number) * numerator;
+    const bool negative = (p < 0) != (denominator < 0);
+    const long long a = std::llabs(p), d = std::llabs(static_cast<long long>(denominator));
+    const long long r = (a + d / 2) / d;
+    return static_cast<int>(negative ? -r : r);
+}
+
+std::vector<int> DistributeRowWidths(int available, int fullWidth, const std::vector<TuxRowColumnWidth> &columns)
+{
+    const size_t n = columns.size();
+    std::vector<int> widths(n, 0);
+    if (n == 0)
+        return widths;
+    std::vector<bool> fixed(n, false);
+    int remaining = available;
+    for (size_t i = 0; i < n; ++i)
+        if (!columns[i].Sizable) {
+            fixed[i] = true;
+            widths[i] = columns[i].Width;
+            remaining = std::max(remaining - columns[i].Width, 0);
+        }
+    for (;;) {
+        long long sum = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (!fixed[i])
+                sum += columns[i].Width;
+        bool restarted = false;
+        for (size_t i = 0; i < n && !restarted; ++i) {
+            if (fixed[i])
+                continue;
+            const int share = sum < 1 ? 0 : int(static_cast<long long>(columns[i].Width) * remaining / sum);
+            if (share < columns[i].MinWidth) {
+                fixed[i] = true;
+                widths[i] = columns[i].MinWidth;
+                remaining = std::max(remaining - columns[i].MinWidth, 0);
+                restarted = true;
+            }
+        }
+        if (restarted)
+            continue;
+        for (size_t i = 0; i < n; ++i)
+            if (!fixed[i])
+                widths[i] = sum < 1 ? 0 : int(static_cast<long long>(columns[i].Width) * remaining / sum);
+        break;
+    }
+    int others = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+        others += widths[i];
+    widths[n - 1] = fullWidth - others;
+    return widths;
+}
+
+// ---- metrics ---------------------------------------------------------------------
+
+int TCustomuxTreeList::GetBandPanelHeight(int rowCount) const
+{
+    if (!m_showBands)
+        return 0;
+    return rowCount * m_bandLineHeight + 5 + (m_lookAndFeel == lfStandard ? 1 : 0);
+}
+
+int TCustomuxTreeList::GetColumnLineHeight(int column) const
+{
+    if (!HasColumnFont(column))
+        return 0;
+    return QFontMetrics(GetColumnFont(column)).height() + 3;
+}
+
+int TCustomuxTreeList::GetMaxColumnLineHeight() const
+{
+    int result = 0;
+    for (int i = 0, n = GetVisibleColumnCount(); i < n; ++i)
+        result = std::max(result, GetColumnLineHeight(GetVisibleColumn(i)));
+    return result;
+}
+
+void TCustomuxTreeList::RecalcMetrics()
+{
+    if (m_loading || m_destroying)
+        return;
+    const bool flat = m_lookAndFeel != lfStandard;
+    const int headerPanelRows = GetHeaderPanelRowCount();
+    const int headerLines = std::max(GetHeaderMinRowCount(), 1);
+    m_bandLineHeight = QFontMetrics(m_bandFont).height();
+    m_bandPanelHeight = GetBandPanelHeight(GetBandPanelRowCount());
+    m_headerLineHeight = QFontMetrics(m_headerFont).height() * headerLines + 5 + (flat ? 0 : 1);
+    m_headerPanelHeight = m_showHeader ? m_headerLineHeight * headerPanelRows : 0;
+    m_indicatorWidth = m_showIndicator ? GetGrIndicatorWidth() : 0;
+    const QFontMetrics fm(font());
+    m_textHeight = fm.height();
+    m_footerLineHeight = m_textHeight + 7;
+    m_footerHeight = m_showFooter ? m_footerLineHeight * headerPanelRows + 3 + (flat ? 0 : 1) : 0;
+    const int gridGap = m_showGrid && m_showPreviewGrid ? 1 : 0;
+    m_rowFooterHeight = m_footerLineHeight * headerPanelRows + 2 + gridGap;
+    m_statusPanelHeight = IsStatusPanelVisible() ? std::max(m_textHeight + 5, 17) : 0;
+    m_digitWidth = fm.horizontalAdvance(QLatin1Char('0'));
+
+    int h = std::max(GetMinRowLineHeight(), 16);
+    for (int x : {ImagesSize.height(), StateImagesSize.height(), GetMaxColumnLineHeight()})
+        if ((h + gridGap) * headerPanelRows < x)
+            h = x;
+    h += gridGap;
+    if (m_optionsEx.contains(aoInvertSelect))
+        h += 2;
+    m_minRowLineHeight = h;
+
+    if (!m_defaultRowHeightAssigned || m_defaultRowHeight < m_minRowLineHeight)
+        m_defaultRowHeight = m_minRowLineHeight;
+    if (m_defaultRowHeight == m_minRowLineHeight)
+        m_defaultRowHeightAssigned = false;
+    m_rowLineHeight = m_defaultRowHeight;
+    m_newItemRowHeight = headerPanelRows == 1 && m_showNewItemRow && GetVisibleBandCount() > 0
+        ? m_rowLineHeight + (flat ? 5 : 6) : 0;
+    m_previewLineHeight = QFontMetrics(m_previewFont).height();
+
+    ResetCaches();
+    AfterNodesChanged();
+    UpdateScrollBars();
+    FitScrollPositions();
+    BuildFlatLists();
+    AfterLayoutChanged();
+    if (!m_flatValid)
+        BuildFlatLists();
+    update();
+}
+
+// ---- widths ------------------------------------------------------------------------
+
+int TCustomuxTreeList::GetRowWidthSum(int visibleBand, int row) const
+{
+    int sum = 0;
+    for (int i = 0, n = GetRowColumnCount(visibleBand, row); i < n; ++i)
+        sum += GetColumnWidth(GetColumnAt(visibleBand, row, i));
+    return sum;
+}
+
+int TCustomuxTreeList::GetRowMinWidthSum(int visibleBand, int row) const
+{
+    int sum = 0;
+    for (int i = 0, n = GetRowColumnCount(visibleBand, row); i < n; ++i)
+        sum += GetColumnMinWidth(GetColumnAt(visibleBand, row, i));
+    return sum;
+}
+
+int TCustomuxTreeList::GetBandMinWidth(int visibleBand) const
+{
+    int result = CanSizeBand(visibleBand) ? GetVisibleBandMinWidth(visibleBand) : GetVisibleBandWidth(visibleBand);
+    for (int r = 0, rows = GetBandRowCount(visibleBand); r < rows; ++r)
+        result = std::max(result, GetRowMinWidthSum(visibleBand, r));
+    return result;
+}
+
+int TCustomuxTreeList::GetBandPreferredWidth(int visibleBand) const
+{
+    int result = 0;
+    if (IsBandHeaderWidth())
+        for (int r = 0, rows = GetBandRowCount(visibleBand); r < rows; ++r)
+            result = std::max(result, GetRowWidthSum(visibleBand, r));
+    if (result == 0)
+        result = GetVisibleBandWidth(visibleBand);
+    return std::max(result, GetBandMinWidth(visibleBand));
+}
+
+TuxRect TCustomuxTreeList::GetBandsClientRect() const
+{
+    const int indicator = m_showIndicator ? GetGrIndicatorWidth() : 0;
+    return TuxRect(indicator, 0, width(), height() - m_statusPanelHeight);
+}
+
+int TCustomuxTreeList::GetDataWidth() const
+{
+    const int bands = GetVisibleBandCount();
+    if (bands == 0)
+        return 0;
+    const int indent = GetIndentAreaWidth();
+    if (!IsAutoWidth()) {
+        int sum = indent;
+        for (int b = 0; b < bands; ++b)
+            sum += GetBandDisplayWidth(b);
+        return sum;
+    }
+    int s = indent;
+    bool anySizable = false;
+    for (int b = 0; b < bands; ++b) {
+        s += GetBandMinWidth(b);
+        anySizable = anySizable || CanSizeBand(b);
+    }
+    const int a = GetBandsClientRect().width();
+    return (a < s || !anySizable) ? s : a;
+}
+
+int TCustomuxTreeList::GetBandDisplayWidth(int visibleBand) const
+{
+    if (!IsAutoWidth())
+        return GetBandPreferredWidth(visibleBand);
+    const int bands = GetVisibleBandCount();
+    if (visibleBand < 0 || visibleBand >= bands)
+        return 0;
+    const int w = GetDataWidth() - GetIndentAreaWidth();
+    if (visibleBand == bands - 1) {
+        int others = 0;
+        for (int b = 0; b < bands - 1; ++b)
+            others += GetBandDisplayWidth(b);
+        return w - others;
+    }
+    int p = 0, m = 0;
+    for (int b = 0; b < bands; ++b) {
+        p += GetBandPreferredWidth(b);
+        m += GetBandMinWidth(b);
+    }
+    int q = 0;
+    for (int b = 0; b < bands; ++b)
+        if (CanSizeBand(b) && GetBandMinWidth(b) < MulDiv(w, GetBandPreferredWidth(b), p))
+            q += GetBandPreferredWidth(b);
+    const int preferred = GetBandPreferredWidth(visibleBand);
+    if (!CanSizeBand(visibleBand))
+        return preferred;
+    const int share = MulDiv(w, preferred, p);
+    if (q == p)
+        return share;
+    const int minWidth = GetBandMinWidth(visibleBand);
+    if (minWidth < share)
+        return minWidth + MulDiv(w - m, preferred, q);
+    return minWidth;
+}
+
+std::vector<int> TCustomuxTreeList::GetRowDisplayWidths(int visibleBand, int row) const
+{
+    std::vector<TuxRowColumnWidth> columns;
+    const int count = GetRowColumnCount(visibleBand, row);
+    columns.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int c = GetColumnAt(visibleBand, row, i);
+        columns.push_back({GetColumnWidth(c), GetColumnMinWidth(c), CanSizeColumn(c)});
+    }
+    const int indent = visibleBand == 0 ? GetIndentAreaWidth() : 0;
+    const int display = GetBandDisplayWidth(visibleBand);
+    std::vector<int> widths = DistributeRowWidths(display, display, columns);
+    if (indent > 0 && !widths.empty()) {
+        if (widths.size() > 1)
+            widths.front() += indent;
+        else
+            widths.back() += indent;
+    }
+    return widths;
+}
+
+int TCustomuxTreeList::GetColumnDisplayWidth(int column) const
+{
+    const int band = AbsoluteToVisibleBandIndex(GetColumnBandIndex(column));
+    const int row = GetColumnRowIndex(column);
+    if (band < 0)
+        return 0;
+    const int count = GetRowColumnCount(band, row);
+    for (int i = 0; i < count; ++i)
+        if (GetColumnAt(band, row, i) == column)
+            return GetRowDisplayWidths(band, row)[size_t(i)];
+    return 0;
+}
+
+int TCustomuxTreeList::GetScrollableWidth() const
+{
+    int w = GetDataWidth();
+    const int fl = GetFixedLeftBandIndex(), fr = GetFixedRightBandIndex();
+    if (fl >= 0)
+        w -= GetBandDisplayWidth(fl) + GetIndentAreaWidth();
+    if (fr >= 0)
+        w -= GetBandDisplayWidth(fr);
+    return w;
+}
+
+TuxRect TCustomuxTreeList::GetScrollableAreaRect() const
+{
+    TuxRect r = GetBandsClientRect();
+    r.Top += GetGroupPanelHeight();
+    if (!IsAutoWidth()) {
+        const int fl = GetFixedLeftBandIndex(), fr = GetFixedRightBandIndex();
+        if (fl >= 0)
+            r.Left += GetBandDisplayWidth(fl) + GetIndentAreaWidth();
+        if (fr >= 0)
+            r.Right -= GetBandDisplayWidth(fr);
+    }
+    return r;
+}
+
+int TCustomuxTreeList::GetBandOffset(int visibleBand) const
+{
+    const int bands = GetVisibleBandCount();
+    if (bands < 2 || visibleBand < 0 || visibleBand >= bands || visibleBand == GetFixedLeftBandIndex()
+        || visibleBand == GetFixedRightBandIndex())
+        return 0;
+    int offset = 0;
+    bool first = true;
+    for (int b = 0; b < visibleBand; ++b) {
+        if (b == GetFixedLeftBandIndex())
+            continue;
+        offset += GetBandDisplayWidth(b) + (first && b == 0 ? GetIndentAreaWidth() : 0);
+        first = false;
+    }
+    return offset;
+}
+
+int TCustomuxTreeList::GetHeaderRowSpan(int visibleBand, int row, int position) const
+{
+    if (row != GetBandRowCount(visibleBand) - 1)
+        return 1;
+    const int p = GetHeaderPanelRowCount();
+    int m = GetHeaderMaxLineCount(GetColumnAt(visibleBand, row, position));
+    if (m == 0)
+        m = p;
+    if (row + m > p)
+        m = p - row;
+    return std::max(m, 1);
+}
+
+// ---- heights ---------------------------------------------------------------------------
+
+bool TCustomuxTreeList::IsRowAutoHeightActive() const
+{
+    return IsRowAutoHeight() && m_maxRowLineCount != 0 && !IsPreview() && GetHeaderPanelRowCount() == 1;
+}
+
+int TCustomuxTreeList::GetRowHeight(TuxTreeListNode *node, int lineHeight, bool recalculate)
+{
+    if (CanCacheRowHeight() && !recalculate && node->CachedRowHeight > 0)
+        return node->CachedRowHeight;
+    node->CachedRowLineCount = 0;
+    const int preview = IsPreview() ? GetPreviewLineCount(node) : 0;
+    const bool gridGap = m_showGrid && m_showPreviewGrid;
+    int h = m_showGrid ? GetRowSeparatorLineWidth() : 0;
+    int lineCount = 0;
+    if (IsRowAutoHeightActive()) {
+        int measured = lineHeight;
+        lineCount = GetRowLineCount(node, measured);
+        if (lineCount > 1 && measured == lineHeight)
+            lineHeight += (lineCount - 1) * m_textHeight;
+        else if (measured > lineHeight)
+            lineHeight = measured;
+    }
+    const bool group = IsGroupNode(node);
+    if (group)
+        h = lineHeight + h;
+    else
+        h += GetHeaderPanelRowCount() * lineHeight + preview * m_previewLineHeight + (preview > 0 && gridGap ? 1 : 0);
+    if (!m_showGrid && node->HasChildren() && m_paintStyle == psOutlook)
+        h += 1;
+    if (preview > 0 && !group)
+        h += 2;
+    if (gridGap)
+        h -= 1;
+    h += GetRowFooterCount(node) * m_rowFooterHeight;
+    if (!recalculate) {
+        node->CachedRowHeight = h;
+        node->CachedRowLineCount = lineCount;
+    }
+    return h;
+}
+
+int TCustomuxTreeList::GetRowLineCount(TuxTreeListNode *node, int &lineHeight)
+{
+    if (node->CachedRowHeight > 0 && node->CachedRowLineCount > 0)
+        return node->CachedRowLineCount;
+    if (IsGroupNode(node))
+        return 1;
+    int result = -1, maxHeight = lineHeight;
+    const int count = GetVisibleColumnCount();
+    int textIndent = 0, contentIndent = 0;
+    GetIndentWidths(node, textIndent, contentIndent);
+    for (int i = 0; i < count; ++i) {
+        const int column = GetVisibleColumn(i);
+        int w = GetColumnDisplayWidth(column);
+        if (i == 0)
+            w -= contentIndent;
+        if ((i == 0 || i == count - 1) && m_optionsEx.contains(aoInvertSelect))
+            w -= 1;
+        if (m_showGrid && m_showPreviewGrid)
+            w -= 1;
+        int h = 0, lines = 0;
+        if (CalcRowLineHeight(GetCellText(node, column), w, m_textHeight, h, lines)) {
+            if (m_showGrid && m_showPreviewGrid)
+                h += 1;
+            if (m_optionsEx.contains(aoInvertSelect))
+                h += 2;
+            maxHeight = std::max(maxHeight, h);
+            result = std::max(result, lines);
+        }
+    }
+    lineHeight = maxHeight;
+    return result;
+}
+
+int TCustomuxTreeList::GetPreviewLineCount(TuxTreeListNode *node)
+{
+    if (!node || !IsAutoCalcPreviewLines())
+        return std::max(m_previewLines, 0);
+    const QString text = GetPreviewText(node);
+    if (text.isEmpty())
+        return 0;
+    const int w = GetNodeContentWidth(node) - m_indentDesc;
+    if (w <= 0 || m_previewLineHeight <= 0)
+        return 0;
+    const QFontMetrics fm(m_previewFont);
+    const QRect r = fm.boundingRect(QRect(0, 0, w, 1 << 20), Qt::TextWordWrap, text);
+    int lines = (r.height() + m_previewLineHeight - 1) / m_previewLineHeight;
+    if (m_previewLines >= 0)
+        lines = std::min(lines, m_previewLines);
+    return std::max(lines, 0);
+}
+
+void TCustomuxTreeList::GetIndentWidths(TuxTreeListNode *node, int &textIndent, int &contentIndent)
+{
+    const int level = node->GetLevel();
+    if (node->HasChildren() || m_paintStyle == psStandard)
+        textIndent = Indent * (level + 1);
+    else
+        textIndent = Indent * level;
+    if (!ShowRoot())
+        textIndent -= Indent;
+    contentIndent = textIndent + (node->GetStateIndex() != -1 ? StateImagesSize.width() : 0) + ImagesSize.width();
+}
+
+int TCustomuxTreeList::GetNodeContentWidth(TuxTreeListNode *node)
+{
+    int textIndent = 0, contentIndent = 0;
+    GetIndentWidths(node, textIndent, contentIndent);
+    return GetDataWidth() - (m_showGrid ? 1 : 0) - contentIndent;
+}
+
+int TCustomuxTreeList::GetRowFooterCount(TuxTreeListNode *node) const
+{
+    if (!IsShowRowFooter() || !node || node->GetCount() > 0 || !node->IsLast())
+        return 0;
+    int count = 0;
+    for (const TuxTreeListNode *n = node; n && n->IsLast(); n = n->Parent()) {
+        const TuxTreeListNode *parent = n->Parent();
+        if (!parent)
+            break;
+        if (IsLevelFooter(parent->GetLevel()))
+            ++count;
+    }
+    return count;
+}
+
+int TCustomuxTreeList::GetRowFooterLevel(TuxTreeListNode *node, int i) const
+{
+    if (!IsShowRowFooter() || !node || node->GetCount() > 0 || !node->IsLast())
+        return -1;
+    int count = 0;
+    for (const TuxTreeListNode *n = node; n && n->IsLast(); n = n->Parent()) {
+        const TuxTreeListNode *parent = n->Parent();
+        if (!parent)
+            break;
+        if (IsLevelFooter(parent->GetLevel()) && count++ == i)
+            return parent->GetLevel();
+    }
+    return -1;
+}
+
+int TCustomuxTreeList::GetRowFooterBelowCount(TuxTreeListNode *node, int level) const
+{
+    int count = 0;
+    for (int i = 0, n = GetRowFooterCount(node); i < n; ++i)
+        if (GetRowFooterLevel(node, i) < level)
+            ++count;
+    return count;
+}
+
+// ---- scrolling -------------------------------------------------------------------------
+
+void TCustomuxTreeList::SetLeftCoord(int x)
+{
+    EndEditing();
+    if (x == m_leftCoord)
+        return;
+    x = std::min(x, GetScrollableWidth() - GetScrollableAreaWidth());
+    x = std::max(x, 0);
+    if (x == m_leftCoord)
+        return;
+    m_leftCoord = x;
+    UpdateScrollBars();
+    if (m_updateLock == 0)
+        update();
+    DoChangeLeftCoord();
+}
+
+void TCustomuxTreeList::SetTopIndex(int index)
+{
+    EndEditing();
+    const int count = GetAbsoluteCount();
+    if (index == GetTopIndex() || count < 2)
+        return;
+    index = std::max(index, 0);
+    TuxTreeListDrawInfo info;
+    CalcRectInfo(info);
+    int visible = 0, full = 0;
+    CalcRowsInHeight(GetAbsoluteNode(std::min(index, count - 1)), info.RowsRect.height(), visible, full);
+    if (index + full > count)
+        index = std::max(count - full, 0);
+    if (index == GetTopIndex())
+        return;
+    ChangeTopVisibleNode(GetAbsoluteNode(index));
+    UpdateScrollBars();
+    if (m_updateLock == 0)
+        update();
+}
+
+void TCustomuxTreeList::FitScrollPositions()
+{
+    const int count = GetAbsoluteCount();
+    const int top = GetTopIndex();
+    if (top > 0 && count > 0) {
+        const int best = GetTopIndexForLastRow(count - 1);
+        if (top > best)
+            SetTopIndex(std::max(best, 0));
+    }
+    const int scrollable = GetScrollableWidth(), area = GetScrollableAreaWidth();
+    if (scrollable > area) {
+        if (m_leftCoord > scrollable - area) {
+            m_leftCoord = scrollable - area;
+            update();
+        }
+    } else if (m_leftCoord != 0) {
+        SetLeftCoord(0);
+    }
+}
+
+void TCustomuxTreeList::UpdateHorzScrollBar()
+{
+    if (!HasHorzScrollBar())
+        return;
+    const int scrollable = GetScrollableWidth(), area = GetScrollableAreaWidth();
+    ScrollBarInfo s;
+    s.Max = scrollable > area ? scrollable - 1 : 0;
+    s.Page = area;
+    s.Pos = m_leftCoord;
+    m_horzScroll = s;
+}
+
+void TCustomuxTreeList::UpdateVertScrollBar()
+{
+    UpdateRowCount();
+    if (!HasVertScrollBar())
+        return;
+    GetVertScrollInfo(m_vertScroll.Min, m_vertScroll.Max, m_vertScroll.Page, m_vertScroll.Pos);
+}
+
+void TCustomuxTreeList::UpdateScrollBars()
+{
+    if (m_destroying)
+        return;
+    UpdateVertScrollBar();
+    UpdateHorzScrollBar();
+    UpdateVertScrollBar();
+    UpdateHorzScrollBar();
+}
+
+void TCustomuxTreeList::MakeBandVisible(int visibleBand)
+{
+    if (visibleBand < 0 || visibleBand >= GetVisibleBandCount() || visibleBand == GetFixedLeftBandIndex()
+        || visibleBand == GetFixedRightBandIndex())
+        return;
+    const int left = GetBandOffset(visibleBand);
+    const int right = left + GetBandDisplayWidth(visibleBand) + (visibleBand == 0 ? GetIndentAreaWidth() : 0);
+    scrollSpanIntoView(left, right);
+}
+
+void TCustomuxTreeList::MakeColumnVisible(int visibleIndex)
+{
+    const int column = GetVisibleColumn(visibleIndex);
+    if (column < 0)
+        return;
+    const int band = AbsoluteToVisibleBandIndex(GetColumnBandIndex(column));
+    if (band < 0 || band == GetFixedLeftBandIndex() || band == GetFixedRightBandIndex())
+        return;
+    const int row = GetColumnRowIndex(column);
+    const std::vector<int> widths = GetRowDisplayWidths(band, row);
+    int left = GetBandOffset(band);
+    for (int i = 0, n = GetRowColumnCount(band, row); i < n; ++i) {
+        if (GetColumnAt(band, row, i) == column) {
+            scrollSpanIntoView(left, left + widths[size_t(i)]);
+            return;
+        }
+        left += widths[size_t(i)];
+    }
+}
+
+void TCustomuxTreeList::scrollSpanIntoView(int left, int right)
+{
+    const int area = GetScrollableAreaWidth();
+    if (left < m_leftCoord)
+        SetLeftCoord(left);
+    else if (right > m_leftCoord + area)
+        SetLeftCoord(std::min(left, right - area));
+}

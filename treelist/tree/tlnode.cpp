@@ -1,0 +1,616 @@
+#include "treelist/tree/tlnode.h"
+
+#include "treelist/tree/treelist.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+
+// ---------------------------------------------------------------------------
+// Node pool. Nodes are allocated and freed on the GUI thread only; blocks of
+// one size class are carved from 64 KiB chunks and recycled through a free
+// list, so a million nodes cost a few hundred chunk allocations.
+namespace {
+
+constexpr size_t kGranule = 16;
+constexpr size_t kClasses = 16;        // sizes up to 256 bytes are pooled
+constexpr size_t kChunkBytes = 64 * 1024;
+
+struct FreeBlock { FreeBlock *next; };
+
+struct NodePool
+{
+    FreeBlock *freeList[kClasses] = {};
+    char *cursor[kClasses] = {};
+    char *end[kClasses] = {};
+
+    void *allocate(size_t size)
+    {
+        const size_t cls = (size + kGranule - 1) / kGranule;
+        if (cls == 0 || cls > kClasses)
+            return ::operator new(size);
+        const size_t i = cls - 1;
+        if (FreeBlock *b = freeList[i]) {
+            freeList[i] = b->next;
+            return b;
+        }
+        const size_t bytes = cls * kGranule;
+        if (cursor[i] == nullptr || cursor[i] + bytes > end[i]) {
+            char *chunk = static_cast<char *>(std::malloc(kChunkBytes));
+            if (!chunk)
+                throw std::bad_alloc();
+            cursor[i] = chunk;
+            end[i] = chunk + kChunkBytes;
+        }
+        void *p = cursor[i];
+        cursor[i] += bytes;
+        return p;
+    }
+
+    void release(void *p, size_t size)
+    {
+        const size_t cls = (size + kGranule - 1) / kGranule;
+        if (cls == 0 || cls > kClasses) {
+            ::operator delete(p);
+            return;
+        }
+        auto *b = static_cast<FreeBlock *>(p);
+        b->next = freeList[cls - 1];
+        freeList[cls - 1] = b;
+    }
+};
+
+NodePool &nodePool()
+{
+    static NodePool pool;
+    return pool;
+}
+
+} // namespace
+
+void *TuxTreeListNode::operator new(size_t size)
+{
+    return nodePool().allocate(size);
+}
+
+void TuxTreeListNode::operator delete(void *p, size_t size)
+{
+    if (p)
+        nodePool().release(p, size);
+}
+
+// ---------------------------------------------------------------------------
+
+TuxTreeListNode::TuxTreeListNode(TCustomuxTreeList *owner)
+    : m_owner(owner)
+{
+    if (!owner)
+        throw EInvaliduxTreeListOperation(TreeListTexts::InvalidOwner());
+}
+
+TuxTreeListNode::~TuxTreeListNode()
+{
+    Unlink();
+}
+
+void TuxTreeListNode::Unlink()
+{
+    if (m_deleting)
+        return;
+    TCustomuxTreeList *owner = m_owner;
+    m_deleting = true;
+    const bool clearingAll = owner->m_clearingAll;
+
+    // Free the children.
+    if (m_children) {
+        if (clearingAll) {
+            TuxTreeListNodeList *list = m_children;
+            m_children = nullptr;
+            for (TuxTreeListNode *child : *list)
+                delete child;
+            delete list;
+        } else {
+            while (m_children && !m_children->empty())
+                delete m_children->front();
+        }
+    }
+
+    TuxTreeListNode *prevSiblingOrParent = nullptr;
+    TuxTreeListNode *nextVisible = nullptr;
+    bool wasLast = false;
+    bool displayed = false;
+    if (!clearingAll) {
+        prevSiblingOrParent = GetPrevSiblingOrParent();
+        nextVisible = owner->GetNextVisibleNode(this);
+        wasLast = IsLast();
+        displayed = IsVisible();
+        if (displayed && m_parent && m_parent->m_deleting) {
+            // The parent's own removal is reported to the flat lists below;
+            // its displayed descendants leave with it, so the lists are
+            // rebuilt instead of patched entry by entry.
+            owner->m_flatBuilt = false;
+            displayed = false;
+        }
+    }
+
+    // Unlink.
+    if (m_parent)
+        m_parent->childLeft(this);
+    else if (!clearingAll)
+        owner->rootLeft(this);
+    m_parent = nullptr;
+    delete m_children;
+    m_children = nullptr;
+
+    owner->NodeDeleted(this, prevSiblingOrParent, nextVisible, wasLast, displayed);
+}
+
+TuxTreeListNodeList &TuxTreeListNode::ensureChildren()
+{
+    if (!m_children)
+        m_children = new TuxTreeListNodeList();
+    return *m_children;
+}
+
+void TuxTreeListNode::loseLastChild()
+{
+    delete m_children;
+    m_children = nullptr;
+    m_hasChildren = m_owner->NodeHasChildren(this);
+    m_expanded = false;
+}
+
+void TuxTreeListNode::childLeft(TuxTreeListNode *child)
+{
+    if (!m_children)
+        return;
+    auto it = std::find(m_children->begin(), m_children->end(), child);
+    if (it != m_children->end())
+        m_children->erase(it);
+    if (m_children->empty())
+        loseLastChild();
+}
+
+const TuxTreeListNodeList &TuxTreeListNode::siblings() const
+{
+    static const TuxTreeListNodeList none;
+    if (m_parent)
+        return m_parent->m_children ? *m_parent->m_children : none;
+    return m_owner->m_roots;
+}
+
+// ---- creation --------------------------------------------------------------
+
+TuxTreeListNode *TuxTreeListNode::AddChild()
+{
+    return InsertChild(nullptr);
+}
+
+TuxTreeListNode *TuxTreeListNode::InsertChild(TuxTreeListNode *before)
+{
+    TuxTreeListNode *node = m_owner->CreateNode();
+    TuxTreeListNodeList &list = ensureChildren();
+    auto it = before ? std::find(list.begin(), list.end(), before) : list.end();
+    list.insert(it, node);
+    node->m_parent = this;
+    if (!m_hasChildren) {
+        m_hasChildren = true;
+        m_owner->InvalidateNode(this, false);
+    }
+    m_owner->NodeAdded(node);
+    return node;
+}
+
+void TuxTreeListNode::DeleteChildren()
+{
+    while (m_children && !m_children->empty())
+        delete m_children->front();
+}
+
+// ---- structure ---------------------------------------------------------------
+
+TuxTreeListNode *TuxTreeListNode::GetItem(int index) const
+{
+    if (!m_children || index < 0 || index >= int(m_children->size()))
+        return nullptr;
+    return (*m_children)[size_t(index)];
+}
+
+TuxTreeListNode *TuxTreeListNode::GetFirstChild() const
+{
+    return m_children && !m_children->empty() ? m_children->front() : nullptr;
+}
+
+TuxTreeListNode *TuxTreeListNode::GetLastChild() const
+{
+    return m_children && !m_children->empty() ? m_children->back() : nullptr;
+}
+
+int TuxTreeListNode::IndexOf(const TuxTreeListNode *node) const
+{
+    if (!m_children)
+        return -1;
+    auto it = std::find(m_children->begin(), m_children->end(), node);
+    return it == m_children->end() ? -1 : int(it - m_children->begin());
+}
+
+int TuxTreeListNode::GetIndex() const
+{
+    const TuxTreeListNodeList &list = siblings();
+    auto it = std::find(list.begin(), list.end(), this);
+    return it == list.end() ? -1 : int(it - list.begin());
+}
+
+int TuxTreeListNode::GetLevel() const
+{
+    int level = 0;
+    for (const TuxTreeListNode *p = m_parent; p; p = p->m_parent)
+        ++level;
+    return level;
+}
+
+bool TuxTreeListNode::IsLast() const
+{
+    const TuxTreeListNodeList &list = siblings();
+    return !list.empty() && list.back() == this;
+}
+
+bool TuxTreeListNode::HasAsParent(const TuxTreeListNode *node) const
+{
+    if (!node)
+        return false;
+    for (const TuxTreeListNode *p = m_parent; p; p = p->m_parent)
+        if (p == node)
+            return true;
+    return false;
+}
+
+bool TuxTreeListNode::IsVisible() const
+{
+    for (const TuxTreeListNode *p = m_parent; p; p = p->m_parent)
+        if (!p->m_expanded)
+            return false;
+    return true;
+}
+
+int TuxTreeListNode::GetAbsoluteIndex() const
+{
+    return m_owner->GetAbsoluteIndex(this);
+}
+
+// ---- navigation --------------------------------------------------------------
+
+TuxTreeListNode *TuxTreeListNode::GetNextSibling() const
+{
+    const TuxTreeListNodeList &list = siblings();
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end() || ++it == list.end())
+        return nullptr;
+    return *it;
+}
+
+TuxTreeListNode *TuxTreeListNode::GetPrevSibling() const
+{
+    const TuxTreeListNodeList &list = siblings();
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end() || it == list.begin())
+        return nullptr;
+    return *(it - 1);
+}
+
+TuxTreeListNode *TuxTreeListNode::GetNext() const
+{
+    if (TuxTreeListNode *child = GetFirstChild())
+        return child;
+    for (const TuxTreeListNode *n = this; n; n = n->m_parent)
+        if (TuxTreeListNode *s = n->GetNextSibling())
+            return s;
+    return nullptr;
+}
+
+TuxTreeListNode *TuxTreeListNode::GetPrev() const
+{
+    TuxTreeListNode *prev = GetPrevSibling();
+    if (!prev)
+        return m_parent;
+    while (TuxTreeListNode *last = prev->GetLastChild())
+        prev = last;
+    return prev;
+}
+
+TuxTreeListNode *TuxTreeListNode::GetNextVisible() const
+{
+    return m_owner->GetNextVisibleNode(this);
+}
+
+TuxTreeListNode *TuxTreeListNode::GetPrevVisible() const
+{
+    if (m_owner->HasFlatList()) {
+        const int index = m_owner->GetAbsoluteIndex(this);
+        return index > 0 ? m_owner->GetAbsoluteNode(index - 1) : nullptr;
+    }
+    if (TuxTreeListNode *prev = GetPrevSibling())
+        return prev->GetLastVisibleDescendant();
+    return m_parent;
+}
+
+TuxTreeListNode *TuxTreeListNode::GetLastVisibleDescendant() const
+{
+    const TuxTreeListNode *n = this;
+    while (n->m_expanded && n->GetLastChild())
+        n = n->GetLastChild();
+    return const_cast<TuxTreeListNode *>(n);
+}
+
+TuxTreeListNode *TuxTreeListNode::GetPrevSiblingOrParent() const
+{
+    if (TuxTreeListNode *prev = GetPrevSibling())
+        return prev;
+    return m_parent;
+}
+
+// ---- state -------------------------------------------------------------------
+
+void TuxTreeListNode::SetExpanded(bool value)
+{
+    if (!m_hasChildren || m_expanded == value)
+        return;
+    TCustomuxTreeList *owner = m_owner;
+    bool allow = true;
+    if (value)
+        owner->DoExpanding(this, allow);
+    else
+        owner->DoCollapsing(this, allow);
+    if (!allow)
+        return;
+    if (!value) {
+        if (owner->TopVisibleNode() && owner->TopVisibleNode()->HasAsParent(this))
+            owner->ChangeTopVisibleNode(this);
+        if (owner->FocusedNode() && owner->FocusedNode()->HasAsParent(this)
+            && !owner->FocusCollapsingNode(this))
+            return;
+    }
+    m_expanded = value;
+    if (owner->UpdateLock() == 0 && !owner->IsDestroying())
+        owner->BuildFlatLists();
+    owner->InvalidateNode(this, true);
+    if (value)
+        owner->DoExpanded(this);
+    else
+        owner->DoCollapsed(this);
+}
+
+namespace {
+// Runs work inside an update bracket of the owner unless one is already open.
+template <typename F>
+void inUpdate(TCustomuxTreeList *owner, F work)
+{
+    if (owner->UpdateLock() > 0) {
+        work();
+        return;
+    }
+    owner->BeginUpdate();
+    try {
+        work();
+    } catch (...) {
+        owner->EndUpdate();
+        throw;
+    }
+    owner->EndUpdate();
+}
+} // namespace
+
+void TuxTreeListNode::Expand(bool recurse)
+{
+    if (!m_hasChildren)
+        return;
+    inUpdate(m_owner, [&] {
+        SetExpanded(true);
+        if (recurse) {
+            const int count = GetCount();
+            for (int i = 0; i < count; ++i)
+                if (TuxTreeListNode *child = GetItem(i))
+                    child->Expand(true);
+        }
+    });
+}
+
+void TuxTreeListNode::Collapse(bool recurse)
+{
+    if (!m_hasChildren)
+        return;
+    inUpdate(m_owner, [&] {
+        SetExpanded(false);
+        if (recurse) {
+            const int count = GetCount();
+            for (int i = 0; i < count; ++i)
+                if (TuxTreeListNode *child = GetItem(i))
+                    child->Collapse(true);
+        }
+    });
+}
+
+void TuxTreeListNode::SetHasChildren(bool value)
+{
+    if (m_hasChildren == value)
+        return;
+    const bool newValue = value || GetCount() > 0;
+    if (newValue == m_hasChildren)
+        return;
+    m_hasChildren = newValue;
+    m_owner->InvalidateNode(this, false);
+}
+
+bool TuxTreeListNode::GetFocused() const
+{
+    return m_owner->FocusedNode() == this;
+}
+
+void TuxTreeListNode::SetFocused(bool value)
+{
+    if (GetFocused() == value)
+        return;
+    m_owner->SetFocusedNodeColumn(value ? this : nullptr, m_owner->GetFocusedColumn(), true);
+}
+
+bool TuxTreeListNode::GetSelected() const
+{
+    if (m_owner->GetOptions().contains(aoMultiSelect))
+        return m_owner->IsNodeSelected(this);
+    return GetFocused();
+}
+
+void TuxTreeListNode::SetSelected(bool value)
+{
+    m_owner->SetNodeSelected(this, value);
+}
+
+void TuxTreeListNode::MakeVisible()
+{
+    m_owner->MakeNodeVisible(this);
+}
+
+// ---- values ------------------------------------------------------------------
+
+QString TuxTreeListNode::GetString(int column) const
+{
+    return m_owner->GetNodeString(const_cast<TuxTreeListNode *>(this), column);
+}
+
+void TuxTreeListNode::SetString(int column, const QString &value)
+{
+    m_owner->SetNodeString(this, column, value);
+}
+
+Variant TuxTreeListNode::GetValue(int column) const
+{
+    return m_owner->GetNodeValue(const_cast<TuxTreeListNode *>(this), column);
+}
+
+void TuxTreeListNode::SetValue(int column, const Variant &value)
+{
+    m_owner->SetNodeValue(this, column, value);
+}
+
+int TuxTreeListNode::GetImageIndex() const { return m_owner->GetNodeImageIndex(const_cast<TuxTreeListNode *>(this)); }
+void TuxTreeListNode::SetImageIndex(int value) { m_owner->SetNodeImageIndex(this, value); }
+int TuxTreeListNode::GetSelectedIndex() const { return m_owner->GetNodeSelectedIndex(const_cast<TuxTreeListNode *>(this)); }
+void TuxTreeListNode::SetSelectedIndex(int value) { m_owner->SetNodeSelectedIndex(this, value); }
+int TuxTreeListNode::GetStateIndex() const { return m_owner->GetNodeStateIndex(const_cast<TuxTreeListNode *>(this)); }
+void TuxTreeListNode::SetStateIndex(int value) { m_owner->SetNodeStateIndex(this, value); }
+
+void TuxTreeListNode::SetData(uint32_t value)
+{
+    if (m_owner->CanSetNodeData())
+        m_data = value;
+}
+
+// ---- moves -------------------------------------------------------------------
+
+bool TuxTreeListNode::CanMoveTo(const TuxTreeListNode *destination, TuxTreeListNodeAttachMode mode) const
+{
+    if (!destination)
+        return false;
+    if (destination == this && (mode == natlAddChild || mode == natlAddChildFirst || mode == natlInsert))
+        return false;
+    return !destination->HasAsParent(this);
+}
+
+void TuxTreeListNode::MoveTo(TuxTreeListNode *destination, TuxTreeListNodeAttachMode mode)
+{
+    if (!CanMoveTo(destination, mode))
+        return;
+    TCustomuxTreeList *owner = m_owner;
+    owner->BeginUpdate();
+    try {
+        InternalMove(destination, mode);
+        owner->m_focusedNode = this;
+        owner->BuildFlatLists();
+        MakeVisible();
+    } catch (...) {
+        owner->EndUpdate();
+        throw;
+    }
+    owner->EndUpdate();
+}
+
+void TuxTreeListNode::InternalMove(TuxTreeListNode *destination, TuxTreeListNodeAttachMode mode)
+{
+    Detach();
+    const bool siblingMode = mode == natlAdd || mode == natlAddFirst || mode == natlInsert;
+    auto place = [&](TuxTreeListNodeList &list) {
+        if (mode == natlAdd || mode == natlAddChild)
+            list.push_back(this);
+        else if (mode == natlAddFirst || mode == natlAddChildFirst)
+            list.insert(list.begin(), this);
+        else {
+            auto it = std::find(list.begin(), list.end(), destination);
+            list.insert(it, this);
+        }
+    };
+    if (siblingMode) {
+        if (TuxTreeListNode *parent = destination->m_parent) {
+            place(parent->ensureChildren());
+            m_parent = parent;
+            parent->m_hasChildren = true;
+        } else {
+            place(m_owner->m_roots);
+            m_parent = nullptr;
+        }
+    } else {
+        place(destination->ensureChildren());
+        m_parent = destination;
+        destination->m_hasChildren = true;
+    }
+}
+
+void TuxTreeListNode::Detach()
+{
+    if (m_parent)
+        m_parent->childLeft(this);
+    else
+        m_owner->rootLeft(this);
+    m_parent = nullptr;
+}
+
+void TuxTreeListNode::MoveFromRootTo(TuxTreeListNode *newParent, int knownRootIndex)
+{
+    // The caller's index may be stale (the root list changed since it was
+    // taken): it is checked, and the node is searched for when it is wrong.
+    TuxTreeListNodeList &roots = m_owner->m_roots;
+    if (knownRootIndex < 0 || knownRootIndex >= int(roots.size()) || roots[size_t(knownRootIndex)] != this) {
+        auto it = std::find(roots.begin(), roots.end(), this);
+        knownRootIndex = it == roots.end() ? -1 : int(it - roots.begin());
+    }
+    if (knownRootIndex >= 0)
+        roots.erase(roots.begin() + knownRootIndex);
+    newParent->ensureChildren().push_back(this);
+    m_parent = newParent;
+    newParent->m_hasChildren = true;
+}
+
+void TuxTreeListNode::AddToRoot()
+{
+    m_owner->m_roots.push_back(this);
+}
+
+void TuxTreeListNode::MoveChildrenToRoot()
+{
+    if (m_children) {
+        for (TuxTreeListNode *child : *m_children) {
+            m_owner->m_roots.push_back(child);
+            child->m_parent = nullptr;
+        }
+        delete m_children;
+        m_children = nullptr;
+    }
+    m_hasChildren = m_owner->NodeHasChildren(this);
+    m_expanded = false;
+    m_owner->m_focusedNode = this;
+}
+
+void TuxTreeListNode::AddChildrenToList(TuxTreeListNodeList &list) const
+{
+    if (m_children)
+        list.insert(list.end(), m_children->begin(), m_children->end());
+}

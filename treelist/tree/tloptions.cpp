@@ -1,0 +1,153 @@
+// Options and appearance properties of the tree list.
+#include "treelist/tree/treelist.h"
+
+void TCustomuxTreeList::SetOptions(TuxTreeListOptions value)
+{
+    if (value == m_options)
+        return;
+    EndEditing();
+    BeginUpdate();
+    try {
+        if (value.contains(aoRowSelect))
+            m_optionsEx = m_optionsEx.without(aoInvertSelect);
+        if (value.contains(aoAutoSort) && !m_options.contains(aoAutoSort))
+            ClearSorting();
+        if (m_optionsEx.contains(aoKeepColumnWidth) && m_options.contains(aoAutoWidth) && !value.contains(aoAutoWidth))
+            KeepDisplayWidths();
+        m_options = value;
+        if (!m_loading) {
+            ClearSelection();
+            if (m_focusedNode)
+                SetNodeSelected(m_focusedNode, true);
+            if (!value.contains(aoRowSelect) && m_focusedColumn < 0)
+                m_focusedColumn = 0;
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TCustomuxTreeList::SetOptionsEx(TuxTreeListOptionsEx value)
+{
+    if (value == m_optionsEx)
+        return;
+    EndEditing();
+    BeginUpdate();
+    try {
+        if (value.contains(aoInvertSelect))
+            m_options = m_options.without(aoRowSelect);
+        if ((m_optionsEx.contains(aoMultiSort) && !value.contains(aoMultiSort))
+            || m_optionsEx.contains(aoAnsiSort) != value.contains(aoAnsiSort))
+            ClearSorting();
+        const bool autoRowsOn = value.contains(aoAutoHeaderPanelHeight) && !m_optionsEx.contains(aoAutoHeaderPanelHeight);
+        m_optionsEx = value;
+        if (autoRowsOn)
+            CalcAutoHeaderPanelRowCount();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TCustomuxTreeList::SetDefaultRowHeight(int value)
+{
+    m_defaultRowHeight = value;
+    m_defaultRowHeightAssigned = true;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetFixedBandLineWidth(int value)
+{
+    m_fixedBandLineWidth = value < 1 ? 1 : value;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetRowSeparatorLineWidth(int value)
+{
+    m_rowSeparatorLineWidth = value < 1 ? 1 : value;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetIndentDesc(int value)
+{
+    m_indentDesc = value < 0 ? 0 : value;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetMaxRowLineCount(int value)
+{
+    m_maxRowLineCount = value < -1 ? -1 : value;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetPreviewLines(int value)
+{
+    m_previewLines = value < -1 ? -1 : value;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::setLayoutFlag(bool &flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetShowNewItemRow(bool v)
+{
+    if (m_showNewItemRow == v)
+        return;
+    if (!v && IsNewItemRowActive())
+        SetNewItemRowActive(false);
+    m_showNewItemRow = v;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetPaintStyle(TuxTreeListPaintStyle v)
+{
+    if (m_paintStyle == v)
+        return;
+    m_paintStyle = v;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetLookAndFeel(TuxLookAndFeel v)
+{
+    if (m_lookAndFeel == v)
+        return;
+    EndEditing();
+    m_lookAndFeel = v;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetBandFont(const QFont &f)
+{
+    m_bandFont = f;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetHeaderFont(const QFont &f)
+{
+    m_headerFont = f;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::SetPreviewFont(const QFont &f)
+{
+    m_previewFont = f;
+    LayoutChanged();
+}
+
+int TCustomuxTreeList::GetIndicatorKind(TuxTreeListNode *node, bool selected)
+{
+    const bool focused = node && node == m_focusedNode;
+    if (focused && selected && IsMultiSelect())
+        return 5;
+    if (focused)
+        return 1;
+    return selected ? 4 : 0;
+}

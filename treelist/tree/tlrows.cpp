@@ -1,0 +1,371 @@
+// Display order, the flat row list, row rectangles, focus moves and text lines.
+#include "treelist/tree/treelist.h"
+
+#include <algorithm>
+
+namespace {
+
+using FlatEntry = std::pair<const TuxTreeListNode *, int>;
+
+struct FlatEntryLess
+{
+    bool operator()(const FlatEntry &a, const TuxTreeListNode *b) const { return std::less<const TuxTreeListNode *>()(a.first, b); }
+    bool operator()(const FlatEntry &a, const FlatEntry &b) const { return std::less<const TuxTreeListNode *>()(a.first, b.first); }
+};
+
+// Pre-order walk over displayed nodes; visit returns false to stop.
+template <typename Visit>
+void walkDisplayed(const TuxTreeListNodeList &roots, Visit visit)
+{
+    struct Level { const TuxTreeListNodeList *list; size_t index; };
+    std::vector<Level> stack;
+    stack.push_back({&roots, 0});
+    while (!stack.empty()) {
+        Level &top = stack.back();
+        if (top.index >= top.list->size()) {
+            stack.pop_back();
+            continue;
+        }
+        TuxTreeListNode *node = (*top.list)[top.index++];
+        if (!visit(node))
+            return;
+        if (node->Expanded() && node->Children() && !node->Children()->empty())
+            stack.push_back({node->Children(), 0});
+    }
+}
+
+// The node that follows a node's subtree in display order.
+TuxTreeListNode *nodeAfterSubtree(const TuxTreeListNode *node)
+{
+    for (const TuxTreeListNode *n = node; n; n = n->Parent())
+        if (TuxTreeListNode *s = n->GetNextSibling())
+            return s;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- display order ------------------------------------------------------------
+
+int TCustomuxTreeList::GetAbsoluteCount()
+{
+    if (HasFlatList())
+        return int(m_flatIndex.size());
+    int count = 0;
+    walkDisplayed(m_roots, [&](TuxTreeListNode *) { ++count; return true; });
+    return count;
+}
+
+int TCustomuxTreeList::FindFlatIndex(const TuxTreeListNode *node)
+{
+    auto it = std::lower_bound(m_flatIndex.begin(), m_flatIndex.end(), node, FlatEntryLess());
+    if (it == m_flatIndex.end() || it->first != node)
+        return -1;
+    return int(it - m_flatIndex.begin());
+}
+
+int TCustomuxTreeList::GetAbsoluteIndex(const TuxTreeListNode *node)
+{
+    if (!node || m_roots.empty())
+        return -1;
+    if (HasFlatList()) {
+        const int p = FindFlatIndex(node);
+        return p < 0 ? -1 : m_flatIndex[size_t(p)].second;
+    }
+    if (!node->IsVisible())
+        return -1;
+    int index = -1, i = 0;
+    walkDisplayed(m_roots, [&](TuxTreeListNode *n) {
+        if (n == node) {
+            index = i;
+            return false;
+        }
+        ++i;
+        return true;
+    });
+    return index;
+}
+
+TuxTreeListNode *TCustomuxTreeList::GetAbsoluteNode(int index)
+{
+    if (index < 0)
+        return nullptr;
+    if (HasFlatList())
+        return index < int(m_flatDisplay.size()) ? m_flatDisplay[size_t(index)] : nullptr;
+    TuxTreeListNode *found = nullptr;
+    int i = 0;
+    walkDisplayed(m_roots, [&](TuxTreeListNode *n) {
+        if (i++ == index) {
+            found = n;
+            return false;
+        }
+        return true;
+    });
+    return found;
+}
+
+TuxTreeListNode *TCustomuxTreeList::GetNextVisibleNode(const TuxTreeListNode *node)
+{
+    if (!node)
+        return nullptr;
+    if (HasFlatList()) {
+        const int p = FindFlatIndex(node);
+        if (p >= 0) {
+            const size_t next = size_t(m_flatIndex[size_t(p)].second) + 1;
+            return next < m_flatDisplay.size() ? m_flatDisplay[next] : nullptr;
+        }
+    }
+    if (node->Expanded() && node->GetFirstChild())
+        return node->GetFirstChild();
+    return nodeAfterSubtree(node);
+}
+
+int TCustomuxTreeList::GetFocusedAbsoluteIndex()
+{
+    return m_focusedNode ? GetAbsoluteIndex(m_focusedNode) : 0;
+}
+
+int TCustomuxTreeList::GetTopIndex()
+{
+    return m_topVisibleNode ? GetAbsoluteIndex(m_topVisibleNode) : -1;
+}
+
+// ---- flat lists ----------------------------------------------------------------
+
+bool TCustomuxTreeList::HasFlatList()
+{
+    if (m_destroying)
+        return false;
+    if (m_flatWanted && !m_flatBuilt)
+        fillFlatLists();
+    return m_flatBuilt && !m_flatIndex.empty();
+}
+
+void TCustomuxTreeList::fillFlatLists()
+{
+    m_flatDisplay.clear();
+    m_flatIndex.clear();
+    m_flatDisplay.reserve(m_roots.size());
+    walkDisplayed(m_roots, [&](TuxTreeListNode *n) {
+        m_flatIndex.emplace_back(n, int(m_flatDisplay.size()));
+        m_flatDisplay.push_back(n);
+        return true;
+    });
+    // Pooled nodes are mostly allocated in tree order, so this sort usually
+    // meets nearly sorted input.
+    std::sort(m_flatIndex.begin(), m_flatIndex.end(), FlatEntryLess());
+    m_flatBuilt = true;
+}
+
+void TCustomuxTreeList::BuildFlatLists()
+{
+    if (m_destroying)
+        return;
+    if (m_pendingNode && m_flatBuilt && !m_flatIndex.empty()) {
+        TuxTreeListNode *node = m_pendingNode;
+        if (m_pendingRemoved) {
+            const int p = FindFlatIndex(node);
+            if (p >= 0) {
+                const int d = m_flatIndex[size_t(p)].second;
+                for (FlatEntry &e : m_flatIndex)
+                    if (e.second > d)
+                        --e.second;
+                m_flatIndex.erase(m_flatIndex.begin() + p);
+                m_flatDisplay.erase(m_flatDisplay.begin() + d);
+            }
+        } else if (node->IsVisible() && FindFlatIndex(node) < 0) {
+            int d = int(m_flatDisplay.size());
+            if (TuxTreeListNode *after = nodeAfterSubtree(node)) {
+                const int p = FindFlatIndex(after);
+                if (p >= 0)
+                    d = m_flatIndex[size_t(p)].second;
+            }
+            for (FlatEntry &e : m_flatIndex)
+                if (e.second >= d)
+                    ++e.second;
+            auto it = std::lower_bound(m_flatIndex.begin(), m_flatIndex.end(), node, FlatEntryLess());
+            m_flatIndex.insert(it, FlatEntry(node, d));
+            m_flatDisplay.insert(m_flatDisplay.begin() + d, node);
+        }
+    } else {
+        // A full rebuild; the lists are filled on their first use.
+        m_flatWanted = true;
+        m_flatBuilt = false;
+    }
+    if (m_flatLock == 0 && IsRowAutoHeight())
+        ResetRowHeights();
+    m_flatValid = true;
+}
+
+void TCustomuxTreeList::MarkFlatListChanged(TuxTreeListNode *node, bool removed)
+{
+    m_pendingNode = node;
+    m_pendingRemoved = removed;
+    try {
+        BuildFlatLists();
+    } catch (...) {
+        m_pendingNode = nullptr;
+        throw;
+    }
+    m_pendingNode = nullptr;
+}
+
+void TCustomuxTreeList::ResetCaches()
+{
+    if (m_flatLock > 0)
+        return;
+    m_flatValid = false;
+    m_flatWanted = false;
+    m_flatBuilt = false;
+    m_flatDisplay.clear();
+    m_flatIndex.clear();
+    m_focusedAbsoluteColumnCache = -1;
+    ResetRowHeights();
+}
+
+void TCustomuxTreeList::resetRowHeightsOf(TuxTreeListNode *node)
+{
+    node->CachedRowHeight = 0;
+    node->CachedRowLineCount = 0;
+    if (const TuxTreeListNodeList *children = node->Children())
+        for (TuxTreeListNode *child : *children)
+            resetRowHeightsOf(child);
+}
+
+void TCustomuxTreeList::ResetRowHeights()
+{
+    if (m_clearingAll || m_destroying)
+        return;
+    for (TuxTreeListNode *node : m_roots)
+        resetRowHeightsOf(node);
+}
+
+// ---- rectangles -------------------------------------------------------------------
+
+TuxRect TCustomuxTreeList::GetRowsAreaRect()
+{
+    TuxTreeListDrawInfo info;
+    CalcRectInfo(info);
+    TuxRect r = info.RowsRect;
+    if (m_showIndicator)
+        r.Left = info.IndRect.Left;
+    return r;
+}
+
+TuxRect TCustomuxTreeList::GetNodeRect(TuxTreeListNode *node)
+{
+    const TuxRect none(-1, -1, -1, -1);
+    if (!node || !m_topVisibleNode)
+        return none;
+    const TuxRect area = GetRowsAreaRect();
+    int y = area.Top;
+    for (TuxTreeListNode *n = m_topVisibleNode; n && y < area.Bottom; n = GetNextVisibleNode(n)) {
+        const int h = GetRowHeight(n, m_rowLineHeight, false);
+        if (n == node)
+            return TuxRect(area.Left, y, area.Right, y + h);
+        y += h;
+    }
+    return none;
+}
+
+TuxRect TCustomuxTreeList::GetNodeRectToBottom(TuxTreeListNode *node)
+{
+    TuxRect r = GetNodeRect(node);
+    if (r.Top >= 0)
+        r.Bottom = GetRowsAreaRect().Bottom;
+    return r;
+}
+
+void TCustomuxTreeList::InvalidateNode(TuxTreeListNode *node, bool toBottom)
+{
+    if (!node || node->Deleting() || m_updateLock > 0 || m_destroying || !node->IsVisible())
+        return;
+    if (toBottom) {
+        UpdateScrollBars();
+        FitScrollPositions();
+        const TuxRect r = GetNodeRectToBottom(node);
+        if (r.Top >= 0)
+            update(r.toQRect());
+    } else {
+        const TuxRect r = GetNodeRect(node);
+        if (r.Top >= 0)
+            update(r.toQRect());
+    }
+}
+
+// ---- focus moves ----------------------------------------------------------------------
+
+void TCustomuxTreeList::SetFocusedNodeColumn(TuxTreeListNode *node, int column, bool makeVisible)
+{
+    if (!node)
+        return;
+    EndEditing();
+    m_focusedAbsoluteColumnCache = -1;
+    TuxTreeListNode *oldNode = m_focusedNode;
+    const int oldColumn = m_focusedColumn;
+    if (m_updateLock > 0) {
+        m_focusedNode = node;
+        m_focusedColumn = column;
+        return;
+    }
+    auto finish = [&] {
+        if (makeVisible)
+            MakeNodeVisible(m_focusedNode);
+        if (m_focusedNode != oldNode)
+            DoChangeNode(oldNode, m_focusedNode);
+        if (m_focusedColumn != oldColumn)
+            DoChangeColumn(m_focusedNode, m_focusedColumn);
+    };
+    try {
+        if (node != oldNode || (!IsRowSelect() && column != m_focusedColumn)) {
+            if (node != oldNode || IsRowSelect()) {
+                if (!IsRowSelect())
+                    m_focusedColumn = column;
+                const TuxRect oldRect = GetNodeRect(oldNode);
+                m_focusedNode = node;
+                if (oldRect.Top >= 0)
+                    update(oldRect.toQRect());
+                InvalidateNode(node, false);
+                if (IsNewItemRowActive())
+                    SetNewItemRowActive(false);
+            } else {
+                m_focusedColumn = column;
+                InvalidateNode(node, false);
+            }
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TCustomuxTreeList::SetFocusedAbsoluteIndex(int index)
+{
+    if (m_roots.empty() || index == GetFocusedAbsoluteIndex())
+        return;
+    const int count = GetAbsoluteCount();
+    index = std::clamp(index, 0, std::max(count - 1, 0));
+    if (TuxTreeListNode *node = GetAbsoluteNode(index))
+        SetFocusedNodeColumn(node, GetFocusedColumn(), true);
+}
+
+// ---- text lines ----------------------------------------------------------------------
+
+QString TCustomuxTreeList::GetHeaderLineText()
+{
+    QStringList parts;
+    for (int i = 0, n = GetVisibleColumnCount(); i < n; ++i)
+        parts << GetHeaderCaption(GetVisibleColumn(i));
+    return parts.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
+}
+
+QString TCustomuxTreeList::GetNodeLineText(TuxTreeListNode *node)
+{
+    if (IsGroupNode(node))
+        return node->GetString(0);
+    QStringList parts;
+    for (int i = 0, n = GetVisibleColumnCount(); i < n; ++i)
+        parts << node->GetString(GetVisibleColumn(i));
+    return parts.join(QLatin1Char('\t'));
+}

@@ -1,0 +1,649 @@
+#include "treelist/tree/treelist.h"
+
+#include <QApplication>
+#include <QResizeEvent>
+#include <algorithm>
+
+TCustomuxTreeList::TCustomuxTreeList(QWidget *parent)
+    : QWidget(parent)
+{
+    resize(250, 150);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    m_bandFont = font();
+    m_headerFont = font();
+    m_previewFont = font();
+}
+
+TCustomuxTreeList::~TCustomuxTreeList()
+{
+    PrepareForDestroy();
+    ResetCaches();
+    ClearNodes();
+}
+
+void TCustomuxTreeList::PrepareForDestroy()
+{
+    m_destroying = true;
+    ForgetEditPosition();
+}
+
+// ---- root nodes -------------------------------------------------------------
+
+TuxTreeListNode *TCustomuxTreeList::Add()
+{
+    return Insert(nullptr);
+}
+
+TuxTreeListNode *TCustomuxTreeList::Insert(TuxTreeListNode *before)
+{
+    TuxTreeListNode *node = CreateNode();
+    auto it = before ? std::find(m_roots.begin(), m_roots.end(), before) : m_roots.end();
+    m_roots.insert(it, node);
+    NodeAdded(node);
+    return node;
+}
+
+void TCustomuxTreeList::rootLeft(TuxTreeListNode *node)
+{
+    auto it = std::find(m_roots.begin(), m_roots.end(), node);
+    if (it != m_roots.end())
+        m_roots.erase(it);
+}
+
+TuxTreeListNode *TCustomuxTreeList::GetItem(int index) const
+{
+    if (index < 0 || index >= int(m_roots.size()))
+        return nullptr;
+    return m_roots[size_t(index)];
+}
+
+TuxTreeListNode *TCustomuxTreeList::GetLastNode() const
+{
+    if (m_roots.empty())
+        return nullptr;
+    TuxTreeListNode *node = m_roots.back();
+    while (node->Expanded() && node->GetLastChild())
+        node = node->GetLastChild();
+    return node;
+}
+
+void TCustomuxTreeList::ClearNodes()
+{
+    const bool destroying = m_destroying;
+    if (!destroying)
+        BeginUpdate();
+    auto finish = [&] {
+        m_clearingAll = false;
+        m_clearing = false;
+        if (!destroying)
+            EndUpdate();
+    };
+    try {
+        m_clearingAll = true;
+        ResetCaches();
+        m_clearing = true;
+        ClearSelection();
+        ResetNodeReferences();
+        TuxTreeListNodeList roots;
+        roots.swap(m_roots);
+        for (TuxTreeListNode *node : roots)
+            delete node;
+        TuxTreeListNodeList extra;
+        extra.swap(ExtraNodes);
+        for (TuxTreeListNode *node : extra)
+            delete node;
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+// ---- update brackets ----------------------------------------------------------
+
+void TCustomuxTreeList::BeginUpdate()
+{
+    ++m_updateLock;
+    if (m_state == tsNodeDown)
+        m_mouseSelect3 = true;
+    ForgetEditPosition();
+    if (m_state != tsNormal)
+        SetState(tsNormal);
+    HideEditor();
+    ResetCaches();
+    BeginSelectionUpdate();
+}
+
+void TCustomuxTreeList::EndUpdate()
+{
+    if (m_updateLock > 0)
+        --m_updateLock;
+    LayoutChanged();
+    EndSelectionUpdate();
+}
+
+void TCustomuxTreeList::UnlockUpdate()
+{
+    if (m_updateLock > 0)
+        --m_updateLock;
+    EndSelectionUpdate();
+}
+
+void TCustomuxTreeList::LayoutChanged()
+{
+    if (m_updateLock > 0)
+        return;
+    ++m_updateLock;
+    try {
+        RecalcMetrics();
+    } catch (...) {
+        --m_updateLock;
+        throw;
+    }
+    --m_updateLock;
+}
+
+void TCustomuxTreeList::BeginSelectionUpdate()
+{
+    if (m_selectionUpdate++ == 0)
+        m_selectionCountAtStart = GetSelectedCount();
+}
+
+void TCustomuxTreeList::EndSelectionUpdate()
+{
+    if (m_selectionUpdate > 0)
+        --m_selectionUpdate;
+}
+
+int TCustomuxTreeList::CompareSelectionItems(const TuxTreeListNode *a, const TuxTreeListNode *b) const
+{
+    std::less<const TuxTreeListNode *> less;
+    if (less(a, b))
+        return -1;
+    return less(b, a) ? 1 : 0;
+}
+
+// ---- focus and top node -----------------------------------------------------------
+
+void TCustomuxTreeList::SetFocusedColumn(int visibleIndex)
+{
+    if (visibleIndex == m_focusedColumn || visibleIndex < 0 || visibleIndex >= GetVisibleColumnCount())
+        return;
+    SetFocusedNodeColumn(m_focusedNode, visibleIndex, true);
+}
+
+int TCustomuxTreeList::GetFocusedColumn() const
+{
+    if (IsRowSelect())
+        return 0;
+    if (m_focusedColumn >= 0 && m_focusedColumn < GetVisibleColumnCount())
+        return m_focusedColumn;
+    return 0;
+}
+
+int TCustomuxTreeList::GetFocusedAbsoluteColumn()
+{
+    if (m_focusedAbsoluteColumnCache < 0)
+        m_focusedAbsoluteColumnCache = GetVisibleColumn(GetFocusedColumn());
+    return m_focusedAbsoluteColumnCache;
+}
+
+void TCustomuxTreeList::ChangeTopVisibleNode(TuxTreeListNode *node)
+{
+    m_topVisibleNode = node;
+    if (OnChangeTopVisibleNode)
+        OnChangeTopVisibleNode(*this, node);
+}
+
+void TCustomuxTreeList::MakeNodeVisible(TuxTreeListNode *node)
+{
+    if (!node)
+        return;
+    bool opened = false;
+    if (!node->IsVisible()) {
+        BeginUpdate();
+        opened = true;
+    }
+    auto body = [&] {
+        if (opened)
+            for (TuxTreeListNode *p = node->Parent(); p; p = p->Parent())
+                if (!p->Expanded())
+                    p->SetExpanded(true);
+        const int index = GetAbsoluteIndex(node);
+        const int top = GetTopIndex();
+        if (index >= top && index <= top + m_fullVisibleRowCount - 1 && !opened)
+            return;
+        if (index < top)
+            SetTopIndex(index);
+        else if (index > top + m_fullVisibleRowCount - 1)
+            SetTopIndex(GetTopIndexForLastRow(index));
+    };
+    try {
+        body();
+    } catch (...) {
+        if (opened)
+            EndUpdate();
+        throw;
+    }
+    if (opened)
+        EndUpdate();
+}
+
+void TCustomuxTreeList::InitFocusedAndTopNode()
+{
+    m_focusedNode = GetFirstNode();
+    ChangeTopVisibleNode(GetFirstNode());
+}
+
+void TCustomuxTreeList::ResetNodeReferences()
+{
+    ChangeTopVisibleNode(nullptr);
+    m_focusedNode = nullptr;
+    ForgetEditPosition();
+    m_selectionAnchor = nullptr;
+    m_selectionStartNode = nullptr;
+    m_dragNode = nullptr;
+    m_hotTrackNode = nullptr;
+}
+
+// ---- relative navigation -------------------------------------------------------------
+
+TuxTreeListNode *TCustomuxTreeList::GetRelativeNode(TuxTreeListNode *node, int kind, bool flag)
+{
+    if (!node)
+        return nullptr;
+    switch (kind) {
+    case 0:
+        return GetFirstNode();
+    case 1:
+        return node->GetPrevVisible();
+    case 2:
+        return flag ? node->GetNext() : GetNextVisibleNode(node);
+    case 3: {
+        TuxTreeListNode *last = GetLastNode();
+        if (flag)
+            while (last && last->GetLastChild())
+                last = last->GetLastChild();
+        return last;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+TuxTreeListNode *TCustomuxTreeList::GotoRelativeNode(int kind, bool flag)
+{
+    if (!m_focusedNode)
+        return nullptr;
+    const bool singleFollows = IsMultiSelect() && GetSelectedCount() == 1 && IsNodeSelected(m_focusedNode);
+    TuxTreeListNode *node = GetRelativeNode(m_focusedNode, kind, flag);
+    if (node) {
+        node->SetFocused(true);
+        if (singleFollows) {
+            ClearSelection();
+            node->SetSelected(true);
+        }
+    }
+    return node;
+}
+
+bool TCustomuxTreeList::IsBOF() const
+{
+    return m_roots.empty() || m_focusedNode == m_roots.front();
+}
+
+bool TCustomuxTreeList::IsEOF() const
+{
+    return m_roots.empty() || m_focusedNode == GetLastNode();
+}
+
+bool TCustomuxTreeList::IsFirstNode(const TuxTreeListNode *node) const
+{
+    return node && node == GetFirstNode();
+}
+
+bool TCustomuxTreeList::IsLastNode(const TuxTreeListNode *node) const
+{
+    return node && node == GetLastNode();
+}
+
+bool TCustomuxTreeList::IsFocusedOrEditing() const
+{
+    return IsControlFocused();
+}
+
+bool TCustomuxTreeList::IsControlFocused() const
+{
+    for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
+
+void TCustomuxTreeList::FullExpand()
+{
+    if (m_roots.empty())
+        return;
+    BeginUpdate();
+    try {
+        const TuxTreeListNodeList roots = m_roots;
+        for (TuxTreeListNode *node : roots)
+            node->Expand(true);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TCustomuxTreeList::FullCollapse()
+{
+    if (m_roots.empty())
+        return;
+    BeginUpdate();
+    try {
+        const TuxTreeListNodeList roots = m_roots;
+        for (TuxTreeListNode *node : roots)
+            node->Collapse(true);
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+// ---- node block ------------------------------------------------------------------------
+
+bool TCustomuxTreeList::FocusCollapsingNode(TuxTreeListNode *node)
+{
+    SetFocusedNodeColumn(node, GetFocusedColumn(), false);
+    return true;
+}
+
+bool TCustomuxTreeList::CanClickActivateEditor() const
+{
+    return m_optionsEx.contains(aoShowButtonAlways);
+}
+
+Variant TCustomuxTreeList::GetSortValue(TuxTreeListNode *, int)
+{
+    return Variant(QString());
+}
+
+void TCustomuxTreeList::NodeAdded(TuxTreeListNode *node)
+{
+    ForgetEditPosition();
+    if (!m_topVisibleNode)
+        ChangeTopVisibleNode(node);
+    if (!m_focusedNode)
+        m_focusedNode = m_topVisibleNode;
+    if (m_updateLock == 0) {
+        if (!m_loading && !m_destroying)
+            MarkFlatListChanged(node, false);
+        InvalidateNode(node->Parent() ? node->Parent() : node, true);
+    }
+}
+
+void TCustomuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblingOrParent,
+                                    TuxTreeListNode *nextVisible, bool wasLast, bool wasDisplayed)
+{
+    if (OnDeletion)
+        OnDeletion(*this, node);
+    if (m_clearingAll)
+        return;
+    if (IsNodeSelected(node))
+        SetNodeSelected(node, false);
+    if (m_roots.empty()) {
+        if (!m_destroying && !m_clearing)
+            ResetCaches();
+        ResetNodeReferences();
+        if (m_updateLock == 0 && !m_destroying) {
+            UpdateScrollBars();
+            update();
+        }
+        return;
+    }
+    TuxTreeListNode *repaint = nullptr;
+    if (node == m_topVisibleNode) {
+        ChangeTopVisibleNode(prevSiblingOrParent);
+        if (!m_topVisibleNode)
+            ChangeTopVisibleNode(nextVisible);
+        repaint = m_topVisibleNode;
+    }
+    if (node == m_focusedNode) {
+        m_focusedNode = prevSiblingOrParent ? prevSiblingOrParent : nextVisible;
+        if (!repaint)
+            repaint = m_focusedNode;
+    }
+    if (node == m_selectionStartNode)
+        m_selectionStartNode = nullptr;
+    if (node == m_selectionAnchor)
+        m_selectionAnchor = prevSiblingOrParent ? prevSiblingOrParent : nextVisible;
+    if (node == m_dragNode)
+        m_dragNode = nullptr;
+    if (node == m_hotTrackNode)
+        m_hotTrackNode = nullptr;
+    ForgetEditPosition();
+    if (wasDisplayed && m_updateLock == 0 && !m_destroying)
+        MarkFlatListChanged(node, true);
+    if (wasDisplayed) {
+        TuxTreeListNode *target = repaint ? repaint : (prevSiblingOrParent ? prevSiblingOrParent : nextVisible);
+        if (target)
+            InvalidateNode(target, true);
+    }
+}
+
+void TCustomuxTreeList::DeleteNodeColumnData(TuxTreeListNode *node, int index)
+{
+    // Text storage belongs to the descendants; the base class keeps none.
+}
+
+// ---- events ---------------------------------------------------------------------------------
+
+void TCustomuxTreeList::DoExpanding(TuxTreeListNode *node, bool &allow)
+{
+    if (OnExpanding)
+        OnExpanding(*this, node, allow);
+}
+
+void TCustomuxTreeList::DoCollapsing(TuxTreeListNode *node, bool &allow)
+{
+    if (OnCollapsing)
+        OnCollapsing(*this, node, allow);
+}
+
+void TCustomuxTreeList::DoExpanded(TuxTreeListNode *node)
+{
+    if (OnExpanded)
+        OnExpanded(*this, node);
+}
+
+void TCustomuxTreeList::DoCollapsed(TuxTreeListNode *node)
+{
+    if (OnCollapsed)
+        OnCollapsed(*this, node);
+}
+
+void TCustomuxTreeList::DoChangeNode(TuxTreeListNode *oldNode, TuxTreeListNode *newNode)
+{
+    if (OnChangeNode)
+        OnChangeNode(*this, oldNode, newNode);
+}
+
+void TCustomuxTreeList::DoChangeColumn(TuxTreeListNode *node, int column)
+{
+    if (OnChangeColumn)
+        OnChangeColumn(*this, node, column);
+}
+
+void TCustomuxTreeList::DoChangeLeftCoord()
+{
+    if (OnChangeLeftCoord)
+        OnChangeLeftCoord(*this);
+}
+
+void TCustomuxTreeList::DoEditing(TuxTreeListNode *node, bool &allow)
+{
+    if (OnEditing)
+        OnEditing(*this, node, allow);
+}
+
+void TCustomuxTreeList::DoEdited(TuxTreeListNode *node)
+{
+    if (OnEdited)
+        OnEdited(*this, node);
+}
+
+// ---- visible columns --------------------------------------------------------------------
+
+int TCustomuxTreeList::GetVisibleColumnCount() const
+{
+    int count = 0;
+    const int bands = GetVisibleBandCount();
+    for (int b = 0; b < bands; ++b)
+        for (int r = 0, rows = GetBandRowCount(b); r < rows; ++r)
+            count += GetRowColumnCount(b, r);
+    return count;
+}
+
+int TCustomuxTreeList::GetVisibleColumn(int visibleIndex) const
+{
+    if (visibleIndex < 0)
+        return -1;
+    const int bands = GetVisibleBandCount();
+    const int panelRows = GetHeaderPanelRowCount();
+    int n = 0;
+    for (int r = 0; r < panelRows; ++r)
+        for (int b = 0; b < bands; ++b) {
+            if (r >= GetBandRowCount(b))
+                continue;
+            const int count = GetRowColumnCount(b, r);
+            if (visibleIndex < n + count)
+                return GetColumnAt(b, r, visibleIndex - n);
+            n += count;
+        }
+    return -1;
+}
+
+int TCustomuxTreeList::GetColumnVisibleIndex(int column) const
+{
+    const int bands = GetVisibleBandCount();
+    const int panelRows = GetHeaderPanelRowCount();
+    int n = 0;
+    for (int r = 0; r < panelRows; ++r)
+        for (int b = 0; b < bands; ++b) {
+            if (r >= GetBandRowCount(b))
+                continue;
+            const int count = GetRowColumnCount(b, r);
+            for (int i = 0; i < count; ++i, ++n)
+                if (GetColumnAt(b, r, i) == column)
+                    return n;
+        }
+    return 0;
+}
+
+void TCustomuxTreeList::KeepDisplayWidths()
+{
+    if (IsBandHeaderWidth() && GetVisibleColumnCount() > 0 && GetVisibleBandCount() == 1) {
+        const int column = GetVisibleColumn(0);
+        SetColumnWidth(column, GetColumnDisplayWidth(column));
+    } else if (GetVisibleBandCount() > 0) {
+        SetVisibleBandWidth(0, GetBandDisplayWidth(0) + GetIndentAreaWidth());
+    }
+}
+
+// ---- row counting ---------------------------------------------------------------------
+
+void TCustomuxTreeList::CalcRowsInHeight(TuxTreeListNode *start, int height, int &visibleCount, int &fullVisibleCount)
+{
+    visibleCount = 0;
+    fullVisibleCount = 0;
+    int y = 0;
+    TuxTreeListNode *node = start;
+    while (node && y < height) {
+        const int h = GetRowHeight(node, m_rowLineHeight, false);
+        ++visibleCount;
+        if (y + h <= height)
+            ++fullVisibleCount;
+        y += h;
+        node = GetNextVisibleNode(node);
+    }
+    if (!node && y < height && start) {
+        // Rows that would scroll in from above at the end of the list.
+        for (TuxTreeListNode *up = start->GetPrevVisible(); up; up = up->GetPrevVisible()) {
+            const int h = GetRowHeight(up, m_rowLineHeight, false);
+            if (y + h > height)
+                break;
+            y += h;
+            ++visibleCount;
+            ++fullVisibleCount;
+        }
+    }
+    visibleCount = std::max(visibleCount, 1);
+    fullVisibleCount = std::max(fullVisibleCount, 1);
+}
+
+void TCustomuxTreeList::UpdateRowCount()
+{
+    TuxTreeListDrawInfo info;
+    CalcRectInfo(info);
+    CalcRowsInHeight(m_topVisibleNode, info.RowsRect.height(), m_visibleRowCount, m_fullVisibleRowCount);
+}
+
+void TCustomuxTreeList::GetVertScrollInfo(int &min, int &max, int &page, int &pos)
+{
+    const int count = GetAbsoluteCount();
+    min = 0;
+    max = count <= m_fullVisibleRowCount ? 0 : count - 1;
+    page = m_fullVisibleRowCount;
+    pos = std::max(GetTopIndex(), 0);
+}
+
+int TCustomuxTreeList::GetRowsHeight(int n)
+{
+    int height = 0;
+    TuxTreeListNode *node = m_topVisibleNode;
+    if (n < 0) {
+        for (int i = 0; i < -n && node; ++i) {
+            height += GetRowHeight(node, m_rowLineHeight, false);
+            node = GetNextVisibleNode(node);
+        }
+    } else {
+        for (int i = 0; i < n && node; ++i) {
+            node = node->GetPrevVisible();
+            if (node)
+                height += GetRowHeight(node, m_rowLineHeight, false);
+        }
+    }
+    return height;
+}
+
+int TCustomuxTreeList::GetTopIndexForLastRow(int index)
+{
+    TuxTreeListDrawInfo info;
+    CalcRectInfo(info);
+    const int area = info.RowsRect.height();
+    TuxTreeListNode *node = GetAbsoluteNode(index);
+    if (!node)
+        return std::max(index, 0);
+    int height = GetRowHeight(node, m_rowLineHeight, false);
+    int top = index;
+    for (TuxTreeListNode *up = node->GetPrevVisible(); up; up = up->GetPrevVisible()) {
+        const int h = GetRowHeight(up, m_rowLineHeight, false);
+        if (height + h > area)
+            break;
+        height += h;
+        --top;
+    }
+    return top;
+}
+
+void TCustomuxTreeList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_updateLock == 0 && !m_destroying) {
+        UpdateScrollBars();
+        FitScrollPositions();
+    }
+}

@@ -1,0 +1,518 @@
+#pragma once
+// TCustomuxTreeList: the abstract tree-list control. It owns the root nodes,
+// the display order of the rows and its flat lists, focus and top row, update
+// brackets, metrics, the layout record and hit testing. Everything about bands,
+// columns and cell values is asked through virtual operations that the
+// column-owning control (TCustomuxTreeListControl) answers.
+#include "treelist/tree/tllayout.h"
+#include "treelist/tree/tlnode.h"
+#include "treelist/tree/tloptions.h"
+
+#include <QFont>
+#include <QWidget>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class TCustomuxTreeList : public QWidget
+{
+public:
+    explicit TCustomuxTreeList(QWidget *parent = nullptr);
+    ~TCustomuxTreeList() override;
+
+    // ---- events (fired only when assigned) ----
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *, bool &)> OnExpanding;
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *, bool &)> OnCollapsing;
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *)> OnExpanded;
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *)> OnCollapsed;
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *, TuxTreeListNode *)> OnChangeNode;
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *, int)> OnChangeColumn;
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *)> OnChangeTopVisibleNode;
+    std::function<void(TCustomuxTreeList &)> OnChangeLeftCoord;
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *)> OnDeletion;
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *, TuxTreeListNode *, int &)> OnCompare;
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *, bool &)> OnEditing;
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *)> OnEdited;
+
+    // ---- root nodes ----
+    TuxTreeListNode *Add();
+    TuxTreeListNode *Insert(TuxTreeListNode *before);
+    void ClearNodes();
+    int GetCount() const { return int(m_roots.size()); }
+    TuxTreeListNode *GetItem(int index) const;
+    TuxTreeListNode *GetFirstNode() const { return m_roots.empty() ? nullptr : m_roots.front(); }
+    TuxTreeListNode *GetLastNode() const;
+    const TuxTreeListNodeList &RootNodes() const { return m_roots; }
+    TuxTreeListNodeList ExtraNodes;
+
+    // ---- display order and flat lists ----
+    int GetAbsoluteCount();
+    int GetAbsoluteIndex(const TuxTreeListNode *node);
+    TuxTreeListNode *GetAbsoluteNode(int index);
+    virtual TuxTreeListNode *GetNextVisibleNode(const TuxTreeListNode *node);
+    int GetFocusedAbsoluteIndex();
+    int GetTopIndex();
+    virtual void BuildFlatLists();
+    void MarkFlatListChanged(TuxTreeListNode *node, bool removed);
+    virtual void ResetCaches();
+    virtual void ResetRowHeights();
+    bool HasFlatList();
+    int FindFlatIndex(const TuxTreeListNode *node);
+
+    // ---- update brackets ----
+    void BeginUpdate();
+    void EndUpdate();
+    void UnlockUpdate();
+    void LayoutChanged();
+    int UpdateLock() const { return m_updateLock; }
+    bool IsLoading() const { return m_loading; }
+    bool IsDestroying() const { return m_destroying; }
+    bool IsClearingAll() const { return m_clearingAll; }
+
+    // ---- focus, top node, navigation ----
+    TuxTreeListNode *FocusedNode() const { return m_focusedNode; }
+    TuxTreeListNode *TopVisibleNode() const { return m_topVisibleNode; }
+    TuxTreeListNode *SelectionAnchor() const { return m_selectionAnchor; }
+    TuxTreeListNode *SelectionStartNode() const { return m_selectionStartNode; }
+    TuxTreeListNode *DragNode() const { return m_dragNode; }
+    TuxTreeListNode *HotTrackNode() const { return m_hotTrackNode; }
+    void SetDragNode(TuxTreeListNode *node) { m_dragNode = node; }
+    void SetSelectionAnchor(TuxTreeListNode *node) { m_selectionAnchor = node; }
+    void SetSelectionStartNode(TuxTreeListNode *node) { m_selectionStartNode = node; }
+    void SetHotTrackNode(TuxTreeListNode *node) { m_hotTrackNode = node; }
+    virtual void SetFocusedNodeColumn(TuxTreeListNode *node, int column, bool makeVisible);
+    virtual void SetFocusedAbsoluteIndex(int index);
+    void SetFocusedColumn(int visibleIndex);
+    int GetFocusedColumn() const;
+    int GetFocusedAbsoluteColumn();
+    virtual void ChangeTopVisibleNode(TuxTreeListNode *node);
+    void MakeNodeVisible(TuxTreeListNode *node);
+    virtual TuxTreeListNode *GetRelativeNode(TuxTreeListNode *node, int kind, bool flag);
+    TuxTreeListNode *GotoRelativeNode(int kind, bool flag);
+    bool GotoNext(bool flag) { return GotoRelativeNode(2, flag) != nullptr; }
+    bool GotoPrev(bool flag) { return GotoRelativeNode(1, flag) != nullptr; }
+    bool IsBOF() const;
+    bool IsEOF() const;
+    virtual bool IsFirstNode(const TuxTreeListNode *node) const;
+    virtual bool IsLastNode(const TuxTreeListNode *node) const;
+    virtual bool IsFocusedOrEditing() const;
+    bool IsControlFocused() const;
+    void FullExpand();
+    void FullCollapse();
+    void InitFocusedAndTopNode();
+    virtual void ResetNodeReferences();
+
+    // ---- node block (called by the nodes) ----
+    virtual bool FocusCollapsingNode(TuxTreeListNode *node);
+    virtual bool CanClickActivateEditor() const;
+    virtual void InvalidateNode(TuxTreeListNode *node, bool toBottom);
+    virtual bool CanSetNodeData() const { return true; }
+    virtual TuxTreeListNode *CreateNode() = 0;
+    virtual int GetNodeImageIndex(TuxTreeListNode *node) = 0;
+    virtual int GetNodeSelectedIndex(TuxTreeListNode *node) = 0;
+    virtual int GetNodeStateIndex(TuxTreeListNode *node) = 0;
+    virtual Variant GetNodeValue(TuxTreeListNode *node, int column) = 0;
+    virtual QString GetNodeString(TuxTreeListNode *node, int column) = 0;
+    virtual Variant GetSortValue(TuxTreeListNode *node, int column);
+    virtual void SetNodeImageIndex(TuxTreeListNode *node, int value) = 0;
+    virtual void SetNodeSelectedIndex(TuxTreeListNode *node, int value) = 0;
+    virtual void SetNodeStateIndex(TuxTreeListNode *node, int value) = 0;
+    virtual void SetNodeString(TuxTreeListNode *node, int column, const QString &value) = 0;
+    virtual void SetNodeValue(TuxTreeListNode *node, int column, const Variant &value) = 0;
+    virtual bool NodeHasChildren(TuxTreeListNode *node) const { return node && node->GetCount() != 0; }
+    virtual void NodeAdded(TuxTreeListNode *node);
+    virtual void NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblingOrParent,
+                             TuxTreeListNode *nextVisible, bool wasLast, bool wasDisplayed);
+    virtual void DeleteNodeColumnData(TuxTreeListNode *node, int index);
+
+    // ---- selection (the multi-selection is kept by the descendants) ----
+    virtual bool IsNodeSelected(const TuxTreeListNode *node) const { return false; }
+    virtual void SetNodeSelected(TuxTreeListNode *node, bool value) {}
+    virtual void ClearSelection() {}
+    virtual int GetSelectedCount() const { return 0; }
+    void BeginSelectionUpdate();
+    void EndSelectionUpdate();
+    virtual int CompareSelectionItems(const TuxTreeListNode *a, const TuxTreeListNode *b) const;
+
+    // ---- editing seams ----
+    virtual void EndEditing() {}
+    virtual void HideEditor() {}
+    void ForgetEditPosition() { m_editNode = nullptr; m_editColumn = -1; }
+    TuxTreeListState State() const { return m_state; }
+    virtual void SetState(TuxTreeListState state) { m_state = state; }
+
+    // ---- events dispatch ----
+    virtual void DoExpanding(TuxTreeListNode *node, bool &allow);
+    virtual void DoCollapsing(TuxTreeListNode *node, bool &allow);
+    virtual void DoExpanded(TuxTreeListNode *node);
+    virtual void DoCollapsed(TuxTreeListNode *node);
+    virtual void DoChangeNode(TuxTreeListNode *oldNode, TuxTreeListNode *newNode);
+    virtual void DoChangeColumn(TuxTreeListNode *node, int column);
+    virtual void DoChangeLeftCoord();
+    virtual void DoEditing(TuxTreeListNode *node, bool &allow);
+    virtual void DoEdited(TuxTreeListNode *node);
+
+    // ---- sorting ----
+    virtual void SortNodes(int level, int column, bool descending);
+    void SortNodeList(TuxTreeListNodeList *list, int column, bool descending);
+    virtual int GetSortedColumnCount() const { return 0; }
+    virtual bool IsSortedColumnDown(int i) const { return false; }
+    virtual int GetSortedColumnIndex(int i) const { return -1; }
+    virtual bool CanMultiSort(int column) const { return m_optionsEx.contains(aoMultiSort); }
+    virtual void ClearSorting() {}
+
+    // ---- options and properties ----
+    TuxTreeListOptions GetOptions() const { return m_options; }
+    TuxTreeListOptionsEx GetOptionsEx() const { return m_optionsEx; }
+    void SetOptions(TuxTreeListOptions value);
+    void SetOptionsEx(TuxTreeListOptionsEx value);
+    int DefaultRowHeight() const { return m_defaultRowHeight; }
+    bool IsDefaultRowHeightAssigned() const { return m_defaultRowHeightAssigned; }
+    void SetDefaultRowHeight(int value);
+    virtual void ChangeDefaultRowHeight(int value) { SetDefaultRowHeight(value); }
+    int CustomizingRowCount() const { return m_customizingRowCount; }
+    void SetCustomizingRowCount(int value) { m_customizingRowCount = value < 2 ? 2 : value; }
+    int FixedBandLineWidth() const { return m_fixedBandLineWidth; }
+    void SetFixedBandLineWidth(int value);
+    int RowSeparatorLineWidth() const { return m_rowSeparatorLineWidth; }
+    void SetRowSeparatorLineWidth(int value);
+    int IndentDesc() const { return m_indentDesc; }
+    void SetIndentDesc(int value);
+    int MaxRowLineCount() const { return m_maxRowLineCount; }
+    void SetMaxRowLineCount(int value);
+    int PreviewLines() const { return m_previewLines; }
+    void SetPreviewLines(int value);
+    int WaitForExpandNodeTime = 500;
+    bool AutoExpandOnSearch = true;
+    bool DblClkExpanding = true;
+    bool SimpleCustomizeBox = false;
+    bool ShowHiddenInCustomizeBox = false;
+    QString IniFileName, IniSectionName, RegistryPath;
+
+    bool ShowBands() const { return m_showBands; }
+    bool ShowHeader() const { return m_showHeader; }
+    bool ShowFooter() const { return m_showFooter; }
+    bool ShowGrid() const { return m_showGrid; }
+    bool ShowPreviewGrid() const { return m_showPreviewGrid; }
+    bool ShowRowFooter() const { return m_showRowFooter; }
+    bool ShowIndicator() const { return m_showIndicator; }
+    bool ShowRoot() const { return m_showRoot || m_paintStyle == psOutlook; }
+    bool ShowButtons() const { return m_showButtons; }
+    bool ShowLines() const { return m_showLines; }
+    bool ShowNewItemRow() const { return m_showNewItemRow; }
+    bool HideFocusRect() const { return m_hideFocusRect; }
+    bool HideSelection() const { return m_hideSelection; }
+    TuxTreeListPaintStyle PaintStyle() const { return m_paintStyle; }
+    TuxLookAndFeel LookAndFeel() const { return m_lookAndFeel; }
+    TuxScrollStyle ScrollBars() const { return m_scrollBars; }
+    TuxBorderStyle BorderStyle() const { return m_borderStyle; }
+    TuxTreeLineStyle TreeLineStyle() const { return m_treeLineStyle; }
+    void SetShowBands(bool v) { setLayoutFlag(m_showBands, v); }
+    void SetShowHeader(bool v) { setLayoutFlag(m_showHeader, v); }
+    void SetShowFooter(bool v) { setLayoutFlag(m_showFooter, v); }
+    void SetShowGrid(bool v) { setLayoutFlag(m_showGrid, v); }
+    void SetShowPreviewGrid(bool v) { setLayoutFlag(m_showPreviewGrid, v); }
+    void SetShowRowFooter(bool v) { setLayoutFlag(m_showRowFooter, v); }
+    void SetShowIndicator(bool v) { setLayoutFlag(m_showIndicator, v); }
+    void SetShowRoot(bool v) { setLayoutFlag(m_showRoot, v); }
+    void SetShowButtons(bool v) { m_showButtons = v; update(); }
+    void SetShowLines(bool v) { m_showLines = v; update(); }
+    void SetHideFocusRect(bool v) { m_hideFocusRect = v; update(); }
+    void SetHideSelection(bool v) { m_hideSelection = v; update(); }
+    void SetShowNewItemRow(bool v);
+    void SetPaintStyle(TuxTreeListPaintStyle v);
+    void SetLookAndFeel(TuxLookAndFeel v);
+    void SetScrollBars(TuxScrollStyle v) { m_scrollBars = v; }
+    void SetBorderStyle(TuxBorderStyle v) { m_borderStyle = v; }
+    void SetTreeLineStyle(TuxTreeLineStyle v) { m_treeLineStyle = v; update(); }
+    QFont BandFont() const { return m_bandFont; }
+    QFont HeaderFont() const { return m_headerFont; }
+    QFont PreviewFont() const { return m_previewFont; }
+    void SetBandFont(const QFont &f);
+    void SetHeaderFont(const QFont &f);
+    void SetPreviewFont(const QFont &f);
+    QSize ImagesSize;         // Width and Height of Images (0 without a list)
+    QSize StateImagesSize;    // the same for StateImages
+
+    // Behaviour queries from the options.
+    bool IsRowSelect() const { return m_options.contains(aoRowSelect); }
+    bool IsMultiSelect() const { return m_options.contains(aoMultiSelect); }
+    bool IsAutoWidth() const { return m_options.contains(aoAutoWidth); }
+    bool IsPreview() const { return m_options.contains(aoPreview) && m_previewLines != 0; }
+    bool IsCaseInsensitive() const { return m_options.contains(aoCaseInsensitive); }
+    bool IsAutoSort() const { return m_options.contains(aoAutoSort); }
+    bool IsEditingAllowed() const { return m_options.contains(aoEditing); }
+    bool IsTabThrough() const { return m_options.contains(aoTabThrough); }
+    bool IsAnsiSort() const { return m_optionsEx.contains(aoAnsiSort); }
+    bool IsMultiSort() const { return m_optionsEx.contains(aoMultiSort); }
+    bool IsShowHourGlass() const { return m_optionsEx.contains(aoShowHourGlass); }
+    bool IsRowAutoHeight() const { return m_optionsEx.contains(aoRowAutoHeight); }
+    bool IsAutoCalcPreviewLines() const { return m_optionsEx.contains(aoAutoCalcPreviewLines); }
+    bool IsBandPanelSizing() const { return m_optionsEx.contains(aoBandPanelSizing); }
+    bool IsHeaderPanelSizing() const { return m_optionsEx.contains(aoHeaderPanelSizing); }
+    bool IsRowSizing() const { return m_optionsEx.contains(aoRowSizing); }
+    bool IsColumnSizing(int column) const { return m_options.contains(aoColumnSizing) && CanSizeColumn(column); }
+    virtual bool IsBandHeaderWidth() const { return m_optionsEx.contains(aoBandHeaderWidth); }
+    bool IsHeaderWidthLimited() const { return m_optionsEx.contains(aoBandHeaderWidth) && !m_showBands; }
+    bool HasHorzScrollBar() const { return m_scrollBars == ssHorizontal || m_scrollBars == ssBoth; }
+    bool HasVertScrollBar() const { return m_scrollBars == ssVertical || m_scrollBars == ssBoth; }
+    virtual bool IsNewItemRowVisible() const { return m_showNewItemRow && m_newItemRowHeight > 0; }
+    virtual bool IsNewItemRowActive() const { return m_newItemRowActive; }
+    virtual void SetNewItemRowActive(bool value) { m_newItemRowActive = value; }
+    virtual bool IsShowRowFooter() const { return m_showRowFooter; }
+
+    // ---- layout queries answered by the descendants (base answers) ----
+    virtual int GetGroupPanelHeight() const { return 0; }
+    virtual int GetBandCount() const { return 0; }
+    virtual int GetVisibleBandCount() const { return 0; }
+    virtual int GetColumnCount() const { return 0; }
+    virtual int VisibleToAbsoluteBandIndex(int index) const { return index; }
+    virtual int AbsoluteToVisibleBandIndex(int index) const { return index; }
+    virtual TAlignment GetBandAlignment(int band) const { return taLeftJustify; }
+    virtual TAlignment GetVisibleBandAlignment(int band) const { return taLeftJustify; }
+    virtual TAlignment GetHeaderAlignment(int column) const { return taLeftJustify; }
+    virtual TAlignment GetColumnAlignment(TuxTreeListNode *node, int column) const { return taLeftJustify; }
+    virtual QString GetBandCaption(int band) const { return QString(); }
+    virtual QString GetVisibleBandCaption(int band) const { return QString(); }
+    virtual QString GetHeaderCaption(int column) const { return QString(); }
+    virtual QString GetColumnCaption(int column) const { return GetHeaderCaption(column); }
+    virtual QString GetCellText(TuxTreeListNode *node, int column) { return QString(); }
+    virtual QString GetPreviewText(TuxTreeListNode *node) { return QString(); }
+    virtual QString GetStatusText() const { return QString(); }
+    virtual QString GetFooterCellText(TuxTreeListNode *node, int column, int footerIndex) { return QString(); }
+    virtual int GetBandWidth(int band) const { return 0; }
+    virtual int GetVisibleBandWidth(int band) const { return 0; }
+    virtual int GetVisibleBandMinWidth(int band) const { return 0; }
+    virtual int GetColumnWidth(int column) const { return 0; }
+    virtual int GetColumnMinWidth(int column) const { return 0; }
+    virtual int GetIndentAreaWidth() const { return 0; }
+    virtual int GetFixedLeftBandIndex() const { return -1; }
+    virtual int GetFixedRightBandIndex() const { return -1; }
+    virtual int GetColumnAt(int visibleBand, int row, int position) const { return -1; }
+    virtual int GetColumnBandIndex(int column) const { return 0; }
+    virtual int GetColumnRowIndex(int column) const { return 0; }
+    virtual int GetColumnColIndex(int column) const { return 0; }
+    virtual int GetRowColumnCount(int visibleBand, int row) const { return 0; }
+    virtual int GetBandRowCount(int visibleBand) const { return 0; }
+    virtual int GetHeaderMaxLineCount(int column) const { return 1; }
+    virtual bool IsBandOnlyOwnColumns(int visibleBand) const { return false; }
+    virtual bool HasColumnFont(int column) const { return false; }
+    virtual QFont GetColumnFont(int column) const { return font(); }
+    virtual bool IsColumnMultiLine(int column) const { return false; }
+    virtual bool IsExistFooterCell(int column) const { return false; }
+    virtual bool IsLevelFooter(int level) const { return false; }
+    virtual bool IsGroupNode(TuxTreeListNode *node) const { return false; }
+    virtual bool IsStatusPanelVisible() const { return false; }
+    virtual bool KeepScrollBars() const { return false; }
+    virtual bool IsColumnTabStop(int column) const { return true; }
+    virtual bool CanSizeBand(int visibleBand) const { return true; }
+    virtual bool CanSizeColumn(int column) const { return true; }
+    virtual bool CanCacheRowHeight() const { return true; }
+    virtual bool IsEditDataActive() const { return true; }
+    virtual TuxTreeListColumnSort GetColumnSorted(int column) { return csNone; }
+    virtual int GetIndicatorKind(TuxTreeListNode *node, bool selected);
+    virtual int GetGrIndicatorWidth() const { return 12; }
+    virtual int GetColumnLineHeight(int column) const;
+    int GetMaxColumnLineHeight() const;
+    virtual bool CalcRowLineHeight(const QString &text, int width, int textHeight, int &lineHeight, int &lineCount) { return false; }
+    virtual int GetBandMaxRowCount() const { return 5; }
+    virtual int GetBandPanelRowCount() const { return 1; }
+    virtual int GetHeaderPanelMaxRowCount() const { return 4; }
+    virtual int GetHeaderPanelRowCount() const { return 1; }
+    virtual int GetHeaderMinRowCount() const { return 1; }
+    virtual void SetBandRowCount(int value) {}
+    virtual void SetVisibleBandWidth(int visibleBand, int width) {}
+    virtual void SetHeaderPanelRowCount(int value) {}
+    virtual void SetColumnWidth(int column, int width) {}
+    virtual void ScaleHiddenBandWidths(int numerator, int denominator) {}
+    virtual void ScaleHiddenColumnWidths(int visibleBand, int numerator, int denominator) {}
+    virtual void AfterNodesChanged() {}
+    virtual void ResetColumnWidths() {}
+    virtual void ColumnsChanged() {}
+    virtual void CalcColumnWidths() {}
+    virtual void CalcAutoHeaderPanelRowCount() {}
+    virtual void AfterLayoutChanged() {}
+    virtual void LoadStoredLayout() {}
+    virtual void SaveStoredLayout() {}
+    virtual void DoColumnClick(int column) {}
+    virtual void DoBandClick(int visibleBand) {}
+    virtual void KeepDisplayWidths();
+
+    // ---- visible columns ----
+    int GetVisibleColumnCount() const;
+    int GetVisibleColumn(int visibleIndex) const;
+    int GetColumnVisibleIndex(int column) const;
+
+    // ---- metrics, widths, heights and scrolling ----
+    void RecalcMetrics();
+    int GetBandMinWidth(int visibleBand) const;
+    int GetBandPreferredWidth(int visibleBand) const;
+    int GetBandDisplayWidth(int visibleBand) const;
+    int GetDataWidth() const;
+    virtual int GetColumnDisplayWidth(int column) const;
+    std::vector<int> GetRowDisplayWidths(int visibleBand, int row) const;
+    int GetRowWidthSum(int visibleBand, int row) const;
+    int GetRowMinWidthSum(int visibleBand, int row) const;
+    int GetScrollableWidth() const;
+    TuxRect GetScrollableAreaRect() const;
+    int GetScrollableAreaWidth() const { return GetScrollableAreaRect().width(); }
+    int GetBandOffset(int visibleBand) const;
+    TuxRect GetBandsClientRect() const;
+    int GetHeaderRowSpan(int visibleBand, int row, int position) const;
+    int GetRowHeight(TuxTreeListNode *node, int lineHeight, bool recalculate);
+    int GetRowLineCount(TuxTreeListNode *node, int &lineHeight);
+    int GetPreviewLineCount(TuxTreeListNode *node);
+    int GetRowSeparatorLineWidth() const { return m_rowSeparatorLineWidth < 1 ? 1 : m_rowSeparatorLineWidth; }
+    int GetRowFooterCount(TuxTreeListNode *node) const;
+    int GetRowFooterLevel(TuxTreeListNode *node, int i) const;
+    int GetRowFooterBelowCount(TuxTreeListNode *node, int level) const;
+    void GetIndentWidths(TuxTreeListNode *node, int &textIndent, int &contentIndent);
+    int GetNodeContentWidth(TuxTreeListNode *node);
+    bool IsRowAutoHeightActive() const;
+    int GetMinRowLineHeight() const { return m_textHeight + 3; }
+    int GetBandPanelHeight(int rowCount) const;
+    int LeftCoord() const { return m_leftCoord; }
+    void SetLeftCoord(int x);
+    void SetTopIndex(int index);
+    void MakeBandVisible(int visibleBand);
+    void MakeColumnVisible(int visibleIndex);
+    void FitScrollPositions();
+    void UpdateScrollBars();
+    void UpdateHorzScrollBar();
+    void UpdateVertScrollBar();
+    virtual void UpdateRowCount();
+    virtual void GetVertScrollInfo(int &min, int &max, int &page, int &pos);
+    void CalcRowsInHeight(TuxTreeListNode *start, int height, int &visibleCount, int &fullVisibleCount);
+    int GetVisibleRowCount() const { return m_visibleRowCount; }
+    int FullVisibleRowCount() const { return m_fullVisibleRowCount; }
+    int GetRowsHeight(int n);
+    int GetTopIndexForLastRow(int index);
+    void HideDragFeedback() { ++m_dragFeedbackHidden; }
+    void ShowDragFeedback() { if (m_dragFeedbackHidden > 0) --m_dragFeedbackHidden; }
+
+    struct ScrollBarInfo { int Min = 0, Max = 0, Page = 0, Pos = 0; };
+    const ScrollBarInfo &HorzScrollInfo() const { return m_horzScroll; }
+    const ScrollBarInfo &VertScrollInfo() const { return m_vertScroll; }
+
+    // Metrics (valid after the first layout).
+    int TextHeight() const { return m_textHeight; }
+    int BandLineHeight() const { return m_bandLineHeight; }
+    int BandPanelHeight() const { return m_bandPanelHeight; }
+    int HeaderLineHeight() const { return m_headerLineHeight; }
+    int HeaderPanelHeight() const { return m_headerPanelHeight; }
+    int FooterLineHeight() const { return m_footerLineHeight; }
+    int FooterHeight() const { return m_footerHeight; }
+    int RowFooterHeight() const { return m_rowFooterHeight; }
+    int StatusPanelHeight() const { return m_statusPanelHeight; }
+    int IndicatorWidth() const { return m_indicatorWidth; }
+    int RowLineHeight() const { return m_rowLineHeight; }
+    int MinRowLineHeight() const { return m_minRowLineHeight; }
+    int NewItemRowHeight() const { return m_newItemRowHeight; }
+    int PreviewLineHeight() const { return m_previewLineHeight; }
+    static constexpr int Indent = 16;
+
+    // ---- layout record and hit testing ----
+    void CalcRectInfo(TuxTreeListDrawInfo &info);
+    void CalcDrawInfo(TuxTreeListDrawInfo &info);
+    void FreeDrawInfo(TuxTreeListDrawInfo &info);
+    static bool IsRectsOverlap(int a, int b, int c, int d);
+    TuxRect GetCellRect(TuxTreeListNode *node, int visibleColumn);
+    TuxRect GetNodeRect(TuxTreeListNode *node);
+    TuxRect GetNodeRectToBottom(TuxTreeListNode *node);
+    TuxRect GetRowsAreaRect();
+    virtual void GetHitInfo(QPoint p, TuxTreeListHitInfo &info);
+    uint8_t GetHitTestCode(int x, int y);
+    TuxTreeListNode *GetNodeAt(int x, int y);
+    TuxTreeListHitInfo LastHitInfo;
+
+    // ---- text lines ----
+    QString GetHeaderLineText();
+    QString GetNodeLineText(TuxTreeListNode *node);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void PrepareForDestroy();
+    void setLayoutFlag(bool &flag, bool value);
+    void markLoaded() { m_loading = false; }
+
+    bool m_destroying = false;
+    bool m_loading = false;
+
+private:
+    friend class TuxTreeListNode;
+    void rootLeft(TuxTreeListNode *node);
+    void scrollSpanIntoView(int left, int right);
+    void walkCount(const TuxTreeListNode *node, int &count) const;
+    void fillFlatLists();
+    void resetRowHeightsOf(TuxTreeListNode *node);
+    void sortLevel(TuxTreeListNodeList *list, int depth, int level, int column, bool descending);
+    void hitTreePart(const TuxTreeListDrawInfo &info, int rowTop, int rowHeight, TuxTreeListNode *node,
+                     int x, int y, TuxTreeListHitInfo &hit);
+    int findHeaderColumnAt(const TuxTreeListDrawInfo &info, int x, int y, int rowTop, int row) const;
+
+    TuxTreeListNodeList m_roots;
+    int m_updateLock = 0;
+    TuxTreeListNode *m_focusedNode = nullptr;
+    TuxTreeListNode *m_selectionStartNode = nullptr;
+    TuxTreeListNode *m_topVisibleNode = nullptr;
+    TuxTreeListNode *m_dragNode = nullptr;
+    TuxTreeListNode *m_selectionAnchor = nullptr;
+    TuxTreeListNode *m_hotTrackNode = nullptr;
+    TuxTreeListNode *m_editNode = nullptr;
+    int m_editColumn = -1;
+    bool m_mouseSelect1 = false, m_mouseSelect2 = false, m_mouseSelect3 = false;
+    TuxTreeListState m_state = tsNormal;
+
+    // Flat lists: the display list and the address index (node, display
+    // index) ordered by std::less on node pointers. They are filled on first
+    // use after BuildFlatLists asked for them.
+    TuxTreeListNodeList m_flatDisplay;
+    std::vector<std::pair<const TuxTreeListNode *, int>> m_flatIndex;
+    bool m_flatWanted = false;
+    bool m_flatBuilt = false;
+    bool m_flatValid = false;
+    TuxTreeListNode *m_pendingNode = nullptr;
+    bool m_pendingRemoved = false;
+    bool m_pendingDisplayed = false;
+    int m_flatLock = 0;
+
+    int m_selectionUpdate = 0;
+    int m_selectionCountAtStart = 0;
+    bool m_clearing = false;
+    bool m_clearingAll = false;
+    int m_focusedColumn = -1;
+    int m_focusedAbsoluteColumnCache = -1;
+    bool m_newItemRowActive = false;
+
+    TuxTreeListOptions m_options = TuxTreeListOptions::fromValue(kDefaultTreeListOptions);
+    TuxTreeListOptionsEx m_optionsEx = TuxTreeListOptionsEx::fromValue(kDefaultTreeListOptionsEx);
+    int m_defaultRowHeight = 18;
+    bool m_defaultRowHeightAssigned = false;
+    int m_customizingRowCount = 11;
+    int m_fixedBandLineWidth = 2;
+    int m_rowSeparatorLineWidth = 1;
+    int m_indentDesc = 20;
+    int m_maxRowLineCount = -1;
+    int m_previewLines = 2;
+    bool m_showBands = false, m_showHeader = true, m_showFooter = false, m_showGrid = false;
+    bool m_showPreviewGrid = true, m_showRowFooter = false, m_showIndicator = false;
+    bool m_showRoot = true, m_showButtons = true, m_showLines = true, m_showNewItemRow = false;
+    bool m_hideFocusRect = true, m_hideSelection = true;
+    TuxTreeListPaintStyle m_paintStyle = psStandard;
+    TuxLookAndFeel m_lookAndFeel = lfStandard;
+    TuxScrollStyle m_scrollBars = ssBoth;
+    TuxBorderStyle m_borderStyle = bsSingle;
+    TuxTreeLineStyle m_treeLineStyle = tlDot;
+    QFont m_bandFont, m_headerFont, m_previewFont;
+
+    // Metrics.
+    int m_textHeight = 11, m_bandLineHeight = 11, m_bandPanelHeight = 0;
+    int m_headerLineHeight = 18, m_headerPanelHeight = 18;
+    int m_footerLineHeight = 18, m_footerHeight = 0, m_rowFooterHeight = 18, m_statusPanelHeight = 0;
+    int m_indicatorWidth = 0, m_rowLineHeight = 18, m_minRowLineHeight = 18, m_newItemRowHeight = 0;
+    int m_previewLineHeight = 11, m_digitWidth = 7;
+    int m_leftCoord = 0;
+    int m_visibleRowCount = 1, m_fullVisibleRowCount = 1;
+    int m_dragFeedbackHidden = 0;
+    ScrollBarInfo m_horzScroll, m_vertScroll;
+};
