@@ -43,13 +43,13 @@ void TCustomuxTreeList::hitTreePart(const TuxTreeListDrawInfo &info, int rowTop,
     const bool hasState = node->GetStateIndex() != -1;
     int stateLeft = (level + 1) * Indent - (outlookLeaf ? Indent : 0);
     if (hasState)
-        state = span(stateLeft, StateImagesSize.width());
+        state = span(stateLeft, std::max(StateImagesSize.width(), 0));
     const bool hasImage = node->GetSelectedIndex() != -1 || node->GetImageIndex() != -1;
     if (hasImage) {
         if (hasState)
-            image = span(stateLeft + StateImagesSize.width(), ImagesSize.width());
+            image = span(stateLeft + std::max(StateImagesSize.width(), 0), std::max(ImagesSize.width(), 0));
         else
-            image = span((level + 1) * Indent - (outlookLeaf ? Indent : 0), std::max(ImagesSize.width() - 1, 0));
+            image = span((level + 1) * Indent - (outlookLeaf ? Indent : 0), std::max(std::max(ImagesSize.width(), 0) - 1, 0));
     }
     int indentRight = clipRight;
     if (hasButton)
@@ -318,7 +318,7 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
         } else {
             int textIndent = 0, contentIndent = 0;
             GetIndentWidths(row.Node, textIndent, contentIndent);
-            const int treeRight = info.RowsRect.Left + std::min(textIndent, info.FirstBandWidth)
+            const int treeRight = info.RowsRect.Left + std::min(contentIndent, info.FirstBandWidth)
                 - (GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0);
             if (x < treeRight)
                 hitTreePart(info, top, row.RowHeight, row.Node, x, y, hit);

@@ -429,7 +429,7 @@ void TCustomuxTreeList::GetIndentWidths(TuxTreeListNode *node, int &textIndent, 
         textIndent = Indent * level;
     if (!ShowRoot())
         textIndent -= Indent;
-    contentIndent = textIndent + (node->GetStateIndex() != -1 ? StateImagesSize.width() : 0) + ImagesSize.width();
+    contentIndent = textIndent + (node->GetStateIndex() != -1 ? std::max(StateImagesSize.width(), 0) : 0) + std::max(ImagesSize.width(), 0);
 }
 
 int TCustomuxTreeList::GetNodeContentWidth(TuxTreeListNode *node)

@@ -231,8 +231,8 @@ public:
     void SetBandFont(const QFont &f);
     void SetHeaderFont(const QFont &f);
     void SetPreviewFont(const QFont &f);
-    QSize ImagesSize;         // Width and Height of Images (0 without a list)
-    QSize StateImagesSize;    // the same for StateImages
+    QSize ImagesSize{0, 0};       // Width and Height of Images (0 without a list)
+    QSize StateImagesSize{0, 0};    // the same for StateImages
 
     // Behaviour queries from the options.
     bool IsRowSelect() const { return m_options.contains(aoRowSelect); }
