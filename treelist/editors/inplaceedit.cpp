@@ -895,6 +895,18 @@ void TuxInplaceEdit::MouseDown(TMouseButton button, TShiftState shift, int x, in
     TCustomControl::MouseDown(button, shift, x, y);
 }
 
+void TuxInplaceEdit::MouseMove(TShiftState shift, int x, int y)
+{
+    // The class decides the cursor over the client area.
+    std::unique_ptr<TuxEditViewData> vd = CreateViewData(false);
+    const TCursor c = m_class->GetCursor(x, y, *vd);
+    if (c != 0)
+        setCursor(CursorOf(c));
+    else
+        unsetCursor();
+    TCustomControl::MouseMove(shift, x, y);
+}
+
 void TuxInplaceEdit::DblClick()
 {
     if (IsInplace() && m_host)

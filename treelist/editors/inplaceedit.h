@@ -292,6 +292,7 @@ protected:
     void Paint() override;
     void NCPaint(TCanvas &canvas) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
     void DblClick() override;
     bool DoMouseWheel(TShiftState shift, int wheelDelta, const TPoint &mousePos) override;
     void MouseEnter() override;

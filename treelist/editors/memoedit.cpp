@@ -140,7 +140,12 @@ const TuxInplaceEditClass &TuxInplaceMemoEdit::ClassType()
 }
 
 TuxInplaceMemoEdit::TuxInplaceMemoEdit(TCustomuxContainer *host, QWidget *parent)
-    : TuxInplaceTextEdit(ClassType(), host, parent), m_lines(this)
+    : TuxInplaceMemoEdit(ClassType(), host, parent)
+{
+}
+
+TuxInplaceMemoEdit::TuxInplaceMemoEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
+    : TuxInplaceTextEdit(cls, host, parent), m_lines(this)
 {
     SetAutoSize(false);
     SetSelectionBar(true);
@@ -149,11 +154,6 @@ TuxInplaceMemoEdit::TuxInplaceMemoEdit(TCustomuxContainer *host, QWidget *parent
         SetAutoSelect(false);
     }
     RecreateTextWindow();
-}
-
-bool TuxInplaceMemoEdit::MultiLineWindow() const
-{
-    return true;
 }
 
 void TuxInplaceMemoEdit::RecreateTextWindow()

@@ -48,6 +48,7 @@ class TuxInplaceMemoEditClass : public TuxInplaceTextEditClass
 public:
     QString ClassName() const override { return QStringLiteral("TuxInplaceMemoEdit"); }
     TuxInplaceEdit *Create(TCustomuxContainer *host, QWidget *parent = nullptr) const override;
+    bool MultiLineText() const override { return true; }
 };
 
 class TuxInplaceMemoEdit : public TuxInplaceTextEdit
@@ -84,10 +85,10 @@ public:
     bool WholeTextSelected();
 
 protected:
+    TuxInplaceMemoEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
     void KeyDown(Word &key, TShiftState shift) override;
     unsigned GetDlgCode() override;
     void RecreateTextWindow() override;
-    bool MultiLineWindow() const override;
 
 private:
     friend class TuxMemoStrings;

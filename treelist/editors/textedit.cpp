@@ -124,7 +124,8 @@ void TuxInplaceTextEdit::CreateTextWindow()
         return;
     m_creatingWindow = true;
     const QString text = TuxInplaceEdit::WindowText();
-    m_textBox = new TTextBox(this, MultiLineWindow());
+    const auto *textClass = dynamic_cast<const TuxInplaceTextEditClass *>(&EditClass());
+    m_textBox = new TTextBox(this, textClass && textClass->MultiLineText());
     QWidget *w = m_textBox->Widget();
     setFocusProxy(w);
     w->setContextMenuPolicy(Qt::NoContextMenu);

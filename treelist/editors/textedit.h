@@ -26,6 +26,8 @@ public:
     TuxInplaceEdit *Create(TCustomuxContainer *host, QWidget *parent = nullptr) const override;
     std::unique_ptr<TuxEditViewData> CreateViewDataObject() const override;
     bool DrawContent(TCanvas &canvas, const TRect &rect, bool inWindow, TuxEditViewData &viewData) const override;
+    // Whether the editors of the class edit several lines (the memo).
+    virtual bool MultiLineText() const { return false; }
 };
 
 class TuxInplaceTextEdit : public TuxInplaceEdit
@@ -114,8 +116,6 @@ public:
 protected:
     TuxInplaceTextEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
 
-    // Whether the text window has several lines (the memo).
-    virtual bool MultiLineWindow() const { return false; }
     // Creates the text window (CreateWnd) and applies every property to it.
     virtual void CreateTextWindow();
     // Applies properties that need a new window (alignment, selection bar, ...).

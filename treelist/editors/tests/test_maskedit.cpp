@@ -188,3 +188,28 @@ TEST(MaskEdit, ChangingTheMaskKeepsTheValue)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MaskEdit, OddMasksLeaveTheEditorUsable)
+{
+    ErrorRecorder errors;
+    DialogAnswerer dialogs;
+    const char *masks[] = {"\\", ";", ";;;", "!", "<>", "0;", "\\\\\\", "99;0;", ";0;_"};
+    for (const char *m : masks) {
+        SCOPED_TRACE(m);
+        MaskFixture f(QString::fromUtf8(m), Variant(QStringLiteral("12")));
+        typeText(QStringLiteral("3a"));
+        typeKey(Qt::Key_Backspace);
+        typeKey(Qt::Key_Delete);
+        typeKey(Qt::Key_Home);
+        typeKey(Qt::Key_End);
+        Variant v;
+        f.edit->GetEditValue(v);
+        EXPECT_LE(f.edit->GetEditText().size(), qMax(2, f.edit->MaskLength()) + 2);
+        typeKey(Qt::Key_Escape);
+        EXPECT_FALSE(f.edit->Modified());
+    }
+}
+
+} // namespace
