@@ -533,11 +533,16 @@ bool TGIFImage::Parse(TGifReader &reader)
     m_imageSurface = QImage();
     m_bufferSurface = QImage();
     if (!HeaderOnly) {
-        m_imageSurface = QImage(Width, Height, QImage::Format_RGB32);
+        const TgfFrame *first = Frame(1);
         m_maskSurface = QImage();
-        if (m_imageSurface.isNull())
-            throw EGifRejected();
-        m_imageSurface.fill(qRgb(0, 0, 0));
+        if (!first->Transparent && first->Left == 0 && first->Top == 0 && first->Width == Width && first->Height == Height) {
+            m_imageSurface = first->Image; // ComposeFrame shares frame 1's pixels
+        } else {
+            m_imageSurface = QImage(Width, Height, QImage::Format_RGB32);
+            if (m_imageSurface.isNull())
+                throw EGifRejected();
+            m_imageSurface.fill(qRgb(0, 0, 0));
+        }
         if (Transparent) {
             m_maskSurface = QImage(Width, Height, QImage::Format_Grayscale8);
             if (m_maskSurface.isNull())
@@ -567,6 +572,14 @@ void TGIFImage::ComposeFrame()
         return;
     NeedsBackground = Frame(1)->Disposal < 2 && CurrentFrame == 1;
     const QRect area(f->Left, f->Top, f->Width, f->Height);
+    if (!f->Transparent && area == m_imageSurface.rect() && f->Disposal != 3) {
+        // An opaque frame over the whole picture: the surface shares its pixels
+        // until something draws on it.
+        m_imageSurface = f->Image;
+        if (Transparent)
+            m_maskSurface.fill(0);
+        return;
+    }
     if (f->Disposal == 3) {
         f->SavedArea = m_imageSurface.copy(area);
         if (Transparent)
