@@ -121,10 +121,21 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
     if (::close(out) != 0 && !err)
         err = errno;
     if (!err && !cancelled && !overwrite) {
-        // link() refuses an existing name, so a file that appeared meanwhile survives.
-        if (::link(tmpName.data(), dst.constData()) != 0)
-            err = errno;
-        ::unlink(tmpName.data());
+        // link() refuses an existing name, so a file that appeared meanwhile
+        // survives; file systems without hard links (FAT, some network shares)
+        // take a no-replace rename instead, or a rename after a last test.
+        if (::link(tmpName.data(), dst.constData()) == 0) {
+            ::unlink(tmpName.data());
+        } else if (errno == EEXIST) {
+            err = EEXIST;
+        } else if (::renameat2(AT_FDCWD, tmpName.data(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                err = EEXIST;
+            else if (::access(dst.constData(), F_OK) == 0)
+                err = EEXIST;
+            else if (::rename(tmpName.data(), dst.constData()) != 0)
+                err = errno;
+        }
     } else if (!err && !cancelled) {
         if (::rename(tmpName.data(), dst.constData()) != 0)
             err = errno;
