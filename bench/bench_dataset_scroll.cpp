@@ -140,6 +140,7 @@ int runDataset(const QString &folder)
     const double firstMs = ms(t);
     t.restart();
     q.Last();
+    chars += readRow(q);
     const double reachLastMs = ms(t);
     for (int i = 0; i < kScreen && !q.Bof(); ++i) {
         chars += readRow(q);
@@ -172,6 +173,8 @@ int runModel(const QString &folder)
     while (model.canFetchMore())
         model.fetchMore();
     const int count = model.rowCount();
+    for (int c = 0; c < model.columnCount(); ++c)
+        chars += int(model.data(model.index(count - 1, c)).toString().size());
     const double reachLastMs = ms(t);
     for (int r = count - 1; r >= 0 && r >= count - kScreen; --r)
         for (int c = 0; c < model.columnCount(); ++c)
@@ -237,7 +240,7 @@ int main(int argc, char **argv)
     };
     line("TQuery (lazy)", d);
     line("QSqlQueryModel", m);
-    std::printf("reaching the last row: %.0fx faster than QSqlQueryModel\n",
+    std::printf("reaching (and reading) the last row: %.0fx faster than QSqlQueryModel\n",
                 m.reachLastMs / std::max(d.reachLastMs, 0.001));
     std::printf("targets: first screen < 50 ms: %s; last screen < 100 ms: %s; peak < 100 MB: %s; >= 10x: %s\n",
                 d.firstMs < 50 ? "yes" : "NO", d.lastMs < 100 ? "yes" : "NO", d.peakKb < 100 * 1024 ? "yes" : "NO",

@@ -59,7 +59,6 @@ void TDataLink::updateRange()
         return;
     }
     const int pos = ds->m_pos;
-    const int n = ds->virtualCount();
     if (pos < 0) {
         m_first = 0;
         return;
@@ -68,8 +67,8 @@ void TDataLink::updateRange()
         m_first = pos;
     else if (pos >= m_first + m_bufferCount)
         m_first = pos - m_bufferCount + 1;
-    if (m_first + m_bufferCount > n)
-        m_first = std::max(0, n - m_bufferCount);
+    if (m_first > 0 && !ds->rowExists(m_first + m_bufferCount - 1))
+        m_first = std::max(0, ds->virtualCount() - m_bufferCount);
 }
 
 void TDataLink::setBufferCount(int count)
@@ -89,7 +88,10 @@ int TDataLink::RecordCount() const
     TDataSet *ds = DataSet();
     if (!m_active || !ds)
         return 0;
-    return std::clamp(ds->virtualCount() - m_first, 0, m_bufferCount);
+    int n = 0;
+    while (n < m_bufferCount && ds->rowExists(m_first + n))
+        ++n;
+    return n;
 }
 
 int TDataLink::ActiveRecord() const
@@ -105,8 +107,7 @@ void TDataLink::setActiveRecord(int index)
     TDataSet *ds = DataSet();
     if (!m_active || !ds)
         return;
-    const int n = ds->virtualCount();
-    if (index < 0 || index >= m_bufferCount || m_first + index >= n)
+    if (index < 0 || index >= m_bufferCount || !ds->rowExists(m_first + index))
         throw EListError(QStringLiteral("Datensatzpuffer: Index %1 außerhalb des Bereichs").arg(index));
     ds->m_activePos = m_first + index;
 }

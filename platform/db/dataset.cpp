@@ -155,14 +155,14 @@ void TDataSet::Open()
     m_cachedRows.clear();
     m_cachedDeleted.clear();
     m_cachedInserted.clear();
-    const int n = virtualCount();
-    m_pos = m_activePos = n > 0 ? 0 : -1;
+    const bool any = rowExists(0);
+    m_pos = m_activePos = any ? 0 : -1;
     m_bof = true;
-    m_eof = n == 0;
+    m_eof = !any;
     m_bufferFirst = 0;
     setState(dsBrowse);
     doAfter(AfterOpen);
-    if (n > 0)
+    if (any)
         doAfter(AfterScroll);
 }
 
@@ -179,6 +179,7 @@ void TDataSet::Close()
     m_fieldDefs.clear();
     m_pos = m_activePos = -1;
     m_bof = m_eof = true;
+    cursorClosed();
     doAfter(AfterClose);
 }
 
@@ -193,12 +194,11 @@ void TDataSet::reopenCursor(bool keepPosition)
     m_cachedDeleted.clear();
     m_cachedInserted.clear();
     m_pending.clear();
-    const int n = virtualCount();
     int pos = keep.isEmpty() ? -1 : virtualPositionOfId(keep);
     if (pos < 0) {
-        pos = n > 0 ? 0 : -1;
+        pos = rowExists(0) ? 0 : -1;
         m_bof = true;
-        m_eof = n == 0;
+        m_eof = pos < 0;
     } else {
         m_bof = m_eof = false;
     }
@@ -215,11 +215,10 @@ void TDataSet::Refresh()
     const QString keep = m_pos >= 0 ? rowId(m_pos) : QString();
     const int oldPos = m_pos;
     m_cursor->invalidate();
-    const int n = virtualCount();
     int pos = keep.isEmpty() ? -1 : virtualPositionOfId(keep);
     if (pos < 0)
-        pos = std::min(std::max(oldPos, 0), n - 1);
-    if (n == 0) {
+        pos = clampPosition(oldPos);
+    if (pos < 0) {
         m_bof = m_eof = true;
     } else if (pos != oldPos) {
         m_bof = m_eof = false;
@@ -250,9 +249,11 @@ int TDataSet::realPosition(int vp) const
         if (vp > m_insertPos)
             --vp;
     }
-    const int real = m_cursor->count() - int(m_cachedDeleted.size());
-    if (vp >= real)
-        return vp - real < int(m_cachedInserted.size()) ? -3 - (vp - real) : -1;
+    if (!m_cachedInserted.empty()) {
+        const int real = m_cursor->count() - int(m_cachedDeleted.size());
+        if (vp >= real)
+            return vp - real < int(m_cachedInserted.size()) ? -3 - (vp - real) : -1;
+    }
     for (int d : m_cachedDeleted) {
         if (d <= vp)
             ++vp;
@@ -390,9 +391,26 @@ QStringList TDataSet::FieldNames() const
 
 // ---------------------------------------------------------------- navigation
 
+bool TDataSet::rowExists(int vp) const
+{
+    if (vp < 0 || !m_cursor)
+        return false;
+    if ((m_state == dsInsert && m_insertPos >= 0) || !m_cachedDeleted.empty() || !m_cachedInserted.empty())
+        return vp < virtualCount();
+    return m_cursor->hasRow(vp);
+}
+
+int TDataSet::clampPosition(int vp) const
+{
+    if (vp <= 0)
+        return rowExists(0) ? 0 : -1;
+    if (rowExists(vp))
+        return vp;
+    return virtualCount() - 1;
+}
+
 void TDataSet::fixBuffers()
 {
-    const int n = virtualCount();
     if (m_pos < 0) {
         m_bufferFirst = 0;
     } else {
@@ -400,8 +418,8 @@ void TDataSet::fixBuffers()
             m_bufferFirst = m_pos;
         else if (m_pos >= m_bufferFirst + m_bufferCount)
             m_bufferFirst = m_pos - m_bufferCount + 1;
-        if (m_bufferFirst + m_bufferCount > n)
-            m_bufferFirst = std::max(0, n - m_bufferCount);
+        if (m_bufferFirst > 0 && !rowExists(m_bufferFirst + m_bufferCount - 1))
+            m_bufferFirst = std::max(0, virtualCount() - m_bufferCount);
     }
 }
 
@@ -430,10 +448,10 @@ void TDataSet::doScroll(const std::function<void()> &move)
 void TDataSet::First()
 {
     doScroll([this] {
-        const int n = virtualCount();
+        const bool any = rowExists(0);
         m_bof = true;
-        m_eof = n == 0;
-        moveTo(n > 0 ? 0 : -1, false);
+        m_eof = !any;
+        moveTo(any ? 0 : -1, false);
     });
 }
 
@@ -457,15 +475,14 @@ int TDataSet::MoveBy(int distance)
     doScroll([&] {
         if ((distance > 0 && m_eof) || (distance < 0 && m_bof) || distance == 0)
             return;
-        const int n = virtualCount();
         m_bof = m_eof = false;
         int target = m_pos + distance;
-        if (target > n - 1) {
-            target = n - 1;
+        if (distance > 0 && !rowExists(target)) {
+            target = virtualCount() - 1;
             m_eof = true;
         }
         if (target < 0) {
-            target = n > 0 ? 0 : -1;
+            target = rowExists(0) ? 0 : -1;
             m_bof = true;
         }
         moved = target - m_pos;
@@ -474,7 +491,7 @@ int TDataSet::MoveBy(int distance)
     return moved;
 }
 
-bool TDataSet::IsEmpty() const { return !Active() || virtualCount() == 0; }
+bool TDataSet::IsEmpty() const { return !Active() || !rowExists(0); }
 
 int TDataSet::RecNo() const
 {
@@ -486,11 +503,8 @@ int TDataSet::RecNo() const
 void TDataSet::setRecNo(int recNo)
 {
     doScroll([&] {
-        const int n = virtualCount();
-        if (n == 0)
-            return;
-        const int pos = std::clamp(recNo - 1, 0, n - 1);
-        if (pos == m_pos)
+        const int pos = clampPosition(recNo - 1);
+        if (pos < 0 || pos == m_pos)
             return;
         m_bof = m_eof = false;
         moveTo(pos, false);
@@ -511,7 +525,10 @@ int TDataSet::ActiveRecord() const { return m_activePos < 0 ? 0 : m_activePos - 
 
 int TDataSet::BufferRecordCount() const
 {
-    return Active() ? std::clamp(virtualCount() - m_bufferFirst, 0, m_bufferCount) : 0;
+    int n = 0;
+    while (Active() && n < m_bufferCount && rowExists(m_bufferFirst + n))
+        ++n;
+    return n;
 }
 
 // ---------------------------------------------------------------- editing
@@ -555,7 +572,7 @@ void TDataSet::Edit()
     if (m_state == dsEdit || m_state == dsInsert)
         return;
     checkActive();
-    if (virtualCount() == 0) {
+    if (!rowExists(0)) {
         Insert();
         return;
     }
@@ -601,8 +618,7 @@ void TDataSet::beginInsertAppend(bool append)
     checkCanModify();
     doBefore(BeforeInsert);
     doBefore(BeforeScroll);
-    const int n = virtualCount();
-    m_insertPos = append || m_pos < 0 ? n : m_pos;
+    m_insertPos = append || m_pos < 0 ? virtualCount() : m_pos;
     m_editValues = QList<Variant>(m_fields.size());
     m_editOldValues = m_editValues;
     m_modified = false;
@@ -823,7 +839,7 @@ void TDataSet::Delete()
         Cancel();
         return;
     }
-    if (virtualCount() == 0)
+    if (!rowExists(0))
         raise(QStringLiteral("Operation bei leerer Datenmenge nicht möglich."));
     checkCanModify();
     dataEvent(deCheckBrowseMode);
@@ -845,9 +861,8 @@ void TDataSet::Delete()
     m_editValues.clear();
     m_editOldValues.clear();
     setState(dsBrowse);
-    const int n = virtualCount();
-    m_pos = m_activePos = std::min(m_pos, n - 1);
-    m_bof = m_eof = n == 0;
+    m_pos = m_activePos = clampPosition(m_pos);
+    m_bof = m_eof = m_pos < 0;
     fixBuffers();
     dataEvent(deDataSetChange);
     doAfter(AfterDelete);
@@ -856,12 +871,11 @@ void TDataSet::Delete()
 
 void TDataSet::afterDataChange(const QString &keepId, int fallbackPos)
 {
-    const int n = virtualCount();
     int pos = virtualPositionOfId(keepId);
     if (pos < 0)
-        pos = std::min(std::max(fallbackPos, 0), n - 1);
+        pos = clampPosition(fallbackPos);
     m_pos = m_activePos = pos;
-    m_bof = m_eof = n == 0;
+    m_bof = m_eof = pos < 0;
     fixBuffers();
     dataEvent(deDataSetChange);
 }

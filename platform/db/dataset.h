@@ -154,6 +154,7 @@ protected:
     virtual TCursorSpec cursorSpec() const = 0;
     virtual bool isLive() const = 0;               // posts write straight to the table
     virtual void checkParamsBeforeOpen() {}
+    virtual void cursorClosed() {}                 // after Close dropped the cursor
     // Master/detail: the conditions and values that tie this dataset to its master.
     virtual void masterConditions(QStringList &conds, QList<Variant> &params) const {}
     void setMasterSource(TDataSource *source);     // used by TQuery::DataSource, TTable::MasterSource
@@ -186,6 +187,8 @@ private:
     void destroyFields();
     void openCursor();
     int virtualCount() const;                      // rows incl. cached inserts, minus cached deletes
+    bool rowExists(int virtualPos) const;          // without counting every row where possible
+    int clampPosition(int virtualPos) const;       // nearest existing row, -1 when empty
     int realPosition(int virtualPos) const;        // -1 for a cached insert
     QList<Variant> rowValues(int virtualPos) const;
     QString rowId(int virtualPos) const;

@@ -4,7 +4,9 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <cstdio>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -25,12 +27,10 @@ QVariant TRowCursor::bindValue(const Variant &v, TDatabase *db)
 {
     switch (v.type()) {
     case VarType::Empty: case VarType::Null: return QVariant(QMetaType(QMetaType::QString));
-    case VarType::Date: {
-        const QDateTime dt = DayCountToDateTime(v.toDouble());
+    case VarType::Date:
         if (db->driverKind() == TDriverKind::Standard)
-            return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-ddThh:mm:ss.zzz") : QStringLiteral("yyyy-MM-ddThh:mm:ss"));
-        return dt;
-    }
+            return DayCountToIsoText(v.toDouble());
+        return DayCountToDateTime(v.toDouble());
     default: return v.toQVariant();
     }
 }
@@ -55,6 +55,22 @@ QString TRowCursor::quoteName(const QString &name)
 
 QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, const QString &context)
 {
+    // QV_TRACE_SQL=1 prints every statement of the cursors with its time.
+    static const bool trace = qEnvironmentVariableIntValue("QV_TRACE_SQL") != 0;
+    QElapsedTimer timer;
+    if (trace)
+        timer.start();
+    struct Trace
+    {
+        bool on;
+        const QElapsedTimer &t;
+        const QString &sql;
+        ~Trace()
+        {
+            if (on)
+                std::fprintf(stderr, "[sql %.1f ms] %s\n", t.nsecsElapsed() / 1e6, qPrintable(sql.left(300)));
+        }
+    } traceLine{trace, timer, sql};
     QSqlQuery q(m_db->connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -113,12 +129,38 @@ QString TRowCursor::whereClause(QList<Variant> &params) const
     return conds.isEmpty() ? QString() : QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND "));
 }
 
+QString TRowCursor::idExpression(int i, bool qualified) const
+{
+    const QString col = qualified ? m_qual + QLatin1Char('.') + m_idColumns[i] : m_idColumns[i];
+    // The database key is binary; the driver would read it as text, so it
+    // travels as hex digits.
+    if (m_dbKey)
+        return QLatin1String("UUID_TO_CHAR(CAST(") + col + QLatin1String(" || x'0000000000000000' AS CHAR(16) CHARACTER SET OCTETS))");
+    return col;
+}
+
+Variant TRowCursor::readId(const QVariant &v) const
+{
+    if (m_dbKey)
+        return Variant(v.toString().remove(QLatin1Char('-')).left(16).toUpper());
+    return Variant::fromQVariant(v);
+}
+
+QString TRowCursor::dbKeyLiteral(const Variant &v)
+{
+    const QString hex = v.toString();
+    static const QRegularExpression ok(QStringLiteral("^[0-9A-F]{16}$"));
+    if (!ok.match(hex).hasMatch())
+        throw EDatabaseError(QStringLiteral("Ungültiges Lesezeichen"));
+    return QLatin1String("x'") + hex + QLatin1Char('\'');
+}
+
 QString TRowCursor::idSelectList() const
 {
     // Aliased, so that an ORDER BY on the same column is not ambiguous.
     QStringList cols;
     for (int i = 0; i < m_idColumns.size(); ++i)
-        cols << m_qual + QLatin1Char('.') + m_idColumns[i] + QLatin1String(" AS QV_K") + QString::number(i);
+        cols << idExpression(i, true) + QLatin1String(" AS QV_K") + QString::number(i);
     return cols.join(QLatin1String(", "));
 }
 
@@ -154,7 +196,7 @@ QString TRowCursor::idCondition(const QString &id, QList<Variant> &params, bool 
     for (int i = 0; i < m_idColumns.size() && i < vals.size(); ++i) {
         const QString col = qualified ? m_qual + QLatin1Char('.') + m_idColumns[i] : m_idColumns[i];
         if (m_dbKey) {
-            conds << col + QLatin1String(" = x'") + QString::fromLatin1(vals[i].toBytes().toHex()) + QLatin1Char('\'');
+            conds << col + QLatin1String(" = ") + dbKeyLiteral(vals[i]);
         } else if (m_rowid) {
             conds << col + QLatin1String(" = ") + QString::number(vals[i].toInt64());
         } else {
@@ -293,20 +335,25 @@ void TRowCursor::invalidate()
 
 void TRowCursor::loadChunk(int chunk)
 {
-    const int n = count();
+    // Without a known count chunks are read from the start; once the count is
+    // known, chunks in the second half are read from the end, so reaching the
+    // last rows costs no walk over the first ones.
     const int first = chunk * m_keyChunk;
-    const int size = std::min(m_keyChunk, n - first);
-    if (size <= 0)
-        return;
+    const int n = m_count;
+    int size = m_keyChunk;
+    bool fromEnd = false;
+    if (n >= 0) {
+        size = std::min(m_keyChunk, n - first);
+        if (size <= 0)
+            return;
+        fromEnd = first > n / 2;
+    }
     QList<Variant> params;
     const QString where = whereClause(params);
     QString select = QLatin1String("SELECT ");
     for (int i = 0; i < m_parts.orderItems.size(); ++i)
         select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
     select += idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where;
-    // Chunks in the second half are read from the end, so reaching the last
-    // rows costs no walk over the first ones.
-    const bool fromEnd = first > n / 2;
     const int offset = fromEnd ? n - (first + size) : first;
     QSqlQuery q = run(select + orderByClause(fromEnd) + limitClause(size, offset), params,
                       QStringLiteral("Datensätze lesen"));
@@ -319,21 +366,43 @@ void TRowCursor::loadChunk(int chunk)
             e.order << Variant::fromQVariant(q.value(i));
         QList<Variant> ids;
         for (int i = 0; i < m_idColumns.size(); ++i)
-            ids << Variant::fromQVariant(q.value(nOrder + i));
+            ids << readId(q.value(nOrder + i));
         e.id = EncodeKeyTuple(ids);
         entries.push_back(std::move(e));
     }
     if (fromEnd)
         std::reverse(entries.begin(), entries.end());
+    // A short chunk read from the start ends the result: the count is known.
+    if (n < 0 && int(entries.size()) < size && (!entries.empty() || chunk == 0 || m_chunks.count(chunk - 1)))
+        m_count = first + int(entries.size());
     for (int i = 0; i < int(entries.size()); ++i)
         m_positionOfId.insert(entries[i].id, first + i);
     m_chunks[chunk] = std::move(entries);
 }
 
+bool TRowCursor::hasRow(int pos)
+{
+    if (pos < 0)
+        return false;
+    if (!m_lazy)
+        return pos < int(m_all.size());
+    if (m_count >= 0)
+        return pos < m_count;
+    const int chunk = pos / m_keyChunk;
+    auto it = m_chunks.find(chunk);
+    if (it == m_chunks.end()) {
+        loadChunk(chunk);
+        it = m_chunks.find(chunk);
+        if (m_count >= 0)
+            return pos < m_count;
+    }
+    return it != m_chunks.end() && pos - chunk * m_keyChunk < int(it->second.size());
+}
+
 TRowCursor::KeyEntry &TRowCursor::entryAt(int pos)
 {
     static KeyEntry none;
-    if (pos < 0 || pos >= count())
+    if (!hasRow(pos))
         return none = KeyEntry();
     const int chunk = pos / m_keyChunk;
     auto it = m_chunks.find(chunk);
@@ -363,11 +432,10 @@ QList<Variant> TRowCursor::orderValuesAt(int pos)
 
 void TRowCursor::loadPage(int pos)
 {
-    const int n = count();
     const int first = pos / m_rowPage * m_rowPage;
-    const int last = std::min(n, first + m_rowPage);
+    const int last = first + m_rowPage;
     QStringList ids;
-    for (int p = first; p < last; ++p) {
+    for (int p = first; p < last && hasRow(p); ++p) {
         const QString id = idAt(p);
         if (!id.isEmpty() && !m_rows.contains(id))
             ids << id;
@@ -393,7 +461,7 @@ void TRowCursor::loadPage(int pos)
     while (q.next()) {
         QList<Variant> idv;
         for (int i = 0; i < m_idColumns.size(); ++i)
-            idv << Variant::fromQVariant(q.value(m_columns + i));
+            idv << readId(q.value(m_columns + i));
         const QString id = EncodeKeyTuple(idv);
         if (!m_rows.contains(id))
             m_rowOrder << id;
@@ -460,7 +528,7 @@ int TRowCursor::countBefore(const QList<Variant> &order, const QString &id)
         QString lt, eq;
         QList<Variant> ltp, eqp;
         if (m_dbKey && i >= exprs.size() - m_idColumns.size()) {
-            const QString hex = QLatin1String("x'") + QString::fromLatin1(vals[i].toBytes().toHex()) + QLatin1Char('\'');
+            const QString hex = dbKeyLiteral(vals[i]);
             lt = e + QLatin1String(" < ") + hex;
             eq = e + QLatin1String(" = ") + hex;
         } else if (isNull) {
@@ -594,7 +662,7 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
             ++seen;
             QList<Variant> idv;
             for (int i = 0; i < m_idColumns.size(); ++i)
-                idv << Variant::fromQVariant(q.value(i));
+                idv << readId(q.value(i));
             candidates << EncodeKeyTuple(idv);
         }
         for (const QString &id : candidates)
@@ -633,8 +701,42 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
                           + QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
                       params + idParams + condParams, QStringLiteral("Speichern"));
     const int n = q.numRowsAffected();
-    invalidate();
+    m_rows.remove(id);
+    // Positions stay when no column of the order changed and the row still
+    // belongs to the result; otherwise they are read again.
+    if (n == 0 || touchesOrder(columns) || !rowInResult(id)) {
+        const int known = m_count;
+        m_chunks.clear();
+        m_positionOfId.clear();
+        m_count = (n > 0 && known >= 0 && !touchesOrder(columns)) ? known - 1 : -1;
+    }
     return n;
+}
+
+bool TRowCursor::touchesOrder(const QList<int> &columns) const
+{
+    for (int c : columns) {
+        const QString name = m_defs[c].Name;
+        for (const QString &item : m_parts.orderItems) {
+            static const QRegularExpression word(QStringLiteral("[A-Za-z0-9_$]+"));
+            auto it = word.globalMatch(item);
+            while (it.hasNext())
+                if (it.next().captured(0).compare(name, Qt::CaseInsensitive) == 0)
+                    return true;
+        }
+    }
+    return false;
+}
+
+bool TRowCursor::rowInResult(const QString &id)
+{
+    QList<Variant> params;
+    const QString where = whereClause(params);
+    QSqlQuery q = run(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
+                          + idCondition(id, params, true),
+                      params, QStringLiteral("Datensatz prüfen"));
+    return q.next();
 }
 
 QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &values)
@@ -669,17 +771,22 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
             run(sql, params, QStringLiteral("Einfügen"));
         } else {
             idv.clear();
-            QSqlQuery q = run(sql + QLatin1String(" RETURNING ") + m_idColumns.join(QLatin1String(", ")), params,
+            QStringList ret;
+            for (int i = 0; i < m_idColumns.size(); ++i)
+                ret << idExpression(i, false);
+            QSqlQuery q = run(sql + QLatin1String(" RETURNING ") + ret.join(QLatin1String(", ")), params,
                               QStringLiteral("Einfügen"));
             if (q.next())
                 for (int i = 0; i < m_idColumns.size(); ++i)
-                    idv << Variant::fromQVariant(q.value(i));
+                    idv << readId(q.value(i));
         }
     }
-    m_count = -1;
+    const QString id = idv.isEmpty() ? QString() : EncodeKeyTuple(idv);
+    const int known = m_count;
     m_chunks.clear();
     m_positionOfId.clear();
-    return idv.isEmpty() ? QString() : EncodeKeyTuple(idv);
+    m_count = known >= 0 && !id.isEmpty() ? known + (rowInResult(id) ? 1 : 0) : -1;
+    return id;
 }
 
 int TRowCursor::deleteRow(const QString &id)
@@ -689,9 +796,10 @@ int TRowCursor::deleteRow(const QString &id)
     QSqlQuery q = run(QLatin1String("DELETE FROM ") + m_parts.tableRef + QLatin1String(" WHERE ") + cond, params,
                       QStringLiteral("Löschen"));
     const int n = q.numRowsAffected();
-    m_count = -1;
+    const int known = m_count;
     m_chunks.clear();
     m_positionOfId.clear();
     m_rows.remove(id);
+    m_count = known >= 0 && n >= 0 ? std::max(0, known - n) : -1;
     return n;
 }

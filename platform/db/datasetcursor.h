@@ -47,7 +47,8 @@ public:
     const QString &tableName() const { return m_parts.tableName; }
     QList<bool> orderDescending() const;          // per element of a bookmark's order values
 
-    int count();
+    int count();                                  // exact; may run COUNT(*)
+    bool hasRow(int pos);                         // without counting when the keys tell
     QString idAt(int pos);
     QList<Variant> orderValuesAt(int pos);
     QList<Variant> valuesAt(int pos);
@@ -81,6 +82,9 @@ private:
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
     QString whereClause(QList<Variant> &params) const;
     QString idSelectList() const;
+    QString idExpression(int i, bool qualified) const;
+    Variant readId(const QVariant &v) const;
+    static QString dbKeyLiteral(const Variant &v);
     QString idCondition(const QString &id, QList<Variant> &params, bool qualified) const;
     QString orderByClause(bool reversed) const;
     QString limitClause(int limit, int offset) const;
@@ -94,6 +98,8 @@ private:
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;
     int countBefore(const QList<Variant> &order, const QString &id);
+    bool rowInResult(const QString &id);
+    bool touchesOrder(const QList<int> &columns) const;
 
     TDatabase *m_db;
     TCursorSpec m_spec;

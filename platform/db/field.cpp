@@ -59,50 +59,86 @@ QString trimRight(const QString &s)
     return n == s.size() ? s : s.left(n);
 }
 
-// German date text "dd.mm.yyyy[ hh:nn[:ss]]" or ISO text to a day count.
+double dayCount(const QDate &d, const QTime &t)
+{
+    const qint64 days = kEpoch.daysTo(d);
+    const double frac = t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0.0;
+    return days >= 0 ? days + frac : days - frac;
+}
+
+// German date text "dd.mm.yyyy[ hh:nn[:ss]]" or ISO text to a day count. Date
+// and time are parsed apart: no time zone is involved.
 bool parseDateText(const QString &text, double &out)
 {
     const QString s = text.trimmed();
-    static const char *const formats[] = {"dd.MM.yyyy hh:mm:ss", "dd.MM.yyyy hh:mm", "dd.MM.yyyy", "d.M.yyyy",
-                                          "yyyy-MM-dd hh:mm:ss.zzz", "yyyy-MM-ddThh:mm:ss.zzz",
-                                          "yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss", "yyyy-MM-dd",
-                                          "hh:mm:ss", "hh:mm"};
-    for (const char *f : formats) {
-        const QString fmt = QString::fromLatin1(f);
-        if (fmt.startsWith(QLatin1String("hh"))) {
-            const QTime t = QTime::fromString(s, fmt);
-            if (t.isValid()) {
-                out = t.msecsSinceStartOfDay() / 86400000.0;
-                return true;
-            }
-            continue;
-        }
-        const QDateTime dt = QDateTime::fromString(s, fmt);
-        if (dt.isValid()) {
-            out = DateTimeToDayCount(dt);
-            return true;
-        }
+    if (s.isEmpty())
+        return false;
+    int split = int(s.indexOf(QLatin1Char(' ')));
+    if (split < 0 && s.size() > 10 && s[10] == QLatin1Char('T'))
+        split = 10;
+    const QString datePart = split < 0 ? s : s.left(split);
+    const QString timePart = split < 0 ? QString() : s.mid(split + 1).trimmed();
+    QDate d;
+    if (datePart.contains(QLatin1Char('-')))
+        d = QDate::fromString(datePart, QStringLiteral("yyyy-MM-dd"));
+    else if (datePart.contains(QLatin1Char('.')))
+        d = QDate::fromString(datePart, QStringLiteral("d.M.yyyy"));
+    QTime t(0, 0);
+    if (!d.isValid()) {
+        // A time of day alone.
+        if (split >= 0 || !s.contains(QLatin1Char(':')))
+            return false;
+        d = kEpoch;
+        t = QTime();
+        for (const char *f : {"hh:mm:ss.zzz", "hh:mm:ss", "hh:mm", "h:mm:ss", "h:mm"})
+            if (!t.isValid())
+                t = QTime::fromString(s, QString::fromLatin1(f));
+        if (!t.isValid())
+            return false;
+        out = dayCount(d, t);
+        return true;
     }
-    return false;
+    if (!timePart.isEmpty()) {
+        t = QTime();
+        for (const char *f : {"hh:mm:ss.zzz", "hh:mm:ss", "hh:mm", "h:mm:ss", "h:mm"})
+            if (!t.isValid())
+                t = QTime::fromString(timePart, QString::fromLatin1(f));
+        if (!t.isValid())
+            return false;
+    }
+    out = dayCount(d, t);
+    return true;
+}
+
+void splitDayCount(double dayCount, QDate &d, QTime &t)
+{
+    const double days = std::trunc(dayCount);
+    qint64 ms = std::llround(std::fabs(dayCount - days) * 86400000.0);
+    if (ms >= 86400000)
+        ms = 86399999;
+    d = kEpoch.addDays(qint64(days));
+    t = QTime::fromMSecsSinceStartOfDay(int(ms));
 }
 
 } // namespace
 
-double DateTimeToDayCount(const QDateTime &dt)
-{
-    const qint64 days = kEpoch.daysTo(dt.date());
-    const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
-    return days >= 0 ? days + frac : days - frac;
-}
+double DateTimeToDayCount(const QDateTime &dt) { return dayCount(dt.date(), dt.time()); }
 
 QDateTime DayCountToDateTime(double dayCount)
 {
-    const double days = std::trunc(dayCount);
-    double frac = std::fabs(dayCount - days);
-    qint64 ms = std::llround(frac * 86400000.0);
-    if (ms >= 86400000)
-        ms = 86399999;
-    return QDateTime(kEpoch.addDays(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    QDate d;
+    QTime t;
+    splitDayCount(dayCount, d, t);
+    return QDateTime(d, t);
+}
+
+QString DayCountToIsoText(double dayCount)
+{
+    QDate d;
+    QTime t;
+    splitDayCount(dayCount, d, t);
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
+           + t.toString(t.msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
 }
 
 bool IsBlobType(TFieldType t)
@@ -315,8 +351,12 @@ Variant TStringField::convert(const Variant &v) const
 {
     if (v.type() == VarType::Boolean)
         return Variant(v.toBool() ? QStringLiteral("T") : QStringLiteral("F"));
-    if (v.type() == VarType::Date)
-        return Variant(DayCountToDateTime(v.toDouble()).toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")));
+    if (v.type() == VarType::Date) {
+        QDate d;
+        QTime t;
+        splitDayCount(v.toDouble(), d, t);
+        return Variant(d.toString(QStringLiteral("dd.MM.yyyy ")) + t.toString(QStringLiteral("hh:mm:ss")));
+    }
     QString s = v.toString();
     if (Size() > 0 && s.size() > Size())
         s.truncate(Size());
@@ -429,14 +469,14 @@ QString TDateTimeField::AsString() const
     const Variant v = Value();
     if (v.isEmptyOrNull())
         return QString();
-    const QDateTime dt = DayCountToDateTime(v.toDouble());
-    if (DataType() == ftDate)
-        return dt.toString(QStringLiteral("dd.MM.yyyy"));
+    QDate d;
+    QTime t;
+    splitDayCount(v.toDouble(), d, t);
     if (DataType() == ftTime)
-        return dt.toString(QStringLiteral("hh:mm:ss"));
-    if (dt.time().msecsSinceStartOfDay() == 0)
-        return dt.toString(QStringLiteral("dd.MM.yyyy"));
-    return dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        return t.toString(QStringLiteral("hh:mm:ss"));
+    if (DataType() == ftDate || t.msecsSinceStartOfDay() == 0)
+        return d.toString(QStringLiteral("dd.MM.yyyy"));
+    return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + t.toString(QStringLiteral("hh:mm:ss"));
 }
 
 void TDateTimeField::setAsString(const QString &s) { setValue(s.trimmed().isEmpty() ? Variant::Null() : convert(Variant(s))); }

@@ -156,6 +156,7 @@ std::unique_ptr<TField> CreateField(TDataSet *dataSet, const TFieldDef &def);
 // Day counts (30 Dec 1899 = 0) and Qt dates, for reading and binding values.
 double DateTimeToDayCount(const QDateTime &dt);
 QDateTime DayCountToDateTime(double dayCount);
+QString DayCountToIsoText(double dayCount);   // "yyyy-MM-ddThh:mm:ss[.zzz]"
 bool IsBlobType(TFieldType t);
 bool IsTextBlobType(TFieldType t);
 

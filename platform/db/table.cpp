@@ -19,8 +19,13 @@ TTable::TTable(TDatabase *database) : TDataSet(database) {}
 TTable::~TTable()
 {
     Close();
+}
+
+void TTable::cursorClosed()
+{
     if (m_holdsExclusive && Database())
         Database()->releaseExclusive();
+    m_holdsExclusive = false;
 }
 
 void TTable::checkParamsBeforeOpen()

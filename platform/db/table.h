@@ -41,6 +41,7 @@ protected:
     bool isLive() const override { return !ReadOnly; }
     void masterConditions(QStringList &conds, QList<Variant> &params) const override;
     void checkParamsBeforeOpen() override;
+    void cursorClosed() override;
 
 private:
     QStringList keyFields() const;

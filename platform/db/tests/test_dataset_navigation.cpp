@@ -270,3 +270,31 @@ TEST_P(DataSetNavigation, TableOrdersByIndexFieldsAndFindsKeys)
         EXPECT_EQ(e.firstCode(), DBIERR_NOSUCHTABLE);
     }
 }
+
+TEST_P(DataSetNavigation, TablesWithoutPrimaryKeyUseTheRowIdentity)
+{
+    db().execute("CREATE TABLE NOKEY (A INTEGER, B CHAR(10))");
+    for (int i = 1; i <= 9; ++i)
+        db().execute(QStringLiteral("INSERT INTO NOKEY (A, B) VALUES (%1, 'same')").arg(i % 3));
+    auto q = query("SELECT * FROM NOKEY", 2, 2);
+    q->RequestLive = true;
+    q->Open();
+    EXPECT_EQ(idsToEof(*q, "A"), (QList<int>{1, 2, 0, 1, 2, 0, 1, 2, 0}));
+    q->setRecNo(5);
+    const TBookmark fifth = q->GetBookmark();
+    q->Edit();
+    q->FieldByName("B")->setAsString("changed");
+    q->Post();
+    q->setRecNo(2);
+    q->Delete();
+    EXPECT_EQ(q->RecordCount(), 8);
+    q->GotoBookmark(fifth);
+    EXPECT_EQ(q->RecNo(), 4);
+    EXPECT_EQ(q->FieldByName("B")->AsString(), "changed");
+    EXPECT_EQ(column("SELECT COUNT(*) FROM NOKEY WHERE B = 'changed'").value(0).toInt(), 1);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM NOKEY").value(0).toInt(), 8);
+    auto fresh = query("SELECT * FROM NOKEY", 2, 2);
+    fresh->Open();
+    fresh->GotoBookmark(fifth);
+    EXPECT_EQ(fresh->RecNo(), 4);
+}
