@@ -573,7 +573,7 @@ bool TCustomuxTreeListControl::HasColumnFont(int column) const
 
 QFont TCustomuxTreeListControl::GetColumnFont(int column) const
 {
-    return column >= 0 && column < GetColumnCount() ? m_columns[size_t(column)]->Font() : font();
+    return column >= 0 && column < GetColumnCount() ? m_columns[size_t(column)]->Font() : Font().toQFont();
 }
 
 bool TCustomuxTreeListControl::IsColumnTabStop(int column) const
