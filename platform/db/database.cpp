@@ -172,6 +172,19 @@ void TDatabase::openStandard()
     registerSqliteFunctions(h);
     sqlite3_busy_timeout(h, 2000);
     attachFolder();
+    addSpeedIndexes();
+}
+
+void TDatabase::addSpeedIndexes()
+{
+    if (m_inTransaction)
+        return;
+    try {
+        ensureSpeedIndexes();
+    } catch (const EDBEngineError &) {
+        // Read-only folders and servers without the right to create indexes
+        // work on without them.
+    }
 }
 
 void TDatabase::openInterBase(const QString &user, const QString &password)
@@ -197,6 +210,7 @@ void TDatabase::openInterBase(const QString &user, const QString &password)
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
+    addSpeedIndexes();
 }
 
 void TDatabase::openOther(const QString &user, const QString &password)
@@ -275,8 +289,8 @@ void TDatabase::attachFolder() const
         if (fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
             continue;
         const QString schema = fi.completeBaseName().toUpper();
-        if (m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath()))
-            continue;
+        if (m_schemaFiles.contains(schema) || m_inTransaction || !isSqliteFile(fi.absoluteFilePath()))
+            continue;   // (files cannot be attached inside a transaction: they are picked up after it)
         attachFile(fi.absoluteFilePath());
     }
     // Files other connections removed.
@@ -396,10 +410,12 @@ QSqlQuery TDatabase::execute(const QString &sqlText, const TSqlParams &params, b
     if (checkParams)
         sql = positionalSql(sql, &names);
     if (names.isEmpty()) {
-        if (!q.exec(sql))
-            raiseError(q.lastError(), sqlText);
+        if (!q.exec(sql)) {
+            if (!rescanAfterMissingTable(q.lastError()) || !q.exec(sql))
+                raiseError(q.lastError(), sqlText);
+        }
     } else {
-        if (!q.prepare(sql))
+        if (!q.prepare(sql) && (!rescanAfterMissingTable(q.lastError()) || !q.prepare(sql)))
             raiseError(q.lastError(), sqlText);
         for (const QString &n : names) {
             QVariant v;
@@ -417,7 +433,23 @@ QSqlQuery TDatabase::execute(const QString &sqlText, const TSqlParams &params, b
         q.finish();
         afterDropTable(dropSchema);
     }
+    if ((info.kind == TSqlStatementInfo::CreateTable || info.kind == TSqlStatementInfo::AlterTable)
+        && QStringList({QStringLiteral("DOCPRTCL"), QStringLiteral("DOCVERS"), QStringLiteral("FTIWID"), QStringLiteral("DOCUMENT")})
+               .contains(info.table.toUpper()))
+        addSpeedIndexes();
     return q;
+}
+
+bool TDatabase::rescanAfterMissingTable(const QSqlError &e) const
+{
+    // Folder times may be too coarse to show a table file another program
+    // created a moment ago: look again once before giving up.
+    if (driverKind() != TDriverKind::Standard || m_inTransaction
+        || engineErrors(driverKind(), e).first().ErrorCode != DBIERR_NOSUCHTABLE)
+        return false;
+    const int before = int(m_schemaFiles.size());
+    attachFolder();
+    return m_schemaFiles.size() != before;
 }
 
 // ---------------------------------------------------------------------------

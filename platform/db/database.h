@@ -152,6 +152,8 @@ private:
     QString ensureSchemaFor(const QString &table) const;
     void afterDropTable(const QString &schema) const;
     void runSimple(const QString &sql) const;
+    void addSpeedIndexes();
+    bool rescanAfterMissingTable(const QSqlError &e) const;
 
     TSession *m_session;
     QString m_connectionName;

@@ -1,5 +1,6 @@
 // The SQL token reader, the driver rewriting, LIKE matching and the derivation
 // of field types from declared column types.
+#include "platform/db/firebird.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqlrewrite.h"
 #include "platform/db/sqltokenizer.h"
@@ -105,4 +106,14 @@ TEST(SqlTypes, FieldTypesFromDeclaredTypes)
         EXPECT_EQ(t.DataType, c.type);
         EXPECT_EQ(t.Size, c.size);
     }
+}
+
+TEST(FirebirdNames, ServerAddressesAreToldFromFiles)
+{
+    struct Case { const char *name; bool server; };
+    const Case cases[] = {{"/var/lib/qv/doc.fdb", false}, {"doc.fdb", false},       {"C:\\data\\doc.fdb", false},
+                          {"C:/data/doc.fdb", false},      {"dbhost:/srv/doc.fdb", true}, {"dbhost/3051:doc", true},
+                          {"10.0.0.5:C:\\db\\doc.fdb", true}};
+    for (const Case &c : cases)
+        EXPECT_EQ(isFirebirdServerName(c.name), c.server) << c.name;
 }

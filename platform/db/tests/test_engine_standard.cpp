@@ -134,3 +134,18 @@ TEST_F(EngineStandard, GermanCollationSortsUmlautsWithTheirBaseLetters)
         names << q.value(0).toString();
     EXPECT_EQ(names, (QStringList{"Apfel", QString::fromUtf8("Äpfel"), QString::fromUtf8("Bär"), "Zander"}));
 }
+
+TEST_F(EngineStandard, TableFilesMadeDuringATransactionAppearAfterIt)
+{
+    db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER)");
+    auto other = makeTestDatabase(TTestDriver::Standard, dir.path());
+    other->Open();
+    db->StartTransaction();
+    db->execute("INSERT INTO DOCUMENT VALUES (1)");
+    other->execute("CREATE TABLE FTIWORD (WORD CHAR(40))");
+    db->execute("INSERT INTO DOCUMENT VALUES (2)");   // the new file does not disturb the transaction
+    db->Commit();
+    QSqlQuery q = db->execute("SELECT COUNT(*) FROM FTIWORD");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+}

@@ -230,11 +230,12 @@ TEST_P(EngineTables, UsersFolderListsConnectedUsersAndForgetsCrashedOnes)
 
 TEST_P(EngineTables, PackAndSpeedIndexes)
 {
+    // The indexes come with the tables and columns they are for.
     db().CreateTable("DOCVERS", {{"DOCID", ftInteger, 0, false}, {"VERSION", ftInteger, 0, false}});
-    db().CreateTable("DOCUMENT", {{"DOCID", ftInteger, 0, true}, {"SYNCDOCID", ftInteger, 0, false}}, {"DOCID"});
+    db().CreateTable("DOCUMENT", {{"DOCID", ftInteger, 0, true}, {"NAME", ftString, 10, false}}, {"DOCID"});
     db().CreateTable("FTIWID", {{"WORDID", ftInteger, 0, false}});   // no DOCID column: left alone
-    db().ensureSpeedIndexes();
-    db().ensureSpeedIndexes();   // a second run finds them
+    db().AddField("DOCUMENT", {"SYNCDOCID", ftInteger, 0, false});
+    db().ensureSpeedIndexes();   // a further run finds them
     const QString sql = isStandard() ? "SELECT name FROM DOCUMENT.sqlite_master WHERE type='index' AND name LIKE 'QVX_%' ORDER BY name"
                                      : "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME LIKE 'QVX_%' ORDER BY 1";
     EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_SYNCDOCID", "QVX_DOCVERS_DOCID"}));

@@ -1,0 +1,164 @@
+#include "capture/fulltext/fti.h"
+#include "capture/fulltext/ftilists.h"
+#include "foundation/config.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr int MaxWordLength = 30;
+const char16_t GermanLetters[] = {196, 214, 220, 228, 246, 252, 223}; // Ä Ö Ü ä ö ü ß
+
+// ANSI lower-casing: A-Z and Ä Ö Ü only.
+inline QChar AnsiLower(QChar c)
+{
+    const char16_t u = c.unicode();
+    if ((u >= 'A' && u <= 'Z') || u == 196 || u == 214 || u == 220)
+        return QChar(char16_t(u + 32));
+    return c;
+}
+
+} // namespace
+
+void SetWordChars(TFtiWordRules &rules, bool ignoreDigits)
+{
+    rules.WordCharSet.reset();
+    for (int c = 'A'; c <= 'Z'; ++c)
+        rules.WordCharSet.set(c);
+    for (int c = 'a'; c <= 'z'; ++c)
+        rules.WordCharSet.set(c);
+    for (char16_t c : GermanLetters)
+        rules.WordCharSet.set(c);
+    if (!ignoreDigits)
+        for (int c = '0'; c <= '9'; ++c)
+            rules.WordCharSet.set(c);
+}
+
+namespace {
+std::bitset<256> ProgramWordChars; // empty until SetWordChars: no text yields a word
+}
+
+void SetWordChars(bool ignoreDigits)
+{
+    TFtiWordRules r;
+    SetWordChars(r, ignoreDigits);
+    ProgramWordChars = r.WordCharSet;
+}
+
+TFtiWordRules CurrentFtiWordRules()
+{
+    TFtiWordRules r;
+    r.WordCharSet = ProgramWordChars;
+    r.IgnoreLength = FtiCfg.IgnoreLength;
+    r.IgnoreDigits = FtiCfg.IgnoreDigits;
+    return r;
+}
+
+QString FoldUmlauts(const QString &text)
+{
+    QString s = text;
+    s.replace(QChar(228), QLatin1String("ae"));
+    s.replace(QChar(246), QLatin1String("oe"));
+    s.replace(QChar(252), QLatin1String("ue"));
+    s.replace(QChar(223), QLatin1String("ss"));
+    return s;
+}
+
+bool HasNonWordChar(const TFtiWordRules &rules, const QString &word)
+{
+    for (QChar c : word) {
+        const char16_t u = c.unicode();
+        const bool letter = u >= 'a' && u <= 'z';
+        const bool digit = u >= '0' && u <= '9';
+        if (!letter && (rules.IgnoreDigits || !digit))
+            return true;
+    }
+    return false;
+}
+
+bool IsIgnoredWord(const TFtiWordRules &rules, const QString &word)
+{
+    if (word.length() < rules.IgnoreLength)
+        return true;
+    if (HasNonWordChar(rules, word))
+        return true;
+    return IsStopWord(word);
+}
+
+bool AcceptWord(const TFtiWordRules &rules, QString &word)
+{
+    if (word.length() > MaxWordLength)
+        word.truncate(MaxWordLength);
+    if (word.length() < 2)
+        return false;
+    return !IsIgnoredWord(rules, word);
+}
+
+bool HasNonWordChar(const QString &word) { return HasNonWordChar(CurrentFtiWordRules(), word); }
+bool IsIgnoredWord(const QString &word) { return IsIgnoredWord(CurrentFtiWordRules(), word); }
+bool AcceptWord(QString &word) { return AcceptWord(CurrentFtiWordRules(), word); }
+
+QStringList WordListWords(const QString &list)
+{
+    QStringList words;
+    qsizetype start = 1;
+    for (qsizetype i = 1; i < list.size(); ++i) {
+        if (list.at(i) == QLatin1Char('.')) {
+            if (i > start)
+                words.append(list.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    return words;
+}
+
+void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list,
+                  const TFtiProgressStep &progress)
+{
+    if (list.isEmpty())
+        list = QStringLiteral(".");
+    // The words already in the list, so that each candidate is looked up in
+    // constant time instead of searching the whole list text.
+    QSet<QString> known;
+    for (const QString &w : WordListWords(list))
+        known.insert(w);
+
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    QString run;
+    while (i < n) {
+        const char16_t u = p[i].unicode();
+        if (u > 255 || !rules.WordCharSet.test(u)) {
+            if (progress)
+                progress();
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (i < n && p[i].unicode() <= 255 && rules.WordCharSet.test(p[i].unicode())) {
+            if (progress)
+                progress();
+            ++i;
+        }
+        const qsizetype len = i - start;
+        if (len < rules.IgnoreLength)
+            continue;
+        run.resize(len);
+        for (qsizetype k = 0; k < len; ++k)
+            run[k] = AnsiLower(p[start + k]);
+        QString word = FoldUmlauts(run);
+        if (!AcceptWord(rules, word))
+            continue;
+        if (known.contains(word))
+            continue;
+        known.insert(word);
+        list += word;
+        list += QLatin1Char('.');
+    }
+}
+
+void ExtractWords(const QString &text, QString &list, const TFtiProgressStep &progress)
+{
+    ExtractWords(CurrentFtiWordRules(), text, list, progress);
+}
