@@ -9,9 +9,17 @@ namespace {
 bool isDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 bool isStringType(TFieldType t) { return t == ftString || t == ftFixedChar || t == ftWideString; }
 
+// Table files keep dates as ISO text with "T", as the datasets write them.
+QVariant storedDate(const QDateTime &dt, TDriverKind kind)
+{
+    if (kind != TDriverKind::Standard)
+        return dt;
+    return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz") : QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
 // The value converted for the destination column; problem set when it does
 // not fit without loss.
-QVariant convertValue(const QVariant &v, const TFieldDef &dest, bool *problem)
+QVariant convertValue(const QVariant &v, const TFieldDef &dest, TDriverKind destKind, bool *problem)
 {
     if (v.isNull())
         return v;
@@ -35,8 +43,10 @@ QVariant convertValue(const QVariant &v, const TFieldDef &dest, bool *problem)
                 *problem = true;
                 return {};
             }
-            return dt;
+            return storedDate(dt, destKind);
         }
+        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+            return storedDate(v.toDateTime(), destKind);
         return v;
     }
     switch (dest.DataType) {
@@ -158,7 +168,7 @@ void TBatchMove::Execute()
             bool problem = false;
             for (int k = 0; k < pairs.size(); ++k) {
                 const QVariant raw = TDatabase::readValue(src.value(pairs[k].second), srcDefs[pairs[k].second].DataType);
-                insert.bindValue(k, convertValue(raw, pairs[k].first, &problem));
+                insert.bindValue(k, convertValue(raw, pairs[k].first, DestinationDatabase->driverKind(), &problem));
             }
             if (problem) {
                 ++ProblemCount;

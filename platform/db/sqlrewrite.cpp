@@ -35,15 +35,18 @@ QString isoFromLocaleDateLiteral(const QString &text)
     const QDate d(m.captured(4).toInt(), month, day);
     if (!d.isValid())
         return {};
-    QString out = d.toString(QStringLiteral("yyyy-MM-dd"));
+    // Always with the time, as the tables store date values: a date alone is
+    // midnight, so it compares equal with a stored date of that day.
+    int h = 0, mi = 0, s = 0;
     if (m.capturedLength(5) > 0) {
-        const int h = m.captured(5).toInt(), mi = m.captured(6).toInt();
-        const int s = m.capturedLength(7) > 0 ? m.captured(7).toInt() : 0;
+        h = m.captured(5).toInt();
+        mi = m.captured(6).toInt();
+        s = m.capturedLength(7) > 0 ? m.captured(7).toInt() : 0;
         if (h > 23 || mi > 59 || s > 59)
             return {};
-        out += QStringLiteral("T%1:%2:%3").arg(h, 2, 10, QChar(u'0')).arg(mi, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
     }
-    return out;
+    return d.toString(QStringLiteral("yyyy-MM-dd"))
+        + QStringLiteral("T%1:%2:%3").arg(h, 2, 10, QChar(u'0')).arg(mi, 2, 10, QChar(u'0')).arg(s, 2, 10, QChar(u'0'));
 }
 
 namespace {

@@ -13,7 +13,7 @@
 QString bareTableName(const QString &name);
 
 // A date or date-time literal in the local forms dd.mm.yyyy [hh:mm[:ss]] or
-// mm/dd/yyyy [hh:mm[:ss]] as ISO text (yyyy-MM-dd or yyyy-MM-ddTHH:mm:ss);
+// mm/dd/yyyy [hh:mm[:ss]] as ISO text yyyy-MM-ddTHH:mm:ss (midnight without a time);
 // empty when the text is not such a literal.
 QString isoFromLocaleDateLiteral(const QString &text);
 

@@ -34,7 +34,8 @@ void TCustomControl::SetColor(TColor c)
 void TCustomControl::SetCursor(TCursor c)
 {
     m_cursor = c;
-    setCursor(CursorOf(c));
+    if (!m_overFrame)
+        setCursor(CursorOf(c));
 }
 
 // ---- geometry ---------------------------------------------------------------------
@@ -567,7 +568,12 @@ void TCustomControl::mouseMoveEvent(QMouseEvent *e)
     // Over the frame the client hears nothing, unless a button went down inside
     // it (dragging) or it holds the mouse.
     m_clientButtons &= e->buttons();
-    if (!m_clientButtons && !m_capture && !ClientRect().Contains(cp))
+    const bool overFrame = !ClientRect().Contains(cp);
+    if (overFrame != m_overFrame && !m_clientButtons && !m_capture) {
+        m_overFrame = overFrame;
+        setCursor(overFrame ? QCursor(Qt::ArrowCursor) : CursorOf(m_cursor));
+    }
+    if (!m_clientButtons && !m_capture && overFrame)
         return;
     const TShiftState shift = ShiftStateOf(e->modifiers(), e->buttons());
     GuardedCall([&] { MouseMove(shift, cp.x, cp.y); });

@@ -233,6 +233,7 @@ private:
     bool m_dropKeyPress = false;
     bool m_clickPending = false;
     Qt::MouseButtons m_clientButtons;   // buttons pressed inside the client area
+    bool m_overFrame = false;           // the arrow is shown over the frame and scroll bars
     TClock *m_clock = nullptr;
     qint64 m_messageTime = 0;
     std::map<int, int> m_timers;  // id -> clock handle

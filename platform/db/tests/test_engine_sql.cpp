@@ -37,7 +37,7 @@ TEST(SqlRewrite, StandardNamesAndDates)
         {"SELECT * FROM \"DOCUMENT.DB\"", "SELECT * FROM DOCUMENT"},
         {"SELECT D.NAME FROM \"document.db\" D, \"Appl.dbf\" A", "SELECT D.NAME FROM document D, Appl A"},
         {"SELECT \"NAME\" FROM \"my table.db\"", "SELECT \"NAME\" FROM \"my table\""},
-        {"WHERE D >= '31.12.2024' AND D < '1.2.2025 7:05'", "WHERE D >= '2024-12-31' AND D < '2025-02-01T07:05:00'"},
+        {"WHERE D >= '31.12.2024' AND D < '1.2.2025 7:05'", "WHERE D >= '2024-12-31T00:00:00' AND D < '2025-02-01T07:05:00'"},
         {"WHERE D = '12/31/2024 23:59:58'", "WHERE D = '2024-12-31T23:59:58'"},
         {"WHERE NAME = '31.02.2024' OR X = 'Müller 1.2.2024'", "WHERE NAME = '31.02.2024' OR X = 'Müller 1.2.2024'"},
         {"-- \"A.DB\" stays in comments\nSELECT 1", "-- \"A.DB\" stays in comments\nSELECT 1"},

@@ -87,7 +87,8 @@ TEST_F(EngineStandard, LocaleDateLiteralsCompareWithStoredDates)
 {
     db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, CREATEDATE TIMESTAMP)");
     db->execute("INSERT INTO DOCUMENT VALUES (1, '31.12.2024 13:45')");
-    db->execute("INSERT INTO DOCUMENT VALUES (2, :D)", {{"D", QDateTime(QDate(2025, 1, 2), QTime(8, 0))}});
+    db->execute("INSERT INTO DOCUMENT VALUES (2, '2025-01-02T08:00:00')");
+    db->execute("INSERT INTO DOCUMENT VALUES (3, '2024-12-30T00:00:00')");
     QSqlQuery q = db->execute("SELECT DOCID FROM DOCUMENT WHERE CREATEDATE >= '31.12.2024' AND CREATEDATE < '01.01.2025'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
@@ -95,6 +96,9 @@ TEST_F(EngineStandard, LocaleDateLiteralsCompareWithStoredDates)
     q = db->execute("SELECT COUNT(*) FROM DOCUMENT WHERE CREATEDATE > '12/31/2024 23:59:59'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+    q = db->execute("SELECT DOCID FROM DOCUMENT WHERE CREATEDATE = '30.12.2024'");   // a date alone is midnight
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3);
 }
 
 TEST_F(EngineStandard, CounterDrawFailsAtOnceWhileAnotherConnectionWrites)

@@ -106,7 +106,10 @@ TEST_P(EngineTables, BatchMoveCountsKeyViolationsAndProblemsWithoutStopping)
     EXPECT_EQ(column("SELECT ID FROM PEOPLE ORDER BY ID"), (QVariantList{1, 2, 3, 5}));
     QSqlQuery q = db().execute("SELECT BORN FROM PEOPLE WHERE ID = 3");
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    if (isStandard())
+        EXPECT_EQ(q.value(0).toString(), "2001-02-03T04:05:06");
+    else
+        EXPECT_EQ(q.value(0).toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
 }
 
 TEST_P(EngineTables, BatchCopyCreatesTheStructureAndMapsColumns)

@@ -270,6 +270,12 @@ TEST(Control, ScrollBarsTakeClientSpaceAndReportCodes)
     mouse(&p, QEvent::MouseMove, QPoint(1, 1));
     mouse(&p, QEvent::MouseButtonRelease, QPoint(1, 1), Qt::NoButton);
     EXPECT_EQ(p.mouseMoves, std::vector<TPoint>{TPoint(-1, -1)});
+    // The frame shows the arrow; the client its own cursor again.
+    p.SetCursor(crHSplit);
+    mouse(&p, QEvent::MouseMove, QPoint(1, 1), Qt::NoButton);
+    EXPECT_EQ(p.cursor().shape(), Qt::ArrowCursor);
+    mouse(&p, QEvent::MouseMove, QPoint(10, 10), Qt::NoButton);
+    EXPECT_EQ(p.cursor().shape(), Qt::SplitHCursor);
     EXPECT_EQ(p.mouseUps, std::vector<TPoint>{TPoint(-1, -1)});
 }
 

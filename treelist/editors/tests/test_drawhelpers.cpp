@@ -111,6 +111,23 @@ TEST(DrawCellText, FittingTextIsAlignedTransparentKeepsBackgroundAndFocusFrames)
     EXPECT_EQ(px(img, 60, 3), clLime);
     EXPECT_EQ(px(img, 61, 3), clFuchsia);
     EXPECT_EQ(px(img, 58, 3), clLime);
+
+    // Around the text extent: the frame hugs the text; for an empty text there is none.
+    QImage small = blank(60, 20);
+    {
+        TCanvas c(&small);
+        DrawCellText(c, QString(), 0, nullptr, clBlack, clWhite, blackFont(), solid(clWhite),
+                     CTF_TRANSPARENT | CTF_FOCUSRECT | CTF_FOCUSTEXT, TRect(5, 5, 55, 15), TRect(0, 0, 60, 20));
+    }
+    EXPECT_EQ(count(small, TRect(0, 0, 60, 20), clWhite), 60 * 20);
+    {
+        TCanvas c(&small);
+        DrawCellText(c, QStringLiteral("i"), 0, nullptr, clBlack, clWhite, blackFont(), solid(clWhite),
+                     CTF_TRANSPARENT | CTF_FOCUSRECT | CTF_FOCUSTEXT, TRect(5, 2, 55, 18), TRect(0, 0, 60, 20));
+    }
+    EXPECT_EQ(px(small, 5, 1), clBlack);                                // the frame's top edge, dotted
+    EXPECT_EQ(px(small, 4, 0), clWhite);                                // nothing above it
+    EXPECT_EQ(count(small, TRect(20, 0, 60, 20), clBlack), 0);          // nothing far right of the "i"
 }
 
 TEST(DrawHelpers, BitmapsOverBrushesHalftoneAndShadows)
