@@ -1,6 +1,7 @@
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/exception.h"
 
+#include <QStringList>
 #include <cmath>
 #include <cstdio>
 #include <string>
