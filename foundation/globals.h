@@ -54,3 +54,43 @@ QString LogPrefix();
 // "Error.log"; nothing when that folder is missing; raises EInOutError when
 // the file cannot be written.
 void WriteErrorLog(const QString &message);
+
+// ---- Small helpers used by many parts --------------------------------------------
+
+// Writes message to the error log, then shows it in an error box followed by a
+// line break and the administrator's error text ([Admin] ErrorMessage); with a
+// help context the box has a Help button too.
+void ShowErrorMessage(const QString &message, int helpContext = 0);
+// The extension is ".qvp" in any case: an access file.
+bool IsQvpFile(const QString &fileName);
+// The access file names a database called name ("DocDB" or "ApplDB"): key name
+// in [Link] or [Database], or a section [name].
+bool AccessFileNamesDatabase(const QString &accessFile, const QString &name);
+// text as an SQL string literal in QuoteChar, inner QuoteChars doubled.
+QString QuoteSqlValue(const QString &text);
+// An existing file, or an existing folder holding tableName + ".db" (in any case).
+bool IsDatabaseLocation(const QString &path, const QString &tableName);
+// The folder of an existing file, else path with a trailing "/".
+QString DatabaseFolderOf(const QString &path);
+// Scales a picture size into a box keeping its aspect ratio; the side that
+// overshoots more (by difference) decides; halves round to even; a zero size
+// gives 0 x 0.
+void FitSizeIntoBox(int boxWidth, int boxHeight, int width, int height, bool stretch, int &newWidth,
+                    int &newHeight);
+
+// ---- Database engine information ----------------------------------------------------
+
+QString GetBdeVersionText();
+// Three lines per user connected to the open databases of the default session.
+void ListBdeUsers(QStringList &list);
+QString DefaultDriverName();   // "STANDARD"
+// Clears list and adds the type names of the installed drivers, the embedded
+// driver's "PARADOX" first.
+void ListBdeDrivers(QStringList &list);
+
+// ---- Program start ----------------------------------------------------------------
+
+// Fills the program-wide values that the start sets: product texts, registry
+// keys, program, temporary and document folders, computer and user name,
+// version and switches.
+void SetProgramStartValues(const QString &programFile, const QString &version);

@@ -1,0 +1,254 @@
+#include "platform/shell/desktop.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextStream>
+
+namespace shell {
+
+QString runForOutput(const QString &program, const QStringList &arguments, int timeoutMs, bool *ok)
+{
+    if (ok)
+        *ok = false;
+    const QString exe = QStandardPaths::findExecutable(program);
+    if (exe.isEmpty())
+        return QString();
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));   // parsable output
+    p.setProcessEnvironment(env);
+    p.start(exe, arguments, QIODevice::ReadOnly);
+    if (!p.waitForStarted(timeoutMs))
+        return QString();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return QString();
+    }
+    if (ok)
+        *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+QString mimeTypeOf(const QString &fileName)
+{
+    QMimeDatabase db;
+    QMimeType t = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    if (t.isDefault() && QFileInfo(fileName).isFile())
+        t = db.mimeTypeForFile(fileName, QMimeDatabase::MatchContent);
+    return t.isDefault() || !t.isValid() ? QString() : t.name();
+}
+
+QString fileTypeDescription(const QString &fileName)
+{
+    QMimeDatabase db;
+    const QMimeType t = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+    if (!t.isValid() || t.isDefault())
+        return QString();
+    return t.comment();
+}
+
+namespace {
+
+QStringList dataDirs()
+{
+    QStringList dirs;
+    QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    if (home.isEmpty())
+        home = QDir::homePath() + QLatin1String("/.local/share");
+    dirs << home;
+    QString sys = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (sys.isEmpty())
+        sys = QStringLiteral("/usr/local/share:/usr/share");
+    dirs << sys.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    return dirs;
+}
+
+// The .desktop file for an id: "a-b.desktop" may live as applications/a/b.desktop.
+QString desktopFilePath(const QString &desktopId)
+{
+    for (const QString &dir : dataDirs()) {
+        const QString apps = dir + QLatin1String("/applications/");
+        QString candidate = apps + desktopId;
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+        QString nested = desktopId;
+        while (nested.contains(QLatin1Char('-'))) {
+            nested.replace(nested.indexOf(QLatin1Char('-')), 1, QLatin1Char('/'));
+            if (QFileInfo(apps + nested).isFile())
+                return apps + nested;
+        }
+    }
+    return QString();
+}
+
+// First word of an Exec line, with the quoting rules of the desktop entry format.
+QString firstExecWord(const QString &exec)
+{
+    QString word;
+    bool quoted = false;
+    for (int i = 0; i < exec.size(); ++i) {
+        const QChar c = exec[i];
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
+                word += exec[++i];
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                word += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c.isSpace()) {
+            if (!word.isEmpty())
+                break;
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
+} // namespace
+
+QString defaultApplicationFor(const QString &mimeType)
+{
+    if (mimeType.isEmpty())
+        return QString();
+    const QString id = runForOutput(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    return id.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+QString programOfDesktopFile(const QString &desktopId)
+{
+    const QString path = desktopFilePath(desktopId);
+    if (path.isEmpty())
+        return QString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream in(&f);
+    bool inEntry = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (inEntry && line.startsWith(QLatin1String("Exec="))) {
+            const QString word = firstExecWord(line.mid(5));
+            if (word.isEmpty())
+                return QString();
+            if (QDir::isAbsolutePath(word))
+                return word;
+            const QString found = QStandardPaths::findExecutable(word);
+            return found.isEmpty() ? word : found;
+        }
+    }
+    return QString();
+}
+
+QString associatedProgram(const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return QString();
+    const QString desktopId = defaultApplicationFor(mimeTypeOf(fileName));
+    return desktopId.isEmpty() ? QString() : programOfDesktopFile(desktopId);
+}
+
+namespace {
+
+// XDG user folder from user-dirs.dirs (XDG_TEMPLATES_DIR="$HOME/Vorlagen").
+QString userDir(const char *key)
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        config = QDir::homePath() + QLatin1String("/.config");
+    QFile f(config + QLatin1String("/user-dirs.dirs"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    const QString prefix = QLatin1String(key) + QLatin1Char('=');
+    QTextStream in(&f);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (!line.startsWith(prefix))
+            continue;
+        QString value = line.mid(prefix.size());
+        if (value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')) && value.size() >= 2)
+            value = value.mid(1, value.size() - 2);
+        value.replace(QLatin1String("$HOME"), QDir::homePath());
+        return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : QString();
+    }
+    return QString();
+}
+
+} // namespace
+
+QString knownFolder(KnownFolder which)
+{
+    const auto std = [](QStandardPaths::StandardLocation l) {
+        const QString p = QStandardPaths::writableLocation(l);
+        return p.isEmpty() ? QString() : QDir::cleanPath(p);
+    };
+    switch (which) {
+    case KnownFolder::Desktop: return std(QStandardPaths::DesktopLocation);
+    case KnownFolder::Documents: return std(QStandardPaths::DocumentsLocation);
+    case KnownFolder::Templates: {
+        const QString t = userDir("XDG_TEMPLATES_DIR");
+        return t.isEmpty() ? QDir::homePath() + QLatin1String("/Templates") : t;
+    }
+    case KnownFolder::Applications: return std(QStandardPaths::ApplicationsLocation);
+    case KnownFolder::Pictures: return std(QStandardPaths::PicturesLocation);
+    case KnownFolder::Music: return std(QStandardPaths::MusicLocation);
+    case KnownFolder::Videos: return std(QStandardPaths::MoviesLocation);
+    case KnownFolder::Downloads: return std(QStandardPaths::DownloadLocation);
+    case KnownFolder::Home: return QDir::homePath();
+    case KnownFolder::Config: return std(QStandardPaths::GenericConfigLocation);
+    case KnownFolder::Data: return std(QStandardPaths::GenericDataLocation);
+    case KnownFolder::Cache: return std(QStandardPaths::GenericCacheLocation);
+    case KnownFolder::Autostart: return std(QStandardPaths::GenericConfigLocation) + QLatin1String("/autostart");
+    }
+    return QString();
+}
+
+QString defaultPrinter()
+{
+    // lpoptions -d prints the user's options of the default destination; the
+    // name itself comes from lpstat -d ("...: <name>").
+    const QString out = runForOutput(QStringLiteral("lpstat"), {QStringLiteral("-d")}, 3000);
+    const int colon = out.lastIndexOf(QLatin1Char(':'));
+    if (colon < 0 || out.startsWith(QLatin1String("no system default"), Qt::CaseInsensitive))
+        return QString();
+    return out.mid(colon + 1).trimmed();
+}
+
+bool setDefaultPrinter(const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    bool ok = false;
+    runForOutput(QStringLiteral("lpoptions"), {QStringLiteral("-d"), name}, 5000, &ok);
+    return ok;
+}
+
+bool playSoundFile(const QString &fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    for (const char *player : {"paplay", "pw-play", "aplay"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(player)).isEmpty())
+            continue;
+        bool ok = false;
+        runForOutput(QLatin1String(player), {fileName}, 60000, &ok);
+        if (ok)
+            return true;
+    }
+    return false;
+}
+
+} // namespace shell

@@ -1,0 +1,43 @@
+#pragma once
+// The freedesktop side of the shell: MIME types and their descriptions from the
+// shared MIME database, the program associated with a file (xdg-mime and the
+// .desktop files), well-known folders, the CUPS default printer and sounds.
+#include <QString>
+#include <QStringList>
+
+namespace shell {
+
+// Description of the file's type by its name (for example "PDF-Dokument" in a
+// German locale); empty when the database knows no type for the name.
+QString fileTypeDescription(const QString &fileName);
+
+// The MIME type of a file by its name, else by its contents; empty when unknown.
+QString mimeTypeOf(const QString &fileName);
+
+// The .desktop file id that opens files of mimeType ("xdg-mime query default"),
+// and the absolute program file its Exec line starts. Empty when none.
+QString defaultApplicationFor(const QString &mimeType);
+QString programOfDesktopFile(const QString &desktopId);
+// Both in one: the program that opens fileName; empty when none.
+QString associatedProgram(const QString &fileName);
+
+// Well-known folders without trailing "/"; empty when the system names none.
+enum class KnownFolder { Desktop, Documents, Templates, Applications, Pictures, Music, Videos,
+                         Downloads, Home, Config, Data, Cache, Autostart };
+QString knownFolder(KnownFolder which);
+
+// CUPS: the default destination ("lpoptions -d" sets it per user, "lpstat -d"
+// reports it). Empty when none or CUPS' tools are missing.
+QString defaultPrinter();
+bool setDefaultPrinter(const QString &name);
+
+// Plays a sound file and waits for its end (paplay, pw-play or aplay, whichever
+// exists); false when none could play it.
+bool playSoundFile(const QString &fileName);
+
+// Runs program with arguments, waits at most timeoutMs and gives its standard
+// output (trimmed); empty on failure or time-out.
+QString runForOutput(const QString &program, const QStringList &arguments, int timeoutMs = 5000,
+                     bool *ok = nullptr);
+
+} // namespace shell

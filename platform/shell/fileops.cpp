@@ -1,0 +1,346 @@
+#include "platform/shell/fileops.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace shell {
+
+namespace {
+
+thread_local int t_lastError = feNone;
+thread_local int t_lastErrno = 0;
+
+QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+
+QString parentFolder(const QString &path)
+{
+    QString p = path;
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/')))
+        p.chop(1);
+    const int slash = p.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return p.left(slash);
+}
+
+bool failWith(int err, const QString &path)
+{
+    setLastFileError(err, path);
+    return false;
+}
+
+// Keeps the running byte count across the files of one operation.
+struct Progress
+{
+    const ProgressFn &fn;
+    qint64 total = 0;
+    qint64 done = 0;
+    bool step(qint64 bytes)
+    {
+        done += bytes;
+        return !fn || fn(done, total);
+    }
+};
+
+bool copyOne(const QString &source, const QString &dest, bool overwrite, Progress &progress)
+{
+    const QByteArray src = nativePath(source);
+    const QByteArray dst = nativePath(dest);
+    struct stat sst;
+    if (::stat(src.constData(), &sst) != 0)
+        return failWith(errno, source);
+    if (S_ISDIR(sst.st_mode))
+        return failWith(EISDIR, source);
+    struct stat dstSt;
+    if (::stat(dst.constData(), &dstSt) == 0) {
+        if (dstSt.st_dev == sst.st_dev && dstSt.st_ino == sst.st_ino)
+            return failWith(EEXIST, dest);   // onto itself: would destroy the file
+        if (!overwrite || S_ISDIR(dstSt.st_mode))
+            return failWith(EEXIST, dest);
+    }
+    const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failWith(errno, source);
+
+    // Write under a temporary name in the destination folder, then rename.
+    QByteArray tmpl = nativePath(parentFolder(dest)) + "/.qvcopy-XXXXXX";
+    std::vector<char> tmpName(tmpl.begin(), tmpl.end());
+    tmpName.push_back('\0');
+    const int out = ::mkostemp(tmpName.data(), O_CLOEXEC);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return failWith(err, dest);
+    }
+    std::vector<char> buf(1 << 20);
+    int err = 0;
+    bool cancelled = false;
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        ssize_t off = 0;
+        while (off < n) {
+            const ssize_t w = ::write(out, buf.data() + off, size_t(n - off));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                err = errno;
+                break;
+            }
+            off += w;
+        }
+        if (err)
+            break;
+        if (!progress.step(n)) {
+            cancelled = true;
+            break;
+        }
+    }
+    ::close(in);
+    if (!err && !cancelled) {
+        ::fchmod(out, sst.st_mode & 07777);
+        struct timespec times[2] = {sst.st_atim, sst.st_mtim};
+        ::futimens(out, times);
+    }
+    if (::close(out) != 0 && !err)
+        err = errno;
+    if (!err && !cancelled && !overwrite) {
+        // link() refuses an existing name, so a file that appeared meanwhile
+        // survives; file systems without hard links (FAT, some network shares)
+        // take a no-replace rename instead, or a rename after a last test.
+        if (::link(tmpName.data(), dst.constData()) == 0) {
+            ::unlink(tmpName.data());
+        } else if (errno == EEXIST) {
+            err = EEXIST;
+        } else if (::renameat2(AT_FDCWD, tmpName.data(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                err = EEXIST;
+            else if (::access(dst.constData(), F_OK) == 0)
+                err = EEXIST;
+            else if (::rename(tmpName.data(), dst.constData()) != 0)
+                err = errno;
+        }
+    } else if (!err && !cancelled) {
+        if (::rename(tmpName.data(), dst.constData()) != 0)
+            err = errno;
+    }
+    if (err || cancelled) {
+        ::unlink(tmpName.data());
+        if (cancelled) {
+            t_lastError = feCancelled;
+            t_lastErrno = ECANCELED;
+            return false;
+        }
+        return failWith(err, dest);
+    }
+    return true;
+}
+
+bool copyTree(const QString &source, const QString &dest, bool overwrite, Progress &progress)
+{
+    if (!makePath(dest))
+        return false;
+    const QFileInfoList entries = QDir(source).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &fi : entries) {
+        const QString target = dest + QLatin1Char('/') + fi.fileName();
+        const bool ok = fi.isDir() && !fi.isSymLink()
+                            ? copyTree(fi.filePath(), target, overwrite, progress)
+                            : copyOne(fi.filePath(), target, overwrite, progress);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool removeTree(const QString &path)
+{
+    QFileInfo fi(path);
+    if (fi.isDir() && !fi.isSymLink())
+        return QDir(path).removeRecursively();
+    return ::unlink(nativePath(path).constData()) == 0;
+}
+
+} // namespace
+
+int lastFileError() { return t_lastError; }
+int lastFileErrno() { return t_lastErrno; }
+
+void clearLastFileError()
+{
+    t_lastError = feNone;
+    t_lastErrno = 0;
+}
+
+void setLastFileError(int err, const QString &path)
+{
+    t_lastErrno = err;
+    switch (err) {
+    case 0: t_lastError = feNone; break;
+    case ENOENT:
+    case ENOTDIR:
+        t_lastError = feFileNotFound;
+        if (err == ENOTDIR || (!path.isEmpty() && !QFileInfo(parentFolder(path)).isDir()))
+            t_lastError = fePathNotFound;
+        break;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+        t_lastError = feAccessDenied; break;
+    case EROFS: t_lastError = feWriteProtected; break;
+    case EEXIST:
+    case ENOTEMPTY:
+        t_lastError = feFileExists; break;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        t_lastError = feDiskFull; break;
+    case EINVAL:
+    case ENAMETOOLONG:
+    case EILSEQ:
+        t_lastError = feInvalidName; break;
+    case ENOMEDIUM: t_lastError = feNoMedium; break;
+    case ECANCELED: t_lastError = feCancelled; break;
+    default: t_lastError = 0; break;   // unmapped: callers show lastFileErrno()
+    }
+}
+
+bool makePath(const QString &folder)
+{
+    clearLastFileError();
+    if (folder.isEmpty())
+        return true;
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (QDir().mkpath(folder))
+        return true;
+    // Find the reason: the deepest existing ancestor refuses or is no folder.
+    QString p = folder;
+    while (!p.isEmpty() && p != QLatin1String("/") && !QFileInfo::exists(p))
+        p = parentFolder(p);
+    return failWith(QFileInfo(p).isDir() ? EACCES : ENOTDIR, folder);
+}
+
+bool copyFile(const QString &source, const QString &dest, bool overwrite, const ProgressFn &progress)
+{
+    clearLastFileError();
+    Progress p{progress, QFileInfo(source).size()};
+    return copyOne(source, dest, overwrite, p);
+}
+
+bool moveFile(const QString &source, const QString &dest, bool overwrite, const ProgressFn &progress)
+{
+    clearLastFileError();
+    const QByteArray src = nativePath(source);
+    const QByteArray dst = nativePath(dest);
+    struct stat sst;
+    if (::lstat(src.constData(), &sst) != 0)
+        return failWith(errno, source);
+    struct stat dstSt;
+    if (::lstat(dst.constData(), &dstSt) == 0) {
+        if (dstSt.st_dev == sst.st_dev && dstSt.st_ino == sst.st_ino)
+            return true;   // same entry (a change of case on a case-folding mount)
+        if (!overwrite || S_ISDIR(dstSt.st_mode))
+            return failWith(EEXIST, dest);
+    }
+    if (!overwrite) {
+        if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EINVAL || errno == ENOSYS) {
+            // File system without no-replace renames: the test above must do.
+            if (::rename(src.constData(), dst.constData()) == 0)
+                return true;
+        }
+    } else if (::rename(src.constData(), dst.constData()) == 0) {
+        return true;
+    }
+    if (errno != EXDEV)
+        return failWith(errno, errno == ENOENT ? dest : source);
+
+    // Another file system: copy, then remove the source.
+    Progress p{progress, totalSize({source})};
+    const bool ok = S_ISDIR(sst.st_mode) ? copyTree(source, dest, overwrite, p)
+                                         : copyOne(source, dest, overwrite, p);
+    if (!ok)
+        return false;
+    if (!removeTree(source))
+        return failWith(errno ? errno : EACCES, source);
+    return true;
+}
+
+bool copyFolderContents(const QString &source, const QString &dest, bool overwrite, bool filesOnly,
+                        const ProgressFn &progress)
+{
+    clearLastFileError();
+    if (!QFileInfo(source).isDir())
+        return failWith(ENOTDIR, source + QLatin1String("/x"));
+    if (!makePath(dest))
+        return false;
+    Progress p{progress, 0};
+    const QFileInfoList entries = QDir(source).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList paths;
+    for (const QFileInfo &fi : entries)
+        if (!(filesOnly && fi.isDir()))
+            paths << fi.filePath();
+    p.total = totalSize(paths);
+    for (const QFileInfo &fi : entries) {
+        const QString target = dest + QLatin1Char('/') + fi.fileName();
+        bool ok = true;
+        if (fi.isDir() && !fi.isSymLink()) {
+            if (!filesOnly)
+                ok = copyTree(fi.filePath(), target, overwrite, p);
+        } else {
+            ok = copyOne(fi.filePath(), target, overwrite, p);
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+qint64 totalSize(const QStringList &paths)
+{
+    qint64 sum = 0;
+    for (const QString &path : paths) {
+        QFileInfo fi(path);
+        if (fi.isDir() && !fi.isSymLink()) {
+            const QFileInfoList entries = QDir(path).entryInfoList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            QStringList sub;
+            for (const QFileInfo &e : entries)
+                sub << e.filePath();
+            sum += totalSize(sub);
+        } else {
+            sum += fi.size();
+        }
+    }
+    return sum;
+}
+
+bool sameInode(const QString &a, const QString &b)
+{
+    struct stat sa, sb;
+    if (::stat(nativePath(a).constData(), &sa) != 0 || ::stat(nativePath(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace shell

@@ -1,0 +1,125 @@
+#include "platform/shell/desktop.h"
+#include "platform/shell/x11input.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace shell;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Temporary XDG folders holding one program registered for PDF files.
+class XdgHome : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *var : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"})
+            m_saved.push_back({var, qgetenv(var)});
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath("config")));
+        qputenv("XDG_DATA_DIRS", QFile::encodeName(m_dir.filePath("sys")) + ":/usr/share");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    }
+    void TearDown() override
+    {
+        for (const auto &[var, value] : m_saved)
+            value.isNull() ? qunsetenv(var) : qputenv(var, value);
+    }
+    QTemporaryDir m_dir;
+    std::vector<std::pair<const char *, QByteArray>> m_saved;
+};
+
+} // namespace
+
+TEST_F(XdgHome, AssociatedProgramFollowsTheUsersDefault)
+{
+    // xdg-mime only accepts entries whose program exists.
+    const QString viewer = m_dir.filePath("bin/viewer");
+    writeFile(viewer, "#!/bin/sh\n");
+    QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(m_dir.filePath("data/applications/qvtest-viewer.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" + QFile::encodeName(viewer)
+                  + " --open %f\n");
+    writeFile(m_dir.filePath("config/mimeapps.list"),
+              "[Default Applications]\napplication/pdf=qvtest-viewer.desktop\n");
+    EXPECT_EQ(mimeTypeOf("Rechnung.pdf"), "application/pdf");
+    EXPECT_EQ(defaultApplicationFor("application/pdf"), "qvtest-viewer.desktop");
+    EXPECT_EQ(associatedProgram("/x/Rechnung.PDF"), viewer);
+    EXPECT_EQ(associatedProgram(""), "");
+    EXPECT_EQ(programOfDesktopFile("missing.desktop"), "");
+}
+
+TEST_F(XdgHome, ProgramOfANestedDesktopIdIsFoundInPath)
+{
+    writeFile(m_dir.filePath("data/applications/qvtest/sh.desktop"),
+              "[Desktop Action x]\nExec=/wrong\n[Desktop Entry]\nExec=sh -c true\n");
+    EXPECT_EQ(programOfDesktopFile("qvtest-sh.desktop"), QStandardPaths::findExecutable("sh"));
+    writeFile(m_dir.filePath("data/applications/quoted.desktop"),
+              "[Desktop Entry]\nExec=\"/opt/qv \\\"test\\\"/viewer\" %f\n");
+    EXPECT_EQ(programOfDesktopFile("quoted.desktop"), "/opt/qv \"test\"/viewer");
+}
+
+TEST_F(XdgHome, TemplatesFolderFromUserDirs)
+{
+    writeFile(m_dir.filePath("config/user-dirs.dirs"), "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+    EXPECT_EQ(knownFolder(KnownFolder::Templates), QDir::homePath() + "/Vorlagen");
+    EXPECT_EQ(knownFolder(KnownFolder::Home), QDir::homePath());
+}
+
+TEST(Desktop, TypeDescriptionsFromTheMimeDatabase)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(fileTypeDescription("Brief.pdf"), "PDF-Dokument");
+    EXPECT_EQ(fileTypeDescription("Brief.xyz"), "");
+    EXPECT_EQ(fileTypeDescription("Brief"), "");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST(Desktop, ToolsThatAreMissingGiveNothing)
+{
+    bool ok = true;
+    EXPECT_EQ(runForOutput("qv-no-such-program", {}, 1000, &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(runForOutput("sh", {"-c", "echo hallo"}, 5000, &ok), "hallo");
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(setDefaultPrinter(""));
+    EXPECT_FALSE(playSoundFile("/nonexistent/sound.wav"));
+}
+
+TEST(X11Input, EveryFunctionFailsCleanlyWithoutAnX11Display)
+{
+    // Tests run on the offscreen platform: nothing may reach a display.
+    EXPECT_FALSE(hasX11Display());
+    EXPECT_EQ(findWindowOfProgram("/usr/bin/xterm"), 0u);
+    EXPECT_FALSE(activateWindow(42));
+    EXPECT_FALSE(isWindowMinimized(42));
+    EXPECT_FALSE(sendVirtualKey(0, 13, true, true));
+    EXPECT_FALSE(pressKeyForCharacter('a'));
+    EXPECT_FALSE(sendMouseClick(42, 'L', 1, 1));
+    EXPECT_FALSE(sendMouseClick(42, 'D', -1, -1));
+}
+
+TEST(X11Input, VirtualKeysMapToKeysyms)
+{
+    const struct { int vk; const char *name; } cases[] = {
+        {13, "Return"}, {9, "Tab"}, {27, "Escape"}, {65, "a"}, {90, "z"}, {48, "0"},
+        {0x60, "KP_0"}, {0x70, "F1"}, {0x7B, "F12"}, {0x25, "Left"}, {0x2E, "Delete"}, {0xBE, "period"},
+        {0x07, ""}, {97, "KP_1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(keysymNameOfVirtualKey(c.vk), c.name) << c.vk;
+}

@@ -1,0 +1,174 @@
+#include "platform/shell/fileops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace shell;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(FileOps, CopyKeepsContentsModeAndTimeAndReportsProgress)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath("a.bin"), dst = dir.filePath("b.bin");
+    const QByteArray data(3 * 1024 * 1024 + 17, 'x');
+    writeFile(src, data);
+    ::chmod(QFile::encodeName(src), 0640);
+    {
+        QFile f(src);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)), QFileDevice::FileModificationTime));
+    }
+
+    qint64 last = -1, total = -1;
+    int calls = 0;
+    ASSERT_TRUE(copyFile(src, dst, false, [&](qint64 done, qint64 all) {
+        EXPECT_GT(done, last);
+        last = done;
+        total = all;
+        ++calls;
+        return true;
+    }));
+    EXPECT_EQ(readFile(dst), data);
+    EXPECT_EQ(last, data.size());
+    EXPECT_EQ(total, data.size());
+    EXPECT_GE(calls, 3);
+    EXPECT_EQ(QFileInfo(dst).lastModified(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(dst), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(lastFileError(), feNone);
+}
+
+TEST(FileOps, CopyRefusalsLeaveEverythingIntact)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath("a.txt"), dst = dir.filePath("b.txt");
+    writeFile(src, "new");
+    writeFile(dst, "old");
+
+    // Existing destination without overwrite.
+    EXPECT_FALSE(copyFile(src, dst, false));
+    EXPECT_EQ(lastFileError(), feFileExists);
+    EXPECT_EQ(readFile(dst), "old");
+
+    // Onto itself, even with overwrite: the file must survive.
+    EXPECT_FALSE(copyFile(src, src, true));
+    EXPECT_EQ(readFile(src), "new");
+
+    // Cancelled half-way: no destination file, no temporary left behind.
+    const QByteArray big(4 * 1024 * 1024, 'y');
+    writeFile(src, big);
+    EXPECT_FALSE(copyFile(src, dst, true, [](qint64 done, qint64) { return done < 1024 * 1024; }));
+    EXPECT_EQ(lastFileError(), feCancelled);
+    EXPECT_EQ(readFile(dst), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+    // Missing source and missing target folder.
+    EXPECT_FALSE(copyFile(dir.filePath("none.txt"), dst, true));
+    EXPECT_EQ(lastFileError(), feFileNotFound);
+    EXPECT_FALSE(copyFile(src, dir.filePath("nofolder/x.txt"), true));
+    EXPECT_EQ(lastFileError(), fePathNotFound);
+
+    // With overwrite the destination is replaced.
+    EXPECT_TRUE(copyFile(src, dst, true));
+    EXPECT_EQ(readFile(dst), big);
+}
+
+TEST(FileOps, MoveRenamesAndRefusesToOverwrite)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.txt"), b = dir.filePath("b.txt");
+    writeFile(a, "A");
+    writeFile(b, "B");
+    EXPECT_FALSE(moveFile(a, b, false));
+    EXPECT_EQ(lastFileError(), feFileExists);
+    EXPECT_EQ(readFile(a), "A");
+    EXPECT_EQ(readFile(b), "B");
+    EXPECT_TRUE(moveFile(a, b, true));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(readFile(b), "A");
+
+    // Folders move whole.
+    QDir(dir.path()).mkpath("f/sub");
+    writeFile(dir.filePath("f/sub/x"), "X");
+    EXPECT_TRUE(moveFile(dir.filePath("f"), dir.filePath("g"), false));
+    EXPECT_EQ(readFile(dir.filePath("g/sub/x")), "X");
+}
+
+TEST(FileOps, CopyFolderContentsWithAndWithoutSubfolders)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("src/sub");
+    writeFile(dir.filePath("src/one.txt"), "1");
+    writeFile(dir.filePath("src/.hidden"), "h");
+    writeFile(dir.filePath("src/sub/two.txt"), "2");
+
+    ASSERT_TRUE(copyFolderContents(dir.filePath("src"), dir.filePath("flat/deep"), false, true));
+    EXPECT_EQ(readFile(dir.filePath("flat/deep/one.txt")), "1");
+    EXPECT_EQ(readFile(dir.filePath("flat/deep/.hidden")), "h");
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("flat/deep/sub")));
+
+    ASSERT_TRUE(copyFolderContents(dir.filePath("src"), dir.filePath("full"), false, false));
+    EXPECT_EQ(readFile(dir.filePath("full/sub/two.txt")), "2");
+    EXPECT_EQ(totalSize({dir.filePath("src")}), 3);
+
+    EXPECT_FALSE(copyFolderContents(dir.filePath("missing"), dir.filePath("x"), false, false));
+    EXPECT_EQ(lastFileError(), fePathNotFound);
+}
+
+TEST(FileOps, ErrnoMapsToClassicCodes)
+{
+    const struct { int err; int code; } cases[] = {
+        {EACCES, feAccessDenied}, {EPERM, feAccessDenied}, {EROFS, feWriteProtected},
+        {EEXIST, feFileExists}, {ENOSPC, feDiskFull}, {ENAMETOOLONG, feInvalidName},
+        {ENOMEDIUM, feNoMedium}, {ENOTDIR, fePathNotFound}, {EIO, 0},
+    };
+    for (const auto &c : cases) {
+        setLastFileError(c.err);
+        EXPECT_EQ(lastFileError(), c.code) << c.err;
+        EXPECT_EQ(lastFileErrno(), c.err);
+    }
+    QTemporaryDir dir;
+    setLastFileError(ENOENT, dir.filePath("x.txt"));
+    EXPECT_EQ(lastFileError(), feFileNotFound);
+    setLastFileError(ENOENT, dir.filePath("nofolder/x.txt"));
+    EXPECT_EQ(lastFileError(), fePathNotFound);
+}
+
+TEST(FileOps, MakePathAndSameInode)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(makePath(dir.filePath("a/b/c")));
+    EXPECT_TRUE(QFileInfo(dir.filePath("a/b/c")).isDir());
+    writeFile(dir.filePath("file"), "");
+    EXPECT_FALSE(makePath(dir.filePath("file/sub")));
+    EXPECT_EQ(lastFileError(), fePathNotFound);
+
+    ASSERT_TRUE(QFile::link(dir.filePath("file"), dir.filePath("link")));
+    EXPECT_TRUE(sameInode(dir.filePath("file"), dir.filePath("link")));
+    EXPECT_TRUE(sameInode(dir.filePath("a/b/../b"), dir.filePath("a/b")));
+    EXPECT_FALSE(sameInode(dir.filePath("file"), dir.filePath("a")));
+    EXPECT_FALSE(sameInode(dir.filePath("none"), dir.filePath("none")));
+}
