@@ -2,10 +2,7 @@
 // quoting, cutting and padding, dates and times.
 #include "documents/macroerrors.h"
 #include "documents/macroexpand.h"
-#if __has_include("foundation/qvfileutil.h")
 #include "foundation/qvfileutil.h"
-#define QV_HAVE_FILEUTIL 1
-#endif
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/numbers.h"
@@ -116,16 +113,9 @@ QString ApplyFormatModifier(const QString &value, const QString &modifierText)
     if (modifier == u"quoteever")
         return quoted(value);
     if (modifier == u"validate") {
-#ifdef QV_HAVE_FILEUTIL
         QString valid;
         MakeValidFileName(value, false, valid);
         return valid;
-#else
-        QString valid = value;
-        for (const QChar c : QStringLiteral("\\[]?;\"<>|*="))
-            valid.remove(c);
-        return valid;
-#endif
     }
     if (modifier == u"fileattr")
         return QString();

@@ -9,14 +9,10 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/paths.h"
-#if __has_include("platform/shell/desktop.h")
 #include "platform/shell/desktop.h"
-#define QV_HAVE_SHELL_FOLDERS 1
-#endif
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <pwd.h>
 #include <unistd.h>
@@ -132,20 +128,11 @@ QString logonName()
     return qEnvironmentVariable("USER");
 }
 
-QString folderWithDelimiter(QStandardPaths::StandardLocation location)
+// A well-known folder with a trailing "/"; empty when the system names none.
+QString shellFolder(shell::KnownFolder which)
 {
-    const QString folder = QStandardPaths::writableLocation(location);
+    const QString folder = shell::knownFolder(which);
     return folder.isEmpty() ? QString() : IncludeTrailingPathDelimiter(folder);
-}
-
-QString templatesFolder()
-{
-#ifdef QV_HAVE_SHELL_FOLDERS
-    const QString folder = shell::knownFolder(shell::KnownFolder::Templates);
-    return folder.isEmpty() ? QString() : IncludeTrailingPathDelimiter(folder);
-#else
-    return QString();
-#endif
 }
 
 QString osValue(const QString &argument)
@@ -156,13 +143,13 @@ QString osValue(const QString &argument)
     if (a == u"sysdir")
         return QStringLiteral("/usr/bin");
     if (a == u"myfiles")
-        return folderWithDelimiter(QStandardPaths::DocumentsLocation);
+        return shellFolder(shell::KnownFolder::Documents);
     if (a == u"desktop")
-        return folderWithDelimiter(QStandardPaths::DesktopLocation);
+        return shellFolder(shell::KnownFolder::Desktop);
     if (a == u"programs")
-        return folderWithDelimiter(QStandardPaths::ApplicationsLocation);
+        return shellFolder(shell::KnownFolder::Applications);
     if (a == u"templates")
-        return templatesFolder();
+        return shellFolder(shell::KnownFolder::Templates);
     if (a == u"username")
         return logonName();
     if (a == u"computername")
