@@ -91,6 +91,7 @@ void UnregisterMacroFunction(const QString &name);
 // dataset is not there.
 using MacroDataSetLookup = std::function<TDataSet *(const QString &object)>;
 MacroDataSetLookup SetMacroDataSetLookup(MacroDataSetLookup lookup);
+TDataSet *MacroDataSet(const QString &object);
 
 // The macro monitor: while open it receives every step; MacroMonitorLog does
 // nothing otherwise.

@@ -197,6 +197,11 @@ MacroDataSetLookup SetMacroDataSetLookup(MacroDataSetLookup lookup)
     return previous;
 }
 
+TDataSet *MacroDataSet(const QString &object)
+{
+    return dataSetLookup() ? dataSetLookup()(object) : nullptr;
+}
+
 bool ExpandDataObject(const TMacroCall &call, QString &value)
 {
     const QString &o = call.Object;
