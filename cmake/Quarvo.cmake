@@ -2,11 +2,14 @@
 #
 #   qv_library(<target> [WIDGETS] SOURCES ... [LIBS ...])
 #     A static library of one subsystem, with the precompiled Qt headers.
-#   qv_test(<target> SOURCES ... [LIBS ...] [WIDGETS] [ENV k=v ...] [TIMEOUT s])
+#   qv_test(<target> SOURCES ... [LIBS ...] [WIDGETS] [ENV k=v ...] [TIMEOUT s] [PCH_FROM lib])
 #     A GoogleTest executable registered as one CTest test. Every test runs
 #     headless (offscreen platform, fixed DPI, fonts mapped by our fontconfig file).
+#     Tests reuse the precompiled headers of their library (PCH_FROM); a header
+#     precompiled per test would cost a compile and a few hundred MB each.
 
 set(QV_TEST_FONTCONFIG ${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf)
+set(QV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 function(qv_pch target widgets)
   set(hdrs <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QList>
@@ -26,7 +29,7 @@ function(qv_library target)
   if(A_WIDGETS)
     target_link_libraries(${target} PUBLIC Qt6::Gui Qt6::Widgets)
   endif()
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${target} PRIVATE ${QV_WARNINGS})
   qv_pch(${target} "${A_WIDGETS}")
 endfunction()
 
@@ -34,7 +37,7 @@ function(qv_test target)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "WIDGETS" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS" "TIMEOUT;PCH_FROM" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   if(A_WIDGETS)
     target_link_libraries(${target} PRIVATE ${A_LIBS} qv_testmain_widgets)
@@ -42,7 +45,13 @@ function(qv_test target)
     target_link_libraries(${target} PRIVATE ${A_LIBS} qv_testmain)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  qv_pch(${target} "${A_WIDGETS}")
+  if(A_PCH_FROM)
+    get_target_property(kind ${A_PCH_FROM} TYPE)
+    if(kind STREQUAL "STATIC_LIBRARY")
+      target_compile_options(${target} PRIVATE ${QV_WARNINGS})
+      target_precompile_headers(${target} REUSE_FROM ${A_PCH_FROM})
+    endif()
+  endif()
   add_test(NAME ${target} COMMAND ${target})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
@@ -83,6 +92,7 @@ function(qv_folder_library target)
   list(FILTER helpers EXCLUDE REGEX "/test_[^/]*\\.cpp$")
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
-    qv_test(${target}_${name} ${widgets} SOURCES ${t} ${helpers} LIBS ${target} ${A_TEST_LIBS} ENV ${A_TEST_ENV})
+    qv_test(${target}_${name} ${widgets} SOURCES ${t} ${helpers} LIBS ${target} ${A_TEST_LIBS} ENV ${A_TEST_ENV}
+            PCH_FROM ${target})
   endforeach()
 endfunction()

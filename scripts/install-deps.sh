@@ -12,6 +12,8 @@ PACKAGES=(
   firebird3.0-server-core libfbclient2 firebird-dev sqlite3
   # desktop integration used at run time
   xdg-utils shared-mime-info cups-client
+  # text of document files for the full-text index
+  poppler-utils antiword catdoc
   # tests
   libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
 )

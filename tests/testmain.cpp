@@ -1,6 +1,8 @@
 // Test entry point: every test binary runs inside a Qt application object so
 // that timers, events and (for widget tests) painting work as in the program.
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QTemporaryDir>
 #ifdef QV_TEST_WIDGETS
 #include <QApplication>
 using App = QApplication;
@@ -11,6 +13,17 @@ using App = QCoreApplication;
 
 int main(int argc, char **argv)
 {
+    // Settings, data and cache folders of a test run are its own: no test reads
+    // or writes the real ones of the user running it.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quarvo-test-XXXXXX"));
+    if (home.isValid()) {
+        for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            const QString folder = home.path() + QLatin1Char('/') + QString::fromLatin1(var);
+            QDir().mkpath(folder);
+            qputenv(var, folder.toUtf8());
+        }
+        qputenv("QUARVO_MACHINE_CONFIG", (home.path() + QStringLiteral("/machine")).toUtf8());
+    }
 #ifdef QV_TEST_WIDGETS
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

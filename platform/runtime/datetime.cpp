@@ -29,9 +29,9 @@ TDateTime combine(TDateTime date, TDateTime time)
     return date < 0 ? date - time : date + time;
 }
 
-TClock &clockFunction()
+TNowFunction &clockFunction()
 {
-    static TClock c;
+    static TNowFunction c;
     return c;
 }
 
@@ -445,7 +445,7 @@ QDateTime DateTimeToQt(TDateTime value)
     return QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.min, p.sec, p.msec));
 }
 
-void SetClock(TClock c)
+void SetClock(TNowFunction c)
 {
     clockFunction() = std::move(c);
 }

@@ -36,8 +36,8 @@ TDateTime DateFromQt(const QDate &d);
 QDateTime DateTimeToQt(TDateTime value);
 
 // The clock behind Now, Date and Time. An empty function restores the system clock.
-using TClock = std::function<TDateTime()>;
-void SetClock(TClock clock);
+using TNowFunction = std::function<TDateTime()>;
+void SetClock(TNowFunction clock);
 TDateTime Now();
 TDateTime Date();
 TDateTime Time();

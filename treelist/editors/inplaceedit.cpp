@@ -4,14 +4,11 @@
 #include "platform/widgets/uierror.h"
 #include "treelist/editors/drawhelpers.h"
 #include "treelist/editors/editcontainer.h"
+#include "treelist/editors/editresources.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMouseEvent>
-
-// From the editors' string table (editresources.h, which cannot be included
-// next to the control base while the runtime's clock type shares its name).
-QString LoadEditorStr(int id);
 
 QString SuxEditInvalidInput()
 {
