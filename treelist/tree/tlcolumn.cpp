@@ -136,7 +136,7 @@ QFont TuxTreeListColumn::Font() const
 {
     if (m_assignedValues & cavFont)
         return m_font;
-    return m_treeList ? m_treeList->font() : QFont();
+    return m_treeList ? m_treeList->Font().toQFont() : QFont();
 }
 
 void TuxTreeListColumn::SetFont(const QFont &font)
@@ -149,7 +149,7 @@ void TuxTreeListColumn::SetFont(const QFont &font)
 void TuxTreeListColumn::SyncFont()
 {
     if (!(m_assignedValues & cavFont))
-        m_font = m_treeList ? m_treeList->font() : QFont();
+        m_font = m_treeList ? m_treeList->Font().toQFont() : QFont();
 }
 
 // ---- plain properties -------------------------------------------------------------

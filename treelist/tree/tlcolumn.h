@@ -6,6 +6,7 @@
 
 #include <QChar>
 #include <QFont>
+#include <QPoint>
 #include <QString>
 #include <functional>
 

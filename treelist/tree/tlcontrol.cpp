@@ -573,7 +573,7 @@ bool TCustomuxTreeListControl::HasColumnFont(int column) const
 
 QFont TCustomuxTreeListControl::GetColumnFont(int column) const
 {
-    return column >= 0 && column < GetColumnCount() ? m_columns[size_t(column)]->Font() : font();
+    return column >= 0 && column < GetColumnCount() ? m_columns[size_t(column)]->Font() : Font().toQFont();
 }
 
 bool TCustomuxTreeListControl::IsColumnTabStop(int column) const
@@ -777,7 +777,8 @@ void TCustomuxTreeListControl::SetNodeString(TuxTreeListNode *node, int column, 
         throw EListError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(column));
     QStringList &strings = textNode(node)->Strings;
     if (strings.size() <= column) {
-        strings.reserve(column + 1);
+        // One allocation for all columns instead of one per column filled.
+        strings.reserve(std::max(column + 1, GetColumnCount()));
         while (strings.size() <= column)
             strings.append(QString());
     }

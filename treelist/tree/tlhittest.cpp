@@ -14,7 +14,7 @@ int TCustomuxTreeList::findHeaderColumnAt(const TuxTreeListDrawInfo &info, int x
     const TuxTreeListDrawRow &r = info.Rows[size_t(row)];
     const bool singleRow = GetHeaderPanelRowCount() == 1;
     for (const TuxTreeListDrawHeader &h : info.Headers) {
-        if (!inSpan(x, h.HeaderRect.Left, h.HeaderRect.Right) || !inSpan(x, h.VisibleRect.Left, h.VisibleRect.Right))
+        if (!inSpan(x, h.HeaderRect.left, h.HeaderRect.right) || !inSpan(x, h.VisibleRect.left, h.VisibleRect.right))
             continue;
         const int top = rowTop + m_rowLineHeight * h.RowIndex;
         int bottom = top + m_rowLineHeight * h.LineCount;
@@ -31,8 +31,8 @@ void TCustomuxTreeList::hitTreePart(const TuxTreeListDrawInfo &info, int rowTop,
 {
     const int level = node->GetLevel();
     const int shift = ShowRoot() ? 0 : Indent;
-    const int origin = info.RowsRect.Left - (GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0) - shift;
-    const int clipRight = info.RowsRect.Left + info.FirstBandWidth;
+    const int origin = info.RowsRect.left - (GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0) - shift;
+    const int clipRight = info.RowsRect.left + info.FirstBandWidth;
     const bool outlookLeaf = m_paintStyle == psOutlook && !node->HasChildren();
     auto span = [&](int left, int w) { return std::make_pair(origin + left, std::min(origin + left + w, clipRight)); };
 
@@ -80,7 +80,7 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
     TuxTreeListDrawInfo info;
     CalcDrawInfo(info);
     const int x = p.x(), y = p.y();
-    if (!info.CRect.contains(x, y)) {
+    if (!info.CRect.Contains(x, y)) {
         hit.HitTest = htOutside;
         return;
     }
@@ -100,41 +100,41 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
         const int count = GetRowColumnCount(b, rows - 1);
         return count > 0 ? GetColumnAt(b, rows - 1, count - 1) : -1;
     };
-    const TuxRect scrollArea = GetScrollableAreaRect();
+    const TRect scrollArea = GetScrollableAreaRect();
 
     // 2. group panel
-    if (info.GroupPanelRect.contains(x, y)) {
+    if (info.GroupPanelRect.Contains(x, y)) {
         hit.HitTest = htGroupPanel;
         return;
     }
     // 3. band-panel bottom edge
-    if (IsBandPanelSizing() && !info.BandRect.isEmpty()) {
-        const int left = info.BandButtonRect.isEmpty() ? info.BandRect.Left : info.BandButtonRect.Left;
-        if (inSpan(x, left, info.BandRect.Right) && y >= info.BandRect.Bottom - kSizingTolerance
-            && y < info.BandRect.Bottom + kSizingTolerance) {
+    if (IsBandPanelSizing() && !info.BandRect.IsEmpty()) {
+        const int left = info.BandButtonRect.IsEmpty() ? info.BandRect.left : info.BandButtonRect.left;
+        if (inSpan(x, left, info.BandRect.right) && y >= info.BandRect.bottom - kSizingTolerance
+            && y < info.BandRect.bottom + kSizingTolerance) {
             hit.HitTest = htBandPanelEdge;
             return;
         }
     }
     // 4. band corner
-    if (info.BandButtonRect.contains(x, y)) {
+    if (info.BandButtonRect.Contains(x, y)) {
         hit.HitTest = htBandButton;
         return;
     }
     // 5. band panel
-    if (!info.BandRect.isEmpty() && y >= info.BandRect.Top && y < info.BandRect.Bottom) {
-        if (info.BandRect.contains(x, y)) {
+    if (!info.BandRect.IsEmpty() && y >= info.BandRect.top && y < info.BandRect.bottom) {
+        if (info.BandRect.Contains(x, y)) {
             hit.HitTest = htBand;
             for (size_t i = 0; i < info.Bands.size(); ++i) {
                 const TuxTreeListDrawBand &band = info.Bands[i];
-                if (!band.BandRect.contains(x, y) || !band.VisibleRect.contains(x, y))
+                if (!band.BandRect.Contains(x, y) || !band.VisibleRect.Contains(x, y))
                     continue;
                 hit.Band = band.BandIndex;
-                const int edge = std::min(band.BandRect.Right, band.BandRect.Right > scrollArea.Right && int(i) != info.FixedRightItem
-                                                                   ? scrollArea.Right : band.BandRect.Right);
+                const int edge = std::min(band.BandRect.right, band.BandRect.right > scrollArea.right && int(i) != info.FixedRightItem
+                                                                   ? scrollArea.right : band.BandRect.right);
                 if (bandSizable(band.BandIndex) && x >= edge - kSizingTolerance)
                     hit.HitTest = htBandEdge;
-                else if (i > 0 && x < band.BandRect.Left + kSizingTolerance && bandSizable(info.Bands[i - 1].BandIndex)) {
+                else if (i > 0 && x < band.BandRect.left + kSizingTolerance && bandSizable(info.Bands[i - 1].BandIndex)) {
                     hit.Band = info.Bands[i - 1].BandIndex;
                     hit.HitTest = htBandEdge;
                 }
@@ -142,7 +142,7 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
             }
             return;
         }
-        if (x >= info.BandRect.Right && x < info.BandRect.Right + kSizingTolerance && !info.Bands.empty()) {
+        if (x >= info.BandRect.right && x < info.BandRect.right + kSizingTolerance && !info.Bands.empty()) {
             const int last = info.Bands.back().BandIndex;
             if (bandSizable(last)) {
                 hit.Band = last;
@@ -152,29 +152,29 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
         }
     }
     // 6. header-panel bottom edge
-    if (IsHeaderPanelSizing() && !info.HeaderRect.isEmpty()) {
-        const int left = info.HeaderButtonRect.isEmpty() ? info.HeaderRect.Left : info.HeaderButtonRect.Left;
-        if (inSpan(x, left, info.HeaderRect.Right) && y >= info.HeaderRect.Bottom - kSizingTolerance
-            && y < info.HeaderRect.Bottom + kSizingTolerance) {
+    if (IsHeaderPanelSizing() && !info.HeaderRect.IsEmpty()) {
+        const int left = info.HeaderButtonRect.IsEmpty() ? info.HeaderRect.left : info.HeaderButtonRect.left;
+        if (inSpan(x, left, info.HeaderRect.right) && y >= info.HeaderRect.bottom - kSizingTolerance
+            && y < info.HeaderRect.bottom + kSizingTolerance) {
             hit.HitTest = htHeaderPanelEdge;
             return;
         }
     }
     // 7. header corner
-    if (info.HeaderButtonRect.contains(x, y)) {
+    if (info.HeaderButtonRect.Contains(x, y)) {
         hit.HitTest = htHeaderButton;
         return;
     }
     // 8. header panel
-    if (info.HeaderRect.contains(x, y)) {
+    if (info.HeaderRect.Contains(x, y)) {
         hit.HitTest = htColumn;
         for (size_t i = 0; i < info.Headers.size(); ++i) {
             const TuxTreeListDrawHeader &h = info.Headers[i];
-            if (!h.HeaderRect.contains(x, y) || !h.VisibleRect.contains(x, y))
+            if (!h.HeaderRect.Contains(x, y) || !h.VisibleRect.Contains(x, y))
                 continue;
             hit.Band = h.BandIndex;
             hit.Column = h.AbsoluteIndex;
-            const int edge = h.HeaderRect.Right > scrollArea.Right ? scrollArea.Right : h.HeaderRect.Right;
+            const int edge = h.HeaderRect.right > scrollArea.right ? scrollArea.right : h.HeaderRect.right;
             if (x >= edge - kSizingTolerance) {
                 if (!h.LastInRow) {
                     if (columnSizable(h.AbsoluteIndex))
@@ -189,12 +189,12 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
                 if (i > 0) {
                     const TuxTreeListDrawHeader &prev = info.Headers[i - 1];
                     if (prev.BandIndex == h.BandIndex && prev.RowIndex == h.RowIndex
-                        && x < prev.HeaderRect.Right + kSizingTolerance && columnSizable(prev.AbsoluteIndex)) {
+                        && x < prev.HeaderRect.right + kSizingTolerance && columnSizable(prev.AbsoluteIndex)) {
                         hit.Column = prev.AbsoluteIndex;
                         hit.HitTest = htColumnEdge;
                     }
                 }
-            } else if (h.BandIndex > 0 && x < h.HeaderRect.Left + kSizingTolerance) {
+            } else if (h.BandIndex > 0 && x < h.HeaderRect.left + kSizingTolerance) {
                 const int prevBand = h.BandIndex - 1;
                 if (!bandWidthMode && bandSizable(prevBand)) {
                     hit.Band = prevBand;
@@ -211,8 +211,8 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
         return;
     }
     // 9. the strip right of the header panel
-    if (!info.HeaderRect.isEmpty() && y >= info.HeaderRect.Top && y < info.HeaderRect.Bottom
-        && x >= info.HeaderRect.Right && x < info.HeaderRect.Right + kSizingTolerance && GetVisibleBandCount() > 0) {
+    if (!info.HeaderRect.IsEmpty() && y >= info.HeaderRect.top && y < info.HeaderRect.bottom
+        && x >= info.HeaderRect.right && x < info.HeaderRect.right + kSizingTolerance && GetVisibleBandCount() > 0) {
         const int last = GetVisibleBandCount() - 1;
         hit.Band = last;
         if (!bandWidthMode && bandSizable(last)) {
@@ -227,10 +227,10 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
         hit.Band = -1;
     }
     // 10. new-item row
-    if (info.NewItemRowRect.contains(x, y)) {
+    if (info.NewItemRowRect.Contains(x, y)) {
         hit.HitTest = htNewRow;
         for (const TuxTreeListDrawHeader &h : info.Headers)
-            if (inSpan(x, h.HeaderRect.Left, h.HeaderRect.Right) && inSpan(x, h.VisibleRect.Left, h.VisibleRect.Right)) {
+            if (inSpan(x, h.HeaderRect.left, h.HeaderRect.right) && inSpan(x, h.VisibleRect.left, h.VisibleRect.right)) {
                 hit.Band = h.BandIndex;
                 hit.Column = h.AbsoluteIndex;
                 break;
@@ -239,9 +239,9 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
     }
     // 11. indicator column and row edges
     {
-        const int stripRight = m_showIndicator ? info.IndRect.Right : info.RowsRect.Right;
-        if (x >= info.CRect.Left && x < stripRight && y >= info.RowsRect.Top && y < info.RowsRect.Bottom + kSizingTolerance) {
-            int top = info.RowsRect.Top;
+        const int stripRight = m_showIndicator ? info.IndRect.right : info.RowsRect.right;
+        if (x >= info.CRect.left && x < stripRight && y >= info.RowsRect.top && y < info.RowsRect.bottom + kSizingTolerance) {
+            int top = info.RowsRect.top;
             int rowIndex = -1;
             for (size_t i = 0; i < info.Rows.size(); ++i) {
                 const int bottom = top + info.Rows[i].RowHeight;
@@ -269,7 +269,7 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
                 hit.Node = info.Rows[size_t(edgeRow)].Node;
                 return;
             }
-            if (m_showIndicator && y < info.RowsRect.Bottom) {
+            if (m_showIndicator && y < info.RowsRect.bottom) {
                 hit.HitTest = htIndicator;
                 if (rowIndex >= 0) {
                     hit.Row = rowIndex;
@@ -280,16 +280,16 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
         }
     }
     // 12. status panel
-    if (info.StatusRect.contains(x, y)) {
+    if (info.StatusRect.Contains(x, y)) {
         hit.HitTest = htStatusPanel;
         return;
     }
     // 13. footer
-    if (info.FooterRect.contains(x, y)) {
+    if (info.FooterRect.Contains(x, y)) {
         hit.HitTest = htFooter;
         for (const TuxTreeListDrawHeader &h : info.Headers) {
-            const int top = info.FooterRect.Top + m_footerLineHeight * h.RowIndex;
-            if (inSpan(x, h.VisibleRect.Left, h.VisibleRect.Right) && y >= top && y < top + m_footerLineHeight * h.LineCount + 3) {
+            const int top = info.FooterRect.top + m_footerLineHeight * h.RowIndex;
+            if (inSpan(x, h.VisibleRect.left, h.VisibleRect.right) && y >= top && y < top + m_footerLineHeight * h.LineCount + 3) {
                 hit.Band = h.BandIndex;
                 hit.Column = h.AbsoluteIndex;
                 break;
@@ -298,9 +298,9 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
         return;
     }
     // 14. rows
-    if (!info.RowsRect.contains(x, y) || info.Rows.empty() || GetVisibleBandCount() == 0)
+    if (!info.RowsRect.Contains(x, y) || info.Rows.empty() || GetVisibleBandCount() == 0)
         return;
-    int top = info.RowsRect.Top;
+    int top = info.RowsRect.top;
     for (size_t i = 0; i < info.Rows.size(); ++i) {
         const TuxTreeListDrawRow &row = info.Rows[i];
         const int bottom = top + row.RowHeight;
@@ -318,7 +318,7 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
         } else {
             int textIndent = 0, contentIndent = 0;
             GetIndentWidths(row.Node, textIndent, contentIndent);
-            const int treeRight = info.RowsRect.Left + std::min(contentIndent, info.FirstBandWidth)
+            const int treeRight = info.RowsRect.left + std::min(contentIndent, info.FirstBandWidth)
                 - (GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0);
             if (x < treeRight)
                 hitTreePart(info, top, row.RowHeight, row.Node, x, y, hit);

@@ -11,35 +11,36 @@ bool TCustomuxTreeList::IsRectsOverlap(int a, int b, int c, int d)
 void TCustomuxTreeList::CalcRectInfo(TuxTreeListDrawInfo &info)
 {
     info = TuxTreeListDrawInfo();
-    const int w = width(), h = height();
-    info.CRect = TuxRect(0, 0, w, h);
+    const TRect client = ClientRect();
+    const int w = client.Width(), h = client.Height();
+    info.CRect = TRect(0, 0, w, h);
     int y = 0;
     const int group = GetGroupPanelHeight();
     if (group > 0)
-        info.GroupPanelRect = TuxRect(0, 0, w, group);
+        info.GroupPanelRect = TRect(0, 0, w, group);
     y += group;
     const int ind = m_indicatorWidth;
-    info.BandRect = TuxRect(ind, y, w, y + m_bandPanelHeight);
-    info.BandButtonRect = TuxRect(0, y, ind, y + m_bandPanelHeight);
+    info.BandRect = TRect(ind, y, w, y + m_bandPanelHeight);
+    info.BandButtonRect = TRect(0, y, ind, y + m_bandPanelHeight);
     y += m_bandPanelHeight;
-    info.HeaderRect = TuxRect(ind, y, w, y + m_headerPanelHeight);
-    info.HeaderButtonRect = TuxRect(0, y, ind, y + m_headerPanelHeight);
+    info.HeaderRect = TRect(ind, y, w, y + m_headerPanelHeight);
+    info.HeaderButtonRect = TRect(0, y, ind, y + m_headerPanelHeight);
     y += m_headerPanelHeight;
     if (m_newItemRowHeight > 0 && GetHeaderPanelRowCount() == 1 && GetVisibleBandCount() > 0) {
-        info.NewItemRowRect = TuxRect(0, y, w, y + m_newItemRowHeight);
+        info.NewItemRowRect = TRect(0, y, w, y + m_newItemRowHeight);
         y += m_newItemRowHeight;
     }
     const int bottom = std::max(h - m_footerHeight - m_statusPanelHeight, y);
-    info.RowsRect = TuxRect(ind, y, w, bottom);
-    info.IndRect = TuxRect(0, y, ind, bottom);
+    info.RowsRect = TRect(ind, y, w, bottom);
+    info.IndRect = TRect(0, y, ind, bottom);
     if (m_footerHeight > 0)
-        info.FooterRect = TuxRect(0, bottom, w, bottom + m_footerHeight);
+        info.FooterRect = TRect(0, bottom, w, bottom + m_footerHeight);
     if (m_statusPanelHeight > 0)
-        info.StatusRect = TuxRect(0, bottom + m_footerHeight, w, bottom + m_footerHeight + m_statusPanelHeight);
+        info.StatusRect = TRect(0, bottom + m_footerHeight, w, bottom + m_footerHeight + m_statusPanelHeight);
     info.RowSeparatorWidth = m_showGrid ? GetRowSeparatorLineWidth() : 0;
-    for (TuxRect *r : {&info.BandRect, &info.BandButtonRect, &info.HeaderRect, &info.HeaderButtonRect})
-        if (r->height() <= 0 || r->width() <= 0)
-            r->setEmpty();
+    for (TRect *r : {&info.BandRect, &info.BandButtonRect, &info.HeaderRect, &info.HeaderButtonRect})
+        if (r->Height() <= 0 || r->Width() <= 0)
+            *r = TRect();
 }
 
 void TCustomuxTreeList::FreeDrawInfo(TuxTreeListDrawInfo &info)
@@ -55,11 +56,11 @@ void TCustomuxTreeList::CalcDrawInfo(TuxTreeListDrawInfo &info)
     CalcRectInfo(info);
     const int bands = GetVisibleBandCount();
     const int indentArea = GetIndentAreaWidth();
-    const int panelLeft = info.RowsRect.Left;
-    int panelRight = info.RowsRect.Right;
-    const int bandTop = info.GroupPanelRect.Bottom;
+    const int panelLeft = info.RowsRect.left;
+    int panelRight = info.RowsRect.right;
+    const int bandTop = info.GroupPanelRect.bottom;
     const int bandBottom = bandTop + m_bandPanelHeight;
-    const int fixedBottom = info.RowsRect.Top - (info.NewItemRowRect.isEmpty() ? 0 : (m_lookAndFeel == lfStandard ? 6 : 5));
+    const int fixedBottom = info.RowsRect.top - (info.NewItemRowRect.IsEmpty() ? 0 : (m_lookAndFeel == lfStandard ? 6 : 5));
     const int fixedLeft = GetFixedLeftBandIndex();
     const int fixedRight = GetFixedRightBandIndex();
     const int headerRows = GetHeaderPanelRowCount();
@@ -78,31 +79,31 @@ void TCustomuxTreeList::CalcDrawInfo(TuxTreeListDrawInfo &info)
     TuxTreeListDrawBand leftItem, rightItem;
     if (fixedLeft >= 0 && bands > 0) {
         const int w = bandWidths[size_t(fixedLeft)];
-        info.FixedLeftRect = TuxRect(panelLeft, bandTop, panelLeft + w, fixedBottom);
+        info.FixedLeftRect = TRect(panelLeft, bandTop, panelLeft + w, fixedBottom);
         leftItem.BandIndex = fixedLeft;
-        leftItem.BandRect = TuxRect(panelLeft, bandTop, panelLeft + w - m_fixedBandLineWidth, bandBottom);
+        leftItem.BandRect = TRect(panelLeft, bandTop, panelLeft + w - m_fixedBandLineWidth, bandBottom);
         leftItem.VisibleRect = leftItem.BandRect;
-        scrollLeft = info.FixedLeftRect.Right;
+        scrollLeft = info.FixedLeftRect.right;
     }
     if (bands > 0 && total < panelRight - panelLeft) {
         panelRight = panelLeft + total;
-        info.BandRect.Right = std::min(info.BandRect.Right, panelRight);
-        info.HeaderRect.Right = std::min(info.HeaderRect.Right, panelRight);
-        info.EmptyRectRight = TuxRect(panelRight, bandTop, info.CRect.Right, info.RowsRect.Bottom);
-        if (!info.NewItemRowRect.isEmpty())
-            info.NewItemRowRect.Right = panelRight;
+        info.BandRect.right = std::min(info.BandRect.right, panelRight);
+        info.HeaderRect.right = std::min(info.HeaderRect.right, panelRight);
+        info.EmptyRectRight = TRect(panelRight, bandTop, info.CRect.right, info.RowsRect.bottom);
+        if (!info.NewItemRowRect.IsEmpty())
+            info.NewItemRowRect.right = panelRight;
         scrollRight = panelRight;
     }
     if (fixedRight >= 0 && bands > 0) {
         const int w = bandWidths[size_t(fixedRight)];
         int left = panelRight - w;
-        const int minLeft = std::max(info.FixedLeftRect.isEmpty() ? panelLeft : info.FixedLeftRect.Right, panelLeft);
+        const int minLeft = std::max(info.FixedLeftRect.IsEmpty() ? panelLeft : info.FixedLeftRect.right, panelLeft);
         if (left < minLeft)
             left = minLeft;
-        info.FixedRightRect = TuxRect(left, bandTop, left + w, fixedBottom);
+        info.FixedRightRect = TRect(left, bandTop, left + w, fixedBottom);
         rightItem.BandIndex = fixedRight;
-        rightItem.BandRect = TuxRect(left + m_fixedBandLineWidth, bandTop, left + w, bandBottom);
-        rightItem.VisibleRect = TuxRect(rightItem.BandRect.Left, bandTop, panelRight, bandBottom);
+        rightItem.BandRect = TRect(left + m_fixedBandLineWidth, bandTop, left + w, bandBottom);
+        rightItem.VisibleRect = TRect(rightItem.BandRect.left, bandTop, panelRight, bandBottom);
         scrollRight = left;
     }
 
@@ -119,8 +120,8 @@ void TCustomuxTreeList::CalcDrawInfo(TuxTreeListDrawInfo &info)
         if (l < scrollRight && l + w > scrollLeft) {
             TuxTreeListDrawBand item;
             item.BandIndex = b;
-            item.BandRect = TuxRect(l, bandTop, l + w, bandBottom);
-            item.VisibleRect = TuxRect(std::max(l, scrollLeft), bandTop, std::min(l + w, scrollRight), bandBottom);
+            item.BandRect = TRect(l, bandTop, l + w, bandBottom);
+            item.VisibleRect = TRect(std::max(l, scrollLeft), bandTop, std::min(l + w, scrollRight), bandBottom);
             info.Bands.push_back(item);
             if (fixedRight >= 0)
                 info.LastScrolledBand = b;
@@ -143,15 +144,15 @@ void TCustomuxTreeList::CalcDrawInfo(TuxTreeListDrawInfo &info)
         if (rows == 0) {
             TuxTreeListDrawEmptyBand empty;
             empty.BandIndex = b;
-            empty.Rect = TuxRect(band.BandRect.Left, headerTop, band.BandRect.Left + fullWidth, headerTop + m_headerPanelHeight);
-            empty.Clipped = band.VisibleRect.Right < band.BandRect.Left + fullWidth;
+            empty.Rect = TRect(band.BandRect.left, headerTop, band.BandRect.left + fullWidth, headerTop + m_headerPanelHeight);
+            empty.Clipped = band.VisibleRect.right < band.BandRect.left + fullWidth;
             info.EmptyBands.push_back(empty);
             continue;
         }
         for (int r = 0; r < rows; ++r) {
             const int count = GetRowColumnCount(b, r);
             const std::vector<int> widths = GetRowDisplayWidths(b, r);
-            int x = band.BandRect.Left;
+            int x = band.BandRect.left;
             for (int i = 0; i < count; ++i) {
                 const int w = widths[size_t(i)];
                 TuxTreeListDrawHeader header;
@@ -160,19 +161,19 @@ void TCustomuxTreeList::CalcDrawInfo(TuxTreeListDrawInfo &info)
                 header.RowIndex = r;
                 header.ColIndex = i;
                 header.LineCount = GetHeaderRowSpan(b, r, i);
-                header.HeaderRect = TuxRect(x, headerTop + m_headerLineHeight * r, x + w,
+                header.HeaderRect = TRect(x, headerTop + m_headerLineHeight * r, x + w,
                                             headerTop + m_headerLineHeight * (r + header.LineCount));
-                header.VisibleRect = TuxRect(std::max(x, band.VisibleRect.Left), header.HeaderRect.Top,
-                                             std::min(x + w, band.VisibleRect.Right), header.HeaderRect.Bottom);
+                header.VisibleRect = TRect(std::max(x, band.VisibleRect.left), header.HeaderRect.top,
+                                             std::min(x + w, band.VisibleRect.right), header.HeaderRect.bottom);
                 header.FirstInRow = i == 0;
                 header.LastInRow = i == count - 1;
                 header.FirstOfAll = b == 0 && i == 0;
                 header.LastOfAll = header.LastInRow && b == (fixedRight >= 0 ? fixedRight - 1 : bands - 1);
                 header.MultiLine = IsColumnMultiLine(header.AbsoluteIndex);
                 if (r == rows - 1 && r + header.LineCount < headerRows)
-                    header.EmptyBelowRect = TuxRect(header.VisibleRect.Left, header.HeaderRect.Bottom,
-                                                    header.VisibleRect.Right, headerTop + m_headerPanelHeight);
-                if (header.VisibleRect.Left < header.VisibleRect.Right)
+                    header.EmptyBelowRect = TRect(header.VisibleRect.left, header.HeaderRect.bottom,
+                                                    header.VisibleRect.right, headerTop + m_headerPanelHeight);
+                if (header.VisibleRect.left < header.VisibleRect.right)
                     info.Headers.push_back(header);
                 x += w;
             }
@@ -180,10 +181,10 @@ void TCustomuxTreeList::CalcDrawInfo(TuxTreeListDrawInfo &info)
     }
 
     // Rows.
-    info.Rows.reserve(size_t(info.RowsRect.height() / std::max(m_rowLineHeight, 1) + 1));
-    int top = info.RowsRect.Top;
+    info.Rows.reserve(size_t(info.RowsRect.Height() / std::max(m_rowLineHeight, 1) + 1));
+    int top = info.RowsRect.top;
     {
-        for (TuxTreeListNode *node = m_topVisibleNode; node && top < info.RowsRect.Bottom; node = GetNextVisibleNode(node)) {
+        for (TuxTreeListNode *node = m_topVisibleNode; node && top < info.RowsRect.bottom; node = GetNextVisibleNode(node)) {
             TuxTreeListDrawRow row;
             row.Node = node;
             row.GroupRow = IsGroupNode(node);
@@ -201,31 +202,31 @@ void TCustomuxTreeList::CalcDrawInfo(TuxTreeListDrawInfo &info)
             top += row.RowHeight;
         }
     }
-    info.DataRight = info.RowsRect.Left + total - 1 - (fixedLeft < 0 ? m_leftCoord : 0);
+    info.DataRight = info.RowsRect.left + total - 1 - (fixedLeft < 0 ? m_leftCoord : 0);
     if (bands == 0)
-        info.DataRight = info.RowsRect.Left - 1 - m_leftCoord;
+        info.DataRight = info.RowsRect.left - 1 - m_leftCoord;
     if (fixedRight >= 0)
-        info.DataRight = std::min(info.DataRight, info.RowsRect.Right - 1);
-    if (top < info.RowsRect.Bottom) {
+        info.DataRight = std::min(info.DataRight, info.RowsRect.right - 1);
+    if (top < info.RowsRect.bottom) {
         info.LastRowBottom = top - 1;
-        info.EmptyRectBottom = TuxRect(info.CRect.Left, top, info.DataRight + 1, info.RowsRect.Bottom);
-        if (!info.IndRect.isEmpty())
-            info.IndRect.Bottom = top;
+        info.EmptyRectBottom = TRect(info.CRect.left, top, info.DataRight + 1, info.RowsRect.bottom);
+        if (!info.IndRect.IsEmpty())
+            info.IndRect.bottom = top;
     }
     if (bands > 0) {
         int first = bandWidths[0];
         if (fixedRight >= 0 && fixedRight != 0)
-            first = std::min(first, info.FixedRightRect.Left - info.RowsRect.Left + (fixedLeft < 0 ? m_leftCoord : 0));
+            first = std::min(first, info.FixedRightRect.left - info.RowsRect.left + (fixedLeft < 0 ? m_leftCoord : 0));
         info.FirstBandWidth = std::max(first, 0);
     }
 }
 
-TuxRect TCustomuxTreeList::GetCellRect(TuxTreeListNode *node, int visibleColumn)
+TRect TCustomuxTreeList::GetCellRect(TuxTreeListNode *node, int visibleColumn)
 {
-    const TuxRect none(-1, -1, -1, -1);
+    const TRect none(-1, -1, -1, -1);
     TuxTreeListDrawInfo info;
     CalcDrawInfo(info);
-    int top = info.RowsRect.Top;
+    int top = info.RowsRect.top;
     const TuxTreeListDrawRow *row = nullptr;
     for (const TuxTreeListDrawRow &r : info.Rows) {
         if (r.Node == node) {
@@ -240,17 +241,17 @@ TuxRect TCustomuxTreeList::GetCellRect(TuxTreeListNode *node, int visibleColumn)
     for (const TuxTreeListDrawHeader &h : info.Headers) {
         if (h.AbsoluteIndex != column)
             continue;
-        TuxRect r(h.HeaderRect.Left, top + m_rowLineHeight * h.RowIndex, h.HeaderRect.Right,
+        TRect r(h.HeaderRect.left, top + m_rowLineHeight * h.RowIndex, h.HeaderRect.right,
                   top + m_rowLineHeight * (h.RowIndex + h.LineCount));
         if (h.FirstOfAll) {
             int textIndent = 0, contentIndent = 0;
             GetIndentWidths(node, textIndent, contentIndent);
-            r.Left = std::max(r.Left, info.RowsRect.Left + textIndent - (GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0));
+            r.left = std::max(r.left, info.RowsRect.left + textIndent - (GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0));
         }
         if (m_showGrid && m_showPreviewGrid)
-            r.Bottom -= 1;
+            r.bottom -= 1;
         if (row->RowLineCount >= 0)
-            r.Bottom = top + row->RowHeight - info.RowSeparatorWidth - row->RowFooterHeight;
+            r.bottom = top + row->RowHeight - info.RowSeparatorWidth - row->RowFooterHeight;
         return r;
     }
     return none;

@@ -1,35 +1,17 @@
 #pragma once
 // The layout record of the tree list (where areas, bands, headers and rows lie
 // on screen) and the result of a hit test.
-#include <QRect>
+#include "platform/widgets/wintypes.h"
 #include <cstdint>
 #include <vector>
 
 class TuxTreeListNode;
 
-// A rectangle as (left, top, right, bottom) with exclusive right and bottom,
-// as the classic client coordinates have it.
-struct TuxRect
-{
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-
-    constexpr TuxRect() = default;
-    constexpr TuxRect(int l, int t, int r, int b) : Left(l), Top(t), Right(r), Bottom(b) {}
-    int width() const { return Right - Left; }
-    int height() const { return Bottom - Top; }
-    bool isEmpty() const { return Right <= Left || Bottom <= Top; }
-    bool contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
-    void setEmpty() { *this = TuxRect(); }
-    QRect toQRect() const { return QRect(Left, Top, Right - Left, Bottom - Top); }
-    static TuxRect fromQRect(const QRect &r) { return TuxRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
-    bool operator==(const TuxRect &o) const { return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom; }
-};
-
 struct TuxTreeListDrawBand
 {
     int BandIndex = -1;          // visible band index
-    TuxRect BandRect;
-    TuxRect VisibleRect;
+    TRect BandRect;
+    TRect VisibleRect;
 };
 
 struct TuxTreeListDrawHeader
@@ -39,9 +21,9 @@ struct TuxTreeListDrawHeader
     int RowIndex = 0;            // band row
     int ColIndex = 0;            // position in the band row
     int LineCount = 1;
-    TuxRect HeaderRect;
-    TuxRect VisibleRect;
-    TuxRect EmptyBelowRect;
+    TRect HeaderRect;
+    TRect VisibleRect;
+    TRect EmptyBelowRect;
     bool FirstInRow = false;
     bool LastInRow = false;
     bool FirstOfAll = false;
@@ -52,7 +34,7 @@ struct TuxTreeListDrawHeader
 struct TuxTreeListDrawEmptyBand
 {
     int BandIndex = -1;
-    TuxRect Rect;
+    TRect Rect;
     bool Clipped = false;
 };
 
@@ -71,21 +53,21 @@ struct TuxTreeListDrawRow
 
 struct TuxTreeListDrawInfo
 {
-    TuxRect CRect;               // client
-    TuxRect GroupPanelRect;
-    TuxRect BandRect;            // band panel
-    TuxRect BandButtonRect;      // band corner
-    TuxRect HeaderRect;          // header panel
-    TuxRect HeaderButtonRect;    // header corner
-    TuxRect IndRect;             // indicator column
-    TuxRect NewItemRowRect;
-    TuxRect RowsRect;
-    TuxRect EmptyRectRight;
-    TuxRect EmptyRectBottom;
-    TuxRect FooterRect;
-    TuxRect StatusRect;
-    TuxRect FixedLeftRect;
-    TuxRect FixedRightRect;
+    TRect CRect;               // client
+    TRect GroupPanelRect;
+    TRect BandRect;            // band panel
+    TRect BandButtonRect;      // band corner
+    TRect HeaderRect;          // header panel
+    TRect HeaderButtonRect;    // header corner
+    TRect IndRect;             // indicator column
+    TRect NewItemRowRect;
+    TRect RowsRect;
+    TRect EmptyRectRight;
+    TRect EmptyRectBottom;
+    TRect FooterRect;
+    TRect StatusRect;
+    TRect FixedLeftRect;
+    TRect FixedRightRect;
     int FixedLeftItem = -1;
     int FixedRightItem = -1;
     int LastScrolledBand = -1;

@@ -5,18 +5,6 @@
 
 #include <QFontMetrics>
 #include <algorithm>
-#include <cstdlib>
-
-int MulDiv(int number, int numerator, int denominator)
-{
-    if (denominator == 0)
-        return -1;
-    const long long p = static_cast<long long>(number) * numerator;
-    const bool negative = (p < 0) != (denominator < 0);
-    const long long a = std::llabs(p), d = std::llabs(static_cast<long long>(denominator));
-    const long long r = (a + d / 2) / d;
-    return static_cast<int>(negative ? -r : r);
-}
 
 std::vector<int> DistributeRowWidths(int available, int fullWidth, const std::vector<TuxRowColumnWidth> &columns)
 {
@@ -94,12 +82,12 @@ void TCustomuxTreeList::RecalcMetrics()
     const bool flat = m_lookAndFeel != lfStandard;
     const int headerPanelRows = GetHeaderPanelRowCount();
     const int headerLines = std::max(GetHeaderMinRowCount(), 1);
-    m_bandLineHeight = QFontMetrics(m_bandFont).height();
+    m_bandLineHeight = QFontMetrics(m_bandFont.toQFont()).height();
     m_bandPanelHeight = GetBandPanelHeight(GetBandPanelRowCount());
-    m_headerLineHeight = QFontMetrics(m_headerFont).height() * headerLines + 5 + (flat ? 0 : 1);
+    m_headerLineHeight = QFontMetrics(m_headerFont.toQFont()).height() * headerLines + 5 + (flat ? 0 : 1);
     m_headerPanelHeight = m_showHeader ? m_headerLineHeight * headerPanelRows : 0;
     m_indicatorWidth = m_showIndicator ? GetGrIndicatorWidth() : 0;
-    const QFontMetrics fm(font());
+    const QFontMetrics fm(Font().toQFont());
     m_textHeight = fm.height();
     m_footerLineHeight = m_textHeight + 7;
     m_footerHeight = m_showFooter ? m_footerLineHeight * headerPanelRows + 3 + (flat ? 0 : 1) : 0;
@@ -124,7 +112,7 @@ void TCustomuxTreeList::RecalcMetrics()
     m_rowLineHeight = m_defaultRowHeight;
     m_newItemRowHeight = headerPanelRows == 1 && m_showNewItemRow && GetVisibleBandCount() > 0
         ? m_rowLineHeight + (flat ? 5 : 6) : 0;
-    m_previewLineHeight = QFontMetrics(m_previewFont).height();
+    m_previewLineHeight = QFontMetrics(m_previewFont.toQFont()).height();
 
     ResetCaches();
     AfterNodesChanged();
@@ -174,10 +162,11 @@ int TCustomuxTreeList::GetBandPreferredWidth(int visibleBand) const
     return std::max(result, GetBandMinWidth(visibleBand));
 }
 
-TuxRect TCustomuxTreeList::GetBandsClientRect() const
+TRect TCustomuxTreeList::GetBandsClientRect() const
 {
     const int indicator = m_showIndicator ? GetGrIndicatorWidth() : 0;
-    return TuxRect(indicator, 0, width(), height() - m_statusPanelHeight);
+    const TRect client = ClientRect();
+    return TRect(indicator, 0, client.right, client.bottom - m_statusPanelHeight);
 }
 
 int TCustomuxTreeList::GetDataWidth() const
@@ -198,7 +187,7 @@ int TCustomuxTreeList::GetDataWidth() const
         s += GetBandMinWidth(b);
         anySizable = anySizable || CanSizeBand(b);
     }
-    const int a = GetBandsClientRect().width();
+    const int a = GetBandsClientRect().Width();
     return (a < s || !anySizable) ? s : a;
 }
 
@@ -282,16 +271,16 @@ int TCustomuxTreeList::GetScrollableWidth() const
     return w;
 }
 
-TuxRect TCustomuxTreeList::GetScrollableAreaRect() const
+TRect TCustomuxTreeList::GetScrollableAreaRect() const
 {
-    TuxRect r = GetBandsClientRect();
-    r.Top += GetGroupPanelHeight();
+    TRect r = GetBandsClientRect();
+    r.top += GetGroupPanelHeight();
     if (!IsAutoWidth()) {
         const int fl = GetFixedLeftBandIndex(), fr = GetFixedRightBandIndex();
         if (fl >= 0)
-            r.Left += GetBandDisplayWidth(fl) + GetIndentAreaWidth();
+            r.left += GetBandDisplayWidth(fl) + GetIndentAreaWidth();
         if (fr >= 0)
-            r.Right -= GetBandDisplayWidth(fr);
+            r.right -= GetBandDisplayWidth(fr);
     }
     return r;
 }
@@ -412,7 +401,7 @@ int TCustomuxTreeList::GetPreviewLineCount(TuxTreeListNode *node)
     const int w = GetNodeContentWidth(node) - m_indentDesc;
     if (w <= 0 || m_previewLineHeight <= 0)
         return 0;
-    const QFontMetrics fm(m_previewFont);
+    const QFontMetrics fm(m_previewFont.toQFont());
     const QRect r = fm.boundingRect(QRect(0, 0, w, 1 << 20), Qt::TextWordWrap, text);
     int lines = (r.height() + m_previewLineHeight - 1) / m_previewLineHeight;
     if (m_previewLines >= 0)
@@ -506,7 +495,7 @@ void TCustomuxTreeList::SetTopIndex(int index)
     TuxTreeListDrawInfo info;
     CalcRectInfo(info);
     int visible = 0, full = 0;
-    CalcRowsInHeight(GetAbsoluteNode(std::min(index, count - 1)), info.RowsRect.height(), visible, full);
+    CalcRowsInHeight(GetAbsoluteNode(std::min(index, count - 1)), info.RowsRect.Height(), visible, full);
     if (index + full > count)
         index = std::max(count - full, 0);
     if (index == GetTopIndex())

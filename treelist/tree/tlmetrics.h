@@ -1,10 +1,9 @@
 #pragma once
 // Width arithmetic shared by the layout and the metrics of the tree list.
+#include "platform/widgets/wintypes.h"
+
 #include <vector>
 
-// number * numerator / denominator with a 64-bit product, rounded to the
-// nearest integer (halves away from zero); -1 for a zero denominator.
-int MulDiv(int number, int numerator, int denominator);
 
 struct TuxRowColumnWidth
 {

@@ -124,21 +124,21 @@ void TCustomuxTreeList::SetLookAndFeel(TuxLookAndFeel v)
     LayoutChanged();
 }
 
-void TCustomuxTreeList::SetBandFont(const QFont &f)
+void TCustomuxTreeList::SetBandFont(const TFont &f)
 {
-    m_bandFont = f;
+    m_bandFont.Assign(f);
     LayoutChanged();
 }
 
-void TCustomuxTreeList::SetHeaderFont(const QFont &f)
+void TCustomuxTreeList::SetHeaderFont(const TFont &f)
 {
-    m_headerFont = f;
+    m_headerFont.Assign(f);
     LayoutChanged();
 }
 
-void TCustomuxTreeList::SetPreviewFont(const QFont &f)
+void TCustomuxTreeList::SetPreviewFont(const TFont &f)
 {
-    m_previewFont = f;
+    m_previewFont.Assign(f);
     LayoutChanged();
 }
 

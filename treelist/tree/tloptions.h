@@ -1,5 +1,7 @@
 #pragma once
 // Option sets and small enumerations of the tree list.
+#include "platform/widgets/wintypes.h"
+
 #include <cstdint>
 #include <initializer_list>
 
@@ -57,7 +59,6 @@ enum TuxTreeListColumnSort { csNone, csDown, csUp };
 enum TuxGridBandFixed { bfNone, bfLeft, bfRight };
 enum TuxScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TuxBorderStyle { bsNone, bsSingle };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 
 // Mouse and editing state of a tree list (TCustomuxTreeList::State).

@@ -242,37 +242,37 @@ void TCustomuxTreeList::ResetRowHeights()
 
 // ---- rectangles -------------------------------------------------------------------
 
-TuxRect TCustomuxTreeList::GetRowsAreaRect()
+TRect TCustomuxTreeList::GetRowsAreaRect()
 {
     TuxTreeListDrawInfo info;
     CalcRectInfo(info);
-    TuxRect r = info.RowsRect;
+    TRect r = info.RowsRect;
     if (m_showIndicator)
-        r.Left = info.IndRect.Left;
+        r.left = info.IndRect.left;
     return r;
 }
 
-TuxRect TCustomuxTreeList::GetNodeRect(TuxTreeListNode *node)
+TRect TCustomuxTreeList::GetNodeRect(TuxTreeListNode *node)
 {
-    const TuxRect none(-1, -1, -1, -1);
+    const TRect none(-1, -1, -1, -1);
     if (!node || !m_topVisibleNode)
         return none;
-    const TuxRect area = GetRowsAreaRect();
-    int y = area.Top;
-    for (TuxTreeListNode *n = m_topVisibleNode; n && y < area.Bottom; n = GetNextVisibleNode(n)) {
+    const TRect area = GetRowsAreaRect();
+    int y = area.top;
+    for (TuxTreeListNode *n = m_topVisibleNode; n && y < area.bottom; n = GetNextVisibleNode(n)) {
         const int h = GetRowHeight(n, m_rowLineHeight, false);
         if (n == node)
-            return TuxRect(area.Left, y, area.Right, y + h);
+            return TRect(area.left, y, area.right, y + h);
         y += h;
     }
     return none;
 }
 
-TuxRect TCustomuxTreeList::GetNodeRectToBottom(TuxTreeListNode *node)
+TRect TCustomuxTreeList::GetNodeRectToBottom(TuxTreeListNode *node)
 {
-    TuxRect r = GetNodeRect(node);
-    if (r.Top >= 0)
-        r.Bottom = GetRowsAreaRect().Bottom;
+    TRect r = GetNodeRect(node);
+    if (r.top >= 0)
+        r.bottom = GetRowsAreaRect().bottom;
     return r;
 }
 
@@ -283,12 +283,12 @@ void TCustomuxTreeList::InvalidateNode(TuxTreeListNode *node, bool toBottom)
     if (toBottom) {
         UpdateScrollBars();
         FitScrollPositions();
-        const TuxRect r = GetNodeRectToBottom(node);
-        if (r.Top >= 0)
+        const TRect r = GetNodeRectToBottom(node);
+        if (r.top >= 0)
             update(r.toQRect());
     } else {
-        const TuxRect r = GetNodeRect(node);
-        if (r.Top >= 0)
+        const TRect r = GetNodeRect(node);
+        if (r.top >= 0)
             update(r.toQRect());
     }
 }
@@ -321,9 +321,9 @@ void TCustomuxTreeList::SetFocusedNodeColumn(TuxTreeListNode *node, int column, 
             if (node != oldNode || IsRowSelect()) {
                 if (!IsRowSelect())
                     m_focusedColumn = column;
-                const TuxRect oldRect = GetNodeRect(oldNode);
+                const TRect oldRect = GetNodeRect(oldNode);
                 m_focusedNode = node;
-                if (oldRect.Top >= 0)
+                if (oldRect.top >= 0)
                     update(oldRect.toQRect());
                 InvalidateNode(node, false);
                 if (IsNewItemRowActive())

@@ -1,18 +1,15 @@
 #include "treelist/tree/treelist.h"
 
 #include <QApplication>
-#include <QResizeEvent>
 #include <algorithm>
 
 TCustomuxTreeList::TCustomuxTreeList(QWidget *parent)
-    : QWidget(parent)
+    : TCustomControl(parent)
 {
     resize(250, 150);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_bandFont = font();
-    m_headerFont = font();
-    m_previewFont = font();
+    m_previewFont.SetColor(clBlue);
 }
 
 TCustomuxTreeList::~TCustomuxTreeList()
@@ -588,7 +585,7 @@ void TCustomuxTreeList::UpdateRowCount()
 {
     TuxTreeListDrawInfo info;
     CalcRectInfo(info);
-    CalcRowsInHeight(m_topVisibleNode, info.RowsRect.height(), m_visibleRowCount, m_fullVisibleRowCount);
+    CalcRowsInHeight(m_topVisibleNode, info.RowsRect.Height(), m_visibleRowCount, m_fullVisibleRowCount);
 }
 
 void TCustomuxTreeList::GetVertScrollInfo(int &min, int &max, int &page, int &pos)
@@ -623,7 +620,7 @@ int TCustomuxTreeList::GetTopIndexForLastRow(int index)
 {
     TuxTreeListDrawInfo info;
     CalcRectInfo(info);
-    const int area = info.RowsRect.height();
+    const int area = info.RowsRect.Height();
     TuxTreeListNode *node = GetAbsoluteNode(index);
     if (!node)
         return std::max(index, 0);
@@ -639,9 +636,9 @@ int TCustomuxTreeList::GetTopIndexForLastRow(int index)
     return top;
 }
 
-void TCustomuxTreeList::resizeEvent(QResizeEvent *event)
+void TCustomuxTreeList::Resize()
 {
-    QWidget::resizeEvent(event);
+    TCustomControl::Resize();
     if (m_updateLock == 0 && !m_destroying) {
         UpdateScrollBars();
         FitScrollPositions();

@@ -8,13 +8,14 @@
 #include "treelist/tree/tlnode.h"
 #include "treelist/tree/tloptions.h"
 
+#include "platform/widgets/control.h"
+
 #include <QFont>
-#include <QWidget>
 #include <functional>
 #include <utility>
 #include <vector>
 
-class TCustomuxTreeList : public QWidget
+class TCustomuxTreeList : public TCustomControl
 {
 public:
     explicit TCustomuxTreeList(QWidget *parent = nullptr);
@@ -225,12 +226,12 @@ public:
     void SetScrollBars(TuxScrollStyle v) { m_scrollBars = v; }
     void SetBorderStyle(TuxBorderStyle v) { m_borderStyle = v; }
     void SetTreeLineStyle(TuxTreeLineStyle v) { m_treeLineStyle = v; update(); }
-    QFont BandFont() const { return m_bandFont; }
-    QFont HeaderFont() const { return m_headerFont; }
-    QFont PreviewFont() const { return m_previewFont; }
-    void SetBandFont(const QFont &f);
-    void SetHeaderFont(const QFont &f);
-    void SetPreviewFont(const QFont &f);
+    const TFont &BandFont() const { return m_bandFont; }
+    const TFont &HeaderFont() const { return m_headerFont; }
+    const TFont &PreviewFont() const { return m_previewFont; }
+    void SetBandFont(const TFont &f);
+    void SetHeaderFont(const TFont &f);
+    void SetPreviewFont(const TFont &f);
     QSize ImagesSize{0, 0};       // Width and Height of Images (0 without a list)
     QSize StateImagesSize{0, 0};    // the same for StateImages
 
@@ -297,7 +298,7 @@ public:
     virtual int GetHeaderMaxLineCount(int column) const { return 1; }
     virtual bool IsBandOnlyOwnColumns(int visibleBand) const { return false; }
     virtual bool HasColumnFont(int column) const { return false; }
-    virtual QFont GetColumnFont(int column) const { return font(); }
+    virtual QFont GetColumnFont(int column) const { return Font().toQFont(); }
     virtual bool IsColumnMultiLine(int column) const { return false; }
     virtual bool IsExistFooterCell(int column) const { return false; }
     virtual bool IsLevelFooter(int level) const { return false; }
@@ -354,10 +355,10 @@ public:
     int GetRowWidthSum(int visibleBand, int row) const;
     int GetRowMinWidthSum(int visibleBand, int row) const;
     int GetScrollableWidth() const;
-    TuxRect GetScrollableAreaRect() const;
-    int GetScrollableAreaWidth() const { return GetScrollableAreaRect().width(); }
+    TRect GetScrollableAreaRect() const;
+    int GetScrollableAreaWidth() const { return GetScrollableAreaRect().Width(); }
     int GetBandOffset(int visibleBand) const;
-    TuxRect GetBandsClientRect() const;
+    TRect GetBandsClientRect() const;
     int GetHeaderRowSpan(int visibleBand, int row, int position) const;
     int GetRowHeight(TuxTreeListNode *node, int lineHeight, bool recalculate);
     int GetRowLineCount(TuxTreeListNode *node, int &lineHeight);
@@ -416,21 +417,26 @@ public:
     void CalcDrawInfo(TuxTreeListDrawInfo &info);
     void FreeDrawInfo(TuxTreeListDrawInfo &info);
     static bool IsRectsOverlap(int a, int b, int c, int d);
-    TuxRect GetCellRect(TuxTreeListNode *node, int visibleColumn);
-    TuxRect GetNodeRect(TuxTreeListNode *node);
-    TuxRect GetNodeRectToBottom(TuxTreeListNode *node);
-    TuxRect GetRowsAreaRect();
+    TRect GetCellRect(TuxTreeListNode *node, int visibleColumn);
+    TRect GetNodeRect(TuxTreeListNode *node);
+    TRect GetNodeRectToBottom(TuxTreeListNode *node);
+    TRect GetRowsAreaRect();
     virtual void GetHitInfo(QPoint p, TuxTreeListHitInfo &info);
     uint8_t GetHitTestCode(int x, int y);
     TuxTreeListNode *GetNodeAt(int x, int y);
     TuxTreeListHitInfo LastHitInfo;
+
+    // ---- painting ----
+    // Paints one cell; descendants paint through their editors' view data.
+    virtual void DrawCell(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column, bool selected);
 
     // ---- text lines ----
     QString GetHeaderLineText();
     QString GetNodeLineText(TuxTreeListNode *node);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void Resize() override;
+    void Paint() override;
     void PrepareForDestroy();
     void setLayoutFlag(bool &flag, bool value);
     void markLoaded() { m_loading = false; }
@@ -503,7 +509,7 @@ private:
     TuxScrollStyle m_scrollBars = ssBoth;
     TuxBorderStyle m_borderStyle = bsSingle;
     TuxTreeLineStyle m_treeLineStyle = tlDot;
-    QFont m_bandFont, m_headerFont, m_previewFont;
+    TFont m_bandFont, m_headerFont, m_previewFont;
 
     // Metrics.
     int m_textHeight = 11, m_bandLineHeight = 11, m_bandPanelHeight = 0;

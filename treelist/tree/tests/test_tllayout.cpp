@@ -30,7 +30,7 @@ std::vector<int> headerWidths(TCustomuxTreeListControl &tree)
     tree.CalcDrawInfo(info);
     std::vector<int> widths;
     for (const TuxTreeListDrawHeader &h : info.Headers)
-        widths.push_back(h.HeaderRect.width());
+        widths.push_back(h.HeaderRect.Width());
     tree.FreeDrawInfo(info);
     return widths;
 }
@@ -188,7 +188,7 @@ TEST(TreeListLayout, NoBands)
     EXPECT_TRUE(info.Bands.empty());
     EXPECT_TRUE(info.Headers.empty());
     EXPECT_TRUE(info.Rows.empty());
-    EXPECT_EQ(info.DataRight, info.RowsRect.Left - 1);
+    EXPECT_EQ(info.DataRight, info.RowsRect.left - 1);
 }
 
 TEST(TreeListLayout, FewRowsLeaveAnEmptyBottom)
@@ -202,10 +202,10 @@ TEST(TreeListLayout, FewRowsLeaveAnEmptyBottom)
     TuxTreeListDrawInfo info;
     tree.CalcDrawInfo(info);
     ASSERT_EQ(info.Rows.size(), 2u);
-    const int rowsBottom = info.RowsRect.Top + info.Rows[0].RowHeight + info.Rows[1].RowHeight;
+    const int rowsBottom = info.RowsRect.top + info.Rows[0].RowHeight + info.Rows[1].RowHeight;
     EXPECT_EQ(info.LastRowBottom, rowsBottom - 1);
-    EXPECT_EQ(info.EmptyRectBottom.Top, rowsBottom);
-    EXPECT_EQ(info.IndRect.Bottom, rowsBottom);
+    EXPECT_EQ(info.EmptyRectBottom.top, rowsBottom);
+    EXPECT_EQ(info.IndRect.bottom, rowsBottom);
     EXPECT_EQ(info.Rows[0].IndicatorKind, 1);     // the focused row
     EXPECT_EQ(info.Rows[1].IndicatorKind, 0);
 }
@@ -225,9 +225,9 @@ TEST(TreeListLayout, FixedRightBandKeepsItsWidth)
     tree.EndUpdate();
     TuxTreeListDrawInfo info;
     tree.CalcDrawInfo(info);
-    EXPECT_EQ(info.FixedLeftRect.Right, 200);
-    EXPECT_EQ(info.FixedRightRect.Left, 200);     // starts at the fixed-left edge
-    EXPECT_EQ(info.FixedRightRect.width(), 250);
+    EXPECT_EQ(info.FixedLeftRect.right, 200);
+    EXPECT_EQ(info.FixedRightRect.left, 200);     // starts at the fixed-left edge
+    EXPECT_EQ(info.FixedRightRect.Width(), 250);
     ASSERT_GE(info.FixedRightItem, 0);
     EXPECT_EQ(info.Bands[size_t(info.FixedRightItem)].BandIndex, 2);
 }
@@ -268,40 +268,40 @@ TEST(TreeListHitTest, EveryArea)
     ASSERT_EQ(info.Headers.size(), 3u);
     const TuxTreeListDrawHeader &h0 = info.Headers[0];
     const TuxTreeListDrawHeader &h2 = info.Headers[2];
-    const int row0 = info.RowsRect.Top;
+    const int row0 = info.RowsRect.top;
     const int row1 = row0 + info.Rows[0].RowHeight;
     const int row1Bottom = row1 + info.Rows[1].RowHeight;
     const int mid0 = row0 + tree.RowLineHeight() / 2;
     const int mid1 = row1 + tree.RowLineHeight() / 2;
-    const int left = info.RowsRect.Left;
+    const int left = info.RowsRect.left;
 
     struct Probe { const char *area; int x, y; int code; int column; };
     const Probe probes[] = {
         {"tree part away from button and images", left + 31, mid0, htNowhere, -1},
-        {"header", h0.HeaderRect.Left + 20, h0.HeaderRect.Top + 5, htColumn, 0},
-        {"header edge", h0.HeaderRect.Right - 2, h0.HeaderRect.Top + 5, htColumnEdge, 0},
+        {"header", h0.HeaderRect.left + 20, h0.HeaderRect.top + 5, htColumn, 0},
+        {"header edge", h0.HeaderRect.right - 2, h0.HeaderRect.top + 5, htColumnEdge, 0},
         {"button", left + 8, mid0, htButton, -1},
         {"image", left + 16 + 16 + 20, mid1, htIcon, -1},
         {"state image", left + 16 + 16 + 4, mid1, htStateIcon, -1},
         {"indent", left + 4, mid1, htIndent, -1},
-        {"cell", h0.HeaderRect.Right + 20, mid0, htLabel, 1},
+        {"cell", h0.HeaderRect.right + 20, mid0, htLabel, 1},
         {"right of the data", 399, mid0, htRight, -1},
         {"outside", 400, 400, htOutside, -1},
         {"group panel", 100, 10, htGroupPanel, -1},
-        {"band corner", 5, info.BandRect.Top + 3, htBandButton, -1},
-        {"band", info.Bands[0].BandRect.Left + 20, info.BandRect.Top + 3, htBand, -1},
-        {"band edge", info.Bands[0].BandRect.Right - 2, info.BandRect.Top + 3, htBandEdge, -1},
-        {"header corner", 5, info.HeaderRect.Top + 5, htHeaderButton, -1},
+        {"band corner", 5, info.BandRect.top + 3, htBandButton, -1},
+        {"band", info.Bands[0].BandRect.left + 20, info.BandRect.top + 3, htBand, -1},
+        {"band edge", info.Bands[0].BandRect.right - 2, info.BandRect.top + 3, htBandEdge, -1},
+        {"header corner", 5, info.HeaderRect.top + 5, htHeaderButton, -1},
         {"indicator", 5, mid0, htIndicator, -1},
-        {"new-item row", h2.HeaderRect.Left + 10, info.NewItemRowRect.Top + 8, htNewRow, 2},
-        {"row footer", h0.HeaderRect.Right + 20, row1Bottom - 3, htRowFooter, 1},
-        {"footer", h2.HeaderRect.Left + 10, info.FooterRect.Top + 3, htFooter, 2},
-        {"band-panel edge", 100, info.BandRect.Bottom - 1, htBandPanelEdge, -1},
-        {"header-panel edge", 100, info.HeaderRect.Bottom - 1, htHeaderPanelEdge, -1},
+        {"new-item row", h2.HeaderRect.left + 10, info.NewItemRowRect.top + 8, htNewRow, 2},
+        {"row footer", h0.HeaderRect.right + 20, row1Bottom - 3, htRowFooter, 1},
+        {"footer", h2.HeaderRect.left + 10, info.FooterRect.top + 3, htFooter, 2},
+        {"band-panel edge", 100, info.BandRect.bottom - 1, htBandPanelEdge, -1},
+        {"header-panel edge", 100, info.HeaderRect.bottom - 1, htHeaderPanelEdge, -1},
         {"row edge", 5, row1 + 3, htRowEdge, -1},
-        {"preview", h0.HeaderRect.Right + 20, row0 + info.Rows[0].RowHeight - 4, htPreview, -1},
-        {"status panel", 100, info.StatusRect.Top + 3, htStatusPanel, -1},
-        {"empty rows area", h0.HeaderRect.Right + 20, row1Bottom + 20, htNowhere, -1},
+        {"preview", h0.HeaderRect.right + 20, row0 + info.Rows[0].RowHeight - 4, htPreview, -1},
+        {"status panel", 100, info.StatusRect.top + 3, htStatusPanel, -1},
+        {"empty rows area", h0.HeaderRect.right + 20, row1Bottom + 20, htNowhere, -1},
     };
     for (const Probe &p : probes) {
         TuxTreeListHitInfo hit;
@@ -322,7 +322,7 @@ TEST(TreeListHitTest, EveryArea)
     tree.GetHitInfo(QPoint(5, row1 + 3), rowEdge);
     EXPECT_EQ(rowEdge.Row, 0);
     EXPECT_EQ(rowEdge.Node, root);
-    EXPECT_EQ(tree.GetNodeAt(h0.HeaderRect.Right + 20, mid1), child);
+    EXPECT_EQ(tree.GetNodeAt(h0.HeaderRect.right + 20, mid1), child);
 }
 
 TEST(TreeListHitTest, SizingEdgesFollowTheOptions)
@@ -335,21 +335,21 @@ TEST(TreeListHitTest, SizingEdgesFollowTheOptions)
     TuxTreeListDrawInfo info;
     tree.CalcDrawInfo(info);
     const TuxTreeListDrawHeader h0 = info.Headers[0], h1 = info.Headers[1];
-    const int y = h0.HeaderRect.Top + 5;
+    const int y = h0.HeaderRect.top + 5;
 
     // default layout: bands hidden and aoBandHeaderWidth set, so the band-width
     // mode sizes the last column at the band's edge
-    EXPECT_EQ(tree.GetHitTestCode(h0.HeaderRect.Right - 2, y), htColumnEdge);
-    EXPECT_EQ(tree.GetHitTestCode(h1.HeaderRect.Right - 2, y), htColumnEdge);
-    EXPECT_EQ(tree.GetHitTestCode(h1.HeaderRect.Left + 2, y), htColumnEdge);   // just right of the previous edge
+    EXPECT_EQ(tree.GetHitTestCode(h0.HeaderRect.right - 2, y), htColumnEdge);
+    EXPECT_EQ(tree.GetHitTestCode(h1.HeaderRect.right - 2, y), htColumnEdge);
+    EXPECT_EQ(tree.GetHitTestCode(h1.HeaderRect.left + 2, y), htColumnEdge);   // just right of the previous edge
 
     tree.SetShowBands(true);     // outside band-width mode the last column's edge sizes the band
     tree.CalcDrawInfo(info);
-    const int y2 = info.Headers[1].HeaderRect.Top + 5;
-    EXPECT_EQ(tree.GetHitTestCode(info.Headers[1].HeaderRect.Right - 2, y2), htBandEdge);
+    const int y2 = info.Headers[1].HeaderRect.top + 5;
+    EXPECT_EQ(tree.GetHitTestCode(info.Headers[1].HeaderRect.right - 2, y2), htBandEdge);
 
     tree.SetOptions(tree.GetOptions().without(aoColumnSizing));
-    EXPECT_EQ(tree.GetHitTestCode(info.Headers[0].HeaderRect.Right - 2, y2), htColumn);
+    EXPECT_EQ(tree.GetHitTestCode(info.Headers[0].HeaderRect.right - 2, y2), htColumn);
 }
 
 TEST(TreeListHitTest, TreePartWithoutChildrenOrImages)
@@ -360,8 +360,8 @@ TEST(TreeListHitTest, TreePartWithoutChildrenOrImages)
     TuxTreeListNode *n = tree.Add();
     TuxTreeListDrawInfo info;
     tree.CalcDrawInfo(info);
-    const int y = info.RowsRect.Top + 5;
-    for (int x = info.RowsRect.Left; x < info.RowsRect.Left + 16; ++x) {
+    const int y = info.RowsRect.top + 5;
+    for (int x = info.RowsRect.left; x < info.RowsRect.left + 16; ++x) {
         const int code = tree.GetHitTestCode(x, y);
         EXPECT_TRUE(code == htIndent || code == htNowhere) << x << ": " << code;
     }

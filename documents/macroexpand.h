@@ -1,0 +1,101 @@
+#pragma once
+// The placeholder expander. Texts that the administrator configures (file-name
+// and folder patterns, number patterns, command lines, SQL lines, macro files)
+// hold placeholders in braces: "{Object:Argument,Modifier}". The expander
+// replaces each by its value, innermost first.
+//
+// Only administrator text is expanded. Every value the expander computes is
+// inserted literally: braces in a value are carried as the brace tokens below
+// and become braces only when the whole text is done, so a document name such
+// as "{ExecSql:DOC,...}" is never run. Callers that put user input (search
+// values, typed names) into a text that is expanded pass it through
+// MacroLiteral first.
+//
+// Main thread only; nested expansion (a function that expands another text)
+// shares the state below.
+#include "platform/runtime/stringlist.h"
+#include "platform/runtime/variant.h"
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TDataSet;
+
+inline const QString MacroBraceBegin = QStringLiteral("QVProVarBraceBegin");
+inline const QString MacroBraceEnd = QStringLiteral("QVProVarBraceEnd");
+
+// One file name of an import, conversion or send-to.
+struct TSourceRec
+{
+    QString FileName;
+};
+
+// ---- Expansion state ----------------------------------------------------------
+
+extern bool MacroStopped;          // a placeholder asked the running text to stop
+extern QString CurrDocFileName;    // the document file being started, exported or imported
+extern TSourceRec MacroSource;
+extern TSourceRec MacroDest;
+// Private variables of the running command ("name=value" lines); created on
+// the first {SetPrivVar:...}, freed by the executor after each command.
+extern std::unique_ptr<TStringList> MacroPrivateVars;
+extern bool AlreadyRunning;        // the command's program was running before the command
+extern QString ComApplName;        // automation class name of COM commands
+extern Variant OleServerObject;    // the current automation server object
+
+// ---- Expanding ------------------------------------------------------------------
+
+// Expands every placeholder of text. False when a placeholder stopped the
+// expansion; result is then left as it was.
+bool ExpandMacroString(const QString &text, QString &result);
+// The same, giving an empty text when stopped.
+QString ExpandMacroString(const QString &text);
+// The value of one placeholder given with its braces; clears MacroStopped first.
+QString ExpandMacroVariable(const QString &placeholder);
+// The format modifiers ("file", "name", "quote", "dirpart,1,2", "fillleft0060",
+// ...); an empty value gives an empty text. Raises EConvertError for a number
+// or date that cannot be read.
+QString ApplyFormatModifier(const QString &value, const QString &modifier);
+
+// text with its braces replaced by the brace tokens: embedded into a text that
+// is expanded, it comes out literally and never opens a placeholder.
+QString MacroLiteral(const QString &text);
+
+// ---- Parts of a placeholder -------------------------------------------------------
+
+// The inner text of a placeholder split into object (lower-cased), argument and
+// modifier: the argument and modifier are split at the last comma after the
+// first ":"; ",," there is an escaped comma.
+struct TMacroCall
+{
+    QString Inner;      // the placeholder without its braces
+    QString Object;     // lower-cased
+    QString Argument;
+    QString Modifier;
+    bool HasModifier = false;
+};
+TMacroCall SplitMacroVariable(const QString &inner);
+
+// ---- Seams to the rest of the program -----------------------------------------
+
+// Placeholder functions that act (dialogs, files, counters, statements): looked
+// up by lower-cased object name after the data objects. An object found in
+// neither yields its inner text.
+using MacroFunction = std::function<QString(const TMacroCall &call)>;
+void RegisterMacroFunction(const QString &name, MacroFunction function);
+void UnregisterMacroFunction(const QString &name);
+
+// The dataset behind a data object: "doc", "docvers", "docblobs", "todo",
+// "appl", "applcmd", "fileext", "template". The lookup is installed by the data
+// module (the blob query positioned on the current document); nullptr when the
+// dataset is not there.
+using MacroDataSetLookup = std::function<TDataSet *(const QString &object)>;
+MacroDataSetLookup SetMacroDataSetLookup(MacroDataSetLookup lookup);
+TDataSet *MacroDataSet(const QString &object);
+
+// The macro monitor: while open it receives every step; MacroMonitorLog does
+// nothing otherwise.
+using MacroMonitorSink = std::function<void(const QString &line)>;
+MacroMonitorSink SetMacroMonitor(MacroMonitorSink sink);
+bool MacroMonitorOpen();
+void MacroMonitorLog(const QString &line);

@@ -1,0 +1,168 @@
+#pragma once
+// TDModul: the program's one data module. It owns the two engine databases
+// ("QVP_Doc" for the documents, "QVP_Appl" for the document types), every
+// dataset, data source and update object that the rest of the program works
+// on, and the lists that live as long as the program. Its members are split by
+// topic over several files:
+//   dmodul.cpp       creation, destruction, closing and opening, description files
+//   dmodul_open.cpp  access files, database parameters, net and private folders
+//   dmodul_ids.cpp   the id counters of IDENTNO
+#include "foundation/qvdbfields.h"
+#include "platform/db/database.h"
+#include "platform/db/datasource.h"
+#include "platform/db/query.h"
+#include "platform/db/session.h"
+#include "platform/db/table.h"
+#include "platform/db/updatesql.h"
+#include "platform/runtime/stringlist.h"
+#include <QByteArray>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCustomIniFile;
+class EDBEngineError;
+
+class TDModul
+{
+public:
+    // session: the engine session of both databases (nullptr: the default one).
+    explicit TDModul(TSession *session = nullptr);
+    ~TDModul();
+    TDModul(const TDModul &) = delete;
+    TDModul &operator=(const TDModul &) = delete;
+
+    TSession &Session() const { return *m_session; }
+
+    // ---- life cycle
+    // Sets the program-wide values, the registry root ("REGISTRY=" arguments)
+    // and the engine's private folder of this instance; opens no database.
+    // instanceId names the private folder (the main window's handle in the
+    // original; the process id here when 0).
+    void DModulCreate(const QStringList &arguments, quint64 instanceId = 0);
+    void DataModuleDestroy();
+
+    // ---- databases
+    void CloseDocDB();
+    void ConnectDocDB();
+    void CloseApplDB();
+    void OpenApplDB();
+
+    // ---- description files beside the databases
+    QString LocateDescriptionFile(const QString &fileName) const;
+    QString DocumentLayoutPath(bool reportMissing) const;
+    QString FieldDescriptionFilePath() const;
+    QString UsersListPath() const;
+
+    // Data sources and datasets by the table names of layout files and placeholders.
+    TDataSource *DataSourceByTableName(const QString &name, const void *requester = nullptr) const;
+    TDataSet *DataSetByTableName(const QString &name) const;
+    // The record editor's data source, handed out when it asks for DOC/DOCUMENT.
+    const void *RecordEditor = nullptr;
+    TDataSource *RecordEditorDataSource = nullptr;
+
+    // ---- access files and opening (dmodul_open.cpp)
+    void OpenDatabaseFile(const QString &fileName);
+    void WriteAccessFile(const QString &fileName, const QString &caption, TDatabase *docDatabase,
+                         TDatabase *applDatabase) const;
+    void SetNetDir(const QString &folder, bool reopen);
+    void SetPrivateDir(const QString &folder, bool reopen);
+    void ReadCommandLineDatabases(const QStringList &arguments);
+    void SetCachedUpdatesByDriver(TDatabase &database);
+
+    // The main window's part in opening: closing its document database and
+    // building its view of a newly configured one. Unset: the data module
+    // closes the database itself and builds nothing.
+    std::function<void()> OnCloseDocDatabase;
+    std::function<void()> OnBuildDocView;
+    // Placeholder expansion of administrator texts (database parameters, the
+    // private folder); unset: texts are taken as they stand.
+    std::function<QString(const QString &)> ExpandText;
+    // Applies a changed admin.ini (read again and applied by the settings store).
+    std::function<void()> OnAdminIniChanged;
+
+    // ---- id counters (dmodul_ids.cpp)
+    // The next key of the counter (a missing row starts at 1), or -1 when the
+    // counter could not be stored. Raises the engine error when the user gives
+    // up waiting for a counter another program holds.
+    qint32 GetNextId(const QString &counterName);
+    // Sets the counter's next value; false when it could not be stored.
+    bool SetNextId(const QString &counterName, qint32 value);
+    // Waits between two attempts to take a counter that another program holds
+    // (150 ms); tests replace it.
+    std::function<void(int milliseconds)> IdRetryWait;
+
+    // ---- components of the document database "QVP_Doc"
+    TDatabase DatabaseDoc;
+    TQuery DokSQL;
+    TDataSource DokDataSource;
+    TUpdateSQL DocUpdateSQL;
+    TQuery QueryDocVers;
+    TDataSource DataSourceDocVers;
+    TQuery QueryDocPrtcl;
+    TDataSource DataSourcePrtcl;
+    TQuery QueryInsertDocPrtcl;
+    TQuery QueryToDo;
+    TDataSource ToDoDataSource;
+    TUpdateSQL UpdateSQLToDo;
+    TQuery QueryBlobs;
+    TTable TableID;
+    TQuery QueryFtiWord;
+    TQuery QueryFtiID;
+    TQuery QueryFtiIndexer;
+
+    // ---- components of the application database "QVP_Appl"
+    TDatabase DatabaseAppl;
+    TTable ApplTable;
+    TDataSource ApplDataSource;
+    TTable ApplCmdTable;
+    TDataSource ApplCmdDataSource;
+    TTable FileExtTable;
+    TDataSource FileExtDataSource;
+    TTable TemplateTable;
+    TDataSource TemplateDataSource;
+
+    // ---- datasets without a fixed database
+    TTable TableTmp;
+    TQuery QueryTmp;
+    TTable TableExport;
+
+    // ---- lists that live as long as the module
+    TStringList SearchSql;
+    TStringList PrevDocSql;
+    QByteArray ToDoTypeList, ToDoNameList, ToDoPriorityList, ToDoDoneList;
+    QByteArray RequiredFieldList;
+    QByteArray UserList;
+    TStringList FieldItemListNames;
+    std::vector<QByteArray> FieldItemLists;
+    TStringList FtiMemWordList;
+    TStringList FtiMemIdList;
+    std::unique_ptr<TQvDBFields> QvDBFields;
+    qint32 NewDocId = 0;
+    std::unique_ptr<TStringList> EditStartValues;   // created on first use
+
+private:
+    void LoadAccessFile(const QString &fileName);
+    void loadAccessFile(const QString &fileName, QStringList &chain);
+    void openDatabaseFile(const QString &fileName, QStringList &chain);
+    void closeDocDatabaseForOpen();
+    // One attempt loop on a counter row: set nullptr draws the next value.
+    qint32 takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored);
+
+    TSession *m_session;
+};
+
+// The one data module of the program (nullptr before it is created).
+extern TDModul *DModul;
+
+// Description files found beside the databases (document-database folder,
+// application-database folder, then the common files folder).
+QString AdminIniPath();
+QString DefaultValuesFilePath();
+QString SearchHdFilePath();
+QString SearchExFilePath();
+QString RequiredFieldsFilePath();
+
+// Handles an engine error raised while the databases are opened at start;
+// true when the caller should try again.
+bool HandleDatabaseError(const EDBEngineError &engineError);

@@ -1,0 +1,14 @@
+#include "dmodultest.h"
+
+TestDModul::TestDModul(const TDatabase &like)
+    : module(std::make_unique<TDModul>(&session))
+{
+    module->DatabaseDoc.DriverName = like.DriverName;
+    module->DatabaseDoc.Params = like.Params;
+    module->IdRetryWait = {};
+}
+
+TestDModul::~TestDModul()
+{
+    module.reset();
+}

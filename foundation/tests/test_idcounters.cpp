@@ -1,0 +1,209 @@
+// The counters of IDENTNO: first draws, seeds from the maxima, repair, store
+// failures, a counter held by another connection, and two connections
+// drawing at once.
+#include "dmodultest.h"
+#include "foundation/idcounters.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/dialogs/msgdlgtypes.h"
+
+#include <QSqlQuery>
+#include <set>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class IdCounters : public DbTest
+{
+protected:
+    void createIdentNo()
+    {
+        db().execute(QStringLiteral("CREATE TABLE IDENTNO (IDNAME CHAR(50) NOT NULL, NEXTID INTEGER, PRIMARY KEY (IDNAME))"));
+    }
+    void createDocumentAndToDo()
+    {
+        db().execute(QStringLiteral("CREATE TABLE DOCUMENT (DOCID INTEGER NOT NULL, NAME CHAR(20), PRIMARY KEY (DOCID))"));
+        db().execute(QStringLiteral("CREATE TABLE TODO (DOCID INTEGER, TODOID INTEGER NOT NULL, PRIMARY KEY (TODOID))"));
+    }
+    QVariant nextIdOf(const QString &name)
+    {
+        const QVariantList v = column(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE IDNAME = '%1'").arg(name));
+        return v.isEmpty() ? QVariant() : v.first();
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(IdCounters);
+
+TEST_P(IdCounters, FirstDrawsOnAnEmptyTableStartAtOne)
+{
+    createIdentNo();
+    TestDModul dm(db());
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("DOCID")), 1);
+    EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 2);
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("DOCID")), 2);
+    // The name is looked up ignoring case: no second row.
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("docid")), 3);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM IDENTNO")).first().toInt(), 1);
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("TODOID")), 1);
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("DOCID")), 4);
+}
+
+TEST_P(IdCounters, SetNextIdSetsOrMakesTheRow)
+{
+    createIdentNo();
+    TestDModul dm(db());
+    EXPECT_TRUE(dm->SetNextId(QStringLiteral("tmpDOCID"), 500));
+    EXPECT_EQ(nextIdOf(QStringLiteral("tmpDOCID")).toInt(), 500);
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("tmpDOCID")), 500);
+    EXPECT_TRUE(dm->SetNextId(QStringLiteral("TMPDOCID"), 7));
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("tmpDOCID")), 7);
+}
+
+TEST_P(IdCounters, MissingTableIsCreatedAndSeededFromTheMaxima)
+{
+    createDocumentAndToDo();
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (41, 'a')"));
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (3, 'b')"));
+    TestDModul dm(db());
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("DOCID")), 42);
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("TODOID")), 1);
+    EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 43);
+}
+
+TEST_P(IdCounters, CreateOverAnExistingTableOnlyLogs)
+{
+    createIdentNo();
+    createDocumentAndToDo();
+    db().execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('DOCID', 9)"));
+    EXPECT_NO_THROW(CreateIdentTable(db()));
+    EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 9);
+}
+
+TEST_P(IdCounters, MaxIdAndMaxValue)
+{
+    createDocumentAndToDo();
+    EXPECT_EQ(GetMaxId(db(), QStringLiteral("DOCUMENT"), QStringLiteral("DOCID")), 1);
+    EXPECT_EQ(GetMaxValue(db(), QStringLiteral("DOCUMENT"), QStringLiteral("DOCID")), 0);
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (7, 'x')"));
+    EXPECT_EQ(GetMaxId(db(), QStringLiteral("DOCUMENT"), QStringLiteral("DOCID")), 8);
+    EXPECT_EQ(GetMaxValue(db(), QStringLiteral("DOCUMENT"), QStringLiteral("DOCID")), 7);
+    EXPECT_EQ(GetMaxId(db(), QStringLiteral("NOSUCHTABLE"), QStringLiteral("DOCID")), 1);
+    EXPECT_THROW(GetMaxValue(db(), QStringLiteral("NOSUCHTABLE"), QStringLiteral("DOCID")), EDBEngineError);
+    // By the database's name in the default session.
+    EXPECT_EQ(GetMaxId(QStringLiteral("QVP_Test"), QStringLiteral("DOCUMENT"), QStringLiteral("DOCID")), 8);
+    EXPECT_EQ(GetMaxId(QStringLiteral("NO_SUCH_DB"), QStringLiteral("DOCUMENT"), QStringLiteral("DOCID")), 1);
+}
+
+TEST_P(IdCounters, RepairSetsEveryCounterOrNone)
+{
+    createIdentNo();
+    createDocumentAndToDo();
+    db().execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('DOCID', 2)"));
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (12, 'x')"));
+    db().execute(QStringLiteral("INSERT INTO TODO (DOCID, TODOID) VALUES (12, 5)"));
+    // Without FTIWORD the repair fails and changes nothing.
+    EXPECT_THROW(RepairIdentTable(db()), EDBEngineError);
+    EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 2);
+
+    db().execute(QStringLiteral("CREATE TABLE FTIWORD (WORDID INTEGER NOT NULL, WORD CHAR(40), PRIMARY KEY (WORDID))"));
+    db().execute(QStringLiteral("INSERT INTO FTIWORD (WORDID, WORD) VALUES (99, 'wort')"));
+    RepairIdentTable(db());
+    EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 13);
+    EXPECT_EQ(nextIdOf(QStringLiteral("TODOID")).toInt(), 6);
+    EXPECT_EQ(nextIdOf(QStringLiteral("FTIWORDID")).toInt(), 100);
+}
+
+TEST_P(IdCounters, StoreFailureGivesMinusOneAndTheMessage)
+{
+    // A counter table without the NEXTID column cannot store any counter.
+    db().execute(QStringLiteral("CREATE TABLE IDENTNO (IDNAME CHAR(50) NOT NULL, OTHER INTEGER, PRIMARY KEY (IDNAME))"));
+    TestDModul dm(db());
+    DialogAnswerer dialogs({mrOk, mrOk});
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("DOCID")), -1);
+    EXPECT_FALSE(dm->SetNextId(QStringLiteral("DOCID"), 5));
+    ASSERT_EQ(dialogs.requests().size(), 2);
+    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("Fehler beim Speichern von DOCID in Tabelle IDENTNO")))
+        << dialogs.requests().at(0).text.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM IDENTNO")).first().toInt(), 0);
+}
+
+TEST(MacroCounters, NameInCapitalsWithUnderscores)
+{
+    EXPECT_EQ(MacroCounterName(QStringLiteral("Rechnung neu")), QStringLiteral("MACRO_RECHNUNG_NEU"));
+    EXPECT_EQ(MacroCounterName(QStringLiteral("x")), QStringLiteral("MACRO_X"));
+}
+
+// The embedded driver fails at once while another connection holds the write
+// lock; the draw waits in steps, asks after 20 attempts, and a Retry there
+// goes on until the counter is free.
+TEST_P(IdCounters, HeldCounterIsRetriedThenAsked)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "Firebird waits for the holder inside the engine";
+    createIdentNo();
+    TestDModul dm(db());
+    ASSERT_EQ(dm->GetNextId(QStringLiteral("DOCID")), 1);
+
+    auto other = secondConnection();
+    other->Open();
+    other->StartTransaction(true);
+    int waits = 0;
+    dm->IdRetryWait = [&](int ms) {
+        EXPECT_EQ(ms, 150);
+        if (++waits == 25)
+            other->Rollback();
+    };
+    DialogAnswerer dialogs({mrRetry});
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("DOCID")), 2);
+    EXPECT_EQ(waits, 25);
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(
+        QStringLiteral("Der Schlüsselwert für \"DOCID\" konnte nicht ermittelt werden:\n")));
+    EXPECT_EQ(dialogs.helpTopics().size(), 0);
+
+    // Cancel gives the engine error to the caller; nothing is drawn.
+    other->StartTransaction(true);
+    waits = 0;
+    dm->IdRetryWait = [&](int) { ++waits; };
+    DialogAnswerer cancel({mrCancel});
+    EXPECT_THROW(dm->GetNextId(QStringLiteral("DOCID")), EDBEngineError);
+    EXPECT_EQ(waits, 20);
+    other->Rollback();
+    EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 3);
+}
+
+TEST_P(IdCounters, TwoConnectionsDrawingAtOnceGetDistinctValuesWithoutGaps)
+{
+    createIdentNo();
+    constexpr int PerThread = 200;
+    std::vector<qint32> drawn[2];
+    const TDatabase &like = db();
+    // A long wait is answered with Retry (from either thread).
+    std::atomic<int> asked{0};
+    const DialogHandler previous = SetDialogHandler([&](const DialogRequest &) {
+        ++asked;
+        return mrRetry;
+    });
+    auto worker = [&](int index) {
+        TestDModul dm(like);
+        // A short real pause: the holder needs a moment to commit.
+        dm->IdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+        try {
+            for (int i = 0; i < PerThread; ++i)
+                drawn[index].push_back(dm->GetNextId(QStringLiteral("DOCID")));
+        } catch (const Exception &e) {
+            ADD_FAILURE() << "thread " << index << " after " << drawn[index].size() << ": " << e.what();
+        }
+    };
+    std::thread a(worker, 0), b(worker, 1);
+    a.join();
+    b.join();
+    SetDialogHandler(previous);
+    std::set<qint32> all(drawn[0].begin(), drawn[0].end());
+    all.insert(drawn[1].begin(), drawn[1].end());
+    ASSERT_EQ(all.size(), size_t(2 * PerThread));
+    EXPECT_EQ(*all.begin(), 1);
+    EXPECT_EQ(*all.rbegin(), 2 * PerThread);
+    EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 2 * PerThread + 1);
+}
+
+} // namespace

@@ -1,0 +1,432 @@
+#include "htmlview/htmltokenizer.h"
+
+#include "htmlview/htmlvocabulary.h"
+
+namespace {
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+
+bool TakesAttributes(Symb s)
+{
+    switch (s) {
+    case BodySy: case PSy: case BRSy: case HeadingSy: case HRSy: case BaseSy: case OLSy: case ULSy:
+    case ImageSy: case ASy: case TableSy: case TDSy: case TRSy: case THSy: case CaptionSy: case InputSy:
+    case FormSy: case TextAreaSy: case SelectSy: case OptionSy: case FontSy: case BaseFontSy: case MapSy:
+    case AreaSy: case FrameSetSy: case FrameSy: case ScriptSy: case DivSy: case BgSoundSy: case WrapSy:
+    case MetaSy:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const QString OpenComment = QStringLiteral("Open Comment at End of HTML File");
+
+} // namespace
+
+THtmlTokenizer::THtmlTokenizer(const QByteArray &Data) : m_data(Data), m_end(Data.size())
+{
+    // A DOS end-of-file mark ends the input only as the very last byte.
+    if (m_end > 0 && m_data[m_end - 1] == EofChar)
+        --m_end;
+}
+
+int THtmlTokenizer::RawByte()
+{
+    if (m_inInclude) {
+        if (m_incPos < m_include.size())
+            return uchar(m_include[m_incPos++]);
+        m_inInclude = false;
+        m_include.clear();
+    }
+    if (m_pos >= m_end)
+        return -1;
+    ++Position;
+    return uchar(m_data[m_pos++]);
+}
+
+int THtmlTokenizer::PeekRaw() const
+{
+    if (m_inInclude && m_incPos < m_include.size())
+        return uchar(m_include[m_incPos]);
+    return m_pos < m_end ? uchar(m_data[m_pos]) : -1;
+}
+
+int THtmlTokenizer::PeekRaw2() const
+{
+    if (m_inInclude && m_incPos + 1 < m_include.size())
+        return uchar(m_include[m_incPos + 1]);
+    if (m_inInclude && m_incPos < m_include.size())
+        return m_pos < m_end ? uchar(m_data[m_pos]) : -1;
+    return m_pos + 1 < m_end ? uchar(m_data[m_pos + 1]) : -1;
+}
+
+void THtmlTokenizer::ReadRawChar()
+{
+    for (;;) {
+        const int b = RawByte();
+        if (b < 0) {
+            Ch = EofChar;
+            AtEof = true;
+            m_lastEnd = leNone;
+            return;
+        }
+        AtEof = false;
+        if (b == 10 || b == 13) {
+            const LineEnd kind = b == 13 ? leCR : leLF;
+            if (m_lastEnd != leNone && m_lastEnd != kind) {
+                m_lastEnd = leNone; // the second half of CR LF or LF CR
+                continue;
+            }
+            m_lastEnd = kind;
+            Ch = EolChar;
+            return;
+        }
+        m_lastEnd = leNone;
+        Ch = b == 9 ? ' ' : char(b);
+        return;
+    }
+}
+
+void THtmlTokenizer::ReadChar()
+{
+    for (;;) {
+        ReadRawChar();
+        if (Ch == '<' && !AtEof && !InScript && PeekRaw() == '!') {
+            RawByte(); // "!"
+            const bool comment = PeekRaw() == '-' && PeekRaw2() == '-';
+            if (comment) {
+                RawByte();
+                RawByte();
+            }
+            SkipComment(comment);
+            m_lastEnd = leNone;
+            continue;
+        }
+        break;
+    }
+    UpCh = Upper(Ch);
+}
+
+void THtmlTokenizer::SkipComment(bool comment)
+{
+    if (comment && OnInclude && !m_inInclude && PeekRaw() == '#') {
+        RunInclude();
+        return;
+    }
+    for (;;) {
+        const int b = RawByte();
+        if (b < 0)
+            throw EParseError(OpenComment);
+        if (!comment) {
+            if (b == '>')
+                return;
+            continue;
+        }
+        if (b == '-' && PeekRaw() == '-') {
+            RawByte();
+            int c = PeekRaw();
+            while (c == '-' || c == ' ' || c == 9 || c == 10 || c == 13) {
+                RawByte();
+                c = PeekRaw();
+            }
+            if (c == '>') {
+                RawByte();
+                return;
+            }
+            if (c < 0)
+                throw EParseError(OpenComment);
+        }
+    }
+}
+
+void THtmlTokenizer::RunInclude()
+{
+    RawByte(); // "#"
+    QString command;
+    while (PeekRaw() >= 0 && IsLetter(char(PeekRaw())))
+        command += QChar(char(RawByte()));
+    QStringList params;
+    auto skipBlanks = [&]() {
+        int c = PeekRaw();
+        while (c == ' ' || c == 9 || c == 10 || c == 13) {
+            RawByte();
+            c = PeekRaw();
+        }
+    };
+    for (;;) {
+        skipBlanks();
+        if (PeekRaw() < 0 || !IsLetter(char(PeekRaw())))
+            break;
+        QByteArray name;
+        while (PeekRaw() >= 0 && (IsLetter(char(PeekRaw())) || PeekRaw() == '-'))
+            name += Upper(char(RawByte()));
+        skipBlanks();
+        QByteArray value;
+        if (PeekRaw() == '=') {
+            RawByte();
+            skipBlanks();
+            const int q = PeekRaw();
+            if (q == '"' || q == '\'') {
+                RawByte();
+                while (PeekRaw() >= 0 && PeekRaw() != q) {
+                    const int c = RawByte();
+                    if (c != 10 && c != 13)
+                        value += char(c);
+                }
+                RawByte();
+            } else {
+                while (PeekRaw() >= 0 && PeekRaw() != ' ' && PeekRaw() != '>' && PeekRaw() != 9 && PeekRaw() != 10
+                       && PeekRaw() != 13 && !(PeekRaw() == '-' && PeekRaw2() == '-'))
+                    value += char(RawByte());
+            }
+        }
+        params << QString::fromLatin1(name + "=\"" + value + "\"");
+    }
+    SkipComment(true);
+    QByteArray buffer;
+    OnInclude(Sender, command, params, buffer);
+    if (!buffer.isEmpty()) {
+        m_include = buffer;
+        m_incPos = 0;
+        m_inInclude = true;
+    }
+}
+
+void THtmlTokenizer::SkipSpaces()
+{
+    while (!AtEof && (Ch == ' ' || Ch == EolChar))
+        ReadChar();
+}
+
+// ---------------------------------------------------------------------------
+
+void THtmlTokenizer::ReadQuoted(char quote, QByteArray &text)
+{
+    ReadChar();
+    while (!AtEof && Ch != quote) {
+        if (Ch == EolChar) {
+            ReadChar();
+        } else if (Ch == '&') {
+            TokenObj entity;
+            ReadEntity(entity);
+            text += entity.S;
+        } else {
+            text += Ch;
+            ReadChar();
+        }
+    }
+    if (!AtEof)
+        ReadChar(); // the closing quote
+}
+
+void THtmlTokenizer::ReadAttribute(bool keep)
+{
+    SkipSpaces();
+    QByteArray name;
+    while (!AtEof && (IsLetter(Ch) || Ch == '-')) {
+        name += UpCh;
+        ReadChar();
+    }
+    const int sym = AttributeSymbolOf(name);
+    SkipSpaces();
+    QByteArray text;
+    int value = 0;
+    if (Ch != '=') {
+        value = sym == BorderSy ? 1 : 0;
+    } else {
+        ReadChar();
+        SkipSpaces();
+        if (!AtEof && (Ch == '"' || Ch == '\'')) {
+            ReadQuoted(Ch, text);
+            QByteArray n = TrimSpaces(text);
+            if (n.endsWith('%'))
+                n.chop(1);
+            bool ok = false;
+            value = n.toInt(&ok);
+            if (!ok)
+                value = 0;
+        } else if (!AtEof && (Ch == '+' || Ch == '-' || IsDigit(Ch))) {
+            while (!AtEof && Ch != ' ' && Ch != EolChar && Ch != '%' && Ch != '>') {
+                text += Ch;
+                ReadChar();
+            }
+            bool ok = false;
+            value = text.toInt(&ok);
+            if (!ok)
+                value = 0;
+            SkipSpaces();
+            if (!AtEof && Ch == '%') {
+                text += '%';
+                ReadChar();
+            }
+        } else {
+            while (!AtEof && Ch != ' ' && Ch != EolChar && Ch != '>') {
+                text += Ch;
+                ReadChar();
+            }
+        }
+    }
+    if (keep)
+        Attributes.Add(std::make_unique<TAttribute>(sym, text, value));
+    SkipSpaces();
+}
+
+void THtmlTokenizer::ReadTag()
+{
+    TagPos = Position;
+    ReadChar();
+    bool end = false;
+    if (!AtEof && Ch == '/') {
+        end = true;
+        ReadChar();
+        if (AtEof || !IsLetter(Ch)) {
+            Sy = CommandSy;
+            while (!AtEof && Ch != '>')
+                ReadChar();
+            if (!AtEof)
+                ReadChar();
+            return;
+        }
+    } else if (AtEof || !IsLetter(Ch)) {
+        LCToken.AppendChar('<', TagPos);
+        Sy = TextSy;
+        return;
+    }
+    QByteArray name;
+    while (!AtEof && IsLetter(Ch)) {
+        if (name.size() < 255)
+            name += UpCh;
+        ReadChar();
+    }
+    const Symb start = TagSymbolOf(name);
+    if (start == NoSy || (end && start > TagsWithEnd))
+        Sy = CommandSy;
+    else
+        Sy = end ? EndSym(start) : start;
+    SkipSpaces();
+    if (start == HeadingSy) {
+        if (!AtEof && Ch >= '1' && Ch <= '6') {
+            HeadingLevel = Ch - '0';
+            ReadChar();
+        } else
+            HeadingLevel = 0;
+    }
+    const bool keep = !end && TakesAttributes(start);
+    if (keep)
+        Attributes.Clear();
+    SkipSpaces();
+    while (!AtEof && IsLetter(Ch))
+        ReadAttribute(keep);
+    while (!AtEof && Ch != '>')
+        ReadChar();
+    if (!AtEof)
+        ReadChar();
+}
+
+bool THtmlTokenizer::ReadEntity(TokenObj &into)
+{
+    const int amp = Position;
+    TokenObj literal;
+    literal.AppendChar('&', amp);
+    auto take = [&]() {
+        literal.AppendChar(Ch, Position);
+        ReadChar();
+    };
+    auto emitChar = [&](int ch, int times) {
+        for (int i = 0; i < times; ++i)
+            into.AppendChar(char(ch), amp);
+    };
+    ReadChar();
+    if (!AtEof && Ch == '#') {
+        take();
+        int value = 0, digits = 0;
+        while (!AtEof && IsDigit(Ch) && digits < 5) {
+            value = value * 10 + (Ch - '0');
+            ++digits;
+            take();
+        }
+        bool literalRun = digits == 0;
+        if (!AtEof && IsDigit(Ch)) {
+            take();
+            literalRun = true;
+        } else if (!literalRun && !AtEof && Ch == ';')
+            take();
+        if (!literalRun) {
+            int ch = value > 255 ? CodePageCharOf(quint16(value & 0xFFFF)) : value;
+            if (ch == 9)
+                ch = ' ';
+            if (ch == 10 || (ch >= 32 && ch <= 255)) {
+                emitChar(ch, 1);
+                return true;
+            }
+        }
+        into.AppendToken(literal);
+        return true;
+    }
+    QByteArray name;
+    while (!AtEof && (IsLetter(Ch) || IsDigit(Ch)) && name.size() < 6) {
+        name += Ch;
+        take();
+    }
+    if (!AtEof && (IsLetter(Ch) || IsDigit(Ch))) {
+        take();
+        into.AppendToken(literal);
+        return true;
+    }
+    if (!name.isEmpty() && !AtEof && Ch == ';')
+        take();
+    const int ch = name.isEmpty() ? -1 : EntityCharOf(name);
+    if (ch < 0) {
+        into.AppendToken(literal);
+        return true;
+    }
+    emitChar(ch, EntityRepeat(name));
+    return true;
+}
+
+void THtmlTokenizer::ReadToken()
+{
+    LCToken.ResetText();
+    Sy = NoSy;
+    if (AtEof) {
+        Sy = EofSy;
+    } else if (Ch == '<') {
+        ReadTag();
+    } else if (Ch == '&') {
+        ReadEntity(LCToken);
+        Sy = TextSy;
+    } else {
+        while (LCToken.Leng() < 100 && !AtEof) {
+            const char c = Ch;
+            if (c == '&' || c == '<' || (uchar(c) < 32 && c != EolChar))
+                break;
+            if (!InPre && (c == ' ' || c == EolChar)) {
+                LCToken.AppendChar(NoBreak ? char(5) : ' ', Position);
+                ReadChar();
+                while (!AtEof && (Ch == ' ' || Ch == EolChar))
+                    ReadChar();
+                continue;
+            }
+            LCToken.AppendChar(c, Position);
+            ReadChar();
+        }
+        if (LCToken.Leng() > 0)
+            Sy = TextSy;
+        else {
+            LCToken.AppendChar(Ch, Position);
+            Sy = OtherChar;
+            ReadChar();
+        }
+    }
+    switch (Sy) {
+    case BRSy: case HeadingSy: case HRSy: case ImageSy: case TextSy: case TableSy: case InputSy:
+    case TextAreaSy: case SelectSy:
+        SuppressParaSpace = false;
+        break;
+    default:
+        break;
+    }
+}
