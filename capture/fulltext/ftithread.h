@@ -1,0 +1,121 @@
+#pragma once
+// The background writer of the full-text index: producers on the main thread
+// put word work into the locked queue FtiUpdateQueue and make sure an update
+// thread runs; the thread takes one item at a time, writes it through its own
+// connection to the document database and reports its progress to the main
+// thread. Only one update thread exists at a time.
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class TDatabase;
+class TQuery;
+class TSession;
+
+// One unit of word work.
+class TUpdateFtiItem
+{
+public:
+    enum : quint8 { opAddWord = 0, opDeleteWord = 1, opDeleteAllWords = 2 };
+    TUpdateFtiItem(int docId, quint8 operation, QString word, bool flag)
+        : DocId(docId), Flag(flag), Operation(operation), Word(std::move(word)) {}
+
+    qint32 DocId;
+    bool Flag;           // isNew of an add item, handed to PostWord
+    quint8 Operation;    // 0 add, 1 delete one word, 2 delete all words of the document
+    QString Word;        // folded word; empty for operation 2
+};
+
+// The work queue. Items are owned by the queue until the thread takes them.
+class TFtiUpdateQueue
+{
+public:
+    TFtiUpdateQueue() = default;
+    TFtiUpdateQueue(const TFtiUpdateQueue &) = delete;
+    TFtiUpdateQueue &operator=(const TFtiUpdateQueue &) = delete;
+
+    void Add(std::unique_ptr<TUpdateFtiItem> item);   // takes the lock itself
+    void Add(int docId, quint8 operation, const QString &word = {}, bool flag = false);
+    void Lock() { m_lock.lock(); }
+    void Unlock() { m_lock.unlock(); }
+
+    // Only with the lock held:
+    int Count() const { return int(m_items.size()); }
+    std::unique_ptr<TUpdateFtiItem> TakeFirst();
+    // True from the moment a producer decided to have the queue processed
+    // until the processing thread found it empty; both decisions are made
+    // under the lock, so no item is left behind.
+    bool Processing = false;
+
+private:
+    QMutex m_lock;
+    std::deque<std::unique_ptr<TUpdateFtiItem>> m_items;
+};
+
+// Created with the data module, freed with it.
+extern TFtiUpdateQueue *FtiUpdateQueue;
+void CreateFtiUpdateQueue();
+void FreeFtiUpdateQueue();
+
+// What the thread needs to open its own connection to the document database.
+struct TFtiDatabaseParams
+{
+    QString DriverName;
+    QStringList Params;
+    QString NetFileDir;
+    QString PrivateDir;
+    static TFtiDatabaseParams of(const TDatabase &db);
+};
+
+class TUpdateFtiThread : public QThread
+{
+public:
+    // Starts at once with a priority one step below normal and frees itself
+    // (on the main thread) after it has ended.
+    explicit TUpdateFtiThread(TFtiDatabaseParams database);
+    ~TUpdateFtiThread() override;
+
+    std::atomic<int> Total{0};        // QueueCount + Done; 0 hides the progress
+    std::atomic<int> Done{0};         // items processed so far
+    std::atomic<int> QueueCount{0};   // queue length at the last take
+    QString SessionName;              // "ThreadSession_" + n
+    const TFtiDatabaseParams &DatabaseParams() const { return m_database; }
+
+    void UpdateProgress();            // main thread: hands Total and Done to the display
+    void CloseSession();
+
+protected:
+    void run() override;              // the work loop
+
+private:
+    TFtiDatabaseParams m_database;
+    std::unique_ptr<TUpdateFtiItem> CurrentItem;
+    std::unique_ptr<TSession> Session;
+    std::unique_ptr<TDatabase> Database;
+    std::unique_ptr<TQuery> Query;
+};
+
+// The running thread, nullptr when none runs. Main thread only.
+extern TUpdateFtiThread *UpdateFtiThread;
+
+// The main window's progress display: (total, done); total 0 hides it.
+// Called on the main thread while the update thread waits.
+extern std::function<void(int total, int done)> FtiProgressDisplay;
+
+// Main thread, after adding items: makes sure a thread processes the queue
+// (starts one, or has the ending one followed by a new one).
+void StartFtiUpdate(const TDatabase &documentDatabase);
+
+// Termination handler (main thread): clears UpdateFtiThread, frees the thread
+// and starts the next one when items arrived while it was ending.
+void FtiThreadTerminated(TUpdateFtiThread *thread);
+
+bool IsFtiThreadRunning();
+
+// Test seam: called on the update thread right after it found the queue empty.
+extern std::function<void()> FtiThreadEndingHook;
