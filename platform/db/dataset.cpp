@@ -103,22 +103,22 @@ void TDataSet::openCursor()
         raise(QStringLiteral("Der Datenmenge ist keine Datenbank zugeordnet."));
     if (!m_database->Connected())
         m_database->Open();
-    TCursorSpec spec = cursorSpec();
-    masterConditions(spec.conditions, spec.conditionParams);
-    m_masterKey = spec.conditions.join(QLatin1Char('\n')) + QLatin1Char('\x1d') + EncodeKeyTuple(spec.conditionParams);
+    TCursorPlan plan = cursorPlan();
+    masterConditions(plan.conditions, plan.conditionParams);
+    m_masterKey = plan.conditions.join(QLatin1Char('\n')) + QLatin1Char('\x1d') + EncodeKeyTuple(plan.conditionParams);
     const bool needFilter = m_filtered && !m_filter.trimmed().isEmpty();
     if (needFilter && m_fieldDefs.isEmpty()) {
         // The filter needs the columns: learn them from the cursor first.
-        auto probe = std::make_unique<TRowCursor>(m_database, spec, m_keyChunk, m_rowPage);
+        auto probe = std::make_unique<TRowCursor>(m_database, plan, m_keyChunk, m_rowPage);
         probe->open();
         m_fieldDefs = probe->fieldDefs();
     }
     if (needFilter) {
         const TFilterSql f = FilterToSql(m_filter, m_fieldDefs, m_filterOptions);
-        spec.conditions << f.where;
-        spec.conditionParams += f.params;
+        plan.conditions << f.where;
+        plan.conditionParams += f.params;
     }
-    auto cursor = std::make_unique<TRowCursor>(m_database, spec, m_keyChunk, m_rowPage);
+    auto cursor = std::make_unique<TRowCursor>(m_database, plan, m_keyChunk, m_rowPage);
     cursor->open();
     m_cursor = std::move(cursor);
     m_fieldDefs = m_cursor->fieldDefs();

@@ -23,7 +23,7 @@ class TDataLink;
 class TUpdateSQL;
 class TRowCursor;
 class TMasterDataLink;
-struct TCursorSpec;
+struct TCursorPlan;
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey };
 enum TDataAction { daFail, daAbort, daRetry };
@@ -151,7 +151,7 @@ public:
 
 protected:
     // What the cursor runs; supplied by TQuery and TTable.
-    virtual TCursorSpec cursorSpec() const = 0;
+    virtual TCursorPlan cursorPlan() const = 0;
     virtual bool isLive() const = 0;               // posts write straight to the table
     virtual void checkParamsBeforeOpen() {}
     virtual void cursorClosed() {}                 // after Close dropped the cursor

@@ -35,8 +35,8 @@ QVariant TRowCursor::bindValue(const Variant &v, TDatabase *db)
     }
 }
 
-TRowCursor::TRowCursor(TDatabase *db, TCursorSpec spec, int keyChunk, int rowPage)
-    : m_db(db), m_spec(std::move(spec)), m_keyChunk(keyChunk > 0 ? keyChunk : kDefaultKeyChunk),
+TRowCursor::TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk, int rowPage)
+    : m_db(db), m_plan(std::move(plan)), m_keyChunk(keyChunk > 0 ? keyChunk : kDefaultKeyChunk),
       m_rowPage(rowPage > 0 ? rowPage : kDefaultRowPage)
 {
 }
@@ -84,9 +84,9 @@ QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, cons
 
 void TRowCursor::open()
 {
-    m_spec.sql = m_db->prepareSql(m_spec.sql, m_spec.checkParams);
+    m_plan.sql = m_db->prepareSql(m_plan.sql, m_plan.checkParams);
     m_lazy = false;
-    if (SplitSimpleSelect(m_spec.sql, m_parts)) {
+    if (SplitSimpleSelect(m_plan.sql, m_parts)) {
         m_qual = m_parts.alias.isEmpty() ? m_parts.tableRef : m_parts.alias;
         m_idColumns.clear();
         m_rowid = m_dbKey = false;
@@ -122,10 +122,10 @@ QString TRowCursor::whereClause(QList<Variant> &params) const
     QStringList conds;
     if (!m_parts.where.isEmpty())
         conds << QLatin1Char('(') + m_parts.where + QLatin1Char(')');
-    params = m_spec.params;
-    for (const QString &c : m_spec.conditions)
+    params = m_plan.params;
+    for (const QString &c : m_plan.conditions)
         conds << QLatin1Char('(') + c + QLatin1Char(')');
-    params += m_spec.conditionParams;
+    params += m_plan.conditionParams;
     return conds.isEmpty() ? QString() : QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND "));
 }
 
@@ -249,15 +249,15 @@ void TRowCursor::openLazy()
 
 void TRowCursor::openMaterialized()
 {
-    QList<Variant> params = m_spec.params;
-    QString sql = m_spec.sql;
-    if (!m_spec.conditions.isEmpty()) {
+    QList<Variant> params = m_plan.params;
+    QString sql = m_plan.sql;
+    if (!m_plan.conditions.isEmpty()) {
         QString inner = sql.trimmed();
         if (inner.endsWith(QLatin1Char(';')))
             inner.chop(1);
         sql = QLatin1String("SELECT * FROM (") + inner + QLatin1String(") QVX WHERE (")
-              + m_spec.conditions.join(QLatin1String(") AND (")) + QLatin1Char(')');
-        params += m_spec.conditionParams;
+              + m_plan.conditions.join(QLatin1String(") AND (")) + QLatin1Char(')');
+        params += m_plan.conditionParams;
     }
     QSqlQuery q = run(sql, params, QStringLiteral("Öffnen"));
     m_columns = q.record().count();

@@ -18,7 +18,7 @@
 
 class TDatabase;
 
-struct TCursorSpec
+struct TCursorPlan
 {
     QString sql;                 // SELECT with "?" parameters (named ones already converted)
     bool checkParams = true;     // false: colons in the text are no parameters
@@ -37,7 +37,7 @@ struct TLocateTerm
 class TRowCursor
 {
 public:
-    TRowCursor(TDatabase *db, TCursorSpec spec, int keyChunk = 0, int rowPage = 0);
+    TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk = 0, int rowPage = 0);
     ~TRowCursor();
 
     void open();                                  // raises EDBEngineError
@@ -102,7 +102,7 @@ private:
     bool touchesOrder(const QList<int> &columns) const;
 
     TDatabase *m_db;
-    TCursorSpec m_spec;
+    TCursorPlan m_plan;
     TSelectParts m_parts;
     bool m_lazy = false;
     bool m_opened = false;

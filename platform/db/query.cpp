@@ -73,22 +73,22 @@ QList<Variant> TQuery::paramValues(const QStringList &names) const
     return out;
 }
 
-TCursorSpec TQuery::cursorSpec() const
+TCursorPlan TQuery::cursorPlan() const
 {
     const QString text = SQL.join(QLatin1Char('\n'));
     const QList<TSqlToken> toks = TSqlTokenizer::codeTokens(text, ParamCheck);
     if (toks.isEmpty() || !(toks[0].isWord("SELECT") || toks[0].isWord("WITH")))
         throw EDatabaseError(QStringLiteral("Die Abfrage liefert keine Datenmenge (SELECT erwartet)."));
-    TCursorSpec spec;
-    spec.checkParams = ParamCheck;
+    TCursorPlan plan;
+    plan.checkParams = ParamCheck;
     if (ParamCheck) {
         QStringList names;
-        spec.sql = TDatabase::positionalSql(text, &names);
-        spec.params = paramValues(names);
+        plan.sql = TDatabase::positionalSql(text, &names);
+        plan.params = paramValues(names);
     } else {
-        spec.sql = text;
+        plan.sql = text;
     }
-    return spec;
+    return plan;
 }
 
 void TQuery::masterChanged()

@@ -66,7 +66,7 @@ public:
     bool Prepared() const { return m_prepared; }
 
 protected:
-    TCursorSpec cursorSpec() const override;
+    TCursorPlan cursorPlan() const override;
     bool isLive() const override { return RequestLive; }
     void masterChanged() override;
 

@@ -44,19 +44,19 @@ void TTable::checkParamsBeforeOpen()
     }
 }
 
-TCursorSpec TTable::cursorSpec() const
+TCursorPlan TTable::cursorPlan() const
 {
-    TCursorSpec spec;
-    spec.sql = QLatin1String("SELECT * FROM ") + TRowCursor::quoteName(TableName.trimmed());
+    TCursorPlan plan;
+    plan.sql = QLatin1String("SELECT * FROM ") + TRowCursor::quoteName(TableName.trimmed());
     const QStringList order = splitNames(IndexFieldNames);
     if (!order.isEmpty()) {
         QStringList cols;
         for (const QString &c : order)
             cols << TRowCursor::quoteName(c);
-        spec.sql += QLatin1String(" ORDER BY ") + cols.join(QLatin1String(", "));
+        plan.sql += QLatin1String(" ORDER BY ") + cols.join(QLatin1String(", "));
     }
-    spec.checkParams = false;
-    return spec;
+    plan.checkParams = false;
+    return plan;
 }
 
 void TTable::masterConditions(QStringList &conds, QList<Variant> &params) const

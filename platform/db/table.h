@@ -37,7 +37,7 @@ public:
     bool FindKey(const QList<Variant> &values);
 
 protected:
-    TCursorSpec cursorSpec() const override;
+    TCursorPlan cursorPlan() const override;
     bool isLive() const override { return !ReadOnly; }
     void masterConditions(QStringList &conds, QList<Variant> &params) const override;
     void checkParamsBeforeOpen() override;
