@@ -560,11 +560,23 @@ void TDataSet::UpdateRecord()
     dataEvent(deUpdateRecord);
 }
 
-void TDataSet::handleError(const TDataSetErrorEvent &handler, EDatabaseError &e, TDataAction &action)
+void TDataSet::runWithErrorEvent(const TDataSetErrorEvent &handler, const std::function<void()> &step)
 {
-    action = daFail;
-    if (handler)
-        handler(*this, e, action);
+    // The error event decides: fail (raise), abort (silently) or retry the step.
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (EDatabaseError &e) {
+            TDataAction action = daFail;
+            if (handler)
+                handler(*this, e, action);
+            if (action == daFail)
+                throw;
+            if (action == daAbort)
+                Abort();
+        }
+    }
 }
 
 void TDataSet::Edit()
@@ -579,31 +591,21 @@ void TDataSet::Edit()
     CheckBrowseMode();
     checkCanModify();
     doBefore(BeforeEdit);
-    for (;;) {
-        try {
-            // The row as it is now in the database: the post compares against it.
-            const QString id = rowId(m_pos);
-            QList<Variant> values;
-            const int rp = realPosition(m_pos);
-            if (rp >= 0 && !m_cachedRows.contains(id)) {
-                values = m_cursor->valuesOfId(id);
-                if (values.isEmpty())
-                    throw EDBEngineError(DBIERR_RECCHANGED, kRecordDeleted);
-            } else {
-                values = rowValues(m_pos);
-            }
-            m_editValues = values;
-            m_editOldValues = values;
-            break;
-        } catch (EDatabaseError &e) {
-            TDataAction a;
-            handleError(OnEditError, e, a);
-            if (a == daFail)
-                throw;
-            if (a == daAbort)
-                Abort();
+    runWithErrorEvent(OnEditError, [&] {
+        // The row as it is now in the database: the post compares against it.
+        const QString id = rowId(m_pos);
+        QList<Variant> values;
+        const int rp = realPosition(m_pos);
+        if (rp >= 0 && !m_cachedRows.contains(id)) {
+            values = m_cursor->valuesOfId(id);
+            if (values.isEmpty())
+                throw EDBEngineError(DBIERR_RECCHANGED, kRecordDeleted);
+        } else {
+            values = rowValues(m_pos);
         }
-    }
+        m_editValues = values;
+        m_editOldValues = values;
+    });
     m_modified = false;
     m_activePos = m_pos;
     setState(dsEdit);
@@ -742,19 +744,9 @@ void TDataSet::Post()
         return;
     }
     checkRequiredFields();
-    for (;;) {
-        try {
-            internalPost();
-            break;
-        } catch (EDatabaseError &e) {
-            TDataAction a;
-            handleError(OnPostError, e, a);
-            if (a == daFail)
-                throw;
-            if (a == daAbort)
-                Abort();
-        }
-    }
+    runWithErrorEvent(OnPostError, [&] {
+        internalPost();
+    });
     const int fallback = m_pos;
     m_editValues.clear();
     m_editOldValues.clear();
@@ -845,19 +837,9 @@ void TDataSet::Delete()
     dataEvent(deCheckBrowseMode);
     doBefore(BeforeDelete);
     doBefore(BeforeScroll);
-    for (;;) {
-        try {
-            internalDelete();
-            break;
-        } catch (EDatabaseError &e) {
-            TDataAction a;
-            handleError(OnDeleteError, e, a);
-            if (a == daFail)
-                throw;
-            if (a == daAbort)
-                Abort();
-        }
-    }
+    runWithErrorEvent(OnDeleteError, [&] {
+        internalDelete();
+    });
     m_editValues.clear();
     m_editOldValues.clear();
     setState(dsBrowse);

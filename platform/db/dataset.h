@@ -205,7 +205,7 @@ private:
     void beginInsertAppend(bool append);
     void internalPost();
     void internalDelete();
-    void handleError(const TDataSetErrorEvent &handler, EDatabaseError &e, TDataAction &action);
+    void runWithErrorEvent(const TDataSetErrorEvent &handler, const std::function<void()> &step);
     void afterDataChange(const QString &keepId, int fallbackPos);
     void registerDataSource(TDataSource *ds);
     void unregisterDataSource(TDataSource *ds);
