@@ -1,7 +1,7 @@
 #pragma once
 // Data modules for tests: a module in an engine session of its own whose
 // document database is the same database as the test fixture's.
-#include "foundation/dmodul.h"
+#include "foundation/dmodul/dmodul.h"
 #include "platform/db/tests/dbfixture.h"
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "foundation/dmodul.h"
+#include "foundation/dmodul/dmodul.h"
 
 #include "foundation/globals.h"
 #include "foundation/idcounters.h"

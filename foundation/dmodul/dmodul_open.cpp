@@ -1,9 +1,9 @@
 // Opening the databases: from an access file, from the DOCUMENT.DB or APPL.DB
 // table file of an embedded database, or from the command line; the engine's
 // net and private folders; writing access files.
-#include "foundation/accessfile.h"
+#include "foundation/dmodul/accessfile.h"
 #include "foundation/config.h"
-#include "foundation/dmodul.h"
+#include "foundation/dmodul/dmodul.h"
 #include "foundation/globals.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/msgdlg.h"

@@ -1,7 +1,7 @@
 // Access files and opening the databases: the three forms of the file, link
 // cycles, broken files, database parameters per driver and the command line.
 #include "dmodultest.h"
-#include "foundation/accessfile.h"
+#include "foundation/dmodul/accessfile.h"
 #include "foundation/config.h"
 #include "foundation/globals.h"
 #include "platform/dialogs/dialogtesting.h"

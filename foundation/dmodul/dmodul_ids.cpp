@@ -4,7 +4,7 @@
 // busy database fails at once), so two programs never get the same value and
 // no value is skipped. While another program holds the counter the draw is
 // tried again every 150 ms; after many attempts the user decides.
-#include "foundation/dmodul.h"
+#include "foundation/dmodul/dmodul.h"
 
 #include "foundation/globals.h"
 #include "foundation/idcounters.h"
