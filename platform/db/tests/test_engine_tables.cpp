@@ -11,16 +11,6 @@
 
 namespace {
 
-int firstCode(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EDBEngineError &e) {
-        return e.firstCode();
-    }
-    return 0;
-}
-
 const TFieldDefs kPeople{{"ID", ftInteger, 0, true},     {"NAME", ftString, 10, false}, {"FLAG", ftBoolean, 0, false},
                          {"NOTE", ftMemo, 240, false},   {"BORN", ftDateTime, 0, false}, {"FEE", ftCurrency, 0, false}};
 
