@@ -10,6 +10,7 @@
 //   dmodul_macros.cpp     the placeholder expander's view of the datasets
 //   dmodul_fulltext.cpp   indexing a document's words, refreshing from files
 //   dmodul_ftisearch.cpp  full-text search condition, statistics, rebuild
+//   dmodul_shared.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
 #include "foundation/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -142,6 +143,18 @@ public:
     // The dataset behind a data object of the expander ("doc", "appl", ...);
     // the blob query is positioned on the current document first.
     TDataSet *MacroDataSetOf(const QString &object);
+
+    // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_shared.cpp)
+    // The folder dialog for the default document folder; start when cancelled.
+    QString BrowseDocumentFolder(const QString &start);
+    // The automatic file-name pattern of a kind: 1 "{Doc:Number}",
+    // 2 "{Doc:Number}_{Doc:DocID}", 3 and 4 "{Doc:Name,Validate}", else "{Doc:DocID}".
+    static QString GetDocFileNamePattern(int kind);
+    // The open dialog for a program file (starting at fileName); true and the
+    // chosen file in fileName when the user chose one.
+    bool SelectApplicationFile(QString &fileName);
+    // The file filter of a document type: its own extension, then those of APPLEXT.
+    QString BuildTypeFileFilter(const QString &applName);
 
     // ---- components of the document database "QVP_Doc"
     TDatabase DatabaseDoc;
