@@ -9,6 +9,7 @@
 //   dmodul_ids.cpp   the id counters of IDENTNO
 //   dmodul_prtcl.cpp protocol, versions, blobs, tasks and choice lists
 //   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
+//   dmodul_shared.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
 #include "foundation/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -140,6 +141,18 @@ public:
     void AddDemoDocuments();
     // One step of the progress window during a creation (the main window sets it).
     std::function<void()> OnCreationStep;
+
+    // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_shared.cpp)
+    // The folder dialog for the default document folder; start when cancelled.
+    QString BrowseDocumentFolder(const QString &start);
+    // The automatic file-name pattern of a kind: 1 "{Doc:Number}",
+    // 2 "{Doc:Number}_{Doc:DocID}", 3 and 4 "{Doc:Name,Validate}", else "{Doc:DocID}".
+    static QString GetDocFileNamePattern(int kind);
+    // The open dialog for a program file (starting at fileName); true and the
+    // chosen file in fileName when the user chose one.
+    bool SelectApplicationFile(QString &fileName);
+    // The file filter of a document type: its own extension, then those of APPLEXT.
+    QString BuildTypeFileFilter(const QString &applName);
 
     // ---- components of the document database "QVP_Doc"
     TDatabase DatabaseDoc;

@@ -4,6 +4,7 @@
 // sample documents of a first start.
 #include "foundation/config.h"
 #include "foundation/dmodul/dmodul.h"
+#include "foundation/dmodul/dmshared.h"
 #include "foundation/globals.h"
 #include "platform/db/field.h"
 #include "platform/runtime/exception.h"
@@ -38,12 +39,7 @@ void TDModul::setupTempDocEvents()
         TField *id = ds.FindField(QStringLiteral("DOCID"));
         if (!id)
             return;
-        bool empty = true;
-        try {
-            empty = id->IsNull() || id->AsString().trimmed().isEmpty() || id->AsInteger() == 0;
-        } catch (const Exception &) {
-        }
-        if (empty)
+        if (IsNullOrZero(*id))
             id->setAsInteger(GetNextId(QStringLiteral("tmpDOCID")));
     };
 }

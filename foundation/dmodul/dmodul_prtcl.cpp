@@ -3,6 +3,7 @@
 // memory for tasks, users, mandatory fields and document fields.
 #include "foundation/config.h"
 #include "foundation/dmodul/dmodul.h"
+#include "foundation/dmodul/dmshared.h"
 #include "foundation/dmodul/sidetables.h"
 #include "foundation/globals.h"
 #include "foundation/qvfileutil.h"
@@ -23,15 +24,6 @@ void logQuietly(const QString &message)
     try {
         WriteErrorLog(message);
     } catch (const Exception &) {
-    }
-}
-
-bool isNullEmptyOrZero(const TField &field)
-{
-    try {
-        return field.IsNull() || field.AsString().trimmed().isEmpty() || field.AsInteger() == 0;
-    } catch (const Exception &) {
-        return true;
     }
 }
 
@@ -76,7 +68,7 @@ void TDModul::setupSideTableEvents()
                                       "ist scheinbar im Format der Version 4.1 "));
             return;
         }
-        if (!isNullEmptyOrZero(*id))
+        if (!IsNullOrZero(*id))
             return;
         const qint32 next = GetNextId(QStringLiteral("TODOID"));
         if (next < 0) {
