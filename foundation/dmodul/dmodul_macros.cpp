@@ -188,18 +188,10 @@ TDataSet *TDModul::MacroDataSetOf(const QString &object)
         return &QueryDocPrtcl;
     if (o == u"docblobs") {
         // The blob row of the current document.
-        if (!DokSQL.Active() || DokSQL.IsEmpty())
-            return nullptr;
-        TField *idField = DokSQL.FindField(QStringLiteral("DOCID"));
+        TField *idField = DokSQL.Active() && !DokSQL.IsEmpty() ? DokSQL.FindField(QStringLiteral("DOCID")) : nullptr;
         if (!idField)
             return nullptr;
-        const QStringList sql{QStringLiteral("SELECT * FROM DOCBLOBS"),
-                              QStringLiteral("WHERE DOCID = ") + QString::number(idField->AsInteger())};
-        if (!QueryBlobs.Active() || QueryBlobs.SQL != sql) {
-            QueryBlobs.Close();
-            QueryBlobs.SQL = sql;
-            QueryBlobs.Open();
-        }
+        OpenDocBlob(idField->AsInteger());
         return &QueryBlobs;
     }
     return nullptr;
