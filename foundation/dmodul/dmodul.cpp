@@ -117,6 +117,8 @@ TDModul::TDModul(TSession *session)
     TableExport.Name = QStringLiteral("TableExport");
 
     IdRetryWait = [](int ms) { QThread::msleep(ulong(ms)); };
+    setupSideTableEvents();
+    setupTempDocEvents();
 }
 
 TDModul::~TDModul()
