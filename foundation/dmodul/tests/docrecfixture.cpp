@@ -5,6 +5,7 @@
 #include "foundation/config.h"
 #include "foundation/globals.h"
 #include "foundation/tablescripts.h"
+#include "foundation/dmodul/sidetables.h"
 #include "platform/runtime/paths.h"
 
 #include <QFile>
@@ -38,11 +39,10 @@ void DocRecordTest::createTables()
     QStringList lines;
     BuildDocumentTableSql(lines, db(), QStringLiteral("DOCUMENT"));
     db().execute(lines, {}, false);
-    db().execute(QStringLiteral("CREATE TABLE TODO (TODOID INTEGER NOT NULL, DOCID INTEGER, TODONAME CHAR(50), PRIMARY KEY (TODOID))"));
-    db().execute(QStringLiteral("CREATE TABLE DOCVERS (DOCID INTEGER NOT NULL, VERSNO INTEGER NOT NULL, FILENAME CHAR(254), PRIMARY KEY (DOCID, VERSNO))"));
-    db().execute(QStringLiteral("CREATE TABLE DOCPRTCL (DOCID INTEGER, REMARK CHAR(254))"));
-    db().execute(QStringLiteral("CREATE TABLE DOCBLOBS (DOCID INTEGER NOT NULL, RTFTEXT %1, PRIMARY KEY (DOCID))")
-                     .arg(SqlFieldType(ftMemo, 240, db())));
+    CreateToDoTable(db());
+    CreateDocVersTable(db());
+    CreateDocPrtclTable(db());
+    CreateDocBlobsTable(db());
     CreateFtiTables(db());
     ASSERT_TRUE(CreateApplicationTables(db(), folder()));
     db().execute(QStringLiteral("INSERT INTO APPL (APPLNAME, DOCTYPE, FILEEXT) VALUES ('Brief', 'D', 'txt')"));

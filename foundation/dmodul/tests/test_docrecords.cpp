@@ -7,9 +7,11 @@
 #include "foundation/config.h"
 #include "foundation/globals.h"
 #include "foundation/tablescripts.h"
+#include "foundation/dmodul/sidetables.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -92,8 +94,8 @@ TEST_P(DocRecords, DeleteRemovesTheSideRowsAndWritesOneLogLine)
     const int gone = postNew(QStringLiteral("geht"));
     for (int id : {keep, gone}) {
         db().execute(QStringLiteral("INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (%1, %1, 'a')").arg(id));
-        db().execute(QStringLiteral("INSERT INTO DOCVERS (DOCID, VERSNO, FILENAME) VALUES (%1, 1, 'v1')").arg(id));
-        db().execute(QStringLiteral("INSERT INTO DOCPRTCL (DOCID, REMARK) VALUES (%1, 'erstellt')").arg(id));
+        db().execute(QStringLiteral("INSERT INTO DOCVERS (DOCID, DOCVERS, FILENAME) VALUES (%1, 1, 'v1')").arg(id));
+        db().execute(QStringLiteral("INSERT INTO DOCPRTCL (DOCID, PROTOCOL) VALUES (%1, 'erstellt')").arg(id));
         db().execute(QStringLiteral("INSERT INTO DOCBLOBS (DOCID) VALUES (%1)").arg(id));
         db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (1, %1)").arg(id));
         db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (2, %1)").arg(id));
@@ -123,7 +125,7 @@ TEST_P(DocRecords, AFailedDeleteLosesNothing)
     openModule();
     const int id = postNew(QStringLiteral("Vertrag"));
     db().execute(QStringLiteral("INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (1, %1, 'a')").arg(id));
-    db().execute(QStringLiteral("INSERT INTO DOCPRTCL (DOCID, REMARK) VALUES (%1, 'erstellt')").arg(id));
+    db().execute(QStringLiteral("INSERT INTO DOCPRTCL (DOCID, PROTOCOL) VALUES (%1, 'erstellt')").arg(id));
     db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (1, %1)").arg(id));
     TQuery &q = (*dm)->DokSQL;
     ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(id)));
@@ -247,6 +249,7 @@ TEST_P(DocRecords, FilesFollowTheirAutomaticName)
     ASSERT_EQ(oldFile, docFolder() + QStringLiteral("Alt.txt"));
     ASSERT_TRUE(FileExists(oldFile));
     AdminCfg.DefaultForExistingFile = true;
+    AdminCfg.Protocol = true;
     TQuery &q = (*dm)->DokSQL;
 
     // A type listed as ignored keeps its file.
@@ -265,13 +268,28 @@ TEST_P(DocRecords, FilesFollowTheirAutomaticName)
     EXPECT_EQ(documentValue(id, QStringLiteral("FILENAME")), newFile);
     EXPECT_TRUE(FileExists(newFile));
     EXPECT_FALSE(FileExists(oldFile));
+    EXPECT_EQ(column(QStringLiteral("SELECT PROTOCOL FROM DOCPRTCL WHERE DOCID = %1").arg(id)).value(0).toString().trimmed(),
+              QStringLiteral("Datei wurde wegen Attributänderung umbenannt/verschoben"));
+
+    // A move that fails: the user keeps the old name, which the protocol says.
+    // (The new folder cannot be made: a file stands where it would go.)
+    AdminCfg.DefaultFilePath = newFile + QStringLiteral("/unter/");
+    DialogAnswerer dialogs({mrOk, mrCancel});
+    q.Edit();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Gesperrt"));
+    q.Post();
+    EXPECT_EQ(dialogs.requests().size(), 2);   // warned, retried, warned, kept
+    EXPECT_EQ(documentValue(id, QStringLiteral("FILENAME")), newFile);
+    EXPECT_TRUE(FileExists(newFile));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCPRTCL WHERE DOCID = %1 AND PROTOCOL LIKE '%gescheitert%'").arg(id))
+                  .value(0).toInt(), 1);
 }
 
 TEST_P(DocRecords, UpdateStatementsFollowTheColumns)
 {
     // DOCID is not the first column of this table.
     db().execute(QStringLiteral("CREATE TABLE DOCUMENT (NAME CHAR(100), NOTE CHAR(200), DOCID INTEGER NOT NULL, PRIMARY KEY (DOCID))"));
-    db().execute(QStringLiteral("CREATE TABLE TODO (TODOID INTEGER NOT NULL, DOCID INTEGER, PRIMARY KEY (TODOID))"));
+    CreateToDoTable(db());
     ASSERT_TRUE(CreateApplicationTables(db(), folder()));
     openModule();
     TDModul &m = **dm;
