@@ -27,9 +27,6 @@ void DocRecordTest::SetUp()
 
 void DocRecordTest::TearDown()
 {
-    if (lookupInstalled)
-        SetMacroDataSetLookup(previousLookup);
-    lookupInstalled = false;
     dm.reset();
     DbTest::TearDown();
 }
@@ -58,15 +55,6 @@ void DocRecordTest::openModule()
     m.DatabaseDoc.Open();
     m.SetCachedUpdatesByDriver(m.DatabaseDoc);
     m.OpenApplDB();
-    TDModul *module = &m;
-    previousLookup = SetMacroDataSetLookup([module](const QString &object) -> TDataSet * {
-        if (object == QLatin1String("doc"))
-            return &module->DokSQL;
-        if (object == QLatin1String("appl"))
-            return &module->ApplTable;
-        return nullptr;
-    });
-    lookupInstalled = true;
     m.DokSQL.Open();
 }
 

@@ -3,9 +3,9 @@
 // program creates it, the side tables that hold rows per document (TODO,
 // DOCVERS, DOCPRTCL, DOCBLOBS), the full-text tables, the document-type tables
 // with two types, and a data module whose DokSQL is open on it, with the
-// cached updates of the driver. Settings and program-wide values are reset.
+// cached updates of the driver (the module's own placeholder objects see its
+// datasets). Settings and program-wide values are reset.
 #include "dmodultest.h"
-#include "documents/macroexpand.h"
 #include "platform/dialogs/dialogtesting.h"
 #include <QTemporaryDir>
 
@@ -32,6 +32,4 @@ protected:
     std::unique_ptr<TestDModul> dm;
     ErrorRecorder errors;
     QTemporaryDir common;
-    MacroDataSetLookup previousLookup;
-    bool lookupInstalled = false;
 };
