@@ -101,7 +101,23 @@ void TuxTreeListColumn::SetMaxLength(int value)
 bool TuxTreeListColumn::ReadOnly() const
 {
     const bool own = (m_assignedValues & cavReadOnly) ? m_readOnly : GetDefaultReadOnly();
-    return own;
+    return own || (m_treeList && m_treeList->IsReadOnly());
+}
+
+TColor TuxTreeListColumn::Color() const
+{
+    if (m_assignedValues & cavColor)
+        return m_color;
+    return m_treeList ? m_treeList->Color() : clWindow;
+}
+
+void TuxTreeListColumn::SetColor(TColor value)
+{
+    if ((m_assignedValues & cavColor) && m_color == value)
+        return;
+    m_color = value;
+    m_assignedValues |= cavColor;
+    Changed(false);
 }
 
 void TuxTreeListColumn::SetReadOnly(bool value)
@@ -368,6 +384,8 @@ void TuxTreeListColumn::Assign(const TuxTreeListColumn &source)
             SetReadOnly(source.m_readOnly);
         if (source.m_assignedValues & cavWidth)
             SetWidth(source.m_width);
+        if (source.m_assignedValues & cavColor)
+            SetColor(source.m_color);
         if (source.m_assignedValues & cavFont)
             SetFont(source.m_font);
         SetDisableCaption(source.m_disableCaption);

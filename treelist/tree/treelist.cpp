@@ -4,7 +4,7 @@
 #include <algorithm>
 
 TCustomuxTreeList::TCustomuxTreeList(QWidget *parent)
-    : TCustomControl(parent)
+    : TCustomuxContainer(parent)
 {
     resize(250, 150);
     setFocusPolicy(Qt::StrongFocus);
