@@ -170,9 +170,10 @@ void TuxTreeListColumn::PrepareViewData(TuxEditViewData &vd, const TuxTreeListCe
     }
 }
 
+// "Locked": inside an update bracket or while the control loads the editor's value.
 void TuxTreeListColumn::DoChange()
 {
-    if (!m_treeList || m_treeList->UpdateLock() > 0)
+    if (!m_treeList || m_treeList->UpdateLock() > 0 || m_treeList->IsLoadingEditValue())
         return;
     m_treeList->DoEditChange(m_treeList->InplaceEditor());
     if (OnChange)
@@ -181,7 +182,7 @@ void TuxTreeListColumn::DoChange()
 
 void TuxTreeListColumn::DoValidate(QString &errorText, bool &accept)
 {
-    if (!m_treeList || m_treeList->UpdateLock() > 0)
+    if (!m_treeList || m_treeList->UpdateLock() > 0 || m_treeList->IsLoadingEditValue())
         return;
     m_treeList->DoEditValidate(m_treeList->InplaceEditor(), errorText, accept);
     if (OnValidate)

@@ -106,10 +106,11 @@ void TCustomuxTreeList::bindEditor()
     m_boundColumn = GetFocusedColumn();
     editor->SetActive(false);
     PrepareEditor(editor);
-    Variant value;
-    InitEditValue(m_boundNode, editor, value);
+    // Loading is no change: the column's change callback stays silent meanwhile.
     BeginLoadEditValue();
     try {
+        Variant value;
+        InitEditValue(m_boundNode, editor, value);
         editor->SetEditValue(value);
     } catch (...) {
         EndLoadEditValue();
