@@ -7,6 +7,7 @@
 //   dmodul.cpp       creation, destruction, closing and opening, description files
 //   dmodul_open.cpp  access files, database parameters, net and private folders
 //   dmodul_ids.cpp   the id counters of IDENTNO
+//   dmodul_shared.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
 #include "foundation/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -91,6 +92,18 @@ public:
     // Waits between two attempts to take a counter that another program holds
     // (150 ms); tests replace it.
     std::function<void(int milliseconds)> IdRetryWait;
+
+    // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_shared.cpp)
+    // The folder dialog for the default document folder; start when cancelled.
+    QString BrowseDocumentFolder(const QString &start);
+    // The automatic file-name pattern of a kind: 1 "{Doc:Number}",
+    // 2 "{Doc:Number}_{Doc:DocID}", 3 and 4 "{Doc:Name,Validate}", else "{Doc:DocID}".
+    static QString GetDocFileNamePattern(int kind);
+    // The open dialog for a program file (starting at fileName); true and the
+    // chosen file in fileName when the user chose one.
+    bool SelectApplicationFile(QString &fileName);
+    // The file filter of a document type: its own extension, then those of APPLEXT.
+    QString BuildTypeFileFilter(const QString &applName);
 
     // ---- components of the document database "QVP_Doc"
     TDatabase DatabaseDoc;
