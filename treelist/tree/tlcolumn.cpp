@@ -191,6 +191,13 @@ QV_COLUMN_SETTER(VertAlignment, m_vertAlignment, false)
 QV_COLUMN_SETTER(Visible, m_visible, false)
 #undef QV_COLUMN_SETTER
 
+void TuxTreeListColumn::SetHeaderGlyph(const QImage &image)
+{
+    // Reported also when unchanged.
+    m_headerGlyph = image;
+    Changed(true);
+}
+
 void TuxTreeListColumn::SetMinWidth(int value)
 {
     m_minWidth = std::max(value, 0);
@@ -393,6 +400,8 @@ void TuxTreeListColumn::Assign(const TuxTreeListColumn &source)
         m_disableEditor = source.m_disableEditor;
         SetDisableFilter(source.m_disableFilter);
         SetHeaderAlignment(source.m_headerAlignment);
+        if (!source.m_headerGlyph.isNull())
+            SetHeaderGlyph(source.m_headerGlyph);
         SetMinWidth(source.m_minWidth);
         SetSizing(source.m_sizing);
         SetSorted(source.m_sorted);

@@ -7,6 +7,7 @@
 
 #include <QChar>
 #include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <functional>
@@ -78,6 +79,9 @@ public:
     void SetDisableEditor(bool value) { m_disableEditor = value; }
     bool DisableFilter() const { return m_disableFilter; }
     void SetDisableFilter(bool value);
+    // The picture in the header; a null image is none.
+    const QImage &HeaderGlyph() const { return m_headerGlyph; }
+    void SetHeaderGlyph(const QImage &image);
     TAlignment HeaderAlignment() const { return m_headerAlignment; }
     void SetHeaderAlignment(TAlignment value);
     int MinWidth() const { return m_minWidth; }
@@ -176,6 +180,7 @@ private:
     bool m_disableFilter = false;
     QFont m_font;
     TAlignment m_headerAlignment = taLeftJustify;
+    QImage m_headerGlyph;
     int m_maxLength = 0;
     TColor m_color = clWindow;
     int m_minWidth = 20;

@@ -220,6 +220,13 @@ public:
                              TColor &color, TColor &textColor, TFont &font, bool &done) override;
     void DoGetLevelColor(int level, TColor &color) override;
     bool IsExistFooterCell(int column) const override;
+    bool HasHeaderGlyph(int column) const override;
+    QImage GetHeaderGlyph(int column) const override;
+    using TCustomuxTreeList::IsHotTrack;
+    bool IsHotTrack(QPoint point, TuxTreeListNode *node, int column) const override;
+    using TCustomuxTreeList::CanClickActivateEditor;
+    bool CanClickActivateEditor(QPoint point, int column, bool defaultValue) const override;
+    bool IsOnHeaderButton(QPoint point, int &part, int column) override;
     TColor GetColumnColor(int column) const override;
     // Paints a cell through its column's editor class (no editor window).
     void DrawCellView(TCanvas &canvas, TuxTreeListCellViewData &cell) override;

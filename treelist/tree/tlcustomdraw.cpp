@@ -120,3 +120,39 @@ void TCustomuxTreeListControl::DrawCellView(TCanvas &canvas, TuxTreeListCellView
         viewData->Enabled = false;
     column->GetEditorClass().DrawContent(canvas, cell.CellRect, false, *viewData);
 }
+
+// ---- header glyphs, hot tracking and header buttons of the columns ------------------------------
+
+bool TCustomuxTreeListControl::HasHeaderGlyph(int column) const
+{
+    return column >= 0 && column < GetColumnCount() && !m_columns[size_t(column)]->HeaderGlyph().isNull();
+}
+
+QImage TCustomuxTreeListControl::GetHeaderGlyph(int column) const
+{
+    return column >= 0 && column < GetColumnCount() ? m_columns[size_t(column)]->HeaderGlyph() : QImage();
+}
+
+bool TCustomuxTreeListControl::IsHotTrack(QPoint point, TuxTreeListNode *node, int column) const
+{
+    if (TCustomuxTreeList::IsHotTrack(point, node, column))
+        return true;
+    return column >= 0 && column < GetColumnCount() && m_columns[size_t(column)]->IsCellHotTrack(point, node);
+}
+
+bool TCustomuxTreeListControl::CanClickActivateEditor(QPoint point, int column, bool defaultValue) const
+{
+    if (!TCustomuxTreeList::CanClickActivateEditor(point, column, defaultValue))
+        return false;
+    if (column < 0 || column >= GetColumnCount())
+        return true;
+    return m_columns[size_t(column)]->NeedShowButton(defaultValue);
+}
+
+bool TCustomuxTreeListControl::IsOnHeaderButton(QPoint point, int &part, int column)
+{
+    if (!TCustomuxTreeList::IsOnHeaderButton(point, part, column))
+        return false;
+    int state = 0;
+    return column >= 0 && column < GetColumnCount() && m_columns[size_t(column)]->IsHeaderHotTrack(point, state);
+}

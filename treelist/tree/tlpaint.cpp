@@ -83,6 +83,12 @@ void TCustomuxTreeList::Paint()
             canvas.SetTextColor(m_headerFont.Color());
             canvas.SetBkMode(TRANSPARENT);
             r.Inflate(-2, -1);
+            if (HasHeaderGlyph(header.AbsoluteIndex)) {
+                // The glyph sits at the left, the caption after it.
+                const QImage glyph = GetHeaderGlyph(header.AbsoluteIndex);
+                canvas.Draw(r.left, r.top + (r.Height() - glyph.height()) / 2, glyph);
+                r.left += glyph.width() + 2;
+            }
             canvas.DrawText(caption, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlags(alignment));
         }
         canvas.RestoreClip();

@@ -532,6 +532,27 @@ public:
     virtual bool HasHeaderGlyph(int column) const { return false; }
     virtual bool IsDragCopy() const { return false; }
     virtual TColor GetColumnColor(int column) const { return Color(); }
+    virtual void DoBandButtonClick() {}
+    virtual void DoHeaderButtonClick() {}
+    virtual void DoChangedColumnsWidth() {}
+    virtual void DoBandEdgeDblClick(int visibleBand) {}
+    virtual void DoColumnEdgeDblClick(int column) {}
+    virtual TAlignment GetCellDrawAlignment(TuxTreeListNode *node, int column) const
+    {
+        return GetColumnAlignment(node, column);
+    }
+    virtual QImage GetHeaderGlyph(int column) const { return QImage(); }
+    // State bits of a header's drop-down button; 0: the control shows none
+    // (the data-aware grid shows them for its filter).
+    virtual int GetHeaderButtonState(int column) const { return 0; }
+    // Whether a point lies on the header of a column; part becomes 1 for the
+    // header and 2 for its drop-down button (the rightmost 15 pixels).
+    virtual bool IsOnHeaderButton(QPoint point, int &part, int column);
+    virtual bool IsHotTrack(QPoint point, TuxTreeListNode *node, int column) const { return IsHotTrack(); }
+    virtual bool CanClickActivateEditor(QPoint point, int column, bool defaultValue) const
+    {
+        return CanClickActivateEditor();
+    }
     bool IsHeaderDropLocked() const { return false; }
     bool IsBandDropLocked() const { return false; }
     // A dragged column would change between bands of which one keeps its own columns.

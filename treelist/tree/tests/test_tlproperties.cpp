@@ -151,3 +151,68 @@ TEST(TreeListProperties, LayoutStoreSectionsAndKeys)
     EXPECT_EQ(tree.loads.last(), key);
     EXPECT_EQ(tree.loadedValue, 3);
 }
+
+TEST(TreeListProperties, HeaderButtonAreasGlyphsAndClickActivation)
+{
+    class ButtonColumn : public TuxTreeListColumn
+    {
+    public:
+        bool NeedShowButton(bool defaultValue) const override { return defaultValue; }
+    };
+    TCustomuxTreeListControl tree;
+    tree.resize(300, 150);
+    TuxTreeListColumn *first = tree.CreateColumn();
+    first->SetWidth(100);
+    auto *second = new ButtonColumn();
+    tree.AddColumn(second);
+    second->SetWidth(100);
+    TuxTreeListDrawInfo info;
+    tree.CalcDrawInfo(info);
+    ASSERT_EQ(info.Headers.size(), 2u);
+    const TRect h = info.Headers[1].HeaderRect;
+    const int y = (h.top + h.bottom) / 2;
+
+    struct Case
+    {
+        int x;
+        int part;
+    };
+    const Case cases[] = {{h.left + 5, 1}, {h.right - 2 - 15, 2}, {h.right - 3, 2}, {h.right - 2 - 16, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.x - h.left);
+        int part = -1;
+        EXPECT_TRUE(tree.IsOnHeaderButton(QPoint(c.x, y), part, second->GetIndex()));
+        EXPECT_EQ(part, c.part);
+    }
+    int part = -1;
+    EXPECT_FALSE(tree.IsOnHeaderButton(QPoint(h.left + 5, y), part, first->GetIndex())) << "another column's header";
+    EXPECT_EQ(part, 0);
+    second->SetDisableFilter(true);
+    EXPECT_FALSE(tree.IsOnHeaderButton(QPoint(h.left + 5, y), part, second->GetIndex()))
+        << "a column without filter button is no header button";
+    EXPECT_EQ(tree.GetHeaderButtonState(second->GetIndex()), 0);
+
+    // Header glyphs travel with Assign and show in the header.
+    QImage glyph(8, 8, QImage::Format_RGB32);
+    glyph.fill(Qt::red);
+    EXPECT_FALSE(tree.HasHeaderGlyph(first->GetIndex()));
+    first->SetHeaderGlyph(glyph);
+    EXPECT_TRUE(tree.HasHeaderGlyph(first->GetIndex()));
+    second->Assign(*first);
+    EXPECT_EQ(tree.GetHeaderGlyph(second->GetIndex()), glyph);
+    const QImage image = tree.PaintToImage();
+    const TRect h0 = info.Headers[0].HeaderRect;
+    int red = 0;
+    for (int yy = h0.top; yy < h0.bottom; ++yy)
+        for (int x = h0.left; x < h0.left + 16; ++x)
+            red += QColor(image.pixel(x, yy)) == QColor(Qt::red);
+    EXPECT_EQ(red, 64);
+
+    // A click activates the editor only with aoShowButtonAlways, then as the column says.
+    EXPECT_FALSE(tree.CanClickActivateEditor(QPoint(), second->GetIndex(), true));
+    tree.SetOptionsEx(tree.GetOptionsEx().with(aoShowButtonAlways));
+    EXPECT_TRUE(tree.CanClickActivateEditor(QPoint(), second->GetIndex(), true));
+    EXPECT_FALSE(tree.CanClickActivateEditor(QPoint(), second->GetIndex(), false));
+    EXPECT_FALSE(tree.CanClickActivateEditor(QPoint(), first->GetIndex(), true)) << "the base column shows no button";
+    EXPECT_TRUE(tree.CanClickActivateEditor(QPoint(), -1, false));
+}
