@@ -7,6 +7,11 @@
 //   dmodul.cpp       creation, destruction, closing and opening, description files
 //   dmodul_open.cpp  access files, database parameters, net and private folders
 //   dmodul_ids.cpp   the id counters of IDENTNO
+//   dmodul_macros.cpp     the placeholder expander's view of the datasets
+//   dmodul_fulltext.cpp   indexing a document's words, refreshing from files
+//   dmodul_ftisearch.cpp  full-text search condition, statistics, rebuild
+//   dmodul_prtcl.cpp protocol, versions, blobs, tasks and choice lists
+//   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
 //   dmodul_shared.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
 #include "foundation/qvdbfields.h"
 #include "platform/db/database.h"
@@ -23,6 +28,7 @@
 
 class TCustomIniFile;
 class EDBEngineError;
+class QProgressBar;
 
 class TDModul
 {
@@ -93,6 +99,100 @@ public:
     // (150 ms); tests replace it.
     std::function<void(int milliseconds)> IdRetryWait;
 
+    // ---- full-text index (dmodul_fulltext.cpp, dmodul_ftisearch.cpp)
+    // Positions DokSQL on the document (the current row when it has it) and
+    // hands its words to the index: a job row for the index server, or the
+    // words of its indexable fields (and, in full-text mode 2, of its file)
+    // queued for the update thread or written at once. isNew: the document has
+    // no words yet. Failures are logged, never raised.
+    void IndexDocument(int docId, bool isNew, bool useThread);
+    // After an edit: the words of the changed indexable fields (against
+    // EditStartValues) are deleted and the new ones added.
+    void UpdateDocumentWords(int docId, bool useThread);
+    // Collects and writes the words of DokSQL's current row; raises on a file
+    // that cannot be read.
+    void IndexDocumentWords(int docId, bool isNew, bool useThread);
+    void UpdateChangedWords(int docId, bool useThread);
+    // Indexes the current document again when its file changed since
+    // FTIUPDATE; errors are logged.
+    void UpdateFtiOfCurrentFile();
+    // The same for every row of DokSQL; the bar steps once per row.
+    void UpdateFtiOfAllFiles(QProgressBar *progressBar = nullptr);
+    // Indexes every row of DokSQL without the thread; false when cancelled.
+    bool IndexAllDocuments(bool isNew);
+    // Empties and rebuilds the whole index; refused while the thread runs.
+    void RebuildFullTextIndex();
+    // A condition on DOCID for the words of text: "DOCID=0", "DOCID=n" or
+    // "DOCID IN (...)". mode "AND": documents holding every word; "OR": any.
+    QString BuildFullTextCondition(const QString &text, const QString &mode = QStringLiteral("OR"));
+    QString GetFtiStatistics();
+    QString GetDocumentWordList(int docId);
+    bool UsesCorvane() const;
+    void SetWordChars(bool ignoreDigits);
+    bool IsFtiThreadRunning() const;
+    // The top line of a full build's progress: "Datensatz n von m " + text.
+    void ShowFtiProgressText(const QString &text);
+    void CreateFtiTables(TDatabase &database);
+    void CreateIndexerTable(TDatabase &database);
+    // The busy window of a full build: (position, count, top line); answers
+    // false when the user cancelled. Unset: no window, never cancelled.
+    std::function<bool(int position, int count, const QString &text)> FtiBuildProgress;
+    // The main window shows all documents before a rebuild; unset: DokSQL is
+    // indexed as it stands.
+    std::function<void()> OnShowAllDocuments;
+
+    // ---- placeholder expander (dmodul_macros.cpp)
+    // The dataset behind a data object of the expander ("doc", "appl", ...);
+    // the blob query is positioned on the current document first.
+    TDataSet *MacroDataSetOf(const QString &object);
+
+    // ---- protocol, versions, blobs, tasks and choice lists (dmodul_prtcl.cpp);
+    //      creating the document database, TEMPDOC, sample documents (dmodul_create.cpp)
+    // Protocol lines go through QueryInsertDocPrtcl, only when [Admin] Protocol is on.
+    void WriteProtocol(int docId, const QString &text);
+    void OpenDocProtocol(int docId);
+    void OpenDocVersions(int docId);
+    // The highest version number of the document, 0 when it has none.
+    int GetMaxDocVersion(int docId);
+    bool LocateDocVersion(int docId, int version);
+    // Opens QueryBlobs on the document's DOCBLOBS row; true when the row exists.
+    bool OpenDocBlob(int docId);
+    // The rich text of the document: DOCUMENT.RTFTEXT when the table has it,
+    // else the DOCBLOBS row's; nullptr when neither (or no such document).
+    TField *GetRtfTextField(int docId);
+    // Sets and opens the task query: all documents or the current one, all
+    // visible users' tasks or the current user's.
+    void OpenToDoQuery(bool allDocuments, bool allUsers);
+    bool PostToDo(bool isNew, bool isPrivate, int docId, const QString &todoType, const QString &userName,
+                  const QString &todoName);
+    // Asks, writes "Erledigt: ..." into the document's protocol and deletes the current task.
+    bool DeactivateToDo();
+    void LoadToDoItemLists();
+    void LoadUserList();
+    // Hands the task and user lists to the record editor and the task windows
+    // (through OnApplyToDoLists, which those forms set while they exist).
+    void ApplyToDoListsToForms();
+    // Writes every field choice list, the four task lists and reqfield.itm
+    // back to their files, each after a backup copy; a failed write raises.
+    void SaveItemLists();
+    void AddFieldValuesToItemList(const QString &fieldName);
+    std::function<void()> OnApplyToDoLists;
+
+    // Creating the document database. CreateDocumentTable takes the columns of
+    // the open DOCUMENT, else "newdocumenttable.sql" of the common files
+    // folder, else the built-in script; errors are raised.
+    void CreateDocumentTable(TDatabase &database, const QString &tableName);
+    // Every table of a document database in database and the description
+    // files in folder; false (after the message) when a table failed.
+    bool CreateDocumentDatabase(TDatabase &database, const QString &folder);
+    void CreateTempDocTable();
+    // DOCUMENT.ini and document.fld of the open document database from its columns.
+    void ExportFieldDescriptions();
+    // Adds the sample documents that are not there yet.
+    void AddDemoDocuments();
+    // One step of the progress window during a creation (the main window sets it).
+    std::function<void()> OnCreationStep;
+
     // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_shared.cpp)
     // The folder dialog for the default document folder; start when cancelled.
     QString BrowseDocumentFolder(const QString &start);
@@ -162,8 +262,20 @@ private:
     // One attempt loop on a counter row: set nullptr draws the next value.
     qint32 takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored);
 
+    // Events of the task, blob and TEMPDOC datasets (dmodul_prtcl.cpp, dmodul_create.cpp).
+    void setupSideTableEvents();
+    void setupTempDocEvents();
+    std::unique_ptr<TDatabase> m_privateDatabase;   // the private folder that holds TEMPDOC
+
     TSession *m_session;
+    TDModul *m_previousMacroModule = nullptr;   // the module the expander used before this one
+    void installMacroSeams();
+    void removeMacroSeams();
 };
+
+// A DOCUMENT column that feeds the full-text index: a string or memo column
+// longer than [FullTextIndex] IgnoreLength and not named "DV", or NOTE.
+bool IsIndexableField(const TField &field);
 
 // The one data module of the program (nullptr before it is created).
 extern TDModul *DModul;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QObject;
 class TCustomuxTreeListControl;
 class TuxTreeListNode;
 class TuxTreeListColumn;
@@ -47,6 +48,9 @@ public:
     const QString &Name() const { return m_name; }
     void SetName(const QString &name);     // raises on a duplicate name in the control
     std::function<void(TuxTreeListColumn &)> OnNameChanged;
+    // The component that owns the column for streaming; nullptr: its control.
+    QObject *Owner() const { return m_owner; }
+    void SetOwner(QObject *owner) { m_owner = owner; }
 
     // Properties that answer a default until assigned.
     TAlignment Alignment() const;
@@ -168,6 +172,7 @@ private:
     friend class TCustomuxTreeListControl;
 
     TCustomuxTreeListControl *m_treeList = nullptr;
+    QObject *m_owner = nullptr;
     QString m_name;
     TAlignment m_alignment = taLeftJustify;
     QString m_caption;

@@ -20,7 +20,7 @@ QString TCustomuxTreeList::LayoutIniSection(bool forSaving) const
     // parent any more: the name remembered when it got its parent is used then.
     QString form = LayoutFormName();
     if (forSaving && form.isEmpty())
-        form = RememberedFormName;
+        form = LayoutRememberedFormName();
     return form + QLatin1Char('_') + LayoutControlName();
 }
 

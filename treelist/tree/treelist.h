@@ -73,6 +73,9 @@ public:
     void UnlockUpdate();
     void LayoutChanged();
     int UpdateLock() const { return m_updateLock; }
+    // Loading from a form text: notifications wait until Loaded.
+    void BeginLoading() { m_loading = true; }
+    virtual void Loaded();
     bool IsLoading() const { return m_loading; }
     bool IsDestroying() const { return m_destroying; }
     bool IsClearingAll() const { return m_clearingAll; }
@@ -571,7 +574,9 @@ public:
     // The layout itself (bands, columns and their places); nothing in the base.
     virtual void LoadLayout(TuxRegIniWrapper &store, const QString &path) {}
     virtual void SaveLayout(TuxRegIniWrapper &store, const QString &path) {}
-    QString RememberedFormName;   // the form name when the control last got a parent
+    // The form name remembered when the control last got a parent (saving
+    // works while the form is being destroyed); none in the base.
+    virtual QString LayoutRememberedFormName() const { return QString(); }
 
     // ==== cell painting, custom drawing and footers ====
     // Kinds of cells for the cell drawers.
@@ -681,6 +686,7 @@ protected:
     }
     // Editors made so far (children of the control, one per editor kind).
     std::vector<TuxInplaceEdit *> m_editors;
+    void FontChanged() override;
     void WMHScroll(int code, int pos) override;
     void WMVScroll(int code, int pos) override;
     void PrepareForDestroy();

@@ -134,9 +134,12 @@ TEST(TreeListProperties, LayoutStoreSectionsAndKeys)
     EXPECT_EQ(onForm.loads.last(), QStringLiteral("Dokumente"));
 
     // A control that lost its form saves under the remembered form name.
+    QWidget oldForm;
+    oldForm.setObjectName(QStringLiteral("Alt"));
     StoreTree orphan;
     orphan.setObjectName(QStringLiteral("Liste"));
-    orphan.RememberedFormName = QStringLiteral("Alt");
+    orphan.setParent(&oldForm);
+    orphan.setParent(nullptr);
     orphan.SaveToIniFile(iniName);
     EXPECT_EQ(orphan.saves.last(), QStringLiteral("Alt_Liste"));
 
