@@ -6,20 +6,13 @@
 #include "foundation/globals.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
+#include "tests/testfiles.h"
 #include <QFile>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-void writeFile(const QString &name, const QByteArray &content = {})
-{
-    QDir().mkpath(QFileInfo(name).path());
-    QFile f(name);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
 
 class MacroExpandTest : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/numbers.h"
+#include "tests/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,19 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // A common files folder in a temporary folder, a fixed clock, user and computer.
 class ErrorLogTest : public ::testing::Test

@@ -1,6 +1,7 @@
 #include "foundation/qvfileutil.h"
 #include "foundation/strtools.h"
 #include "platform/runtime/inifile.h"
+#include "tests/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,24 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &data = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 TEST(FileNames, ValidNames)
 {

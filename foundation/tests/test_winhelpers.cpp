@@ -3,6 +3,7 @@
 #include "platform/runtime/datetime.h"
 #include "platform/shell/fileops.h"
 #include "platform/shell/systeminfo.h"
+#include "tests/testfiles.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -13,24 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &data = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 TEST(WinHelpers, FileErrorTexts)
 {

@@ -302,12 +302,17 @@ void TDatabase::Pack()
 
 void TDatabase::ensureSpeedIndexes()
 {
-    static const struct { const char *table, *column; } wanted[] = {
-        {"DOCPRTCL", "DOCID"}, {"DOCVERS", "DOCID"}, {"FTIWID", "DOCID"}, {"DOCUMENT", "SYNCDOCID"}};
+    // The last entry is for SQLite alone: DOCID is the table's row id there, so
+    // the index on it is the narrowest one, and COUNT(*) over a million
+    // documents reads it (about 15 MB) instead of the whole table. Firebird
+    // has its primary-key index and gains nothing from a second one.
+    static const struct { const char *table, *column; bool standardOnly; } wanted[] = {
+        {"DOCPRTCL", "DOCID", false}, {"DOCVERS", "DOCID", false}, {"FTIWID", "DOCID", false},
+        {"DOCUMENT", "SYNCDOCID", false}, {"DOCUMENT", "DOCID", true}};
     const QStringList tables = GetTableNames();
     for (const auto &w : wanted) {
         const QString table = QString::fromLatin1(w.table), column = QString::fromLatin1(w.column);
-        if (!tables.contains(table))
+        if (!tables.contains(table) || (w.standardOnly && driverKind() != TDriverKind::Standard))
             continue;
         bool hasColumn = false;
         for (const TFieldDef &d : fieldDefsOf(table))

@@ -7,19 +7,13 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+#include "tests/testfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
 
 void resetConfig()
 {

@@ -6,8 +6,10 @@
 // Use TEST_P(YourSuite, ...) with `class YourSuite : public DbTest {};` and
 // QV_DB_TEST_ON_ALL_DRIVERS(YourSuite) once per suite.
 #include "platform/db/database.h"
+#include "platform/db/dberrors.h"
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 enum class TTestDriver { Standard, InterBase };
@@ -18,6 +20,17 @@ QString testDriverName(TTestDriver driver);
 // A closed database object configured for a database of that driver in folder
 // (for InterBase the file folder/test.fdb, created when missing).
 std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &folder, TSession *session = nullptr);
+
+// The first engine error code that f raises, 0 when it raises none.
+inline int firstCode(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EDBEngineError &e) {
+        return e.firstCode();
+    }
+    return 0;
+}
 
 class DbTest : public ::testing::TestWithParam<TTestDriver>
 {

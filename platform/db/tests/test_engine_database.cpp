@@ -5,20 +5,6 @@
 #include <QFile>
 #include <QSqlRecord>
 
-namespace {
-
-int firstCode(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EDBEngineError &e) {
-        return e.firstCode();
-    }
-    return 0;
-}
-
-} // namespace
-
 class EngineDatabase : public DbTest {};
 QV_DB_TEST_ON_ALL_DRIVERS(EngineDatabase);
 

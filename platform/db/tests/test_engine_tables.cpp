@@ -11,16 +11,6 @@
 
 namespace {
 
-int firstCode(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EDBEngineError &e) {
-        return e.firstCode();
-    }
-    return 0;
-}
-
 const TFieldDefs kPeople{{"ID", ftInteger, 0, true},     {"NAME", ftString, 10, false}, {"FLAG", ftBoolean, 0, false},
                          {"NOTE", ftMemo, 240, false},   {"BORN", ftDateTime, 0, false}, {"FEE", ftCurrency, 0, false}};
 
@@ -241,10 +231,17 @@ TEST_P(EngineTables, PackAndSpeedIndexes)
     db().ensureSpeedIndexes();   // a further run finds them
     const QString sql = isStandard() ? "SELECT name FROM DOCUMENT.sqlite_master WHERE type='index' AND name LIKE 'QVX_%' ORDER BY name"
                                      : "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME LIKE 'QVX_%' ORDER BY 1";
-    EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_SYNCDOCID", "QVX_DOCVERS_DOCID"}));
-
-    if (!isStandard())
+    if (!isStandard()) {
+        EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_SYNCDOCID", "QVX_DOCVERS_DOCID"}));
         return;
+    }
+    // On SQLite the narrow index on the key carries the row count of DOCUMENT.
+    EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_DOCID", "QVX_DOCUMENT_SYNCDOCID", "QVX_DOCVERS_DOCID"}));
+    {
+        QSqlQuery plan = db().execute("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM DOCUMENT");
+        ASSERT_TRUE(plan.next());
+        EXPECT_TRUE(plan.value(3).toString().contains("COVERING INDEX")) << plan.value(3).toString().toStdString();
+    }
     const QString file = folder() + "DOCUMENT.DB";
     db().StartTransaction();
     for (int i = 0; i < 2000; ++i)

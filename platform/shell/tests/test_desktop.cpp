@@ -1,5 +1,6 @@
 #include "platform/shell/desktop.h"
 #include "platform/shell/x11input.h"
+#include "tests/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +13,6 @@
 using namespace shell;
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // Temporary XDG folders holding one program registered for PDF files.
 class XdgHome : public ::testing::Test

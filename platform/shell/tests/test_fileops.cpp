@@ -1,4 +1,5 @@
 #include "platform/shell/fileops.h"
+#include "tests/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,23 +11,6 @@
 #include <sys/stat.h>
 
 using namespace shell;
-
-namespace {
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 TEST(FileOps, CopyKeepsContentsModeAndTimeAndReportsProgress)
 {

@@ -1,19 +1,8 @@
 #include "platform/widgets/canvas.h"
+#include "platform/widgets/tests/pixeltesting.h"
 #include <gtest/gtest.h>
 
 namespace {
-
-QImage blank(int w, int h, QColor c = Qt::white)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(c);
-    return img;
-}
-
-TColor px(const QImage &img, int x, int y)
-{
-    return QColorToColor(QColor(img.pixel(x, y)));
-}
 
 TColor sys(TColor c)
 {
