@@ -117,6 +117,7 @@ TDModul::TDModul(TSession *session)
     TableExport.Name = QStringLiteral("TableExport");
 
     IdRetryWait = [](int ms) { QThread::msleep(ulong(ms)); };
+    InitDocTypeTables();
 }
 
 TDModul::~TDModul()
