@@ -10,6 +10,7 @@
 //   dmodul_doctypes.cpp  the document-type tables: their rules and lookups
 //   dmodul_docops.cpp    operations on the current document: locating, adding,
 //                        field-default files, export
+//   dmodul_shared.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
 #include "foundation/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -194,8 +195,20 @@ public:
     // mode (true when closed with OK).
     std::function<void(const QStringList &lines)> RunDocQuery;
     std::function<bool(int editorMode)> ShowRecordEditor;
-    // The picture file for SetDocTypeImage source 1 (unset: the file dialog).
+    // The picture file for SetDocTypeImage source 1 (unset: none is chosen).
     std::function<QString()> ChooseImageFile;
+
+    // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_shared.cpp)
+    // The folder dialog for the default document folder; start when cancelled.
+    QString BrowseDocumentFolder(const QString &start);
+    // The automatic file-name pattern of a kind: 1 "{Doc:Number}",
+    // 2 "{Doc:Number}_{Doc:DocID}", 3 and 4 "{Doc:Name,Validate}", else "{Doc:DocID}".
+    static QString GetDocFileNamePattern(int kind);
+    // The open dialog for a program file (starting at fileName); true and the
+    // chosen file in fileName when the user chose one.
+    bool SelectApplicationFile(QString &fileName);
+    // The file filter of a document type: its own extension, then those of APPLEXT.
+    QString BuildTypeFileFilter(const QString &applName);
 
     // ---- components of the document database "QVP_Doc"
     TDatabase DatabaseDoc;

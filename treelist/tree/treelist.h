@@ -11,9 +11,12 @@
 #include "platform/widgets/control.h"
 
 #include <QFont>
+#include <QImage>
 #include <functional>
 #include <utility>
 #include <vector>
+
+class TOverlay;
 
 class TCustomuxTreeList : public TCustomControl
 {
@@ -223,7 +226,7 @@ public:
     void SetShowNewItemRow(bool v);
     void SetPaintStyle(TuxTreeListPaintStyle v);
     void SetLookAndFeel(TuxLookAndFeel v);
-    void SetScrollBars(TuxScrollStyle v) { m_scrollBars = v; }
+    void SetScrollBars(TuxScrollStyle v);
     void SetBorderStyle(TuxBorderStyle v) { m_borderStyle = v; }
     void SetTreeLineStyle(TuxTreeLineStyle v) { m_treeLineStyle = v; update(); }
     const TFont &BandFont() const { return m_bandFont; }
@@ -372,6 +375,15 @@ public:
     bool IsRowAutoHeightActive() const;
     int GetMinRowLineHeight() const { return m_textHeight + 3; }
     int GetBandPanelHeight(int rowCount) const;
+    virtual void UpdateRowCount();
+    virtual void GetVertScrollInfo(int &min, int &max, int &page, int &pos);
+    void CalcRowsInHeight(TuxTreeListNode *start, int height, int &visibleCount, int &fullVisibleCount);
+    int GetVisibleRowCount() const { return m_visibleRowCount; }
+    int FullVisibleRowCount() const { return m_fullVisibleRowCount; }
+    int GetRowsHeight(int n);
+    int GetTopIndexForLastRow(int index);
+
+    // ---- scrolling and the scroll bars (tlscroll.cpp) ----
     int LeftCoord() const { return m_leftCoord; }
     void SetLeftCoord(int x);
     void SetTopIndex(int index);
@@ -381,19 +393,47 @@ public:
     void UpdateScrollBars();
     void UpdateHorzScrollBar();
     void UpdateVertScrollBar();
-    virtual void UpdateRowCount();
-    virtual void GetVertScrollInfo(int &min, int &max, int &page, int &pos);
-    void CalcRowsInHeight(TuxTreeListNode *start, int height, int &visibleCount, int &fullVisibleCount);
-    int GetVisibleRowCount() const { return m_visibleRowCount; }
-    int FullVisibleRowCount() const { return m_fullVisibleRowCount; }
-    int GetRowsHeight(int n);
-    int GetTopIndexForLastRow(int index);
-    void HideDragFeedback() { ++m_dragFeedbackHidden; }
-    void ShowDragFeedback() { if (m_dragFeedbackHidden > 0) --m_dragFeedbackHidden; }
+    void DropUnneededScrollBars();
+    // Move the painted pixels of the scrolled area (columns) or of the rows
+    // area by dx or dy and invalidate the uncovered strip.
+    virtual void ScrollHorizontally(int dx);
+    virtual void ScrollRowsBy(int dy);
+    virtual bool CanScroll() const { return true; }
+    // The values last written to the control's own scroll bars.
+    struct ScrollBarInfo { int Min = 0, Max = 0, Page = 0, Pos = 0; bool Visible = false; };
+    ScrollBarInfo HorzScrollInfo() const { return scrollBarInfo(SB_HORZ); }
+    ScrollBarInfo VertScrollInfo() const { return scrollBarInfo(SB_VERT); }
 
-    struct ScrollBarInfo { int Min = 0, Max = 0, Page = 0, Pos = 0; };
-    const ScrollBarInfo &HorzScrollInfo() const { return m_horzScroll; }
-    const ScrollBarInfo &VertScrollInfo() const { return m_vertScroll; }
+    // ---- drag feedback: sizing line, drag arrows, drag image (tldragdraw.cpp) ----
+    // Drawn on an overlay above the control instead of XOR on the screen. Every
+    // scroll, paint and scroll-bar change is wrapped in HideDragFeedback /
+    // ShowDragFeedback; the pair nests.
+    void HideDragFeedback();
+    void ShowDragFeedback();
+    bool IsDragFeedbackHidden() const { return m_dragFeedbackHidden > 0; }
+    TColor ArrowsColor = 0x00FF00;
+    // Sizing position: x of the line in states 1 and 8, y in states 12 to 14.
+    int SizingPos = 0;
+    void ToggleSizingLine();
+    bool IsSizingLineShown() const { return m_sizingLineShown; }
+    TRect SizingLineRect() const { return m_sizingLineRect; }
+    // The drop arrows of a dragged band (band) or header: a box 11 pixels wide,
+    // placed with its top-left corner at DragArrowsPos (client coordinates).
+    void SetDragArrowsSize(bool band);
+    TPoint DragArrowsPos;
+    void ToggleDragArrows();
+    bool IsDragArrowsShown() const { return m_dragArrowsShown; }
+    TRect DragArrowsRect() const { return m_dragArrowsRect; }
+    // A picture that follows the mouse while a band, header or node is dragged.
+    void BeginDragImage(const QImage &image, const TPoint &hotSpot);
+    void MoveDragImage(const TPoint &clientPt);
+    void EndDragImage();
+    bool IsDragImageShown() const { return !m_dragImage.isNull(); }
+    TRect DragImageRect() const;
+    QImage CreateBandDragImage(int visibleBand);
+    QImage CreateHeaderDragImage(int column);
+    // The feedback layer as it would be shown now (tests).
+    QImage RenderDragFeedback();
 
     // Metrics (valid after the first layout).
     int TextHeight() const { return m_textHeight; }
@@ -437,6 +477,8 @@ public:
 protected:
     void Resize() override;
     void Paint() override;
+    void WMHScroll(int code, int pos) override;
+    void WMVScroll(int code, int pos) override;
     void PrepareForDestroy();
     void setLayoutFlag(bool &flag, bool value);
     void markLoaded() { m_loading = false; }
@@ -519,6 +561,21 @@ private:
     int m_previewLineHeight = 11, m_digitWidth = 7;
     int m_leftCoord = 0;
     int m_visibleRowCount = 1, m_fullVisibleRowCount = 1;
+
+    // Scroll bars and drag feedback.
+    ScrollBarInfo scrollBarInfo(int bar) const;
+    void writeScrollBar(int bar, int min, int max, int page, int pos);
+    void applyScrollBarStyle();
+    void drawDragFeedback(TCanvas &canvas);
+    void updateFeedbackLayer();
+    int m_scrollBarsUpdating = 0;
     int m_dragFeedbackHidden = 0;
-    ScrollBarInfo m_horzScroll, m_vertScroll;
+    bool m_sizingLineShown = false;
+    TRect m_sizingLineRect;
+    bool m_dragArrowsShown = false;
+    int m_dragArrowsHeight = 0;
+    TRect m_dragArrowsRect;
+    QImage m_dragImage;
+    TPoint m_dragImageHotSpot, m_dragImagePos;
+    TOverlay *m_feedbackLayer = nullptr;
 };
