@@ -1,4 +1,4 @@
-#include "doctypesfixture.h"
+#include "foundation/dmodul/tests/doctypesfixture.h"
 #include "foundation/config.h"
 #include "foundation/tablescripts.h"
 #include <QDir>

@@ -2,7 +2,7 @@
 // A data module over a document database with DOCUMENT (the test database of
 // DbTest) and an application database with APPL, APPLCMD, APPLEXT and
 // TEMPLATE in a folder of its own, both of the test's driver, both open.
-#include "dmodultest.h"
+#include "foundation/dmodul/tests/dmodultest.h"
 #include <QVariantList>
 
 class DocTypesTest : public DbTest
