@@ -35,6 +35,8 @@ bool CreateDocumentFile(TDModul &dm)
         return false;
 
     const QString file = dm.GetDocFileName();
+    if (file.startsWith(AutoFileNameTag))   // no name was given to the document
+        return false;
     const bool result = CreateFileFromTemplate(templateFile, file);
     if (FileExists(file))
         SetReadOnlyAttr(file, 0);

@@ -118,6 +118,8 @@ TDModul::TDModul(TSession *session)
 
     IdRetryWait = [](int ms) { QThread::msleep(ulong(ms)); };
     InitDocTypeTables();
+    setupSideTableEvents();
+    setupTempDocEvents();
 }
 
 TDModul::~TDModul()

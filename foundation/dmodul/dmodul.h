@@ -10,6 +10,8 @@
 //   dmodul_doctypes.cpp  the document-type tables: their rules and lookups
 //   dmodul_docops.cpp    operations on the current document: locating, adding,
 //                        field-default files, export
+//   dmodul_prtcl.cpp protocol, versions, blobs, tasks and choice lists
+//   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
 //   dmodul_shared.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
 #include "foundation/qvdbfields.h"
 #include "platform/db/database.h"
@@ -198,6 +200,53 @@ public:
     // The picture file for SetDocTypeImage source 1 (unset: none is chosen).
     std::function<QString()> ChooseImageFile;
 
+    // ---- protocol, versions, blobs, tasks and choice lists (dmodul_prtcl.cpp);
+    //      creating the document database, TEMPDOC, sample documents (dmodul_create.cpp)
+    // Protocol lines go through QueryInsertDocPrtcl, only when [Admin] Protocol is on.
+    void WriteProtocol(int docId, const QString &text);
+    void OpenDocProtocol(int docId);
+    void OpenDocVersions(int docId);
+    // The highest version number of the document, 0 when it has none.
+    int GetMaxDocVersion(int docId);
+    bool LocateDocVersion(int docId, int version);
+    // Opens QueryBlobs on the document's DOCBLOBS row; true when the row exists.
+    bool OpenDocBlob(int docId);
+    // The rich text of the document: DOCUMENT.RTFTEXT when the table has it,
+    // else the DOCBLOBS row's; nullptr when neither (or no such document).
+    TField *GetRtfTextField(int docId);
+    // Sets and opens the task query: all documents or the current one, all
+    // visible users' tasks or the current user's.
+    void OpenToDoQuery(bool allDocuments, bool allUsers);
+    bool PostToDo(bool isNew, bool isPrivate, int docId, const QString &todoType, const QString &userName,
+                  const QString &todoName);
+    // Asks, writes "Erledigt: ..." into the document's protocol and deletes the current task.
+    bool DeactivateToDo();
+    void LoadToDoItemLists();
+    void LoadUserList();
+    // Hands the task and user lists to the record editor and the task windows
+    // (through OnApplyToDoLists, which those forms set while they exist).
+    void ApplyToDoListsToForms();
+    // Writes every field choice list, the four task lists and reqfield.itm
+    // back to their files, each after a backup copy; a failed write raises.
+    void SaveItemLists();
+    void AddFieldValuesToItemList(const QString &fieldName);
+    std::function<void()> OnApplyToDoLists;
+
+    // Creating the document database. CreateDocumentTable takes the columns of
+    // the open DOCUMENT, else "newdocumenttable.sql" of the common files
+    // folder, else the built-in script; errors are raised.
+    void CreateDocumentTable(TDatabase &database, const QString &tableName);
+    // Every table of a document database in database and the description
+    // files in folder; false (after the message) when a table failed.
+    bool CreateDocumentDatabase(TDatabase &database, const QString &folder);
+    void CreateTempDocTable();
+    // DOCUMENT.ini and document.fld of the open document database from its columns.
+    void ExportFieldDescriptions();
+    // Adds the sample documents that are not there yet.
+    void AddDemoDocuments();
+    // One step of the progress window during a creation (the main window sets it).
+    std::function<void()> OnCreationStep;
+
     // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_shared.cpp)
     // The folder dialog for the default document folder; start when cancelled.
     QString BrowseDocumentFolder(const QString &start);
@@ -267,13 +316,18 @@ private:
     // One attempt loop on a counter row: set nullptr draws the next value.
     qint32 takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored);
 
+    void InitDocTypeTables();   // binds the events of the four tables
     // A rename of the edited APPL row runs in a transaction of both databases
     // that the row's post commits.
-    void InitDocTypeTables();   // binds the events of the four tables
     void beginTypeRename(const QString &oldName, const QString &newName);
     void endTypeRename(bool commit);
     bool m_typeRenamePending = false;
     bool m_inApplAfterOpen = false;
+
+    // Events of the task, blob and TEMPDOC datasets (dmodul_prtcl.cpp, dmodul_create.cpp).
+    void setupSideTableEvents();
+    void setupTempDocEvents();
+    std::unique_ptr<TDatabase> m_privateDatabase;   // the private folder that holds TEMPDOC
 
     TSession *m_session;
 };

@@ -1,0 +1,121 @@
+#include "foundation/dmodul/sidetables.h"
+
+#include "foundation/config.h"
+#include "foundation/globals.h"
+#include "foundation/tablescripts.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/exception.h"
+
+namespace {
+
+void logQuietly(const QString &message)
+{
+    try {
+        WriteErrorLog(message);
+    } catch (const Exception &) {
+    }
+}
+
+void run(TDatabase &database, const QStringList &lines)
+{
+    TQuery query(&database);
+    query.ParamCheck = false;
+    query.SQL = lines;
+    query.ExecSQL();
+}
+
+} // namespace
+
+void CreateDocVersTable(TDatabase &database)
+{
+    run(database, {QStringLiteral("CREATE TABLE DOCVERS"), QStringLiteral("("), QStringLiteral("DOCID INTEGER,"),
+                   QStringLiteral("DOCVERS SMALLINT,"), QStringLiteral("NAME CHAR(254),"),
+                   QStringLiteral("FILENAME CHAR(254),"), QStringLiteral("CREATEDATE TIMESTAMP,"),
+                   QStringLiteral("USERNAME CHAR(30)"), QStringLiteral(")")});
+}
+
+void CreateDocPrtclTable(TDatabase &database)
+{
+    run(database, {QStringLiteral("CREATE TABLE DOCPRTCL"), QStringLiteral("("), QStringLiteral("DOCID INTEGER,"),
+                   QStringLiteral("CREATEDATE TIMESTAMP,"), QStringLiteral("USERNAME CHAR(30),"),
+                   QStringLiteral("PROTOCOL CHAR(254)"), QStringLiteral(")")});
+}
+
+void CreateDocBlobsTable(TDatabase &database)
+{
+    const QString nn = SqlNotNullSuffix(database);
+    run(database, {QStringLiteral("CREATE TABLE DOCBLOBS"), QStringLiteral("("),
+                   QStringLiteral("DOCID INTEGER") + nn + u',',
+                   QStringLiteral("RTFTEXT ") + SqlFieldType(ftFmtMemo, 240, database) + u',',
+                   QStringLiteral("PRIMARY KEY (DOCID)"), QStringLiteral(")")});
+}
+
+void CreateToDoTable(TDatabase &database)
+{
+    const QString nn = SqlNotNullSuffix(database);
+    run(database, {QStringLiteral("CREATE TABLE TODO"), QStringLiteral("("),
+                   QStringLiteral("DOCID INTEGER") + nn + u',', QStringLiteral("TODOID INTEGER") + nn + u',',
+                   QStringLiteral("ADRID INTEGER,"), QStringLiteral("TODONAME CHAR(254),"),
+                   QStringLiteral("HINTDATE ") + SqlFieldType(ftDateTime, 0, database) + u',',
+                   QStringLiteral("PERIOD CHAR(20),"), QStringLiteral("TODOTYPE CHAR(50),"),
+                   QStringLiteral("USERNAME CHAR(30),"), QStringLiteral("CREATORNAME CHAR(30),"),
+                   QStringLiteral("PRIVAT ") + SqlFieldType(ftBoolean, 0, database) + u',',
+                   QStringLiteral("PRIORITY CHAR(50),"), QStringLiteral("PRIMARY KEY(DOCID,TODOID)"),
+                   QStringLiteral(")")});
+}
+
+void AddProtocolEntry(int docId, const QString &text, TQuery &query)
+{
+    if (!AdminCfg.Protocol)
+        return;
+    QString clean = text;
+    clean.remove(u'"').remove(u'\'');
+    try {
+        query.Close();
+        query.SQL = {QStringLiteral("INSERT INTO DOCPRTCL"), QStringLiteral("(DocID,CreateDate,UserName,Protocol)"),
+                     QStringLiteral("VALUES (") + QString::number(docId) + u','
+                         + QuoteSqlValue(DateTimeToStr(Now())) + u',' + QuoteSqlValue(CurrentUserName) + u','
+                         + QuoteSqlValue(clean) + u')'};
+        query.ExecSQL();
+    } catch (const Exception &e) {
+        logQuietly(QStringLiteral("Protokoll zu Datensatz ") + QString::number(docId)
+                   + QStringLiteral(" konnte nicht erstellt werden:\n") + e.message());
+    }
+}
+
+QStringList ToDoModifySql()
+{
+    return {QStringLiteral("UPDATE TODO"), QStringLiteral("SET"), QStringLiteral("  DOCID = :DOCID,"),
+            QStringLiteral("  TODOID = :TODOID,"), QStringLiteral("  ADRID = :ADRID,"),
+            QStringLiteral("  TODONAME = :TODONAME,"), QStringLiteral("  HINTDATE = :HINTDATE,"),
+            QStringLiteral("  PERIOD = :PERIOD,"), QStringLiteral("  TODOTYPE = :TODOTYPE,"),
+            QStringLiteral("  USERNAME = :USERNAME,"), QStringLiteral("  CREATORNAME = :CREATORNAME,"),
+            QStringLiteral("  PRIVAT = :PRIVAT,"), QStringLiteral("  PRIORITY = :PRIORITY"), QStringLiteral("WHERE"),
+            QStringLiteral("  DOCID = :OLD_DOCID AND TODOID = :OLD_TODOID")};
+}
+
+QStringList ToDoInsertSql()
+{
+    return {QStringLiteral("INSERT INTO TODO"),
+            QStringLiteral("  (DOCID, TODOID, ADRID, TODONAME, HINTDATE, PERIOD, TODOTYPE, USERNAME, CREATORNAME, "
+                           "PRIVAT, PRIORITY)"),
+            QStringLiteral("VALUES"),
+            QStringLiteral("  (:DOCID, :TODOID, :ADRID, :TODONAME, :HINTDATE, :PERIOD, :TODOTYPE, :USERNAME, "
+                           ":CREATORNAME, :PRIVAT, :PRIORITY)")};
+}
+
+QStringList ToDoDeleteSql()
+{
+    return {QStringLiteral("DELETE FROM TODO"), QStringLiteral("WHERE"),
+            QStringLiteral("  DOCID = :OLD_DOCID AND TODOID = :OLD_TODOID")};
+}
+
+QString ToDoVisibilityCondition(const QString &userName)
+{
+    const QString u = QuoteSqlValue(userName.toUpper());
+    return QStringLiteral("( UPPER(USERNAME) = ") + u + QStringLiteral(" OR UPPER(CREATORNAME) = ") + u
+         + QStringLiteral(" OR PRIVAT IS NULL OR PRIVAT <> ") + QuoteSqlValue(QStringLiteral("T"))
+         + QStringLiteral(" )");
+}

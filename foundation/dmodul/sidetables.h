@@ -1,0 +1,31 @@
+#pragma once
+// The side tables of the document database that hang on a document's DOCID:
+// versions DOCVERS, protocol DOCPRTCL, rich text DOCBLOBS and tasks TODO. Their
+// creation scripts, the protocol writer and the statements that write tasks
+// back to an SQL server.
+#include <QString>
+#include <QStringList>
+
+class TDatabase;
+class TQuery;
+
+// Each runs the table's CREATE TABLE statement in database; errors are raised.
+void CreateDocVersTable(TDatabase &database);
+void CreateDocPrtclTable(TDatabase &database);
+void CreateDocBlobsTable(TDatabase &database);
+void CreateToDoTable(TDatabase &database);
+
+// Inserts one protocol line through query when [Admin] Protocol is on. Double
+// quotes and apostrophes are removed from text; a failure goes to the error
+// log and is never shown or raised.
+void AddProtocolEntry(int docId, const QString &text, TQuery &query);
+
+// The statements of UpdateSQLToDo: a task is identified by DOCID and TODOID.
+QStringList ToDoModifySql();
+QStringList ToDoInsertSql();
+QStringList ToDoDeleteSql();
+
+// The condition of the task query that shows a user his own tasks, the tasks
+// he created and every task that is not private ("T" marks a private task;
+// NULL and anything else count as not private).
+QString ToDoVisibilityCondition(const QString &userName);
