@@ -1,5 +1,6 @@
 #include "foundation/dmodul/dmodul.h"
 
+#include "capture/fulltext/ftithread.h"
 #include "foundation/globals.h"
 #include "foundation/idcounters.h"
 #include "platform/db/dberrors.h"
@@ -120,10 +121,12 @@ TDModul::TDModul(TSession *session)
     InitDocTypeTables();
     setupSideTableEvents();
     setupTempDocEvents();
+    installMacroSeams();
 }
 
 TDModul::~TDModul()
 {
+    removeMacroSeams();
     if (DModul == this)
         DModul = nullptr;
 }
@@ -176,6 +179,7 @@ void TDModul::DModulCreate(const QStringList &arguments, quint64 instanceId)
     FtiMemWordList.Clear();
     FtiMemIdList.Clear();
     QvDBFields = std::make_unique<TQvDBFields>();
+    CreateFtiUpdateQueue();
 }
 
 void TDModul::DataModuleDestroy()
@@ -193,6 +197,11 @@ void TDModul::DataModuleDestroy()
     } catch (const Exception &e) {
         logQuietly(QStringLiteral("TDModul.DataModuleDestroy: ") + e.message());
     }
+    // The update thread needs the main thread for its progress calls: let it
+    // finish before its queue goes.
+    while (::IsFtiThreadRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    FreeFtiUpdateQueue();
 
     const QString folder = m_session->PrivateDir();
     if (folder.isEmpty() || !DirectoryExists(folder))

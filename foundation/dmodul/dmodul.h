@@ -10,6 +10,9 @@
 //   dmodul_doctypes.cpp  the document-type tables: their rules and lookups
 //   dmodul_docops.cpp    operations on the current document: locating, adding,
 //                        field-default files, export
+//   dmodul_macros.cpp     the placeholder expander's view of the datasets
+//   dmodul_fulltext.cpp   indexing a document's words, refreshing from files
+//   dmodul_ftisearch.cpp  full-text search condition, statistics, rebuild
 //   dmodul_prtcl.cpp protocol, versions, blobs, tasks and choice lists
 //   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
 //   dmodul_shared.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
@@ -29,6 +32,7 @@
 
 class TCustomIniFile;
 class EDBEngineError;
+class QProgressBar;
 
 class TDModul
 {
@@ -155,10 +159,9 @@ public:
     void TemplateTablePostError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
 
     // The main window's part (unset: nothing happens): it reloads its
-    // document-type images after a type was posted or deleted, and shows all
-    // documents before a type is deleted.
+    // document-type images after a type was posted or deleted. Before a type
+    // is deleted it shows all documents (OnShowAllDocuments below).
     std::function<void()> OnDocTypesChanged;
-    std::function<void()> OnShowAllDocuments;
     // Converts an application database of the old format (unset: nothing).
     std::function<void()> OnConvertApplDatabase;
     // Writes admin.ini after AdminCfg changed (unset: nothing is written).
@@ -199,6 +202,53 @@ public:
     std::function<bool(int editorMode)> ShowRecordEditor;
     // The picture file for SetDocTypeImage source 1 (unset: none is chosen).
     std::function<QString()> ChooseImageFile;
+
+    // ---- full-text index (dmodul_fulltext.cpp, dmodul_ftisearch.cpp)
+    // Positions DokSQL on the document (the current row when it has it) and
+    // hands its words to the index: a job row for the index server, or the
+    // words of its indexable fields (and, in full-text mode 2, of its file)
+    // queued for the update thread or written at once. isNew: the document has
+    // no words yet. Failures are logged, never raised.
+    void IndexDocument(int docId, bool isNew, bool useThread);
+    // After an edit: the words of the changed indexable fields (against
+    // EditStartValues) are deleted and the new ones added.
+    void UpdateDocumentWords(int docId, bool useThread);
+    // Collects and writes the words of DokSQL's current row; raises on a file
+    // that cannot be read.
+    void IndexDocumentWords(int docId, bool isNew, bool useThread);
+    void UpdateChangedWords(int docId, bool useThread);
+    // Indexes the current document again when its file changed since
+    // FTIUPDATE; errors are logged.
+    void UpdateFtiOfCurrentFile();
+    // The same for every row of DokSQL; the bar steps once per row.
+    void UpdateFtiOfAllFiles(QProgressBar *progressBar = nullptr);
+    // Indexes every row of DokSQL without the thread; false when cancelled.
+    bool IndexAllDocuments(bool isNew);
+    // Empties and rebuilds the whole index; refused while the thread runs.
+    void RebuildFullTextIndex();
+    // A condition on DOCID for the words of text: "DOCID=0", "DOCID=n" or
+    // "DOCID IN (...)". mode "AND": documents holding every word; "OR": any.
+    QString BuildFullTextCondition(const QString &text, const QString &mode = QStringLiteral("OR"));
+    QString GetFtiStatistics();
+    QString GetDocumentWordList(int docId);
+    bool UsesCorvane() const;
+    void SetWordChars(bool ignoreDigits);
+    bool IsFtiThreadRunning() const;
+    // The top line of a full build's progress: "Datensatz n von m " + text.
+    void ShowFtiProgressText(const QString &text);
+    void CreateFtiTables(TDatabase &database);
+    void CreateIndexerTable(TDatabase &database);
+    // The busy window of a full build: (position, count, top line); answers
+    // false when the user cancelled. Unset: no window, never cancelled.
+    std::function<bool(int position, int count, const QString &text)> FtiBuildProgress;
+    // The main window shows all documents (before a rebuild of the index and
+    // before a document type is deleted); unset: DokSQL stays as it is.
+    std::function<void()> OnShowAllDocuments;
+
+    // ---- placeholder expander (dmodul_macros.cpp)
+    // The dataset behind a data object of the expander ("doc", "appl", ...);
+    // the blob query is positioned on the current document first.
+    TDataSet *MacroDataSetOf(const QString &object);
 
     // ---- protocol, versions, blobs, tasks and choice lists (dmodul_prtcl.cpp);
     //      creating the document database, TEMPDOC, sample documents (dmodul_create.cpp)
@@ -330,7 +380,14 @@ private:
     std::unique_ptr<TDatabase> m_privateDatabase;   // the private folder that holds TEMPDOC
 
     TSession *m_session;
+    TDModul *m_previousMacroModule = nullptr;   // the module the expander used before this one
+    void installMacroSeams();
+    void removeMacroSeams();
 };
+
+// A DOCUMENT column that feeds the full-text index: a string or memo column
+// longer than [FullTextIndex] IgnoreLength and not named "DV", or NOTE.
+bool IsIndexableField(const TField &field);
 
 // The one data module of the program (nullptr before it is created).
 extern TDModul *DModul;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 
+class QObject;
 class TCustomuxTreeListControl;
 class TuxTreeListNode;
 
@@ -33,6 +34,9 @@ public:
     const QString &Name() const { return m_name; }
     void SetName(const QString &name);     // raises on a duplicate name in the control
     std::function<void(TuxTreeListColumn &)> OnNameChanged;
+    // The component that owns the column for streaming; nullptr: its control.
+    QObject *Owner() const { return m_owner; }
+    void SetOwner(QObject *owner) { m_owner = owner; }
 
     // Properties that answer a default until assigned.
     TAlignment Alignment() const;
@@ -129,6 +133,7 @@ private:
     friend class TCustomuxTreeListControl;
 
     TCustomuxTreeListControl *m_treeList = nullptr;
+    QObject *m_owner = nullptr;
     QString m_name;
     TAlignment m_alignment = taLeftJustify;
     QString m_caption;

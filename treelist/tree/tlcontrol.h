@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+struct TuxFormObject;
+
 class TCustomuxTreeListControl : public TCustomuxTreeList
 {
 public:
@@ -165,8 +167,27 @@ public:
     bool HeaderClickCtrl = false;
     bool HeaderClickMultiSort = false;
 
+    // ---- streaming of bands and columns, owner form (tlstream.cpp) ----
+    // Streaming hands every column to the writer, whatever its owner.
+    bool StreamAllColumns = false;
+    // Calls proc for each column that a form text written for root holds:
+    // the columns owned by root (a column without owner belongs to the
+    // control; a null root stands for the control).
+    void GetChildren(const std::function<void(TuxTreeListColumn *)> &proc, const QObject *root) const;
+    void SetChildOrder(TuxTreeListColumn *column, int order);
+    QString WriteFormText(const QObject *root = nullptr) const;
+    // Replaces the bands, the columns and the band and header properties with
+    // those of a form text; the new columns get the given owner. Raises
+    // EReadError and leaves the control as it was when the text is bad.
+    void ReadFormText(const QString &text, QObject *owner = nullptr);
+    void Loaded() override;
+    // Name of the form the control lies on, remembered when its parent is set.
+    const QString &OwnerFormName() const { return m_ownerFormName; }
+
 protected:
     TuxTreeListColumn *adoptNewColumn(TuxTreeListColumn *column);
+    bool event(QEvent *e) override;
+    void FontChanged() override;
 
 private:
     friend class TuxTreeListBands;
@@ -187,6 +208,8 @@ private:
     bool m_autoRowsGuard = false;
     std::vector<TuxTreeListColumn *> m_sortedColumns;
     int m_layoutLoading = 0;
+    QString m_ownerFormName;
+    void readForm(const TuxFormObject &form, QObject *owner);
 
     // Caches: visible band -> absolute band, absolute band -> visible band,
     // the used header rows of each visible band with their column data

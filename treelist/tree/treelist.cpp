@@ -636,9 +636,23 @@ int TCustomuxTreeList::GetTopIndexForLastRow(int index)
     return top;
 }
 
+void TCustomuxTreeList::Loaded()
+{
+    m_loading = false;
+    LayoutChanged();
+}
+
+void TCustomuxTreeList::FontChanged()
+{
+    TCustomControl::FontChanged();
+    LayoutChanged();
+}
+
 void TCustomuxTreeList::Resize()
 {
     TCustomControl::Resize();
+    ResetRowHeights();
+    EndEditing();
     if (m_updateLock == 0 && !m_destroying) {
         UpdateScrollBars();
         FitScrollPositions();

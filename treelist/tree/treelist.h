@@ -69,6 +69,9 @@ public:
     void UnlockUpdate();
     void LayoutChanged();
     int UpdateLock() const { return m_updateLock; }
+    // Loading from a form text: notifications wait until Loaded.
+    void BeginLoading() { m_loading = true; }
+    virtual void Loaded();
     bool IsLoading() const { return m_loading; }
     bool IsDestroying() const { return m_destroying; }
     bool IsClearingAll() const { return m_clearingAll; }
@@ -477,6 +480,7 @@ public:
 protected:
     void Resize() override;
     void Paint() override;
+    void FontChanged() override;
     void WMHScroll(int code, int pos) override;
     void WMVScroll(int code, int pos) override;
     void PrepareForDestroy();

@@ -1,0 +1,153 @@
+#include "capture/fulltext/ftifiles.h"
+#include "capture/fulltext/fti.h"
+#include "foundation/config.h"
+#include "foundation/globals.h"
+#include "foundation/qvfileutil.h"
+#include "platform/runtime/exception.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/textcodec.h"
+#include "platform/shell/desktop.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr qint64 MegaByte = 1048576;
+constexpr int ConverterTimeoutMs = 120000;
+
+// Bytes at the end that start a UTF-8 sequence whose rest is missing.
+int incompleteUtf8Tail(const QByteArray &bytes)
+{
+    const qsizetype n = bytes.size();
+    for (int k = 1; k <= 3 && k <= n; ++k) {
+        const uchar c = uchar(bytes.at(n - k));
+        if ((c & 0xC0) == 0x80)
+            continue;   // a continuation byte: look further back
+        const int needed = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return needed > k ? k : 0;
+    }
+    return 0;
+}
+
+QString tempFolder()
+{
+    return TempPath.isEmpty() ? TempFolder() : IncludeTrailingPathDelimiter(TempPath);
+}
+
+// The PDF converter: beside the program first, else the system's.
+QString pdfToTextProgram()
+{
+    const QString own = ProgramPath + QStringLiteral("pdftotext");
+    if (FileExists(own))
+        return own;
+    return QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+}
+
+QByteArray readStart(const QString &fileName, bool &cut)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht gelesen werden."));
+    const qint64 limit = FtiCfg.MaxFileSize >= 1 ? qint64(FtiCfg.MaxFileSize) * MegaByte : -1;
+    cut = limit > 0 && f.size() > limit;
+    const QByteArray bytes = cut ? f.read(limit) : f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht gelesen werden."));
+    return bytes;
+}
+
+} // namespace
+
+QString DecodeFileBytes(const QByteArray &bytes, bool cut)
+{
+    if (!cut)
+        return DecodeText(bytes);
+    const QByteArray whole = bytes.left(bytes.size() - incompleteUtf8Tail(bytes));
+    return IsValidUtf8(whole) ? DecodeText(whole) : DecodeWindows1252(bytes);
+}
+
+QString MakeOfficeTempName(const QString &fileName)
+{
+    QString name = tempFolder() + u'~' + ExtractFileName(ChangeFileExt(fileName, QStringLiteral(".tmp")));
+    MakeUniqueFileName(name);
+    return name;
+}
+
+void ReadQvftiFile(const QString &fileName, QString &list)
+{
+    const QString sideFile = fileName + QStringLiteral(".qvfti");
+    QString text = DecodeText(ReadBinaryFile(sideFile)).trimmed();
+    if (FtiCfg.DeleteQvftiFile)
+        QFile::remove(sideFile);
+    if (text.isEmpty())
+        return;
+    // The side file is a word list already; a writer that left out the frame
+    // points still gets its words read.
+    if (!text.startsWith(u'.'))
+        text.prepend(u'.');
+    if (!text.endsWith(u'.'))
+        text.append(u'.');
+    ExtractWords(list, text);
+    list = text;
+}
+
+void ExtractFileText(const QString &fileName, QString &list)
+{
+    QString textFile = fileName;
+    bool converted = false;
+    const QString ext = ExtractFileExt(fileName).toLower();
+
+    const auto convert = [&](bool (*converter)(const QString &, const QString &), const char *failure) {
+        const QString target = MakeOfficeTempName(fileName);
+        if (converter(fileName, target) && FileExists(target)) {
+            textFile = target;
+            converted = true;
+        } else {
+            QFile::remove(target);
+            WriteErrorLog(QString::fromUtf8(failure));
+        }
+    };
+
+    if (ext == u".pdf") {
+        const QString program = pdfToTextProgram();
+        if (program.isEmpty()) {
+            WriteErrorLog(QStringLiteral("PDF-Dateien können nicht indexiert werden, weil das Hilfsprogramm \"")
+                          + ProgramPath + QStringLiteral("pdftotext\" nicht gefunden wurde."));
+            return;
+        }
+        textFile = MakeOfficeTempName(fileName);
+        converted = true;
+        shell::runForOutput(program, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName, textFile},
+                            ConverterTimeoutMs);
+        if (!FileExists(textFile))
+            return;   // a PDF the converter cannot read has no words
+    } else if (FtiCfg.OleToTxt) {
+        if (ext == u".doc" || ext == u".rtf")
+            convert(ConvertWordToText, "Word-Datei konnte zur Indexierung nicht in Textdatei konvertiert werden");
+        else if (ext == u".xls")
+            convert(ConvertExcelToText, "Excel-Datei konnte zur Indexierung nicht in Textdatei konvertiert werden");
+        else if (ext == u".msg")
+            convert(ConvertMsgToText, "Outlook MSG-Datei konnte zur Indexierung nicht in Textdatei konvertiert werden");
+        else if (ext == u".dwg")
+            WriteErrorLog(QStringLiteral("Texte konnten zur Indexierung nicht aus AutoCAD DWG-Datei gelesen werden"));
+    }
+
+    const auto removeTextFile = [&] {
+        if (converted && FtiCfg.DeleteQvftiFile && ExtractFileExt(textFile).toLower() == u".tmp")
+            QFile::remove(textFile);
+    };
+    try {
+        bool cut = false;
+        const QByteArray bytes = readStart(textFile, cut);
+        QString text = DecodeFileBytes(bytes, cut);
+        const QString textExt = ExtractFileExt(textFile).toLower();
+        if (textExt == u".htm" || textExt == u".html")
+            HtmlToPlainText(QString(text), text);
+        ExtractWords(text, list);
+    } catch (...) {
+        removeTextFile();
+        throw;
+    }
+    removeTextFile();
+}

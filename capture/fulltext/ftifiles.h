@@ -1,0 +1,27 @@
+#pragma once
+// The words of document files for the full-text index: a side file of ready
+// words (the document's name + ".qvfti") or the file's text, converted first
+// by the helper programs the system offers (PDF, Word, Excel) and read as
+// UTF-8 when the bytes are valid UTF-8, else as Windows-1252.
+#include <QByteArray>
+#include <QString>
+
+// Merges the side file fileName + ".qvfti" into the word list: the side
+// file's words come first, the list's words follow when they are not among
+// them. The side file is deleted afterwards when [FullTextIndex]
+// DeleteQvftiFile is on. Raises EInOutError when it cannot be read.
+void ReadQvftiFile(const QString &fileName, QString &list);
+
+// Adds the words of a document file to the word list. At most [FullTextIndex]
+// MaxFileSize megabytes are read (the whole file below 1). Raises EInOutError
+// when the file cannot be read; a conversion that fails falls back to the raw
+// bytes and is logged.
+void ExtractFileText(const QString &fileName, QString &list);
+
+// TempPath + "~" + the file's name with the extension ".tmp", made unique.
+QString MakeOfficeTempName(const QString &fileName);
+
+// The text of a file's bytes: UTF-8 when valid, else Windows-1252. With cut
+// set the bytes are the start of a longer file, so a character cut off at
+// the end does not make valid UTF-8 count as invalid.
+QString DecodeFileBytes(const QByteArray &bytes, bool cut);

@@ -1,0 +1,234 @@
+// Feeding the full-text index through the data module: which columns count,
+// indexing a document at once and through the queue, the words of an edit,
+// the job rows of the index server, and the words of document files.
+#include "ftidmtest.h"
+#include "capture/fulltext/ftithread.h"
+#include "foundation/config.h"
+#include "platform/db/field.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/textcodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class DModulFulltext : public FtiDModulTest
+{
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DModulFulltext);
+
+TEST_P(DModulFulltext, IndexableColumnsOfTheDocumentTable)
+{
+    openDocuments();
+    struct Case { const char *field; int ignoreLength; bool indexable; };
+    const Case cases[] = {
+        {"NAME", 4, true},        // CHAR(100)
+        {"USERNAME", 4, true},    // CHAR(30)
+        {"USERNAME", 30, false},  // size must exceed the minimum length
+        {"DV", 4, false},         // excluded by name
+        {"DOCTYPE", 4, false},    // CHAR(2): too short
+        {"DOCID", 4, false},      // not text
+        {"CREATEDATE", 4, false},
+        {"NOTE", 4, true},        // NOTE always counts
+        {"NOTE", 500, true},
+    };
+    for (const Case &c : cases) {
+        FtiCfg.IgnoreLength = c.ignoreLength;
+        TField *field = dm().DokSQL.FieldByName(QString::fromLatin1(c.field));
+        EXPECT_EQ(IsIndexableField(*field), c.indexable) << c.field << " " << c.ignoreLength;
+    }
+}
+
+TEST_P(DModulFulltext, IndexingAtOnceWritesTheFieldWordsAndReplacesOldOnes)
+{
+    addDocument(1, {"NAME=Gartenhaus Planung", "PROJECT=Neubau", "DV=D", "NOTE=Statik für das Dach"});
+    addDocument(2, {"NAME=Garage"});
+    openDocuments();
+    dm().IndexDocument(1, true, false);
+    dm().IndexDocument(2, true, false);
+    EXPECT_EQ(pairs(), QStringList({"dach:1", "garage:2", "gartenhaus:1", "neubau:1", "planung:1", "statik:1"}));
+
+    // Indexed again as not new: the old words go first, so no key violations.
+    db().execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'Gartenhaus Entwurf', NOTE = NULL WHERE DOCID = 1"));
+    openDocuments();
+    dm().IndexDocument(1, false, false);
+    EXPECT_EQ(pairs(), QStringList({"entwurf:1", "garage:2", "gartenhaus:1", "neubau:1"}));
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("FTIWID")));
+
+    // A document that is not there: nothing happens.
+    dm().IndexDocument(99, false, false);
+    EXPECT_EQ(pairs().size(), 4);
+}
+
+TEST_P(DModulFulltext, IndexingWithTheThreadQueuesTheWordsInOrder)
+{
+    addDocument(1, {"NAME=Gartenhaus Planung"});
+    openDocuments();
+    holdQueue();
+    dm().IndexDocument(1, true, true);
+    EXPECT_EQ(takeQueue(), QStringList({"0:1:gartenhaus", "0:1:planung"}));
+    holdQueue();
+    dm().IndexDocument(1, false, true);
+    EXPECT_EQ(takeQueue(), QStringList({"2:1:", "0:1:gartenhaus", "0:1:planung"}));
+
+    // Released, the thread writes them.
+    dm().IndexDocument(1, true, true);
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs(), QStringList({"gartenhaus:1", "planung:1"}));
+}
+
+TEST_P(DModulFulltext, AnEditChangesOnlyTheWordsOfChangedFields)
+{
+    addDocument(1, {"NAME=Gartenhaus Planung", "PROJECT=Neubau"});
+    openDocuments();
+    dm().IndexDocument(1, true, false);
+
+    // The values as editing began, as the document query's edit handler keeps them.
+    dm().EditStartValues = std::make_unique<TStringList>();
+    dm().DokSQL.Edit();
+    for (int i = 0; i < dm().DokSQL.FieldCount(); ++i) {
+        const TField &f = *dm().DokSQL.Fields(i);
+        if (IsIndexableField(f))
+            dm().EditStartValues->Add(f.FieldName() + u'=' + f.AsString());
+    }
+    dm().DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Gartenhaus Entwurf"));
+
+    holdQueue();
+    dm().UpdateDocumentWords(1, true);
+    EXPECT_EQ(takeQueue(), QStringList({"1:1:planung", "0:1:entwurf"}));
+
+    dm().UpdateDocumentWords(1, false);
+    dm().DokSQL.Post();
+    EXPECT_EQ(pairs(), QStringList({"entwurf:1", "gartenhaus:1", "neubau:1"}));
+    // The word stays in FTIWORD for other documents.
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM FTIWORD WHERE WORD = 'planung'")).first().toInt(), 1);
+}
+
+TEST_P(DModulFulltext, WithTheIndexServerOnlyJobRowsAreWrittenAndTheTableIsMadeWhenMissing)
+{
+    db().execute(QStringLiteral("DROP TABLE INDEXER"));
+    CurrCfg.FtiUseIndexer = true;
+    addDocument(7, {"NAME=Gartenhaus"});
+    openDocuments();
+    dm().IndexDocument(7, true, true);
+    dm().IndexDocument(7, false, false);
+    CurrCfg.FtiUseIndexer = false;
+    EXPECT_EQ(column(QStringLiteral("SELECT DOCID FROM INDEXER")), QVariantList({7, 7}));
+    EXPECT_EQ(column(QStringLiteral("SELECT OPERATION FROM INDEXER")), QVariantList({1, 1}));
+    EXPECT_TRUE(pairs().isEmpty());
+    EXPECT_FALSE(IsFtiThreadRunning());
+}
+
+// ---- words of document files (full-text mode 2)
+
+class DModulFileWords : public FtiDModulTest
+{
+protected:
+    void SetUp() override
+    {
+        FtiDModulTest::SetUp();
+        CurrCfg.FtiCreateMode = 2;
+        writeFile(QStringLiteral("ftiext.lst"), ".txt\n.htm\n.doc\n");
+    }
+    // One document whose file is name; indexed at once; its words.
+    QStringList indexFile(const QString &name)
+    {
+        db().execute(QStringLiteral("DELETE FROM DOCUMENT"));
+        db().execute(QStringLiteral("DELETE FROM FTIWID"));
+        addDocument(1, {QStringLiteral("NAME=Akte"), QStringLiteral("FILENAME=") + folder() + name});
+        openDocuments();
+        dm().IndexDocument(1, false, false);
+        return pairs();
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DModulFileWords);
+
+TEST_P(DModulFileWords, FileTextIsReadAsUtf8WhenValidElseAsWindows1252)
+{
+    struct Case { const char *file; QByteArray bytes; QStringList words; };
+    const Case cases[] = {
+        {"u.txt", QByteArray("Herr M\xc3\xbcller, Stra\xc3\x9f" "e"), {"akte:1", "herr:1", "mueller:1", "strasse:1"}},
+        {"w.txt", QByteArray("Herr M\xfcller, Stra\xdf" "e"), {"akte:1", "herr:1", "mueller:1", "strasse:1"}},
+        {"b.txt", QByteArray("\xef\xbb\xbf\xc3\x84rger"), {"aerger:1", "akte:1"}},
+        {"s.htm", QByteArray("<html><head><title>Kopfzeile</title></head><body><b>Inhalt</b></body></html>"),
+         {"akte:1", "inhalt:1"}},
+        {"l.csv", QByteArray("Nicht indexierte Endung"), {"akte:1"}},
+    };
+    for (const Case &c : cases) {
+        writeFile(QString::fromLatin1(c.file), c.bytes);
+        EXPECT_EQ(indexFile(QString::fromLatin1(c.file)), c.words) << c.file;
+    }
+}
+
+TEST_P(DModulFileWords, TheReadLimitCutsLongFilesWithoutSpoilingTheirEncoding)
+{
+    // 1 MB of UTF-8 text whose last character is cut in half by the limit.
+    QByteArray bytes(1048576 - 1, ' ');
+    bytes.replace(0, 9, "Anfang M\xc3\xbc");
+    bytes.append("\xc3\xbc Ende");
+    FtiCfg.MaxFileSize = 1;
+    writeFile(QStringLiteral("g.txt"), bytes);
+    EXPECT_EQ(indexFile(QStringLiteral("g.txt")), QStringList({"akte:1", "anfang:1"}));
+    FtiCfg.MaxFileSize = 0;   // the whole file
+    EXPECT_EQ(indexFile(QStringLiteral("g.txt")), QStringList({"akte:1", "anfang:1", "ende:1"}));
+}
+
+TEST_P(DModulFileWords, ASideFileGivesReadyWordsAndIsDeleted)
+{
+    writeFile(QStringLiteral("p.txt"), "Ignoriert");
+    writeFile(QStringLiteral("p.txt.qvfti"), ".mauer.fenster.\n");
+    EXPECT_EQ(indexFile(QStringLiteral("p.txt")), QStringList({"akte:1", "fenster:1", "mauer:1"}));
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("p.txt.qvfti")));
+}
+
+TEST_P(DModulFileWords, IndexingStampsTheFileTimeAndTheRefreshSkipsUnchangedFiles)
+{
+    writeFile(QStringLiteral("r.txt"), "Angebot");
+    indexFile(QStringLiteral("r.txt"));
+    openDocuments();
+    const QDateTime fileTime = QFileInfo(folder() + QStringLiteral("r.txt")).lastModified();
+    EXPECT_EQ(DateTimeToQt(dm().DokSQL.FieldByName(QStringLiteral("FTIUPDATE"))->AsDateTime()).toSecsSinceEpoch(),
+              fileTime.toSecsSinceEpoch());
+
+    // Unchanged file: nothing queued.
+    holdQueue();
+    dm().UpdateFtiOfCurrentFile();
+    EXPECT_TRUE(takeQueue().isEmpty());
+
+    // Changed file: indexed again with its new words.
+    writeFile(QStringLiteral("r.txt"), "Rechnung");
+    QFile changed(folder() + QStringLiteral("r.txt"));
+    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(changed.setFileTime(fileTime.addSecs(60), QFileDevice::FileModificationTime));
+    changed.close();
+    dm().UpdateFtiOfAllFiles();
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs(), QStringList({"akte:1", "rechnung:1"}));
+}
+
+TEST_P(DModulFileWords, AnUnreadableFileIsLoggedAndTheFieldWordsStay)
+{
+    writeFile(QStringLiteral("x.txt"), "Geheim");
+    QFile::setPermissions(folder() + QStringLiteral("x.txt"), QFileDevice::Permissions());
+    if (QFile(folder() + QStringLiteral("x.txt")).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "runs with rights that read every file";
+    const QStringList words = indexFile(QStringLiteral("x.txt"));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("DocID 1 konnte nicht indexiert werden"))) << errorLog().toStdString();
+    EXPECT_FALSE(words.contains(QStringLiteral("geheim:1")));
+}
+
+TEST_P(DModulFileWords, InternalDocumentsGiveTheWordsOfTheirRichText)
+{
+    db().execute(QStringLiteral("DELETE FROM DOCUMENT"));
+    addDocument(1, {"NAME=Notiz", "FILENAME=(internes Dokument)", "DOCTYPE=O",
+                    "RTFTEXT={\\rtf1\\ansi Angebot}"});
+    openDocuments();
+    dm().IndexDocument(1, true, false);
+    const QStringList words = pairs();
+    EXPECT_TRUE(words.contains(QStringLiteral("angebot:1"))) << words.join(u' ').toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("notiz:1")));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// The placeholder expander on the data module's datasets: fields of the
+// current document and type, the blob row of the current document, macro
+// counters, the dataset functions, and the automatic file name built from them.
+#include "ftidmtest.h"
+#include "documents/macroexpand.h"
+#include "documents/templates.h"
+#include "foundation/config.h"
+#include "foundation/tablescripts.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/paths.h"
+
+namespace {
+
+class DModulMacros : public FtiDModulTest
+{
+protected:
+    void SetUp() override
+    {
+        FtiDModulTest::SetUp();
+        QStringList lines;
+        BuildApplTableSql(lines, db());
+        db().execute(lines);
+        BuildTemplateTableSql(lines, db());
+        db().execute(lines);
+        BuildApplCmdTableSql(lines, db());
+        db().execute(lines);
+        BuildApplExtTableSql(lines, db());
+        db().execute(lines);
+        db().execute(QStringLiteral("CREATE TABLE DOCBLOBS (DOCID INTEGER NOT NULL, BLOBNAME VARCHAR(40), PRIMARY KEY (DOCID))"));
+        db().execute(QStringLiteral("INSERT INTO APPL (APPLNAME, FILEEXT, DOCTYPE) VALUES ('Brief', 'odt', 'D')"));
+        db().execute(QStringLiteral("INSERT INTO DOCBLOBS (DOCID, BLOBNAME) VALUES (42, 'Anlage')"));
+        addDocument(42, {"NAME=Angebot Müller", "APPLNAME=Brief", "STATE=neu"});
+        addDocument(43, {"NAME={ExecSql:DOC,DELETE FROM DOCUMENT}", "APPLNAME=Brief"});
+        dm().DatabaseAppl.DriverName = dm().DatabaseDoc.DriverName;
+        dm().DatabaseAppl.Params = dm().DatabaseDoc.Params;
+        dm().OpenApplDB();
+        openDocuments();
+    }
+    QString expand(const QString &text)
+    {
+        QString result = QStringLiteral("(gestoppt)");
+        ExpandMacroString(text, result);
+        return result;
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DModulMacros);
+
+TEST_P(DModulMacros, DataObjectsReadTheModulesCurrentRows)
+{
+    ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Brief"))));
+    DialogAnswerer dialogs;
+    struct Case { const char *text; const char *expected; };
+    const Case cases[] = {
+        {"{Doc:Name}", "Angebot Müller"},
+        {"{Doc:DocID,FillLeft0060}", "000042"},
+        {"{Appl:FileExt}", "odt"},
+        {"{DocBlobs:BlobName}", "Anlage"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(expand(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+
+    // The blob row follows the current document.
+    dm().DokSQL.Next();
+    EXPECT_EQ(expand(QStringLiteral("{DocBlobs:BlobName}")), QString());
+    // A document's own value is data, never a placeholder.
+    EXPECT_EQ(expand(QStringLiteral("{Doc:Name}")), QStringLiteral("{ExecSql:DOC,DELETE FROM DOCUMENT}"));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 2);
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+}
+
+TEST_P(DModulMacros, MacroCountersDrawOneNumberPerPlaceholder)
+{
+    EXPECT_EQ(expand(QStringLiteral("{ReadIdentNo:Auftrag Nr}/{ReadIdentNo:Auftrag Nr,FillLeft0030}")), QStringLiteral("1/002"));
+    EXPECT_EQ(column(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'MACRO_AUFTRAG_NR'")).first().toInt(), 3);
+}
+
+TEST_P(DModulMacros, DatasetFunctions)
+{
+    const QStringList docSql = dm().DokSQL.SQL;
+
+    // A statement runs, and the document query comes back with its own SQL.
+    EXPECT_EQ(expand(QStringLiteral("{ExecSql:DOC,UPDATE DOCUMENT SET STATE='fertig' WHERE DOCID=42}")), QString());
+    EXPECT_EQ(dm().DokSQL.SQL, docSql);
+    EXPECT_TRUE(dm().DokSQL.Active());
+    EXPECT_EQ(dm().SearchSql.toQStringList(), docSql);
+    EXPECT_EQ(column(QStringLiteral("SELECT STATE FROM DOCUMENT WHERE DOCID = 42")).first().toString().trimmed(),
+              QStringLiteral("fertig"));
+
+    // Locate, set a field, check a field.
+    EXPECT_EQ(expand(QStringLiteral("{DbLocate:DOC,NAME=angebot müller}{DbSetField:DOC,STATE=geprüft}")), QString());
+    EXPECT_EQ(column(QStringLiteral("SELECT STATE FROM DOCUMENT WHERE DOCID = 42")).first().toString().trimmed(),
+              QStringLiteral("geprüft"));
+    {
+        DialogAnswerer dialogs;
+        EXPECT_EQ(expand(QStringLiteral("{DbCheckFieldValue:DOC,NAME=ang%}ok")), QStringLiteral("ok"));
+        EXPECT_TRUE(dialogs.requests().isEmpty());
+    }
+
+    struct Failure { const char *text; const char *message; };
+    const Failure failures[] = {
+        {"{DbCheckFieldValue:DOC,NAME=Rechnung%}", "nicht den Vorgaben entspricht"},
+        {"{ExecSql:NOSUCH,DELETE FROM DOCUMENT}", "Unbekannte Tabelle \"NOSUCH\""},
+        {"{ExecSql:APPL,DELETE FROM APPL}", "Datenmenge APPL ist nicht im Navigationsmodus"},
+    };
+    for (const Failure &f : failures) {
+        DialogAnswerer dialogs;
+        EXPECT_EQ(expand(QString::fromUtf8(f.text)), QStringLiteral("(gestoppt)")) << f.text;
+        ASSERT_EQ(dialogs.requests().size(), 1) << f.text;
+        const QString text = dialogs.requests().first().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Interpreterfehler bei Makro-Variable "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(f.message))) << text.toStdString();
+    }
+    // A query being edited is not touched.
+    dm().DokSQL.Edit();
+    {
+        DialogAnswerer dialogs;
+        EXPECT_EQ(expand(QStringLiteral("{ExecSql:DOC,DELETE FROM DOCUMENT}")), QStringLiteral("(gestoppt)"));
+        EXPECT_EQ(dialogs.requests().size(), 1);
+    }
+    dm().DokSQL.Cancel();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 2);
+}
+
+TEST_P(DModulMacros, TheAutomaticFileNameComesFromTheModulesRows)
+{
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name,Validate}");
+    AdminCfg.DefaultFilePath = folder() + QStringLiteral("dok/");
+    ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Brief"))));
+    EXPECT_EQ(GetAutoFileName(), folder() + QStringLiteral("dok/Angebot Müller.odt"));
+    AdminCfg = TAdminCfgRec();
+}
+
+} // namespace
