@@ -265,6 +265,8 @@ TEST(TreeListStream, OwnerFormAndFontChanges)
     EXPECT_EQ(tree->OwnerFormName(), QStringLiteral("FormMain"));
     tree->setParent(nullptr);   // no parent: the name is kept
     EXPECT_EQ(tree->OwnerFormName(), QStringLiteral("FormMain"));
+    TCustomuxTreeListControl onPanel(&panel);   // a parent from the start
+    EXPECT_EQ(onPanel.OwnerFormName(), QStringLiteral("FormMain"));
 
     // A font change reaches the columns without a font of their own and the
     // metrics.
@@ -277,4 +279,27 @@ TEST(TreeListStream, OwnerFormAndFontChanges)
     EXPECT_EQ(own->Font().pointSize(), 9);
     EXPECT_GT(tree->TextHeight(), textHeight);
     delete tree;
+}
+
+TEST(TreeListStream, AssignColumnsCopiesClassesAndNames)
+{
+    QWidget form;
+    TCustomuxTreeListControl source, target;
+    source.ControlName = QStringLiteral("Quelle");
+    source.CreateColumn()->SetCaption(QStringLiteral("Name"));
+    auto *mask = source.CreateColumnOf<TuxTreeListMaskColumn>();
+    mask->EditMask = QStringLiteral("0000");
+    mask->SetWidth(60);
+    target.CreateColumn()->SetOwner(&form);
+    target.CreateColumn();
+    target.AssignColumns(source);
+    ASSERT_EQ(target.GetColumnCount(), 2);
+    EXPECT_EQ(captions(target), (QStringList{"Name", QString()}));
+    EXPECT_EQ(target.GetColumn(0)->Name(), QStringLiteral("QuelleColumn1"));
+    auto *copy = dynamic_cast<TuxTreeListMaskColumn *>(target.GetColumn(1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->EditMask, QStringLiteral("0000"));
+    EXPECT_EQ(copy->Width(), 60);
+    EXPECT_EQ(copy->Owner(), &form);   // the owner of the first column before
+    EXPECT_EQ(source.GetColumnCount(), 2);
 }
