@@ -5,10 +5,18 @@
 #include "foundation/config.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
+#include "foundation/apitools.h"
+#include "foundation/dmodul/sidetables.h"
 #include "foundation/globals.h"
+#include "foundation/idcounters.h"
+#include "foundation/tablescripts.h"
+#include "capture/fulltext/ftiwrite.h"
 #include "platform/db/field.h"
+#include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/textcodec.h"
 
 namespace {
 
@@ -22,7 +30,167 @@ void logQuietly(const QString &message)
     }
 }
 
+// Shipped files (the default layout and field descriptions, the sample
+// documents) live in the installation's share folder.
+QString shippedFile(const QString &name)
+{
+    return ShareFolder() + name;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------
+// The document database
+
+void TDModul::CreateDocumentTable(TDatabase &database, const QString &tableName)
+{
+    QStringList sql;
+    if (DokSQL.Active()) {
+        sql << QStringLiteral("CREATE TABLE ") + SqlTableName(tableName, database) << QStringLiteral("(")
+            << QStringLiteral("DOCID ") + SqlFieldType(ftInteger, 0, database) + SqlNotNullSuffix(database) + u',';
+        for (int i = 0; i < DokSQL.FieldCount(); ++i) {
+            const TField &field = *DokSQL.Fields(i);
+            if (field.FieldName().compare(QLatin1String("DOCID"), Qt::CaseInsensitive) == 0)
+                continue;
+            sql << SqlColumnName(database.DriverName, field.FieldName()).toUpper() + u' '
+                       + SqlFieldType(field.DataType(), field.Size(), database) + u',';
+        }
+        sql << QStringLiteral("PRIMARY KEY (DOCID)") << QStringLiteral(")");
+    } else if (const QString script = CommonFilesPath() + QStringLiteral("newdocumenttable.sql"); FileExists(script)) {
+        MessageDlg(QStringLiteral("SQL-Skript für die neue Dokumentdatenbank wird aus \"") + script
+                       + QStringLiteral("\" geladen!"),
+                   mtInformation, TMsgDlgButtons{mbOK}, 0);
+        sql << ReadTextFile(script);
+    } else {
+        BuildDocumentTableSql(sql, database, tableName);
+    }
+    if (TestMode
+        && MessageDlg(QStringLiteral("Dokumenttabelle erzeugen:\n") + sql.join(u'\n'), mtConfirmation,
+                      TMsgDlgButtons{mbOK, mbCancel}, 0)
+               != mrOk)
+        return;
+    TQuery query(&database);
+    query.ParamCheck = false;
+    query.SQL = sql;
+    query.ExecSQL();
+}
+
+bool TDModul::CreateDocumentDatabase(TDatabase &database, const QString &folder)
+{
+    const QString dir = IncludeTrailingPathDelimiter(folder);
+    ForceDirectories(dir);
+    const auto step = [this] {
+        if (OnCreationStep)
+            OnCreationStep();
+    };
+
+    struct Step { const char *table; std::function<void()> create; };
+    const Step steps[] = {
+        {"DOCUMENT", [&] { CreateDocumentTable(database, QStringLiteral("DOCUMENT")); }},
+        {"DOCVERS", [&] { CreateDocVersTable(database); }},
+        {"TODO", [&] { CreateToDoTable(database); }},
+        {"FTIWORD", [&] { CreateFtiTables(database); }},   // FTIWORD, FTIWID and INDEXER
+        {"DOCPRTCL", [&] { CreateDocPrtclTable(database); }},
+        {"DOCBLOBS", [&] { CreateDocBlobsTable(database); }},
+        {"IDENTNO", [&] { CreateIdentTable(database); }},
+    };
+    for (const Step &s : steps) {
+        try {
+            s.create();
+        } catch (const Exception &e) {
+            QString table = QString::fromLatin1(s.table);
+            if (table == QLatin1String("FTIWORD")) {
+                for (const char *t : {"FTIWORD", "FTIWID", "INDEXER"})
+                    if (!database.TableExists(QString::fromLatin1(t))) {
+                        table = QString::fromLatin1(t);
+                        break;
+                    }
+            }
+            ShowErrorMessage(QStringLiteral("Fehler beim Erstellen der Tabelle: ") + table
+                                 + QStringLiteral("\nMeldung:\n\n") + e.message(),
+                             0);
+            return false;
+        }
+        step();
+        if (qstrcmp(s.table, "FTIWORD") == 0) {   // one step per full-text table
+            step();
+            step();
+        }
+    }
+
+    const bool docDbOpen = DokSQL.Active();
+    const auto copy = [](const QString &source, const QString &target) {
+        CopyFileChecked(source, target, 1, true);
+    };
+    // Layout.
+    const QString layout = docDbOpen ? DocumentLayoutPath(false) : QString();
+    if (!layout.isEmpty() && FileExists(layout))
+        copy(layout, dir + QStringLiteral("document.lay"));
+    else if (FileExists(shippedFile(QStringLiteral("default.lay"))))
+        copy(shippedFile(QStringLiteral("default.lay")), dir + QStringLiteral("document.lay"));
+    else
+        logQuietly(QStringLiteral("Keine Layoutdatei für die neue Dokumentdatenbank: ")
+                   + shippedFile(QStringLiteral("default.lay")) + QStringLiteral(" fehlt."));
+    step();
+    // Field descriptions: the open database's, the shipped default, else
+    // built from the new table's columns.
+    const QString fields = docDbOpen ? FieldDescriptionFilePath() : QString();
+    if (!fields.isEmpty() && FileExists(fields)) {
+        copy(fields, dir + QStringLiteral("document.fld"));
+    } else if (FileExists(shippedFile(QStringLiteral("default.fld")))) {
+        copy(shippedFile(QStringLiteral("default.fld")), dir + QStringLiteral("document.fld"));
+    } else {
+        try {
+            TQuery columns(&database);
+            columns.SQL = {QStringLiteral("SELECT * FROM DOCUMENT WHERE DOCID = 0")};
+            columns.Open();
+            TQvDBFields descriptions;
+            descriptions.BuildFromDocumentTable(false, dir + QStringLiteral("document.fld"), columns);
+            descriptions.SaveToFile(dir + QStringLiteral("document.fld"));
+        } catch (const Exception &e) {
+            ShowErrorMessage(QStringLiteral("Die Feldbeschreibungsdatei \"") + dir
+                                 + QStringLiteral("document.fld\" konnte nicht erstellt werden:\n") + e.message(),
+                             0);
+        }
+    }
+    step();
+    // Field captions and field defaults of the open database.
+    for (const char *name : {"DOCUMENT.ini", "document.fvl"}) {
+        const QString source = docDbOpen ? IncludeTrailingPathDelimiter(GetDocDbPath()) + QLatin1String(name) : QString();
+        if (!source.isEmpty() && FileExists(source))
+            copy(source, dir + QLatin1String(name));
+        step();
+    }
+    return true;
+}
+
+void TDModul::ExportFieldDescriptions()
+{
+    const QString folder = IncludeTrailingPathDelimiter(GetDocDbPath());
+    const auto mayWrite = [](const QString &what, const QString &file) {
+        if (!FileExists(file))
+            return true;
+        return MessageDlg(what + QStringLiteral(" \"") + file + QStringLiteral("\" ist bereits vorhanden.\n")
+                              + QStringLiteral("Soll sie überschrieben werden?\n") + AdminCfg.ErrorMessage,
+                          mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0)
+            == mrYes;
+    };
+    const QString iniFile = folder + QStringLiteral("DOCUMENT.ini");
+    if (!mayWrite(QStringLiteral("Die INI-Datei"), iniFile))
+        return;
+    {
+        TMemIniFile ini(iniFile);
+        for (int i = 0; i < DokSQL.FieldCount(); ++i)
+            ini.WriteString(QStringLiteral("FieldCaptions"), DokSQL.Fields(i)->FieldName(), QString());
+        ini.UpdateFile();
+    }
+    const QString fldFile = folder + QStringLiteral("document.fld");
+    if (!mayWrite(QStringLiteral("Die Feldbeschreibungsdatei"), fldFile))
+        return;
+    TQvDBFields descriptions;
+    descriptions.BuildFromDocumentTable(false, fldFile, DokSQL);
+    descriptions.SaveToFile(fldFile);
+}
 
 // ---------------------------------------------------------------------------
 // TEMPDOC

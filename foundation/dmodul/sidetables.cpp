@@ -1,6 +1,7 @@
 #include "foundation/dmodul/sidetables.h"
 
 #include "foundation/config.h"
+#include "foundation/dmodul/dmshared.h"
 #include "foundation/globals.h"
 #include "foundation/tablescripts.h"
 #include "platform/db/database.h"
@@ -27,6 +28,16 @@ void run(TDatabase &database, const QStringList &lines)
 }
 
 } // namespace
+
+QString SqlColumnName(const QString &driverName, const QString &fieldName)
+{
+    // The engine of the STANDARD driver takes no table name before a column
+    // in a column definition, so every driver gets the bare quoted name.
+    Q_UNUSED(driverName);
+    if (IsSqlReservedWord(fieldName, false))
+        return u'"' + fieldName + u'"';
+    return fieldName;
+}
 
 void CreateDocVersTable(TDatabase &database)
 {

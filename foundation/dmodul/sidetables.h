@@ -9,6 +9,10 @@
 class TDatabase;
 class TQuery;
 
+// A column name as written in a CREATE TABLE statement: an SQL reserved word
+// (IsSqlReservedWord) in double quotes, any other name unchanged.
+QString SqlColumnName(const QString &driverName, const QString &fieldName);
+
 // Each runs the table's CREATE TABLE statement in database; errors are raised.
 void CreateDocVersTable(TDatabase &database);
 void CreateDocPrtclTable(TDatabase &database);

@@ -175,6 +175,9 @@ public:
     // control; a null root stands for the control).
     void GetChildren(const std::function<void(TuxTreeListColumn *)> &proc, const QObject *root) const;
     void SetChildOrder(TuxTreeListColumn *column, int order);
+    // Replaces the columns with copies (same class, name and values) of the
+    // other control's; the copies get the owner of this control's first column.
+    void AssignColumns(const TCustomuxTreeListControl &other);
     QString WriteFormText(const QObject *root = nullptr) const;
     // Replaces the bands, the columns and the band and header properties with
     // those of a form text; the new columns get the given owner. Raises

@@ -143,17 +143,21 @@ bool TCustomuxTreeList::HasFlatList()
 
 void TCustomuxTreeList::fillFlatLists()
 {
+    // The last size is a good guess for the new one.
+    const size_t expected = std::max(m_flatDisplay.size(), m_roots.size());
     m_flatDisplay.clear();
     m_flatIndex.clear();
-    m_flatDisplay.reserve(m_roots.size());
+    m_flatDisplay.reserve(expected);
+    m_flatIndex.reserve(expected);
     walkDisplayed(m_roots, [&](TuxTreeListNode *n) {
         m_flatIndex.emplace_back(n, int(m_flatDisplay.size()));
         m_flatDisplay.push_back(n);
         return true;
     });
-    // Pooled nodes are mostly allocated in tree order, so this sort usually
-    // meets nearly sorted input.
-    std::sort(m_flatIndex.begin(), m_flatIndex.end(), FlatEntryLess());
+    // Pooled nodes are mostly allocated in tree order, so the index is often
+    // sorted already.
+    if (!std::is_sorted(m_flatIndex.begin(), m_flatIndex.end(), FlatEntryLess()))
+        std::sort(m_flatIndex.begin(), m_flatIndex.end(), FlatEntryLess());
     m_flatBuilt = true;
 }
 

@@ -208,6 +208,7 @@ void TCustomuxTreeList::writeScrollBar(int bar, int min, int max, int page, int 
     const ScrollBarInfo now = scrollBarInfo(bar);
     if (now.Min == min && now.Max == max && now.Page == page && now.Pos == pos)
         return;
+    ++m_scrollBarWrites;
     FeedbackHidden hidden(*this);
     TScrollInfo i;
     i.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -244,11 +245,16 @@ void TCustomuxTreeList::UpdateScrollBars()
         return;
     ++m_scrollBarsUpdating;
     try {
-        // Each bar can change the other's page.
-        UpdateVertScrollBar();
-        UpdateHorzScrollBar();
-        UpdateVertScrollBar();
-        UpdateHorzScrollBar();
+        // Each bar can change the other's page: twice, and once more when
+        // the second round still had to write (a resize in between moved the
+        // top row or the left coordinate).
+        for (int round = 0; round < 3; ++round) {
+            m_scrollBarWrites = 0;
+            UpdateVertScrollBar();
+            UpdateHorzScrollBar();
+            if (round > 0 && m_scrollBarWrites == 0)
+                break;
+        }
         DropUnneededScrollBars();
     } catch (...) {
         --m_scrollBarsUpdating;

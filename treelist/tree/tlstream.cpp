@@ -658,6 +658,36 @@ void TCustomuxTreeListControl::SetChildOrder(TuxTreeListColumn *column, int orde
         column->SetIndex(order);
 }
 
+void TCustomuxTreeListControl::AssignColumns(const TCustomuxTreeListControl &other)
+{
+    if (&other == this)
+        return;
+    std::vector<const TuxColumnClassInfo *> classes;
+    for (const TuxTreeListColumn *c : other.m_columns) {
+        const TuxColumnClassInfo *info = FindTreeListColumnClass(*c);
+        if (!info)
+            throw EReadError(QStringLiteral("Klasse %1 nicht gefunden").arg(QString::fromLatin1(typeid(*c).name())));
+        classes.push_back(info);
+    }
+    BeginUpdate();
+    try {
+        QObject *owner = m_columns.empty() ? nullptr : m_columns.front()->Owner();
+        DestroyColumns();
+        for (size_t i = 0; i < other.m_columns.size(); ++i) {
+            const TuxTreeListColumn *source = other.m_columns[i];
+            TuxTreeListColumn *column = classes[i]->Create();
+            column->SetOwner(owner);
+            AddColumn(column);
+            column->Assign(*source);
+            column->SetName(source->Name());
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
 QString TCustomuxTreeListControl::WriteFormText(const QObject *root) const
 {
     TuxFormObject form;

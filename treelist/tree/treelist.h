@@ -573,6 +573,7 @@ private:
     void drawDragFeedback(TCanvas &canvas);
     void updateFeedbackLayer();
     int m_scrollBarsUpdating = 0;
+    int m_scrollBarWrites = 0;
     int m_dragFeedbackHidden = 0;
     bool m_sizingLineShown = false;
     TRect m_sizingLineRect;

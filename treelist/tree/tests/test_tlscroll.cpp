@@ -90,6 +90,28 @@ TEST(TreeListScrollBars, FollowRowsAndWidths)
     EXPECT_EQ(tree.ClientWidth(), 200);
 }
 
+TEST(TreeListScrollBars, AutoWidthScrollsOnlyWhenNoBandCanShrink)
+{
+    TCustomuxTreeListControl tree;
+    tree.resize(200, 100);
+    tree.BeginUpdate();
+    tree.SetOptions(tree.GetOptions().with(aoAutoWidth));
+    tree.SetOptionsEx(tree.GetOptionsEx().without(aoBandHeaderWidth));
+    tree.Bands().Add();
+    for (int b : {0, 1}) {
+        tree.Bands().GetItem(b)->SetWidth(b == 0 ? 150 : 120);
+        tree.Bands().GetItem(b)->SetSizing(false);
+    }
+    tree.EndUpdate();
+    // No sizable band: the minimal widths, wider than the client.
+    EXPECT_TRUE(tree.HorzScrollInfo().Visible);
+    EXPECT_EQ(tree.HorzScrollInfo().Max, 150 + 120 - 1);
+    tree.Bands().GetItem(1)->SetSizing(true);   // shares the client again
+    tree.Bands().GetItem(1)->SetMinWidth(10);
+    EXPECT_FALSE(tree.HorzScrollInfo().Visible);
+    EXPECT_EQ(tree.GetDataWidth(), tree.ClientWidth());
+}
+
 TEST(TreeListScrollBars, ScrollBarsPropertyDecidesWhichMayShow)
 {
     struct Case { TuxScrollStyle style; bool horz, vert; };

@@ -278,3 +278,26 @@ TEST(TreeListStream, OwnerFormAndFontChanges)
     EXPECT_GT(tree->TextHeight(), textHeight);
     delete tree;
 }
+
+TEST(TreeListStream, AssignColumnsCopiesClassesAndNames)
+{
+    QWidget form;
+    TCustomuxTreeListControl source, target;
+    source.ControlName = QStringLiteral("Quelle");
+    source.CreateColumn()->SetCaption(QStringLiteral("Name"));
+    auto *mask = source.CreateColumnOf<TuxTreeListMaskColumn>();
+    mask->EditMask = QStringLiteral("0000");
+    mask->SetWidth(60);
+    target.CreateColumn()->SetOwner(&form);
+    target.CreateColumn();
+    target.AssignColumns(source);
+    ASSERT_EQ(target.GetColumnCount(), 2);
+    EXPECT_EQ(captions(target), (QStringList{"Name", QString()}));
+    EXPECT_EQ(target.GetColumn(0)->Name(), QStringLiteral("QuelleColumn1"));
+    auto *copy = dynamic_cast<TuxTreeListMaskColumn *>(target.GetColumn(1));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->EditMask, QStringLiteral("0000"));
+    EXPECT_EQ(copy->Width(), 60);
+    EXPECT_EQ(copy->Owner(), &form);   // the owner of the first column before
+    EXPECT_EQ(source.GetColumnCount(), 2);
+}
