@@ -13,6 +13,8 @@ TCustomuxTreeListControl::TCustomuxTreeListControl(QWidget *parent)
     m_bands->Add();                 // no tree-list link yet: no notification
     m_bands->SetTreeList(this);
     m_defaultLayout = true;
+    if (parent)
+        m_ownerFormName = parent->window()->objectName();
 }
 
 TCustomuxTreeListControl::~TCustomuxTreeListControl()

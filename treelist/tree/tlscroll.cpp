@@ -75,7 +75,7 @@ void TCustomuxTreeList::SetTopIndex(int index)
     // rows that would scroll in from above).
     int visible = 0, full = 0;
     CalcRowsInHeight(GetAbsoluteNode(std::min(index, count - 1)), GetRowsAreaRect().Height(), visible, full);
-    if (index + full > count)
+    if (index > count - full)
         index = std::max(count - full, 0);
     if (index == oldTop)
         return;

@@ -7,6 +7,7 @@
 #include "platform/widgets/metrics.h"
 
 #include <QCoreApplication>
+#include <climits>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
@@ -425,4 +426,40 @@ TEST(TreeListDragFeedback, DropArrowsAndDragImage)
     tree.CreateColumn()->SetWidth(77);
     tree.GetColumn(1)->SetVisible(false);
     EXPECT_EQ(tree.CreateHeaderDragImage(1).width(), 77);
+}
+
+TEST(TreeListScrolling, PositionsFromCallersAreClamped)
+{
+    TCustomuxTreeListControl tree;
+    fill(tree);
+    tree.Bands().Add()->SetWidth(300);
+    const int lastTop = 50 - tree.FullVisibleRowCount();
+    const int lastLeft = tree.GetScrollableWidth() - tree.GetScrollableAreaWidth();
+    struct Case { int top, left, wantTop, wantLeft; };
+    for (const Case c : {Case{INT_MIN, INT_MIN, 0, 0}, Case{INT_MAX, INT_MAX, lastTop, lastLeft},
+                         Case{-1, -1, 0, 0}, Case{50, 100000, lastTop, lastLeft}}) {
+        tree.SetTopIndex(c.top);
+        tree.SetLeftCoord(c.left);
+        EXPECT_EQ(tree.GetTopIndex(), c.wantTop) << c.top;
+        EXPECT_EQ(tree.LeftCoord(), c.wantLeft) << c.left;
+        EXPECT_EQ(tree.VertScrollInfo().Pos, c.wantTop);
+        EXPECT_EQ(tree.HorzScrollInfo().Pos, c.wantLeft);
+    }
+    for (int pos : {INT_MIN, INT_MAX}) {
+        tree.SendScroll(SB_VERT, SB_THUMBTRACK, pos);
+        tree.SendScroll(SB_HORZ, SB_THUMBPOSITION, pos);
+    }
+    EXPECT_EQ(tree.GetTopIndex(), lastTop);
+    EXPECT_EQ(tree.LeftCoord(), lastLeft);
+    // Bands and columns out of range: nothing scrolls.
+    tree.MakeBandVisible(7);
+    tree.MakeBandVisible(-1);
+    tree.MakeColumnVisible(9);
+    EXPECT_EQ(tree.LeftCoord(), lastLeft);
+    tree.MakeBandVisible(0);
+    EXPECT_EQ(tree.LeftCoord(), 0);
+    tree.MakeColumnVisible(0);
+    EXPECT_EQ(tree.LeftCoord(), 0);
+    tree.MakeBandVisible(1);   // wider than the area: its left edge shows
+    EXPECT_EQ(tree.LeftCoord(), tree.GetBandOffset(1));
 }

@@ -265,6 +265,8 @@ TEST(TreeListStream, OwnerFormAndFontChanges)
     EXPECT_EQ(tree->OwnerFormName(), QStringLiteral("FormMain"));
     tree->setParent(nullptr);   // no parent: the name is kept
     EXPECT_EQ(tree->OwnerFormName(), QStringLiteral("FormMain"));
+    TCustomuxTreeListControl onPanel(&panel);   // a parent from the start
+    EXPECT_EQ(onPanel.OwnerFormName(), QStringLiteral("FormMain"));
 
     // A font change reaches the columns without a font of their own and the
     // metrics.
