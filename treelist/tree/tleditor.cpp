@@ -167,6 +167,27 @@ void TCustomuxTreeList::HideEditor(bool giveFocus)
     finish();
 }
 
+void TCustomuxTreeList::DropEditor()
+{
+    TuxInplaceEdit *editor = m_inplaceEditor;
+    if (State() == tsEditing)
+        SetState(tsNormal);
+    m_boundNode = nullptr;
+    m_boundColumn = -1;
+    if (!editor || m_hidingEditor)
+        return;
+    m_hidingEditor = true;
+    editor->OnChange = nullptr;
+    editor->OnValidate = nullptr;
+    editor->BeginValidationLock();
+    if (editor->IsFocused() && !m_destroying && isVisible())
+        SetFocus();
+    editor->Hide();
+    editor->SetModified(false);
+    editor->EndValidationLock();
+    m_hidingEditor = false;
+}
+
 // ---- editors --------------------------------------------------------------------------------
 
 TuxInplaceEdit *TCustomuxTreeList::CreateInplaceEditor(int)

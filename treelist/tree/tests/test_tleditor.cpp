@@ -202,3 +202,29 @@ TEST(TreeListEditor, EditingIsRefusedWhereTheColumnsOrOptionsSaySo)
     w.tree->EndUpdate();
     EXPECT_EQ(w.rows[0]->GetString(1), QStringLiteral("5"));
 }
+
+TEST(TreeListEditor, DeletingTheEditedNodeOrColumnDropsTheEditor)
+{
+    ErrorRecorder errors;
+    EditWindow w;
+    int edited = 0;
+    w.tree->OnEdited = [&](TCustomuxTreeList &, TuxTreeListNode *) { ++edited; };
+    ASSERT_TRUE(w.tree->ShowEditor());
+    typeText(QStringLiteral("77"));
+    delete w.rows[0];
+    EXPECT_EQ(w.tree->State(), tsNormal);
+    EXPECT_FALSE(w.editor()->IsVisible());
+    EXPECT_EQ(edited, 0) << "nothing is stored into a node that is going away";
+    EXPECT_EQ(w.rows[1]->GetString(1), QStringLiteral("2"));
+
+    w.tree->SetFocusedNodeColumn(w.rows[1], 1, true);
+    ASSERT_TRUE(w.tree->ShowEditor());
+    typeText(QStringLiteral("8"));
+    delete w.value;
+    EXPECT_EQ(w.tree->State(), tsNormal);
+    EXPECT_FALSE(w.editor()->IsVisible());
+    typeKey(Qt::Key_Down, QString(), Qt::NoModifier, w.tree);
+    EXPECT_EQ(w.tree->FocusedNode(), w.rows[2]);
+    EXPECT_EQ(edited, 0);
+    EXPECT_TRUE(errors.messages().isEmpty());
+}
