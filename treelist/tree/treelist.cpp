@@ -4,12 +4,13 @@
 #include <algorithm>
 
 TCustomuxTreeList::TCustomuxTreeList(QWidget *parent)
-    : TCustomControl(parent)
+    : TCustomuxContainer(parent)
 {
     resize(250, 150);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_previewFont.SetColor(clBlue);
+    SetColor(clWindow);
 }
 
 TCustomuxTreeList::~TCustomuxTreeList()
@@ -387,6 +388,8 @@ void TCustomuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prev
 {
     if (OnDeletion)
         OnDeletion(*this, node);
+    if (node == m_boundNode)
+        DropEditor();
     if (m_clearingAll)
         return;
     if (IsNodeSelected(node))
