@@ -259,3 +259,19 @@ TEST(TreeListEditor, LeavingTheEditorForAnotherControlEndsEditing)
     EXPECT_EQ(w.rows[0]->GetString(1), QStringLiteral("5"));
     EXPECT_EQ(errors.messages().size(), 1);
 }
+
+TEST(TreeListEditor, DestroyingTheTreeWhileEditingStoresNothingAndRaisesNothing)
+{
+    ErrorRecorder errors;
+    int edited = 0;
+    {
+        EditWindow w;
+        w.tree->OnEdited = [&](TCustomuxTreeList &, TuxTreeListNode *) { ++edited; };
+        w.value->OnValidate = [](TuxTreeListColumn &, QString &, bool &accept) { accept = false; };
+        ASSERT_TRUE(w.tree->ShowEditor());
+        typeText(QStringLiteral("3"));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(edited, 0);
+    EXPECT_TRUE(errors.messages().isEmpty());
+}
