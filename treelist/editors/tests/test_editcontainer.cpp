@@ -63,6 +63,31 @@ TEST(EditContainer, WheelScrollsByLinesAndLoadFlagBrackets)
     EXPECT_EQ(host.GetDefaultPopupBorder(), pbFrame3D);
 }
 
+TEST(EditContainer, ScrollBarStyleChangeKeepsTheData)
+{
+    TestEditWindow w;
+    auto *edit = new TuxInplaceTextEdit(w.host);
+    edit->SetEditValue(Variant(QStringLiteral("Wert")));
+    edit->ShowAt(TRect(10, 10, 110, 30));
+    TScrollInfo info;
+    info.nMax = 99;
+    info.nPage = 10;
+    info.nPos = 40;
+    w.host->SetScrollInfo(SB_VERT, info);
+    w.host->ShowScrollBar(SB_VERT, true);
+    for (TScrollBarStyle style : {ssFlat, ssHotTrack, ssRegular}) {
+        w.host->SetScrollBarStyle(style);
+        EXPECT_EQ(w.host->ScrollBarStyle(), style);
+        TScrollInfo now;
+        ASSERT_TRUE(w.host->GetScrollInfo(SB_VERT, now));
+        EXPECT_EQ(now.nMax, 99) << int(style);
+        EXPECT_EQ(now.nPos, 40) << int(style);
+        EXPECT_TRUE(w.host->ScrollBarVisible(SB_VERT));
+        EXPECT_EQ(edit->WindowText(), QStringLiteral("Wert")) << "the hosted editor is kept";
+        EXPECT_TRUE(edit->IsVisible());
+    }
+}
+
 TEST(PopupControl, FrameAndShadowGeometry)
 {
     struct Case

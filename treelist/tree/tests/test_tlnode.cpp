@@ -31,6 +31,9 @@ TEST(TreeListNode, StructureQueries)
     EXPECT_FALSE(t.a->HasAsParent(t.a));
     EXPECT_FALSE(t.a11->IsVisible());
     EXPECT_EQ(t.a11->GetAbsoluteIndex(), -1);
+    EXPECT_EQ(t.tree.GetNodeRect(t.a11), TRect(-1, -1, -1, -1)) << "inside a collapsed parent: no rectangle";
+    EXPECT_EQ(t.tree.GetCellRect(t.a11, 0), TRect(-1, -1, -1, -1));
+    EXPECT_NE(t.tree.GetNodeRect(t.a), TRect(-1, -1, -1, -1));
     EXPECT_TRUE(t.a->HasChildren());
     EXPECT_FALSE(t.c->HasChildren());
 }
