@@ -143,4 +143,28 @@ TEST(PopupControl, ClosingGivesTheFocusBackAndTellsTheEditorLater)
     EXPECT_EQ(closed, 1);
 }
 
+TEST(PopupControl, ClosingWhileTheApplicationIsInactiveLeavesTheFocus)
+{
+    TestEditWindow w;
+    auto *edit = new TuxInplaceTextEdit(w.host);
+    edit->ShowAt(TRect(10, 10, 110, 30));
+    TuxInplacePopupControl popup(edit);
+    popup.ShowPopup(TPoint(50, 50));
+    w.other->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.other->hasFocus());
+
+    QApplication::setActiveWindow(nullptr);   // the user went to another program
+    QApplication::processEvents();
+    popup.ClosePopup();
+    QApplication::processEvents();
+    EXPECT_FALSE(popup.IsPopupVisible());
+    EXPECT_EQ(w.window.focusWidget(), w.other) << "the window's focus did not move to the editor";
+
+    QApplication::setActiveWindow(&w.window);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.other->hasFocus());
+    EXPECT_FALSE(edit->IsFocused());
+}
+
 } // namespace
