@@ -85,6 +85,35 @@ TEST(TextEdit, RejectedValueKeepsTheEditorOpen)
     EXPECT_EQ(f.w.host->keys.back(), Word(VK_DOWN));
 }
 
+TEST(TextEdit, RefusedCharactersBeepButReadOnlyOnesAreSilent)
+{
+    struct Case
+    {
+        const char *what;
+        bool validChars;
+        bool canModify;
+        QString text;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"accepted", true, true, QStringLiteral("abcx"), 0},
+        {"a character the host refuses", false, true, QStringLiteral("abc"), 1},
+        {"a host that may not be modified", true, false, QStringLiteral("abc"), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogAnswerer dialogs;
+        TextFixture f(Variant(QStringLiteral("abc")));
+        f.w.host->validChars = c.validChars;
+        f.w.host->canModify = c.canModify;
+        typeKey(Qt::Key_End);
+        typeText(QStringLiteral("x"));
+        EXPECT_EQ(f.edit->WindowText(), c.text);
+        EXPECT_EQ(dialogs.beeps(), c.beeps);
+        EXPECT_EQ(f.edit->Modified(), c.text != QStringLiteral("abc"));
+    }
+}
+
 TEST(TextEdit, CharCaseConvertsWithoutTouchingModified)
 {
     TextFixture f(Variant(QStringLiteral("abc")));
