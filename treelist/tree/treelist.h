@@ -660,14 +660,16 @@ public:
     bool CanEditModify() override { return true; }
     bool IsEditValidChar(QChar) override { return true; }
     std::unique_ptr<TuxEditStyle> CreateEditStyle(TuxInplaceEdit *edit) override;
-    TColor GetEditColor() override { return Color(); }
+    // The focused column's colour, then OnGetEditColor may change it.
+    TColor GetEditColor() override;
+    std::function<void(TCustomuxTreeList &, TColor &)> OnGetEditColor;
     bool IsFocusRectHidden() override { return GetOptions().contains(aoHideFocusRect); }
     bool IgnoreEditorKeys() override;
     bool IsImmediateEditor() override { return GetOptions().contains(aoImmediateEditor); }
     bool IsButtonAlwaysShown() override { return GetOptionsEx().contains(aoShowButtonAlways); }
     bool IsTabNavigation() override;
     void MoveEditorFocus(bool backward) override;
-    void EditorFocusChanged() override { update(); }
+    void EditorFocusChanged() override;
     TuxPopupBorder GetDefaultPopupBorder() override { return m_lookAndFeel == lfStandard ? pbFrame3D : pbSingle; }
 
     // ---- text lines ----
