@@ -10,6 +10,7 @@ TCustomuxTreeList::TCustomuxTreeList(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_previewFont.SetColor(clBlue);
+    applyWindowFrame();
 }
 
 TCustomuxTreeList::~TCustomuxTreeList()

@@ -230,7 +230,7 @@ public:
     void SetPaintStyle(TuxTreeListPaintStyle v);
     void SetLookAndFeel(TuxLookAndFeel v);
     void SetScrollBars(TuxScrollStyle v);
-    void SetBorderStyle(TuxBorderStyle v) { m_borderStyle = v; }
+    void SetBorderStyle(TuxBorderStyle v);
     void SetTreeLineStyle(TuxTreeLineStyle v) { m_treeLineStyle = v; update(); }
     const TFont &BandFont() const { return m_bandFont; }
     const TFont &HeaderFont() const { return m_headerFont; }
@@ -407,6 +407,11 @@ public:
     ScrollBarInfo HorzScrollInfo() const { return scrollBarInfo(SB_HORZ); }
     ScrollBarInfo VertScrollInfo() const { return scrollBarInfo(SB_VERT); }
 
+    // ---- window frame (tlwindow.cpp) ----
+    // Width of the border on every side: 2 for the sunken client edge of the
+    // standard look, 1 for the flat looks, 0 without a border.
+    int GetBorderWidth() const;
+
     // ---- drag feedback: sizing line, drag arrows, drag image (tldragdraw.cpp) ----
     // Drawn on an overlay above the control instead of XOR on the screen. Every
     // scroll, paint and scroll-bar change is wrapped in HideDragFeedback /
@@ -481,6 +486,7 @@ protected:
     void Resize() override;
     void Paint() override;
     void FontChanged() override;
+    void NCPaint(TCanvas &canvas) override;
     void WMHScroll(int code, int pos) override;
     void WMVScroll(int code, int pos) override;
     void PrepareForDestroy();
@@ -570,6 +576,7 @@ private:
     ScrollBarInfo scrollBarInfo(int bar) const;
     void writeScrollBar(int bar, int min, int max, int page, int pos);
     void applyScrollBarStyle();
+    void applyWindowFrame();
     void drawDragFeedback(TCanvas &canvas);
     void updateFeedbackLayer();
     int m_scrollBarsUpdating = 0;
