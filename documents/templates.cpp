@@ -5,6 +5,7 @@
 #include "foundation/config.h"
 #include "foundation/globals.h"
 #include "foundation/qvfileutil.h"
+#include "foundation/regtool.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/msgdlg.h"
@@ -77,8 +78,21 @@ QString GetTemplateFile()
     else if (kind.compare(QStringLiteral("FileName"), Qt::CaseInsensitive) == 0)
         result = fieldOf(QStringLiteral("appl"), QStringLiteral("SHELLNEWDATA"));
     if (!result.isEmpty() && result != NullFileTemplate && !FileExists(result)) {
-        ShowErrorMessage(QStringLiteral("Die Vorlage-Datei: ") + result + QStringLiteral(" konnte nicht kopiert werden."));
-        return QString();
+        // The type's template is gone: the desktop's "New" entry of the
+        // extension stands in for it.
+        QString shellKind, shellValue;
+        const QString ext = fieldOf(QStringLiteral("appl"), QStringLiteral("FILEEXT")).trimmed();
+        if (ext.isEmpty() || !GetShellNewEntry(u'.' + ext, shellKind, shellValue)) {
+            ShowErrorMessage(QStringLiteral("Die Vorlage-Datei: ") + result + QStringLiteral(" konnte nicht kopiert werden."));
+            return QString();
+        }
+        WriteErrorLog(QStringLiteral("Vorlagedatei ") + result + QStringLiteral(" nicht gefunden. Dokumenttyp ") + applName
+                      + QStringLiteral(". Standard-Vorlage aus Registry gelesen: ") + shellKind + QStringLiteral(", ")
+                      + shellValue);
+        if (shellKind.compare(NullFileTemplate, Qt::CaseInsensitive) == 0)
+            result = NullFileTemplate;
+        else if (shellKind.compare(QStringLiteral("FileName"), Qt::CaseInsensitive) == 0)
+            result = shellValue;
     }
     return result;
 }

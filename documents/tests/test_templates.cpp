@@ -105,6 +105,42 @@ TEST_F(TemplatesTest, TemplateLookup)
     }
 }
 
+// A type template that is gone gives way to the desktop's "New" entry of the
+// extension (a file in the templates folder); without one the template is
+// empty after the error dialog.
+TEST_F(TemplatesTest, MissingTypeTemplateFallsBackToTheDesktopNewEntry)
+{
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString templates = folder() + QStringLiteral("Vorlagen/");
+    writeFile(templates + QStringLiteral("Leer.doc"), "Desktop-Vorlage");
+    writeFile(folder() + QStringLiteral("config/user-dirs.dirs"),
+              QStringLiteral("XDG_TEMPLATES_DIR=\"%1\"\n").arg(templates).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (folder() + QStringLiteral("config")).toUtf8());
+    struct Case { const char *fileExt; QString expected; int messages; bool logged; };
+    const Case cases[] = {
+        {"doc", templates + QStringLiteral("Leer.doc"), 0, true},
+        {"odt", QString(), 1, false},   // no "New" entry for this extension
+    };
+    for (const Case &c : cases) {
+        QFile::remove(folder() + QStringLiteral("Error.log"));
+        setRows(QStringLiteral("1, 'x', '', '', '[automatisch]'"),
+                QStringLiteral("'Word', '', '") + QLatin1String(c.fileExt) + QStringLiteral("', 'FileName', '/nicht/da.dot'"));
+        DialogAnswerer dialogs({mrOk});
+        EXPECT_EQ(GetTemplateFile(), c.expected) << c.fileExt;
+        EXPECT_EQ(dialogs.requests().size(), c.messages) << c.fileExt;
+        if (c.messages)
+            EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Die Vorlage-Datei: /nicht/da.dot konnte nicht kopiert werden.")));
+        QFile log(folder() + QStringLiteral("Error.log"));
+        const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_EQ(logText.contains(QStringLiteral("Vorlagedatei /nicht/da.dot nicht gefunden. Dokumenttyp Word. "
+                                                  "Standard-Vorlage aus Registry gelesen: FileName, ")
+                                   + templates + QStringLiteral("Leer.doc")),
+                  c.logged)
+            << logText.toStdString();
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
 TEST_F(TemplatesTest, AutomaticFileNames)
 {
     struct Case { QString name, docPath, fileExt, fileName, pattern, expected; };

@@ -118,6 +118,7 @@ TDModul::TDModul(TSession *session)
     TableExport.Name = QStringLiteral("TableExport");
 
     IdRetryWait = [](int ms) { QThread::msleep(ulong(ms)); };
+    InitDocTypeTables();
     setupSideTableEvents();
     setupTempDocEvents();
     installMacroSeams();

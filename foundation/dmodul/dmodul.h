@@ -7,6 +7,9 @@
 //   dmodul.cpp       creation, destruction, closing and opening, description files
 //   dmodul_open.cpp  access files, database parameters, net and private folders
 //   dmodul_ids.cpp   the id counters of IDENTNO
+//   dmodul_doctypes.cpp  the document-type tables: their rules and lookups
+//   dmodul_docops.cpp    operations on the current document: locating, adding,
+//                        field-default files, export
 //   dmodul_macros.cpp     the placeholder expander's view of the datasets
 //   dmodul_fulltext.cpp   indexing a document's words, refreshing from files
 //   dmodul_ftisearch.cpp  full-text search condition, statistics, rebuild
@@ -21,6 +24,7 @@
 #include "platform/db/table.h"
 #include "platform/db/updatesql.h"
 #include "platform/runtime/stringlist.h"
+#include "platform/widgets/imagelist.h"
 #include <QByteArray>
 #include <functional>
 #include <memory>
@@ -99,6 +103,106 @@ public:
     // (150 ms); tests replace it.
     std::function<void(int milliseconds)> IdRetryWait;
 
+    // ---- document types: the rules of APPL, APPLCMD, APPLEXT and TEMPLATE and
+    // the lookups of a document's type (dmodul_doctypes.cpp)
+    QString EditedApplName;          // APPLNAME of the APPL row when its edit began
+    bool ApplChanged = false;        // an APPL row was posted or deleted
+    QString ImageTypeFilter;         // filter of the types that accept images
+    // The pictures a document type can be given by index (0 the default
+    // picture of a new type, 20 the one of mail types).
+    TImageList DocImages;
+
+    // The column's text when it holds no comma or names an existing file;
+    // else the first item of the comma text that is an existing file (empty
+    // when none is).
+    QString GetExistingFileField(const TDataSet &table, const QString &column) const;
+    // First letter of the document's DOCTYPE / DOCPREVIEW (a blank when empty),
+    // '9' when the document or its type is not found.
+    QChar GetDocTypeLetter(int docId);
+    QChar GetPreviewLetter(int docId);
+    // ".ext=APPLNAME" for every further and then every main extension.
+    void ListExtensionTypes(TStringList &strings);
+    // 0 not the type's extension, 1 its main extension, 2..4 a further one
+    // (2 no export, 3 with its export command, 4 a command that is missing).
+    int CheckTypeExtension(const QString &extension);
+    bool FindTypeByExtension(const QString &extension);
+    QString TypeNameByExtension(const QString &extension);
+    void FilterImageTypes();
+    QString CheckScanDocType();
+    bool AddFileExtension(const QString &extension, const QString &filterName, const QString &typeName);
+    bool AdoptWindowsApplication(const QString &fileName, bool ask);
+    bool CreateMailDocumentType(const QString &name);
+    bool CanCreateNewDocuments(const QString &typeName);
+    // Positions ApplTable on the current document's type, with the fallbacks
+    // by extension and by the desktop's program; false when none is found.
+    bool LocateDocumentType();
+    bool FindMailDocumentType();
+    // Renames a type in APPLCMD, APPLEXT, TEMPLATE and DOCUMENT in one
+    // transaction of each database: a failure changes nothing and is raised.
+    void ChangeDocumentTypeName(const QString &oldName, const QString &newName);
+
+    void ApplTableAfterOpen(TDataSet &dataSet);
+    void ApplTableAfterInsert(TDataSet &dataSet);
+    void ApplTableAfterEdit(TDataSet &dataSet);
+    void ApplTableBeforePost(TDataSet &dataSet);
+    void ApplTableAfterPost(TDataSet &dataSet);
+    void ApplTableBeforeCancel(TDataSet &dataSet);
+    void ApplTableBeforeDelete(TDataSet &dataSet);
+    void ApplTableAfterDelete(TDataSet &dataSet);
+    void ApplTablePostError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
+    void ApplCmdTableAfterInsert(TDataSet &dataSet);
+    void ApplCmdTableBeforePost(TDataSet &dataSet);
+    void ApplCmdTablePostError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
+    void FileExtTableAfterInsert(TDataSet &dataSet);
+    void FileExtTableBeforePost(TDataSet &dataSet);
+    void FileExtTablePostError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
+    void TemplateTablePostError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
+
+    // The main window's part (unset: nothing happens): it reloads its
+    // document-type images after a type was posted or deleted. Before a type
+    // is deleted it shows all documents (OnShowAllDocuments below).
+    std::function<void()> OnDocTypesChanged;
+    // Converts an application database of the old format (unset: nothing).
+    std::function<void()> OnConvertApplDatabase;
+    // Writes admin.ini after AdminCfg changed (unset: nothing is written).
+    std::function<void()> OnWriteAdminIni;
+
+    // ---- operations on the current document (dmodul_docops.cpp)
+    int GetCurrentDocId();
+    bool LocateDocId(int docId);
+    bool HasSearchCondition();
+    QString SqlWithExtraDocId(int docId);
+    QString SqlWithDocIds(const QString &idList);
+    // Positions DokSQL on the document, widening a search with a condition
+    // by the document when it is not in the result.
+    bool GotoDocument(int docId);
+    void ShowNewDocumentInSearch();
+    bool FindDocumentByFieldValue(const QString &fieldName, const QString &value);
+    QString GetDocFileName();
+    bool AddDocumentToTable(const TStringList &values, bool showEditor, int editorMode);
+    bool ChangeDocumentType(const QString &applName, bool ask);
+    void UpdateEditDate();
+    void InitDocumentDates(const QString &fileName);
+    // Field-default files (*.fvl): one key per DOCUMENT column in section.
+    void LoadFieldValueFromIni(TCustomIniFile &ini, const QString &section, bool expand, TField &field);
+    void LoadFieldValuesFromIni(TDataSet &dataSet, const QString &iniFile, bool expand, const QString &section);
+    void ApplyDefaultFieldValues();
+    void ApplyImportDefaultFields(const QString &sourceFile);
+    // Copies the rows of the current search into tableName ("DOCUMENT" when
+    // empty) of the folder databasePath; never into the open DOCUMENT itself.
+    bool ExportDocumentsToTable(const QString &databasePath, const QString &tableName);
+    // source 0 the program's icon, 1 a picture file the user picks, n >= 2
+    // image n - 2 of DocImages.
+    void SetDocTypeImage(int source, TField &dbImage);
+
+    // The main window's part (unset: nothing happens): running lines in the
+    // document query as a search, and showing the record editor modally in a
+    // mode (true when closed with OK).
+    std::function<void(const QStringList &lines)> RunDocQuery;
+    std::function<bool(int editorMode)> ShowRecordEditor;
+    // The picture file for SetDocTypeImage source 1 (unset: none is chosen).
+    std::function<QString()> ChooseImageFile;
+
     // ---- full-text index (dmodul_fulltext.cpp, dmodul_ftisearch.cpp)
     // Positions DokSQL on the document (the current row when it has it) and
     // hands its words to the index: a job row for the index server, or the
@@ -137,8 +241,8 @@ public:
     // The busy window of a full build: (position, count, top line); answers
     // false when the user cancelled. Unset: no window, never cancelled.
     std::function<bool(int position, int count, const QString &text)> FtiBuildProgress;
-    // The main window shows all documents before a rebuild; unset: DokSQL is
-    // indexed as it stands.
+    // The main window shows all documents (before a rebuild of the index and
+    // before a document type is deleted); unset: DokSQL stays as it is.
     std::function<void()> OnShowAllDocuments;
 
     // ---- placeholder expander (dmodul_macros.cpp)
@@ -261,6 +365,14 @@ private:
     void closeDocDatabaseForOpen();
     // One attempt loop on a counter row: set nullptr draws the next value.
     qint32 takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored);
+
+    void InitDocTypeTables();   // binds the events of the four tables
+    // A rename of the edited APPL row runs in a transaction of both databases
+    // that the row's post commits.
+    void beginTypeRename(const QString &oldName, const QString &newName);
+    void endTypeRename(bool commit);
+    bool m_typeRenamePending = false;
+    bool m_inApplAfterOpen = false;
 
     // Events of the task, blob and TEMPDOC datasets (dmodul_prtcl.cpp, dmodul_create.cpp).
     void setupSideTableEvents();

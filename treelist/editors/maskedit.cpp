@@ -28,6 +28,11 @@ TuxInplaceMaskEdit::TuxInplaceMaskEdit(TCustomuxContainer *host, QWidget *parent
 {
 }
 
+TuxInplaceMaskEdit::TuxInplaceMaskEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
+    : TuxInplaceTextEdit(cls, host, parent)
+{
+}
+
 void TuxInplaceMaskEdit::GetMaskSel(int &start, int &end)
 {
     if (!HasTextWindow()) {

@@ -67,6 +67,9 @@ public:
     void CheckCursor();
 
 protected:
+    // For kinds of their own (the editors of the tree list's columns).
+    TuxInplaceMaskEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
+
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
     void DoEnter() override;

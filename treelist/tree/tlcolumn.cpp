@@ -101,7 +101,23 @@ void TuxTreeListColumn::SetMaxLength(int value)
 bool TuxTreeListColumn::ReadOnly() const
 {
     const bool own = (m_assignedValues & cavReadOnly) ? m_readOnly : GetDefaultReadOnly();
-    return own;
+    return own || (m_treeList && m_treeList->IsReadOnly());
+}
+
+TColor TuxTreeListColumn::Color() const
+{
+    if (m_assignedValues & cavColor)
+        return m_color;
+    return m_treeList ? m_treeList->Color() : clWindow;
+}
+
+void TuxTreeListColumn::SetColor(TColor value)
+{
+    if ((m_assignedValues & cavColor) && m_color == value)
+        return;
+    m_color = value;
+    m_assignedValues |= cavColor;
+    Changed(false);
 }
 
 void TuxTreeListColumn::SetReadOnly(bool value)
@@ -174,6 +190,13 @@ QV_COLUMN_SETTER(Sizing, m_sizing, false)
 QV_COLUMN_SETTER(VertAlignment, m_vertAlignment, false)
 QV_COLUMN_SETTER(Visible, m_visible, false)
 #undef QV_COLUMN_SETTER
+
+void TuxTreeListColumn::SetHeaderGlyph(const QImage &image)
+{
+    // Reported also when unchanged.
+    m_headerGlyph = image;
+    Changed(true);
+}
 
 void TuxTreeListColumn::SetMinWidth(int value)
 {
@@ -368,6 +391,8 @@ void TuxTreeListColumn::Assign(const TuxTreeListColumn &source)
             SetReadOnly(source.m_readOnly);
         if (source.m_assignedValues & cavWidth)
             SetWidth(source.m_width);
+        if (source.m_assignedValues & cavColor)
+            SetColor(source.m_color);
         if (source.m_assignedValues & cavFont)
             SetFont(source.m_font);
         SetDisableCaption(source.m_disableCaption);
@@ -375,6 +400,8 @@ void TuxTreeListColumn::Assign(const TuxTreeListColumn &source)
         m_disableEditor = source.m_disableEditor;
         SetDisableFilter(source.m_disableFilter);
         SetHeaderAlignment(source.m_headerAlignment);
+        if (!source.m_headerGlyph.isNull())
+            SetHeaderGlyph(source.m_headerGlyph);
         SetMinWidth(source.m_minWidth);
         SetSizing(source.m_sizing);
         SetSorted(source.m_sorted);

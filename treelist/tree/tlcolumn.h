@@ -2,19 +2,33 @@
 // Columns of the tree list: header, place in the band layout, width rules, sort
 // mark and the editor defaults of their cells. Cell values are not kept here:
 // a cell is (node, column data index) and goes through the control.
+#include "treelist/editors/textedit.h"
 #include "treelist/tree/tloptions.h"
 
 #include <QChar>
 #include <QFont>
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QObject;
 class TCustomuxTreeListControl;
 class TuxTreeListNode;
+class TuxTreeListColumn;
+struct TuxTreeListCellViewData;
 
-enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+// Custom drawing of a cell and of a column header; a handler that paints the
+// whole cell itself sets done.
+using TuxTLCustomDrawCell = std::function<void(TCustomuxTreeListControl &Sender, TCanvas &ACanvas, const TRect &ARect,
+                                               TuxTreeListNode *ANode, TuxTreeListColumn *AColumn, bool ASelected,
+                                               bool AFocused, bool ANewItemRow, QString &AText, TColor &AColor,
+                                               TFont &AFont, TAlignment &AAlignment, bool &ADone)>;
+using TuxTLCustomDrawHeader = std::function<void(TCustomuxTreeListControl &Sender, TuxTreeListColumn *AColumn,
+                                                 TCanvas &ACanvas, const TRect &ARect, QString &AText, TColor &AColor,
+                                                 TFont &AFont, TAlignment &AAlignment, TuxTreeListColumnSort &ASorted,
+                                                 bool &ADone)>;
 
 // Bits of TuxTreeListColumn::AssignedValues.
 enum TuxColumnAssignedValue : unsigned {
@@ -47,6 +61,8 @@ public:
     void SetMaxLength(int value);
     bool ReadOnly() const;
     void SetReadOnly(bool value);
+    TColor Color() const;
+    void SetColor(TColor value);
     int Width() const { return m_width; }
     void SetWidth(int value);
     QFont Font() const;
@@ -67,6 +83,9 @@ public:
     void SetDisableEditor(bool value) { m_disableEditor = value; }
     bool DisableFilter() const { return m_disableFilter; }
     void SetDisableFilter(bool value);
+    // The picture in the header; a null image is none.
+    const QImage &HeaderGlyph() const { return m_headerGlyph; }
+    void SetHeaderGlyph(const QImage &image);
     TAlignment HeaderAlignment() const { return m_headerAlignment; }
     void SetHeaderAlignment(TAlignment value);
     int MinWidth() const { return m_minWidth; }
@@ -105,7 +124,27 @@ public:
 
     std::function<void(TuxTreeListColumn &)> OnChange;
     std::function<void(TuxTreeListColumn &, QString &errorText, bool &accept)> OnValidate;
-    std::function<void(TuxTreeListColumn &, TuxTreeListNode *node, QString &text, bool &done)> OnCustomDrawCell;
+    TuxTLCustomDrawCell OnCustomDrawCell;
+    TuxTLCustomDrawHeader OnCustomDrawColumnHeader;
+
+    // ---- the in-place editor of the column's cells and cell painting ----
+    // The editor kind that edits and paints the cells.
+    virtual const TuxInplaceEditClass &GetEditorClass() const;
+    // The view data the cells are painted from (made by the editor class on first use).
+    virtual TuxEditViewData *GetViewData();
+    virtual void InitEditor(TuxInplaceEdit *editor);
+    virtual void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value);
+    virtual void StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value);
+    virtual void PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell);
+    // Callbacks of the editor (its OnChange and OnValidate).
+    virtual void DoChange();
+    virtual void DoValidate(QString &errorText, bool &accept);
+    virtual void DoCustomDrawCell(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, bool selected, bool focused,
+                                  bool newItemRow, bool firstCell, bool lastCell, TBrush &brush, QString &text,
+                                  TColor &color, TFont &font, TAlignment &alignment, bool &done);
+    virtual void GetCellCursor(TuxTreeListNode *node, TCursor &cursor) {}
+    virtual bool IsHeaderHotTrack(QPoint point, int &state) const;
+    virtual bool ConvertExportValue(Variant &value, bool html) const { return false; }
 
     // Overridable behaviour.
     virtual int GetIndex() const;
@@ -141,11 +180,14 @@ private:
     bool m_disableCaption = false;
     bool m_disableCustomizing = false;
     bool m_disableEditor = false;
+    std::unique_ptr<TuxEditViewData> m_viewData;
     bool m_disableDragging = false;
     bool m_disableFilter = false;
     QFont m_font;
     TAlignment m_headerAlignment = taLeftJustify;
+    QImage m_headerGlyph;
     int m_maxLength = 0;
+    TColor m_color = clWindow;
     int m_minWidth = 20;
     bool m_oemConvert = false;
     QChar m_passwordChar;
@@ -171,4 +213,6 @@ public:
     bool IgnoreMaskBlank = false;
     void Assign(const TuxTreeListColumn &source) override;
     void RestoreDefaults() override;
+    const TuxInplaceEditClass &GetEditorClass() const override;
+    void InitEditor(TuxInplaceEdit *editor) override;
 };

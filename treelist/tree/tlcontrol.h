@@ -167,6 +167,85 @@ public:
     bool HeaderClickCtrl = false;
     bool HeaderClickMultiSort = false;
 
+    // ==== custom drawing, footers and level colours (tlcustomdraw.cpp) ====
+    using TuxTLCustomDrawBand = std::function<void(TCustomuxTreeListControl &Sender, TuxTreeListBand *ABand,
+                                                   TCanvas &ACanvas, const TRect &ARect, QString &AText,
+                                                   TColor &AColor, TFont &AFont, TAlignment &AAlignment, bool &ADone)>;
+    using TuxTLCustomDrawFooterNode = std::function<void(TCustomuxTreeListControl &Sender, TCanvas &ACanvas,
+                                                         const TRect &ARect, TuxTreeListNode *ANode,
+                                                         TuxTreeListColumn *AColumn, int AFooterIndex, QString &AText,
+                                                         TColor &AColor, TFont &AFont, TAlignment &AAlignment,
+                                                         bool &ADone)>;
+    using TuxTLCustomDrawFooter = std::function<void(TCustomuxTreeListControl &Sender, TCanvas &ACanvas,
+                                                     const TRect &ARect, TuxTreeListNode *ANode,
+                                                     TuxTreeListColumn *AColumn, QString &AText, TColor &AColor,
+                                                     TFont &AFont, TAlignment &AAlignment, bool &ADone)>;
+    using TuxTLCustomDrawPreview = std::function<void(TCustomuxTreeListControl &Sender, TCanvas &ACanvas,
+                                                      const TRect &ARect, TuxTreeListNode *ANode, bool ASelected,
+                                                      QString &AText, TColor &AColor, TColor &ATextColor,
+                                                      TFont &AFont, bool &ADone)>;
+    using TTLCustomDrawEvent = std::function<void(TCustomuxTreeListControl &Sender, TCanvas &ACanvas,
+                                                  const TRect &ARect, TuxTreeListNode *ANode,
+                                                  TuxTreeListColumn *AColumn, const QString &AText, TFont &AFont,
+                                                  TColor &AColor, bool ASelected, bool AFocused, bool &ADone)>;
+    using TTLCustomDrawPreviewEvent = std::function<void(TCustomuxTreeListControl &Sender, TCanvas &ACanvas,
+                                                         const TRect &ARect, TuxTreeListNode *ANode, bool ASelected,
+                                                         const QString &AText, bool &ADone)>;
+    TuxTLCustomDrawBand OnCustomDrawBand;
+    TuxTLCustomDrawHeader OnCustomDrawColumnHeader;
+    TuxTLCustomDrawCell OnCustomDrawCell;
+    TuxTLCustomDrawFooterNode OnCustomDrawFooterNode;
+    TuxTLCustomDrawFooter OnCustomDrawFooter;
+    TuxTLCustomDrawPreview OnCustomDrawPreviewCell;
+    TTLCustomDrawEvent OnCustomDraw;
+    TTLCustomDrawPreviewEvent OnCustomDrawPreview;
+    std::function<void(TCustomuxTreeListControl &, int ALevel, TColor &AColor)> OnGetLevelColor;
+    std::function<void(TCustomuxTreeListControl &, int AColumn, bool &AExist)> OnIsExistFooterCell;
+
+    bool IsCustomDrawBand() const override { return bool(OnCustomDrawBand); }
+    bool IsCustomDrawCell(TuxTreeListNode *node, int column) const override;
+    bool IsCustomDrawFooter(int footerIndex) const override;
+    bool IsCustomDrawColumnHeader(int column) const override;
+    bool IsCustomDrawPreview() const override { return OnCustomDrawPreviewCell || OnCustomDrawPreview; }
+    bool HasLevelColor() const override { return bool(OnGetLevelColor); }
+    void DoCustomDrawBand(int visibleBand, TCanvas &canvas, const TRect &rect, QString &text, TColor &color,
+                          TFont &font, TAlignment &alignment, bool &done) override;
+    void DoCustomDrawCell(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column, bool selected,
+                          bool focused, bool newItemRow, bool firstCell, bool lastCell, TBrush &brush, QString &text,
+                          TColor &color, TFont &font, TAlignment &alignment, bool &done) override;
+    void DoCustomDrawFooter(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column, int footerIndex,
+                            QString &text, TColor &color, TFont &font, TAlignment &alignment, bool &done) override;
+    void DoCustomDrawColumnHeader(int column, TCanvas &canvas, const TRect &rect, QString &text, TColor &color,
+                                  TFont &font, TAlignment &alignment, TuxTreeListColumnSort &sorted,
+                                  bool &done) override;
+    void DoCustomDrawPreview(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, bool selected, QString &text,
+                             TColor &color, TColor &textColor, TFont &font, bool &done) override;
+    void DoGetLevelColor(int level, TColor &color) override;
+    bool IsExistFooterCell(int column) const override;
+    bool HasHeaderGlyph(int column) const override;
+    QImage GetHeaderGlyph(int column) const override;
+    using TCustomuxTreeList::IsHotTrack;
+    bool IsHotTrack(QPoint point, TuxTreeListNode *node, int column) const override;
+    using TCustomuxTreeList::CanClickActivateEditor;
+    bool CanClickActivateEditor(QPoint point, int column, bool defaultValue) const override;
+    bool IsOnHeaderButton(QPoint point, int &part, int column) override;
+    TColor GetColumnColor(int column) const override;
+    // Paints a cell through its column's editor class (no editor window).
+    void DrawCellView(TCanvas &canvas, TuxTreeListCellViewData &cell) override;
+    TRect GetCellViewBounds(const TRect &rect) const { return rect.Inflated(2, 2); }
+
+    // ==== the columns' editors (tlcolumnhost.cpp) ====
+    bool CanEditModify() override;
+    TColor GetEditColor() override;
+    const TFont &GetEditFont() override;
+    void PrepareEditor(TuxInplaceEdit *editor) override;
+    void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value) override;
+    void StoreEditValue(TuxTreeListNode *node, int visibleColumn, TuxInplaceEdit *editor, Variant &value) override;
+    TuxInplaceEdit *CreateInplaceEditor(int visibleColumn) override;
+    TuxInplaceEdit *GetInplaceEditor(int visibleColumn) override;
+    // The column of the focused cell, or none.
+    TuxTreeListColumn *FocusedColumnItem() const;
+
     // ---- streaming of bands and columns, owner form (tlstream.cpp) ----
     // Streaming hands every column to the writer, whatever its owner.
     bool StreamAllColumns = false;
@@ -186,6 +265,7 @@ public:
     void Loaded() override;
     // Name of the form the control lies on, remembered when its parent is set.
     const QString &OwnerFormName() const { return m_ownerFormName; }
+    QString LayoutRememberedFormName() const override { return m_ownerFormName; }
 
 protected:
     TuxTreeListColumn *adoptNewColumn(TuxTreeListColumn *column);
@@ -211,6 +291,7 @@ private:
     bool m_autoRowsGuard = false;
     std::vector<TuxTreeListColumn *> m_sortedColumns;
     int m_layoutLoading = 0;
+    TFont m_editFont;
     QString m_ownerFormName;
     void readForm(const TuxFormObject &form, QObject *owner);
 

@@ -152,3 +152,10 @@ int TCustomuxTreeList::GetIndicatorKind(TuxTreeListNode *node, bool selected)
         return 1;
     return selected ? 4 : 0;
 }
+
+bool TCustomuxTreeList::IsOwnColumnsBandChange(int column, int targetBand, int targetColumn) const
+{
+    const int from = AbsoluteToVisibleBandIndex(GetColumnBandIndex(column));
+    const int to = targetColumn >= 0 ? AbsoluteToVisibleBandIndex(GetColumnBandIndex(targetColumn)) : targetBand;
+    return from != to && (IsBandOnlyOwnColumns(from) || IsBandOnlyOwnColumns(to));
+}

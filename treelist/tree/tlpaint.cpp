@@ -1,5 +1,6 @@
 // Painting of the tree list from its layout record: band and header cells,
-// the indicator column, the tree part of each row and the cells.
+// the indicator column, the tree part of each row, the cells (through the
+// cell drawers) and the footers.
 #include "treelist/tree/treelist.h"
 
 #include "platform/widgets/canvas.h"
@@ -18,18 +19,6 @@ unsigned alignmentFlags(TAlignment a)
 }
 } // namespace
 
-void TCustomuxTreeList::DrawCell(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column, bool selected)
-{
-    canvas.FillRect(rect, selected ? clHighlight : Color());
-    canvas.SetTextColor(selected ? clHighlightText : Font().Color());
-    canvas.SetBkMode(TRANSPARENT);
-    TRect text = rect;
-    text.left += 2;
-    text.right -= 2;
-    canvas.DrawText(GetCellText(node, column), text,
-                    DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlags(GetColumnAlignment(node, column)));
-}
-
 void TCustomuxTreeList::Paint()
 {
     TCanvas *canvasPtr = Canvas();
@@ -46,18 +35,29 @@ void TCustomuxTreeList::Paint()
         TRect r = band.BandRect;
         canvas.SaveClip();
         canvas.IntersectClipRect(band.VisibleRect);
-        canvas.FillRect(r, clBtnFace);
-        TRect edge = r;
-        canvas.DrawEdge(edge, BDR_RAISEDINNER, BF_RECT);
-        canvas.SetTextColor(m_bandFont.Color());
-        canvas.SetBkMode(TRANSPARENT);
-        r.Inflate(-2, -1);
-        canvas.DrawText(GetVisibleBandCaption(band.BandIndex), r,
-                        DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlags(GetVisibleBandAlignment(band.BandIndex)));
+        QString caption = GetVisibleBandCaption(band.BandIndex);
+        TAlignment alignment = GetVisibleBandAlignment(band.BandIndex);
+        TColor color = m_bandColor;
+        bool done = false;
+        if (IsCustomDrawBand()) {
+            TFont saved;
+            saved.Assign(canvas.Font);
+            DoCustomDrawBand(band.BandIndex, canvas, r, caption, color, canvas.Font, alignment, done);
+            canvas.Font.Assign(saved);
+        }
+        if (!done) {
+            canvas.FillRect(r, color);
+            TRect edge = r;
+            canvas.DrawEdge(edge, BDR_RAISEDINNER, BF_RECT);
+            canvas.SetTextColor(m_bandFont.Color());
+            canvas.SetBkMode(TRANSPARENT);
+            r.Inflate(-2, -1);
+            canvas.DrawText(caption, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlags(alignment));
+        }
         canvas.RestoreClip();
     }
     if (!info.BandButtonRect.IsEmpty())
-        canvas.FillRect(info.BandButtonRect, clBtnFace);
+        canvas.FillRect(info.BandButtonRect, m_bandColor);
 
     // Headers.
     canvas.Font.Assign(m_headerFont);
@@ -65,22 +65,40 @@ void TCustomuxTreeList::Paint()
         TRect r = header.HeaderRect;
         canvas.SaveClip();
         canvas.IntersectClipRect(header.VisibleRect);
-        canvas.FillRect(r, clBtnFace);
-        TRect edge = r;
-        canvas.DrawEdge(edge, BDR_RAISEDINNER, BF_RECT);
-        canvas.SetTextColor(m_headerFont.Color());
-        canvas.SetBkMode(TRANSPARENT);
-        r.Inflate(-2, -1);
-        canvas.DrawText(GetHeaderCaption(header.AbsoluteIndex), r,
-                        DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlags(GetHeaderAlignment(header.AbsoluteIndex)));
+        QString caption = GetHeaderCaption(header.AbsoluteIndex);
+        TAlignment alignment = GetHeaderAlignment(header.AbsoluteIndex);
+        TuxTreeListColumnSort sorted = GetColumnSorted(header.AbsoluteIndex);
+        TColor color = m_headerColor;
+        bool done = false;
+        if (IsCustomDrawColumnHeader(header.AbsoluteIndex)) {
+            TFont saved;
+            saved.Assign(canvas.Font);
+            DoCustomDrawColumnHeader(header.AbsoluteIndex, canvas, r, caption, color, canvas.Font, alignment, sorted, done);
+            canvas.Font.Assign(saved);
+        }
+        if (!done) {
+            canvas.FillRect(r, color);
+            TRect edge = r;
+            canvas.DrawEdge(edge, BDR_RAISEDINNER, BF_RECT);
+            canvas.SetTextColor(m_headerFont.Color());
+            canvas.SetBkMode(TRANSPARENT);
+            r.Inflate(-2, -1);
+            if (HasHeaderGlyph(header.AbsoluteIndex)) {
+                // The glyph sits at the left, the caption after it.
+                const QImage glyph = GetHeaderGlyph(header.AbsoluteIndex);
+                canvas.Draw(r.left, r.top + (r.Height() - glyph.height()) / 2, glyph);
+                r.left += glyph.width() + 2;
+            }
+            canvas.DrawText(caption, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlags(alignment));
+        }
         canvas.RestoreClip();
         if (!header.EmptyBelowRect.IsEmpty())
-            canvas.FillRect(header.EmptyBelowRect, clBtnFace);
+            canvas.FillRect(header.EmptyBelowRect, clBtnShadow);
     }
     for (const TuxTreeListDrawEmptyBand &empty : info.EmptyBands)
-        canvas.FillRect(empty.Rect, clBtnFace);
+        canvas.FillRect(empty.Rect, clBtnShadow);
     if (!info.HeaderButtonRect.IsEmpty())
-        canvas.FillRect(info.HeaderButtonRect, clBtnFace);
+        canvas.FillRect(info.HeaderButtonRect, m_headerColor);
 
     // Rows.
     canvas.Font.Assign(Font());
@@ -101,11 +119,14 @@ void TCustomuxTreeList::Paint()
         int textIndent = 0, contentIndent = 0;
         GetIndentWidths(row.Node, textIndent, contentIndent);
         const int shift = GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0;
+        const bool controlFocused = IsPaintFocused();
+        const int focusedColumn = m_focusedNode == row.Node ? GetVisibleColumn(GetFocusedColumn()) : -1;
+        BeginDrawNode(row.Node);
         for (const TuxTreeListDrawHeader &header : info.Headers) {
             TRect cell(header.HeaderRect.left, top + m_rowLineHeight * header.RowIndex, header.HeaderRect.right,
                        top + m_rowLineHeight * (header.RowIndex + header.LineCount));
             if (GetHeaderPanelRowCount() == 1)
-                cell.bottom = bottom - info.RowSeparatorWidth;
+                cell.bottom = bottom - info.RowSeparatorWidth - row.RowFooterHeight;
             canvas.SaveClip();
             canvas.IntersectClipRect(TRect(header.VisibleRect.left, top, header.VisibleRect.right, bottom));
             if (header.FirstOfAll) {
@@ -129,14 +150,47 @@ void TCustomuxTreeList::Paint()
                 }
                 cell.left = std::max(cell.left, tree.right);
             }
-            DrawCell(canvas, cell, row.Node, header.AbsoluteIndex, selected);
+            if (cell.left < cell.right) {
+                // Highlight: the whole row, or only the focused cell (inverted with aoInvertSelect).
+                const bool isFocusedCell = header.AbsoluteIndex == focusedColumn;
+                const bool invert = m_optionsEx.contains(aoInvertSelect);
+                const bool highlighted = selected
+                    && (IsRowSelect() || (IsMultiSelect() && !invert) || (IsMultiSelect() && row.Node != m_focusedNode)
+                        || (isFocusedCell != invert));
+                TColor bk = Color(), text = Font().Color();
+                GetCellColors(row.Node, highlighted, header.AbsoluteIndex, false, bk, text);
+                TBrush brush;
+                brush.SetColor(bk);
+                const bool multiLine = header.LineCount > 1 || row.RowLineCount > 1 || header.MultiLine;
+                const bool focusedCell = controlFocused && row.Node == m_focusedNode
+                    && (IsRowSelect() || invert || isFocusedCell);
+                DrawCell(canvas, cell, brush, bk, text, header.LastOfAll, header.FirstOfAll, ckNodeCell, multiLine,
+                         focusedCell, highlighted, header.AbsoluteIndex, row.Node);
+                if (isFocusedCell && !IsRowSelect() && !invert && !IsNewItemRowActive())
+                    DrawFocusMark(canvas, cell);
+            }
             if (m_showGrid) {
-                canvas.Pen.SetColor(clBtnShadow);
+                canvas.Pen.SetColor(GetActualGridLineColor());
                 canvas.MoveTo(cell.right - 1, cell.top);
                 canvas.LineTo(cell.right - 1, bottom);
                 canvas.MoveTo(cell.left, bottom - 1);
                 canvas.LineTo(cell.right, bottom - 1);
             }
+            canvas.RestoreClip();
+        }
+        EndDrawNode(row.Node);
+        if (row.RowFooterCount > 0) {
+            canvas.SaveClip();
+            canvas.IntersectClipRect(info.RowsRect);
+            PaintRowFooters(canvas, info, row, top);
+            canvas.RestoreClip();
+        }
+        // With whole-row highlighting the focus mark surrounds the row.
+        if (row.Node == m_focusedNode && (IsRowSelect() || m_optionsEx.contains(aoInvertSelect))) {
+            canvas.SaveClip();
+            canvas.IntersectClipRect(info.RowsRect);
+            DrawFocusMark(canvas, TRect(info.RowsRect.left + textIndent - shift, top, info.DataRight + 1,
+                                        bottom - info.RowSeparatorWidth - row.RowFooterHeight));
             canvas.RestoreClip();
         }
         top = bottom;
@@ -147,5 +201,6 @@ void TCustomuxTreeList::Paint()
         canvas.FillRect(TRect(info.EmptyRectRight.left, info.HeaderRect.IsEmpty() ? info.RowsRect.top : info.EmptyRectRight.top,
                               info.EmptyRectRight.right, info.EmptyRectRight.bottom),
                         Color());
+    PaintFooter(canvas, info);
     FreeDrawInfo(info);
 }

@@ -4,12 +4,13 @@
 #include <algorithm>
 
 TCustomuxTreeList::TCustomuxTreeList(QWidget *parent)
-    : TCustomControl(parent)
+    : TCustomuxContainer(parent)
 {
     resize(250, 150);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_previewFont.SetColor(clBlue);
+    SetColor(clWindow);
     applyWindowFrame();
 }
 

@@ -9,6 +9,9 @@
 #include "treelist/tree/tloptions.h"
 
 #include "platform/widgets/control.h"
+#include "treelist/editors/editcontainer.h"
+#include "treelist/editors/inplaceedit.h"
+#include "treelist/editors/reginiwrapper.h"
 
 #include <QFont>
 #include <QImage>
@@ -16,9 +19,10 @@
 #include <utility>
 #include <vector>
 
+struct TuxTreeListCellViewData;
 class TOverlay;
 
-class TCustomuxTreeList : public TCustomControl
+class TCustomuxTreeList : public TCustomuxContainer
 {
 public:
     explicit TCustomuxTreeList(QWidget *parent = nullptr);
@@ -141,9 +145,7 @@ public:
     void EndSelectionUpdate();
     virtual int CompareSelectionItems(const TuxTreeListNode *a, const TuxTreeListNode *b) const;
 
-    // ---- editing seams ----
-    virtual void EndEditing() {}
-    virtual void HideEditor() {}
+    // ---- editing seams (the editor host is further below) ----
     void ForgetEditPosition() { m_editNode = nullptr; m_editColumn = -1; }
     TuxTreeListState State() const { return m_state; }
     virtual void SetState(TuxTreeListState state) { m_state = state; }
@@ -474,9 +476,198 @@ public:
     TuxTreeListNode *GetNodeAt(int x, int y);
     TuxTreeListHitInfo LastHitInfo;
 
-    // ---- painting ----
-    // Paints one cell; descendants paint through their editors' view data.
-    virtual void DrawCell(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column, bool selected);
+    // ==== colour properties (clNone: the computed default) ====
+    TColor BandColor() const { return m_bandColor; }
+    void SetBandColor(TColor c) { setPaintColor(m_bandColor, c); }
+    TColor HeaderColor() const { return m_headerColor; }
+    void SetHeaderColor(TColor c) { setPaintColor(m_headerColor, c); }
+    TColor GroupNodeColor() const { return m_groupNodeColor; }
+    void SetGroupNodeColor(TColor c) { setPaintColor(m_groupNodeColor, c); }
+    TColor GroupNodeTextColor() const { return m_groupNodeTextColor; }
+    void SetGroupNodeTextColor(TColor c) { setPaintColor(m_groupNodeTextColor, c); }
+    TColor HighlightColor() const { return m_highlightColor; }
+    void SetHighlightColor(TColor c) { setPaintColor(m_highlightColor, c); }
+    TColor HighlightTextColor() const { return m_highlightTextColor; }
+    void SetHighlightTextColor(TColor c) { setPaintColor(m_highlightTextColor, c); }
+    TColor HideSelectionColor() const { return m_hideSelectionColor; }
+    void SetHideSelectionColor(TColor c) { setPaintColor(m_hideSelectionColor, c); }
+    TColor HideSelectionTextColor() const { return m_hideSelectionTextColor; }
+    void SetHideSelectionTextColor(TColor c) { setPaintColor(m_hideSelectionTextColor, c); }
+    TColor RowFooterColor() const { return m_rowFooterColor; }
+    void SetRowFooterColor(TColor c) { setPaintColor(m_rowFooterColor, c); }
+    TColor RowFooterTextColor() const { return m_rowFooterTextColor; }
+    void SetRowFooterTextColor(TColor c) { setPaintColor(m_rowFooterTextColor, c); }
+    TColor FixedBandLineColor() const { return m_fixedBandLineColor; }
+    void SetFixedBandLineColor(TColor c) { setPaintColor(m_fixedBandLineColor, c); }
+    TColor GridLineColor() const { return m_gridLineColor; }
+    void SetGridLineColor(TColor c) { setPaintColor(m_gridLineColor, c); }
+    TColor TreeLineColor() const { return m_treeLineColor; }
+    void SetTreeLineColor(TColor c) { setPaintColor(m_treeLineColor, c); }
+    // Used at the next auto search; no repaint.
+    TColor AutoSearchColor = clNone;
+    TColor AutoSearchTextColor = clNone;
+    TColor GetActualGridLineColor() const { return m_gridLineColor == clNone ? clBtnShadow : m_gridLineColor; }
+
+    // ==== further behaviour queries and neutral answers of the descendants' hooks ====
+    bool IsDrawEndEllipsis() const { return m_options.contains(aoDrawEndEllipsis); }
+    bool IsExtMultiSelect() const { return m_options.contains(aoExtMultiSelect); }
+    bool IsExtCustomizing() const { return m_options.contains(aoExtCustomizing); }
+    bool IsUseBitmap() const { return m_optionsEx.contains(aoUseBitmap); }
+    bool IsHorzThrough() const { return m_optionsEx.contains(aoHorzThrough); }
+    bool IsVertThrough() const { return m_optionsEx.contains(aoVertThrough); }
+    bool IsCellMultiSelect() const { return m_optionsEx.contains(aoCellMultiSelect); }
+    bool IsEnterShowEditor() const { return m_optionsEx.contains(aoEnterShowEditor); }
+    bool IsEnterThrough() const { return m_optionsEx.contains(aoEnterThrough) && IsEnterShowEditor(); }
+    bool CanBandFullSize() const { return m_optionsEx.contains(aoFullSizing); }
+    bool CanColumnFullSize() const { return m_optionsEx.contains(aoFullSizing); }
+    bool IsDragScroll() const { return m_optionsEx.contains(aoDragScroll); }
+    bool IsDragExpand() const { return m_optionsEx.contains(aoDragExpand); }
+    bool IsDragCollapse() const { return m_optionsEx.contains(aoDragCollapse); }
+    bool IsBandButtonClicking() const { return m_optionsEx.contains(aoBandButtonClicking); }
+    bool IsHeaderButtonClicking() const { return m_optionsEx.contains(aoHeaderButtonClicking); }
+    bool IsAutoSortRefresh() const { return m_optionsEx.contains(aoAutoSortRefresh); }
+    bool IsAutoHeaderPanelHeight() const { return m_optionsEx.contains(aoAutoHeaderPanelHeight); }
+    bool IsMouseScroll() const
+    {
+        return m_optionsEx.contains(aoMouseScroll) && (IsRowSelect() || !IsEditingAllowed());
+    }
+    bool IsAutoSearch() const { return m_optionsEx.contains(aoAutoSearch); }
+    bool IsHotTrack() const { return m_optionsEx.contains(aoHotTrack); }
+    virtual bool CanDblClick() const { return true; }
+    virtual QString GetNewItemRowCellText(int column) { return QString(); }
+    virtual QString GetStatusButtonHint() const { return QString(); }
+    virtual bool HasStatusButton() const { return false; }
+    virtual bool HasHeaderGlyph(int column) const { return false; }
+    virtual bool IsDragCopy() const { return false; }
+    virtual TColor GetColumnColor(int column) const { return Color(); }
+    virtual void DoBandButtonClick() {}
+    virtual void DoHeaderButtonClick() {}
+    virtual void DoChangedColumnsWidth() {}
+    virtual void DoBandEdgeDblClick(int visibleBand) {}
+    virtual void DoColumnEdgeDblClick(int column) {}
+    virtual TAlignment GetCellDrawAlignment(TuxTreeListNode *node, int column) const
+    {
+        return GetColumnAlignment(node, column);
+    }
+    virtual QImage GetHeaderGlyph(int column) const { return QImage(); }
+    // State bits of a header's drop-down button; 0: the control shows none
+    // (the data-aware grid shows them for its filter).
+    virtual int GetHeaderButtonState(int column) const { return 0; }
+    // Whether a point lies on the header of a column; part becomes 1 for the
+    // header and 2 for its drop-down button (the rightmost 15 pixels).
+    virtual bool IsOnHeaderButton(QPoint point, int &part, int column);
+    virtual bool IsHotTrack(QPoint point, TuxTreeListNode *node, int column) const { return IsHotTrack(); }
+    virtual bool CanClickActivateEditor(QPoint point, int column, bool defaultValue) const
+    {
+        return CanClickActivateEditor();
+    }
+    bool IsHeaderDropLocked() const { return false; }
+    bool IsBandDropLocked() const { return false; }
+    // A dragged column would change between bands of which one keeps its own columns.
+    bool IsOwnColumnsBandChange(int column, int targetBand, int targetColumn) const;
+
+    // ==== the layout store: registry and ini file ====
+    void LoadFromIniFile(const QString &fileName);
+    void SaveToIniFile(const QString &fileName);
+    void LoadFromRegistry(const QString &key);
+    void SaveToRegistry(const QString &key);
+    // The section of the layout in an ini file: IniSectionName, else form name + "_" + control name.
+    QString LayoutIniSection(bool forSaving) const;
+    // Name of the control and of the window it lies on, as the layout sections use them.
+    virtual QString LayoutControlName() const { return objectName(); }
+    virtual QString LayoutFormName() const;
+    // The layout itself (bands, columns and their places); nothing in the base.
+    virtual void LoadLayout(TuxRegIniWrapper &store, const QString &path) {}
+    virtual void SaveLayout(TuxRegIniWrapper &store, const QString &path) {}
+    // The form name remembered when the control last got a parent (saving
+    // works while the form is being destroyed); none in the base.
+    virtual QString LayoutRememberedFormName() const { return QString(); }
+
+    // ==== cell painting, custom drawing and footers ====
+    // Kinds of cells for the cell drawers.
+    enum TuxCellKind { ckNodeCell = 0, ckFooterCell = 1, ckNewItemRowCell = 2, ckGroupRow = 3 };
+    // A node cell or a new-item-row cell: custom drawing first, then the column's editor class.
+    virtual void DrawCell(TCanvas &canvas, const TRect &rect, const TBrush &brush, TColor bkColor, TColor textColor,
+                          bool lastInRow, bool firstInRow, int kind, bool multiLine, bool focused, bool selected,
+                          int column, TuxTreeListNode *node);
+    // A plain text cell: footer and row-footer cells, group rows.
+    virtual void DrawTextCell(TCanvas &canvas, const TRect &rect, bool lastInRow, bool firstInRow, int kind,
+                              TAlignment alignment, const TBrush &brush, TColor bkColor, TColor textColor,
+                              bool focused, bool selected, int footerIndex, int column, TuxTreeListNode *node);
+    // Paints a prepared cell through the column's editor class; nothing in the base.
+    virtual void DrawCellView(TCanvas &canvas, TuxTreeListCellViewData &cell) {}
+    virtual void BeginDrawNode(TuxTreeListNode *node) {}
+    virtual void EndDrawNode(TuxTreeListNode *node) {}
+    // Background and text colour of a cell (column -1: the row).
+    void GetCellColors(TuxTreeListNode *node, bool highlighted, int column, bool groupRow, TColor &bkColor,
+                       TColor &textColor);
+    // The control or its editor holds the keyboard focus.
+    bool IsPaintFocused() const;
+    // Frame of a footer cell; the rectangle shrinks by the frame.
+    void DrawCellFrame(TCanvas &canvas, TRect &rect);
+    virtual bool IsExistRowFooterCell(TuxTreeListNode *node, int column, int footerIndex) const { return false; }
+
+    virtual bool IsCustomDrawBand() const { return false; }
+    virtual bool IsCustomDrawCell(TuxTreeListNode *node, int column) const { return false; }
+    virtual bool IsCustomDrawFooter(int footerIndex) const { return false; }
+    virtual bool IsCustomDrawColumnHeader(int column) const { return false; }
+    virtual bool IsCustomDrawPreview() const { return false; }
+    virtual bool HasLevelColor() const { return false; }
+    virtual void DoCustomDrawBand(int visibleBand, TCanvas &canvas, const TRect &rect, QString &text, TColor &color,
+                                  TFont &font, TAlignment &alignment, bool &done) {}
+    virtual void DoCustomDrawCell(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column,
+                                  bool selected, bool focused, bool newItemRow, bool firstCell, bool lastCell,
+                                  TBrush &brush, QString &text, TColor &color, TFont &font, TAlignment &alignment,
+                                  bool &done) {}
+    virtual void DoCustomDrawFooter(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column,
+                                    int footerIndex, QString &text, TColor &color, TFont &font,
+                                    TAlignment &alignment, bool &done) {}
+    virtual void DoCustomDrawColumnHeader(int column, TCanvas &canvas, const TRect &rect, QString &text,
+                                          TColor &color, TFont &font, TAlignment &alignment,
+                                          TuxTreeListColumnSort &sorted, bool &done) {}
+    virtual void DoCustomDrawPreview(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, bool selected,
+                                     QString &text, TColor &color, TColor &textColor, TFont &font, bool &done) {}
+    virtual void DoGetLevelColor(int level, TColor &color) {}
+
+    // ==== the in-place editor ====
+    TNotifyEvent OnEditChange;              // Sender: the editor
+    TuxEditValidateEvent OnEditValidate;    // Sender: the editor
+    // Opens the editor on the focused cell; answers whether editing runs.
+    bool ShowEditor();
+    // Validates (may raise EuxEditInvalidInput and leave the editor open), then
+    // hides the editor and stores a modified value.
+    virtual void EndEditing();
+    void EndEditingAndFocus();
+    virtual void HideEditor(bool giveFocus = false);
+    void UpdateEditor(bool activate);
+    void RefreshEditor();
+    virtual bool IsEditorActive() const;
+    // The editor of the running or last edit (none before the first).
+    TuxInplaceEdit *InplaceEditor() const { return m_inplaceEditor; }
+    virtual TuxInplaceEdit *CreateInplaceEditor(int visibleColumn);
+    virtual TuxInplaceEdit *GetInplaceEditor(int visibleColumn);
+    virtual void PrepareEditor(TuxInplaceEdit *editor);
+    virtual void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value);
+    virtual void StoreEditValue(TuxTreeListNode *node, int visibleColumn, TuxInplaceEdit *editor, Variant &value);
+    TRect GetEditorRect(TuxTreeListNode *node, int visibleColumn);
+    QString GetEditorText();
+    void SetEditorText(const QString &text);
+    virtual void DoEditChange(TObject *editor);
+    virtual void DoEditValidate(TObject *editor, QString &errorText, bool &accept);
+
+    // Answers to the editors.
+    bool CanEditModify() override { return true; }
+    bool IsEditValidChar(QChar) override { return true; }
+    std::unique_ptr<TuxEditStyle> CreateEditStyle(TuxInplaceEdit *edit) override;
+    TColor GetEditColor() override { return Color(); }
+    bool IsFocusRectHidden() override { return GetOptions().contains(aoHideFocusRect); }
+    bool IgnoreEditorKeys() override;
+    bool IsImmediateEditor() override { return GetOptions().contains(aoImmediateEditor); }
+    bool IsButtonAlwaysShown() override { return GetOptionsEx().contains(aoShowButtonAlways); }
+    bool IsTabNavigation() override;
+    void MoveEditorFocus(bool backward) override;
+    void EditorFocusChanged() override { update(); }
+    TuxPopupBorder GetDefaultPopupBorder() override { return m_lookAndFeel == lfStandard ? pbFrame3D : pbSingle; }
 
     // ---- text lines ----
     QString GetHeaderLineText();
@@ -485,6 +676,21 @@ public:
 protected:
     void Resize() override;
     void Paint() override;
+    void KeyDown(Word &key, TShiftState shift) override;
+    void DoExit() override;
+    // Paints the footer and the row footers of one row.
+    void PaintFooter(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintRowFooters(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int rowTop);
+    void DrawFocusMark(TCanvas &canvas, const TRect &rect);
+    void setPaintColor(TColor &field, TColor value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        update();
+    }
+    // Editors made so far (children of the control, one per editor kind).
+    std::vector<TuxInplaceEdit *> m_editors;
     void FontChanged() override;
     void NCPaint(TCanvas &canvas) override;
     void WMHScroll(int code, int pos) override;
@@ -562,6 +768,20 @@ private:
     TuxBorderStyle m_borderStyle = bsSingle;
     TuxTreeLineStyle m_treeLineStyle = tlDot;
     TFont m_bandFont, m_headerFont, m_previewFont;
+    TColor m_bandColor = clBtnFace, m_headerColor = clBtnFace, m_groupNodeColor = clBtnFace;
+    TColor m_groupNodeTextColor = clNone, m_highlightColor = clHighlight, m_highlightTextColor = clHighlightText;
+    TColor m_hideSelectionColor = clBtnFace, m_hideSelectionTextColor = clBtnText;
+    TColor m_rowFooterColor = cl3DLight, m_rowFooterTextColor = clWindowText, m_fixedBandLineColor = clWindowFrame;
+    TColor m_gridLineColor = clNone, m_treeLineColor = clGrayText;
+
+    // The editor and its binding (edited node and visible column).
+    TuxInplaceEdit *m_inplaceEditor = nullptr;
+    TuxTreeListNode *m_boundNode = nullptr;
+    int m_boundColumn = -1;
+    int m_editBeganColumn = -1;
+    bool m_hidingEditor = false;
+    void bindEditor();
+    void postEditValue();
 
     // Metrics.
     int m_textHeight = 11, m_bandLineHeight = 11, m_bandPanelHeight = 0;

@@ -34,6 +34,7 @@ TEST(TreeListPaint, BuildNavigateSortAndPaint)
 {
     TCustomuxTreeListControl tree;
     tree.resize(300, 200);
+    showFocused(tree);      // the selection shows in highlight colours only while focused
     tree.BeginUpdate();
     TuxTreeListColumn *name = tree.CreateColumn();
     name->SetCaption("Name");

@@ -3,6 +3,7 @@
 // reading the display order back as text.
 #include "treelist/tree/tlcontrol.h"
 
+#include <QApplication>
 #include <QStringList>
 
 // A node with its text in column 0.
@@ -50,3 +51,13 @@ struct SmallTree
         tree.EndUpdate();
     }
 };
+
+// Shows a control as an active window and gives it the keyboard focus.
+inline void showFocused(QWidget &w)
+{
+    w.show();
+    w.activateWindow();
+    QApplication::setActiveWindow(w.window());
+    w.setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+}

@@ -1,0 +1,49 @@
+// Creating a new document's file.
+#include "documents/handling/docfile.h"
+
+#include "documents/templates.h"
+#include "foundation/dmodul/dmodul.h"
+#include "foundation/qvfileutil.h"
+#include "platform/runtime/paths.h"
+
+namespace {
+
+QString text(const TDataSet &ds, const QString &field)
+{
+    TField *f = ds.FindField(field);
+    return f ? f->AsString() : QString();
+}
+
+} // namespace
+
+bool CreateDocumentFile(TDModul &dm)
+{
+    // The templates and the folder come from the document's own type.
+    const QString applName = text(dm.DokSQL, QStringLiteral("APPLNAME"));
+    if (dm.ApplTable.Active() && text(dm.ApplTable, QStringLiteral("APPLNAME")) != applName)
+        dm.ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(applName));
+    const bool fileType = text(dm.ApplTable, QStringLiteral("DOCTYPE")).startsWith(u'D', Qt::CaseInsensitive);
+
+    const QString templateFile = GetTemplateFile();
+    TField *fileName = dm.DokSQL.FindField(QStringLiteral("FILENAME"));
+    if (fileName && fileName->AsString() == AutoFileNameTag && fileType && !templateFile.isEmpty())
+        fileName->setAsString(AutoFileNameTag + ExtractFileExt(templateFile));
+
+    dm.DokSQL.Post();
+    dm.ShowNewDocumentInSearch();
+    if (!fileType)
+        return false;
+
+    const QString file = dm.GetDocFileName();
+    if (file.startsWith(AutoFileNameTag))   // no name was given to the document
+        return false;
+    const bool result = CreateFileFromTemplate(templateFile, file);
+    if (FileExists(file))
+        SetReadOnlyAttr(file, 0);
+    return result;
+}
+
+bool CreateDocumentFile()
+{
+    return DModul && CreateDocumentFile(*DModul);
+}

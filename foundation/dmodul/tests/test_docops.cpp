@@ -1,0 +1,255 @@
+// Operations on the current document: locating it (widening a search that
+// has a condition), finding it by a field value, changing its type, dates,
+// field-default files and the export of the current search.
+#include "doctypesfixture.h"
+#include "foundation/config.h"
+#include "foundation/globals.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/exception.h"
+#include "tests/testfiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+
+class DocOps : public DocTypesTest
+{
+protected:
+    void SetUp() override
+    {
+        DocTypesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addType(QStringLiteral("Brief"), QStringLiteral("D"), QStringLiteral("doc"));
+        addType(QStringLiteral("Fax"), QStringLiteral("D"), QStringLiteral("tif"));
+        for (int id = 1; id <= 4; ++id)
+            addDocument(id, QStringLiteral("Brief"), QStringLiteral("/d/%1.doc").arg(id));
+        db().execute(QStringLiteral("UPDATE DOCUMENT SET NUMBER = 'A-17' WHERE DOCID = 2"));
+        reopen();
+        // The main window's search: the lines run in the document query.
+        dm().RunDocQuery = [this](const QStringList &lines) {
+            runs << lines.join(u' ');
+            dm().DokSQL.Close();
+            dm().DokSQL.SQL = lines;
+            dm().DokSQL.Open();
+        };
+    }
+    void search(const QString &where)
+    {
+        const QStringList lines{QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), where};
+        dm().SearchSql.Assign(lines);
+        dm().RunDocQuery(lines);
+        runs.clear();
+    }
+    int current() { return dm().GetCurrentDocId(); }
+    QStringList runs;
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DocOps);
+
+TEST_P(DocOps, GotoDocumentWidensASearchWithACondition)
+{
+    search(QStringLiteral("WHERE DOCID < 3 ORDER BY DOCID"));
+    EXPECT_TRUE(dm().GotoDocument(2));
+    EXPECT_TRUE(runs.isEmpty());   // in the result: nothing runs
+    EXPECT_EQ(current(), 2);
+
+    EXPECT_TRUE(dm().GotoDocument(4));
+    EXPECT_EQ(runs, QStringList{QStringLiteral("SELECT * FROM DOCUMENT WHERE DOCID < 3 OR DOCID=4 ORDER BY DOCID")});
+    EXPECT_EQ(current(), 4);
+    EXPECT_EQ(dm().SearchSql.Text(), QStringLiteral("SELECT *\nFROM DOCUMENT\nWHERE DOCID < 3 OR DOCID=4 ORDER BY DOCID\n"));
+    EXPECT_EQ(dm().DokSQL.RecordCount(), 3);
+    EXPECT_FALSE(dm().GotoDocument(99));
+
+    // The rows shown carry a condition, the search itself has none: nothing runs.
+    dm().SearchSql.Assign({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT")});
+    runs.clear();
+    EXPECT_FALSE(dm().GotoDocument(3));
+    EXPECT_TRUE(runs.isEmpty());
+    EXPECT_TRUE(dm().HasSearchCondition() == false);
+}
+
+TEST_P(DocOps, NewDocumentShowsInTheSearchAndIdListsWiden)
+{
+    search(QStringLiteral("WHERE DOCID = 1"));
+    dm().NewDocId = 3;
+    dm().ShowNewDocumentInSearch();
+    EXPECT_EQ(runs, QStringList{QStringLiteral("SELECT * FROM DOCUMENT WHERE DOCID = 1 OR DOCID=3")});
+    EXPECT_EQ(current(), 3);
+    EXPECT_EQ(dm().SqlWithDocIds(QStringLiteral("2,4")),
+              QStringLiteral("SELECT *\nFROM DOCUMENT\nWHERE DOCID = 1 OR DOCID=3 OR DOCID IN (2,4)"));
+    EXPECT_EQ(dm().SqlWithDocIds(QString()), QStringLiteral("SELECT *\nFROM DOCUMENT\nWHERE DOCID = 1 OR DOCID=3"));
+}
+
+TEST_P(DocOps, LocateDocIdCountsErrors)
+{
+    const int before = MyInfoRec.CountExcLocateDocID;
+    EXPECT_TRUE(dm().LocateDocId(3));
+    EXPECT_EQ(current(), 3);
+    EXPECT_FALSE(dm().LocateDocId(42));
+    EXPECT_EQ(MyInfoRec.CountExcLocateDocID, before);
+    dm().DokSQL.Close();
+    EXPECT_FALSE(dm().LocateDocId(3));
+    EXPECT_EQ(MyInfoRec.CountExcLocateDocID, before + 1);
+    EXPECT_EQ(dm().GetCurrentDocId(), 0);
+}
+
+TEST_P(DocOps, FindDocumentByFieldValue)
+{
+    search(QStringLiteral("WHERE DOCID >= 2"));
+    ASSERT_EQ(current(), 2);
+    // The current row fits the pattern ("%" and "_" stand for "*" and "?"): no search.
+    EXPECT_TRUE(dm().FindDocumentByFieldValue(QStringLiteral("NUMBER"), QStringLiteral("A-%")));
+    EXPECT_TRUE(dm().FindDocumentByFieldValue(QStringLiteral("NUMBER"), QStringLiteral("A-1_")));
+    EXPECT_TRUE(runs.isEmpty());
+    // Another row of the result, letter case aside.
+    EXPECT_TRUE(dm().FindDocumentByFieldValue(QStringLiteral("NAME"), QStringLiteral("DOKUMENT 3")));
+    EXPECT_EQ(current(), 3);
+    EXPECT_TRUE(runs.isEmpty());
+    // Outside the result: a new search for the value.
+    EXPECT_TRUE(dm().FindDocumentByFieldValue(QStringLiteral("NAME"), QStringLiteral("Dokument 1")));
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.first(), QStringLiteral("SELECT * FROM DOCUMENT WHERE UPPER(NAME)='DOKUMENT 1'"));
+    EXPECT_EQ(current(), 1);
+    EXPECT_FALSE(dm().FindDocumentByFieldValue(QStringLiteral("NAME"), QStringLiteral("Gibt es nicht*")));
+    EXPECT_EQ(runs.last(), QStringLiteral("SELECT * FROM DOCUMENT WHERE UPPER(NAME) LIKE 'GIBT ES NICHT%'"));
+}
+
+TEST_P(DocOps, ChangeDocumentType)
+{
+    ASSERT_TRUE(dm().LocateDocId(1));
+    struct Case { const char *type; QList<int> answers; bool result; const char *stored; };
+    const Case cases[] = {
+        {"Gibt es nicht", {}, false, "Brief"},
+        {"Fax", {mrNo}, false, "Brief"},    // the file's extension is no tif: asked
+        {"Fax", {mrYes}, true, "Fax"},
+        {"Brief", {}, true, "Brief"},       // fits: not asked
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        DialogAnswerer dialogs;
+        for (int a : c.answers)
+            dialogs.answer(a);
+        EXPECT_EQ(dm().ChangeDocumentType(QLatin1String(c.type), true), c.result);
+        EXPECT_EQ(dialogs.requests().size(), c.answers.size());
+        if (!c.answers.isEmpty()) {
+            EXPECT_EQ(dialogs.texts().first(),
+                      QStringLiteral("Möchten Sie dem Dokument \"/d/1.doc\" wirklich den Dokumenttyp \"Fax\" zuordnen?"));
+        }
+        EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->AsString(), QLatin1String(c.stored));
+    }
+    EXPECT_EQ(dm().DokSQL.State(), dsEdit);   // left for the caller to post
+    dm().DokSQL.Cancel();
+}
+
+TEST_P(DocOps, FieldDefaultFiles)
+{
+    const QString fvl = folder() + QStringLiteral("DefField.fvl");
+    writeFile(fvl, "[Default]\r\n"
+                   "docid=99\r\n"
+                   "project=Bau\r\n"
+                   "Note=eins,\"zwei, drei\",\"vier \"\"4\"\"\"\r\n"
+                   "PRIVAT=T\r\n"
+                   "CREATEDATE=31.12.2024\r\n"
+                   "[Andere]\r\n"
+                   "NAME=falsch\r\n");
+    dm().DokSQL.Append();
+    dm().LoadFieldValuesFromIni(dm().DokSQL, fvl, false, QStringLiteral("Default"));
+    TDataSet &d = dm().DokSQL;
+    EXPECT_TRUE(d.FieldByName(QStringLiteral("DOCID"))->IsNull());
+    EXPECT_EQ(d.FieldByName(QStringLiteral("PROJECT"))->AsString(), QStringLiteral("Bau"));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("eins\r\nzwei, drei\r\nvier \"4\""));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("PRIVAT"))->AsString(), QStringLiteral("T"));
+    EXPECT_EQ(DateOf(d.FieldByName(QStringLiteral("CREATEDATE"))->AsDateTime()), EncodeDate(2024, 12, 31));
+    EXPECT_TRUE(d.FieldByName(QStringLiteral("NAME"))->IsNull());
+    // A file that does not exist changes nothing.
+    dm().LoadFieldValuesFromIni(d, folder() + QStringLiteral("fehlt.fvl"), false, QStringLiteral("Default"));
+    EXPECT_EQ(d.FieldByName(QStringLiteral("PROJECT"))->AsString(), QStringLiteral("Bau"));
+    d.Cancel();
+}
+
+TEST_P(DocOps, DocumentDatesFromTheFile)
+{
+    const TDateTime now = EncodeDateTime(2026, 3, 1, 12, 0, 0, 0);
+    SetClock([now] { return now; });
+    const QString file = folder() + QStringLiteral("datei.doc");
+    writeFile(file);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QDateTime written(QDate(2025, 5, 6), QTime(7, 8, 10));
+    ASSERT_TRUE(f.setFileTime(written, QFileDevice::FileModificationTime));
+    f.close();
+
+    TDataSet &d = dm().DokSQL;
+    d.Append();
+    dm().InitDocumentDates(file);
+    const TDateTime changed = DateTimeFromQt(written);
+    EXPECT_DOUBLE_EQ(d.FieldByName(QStringLiteral("EDITDATE"))->AsDateTime(), changed);
+    // Created after the last change (the copy here is newer): the change counts.
+    EXPECT_DOUBLE_EQ(d.FieldByName(QStringLiteral("CREATEDATE"))->AsDateTime(), changed);
+    d.Cancel();
+
+    d.Append();
+    d.FieldByName(QStringLiteral("CREATEDATE"))->setAsDateTime(EncodeDate(2020, 1, 1));
+    dm().InitDocumentDates(folder() + QStringLiteral("fehlt.doc"));
+    EXPECT_DOUBLE_EQ(d.FieldByName(QStringLiteral("CREATEDATE"))->AsDateTime(), EncodeDate(2020, 1, 1));
+    EXPECT_DOUBLE_EQ(d.FieldByName(QStringLiteral("EDITDATE"))->AsDateTime(), now);
+    d.Cancel();
+    SetClock({});
+}
+
+TEST_P(DocOps, ExportOfTheCurrentSearch)
+{
+    const QString target = folder() + QStringLiteral("export/");
+    const auto exported = [&] {
+        auto out = makeTestDatabase(TTestDriver::Standard, target);
+        out->Open();
+        QStringList ids;
+        QSqlQuery q = out->execute(QStringLiteral("SELECT DOCID FROM DOCUMENT ORDER BY DOCID"));
+        while (q.next())
+            ids << q.value(0).toString();
+        return ids.join(u',');
+    };
+    search(QStringLiteral("WHERE DOCID <= 2"));
+    EXPECT_TRUE(dm().ExportDocumentsToTable(target, QString()));   // a new table: no question
+    EXPECT_EQ(exported(), QStringLiteral("1,2"));
+
+    search(QStringLiteral("WHERE DOCID = 3"));
+    struct Case { int answer; bool result; const char *ids; };
+    const Case cases[] = {{mrCancel, false, "1,2"}, {mrNo, true, "1,2,3"}, {mrYes, true, "3"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        DialogAnswerer dialogs({c.answer});
+        EXPECT_EQ(dm().ExportDocumentsToTable(target, QStringLiteral("DOCUMENT")), c.result);
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.texts().first(),
+                  QStringLiteral("Die Datenbank \"") + target + QStringLiteral("\" ist bereits vorhanden. Sollen vorhandene "
+                                 "Daten überschrieben werden?\n\nKlicken Sie auf: Ja, um die Daten zu überschreiben "
+                                 "Nein, um die Exportdaten der Datenbank-Tabelle hinzuzufügen"));
+        EXPECT_EQ(exported(), QLatin1String(c.ids));
+    }
+}
+
+// The open document table is never the target of an export: a copy would
+// empty it, appending would double every document.
+TEST_P(DocOps, ExportIntoTheOpenDocumentTableIsRefused)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "an export always writes table files; the server's DOCUMENT is no such file";
+    for (const char *table : {"", "document", "DOCUMENT.DB"}) {
+        SCOPED_TRACE(table);
+        DialogAnswerer dialogs({mrOk});
+        EXPECT_FALSE(dm().ExportDocumentsToTable(folder(), QLatin1String(table)));
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Die Dokumente können nicht in die Tabelle")));
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), 4);
+    }
+    // Another table beside it is fine.
+    EXPECT_TRUE(dm().ExportDocumentsToTable(folder(), QStringLiteral("AUSZUG")));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM AUSZUG")).value(0).toInt(), 4);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), 4);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// The tree list as host of a real in-place editor: opening it on the focused
+// cell, storing an accepted value, and refusing to move on with a rejected one.
+#include "tltestutil.h"
+
+#include "platform/dialogs/dialogtesting.h"
+#include "treelist/editors/tests/edit_test_host.h"
+#include "treelist/tree/tlcolumnedit.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A window with a tree list of three rows ("eins" .. "drei" with values 1..3)
+// in a name and a value column, cell editing on, and a second control.
+struct EditWindow
+{
+    QWidget window;
+    TCustomuxTreeListControl *tree = nullptr;
+    QLineEdit *other = nullptr;
+    TuxTreeListColumn *name = nullptr;
+    TuxTreeListColumn *value = nullptr;
+    std::vector<TuxTreeListNode *> rows;
+
+    explicit EditWindow(TuxTreeListColumn *valueColumn = nullptr)
+    {
+        window.resize(340, 260);
+        auto *layout = new QVBoxLayout(&window);
+        tree = new TCustomuxTreeListControl(&window);
+        tree->setMinimumSize(320, 200);
+        other = new QLineEdit(&window);
+        layout->addWidget(tree);
+        layout->addWidget(other);
+        tree->BeginUpdate();
+        name = tree->CreateColumn();
+        name->SetCaption(QStringLiteral("Name"));
+        value = valueColumn ? valueColumn : new TuxTreeListColumn();
+        tree->AddColumn(value);
+        value->SetCaption(QStringLiteral("Wert"));
+        const char *names[] = {"eins", "zwei", "drei"};
+        for (int i = 0; i < 3; ++i) {
+            TuxTreeListNode *n = tree->Add();
+            n->SetString(0, QString::fromLatin1(names[i]));
+            n->SetString(1, QString::number(i + 1));
+            rows.push_back(n);
+        }
+        tree->EndUpdate();
+        tree->SetOptions(tree->GetOptions().without(aoRowSelect));
+        showFocused(window);
+        tree->setFocus();
+        QApplication::processEvents();
+        tree->SetFocusedNodeColumn(rows[0], 1, true);
+    }
+
+    TuxInplaceEdit *editor() const { return tree->InplaceEditor(); }
+};
+
+} // namespace
+
+TEST(TreeListEditor, F2OpensTheColumnsEditorAndEnterStoresTheValue)
+{
+    ErrorRecorder errors;
+    EditWindow w;
+    int edited = 0, changes = 0, columnChanges = 0;
+    TObject *changeSender = nullptr;
+    w.tree->OnEdited = [&](TCustomuxTreeList &, TuxTreeListNode *node) { edited += node == w.rows[0]; };
+    w.tree->OnEditChange = [&](TObject *sender) { ++changes; changeSender = sender; };
+    w.value->OnChange = [&](TuxTreeListColumn &) { ++columnChanges; };
+
+    typeKey(Qt::Key_F2, QString(), Qt::NoModifier, w.tree);
+    ASSERT_EQ(w.tree->State(), tsEditing);
+    TuxInplaceEdit *editor = w.editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(&editor->EditClass(), &TuxInplaceTreeListTextEdit::ClassType());
+    EXPECT_TRUE(editor->IsFocused());
+    EXPECT_EQ(editor->GetText(), QStringLiteral("1"));
+    EXPECT_FALSE(editor->Modified());
+    // The editor lies over the value cell of the focused row.
+    const TRect cell = w.tree->GetCellRect(w.rows[0], 1);
+    EXPECT_EQ(editor->geometry().left(), cell.left - 2);
+    EXPECT_EQ(editor->geometry().top(), cell.top - 2);
+
+    EXPECT_EQ(changes, 0) << "loading the value is no change";
+    typeText(QStringLiteral("42"));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(columnChanges, 2);
+    EXPECT_EQ(changeSender, static_cast<TObject *>(editor));
+    EXPECT_EQ(w.tree->GetEditorText(), QStringLiteral("42"));
+
+    typeKey(Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(w.tree->State(), tsNormal);
+    EXPECT_FALSE(editor->IsVisible());
+    EXPECT_TRUE(w.tree->hasFocus());
+    EXPECT_EQ(w.rows[0]->GetString(1), QStringLiteral("42"));
+    EXPECT_EQ(edited, 1);
+    EXPECT_TRUE(errors.messages().isEmpty());
+
+    // The same editor object serves the next edit; an unchanged value is not stored again.
+    typeKey(Qt::Key_F2, QString(), Qt::NoModifier, w.tree);
+    EXPECT_EQ(w.editor(), editor);
+    typeKey(Qt::Key_Escape);
+    EXPECT_EQ(w.tree->State(), tsNormal);
+    EXPECT_EQ(edited, 1);
+}
+
+TEST(TreeListEditor, RejectedEntriesKeepTheFocusedRowUntilEscape)
+{
+    struct Case
+    {
+        const char *what;
+        bool mask;
+        QString typed;
+        QString message;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"OnValidate refuses", false, QStringLiteral("x"),
+         QStringLiteral("Invalid input value. Use escape key to abandon changes"), 1},
+        {"incomplete mask", true, QStringLiteral("7"),
+         QStringLiteral("Ungültiger Eingabewert. Benutzen Sie die ESC-Taste, um die Änderungen rückgängig zu machen."), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ErrorRecorder errors;
+        DialogAnswerer dialogs;
+        TuxTreeListColumn *column = nullptr;
+        if (c.mask) {
+            auto *mask = new TuxTreeListMaskColumn();
+            mask->EditMask = QStringLiteral("000;0;_");
+            column = mask;
+        }
+        EditWindow w(column);
+        if (!c.mask)
+            w.value->OnValidate = [](TuxTreeListColumn &, QString &, bool &accept) { accept = false; };
+
+        typeKey(Qt::Key_F2, QString(), Qt::NoModifier, w.tree);
+        ASSERT_EQ(w.tree->State(), tsEditing);
+        if (c.mask)
+            EXPECT_EQ(&w.editor()->EditClass(), &TuxInplaceTreeListMaskEdit::ClassType());
+        typeText(c.typed);
+        ASSERT_TRUE(w.editor()->Modified());
+        typeKey(Qt::Key_Down);
+
+        ASSERT_EQ(errors.messages().size(), 1);
+        EXPECT_EQ(errors.messages().at(0), c.message);
+        EXPECT_EQ(dialogs.beeps(), c.beeps);
+        EXPECT_EQ(w.tree->FocusedNode(), w.rows[0]) << "the focused row is unchanged";
+        EXPECT_EQ(w.tree->State(), tsEditing);
+        EXPECT_TRUE(w.editor()->IsFocused());
+        EXPECT_EQ(w.rows[0]->GetString(1), QStringLiteral("1"));
+
+        // Escape restores the value of the moment the editor opened and ends editing.
+        typeKey(Qt::Key_Escape);
+        EXPECT_EQ(w.tree->State(), tsNormal);
+        EXPECT_EQ(w.rows[0]->GetString(1), QStringLiteral("1"));
+        EXPECT_TRUE(w.tree->hasFocus());
+        typeKey(Qt::Key_Down);
+        EXPECT_EQ(w.tree->FocusedNode(), w.rows[1]) << "after Escape, Down moves";
+        EXPECT_EQ(errors.messages().size(), 1);
+    }
+}
+
+TEST(TreeListEditor, EditingIsRefusedWhereTheColumnsOrOptionsSaySo)
+{
+    EditWindow w;
+    bool allow = true;
+    w.tree->OnEditing = [&](TCustomuxTreeList &, TuxTreeListNode *, bool &a) { a = allow; };
+
+    allow = false;
+    EXPECT_FALSE(w.tree->ShowEditor());
+    EXPECT_EQ(w.tree->State(), tsNormal);
+
+    allow = true;
+    w.value->SetDisableEditor(true);
+    EXPECT_FALSE(w.tree->ShowEditor()) << "DisableEditor wins over an allowing OnEditing";
+    w.value->SetDisableEditor(false);
+
+    w.tree->SetOptions(w.tree->GetOptions().with(aoRowSelect));
+    EXPECT_FALSE(w.tree->ShowEditor());
+    w.tree->SetOptions(w.tree->GetOptions().without(aoRowSelect).without(aoEditing));
+    EXPECT_FALSE(w.tree->ShowEditor());
+    w.tree->SetOptions(w.tree->GetOptions().with(aoEditing));
+
+    // A read-only column opens its editor but the editor may not change the value.
+    w.value->SetReadOnly(true);
+    w.tree->SetFocusedNodeColumn(w.rows[0], 1, true);
+    ASSERT_TRUE(w.tree->ShowEditor());
+    EXPECT_FALSE(w.tree->CanEditModify());
+    EXPECT_TRUE(w.editor()->ReadOnly());
+    typeText(QStringLiteral("9"));
+    EXPECT_EQ(w.editor()->GetText(), QStringLiteral("1"));
+    typeKey(Qt::Key_Escape);
+
+    // An update bracket closes the editor and keeps a changed value.
+    w.value->SetReadOnly(false);
+    ASSERT_TRUE(w.tree->ShowEditor());
+    typeText(QStringLiteral("5"));
+    w.tree->BeginUpdate();
+    EXPECT_EQ(w.tree->State(), tsNormal);
+    EXPECT_FALSE(w.editor()->IsVisible());
+    w.tree->EndUpdate();
+    EXPECT_EQ(w.rows[0]->GetString(1), QStringLiteral("5"));
+}

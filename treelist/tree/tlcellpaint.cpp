@@ -1,0 +1,216 @@
+// The cell drawers of the tree list: cell colours, node cells painted through
+// the column's editor class after custom drawing had its say, plain text cells
+// (footers, group rows) and the focus mark.
+#include "treelist/tree/tlcolumnedit.h"
+#include "treelist/tree/treelist.h"
+
+#include "platform/widgets/gdiconst.h"
+
+#include <QApplication>
+
+namespace {
+unsigned alignmentFlags(TAlignment a)
+{
+    switch (a) {
+    case taRightJustify: return DT_RIGHT;
+    case taCenter: return DT_CENTER;
+    default: return DT_LEFT;
+    }
+}
+
+TFont fontOfColumn(const QFont &f)
+{
+    TFont font;
+    font.SetName(f.family());
+    font.SetSize(f.pointSize() > 0 ? f.pointSize() : 8);
+    TFontStyles style = 0;
+    if (f.bold())
+        style |= fsBold;
+    if (f.italic())
+        style |= fsItalic;
+    if (f.underline())
+        style |= fsUnderline;
+    if (f.strikeOut())
+        style |= fsStrikeOut;
+    font.SetStyle(style);
+    return font;
+}
+
+// Calls EndDrawNode however the cell drawer is left.
+struct DrawNodeBracket
+{
+    TCustomuxTreeList &tree;
+    TuxTreeListNode *node;
+    DrawNodeBracket(TCustomuxTreeList &t, TuxTreeListNode *n) : tree(t), node(n) { tree.BeginDrawNode(node); }
+    ~DrawNodeBracket() { tree.EndDrawNode(node); }
+};
+
+// Restores the canvas font however the cell drawer is left.
+struct CanvasFontKeeper
+{
+    TCanvas &canvas;
+    TFont saved;
+    explicit CanvasFontKeeper(TCanvas &c) : canvas(c) { saved.Assign(c.Font); }
+    ~CanvasFontKeeper() { canvas.Font.Assign(saved); }
+};
+} // namespace
+
+bool TCustomuxTreeList::IsPaintFocused() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return false;
+    return focus == this || isAncestorOf(focus);
+}
+
+void TCustomuxTreeList::GetCellColors(TuxTreeListNode *node, bool highlighted, int column, bool groupRow,
+                                      TColor &bkColor, TColor &textColor)
+{
+    const bool focused = IsPaintFocused();
+    if (!highlighted || (m_hideSelection && !focused)) {
+        if (m_paintStyle == psOutlook && ((node && node->HasChildren()) || groupRow)) {
+            bkColor = m_groupNodeColor;
+            if (HasLevelColor() && node)
+                DoGetLevelColor(node->GetLevel(), bkColor);
+            textColor = m_groupNodeTextColor == clNone ? Font().Color() : m_groupNodeTextColor;
+            return;
+        }
+        textColor = Font().Color();
+        bkColor = column >= 0 ? GetColumnColor(column) : Color();
+        return;
+    }
+    if (focused) {
+        bkColor = m_highlightColor;
+        textColor = m_highlightTextColor;
+    } else {
+        bkColor = m_hideSelectionColor;
+        textColor = m_hideSelectionTextColor;
+    }
+}
+
+void TCustomuxTreeList::DrawCell(TCanvas &canvas, const TRect &rect, const TBrush &brush, TColor bkColor,
+                                 TColor textColor, bool lastInRow, bool firstInRow, int kind, bool multiLine,
+                                 bool focused, bool selected, int column, TuxTreeListNode *node)
+{
+    DrawNodeBracket bracket(*this, node);
+    QString text = kind == ckNewItemRowCell ? GetNewItemRowCellText(column) : GetCellText(node, column);
+    TAlignment alignment = GetColumnAlignment(node, column);
+
+    CanvasFontKeeper keepFont(canvas);
+    if (HasColumnFont(column))
+        canvas.Font.Assign(fontOfColumn(GetColumnFont(column)));
+    else
+        canvas.Font.Assign(Font());
+    canvas.Font.SetColor(textColor);
+
+    TBrush cellBrush = brush;
+    TColor color = bkColor;
+    if (IsCustomDrawCell(node, column)) {
+        bool done = false;
+        DoCustomDrawCell(canvas, rect, node, column, selected, focused, kind == ckNewItemRowCell, firstInRow,
+                         lastInRow, cellBrush, text, color, canvas.Font, alignment, done);
+        if (done)
+            return;
+    }
+    if (color != bkColor)
+        cellBrush.SetColor(color);
+
+    TuxTreeListCellViewData cell;
+    cell.Node = node;
+    cell.Column = column;
+    cell.CellRect = rect;
+    cell.Text = text;
+    cell.Alignment = alignment;
+    cell.Font.Assign(canvas.Font);
+    cell.Brush = cellBrush;
+    cell.BkColor = color;
+    cell.TextColor = canvas.Font.Color();
+    cell.Selected = selected;
+    cell.Focused = focused;
+    cell.CenterVertically = !multiLine;
+    cell.EndEllipsis = m_options.contains(aoDrawEndEllipsis);
+    cell.MultiLine = multiLine;
+    cell.Inactive = kind == ckNewItemRowCell && focused && !IsEditDataActive();
+    DrawCellView(canvas, cell);
+}
+
+void TCustomuxTreeList::DrawTextCell(TCanvas &canvas, const TRect &rect, bool lastInRow, bool firstInRow, int kind,
+                                     TAlignment alignment, const TBrush &brush, TColor bkColor, TColor textColor,
+                                     bool focused, bool selected, int footerIndex, int column, TuxTreeListNode *node)
+{
+    DrawNodeBracket bracket(*this, node);
+    QString text;
+    switch (kind) {
+    case ckFooterCell: text = GetFooterCellText(node, column, footerIndex); break;
+    case ckNewItemRowCell: text = GetNewItemRowCellText(column); break;
+    default: text = GetCellText(node, column); break;
+    }
+
+    CanvasFontKeeper keepFont(canvas);
+    canvas.Font.Assign(column >= 0 && HasColumnFont(column) ? fontOfColumn(GetColumnFont(column)) : Font());
+    canvas.Font.SetColor(textColor);
+    TColor color = bkColor;
+    if (kind == ckFooterCell) {
+        if (IsCustomDrawFooter(footerIndex)) {
+            bool done = false;
+            DoCustomDrawFooter(canvas, rect, node, column, footerIndex, text, color, canvas.Font, alignment, done);
+            if (done)
+                return;
+        }
+    } else if (IsCustomDrawCell(node, column)) {
+        bool done = false;
+        TBrush cellBrush = brush;
+        DoCustomDrawCell(canvas, rect, node, column, selected, focused, kind == ckNewItemRowCell, firstInRow,
+                         lastInRow, cellBrush, text, color, canvas.Font, alignment, done);
+        if (done)
+            return;
+    }
+
+    const TColor oldText = canvas.TextColor();
+    const int oldMode = canvas.SetBkMode(TRANSPARENT);
+    canvas.FillRect(rect, color);
+    canvas.SetTextColor(canvas.Font.Color());
+    TRect r = rect;
+    const int margin = kind == ckGroupRow && !m_showGrid ? 1 : 2;
+    r.Inflate(-2, 0);
+    r.top += margin - 1;
+    unsigned flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS | alignmentFlags(alignment);
+    if (m_options.contains(aoDrawEndEllipsis))
+        flags |= DT_END_ELLIPSIS;
+    canvas.DrawText(text, r, flags);
+    canvas.SetTextColor(oldText);
+    canvas.SetBkMode(oldMode);
+}
+
+void TCustomuxTreeList::DrawFocusMark(TCanvas &canvas, const TRect &rect)
+{
+    const bool focused = IsPaintFocused();
+    const bool wanted = focused ? !m_options.contains(aoHideFocusRect) : !m_hideFocusRect;
+    if (!wanted || rect.IsEmpty())
+        return;
+    if (focused) {
+        const TColor oldText = canvas.TextColor();
+        const TColor oldBk = canvas.BkColor();
+        canvas.SetTextColor(clWhite);
+        canvas.SetBkColor(clBlack);
+        canvas.DrawFocusRect(rect);
+        canvas.SetTextColor(oldText);
+        canvas.SetBkColor(oldBk);
+    } else {
+        canvas.InvertRect(TRect(rect.left, rect.top, rect.right, rect.top + 1));
+        canvas.InvertRect(TRect(rect.left, rect.bottom - 1, rect.right, rect.bottom));
+        canvas.InvertRect(TRect(rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1));
+        canvas.InvertRect(TRect(rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1));
+    }
+}
+
+void TCustomuxTreeList::DrawCellFrame(TCanvas &canvas, TRect &rect)
+{
+    if (m_lookAndFeel == lfUltraFlat) {
+        canvas.Brush.SetColor(clBtnShadow);
+        canvas.FrameRect(rect);
+        rect.Inflate(-1, -1);
+    } else {
+        canvas.DrawEdge(rect, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    }
+}

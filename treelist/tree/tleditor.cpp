@@ -1,0 +1,325 @@
+// The tree list as the host of its in-place editor: opening the editor on the
+// focused cell, loading its value, ending the edit with validation, storing a
+// modified value, and the keys that move the focus while editing.
+#include "treelist/tree/tlcolumnedit.h"
+#include "treelist/tree/treelist.h"
+
+#include <QApplication>
+
+// ---- state -----------------------------------------------------------------------------------
+
+bool TCustomuxTreeList::IsEditorActive() const
+{
+    return State() == tsEditing && m_updateLock == 0 && !m_destroying;
+}
+
+bool TCustomuxTreeList::ShowEditor()
+{
+    if (!IsEditingAllowed() || IsRowSelect() || !m_focusedNode)
+        return false;
+    bool allow = true;
+    DoEditing(m_focusedNode, allow);
+    if (!allow)
+        return false;
+    if (State() == tsEditing)
+        return true;
+    const int column = GetFocusedColumn();
+    if (State() != tsNormal || column < 0 || GetVisibleColumnCount() == 0)
+        return false;
+    MakeColumnVisible(column);
+    MakeNodeVisible(m_focusedNode);
+    SetState(tsEditing);
+    m_editNode = m_focusedNode;
+    m_editColumn = column;
+    m_editBeganColumn = column;
+    UpdateEditor(true);
+    return State() == tsEditing;
+}
+
+void TCustomuxTreeList::EndEditing()
+{
+    if (State() != tsEditing)
+        return;
+    if (!m_destroying && m_inplaceEditor)
+        m_inplaceEditor->ValidateEdit();     // a rejected value raises and keeps the editor open
+    SetState(tsNormal);
+    HideEditor(false);
+}
+
+void TCustomuxTreeList::EndEditingAndFocus()
+{
+    if (State() != tsEditing) {
+        if (!m_destroying && isVisible() && !hasFocus())
+            SetFocus();
+        return;
+    }
+    if (!m_destroying && m_inplaceEditor)
+        m_inplaceEditor->ValidateEdit();
+    SetState(tsNormal);
+    HideEditor(true);
+}
+
+void TCustomuxTreeList::RefreshEditor()
+{
+    ForgetEditPosition();
+    UpdateEditor(false);
+}
+
+// ---- binding and hiding --------------------------------------------------------------------
+
+void TCustomuxTreeList::UpdateEditor(bool activate)
+{
+    if (!IsEditorActive() || !m_focusedNode)
+        return;
+    const int column = GetFocusedColumn();
+    TuxInplaceEdit *editor = GetInplaceEditor(column);
+    if (m_inplaceEditor && m_boundNode && (m_inplaceEditor != editor || m_boundNode != m_focusedNode || m_boundColumn != column)) {
+        HideEditor(false);
+        SetState(tsEditing);
+    }
+    if (!editor)
+        editor = CreateInplaceEditor(column);
+    if (!editor) {
+        SetState(tsNormal);
+        return;
+    }
+    m_inplaceEditor = editor;
+    if (m_boundNode != m_focusedNode || m_boundColumn != column)
+        bindEditor();
+    const TRect r = GetEditorRect(m_focusedNode, column);
+    if (r.IsEmpty() || r.left < 0) {
+        m_boundNode = nullptr;
+        m_boundColumn = -1;
+        return;
+    }
+    if (!activate)
+        editor->BeginShowLock();
+    editor->ShowAt(r);
+    if (!activate)
+        editor->EndShowLock();
+}
+
+void TCustomuxTreeList::bindEditor()
+{
+    TuxInplaceEdit *editor = m_inplaceEditor;
+    m_boundNode = m_focusedNode;
+    m_boundColumn = GetFocusedColumn();
+    editor->SetActive(false);
+    PrepareEditor(editor);
+    // Loading is no change: the column's change callback stays silent meanwhile.
+    BeginLoadEditValue();
+    try {
+        Variant value;
+        InitEditValue(m_boundNode, editor, value);
+        editor->SetEditValue(value);
+    } catch (...) {
+        EndLoadEditValue();
+        throw;
+    }
+    EndLoadEditValue();
+    editor->SetModified(false);
+    editor->SetActive(true);
+}
+
+void TCustomuxTreeList::postEditValue()
+{
+    TuxInplaceEdit *editor = m_inplaceEditor;
+    if (!editor || !m_boundNode || !editor->GetModified())
+        return;
+    Variant value;
+    editor->GetEditValue(value);
+    TuxTreeListNode *node = m_boundNode;
+    StoreEditValue(node, m_boundColumn, editor, value);
+    editor->SetModified(false);
+    DoEdited(node);
+}
+
+void TCustomuxTreeList::HideEditor(bool giveFocus)
+{
+    TuxInplaceEdit *editor = m_inplaceEditor;
+    if (State() == tsEditing)
+        SetState(tsNormal);
+    if (!editor || m_hidingEditor || (!m_boundNode && !editor->IsVisible()))
+        return;
+    m_hidingEditor = true;
+    const bool hadFocus = editor->IsFocused();
+    auto finish = [&] {
+        m_boundNode = nullptr;
+        m_boundColumn = -1;
+        // The value was validated (or is being dropped): leaving the editor
+        // must not validate it a second time.
+        editor->BeginValidationLock();
+        if ((giveFocus || hadFocus) && !m_destroying && isVisible())
+            SetFocus();
+        editor->Hide();
+        editor->EndValidationLock();
+        editor->OnChange = nullptr;
+        editor->OnValidate = nullptr;
+        m_hidingEditor = false;
+    };
+    try {
+        if (!m_destroying)
+            postEditValue();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+// ---- editors --------------------------------------------------------------------------------
+
+TuxInplaceEdit *TCustomuxTreeList::CreateInplaceEditor(int)
+{
+    TuxInplaceEdit *editor = TuxInplaceTreeListTextEdit::ClassType().Create(this, this);
+    editor->hide();
+    m_editors.push_back(editor);
+    return editor;
+}
+
+TuxInplaceEdit *TCustomuxTreeList::GetInplaceEditor(int)
+{
+    return m_editors.empty() ? nullptr : m_editors.front();
+}
+
+void TCustomuxTreeList::PrepareEditor(TuxInplaceEdit *editor)
+{
+    editor->SetColor(TColor(ColorToRGB(GetEditColor())));
+    editor->Font().Assign(GetEditFont());
+    editor->SetOffsets(TRect(1, 0, 0, 0));
+}
+
+void TCustomuxTreeList::InitEditValue(TuxTreeListNode *, TuxInplaceEdit *, Variant &value)
+{
+    value = Variant(QString());
+}
+
+void TCustomuxTreeList::StoreEditValue(TuxTreeListNode *, int, TuxInplaceEdit *, Variant &value)
+{
+    value = Variant(QString());
+}
+
+TRect TCustomuxTreeList::GetEditorRect(TuxTreeListNode *node, int visibleColumn)
+{
+    TRect r = GetCellRect(node, visibleColumn);
+    if (r.left < 0)
+        return r;
+    if (m_showGrid)
+        r.right -= 1;
+    if (m_optionsEx.contains(aoInvertSelect)) {
+        r.top += 1;
+        r.bottom -= 1;
+    }
+    return r;
+}
+
+QString TCustomuxTreeList::GetEditorText()
+{
+    if (State() != tsEditing || !m_inplaceEditor)
+        return QString();
+    QString text;
+    m_inplaceEditor->GetDisplayText(text);
+    return text;
+}
+
+void TCustomuxTreeList::SetEditorText(const QString &text)
+{
+    if (State() == tsEditing && m_inplaceEditor)
+        m_inplaceEditor->SetTextModified(text);
+}
+
+void TCustomuxTreeList::DoEditChange(TObject *editor)
+{
+    if (OnEditChange)
+        OnEditChange(editor);
+}
+
+void TCustomuxTreeList::DoEditValidate(TObject *editor, QString &errorText, bool &accept)
+{
+    if (OnEditValidate)
+        OnEditValidate(editor, errorText, accept);
+}
+
+// ---- answers to the editors ------------------------------------------------------------------
+
+std::unique_ptr<TuxEditStyle> TCustomuxTreeList::CreateEditStyle(TuxInplaceEdit *edit)
+{
+    return std::make_unique<TuxTreeListEditStyle>(edit, this);
+}
+
+bool TCustomuxTreeList::IgnoreEditorKeys()
+{
+    return State() == tsEditing && GetFocusedColumn() != m_editBeganColumn;
+}
+
+bool TCustomuxTreeList::IsTabNavigation()
+{
+    return m_options.contains(aoTabs) && !(GetKeyState(VK_CONTROL) < 0);
+}
+
+void TCustomuxTreeList::MoveEditorFocus(bool backward)
+{
+    EndEditingAndFocus();
+    const int count = GetVisibleColumnCount();
+    const int column = GetFocusedColumn() + (backward ? -1 : 1);
+    if (column >= 0 && column < count)
+        SetFocusedColumn(column);
+}
+
+// ---- keys ---------------------------------------------------------------------------------------
+
+void TCustomuxTreeList::KeyDown(Word &key, TShiftState shift)
+{
+    TCustomuxContainer::KeyDown(key, shift);
+    if (!key || m_roots.empty())
+        return;
+    BeginSelectionUpdate();
+    struct End { TCustomuxTreeList *t; ~End() { t->EndSelectionUpdate(); } } end{this};
+
+    if (State() == tsEditing) {
+        switch (key) {
+        case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_PRIOR: case VK_NEXT: case VK_UP: case VK_DOWN:
+            EndEditingAndFocus();     // a rejected value raises here: the focus stays
+            if (key == VK_ESCAPE)
+                return;
+            break;
+        default:
+            break;
+        }
+    }
+    if (shift.Contains(ssCtrl))
+        return;
+    switch (key) {
+    case VK_UP:
+    case VK_DOWN: {
+        const int index = GetFocusedAbsoluteIndex() + (key == VK_UP ? -1 : 1);
+        if (index >= 0 && index < GetAbsoluteCount())
+            SetFocusedAbsoluteIndex(index);
+        break;
+    }
+    case VK_ESCAPE:
+        EndEditingAndFocus();
+        break;
+    case VK_F2:
+        ShowEditor();
+        break;
+    case VK_RETURN:
+        if (m_optionsEx.contains(aoEnterShowEditor))
+            ShowEditor();
+        break;
+    default:
+        break;
+    }
+    if (GetSelectedCount() == 0 && m_focusedNode)
+        SetNodeSelected(m_focusedNode, true);
+}
+
+void TCustomuxTreeList::DoExit()
+{
+    TCustomuxContainer::DoExit();
+    // Moving into the own editor is no exit from editing.
+    QWidget *focus = QApplication::focusWidget();
+    if (m_inplaceEditor && focus && (focus == m_inplaceEditor || m_inplaceEditor->isAncestorOf(focus)))
+        return;
+    EndEditing();
+}
