@@ -297,6 +297,14 @@ public:
     // One step of the progress window during a creation (the main window sets it).
     std::function<void()> OnCreationStep;
 
+    // Start (dmodul_start.cpp): opens the access file of the command line, the
+    // application and the document database of CurrCfg. On a first start,
+    // when the embedded default databases of the user's data folder do not
+    // exist yet, creates them (with their description files and the sample
+    // documents) and opens them. report gets one German line per step; false
+    // when a database could not be created or opened.
+    bool OpenStartDatabases(QStringList &report);
+
     // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_shared.cpp)
     // The folder dialog for the default document folder; start when cancelled.
     QString BrowseDocumentFolder(const QString &start);

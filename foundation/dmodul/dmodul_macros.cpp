@@ -5,6 +5,7 @@
 #include "foundation/dmodul/dmodul.h"
 
 #include "documents/macroexpand.h"
+#include "foundation/dmodul/dmshared.h"
 #include "foundation/idcounters.h"
 #include "foundation/qvfileutil.h"
 #include "platform/db/field.h"
@@ -92,6 +93,27 @@ QString execSql(const TMacroCall &call)
     return QString();
 }
 
+QString dbSearch(const TMacroCall &call)
+{
+    const TDataSetCall c = dataSetCall(call);
+    TQuery &query = browsingQuery(c);
+    QString condition;
+    if (c.HasPair)
+        condition = SqlFieldCondition(*query.FieldByName(c.Field), WildcardsToSql(c.Value));
+    QString table = c.Table.toUpper();
+    if (table == u"DOC")
+        table = QStringLiteral("DOCUMENT");
+    const QStringList saved = query.SQL;
+    query.Close();
+    module().SearchSql.Assign(saved);
+    query.SQL = QStringList{QStringLiteral("SELECT * FROM ") + table};
+    if (!condition.isEmpty())
+        query.SQL.append(QStringLiteral("WHERE ") + condition);
+    query.Open();
+    MacroMonitorLog(QStringLiteral("SQL-Abfrage ausgeführt: ") + query.SQL.join(u'\n'));
+    return QString();
+}
+
 QString dbLocate(const TMacroCall &call)
 {
     const TDataSetCall c = dataSetCall(call);
@@ -143,6 +165,7 @@ void registerFunctions()
     registered = true;
     RegisterMacroFunction(QStringLiteral("readidentno"), readIdentNo);
     RegisterMacroFunction(QStringLiteral("execsql"), execSql);
+    RegisterMacroFunction(QStringLiteral("dbsearch"), dbSearch);
     RegisterMacroFunction(QStringLiteral("dblocate"), dbLocate);
     RegisterMacroFunction(QStringLiteral("dbsetfield"), dbSetField);
     RegisterMacroFunction(QStringLiteral("dbcheckfieldvalue"), dbCheckFieldValue);

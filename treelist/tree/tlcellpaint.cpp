@@ -182,6 +182,32 @@ void TCustomuxTreeList::DrawTextCell(TCanvas &canvas, const TRect &rect, bool la
     canvas.SetBkMode(oldMode);
 }
 
+void TCustomuxTreeList::DrawPreview(TCanvas &canvas, const TRect &rect, bool selected, TColor bkColor,
+                                    TColor textColor, TuxTreeListNode *node)
+{
+    DrawNodeBracket bracket(*this, node);
+    QString text = GetPreviewText(node);
+    // A row that is not highlighted shows the preview in the preview font's colour.
+    TColor color = bkColor;
+    TColor textColour = selected && textColor != Font().Color() ? textColor : m_previewFont.Color();
+    CanvasFontKeeper keepFont(canvas);
+    canvas.Font.Assign(m_previewFont);
+    if (IsCustomDrawPreview()) {
+        bool done = false;
+        DoCustomDrawPreview(canvas, rect, node, selected, text, color, textColour, canvas.Font, done);
+        if (done)
+            return;
+    }
+    canvas.FillRect(rect, color);
+    const TColor oldText = canvas.SetTextColor(textColour);
+    const int oldMode = canvas.SetBkMode(TRANSPARENT);
+    TRect r = rect.Inflated(-1, -1);
+    r.left += m_indentDesc;
+    canvas.DrawText(text, r, DT_END_ELLIPSIS | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
+    canvas.SetTextColor(oldText);
+    canvas.SetBkMode(oldMode);
+}
+
 void TCustomuxTreeList::DrawFocusMark(TCanvas &canvas, const TRect &rect)
 {
     const bool focused = IsPaintFocused();

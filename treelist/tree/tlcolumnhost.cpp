@@ -38,12 +38,6 @@ bool TCustomuxTreeListControl::CanEditModify()
     return column && !column->ReadOnly();
 }
 
-TColor TCustomuxTreeListControl::GetEditColor()
-{
-    const TuxTreeListColumn *column = FocusedColumnItem();
-    return column && (column->AssignedValues() & cavColor) ? column->Color() : Color();
-}
-
 const TFont &TCustomuxTreeListControl::GetEditFont()
 {
     const int focused = GetFocusedColumn();

@@ -79,6 +79,7 @@ void TCustomuxTreeListControl::RemoveColumn(TuxTreeListColumn *column)
     const int index = IndexOfColumn(column);
     if (index < 0)
         return;
+    DropEditor();       // the editor may be bound to the column's cells
     column->m_treeList = nullptr;
     m_columns.erase(m_columns.begin() + index);
     RemoveSortedColumn(column);

@@ -236,7 +236,6 @@ public:
 
     // ==== the columns' editors (tlcolumnhost.cpp) ====
     bool CanEditModify() override;
-    TColor GetEditColor() override;
     const TFont &GetEditFont() override;
     void PrepareEditor(TuxInplaceEdit *editor) override;
     void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value) override;

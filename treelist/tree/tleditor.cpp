@@ -4,7 +4,10 @@
 #include "treelist/tree/tlcolumnedit.h"
 #include "treelist/tree/treelist.h"
 
+#include "platform/widgets/uierror.h"
+
 #include <QApplication>
+#include <QPointer>
 
 // ---- state -----------------------------------------------------------------------------------
 
@@ -167,6 +170,27 @@ void TCustomuxTreeList::HideEditor(bool giveFocus)
     finish();
 }
 
+void TCustomuxTreeList::DropEditor()
+{
+    TuxInplaceEdit *editor = m_inplaceEditor;
+    if (State() == tsEditing)
+        SetState(tsNormal);
+    m_boundNode = nullptr;
+    m_boundColumn = -1;
+    if (!editor || m_hidingEditor)
+        return;
+    m_hidingEditor = true;
+    editor->OnChange = nullptr;
+    editor->OnValidate = nullptr;
+    editor->BeginValidationLock();
+    if (editor->IsFocused() && !m_destroying && isVisible())
+        SetFocus();
+    editor->Hide();
+    editor->SetModified(false);
+    editor->EndValidationLock();
+    m_hidingEditor = false;
+}
+
 // ---- editors --------------------------------------------------------------------------------
 
 TuxInplaceEdit *TCustomuxTreeList::CreateInplaceEditor(int)
@@ -247,6 +271,18 @@ std::unique_ptr<TuxEditStyle> TCustomuxTreeList::CreateEditStyle(TuxInplaceEdit 
     return std::make_unique<TuxTreeListEditStyle>(edit, this);
 }
 
+TColor TCustomuxTreeList::GetEditColor()
+{
+    TColor color = Color();
+    const int focused = GetFocusedColumn();
+    const int column = focused >= 0 && focused < GetVisibleColumnCount() ? GetVisibleColumn(focused) : -1;
+    if (column >= 0)
+        color = GetColumnColor(column);
+    if (OnGetEditColor)
+        OnGetEditColor(*this, color);
+    return color;
+}
+
 bool TCustomuxTreeList::IgnoreEditorKeys()
 {
     return State() == tsEditing && GetFocusedColumn() != m_editBeganColumn;
@@ -264,6 +300,25 @@ void TCustomuxTreeList::MoveEditorFocus(bool backward)
     const int column = GetFocusedColumn() + (backward ? -1 : 1);
     if (column >= 0 && column < count)
         SetFocusedColumn(column);
+}
+
+void TCustomuxTreeList::EditorFocusChanged()
+{
+    update();
+    // Leaving the editor for a control outside the tree list ends editing, once
+    // the editor has had its say: it keeps the focus when it rejects its value.
+    QPointer<TCustomuxTreeList> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self || self->State() != tsEditing || self->m_destroying)
+                return;
+            const QWidget *focus = QApplication::focusWidget();
+            if (focus && (focus == self.data() || self->isAncestorOf(focus)))
+                return;
+            GuardedCall([&] { self->EndEditing(); });
+        },
+        Qt::QueuedConnection);
 }
 
 // ---- keys ---------------------------------------------------------------------------------------

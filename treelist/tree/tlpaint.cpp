@@ -121,12 +121,14 @@ void TCustomuxTreeList::Paint()
         const int shift = GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0;
         const bool controlFocused = IsPaintFocused();
         const int focusedColumn = m_focusedNode == row.Node ? GetVisibleColumn(GetFocusedColumn()) : -1;
+        const int previewHeight = row.PreviewLineCount > 0 && !row.GroupRow ? row.PreviewLineCount * m_previewLineHeight + 2 : 0;
+        const int cellsBottom = bottom - info.RowSeparatorWidth - row.RowFooterHeight - previewHeight;
         BeginDrawNode(row.Node);
         for (const TuxTreeListDrawHeader &header : info.Headers) {
             TRect cell(header.HeaderRect.left, top + m_rowLineHeight * header.RowIndex, header.HeaderRect.right,
                        top + m_rowLineHeight * (header.RowIndex + header.LineCount));
-            if (GetHeaderPanelRowCount() == 1)
-                cell.bottom = bottom - info.RowSeparatorWidth - row.RowFooterHeight;
+            if (GetHeaderPanelRowCount() == 1 || row.GroupRow)
+                cell.bottom = cellsBottom;
             canvas.SaveClip();
             canvas.IntersectClipRect(TRect(header.VisibleRect.left, top, header.VisibleRect.right, bottom));
             if (header.FirstOfAll) {
@@ -150,7 +152,7 @@ void TCustomuxTreeList::Paint()
                 }
                 cell.left = std::max(cell.left, tree.right);
             }
-            if (cell.left < cell.right) {
+            if (cell.left < cell.right && !row.GroupRow) {
                 // Highlight: the whole row, or only the focused cell (inverted with aoInvertSelect).
                 const bool isFocusedCell = header.AbsoluteIndex == focusedColumn;
                 const bool invert = m_optionsEx.contains(aoInvertSelect);
@@ -179,6 +181,36 @@ void TCustomuxTreeList::Paint()
             canvas.RestoreClip();
         }
         EndDrawNode(row.Node);
+        if (row.GroupRow) {
+            // A group row is one cell across the row.
+            const TRect groupRect(info.RowsRect.left + contentIndent - shift, top, info.DataRight + 1, cellsBottom);
+            TColor bk = Color(), text = Font().Color();
+            GetCellColors(row.Node, selected, -1, true, bk, text);
+            TBrush brush;
+            brush.SetColor(bk);
+            canvas.SaveClip();
+            canvas.IntersectClipRect(info.RowsRect);
+            DrawTextCell(canvas, groupRect, true, true, ckGroupRow, taLeftJustify, brush, bk, text,
+                         row.Node == m_focusedNode && controlFocused, selected, -1, GetVisibleColumn(0), row.Node);
+            if (row.Node == m_focusedNode && !IsNewItemRowActive())
+                DrawFocusMark(canvas, groupRect);
+            canvas.RestoreClip();
+        }
+        if (previewHeight > 0) {
+            const TRect previewRect(info.RowsRect.left + textIndent - shift, cellsBottom, info.DataRight + 1,
+                                    cellsBottom + previewHeight);
+            TColor bk = Color(), text = Font().Color();
+            GetCellColors(row.Node, selected, -1, false, bk, text);
+            canvas.SaveClip();
+            canvas.IntersectClipRect(info.RowsRect);
+            DrawPreview(canvas, previewRect, selected, bk, text, row.Node);
+            if (m_showGrid) {
+                canvas.Pen.SetColor(GetActualGridLineColor());
+                canvas.MoveTo(previewRect.left, previewRect.top);
+                canvas.LineTo(previewRect.right, previewRect.top);
+            }
+            canvas.RestoreClip();
+        }
         if (row.RowFooterCount > 0) {
             canvas.SaveClip();
             canvas.IntersectClipRect(info.RowsRect);
@@ -186,7 +218,7 @@ void TCustomuxTreeList::Paint()
             canvas.RestoreClip();
         }
         // With whole-row highlighting the focus mark surrounds the row.
-        if (row.Node == m_focusedNode && (IsRowSelect() || m_optionsEx.contains(aoInvertSelect))) {
+        if (row.Node == m_focusedNode && !row.GroupRow && (IsRowSelect() || m_optionsEx.contains(aoInvertSelect))) {
             canvas.SaveClip();
             canvas.IntersectClipRect(info.RowsRect);
             DrawFocusMark(canvas, TRect(info.RowsRect.left + textIndent - shift, top, info.DataRight + 1,

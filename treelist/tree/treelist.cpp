@@ -389,6 +389,8 @@ void TCustomuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prev
 {
     if (OnDeletion)
         OnDeletion(*this, node);
+    if (node == m_boundNode)
+        DropEditor();
     if (m_clearingAll)
         return;
     if (IsNodeSelected(node))

@@ -594,6 +594,9 @@ public:
     virtual void DrawTextCell(TCanvas &canvas, const TRect &rect, bool lastInRow, bool firstInRow, int kind,
                               TAlignment alignment, const TBrush &brush, TColor bkColor, TColor textColor,
                               bool focused, bool selected, int footerIndex, int column, TuxTreeListNode *node);
+    // The preview text under a row, in PreviewFont.
+    virtual void DrawPreview(TCanvas &canvas, const TRect &rect, bool selected, TColor bkColor, TColor textColor,
+                             TuxTreeListNode *node);
     // Paints a prepared cell through the column's editor class; nothing in the base.
     virtual void DrawCellView(TCanvas &canvas, TuxTreeListCellViewData &cell) {}
     virtual void BeginDrawNode(TuxTreeListNode *node) {}
@@ -639,6 +642,9 @@ public:
     virtual void EndEditing();
     void EndEditingAndFocus();
     virtual void HideEditor(bool giveFocus = false);
+    // Hides the editor without validating or storing its value (its node or
+    // column is going away).
+    void DropEditor();
     void UpdateEditor(bool activate);
     void RefreshEditor();
     virtual bool IsEditorActive() const;
@@ -659,14 +665,16 @@ public:
     bool CanEditModify() override { return true; }
     bool IsEditValidChar(QChar) override { return true; }
     std::unique_ptr<TuxEditStyle> CreateEditStyle(TuxInplaceEdit *edit) override;
-    TColor GetEditColor() override { return Color(); }
+    // The focused column's colour, then OnGetEditColor may change it.
+    TColor GetEditColor() override;
+    std::function<void(TCustomuxTreeList &, TColor &)> OnGetEditColor;
     bool IsFocusRectHidden() override { return GetOptions().contains(aoHideFocusRect); }
     bool IgnoreEditorKeys() override;
     bool IsImmediateEditor() override { return GetOptions().contains(aoImmediateEditor); }
     bool IsButtonAlwaysShown() override { return GetOptionsEx().contains(aoShowButtonAlways); }
     bool IsTabNavigation() override;
     void MoveEditorFocus(bool backward) override;
-    void EditorFocusChanged() override { update(); }
+    void EditorFocusChanged() override;
     TuxPopupBorder GetDefaultPopupBorder() override { return m_lookAndFeel == lfStandard ? pbFrame3D : pbSingle; }
 
     // ---- text lines ----

@@ -20,6 +20,7 @@ protected:
     void TearDown() override
     {
         FtiThreadEndingHook = {};
+        FtiProgressDisplay = {};
         FreeFtiUpdateQueue();
         FtiDbTest::TearDown();
     }
@@ -44,6 +45,73 @@ TEST_P(FtiThreadTest, DeleteAllThenAddsLeaveExactlyTheNewWordsAndUnknownWorkIsSk
     StartFtiUpdate(db());
     ASSERT_TRUE(waitForThreadEnd());
     EXPECT_EQ(pairs(), QStringList({"garten:1", "neu:1"}));
+}
+
+TEST_P(FtiThreadTest, AThousandItemsReportTheirProgressAndTheEndHidesIt)
+{
+    // Every item is one committed write; Firebird's synchronous commits make
+    // 1,000 of them slow, so it gets a quarter of the documents.
+    const int documents = isStandard() ? 100 : 25;
+    const int items = documents * 10;
+    for (int doc = 1; doc <= documents; ++doc)
+        for (int w = 0; w < 10; ++w)
+            FtiUpdateQueue->Add(doc, 0, QStringLiteral("wort") + QChar(u'a' + w));
+    QList<std::pair<int, int>> reports;
+    FtiProgressDisplay = [&](int total, int done) {
+        reports.append({total, done});
+        EXPECT_TRUE(IsFtiThreadRunning());
+    };
+    StartFtiUpdate(db());
+    EXPECT_TRUE(IsFtiThreadRunning());
+    ASSERT_TRUE(waitForThreadEnd());
+
+    ASSERT_EQ(reports.size(), items + 1);
+    // The progress shows at once with all the work, counts every item and is
+    // hidden (total 0) after the last one.
+    for (int i = 0; i < items; ++i)
+        ASSERT_EQ(reports[i], std::make_pair(items, i + 1)) << i;
+    EXPECT_EQ(reports.last().first, 0);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM FTIWID")).first().toInt(), items);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM FTIWORD")).first().toInt(), 10);
+    FtiUpdateQueue->Lock();
+    EXPECT_EQ(FtiUpdateQueue->Count(), 0);
+    FtiUpdateQueue->Unlock();
+}
+
+TEST_P(FtiThreadTest, AnItemQueuedWhileTheThreadEndsIsNeverStranded)
+{
+    // The moment that matters: the thread has found the queue empty and is
+    // ending, but its end has not been handled yet, so a producer still sees a
+    // running thread. The hook holds the thread there while a producer on the
+    // main thread queues an item.
+    std::atomic<bool> once{false};
+    TUpdateFtiThread *first = nullptr;
+    bool runningWhenQueued = false;
+    FtiThreadEndingHook = [&] {
+        if (once.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&] {
+                first = UpdateFtiThread;
+                runningWhenQueued = IsFtiThreadRunning();
+                FtiUpdateQueue->Add(2, 0, QStringLiteral("spaet"));
+                StartFtiUpdate(db());
+            },
+            Qt::BlockingQueuedConnection);
+    };
+    FtiUpdateQueue->Add(1, 0, QStringLiteral("frueh"));
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+
+    EXPECT_TRUE(once);
+    EXPECT_TRUE(runningWhenQueued);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(pairs(), QStringList({"frueh:1", "spaet:2"}));
+    FtiUpdateQueue->Lock();
+    EXPECT_EQ(FtiUpdateQueue->Count(), 0);
+    EXPECT_FALSE(FtiUpdateQueue->Processing);
+    FtiUpdateQueue->Unlock();
 }
 
 QV_DB_TEST_ON_ALL_DRIVERS(FtiThreadTest);

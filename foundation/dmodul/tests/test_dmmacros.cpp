@@ -86,6 +86,12 @@ TEST_P(DModulMacros, DatasetFunctions)
     EXPECT_EQ(column(QStringLiteral("SELECT STATE FROM DOCUMENT WHERE DOCID = 42")).first().toString().trimmed(),
               QStringLiteral("fertig"));
 
+    // A search replaces the query's statement.
+    EXPECT_EQ(expand(QStringLiteral("{DbSearch:Doc,NAME=angebot*}")), QString());
+    EXPECT_EQ(dm().DokSQL.SQL, QStringList({"SELECT * FROM DOCUMENT", "WHERE UPPER(NAME) LIKE 'ANGEBOT%'"}));
+    EXPECT_EQ(dm().DokSQL.RecordCount(), 1);
+    EXPECT_EQ(dm().SearchSql.toQStringList(), docSql);
+
     // Locate, set a field, check a field.
     EXPECT_EQ(expand(QStringLiteral("{DbLocate:DOC,NAME=angebot müller}{DbSetField:DOC,STATE=geprüft}")), QString());
     EXPECT_EQ(column(QStringLiteral("SELECT STATE FROM DOCUMENT WHERE DOCID = 42")).first().toString().trimmed(),
@@ -101,6 +107,7 @@ TEST_P(DModulMacros, DatasetFunctions)
         {"{DbCheckFieldValue:DOC,NAME=Rechnung%}", "nicht den Vorgaben entspricht"},
         {"{ExecSql:NOSUCH,DELETE FROM DOCUMENT}", "Unbekannte Tabelle \"NOSUCH\""},
         {"{ExecSql:APPL,DELETE FROM APPL}", "Datenmenge APPL ist nicht im Navigationsmodus"},
+        {"{DbSearch:APPL,APPLNAME=Word*}", "Datenmenge APPL ist nicht im Navigationsmodus"},
     };
     for (const Failure &f : failures) {
         DialogAnswerer dialogs;

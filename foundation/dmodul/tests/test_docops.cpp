@@ -253,3 +253,27 @@ TEST_P(DocOps, ExportIntoTheOpenDocumentTableIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Values of imported documents come from admin.ini; the placeholders there
+// are expanded, the imported file's name enters as it stands.
+TEST_P(DocOps, ImportDefaultFieldsAreExpanded)
+{
+    writeFile(folder() + QStringLiteral("admin.ini"), "[ImportDefaultFields]\r\n"
+                                                      "NAME={Source}\r\n"
+                                                      "PROJECT=Import\r\n"
+                                                      "NOTE=Quelle,{Source}\r\n");
+    struct Case { QString file; };
+    const Case cases[] = {{QStringLiteral("/x/brief.doc")}, {QStringLiteral("/x/{Chr:65}.doc")}};
+    for (const Case &c : cases) {
+        dm().DokSQL.Append();
+        dm().ApplyImportDefaultFields(c.file);
+        EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("NAME"))->AsString(), c.file);
+        EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("PROJECT"))->AsString(), QStringLiteral("Import"));
+        EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("Quelle\r\n") + c.file);
+        dm().DokSQL.Cancel();
+    }
+}
+
+} // namespace

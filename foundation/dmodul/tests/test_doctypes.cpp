@@ -9,6 +9,7 @@
 #include "tests/testfiles.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 namespace {
 
@@ -410,4 +411,40 @@ TEST_P(DocTypes, AddFileExtensionAndExistingProgramFiles)
     }
 }
 
+TEST_P(DocTypes, ImageTypesAndPictures)
+{
+    addType(QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("bmp"));
+    addType(QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("doc"));
+    addExtension(QStringLiteral("B"), QStringLiteral("JPG"));
+    addType(QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("txt"));
+    reopen();
+    dm().FilterImageTypes();
+    EXPECT_EQ(dm().ImageTypeFilter, QStringLiteral("APPLNAME='A' or APPLNAME='B'"));
+    EXPECT_EQ(dm().ApplTable.RecordCount(), 2);
+    dm().ApplTable.setFiltered(false);
+
+    // A built-in picture, and a picture file cut to 16 x 16 after a notice.
+    ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("C"))));
+    TField &image = *dm().ApplTable.FieldByName(QStringLiteral("APPLIMAGE"));
+    dm().SetDocTypeImage(22, image);
+    EXPECT_EQ(dm().ApplTable.State(), dsEdit);
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(image.Value().toBytes()));
+    EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32), dm().DocImages.Image(20).convertToFormat(QImage::Format_ARGB32));
+    dm().ApplTable.Post();
+
+    const QString file = folder() + QStringLiteral("gross.bmp");
+    QImage big(40, 20, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    ASSERT_TRUE(big.save(file, "BMP"));
+    dm().ChooseImageFile = [&] { return file; };
+    DialogAnswerer dialogs({mrOk});
+    dm().SetDocTypeImage(1, image);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Die gewählte Bitmap ist größer als 16x16 Punkte und wird zugeschnitten.")});
+    ASSERT_TRUE(stored.loadFromData(image.Value().toBytes()));
+    EXPECT_EQ(stored.size(), QSize(16, 16));
+    dm().ApplTable.Post();
+}
+
 } // namespace
+

@@ -369,3 +369,57 @@ TEST(TreeListCells, FooterCellsExistWhereTheEventSaysAndCanBeCustomDrawn)
     EXPECT_EQ(countColour(image, nameFooter, ColorToQColor(clYellow)), 0);
     EXPECT_GT(countColour(image, nameFooter, ColorToQColor(clSilver)), 100) << "no cell: the header colour";
 }
+
+TEST(TreeListCells, GroupRowsAreOneCellAndPreviewsShowUnderTheirRows)
+{
+    class PreviewTree : public TCustomuxTreeListControl
+    {
+    public:
+        TuxTreeListNode *group = nullptr;
+        bool IsGroupNode(TuxTreeListNode *node) const override { return node == group; }
+        QString GetPreviewText(TuxTreeListNode *node) override { return QStringLiteral("Vorschau ") + node->GetString(0); }
+    };
+    PreviewTree tree;
+    tree.resize(300, 220);
+    tree.BeginUpdate();
+    tree.CreateColumn()->SetCaption(QStringLiteral("Name"));
+    auto *value = new RecordingColumn();
+    tree.AddColumn(value);
+    tree.group = tree.Add();
+    tree.group->SetString(0, QStringLiteral("Gruppe"));
+    TuxTreeListNode *plain = tree.Add();
+    plain->SetString(0, QStringLiteral("Zeile"));
+    tree.EndUpdate();
+    tree.SetPreviewLines(1);
+    tree.SetOptionsEx(tree.GetOptionsEx().without(aoAutoCalcPreviewLines));
+    tree.SetOptions(tree.GetOptions().with(aoPreview));
+    int previewHandler = 0;
+    tree.OnCustomDrawPreviewCell = [&](TCustomuxTreeListControl &, TCanvas &, const TRect &, TuxTreeListNode *node,
+                                       bool, QString &text, TColor &, TColor &, TFont &, bool &) {
+        ++previewHandler;
+        EXPECT_EQ(text, QStringLiteral("Vorschau ") + node->GetString(0));
+    };
+
+    value->cls.calls.clear();
+    const QImage image = tree.PaintToImage();
+    EXPECT_EQ(value->cls.calls.size(), 1u) << "only the plain row paints its value cell";
+    EXPECT_EQ(previewHandler, 1) << "group rows have no preview";
+
+    TuxTreeListDrawInfo info;
+    tree.CalcDrawInfo(info);
+    ASSERT_EQ(info.Rows.size(), 2u);
+    EXPECT_TRUE(info.Rows[0].GroupRow);
+    const int plainTop = info.RowsRect.top + info.Rows[0].RowHeight;
+    const int cellBottom = tree.GetCellRect(plain, 0).bottom;
+    const TRect preview(info.RowsRect.left + 20, cellBottom, info.DataRight, plainTop + info.Rows[1].RowHeight);
+    int blue = 0;
+    for (int y = preview.top; y < preview.bottom; ++y)
+        for (int x = preview.left; x < preview.right; ++x) {
+            const QColor c(image.pixel(x, y));
+            blue += c.blue() > 150 && c.red() < 100 && c.green() < 100;
+        }
+    EXPECT_GT(blue, 10) << "the preview text in the blue preview font";
+    // The group row's text spans the value column too.
+    const TRect groupCells(info.RowsRect.left + 16, info.RowsRect.top, info.DataRight, info.RowsRect.top + info.Rows[0].RowHeight);
+    EXPECT_GT(countInk(image, groupCells), 10);
+}

@@ -68,9 +68,11 @@ TEST(TreeListEditor, F2OpensTheColumnsEditorAndEnterStoresTheValue)
     w.tree->OnEditChange = [&](TObject *sender) { ++changes; changeSender = sender; };
     w.value->OnChange = [&](TuxTreeListColumn &) { ++columnChanges; };
 
+    w.value->SetColor(clAqua);
     typeKey(Qt::Key_F2, QString(), Qt::NoModifier, w.tree);
     ASSERT_EQ(w.tree->State(), tsEditing);
     TuxInplaceEdit *editor = w.editor();
+    EXPECT_EQ(editor->Color(), TColor(ColorToRGB(clAqua))) << "the editor takes the column's colour";
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(&editor->EditClass(), &TuxInplaceTreeListTextEdit::ClassType());
     EXPECT_TRUE(editor->IsFocused());
@@ -97,8 +99,10 @@ TEST(TreeListEditor, F2OpensTheColumnsEditorAndEnterStoresTheValue)
     EXPECT_TRUE(errors.messages().isEmpty());
 
     // The same editor object serves the next edit; an unchanged value is not stored again.
+    w.tree->OnGetEditColor = [](TCustomuxTreeList &, TColor &color) { color = clYellow; };
     typeKey(Qt::Key_F2, QString(), Qt::NoModifier, w.tree);
     EXPECT_EQ(w.editor(), editor);
+    EXPECT_EQ(editor->Color(), TColor(ColorToRGB(clYellow)));
     typeKey(Qt::Key_Escape);
     EXPECT_EQ(w.tree->State(), tsNormal);
     EXPECT_EQ(edited, 1);
@@ -201,4 +205,73 @@ TEST(TreeListEditor, EditingIsRefusedWhereTheColumnsOrOptionsSaySo)
     EXPECT_FALSE(w.editor()->IsVisible());
     w.tree->EndUpdate();
     EXPECT_EQ(w.rows[0]->GetString(1), QStringLiteral("5"));
+}
+
+TEST(TreeListEditor, DeletingTheEditedNodeOrColumnDropsTheEditor)
+{
+    ErrorRecorder errors;
+    EditWindow w;
+    int edited = 0;
+    w.tree->OnEdited = [&](TCustomuxTreeList &, TuxTreeListNode *) { ++edited; };
+    ASSERT_TRUE(w.tree->ShowEditor());
+    typeText(QStringLiteral("77"));
+    delete w.rows[0];
+    EXPECT_EQ(w.tree->State(), tsNormal);
+    EXPECT_FALSE(w.editor()->IsVisible());
+    EXPECT_EQ(edited, 0) << "nothing is stored into a node that is going away";
+    EXPECT_EQ(w.rows[1]->GetString(1), QStringLiteral("2"));
+
+    w.tree->SetFocusedNodeColumn(w.rows[1], 1, true);
+    ASSERT_TRUE(w.tree->ShowEditor());
+    typeText(QStringLiteral("8"));
+    delete w.value;
+    EXPECT_EQ(w.tree->State(), tsNormal);
+    EXPECT_FALSE(w.editor()->IsVisible());
+    typeKey(Qt::Key_Down, QString(), Qt::NoModifier, w.tree);
+    EXPECT_EQ(w.tree->FocusedNode(), w.rows[2]);
+    EXPECT_EQ(edited, 0);
+    EXPECT_TRUE(errors.messages().isEmpty());
+}
+
+TEST(TreeListEditor, LeavingTheEditorForAnotherControlEndsEditing)
+{
+    ErrorRecorder errors;
+    DialogAnswerer dialogs;
+    EditWindow w;
+    bool accept = false;
+    w.value->OnValidate = [&](TuxTreeListColumn &, QString &, bool &a) { a = accept; };
+    ASSERT_TRUE(w.tree->ShowEditor());
+    typeText(QStringLiteral("5"));
+
+    // A rejected value keeps the editor open and focused.
+    w.other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.tree->State(), tsEditing);
+    EXPECT_TRUE(w.editor()->IsFocused());
+    EXPECT_EQ(errors.messages().size(), 1);
+
+    accept = true;
+    w.other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w.tree->State(), tsNormal);
+    EXPECT_FALSE(w.editor()->IsVisible());
+    EXPECT_TRUE(w.other->hasFocus()) << "the focus stays where the user put it";
+    EXPECT_EQ(w.rows[0]->GetString(1), QStringLiteral("5"));
+    EXPECT_EQ(errors.messages().size(), 1);
+}
+
+TEST(TreeListEditor, DestroyingTheTreeWhileEditingStoresNothingAndRaisesNothing)
+{
+    ErrorRecorder errors;
+    int edited = 0;
+    {
+        EditWindow w;
+        w.tree->OnEdited = [&](TCustomuxTreeList &, TuxTreeListNode *) { ++edited; };
+        w.value->OnValidate = [](TuxTreeListColumn &, QString &, bool &accept) { accept = false; };
+        ASSERT_TRUE(w.tree->ShowEditor());
+        typeText(QStringLiteral("3"));
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(edited, 0);
+    EXPECT_TRUE(errors.messages().isEmpty());
 }

@@ -1,0 +1,180 @@
+// What the full-text index answers through the data module, and building it
+// anew: the search condition, statistics, a document's word list, the full
+// rebuild with its refusal while the update thread runs, and the work queue
+// that lives as long as the module.
+#include "ftidmtest.h"
+#include "capture/fulltext/ftithread.h"
+#include "foundation/config.h"
+#include "foundation/globals.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/dialogs/msgdlgtypes.h"
+#include "platform/runtime/paths.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+class DModulFtiSearch : public FtiDModulTest
+{
+protected:
+    // Documents 1-5 with their names indexed at once.
+    void indexNames(const QStringList &names)
+    {
+        for (int i = 0; i < names.size(); ++i)
+            addDocument(i + 1, {QStringLiteral("NAME=") + names[i]});
+        openDocuments();
+        for (int i = 0; i < names.size(); ++i)
+            dm().IndexDocument(i + 1, true, false);
+    }
+    // The rebuild drops and makes the index tables anew; on STANDARD another
+    // connection sees the new table files only after it connected again.
+    void reconnect()
+    {
+        db().Close();
+        db().Open();
+    }
+    int count(const QString &table) { return column(QStringLiteral("SELECT COUNT(*) FROM ") + table).first().toInt(); }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DModulFtiSearch);
+
+TEST_P(DModulFtiSearch, SearchConditions)
+{
+    indexNames({"Haus", "Hausboot", "Hausmeister Garten", "Garten", "Keller"});
+    struct Case { const char *text; bool like; const char *mode; int maxResult; const char *condition; };
+    const Case cases[] = {
+        {"Haus", true, "OR", 1400, "DOCID IN (1,2,3)"},            // prefixes
+        {"haus", false, "OR", 1400, "DOCID=1"},                    // one id: no IN list
+        {"Haus Garten", false, "OR", 1400, "DOCID IN (1,3,4)"},    // any word, each document once
+        {"Hausmeister Garten", false, "AND", 1400, "DOCID=3"},     // every word
+        {"Haus Garten", false, "AND", 1400, "DOCID=0"},
+        {"Garten Xylophon", false, "AND", 1400, "DOCID=0"},        // a word not in the index
+        {"Xylophon", true, "OR", 1400, "DOCID=0"},
+        {"der die das", true, "OR", 1400, "DOCID=0"},              // no word at all
+        {"Haus", true, "OR", 1, "DOCID IN (1,2)"},                 // MaxResult + 1 rows are read
+        {"Haus'; DELETE FROM FTIWID", true, "OR", 1400, "DOCID IN (1,2,3)"},
+    };
+    for (const Case &c : cases) {
+        FtiCfg.SearchLike = c.like;
+        FtiCfg.MaxResult = c.maxResult;
+        EXPECT_EQ(dm().BuildFullTextCondition(QString::fromUtf8(c.text), QString::fromLatin1(c.mode)),
+                  QString::fromLatin1(c.condition))
+            << c.text << " " << c.mode;
+    }
+    EXPECT_EQ(count(QStringLiteral("FTIWID")), 6);
+}
+
+TEST_P(DModulFtiSearch, StatisticsAndWordListOfADocument)
+{
+    indexNames({"Hausmeister Garten", "Garten Zaun", "Leer"});
+    EXPECT_EQ(dm().GetFtiStatistics(), QStringLiteral("5 Einträge für 4 Wörter"));
+    db().execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID = 3"));
+    EXPECT_EQ(dm().GetDocumentWordList(3), QStringLiteral("Das Dokument ist nicht indexiert"));
+    const QString list = dm().GetDocumentWordList(1);
+    EXPECT_TRUE(list.startsWith(QStringLiteral("Wörter des aktuellen Dokumentes (2 Wörter):\n\n"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral("garten, "))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral("hausmeister, "))) << list.toStdString();
+
+    // Large documents: at most 701 words are read, the rest is counted.
+    db().StartTransaction();
+    for (int i = 1; i <= 705; ++i) {
+        db().execute(QStringLiteral("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('wort%1', %2)").arg(i).arg(1000 + i));
+        db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (%1, 9)").arg(1000 + i));
+    }
+    db().Commit();
+    const QString big = dm().GetDocumentWordList(9);
+    EXPECT_TRUE(big.startsWith(QStringLiteral("Wörter des aktuellen Dokumentes (ca. 705 Wörter):"))) << big.left(80).toStdString();
+    EXPECT_TRUE(big.endsWith(QStringLiteral("\n\n* ca. 4 weitere Wörter *")));
+    EXPECT_EQ(big.count(QStringLiteral(", ")), 701);
+
+    db().execute(QStringLiteral("DROP TABLE FTIWID"));
+    EXPECT_EQ(dm().GetFtiStatistics(), QStringLiteral("(keine Statistik möglich)"));
+}
+
+TEST_P(DModulFtiSearch, RebuildStartsTheWordsAgainFromTheDocuments)
+{
+    addDocument(1, {"NAME=Gartenhaus", "PROJECT=Neubau"});
+    addDocument(2, {"NAME=Garage"});
+    db().execute(QStringLiteral("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('veraltet', 499)"));
+    db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (499, 1)"));
+    db().execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('FTIWORDID', 500)"));
+    openDocuments();
+    int shown = 0;
+    dm().OnShowAllDocuments = [&] { ++shown; };
+    QList<int> positions;
+    dm().FtiBuildProgress = [&](int position, int count, const QString &) {
+        EXPECT_EQ(count, 2);
+        positions << position;
+        return true;
+    };
+    DialogAnswerer dialogs({mrOk});
+    dm().RebuildFullTextIndex();
+    reconnect();
+
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(pairs(), QStringList({"garage:2", "gartenhaus:1", "neubau:1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT MIN(WORDID) FROM FTIWORD")).first().toInt(), 1);
+    EXPECT_TRUE(positions.contains(2));
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().first().text, QStringLiteral("Gesamtindex für die Volltextsuche erstellt.\n"
+                                                              "Der Index beinhaltet jetzt 3 Einträge für 3 Wörter"));
+    const QString log = errorLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Volltextindex neu erstellen: Index wird gelöscht und neu aufgebaut (Modus 1)")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Volltextindex neu erstellt.")));
+    EXPECT_TRUE(dm().DatabaseDoc.TableExists(QStringLiteral("INDEXER")));
+}
+
+TEST_P(DModulFtiSearch, ACancelledRebuildSaysTheIndexIsIncomplete)
+{
+    addDocument(1, {"NAME=Gartenhaus"});
+    addDocument(2, {"NAME=Garage"});
+    openDocuments();
+    dm().FtiBuildProgress = [](int, int, const QString &) { return false; };
+    DialogAnswerer dialogs({mrOk});
+    dm().RebuildFullTextIndex();
+    reconnect();
+    EXPECT_EQ(pairs(), QStringList({"gartenhaus:1"}));
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_TRUE(dialogs.requests().first().text.endsWith(QStringLiteral("\n** Der Index ist unvollständig **")));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Volltextindex erstellen: Abbruch durch Benutzer")));
+}
+
+TEST_P(DModulFtiSearch, RebuildIsRefusedWhileTheUpdateThreadRuns)
+{
+    indexNames({"Gartenhaus"});
+    addDocument(2, {"NAME=Garage"});
+    // The thread exists until its end has been handled on this thread, which
+    // needs the events this test does not run yet.
+    FtiUpdateQueue->Add(1, 0, QStringLiteral("vorrat"));
+    StartFtiUpdate(dm().DatabaseDoc);
+    ASSERT_TRUE(IsFtiThreadRunning());
+    {
+        DialogAnswerer dialogs({mrOk});
+        dm().RebuildFullTextIndex();
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.requests().first().text,
+                  QStringLiteral("Eine Aktualisierung des Gesamtindex läuft noch im Hintergrund."));
+        EXPECT_EQ(dialogs.requests().first().type, mtInformation);
+        EXPECT_EQ(dialogs.requests().first().helpContext, 4509);
+    }
+    EXPECT_EQ(dm().GetDocumentWordList(1), QString());   // no word list while the thread runs
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs(), QStringList({"gartenhaus:1", "vorrat:1"}));   // nothing rebuilt
+}
+
+TEST(DModulFtiQueue, TheWorkQueueLivesAsLongAsTheModule)
+{
+    QTemporaryDir dir;
+    TempPath = dir.path() + u'/';
+    FreeFtiUpdateQueue();
+    {
+        TSession session;
+        TDModul dm(&session);
+        dm.DModulCreate({}, 11);
+        ASSERT_NE(FtiUpdateQueue, nullptr);
+        dm.DataModuleDestroy();
+        EXPECT_EQ(FtiUpdateQueue, nullptr);
+    }
+    TempPath.clear();
+}
+
+} // namespace
