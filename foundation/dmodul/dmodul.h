@@ -273,14 +273,20 @@ public:
     bool DeactivateToDo();
     void LoadToDoItemLists();
     void LoadUserList();
-    // Hands the task and user lists to the record editor and the task windows
-    // (through OnApplyToDoLists, which those forms set while they exist).
+    // Hands the task and user lists to the record editor's task grid and lets
+    // the task window and task editor reload theirs, through the hooks below.
     void ApplyToDoListsToForms();
     // Writes every field choice list, the four task lists and reqfield.itm
     // back to their files, each after a backup copy; a failed write raises.
     void SaveItemLists();
     void AddFieldValuesToItemList(const QString &fieldName);
-    std::function<void()> OnApplyToDoLists;
+    // Set by the record editor while it exists: the pick lists of its task grid
+    // columns (task names, priorities, types, users).
+    std::function<void(const QStringList &names, const QStringList &priorities, const QStringList &types,
+                       const QStringList &users)>
+        OnApplyRecordEditorToDoLists;
+    // Set while the task window or the task editor exists: they reload their choice lists.
+    std::function<void()> OnReloadToDoWindowLists;
 
     // Creating the document database. CreateDocumentTable takes the columns of
     // the open DOCUMENT, else "newdocumenttable.sql" of the common files

@@ -483,8 +483,9 @@ void TDModul::endTypeRename(bool commit)
             DatabaseAppl.Rollback();
         return;
     }
-    // The document database goes first: should the application database then
-    // fail, the documents are renamed back by the caller's retry of the post.
+    // Two databases cannot commit as one: the documents go first. Everything
+    // is written by now, so the second commit failing is left to the rare
+    // case of a lost connection; it is raised like any other error.
     try {
         DatabaseDoc.Commit();
     } catch (...) {

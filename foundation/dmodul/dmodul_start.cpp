@@ -154,6 +154,7 @@ bool TDModul::OpenStartDatabases(QStringList &report)
     }
 
     // The document database.
+    bool addSamples = false;
     if (!DatabaseDoc.Connected()) {
         const QString file = CurrCfg.DocDbFile;
         const QString folder = ExtractFilePath(file);
@@ -173,6 +174,7 @@ bool TDModul::OpenStartDatabases(QStringList &report)
             report << (created ? QStringLiteral("Dokumentdatenbank angelegt: %1").arg(folder)
                                : QStringLiteral("Dokumentdatenbank konnte nicht angelegt werden: %1").arg(folder));
             ok = ok && created;
+            addSamples = created;
         }
         const bool tableFile = ExtractFileName(file).compare(QLatin1String("DOCUMENT.DB"), Qt::CaseInsensitive) == 0;
         if (tableFile ? IsDatabaseLocation(folder, QStringLiteral("DOCUMENT")) : FileExists(file)) {
@@ -188,6 +190,17 @@ bool TDModul::OpenStartDatabases(QStringList &report)
         ok = attempt([&] { DokSQL.Open(); }, QStringLiteral("Dokumentdatenbank"), report) && ok;
     }
 
+    if (addSamples && DokSQL.Active()) {
+        try {
+            const int before = DokSQL.RecordCount();
+            AddDemoDocuments();
+            DokSQL.Close();
+            DokSQL.Open();
+            report << QStringLiteral("Beispieldokumente hinzugefügt: %1").arg(DokSQL.RecordCount() - before);
+        } catch (const Exception &e) {
+            ShowErrorMessage(QStringLiteral("Die Beispieldokumente konnten nicht hinzugefügt werden:\n") + e.message(), 0);
+        }
+    }
     if (DokSQL.Active())
         report << QStringLiteral("Dokumente: %1").arg(DokSQL.RecordCount());
     return ok;

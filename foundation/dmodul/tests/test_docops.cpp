@@ -277,3 +277,19 @@ TEST_P(DocOps, ImportDefaultFieldsAreExpanded)
 }
 
 } // namespace
+
+namespace {
+
+TEST_P(DocOps, AddingADocumentOfAnUnknownTypeIsRefused)
+{
+    TStringList values({QStringLiteral("FILENAME=/d/neu.xyz"), QStringLiteral("APPLNAME=Gibt es nicht")});
+    DialogAnswerer dialogs({mrOk});
+    EXPECT_FALSE(dm().AddDocumentToTable(values, false, 0));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Dokument \"/d/neu.xyz\" kann nicht übernommen werden. da der "
+                                                          "zugewiesene Dokumenttyp Gibt es nicht nicht gefunden wurde.\n")
+                                           + AdminCfg.ErrorMessage});
+    EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), 4);
+}
+
+} // namespace

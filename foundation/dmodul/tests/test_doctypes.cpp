@@ -280,6 +280,20 @@ TEST_P(TypeRename, AFailingCascadeChangesNothing)
 
 TEST_P(TypeRename, DeletingATypeWithDocumentsAsksFirst)
 {
+    // The documents of the type are looked for among all documents: the
+    // main window shows them first when the search has a condition.
+    dm().SearchSql.Assign({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), QStringLiteral("WHERE DOCID = 2")});
+    dm().DokSQL.Close();
+    dm().DokSQL.SQL = dm().SearchSql.toQStringList();
+    dm().DokSQL.Open();
+    int shown = 0;
+    dm().OnShowAllDocuments = [&] {
+        ++shown;
+        dm().SearchSql.Assign({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT")});
+        dm().DokSQL.Close();
+        dm().DokSQL.SQL = dm().SearchSql.toQStringList();
+        dm().DokSQL.Open();
+    };
     for (int answer : {mrNo, mrYes}) {
         SCOPED_TRACE(answer);
         DialogAnswerer dialogs({answer});
@@ -297,6 +311,7 @@ TEST_P(TypeRename, DeletingATypeWithDocumentsAsksFirst)
                                        "Brief löschen möchten?")});
         EXPECT_EQ(dialogs.beeps(), 1);
     }
+    EXPECT_EQ(shown, 1);
     EXPECT_TRUE(applColumn(QStringLiteral("SELECT APPLNAME FROM APPL WHERE APPLNAME = 'Brief'")).isEmpty());
     EXPECT_TRUE(applColumn(QStringLiteral("SELECT APPLNAME FROM APPLCMD")).isEmpty());
     EXPECT_TRUE(applColumn(QStringLiteral("SELECT APPLNAME FROM APPLEXT")).isEmpty());
@@ -446,5 +461,26 @@ TEST_P(DocTypes, ImageTypesAndPictures)
     dm().ApplTable.Post();
 }
 
-} // namespace
+// An application database of the old format (CHANGEDIR a true boolean) is
+// converted when APPL opens; the conversion reopens the table without
+// converting again.
+TEST_P(DocTypes, OldApplicationDatabaseIsConvertedOnOpening)
+{
+    dm().CloseApplDB();
+    for (const char *table : {"APPLCMD", "APPLEXT", "TEMPLATE", "APPL"})
+        applExec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    applExec(QStringLiteral("CREATE TABLE APPL (APPLNAME VARCHAR(100) NOT NULL, CHANGEDIR BOOLEAN, PRIMARY KEY (APPLNAME))"));
+    int conversions = 0;
+    dm().OnConvertApplDatabase = [&] {
+        ++conversions;
+        dm().ApplTable.Close();
+        dm().ApplTable.Open();
+    };
+    dm().ApplTable.Open();
+    EXPECT_EQ(conversions, 1);
+    dm().ApplTable.Close();
+    dm().ApplTable.Open();
+    EXPECT_EQ(conversions, 2);   // still the old format: tried again on the next opening
+}
 
+} // namespace

@@ -86,7 +86,8 @@ TEST_F(FirstStart, CreatesBothDatabasesAndLaterStartsOpenThem)
                                 QStringLiteral("Anwendungsdatenbank geöffnet: ") + data
                                     + QStringLiteral("Anwendung/ (2 Dokumenttypen)"),
                                 QStringLiteral("Dokumentdatenbank angelegt: ") + data + QStringLiteral("Dokumente/"),
-                                QStringLiteral("Dokumentdatenbank geöffnet: ") + data + QStringLiteral("Dokumente/")})
+                                QStringLiteral("Dokumentdatenbank geöffnet: ") + data + QStringLiteral("Dokumente/"),
+                                QStringLiteral("Beispieldokumente hinzugefügt: 5"), QStringLiteral("Dokumente: 5")})
         EXPECT_TRUE(lines.contains(line)) << qPrintable(line + QStringLiteral("\n---\n") + all);
 
     TDModul &m = *module;
@@ -104,7 +105,7 @@ TEST_F(FirstStart, CreatesBothDatabasesAndLaterStartsOpenThem)
     EXPECT_TRUE(m.QvDBFields->LoadFromFile(m.FieldDescriptionFilePath()));
     EXPECT_TRUE(m.QvDBFields->GetDBField(QStringLiteral("NAME")));
     // A document stored now is there at the next start.
-    m.DatabaseDoc.execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1, 'Angebot Müller')"));
+    m.DatabaseDoc.execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1000, 'Angebot Müller')"));
     stop();
 
     {
@@ -115,8 +116,9 @@ TEST_F(FirstStart, CreatesBothDatabasesAndLaterStartsOpenThem)
     EXPECT_TRUE(ok) << qPrintable(lines.join(u'\n'));
     for (const QString &line : lines)
         EXPECT_FALSE(line.contains(QStringLiteral("angelegt"))) << qPrintable(line);
-    EXPECT_TRUE(lines.contains(QStringLiteral("Dokumente: 1"))) << qPrintable(lines.join(u'\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Dokumente: 6"))) << qPrintable(lines.join(u'\n'));
     ASSERT_TRUE(module->DokSQL.Active());
+    ASSERT_TRUE(module->DokSQL.Locate(QStringLiteral("DOCID"), Variant(1000)));
     EXPECT_EQ(module->DokSQL.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Angebot Müller"));
     stop();
 }
