@@ -566,9 +566,22 @@ void TuxInplaceTextEdit::UpdateContextMenu()
     items[8]->setEnabled(GetSelLength() != GetTextLength());
 }
 
+// A widget "has a popup menu" when it shows one of its own on a right click:
+// a custom menu or a menu of its actions.
+static bool hasPopupMenuInChain(const QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        const Qt::ContextMenuPolicy policy = w->contextMenuPolicy();
+        if (policy == Qt::CustomContextMenu || (policy == Qt::ActionsContextMenu && !w->actions().isEmpty()))
+            return true;
+    }
+    return false;
+}
+
 bool TuxInplaceTextEdit::ShowContextMenu(const TPoint &clientPoint)
 {
-    if (!IsTextEditable() || !m_textBox)
+    // The editor's own menu only when neither it nor a parent has a menu.
+    if (!IsTextEditable() || !m_textBox || hasPopupMenuInChain(this))
         return false;
     QPoint at;
     QWidget *w = m_textBox->Widget();

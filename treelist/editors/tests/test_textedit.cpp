@@ -1,4 +1,5 @@
 #include "treelist/editors/textedit.h"
+#include "platform/widgets/textbox.h"
 #include "treelist/editors/tests/edit_printers.h"
 #include "treelist/editors/tests/edit_test_host.h"
 
@@ -6,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,35 @@ TEST(TextEdit, RejectedValueKeepsTheEditorOpen)
     EXPECT_EQ(f.w.host->keys.back(), Word(VK_DOWN));
 }
 
+TEST(TextEdit, RefusedCharactersBeepButReadOnlyOnesAreSilent)
+{
+    struct Case
+    {
+        const char *what;
+        bool validChars;
+        bool canModify;
+        QString text;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"accepted", true, true, QStringLiteral("abcx"), 0},
+        {"a character the host refuses", false, true, QStringLiteral("abc"), 1},
+        {"a host that may not be modified", true, false, QStringLiteral("abc"), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogAnswerer dialogs;
+        TextFixture f(Variant(QStringLiteral("abc")));
+        f.w.host->validChars = c.validChars;
+        f.w.host->canModify = c.canModify;
+        typeKey(Qt::Key_End);
+        typeText(QStringLiteral("x"));
+        EXPECT_EQ(f.edit->WindowText(), c.text);
+        EXPECT_EQ(dialogs.beeps(), c.beeps);
+        EXPECT_EQ(f.edit->Modified(), c.text != QStringLiteral("abc"));
+    }
+}
+
 TEST(TextEdit, CharCaseConvertsWithoutTouchingModified)
 {
     TextFixture f(Variant(QStringLiteral("abc")));
@@ -156,6 +187,39 @@ TEST(TextEdit, PasswordEditorHidesItsTextEverywhere)
     EXPECT_EQ(hidden, paint(QStringLiteral("******"), QChar()));
     EXPECT_NE(hidden, paint(QStringLiteral("geheim"), QChar()));
     EXPECT_NE(hidden, paint(QString(), QChar())) << "something is painted";
+}
+
+TEST(TextEdit, RightClickMenuOnlyWithoutAPopupMenuAbove)
+{
+    struct Case
+    {
+        const char *what;
+        Qt::ContextMenuPolicy policy;
+        bool withAction;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no menu on the form", Qt::DefaultContextMenu, false, true},
+        {"the form's own menu", Qt::CustomContextMenu, false, false},
+        {"a menu of the form's actions", Qt::ActionsContextMenu, true, false},
+        {"an action menu without actions", Qt::ActionsContextMenu, false, true},
+        {"menus switched off", Qt::NoContextMenu, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TextFixture f(Variant(QStringLiteral("abc")));
+        f.w.window.setContextMenuPolicy(c.policy);
+        QAction action(QStringLiteral("Eigenschaften"));
+        if (c.withAction)
+            f.w.window.addAction(&action);
+        QWidget *text = f.edit->TextWindow()->Widget();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), text->mapToGlobal(QPointF(5, 5)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(text, &release);
+        EXPECT_EQ(f.edit->ContextMenu()->isVisible(), c.shown);
+        f.edit->ContextMenu()->hide();
+        f.w.window.removeAction(&action);
+    }
 }
 
 TEST(TextEdit, CellTextIsAlignedByTheViewData)
