@@ -91,11 +91,13 @@ bool TDModul::OpenStartDatabases(QStringList &report)
 {
     bool ok = true;
     // Without a main window the module itself connects a configured document
-    // database and opens the document query.
+    // database, loads its task lists and opens the document query.
     const std::function<void()> mainWindowView = OnBuildDocView;
     if (!OnBuildDocView)
         OnBuildDocView = [this] {
             ConnectDocDB();
+            LoadToDoItemLists();
+            ApplyToDoListsToForms();
             DokSQL.Open();
         };
     struct Restore
