@@ -154,6 +154,37 @@ void TuxInplaceTextEdit::CreateTextWindow()
     m_creatingWindow = false;
 }
 
+void TuxInplaceTextEdit::UpdateTextWindow()
+{
+    if (IsTextEditable()) {
+        if (!m_textBox) {
+            CreateTextWindow();
+            update();
+        }
+        return;
+    }
+    if (!m_textBox)
+        return;
+    const QString text = m_textBox->Text();
+    m_savedModified = m_textBox->Modified();
+    QWidget *w = m_textBox->Widget();
+    const bool hadFocus = w->hasFocus();
+    w->removeEventFilter(this);
+    setFocusProxy(nullptr);
+    delete m_textBox;
+    m_textBox = nullptr;
+    delete w;
+    TuxInplaceEdit::SetWindowText(text);
+    if (hadFocus)
+        setFocus();
+    update();
+}
+
+QString TuxInplaceTextEdit::WindowClassName() const
+{
+    return m_textBox ? QStringLiteral("RichEdit20A") : EditClass().ClassName() + QStringLiteral("NoEdit");
+}
+
 void TuxInplaceTextEdit::RecreateTextWindow()
 {
     if (!m_textBox)

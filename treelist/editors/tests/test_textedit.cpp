@@ -222,6 +222,60 @@ TEST(TextEdit, RightClickMenuOnlyWithoutAPopupMenuAbove)
     }
 }
 
+TEST(TextEdit, AKindWithoutTextCursorHasNoTextWindow)
+{
+    // A kind that shows no text cursor (as a drop-down list without typing).
+    class NoCursorEdit : public TuxInplaceTextEdit
+    {
+    public:
+        explicit NoCursorEdit(TCustomuxContainer *host) : TuxInplaceTextEdit(host) { UpdateTextWindow(); }
+        bool editable = false;
+        bool IsTextEditable() override { return editable; }
+        void SetEditable(bool value)
+        {
+            editable = value;
+            UpdateTextWindow();
+        }
+    };
+    TestEditWindow w;
+    auto *edit = new NoCursorEdit(w.host);
+    EXPECT_EQ(edit->TextWindow(), nullptr);
+    EXPECT_EQ(edit->WindowClassName(), QStringLiteral("TuxInplaceTextEditNoEdit"));
+    w.host->BeginLoadEditValue();
+    edit->SetEditValue(Variant(QStringLiteral("WWW")));
+    w.host->EndLoadEditValue();
+    edit->ShowAt(TRect(10, 10, 110, 30));
+    QApplication::processEvents();
+    EXPECT_EQ(edit->WindowText(), QStringLiteral("WWW"));
+
+    // The editor paints its text itself.
+    auto darkInside = [&] {
+        const QImage shot = edit->grab().toImage();
+        int dark = 0;
+        for (int y = 4; y < shot.height() - 4; ++y)
+            for (int x = 4; x < shot.width() - 4; ++x)
+                dark += qGray(shot.pixel(x, y)) < 100;
+        return dark;
+    };
+    const int withText = darkInside();
+    edit->SetWindowText(QString());
+    EXPECT_EQ(darkInside(), 0);
+    EXPECT_GT(withText, 10) << "the text is painted without a text window";
+    edit->SetWindowText(QStringLiteral("WWW"));
+
+    // A kind whose answer changes gets the text window and keeps text and Modified.
+    edit->SetModified(true);
+    edit->SetEditable(true);
+    ASSERT_NE(edit->TextWindow(), nullptr);
+    EXPECT_EQ(edit->WindowClassName(), QStringLiteral("RichEdit20A"));
+    EXPECT_EQ(edit->WindowText(), QStringLiteral("WWW"));
+    EXPECT_TRUE(edit->Modified());
+    edit->SetEditable(false);
+    EXPECT_EQ(edit->TextWindow(), nullptr);
+    EXPECT_EQ(edit->WindowText(), QStringLiteral("WWW"));
+    EXPECT_TRUE(edit->Modified());
+}
+
 TEST(TextEdit, CellTextIsAlignedByTheViewData)
 {
     auto darkColumns = [](TAlignment alignment) {

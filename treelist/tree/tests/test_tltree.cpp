@@ -130,6 +130,62 @@ TEST(TreeListCore, FocusEventsForNodeAndColumn)
     EXPECT_EQ(t.tree.GetFocusedColumn(), 1);
 }
 
+TEST(TreeListCore, RepaintsOnlyTheRowsThatChange)
+{
+    class CountingTree : public TCustomuxTreeListControl
+    {
+    public:
+        std::vector<TuxTreeListNode *> invalidated;
+        void InvalidateNode(TuxTreeListNode *node, bool toBottom) override
+        {
+            invalidated.push_back(node);
+            TCustomuxTreeListControl::InvalidateNode(node, toBottom);
+        }
+    };
+    struct Case
+    {
+        const char *what;
+        bool rowSelect;
+        int column;
+        size_t repaints;
+        int columnEvents;
+    };
+    const Case cases[] = {
+        {"row select: a column change alone", true, 1, 0, 0},
+        {"cell select: another cell of the row", false, 1, 1, 1},
+        {"cell select: the same cell", false, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingTree tree;
+        tree.CreateColumn();
+        tree.CreateColumn();
+        TuxTreeListNode *a = addNamed(tree, nullptr, QStringLiteral("a"));
+        addNamed(tree, nullptr, QStringLiteral("b"));
+        if (!c.rowSelect)
+            tree.SetOptions(tree.GetOptions().without(aoRowSelect));
+        tree.SetFocusedNodeColumn(a, 0, false);
+        int columnEvents = 0, nodeEvents = 0;
+        tree.OnChangeColumn = [&](TCustomuxTreeList &, TuxTreeListNode *, int) { ++columnEvents; };
+        tree.OnChangeNode = [&](TCustomuxTreeList &, TuxTreeListNode *, TuxTreeListNode *) { ++nodeEvents; };
+        tree.invalidated.clear();
+        tree.SetFocusedNodeColumn(a, c.column, false);
+        EXPECT_EQ(tree.invalidated.size(), c.repaints);
+        EXPECT_EQ(columnEvents, c.columnEvents);
+        EXPECT_EQ(nodeEvents, 0);
+    }
+
+    // An image index equal to what OnGetImageIndex answers is not stored, but
+    // the row is repainted.
+    CountingTree tree;
+    TuxTreeListNode *n = addNamed(tree, nullptr, QStringLiteral("n"));
+    tree.OnGetImageIndex = [](TCustomuxTreeListControl &, TuxTreeListNode *, int &index) { index = 4; };
+    tree.invalidated.clear();
+    n->SetImageIndex(4);
+    EXPECT_EQ(static_cast<TuxTreeListTextNode *>(n)->ImageIndex, 0);
+    EXPECT_EQ(tree.invalidated, std::vector<TuxTreeListNode *>{n});
+}
+
 TEST(TreeListCore, ClearNodesResetsEveryReference)
 {
     SmallTree t;
