@@ -435,8 +435,7 @@ private:
     std::unique_ptr<TDatabase> m_privateDatabase;   // the private folder that holds TEMPDOC
 
     TSession *m_session;
-    TDModul *m_previousMacroModule = nullptr;   // the module the expander used before this one
-    void installMacroSeams();
+    void installMacroSeams();   // the newest module serves the placeholder expander
     void removeMacroSeams();
 };
 
