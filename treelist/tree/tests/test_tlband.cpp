@@ -377,6 +377,12 @@ TEST(TreeListColumns, BadIndexesAndWidthsFromCallers)
              tree.Bands().GetItem(2)->SetWidth(tiny);
              t.c[0]->SetMinWidth(huge);
              tree.Bands().GetItem(1)->SetMinWidth(huge);
+             // No screen is that wide: the widths stop at the largest one taken.
+             EXPECT_EQ(t.c[2]->Width(), MaxTreeListWidth);
+             EXPECT_EQ(t.c[0]->MinWidth(), MaxTreeListWidth);
+             EXPECT_EQ(tree.Bands().GetItem(0)->Width(), MaxTreeListWidth);
+             EXPECT_EQ(tree.Bands().GetItem(1)->Width(), MaxTreeListWidth);
+             EXPECT_GT(tree.GetDataWidth(), 2 * MaxTreeListWidth) << "the sum does not overflow";
          }, false},
         {"panel row counts", [&] { tree.SetHeaderPanelRowCount(-1); tree.SetBandRowCount(-3); tree.SetDefaultRowHeight(-5); }, false},
         {"missing column object", [&] { tree.GetColumn(3); }, true},
