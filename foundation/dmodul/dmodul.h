@@ -16,6 +16,7 @@
 //   dmodul_prtcl.cpp protocol, versions, blobs, tasks and choice lists
 //   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
 //   dmodul_shared.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
+//   dmodul_records.cpp document records: posting, deleting, rights
 #include "foundation/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -323,6 +324,39 @@ public:
     // The file filter of a document type: its own extension, then those of APPLEXT.
     QString BuildTypeFileFilter(const QString &applName);
 
+    // ---- document records: posting, deleting, rights (dmodul_records.cpp)
+    // The event handlers of DokSQL and DokDataSource (installed by the constructor).
+    void DokSQLAfterInsert(TDataSet &dataSet);
+    void DokSQLBeforeEdit(TDataSet &dataSet);
+    // Key, user, type code, number and file name of a new record; a file moved
+    // to its automatic name; the full-text hand-off, which runs once the row
+    // is stored. A counter that cannot be drawn aborts the post.
+    void DokSQLBeforePost(TDataSet &dataSet);
+    // A new record whose key fell behind the table's largest: the counter is
+    // repaired and the post retried.
+    void DokSQLPostError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
+    // Rights, then the document's tasks, versions, protocol, words and rich
+    // text are deleted in the transaction that then deletes the record.
+    void DokSQLBeforeDelete(TDataSet &dataSet);
+    void DokSQLAfterPost(TDataSet &dataSet);
+    void DokSQLAfterDelete(TDataSet &dataSet);
+    void DokSQLDeleteError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
+    // SQL drivers: writes and commits the cached changes of DokSQL.
+    void DokSQLApplyUpdates();
+    void DokSQLAfterOpen(TDataSet &dataSet);
+    void DokDataSourceDataChange(TDataSource &source, TField *field);
+    // The update statements of DocUpdateSQL from DokSQL's columns, built once.
+    void BuildDocUpdateSql();
+    void ClearDocUpdateSql();
+    bool CanEditDocument();
+    bool CanDeleteDocument();
+    bool CanDeleteDocumentFile();
+    // The conversion of an older document database (result as it reports it:
+    // -1 failed, 5 nothing to index); unset: an older table is left as it is.
+    std::function<int()> OnConvertDocumentDatabase;
+    // The main window shows the information on the current record; unset: nothing.
+    std::function<void()> OnDocRecordChanged;
+
     // ---- components of the document database "QVP_Doc"
     TDatabase DatabaseDoc;
     TQuery DokSQL;
@@ -380,6 +414,13 @@ private:
     // One attempt loop on a counter row: set nullptr draws the next value.
     qint32 takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored);
 
+    // Document records (dmodul_records.cpp).
+    void installDocRecordEvents();
+    enum class TFtiHandOff { None, NewDocument, InternalText, ChangedWords };
+    TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
+    bool m_deleteTransaction = false;                // a document delete runs in our transaction
+    int m_deletingDocId = 0;
+
     void InitDocTypeTables();   // binds the events of the four tables
     // A rename of the edited APPL row runs in a transaction of both databases
     // that the row's post commits.
@@ -394,8 +435,7 @@ private:
     std::unique_ptr<TDatabase> m_privateDatabase;   // the private folder that holds TEMPDOC
 
     TSession *m_session;
-    TDModul *m_previousMacroModule = nullptr;   // the module the expander used before this one
-    void installMacroSeams();
+    void installMacroSeams();   // the newest module serves the placeholder expander
     void removeMacroSeams();
 };
 
