@@ -3,6 +3,10 @@
 #include "platform/db/query.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
+#include "platform/db/session.h"
+
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -98,6 +102,39 @@ TEST_P(FtiWriteTest, AFailedWordNumberSkipsTheWord)
     EXPECT_EQ(pairs(), QStringList({"erstes:3"}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID"), QVariantList({1}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD WHERE WORDID < 1"), QVariantList({0}));
+}
+
+// The update thread and the main thread draw word numbers through connections
+// of their own at the same time: every draw gets a number of its own, none is
+// lost to the other writer (a lost draw would drop its word from the index).
+TEST_P(FtiWriteTest, TwoWritersDrawingWordNumbersAtOnceGetDistinctNumbers)
+{
+    createIdentNo();
+    constexpr int PerWriter = 60;
+    std::vector<int> drawn[2];
+    const TTestDriver kind = driver();
+    const QString where = folder();
+    auto writer = [&](int index) {
+        TSession session;
+        std::unique_ptr<TDatabase> own = makeTestDatabase(kind, where, &session);
+        own->Open();
+        TQuery q(own.get());
+        q.ParamCheck = false;
+        for (int i = 0; i < PerWriter; ++i)
+            drawn[index].push_back(NextFtiWordId(q));
+    };
+    const auto savedWait = FtiIdRetryWait;
+    FtiIdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    std::thread a(writer, 0), b(writer, 1);
+    a.join();
+    b.join();
+    FtiIdRetryWait = savedWait;
+    std::set<int> all(drawn[0].begin(), drawn[0].end());
+    all.insert(drawn[1].begin(), drawn[1].end());
+    EXPECT_EQ(all.count(-1), 0u) << errorLog().toStdString();
+    EXPECT_EQ(all.size(), size_t(2 * PerWriter));
+    EXPECT_EQ(*all.rbegin(), 2 * PerWriter);
+    EXPECT_EQ(column("SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'FTIWORDID'"), QVariantList({2 * PerWriter + 1}));
 }
 
 TEST_P(FtiWriteTest, AWordStoredByAnotherWriterMeanwhileKeepsItsNumber)
