@@ -5,7 +5,6 @@
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/db/session.h"
 
-#include <set>
 #include <thread>
 
 namespace {
@@ -104,14 +103,13 @@ TEST_P(FtiWriteTest, AFailedWordNumberSkipsTheWord)
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD WHERE WORDID < 1"), QVariantList({0}));
 }
 
-// The update thread and the main thread draw word numbers through connections
-// of their own at the same time: every draw gets a number of its own, none is
-// lost to the other writer (a lost draw would drop its word from the index).
-TEST_P(FtiWriteTest, TwoWritersDrawingWordNumbersAtOnceGetDistinctNumbers)
+// The update thread and the main thread write new words through connections
+// of their own at the same time: every word gets a number of its own, and no
+// draw is lost to the other writer (a lost draw would drop its word).
+TEST_P(FtiWriteTest, TwoWritersPostingNewWordsAtOnceGiveEachWordItsOwnNumber)
 {
     createIdentNo();
     constexpr int PerWriter = 60;
-    std::vector<int> drawn[2];
     const TTestDriver kind = driver();
     const QString where = folder();
     auto writer = [&](int index) {
@@ -121,19 +119,19 @@ TEST_P(FtiWriteTest, TwoWritersDrawingWordNumbersAtOnceGetDistinctNumbers)
         TQuery q(own.get());
         q.ParamCheck = false;
         for (int i = 0; i < PerWriter; ++i)
-            drawn[index].push_back(NextFtiWordId(q));
+            PostWord(q, QStringLiteral("wort") + QChar(u'a' + index) + QString::number(1000 + i), 10 + index, true, true);
     };
     const auto savedWait = FtiIdRetryWait;
-    FtiIdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    FtiIdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
     std::thread a(writer, 0), b(writer, 1);
     a.join();
     b.join();
     FtiIdRetryWait = savedWait;
-    std::set<int> all(drawn[0].begin(), drawn[0].end());
-    all.insert(drawn[1].begin(), drawn[1].end());
-    EXPECT_EQ(all.count(-1), 0u) << errorLog().toStdString();
-    EXPECT_EQ(all.size(), size_t(2 * PerWriter));
-    EXPECT_EQ(*all.rbegin(), 2 * PerWriter);
+    EXPECT_EQ(FtiErrorCount, 0) << errorLog().toStdString();
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID"), QVariantList({2 * PerWriter}));
+    EXPECT_EQ(column("SELECT COUNT(DISTINCT WORDID) FROM FTIWORD"), QVariantList({2 * PerWriter}));
+    EXPECT_EQ(column("SELECT MIN(WORDID) FROM FTIWORD"), QVariantList({1}));
+    EXPECT_EQ(column("SELECT MAX(WORDID) FROM FTIWORD"), QVariantList({2 * PerWriter}));
     EXPECT_EQ(column("SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'FTIWORDID'"), QVariantList({2 * PerWriter + 1}));
 }
 
