@@ -1,7 +1,9 @@
 // Quarvo: program entry point. Until the main window exists the program runs
-// its start sequence, reports what it did and ends.
+// its start sequence (values, folders, the data module and its databases,
+// created on a first start), reports what it did and ends.
+#include "foundation/dmodul/dmodul.h"
 #include "foundation/startup.h"
-#include "platform/db/database.h"
+#include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 
 #include <QApplication>
@@ -33,23 +35,39 @@ int main(int argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
-    if (qobject_cast<QApplication *>(app.get()))
+    const bool withWindows = qobject_cast<QApplication *>(app.get()) != nullptr;
+    if (withWindows)
         QGuiApplication::setApplicationDisplayName(QStringLiteral("Quarvo"));
 
+    QTextStream out(stdout);
+    if (!withWindows) {
+        // Without a display the messages of the start go to the terminal.
+        SetDialogHandler([&out](const DialogRequest &request) {
+            out << QStringLiteral("Meldung: ") << request.text << '\n';
+            out.flush();
+            return request.defaultResult;
+        });
+    }
+
     TStartResult start = RunStartSequence(QCoreApplication::applicationFilePath(), QStringLiteral(QV_VERSION));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    TDModul dataModule;
+    DModul = &dataModule;
+    dataModule.DModulCreate(arguments);
+    dataModule.ReadCommandLineDatabases(arguments);
+    if (!dataModule.OpenStartDatabases(start.Lines))
+        start.Ok = false;
     start.Lines << QString()
                 << QStringLiteral("Das Hauptfenster ist noch nicht vorhanden: Quarvo beendet sich nach dem Start.");
 
-    QTextStream out(stdout);
     for (const QString &line : start.Lines)
         out << line << '\n';
     out.flush();
-    if (qobject_cast<QApplication *>(app.get()))
+    if (withWindows)
         ShowMessage(start.Lines.join(QLatin1Char('\n')));
 
-    if (start.DocDatabase)
-        start.DocDatabase->Close();
-    if (start.ApplDatabase)
-        start.ApplDatabase->Close();
+    dataModule.CloseDocDB();
+    dataModule.DataModuleDestroy();
+    DModul = nullptr;
     return start.Ok ? 0 : 1;
 }

@@ -1,28 +1,21 @@
 #pragma once
-// The program's start sequence up to the point where the main window takes
-// over: program-wide values, folders, error log, the default locations of this
-// machine and the embedded default databases (opened where they exist).
+// The program's start sequence up to the point where the data module takes
+// over: program-wide values, folders, the error log and the default locations
+// of this machine. Opening (and on a first start creating) the databases is
+// the data module's part (TDModul::OpenStartDatabases).
 #include <QString>
 #include <QStringList>
-#include <memory>
-
-class TDatabase;
 
 struct TStartResult
 {
-    QStringList Lines;                        // what was done, in German, one step a line
-    bool Ok = true;                           // false when a step failed
-    std::unique_ptr<TDatabase> DocDatabase;   // open when it existed and could be opened
-    std::unique_ptr<TDatabase> ApplDatabase;
-    TStartResult();
-    ~TStartResult();
-    TStartResult(TStartResult &&) noexcept;
-    TStartResult &operator=(TStartResult &&) noexcept;
+    QStringList Lines;   // what was done, in German, one step a line
+    bool Ok = true;      // false when a step failed
 };
 
 // The default locations of this machine in the user's data folder:
 // "Gemeinsam/" (common files), "Dokumente/DOCUMENT.DB" and "Anwendung/APPL.DB".
 void SetDefaultLocations();
 
-// Runs the start: values, folders, error log, default databases.
+// Runs the start: values, folders, error log; CurrCfg points at the default
+// databases.
 TStartResult RunStartSequence(const QString &programFile, const QString &version);

@@ -65,6 +65,7 @@ TDModul::TDModul(TSession *session)
     DokSQL.setFiltered(true);
     DokSQL.setUpdateObject(&DocUpdateSQL);
     DokDataSource.setDataSet(&DokSQL);
+    installDocRecordEvents();
     setupQuery(QueryDocVers, &DatabaseDoc, QStringLiteral("QueryDocVers"),
                {QStringLiteral("SELECT * "), QStringLiteral("FROM DocVers")}, true, true);
     QueryDocVers.setFiltered(true);

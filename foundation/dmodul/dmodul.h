@@ -16,6 +16,7 @@
 //   dmodul_prtcl.cpp protocol, versions, blobs, tasks and choice lists
 //   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
 //   dmodul_shared.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
+//   dmodul_records.cpp document records: posting, deleting, rights
 #include "foundation/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -273,14 +274,20 @@ public:
     bool DeactivateToDo();
     void LoadToDoItemLists();
     void LoadUserList();
-    // Hands the task and user lists to the record editor and the task windows
-    // (through OnApplyToDoLists, which those forms set while they exist).
+    // Hands the task and user lists to the record editor's task grid and lets
+    // the task window and task editor reload theirs, through the hooks below.
     void ApplyToDoListsToForms();
     // Writes every field choice list, the four task lists and reqfield.itm
     // back to their files, each after a backup copy; a failed write raises.
     void SaveItemLists();
     void AddFieldValuesToItemList(const QString &fieldName);
-    std::function<void()> OnApplyToDoLists;
+    // Set by the record editor while it exists: the pick lists of its task grid
+    // columns (task names, priorities, types, users).
+    std::function<void(const QStringList &names, const QStringList &priorities, const QStringList &types,
+                       const QStringList &users)>
+        OnApplyRecordEditorToDoLists;
+    // Set while the task window or the task editor exists: they reload their choice lists.
+    std::function<void()> OnReloadToDoWindowLists;
 
     // Creating the document database. CreateDocumentTable takes the columns of
     // the open DOCUMENT, else "newdocumenttable.sql" of the common files
@@ -297,6 +304,14 @@ public:
     // One step of the progress window during a creation (the main window sets it).
     std::function<void()> OnCreationStep;
 
+    // Start (dmodul_start.cpp): opens the access file of the command line, the
+    // application and the document database of CurrCfg. On a first start,
+    // when the embedded default databases of the user's data folder do not
+    // exist yet, creates them (with their description files and the sample
+    // documents) and opens them. report gets one German line per step; false
+    // when a database could not be created or opened.
+    bool OpenStartDatabases(QStringList &report);
+
     // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_shared.cpp)
     // The folder dialog for the default document folder; start when cancelled.
     QString BrowseDocumentFolder(const QString &start);
@@ -308,6 +323,39 @@ public:
     bool SelectApplicationFile(QString &fileName);
     // The file filter of a document type: its own extension, then those of APPLEXT.
     QString BuildTypeFileFilter(const QString &applName);
+
+    // ---- document records: posting, deleting, rights (dmodul_records.cpp)
+    // The event handlers of DokSQL and DokDataSource (installed by the constructor).
+    void DokSQLAfterInsert(TDataSet &dataSet);
+    void DokSQLBeforeEdit(TDataSet &dataSet);
+    // Key, user, type code, number and file name of a new record; a file moved
+    // to its automatic name; the full-text hand-off, which runs once the row
+    // is stored. A counter that cannot be drawn aborts the post.
+    void DokSQLBeforePost(TDataSet &dataSet);
+    // A new record whose key fell behind the table's largest: the counter is
+    // repaired and the post retried.
+    void DokSQLPostError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
+    // Rights, then the document's tasks, versions, protocol, words and rich
+    // text are deleted in the transaction that then deletes the record.
+    void DokSQLBeforeDelete(TDataSet &dataSet);
+    void DokSQLAfterPost(TDataSet &dataSet);
+    void DokSQLAfterDelete(TDataSet &dataSet);
+    void DokSQLDeleteError(TDataSet &dataSet, EDatabaseError &error, TDataAction &action);
+    // SQL drivers: writes and commits the cached changes of DokSQL.
+    void DokSQLApplyUpdates();
+    void DokSQLAfterOpen(TDataSet &dataSet);
+    void DokDataSourceDataChange(TDataSource &source, TField *field);
+    // The update statements of DocUpdateSQL from DokSQL's columns, built once.
+    void BuildDocUpdateSql();
+    void ClearDocUpdateSql();
+    bool CanEditDocument();
+    bool CanDeleteDocument();
+    bool CanDeleteDocumentFile();
+    // The conversion of an older document database (result as it reports it:
+    // -1 failed, 5 nothing to index); unset: an older table is left as it is.
+    std::function<int()> OnConvertDocumentDatabase;
+    // The main window shows the information on the current record; unset: nothing.
+    std::function<void()> OnDocRecordChanged;
 
     // ---- components of the document database "QVP_Doc"
     TDatabase DatabaseDoc;
@@ -366,6 +414,13 @@ private:
     // One attempt loop on a counter row: set nullptr draws the next value.
     qint32 takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored);
 
+    // Document records (dmodul_records.cpp).
+    void installDocRecordEvents();
+    enum class TFtiHandOff { None, NewDocument, InternalText, ChangedWords };
+    TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
+    bool m_deleteTransaction = false;                // a document delete runs in our transaction
+    int m_deletingDocId = 0;
+
     void InitDocTypeTables();   // binds the events of the four tables
     // A rename of the edited APPL row runs in a transaction of both databases
     // that the row's post commits.
@@ -380,8 +435,7 @@ private:
     std::unique_ptr<TDatabase> m_privateDatabase;   // the private folder that holds TEMPDOC
 
     TSession *m_session;
-    TDModul *m_previousMacroModule = nullptr;   // the module the expander used before this one
-    void installMacroSeams();
+    void installMacroSeams();   // the newest module serves the placeholder expander
     void removeMacroSeams();
 };
 

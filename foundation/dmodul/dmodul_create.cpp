@@ -17,6 +17,11 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/textcodec.h"
+#include "platform/runtime/stringlist.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSqlQuery>
 
 namespace {
 
@@ -36,6 +41,29 @@ QString shippedFile(const QString &name)
 {
     return ShareFolder() + name;
 }
+
+// The addresses of the sample internet documents.
+const char *const InstructionsUrl = "https://www.quarvo.example/anleitungen/";
+const char *const DownloadUrl = "https://www.quarvo.example/anleitungen/druckqualitaet/";
+const char *const HomeUrl = "https://www.quarvo.example/";
+const char *const SupportUrl = "https://www.quarvo.example/support/";
+const char *const TestLoginUrl = "https://www.quarvo.example/testlogin?benutzer=demo&kennwort=demo";
+const char *const SearchUrl = "https://duckduckgo.com/?q=Dokumentenverwaltung+Linux";
+
+// The hourglass while the samples are added, restored on every way out.
+struct TWaitCursor
+{
+    TWaitCursor()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TWaitCursor()
+    {
+        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QGuiApplication::restoreOverrideCursor();
+    }
+};
 
 } // namespace
 
@@ -233,4 +261,102 @@ void TDModul::CreateTempDocTable()
                                               "ein eigenes temporäres Verzeichnis (PrivateDir) zugreift."),
                          HelpContextTempDoc);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Sample documents
+
+void TDModul::AddDemoDocuments()
+{
+    TWaitCursor hourglass;
+    if (HasSearchCondition() && OnShowAllDocuments)
+        OnShowAllDocuments();
+
+    // Whether a document has the number (or, with prefix, one starting with it).
+    const auto numberExists = [this](const QString &number, bool prefix) {
+        QSqlQuery q = DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE UPPER(NUMBER) ")
+                                              + (prefix ? QStringLiteral("LIKE :N") : QStringLiteral("= :N")),
+                                          {{QStringLiteral("N"), number.toUpper() + (prefix ? QStringLiteral("%") : QString())}});
+        return q.next() && q.value(0).toInt() > 0;
+    };
+    QString note;
+    const auto add = [&](const QString &applName, const QString &fileName, const QString &number, const QString &name,
+                         const QString &project) {
+        TStringList values;
+        values.SetValue(QStringLiteral("CATEGORY"), QStringLiteral("Demodaten"));
+        values.SetValue(QStringLiteral("PROJECT"), project);
+        values.SetValue(QStringLiteral("STATE"), QStringLiteral("Normal"));
+        values.SetValue(QStringLiteral("LASTREMARK"), ProductTitle + QStringLiteral(" Demodaten"));
+        values.SetValue(QStringLiteral("APPLNAME"), applName);
+        values.SetValue(QStringLiteral("FILENAME"), fileName);
+        values.SetValue(QStringLiteral("NUMBER"), number);
+        values.SetValue(QStringLiteral("NAME"), name);
+        if (!note.isEmpty())
+            values.SetValue(QStringLiteral("NOTE"), note);   // one entry, its line break included
+        AddDocumentToTable(values, false, 0);
+    };
+    const QString handbook = ProductName + QStringLiteral("\\Handbuch");
+    const QString sampleFolder = shippedFile(QStringLiteral("doc/"));
+    const auto addFile = [&](const QString &applName, const QString &file, const QString &name) {
+        const QString path = sampleFolder + file;
+        const QString number = QFileInfo(file).completeBaseName();
+        if (FileExists(path) && !numberExists(number, false))
+            add(applName, path, number, name, handbook);
+    };
+
+    bool smallEdition = false;
+    const QString pdfType = TypeNameByExtension(QStringLiteral("pdf"));
+    if (!pdfType.isEmpty()) {
+        addFile(pdfType, QStringLiteral("handbuch.pdf"), QStringLiteral("Benutzerhandbuch ") + ProductTitle);
+        const qint64 size = QFileInfo(sampleFolder + QStringLiteral("qvht_dnd.pdf")).size();
+        if (FileExists(sampleFolder + QStringLiteral("qvht_dnd.pdf")) && size <= 99999) {
+            note = QStringLiteral("Einfache Qualität für Download-Version. Dieses Dokument in hoher Qualität finden "
+                                  "Sie unter: \n")
+                 + QLatin1String(InstructionsUrl);
+            smallEdition = true;
+        }
+        const struct { const char *file, *name; } instructions[] = {
+            {"qvht_letter.pdf", "Anleitung: Einen Brief schreiben"}, {"qvht_scan.pdf", "Anleitung: Ein Foto scannen"},
+            {"qvht_mailweb.pdf", "Anleitung: Internet und EMail"},   {"qvht_dnd.pdf", "Anleitung: Drag & Drop"},
+            {"qvht_search.pdf", "Anleitung: Dokumente suchen"},      {"qvht_workflow.pdf", "Anleitung: Aufgabenverwaltung"},
+            {"qvht_vers.pdf", "Anleitung: Versionsmanagement"}};
+        for (const auto &i : instructions)
+            addFile(pdfType, QString::fromLatin1(i.file), QString::fromUtf8(i.name));
+        note.clear();
+        addFile(pdfType, QStringLiteral("preise.pdf"), QStringLiteral("Preisliste ") + ProductTitle);
+    }
+    const QString docType = TypeNameByExtension(QStringLiteral("doc"));
+    if (!docType.isEmpty())
+        addFile(docType, QStringLiteral("handbuch.doc"), QStringLiteral("Benutzerhandbuch ") + ProductTitle);
+
+    QString webType;
+    {
+        QSqlQuery q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME FROM APPL WHERE DOCTYPE = 'W'"));
+        if (q.next())
+            webType = TDatabase::readValue(q.value(0), ftString).toString();
+    }
+    if (webType.isEmpty())
+        webType = TypeNameByExtension(QStringLiteral("htm"));
+    if (!webType.isEmpty()) {
+        const QString information = ProductName + QStringLiteral("\\Information");
+        const QString examples = QStringLiteral("Beispiele\\Im Internet");
+        struct Web { const char *number; QString name; const char *url; QString project; bool prefix; bool onlySmall; };
+        const Web pages[] = {
+            {"HowToDownload", QStringLiteral("Anleitungen in Druckqualität laden"), DownloadUrl, handbook, false, true},
+            {"WEBQV", QStringLiteral("Homepage ") + ProductTitle, HomeUrl, information, false, false},
+            {"QVSUPPORT", QStringLiteral("Supportseite für den ") + ProductTitle, SupportUrl, information, false, false},
+            {"QVHT", QStringLiteral("Kurzanleitungen für den ") + ProductTitle, InstructionsUrl, handbook, true, false},
+            {"TESTLOG", QStringLiteral("Testlogin für Webseiten"), TestLoginUrl, examples, false, false},
+            {"SEARCH", QStringLiteral("Beispiel Web-Suchmaschine"), SearchUrl, examples, false, false},
+        };
+        for (const Web &w : pages) {
+            if (w.onlySmall && !smallEdition)
+                continue;
+            const QString number = QString::fromLatin1(w.number);
+            if (!numberExists(number, w.prefix))
+                add(webType, QString::fromLatin1(w.url), number, w.name, w.project);
+        }
+    }
+    if (DokSQL.Active())
+        DokSQL.First();
 }

@@ -396,6 +396,6 @@ void TDModul::SetDocTypeImage(int source, TField &dbImage)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "BMP");
+    picture.save(&buffer, "PNG");
     dbImage.setValue(Variant(bytes));
 }

@@ -75,12 +75,13 @@ QString plainExtension(const QString &extension)
     return ext.trimmed();
 }
 
-QByteArray imageAsBitmap(const QImage &image)
+// Pictures of types are stored as PNG, which keeps their transparency.
+QByteArray imageAsPng(const QImage &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
+    image.save(&buffer, "PNG");
     return bytes;
 }
 
@@ -358,7 +359,7 @@ bool TDModul::AdoptWindowsApplication(const QString &fileName, bool ask)
         const QImage image = icon.isNull() ? QImage() : icon.pixmap(16, 16).toImage();
         if (!image.isNull())
             if (TField *f = ApplTable.FindField(QStringLiteral("APPLIMAGE")))
-                f->setValue(Variant(imageAsBitmap(image)));
+                f->setValue(Variant(imageAsPng(image)));
     }
     ApplTable.Post();
     ApplTable.Locate(kApplName, Variant(name));   // stays on the new type
@@ -375,7 +376,7 @@ bool TDModul::CreateMailDocumentType(const QString &name)
     setText(ApplTable, kApplName, typeName);
     setText(ApplTable, QStringLiteral("DOCTYPE"), QStringLiteral("M"));
     if (TField *f = ApplTable.FindField(QStringLiteral("APPLIMAGE")))
-        f->setValue(Variant(imageAsBitmap(DocImages.Image(20))));
+        f->setValue(Variant(imageAsPng(DocImages.Image(20))));
     setText(ApplTable, QStringLiteral("SW_SHOW"), QStringLiteral("1"));
     ApplTable.Post();
     ApplTable.Locate(kApplName, Variant(typeName));   // stays on the new type
@@ -414,6 +415,7 @@ bool TDModul::LocateDocumentType()
     if (!fileName.isEmpty() && AdoptWindowsApplication(fileName, true)) {
         WriteProtocol(docId, lead + QStringLiteral("wurde jetzt registriert."));
         // The new type takes the document's type name (the rename is asked).
+        const QString adopted = text(ApplTable, kApplName);
         try {
             ApplTable.Edit();
             setText(ApplTable, kApplName, type);
@@ -421,6 +423,11 @@ bool TDModul::LocateDocumentType()
         } catch (const EAbort &) {
             ApplTable.Cancel();
         }
+        // On the type under whichever name it kept (a changed key can leave
+        // the table's rows behind on the servers: read them again).
+        ApplTable.Refresh();
+        if (!ApplTable.Locate(kApplName, Variant(type)))
+            ApplTable.Locate(kApplName, Variant(adopted));
         return true;
     }
     WriteProtocol(docId, lead + QStringLiteral("Dokument konnte nicht geöffnet werden"));
@@ -476,8 +483,9 @@ void TDModul::endTypeRename(bool commit)
             DatabaseAppl.Rollback();
         return;
     }
-    // The document database goes first: should the application database then
-    // fail, the documents are renamed back by the caller's retry of the post.
+    // Two databases cannot commit as one: the documents go first. Everything
+    // is written by now, so the second commit failing is left to the rare
+    // case of a lost connection; it is raised like any other error.
     try {
         DatabaseDoc.Commit();
     } catch (...) {
@@ -531,7 +539,7 @@ void TDModul::ApplTableAfterInsert(TDataSet &ds)
     setText(ds, QStringLiteral("SW_SHOW"), QStringLiteral("3"));
     setBool(ds, QStringLiteral("CHANGEDIR"), false);
     if (TField *f = ds.FindField(QStringLiteral("APPLIMAGE")); f && DocImages.Count() > 0)
-        f->setValue(Variant(imageAsBitmap(DocImages.Image(0))));
+        f->setValue(Variant(imageAsPng(DocImages.Image(0))));
 }
 
 void TDModul::ApplTableAfterEdit(TDataSet &ds)

@@ -88,6 +88,20 @@ void TDModul::setupSideTableEvents()
     };
     QueryToDo.AfterPost = applyUpdates;
     QueryToDo.AfterDelete = applyUpdates;
+
+    QueryBlobs.BeforePost = [this](TDataSet &ds) {
+        // The server takes a blob only when its value was assigned in this edit.
+        if (AdminCfg.BNF_WorkAround || DatabaseDoc.driverKind() == TDriverKind::InterBase) {
+            for (int i = 0; i < ds.FieldCount(); ++i) {
+                TField *field = ds.Fields(i);
+                if (field->IsBlob())
+                    field->setAsString(field->AsString());
+            }
+        }
+        TField *docId = ds.FindField(QStringLiteral("DOCID"));
+        if (CurrCfg.FtiCreateMode == 2 && ds.FindField(QStringLiteral("RTFTEXT")) && InternalTextModified && docId)
+            IndexDocument(docId->AsInteger(), false, true);
+    };
 }
 
 // ---------------------------------------------------------------------------
@@ -149,6 +163,17 @@ bool TDModul::OpenDocBlob(int docId)
     return !QueryBlobs.IsEmpty();
 }
 
+TField *TDModul::GetRtfTextField(int docId)
+{
+    if (!GotoDocument(docId))
+        return nullptr;
+    if (TField *field = DokSQL.FindField(QStringLiteral("RTFTEXT")))
+        return field;
+    if (OpenDocBlob(docId))
+        return QueryBlobs.FindField(QStringLiteral("RTFTEXT"));
+    return nullptr;
+}
+
 // ---------------------------------------------------------------------------
 // Tasks
 
@@ -156,10 +181,8 @@ void TDModul::OpenToDoQuery(bool allDocuments, bool allUsers)
 {
     QueryToDo.Close();
     QStringList conditions;
-    if (!allDocuments) {
-        TField *id = DokSQL.Active() ? DokSQL.FindField(QStringLiteral("DOCID")) : nullptr;
-        conditions << QStringLiteral("DOCID = ") + QString::number(id && !id->IsNull() ? id->AsInteger() : 0);
-    }
+    if (!allDocuments)
+        conditions << QStringLiteral("DOCID = ") + QString::number(GetCurrentDocId());
     if (!allUsers)
         conditions << QStringLiteral("UPPER(USERNAME) = ") + QuoteSqlValue(CurrentUserName.toUpper());
     else if (!IsAdmin)
@@ -194,6 +217,27 @@ bool TDModul::PostToDo(bool isNew, bool isPrivate, int docId, const QString &tod
     return true;
 }
 
+bool TDModul::DeactivateToDo()
+{
+    const QString name = QueryToDo.FieldByName(QStringLiteral("TODONAME"))->AsString();
+    if (MessageDlg(QStringLiteral("Tätigkeit \"") + name + QStringLiteral("\" deaktivieren?"), mtConfirmation,
+                   TMsgDlgButtons{mbYes, mbNo}, 0)
+        != mrYes)
+        return false;
+    const int docId = QueryToDo.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+    if (docId > 0) {
+        if (GotoDocument(docId))
+            WriteProtocol(docId, QStringLiteral("Erledigt: ") + QueryToDo.FieldByName(QStringLiteral("TODOTYPE"))->AsString()
+                                     + u' ' + u'"' + name + u'"');
+        else
+            MessageDlg(QStringLiteral("Das zugeordnete Dokument mit dem Schlüssel \"") + QString::number(docId)
+                           + QStringLiteral("\" wurde nicht gefunden."),
+                       mtWarning, TMsgDlgButtons{mbOK}, 0);
+    }
+    QueryToDo.Delete();
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Choice lists
 
@@ -213,8 +257,16 @@ void TDModul::LoadUserList()
 
 void TDModul::ApplyToDoListsToForms()
 {
-    if (OnApplyToDoLists)
-        OnApplyToDoLists();
+    if (OnApplyRecordEditorToDoLists) {
+        const auto lines = [](const QByteArray &stream) {
+            TStringList list;
+            list.SetText(DecodeText(stream));
+            return list.toQStringList();
+        };
+        OnApplyRecordEditorToDoLists(lines(ToDoNameList), lines(ToDoPriorityList), lines(ToDoTypeList), lines(UserList));
+    }
+    if (OnReloadToDoWindowLists)
+        OnReloadToDoWindowLists();
 }
 
 void TDModul::SaveItemLists()

@@ -256,6 +256,18 @@ void WriteRecordValues(TDataSet &query, const TStringList &values, bool allField
         query.Post();
 }
 
+void CopyMatchingFields(TDataSet &source, TDataSet &target, const QString &skipField)
+{
+    for (int i = 0; i < source.FieldCount(); ++i) {
+        TField *from = source.Fields(i);
+        if (from->DataType() == ftAutoInc || from->FieldName().compare(skipField, Qt::CaseInsensitive) == 0)
+            continue;
+        TField *to = target.FindField(from->FieldName());
+        if (to && to->DataType() != ftAutoInc)
+            to->setValue(from->Value());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Engine
 

@@ -60,6 +60,10 @@ void ReadRecordValues(TDataSet &query, TStringList &values, bool allFields);
 // put into edit state and then posted; one already editing stays so.
 void WriteRecordValues(TDataSet &query, const TStringList &values, bool allFields, bool includeEmpty);
 
+// Every column of source that target has too (but skipField and
+// auto-increment columns) is assigned to target's column of the same name.
+void CopyMatchingFields(TDataSet &source, TDataSet &target, const QString &skipField);
+
 // ---- Engine
 
 // The session's driver names: "STANDARD" and the installed SQL drivers.

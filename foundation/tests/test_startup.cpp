@@ -1,8 +1,6 @@
 #include "foundation/config.h"
 #include "foundation/globals.h"
 #include "foundation/startup.h"
-#include "foundation/tablescripts.h"
-#include "platform/db/database.h"
 #include "platform/runtime/paths.h"
 
 #include <QDir>
@@ -40,7 +38,7 @@ protected:
 
 } // namespace
 
-TEST_F(StartTest, FirstStartSetsValuesAndFoldersAndReportsMissingDatabases)
+TEST_F(StartTest, FirstStartSetsValuesFoldersAndDefaultLocations)
 {
     TStartResult r = RunStartSequence("/opt/quarvo/bin/quarvo", "1.2.3.4");
     EXPECT_TRUE(r.Ok);
@@ -56,35 +54,11 @@ TEST_F(StartTest, FirstStartSetsValuesAndFoldersAndReportsMissingDatabases)
     EXPECT_EQ(CommonFilesPath(), data + "Gemeinsam/");
     EXPECT_EQ(DefaultCfg.DocDbFile, data + "Dokumente/DOCUMENT.DB");
     EXPECT_EQ(CurrCfg.ApplDbPath, data + "Anwendung/");
-    EXPECT_FALSE(r.DocDatabase);
-    EXPECT_FALSE(r.ApplDatabase);
+    EXPECT_EQ(CurrCfg.DocDbFile, data + "Dokumente/DOCUMENT.DB");
     const QString all = r.Lines.join('\n');
-    EXPECT_TRUE(all.contains("Dokumentdatenbank nicht vorhanden: " + data + "Dokumente/")) << qPrintable(all);
     EXPECT_TRUE(all.contains("Fehlerprotokoll: " + data + "Gemeinsam/Error.log")) << qPrintable(all);
 
     // The error log works right after the start.
     WriteErrorLog("Test");
     EXPECT_TRUE(QFileInfo::exists(data + "Gemeinsam/Error.log"));
-}
-
-TEST_F(StartTest, ExistingDefaultDatabaseIsOpened)
-{
-    SetDefaultLocations();
-    const QString appl = ExtractFilePath(DefaultCfg.ApplDbFile);
-    {
-        QDir().mkpath(appl);
-        TDatabase db;
-        db.DatabaseName = "QvCreate";
-        db.Params = QStringList{"PATH=" + appl};
-        db.Open();
-        ASSERT_TRUE(CreateApplicationTables(db, appl));
-        db.Close();
-    }
-    TStartResult r = RunStartSequence("/opt/quarvo/bin/quarvo", "1.2.3.4");
-    EXPECT_TRUE(r.Ok) << qPrintable(r.Lines.join('\n'));
-    ASSERT_TRUE(r.ApplDatabase);
-    EXPECT_TRUE(r.ApplDatabase->Connected());
-    EXPECT_TRUE(r.Lines.join('\n').contains("Anwendungsdatenbank geöffnet: " + appl + " (0 Datensätze in APPL)"))
-        << qPrintable(r.Lines.join('\n'));
-    r.ApplDatabase->Close();
 }

@@ -66,6 +66,13 @@ bool SplitSimpleSelect(const QString &sql, TSelectParts &parts)
                 return false;
         if (t[i].kind == Token::Symbol && t[i].text == QLatin1String(";") && i != t.size() - 1)
             return false;
+        // An aggregate in the select list gives one row for the whole table,
+        // never a row per key.
+        if (from < 0 && t[i].kind == Token::Word && i + 1 < t.size() && t[i + 1].text == QLatin1String("(")) {
+            for (const char *f : {"COUNT", "MAX", "MIN", "SUM", "AVG", "LIST"})
+                if (isWord(t[i], f))
+                    return false;
+        }
         if (isWord(t[i], "FROM") && from < 0) from = i;
         else if (isWord(t[i], "WHERE") && where < 0 && from >= 0) where = i;
         else if (isWord(t[i], "ORDER") && order < 0 && from >= 0) {

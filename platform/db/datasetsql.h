@@ -17,6 +17,6 @@ struct TSelectParts
 };
 
 // Splits "SELECT list FROM table [alias] [WHERE ...] [ORDER BY ...]". Returns
-// false for anything else (joins, several tables, grouping, DISTINCT, unions,
+// false for anything else (joins, several tables, grouping, aggregates, DISTINCT, unions,
 // limits, positional ORDER BY items, NULLS FIRST/LAST, COLLATE, ...).
 bool SplitSimpleSelect(const QString &sql, TSelectParts &parts);

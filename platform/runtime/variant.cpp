@@ -143,6 +143,21 @@ QVariant Variant::toQVariant() const
     return QVariant();
 }
 
+// An integer against a float without rounding the integer to a double
+// (which would make 2^53 + 1 equal to 2^53 and break transitivity).
+static int compareIntToDouble(qint64 i, double d)
+{
+    if (d >= 9223372036854775808.0)
+        return -1;
+    if (d < -9223372036854775808.0)
+        return 1;
+    const double whole = std::trunc(d);
+    const qint64 w = qint64(whole);
+    if (i != w)
+        return i < w ? -1 : 1;
+    return d > whole ? -1 : (d < whole ? 1 : 0);
+}
+
 static int rank(VarType t)
 {
     switch (t) {
@@ -166,12 +181,15 @@ int Variant::compare(const Variant &a, const Variant &b)
         const bool ib = b.m_type == VarType::Integer || b.m_type == VarType::Boolean;
         if (ia && ib)
             return a.m_int < b.m_int ? -1 : (a.m_int > b.m_int ? 1 : 0);
-        const double x = ia ? double(a.m_int) : a.m_float;
-        const double y = ib ? double(b.m_int) : b.m_float;
         // NaN sorts after every number so the order stays total.
-        const bool nx = std::isnan(x), ny = std::isnan(y);
+        const bool nx = !ia && std::isnan(a.m_float), ny = !ib && std::isnan(b.m_float);
         if (nx || ny)
             return nx == ny ? 0 : (nx ? 1 : -1);
+        if (ia)
+            return compareIntToDouble(a.m_int, b.m_float);
+        if (ib)
+            return -compareIntToDouble(b.m_int, a.m_float);
+        const double x = a.m_float, y = b.m_float;
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     case 3: {

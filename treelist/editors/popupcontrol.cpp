@@ -5,6 +5,7 @@
 #include "treelist/editors/editcontainer.h"
 #include "treelist/editors/inplaceedit.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 
 int PopupFrameWidth(TuxPopupBorder borderKind)
@@ -138,7 +139,11 @@ void TuxInplacePopupControl::ClosePopup()
 
 void TuxInplacePopupControl::CloseUp(bool outsideClick)
 {
-    if (m_editor && QGuiApplication::applicationState() == Qt::ApplicationActive && !m_editor->IsFocused())
+    // Only an active application gives the focus back: a popup closed because
+    // the user switched to another program leaves the focus where it is.
+    const bool appActive =
+        QGuiApplication::applicationState() == Qt::ApplicationActive && QApplication::activeWindow() != nullptr;
+    if (m_editor && appActive && !m_editor->IsFocused())
         m_editor->SetFocus();
     TPopupWindow::CloseUp(outsideClick);
     if (m_editor && OnPopupClosed) {

@@ -154,6 +154,37 @@ void TuxInplaceTextEdit::CreateTextWindow()
     m_creatingWindow = false;
 }
 
+void TuxInplaceTextEdit::UpdateTextWindow()
+{
+    if (IsTextEditable()) {
+        if (!m_textBox) {
+            CreateTextWindow();
+            update();
+        }
+        return;
+    }
+    if (!m_textBox)
+        return;
+    const QString text = m_textBox->Text();
+    m_savedModified = m_textBox->Modified();
+    QWidget *w = m_textBox->Widget();
+    const bool hadFocus = w->hasFocus();
+    w->removeEventFilter(this);
+    setFocusProxy(nullptr);
+    delete m_textBox;
+    m_textBox = nullptr;
+    delete w;
+    TuxInplaceEdit::SetWindowText(text);
+    if (hadFocus)
+        setFocus();
+    update();
+}
+
+QString TuxInplaceTextEdit::WindowClassName() const
+{
+    return m_textBox ? QStringLiteral("RichEdit20A") : EditClass().ClassName() + QStringLiteral("NoEdit");
+}
+
 void TuxInplaceTextEdit::RecreateTextWindow()
 {
     if (!m_textBox)
@@ -566,9 +597,22 @@ void TuxInplaceTextEdit::UpdateContextMenu()
     items[8]->setEnabled(GetSelLength() != GetTextLength());
 }
 
+// A widget "has a popup menu" when it shows one of its own on a right click:
+// a custom menu or a menu of its actions.
+static bool hasPopupMenuInChain(const QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        const Qt::ContextMenuPolicy policy = w->contextMenuPolicy();
+        if (policy == Qt::CustomContextMenu || (policy == Qt::ActionsContextMenu && !w->actions().isEmpty()))
+            return true;
+    }
+    return false;
+}
+
 bool TuxInplaceTextEdit::ShowContextMenu(const TPoint &clientPoint)
 {
-    if (!IsTextEditable() || !m_textBox)
+    // The editor's own menu only when neither it nor a parent has a menu.
+    if (!IsTextEditable() || !m_textBox || hasPopupMenuInChain(this))
         return false;
     QPoint at;
     QWidget *w = m_textBox->Widget();

@@ -112,6 +112,9 @@ public:
     void UpdateContextMenu();
     // Opens the edit menu at a client point; (-1, -1) asks for the caret.
     bool ShowContextMenu(const TPoint &clientPoint);
+    // The window kind the editor stands for: "RichEdit20A" with a text
+    // window, else the class name followed by "NoEdit".
+    QString WindowClassName() const;
 
 protected:
     TuxInplaceTextEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
@@ -120,6 +123,11 @@ protected:
     virtual void CreateTextWindow();
     // Applies properties that need a new window (alignment, selection bar, ...).
     virtual void RecreateTextWindow();
+    // Creates or drops the text window as IsTextEditable answers, keeping the
+    // text and Modified. A kind without text cursor has no text window and
+    // paints its text itself: call this from the most derived constructor of
+    // such a kind and whenever its answer changes.
+    void UpdateTextWindow();
     // The text rectangle inside the client area.
     void UpdateTextRect();
     // A user change of the text window's text.

@@ -577,6 +577,9 @@ void TuxTreeListNode::MoveFromRootTo(TuxTreeListNode *newParent, int knownRootIn
 {
     // The caller's index may be stale (the root list changed since it was
     // taken): it is checked, and the node is searched for when it is wrong.
+    // A node cannot become its own descendant.
+    if (!newParent || newParent == this || newParent->HasAsParent(this))
+        return;
     TuxTreeListNodeList &roots = m_owner->m_roots;
     if (knownRootIndex < 0 || knownRootIndex >= int(roots.size()) || roots[size_t(knownRootIndex)] != this) {
         auto it = std::find(roots.begin(), roots.end(), this);
@@ -584,6 +587,8 @@ void TuxTreeListNode::MoveFromRootTo(TuxTreeListNode *newParent, int knownRootIn
     }
     if (knownRootIndex >= 0)
         roots.erase(roots.begin() + knownRootIndex);
+    else if (m_parent)
+        m_parent->childLeft(this);   // not a root after all: it leaves its parent, never two lists
     newParent->ensureChildren().push_back(this);
     m_parent = newParent;
     newParent->m_hasChildren = true;

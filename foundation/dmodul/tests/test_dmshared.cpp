@@ -224,6 +224,21 @@ TEST_P(DmSharedDb, NullOrZeroAndRecordValues)
     EXPECT_TRUE(q.FieldByName(QStringLiteral("PROJECT"))->IsNull());
     q.Post();
     EXPECT_EQ(column(QStringLiteral("SELECT NAME FROM T WHERE ID = 1")).first().toString().trimmed(), QStringLiteral("z"));
+
+    // Matching columns into another table, but the one skipped.
+    db().execute(QStringLiteral("CREATE TABLE U (ID INTEGER NOT NULL, NAME CHAR(20), PROJECT CHAR(20), OTHER CHAR(5), PRIMARY KEY (ID))"));
+    TQuery u(&db());
+    u.SQL = QStringList{QStringLiteral("SELECT * FROM U")};
+    u.RequestLive = true;
+    u.Open();
+    q.Last();
+    u.Append();
+    u.FieldByName(QStringLiteral("PROJECT"))->setAsString(QStringLiteral("eigenes"));
+    CopyMatchingFields(q, u, QStringLiteral("project"));
+    u.Post();
+    EXPECT_EQ(column(QStringLiteral("SELECT ID FROM U")).value(0).toInt(), 3);
+    EXPECT_EQ(column(QStringLiteral("SELECT NAME FROM U")).value(0).toString().trimmed(), QStringLiteral("c"));
+    EXPECT_EQ(column(QStringLiteral("SELECT PROJECT FROM U")).value(0).toString().trimmed(), QStringLiteral("eigenes"));
 }
 
 TEST_P(DmSharedDb, FileFilterOfADocumentType)

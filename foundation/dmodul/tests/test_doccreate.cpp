@@ -269,3 +269,81 @@ TEST_P(DocCreate, ExportedFieldDescriptionsAskBeforeOverwriting)
 }
 
 } // namespace
+
+namespace {
+
+class DemoDocuments : public DocCreate
+{
+protected:
+    void prepare()
+    {
+        ASSERT_TRUE(m().CreateDocumentDatabase(db(), folder()));
+        ASSERT_TRUE(CreateApplicationTables(db(), folder()));
+        for (const char *row : {"'PDF-Dokument', 'D', 'pdf'", "'Web', 'W', 'url'"})
+            db().execute(QStringLiteral("INSERT INTO APPL (APPLNAME, DOCTYPE, FILEEXT, DV) VALUES (%1, 'D')").arg(QLatin1String(row)));
+        m().DatabaseAppl.DriverName = db().DriverName;
+        m().DatabaseAppl.Params = db().Params;
+        m().OpenApplDB();
+        CurrCfg.DocDbPath = folder();
+        m().DokSQL.Open();
+        if (!m().DokSQL.BeforePost)   // numbering of new rows where the module has none yet
+            m().DokSQL.BeforePost = [this](TDataSet &ds) {
+                if (ds.FieldByName(QStringLiteral("DOCID"))->IsNull())
+                    ds.FieldByName(QStringLiteral("DOCID"))->setAsInteger(m().GetNextId(QStringLiteral("DOCID")));
+            };
+        const QString samples = dir.path() + QStringLiteral("/share/doc/");
+        ForceDirectories(samples);
+        for (const char *f : {"handbuch.pdf", "qvht_scan.pdf", "qvht_dnd.pdf", "preise.pdf", "handbuch.doc"})
+            WriteTextFile(samples + QLatin1String(f), QStringLiteral("%PDF klein"));
+    }
+    QStringList numbers()
+    {
+        QStringList out;
+        for (const QVariant &v : column(QStringLiteral("SELECT NUMBER FROM DOCUMENT")))
+            out << v.toString().trimmed();
+        out.sort();
+        return out;
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DemoDocuments);
+
+TEST_P(DemoDocuments, SamplesAreAddedOnceAndKeepDocumentsThatAreThere)
+{
+    prepare();
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NUMBER, NAME) VALUES (900, 'qvht_Alt', 'alt')"));
+    ASSERT_TRUE(m().SetNextId(QStringLiteral("DOCID"), 1));
+    {
+        DialogAnswerer dialogs;
+        m().AddDemoDocuments();
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << qPrintable(dialogs.texts().join(u'\n'));
+    }
+    // No type takes "doc"; the web type is found by its kind; QVHT is there by prefix.
+    const QStringList expected{"HowToDownload", "QVSUPPORT", "SEARCH", "TESTLOG", "WEBQV", "handbuch",
+                               "preise", "qvht_Alt", "qvht_dnd", "qvht_scan"};
+    EXPECT_EQ(numbers(), expected);
+    QSqlQuery q = db().execute(QStringLiteral("SELECT NAME, PROJECT, CATEGORY, STATE, LASTREMARK, APPLNAME, FILENAME, NOTE "
+                                              "FROM DOCUMENT WHERE NUMBER = 'qvht_dnd'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("Anleitung: Drag & Drop"));
+    EXPECT_EQ(q.value(1).toString().trimmed(), QStringLiteral("Quarvo\\Handbuch"));
+    EXPECT_EQ(q.value(2).toString().trimmed(), QStringLiteral("Demodaten"));
+    EXPECT_EQ(q.value(3).toString().trimmed(), QStringLiteral("Normal"));
+    EXPECT_EQ(q.value(4).toString().trimmed(), ProductTitle + QStringLiteral(" Demodaten"));
+    EXPECT_EQ(q.value(5).toString().trimmed(), QStringLiteral("PDF-Dokument"));
+    EXPECT_EQ(q.value(6).toString().trimmed(), dir.path() + QStringLiteral("/share/doc/qvht_dnd.pdf"));
+    EXPECT_TRUE(q.value(7).toString().startsWith(QStringLiteral("Einfache Qualität für Download-Version. Dieses Dokument "
+                                                                "in hoher Qualität finden Sie unter: \nhttps://")));
+    EXPECT_TRUE(column(QStringLiteral("SELECT NOTE FROM DOCUMENT WHERE NUMBER = 'preise'")).first().toString().isEmpty());
+    EXPECT_EQ(column(QStringLiteral("SELECT PROJECT FROM DOCUMENT WHERE NUMBER = 'SEARCH'")).first().toString().trimmed(),
+              QStringLiteral("Beispiele\\Im Internet"));
+
+    const int count = numbers().size();
+    {
+        DialogAnswerer dialogs;
+        m().AddDemoDocuments();
+        EXPECT_TRUE(dialogs.requests().isEmpty());
+    }
+    EXPECT_EQ(numbers().size(), count);
+}
+
+} // namespace

@@ -253,3 +253,43 @@ TEST_P(DocOps, ExportIntoTheOpenDocumentTableIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Values of imported documents come from admin.ini; the placeholders there
+// are expanded, the imported file's name enters as it stands.
+TEST_P(DocOps, ImportDefaultFieldsAreExpanded)
+{
+    writeFile(folder() + QStringLiteral("admin.ini"), "[ImportDefaultFields]\r\n"
+                                                      "NAME={Source}\r\n"
+                                                      "PROJECT=Import\r\n"
+                                                      "NOTE=Quelle,{Source}\r\n");
+    struct Case { QString file; };
+    const Case cases[] = {{QStringLiteral("/x/brief.doc")}, {QStringLiteral("/x/{Chr:65}.doc")}};
+    for (const Case &c : cases) {
+        dm().DokSQL.Append();
+        dm().ApplyImportDefaultFields(c.file);
+        EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("NAME"))->AsString(), c.file);
+        EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("PROJECT"))->AsString(), QStringLiteral("Import"));
+        EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("Quelle\r\n") + c.file);
+        dm().DokSQL.Cancel();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_P(DocOps, AddingADocumentOfAnUnknownTypeIsRefused)
+{
+    TStringList values({QStringLiteral("FILENAME=/d/neu.xyz"), QStringLiteral("APPLNAME=Gibt es nicht")});
+    DialogAnswerer dialogs({mrOk});
+    EXPECT_FALSE(dm().AddDocumentToTable(values, false, 0));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Dokument \"/d/neu.xyz\" kann nicht übernommen werden. da der "
+                                                          "zugewiesene Dokumenttyp Gibt es nicht nicht gefunden wurde.\n")
+                                           + AdminCfg.ErrorMessage});
+    EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), 4);
+}
+
+} // namespace

@@ -9,6 +9,7 @@
 #include "tests/testfiles.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 namespace {
 
@@ -279,6 +280,20 @@ TEST_P(TypeRename, AFailingCascadeChangesNothing)
 
 TEST_P(TypeRename, DeletingATypeWithDocumentsAsksFirst)
 {
+    // The documents of the type are looked for among all documents: the
+    // main window shows them first when the search has a condition.
+    dm().SearchSql.Assign({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), QStringLiteral("WHERE DOCID = 2")});
+    dm().DokSQL.Close();
+    dm().DokSQL.SQL = dm().SearchSql.toQStringList();
+    dm().DokSQL.Open();
+    int shown = 0;
+    dm().OnShowAllDocuments = [&] {
+        ++shown;
+        dm().SearchSql.Assign({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT")});
+        dm().DokSQL.Close();
+        dm().DokSQL.SQL = dm().SearchSql.toQStringList();
+        dm().DokSQL.Open();
+    };
     for (int answer : {mrNo, mrYes}) {
         SCOPED_TRACE(answer);
         DialogAnswerer dialogs({answer});
@@ -296,6 +311,7 @@ TEST_P(TypeRename, DeletingATypeWithDocumentsAsksFirst)
                                        "Brief löschen möchten?")});
         EXPECT_EQ(dialogs.beeps(), 1);
     }
+    EXPECT_EQ(shown, 1);
     EXPECT_TRUE(applColumn(QStringLiteral("SELECT APPLNAME FROM APPL WHERE APPLNAME = 'Brief'")).isEmpty());
     EXPECT_TRUE(applColumn(QStringLiteral("SELECT APPLNAME FROM APPLCMD")).isEmpty());
     EXPECT_TRUE(applColumn(QStringLiteral("SELECT APPLNAME FROM APPLEXT")).isEmpty());
@@ -408,6 +424,63 @@ TEST_P(DocTypes, AddFileExtensionAndExistingProgramFiles)
         EXPECT_EQ(dm().GetExistingFileField(dm().ApplTable, QStringLiteral("APPLEXE")), expected) << c.value.toStdString();
         dm().ApplTable.Cancel();
     }
+}
+
+TEST_P(DocTypes, ImageTypesAndPictures)
+{
+    addType(QStringLiteral("A"), QStringLiteral("D"), QStringLiteral("bmp"));
+    addType(QStringLiteral("B"), QStringLiteral("D"), QStringLiteral("doc"));
+    addExtension(QStringLiteral("B"), QStringLiteral("JPG"));
+    addType(QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("txt"));
+    reopen();
+    dm().FilterImageTypes();
+    EXPECT_EQ(dm().ImageTypeFilter, QStringLiteral("APPLNAME='A' or APPLNAME='B'"));
+    EXPECT_EQ(dm().ApplTable.RecordCount(), 2);
+    dm().ApplTable.setFiltered(false);
+
+    // A built-in picture, and a picture file cut to 16 x 16 after a notice.
+    ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("C"))));
+    TField &image = *dm().ApplTable.FieldByName(QStringLiteral("APPLIMAGE"));
+    dm().SetDocTypeImage(22, image);
+    EXPECT_EQ(dm().ApplTable.State(), dsEdit);
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(image.Value().toBytes()));
+    EXPECT_EQ(stored.convertToFormat(QImage::Format_ARGB32), dm().DocImages.Image(20).convertToFormat(QImage::Format_ARGB32));
+    dm().ApplTable.Post();
+
+    const QString file = folder() + QStringLiteral("gross.bmp");
+    QImage big(40, 20, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    ASSERT_TRUE(big.save(file, "BMP"));
+    dm().ChooseImageFile = [&] { return file; };
+    DialogAnswerer dialogs({mrOk});
+    dm().SetDocTypeImage(1, image);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Die gewählte Bitmap ist größer als 16x16 Punkte und wird zugeschnitten.")});
+    ASSERT_TRUE(stored.loadFromData(image.Value().toBytes()));
+    EXPECT_EQ(stored.size(), QSize(16, 16));
+    dm().ApplTable.Post();
+}
+
+// An application database of the old format (CHANGEDIR a true boolean) is
+// converted when APPL opens; the conversion reopens the table without
+// converting again.
+TEST_P(DocTypes, OldApplicationDatabaseIsConvertedOnOpening)
+{
+    dm().CloseApplDB();
+    for (const char *table : {"APPLCMD", "APPLEXT", "TEMPLATE", "APPL"})
+        applExec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
+    applExec(QStringLiteral("CREATE TABLE APPL (APPLNAME VARCHAR(100) NOT NULL, CHANGEDIR BOOLEAN, PRIMARY KEY (APPLNAME))"));
+    int conversions = 0;
+    dm().OnConvertApplDatabase = [&] {
+        ++conversions;
+        dm().ApplTable.Close();
+        dm().ApplTable.Open();
+    };
+    dm().ApplTable.Open();
+    EXPECT_EQ(conversions, 1);
+    dm().ApplTable.Close();
+    dm().ApplTable.Open();
+    EXPECT_EQ(conversions, 2);   // still the old format: tried again on the next opening
 }
 
 } // namespace

@@ -202,6 +202,73 @@ TEST_P(SideTables, TaskVisibilityByUserCreatorAndPrivateFlag)
     EXPECT_EQ(visibleTaskNames().size(), 6);
 }
 
+TEST_P(SideTables, CompletedTaskIsProtocolledAndDeleted)
+{
+    createAll();
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (5, 'Brief')"));
+    db().execute(QStringLiteral("INSERT INTO TODO (DOCID, TODOID, TODONAME, TODOTYPE, USERNAME) VALUES (5, 1, 'Meier', 'Anruf', 'Anna')"));
+    db().execute(QStringLiteral("INSERT INTO TODO (DOCID, TODOID, TODONAME, TODOTYPE, USERNAME) VALUES (99, 2, 'Weg', 'Brief', 'Anna')"));
+    db().execute(QStringLiteral("INSERT INTO TODO (DOCID, TODOID, TODONAME, TODOTYPE, USERNAME) VALUES (5, 3, 'Offen', 'Brief', 'Bernd')"));
+    m().DokSQL.Open();
+    ASSERT_TRUE(m().GotoDocument(5));
+    m().OpenToDoQuery(false, true);   // the current document's tasks
+    EXPECT_EQ(visibleTaskNames(), (QStringList{"Meier", "Offen"}));
+
+    m().OpenToDoQuery(true, true);
+    ASSERT_TRUE(m().QueryToDo.Locate(QStringLiteral("TODOID"), Variant(1)));
+    {
+        DialogAnswerer dialogs({mrNo});
+        EXPECT_FALSE(m().DeactivateToDo());
+        EXPECT_EQ(dialogs.texts(), QStringList{"Tätigkeit \"Meier\" deaktivieren?"});
+    }
+    {
+        DialogAnswerer dialogs({mrYes});
+        EXPECT_TRUE(m().DeactivateToDo());
+    }
+    m().OpenDocProtocol(5);
+    ASSERT_EQ(m().QueryDocPrtcl.RecordCount(), 1);
+    EXPECT_EQ(m().QueryDocPrtcl.FieldByName(QStringLiteral("PROTOCOL"))->AsString(), QStringLiteral("Erledigt: Anruf Meier"));
+
+    m().OpenToDoQuery(true, true);
+    ASSERT_TRUE(m().QueryToDo.Locate(QStringLiteral("TODOID"), Variant(2)));
+    {
+        DialogAnswerer dialogs({mrYes, mrOk});
+        EXPECT_TRUE(m().DeactivateToDo());
+        ASSERT_EQ(dialogs.texts().size(), 2);
+        EXPECT_EQ(dialogs.texts()[1], QStringLiteral("Das zugeordnete Dokument mit dem Schlüssel \"99\" wurde nicht gefunden."));
+    }
+    QStringList left;
+    for (const QVariant &v : column(QStringLiteral("SELECT TODOID FROM TODO")))
+        left << v.toString();
+    EXPECT_EQ(left, QStringList{"3"});
+}
+
+TEST_P(SideTables, RichTextOfADocumentFromItsRowOrItsBlobRow)
+{
+    db().execute(QStringLiteral("CREATE TABLE DOCUMENT (DOCID INTEGER NOT NULL, NAME CHAR(20), PRIMARY KEY (DOCID))"));
+    CreateDocBlobsTable(m().DatabaseDoc);
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1, 'mit')"));
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, 'ohne')"));
+    db().execute(QStringLiteral("INSERT INTO DOCBLOBS (DOCID, RTFTEXT) VALUES (1, '{\\rtf1 Text}')"));
+    m().DokSQL.Open();
+    TField *field = m().GetRtfTextField(1);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->DataSet(), &m().QueryBlobs);
+    EXPECT_EQ(field->AsString(), QStringLiteral("{\\rtf1 Text}"));
+    EXPECT_EQ(m().GetRtfTextField(2), nullptr);
+    EXPECT_EQ(m().GetRtfTextField(3), nullptr);
+
+    // A changed text is stored through the blob row.
+    ASSERT_TRUE(m().OpenDocBlob(1));
+    m().QueryBlobs.Edit();
+    m().QueryBlobs.FieldByName(QStringLiteral("RTFTEXT"))->setAsString(QStringLiteral("{\\rtf1 Neu}"));
+    m().QueryBlobs.Post();
+    if (m().QueryBlobs.CachedUpdates())
+        m().QueryBlobs.ApplyUpdates();
+    EXPECT_EQ(column(QStringLiteral("SELECT RTFTEXT FROM DOCBLOBS WHERE DOCID = 1")).first().toString(),
+              QStringLiteral("{\\rtf1 Neu}"));
+}
+
 TEST_P(SideTables, TasksAreKeyedByDocumentAndTaskNumber)
 {
     createAll();
@@ -256,7 +323,10 @@ TEST_P(SideTables, ChoiceListsLoadSaveAndGrowFromTheSearch)
     m().FieldItemLists.push_back(QStringLiteral("Beta\nOmega\n").toUtf8());
     WriteTextFile(folder + QStringLiteral("Project.itm"), QStringLiteral("Beta\nOmega\n"));
     int applied = 0;
-    m().OnApplyToDoLists = [&] { ++applied; };
+    QStringList editorTypes;
+    m().OnApplyRecordEditorToDoLists = [&](const QStringList &, const QStringList &, const QStringList &types,
+                                           const QStringList &) { editorTypes = types; };
+    m().OnReloadToDoWindowLists = [&] { ++applied; };
     {
         DialogAnswerer dialogs({mrYes});
         m().AddFieldValuesToItemList(QStringLiteral("PROJECT"));
@@ -267,6 +337,7 @@ TEST_P(SideTables, ChoiceListsLoadSaveAndGrowFromTheSearch)
     EXPECT_EQ(ReadTextFile(folder + QStringLiteral("Project.~itm")), QStringLiteral("Beta\nOmega\n"));
     EXPECT_EQ(ReadTextFile(folder + QStringLiteral("todotype.itm")), QStringLiteral("Anruf\nBrief\n"));
     EXPECT_EQ(applied, 1);
+    EXPECT_EQ(editorTypes, (QStringList{"Anruf", "Brief"}));
 
     DialogAnswerer dialogs({mrOk});
     m().AddFieldValuesToItemList(QStringLiteral("NAME"));

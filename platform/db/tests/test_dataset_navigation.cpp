@@ -244,6 +244,16 @@ TEST_P(DataSetNavigation, QueriesOverSeveralTablesAreReadWholeAndReadOnly)
     q->GotoBookmark(b);
     EXPECT_EQ(q->RecNo(), 1);
 
+    // Aggregates without grouping give one row over the whole (filtered) table.
+    for (const char *sql : {"SELECT MAX(ID) AS N FROM PEOPLE WHERE ID < 8", "SELECT COUNT(*) AS N FROM PEOPLE WHERE ID < 8",
+                            "SELECT min(ID) + 6 AS N FROM PEOPLE"}) {
+        auto one = query(sql);
+        one->RequestLive = true;
+        one->Open();
+        EXPECT_EQ(one->RecordCount(), 1) << sql;
+        EXPECT_EQ(one->FieldByName("N")->AsInteger(), 7) << sql;
+    }
+
     auto bad = query("DELETE FROM PEOPLE");
     EXPECT_THROW(bad->Open(), EDatabaseError);
     EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), 12);

@@ -63,6 +63,31 @@ TEST(EditContainer, WheelScrollsByLinesAndLoadFlagBrackets)
     EXPECT_EQ(host.GetDefaultPopupBorder(), pbFrame3D);
 }
 
+TEST(EditContainer, ScrollBarStyleChangeKeepsTheData)
+{
+    TestEditWindow w;
+    auto *edit = new TuxInplaceTextEdit(w.host);
+    edit->SetEditValue(Variant(QStringLiteral("Wert")));
+    edit->ShowAt(TRect(10, 10, 110, 30));
+    TScrollInfo info;
+    info.nMax = 99;
+    info.nPage = 10;
+    info.nPos = 40;
+    w.host->SetScrollInfo(SB_VERT, info);
+    w.host->ShowScrollBar(SB_VERT, true);
+    for (TScrollBarStyle style : {ssFlat, ssHotTrack, ssRegular}) {
+        w.host->SetScrollBarStyle(style);
+        EXPECT_EQ(w.host->ScrollBarStyle(), style);
+        TScrollInfo now;
+        ASSERT_TRUE(w.host->GetScrollInfo(SB_VERT, now));
+        EXPECT_EQ(now.nMax, 99) << int(style);
+        EXPECT_EQ(now.nPos, 40) << int(style);
+        EXPECT_TRUE(w.host->ScrollBarVisible(SB_VERT));
+        EXPECT_EQ(edit->WindowText(), QStringLiteral("Wert")) << "the hosted editor is kept";
+        EXPECT_TRUE(edit->IsVisible());
+    }
+}
+
 TEST(PopupControl, FrameAndShadowGeometry)
 {
     struct Case
@@ -116,6 +141,30 @@ TEST(PopupControl, ClosingGivesTheFocusBackAndTellsTheEditorLater)
     EXPECT_EQ(closed, 0) << "the editor hears of it after the current event";
     QApplication::processEvents();
     EXPECT_EQ(closed, 1);
+}
+
+TEST(PopupControl, ClosingWhileTheApplicationIsInactiveLeavesTheFocus)
+{
+    TestEditWindow w;
+    auto *edit = new TuxInplaceTextEdit(w.host);
+    edit->ShowAt(TRect(10, 10, 110, 30));
+    TuxInplacePopupControl popup(edit);
+    popup.ShowPopup(TPoint(50, 50));
+    w.other->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.other->hasFocus());
+
+    QApplication::setActiveWindow(nullptr);   // the user went to another program
+    QApplication::processEvents();
+    popup.ClosePopup();
+    QApplication::processEvents();
+    EXPECT_FALSE(popup.IsPopupVisible());
+    EXPECT_EQ(w.window.focusWidget(), w.other) << "the window's focus did not move to the editor";
+
+    QApplication::setActiveWindow(&w.window);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.other->hasFocus());
+    EXPECT_FALSE(edit->IsFocused());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "treelist/editors/textedit.h"
+#include "platform/widgets/textbox.h"
 #include "treelist/editors/tests/edit_printers.h"
 #include "treelist/editors/tests/edit_test_host.h"
 
@@ -6,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,35 @@ TEST(TextEdit, RejectedValueKeepsTheEditorOpen)
     EXPECT_EQ(f.w.host->keys.back(), Word(VK_DOWN));
 }
 
+TEST(TextEdit, RefusedCharactersBeepButReadOnlyOnesAreSilent)
+{
+    struct Case
+    {
+        const char *what;
+        bool validChars;
+        bool canModify;
+        QString text;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"accepted", true, true, QStringLiteral("abcx"), 0},
+        {"a character the host refuses", false, true, QStringLiteral("abc"), 1},
+        {"a host that may not be modified", true, false, QStringLiteral("abc"), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogAnswerer dialogs;
+        TextFixture f(Variant(QStringLiteral("abc")));
+        f.w.host->validChars = c.validChars;
+        f.w.host->canModify = c.canModify;
+        typeKey(Qt::Key_End);
+        typeText(QStringLiteral("x"));
+        EXPECT_EQ(f.edit->WindowText(), c.text);
+        EXPECT_EQ(dialogs.beeps(), c.beeps);
+        EXPECT_EQ(f.edit->Modified(), c.text != QStringLiteral("abc"));
+    }
+}
+
 TEST(TextEdit, CharCaseConvertsWithoutTouchingModified)
 {
     TextFixture f(Variant(QStringLiteral("abc")));
@@ -156,6 +187,93 @@ TEST(TextEdit, PasswordEditorHidesItsTextEverywhere)
     EXPECT_EQ(hidden, paint(QStringLiteral("******"), QChar()));
     EXPECT_NE(hidden, paint(QStringLiteral("geheim"), QChar()));
     EXPECT_NE(hidden, paint(QString(), QChar())) << "something is painted";
+}
+
+TEST(TextEdit, RightClickMenuOnlyWithoutAPopupMenuAbove)
+{
+    struct Case
+    {
+        const char *what;
+        Qt::ContextMenuPolicy policy;
+        bool withAction;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"no menu on the form", Qt::DefaultContextMenu, false, true},
+        {"the form's own menu", Qt::CustomContextMenu, false, false},
+        {"a menu of the form's actions", Qt::ActionsContextMenu, true, false},
+        {"an action menu without actions", Qt::ActionsContextMenu, false, true},
+        {"menus switched off", Qt::NoContextMenu, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TextFixture f(Variant(QStringLiteral("abc")));
+        f.w.window.setContextMenuPolicy(c.policy);
+        QAction action(QStringLiteral("Eigenschaften"));
+        if (c.withAction)
+            f.w.window.addAction(&action);
+        QWidget *text = f.edit->TextWindow()->Widget();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), text->mapToGlobal(QPointF(5, 5)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(text, &release);
+        EXPECT_EQ(f.edit->ContextMenu()->isVisible(), c.shown);
+        f.edit->ContextMenu()->hide();
+        f.w.window.removeAction(&action);
+    }
+}
+
+TEST(TextEdit, AKindWithoutTextCursorHasNoTextWindow)
+{
+    // A kind that shows no text cursor (as a drop-down list without typing).
+    class NoCursorEdit : public TuxInplaceTextEdit
+    {
+    public:
+        explicit NoCursorEdit(TCustomuxContainer *host) : TuxInplaceTextEdit(host) { UpdateTextWindow(); }
+        bool editable = false;
+        bool IsTextEditable() override { return editable; }
+        void SetEditable(bool value)
+        {
+            editable = value;
+            UpdateTextWindow();
+        }
+    };
+    TestEditWindow w;
+    auto *edit = new NoCursorEdit(w.host);
+    EXPECT_EQ(edit->TextWindow(), nullptr);
+    EXPECT_EQ(edit->WindowClassName(), QStringLiteral("TuxInplaceTextEditNoEdit"));
+    w.host->BeginLoadEditValue();
+    edit->SetEditValue(Variant(QStringLiteral("WWW")));
+    w.host->EndLoadEditValue();
+    edit->ShowAt(TRect(10, 10, 110, 30));
+    QApplication::processEvents();
+    EXPECT_EQ(edit->WindowText(), QStringLiteral("WWW"));
+
+    // The editor paints its text itself.
+    auto darkInside = [&] {
+        const QImage shot = edit->grab().toImage();
+        int dark = 0;
+        for (int y = 4; y < shot.height() - 4; ++y)
+            for (int x = 4; x < shot.width() - 4; ++x)
+                dark += qGray(shot.pixel(x, y)) < 100;
+        return dark;
+    };
+    const int withText = darkInside();
+    edit->SetWindowText(QString());
+    EXPECT_EQ(darkInside(), 0);
+    EXPECT_GT(withText, 10) << "the text is painted without a text window";
+    edit->SetWindowText(QStringLiteral("WWW"));
+
+    // A kind whose answer changes gets the text window and keeps text and Modified.
+    edit->SetModified(true);
+    edit->SetEditable(true);
+    ASSERT_NE(edit->TextWindow(), nullptr);
+    EXPECT_EQ(edit->WindowClassName(), QStringLiteral("RichEdit20A"));
+    EXPECT_EQ(edit->WindowText(), QStringLiteral("WWW"));
+    EXPECT_TRUE(edit->Modified());
+    edit->SetEditable(false);
+    EXPECT_EQ(edit->TextWindow(), nullptr);
+    EXPECT_EQ(edit->WindowText(), QStringLiteral("WWW"));
+    EXPECT_TRUE(edit->Modified());
 }
 
 TEST(TextEdit, CellTextIsAlignedByTheViewData)

@@ -1,7 +1,9 @@
 // Bands, columns and the band/column layout of the column-owning control.
 #include "tltestutil.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 // A control with three bands and one column in each band.
@@ -313,6 +315,91 @@ TEST(TreeListColumns, DisabledEditorRefusesEditing)
     t.tree.OnEditing = [](TCustomuxTreeList &, TuxTreeListNode *, bool &a) { a = true; };
     t.tree.DoEditing(t.a, allow);
     EXPECT_FALSE(allow);
+}
+
+TEST(TreeListColumns, ReadOnlyWhileTheControlIsReadOnly)
+{
+    class ReadOnlyTree : public TCustomuxTreeListControl
+    {
+    public:
+        bool readOnly = true;
+        bool IsReadOnly() override { return readOnly; }
+    } tree;
+    TuxTreeListColumn *plain = tree.CreateColumn();
+    TuxTreeListColumn *writable = tree.CreateColumn();
+    writable->SetReadOnly(false);
+    EXPECT_TRUE(plain->ReadOnly());
+    EXPECT_TRUE(writable->ReadOnly()) << "the control's answer wins over the column's own value";
+    tree.readOnly = false;
+    EXPECT_FALSE(plain->ReadOnly());
+    EXPECT_FALSE(writable->ReadOnly());
+    writable->SetReadOnly(true);
+    EXPECT_TRUE(writable->ReadOnly());
+}
+
+// Indexes and widths from callers that are out of range: each call answers
+// "nothing" or raises EListError, and the control stays usable.
+TEST(TreeListColumns, BadIndexesAndWidthsFromCallers)
+{
+    ThreeBands t;
+    TCustomuxTreeListControl &tree = t.tree;
+    tree.resize(300, 200);
+    for (int i = 0; i < 4; ++i)
+        tree.Add()->SetString(0, QString::number(i));
+    TuxTreeListNode *node = tree.GetFirstNode();
+    const int huge = std::numeric_limits<int>::max();
+    const int tiny = std::numeric_limits<int>::min();
+
+    struct Call { const char *what; std::function<void()> call; bool raises; };
+    const Call calls[] = {
+        {"column width of a missing column", [&] { EXPECT_EQ(tree.GetColumnDisplayWidth(99), 0); }, false},
+        {"setting a missing column's width", [&] { tree.SetColumnWidth(-1, 50); tree.SetColumnWidth(99, 50); }, false},
+        {"cell of a missing column", [&] { EXPECT_EQ(tree.GetCellRect(node, 99), TRect(-1, -1, -1, -1)); }, false},
+        {"cell text of a missing column", [&] { EXPECT_EQ(tree.GetCellText(node, -1), QString()); }, false},
+        {"missing band", [&] { EXPECT_EQ(tree.GetVisibleBandWidth(9), 0); EXPECT_EQ(tree.GetBandCaption(-1), QString()); }, false},
+        {"missing band row", [&] { EXPECT_EQ(tree.GetColumnAt(0, 9, 0), -1); EXPECT_EQ(tree.GetRowColumnCount(9, 0), 0); }, false},
+        {"row widths of a missing band", [&] { EXPECT_TRUE(tree.GetRowDisplayWidths(9, 9).empty()); }, false},
+        {"visible column out of range", [&] { EXPECT_EQ(tree.GetVisibleColumn(-1), -1); }, false},
+        {"focusing a missing column", [&] { tree.SetFocusedNodeColumn(node, 99, true); tree.SetFocusedNodeColumn(node, -5, true); }, false},
+        {"clicking a missing header", [&] { tree.DoColumnClick(99); tree.DoColumnClick(-1); }, false},
+        {"sorting by a missing column", [&] { tree.SortNodes(0, 99, false); tree.SortNodes(7, -1, true); }, false},
+        {"top index out of range", [&] { tree.SetTopIndex(-5); tree.SetTopIndex(999); }, false},
+        {"drag image of a missing column", [&] { tree.CreateHeaderDragImage(99); }, false},
+        {"band index of a column", [&] { t.c[0]->SetBandIndex(99); t.c[1]->SetBandIndex(-7); }, false},
+        {"row and column index of a column", [&] { t.c[2]->SetRowIndex(-3); t.c[2]->SetRowIndex(99); t.c[2]->SetColIndex(-5); }, false},
+        {"column moved far", [&] { t.c[0]->SetIndex(99); t.c[0]->SetIndex(-4); }, false},
+        {"band moved far", [&] { tree.Bands().GetItem(1)->SetIndex(-3); }, false},
+        {"extreme widths", [&] {
+             t.c[1]->SetWidth(tiny);
+             t.c[2]->SetWidth(huge);
+             tree.Bands().GetItem(0)->SetWidth(huge);
+             tree.Bands().GetItem(2)->SetWidth(tiny);
+             t.c[0]->SetMinWidth(huge);
+             tree.Bands().GetItem(1)->SetMinWidth(huge);
+         }, false},
+        {"panel row counts", [&] { tree.SetHeaderPanelRowCount(-1); tree.SetBandRowCount(-3); tree.SetDefaultRowHeight(-5); }, false},
+        {"missing column object", [&] { tree.GetColumn(3); }, true},
+        {"missing band object", [&] { tree.Bands().GetItem(-1); }, true},
+        {"deleting a missing band", [&] { tree.Bands().Delete(3); }, true},
+        {"string of a negative column", [&] { tree.SetNodeString(node, -1, QStringLiteral("x")); }, true},
+    };
+    for (const Call &c : calls) {
+        SCOPED_TRACE(c.what);
+        if (c.raises)
+            EXPECT_THROW(c.call(), EListError);
+        else
+            EXPECT_NO_THROW(c.call());
+        // Still usable: a layout, a paint, a hit test and a focus move.
+        TuxTreeListDrawInfo info;
+        tree.CalcDrawInfo(info);
+        EXPECT_FALSE(tree.PaintToImage().isNull());
+        tree.GetHitTestCode(150, 100);
+        tree.SetFocusedAbsoluteIndex(2);
+        EXPECT_EQ(tree.GetFocusedAbsoluteIndex(), 2);
+    }
+    EXPECT_EQ(tree.Bands().Count(), 3);
+    EXPECT_EQ(tree.GetColumnCount(), 3);
+    EXPECT_EQ(tree.GetAbsoluteCount(), 4);
 }
 
 // ---- control layout --------------------------------------------------------------------

@@ -70,6 +70,28 @@ TEST(TreeListWidths, ColumnsShareTheirBand)
     EXPECT_EQ(tree.GetColumn(0)->Width(), 120);
     EXPECT_EQ(displayWidths(tree), (std::vector<int>{177, 74, 149}));
     EXPECT_EQ(headerWidths(tree), displayWidths(tree));
+
+    // A control that answers a minimum of 120 for the first column while its
+    // stored width stays 50 lays the band out as 120, 93 and 187.
+    class MinWidthTree : public TCustomuxTreeListControl
+    {
+    public:
+        int GetColumnMinWidth(int column) const override
+        {
+            return column == 0 ? 120 : TCustomuxTreeListControl::GetColumnMinWidth(column);
+        }
+    } minTree;
+    minTree.resize(600, 200);
+    minTree.BeginUpdate();
+    minTree.SetOptionsEx(minTree.GetOptionsEx().without(aoBandHeaderWidth));
+    minTree.Bands().Add();
+    minTree.Bands().GetItem(0)->SetWidth(400);
+    for (int w : {50, 50, 100})
+        minTree.CreateColumn()->SetWidth(w);
+    minTree.EndUpdate();
+    EXPECT_EQ(minTree.GetColumn(0)->Width(), 50);
+    EXPECT_EQ(displayWidths(minTree), (std::vector<int>{120, 93, 187}));
+    EXPECT_EQ(headerWidths(minTree), displayWidths(minTree));
 }
 
 TEST(TreeListWidths, FixedWidthColumnsKeepTheirWidth)

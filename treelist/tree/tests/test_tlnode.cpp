@@ -31,6 +31,9 @@ TEST(TreeListNode, StructureQueries)
     EXPECT_FALSE(t.a->HasAsParent(t.a));
     EXPECT_FALSE(t.a11->IsVisible());
     EXPECT_EQ(t.a11->GetAbsoluteIndex(), -1);
+    EXPECT_EQ(t.tree.GetNodeRect(t.a11), TRect(-1, -1, -1, -1)) << "inside a collapsed parent: no rectangle";
+    EXPECT_EQ(t.tree.GetCellRect(t.a11, 0), TRect(-1, -1, -1, -1));
+    EXPECT_NE(t.tree.GetNodeRect(t.a), TRect(-1, -1, -1, -1));
     EXPECT_TRUE(t.a->HasChildren());
     EXPECT_FALSE(t.c->HasChildren());
 }
@@ -152,6 +155,16 @@ TEST(TreeListNode, MoveFromRootChecksAStaleIndex)
     // The right index is taken as given.
     t.b->MoveFromRootTo(t.a, 1);
     EXPECT_EQ(namesOf(t.tree.RootNodes()), "a");
+    // A node that is no root leaves its parent; it never hangs in two lists.
+    t.a1->MoveFromRootTo(t.b, 0);
+    EXPECT_EQ(namesOf(*t.a->Children()), "a2 d b");
+    EXPECT_EQ(namesOf(*t.b->Children()), "b1 c a1");
+    EXPECT_EQ(t.a1->Parent(), t.b);
+    // Into itself or its own subtree: refused.
+    t.a->MoveFromRootTo(t.a11, 0);
+    t.a->MoveFromRootTo(t.a, 0);
+    EXPECT_EQ(namesOf(t.tree.RootNodes()), "a");
+    EXPECT_EQ(t.a->Parent(), nullptr);
 }
 
 TEST(TreeListNode, GroupingHelpers)
@@ -196,6 +209,13 @@ TEST(TreeListNode, CollapsingMovesTheFocusUnlessRefused)
     EXPECT_EQ(t.tree.FocusedNode(), t.a);
     EXPECT_EQ(collapsed, 1);
     EXPECT_TRUE(t.a1->Expanded());   // only the node itself without the recurse flag
+
+    // A refused expand leaves the tree as it was.
+    t.tree.OnExpanding = [](TCustomuxTreeList &, TuxTreeListNode *, bool &allow) { allow = false; };
+    t.a->Expand(true);
+    EXPECT_FALSE(t.a->Expanded());
+    EXPECT_EQ(displayOrder(t.tree), "a b b1 c");
+    EXPECT_EQ(t.tree.FocusedNode(), t.a);
 }
 
 TEST(TreeListNode, FreeingARootFreesItsSubtreeFirst)

@@ -4,6 +4,8 @@
 #include "treelist/tree/tlsort.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <random>
 
 namespace {
@@ -126,6 +128,62 @@ TEST(TreeListCore, FocusEventsForNodeAndColumn)
     EXPECT_EQ(columnChanges, 1);
     t.tree.SetFocusedColumn(7);            // out of range: ignored
     EXPECT_EQ(t.tree.GetFocusedColumn(), 1);
+}
+
+TEST(TreeListCore, RepaintsOnlyTheRowsThatChange)
+{
+    class CountingTree : public TCustomuxTreeListControl
+    {
+    public:
+        std::vector<TuxTreeListNode *> invalidated;
+        void InvalidateNode(TuxTreeListNode *node, bool toBottom) override
+        {
+            invalidated.push_back(node);
+            TCustomuxTreeListControl::InvalidateNode(node, toBottom);
+        }
+    };
+    struct Case
+    {
+        const char *what;
+        bool rowSelect;
+        int column;
+        size_t repaints;
+        int columnEvents;
+    };
+    const Case cases[] = {
+        {"row select: a column change alone", true, 1, 0, 0},
+        {"cell select: another cell of the row", false, 1, 1, 1},
+        {"cell select: the same cell", false, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CountingTree tree;
+        tree.CreateColumn();
+        tree.CreateColumn();
+        TuxTreeListNode *a = addNamed(tree, nullptr, QStringLiteral("a"));
+        addNamed(tree, nullptr, QStringLiteral("b"));
+        if (!c.rowSelect)
+            tree.SetOptions(tree.GetOptions().without(aoRowSelect));
+        tree.SetFocusedNodeColumn(a, 0, false);
+        int columnEvents = 0, nodeEvents = 0;
+        tree.OnChangeColumn = [&](TCustomuxTreeList &, TuxTreeListNode *, int) { ++columnEvents; };
+        tree.OnChangeNode = [&](TCustomuxTreeList &, TuxTreeListNode *, TuxTreeListNode *) { ++nodeEvents; };
+        tree.invalidated.clear();
+        tree.SetFocusedNodeColumn(a, c.column, false);
+        EXPECT_EQ(tree.invalidated.size(), c.repaints);
+        EXPECT_EQ(columnEvents, c.columnEvents);
+        EXPECT_EQ(nodeEvents, 0);
+    }
+
+    // An image index equal to what OnGetImageIndex answers is not stored, but
+    // the row is repainted.
+    CountingTree tree;
+    TuxTreeListNode *n = addNamed(tree, nullptr, QStringLiteral("n"));
+    tree.OnGetImageIndex = [](TCustomuxTreeListControl &, TuxTreeListNode *, int &index) { index = 4; };
+    tree.invalidated.clear();
+    n->SetImageIndex(4);
+    EXPECT_EQ(static_cast<TuxTreeListTextNode *>(n)->ImageIndex, 0);
+    EXPECT_EQ(tree.invalidated, std::vector<TuxTreeListNode *>{n});
 }
 
 TEST(TreeListCore, ClearNodesResetsEveryReference)
@@ -257,6 +315,30 @@ TEST(TreeListSort, VariantComparisonIsATotalOrder)
     for (size_t i = 0; i < ordered.size(); ++i)
         for (size_t j = 0; j < ordered.size(); ++j)
             EXPECT_EQ(CompareVariants(ordered[i], ordered[j]), i < j ? -1 : (i > j ? 1 : 0)) << i << "," << j;
+
+    // Values of every kind, also those a plain conversion would make equal or
+    // incomparable: the answers must be antisymmetric and transitive, or
+    // std::stable_sort may misbehave.
+    const qint64 big = qint64(1) << 53;
+    const std::vector<Variant> pool = {
+        Variant(), Variant::Null(), Variant(true), Variant(false), Variant(0), Variant(1), Variant(-1),
+        Variant(big), Variant(big + 1), Variant(double(big)), Variant(double(big) + 2.0), Variant(0.5),
+        Variant(std::nan("")), Variant(-HUGE_VAL), Variant(HUGE_VAL), Variant::fromDate(1.0),
+        Variant(std::numeric_limits<qint64>::max()), Variant(9.3e18), Variant(QString()), Variant("10"),
+        Variant("9"), Variant("a"), Variant(QByteArray("x")),
+    };
+    for (const Variant &a : pool)
+        for (const Variant &b : pool) {
+            const int ab = CompareVariants(a, b);
+            ASSERT_EQ(ab, -CompareVariants(b, a)) << a.toString().toStdString() << " / " << b.toString().toStdString();
+            for (const Variant &c : pool)
+                if (ab <= 0 && CompareVariants(b, c) <= 0)
+                    ASSERT_LE(CompareVariants(a, c), 0) << a.toString().toStdString() << " <= "
+                                                        << b.toString().toStdString() << " <= "
+                                                        << c.toString().toStdString();
+        }
+    EXPECT_EQ(CompareVariants(Variant(big + 1), Variant(double(big))), 1) << "no precision lost on large integers";
+    EXPECT_EQ(CompareVariants(Variant(std::nan("")), Variant("a")), -1) << "NaN stays among the numbers";
 }
 
 TEST(TreeListSort, NodesByPosition)
@@ -339,4 +421,21 @@ TEST(TreeListSort, EqualValuesAndSingleNodes)
     tree.SortNodes(0, 0, true);
     std::sort(nodes.begin(), nodes.end(), std::less<TuxTreeListNode *>());
     EXPECT_EQ(tree.RootNodes(), nodes);
+}
+
+TEST(TreeListSort, ARaisingComparerRestoresTheCursorAndKeepsTheNodes)
+{
+    TCustomuxTreeListControl tree;
+    tree.SetOptionsEx(tree.GetOptionsEx().with(aoShowHourGlass));
+    for (const char *s : {"b", "a", "c"})
+        addNamed(tree, nullptr, s);
+    tree.OnCompare = [](TCustomuxTreeList &, TuxTreeListNode *, TuxTreeListNode *, int &) {
+        throw Exception(QStringLiteral("Vergleich fehlgeschlagen"));
+    };
+    EXPECT_THROW(tree.SortNodes(0, 0, false), Exception);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass is gone";
+    EXPECT_EQ(namesOf(tree.RootNodes()), "b a c") << "a failed sort loses no node";
+    tree.OnCompare = nullptr;
+    tree.SortNodes(0, 0, false);
+    EXPECT_EQ(namesOf(tree.RootNodes()), "a b c");
 }

@@ -1,0 +1,186 @@
+// Posting new documents: through the data module's DokSQL with every rule a
+// new record goes through (DOCID drawn from IDENTNO in a transaction of its
+// own, user, type code from APPL, number from the administrator's pattern, an
+// automatic file name taken exclusively on disk), against plain SQLite
+// inserts of the same rows with one commit per row, in the same run, on the
+// same disk. Full-text mode 0 is the comparison; a second figure shows the
+// same posts with full-text mode 1 (words queued for the update thread,
+// timed until the thread is done) and a protocol line per document.
+//
+//   bench_doc_post              10,000 documents
+//   bench_doc_post --rows N     N documents
+//   bench_doc_post --mode0      without the full-text figure
+#include "capture/fulltext/fti.h"
+#include "capture/fulltext/ftilists.h"
+#include "capture/fulltext/ftithread.h"
+#include "capture/fulltext/ftiwrite.h"
+#include "foundation/config.h"
+#include "foundation/dmodul/dmodul.h"
+#include "foundation/dmodul/sidetables.h"
+#include "foundation/globals.h"
+#include "foundation/idcounters.h"
+#include "foundation/tablescripts.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+double seconds(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
+
+QString nameOf(int i) { return QStringLiteral("Angebot Schrank Nummer %1").arg(i); }
+QString noteOf(int i) { return QStringLiteral("Lieferung am Montag, Kunde Müller, Auftrag %1").arg(i); }
+
+// A document database as the program makes it, with one document type.
+void createDocumentDatabase(TDatabase &db, const QString &folder)
+{
+    QStringList lines;
+    BuildDocumentTableSql(lines, db, QStringLiteral("DOCUMENT"));
+    db.execute(lines, {}, false);
+    CreateToDoTable(db);
+    CreateDocVersTable(db);
+    CreateDocPrtclTable(db);
+    CreateDocBlobsTable(db);
+    CreateFtiTables(db);
+    CreateIdentTable(db);
+    CreateApplicationTables(db, folder);
+    db.execute(QStringLiteral("INSERT INTO APPL (APPLNAME, DOCTYPE, FILEEXT) VALUES ('Brief', 'D', 'txt')"));
+}
+
+// Posts rows documents through DokSQL; seconds until the last post (and, in
+// full-text mode 1, until the update thread has written every word).
+double postThroughDataModule(const QString &folder, int rows, int ftiMode)
+{
+    AdminCfg = TAdminCfgRec();
+    AdminCfg.DefaultFilePath = folder + QStringLiteral("docs/");
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:DocID}");
+    AdminCfg.DefaultDocNumber = QStringLiteral("A-{Doc:DocID}");
+    AdminCfg.CreateDocNumber = true;
+    AdminCfg.Protocol = ftiMode > 0;
+    CurrCfg.FtiCreateMode = quint8(ftiMode);
+    CurrCfg.FtiUseIndexer = false;
+    FtiCfg = TFtiCfgRec();
+    SetWordChars(FtiCfg.IgnoreDigits);
+
+    TSession session;
+    TDModul dm(&session);
+    dm.IdRetryWait = {};
+    dm.DatabaseDoc.Params = {QStringLiteral("PATH=") + folder};
+    dm.DatabaseAppl.Params = dm.DatabaseDoc.Params;
+    dm.DatabaseDoc.Open();
+    createDocumentDatabase(dm.DatabaseDoc, folder);
+    dm.SetCachedUpdatesByDriver(dm.DatabaseDoc);
+    dm.OpenApplDB();
+    dm.DokSQL.Open();
+
+    QElapsedTimer t;
+    t.start();
+    for (int i = 1; i <= rows; ++i) {
+        dm.DokSQL.Append();
+        dm.DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(nameOf(i));
+        dm.DokSQL.FieldByName(QStringLiteral("NOTE"))->setAsString(noteOf(i));
+        dm.DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(QStringLiteral("Brief"));
+        dm.DokSQL.Post();
+        if (ftiMode > 0)
+            dm.WriteProtocol(dm.NewDocId, QStringLiteral("Dokument erstellt"));
+    }
+    QDeadlineTimer deadline(600000);
+    while (IsFtiThreadRunning() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double s = seconds(t);
+
+    QSqlQuery check = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*), MAX(DOCID) FROM DOCUMENT"));
+    check.next();
+    if (check.value(0).toInt() != rows || check.value(1).toInt() != rows)
+        std::fprintf(stderr, "data module: %d rows, largest DOCID %d\n", check.value(0).toInt(), check.value(1).toInt());
+    if (ftiMode > 0) {
+        QSqlQuery words = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(DISTINCT DOCID) FROM FTIWID"));
+        words.next();
+        if (words.value(0).toInt() != rows)
+            std::fprintf(stderr, "full-text: words of %d documents\n", words.value(0).toInt());
+    }
+    dm.CloseDocDB();
+    dm.CloseApplDB();
+    return s;
+}
+
+// The same rows with plain SQLite inserts, one commit per row.
+double postWithPlainSqlite(const QString &folder, int rows)
+{
+    double s = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_plain"));
+        db.setDatabaseName(folder + QStringLiteral("plain.db"));
+        if (!db.open()) {
+            std::fprintf(stderr, "plain SQLite: %s\n", qPrintable(db.lastError().text()));
+            return -1;
+        }
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        QStringList lines;
+        TDatabase like;
+        BuildDocumentTableSql(lines, like, QStringLiteral("DOCUMENT"));
+        if (!q.exec(lines.join(u'\n')))
+            std::fprintf(stderr, "plain SQLite: %s\n", qPrintable(q.lastError().text()));
+        q.prepare(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NUMBER, NAME, NOTE, USERNAME, APPLNAME, DOCTYPE, FILENAME) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        QElapsedTimer t;
+        t.start();
+        for (int i = 1; i <= rows; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("A-%1").arg(i));
+            q.addBindValue(nameOf(i));
+            q.addBindValue(noteOf(i));
+            q.addBindValue(CurrentUserName);
+            q.addBindValue(QStringLiteral("Brief"));
+            q.addBindValue(QStringLiteral("D"));
+            q.addBindValue(folder + QStringLiteral("docs/%1.txt").arg(i));
+            if (!q.exec()) {
+                std::fprintf(stderr, "plain SQLite: %s\n", qPrintable(q.lastError().text()));
+                break;
+            }
+        }
+        s = seconds(t);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rows = 10000;
+    const QStringList args = app.arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--rows"));
+    if (at >= 0 && at + 1 < args.size())
+        rows = args[at + 1].toInt();
+
+    QTemporaryDir common, plain, module, moduleFti;
+    CurrCfg.CommonFilesPath = common.path() + u'/';
+    CurrentUserName = QStringLiteral("Bench");
+    CreateFtiUpdateQueue();
+
+    const double reference = postWithPlainSqlite(plain.path() + u'/', rows);
+    const bool onlyMode0 = args.contains(QStringLiteral("--mode0"));
+    const double mode0 = postThroughDataModule(module.path() + u'/', rows, 0);
+    const double mode1 = onlyMode0 ? 0 : postThroughDataModule(moduleFti.path() + u'/', rows, 1);
+    FreeFtiUpdateQueue();
+
+    std::printf("Posting %d new documents\n", rows);
+    std::printf("  plain SQLite inserts, one commit per row: %8.2f s  (%6.0f rows/s)\n", reference, rows / reference);
+    std::printf("  data module, full-text mode 0:            %8.2f s  (%6.0f rows/s)  %.2f x the reference (target: at most 3 x)\n",
+                mode0, rows / mode0, mode0 / reference);
+    if (!onlyMode0)
+        std::printf("  data module, full-text mode 1 + protocol: %8.2f s  (%6.0f rows/s)  %.2f x the reference\n", mode1,
+                    rows / mode1, mode1 / reference);
+    return 0;
+}

@@ -1,0 +1,427 @@
+// Document records: the rules that hold for every change of a row of DOCUMENT,
+// whoever makes it. A new record gets its key from the DOCID counter, the
+// current user, its type code, a number and an automatic file name; a file can
+// follow its automatic name when the fields that make the name change; the
+// full-text index is told which words changed once the row is stored; a
+// deleted record takes its tasks, versions, protocol, words and rich text with
+// it in one transaction. On SQL servers the cached changes are written back
+// through update statements built from the table's columns.
+#include "foundation/dmodul/dmodul.h"
+
+#include "capture/fulltext/ftiwrite.h"
+#include "documents/macroexpand.h"
+#include "documents/templates.h"
+#include "foundation/apitools.h"
+#include "foundation/config.h"
+#include "foundation/dmodul/dmshared.h"
+#include "foundation/globals.h"
+#include "foundation/idcounters.h"
+#include "foundation/qvfileutil.h"
+#include "foundation/qvmessages.h"
+#include "platform/db/dberrors.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/exception.h"
+#include "platform/runtime/paths.h"
+
+namespace {
+
+const QString DocIdName = QStringLiteral("DOCID");
+const QString InternalDocumentFileName = QStringLiteral("(internes Dokument)");
+const QString SupportContact = QStringLiteral("Ihren Systembetreuer.");
+
+QString firstLetter(const TField *f)
+{
+    const QString s = f ? f->AsString() : QString();
+    return s.isEmpty() ? QString() : s.left(1).toUpper();
+}
+
+QString unquoted(QString fileName)
+{
+    fileName.remove(u'"');
+    return fileName;
+}
+
+void logQuietly(const QString &message)
+{
+    try {
+        WriteErrorLog(message);
+    } catch (const Exception &) {
+    }
+}
+
+} // namespace
+
+void TDModul::installDocRecordEvents()
+{
+    DokSQL.AfterInsert = [this](TDataSet &ds) { DokSQLAfterInsert(ds); };
+    DokSQL.BeforeEdit = [this](TDataSet &ds) { DokSQLBeforeEdit(ds); };
+    DokSQL.BeforePost = [this](TDataSet &ds) { DokSQLBeforePost(ds); };
+    DokSQL.OnPostError = [this](TDataSet &ds, EDatabaseError &e, TDataAction &a) { DokSQLPostError(ds, e, a); };
+    DokSQL.AfterPost = [this](TDataSet &ds) { DokSQLAfterPost(ds); };
+    DokSQL.BeforeDelete = [this](TDataSet &ds) { DokSQLBeforeDelete(ds); };
+    DokSQL.OnDeleteError = [this](TDataSet &ds, EDatabaseError &e, TDataAction &a) { DokSQLDeleteError(ds, e, a); };
+    DokSQL.AfterDelete = [this](TDataSet &ds) { DokSQLAfterDelete(ds); };
+    DokSQL.AfterOpen = [this](TDataSet &ds) { DokSQLAfterOpen(ds); };
+    DokSQL.AfterScroll = [](TDataSet &) {};
+    DokDataSource.OnDataChange = [this](TDataSource &s, TField *f) { DokDataSourceDataChange(s, f); };
+}
+
+// ---------------------------------------------------------------------------
+// Editing and posting
+
+void TDModul::DokSQLAfterInsert(TDataSet &dataSet)
+{
+    if (TField *f = dataSet.FindField(QStringLiteral("FILENAME")))
+        f->setAsString(AutoFileNameTag);
+}
+
+void TDModul::DokSQLBeforeEdit(TDataSet &dataSet)
+{
+    if (CurrCfg.FtiCreateMode == 0)
+        return;
+    if (!EditStartValues)
+        EditStartValues = std::make_unique<TStringList>();
+    EditStartValues->Clear();
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        TField *f = dataSet.Fields(i);
+        if (IsIndexableField(*f))
+            EditStartValues->SetValue(f->FieldName(), f->AsString());
+    }
+}
+
+void TDModul::DokSQLBeforePost(TDataSet &dataSet)
+{
+    m_ftiHandOff = TFtiHandOff::None;
+    TField *docId = dataSet.FieldByName(DocIdName);
+    const bool isNew = IsNullOrZero(*docId);
+    ++MyInfoRec.CountPosted;
+
+    // The engine writes a blob only when it was assigned.
+    if (AdminCfg.BNF_WorkAround || DatabaseDoc.DriverName.compare(QLatin1String("INTRBASE"), Qt::CaseInsensitive) == 0) {
+        for (int i = 0; i < dataSet.FieldCount(); ++i) {
+            TField *f = dataSet.Fields(i);
+            if (f->IsBlob())
+                f->setValue(f->Value());
+        }
+    }
+
+    TField *fileName = dataSet.FindField(QStringLiteral("FILENAME"));
+    TField *number = dataSet.FindField(QStringLiteral("NUMBER"));
+    if (isNew) {
+        ++MyInfoRec.CountNewDoc;
+        if (docId->DataType() == ftAutoInc)
+            ShowErrorMessage(QStringLiteral("TDModul.QueryDocBeforePost: DocID ist vom Typ ftAutoInc die DB-Tabelle ist "
+                                            "scheinbar im Format einer älteren Version"),
+                             0);
+        try {
+            NewDocId = GetNextId(DocIdName);
+        } catch (...) {
+            // The user gave up waiting for the counter.
+            dataSet.Cancel();
+            throw;
+        }
+        // The counter could not be stored (its message has been shown): the
+        // row stays in insert state and nothing is written under a false key.
+        if (NewDocId <= 0)
+            Abort();
+        docId->setAsInteger(NewDocId);
+        if (TField *user = dataSet.FindField(QStringLiteral("USERNAME")))
+            user->setAsString(CurrentUserName);
+        if (LocateDocumentType()) {
+            TField *typeCode = dataSet.FindField(QStringLiteral("DOCTYPE"));
+            TField *applCode = ApplTable.FindField(QStringLiteral("DOCTYPE"));
+            if (typeCode && applCode)
+                typeCode->setAsString(applCode->AsString());
+        }
+        if (AdminCfg.CreateDocNumber && number
+            && (!AdminCfg.AllowEditDocNumber || number->AsString().trimmed().isEmpty()))
+            number->setAsString(ExpandMacroString(AdminCfg.DefaultDocNumber));
+        if (fileName) {
+            if (firstLetter(dataSet.FindField(QStringLiteral("DOCTYPE"))) == QLatin1String("O"))
+                fileName->setAsString(InternalDocumentFileName);
+            else if (fileName->AsString().startsWith(AutoFileNameTag))
+                ResolveAutoFileName();
+        }
+    }
+
+    if (AdminCfg.NoUppercase && number && !number->IsNull())
+        number->setAsString(number->AsString().toUpper());
+
+    // The file follows its automatic name.
+    TField *applName = dataSet.FindField(QStringLiteral("APPLNAME"));
+    if (AdminCfg.DefaultForExistingFile && fileName
+        && !(applName && !applName->AsString().isEmpty() && AdminCfg.DocTypeIgnoreDFEF.contains(applName->AsString()))) {
+        const QString current = unquoted(fileName->AsString());
+        if (!current.isEmpty() && FileExists(current)) {
+            QString newName = GetAutoFileName();
+            newName = ChangeFileExt(newName, ExtractFileExt(current));
+            if (!newName.isEmpty() && !IsSameFileLoose(newName, current)) {
+                MakeUniqueFileName(newName);
+                fileName->setAsString(newName);
+                for (;;) {
+                    if (MoveFileShell(current, newName, true)) {
+                        WriteProtocol(docId->AsInteger(),
+                                      QStringLiteral("Datei wurde wegen Attributänderung umbenannt/verschoben"));
+                        break;
+                    }
+                    if (WarnFileCopyMoveFailed(current) != mrOk) {
+                        fileName->setAsString(current);
+                        WriteProtocol(docId->AsInteger(),
+                                      QStringLiteral("Datei sollte wegen Attributänderung verschoben werden. "
+                                                     "Verschieben ist gescheitert."));
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    // What the full-text index is to be told; done after the row is stored,
+    // so a failed post changes no words and a repaired key is the one indexed.
+    if (CurrCfg.FtiCreateMode > 0) {
+        if (isNew) {
+            m_ftiHandOff = TFtiHandOff::NewDocument;
+        } else if (EditStartValues) {
+            if (CurrCfg.FtiCreateMode == 2 && firstLetter(dataSet.FindField(QStringLiteral("DOCTYPE"))) == QLatin1String("O")
+                && dataSet.FindField(QStringLiteral("RTFTEXT")) && InternalTextModified) {
+                m_ftiHandOff = TFtiHandOff::InternalText;
+            } else {
+                for (int i = 0; i < dataSet.FieldCount(); ++i) {
+                    TField *f = dataSet.Fields(i);
+                    if (IsIndexableField(*f) && f->AsString() != EditStartValues->Values(f->FieldName())) {
+                        m_ftiHandOff = TFtiHandOff::ChangedWords;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &action)
+{
+    if (dataSet.State() != dsInsert || !dataSet.Database())
+        return;
+    TField *docId = dataSet.FieldByName(DocIdName);
+    const qint64 m = GetMaxId(*dataSet.Database(), QStringLiteral("DOCUMENT"), DocIdName);
+    if (docId->AsLargeInt() >= m || !SetNextId(DocIdName, qint32(m + 1)))
+        return;
+    docId->setAsInteger(int(m));
+    NewDocId = qint32(m);
+    ShowErrorMessage(QStringLiteral("Bei Speichern des neuen Datensatzes ist ein Indexfehler aufgetreten. Die Ursache lag in "
+                                    "der Datenbanktabelle IDENTNO. Das Problem wurde behoben, der Fehler sollte jetzt "
+                                    "nicht mehr auftreten."),
+                     0);
+    action = daRetry;
+}
+
+void TDModul::DokSQLAfterPost(TDataSet &dataSet)
+{
+    const TFtiHandOff handOff = m_ftiHandOff;
+    m_ftiHandOff = TFtiHandOff::None;
+    const int docId = handOff == TFtiHandOff::NewDocument ? NewDocId : dataSet.FieldByName(DocIdName)->AsInteger();
+    DokSQLApplyUpdates();
+    switch (handOff) {
+    case TFtiHandOff::NewDocument: IndexDocument(docId, true, true); break;
+    case TFtiHandOff::InternalText: IndexDocument(docId, false, true); break;
+    case TFtiHandOff::ChangedWords: UpdateDocumentWords(docId, true); break;
+    case TFtiHandOff::None: break;
+    }
+}
+
+void TDModul::DokSQLApplyUpdates()
+{
+    if (!DokSQL.CachedUpdates())
+        return;
+    BuildDocUpdateSql();
+    DokSQL.ApplyUpdates();
+}
+
+// ---------------------------------------------------------------------------
+// Deleting
+
+void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
+{
+    if (AdminCfg.HideDocDelete && !IsAdmin) {
+        MessageDlg(QStringLiteral("Die Funktion Datensatz-Löschen wurde vom Administrator gesperrt"), mtInformation,
+                   TMsgDlgButtons{mbOK}, 0);
+        Abort();
+    }
+    if (!CanDeleteDocument()) {
+        const TField *name = dataSet.FindField(QStringLiteral("NAME"));
+        ShowErrorMessage(u'\'' + (name ? name->AsString() : QString())
+                             + QStringLiteral("' wurde nicht gelöscht, Sie dürfen nur Ihre eigenen Dokumente löschen."),
+                         0);
+        Abort();
+    }
+
+    // The side rows and then the record itself go in one transaction: a
+    // failure anywhere leaves every row as it was.
+    const int docId = dataSet.FieldByName(DocIdName)->AsInteger();
+    TDatabase &db = *dataSet.Database();
+    if (m_deleteTransaction && db.InTransaction())
+        db.Rollback();   // left over from a delete that ended without its events
+    m_deleteTransaction = !db.InTransaction();
+    if (m_deleteTransaction)
+        db.StartTransaction();
+    m_deletingDocId = docId;
+    try {
+        const TSqlParams key{{DocIdName, docId}};
+        for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL"}) {
+            const QString name = QString::fromLatin1(table);
+            if (db.TableExists(name))
+                db.execute(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE DOCID = :DOCID"), key);
+        }
+        if (db.TableExists(QStringLiteral("FTIWID"))) {
+            const int errorsBefore = FtiErrorCount.load();
+            DeleteDocumentWords(QueryFtiID, docId);
+            if (FtiErrorCount.load() != errorsBefore)
+                throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Wörter des Dokumentes %1 konnten nicht aus dem "
+                                                                    "Volltextindex gelöscht werden.").arg(docId));
+        }
+        if (db.TableExists(QStringLiteral("DOCBLOBS")))
+            db.execute(QStringLiteral("DELETE FROM DOCBLOBS WHERE DOCID = :DOCID"), key);
+    } catch (...) {
+        if (m_deleteTransaction && db.InTransaction())
+            db.Rollback();
+        m_deleteTransaction = false;
+        throw;
+    }
+}
+
+void TDModul::DokSQLDeleteError(TDataSet &dataSet, EDatabaseError &, TDataAction &)
+{
+    // The record could not be deleted: its side rows come back too.
+    if (m_deleteTransaction && dataSet.Database() && dataSet.Database()->InTransaction())
+        dataSet.Database()->Rollback();
+    m_deleteTransaction = false;
+}
+
+void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
+{
+    TDatabase &db = *dataSet.Database();
+    try {
+        DokSQLApplyUpdates();
+        if (m_deleteTransaction && db.InTransaction())
+            db.Commit();
+    } catch (...) {
+        if (m_deleteTransaction && db.InTransaction())
+            db.Rollback();
+        m_deleteTransaction = false;
+        if (DokSQL.CachedUpdates() && DokSQL.UpdatesPending())
+            DokSQL.CancelUpdates();   // the row is shown again, as it still is
+        throw;
+    }
+    m_deleteTransaction = false;
+    logQuietly(QStringLiteral("Dokument ") + QString::number(m_deletingDocId) + QStringLiteral(" gelöscht"));
+}
+
+// ---------------------------------------------------------------------------
+// Update statements of the SQL drivers
+
+void TDModul::BuildDocUpdateSql()
+{
+    if (!DocUpdateSQL.ModifySQL.isEmpty())
+        return;
+    try {
+        QStringList columns, params, assignments;
+        for (int i = 0; i < DokSQL.FieldCount(); ++i) {
+            const QString name = DokSQL.Fields(i)->FieldName();
+            if (name.toUpper() == DocIdName)
+                continue;
+            columns << name;
+            params << u':' + name;
+            assignments << name + QStringLiteral(" = :") + name;
+        }
+        if (!DokSQL.FindField(DocIdName))
+            throw Exception(QStringLiteral("Die Tabelle DOCUMENT hat keine Spalte DOCID."));
+        const QString sep = QStringLiteral(", ");
+        DocUpdateSQL.DeleteSQL = {QStringLiteral("DELETE FROM DOCUMENT"), QStringLiteral("WHERE DOCID = :OLD_DOCID")};
+        DocUpdateSQL.InsertSQL = {QStringLiteral("INSERT INTO DOCUMENT"),
+                                  QStringLiteral("(DOCID") + (columns.isEmpty() ? QString() : sep + columns.join(sep)) + u')',
+                                  QStringLiteral("VALUES"),
+                                  QStringLiteral("(:DOCID") + (params.isEmpty() ? QString() : sep + params.join(sep)) + u')'};
+        QStringList modify{QStringLiteral("UPDATE DOCUMENT"), QStringLiteral("SET")};
+        if (assignments.isEmpty())
+            modify << QStringLiteral("DOCID = :DOCID");
+        for (int i = 0; i < assignments.size(); ++i)
+            modify << assignments[i] + (i + 1 < assignments.size() ? sep : QString());
+        modify << QStringLiteral("WHERE DOCID = :OLD_DOCID");
+        DocUpdateSQL.ModifySQL = modify;
+    } catch (const std::exception &e) {
+        ClearDocUpdateSql();
+        ShowErrorMessage(QStringLiteral("Beim Erstellen des SQL-Codes für die indirekte Aktualisierung der Dokumentdatenbank "
+                                        "ist ein Fehler aufgetreten:\n")
+                             + QString::fromUtf8(e.what())
+                             + QStringLiteral("\nEine Aktualisierung der Datenbank ist nicht möglich. Wenden Sie sich mit "
+                                              "dieser Fehlermeldung bitte an ")
+                             + SupportContact,
+                         0);
+    }
+}
+
+void TDModul::ClearDocUpdateSql()
+{
+    DocUpdateSQL.DeleteSQL.clear();
+    DocUpdateSQL.InsertSQL.clear();
+    DocUpdateSQL.ModifySQL.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Opening and the current record
+
+void TDModul::DokSQLAfterOpen(TDataSet &dataSet)
+{
+    if (DatabaseDoc.driverKind() != TDriverKind::Standard || !dataSet.FindField(QStringLiteral("DocImage")))
+        return;
+    if (!OnConvertDocumentDatabase) {
+        logQuietly(QStringLiteral("Die Dokumentdatenbank hat das Format einer älteren Version und wurde nicht umgewandelt."));
+        return;
+    }
+    const int result = OnConvertDocumentDatabase();
+    if (result == -1) {
+        DokSQL.Close();
+        return;
+    }
+    if (CurrCfg.FtiCreateMode != 0 && result != 5)
+        RebuildFullTextIndex();
+}
+
+void TDModul::DokDataSourceDataChange(TDataSource &, TField *)
+{
+    if (DokSQL.State() != dsBrowse)
+        return;
+    if (OnDocRecordChanged)
+        OnDocRecordChanged();
+    InternalTextModified = false;
+}
+
+// ---------------------------------------------------------------------------
+// Rights
+
+namespace {
+bool isOwnDocument(TDataSet &doc)
+{
+    const TField *user = doc.Active() ? doc.FindField(QStringLiteral("USERNAME")) : nullptr;
+    return user && user->AsString().compare(CurrentUserName, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+bool TDModul::CanEditDocument()
+{
+    return IsAdmin || AdminCfg.AllowEditAll || isOwnDocument(DokSQL);
+}
+
+bool TDModul::CanDeleteDocument()
+{
+    if (IsAdmin)
+        return true;
+    if (AdminCfg.HideDocDelete)
+        return false;
+    return AdminCfg.AllowDeleteAll || isOwnDocument(DokSQL);
+}
+
+bool TDModul::CanDeleteDocumentFile()
+{
+    return IsAdmin || AdminCfg.AllowDeleteFile;
+}

@@ -1,0 +1,209 @@
+// Opening the databases at start, and the first start on the embedded
+// default: a user who has no databases yet gets a document database and an
+// application database in his data folder, made by the program itself.
+#include "foundation/config.h"
+#include "foundation/dmodul/accessfile.h"
+#include "foundation/dmodul/dmodul.h"
+#include "foundation/globals.h"
+#include "foundation/tablescripts.h"
+#include "platform/db/dberrors.h"
+#include "platform/runtime/exception.h"
+#include "platform/runtime/paths.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+void logQuietly(const QString &message)
+{
+    try {
+        WriteErrorLog(message);
+    } catch (const Exception &) {
+    }
+}
+
+// The database file is one of the default locations and its folder holds no
+// database yet.
+bool isMissingDefault(const QString &file, const QString &defaultFile, const QString &table)
+{
+    return !defaultFile.isEmpty() && SameFileName(ExpandFileName(file), ExpandFileName(defaultFile))
+        && !IsDatabaseLocation(ExtractFilePath(file), table);
+}
+
+// Runs one opening step; an engine error goes to HandleDatabaseError, which
+// may ask for one more attempt. False when the step failed.
+bool attempt(const std::function<void()> &open, const QString &what, QStringList &report)
+{
+    for (int tries = 0; tries < 2; ++tries) {
+        try {
+            open();
+            return true;
+        } catch (const EDBEngineError &e) {
+            if (HandleDatabaseError(e) && tries == 0)
+                continue;
+            report << QStringLiteral("%1 konnte nicht geöffnet werden: %2").arg(what, e.message());
+            return false;
+        } catch (const Exception &e) {
+            logQuietly(what + QStringLiteral(" konnte nicht geöffnet werden: ") + e.message());
+            report << QStringLiteral("%1 konnte nicht geöffnet werden: %2").arg(what, e.message());
+            return false;
+        }
+    }
+    return false;
+}
+
+// The document types the sample documents of a first start need: internet
+// pages and PDF files, both started by the desktop's association.
+void addDefaultDocumentTypes(TDatabase &database)
+{
+    struct Type { const char *name, *docType, *ext, *preview; };
+    const Type types[] = {{"Internetseite", "W", "htm", "H"}, {"PDF-Dokument", "D", "pdf", "P"}};
+    for (const Type &t : types) {
+        QStringList columns{QStringLiteral("APPLNAME"), QStringLiteral("DOCTYPE"), QStringLiteral("FILEEXT"),
+                            QStringLiteral("EXECUTEMODE"), QStringLiteral("DV"), QStringLiteral("DOCPREVIEW"),
+                            QStringLiteral("DOCPATH"), QStringLiteral("SW_SHOW"), QStringLiteral("CHANGEDIR")};
+        QStringList values{QString::fromUtf8(t.name), QString::fromLatin1(t.docType), QString::fromLatin1(t.ext),
+                           QStringLiteral("OsDefault"), QStringLiteral("D"), QString::fromLatin1(t.preview),
+                           QStringLiteral("[automatisch]"), QStringLiteral("3"), QStringLiteral("F")};
+        for (const char *verb : {"NEW_", "OPEN_", "PRINT_"}) {
+            const QString v = QString::fromLatin1(verb);
+            columns << v + QStringLiteral("VISIBLE") << v + QStringLiteral("DDE") << v + QStringLiteral("DDESYNCHRON")
+                    << v + QStringLiteral("CREATENEWPROC") << v + QStringLiteral("EXECMACRO")
+                    << v + QStringLiteral("FILEASPARAM");
+            values << QStringLiteral("Always") << QStringLiteral("K") << QStringLiteral("F") << QStringLiteral("F")
+                   << QStringLiteral("F") << QStringLiteral("F");
+        }
+        TSqlParams params;
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i) {
+            params.append({QStringLiteral("P%1").arg(i), i == 7 ? QVariant(values[i].toInt()) : QVariant(values[i])});
+            marks << QStringLiteral(":P%1").arg(i);
+        }
+        database.execute(QStringLiteral("INSERT INTO APPL (") + columns.join(u',') + QStringLiteral(") VALUES (")
+                             + marks.join(u',') + u')',
+                         params);
+    }
+}
+
+} // namespace
+
+bool TDModul::OpenStartDatabases(QStringList &report)
+{
+    bool ok = true;
+    // Without a main window the module itself connects a configured document
+    // database, loads its task lists and opens the document query.
+    const std::function<void()> mainWindowView = OnBuildDocView;
+    if (!OnBuildDocView)
+        OnBuildDocView = [this] {
+            ConnectDocDB();
+            LoadToDoItemLists();
+            ApplyToDoListsToForms();
+            DokSQL.Open();
+        };
+    struct Restore
+    {
+        std::function<void()> &slot;
+        std::function<void()> saved;
+        ~Restore() { slot = saved; }
+    } restore{OnBuildDocView, mainWindowView};
+
+    // An access file named on the command line.
+    if (!CurrCfg.ParamQvp.isEmpty() && FileExists(CurrCfg.ParamQvp)) {
+        if (attempt([&] { OpenDatabaseFile(CurrCfg.ParamQvp); }, QStringLiteral("Zugriffsdatei ") + CurrCfg.ParamQvp,
+                    report))
+            report << QStringLiteral("Zugriffsdatei geöffnet: %1").arg(CurrCfg.ParamQvp);
+        else
+            ok = false;
+    }
+
+    // The application database.
+    if (!DatabaseAppl.Connected()) {
+        const QString file = CurrCfg.ApplDbFile;
+        const QString folder = ExtractFilePath(file);
+        if (isMissingDefault(file, DefaultCfg.ApplDbFile, QStringLiteral("APPL"))) {
+            bool created = false;
+            try {
+                ForceDirectories(folder);
+                SetParadoxParams(DatabaseAppl, folder);
+                DatabaseAppl.Open();
+                created = CreateApplicationTables(DatabaseAppl, folder, [](const QString &message) {
+                    ShowErrorMessage(message, 0);
+                });
+                if (created)
+                    addDefaultDocumentTypes(DatabaseAppl);
+            } catch (const Exception &e) {
+                ShowErrorMessage(QStringLiteral("Die Anwendungsdatenbank \"") + folder
+                                     + QStringLiteral("\" konnte nicht angelegt werden:\n") + e.message(),
+                                 0);
+                created = false;
+            }
+            DatabaseAppl.Close();
+            report << (created ? QStringLiteral("Anwendungsdatenbank angelegt: %1").arg(folder)
+                               : QStringLiteral("Anwendungsdatenbank konnte nicht angelegt werden: %1").arg(folder));
+            ok = ok && created;
+        }
+        if (IsDatabaseLocation(folder, QStringLiteral("APPL"))) {
+            if (attempt([&] { OpenDatabaseFile(folder + QStringLiteral("APPL.DB")); },
+                        QStringLiteral("Anwendungsdatenbank ") + folder, report))
+                report << QStringLiteral("Anwendungsdatenbank geöffnet: %1 (%2 Dokumenttypen)")
+                              .arg(folder)
+                              .arg(ApplTable.RecordCount());
+            else
+                ok = false;
+        } else if (!DatabaseAppl.Connected()) {
+            report << QStringLiteral("Anwendungsdatenbank nicht vorhanden: %1").arg(folder);
+        }
+    }
+
+    // The document database.
+    bool addSamples = false;
+    if (!DatabaseDoc.Connected()) {
+        const QString file = CurrCfg.DocDbFile;
+        const QString folder = ExtractFilePath(file);
+        if (isMissingDefault(file, DefaultCfg.DocDbFile, QStringLiteral("DOCUMENT"))) {
+            bool created = false;
+            try {
+                ForceDirectories(folder);
+                SetParadoxParams(DatabaseDoc, folder);
+                DatabaseDoc.Open();
+                created = CreateDocumentDatabase(DatabaseDoc, folder);
+            } catch (const Exception &e) {
+                ShowErrorMessage(QStringLiteral("Die Dokumentdatenbank \"") + folder
+                                     + QStringLiteral("\" konnte nicht angelegt werden:\n") + e.message(),
+                                 0);
+            }
+            DatabaseDoc.Close();
+            report << (created ? QStringLiteral("Dokumentdatenbank angelegt: %1").arg(folder)
+                               : QStringLiteral("Dokumentdatenbank konnte nicht angelegt werden: %1").arg(folder));
+            ok = ok && created;
+            addSamples = created;
+        }
+        const bool tableFile = ExtractFileName(file).compare(QLatin1String("DOCUMENT.DB"), Qt::CaseInsensitive) == 0;
+        if (tableFile ? IsDatabaseLocation(folder, QStringLiteral("DOCUMENT")) : FileExists(file)) {
+            const bool opened = attempt([&] { OpenDatabaseFile(tableFile ? folder + QStringLiteral("DOCUMENT.DB") : file); },
+                                        QStringLiteral("Dokumentdatenbank ") + file, report);
+            if (opened)
+                report << QStringLiteral("Dokumentdatenbank geöffnet: %1").arg(tableFile ? folder : file);
+            ok = ok && opened;
+        } else {
+            report << QStringLiteral("Dokumentdatenbank nicht vorhanden: %1").arg(folder);
+        }
+    } else if (!DokSQL.Active()) {
+        ok = attempt([&] { DokSQL.Open(); }, QStringLiteral("Dokumentdatenbank"), report) && ok;
+    }
+
+    if (addSamples && DokSQL.Active()) {
+        try {
+            const int before = DokSQL.RecordCount();
+            AddDemoDocuments();
+            DokSQL.Close();
+            DokSQL.Open();
+            report << QStringLiteral("Beispieldokumente hinzugefügt: %1").arg(DokSQL.RecordCount() - before);
+        } catch (const Exception &e) {
+            ShowErrorMessage(QStringLiteral("Die Beispieldokumente konnten nicht hinzugefügt werden:\n") + e.message(), 0);
+        }
+    }
+    if (DokSQL.Active())
+        report << QStringLiteral("Dokumente: %1").arg(DokSQL.RecordCount());
+    return ok;
+}

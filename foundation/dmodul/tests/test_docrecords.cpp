@@ -1,0 +1,322 @@
+// Document records through DokSQL on both drivers: what a new record gets on
+// its post, a counter that cannot be drawn, the repair of a counter that fell
+// behind, the delete of a record with its side rows in one transaction, the
+// rights, files that follow their automatic name, and the update statements
+// of the SQL drivers.
+#include "docrecfixture.h"
+#include "foundation/config.h"
+#include "foundation/globals.h"
+#include "foundation/tablescripts.h"
+#include "foundation/dmodul/sidetables.h"
+#include "platform/dialogs/msgdlgtypes.h"
+#include "platform/runtime/paths.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class DocRecords : public DocRecordTest
+{
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DocRecords);
+
+TEST_P(DocRecords, NewRecordsGetKeyUserTypeNumberAndFileName)
+{
+    createTables();
+    openModule();
+    DialogAnswerer dialogs;
+    struct Case
+    {
+        const char *applName;
+        const char *typedNumber;
+        bool allowEditNumber;
+        bool noUppercase;
+        const char *number;      // %1: the record's DOCID
+        const char *typeCode;
+        bool internal;
+    };
+    const Case cases[] = {
+        {"Brief", "", true, false, "NR-%1", "D", false},
+        {"Brief", "x-7", true, false, "x-7", "D", false},
+        {"Brief", "x-7", false, false, "NR-%1", "D", false},
+        {"Brief", "x-8", true, true, "X-8", "D", false},
+        {"Notiz", "", true, false, "NR-%1", "O", true},
+    };
+    int expectedId = 0;
+    for (const Case &c : cases) {
+        AdminCfg.AllowEditDocNumber = c.allowEditNumber;
+        AdminCfg.NoUppercase = c.noUppercase;
+        const int id = postNew(QStringLiteral("Dok"), QString::fromLatin1(c.applName), QString::fromLatin1(c.typedNumber));
+        SCOPED_TRACE(c.applName + std::string(" ") + c.typedNumber);
+        EXPECT_EQ(id, ++expectedId);
+        EXPECT_EQ(documentValue(id, QStringLiteral("NUMBER")), QString::fromLatin1(c.number).arg(id));
+        EXPECT_EQ(documentValue(id, QStringLiteral("USERNAME")), QStringLiteral("Anna"));
+        EXPECT_EQ(documentValue(id, QStringLiteral("DOCTYPE")), QString::fromLatin1(c.typeCode));
+        const QString file = documentValue(id, QStringLiteral("FILENAME"));
+        if (c.internal) {
+            EXPECT_EQ(file, QStringLiteral("(internes Dokument)"));
+        } else {
+            EXPECT_EQ(file.toStdString(), (docFolder() + QString::number(id) + QStringLiteral(".txt")).toStdString());
+            EXPECT_TRUE(FileExists(file));   // taken exclusively for this document
+        }
+    }
+    EXPECT_EQ(dialogs.requests().size(), 0);
+    EXPECT_EQ(column(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'DOCID'")).first().toInt(), expectedId + 1);
+}
+
+TEST_P(DocRecords, ACounterThatCannotBeDrawnAbortsThePost)
+{
+    createTables();
+    // A counter table the counter cannot be written to.
+    db().execute(QStringLiteral("CREATE TABLE IDENTNO (IDNAME CHAR(50) NOT NULL, NEXTVAL INTEGER, PRIMARY KEY (IDNAME))"));
+    openModule();
+    DialogAnswerer dialogs({mrOk});
+    TQuery &q = (*dm)->DokSQL;
+    q.Append();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Angebot"));
+    EXPECT_THROW(q.Post(), EAbort);
+    // The row stays in insert state with what the user typed; nothing is stored.
+    EXPECT_EQ(q.State(), dsInsert);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Angebot"));
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("DOCID"))->IsNull());
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 0);
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_TRUE(dialogs.requests()[0].text.startsWith(QStringLiteral("Fehler beim Speichern von DOCID in Tabelle IDENTNO")));
+    q.Cancel();
+}
+
+TEST_P(DocRecords, DeleteRemovesTheSideRowsAndWritesOneLogLine)
+{
+    createTables();
+    openModule();
+    const int keep = postNew(QStringLiteral("bleibt"));
+    const int gone = postNew(QStringLiteral("geht"));
+    for (int id : {keep, gone}) {
+        db().execute(QStringLiteral("INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (%1, %1, 'a')").arg(id));
+        db().execute(QStringLiteral("INSERT INTO DOCVERS (DOCID, DOCVERS, FILENAME) VALUES (%1, 1, 'v1')").arg(id));
+        db().execute(QStringLiteral("INSERT INTO DOCPRTCL (DOCID, PROTOCOL) VALUES (%1, 'erstellt')").arg(id));
+        db().execute(QStringLiteral("INSERT INTO DOCBLOBS (DOCID) VALUES (%1)").arg(id));
+        db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (1, %1)").arg(id));
+        db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (2, %1)").arg(id));
+    }
+    const QString logBefore = errorLog();
+    TQuery &q = (*dm)->DokSQL;
+    ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(gone)));
+    q.Delete();
+    EXPECT_EQ(documentValue(gone, QStringLiteral("NAME")), QStringLiteral("<keine Zeile>"));
+    for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL", "DOCBLOBS", "FTIWID"}) {
+        EXPECT_EQ(countRows(QString::fromLatin1(table), gone), 0) << table;
+        EXPECT_GT(countRows(QString::fromLatin1(table), keep), 0) << table;
+    }
+    const QString added = errorLog().mid(logBefore.size());
+    EXPECT_EQ(added.count(QStringLiteral("Dokument %1 gelöscht").arg(gone)), 1);
+    EXPECT_EQ(added.count(u'\n'), 1);
+    EXPECT_FALSE(db().InTransaction());
+}
+
+TEST_P(DocRecords, AFailedDeleteLosesNothing)
+{
+    createTables();
+    // A blob table whose rows cannot be deleted by document: the last side
+    // table fails after the others were emptied.
+    db().execute(QStringLiteral("DROP TABLE DOCBLOBS"));
+    db().execute(QStringLiteral("CREATE TABLE DOCBLOBS (BLOBNO INTEGER NOT NULL, PRIMARY KEY (BLOBNO))"));
+    openModule();
+    const int id = postNew(QStringLiteral("Vertrag"));
+    db().execute(QStringLiteral("INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (1, %1, 'a')").arg(id));
+    db().execute(QStringLiteral("INSERT INTO DOCPRTCL (DOCID, PROTOCOL) VALUES (%1, 'erstellt')").arg(id));
+    db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (1, %1)").arg(id));
+    TQuery &q = (*dm)->DokSQL;
+    ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(id)));
+    EXPECT_THROW(q.Delete(), EDatabaseError);
+    EXPECT_EQ(documentValue(id, QStringLiteral("NAME")), QStringLiteral("Vertrag"));
+    EXPECT_EQ(countRows(QStringLiteral("TODO"), id), 1);
+    EXPECT_EQ(countRows(QStringLiteral("DOCPRTCL"), id), 1);
+    EXPECT_EQ(countRows(QStringLiteral("FTIWID"), id), 1);
+    EXPECT_FALSE((*dm)->DatabaseDoc.InTransaction());
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("Dokument %1 gelöscht").arg(id)));
+
+    // The record itself cannot be deleted (another user removed it meanwhile):
+    // its side rows come back.
+    db().execute(QStringLiteral("DROP TABLE DOCBLOBS"));
+    const int second = postNew(QStringLiteral("Rechnung"));
+    db().execute(QStringLiteral("INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (2, %1, 'a')").arg(second));
+    ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(second)));
+    db().execute(QStringLiteral("DELETE FROM DOCUMENT WHERE DOCID = %1").arg(second));
+    EXPECT_THROW(q.Delete(), EDatabaseError);
+    EXPECT_EQ(countRows(QStringLiteral("TODO"), second), 1);
+    EXPECT_FALSE((*dm)->DatabaseDoc.InTransaction());
+}
+
+TEST_P(DocRecords, RightsToEditAndDelete)
+{
+    createTables();
+    openModule();
+    CurrentUserName = QStringLiteral("Bert");
+    postNew(QStringLiteral("von Bert"));
+    struct Case
+    {
+        const char *user;
+        bool admin, allowEditAll, allowDeleteAll, hideDelete, allowDeleteFile;
+        bool canEdit, canDelete, canDeleteFile;
+    };
+    const Case cases[] = {
+        {"Anna", false, true, true, false, true, true, true, true},
+        {"Anna", false, false, false, false, false, false, false, false},
+        {"bert", false, false, false, false, false, true, true, false},   // own document, any case
+        {"Bert", false, true, true, true, true, true, false, true},       // deleting hidden
+        {"Anna", true, false, false, true, false, true, true, true},      // the administrator may
+    };
+    TDModul &m = **dm;
+    for (const Case &c : cases) {
+        CurrentUserName = QString::fromLatin1(c.user);
+        IsAdmin = c.admin;
+        AdminCfg.AllowEditAll = c.allowEditAll;
+        AdminCfg.AllowDeleteAll = c.allowDeleteAll;
+        AdminCfg.HideDocDelete = c.hideDelete;
+        AdminCfg.AllowDeleteFile = c.allowDeleteFile;
+        SCOPED_TRACE(std::string(c.user) + (c.admin ? " admin" : ""));
+        EXPECT_EQ(m.CanEditDocument(), c.canEdit);
+        EXPECT_EQ(m.CanDeleteDocument(), c.canDelete);
+        EXPECT_EQ(m.CanDeleteDocumentFile(), c.canDeleteFile);
+    }
+}
+
+TEST_P(DocRecords, ForbiddenDeletesAreRefusedBeforeAnythingIsDeleted)
+{
+    createTables();
+    openModule();
+    CurrentUserName = QStringLiteral("Bert");
+    const int id = postNew(QStringLiteral("von Bert"));
+    db().execute(QStringLiteral("INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (1, %1, 'a')").arg(id));
+    TQuery &q = (*dm)->DokSQL;
+    AdminCfg.AllowDeleteAll = false;
+
+    CurrentUserName = QStringLiteral("Anna");
+    {
+        DialogAnswerer dialogs({mrOk});
+        EXPECT_THROW(q.Delete(), EAbort);
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_TRUE(dialogs.requests()[0].text.startsWith(
+            QStringLiteral("'von Bert' wurde nicht gelöscht, Sie dürfen nur Ihre eigenen Dokumente löschen.")));
+    }
+    AdminCfg.HideDocDelete = true;
+    {
+        DialogAnswerer dialogs({mrOk});
+        EXPECT_THROW(q.Delete(), EAbort);
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.requests()[0].text, QStringLiteral("Die Funktion Datensatz-Löschen wurde vom Administrator gesperrt"));
+    }
+    EXPECT_EQ(countRows(QStringLiteral("TODO"), id), 1);
+    EXPECT_EQ(documentValue(id, QStringLiteral("NAME")), QStringLiteral("von Bert"));
+
+    // With deleting hidden, an administrator still deletes.
+    IsAdmin = true;
+    DialogAnswerer none;
+    q.Delete();
+    EXPECT_EQ(documentValue(id, QStringLiteral("NAME")), QStringLiteral("<keine Zeile>"));
+    EXPECT_EQ(countRows(QStringLiteral("TODO"), id), 0);
+    EXPECT_EQ(none.requests().size(), 0);
+}
+
+TEST_P(DocRecords, ACounterThatFellBehindIsRepaired)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the key violation shows when the cached row is written; see AfterPost";
+    createTables();
+    openModule();
+    postNew(QStringLiteral("eins"));
+    // Rows copied in by other means: the counter is behind the table.
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, 'kopiert')"));
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (3, 'kopiert')"));
+    DialogAnswerer dialogs({mrOk});
+    const int id = postNew(QStringLiteral("neu"));
+    EXPECT_EQ(id, 4);
+    EXPECT_EQ(documentValue(4, QStringLiteral("NAME")), QStringLiteral("neu"));
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_TRUE(dialogs.requests()[0].text.startsWith(QStringLiteral("Bei Speichern des neuen Datensatzes ist ein Indexfehler aufgetreten.")));
+    EXPECT_EQ(postNew(QStringLiteral("danach")), 5);
+}
+
+TEST_P(DocRecords, FilesFollowTheirAutomaticName)
+{
+    createTables();
+    openModule();
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name}");
+    const int id = postNew(QStringLiteral("Alt"));
+    const QString oldFile = documentValue(id, QStringLiteral("FILENAME"));
+    ASSERT_EQ(oldFile, docFolder() + QStringLiteral("Alt.txt"));
+    ASSERT_TRUE(FileExists(oldFile));
+    AdminCfg.DefaultForExistingFile = true;
+    AdminCfg.Protocol = true;
+    TQuery &q = (*dm)->DokSQL;
+
+    // A type listed as ignored keeps its file.
+    AdminCfg.DocTypeIgnoreDFEF = QStringLiteral("Fax,Brief");
+    q.Edit();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Neu"));
+    q.Post();
+    EXPECT_EQ(documentValue(id, QStringLiteral("FILENAME")), oldFile);
+    EXPECT_TRUE(FileExists(oldFile));
+
+    AdminCfg.DocTypeIgnoreDFEF.clear();
+    q.Edit();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Neuer"));
+    q.Post();
+    const QString newFile = docFolder() + QStringLiteral("Neuer.txt");
+    EXPECT_EQ(documentValue(id, QStringLiteral("FILENAME")), newFile);
+    EXPECT_TRUE(FileExists(newFile));
+    EXPECT_FALSE(FileExists(oldFile));
+    EXPECT_EQ(column(QStringLiteral("SELECT PROTOCOL FROM DOCPRTCL WHERE DOCID = %1").arg(id)).value(0).toString().trimmed(),
+              QStringLiteral("Datei wurde wegen Attributänderung umbenannt/verschoben"));
+
+    // A move that fails: the user keeps the old name, which the protocol says.
+    // (The new folder cannot be made: a file stands where it would go.)
+    AdminCfg.DefaultFilePath = newFile + QStringLiteral("/unter/");
+    DialogAnswerer dialogs({mrOk, mrCancel});
+    q.Edit();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Gesperrt"));
+    q.Post();
+    EXPECT_EQ(dialogs.requests().size(), 2);   // warned, retried, warned, kept
+    EXPECT_EQ(documentValue(id, QStringLiteral("FILENAME")), newFile);
+    EXPECT_TRUE(FileExists(newFile));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCPRTCL WHERE DOCID = %1 AND PROTOCOL LIKE '%gescheitert%'").arg(id))
+                  .value(0).toInt(), 1);
+}
+
+TEST_P(DocRecords, UpdateStatementsFollowTheColumns)
+{
+    // DOCID is not the first column of this table.
+    db().execute(QStringLiteral("CREATE TABLE DOCUMENT (NAME CHAR(100), NOTE CHAR(200), DOCID INTEGER NOT NULL, PRIMARY KEY (DOCID))"));
+    CreateToDoTable(db());
+    ASSERT_TRUE(CreateApplicationTables(db(), folder()));
+    openModule();
+    TDModul &m = **dm;
+    m.BuildDocUpdateSql();
+    EXPECT_EQ(m.DocUpdateSQL.InsertSQL,
+              (QStringList{"INSERT INTO DOCUMENT", "(DOCID, NAME, NOTE)", "VALUES", "(:DOCID, :NAME, :NOTE)"}));
+    EXPECT_EQ(m.DocUpdateSQL.ModifySQL,
+              (QStringList{"UPDATE DOCUMENT", "SET", "NAME = :NAME, ", "NOTE = :NOTE", "WHERE DOCID = :OLD_DOCID"}));
+    EXPECT_EQ(m.DocUpdateSQL.DeleteSQL, (QStringList{"DELETE FROM DOCUMENT", "WHERE DOCID = :OLD_DOCID"}));
+
+    // Built once; a new database empties them.
+    m.DocUpdateSQL.ModifySQL.append(QStringLiteral("-- gebaut"));
+    m.BuildDocUpdateSql();
+    EXPECT_EQ(m.DocUpdateSQL.ModifySQL.last(), QStringLiteral("-- gebaut"));
+    m.ClearDocUpdateSql();
+    EXPECT_TRUE(m.DocUpdateSQL.InsertSQL.isEmpty() && m.DocUpdateSQL.ModifySQL.isEmpty() && m.DocUpdateSQL.DeleteSQL.isEmpty());
+
+    // Posting and deleting through them (on the SQL driver through the cache).
+    const int id = postNew(QStringLiteral("erst"), QString());
+    EXPECT_EQ(m.DocUpdateSQL.ModifySQL.isEmpty(), isStandard());
+    TQuery &q = m.DokSQL;
+    q.Edit();
+    q.FieldByName(QStringLiteral("NOTE"))->setAsString(QStringLiteral("Notiz"));
+    q.Post();
+    EXPECT_EQ(documentValue(id, QStringLiteral("NOTE")), QStringLiteral("Notiz"));
+    q.Delete();
+    EXPECT_EQ(documentValue(id, QStringLiteral("NAME")), QStringLiteral("<keine Zeile>"));
+}
+
+} // namespace
