@@ -420,6 +420,10 @@ private:
     TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
     bool m_deleteTransaction = false;                // a document delete runs in our transaction
     int m_deletingDocId = 0;
+    // A new record's key failedId is not above the table's largest: the
+    // counter is set past it and the record gets the largest + 1 (shown).
+    bool repairNewDocId(TDataSet &dataSet, qint64 failedId);
+    bool docIdTaken(TDataSet &dataSet, qint64 id);
 
     void InitDocTypeTables();   // binds the events of the four tables
     // A rename of the edited APPL row runs in a transaction of both databases

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QFileInfo>
+#include <QProgressBar>
 
 namespace {
 
@@ -238,7 +239,13 @@ TEST_P(DModulFileWords, IndexingStampsTheFileTimeAndTheRefreshSkipsUnchangedFile
     ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
     ASSERT_TRUE(changed.setFileTime(fileTime.addSecs(60), QFileDevice::FileModificationTime));
     changed.close();
-    dm().UpdateFtiOfAllFiles();
+    addDocument(2, {"NAME=Ohne Datei"});
+    openDocuments();
+    QProgressBar bar;
+    bar.setRange(0, 2);
+    bar.setValue(0);
+    dm().UpdateFtiOfAllFiles(&bar);
+    EXPECT_EQ(bar.value(), 2);   // one step per row
     ASSERT_TRUE(waitForThreadEnd());
     EXPECT_EQ(pairs(), QStringList({"akte:1", "rechnung:1"}));
 }

@@ -222,8 +222,6 @@ TEST_P(DocRecords, ForbiddenDeletesAreRefusedBeforeAnythingIsDeleted)
 
 TEST_P(DocRecords, ACounterThatFellBehindIsRepaired)
 {
-    if (!isStandard())
-        GTEST_SKIP() << "the key violation shows when the cached row is written; see AfterPost";
     createTables();
     openModule();
     postNew(QStringLiteral("eins"));
@@ -236,7 +234,9 @@ TEST_P(DocRecords, ACounterThatFellBehindIsRepaired)
     EXPECT_EQ(documentValue(4, QStringLiteral("NAME")), QStringLiteral("neu"));
     ASSERT_EQ(dialogs.requests().size(), 1);
     EXPECT_TRUE(dialogs.requests()[0].text.startsWith(QStringLiteral("Bei Speichern des neuen Datensatzes ist ein Indexfehler aufgetreten.")));
+    EXPECT_FALSE((*dm)->DokSQL.UpdatesPending());
     EXPECT_EQ(postNew(QStringLiteral("danach")), 5);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 5);
 }
 
 TEST_P(DocRecords, FilesFollowTheirAutomaticName)
