@@ -420,6 +420,10 @@ private:
     TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
     bool m_deleteTransaction = false;                // a document delete runs in our transaction
     int m_deletingDocId = 0;
+    // A new record's key failedId is not above the table's largest: the
+    // counter is set past it and the record gets the largest + 1 (shown).
+    bool repairNewDocId(TDataSet &dataSet, qint64 failedId);
+    bool docIdTaken(TDataSet &dataSet, qint64 id);
 
     void InitDocTypeTables();   // binds the events of the four tables
     // A rename of the edited APPL row runs in a transaction of both databases
@@ -435,8 +439,7 @@ private:
     std::unique_ptr<TDatabase> m_privateDatabase;   // the private folder that holds TEMPDOC
 
     TSession *m_session;
-    TDModul *m_previousMacroModule = nullptr;   // the module the expander used before this one
-    void installMacroSeams();
+    void installMacroSeams();   // the newest module serves the placeholder expander
     void removeMacroSeams();
 };
 

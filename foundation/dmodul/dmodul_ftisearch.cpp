@@ -236,7 +236,25 @@ bool TDModul::IndexAllDocuments(bool isNew)
     try {
         if (DokSQL.Active()) {
             for (DokSQL.First(); !DokSQL.Eof(); DokSQL.Next()) {
-                IndexDocument(DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger(), isNew, false);
+                // One transaction per document: its words are written with one
+                // commit instead of one per statement.
+                const int docId = DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+                const bool ownTransaction = DatabaseDoc.Connected() && !DatabaseDoc.InTransaction();
+                if (ownTransaction)
+                    DatabaseDoc.StartTransaction();
+                IndexDocument(docId, isNew, false);
+                if (ownTransaction) {
+                    try {
+                        DatabaseDoc.Commit();
+                    } catch (const Exception &e) {
+                        logQuietly(QStringLiteral("Volltextindex: DocID %1 konnte nicht indexiert werden: ").arg(docId)
+                                   + e.message());
+                        try {
+                            DatabaseDoc.Rollback();
+                        } catch (const Exception &) {
+                        }
+                    }
+                }
                 ++FtiBuild.Position;
                 const bool goOn = !FtiBuildProgress
                                   || FtiBuildProgress(FtiBuild.Position, FtiBuild.Count,

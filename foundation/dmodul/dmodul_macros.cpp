@@ -11,8 +11,17 @@
 #include "platform/db/field.h"
 #include "platform/runtime/exception.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
+// The live modules, newest last; the newest serves the expander.
+std::vector<TDModul *> &liveModules()
+{
+    static std::vector<TDModul *> modules;
+    return modules;
+}
 TDModul *macroModule = nullptr;
 
 TDModul &module()
@@ -175,10 +184,10 @@ void registerFunctions()
 
 void TDModul::installMacroSeams()
 {
-    m_previousMacroModule = macroModule;
+    liveModules().push_back(this);
     macroModule = this;
     registerFunctions();
-    if (!m_previousMacroModule)
+    if (liveModules().size() == 1)
         SetMacroDataSetLookup([](const QString &object) -> TDataSet * {
             return macroModule ? macroModule->MacroDataSetOf(object) : nullptr;
         });
@@ -186,8 +195,9 @@ void TDModul::installMacroSeams()
 
 void TDModul::removeMacroSeams()
 {
-    if (macroModule == this)
-        macroModule = m_previousMacroModule;
+    auto &modules = liveModules();
+    modules.erase(std::remove(modules.begin(), modules.end(), this), modules.end());
+    macroModule = modules.empty() ? nullptr : modules.back();
 }
 
 TDataSet *TDModul::MacroDataSetOf(const QString &object)

@@ -23,11 +23,16 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 
+#include <QSqlQuery>
+
 namespace {
 
 const QString DocIdName = QStringLiteral("DOCID");
 const QString InternalDocumentFileName = QStringLiteral("(internes Dokument)");
 const QString SupportContact = QStringLiteral("Ihren Systembetreuer.");
+const QString KeyRepairedMessage = QStringLiteral(
+    "Bei Speichern des neuen Datensatzes ist ein Indexfehler aufgetreten. Die Ursache lag in der Datenbanktabelle IDENTNO. "
+    "Das Problem wurde behoben, der Fehler sollte jetzt nicht mehr auftreten.");
 
 QString firstLetter(const TField *f)
 {
@@ -124,6 +129,11 @@ void TDModul::DokSQLBeforePost(TDataSet &dataSet)
         // row stays in insert state and nothing is written under a false key.
         if (NewDocId <= 0)
             Abort();
+        // With cached updates the row reaches the table only after this post,
+        // where a failed insert can no longer be repaired: a key that the
+        // table holds already is repaired here, as a failed post is.
+        if (dataSet.CachedUpdates() && docIdTaken(dataSet, NewDocId))
+            repairNewDocId(dataSet, NewDocId);
         docId->setAsInteger(NewDocId);
         if (TField *user = dataSet.FindField(QStringLiteral("USERNAME")))
             user->setAsString(CurrentUserName);
@@ -202,25 +212,34 @@ void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &
 {
     if (dataSet.State() != dsInsert || !dataSet.Database())
         return;
-    TField *docId = dataSet.FieldByName(DocIdName);
+    if (repairNewDocId(dataSet, dataSet.FieldByName(DocIdName)->AsLargeInt()))
+        action = daRetry;
+}
+
+bool TDModul::repairNewDocId(TDataSet &dataSet, qint64 failedId)
+{
     const qint64 m = GetMaxId(*dataSet.Database(), QStringLiteral("DOCUMENT"), DocIdName);
-    if (docId->AsLargeInt() >= m || !SetNextId(DocIdName, qint32(m + 1)))
-        return;
-    docId->setAsInteger(int(m));
+    if (failedId >= m || !SetNextId(DocIdName, qint32(m + 1)))
+        return false;
+    dataSet.FieldByName(DocIdName)->setAsInteger(int(m));
     NewDocId = qint32(m);
-    ShowErrorMessage(QStringLiteral("Bei Speichern des neuen Datensatzes ist ein Indexfehler aufgetreten. Die Ursache lag in "
-                                    "der Datenbanktabelle IDENTNO. Das Problem wurde behoben, der Fehler sollte jetzt "
-                                    "nicht mehr auftreten."),
-                     0);
-    action = daRetry;
+    ShowErrorMessage(KeyRepairedMessage, 0);
+    return true;
+}
+
+bool TDModul::docIdTaken(TDataSet &dataSet, qint64 id)
+{
+    QSqlQuery q = dataSet.Database()->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE DOCID = :DOCID"),
+                                              {{DocIdName, id}});
+    return q.next() && q.value(0).toInt() > 0;
 }
 
 void TDModul::DokSQLAfterPost(TDataSet &dataSet)
 {
     const TFtiHandOff handOff = m_ftiHandOff;
     m_ftiHandOff = TFtiHandOff::None;
-    const int docId = handOff == TFtiHandOff::NewDocument ? NewDocId : dataSet.FieldByName(DocIdName)->AsInteger();
     DokSQLApplyUpdates();
+    const int docId = handOff == TFtiHandOff::NewDocument ? NewDocId : dataSet.FieldByName(DocIdName)->AsInteger();
     switch (handOff) {
     case TFtiHandOff::NewDocument: IndexDocument(docId, true, true); break;
     case TFtiHandOff::InternalText: IndexDocument(docId, false, true); break;

@@ -121,6 +121,7 @@ void TCustomuxTreeList::SetLookAndFeel(TuxLookAndFeel v)
         return;
     EndEditing();
     m_lookAndFeel = v;
+    applyWindowFrame();
     LayoutChanged();
 }
 

@@ -289,11 +289,11 @@ void TCustomuxTreeList::InvalidateNode(TuxTreeListNode *node, bool toBottom)
         FitScrollPositions();
         const TRect r = GetNodeRectToBottom(node);
         if (r.top >= 0)
-            update(r.toQRect());
+            InvalidateRect(r);
     } else {
         const TRect r = GetNodeRect(node);
         if (r.top >= 0)
-            update(r.toQRect());
+            InvalidateRect(r);
     }
 }
 
@@ -328,7 +328,7 @@ void TCustomuxTreeList::SetFocusedNodeColumn(TuxTreeListNode *node, int column, 
                 const TRect oldRect = GetNodeRect(oldNode);
                 m_focusedNode = node;
                 if (oldRect.top >= 0)
-                    update(oldRect.toQRect());
+                    InvalidateRect(oldRect);
                 InvalidateNode(node, false);
                 if (IsNewItemRowActive())
                     SetNewItemRowActive(false);

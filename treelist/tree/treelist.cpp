@@ -11,6 +11,7 @@ TCustomuxTreeList::TCustomuxTreeList(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_previewFont.SetColor(clBlue);
     SetColor(clWindow);
+    applyWindowFrame();
 }
 
 TCustomuxTreeList::~TCustomuxTreeList()

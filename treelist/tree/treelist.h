@@ -232,7 +232,7 @@ public:
     void SetPaintStyle(TuxTreeListPaintStyle v);
     void SetLookAndFeel(TuxLookAndFeel v);
     void SetScrollBars(TuxScrollStyle v);
-    void SetBorderStyle(TuxBorderStyle v) { m_borderStyle = v; }
+    void SetBorderStyle(TuxBorderStyle v);
     void SetTreeLineStyle(TuxTreeLineStyle v) { m_treeLineStyle = v; update(); }
     const TFont &BandFont() const { return m_bandFont; }
     const TFont &HeaderFont() const { return m_headerFont; }
@@ -408,6 +408,11 @@ public:
     struct ScrollBarInfo { int Min = 0, Max = 0, Page = 0, Pos = 0; bool Visible = false; };
     ScrollBarInfo HorzScrollInfo() const { return scrollBarInfo(SB_HORZ); }
     ScrollBarInfo VertScrollInfo() const { return scrollBarInfo(SB_VERT); }
+
+    // ---- window frame (tlwindow.cpp) ----
+    // Width of the border on every side: 2 for the sunken client edge of the
+    // standard look, 1 for the flat looks, 0 without a border.
+    int GetBorderWidth() const;
 
     // ---- drag feedback: sizing line, drag arrows, drag image (tldragdraw.cpp) ----
     // Drawn on an overlay above the control instead of XOR on the screen. Every
@@ -695,6 +700,7 @@ protected:
     // Editors made so far (children of the control, one per editor kind).
     std::vector<TuxInplaceEdit *> m_editors;
     void FontChanged() override;
+    void NCPaint(TCanvas &canvas) override;
     void WMHScroll(int code, int pos) override;
     void WMVScroll(int code, int pos) override;
     void PrepareForDestroy();
@@ -798,6 +804,7 @@ private:
     ScrollBarInfo scrollBarInfo(int bar) const;
     void writeScrollBar(int bar, int min, int max, int page, int pos);
     void applyScrollBarStyle();
+    void applyWindowFrame();
     void drawDragFeedback(TCanvas &canvas);
     void updateFeedbackLayer();
     int m_scrollBarsUpdating = 0;

@@ -6,11 +6,17 @@
 #include "foundation/config.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "capture/fulltext/ftilists.h"
+#include "foundation/globals.h"
 #include "platform/runtime/datetime.h"
+#include "platform/runtime/paths.h"
 #include "platform/runtime/textcodec.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QFileInfo>
+#include <QProgressBar>
 
 namespace {
 
@@ -114,9 +120,12 @@ TEST_P(DModulFulltext, WithTheIndexServerOnlyJobRowsAreWrittenAndTheTableIsMadeW
     openDocuments();
     dm().IndexDocument(7, true, true);
     dm().IndexDocument(7, false, false);
+    // An edit is a job for the server too: no words are written beside it.
+    dm().EditStartValues = std::make_unique<TStringList>(QStringList{QStringLiteral("NAME=Garage")});
+    dm().UpdateDocumentWords(7, false);
     CurrCfg.FtiUseIndexer = false;
-    EXPECT_EQ(column(QStringLiteral("SELECT DOCID FROM INDEXER")), QVariantList({7, 7}));
-    EXPECT_EQ(column(QStringLiteral("SELECT OPERATION FROM INDEXER")), QVariantList({1, 1}));
+    EXPECT_EQ(column(QStringLiteral("SELECT DOCID FROM INDEXER")), QVariantList({7, 7, 7}));
+    EXPECT_EQ(column(QStringLiteral("SELECT OPERATION FROM INDEXER")), QVariantList({1, 1, 1}));
     EXPECT_TRUE(pairs().isEmpty());
     EXPECT_FALSE(IsFtiThreadRunning());
 }
@@ -162,6 +171,33 @@ TEST_P(DModulFileWords, FileTextIsReadAsUtf8WhenValidElseAsWindows1252)
     }
 }
 
+TEST_P(DModulFileWords, OtherFormatsAreConvertedByTheSystemsTools)
+{
+    writeFile(QStringLiteral("ftiext.lst"), ".pdf\n.doc\n");
+    FreeFtiLists();
+    TempPath = folder() + QStringLiteral("tmp/");
+    ForceDirectories(TempPath);
+
+    // A letter that no converter reads is scanned as raw bytes.
+    FtiCfg.OleToTxt = false;
+    writeFile(QStringLiteral("b.doc"), QByteArray("\x01\x02Vertrag\x00\xff\x13Kunde\x07", 18));
+    EXPECT_EQ(indexFile(QStringLiteral("b.doc")), QStringList({"akte:1", "kunde:1", "vertrag:1"}));
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    writeFile(QStringLiteral("r.pdf"),
+              "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+              "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 300 200]/Contents 4 0 R/Resources<</Font<</F1 5 0 R>>>>>>endobj\n"
+              "4 0 obj<</Length 44>>stream\nBT /F1 12 Tf 20 100 Td (Rechnung) Tj ET\nendstream endobj\n"
+              "5 0 obj<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
+    for (bool deleteTextFile : {true, false}) {
+        FtiCfg.DeleteQvftiFile = deleteTextFile;
+        EXPECT_EQ(indexFile(QStringLiteral("r.pdf")), QStringList({"akte:1", "rechnung:1"}));
+        EXPECT_EQ(QDir(TempPath).entryList({QStringLiteral("~*.tmp")}, QDir::Files).size(), deleteTextFile ? 0 : 1);
+    }
+    TempPath.clear();
+}
+
 TEST_P(DModulFileWords, TheReadLimitCutsLongFilesWithoutSpoilingTheirEncoding)
 {
     // 1 MB of UTF-8 text whose last character is cut in half by the limit.
@@ -203,7 +239,13 @@ TEST_P(DModulFileWords, IndexingStampsTheFileTimeAndTheRefreshSkipsUnchangedFile
     ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
     ASSERT_TRUE(changed.setFileTime(fileTime.addSecs(60), QFileDevice::FileModificationTime));
     changed.close();
-    dm().UpdateFtiOfAllFiles();
+    addDocument(2, {"NAME=Ohne Datei"});
+    openDocuments();
+    QProgressBar bar;
+    bar.setRange(0, 2);
+    bar.setValue(0);
+    dm().UpdateFtiOfAllFiles(&bar);
+    EXPECT_EQ(bar.value(), 2);   // one step per row
     ASSERT_TRUE(waitForThreadEnd());
     EXPECT_EQ(pairs(), QStringList({"akte:1", "rechnung:1"}));
 }

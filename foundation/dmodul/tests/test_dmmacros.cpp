@@ -68,6 +68,18 @@ TEST_P(DModulMacros, DataObjectsReadTheModulesCurrentRows)
     EXPECT_TRUE(dialogs.requests().isEmpty());
 }
 
+TEST_P(DModulMacros, TheNewestLiveModuleServesTheExpander)
+{
+    auto second = std::make_unique<TestDModul>(db());
+    EXPECT_EQ(MacroDataSet(QStringLiteral("doc")), &(*second)->DokSQL);
+    auto third = std::make_unique<TestDModul>(db());
+    second.reset();   // not the newest: the newest stays
+    EXPECT_EQ(MacroDataSet(QStringLiteral("doc")), &(*third)->DokSQL);
+    third.reset();
+    EXPECT_EQ(MacroDataSet(QStringLiteral("doc")), &dm().DokSQL);
+    EXPECT_EQ(expand(QStringLiteral("{Doc:Name}")), QStringLiteral("Angebot Müller"));
+}
+
 TEST_P(DModulMacros, MacroCountersDrawOneNumberPerPlaceholder)
 {
     EXPECT_EQ(expand(QStringLiteral("{ReadIdentNo:Auftrag Nr}/{ReadIdentNo:Auftrag Nr,FillLeft0030}")), QStringLiteral("1/002"));

@@ -8,6 +8,7 @@
 #include "foundation/globals.h"
 #include "foundation/tablescripts.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/stringlist.h"
 
@@ -156,6 +157,28 @@ TEST(DmShared, MenuFromAListFile)
     actions[2]->trigger();
     EXPECT_EQ(clicked, QStringList{QStringLiteral("offen.sql")});
     EXPECT_THROW(LoadMenuFromListFile(menu, 1, dir.path() + QStringLiteral("/fehlt.itm"), {}, false), Exception);
+}
+
+TEST(DmShared, DriverListsAndOneIniValue)
+{
+    TSession session;
+    QStringList drivers;
+    ListDatabaseDrivers(drivers, &session);
+    EXPECT_TRUE(drivers.contains(QStringLiteral("STANDARD")));
+    EXPECT_TRUE(drivers.contains(QStringLiteral("INTRBASE")));
+    QStringList params{QStringLiteral("alt")};
+    GetDriverParams(QStringLiteral("INTRBASE"), true, params, &session);
+    EXPECT_EQ(params, session.GetDriverParams(QStringLiteral("INTRBASE")) + QStringList{QStringLiteral("PASSWORD=")});
+    GetDriverParams(QStringLiteral("INTRBASE"), false, params, &session);
+    EXPECT_FALSE(params.contains(QStringLiteral("PASSWORD=")));
+
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/admin.ini");
+    writeFile(file, "; Kopf\n[Admin]\nProtocol=0\n[DataBase]\nShowDocCount=1\n");
+    WriteIniString(file, QStringLiteral("admin"), QStringLiteral("protocol"), QStringLiteral("1"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("; Kopf\n[Admin]\nProtocol=1\n[DataBase]\nShowDocCount=1\n"));
 }
 
 TEST(DmShared, PatternsOfAutomaticFileNames)

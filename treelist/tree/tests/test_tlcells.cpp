@@ -332,7 +332,8 @@ TEST(TreeListCells, ACellDrawnByItsHandlerStaysAsDrawn)
     ASSERT_EQ(t.value->cls.calls.size(), 2u) << "the done cell is not painted by the editor class";
     EXPECT_EQ(t.value->cls.calls[0].text, QStringLiteral("ersetzt"));
     EXPECT_EQ(t.value->cls.calls[0].bkColor, TColor(ColorToRGB(clYellow)));
-    const TRect handled = t.tree.GetCellRect(t.rows[2], 1);
+    const TPoint origin = t.tree.ClientToWidget(TPoint(0, 0));   // the image holds the frame too
+    const TRect handled = t.tree.GetCellRect(t.rows[2], 1).Offsetted(origin.x, origin.y);
     EXPECT_EQ(countColour(image, handled, ColorToQColor(clFuchsia)), handled.Width() * handled.Height());
 }
 

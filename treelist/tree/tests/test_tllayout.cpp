@@ -104,6 +104,7 @@ TEST(TreeListWidths, FixedWidthColumnsKeepTheirWidth)
 TEST(TreeListWidths, AutoWidthSharesTheClientByPreferredWidth)
 {
     TCustomuxTreeListControl tree;
+    tree.SetBorderStyle(bsNone);   // the client is the whole control
     tree.resize(800, 200);
     tree.BeginUpdate();
     tree.SetOptions(tree.GetOptions().with(aoAutoWidth));
@@ -127,6 +128,7 @@ TEST(TreeListWidths, AutoWidthSharesTheClientByPreferredWidth)
 TEST(TreeListWidths, KeepColumnWidthWhenAutoWidthGoesOff)
 {
     TCustomuxTreeListControl tree;
+    tree.SetBorderStyle(bsNone);
     tree.resize(400, 200);
     TuxTreeListColumn *c = tree.CreateColumn();
     tree.SetOptionsEx(tree.GetOptionsEx().with(aoKeepColumnWidth));
@@ -307,7 +309,7 @@ TEST(TreeListHitTest, EveryArea)
         {"state image", left + 16 + 16 + 4, mid1, htStateIcon, -1},
         {"indent", left + 4, mid1, htIndent, -1},
         {"cell", h0.HeaderRect.right + 20, mid0, htLabel, 1},
-        {"right of the data", 399, mid0, htRight, -1},
+        {"right of the data", tree.ClientWidth() - 1, mid0, htRight, -1},
         {"outside", 400, 400, htOutside, -1},
         {"group panel", 100, 10, htGroupPanel, -1},
         {"band corner", 5, info.BandRect.top + 3, htBandButton, -1},

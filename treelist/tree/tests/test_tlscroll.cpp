@@ -4,6 +4,7 @@
 #include "tltestutil.h"
 
 #include "platform/widgets/gdiconst.h"
+#include "platform/widgets/graphics.h"
 #include "platform/widgets/metrics.h"
 
 #include <QCoreApplication>
@@ -40,9 +41,10 @@ public:
     bool CanScroll() const override { return Scrollable; }
 };
 
-// 200 x 100 pixels, one column 500 wide, 50 rows.
+// 200 x 100 pixels without border, one column 500 wide, 50 rows.
 void fill(TCustomuxTreeListControl &tree, int rows = 50, int width = 500)
 {
+    tree.SetBorderStyle(bsNone);
     tree.resize(200, 100);
     tree.BeginUpdate();
     tree.CreateColumn()->SetWidth(width);
@@ -94,6 +96,7 @@ TEST(TreeListScrollBars, FollowRowsAndWidths)
 TEST(TreeListScrollBars, AutoWidthScrollsOnlyWhenNoBandCanShrink)
 {
     TCustomuxTreeListControl tree;
+    tree.SetBorderStyle(bsNone);
     tree.resize(200, 100);
     tree.BeginUpdate();
     tree.SetOptions(tree.GetOptions().with(aoAutoWidth));
@@ -301,6 +304,7 @@ TEST(TreeListPixelScrolling, ScrolledPictureMatchesAFreshPaint)
     fill(tree);
     tree.SetShowGrid(true);
     tree.SetTreeLineStyle(tlSolid);   // dotted lines repaint their band instead
+    tree.SetBorderStyle(bsSingle);    // client pixels sit inside the frame
     tree.show();
     auto onScreen = [&] {
         QCoreApplication::processEvents();
@@ -462,4 +466,29 @@ TEST(TreeListScrolling, PositionsFromCallersAreClamped)
     EXPECT_EQ(tree.LeftCoord(), 0);
     tree.MakeBandVisible(1);   // wider than the area: its left edge shows
     EXPECT_EQ(tree.LeftCoord(), tree.GetBandOffset(1));
+}
+
+TEST(TreeListWindowFrame, BorderByStyleAndLook)
+{
+    struct Case { TuxBorderStyle style; TuxLookAndFeel look; int width; TColor corner; };
+    for (const Case c : {Case{bsSingle, lfStandard, 2, clBtnShadow}, Case{bsSingle, lfFlat, 1, clBtnShadow},
+                         Case{bsSingle, lfUltraFlat, 1, clBtnShadow}, Case{bsNone, lfStandard, 0, clNone},
+                         Case{bsNone, lfUltraFlat, 0, clNone}}) {
+        TCustomuxTreeListControl tree;
+        tree.resize(200, 100);
+        tree.CreateColumn()->SetWidth(150);
+        tree.SetLookAndFeel(c.look);
+        tree.SetBorderStyle(c.style);
+        EXPECT_EQ(tree.GetBorderWidth(), c.width) << c.style << c.look;
+        EXPECT_EQ(tree.ClientRect(), TRect(0, 0, 200 - 2 * c.width, 100 - 2 * c.width));
+        EXPECT_EQ(tree.ClientToWidget(TPoint(0, 0)), TPoint(c.width, c.width));
+        // Everything fits: no scroll bars; the scrolled area is the client.
+        EXPECT_FALSE(tree.HorzScrollInfo().Visible);
+        EXPECT_EQ(tree.GetScrollableAreaWidth(), 200 - 2 * c.width);
+        const QImage image = tree.PaintToImage();
+        if (c.width > 0)
+            EXPECT_EQ(image.pixel(0, 50), ColorToQColor(c.corner).rgb()) << c.style << c.look;
+        else
+            EXPECT_EQ(image.pixel(0, 50), ColorToQColor(tree.Color()).rgb());
+    }
 }
