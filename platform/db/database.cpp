@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QSqlRecord>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -143,6 +144,7 @@ void TDatabase::Close()
     QSqlDatabase::removeDatabase(m_connectionName);
     m_connectionName.clear();
     m_schemaFiles.clear();
+    m_schemaFileIds.clear();
     m_folderStamp = 0;
     m_inTransaction = false;
     m_users.reset();
@@ -265,6 +267,20 @@ void TDatabase::runSimple(const QString &sql) const
         raiseError(q.lastError(), sql);
 }
 
+namespace {
+
+// Device and inode of a file, 0 when it does not exist: tells a file made anew
+// under an old name from the one a connection attached.
+quint64 fileIdentity(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
+}
+
+} // namespace
+
 QString TDatabase::attachFile(const QString &path) const
 {
     const QString schema = QFileInfo(path).completeBaseName().toUpper();
@@ -276,33 +292,43 @@ QString TDatabase::attachFile(const QString &path) const
     if (!q.exec())
         raiseError(q.lastError(), QStringLiteral("Öffnen der Tabellendatei \"%1\"").arg(path));
     m_schemaFiles.insert(schema, path);
+    m_schemaFileIds.insert(schema, fileIdentity(path));
     runSimple(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quoteName(schema)));
     return schema;
 }
 
-void TDatabase::attachFolder() const
+bool TDatabase::attachFolder() const
 {
     QFileInfo dirInfo(m_folder);
     m_folderStamp = dirInfo.lastModified().toMSecsSinceEpoch();
+    if (m_inTransaction)
+        return false;   // files cannot be attached or detached inside a transaction: they are picked up after it
+    bool changed = false;
+    // Files other connections removed, or replaced: a table that another
+    // connection dropped and made anew lives in a new file under the old name,
+    // while this connection still holds the deleted one.
+    for (auto it = m_schemaFiles.begin(); it != m_schemaFiles.end();) {
+        const quint64 id = fileIdentity(it.value());
+        QSqlQuery q(connection());
+        if (id != m_schemaFileIds.value(it.key()) && q.exec(QStringLiteral("DETACH DATABASE ") + quoteName(it.key()))) {
+            m_schemaFileIds.remove(it.key());
+            it = m_schemaFiles.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
     const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo &fi : files) {
         if (fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
             continue;
         const QString schema = fi.completeBaseName().toUpper();
-        if (m_schemaFiles.contains(schema) || m_inTransaction || !isSqliteFile(fi.absoluteFilePath()))
-            continue;   // (files cannot be attached inside a transaction: they are picked up after it)
+        if (m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath()))
+            continue;
         attachFile(fi.absoluteFilePath());
+        changed = true;
     }
-    // Files other connections removed.
-    for (auto it = m_schemaFiles.begin(); it != m_schemaFiles.end();) {
-        if (!QFileInfo::exists(it.value()) && !m_inTransaction) {
-            QSqlQuery q(connection());
-            q.exec(QStringLiteral("DETACH DATABASE ") + quoteName(it.key()));
-            it = m_schemaFiles.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    return changed;
 }
 
 QString TDatabase::schemaOf(const QString &table) const
@@ -338,6 +364,7 @@ void TDatabase::afterDropTable(const QString &schema) const
     if (!d.exec(QStringLiteral("DETACH DATABASE ") + quoteName(schema)))
         return;
     m_schemaFiles.remove(schema);
+    m_schemaFileIds.remove(schema);
     QFile::remove(path);
 }
 
@@ -447,9 +474,7 @@ bool TDatabase::rescanAfterMissingTable(const QSqlError &e) const
     if (driverKind() != TDriverKind::Standard || m_inTransaction
         || engineErrors(driverKind(), e).first().ErrorCode != DBIERR_NOSUCHTABLE)
         return false;
-    const int before = int(m_schemaFiles.size());
-    attachFolder();
-    return m_schemaFiles.size() != before;
+    return attachFolder();
 }
 
 // ---------------------------------------------------------------------------

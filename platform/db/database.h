@@ -146,7 +146,7 @@ private:
     void openStandard();
     void openInterBase(const QString &user, const QString &password);
     void openOther(const QString &user, const QString &password);
-    void attachFolder() const;
+    bool attachFolder() const;   // true when a file was attached or let go
     QString attachFile(const QString &path) const;   // returns the schema name
     QString schemaOf(const QString &table) const;     // empty when the table is nowhere
     QString ensureSchemaFor(const QString &table) const;
@@ -160,6 +160,7 @@ private:
     QString m_folder;
     mutable qint64 m_folderStamp = 0;
     mutable QMap<QString, QString> m_schemaFiles;     // schema -> file path
+    mutable QMap<QString, quint64> m_schemaFileIds;   // schema -> device and inode of the attached file
     bool m_inTransaction = false;
     std::unique_ptr<TUsersLock> m_users;
 };

@@ -83,6 +83,29 @@ TEST_P(EngineDatabase, SecondConnectionSeesTablesOfTheFirst)
     EXPECT_TRUE(other->TableExists("ftiword"));
 }
 
+TEST_P(EngineDatabase, SecondConnectionFollowsATableMadeAnew)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "a table file of its own exists only on SQLite";
+    auto other = secondConnection();
+    other->Open();
+    db().execute("CREATE TABLE FTIWORD (WORD CHAR(40))");
+    QSqlQuery q = other->execute("SELECT COUNT(*) FROM FTIWORD");
+    ASSERT_TRUE(q.next());
+    q.finish();
+    // The first connection drops the table and makes it anew: a new file under
+    // the old name, which the second connection must use from now on.
+    db().execute("DROP TABLE FTIWORD");
+    db().execute("CREATE TABLE FTIWORD (WORD CHAR(40))");
+    db().execute("INSERT INTO FTIWORD (WORD) VALUES ('neu')");
+    q = other->execute("SELECT WORD FROM FTIWORD");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "neu");
+    q.finish();
+    other->execute("INSERT INTO FTIWORD (WORD) VALUES ('zwei')");
+    EXPECT_EQ(column("SELECT WORD FROM FTIWORD ORDER BY WORD"), (QVariantList{"neu", "zwei"}));
+}
+
 TEST_P(EngineDatabase, MissingFolderIsEngineError10018)
 {
     TDatabase d;
