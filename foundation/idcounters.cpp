@@ -124,6 +124,54 @@ void RepairIdentTable(TDatabase &database)
     }
 }
 
+qint32 TakeCounterValue(TDatabase &db, const QString &name, const qint32 *setValue)
+{
+    if (!db.Connected())
+        db.Open();
+    const bool own = !db.InTransaction();
+    if (own)
+        db.StartTransaction(true);
+    try {
+        const TSqlParams key{{QStringLiteral("N"), name.toUpper()}};
+        qint32 result = 0;
+        // One statement takes the counter: no other writer can come between
+        // the read and the write of NEXTID.
+        QSqlQuery upd = setValue
+            ? db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = :V WHERE UPPER(IDNAME) = :N"),
+                         {{QStringLiteral("V"), *setValue}, key.first()})
+            : db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = COALESCE(NEXTID, 0) + 1 WHERE UPPER(IDNAME) = :N"),
+                         key);
+        if (upd.numRowsAffected() <= 0) {
+            result = setValue ? *setValue : 1;
+            db.execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES (:N, :V)"),
+                       {{QStringLiteral("N"), name}, {QStringLiteral("V"), setValue ? *setValue : 2}});
+        } else if (setValue) {
+            result = *setValue;
+        } else {
+            QSqlQuery sel = db.execute(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = :N"), key);
+            if (!sel.next() || sel.value(0).isNull())
+                throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Zähler %1 ohne Wert").arg(name));
+            result = sel.value(0).toInt() - 1;
+        }
+        if (own)
+            db.Commit();
+        return result;
+    } catch (...) {
+        if (own) {
+            try {
+                db.Rollback();
+            } catch (const Exception &) {
+            }
+        }
+        throw;
+    }
+}
+
+bool IsCounterBusyError(int engineErrorCode)
+{
+    return engineErrorCode == DBIERR_LOCKED || engineErrorCode == DBIERR_KEYVIOL;
+}
+
 QString MacroCounterName(const QString &name)
 {
     return QStringLiteral("MACRO_") + name.toUpper().replace(u' ', u'_');

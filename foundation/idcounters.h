@@ -21,6 +21,18 @@ void CreateIdentTable(TDatabase &database);
 // Sets DOCID, TODOID and FTIWORDID from the current maxima (one transaction).
 void RepairIdentTable(TDatabase &database);
 
+// One atomic step on the counter row name (found ignoring case): without
+// setValue, NEXTID grows by one and the value before is handed out (a missing
+// row is made with NEXTID 2 and hands out 1); with setValue, NEXTID becomes
+// *setValue (the row made when missing) and *setValue is returned. Runs in a
+// write transaction of its own, or inside the caller's when one is active.
+// Engine errors are raised: DBIERR_LOCKED (another writer holds the counter)
+// and DBIERR_KEYVIOL (another writer has just made the same new row) mean
+// "try again".
+qint32 TakeCounterValue(TDatabase &database, const QString &name, const qint32 *setValue = nullptr);
+// True for the engine errors of TakeCounterValue that mean "try again".
+bool IsCounterBusyError(int engineErrorCode);
+
 // The counter row of a macro counter: "MACRO_" + the name in capitals with
 // blanks turned into underscores.
 QString MacroCounterName(const QString &name);

@@ -74,6 +74,10 @@ bool RegisterMegaCadFileType(const QString &description, const QString &command)
     type.Glob = QStringLiteral("*.prt");
     type.Comment = description;
     type.DesktopId = QStringLiteral("megacad-prt.desktop");
+    // A type already known keeps its readable name; the command is written anew.
+    const QString known = XdgFileTypeComment(type.MimeType);
+    if (!known.isEmpty())
+        type.Comment = known;
     type.Name = description;
     type.Exec = command;
     return RegisterXdgFileType(type);

@@ -1,5 +1,6 @@
 #include "capture/fulltext/ftiwrite.h"
 #include "foundation/globals.h"
+#include "foundation/idcounters.h"
 #include "foundation/qvmessages.h"
 #include "foundation/tablescripts.h"
 #include "platform/db/database.h"
@@ -166,70 +167,54 @@ void DeleteDocumentWords(TQuery &query, int docId)
     AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, seconds(timer));
 }
 
+std::function<void(int milliseconds)> FtiIdRetryWait = [](int milliseconds) { QThread::msleep(milliseconds); };
+
 int NextFtiWordId(TQuery &query)
 {
+    // The number is taken in one atomic step on the counter row, so the
+    // update thread and the main thread, each with a connection of its own,
+    // never draw the same number and never lose a draw to each other.
     const QString name = QStringLiteral("FTIWORDID");
-    const bool wasLive = query.RequestLive;
-    int number = -1;
-    auto finish = [&] {
-        try {
-            if (query.State() == dsEdit || query.State() == dsInsert)
-                query.Cancel();
-            query.Close();
-        } catch (...) {
-        }
-        query.RequestLive = wasLive;
+    const auto failed = [&] {
+        const QString text = QStringLiteral("Fehler beim Speichern von FTIWORDID in Tabelle IDENTNO");
+        if (onMainThread())
+            ShowErrorMessage(text);
+        else
+            logFtiError(text);
+        return -1;
     };
-    try {
-        query.Close();
-        query.RequestLive = true;
-        query.SQL = {QStringLiteral("SELECT * FROM IDENTNO"), QStringLiteral("WHERE IDNAME = ") + QuoteSqlValue(name)};
-        query.Open();
-        if (query.IsEmpty()) {
-            query.Append();
-            query.FieldByName(QStringLiteral("IDNAME"))->setAsString(name);
-            number = 1;
-        } else {
-            int attempts = 0;
-            while (query.State() != dsEdit) {
-                try {
-                    query.Edit();
-                    number = query.FieldByName(QStringLiteral("NEXTID"))->AsInteger();
-                } catch (const Exception &e) {
-                    if (query.State() == dsEdit)
-                        query.Cancel();
-                    if (++attempts >= 100) {
-                        // Only the main thread may ask; the update thread gives up.
-                        const int answer = onMainThread() ? AskRetryKeyValue(name, e.message()) : mrCancel;
-                        if (answer == mrCancel)
-                            throw;
-                        if (answer == mrRetry)
-                            attempts = 0;
-                    }
-                    QThread::msleep(150);
-                }
-            }
-            if (number < 1)
-                number = 1;   // an empty counter starts at 1, never at 0
-        }
-        query.FieldByName(QStringLiteral("NEXTID"))->setAsInteger(number + 1);
+    query.Close();
+    TDatabase *db = query.Database();
+    if (!db)
+        return failed();
+    int attempts = 0;
+    for (;;) {
         try {
-            query.Post();
+            const qint32 number = TakeCounterValue(*db, name);
+            if (number >= 1)
+                return number;
+            // An empty or broken counter starts at 1, never at 0.
+            const qint32 next = 2;
+            TakeCounterValue(*db, name, &next);
+            return 1;
+        } catch (const EDBEngineError &e) {
+            if (!IsCounterBusyError(e.firstCode()))
+                return failed();
+            // Another writer holds the counter: wait and try again.
+            if (++attempts >= 100) {
+                // Only the main thread may ask; the update thread gives up.
+                const int answer = onMainThread() ? AskRetryKeyValue(name, e.message()) : mrCancel;
+                if (answer == mrCancel)
+                    throw;
+                if (answer == mrRetry)
+                    attempts = 0;
+            }
+            if (FtiIdRetryWait)
+                FtiIdRetryWait(150);
         } catch (const Exception &) {
-            query.Cancel();
-            const QString text = QStringLiteral("Fehler beim Speichern von FTIWORDID in Tabelle IDENTNO");
-            if (onMainThread())
-                ShowErrorMessage(text);
-            else
-                logFtiError(text);
-            number = -1;
+            return failed();
         }
-    } catch (...) {
-        finish();
-        throw;
     }
-    finish();
-    return number;
 }
 
 void QueueIndexerRequest(TQuery &query, int docId)

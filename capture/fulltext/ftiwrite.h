@@ -49,9 +49,12 @@ void PostWord(TQuery &query, const QString &word, int docId, bool quiet, bool is
 void DeleteWord(TQuery &query, int docId, const QString &word);
 // Removes every pair of the document.
 void DeleteDocumentWords(TQuery &query, int docId);
-// The next word number from the counter row "FTIWORDID" of IDENTNO; -1 when
-// storing the counter failed (shown and logged).
+// The next word number from the counter row "FTIWORDID" of IDENTNO (one
+// atomic step on the query's database); -1 when storing the counter failed
+// (shown and logged). While another writer holds the counter it is tried again
+// after FtiIdRetryWait (150 ms); after 100 attempts the main thread asks.
 int NextFtiWordId(TQuery &query);
+extern std::function<void(int milliseconds)> FtiIdRetryWait;
 // The number of word in FTIWORD, 0 when it is not there.
 int FtiWordId(TQuery &query, const QString &word);
 

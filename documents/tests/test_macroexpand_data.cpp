@@ -12,15 +12,16 @@
 
 namespace {
 
-class MacroDataTest : public ::testing::Test
+// On each driver: the rows come from a real database of that kind.
+class MacroDataTest : public DbTest
 {
 protected:
     void SetUp() override
     {
+        DbTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
         CurrCfg.CommonFilesPath = m_dir.path() + u'/';
-        m_db = makeTestDatabase(TTestDriver::Standard, m_dir.path());
-        m_db->Open();
+        m_db = &db();
         exec("CREATE TABLE DOCUMENT (DOCID INTEGER, NAME VARCHAR(80), PROJECT VARCHAR(80))");
         exec("INSERT INTO DOCUMENT VALUES (42, 'Angebot Müller', 'Kunden\\Meier')");
         exec("CREATE TABLE APPL (APPLNAME VARCHAR(40), NEW_PROGRAM VARCHAR(80))");
@@ -39,17 +40,24 @@ protected:
             return nullptr;
         });
     }
-    void TearDown() override { SetMacroDataSetLookup(m_previous); }
+    void TearDown() override
+    {
+        SetMacroDataSetLookup(m_previous);
+        m_doc.reset();
+        m_appl.reset();
+        m_blobs.reset();
+        DbTest::TearDown();
+    }
 
     void exec(const char *sql)
     {
-        TQuery q(m_db.get());
+        TQuery q(m_db);
         q.SQL = QStringList{QString::fromUtf8(sql)};
         q.ExecSQL();
     }
     std::unique_ptr<TQuery> open(const char *sql)
     {
-        auto q = std::make_unique<TQuery>(m_db.get());
+        auto q = std::make_unique<TQuery>(m_db);
         q->SQL = QStringList{QString::fromUtf8(sql)};
         q->Open();
         return q;
@@ -61,12 +69,12 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TDatabase> m_db;
+    TDatabase *m_db = nullptr;
     std::unique_ptr<TQuery> m_doc, m_appl, m_blobs;
     MacroDataSetLookup m_previous;
 };
 
-TEST_F(MacroDataTest, FieldsOfTheCurrentRows)
+TEST_P(MacroDataTest, FieldsOfTheCurrentRows)
 {
     struct Case { QString text, expected; };
     const Case cases[] = {
@@ -96,7 +104,7 @@ TEST_F(MacroDataTest, FieldsOfTheCurrentRows)
     EXPECT_TRUE(log.contains(QStringLiteral("Macrovariable Doc:NoSuchField verweist auf ein nicht vorhandenes Datenfeld")));
 }
 
-TEST_F(MacroDataTest, DocumentValuesAreNeverRunAsPlaceholders)
+TEST_P(MacroDataTest, DocumentValuesAreNeverRunAsPlaceholders)
 {
     int runs = 0;
     RegisterMacroFunction(QStringLiteral("ExecSql"), [&](const TMacroCall &) { ++runs; return QString(); });
@@ -112,7 +120,7 @@ TEST_F(MacroDataTest, DocumentValuesAreNeverRunAsPlaceholders)
     UnregisterMacroFunction(QStringLiteral("ExecSql"));
 }
 
-TEST_F(MacroDataTest, MissingFieldsAndTablesOfOtherObjectsStop)
+TEST_P(MacroDataTest, MissingFieldsAndTablesOfOtherObjectsStop)
 {
     const char *texts[] = {"a{Appl:NoSuchField}b", "a{Todo:Subject}b"};
     for (const char *text : texts) {
@@ -126,5 +134,7 @@ TEST_F(MacroDataTest, MissingFieldsAndTablesOfOtherObjectsStop)
         EXPECT_EQ(dialogs.requests().at(0).helpContext, 20201);
     }
 }
+
+QV_DB_TEST_ON_ALL_DRIVERS(MacroDataTest);
 
 } // namespace

@@ -20,40 +20,6 @@ constexpr int AskAfterDraw = 20;
 constexpr int AskAfterSet = 10;
 constexpr int HelpContextCounterBusy = 90006;
 
-// One draw (or set) in a transaction of its own; returns the value handed out.
-qint32 counterTransaction(TDatabase &db, const QString &name, const qint32 *setValue)
-{
-    db.StartTransaction(true);
-    try {
-        const TSqlParams key{{QStringLiteral("N"), name.toUpper()}};
-        qint32 result = 0;
-        QSqlQuery upd = setValue
-            ? db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = :V WHERE UPPER(IDNAME) = :N"),
-                         {{QStringLiteral("V"), *setValue}, key.first()})
-            : db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = NEXTID + 1 WHERE UPPER(IDNAME) = :N"), key);
-        if (upd.numRowsAffected() <= 0) {
-            result = setValue ? *setValue : 1;
-            db.execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES (:N, :V)"),
-                       {{QStringLiteral("N"), name}, {QStringLiteral("V"), setValue ? *setValue : 2}});
-        } else if (setValue) {
-            result = *setValue;
-        } else {
-            QSqlQuery sel = db.execute(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = :N"), key);
-            if (!sel.next() || sel.value(0).isNull())
-                throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Zähler %1 ohne Wert").arg(name));
-            result = sel.value(0).toInt() - 1;
-        }
-        db.Commit();
-        return result;
-    } catch (...) {
-        try {
-            db.Rollback();
-        } catch (const Exception &) {
-        }
-        throw;
-    }
-}
-
 } // namespace
 
 qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored)
@@ -66,13 +32,13 @@ qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, 
                 DatabaseDoc.Open();
             if (!TableID.Active())
                 TableID.Open();   // its BeforeOpen creates a missing IDENTNO
-            const qint32 result = counterTransaction(DatabaseDoc, counterName, setValue);
+            const qint32 result = TakeCounterValue(DatabaseDoc, counterName, setValue);
             stored = true;
             return result;
         } catch (const EDBEngineError &e) {
             // A lock, or a key violation when another program has just made
             // the same new counter row: the counter is busy, try again.
-            if (e.firstCode() != DBIERR_LOCKED && e.firstCode() != DBIERR_KEYVIOL) {
+            if (!IsCounterBusyError(e.firstCode())) {
                 ShowErrorMessage(QStringLiteral("Fehler beim Speichern von ") + counterName
                                  + QStringLiteral(" in Tabelle IDENTNO"), 0);
                 return -1;

@@ -6,7 +6,10 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/textcodec.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +126,29 @@ TEST_F(QvDBFieldsTest, WriteFieldDescriptionChangesOneSectionInPlace)
     EXPECT_EQ(ini.ReadString(QStringLiteral("F4"), QStringLiteral("Caption"), QString()), QStringLiteral("Vier"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("F4"), QStringLiteral("EditStyle"), -1), esCheckBox);
     EXPECT_EQ(ini.ReadString(QStringLiteral("F5"), QStringLiteral("Caption"), QString()), QStringLiteral("c5"));
+}
+
+// The file is written beside itself and renamed into place: a reader holding
+// the old file (here a second link to it) keeps the old content whole, and no
+// temporary file is left behind. A file that cannot be written raises.
+TEST_F(QvDBFieldsTest, SavingReplacesTheFileWholeAndFailuresRaise)
+{
+    write("[A]\nCaption=alt\n");
+    const QString old = dir.path() + QStringLiteral("/old.fld");
+    ASSERT_EQ(::link(QFile::encodeName(fld()).constData(), QFile::encodeName(old).constData()), 0);   // a hard link
+    TQvDBFields fields;
+    fields.AddDBField(QStringLiteral("A"), QStringLiteral("neu"), esEdit, 6, false, true);
+    fields.SaveToFile(fld());
+    EXPECT_EQ(ReadTextFile(old), QStringLiteral("[A]\nCaption=alt\n"));
+    EXPECT_TRUE(read().contains(QStringLiteral("Caption=neu")));
+    WriteFieldDescription(fld(), QStringLiteral("B"), QStringLiteral("b"), esMemo, 0, true, true);
+    EXPECT_EQ(ReadTextFile(old), QStringLiteral("[A]\nCaption=alt\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{QStringLiteral("document.fld"), QStringLiteral("old.fld")}));
+
+    const QString nowhere = dir.path() + QStringLiteral("/fehlt/document.fld");
+    EXPECT_THROW(fields.SaveToFile(nowhere), Exception);
+    EXPECT_THROW(WriteFieldDescription(nowhere, QStringLiteral("A"), QStringLiteral("a"), esEdit, 6, false, true), Exception);
+    EXPECT_FALSE(QFile::exists(nowhere));
 }
 
 TEST(EditStyles, CaptionsAndInvalidCodes)

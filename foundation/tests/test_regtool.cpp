@@ -64,6 +64,24 @@ TEST_F(RegToolTest, AccessFileTypeQuotesAProgramPathWithBlanks)
                     .contains(QStringLiteral("Exec=/usr/bin/quarvo %f\n")));
 }
 
+TEST_F(RegToolTest, MegaCadTypeKeepsAKnownNameAndWritesItsCommand)
+{
+    const QString package = root() + QStringLiteral("data/mime/packages/application-x-megacad-prt.xml");
+    const QString entry = root() + QStringLiteral("data/applications/megacad-prt.desktop");
+    ASSERT_TRUE(RegisterMegaCadFileType(QStringLiteral("MegaCAD-Teil"), QStringLiteral("/opt/megacad/mc")));
+    EXPECT_TRUE(ReadTextFile(package).contains(QStringLiteral("<comment>MegaCAD-Teil</comment>")));
+    EXPECT_TRUE(ReadTextFile(package).contains(QStringLiteral("<glob pattern=\"*.prt\"/>")));
+
+    // Registered again with another name and command: the name the type
+    // already has stays, the new command is written.
+    ASSERT_TRUE(RegisterMegaCadFileType(QStringLiteral("Neuer Name"), QStringLiteral("/opt/megacad2/mc -n")));
+    EXPECT_TRUE(ReadTextFile(package).contains(QStringLiteral("<comment>MegaCAD-Teil</comment>"))) << ReadTextFile(package).toStdString();
+    EXPECT_TRUE(ReadTextFile(entry).contains(QStringLiteral("Exec=/opt/megacad2/mc -n %f\n"))) << ReadTextFile(entry).toStdString();
+    TMemIniFile apps(root() + QStringLiteral("config/mimeapps.list"));
+    EXPECT_EQ(apps.ReadString(QStringLiteral("Default Applications"), QStringLiteral("application/x-megacad-prt"), QString()),
+              QStringLiteral("megacad-prt.desktop"));
+}
+
 TEST_F(RegToolTest, AutoStart)
 {
     EXPECT_FALSE(IsAutoStartSet());

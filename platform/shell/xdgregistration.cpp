@@ -7,10 +7,17 @@
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 namespace shell {
 
 namespace {
+
+QString PackageFile(const QString &mimeType)
+{
+    return IncludeTrailingPathDelimiter(knownFolder(KnownFolder::Data)) + QStringLiteral("mime/packages/")
+           + QString(mimeType).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".xml");
+}
 
 QString DataHome() { return IncludeTrailingPathDelimiter(knownFolder(KnownFolder::Data)); }
 QString ConfigHome() { return IncludeTrailingPathDelimiter(knownFolder(KnownFolder::Config)); }
@@ -66,7 +73,7 @@ QString XdgQuoteArgument(const QString &argument)
 bool RegisterXdgFileType(const TXdgFileType &type)
 {
     const QString data = DataHome();
-    const QString package = data + QStringLiteral("mime/packages/") + QString(type.MimeType).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".xml");
+    const QString package = PackageFile(type.MimeType);
     const QString xml = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
@@ -104,6 +111,26 @@ bool RegisterXdgFileType(const TXdgFileType &type)
     if (!tool.isEmpty())
         runForOutput(tool, {data + QStringLiteral("mime")}, 10000);
     return true;
+}
+
+QString XdgFileTypeComment(const QString &mimeType)
+{
+    QFile file(PackageFile(mimeType));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QXmlStreamReader xml(&file);
+    bool inType = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("mime-type"))
+            inType = xml.attributes().value(QLatin1String("type")) == mimeType;
+        else if (xml.isEndElement() && xml.name() == QLatin1String("mime-type"))
+            inType = false;
+        else if (inType && xml.isStartElement() && xml.name() == QLatin1String("comment")
+                 && !xml.attributes().hasAttribute(QLatin1String("xml:lang")))
+            return xml.readElementText().trimmed();
+    }
+    return QString();
 }
 
 bool WriteXdgAutostart(const QString &id, const QString &name, const QString &command)

@@ -24,6 +24,10 @@ struct TXdgFileType
 // file cannot be written.
 bool RegisterXdgFileType(const TXdgFileType &type);
 
+// The readable name (the comment) of a file type registered in the user's
+// MIME packages; empty when the type has no package there.
+QString XdgFileTypeComment(const QString &mimeType);
+
 // XDG autostart entry "<id>.desktop" in the user's autostart folder.
 bool WriteXdgAutostart(const QString &id, const QString &name, const QString &command);
 bool RemoveXdgAutostart(const QString &id);        // false when there was none

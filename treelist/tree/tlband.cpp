@@ -103,14 +103,13 @@ void TuxTreeListBand::SetVisible(bool value)
 
 void TuxTreeListBand::SetMinWidth(int value)
 {
-    if (value < 0)
-        value = 0;
-    m_minWidth = value;
+    m_minWidth = std::clamp(value, 0, MaxTreeListWidth);
     SetWidth(m_width);
 }
 
 void TuxTreeListBand::SetWidth(int value)
 {
+    value = std::min(value, MaxTreeListWidth);
     if (value < m_minWidth)
         value = m_minWidth;
     TCustomuxTreeListControl *tree = GetTreeList();

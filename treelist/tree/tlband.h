@@ -4,6 +4,10 @@
 // keeps those indexes right when bands are deleted or moved.
 #include "treelist/tree/tloptions.h"
 
+// Widths of bands and columns beyond this are taken as this: no screen is
+// that wide, and the sums of the layout stay far inside the int range.
+inline constexpr int MaxTreeListWidth = 100000;
+
 #include <QString>
 #include <vector>
 

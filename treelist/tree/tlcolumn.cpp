@@ -131,6 +131,7 @@ void TuxTreeListColumn::SetReadOnly(bool value)
 
 void TuxTreeListColumn::SetWidth(int value)
 {
+    value = std::min(value, MaxTreeListWidth);
     if (value < m_minWidth)
         value = m_minWidth;
     if (!(m_assignedValues & cavWidth) && value == GetDefaultWidth())
@@ -200,7 +201,7 @@ void TuxTreeListColumn::SetHeaderGlyph(const QImage &image)
 
 void TuxTreeListColumn::SetMinWidth(int value)
 {
-    m_minWidth = std::max(value, 0);
+    m_minWidth = std::clamp(value, 0, MaxTreeListWidth);
     const bool assigned = m_assignedValues & cavWidth;
     if (m_width < m_minWidth) {
         m_width = m_minWidth;

@@ -527,7 +527,7 @@ void TCustomuxTreeListControl::SetColumnWidth(int column, int width)
     if (!CanSizeColumn(column))
         return;
     TuxTreeListColumn *c = m_columns[size_t(column)];
-    c->m_width = std::max(width, c->m_minWidth);
+    c->m_width = std::max(std::min(width, MaxTreeListWidth), c->m_minWidth);
     c->m_assignedValues |= cavWidth;
 }
 

@@ -1,4 +1,5 @@
 #include "capture/fulltext/fti.h"
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,6 +63,32 @@ TEST(FtiWords, RepeatedExtractionAddsNothing)
     EXPECT_EQ(list, once);
     ExtractWords(r, QStringLiteral("Mahnung Rechnung"), list);
     EXPECT_EQ(list, QStringLiteral(".angebot.rechnung.mahnung."));
+}
+
+// 2 MB of words that are all different: every word is new to the list, the
+// case where looking each word up in the list text would take minutes. One
+// pass takes a fraction of a second; the bound leaves room for a busy machine.
+TEST(FtiWords, ManyDistinctWordsAreExtractedInLinearTime)
+{
+    const TFtiWordRules r = rules();
+    QString text;
+    text.reserve(2 * 1024 * 1024);
+    int count = 0;
+    for (; text.size() < 2 * 1024 * 1024; ++count) {
+        QString word(8, QLatin1Char('a'));
+        for (int k = 7, n = count; k >= 0 && n > 0; --k, n /= 26)
+            word[k] = QLatin1Char(char('a' + n % 26));
+        text += word;
+        text += QLatin1Char(' ');
+    }
+    QElapsedTimer timer;
+    timer.start();
+    QString list;
+    ExtractWords(r, text, list);
+    const qint64 ms = timer.elapsed();
+    EXPECT_EQ(list.size(), 1 + qsizetype(count) * 9);
+    EXPECT_TRUE(list.endsWith(text.right(9).trimmed() + QLatin1Char('.')));
+    EXPECT_LT(ms, 3000) << "extraction took " << ms << " ms";
 }
 
 TEST(FtiWords, EmptyCharacterSetYieldsNoWords)

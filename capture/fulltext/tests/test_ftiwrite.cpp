@@ -3,6 +3,9 @@
 #include "platform/db/query.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
+#include "platform/db/session.h"
+
+#include <thread>
 
 namespace {
 
@@ -98,6 +101,38 @@ TEST_P(FtiWriteTest, AFailedWordNumberSkipsTheWord)
     EXPECT_EQ(pairs(), QStringList({"erstes:3"}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID"), QVariantList({1}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD WHERE WORDID < 1"), QVariantList({0}));
+}
+
+// The update thread and the main thread write new words through connections
+// of their own at the same time: every word gets a number of its own, and no
+// draw is lost to the other writer (a lost draw would drop its word).
+TEST_P(FtiWriteTest, TwoWritersPostingNewWordsAtOnceGiveEachWordItsOwnNumber)
+{
+    createIdentNo();
+    constexpr int PerWriter = 60;
+    const TTestDriver kind = driver();
+    const QString where = folder();
+    auto writer = [&](int index) {
+        TSession session;
+        std::unique_ptr<TDatabase> own = makeTestDatabase(kind, where, &session);
+        own->Open();
+        TQuery q(own.get());
+        q.ParamCheck = false;
+        for (int i = 0; i < PerWriter; ++i)
+            PostWord(q, QStringLiteral("wort") + QChar(u'a' + index) + QString::number(1000 + i), 10 + index, true, true);
+    };
+    const auto savedWait = FtiIdRetryWait;
+    FtiIdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
+    std::thread a(writer, 0), b(writer, 1);
+    a.join();
+    b.join();
+    FtiIdRetryWait = savedWait;
+    EXPECT_EQ(FtiErrorCount, 0) << errorLog().toStdString();
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID"), QVariantList({2 * PerWriter}));
+    EXPECT_EQ(column("SELECT COUNT(DISTINCT WORDID) FROM FTIWORD"), QVariantList({2 * PerWriter}));
+    EXPECT_EQ(column("SELECT MIN(WORDID) FROM FTIWORD"), QVariantList({1}));
+    EXPECT_EQ(column("SELECT MAX(WORDID) FROM FTIWORD"), QVariantList({2 * PerWriter}));
+    EXPECT_EQ(column("SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'FTIWORDID'"), QVariantList({2 * PerWriter + 1}));
 }
 
 TEST_P(FtiWriteTest, AWordStoredByAnotherWriterMeanwhileKeepsItsNumber)

@@ -2,7 +2,8 @@
 // its post, a counter that cannot be drawn, the repair of a counter that fell
 // behind, the delete of a record with its side rows in one transaction, the
 // rights, files that follow their automatic name, and the update statements
-// of the SQL drivers.
+// of the SQL drivers; older tables handed to the conversion; row changes
+// reported to the main window.
 #include "docrecfixture.h"
 #include "foundation/config.h"
 #include "foundation/globals.h"
@@ -317,6 +318,51 @@ TEST_P(DocRecords, UpdateStatementsFollowTheColumns)
     EXPECT_EQ(documentValue(id, QStringLiteral("NOTE")), QStringLiteral("Notiz"));
     q.Delete();
     EXPECT_EQ(documentValue(id, QStringLiteral("NAME")), QStringLiteral("<keine Zeile>"));
+}
+
+TEST_P(DocRecords, OlderTablesAreHandedToTheConversionAndRowChangesAreReported)
+{
+    createTables();
+    db().execute(QStringLiteral("ALTER TABLE DOCUMENT ADD DOCIMAGE INTEGER"));
+    openModule();
+    TDModul &m = **dm;
+    postNew(QStringLiteral("eins"));
+    postNew(QStringLiteral("zwei"));
+
+    // Only an embedded table of the older layout is converted; a failed
+    // conversion closes the document query.
+    int conversions = 0;
+    m.OnConvertDocumentDatabase = [&] {
+        ++conversions;
+        return -1;
+    };
+    m.DokSQL.Close();
+    m.DokSQL.Open();
+    EXPECT_EQ(conversions, isStandard() ? 1 : 0);
+    EXPECT_EQ(m.DokSQL.Active(), !isStandard());
+    m.OnConvertDocumentDatabase = [&] {
+        ++conversions;
+        return 5;
+    };
+    m.DokSQL.Open();
+    EXPECT_TRUE(m.DokSQL.Active());
+
+    // Moving to another row tells the main window and forgets a changed
+    // internal text; a change while editing does not.
+    int reports = 0;
+    m.OnDocRecordChanged = [&] { ++reports; };
+    m.DokSQL.First();
+    InternalTextModified = true;
+    m.DokSQL.Next();
+    EXPECT_GE(reports, 1);
+    EXPECT_FALSE(InternalTextModified);
+    m.DokSQL.Edit();
+    InternalTextModified = true;
+    reports = 0;
+    m.DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("geändert"));
+    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(InternalTextModified);
+    m.DokSQL.Cancel();
 }
 
 } // namespace

@@ -99,9 +99,14 @@ TEST(MaskEdit, SeparatorJumpsAndDeletingKeepsLiterals)
 {
     MaskFixture f(QStringLiteral("!99.99.9999;1; "), Variant::Null());
     EXPECT_EQ(f.edit->GetEditText(), QStringLiteral("  .  .    "));
+    int start = -1, end = -1;
+    typeKey(Qt::Key_Home);
+    typeText(QStringLiteral("."));
+    f.caret(start, end);
+    EXPECT_EQ(start, 3) << "the separator at the start of a field jumps to the next field";
+    EXPECT_EQ(f.edit->GetEditText(), QStringLiteral("  .  .    "));
     typeKey(Qt::Key_Home);
     typeText(QStringLiteral("1."));
-    int start = -1, end = -1;
     f.caret(start, end);
     EXPECT_EQ(start, 3) << "the separator moved to the next field";
     typeText(QStringLiteral("x"));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 namespace {
 // A control with three bands and one column in each band.
@@ -376,6 +377,12 @@ TEST(TreeListColumns, BadIndexesAndWidthsFromCallers)
              tree.Bands().GetItem(2)->SetWidth(tiny);
              t.c[0]->SetMinWidth(huge);
              tree.Bands().GetItem(1)->SetMinWidth(huge);
+             // No screen is that wide: the widths stop at the largest one taken.
+             EXPECT_EQ(t.c[2]->Width(), MaxTreeListWidth);
+             EXPECT_EQ(t.c[0]->MinWidth(), MaxTreeListWidth);
+             EXPECT_EQ(tree.Bands().GetItem(0)->Width(), MaxTreeListWidth);
+             EXPECT_EQ(tree.Bands().GetItem(1)->Width(), MaxTreeListWidth);
+             EXPECT_GT(tree.GetDataWidth(), 2 * MaxTreeListWidth) << "the sum does not overflow";
          }, false},
         {"panel row counts", [&] { tree.SetHeaderPanelRowCount(-1); tree.SetBandRowCount(-3); tree.SetDefaultRowHeight(-5); }, false},
         {"missing column object", [&] { tree.GetColumn(3); }, true},
@@ -484,5 +491,85 @@ TEST(TreeListControl, OptionsThatExcludeEachOther)
     for (const Clamp &c : clamps) {
         (tree.*c.set)(c.in);
         EXPECT_EQ((tree.*c.get)(), c.out) << c.in;
+    }
+}
+
+// Random sequences of band, column, node and option changes, with values in
+// and out of range: after every step the layout, hit testing and painting
+// work and the columns point at existing bands.
+TEST(TreeListControl, RandomLayoutChangesKeepTheControlUsable)
+{
+    for (int seed = 1; seed <= 30; ++seed) {
+        std::mt19937 rng(seed);
+        auto rnd = [&](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); };
+        TCustomuxTreeListControl tree;
+        tree.resize(300, 200);
+        std::vector<TuxTreeListNode *> nodes;
+        for (int step = 0; step < 200; ++step) {
+            const int op = rnd(0, 24);
+            const int bands = tree.Bands().Count();
+            const int cols = tree.GetColumnCount();
+            std::string what = std::to_string(seed) + ":" + std::to_string(step) + " op " + std::to_string(op);
+            SCOPED_TRACE(what);
+            try {
+                switch (op) {
+                case 0: tree.Bands().Add(); break;
+                case 1: if (bands) tree.Bands().Delete(rnd(0, bands - 1)); break;
+                case 2: if (bands) tree.Bands().GetItem(rnd(0, bands - 1))->SetIndex(rnd(-1, bands + 1)); break;
+                case 3: if (bands) tree.Bands().GetItem(rnd(0, bands - 1))->SetFixed(TuxGridBandFixed(rnd(0, 2))); break;
+                case 4: if (bands) tree.Bands().GetItem(rnd(0, bands - 1))->SetVisible(rnd(0, 1)); break;
+                case 5: if (bands) tree.Bands().GetItem(rnd(0, bands - 1))->SetWidth(rnd(-50, 600)); break;
+                case 6: tree.CreateColumn()->SetCaption(QString::number(step)); break;
+                case 7: if (cols) delete tree.GetColumn(rnd(0, cols - 1)); break;
+                case 8: if (cols) tree.GetColumn(rnd(0, cols - 1))->SetBandIndex(rnd(-2, bands + 1)); break;
+                case 9: if (cols) tree.GetColumn(rnd(0, cols - 1))->SetRowIndex(rnd(-1, 4)); break;
+                case 10: if (cols) tree.GetColumn(rnd(0, cols - 1))->SetColIndex(rnd(-1, 5)); break;
+                case 11: if (cols) tree.GetColumn(rnd(0, cols - 1))->SetIndex(rnd(-1, cols + 1)); break;
+                case 12: if (cols) tree.GetColumn(rnd(0, cols - 1))->SetVisible(rnd(0, 1)); break;
+                case 13: if (cols) tree.GetColumn(rnd(0, cols - 1))->SetWidth(rnd(-10, 400)); break;
+                case 14: if (cols) tree.GetColumn(rnd(0, cols - 1))->SetSorted(TuxTreeListColumnSort(rnd(0, 2))); break;
+                case 15: tree.SetHeaderPanelRowCount(rnd(0, 6)); break;
+                case 16: tree.SetBandRowCount(rnd(0, 3)); break;
+                case 17: {
+                    TuxTreeListNode *parent = nodes.empty() || rnd(0, 2) == 0 ? nullptr : nodes[size_t(rnd(0, int(nodes.size()) - 1))];
+                    TuxTreeListNode *n = parent ? parent->AddChild() : tree.Add();
+                    n->SetString(rnd(0, 4), QString::number(step));
+                    nodes.push_back(n);
+                    break;
+                }
+                case 18:
+                    if (!nodes.empty()) {
+                        const size_t i = size_t(rnd(0, int(nodes.size()) - 1));
+                        TuxTreeListNode *n = nodes[i];
+                        std::vector<TuxTreeListNode *> keep;
+                        for (TuxTreeListNode *m : nodes)
+                            if (m != n && !m->HasAsParent(n))
+                                keep.push_back(m);
+                        nodes = keep;
+                        delete n;
+                    }
+                    break;
+                case 19: if (!nodes.empty()) nodes[size_t(rnd(0, int(nodes.size()) - 1))]->SetExpanded(rnd(0, 1)); break;
+                case 20: tree.SortNodes(rnd(-1, 2), rnd(-1, cols), rnd(0, 1)); break;
+                case 21: tree.SetOptions(rnd(0, 1) ? tree.GetOptions().with(aoAutoWidth) : tree.GetOptions().without(aoAutoWidth)); break;
+                case 22: tree.SetShowBands(rnd(0, 1)); tree.SetShowIndicator(rnd(0, 1)); break;
+                case 23: tree.resize(rnd(0, 500), rnd(0, 400)); break;
+                case 24: if (!nodes.empty()) tree.SetFocusedNodeColumn(nodes[size_t(rnd(0, int(nodes.size()) - 1))], rnd(-1, cols), true); break;
+                }
+            } catch (const EListError &) {
+            }
+            TuxTreeListDrawInfo info;
+            tree.CalcDrawInfo(info);
+            for (int k = 0; k < 5; ++k)
+                tree.GetHitTestCode(rnd(-5, 505), rnd(-5, 405));
+            if (step % 10 == 0)
+                tree.PaintToImage();
+            for (int i = 0; i < tree.GetColumnCount(); ++i) {
+                ASSERT_GE(tree.GetColumnDisplayWidth(i), 0) << i;
+                ASSERT_GE(tree.GetColumn(i)->BandIndex(), -1) << i;
+                ASSERT_LT(tree.GetColumn(i)->BandIndex(), std::max(1, tree.Bands().Count())) << i;
+            }
+            ASSERT_EQ(tree.GetAbsoluteCount() > 0, !tree.RootNodes().empty());
+        }
     }
 }
