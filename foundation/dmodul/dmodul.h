@@ -424,6 +424,10 @@ private:
     // counter is set past it and the record gets the largest + 1 (shown).
     bool repairNewDocId(TDataSet &dataSet, qint64 failedId);
     bool docIdTaken(TDataSet &dataSet, qint64 id);
+    bool m_postingNew = false;   // the post under way stores a new record
+    // SQL drivers: a posted row whose cached change could not be written goes
+    // back into insert or edit state with its values.
+    void restoreUnwrittenRow(bool isNew, int docId, const QList<std::pair<QString, Variant>> &values);
 
     void InitDocTypeTables();   // binds the events of the four tables
     // A rename of the edited APPL row runs in a transaction of both databases

@@ -177,6 +177,9 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
                               + QStringLiteral("\" den Wert \"") + value + QStringLiteral("\" zuzuweisen."));
             }
         }
+        // The type was found ignoring case: the document gets its exact name,
+        // which every later lookup of the type compares exactly.
+        DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(fieldText(ApplTable, QStringLiteral("APPLNAME")));
         if (showEditor && ShowRecordEditor) {
             if (!ShowRecordEditor(editorMode)) {
                 DokSQL.Cancel();

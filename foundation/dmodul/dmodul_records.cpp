@@ -99,6 +99,7 @@ void TDModul::DokSQLBeforePost(TDataSet &dataSet)
     m_ftiHandOff = TFtiHandOff::None;
     TField *docId = dataSet.FieldByName(DocIdName);
     const bool isNew = IsNullOrZero(*docId);
+    m_postingNew = isNew;
     ++MyInfoRec.CountPosted;
 
     // The engine writes a blob only when it was assigned.
@@ -238,13 +239,52 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
 {
     const TFtiHandOff handOff = m_ftiHandOff;
     m_ftiHandOff = TFtiHandOff::None;
-    DokSQLApplyUpdates();
+    const bool postedNew = m_postingNew;
+    m_postingNew = false;
+    if (DokSQL.CachedUpdates()) {
+        // The row reaches the table only now. When it cannot be written it is
+        // put back into its edit state, as a failed post leaves it on the
+        // embedded driver: nothing typed is lost and later posts are not held
+        // up by a change that cannot be written.
+        const int postedId = dataSet.FieldByName(DocIdName)->AsInteger();
+        QList<std::pair<QString, Variant>> values;
+        for (int i = 0; i < dataSet.FieldCount(); ++i)
+            values.append({dataSet.Fields(i)->FieldName(), dataSet.Fields(i)->Value()});
+        try {
+            DokSQLApplyUpdates();
+        } catch (...) {
+            restoreUnwrittenRow(postedNew, postedId, values);
+            throw;
+        }
+    }
     const int docId = handOff == TFtiHandOff::NewDocument ? NewDocId : dataSet.FieldByName(DocIdName)->AsInteger();
     switch (handOff) {
     case TFtiHandOff::NewDocument: IndexDocument(docId, true, true); break;
     case TFtiHandOff::InternalText: IndexDocument(docId, false, true); break;
     case TFtiHandOff::ChangedWords: UpdateDocumentWords(docId, true); break;
     case TFtiHandOff::None: break;
+    }
+}
+
+void TDModul::restoreUnwrittenRow(bool isNew, int docId, const QList<std::pair<QString, Variant>> &values)
+{
+    try {
+        DokSQL.CancelUpdates();
+        if (isNew) {
+            DokSQL.Append();
+        } else {
+            if (!DokSQL.Locate(DocIdName, Variant(docId)))
+                return;   // removed meanwhile: there is nothing to edit
+            DokSQL.Edit();
+        }
+        for (const auto &[name, value] : values) {
+            TField *f = DokSQL.FindField(name);
+            // A new record draws its key again when it is posted again.
+            if (f && !(isNew && name.compare(DocIdName, Qt::CaseInsensitive) == 0))
+                f->setValue(value);
+        }
+    } catch (const std::exception &) {
+        // The first error is the one the caller sees.
     }
 }
 

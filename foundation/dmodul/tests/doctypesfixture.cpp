@@ -1,5 +1,7 @@
 #include "foundation/dmodul/tests/doctypesfixture.h"
 #include "foundation/config.h"
+#include "foundation/dmodul/sidetables.h"
+#include "foundation/idcounters.h"
 #include "foundation/tablescripts.h"
 #include <QDir>
 #include <QSqlQuery>
@@ -79,6 +81,17 @@ void DocTypesTest::addDocument(int docId, const QString &applName, const QString
     db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME, APPLNAME, FILENAME, DOCTYPE) VALUES (:I, :M, :N, :F, :D)"),
                  {{QStringLiteral("I"), docId}, {QStringLiteral("M"), QStringLiteral("Dokument %1").arg(docId)},
                   {QStringLiteral("N"), applName}, {QStringLiteral("F"), fileName}, {QStringLiteral("D"), docType}});
+}
+
+void DocTypesTest::createSideTables()
+{
+    TDatabase &doc = dm().DatabaseDoc;
+    CreateDocVersTable(doc);
+    CreateToDoTable(doc);
+    dm().CreateFtiTables(doc);
+    CreateDocPrtclTable(doc);
+    CreateDocBlobsTable(doc);
+    CreateIdentTable(doc);
 }
 
 void DocTypesTest::reopen()

@@ -22,6 +22,9 @@ protected:
                       const QString &importCommand = {}, bool exportActive = false, const QString &exportCommand = {});
     void addCommand(const QString &type, const QString &command);
     void addDocument(int docId, const QString &applName, const QString &fileName, const QString &docType = QStringLiteral("D"));
+    // The tables a post of a document touches besides DOCUMENT (counters,
+    // protocol, versions, tasks, blobs, full-text index).
+    void createSideTables();
     // Reopens the four tables and the document query on the rows as stored.
     void reopen();
     QString applFolder() const { return folder() + QStringLiteral("appl/"); }

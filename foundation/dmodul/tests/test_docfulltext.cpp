@@ -125,6 +125,9 @@ TEST_P(DocFullText, AFailedPostChangesNoWords)
     EXPECT_TRUE(wordsOf(id).contains(QStringLiteral("schrank")));
     if (q.State() == dsEdit)
         q.Cancel();
+    // Later posts are not held up by the change that could not be written.
+    const int next = postNew(QStringLiteral("Rechnung"));
+    EXPECT_EQ(documentValue(next, QStringLiteral("NAME")), QStringLiteral("Rechnung"));
 }
 
 } // namespace

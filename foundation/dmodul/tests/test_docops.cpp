@@ -292,4 +292,65 @@ TEST_P(DocOps, AddingADocumentOfAnUnknownTypeIsRefused)
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), 4);
 }
 
+TEST_P(DocOps, AddingADocumentFromAListOfValues)
+{
+    createSideTables();
+    AdminCfg.Protocol = true;
+    applExec(QStringLiteral("UPDATE APPL SET DV = 'V' WHERE APPLNAME = 'Fax'"));
+    reopen();
+    const TStringList values({QStringLiteral("APPLNAME=fax"), QStringLiteral("NAME=Neu"), QStringLiteral("GIBTESNICHT=1"),
+                              QStringLiteral("CREATEDATE=kein Datum"), QStringLiteral("FILENAME=/d/neu.tif")});
+    DialogAnswerer dialogs;
+    ASSERT_TRUE(dm().AddDocumentToTable(values, false, 0));
+    EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    const int id = dm().NewDocId;
+    EXPECT_GT(id, 4);
+    const QString where = QStringLiteral(" FROM DOCUMENT WHERE DOCID = %1").arg(id);
+    EXPECT_EQ(column(QStringLiteral("SELECT NAME") + where).value(0).toString().trimmed(), QStringLiteral("Neu"));
+    EXPECT_EQ(column(QStringLiteral("SELECT DV") + where).value(0).toString().trimmed(), QStringLiteral("V"));
+    // The type's own spelling, so that opening it finds the type.
+    EXPECT_EQ(column(QStringLiteral("SELECT APPLNAME") + where).value(0).toString().trimmed(), QStringLiteral("Fax"));
+    EXPECT_FALSE(column(QStringLiteral("SELECT CREATEDATE") + where).value(0).isNull());   // from the file, else now
+    QStringList protocol;
+    for (const QVariant &v : column(QStringLiteral("SELECT PROTOCOL FROM DOCPRTCL WHERE DOCID = %1").arg(id)))
+        protocol << v.toString().trimmed();
+    EXPECT_EQ(protocol, QStringList{QStringLiteral("Dokument erstellt")});
+    EXPECT_TRUE(readFile(folder() + QStringLiteral("Error.log"))
+                    .contains("TDModul.AddDocumentToTable: Exception beim Versuch dem Datenfeld \"CREATEDATE\" den Wert "
+                              "\"kein Datum\" zuzuweisen."));
+
+    // With the record editor: its answer decides.
+    for (bool ok : {false, true}) {
+        int shownMode = 0;
+        dm().ShowRecordEditor = [&](int mode) {
+            shownMode = mode;
+            return ok;
+        };
+        const int before = column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt();
+        EXPECT_EQ(dm().AddDocumentToTable(values, true, 4), ok);
+        EXPECT_EQ(shownMode, 4);
+        EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), before + (ok ? 1 : 0));
+    }
+}
+
+TEST_P(DocOps, EditDateOfTheCurrentDocument)
+{
+    createSideTables();
+    reopen();
+    const TDateTime now = EncodeDateTime(2026, 3, 1, 12, 30, 0, 0);
+    SetClock([now] { return now; });
+    for (bool on : {false, true}) {
+        AdminCfg.DocUpdateEditDate = on;
+        ASSERT_TRUE(dm().LocateDocId(on ? 2 : 1));
+        dm().UpdateEditDate();
+        EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
+        const QVariant stored = column(QStringLiteral("SELECT EDITDATE FROM DOCUMENT WHERE DOCID = %1").arg(on ? 2 : 1)).value(0);
+        EXPECT_EQ(stored.isNull() || stored.toString().isEmpty(), !on) << stored.toString().toStdString();
+    }
+    EXPECT_DOUBLE_EQ(dm().DokSQL.FieldByName(QStringLiteral("EDITDATE"))->AsDateTime(), now);
+    SetClock({});
+}
+
 } // namespace
+

@@ -87,6 +87,27 @@ TEST_P(DocRecords, ACounterThatCannotBeDrawnAbortsThePost)
     q.Cancel();
 }
 
+TEST_P(DocRecords, ARecordThatCannotBeWrittenStaysInInsertState)
+{
+    createTables();
+    openModule();
+    postNew(QStringLiteral("Angebot"));
+    db().execute(QStringLiteral("CREATE UNIQUE INDEX DOCNAME ON DOCUMENT (NAME)"));
+    TQuery &q = (*dm)->DokSQL;
+    q.Append();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Angebot"));
+    q.FieldByName(QStringLiteral("NOTE"))->setAsString(QStringLiteral("getippt"));
+    EXPECT_THROW(q.Post(), EDatabaseError);
+    // What was typed is still there to be corrected.
+    ASSERT_EQ(q.State(), dsInsert);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("getippt"));
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Angebot 2"));
+    q.Post();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 2);
+    EXPECT_EQ(column(QStringLiteral("SELECT NOTE FROM DOCUMENT WHERE NAME = 'Angebot 2'")).value(0).toString(),
+              QStringLiteral("getippt"));
+}
+
 TEST_P(DocRecords, DeleteRemovesTheSideRowsAndWritesOneLogLine)
 {
     createTables();

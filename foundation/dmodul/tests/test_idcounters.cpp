@@ -6,6 +6,9 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <set>
 #include <atomic>
@@ -204,6 +207,75 @@ TEST_P(IdCounters, TwoConnectionsDrawingAtOnceGetDistinctValuesWithoutGaps)
     EXPECT_EQ(*all.begin(), 1);
     EXPECT_EQ(*all.rbegin(), 2 * PerThread);
     EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 2 * PerThread + 1);
+}
+
+// Two programs at once: this test binary started twice as the child below,
+// each drawing 200 DOCID values from the same database. (Programs share a
+// Firebird database through its server; the embedded engine of the tests
+// opens a database file for one process only, so there the two writers are
+// the two connections of the test above.)
+TEST_P(IdCounters, TwoProcessesDrawingAtOnceGetDistinctValuesWithoutGaps)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "embedded Firebird serves one process per database file";
+    createIdentNo();
+    constexpr int PerProcess = 200;
+    db().Close();
+    std::unique_ptr<QProcess> children[2];
+    for (int i = 0; i < 2; ++i) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_IDCOUNTER_CHILD"),
+                   QStringList{isStandard() ? QStringLiteral("S") : QStringLiteral("I"), folder(),
+                               QString::number(PerProcess), folder() + QStringLiteral("drawn%1.txt").arg(i)}
+                       .join(u'|'));
+        children[i] = std::make_unique<QProcess>();
+        children[i]->setProcessEnvironment(env);
+        children[i]->setProcessChannelMode(QProcess::MergedChannels);
+        children[i]->start(QCoreApplication::applicationFilePath(),
+                           {QStringLiteral("--gtest_filter=IdCounterChild.DrawsForTheParent")});
+    }
+    std::set<qint32> all;
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(children[i]->waitForFinished(120000));
+        EXPECT_EQ(children[i]->exitCode(), 0) << children[i]->readAll().toStdString();
+        QFile f(folder() + QStringLiteral("drawn%1.txt").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        int count = 0;
+        for (const QByteArray &line : lines)
+            if (!line.isEmpty()) {
+                all.insert(line.toInt());
+                ++count;
+            }
+        EXPECT_EQ(count, PerProcess);
+    }
+    db().Open();
+    ASSERT_EQ(all.size(), size_t(2 * PerProcess));
+    EXPECT_EQ(*all.begin(), 1);
+    EXPECT_EQ(*all.rbegin(), 2 * PerProcess);
+    EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 2 * PerProcess + 1);
+}
+
+// The child of the test above; skipped when the test binary runs by itself.
+TEST(IdCounterChild, DrawsForTheParent)
+{
+    const QStringList job = qEnvironmentVariable("QV_IDCOUNTER_CHILD").split(u'|');
+    if (job.size() != 4)
+        GTEST_SKIP() << "runs only as a child of TwoProcessesDrawingAtOnce";
+    const std::unique_ptr<TDatabase> like =
+        makeTestDatabase(job[0] == u"S" ? TTestDriver::Standard : TTestDriver::InterBase, job[1]);
+    TestDModul dm(*like);
+    // A short real pause: the other program needs a moment to commit.
+    dm->IdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+    const DialogHandler previous = SetDialogHandler([](const DialogRequest &) { return mrRetry; });
+    QFile out(job[3]);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (int i = 0, n = job[2].toInt(); i < n; ++i) {
+        const qint32 value = dm->GetNextId(QStringLiteral("DOCID"));
+        ASSERT_GT(value, 0);
+        out.write(QByteArray::number(value) + '\n');
+    }
+    SetDialogHandler(previous);
 }
 
 } // namespace

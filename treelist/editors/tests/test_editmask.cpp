@@ -4,6 +4,7 @@
 #include "platform/runtime/formatsettings.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -244,3 +245,53 @@ TEST(EditMask, IncompleteRequiredPositions)
 }
 
 } // namespace
+
+// Random masks, most of which make little sense, with random values, keys,
+// selections and pastes: nothing fails and the selection stays in the text.
+TEST(EditMask, RandomMasksAndKeysStayInside)
+{
+    const QString alphabet = QStringLiteral("09#LlAaCc<>!\\;_ :/.-x");
+    for (int seed = 1; seed <= 500; ++seed) {
+        std::mt19937 rng(seed);
+        auto rnd = [&](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); };
+        QString mask;
+        for (int i = 0, n = rnd(0, 12); i < n; ++i)
+            mask += alphabet[rnd(0, alphabet.size() - 1)];
+        QString value;
+        for (int i = 0, n = rnd(0, 10); i < n; ++i)
+            value += alphabet[rnd(0, alphabet.size() - 1)];
+        SCOPED_TRACE(mask.toStdString() + " | " + value.toStdString());
+        const int len = MaskTextLength(mask);
+        TuxMaskText t;
+        t.text = MaskValueToText(mask, value);
+        MaskTextToValue(mask, t.text);
+        MaskRawValue(mask, t.text);
+        MaskEmptyText(mask);
+        MaskFindIncomplete(mask, t.text, MaskGetMaskBlank(mask), rnd(0, 1));
+        for (int step = 0; step < 30; ++step) {
+            switch (rnd(0, 5)) {
+            case 0: MaskTypeChar(mask, t, alphabet[rnd(0, alphabet.size() - 1)]); break;
+            case 1: MaskDeleteKey(mask, t, rnd(0, 1)); break;
+            case 2: MaskSetCaret(mask, t, rnd(-2, len + 2)); break;
+            case 3: {
+                int a = rnd(0, int(t.text.size())), b = rnd(0, int(t.text.size()));
+                t.selStart = std::min(a, b);
+                t.selEnd = std::max(a, b);
+                MaskClearSelection(mask, t);
+                break;
+            }
+            case 4: MaskPaste(mask, t, value.left(rnd(0, int(value.size())))); break;
+            case 5:
+                MaskNextPosition(mask, rnd(-2, len + 2));
+                MaskPrevPosition(mask, rnd(-2, len + 2));
+                MaskPositionAtOrAfter(mask, rnd(-2, len + 2));
+                MaskCheckCursor(mask, t);
+                break;
+            }
+            ASSERT_GE(t.selStart, 0);
+            ASSERT_LE(t.selStart, t.selEnd);
+            ASSERT_LE(t.selEnd, int(t.text.size()));
+            MaskTextToValue(mask, t.text);
+        }
+    }
+}

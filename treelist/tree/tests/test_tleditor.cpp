@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -274,4 +275,77 @@ TEST(TreeListEditor, DestroyingTheTreeWhileEditingStoresNothingAndRaisesNothing)
     QApplication::processEvents();
     EXPECT_EQ(edited, 0);
     EXPECT_TRUE(errors.messages().isEmpty());
+}
+
+// Random editing sessions: opening, typing, rejecting, accepting, leaving,
+// deleting rows, update brackets and sorting in any order. Nothing raises
+// except a focus move from code refused by the editor's validation, no error
+// reaches the user outside of rejected values, and the control stays usable.
+TEST(TreeListEditor, RandomEditingSessionsKeepTheControlUsable)
+{
+    int editing = 0;
+    for (int seed = 1; seed <= 25; ++seed) {
+        ErrorRecorder errors;
+        DialogAnswerer dialogs;
+        std::mt19937 rng(seed);
+        auto rnd = [&](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); };
+        TuxTreeListColumn *maskColumn = nullptr;
+        if (rnd(0, 1)) {
+            auto *m = new TuxTreeListMaskColumn();
+            m->EditMask = rnd(0, 1) ? QStringLiteral("000;0;_") : QStringLiteral("!99.99.9999;1; ");
+            maskColumn = m;
+        }
+        EditWindow w(maskColumn);
+        bool accept = true;
+        w.value->OnValidate = [&](TuxTreeListColumn &, QString &, bool &a) { a = accept; };
+        int updates = 0;
+        for (int step = 0; step < 80; ++step) {
+            SCOPED_TRACE(std::to_string(seed) + ":" + std::to_string(step));
+            std::vector<TuxTreeListNode *> nodes;
+            for (TuxTreeListNode *n = w.tree->GetFirstNode(); n; n = n->GetNext())
+                nodes.push_back(n);
+            const int op = rnd(0, 16);
+            try {
+            switch (op) {
+            case 0: w.tree->ShowEditor(); break;
+            case 1: typeText(QStringLiteral("12a")); break;
+            case 2: typeKey(Qt::Key_Escape); break;
+            case 3: typeKey(Qt::Key_Return, QStringLiteral("\r")); break;
+            case 4: typeKey(Qt::Key_Down); break;
+            case 5: typeKey(Qt::Key_Up); break;
+            case 6: typeKey(Qt::Key_Tab, QStringLiteral("\t")); break;
+            case 7: typeKey(Qt::Key_F2, QString(), Qt::NoModifier, w.tree); break;
+            case 8: if (!nodes.empty()) delete nodes[size_t(rnd(0, int(nodes.size()) - 1))]; break;
+            case 9: { TuxTreeListNode *n = w.tree->Add(); n->SetString(1, QStringLiteral("9")); break; }
+            case 10: accept = !accept; break;
+            case 11: w.other->setFocus(); QApplication::processEvents(); break;
+            case 12: w.tree->setFocus(); QApplication::processEvents(); break;
+            case 13: if (updates < 2) { w.tree->BeginUpdate(); ++updates; } break;
+            case 14: if (updates > 0) { w.tree->EndUpdate(); --updates; } break;
+            case 15: w.tree->SortNodes(0, rnd(0, 1), rnd(0, 1)); break;
+            case 16:
+                if (!nodes.empty())
+                    w.tree->SetFocusedNodeColumn(nodes[size_t(rnd(0, int(nodes.size()) - 1))], rnd(0, 1), true);
+                break;
+            }
+            } catch (const EuxEditInvalidInput &) {
+                EXPECT_EQ(op, 16) << "only a focus move from code is refused by raising";
+                EXPECT_EQ(w.tree->State(), tsEditing);
+            }
+            QApplication::processEvents();
+            editing += w.tree->State() == tsEditing;
+        }
+        while (updates-- > 0)
+            w.tree->EndUpdate();
+        typeKey(Qt::Key_Escape);
+        accept = true;
+        EXPECT_FALSE(w.tree->PaintToImage().isNull());
+        const int rows = w.tree->GetAbsoluteCount();
+        w.tree->Add()->SetString(0, QStringLiteral("neu"));
+        EXPECT_EQ(w.tree->GetAbsoluteCount(), rows + 1);
+        for (const QString &m : errors.messages())
+            EXPECT_TRUE(m.startsWith(QStringLiteral("Invalid input value")) || m.startsWith(QString::fromUtf8("Ungültiger")))
+                << m.toStdString();
+    }
+    EXPECT_GT(editing, 100) << "the sessions did edit";
 }
