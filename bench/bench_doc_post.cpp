@@ -20,6 +20,7 @@
 #include "foundation/globals.h"
 #include "foundation/idcounters.h"
 #include "foundation/tablescripts.h"
+#include "platform/dialogs/dialoghook.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -70,7 +71,6 @@ double postThroughDataModule(const QString &folder, int rows, int ftiMode)
 
     TSession session;
     TDModul dm(&session);
-    dm.IdRetryWait = {};
     dm.DatabaseDoc.Params = {QStringLiteral("PATH=") + folder};
     dm.DatabaseAppl.Params = dm.DatabaseDoc.Params;
     dm.DatabaseDoc.Open();
@@ -168,6 +168,13 @@ int main(int argc, char **argv)
     CurrCfg.CommonFilesPath = common.path() + u'/';
     CurrentUserName = QStringLiteral("Bench");
     CreateFtiUpdateQueue();
+    // A question during the run is reported and answered with "retry" (or OK).
+    int questions = 0;
+    SetDialogHandler([&questions](const DialogRequest &r) {
+        ++questions;
+        std::fprintf(stderr, "question: %s\n", qPrintable(r.text));
+        return r.buttons.contains(mbRetry) ? int(mrRetry) : int(mrOk);
+    });
 
     const double reference = postWithPlainSqlite(plain.path() + u'/', rows);
     const bool onlyMode0 = args.contains(QStringLiteral("--mode0"));
@@ -182,5 +189,7 @@ int main(int argc, char **argv)
     if (!onlyMode0)
         std::printf("  data module, full-text mode 1 + protocol: %8.2f s  (%6.0f rows/s)  %.2f x the reference\n", mode1,
                     rows / mode1, mode1 / reference);
+    if (questions > 0)
+        std::printf("  (%d questions were answered during the run)\n", questions);
     return 0;
 }

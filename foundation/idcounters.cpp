@@ -124,13 +124,16 @@ void RepairIdentTable(TDatabase &database)
     }
 }
 
-qint32 TakeCounterValue(TDatabase &db, const QString &name, const qint32 *setValue)
+qint32 TakeCounterValue(TDatabase &db, const QString &name, const qint32 *setValue, bool waitForLock)
 {
     if (!db.Connected())
         db.Open();
     const bool own = !db.InTransaction();
+    // Without waiting, the write lock is taken at once (and a busy database
+    // fails at once). Waiting, the first statement is the write, which takes
+    // the lock through the engine's busy wait.
     if (own)
-        db.StartTransaction(true);
+        db.StartTransaction(!waitForLock);
     try {
         const TSqlParams key{{QStringLiteral("N"), name.toUpper()}};
         qint32 result = 0;

@@ -28,8 +28,11 @@ void RepairIdentTable(TDatabase &database);
 // write transaction of its own, or inside the caller's when one is active.
 // Engine errors are raised: DBIERR_LOCKED (another writer holds the counter)
 // and DBIERR_KEYVIOL (another writer has just made the same new row) mean
-// "try again".
-qint32 TakeCounterValue(TDatabase &database, const QString &name, const qint32 *setValue = nullptr);
+// "try again". A busy embedded database fails at once, unless waitForLock:
+// then the engine waits a moment for the other writer first (as a Firebird
+// server always does).
+qint32 TakeCounterValue(TDatabase &database, const QString &name, const qint32 *setValue = nullptr,
+                        bool waitForLock = false);
 // True for the engine errors of TakeCounterValue that mean "try again".
 bool IsCounterBusyError(int engineErrorCode);
 

@@ -190,12 +190,14 @@ int NextFtiWordId(TQuery &query)
     int attempts = 0;
     for (;;) {
         try {
-            const qint32 number = TakeCounterValue(*db, name);
+            // The update thread and the main thread write words at the same
+            // time: the draw waits for the other writer inside the engine.
+            const qint32 number = TakeCounterValue(*db, name, nullptr, true);
             if (number >= 1)
                 return number;
             // An empty or broken counter starts at 1, never at 0.
             const qint32 next = 2;
-            TakeCounterValue(*db, name, &next);
+            TakeCounterValue(*db, name, &next, true);
             return 1;
         } catch (const EDBEngineError &e) {
             if (!IsCounterBusyError(e.firstCode()))

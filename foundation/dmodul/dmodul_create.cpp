@@ -235,8 +235,14 @@ void TDModul::setupTempDocEvents()
         TField *id = ds.FindField(QStringLiteral("DOCID"));
         if (!id)
             return;
-        if (IsNullOrZero(*id))
-            id->setAsInteger(GetNextId(QStringLiteral("tmpDOCID")));
+        if (!IsNullOrZero(*id))
+            return;
+        const qint32 next = GetNextId(QStringLiteral("tmpDOCID"));
+        // The counter could not be stored (its message has been shown): no
+        // row is written under a false number.
+        if (next <= 0)
+            Abort();
+        id->setAsInteger(next);
     };
 }
 

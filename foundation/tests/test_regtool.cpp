@@ -62,6 +62,10 @@ TEST_F(RegToolTest, AccessFileTypeQuotesAProgramPathWithBlanks)
     ASSERT_TRUE(RegisterAccessFileType(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("Quarvo Pro")));
     EXPECT_TRUE(ReadTextFile(root() + QStringLiteral("data/applications/quarvopro.desktop"))
                     .contains(QStringLiteral("Exec=/usr/bin/quarvo %f\n")));
+    // A literal percent sign is doubled, so it is not taken for a field code.
+    ASSERT_TRUE(RegisterAccessFileType(QStringLiteral("/opt/100%/quarvo"), QStringLiteral("Quarvo Pro")));
+    EXPECT_TRUE(ReadTextFile(root() + QStringLiteral("data/applications/quarvopro.desktop"))
+                    .contains(QStringLiteral("Exec=/opt/100%%/quarvo %f\n")));
 }
 
 TEST_F(RegToolTest, MegaCadTypeKeepsAKnownNameAndWritesItsCommand)

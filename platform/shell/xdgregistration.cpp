@@ -60,9 +60,11 @@ QString XdgQuoteArgument(const QString &argument)
     for (QChar c : argument)
         if (reserved.contains(c))
             needs = true;
-    if (!needs)
-        return argument;
+    // A percent sign would start a field code ("%f"): a literal one is doubled.
     QString q = argument;
+    q.replace(QLatin1Char('%'), QLatin1String("%%"));
+    if (!needs)
+        return q;
     q.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
         .replace(QLatin1Char('"'), QLatin1String("\\\""))
         .replace(QLatin1Char('`'), QLatin1String("\\`"))

@@ -33,7 +33,8 @@ bool WriteXdgAutostart(const QString &id, const QString &name, const QString &co
 bool RemoveXdgAutostart(const QString &id);        // false when there was none
 bool XdgAutostartExists(const QString &id);        // present and not hidden
 
-// Quotes one argument of a desktop-entry command line where it needs quoting.
+// Quotes one argument of a desktop-entry command line where it needs quoting;
+// a literal percent sign is doubled so that it is not taken for a field code.
 QString XdgQuoteArgument(const QString &argument);
 
 } // namespace shell

@@ -205,7 +205,8 @@ QImage TCustomuxTreeList::CreateBandDragImage(int band)
     int width = GetBandWidth(band);
     if (visible >= 0 && visible < GetVisibleBandCount())
         width = GetBandDisplayWidth(visible) + (visible == 0 ? GetIndentAreaWidth() : 0);
-    const int height = m_bandPanelHeight > 0 ? m_bandPanelHeight : GetBandPanelHeight(1) > 0 ? GetBandPanelHeight(1) : m_bandLineHeight + 6;
+    // With the band panel hidden the image is one band row high.
+    const int height = m_bandPanelHeight > 0 ? m_bandPanelHeight : m_bandLineHeight + 5 + (m_lookAndFeel == lfStandard ? 1 : 0);
     return headerFace(width, height, m_bandFont, GetBandCaption(band), GetBandAlignment(band), GetBandPanelRowCount() > 1);
 }
 

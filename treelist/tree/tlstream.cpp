@@ -481,6 +481,8 @@ TuxFormProperties writeColumn(const TuxTreeListColumn &c, const TCustomuxTreeLis
         add("Caption", TuxFormValue::String(c.Caption()));
     if (c.CharCase() != ecNormal)
         add("CharCase", TuxFormValue::Ident(enumName(c.CharCase(), kCharCases)));
+    if ((assigned & cavColor) && c.Color() != tree.Color())
+        add("Color", TuxFormValue::Integer(static_cast<long long>(uint32_t(c.Color()))));
     if (c.DisableCaption())
         add("DisableCaption", boolValue(true));
     if (c.DisableCustomizing())
@@ -804,6 +806,12 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
                 if (is("Alignment")) c.SetAlignment(enumValue<TAlignment>(value, kAlignments));
                 else if (is("Caption")) c.SetCaption(value.AsString());
                 else if (is("CharCase")) c.SetCharCase(enumValue<TEditCharCase>(value, kCharCases));
+                else if (is("Color")) {
+                    const long long color = value.ValueKind == TuxFormValue::vkInteger ? value.Number : -1;
+                    if (color < 0 || color > 0xFFFFFFFFLL)
+                        invalidValue();
+                    c.SetColor(TColor(uint32_t(color)));
+                }
                 else if (is("DisableCaption")) c.SetDisableCaption(value.AsBoolean());
                 else if (is("DisableCustomizing")) c.SetDisableCustomizing(value.AsBoolean());
                 else if (is("DisableDragging")) c.SetDisableDragging(value.AsBoolean());

@@ -42,9 +42,15 @@ TEST_P(FtiThreadTest, DeleteAllThenAddsLeaveExactlyTheNewWordsAndUnknownWorkIsSk
     FtiUpdateQueue->Add(1, 7, "fremd");
     FtiUpdateQueue->Add(1, 0, "neu");
     FtiUpdateQueue->Add(1, 0, "garten");
+    QList<std::pair<int, int>> reports;
+    FtiProgressDisplay = [&](int total, int done) { reports.append({total, done}); };
     StartFtiUpdate(db());
     ASSERT_TRUE(waitForThreadEnd());
     EXPECT_EQ(pairs(), QStringList({"garten:1", "neu:1"}));
+    // The unknown operation counts as done all the same.
+    ASSERT_GE(reports.size(), 2);
+    EXPECT_EQ(reports[reports.size() - 2], std::make_pair(4, 4));
+    EXPECT_EQ(reports.last().first, 0);
 }
 
 TEST_P(FtiThreadTest, AThousandItemsReportTheirProgressAndTheEndHidesIt)

@@ -172,6 +172,13 @@ TEST_P(FtiWriteTest, TheIndexerTableIsCreatedWithTheFirstJob)
     EXPECT_EQ(FtiErrorCount, 0);
 }
 
+// The embedded tables get no NOT NULL; every other driver does.
+TEST_P(FtiWriteTest, OnlyTheStandardDriverLeavesTheColumnsNullable)
+{
+    const int code = firstCode([&] { db().execute("INSERT INTO INDEXER (DOCID, OPERATION) VALUES (NULL, 1)"); });
+    EXPECT_EQ(code == 0, isStandard()) << code;
+}
+
 QV_DB_TEST_ON_ALL_DRIVERS(FtiWriteTest);
 
 } // namespace

@@ -226,6 +226,29 @@ TEST_P(DocCreate, TempDocHasTheDocumentColumnsAndItsOwnNumbers)
     m().TableTmp.Close();
 }
 
+// A counter that cannot be drawn (here a counter table without NEXTID) never
+// gives a scratch row the number -1: the post is abandoned after the message.
+TEST_P(DocCreate, TempDocRowWithoutANumberIsNotPosted)
+{
+    openSourceDatabase({QStringLiteral("KUNDE CHAR(40)")});
+    m().DatabaseDoc.execute(QStringLiteral("CREATE TABLE IDENTNO (IDNAME CHAR(50) NOT NULL, OTHER INTEGER, PRIMARY KEY (IDNAME))"));
+    const QString priv = dir.path() + QStringLiteral("/privat/");
+    ForceDirectories(priv);
+    m().Session().setPrivateDir(priv);
+    m().TableTmp.Open();
+    DialogAnswerer dialogs({mrOk});
+    m().TableTmp.Append();
+    m().TableTmp.FieldByName(QStringLiteral("KUNDE"))->setAsString(QStringLiteral("Meier"));
+    EXPECT_THROW(m().TableTmp.Post(), EAbort);
+    m().TableTmp.Cancel();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Fehler beim Speichern von tmpDOCID in Tabelle IDENTNO")));
+    m().TableTmp.Close();
+    m().TableTmp.Open();
+    EXPECT_TRUE(m().TableTmp.IsEmpty());
+    m().TableTmp.Close();
+}
+
 TEST_P(DocCreate, TempDocThatCannotBeMadeIsReported)
 {
     openSourceDatabase();

@@ -63,6 +63,7 @@ TEST(TreeListStream, OnlyStoredValuesAreWritten)
     c->SetCaption(QStringLiteral("O'Neil\nx"));
     c->SetWidth(120);
     c->SetReadOnly(false);             // assigned, but equal to the default
+    c->SetColor(tree.Color());         // the same: not stored
     c->SetSorted(csDown);
     tree.Bands().GetItem(0)->SetCaption(QStringLiteral("Adresse"));
     tree.Bands().GetItem(0)->SetWidth(300);
@@ -71,6 +72,7 @@ TEST(TreeListStream, OnlyStoredValuesAreWritten)
     EXPECT_TRUE(text.contains(QStringLiteral("    Caption = 'O''Neil'#10'x'\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("    Sorted = csDown\n    Width = 120\n")));
     EXPECT_FALSE(text.contains(QStringLiteral("ReadOnly")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Color")));
     EXPECT_FALSE(text.contains(QStringLiteral("SortedOrder")));   // one sorted column
 
     // The sort position only with multi-sorting and several sorted columns;
@@ -114,6 +116,7 @@ TEST(TreeListStream, ReadingGivesTheSameLayout)
     QFont bold(QStringLiteral("Arial"), 11);
     bold.setBold(true);
     name->SetFont(bold);
+    name->SetColor(clInfoBk);
     auto *mask = tree.CreateColumnOf<TuxTreeListMaskColumn>();
     mask->SetCaption(QStringLiteral("PLZ"));
     mask->EditMask = QStringLiteral("00000;1;_");
@@ -145,6 +148,7 @@ TEST(TreeListStream, ReadingGivesTheSameLayout)
     EXPECT_FALSE(copy.DefaultLayout());
     EXPECT_EQ(copy.BandRowCount(), 2);
     EXPECT_EQ(copy.GetColumn(0)->Font(), bold);
+    EXPECT_EQ(copy.GetColumn(0)->Color(), clInfoBk);
     auto *maskCopy = dynamic_cast<TuxTreeListMaskColumn *>(copy.GetColumn(1));
     ASSERT_NE(maskCopy, nullptr);
     EXPECT_EQ(maskCopy->EditMask, QStringLiteral("00000;1;_"));
@@ -192,6 +196,7 @@ TEST(TreeListStream, BadTextsLeaveTheControlAsItWas)
         {"object T: X\n  object C: TNoSuchColumn\n  end\nend\n", "Klasse TNoSuchColumn nicht gefunden"},
         {"object T: X\n  object C: TuxTreeListColumn\n    Sorted = csSideways\n  end\nend\n", "Ungültiger Eigenschaftswert"},
         {"object T: X\n  object C: TuxTreeListColumn\n    Font.Size = -3\n  end\nend\n", "Ungültiger Eigenschaftswert"},
+        {"object T: X\n  object C: TuxTreeListColumn\n    Color = -1\n  end\nend\n", "Ungültiger Eigenschaftswert"},
         {"object T: X\n  object C: TuxTreeListColumn\n    EditMask = '0'\n  end\nend\n", "Eigenschaft EditMask existiert nicht"},
         {"object T: X\n  object C: TuxTreeListColumn\n  end\n  object C: TuxTreeListColumn\n  end\nend\n",
          "Eine Komponente mit der Bezeichnung C existiert bereits."},
