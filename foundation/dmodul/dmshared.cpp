@@ -1,4 +1,5 @@
 #include "foundation/dmodul/dmshared.h"
+#include "platform/runtime/paths.h"
 
 #include "foundation/config.h"
 #include "foundation/globals.h"
@@ -194,7 +195,7 @@ bool IsSqlReservedWord(const QString &word, bool withExtra)
 {
     if (withExtra && inList(word, {"RTFTEXT", "DOCIMAGE"}))
         return true;
-    const QString fileName = ProgramPath + QStringLiteral("sqlres.txt");
+    const QString fileName = ShareFolder() + QStringLiteral("sqlres.txt");   // shipped with the program
     QString text;
     try {
         if (!QFile::exists(fileName))

@@ -11,6 +11,7 @@
 #include "platform/db/session.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/stringlist.h"
+#include "platform/runtime/paths.h"
 
 #include <QAction>
 #include <QFile>
@@ -111,10 +112,11 @@ TEST(DmShared, ColumnClassesAndIdentifiers)
     EXPECT_FALSE(IsTextField(*makeField("DOCID", ftInteger)));
 }
 
-TEST(DmShared, ReservedWordsFromTheProgramFolder)
+TEST(DmShared, ReservedWordsFromTheShippedFiles)
 {
     QTemporaryDir dir;
-    ProgramPath = dir.path() + u'/';
+    const QByteArray saved = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", QFile::encodeName(dir.path()));
     CurrCfg = TCurrConfigRec();
     {
         DialogAnswerer dialogs({mrOk});
@@ -125,7 +127,7 @@ TEST(DmShared, ReservedWordsFromTheProgramFolder)
                                  "reserviertes Wort in der SQL-Syntax ist!"));
         EXPECT_EQ(dialogs.requests()[0].helpContext, 5046);
     }
-    writeFile(ProgramPath + QStringLiteral("sqlres.txt"), "SELECT\r\nORDER\nVALUE\n");
+    writeFile(ShareFolder() + QStringLiteral("sqlres.txt"), "SELECT\r\nORDER\nVALUE\n");
     DialogAnswerer none;
     EXPECT_TRUE(IsSqlReservedWord(QStringLiteral("order"), false));
     EXPECT_FALSE(IsSqlReservedWord(QStringLiteral("KUNDE"), false));
@@ -133,6 +135,7 @@ TEST(DmShared, ReservedWordsFromTheProgramFolder)
     EXPECT_TRUE(IsSqlReservedWord(QStringLiteral("RtfText"), true));
     EXPECT_TRUE(IsSqlReservedWord(QStringLiteral("DOCIMAGE"), true));
     EXPECT_EQ(none.requests().size(), 0);
+    saved.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", saved);
 }
 
 TEST(DmShared, MenuFromAListFile)

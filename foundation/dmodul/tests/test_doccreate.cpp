@@ -34,6 +34,7 @@ protected:
         ProgramPath = dir.path() + QStringLiteral("/program/");
         ForceDirectories(ProgramPath);
         qputenv("QUARVO_SHARE_DIR", QFile::encodeName(dir.path() + QStringLiteral("/share")));
+        ForceDirectories(ShareFolder());
         TestMode = false;
         dm = std::make_unique<TestDModul>(db());
     }
@@ -130,7 +131,7 @@ TEST_P(DocCreate, TestModeCancelOverAnExistingDocumentTableSeedsFromIt)
 
 TEST_P(DocCreate, FailingTableStopsWithItsNameAndCopiesNothing)
 {
-    WriteTextFile(ProgramPath + QStringLiteral("sqlres.txt"), QStringLiteral("SELECT\n"));
+    WriteTextFile(ShareFolder() + QStringLiteral("sqlres.txt"), QStringLiteral("SELECT\n"));
     openSourceDatabase();
     WriteTextFile(folder() + QStringLiteral("DOCUMENT.ini"), QStringLiteral("[FieldCaptions]\n"));
     ForceDirectories(newFolder());
@@ -149,7 +150,7 @@ TEST_P(DocCreate, FailingTableStopsWithItsNameAndCopiesNothing)
 
 TEST_P(DocCreate, OpenDatabaseGivesItsColumnsAndDescriptionFiles)
 {
-    WriteTextFile(ProgramPath + QStringLiteral("sqlres.txt"), QStringLiteral("SELECT\nDATE\nORDER\n"));
+    WriteTextFile(ShareFolder() + QStringLiteral("sqlres.txt"), QStringLiteral("SELECT\nDATE\nORDER\n"));
     openSourceDatabase({QStringLiteral("KUNDE CHAR(40)"), QStringLiteral("\"DATE\" CHAR(10)")});
     const struct { const char *source, *target; } files[] = {
         {"DOCUMENT.lay", "document.lay"}, {"document.fld", "document.fld"},
@@ -188,9 +189,9 @@ TEST_P(DocCreate, ScriptOfTheCommonFilesFolderReplacesTheBuiltInOne)
 TEST(DocCreateNames, ReservedWordsAreQuoted)
 {
     QTemporaryDir dir;
-    const QString saved = ProgramPath;
-    ProgramPath = dir.path() + u'/';
-    WriteTextFile(ProgramPath + QStringLiteral("sqlres.txt"), QStringLiteral("SELECT\r\nDate\n"));
+    const QByteArray saved = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", QFile::encodeName(dir.path()));
+    WriteTextFile(ShareFolder() + QStringLiteral("sqlres.txt"), QStringLiteral("SELECT\r\nDate\n"));
     struct Case { const char *driver, *name, *expected; };
     const Case cases[] = {
         {"STANDARD", "date", "\"date\""}, {"INTRBASE", "DATE", "\"DATE\""}, {"MSSQL", "Select", "\"Select\""},
@@ -198,7 +199,7 @@ TEST(DocCreateNames, ReservedWordsAreQuoted)
     };
     for (const Case &c : cases)
         EXPECT_EQ(SqlColumnName(QString::fromLatin1(c.driver), QString::fromLatin1(c.name)), QString::fromLatin1(c.expected));
-    ProgramPath = saved;
+    saved.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", saved);
 }
 
 TEST_P(DocCreate, TempDocHasTheDocumentColumnsAndItsOwnNumbers)
