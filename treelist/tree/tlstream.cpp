@@ -5,7 +5,9 @@
 
 #include "treelist/tree/tlcontrol.h"
 
+#include <QBuffer>
 #include <QEvent>
+#include <QImage>
 #include <QFont>
 #include <limits>
 #include <map>
@@ -470,6 +472,25 @@ QStringList fontStyle(const QFont &f)
     return s;
 }
 
+// A picture as the text of a string value: its PNG data in base64.
+QByteArray pngBase64(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toBase64();
+}
+
+QImage imageFromPngBase64(const QString &text)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    QImage image;
+    if (!decoded || decoded.decoded.isEmpty() || !image.loadFromData(decoded.decoded, "PNG"))
+        invalidValue();
+    return image;
+}
+
 TuxFormProperties writeColumn(const TuxTreeListColumn &c, const TCustomuxTreeListControl &tree)
 {
     TuxFormProperties p;
@@ -499,6 +520,8 @@ TuxFormProperties writeColumn(const TuxTreeListColumn &c, const TCustomuxTreeLis
     }
     if (c.HeaderAlignment() != taLeftJustify)
         add("HeaderAlignment", TuxFormValue::Ident(enumName(c.HeaderAlignment(), kAlignments)));
+    if (!c.HeaderGlyph().isNull())
+        add("HeaderGlyph.Data", TuxFormValue::String(QString::fromLatin1(pngBase64(c.HeaderGlyph()))));
     if ((assigned & cavMaxLength) && c.MaxLength() != c.GetDefaultMaxLength())
         add("MaxLength", TuxFormValue::Integer(c.MaxLength()));
     if (c.MinWidth() != 20)
@@ -836,6 +859,7 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
                     fontRead = true;
                 }
                 else if (is("HeaderAlignment")) c.SetHeaderAlignment(enumValue<TAlignment>(value, kAlignments));
+                else if (is("HeaderGlyph.Data")) c.SetHeaderGlyph(imageFromPngBase64(value.AsString()));
                 else if (is("MaxLength")) c.SetMaxLength(value.AsInteger());
                 else if (is("MinWidth")) c.SetMinWidth(value.AsInteger());
                 else if (is("OEMConvert")) c.SetOEMConvert(value.AsBoolean());

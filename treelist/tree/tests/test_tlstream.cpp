@@ -117,6 +117,10 @@ TEST(TreeListStream, ReadingGivesTheSameLayout)
     bold.setBold(true);
     name->SetFont(bold);
     name->SetColor(clInfoBk);
+    QImage glyph(8, 6, QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    glyph.setPixel(2, 3, qRgba(200, 10, 10, 255));
+    name->SetHeaderGlyph(glyph);
     auto *mask = tree.CreateColumnOf<TuxTreeListMaskColumn>();
     mask->SetCaption(QStringLiteral("PLZ"));
     mask->EditMask = QStringLiteral("00000;1;_");
@@ -149,6 +153,8 @@ TEST(TreeListStream, ReadingGivesTheSameLayout)
     EXPECT_EQ(copy.BandRowCount(), 2);
     EXPECT_EQ(copy.GetColumn(0)->Font(), bold);
     EXPECT_EQ(copy.GetColumn(0)->Color(), clInfoBk);
+    EXPECT_EQ(copy.GetColumn(0)->HeaderGlyph().convertToFormat(QImage::Format_ARGB32), glyph);
+    EXPECT_TRUE(copy.GetColumn(1)->HeaderGlyph().isNull());
     auto *maskCopy = dynamic_cast<TuxTreeListMaskColumn *>(copy.GetColumn(1));
     ASSERT_NE(maskCopy, nullptr);
     EXPECT_EQ(maskCopy->EditMask, QStringLiteral("00000;1;_"));
@@ -197,6 +203,7 @@ TEST(TreeListStream, BadTextsLeaveTheControlAsItWas)
         {"object T: X\n  object C: TuxTreeListColumn\n    Sorted = csSideways\n  end\nend\n", "Ungültiger Eigenschaftswert"},
         {"object T: X\n  object C: TuxTreeListColumn\n    Font.Size = -3\n  end\nend\n", "Ungültiger Eigenschaftswert"},
         {"object T: X\n  object C: TuxTreeListColumn\n    Color = -1\n  end\nend\n", "Ungültiger Eigenschaftswert"},
+        {"object T: X\n  object C: TuxTreeListColumn\n    HeaderGlyph.Data = 'kein Bild'\n  end\nend\n", "Ungültiger Eigenschaftswert"},
         {"object T: X\n  object C: TuxTreeListColumn\n    EditMask = '0'\n  end\nend\n", "Eigenschaft EditMask existiert nicht"},
         {"object T: X\n  object C: TuxTreeListColumn\n  end\n  object C: TuxTreeListColumn\n  end\nend\n",
          "Eine Komponente mit der Bezeichnung C existiert bereits."},
