@@ -8,12 +8,23 @@
 // OPAQUE; SetTextColor / SetBkColor / SetBkMode override that until the next change.
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/graphics.h"
+#include "platform/widgets/wintypes.h"
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <memory>
 #include <vector>
+
+// The horizontal DT_ flag of a text alignment.
+inline unsigned AlignmentTextFlags(TAlignment a)
+{
+    switch (a) {
+    case taRightJustify: return DT_RIGHT;
+    case taCenter: return DT_CENTER;
+    default: return DT_LEFT;
+    }
+}
 
 class TCanvas
 {

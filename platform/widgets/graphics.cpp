@@ -101,6 +101,25 @@ QFont TFont::toQFont() const
     return f;
 }
 
+TFont TFont::fromQFont(const QFont &f, TColor color)
+{
+    TFont font;
+    font.SetName(f.family());
+    font.SetSize(f.pointSize() > 0 ? f.pointSize() : 8);
+    TFontStyles style = 0;
+    if (f.bold())
+        style |= fsBold;
+    if (f.italic())
+        style |= fsItalic;
+    if (f.underline())
+        style |= fsUnderline;
+    if (f.strikeOut())
+        style |= fsStrikeOut;
+    font.SetStyle(style);
+    font.SetColor(color);
+    return font;
+}
+
 // ---- TBrush --------------------------------------------------------------------
 
 void TBrush::SetBitmap(const QImage &img)

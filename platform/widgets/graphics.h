@@ -43,6 +43,8 @@ public:
     bool operator==(const TFont &o) const;
     bool operator!=(const TFont &o) const { return !(*this == o); }
     QFont toQFont() const;
+    // A font of Qt's description (its point size, 8 when it has none) in color.
+    static TFont fromQFont(const QFont &f, TColor color = clWindowText);
 
     std::function<void()> OnChange;
 

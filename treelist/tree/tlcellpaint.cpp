@@ -9,32 +9,6 @@
 #include <QApplication>
 
 namespace {
-unsigned alignmentFlags(TAlignment a)
-{
-    switch (a) {
-    case taRightJustify: return DT_RIGHT;
-    case taCenter: return DT_CENTER;
-    default: return DT_LEFT;
-    }
-}
-
-TFont fontOfColumn(const QFont &f)
-{
-    TFont font;
-    font.SetName(f.family());
-    font.SetSize(f.pointSize() > 0 ? f.pointSize() : 8);
-    TFontStyles style = 0;
-    if (f.bold())
-        style |= fsBold;
-    if (f.italic())
-        style |= fsItalic;
-    if (f.underline())
-        style |= fsUnderline;
-    if (f.strikeOut())
-        style |= fsStrikeOut;
-    font.SetStyle(style);
-    return font;
-}
 
 // Calls EndDrawNode however the cell drawer is left.
 struct DrawNodeBracket
@@ -98,7 +72,7 @@ void TCustomuxTreeList::DrawCell(TCanvas &canvas, const TRect &rect, const TBrus
 
     CanvasFontKeeper keepFont(canvas);
     if (HasColumnFont(column))
-        canvas.Font.Assign(fontOfColumn(GetColumnFont(column)));
+        canvas.Font.Assign(TFont::fromQFont(GetColumnFont(column)));
     else
         canvas.Font.Assign(Font());
     canvas.Font.SetColor(textColor);
@@ -147,7 +121,7 @@ void TCustomuxTreeList::DrawTextCell(TCanvas &canvas, const TRect &rect, bool la
     }
 
     CanvasFontKeeper keepFont(canvas);
-    canvas.Font.Assign(column >= 0 && HasColumnFont(column) ? fontOfColumn(GetColumnFont(column)) : Font());
+    canvas.Font.Assign(column >= 0 && HasColumnFont(column) ? TFont::fromQFont(GetColumnFont(column)) : Font());
     canvas.Font.SetColor(textColor);
     TColor color = bkColor;
     if (kind == ckFooterCell) {
@@ -174,7 +148,7 @@ void TCustomuxTreeList::DrawTextCell(TCanvas &canvas, const TRect &rect, bool la
     const int margin = kind == ckGroupRow && !m_showGrid ? 1 : 2;
     r.Inflate(-2, 0);
     r.top += margin - 1;
-    unsigned flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS | alignmentFlags(alignment);
+    unsigned flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS | AlignmentTextFlags(alignment);
     if (m_options.contains(aoDrawEndEllipsis))
         flags |= DT_END_ELLIPSIS;
     canvas.DrawText(text, r, flags);

@@ -3,27 +3,6 @@
 #include "treelist/tree/tlcolumnedit.h"
 #include "treelist/tree/tlcontrol.h"
 
-namespace {
-TFont fontOf(const QFont &f, TColor color)
-{
-    TFont font;
-    font.SetName(f.family());
-    font.SetSize(f.pointSize() > 0 ? f.pointSize() : 8);
-    TFontStyles style = 0;
-    if (f.bold())
-        style |= fsBold;
-    if (f.italic())
-        style |= fsItalic;
-    if (f.underline())
-        style |= fsUnderline;
-    if (f.strikeOut())
-        style |= fsStrikeOut;
-    font.SetStyle(style);
-    font.SetColor(color);
-    return font;
-}
-} // namespace
-
 TuxTreeListColumn *TCustomuxTreeListControl::FocusedColumnItem() const
 {
     const int focused = GetFocusedColumn();
@@ -44,7 +23,7 @@ const TFont &TCustomuxTreeListControl::GetEditFont()
     const int column = focused >= 0 && focused < GetVisibleColumnCount() ? GetVisibleColumn(focused) : -1;
     if (column < 0 || !HasColumnFont(column))
         return Font();
-    m_editFont = fontOf(GetColumnFont(column), Font().Color());
+    m_editFont = TFont::fromQFont(GetColumnFont(column), Font().Color());
     return m_editFont;
 }
 

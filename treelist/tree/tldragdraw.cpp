@@ -11,15 +11,6 @@
 
 namespace {
 
-unsigned alignmentFlags(TAlignment a)
-{
-    switch (a) {
-    case taRightJustify: return DT_RIGHT;
-    case taCenter: return DT_CENTER;
-    default: return DT_LEFT;
-    }
-}
-
 // A band or header face for a drag image: button face, raised edge, caption.
 QImage headerFace(int width, int height, const TFont &font, const QString &caption, TAlignment alignment, bool multiLine)
 {
@@ -35,7 +26,7 @@ QImage headerFace(int width, int height, const TFont &font, const QString &capti
     canvas.SetBkMode(TRANSPARENT);
     r.Inflate(-2, -1);
     const unsigned lines = multiLine ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
-    canvas.DrawText(caption, r, lines | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlags(alignment));
+    canvas.DrawText(caption, r, lines | DT_NOPREFIX | DT_END_ELLIPSIS | AlignmentTextFlags(alignment));
     return image;
 }
 

@@ -9,14 +9,6 @@
 #include <algorithm>
 
 namespace {
-unsigned alignmentFlags(TAlignment a)
-{
-    switch (a) {
-    case taRightJustify: return DT_RIGHT;
-    case taCenter: return DT_CENTER;
-    default: return DT_LEFT;
-    }
-}
 } // namespace
 
 void TCustomuxTreeList::Paint()
@@ -52,7 +44,7 @@ void TCustomuxTreeList::Paint()
             canvas.SetTextColor(m_bandFont.Color());
             canvas.SetBkMode(TRANSPARENT);
             r.Inflate(-2, -1);
-            canvas.DrawText(caption, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlags(alignment));
+            canvas.DrawText(caption, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | AlignmentTextFlags(alignment));
         }
         canvas.RestoreClip();
     }
@@ -89,7 +81,7 @@ void TCustomuxTreeList::Paint()
                 canvas.Draw(r.left, r.top + (r.Height() - glyph.height()) / 2, glyph);
                 r.left += glyph.width() + 2;
             }
-            canvas.DrawText(caption, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | alignmentFlags(alignment));
+            canvas.DrawText(caption, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | AlignmentTextFlags(alignment));
         }
         canvas.RestoreClip();
         if (!header.EmptyBelowRect.IsEmpty())
