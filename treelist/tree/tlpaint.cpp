@@ -9,6 +9,20 @@
 #include <algorithm>
 
 namespace {
+
+// The raised face of a band or header cell in color, ready for its caption in
+// textColor; returns the rectangle left for the caption.
+TRect drawHeaderFace(TCanvas &canvas, TRect r, TColor color, TColor textColor)
+{
+    canvas.FillRect(r, color);
+    TRect edge = r;
+    canvas.DrawEdge(edge, BDR_RAISEDINNER, BF_RECT);
+    canvas.SetTextColor(textColor);
+    canvas.SetBkMode(TRANSPARENT);
+    r.Inflate(-2, -1);
+    return r;
+}
+
 } // namespace
 
 void TCustomuxTreeList::Paint()
@@ -19,7 +33,6 @@ void TCustomuxTreeList::Paint()
     TCanvas &canvas = *canvasPtr;
     TuxTreeListDrawInfo info;
     CalcDrawInfo(info);
-    canvas.Font.Assign(Font());
 
     // Bands.
     canvas.Font.Assign(m_bandFont);
@@ -38,12 +51,7 @@ void TCustomuxTreeList::Paint()
             canvas.Font.Assign(saved);
         }
         if (!done) {
-            canvas.FillRect(r, color);
-            TRect edge = r;
-            canvas.DrawEdge(edge, BDR_RAISEDINNER, BF_RECT);
-            canvas.SetTextColor(m_bandFont.Color());
-            canvas.SetBkMode(TRANSPARENT);
-            r.Inflate(-2, -1);
+            r = drawHeaderFace(canvas, r, color, m_bandFont.Color());
             canvas.DrawText(caption, r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | AlignmentTextFlags(alignment));
         }
         canvas.RestoreClip();
@@ -69,12 +77,7 @@ void TCustomuxTreeList::Paint()
             canvas.Font.Assign(saved);
         }
         if (!done) {
-            canvas.FillRect(r, color);
-            TRect edge = r;
-            canvas.DrawEdge(edge, BDR_RAISEDINNER, BF_RECT);
-            canvas.SetTextColor(m_headerFont.Color());
-            canvas.SetBkMode(TRANSPARENT);
-            r.Inflate(-2, -1);
+            r = drawHeaderFace(canvas, r, color, m_headerFont.Color());
             if (HasHeaderGlyph(header.AbsoluteIndex)) {
                 // The glyph sits at the left, the caption after it.
                 const QImage glyph = GetHeaderGlyph(header.AbsoluteIndex);

@@ -43,24 +43,6 @@ public:
     const TuxInplaceEditClass &GetEditorClass() const override { return cls; }
 };
 
-int countColour(const QImage &image, const TRect &r, QColor colour)
-{
-    int n = 0;
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
-        for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x)
-            n += QColor(image.pixel(x, y)) == colour;
-    return n;
-}
-
-int countInk(const QImage &image, const TRect &r)
-{
-    int n = 0;
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
-        for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x)
-            n += qGray(image.pixel(x, y)) < 100;
-    return n;
-}
-
 // A tree with a name column and a recording value column, three rows.
 struct CellTree
 {

@@ -6,30 +6,6 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
-namespace {
-
-// Number of pixels in a rectangle that have the given colour.
-int countColour(const QImage &image, const TRect &r, QColor colour)
-{
-    int n = 0;
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
-        for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x)
-            n += QColor(image.pixel(x, y)) == colour;
-    return n;
-}
-
-// Pixels that are clearly darker than the background: text and lines.
-int countInk(const QImage &image, const TRect &r)
-{
-    int n = 0;
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
-        for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x)
-            n += qGray(image.pixel(x, y)) < 100;
-    return n;
-}
-
-} // namespace
-
 TEST(TreeListPaint, BuildNavigateSortAndPaint)
 {
     TCustomuxTreeListControl tree;

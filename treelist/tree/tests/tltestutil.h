@@ -4,6 +4,9 @@
 #include "treelist/tree/tlcontrol.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <QColor>
+#include <QImage>
 #include <QStringList>
 
 // A node with its text in column 0.
@@ -60,4 +63,24 @@ inline void showFocused(QWidget &w)
     QApplication::setActiveWindow(w.window());
     w.setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
+}
+
+// Number of pixels in a rectangle that have the given colour.
+inline int countColour(const QImage &image, const TRect &r, QColor colour)
+{
+    int n = 0;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x)
+            n += QColor(image.pixel(x, y)) == colour;
+    return n;
+}
+
+// Pixels that are clearly darker than the background: text and lines.
+inline int countInk(const QImage &image, const TRect &r)
+{
+    int n = 0;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, image.height()); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, image.width()); ++x)
+            n += qGray(image.pixel(x, y)) < 100;
+    return n;
 }
