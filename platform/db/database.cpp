@@ -147,6 +147,7 @@ void TDatabase::Close()
     m_schemaFileIds.clear();
     m_folderStamp = 0;
     m_inTransaction = false;
+    m_firstStatementNoWait = false;
     m_users.reset();
 }
 
@@ -170,9 +171,8 @@ void TDatabase::openStandard()
     db.setDatabaseName(QStringLiteral(":memory:"));
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
-    sqlite3 *h = sqliteHandle(db);
-    registerSqliteFunctions(h);
-    sqlite3_busy_timeout(h, 2000);
+    registerSqliteFunctions(sqliteHandle(db));
+    setBusyWait(true);
     attachFolder();
     addSpeedIndexes();
 }
@@ -433,6 +433,12 @@ QSqlQuery TDatabase::execute(const QString &sqlText, const TSqlParams &params, b
     }
     QSqlQuery q(connection());
     q.setForwardOnly(true);
+    // Only the first statement of an immediate transaction fails at once.
+    struct NoWaitEnd
+    {
+        TDatabase *db;
+        ~NoWaitEnd() { db->endFirstStatementNoWait(); }
+    } noWaitEnd{this};
     QStringList names;
     if (checkParams)
         sql = positionalSql(sql, &names);
@@ -488,15 +494,16 @@ void TDatabase::StartTransaction(bool immediate)
         throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Es ist bereits eine Transaktion aktiv."));
     if (driverKind() == TDriverKind::Standard) {
         prepareSql(QString());   // notice new table files before the snapshot
-        sqlite3 *h = sqliteHandle(connection());
-        if (immediate)
-            sqlite3_busy_timeout(h, 0);
+        // BEGIN IMMEDIATE would lock every attached table file at once; a
+        // deferred transaction locks a file when it is first written, and the
+        // first statement alone runs without the busy wait.
         QSqlQuery q(connection());
-        const bool ok = q.exec(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-        if (immediate)
-            sqlite3_busy_timeout(h, 2000);
-        if (!ok)
+        if (!q.exec(QStringLiteral("BEGIN")))
             raiseError(q.lastError(), QStringLiteral("Transaktion"));
+        if (immediate) {
+            setBusyWait(false);
+            m_firstStatementNoWait = true;
+        }
     } else {
         QSqlDatabase db = connection();
         if (!db.transaction())
@@ -505,10 +512,25 @@ void TDatabase::StartTransaction(bool immediate)
     m_inTransaction = true;
 }
 
+void TDatabase::setBusyWait(bool on) const
+{
+    sqlite3_busy_timeout(sqliteHandle(connection()), on ? 2000 : 0);
+}
+
+void TDatabase::endFirstStatementNoWait()
+{
+    if (!m_firstStatementNoWait)
+        return;
+    m_firstStatementNoWait = false;
+    if (Connected())
+        setBusyWait(true);
+}
+
 void TDatabase::Commit()
 {
     if (!m_inTransaction)
         return;
+    endFirstStatementNoWait();
     if (driverKind() == TDriverKind::Standard) {
         QSqlQuery q(connection());
         if (!q.exec(QStringLiteral("COMMIT")))
@@ -525,6 +547,7 @@ void TDatabase::Rollback()
 {
     if (!m_inTransaction)
         return;
+    endFirstStatementNoWait();
     m_inTransaction = false;
     if (driverKind() == TDriverKind::Standard) {
         QSqlQuery q(connection());

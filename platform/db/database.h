@@ -78,8 +78,11 @@ public:
     [[noreturn]] void raiseError(const QSqlError &e, const QString &context = {}) const;
     static QList<TDBError> engineErrors(TDriverKind kind, const QSqlError &e, const QString &context = {});
 
-    // Transactions. immediate: on STANDARD take the write lock at once and fail
-    // at once ("locked", DBIERR_LOCKED) when another connection holds it.
+    // Transactions. immediate: the first statement of the transaction takes
+    // its lock at once and fails at once ("locked", DBIERR_LOCKED) when another
+    // connection holds it; later statements and the commit wait as usual. On
+    // STANDARD only the table files a statement writes are locked, so a
+    // writer of one file never shuts out the writers of the others.
     void StartTransaction(bool immediate = false);
     void Commit();
     void Rollback();
@@ -154,6 +157,8 @@ private:
     void runSimple(const QString &sql) const;
     void addSpeedIndexes();
     bool rescanAfterMissingTable(const QSqlError &e) const;
+    void setBusyWait(bool on) const;
+    void endFirstStatementNoWait();
 
     TSession *m_session;
     QString m_connectionName;
@@ -162,5 +167,6 @@ private:
     mutable QMap<QString, QString> m_schemaFiles;     // schema -> file path
     mutable QMap<QString, quint64> m_schemaFileIds;   // schema -> device and inode of the attached file
     bool m_inTransaction = false;
+    bool m_firstStatementNoWait = false;   // STANDARD: the busy wait is off until one statement ran
     std::unique_ptr<TUsersLock> m_users;
 };

@@ -149,6 +149,7 @@ TEST_P(IdCounters, HeldCounterIsRetriedThenAsked)
     auto other = secondConnection();
     other->Open();
     other->StartTransaction(true);
+    other->execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = NEXTID"));
     int waits = 0;
     dm->IdRetryWait = [&](int ms) {
         EXPECT_EQ(ms, 150);
@@ -165,6 +166,7 @@ TEST_P(IdCounters, HeldCounterIsRetriedThenAsked)
 
     // Cancel gives the engine error to the caller; nothing is drawn.
     other->StartTransaction(true);
+    other->execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = NEXTID"));
     waits = 0;
     dm->IdRetryWait = [&](int) { ++waits; };
     DialogAnswerer cancel({mrCancel});

@@ -3,6 +3,7 @@
 // counters drawn without waiting.
 #include "dbfixture.h"
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlRecord>
 
@@ -104,17 +105,22 @@ TEST_F(EngineStandard, LocaleDateLiteralsCompareWithStoredDates)
 TEST_F(EngineStandard, CounterDrawFailsAtOnceWhileAnotherConnectionWrites)
 {
     db->execute("CREATE TABLE IDENTNO (NAME CHAR(20), ID INTEGER)");
+    db->execute("CREATE TABLE FTIWID (WORDID INTEGER, DOCID INTEGER)");
     auto other = makeTestDatabase(TTestDriver::Standard, dir.path());
     other->Open();
     other->StartTransaction(true);
     other->execute("INSERT INTO IDENTNO VALUES ('DOCID', 1)");
+    db->StartTransaction(true);
+    QElapsedTimer t;
+    t.start();
     try {
-        db->StartTransaction(true);
+        db->execute("UPDATE IDENTNO SET ID = ID + 1 WHERE NAME = 'DOCID'");
         FAIL() << "second writer was let in";
     } catch (const EDBEngineError &e) {
         EXPECT_EQ(e.firstCode(), DBIERR_LOCKED);
     }
-    EXPECT_FALSE(db->InTransaction());
+    EXPECT_LT(t.elapsed(), 1000) << "the first write of an immediate transaction must not wait";
+    db->Rollback();
     other->Commit();
     db->StartTransaction(true);
     db->execute("UPDATE IDENTNO SET ID = ID + 1 WHERE NAME = 'DOCID'");
@@ -125,6 +131,20 @@ TEST_F(EngineStandard, CounterDrawFailsAtOnceWhileAnotherConnectionWrites)
     q = db->execute("PRAGMA DOCUMENT.journal_mode");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "delete");
+    q = QSqlQuery();
+
+    // A writer of another table file does not hold up the counter, and the
+    // counter's writer does not hold up the other file.
+    other->StartTransaction();
+    other->execute("INSERT INTO FTIWID VALUES (1, 1)");
+    db->StartTransaction(true);
+    db->execute("UPDATE IDENTNO SET ID = ID + 1 WHERE NAME = 'DOCID'");
+    other->execute("INSERT INTO FTIWID VALUES (2, 1)");
+    db->Commit();
+    other->Commit();
+    q = other->execute("SELECT ID FROM IDENTNO");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 3);
 }
 
 TEST_F(EngineStandard, GermanCollationSortsUmlautsWithTheirBaseLetters)
