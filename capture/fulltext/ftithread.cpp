@@ -1,11 +1,13 @@
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
+#include "platform/db/dberrors.h"
 #include "foundation/globals.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 TFtiUpdateQueue *FtiUpdateQueue = nullptr;
 TUpdateFtiThread *UpdateFtiThread = nullptr;
@@ -15,6 +17,15 @@ std::function<void()> FtiThreadEndingHook;
 namespace {
 
 std::atomic<int> sessionCount{0};
+
+void rollbackQuietly(TDatabase &db)
+{
+    try {
+        db.Rollback();
+    } catch (const std::exception &) {
+        // The first error is the one reported.
+    }
+}
 bool restartPending = false;   // main thread only
 
 void startThread(const TFtiDatabaseParams &params)
@@ -46,6 +57,23 @@ std::unique_ptr<TUpdateFtiItem> TFtiUpdateQueue::TakeFirst()
     auto item = std::move(m_items.front());
     m_items.pop_front();
     return item;
+}
+
+std::vector<std::unique_ptr<TUpdateFtiItem>> TFtiUpdateQueue::TakeFirst(int maxCount)
+{
+    std::vector<std::unique_ptr<TUpdateFtiItem>> items;
+    while (int(items.size()) < maxCount && !m_items.empty()) {
+        items.push_back(std::move(m_items.front()));
+        m_items.pop_front();
+    }
+    return items;
+}
+
+void TFtiUpdateQueue::PutBack(std::vector<std::unique_ptr<TUpdateFtiItem>> items)
+{
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (*it)
+            m_items.push_front(std::move(*it));
 }
 
 void CreateFtiUpdateQueue()
@@ -91,6 +119,63 @@ void TUpdateFtiThread::CloseSession()
     Session.reset();
 }
 
+void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items)
+{
+    TDatabase &db = *Database;
+    TQuery &query = *Query;
+    // The numbers of the words; the words the index does not know yet get
+    // theirs, with their FTIWORD rows, in one transaction of their own, so the
+    // counter row is held only for that short time.
+    QHash<QString, int> wordIds;
+    QList<std::pair<QString, int>> newWords;   // word, the first document that has it
+    for (const auto &item : items) {
+        if (item->Operation != TUpdateFtiItem::opAddWord)
+            continue;
+        CountFti(&TFtiTimingStats::WordCount);
+        if (wordIds.contains(item->Word))
+            continue;
+        const int id = LookUpFtiWord(query, item->Word, item->DocId);
+        wordIds.insert(item->Word, id);
+        if (id == 0)
+            newWords.append({item->Word, item->DocId});
+    }
+    if (!newWords.isEmpty()) {
+        db.StartTransaction();
+        try {
+            for (const auto &[word, docId] : std::as_const(newWords))
+                wordIds.insert(word, StoreNewFtiWord(query, word, docId));
+            db.Commit();
+        } catch (...) {
+            rollbackQuietly(db);
+            throw;
+        }
+    }
+    // The pairs and removals in the order they were queued, in one transaction.
+    db.StartTransaction();
+    try {
+        for (const auto &item : items) {
+            switch (item->Operation) {
+            case TUpdateFtiItem::opAddWord:
+                if (const int id = wordIds.value(item->Word); id > 0)
+                    StoreFtiPair(query, item->Word, id, item->DocId);
+                break;
+            case TUpdateFtiItem::opDeleteWord:
+                DeleteWord(query, item->DocId, item->Word);
+                break;
+            case TUpdateFtiItem::opDeleteAllWords:
+                DeleteDocumentWords(query, item->DocId);
+                break;
+            default:
+                break;   // unknown work is skipped, but counted as done
+            }
+        }
+        db.Commit();
+    } catch (...) {
+        rollbackQuietly(db);
+        throw;
+    }
+}
+
 void TUpdateFtiThread::run()
 {
     int step = 0;
@@ -101,6 +186,7 @@ void TUpdateFtiThread::run()
             QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { UpdateProgress(); },
                                       Qt::BlockingQueuedConnection);
     };
+    std::vector<std::unique_ptr<TUpdateFtiItem>> items;
     try {
         // The engine session is not thread-safe: this thread opens its own.
         Session = std::make_unique<TSession>();
@@ -122,42 +208,38 @@ void TUpdateFtiThread::run()
             step = 2;
             QueueCount = FtiUpdateQueue->Count();
             step = 3;
-            CurrentItem = FtiUpdateQueue->TakeFirst();
-            if (!CurrentItem)
+            // What has piled up is written together: a commit per word would
+            // make the index many times slower than the documents it follows.
+            items = FtiUpdateQueue->TakeFirst(MaxItemsPerTransaction);
+            if (items.empty())
                 FtiUpdateQueue->Processing = false;   // decided under the lock: producers start anew
             step = 4;
             FtiUpdateQueue->Unlock();
-            if (!CurrentItem)
+            if (items.empty())
                 break;
 
             step = 5;
-            switch (CurrentItem->Operation) {
-            case TUpdateFtiItem::opAddWord:
-                PostWord(*Query, CurrentItem->Word, CurrentItem->DocId, true, CurrentItem->Flag);
-                break;
-            case TUpdateFtiItem::opDeleteWord:
-                DeleteWord(*Query, CurrentItem->DocId, CurrentItem->Word);
-                break;
-            case TUpdateFtiItem::opDeleteAllWords:
-                DeleteDocumentWords(*Query, CurrentItem->DocId);
-                break;
-            default:
-                break;   // unknown work is skipped, but counted as done
-            }
-            ++Done;
-            Total = QueueCount - 1 + Done;
+            WriteItems(items);
+            const int taken = int(items.size());
+            items.clear();
+            // The progress still counts every item, as if each had been taken alone.
             step = 6;
-            synchronize();
-            CurrentItem.reset();
+            for (int k = 1; k <= taken; ++k) {
+                ++Done;
+                Total = QueueCount - k + Done;
+                synchronize();
+            }
         }
         if (FtiThreadEndingHook)
             FtiThreadEndingHook();
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
         FtiUpdateQueue->Lock();
-        FtiUpdateQueue->Processing = false;   // the remaining items wait for the next producer
+        // Work that could not be written waits, in its order, for the next
+        // producer, as do the remaining items.
+        FtiUpdateQueue->PutBack(std::move(items));
+        FtiUpdateQueue->Processing = false;
         FtiUpdateQueue->Unlock();
-        CurrentItem.reset();
         try {
             WriteErrorLog(QStringLiteral("TUpdateFtiThread.Execute: %1 (Pos: %2)").arg(message).arg(step));
         } catch (...) {

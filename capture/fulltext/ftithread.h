@@ -1,9 +1,10 @@
 #pragma once
 // The background writer of the full-text index: producers on the main thread
 // put word work into the locked queue FtiUpdateQueue and make sure an update
-// thread runs; the thread takes one item at a time, writes it through its own
-// connection to the document database and reports its progress to the main
-// thread. Only one update thread exists at a time.
+// thread runs; the thread takes what has piled up (up to a limit), writes it
+// through its own connection to the document database in few transactions and
+// reports its progress to the main thread. Only one update thread exists at a
+// time.
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TDatabase;
 class TQuery;
@@ -47,6 +49,9 @@ public:
     // Only with the lock held:
     int Count() const { return int(m_items.size()); }
     std::unique_ptr<TUpdateFtiItem> TakeFirst();
+    std::vector<std::unique_ptr<TUpdateFtiItem>> TakeFirst(int maxCount);
+    // Returns taken items to the front of the queue, in their order.
+    void PutBack(std::vector<std::unique_ptr<TUpdateFtiItem>> items);
     // True from the moment a producer decided to have the queue processed
     // until the processing thread found it empty; both decisions are made
     // under the lock, so no item is left behind.
@@ -89,12 +94,19 @@ public:
     void UpdateProgress();            // main thread: hands Total and Done to the display
     void CloseSession();
 
+    // Items written in one go: what has piled up, but never so much that the
+    // index tables stay locked for long.
+    static constexpr int MaxItemsPerTransaction = 500;
+
 protected:
     void run() override;              // the work loop
 
 private:
+    // Writes taken items. Raises when a transaction could not be completed;
+    // then none of their pairs and removals is written (new words may be).
+    void WriteItems(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items);
+
     TFtiDatabaseParams m_database;
-    std::unique_ptr<TUpdateFtiItem> CurrentItem;
     std::unique_ptr<TSession> Session;
     std::unique_ptr<TDatabase> Database;
     std::unique_ptr<TQuery> Query;

@@ -83,58 +83,82 @@ int FtiWordId(TQuery &query, const QString &word)
     return id;
 }
 
-void PostWord(TQuery &query, const QString &word, int docId, bool quiet, bool /*isNew*/)
-{
-    CountFti(&TFtiTimingStats::WordCount);
-    if (!quiet && FtiProgressTextHandler)
-        FtiProgressTextHandler(QString());
+namespace {
 
-    const QString context = QStringLiteral(", DocID=%1, Wort=%2, SQL.Text=").arg(docId).arg(word);
+QString wordContext(int docId, const QString &word)
+{
+    return QStringLiteral(", DocID=%1, Wort=%2, SQL.Text=").arg(docId).arg(word);
+}
+
+} // namespace
+
+int LookUpFtiWord(TQuery &query, const QString &word, int docId)
+{
     QElapsedTimer timer;
     timer.start();
     int wordId = 0;
     try {
         wordId = FtiWordId(query, word);
     } catch (const Exception &e) {
-        logFtiError(e.message() + context + query.SQL.join(u'\n'));
-        return;   // without the word's number no pair can be written
+        logFtiError(e.message() + wordContext(docId, word) + query.SQL.join(u'\n'));
+        return -1;
     }
     AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
+    return wordId;
+}
 
-    if (wordId <= 0) {
-        timer.restart();
-        CountFti(&TFtiTimingStats::NewWordCount);
-        wordId = NextFtiWordId(query);
-        if (wordId <= 0)
-            return;   // the counter failed (already shown): never store a word under -1
+int StoreNewFtiWord(TQuery &query, const QString &word, int docId)
+{
+    QElapsedTimer timer;
+    timer.start();
+    CountFti(&TFtiTimingStats::NewWordCount);
+    int wordId = NextFtiWordId(query);
+    if (wordId <= 0)
+        return 0;   // the counter failed (already shown): never store a word under -1
+    try {
+        setSql(query, {QStringLiteral("INSERT INTO FTIWORD"), QStringLiteral("(WORD,WORDID)"),
+                       QStringLiteral("VALUES (") + QuoteSqlValue(word) + u',' + QString::number(wordId) + u')'});
+        query.ExecSQL();
+    } catch (const Exception &e) {
+        logFtiError(e.message() + wordContext(docId, word) + query.SQL.join(u'\n'));
+        // Another writer may have stored the word first: its number counts.
         try {
-            setSql(query, {QStringLiteral("INSERT INTO FTIWORD"), QStringLiteral("(WORD,WORDID)"),
-                           QStringLiteral("VALUES (") + QuoteSqlValue(word) + u',' + QString::number(wordId) + u')'});
-            query.ExecSQL();
-        } catch (const Exception &e) {
-            logFtiError(e.message() + context + query.SQL.join(u'\n'));
-            // Another writer may have stored the word first: its number counts.
-            try {
-                wordId = FtiWordId(query, word);
-            } catch (const Exception &) {
-                wordId = 0;
-            }
-            if (wordId <= 0)
-                return;
+            wordId = FtiWordId(query, word);
+        } catch (const Exception &) {
+            wordId = 0;
         }
-        AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+        if (wordId <= 0)
+            return 0;
     }
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+    return wordId;
+}
 
-    timer.restart();
+void StoreFtiPair(TQuery &query, const QString &word, int wordId, int docId)
+{
+    QElapsedTimer timer;
+    timer.start();
     CountFti(&TFtiTimingStats::PairCount);
     setSql(query, {QStringLiteral("INSERT INTO FTIWID"), QStringLiteral("(WORDID,DOCID)"),
                    QStringLiteral("VALUES (%1,%2)").arg(wordId).arg(docId)});
     try {
         query.ExecSQL();
     } catch (const EDBEngineError &e) {
-        logFtiError(e.message() + context + query.SQL.join(u'\n'));
+        logFtiError(e.message() + wordContext(docId, word) + query.SQL.join(u'\n'));
     }
     AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+}
+
+void PostWord(TQuery &query, const QString &word, int docId, bool quiet, bool /*isNew*/)
+{
+    CountFti(&TFtiTimingStats::WordCount);
+    if (!quiet && FtiProgressTextHandler)
+        FtiProgressTextHandler(QString());
+    int wordId = LookUpFtiWord(query, word, docId);
+    if (wordId == 0)
+        wordId = StoreNewFtiWord(query, word, docId);
+    if (wordId > 0)   // without the word's number no pair can be written
+        StoreFtiPair(query, word, wordId, docId);
 }
 
 void DeleteWord(TQuery &query, int docId, const QString &word)

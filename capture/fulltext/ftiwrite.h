@@ -45,6 +45,14 @@ extern std::function<void(const QString &text)> FtiProgressTextHandler;
 // is not in FTIWORD yet. SQL errors are logged and counted, never raised.
 // isNew is passed through by the callers and changes nothing.
 void PostWord(TQuery &query, const QString &word, int docId, bool quiet, bool isNew);
+// The steps of PostWord, for writers that store many words at once; docId
+// only names the document in logged errors. LookUpFtiWord: the word's number,
+// 0 when it is new, -1 when the look-up failed (logged). StoreNewFtiWord: a
+// new number and the FTIWORD row (or the number another writer stored first);
+// 0 when neither could be had. StoreFtiPair: the FTIWID row.
+int LookUpFtiWord(TQuery &query, const QString &word, int docId);
+int StoreNewFtiWord(TQuery &query, const QString &word, int docId);
+void StoreFtiPair(TQuery &query, const QString &word, int wordId, int docId);
 // Removes the pair of one word and one document; the FTIWORD row stays.
 void DeleteWord(TQuery &query, int docId, const QString &word);
 // Removes every pair of the document.

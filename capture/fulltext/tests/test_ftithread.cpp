@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSqlQuery>
 
 namespace {
 
@@ -55,8 +56,8 @@ TEST_P(FtiThreadTest, DeleteAllThenAddsLeaveExactlyTheNewWordsAndUnknownWorkIsSk
 
 TEST_P(FtiThreadTest, AThousandItemsReportTheirProgressAndTheEndHidesIt)
 {
-    // Every item is one committed write; Firebird's synchronous commits make
-    // 1,000 of them slow, so it gets a quarter of the documents.
+    // Firebird's synchronous commits are slow, so it gets a quarter of the
+    // documents.
     const int documents = isStandard() ? 100 : 25;
     const int items = documents * 10;
     for (int doc = 1; doc <= documents; ++doc)
@@ -121,5 +122,40 @@ TEST_P(FtiThreadTest, AnItemQueuedWhileTheThreadEndsIsNeverStranded)
 }
 
 QV_DB_TEST_ON_ALL_DRIVERS(FtiThreadTest);
+
+// Work piles up and is written in few transactions. When one of them cannot
+// be committed (here another program reads the pair table all the while),
+// nothing of it is lost: it waits in the queue, in its order, and the next
+// thread writes it.
+TEST_P(FtiThreadTest, WorkThatCannotBeCommittedWaitsForTheNextThread)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "readers never hold up a server's commit";
+    FtiUpdateQueue->Add(5, 0, "alt");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    auto reader = secondConnection();
+    reader->Open();
+    reader->StartTransaction();
+    QSqlQuery reading = reader->execute(QStringLiteral("SELECT COUNT(*) FROM FTIWID"));
+    reading.next();
+    reading.finish();
+    FtiUpdateQueue->Add(5, 2);
+    FtiUpdateQueue->Add(5, 0, "neu");
+    FtiUpdateQueue->Add(6, 0, "neu");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    reader->Rollback();
+    EXPECT_EQ(pairs(), QStringList{"alt:5"});
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("TUpdateFtiThread.Execute: "))) << errorLog().toStdString();
+    FtiUpdateQueue->Lock();
+    EXPECT_EQ(FtiUpdateQueue->Count(), 3);
+    FtiUpdateQueue->Unlock();
+
+    FtiUpdateQueue->Add(6, 0, "garten");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs(), QStringList({"garten:6", "neu:5", "neu:6"}));
+}
 
 } // namespace
