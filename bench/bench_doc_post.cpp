@@ -1,11 +1,12 @@
-// Posting new documents: through the data module's DokSQL with every rule a
-// new record goes through (DOCID drawn from IDENTNO in a transaction of its
-// own, user, type code from APPL, number from the administrator's pattern, an
-// automatic file name taken exclusively on disk), against plain SQLite
-// inserts of the same rows with one commit per row, in the same run, on the
-// same disk. Full-text mode 0 is the comparison; a second figure shows the
-// same posts with full-text mode 1 (words queued for the update thread,
-// timed until the thread is done) and a protocol line per document.
+// Posting new documents: through the data module (AddDocumentToTable, as an
+// import does) with every rule a new record goes through (DOCID drawn from
+// IDENTNO, user, type code from APPL, number from the administrator's
+// pattern, an automatic file name taken exclusively on disk), against plain
+// SQLite inserts of the same rows with one commit per row, in the same run,
+// on the same disk. The first figure is full-text mode 0 without protocol;
+// the second, the one that counts, adds a protocol line per document and
+// full-text mode 1 (words queued for the update thread, timed until the
+// thread has written them all).
 //
 //   bench_doc_post              10,000 documents
 //   bench_doc_post --rows N     N documents
@@ -20,6 +21,7 @@
 #include "foundation/globals.h"
 #include "foundation/idcounters.h"
 #include "foundation/tablescripts.h"
+#include "platform/runtime/stringlist.h"
 #include "platform/dialogs/dialoghook.h"
 
 #include <QApplication>
@@ -82,13 +84,12 @@ double postThroughDataModule(const QString &folder, int rows, int ftiMode)
     QElapsedTimer t;
     t.start();
     for (int i = 1; i <= rows; ++i) {
-        dm.DokSQL.Append();
-        dm.DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(nameOf(i));
-        dm.DokSQL.FieldByName(QStringLiteral("NOTE"))->setAsString(noteOf(i));
-        dm.DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(QStringLiteral("Brief"));
-        dm.DokSQL.Post();
-        if (ftiMode > 0)
-            dm.WriteProtocol(dm.NewDocId, QStringLiteral("Dokument erstellt"));
+        TStringList values;
+        values.SetValue(QStringLiteral("NAME"), nameOf(i));
+        values.SetValue(QStringLiteral("NOTE"), noteOf(i));
+        values.SetValue(QStringLiteral("APPLNAME"), QStringLiteral("Brief"));
+        if (!dm.AddDocumentToTable(values, false, 0))
+            std::fprintf(stderr, "document %d was not added\n", i);
     }
     QDeadlineTimer deadline(600000);
     while (IsFtiThreadRunning() && !deadline.hasExpired())

@@ -412,7 +412,20 @@ private:
     void openDatabaseFile(const QString &fileName, QStringList &chain);
     void closeDocDatabaseForOpen();
     // One attempt loop on a counter row: set nullptr draws the next value.
-    qint32 takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored);
+    // keepTransaction: each attempt runs in a transaction of its own, and the
+    // one that succeeds is left open for the caller.
+    qint32 takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored,
+                       bool keepTransaction = false);
+    // GetNextId whose transaction is left open when the draw succeeded.
+    qint32 drawIdInTransaction(const QString &counterName, bool &stored);
+    // The key of a new record. On the embedded driver its draw, the row and
+    // AddDocumentToTable's protocol line are one transaction, which the post
+    // ends, or any dialog before it (dmodul_ids.cpp).
+    qint32 drawNewDocId();
+    void endNewDocTransaction(bool commit);   // commit raises (rolled back) when it fails
+    bool m_newDocTransaction = false;
+    int m_newDocDialogTicket = 0;
+    QString m_newDocProtocol;                 // protocol line written with the new row
 
     // Document records (dmodul_records.cpp).
     void installDocRecordEvents();
@@ -425,6 +438,7 @@ private:
     bool repairNewDocId(TDataSet &dataSet, qint64 failedId);
     bool docIdTaken(TDataSet &dataSet, qint64 id);
     bool m_postingNew = false;   // the post under way stores a new record
+    void prepareRecordForPost(TDataSet &dataSet);   // DokSQLBeforePost's work
     // SQL drivers: a posted row whose cached change could not be written goes
     // back into insert or edit state with its values.
     void restoreUnwrittenRow(bool isNew, int docId, const QList<std::pair<QString, Variant>> &values);

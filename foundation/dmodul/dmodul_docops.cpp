@@ -189,13 +189,17 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
                 DokSQL.Post();
             return true;
         }
+        // The protocol line is written with the row (in one transaction
+        // where the driver allows).
+        m_newDocProtocol = QStringLiteral("Dokument erstellt");
         DokSQL.Post();
+        m_newDocProtocol.clear();
     } catch (...) {
+        m_newDocProtocol.clear();
         if (DokSQL.State() == dsInsert)
             DokSQL.Cancel();
         throw;
     }
-    WriteProtocol(NewDocId, QStringLiteral("Dokument erstellt"));
     return true;
 }
 

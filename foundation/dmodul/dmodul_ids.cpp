@@ -22,20 +22,33 @@ constexpr int HelpContextCounterBusy = 90006;
 
 } // namespace
 
-qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored)
+qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, int askAfter, bool &stored,
+                            bool keepTransaction)
 {
     stored = false;
     int attempts = 0;
+    // An attempt's own transaction ends before anything is shown or waited for.
+    const auto rollback = [&] {
+        if (!keepTransaction || !DatabaseDoc.InTransaction())
+            return;
+        try {
+            DatabaseDoc.Rollback();
+        } catch (const Exception &) {
+        }
+    };
     for (;;) {
         try {
             if (!DatabaseDoc.Connected())
                 DatabaseDoc.Open();
             if (!TableID.Active())
                 TableID.Open();   // its BeforeOpen creates a missing IDENTNO
+            if (keepTransaction)
+                DatabaseDoc.StartTransaction(true);
             const qint32 result = TakeCounterValue(DatabaseDoc, counterName, setValue);
             stored = true;
             return result;
         } catch (const EDBEngineError &e) {
+            rollback();
             // A lock, or a key violation when another program has just made
             // the same new counter row: the counter is busy, try again.
             if (!IsCounterBusyError(e.firstCode())) {
@@ -56,6 +69,9 @@ qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, 
             ++attempts;
             if (IdRetryWait)
                 IdRetryWait(IdRetryMilliseconds);
+        } catch (...) {
+            rollback();
+            throw;
         }
     }
 }
@@ -64,6 +80,11 @@ qint32 TDModul::GetNextId(const QString &counterName)
 {
     bool stored = false;
     return takeCounter(counterName, nullptr, AskAfterDraw, stored);
+}
+
+qint32 TDModul::drawIdInTransaction(const QString &counterName, bool &stored)
+{
+    return takeCounter(counterName, nullptr, AskAfterDraw, stored, true);
 }
 
 bool TDModul::SetNextId(const QString &counterName, qint32 value)

@@ -19,6 +19,7 @@
 #include "foundation/qvfileutil.h"
 #include "foundation/qvmessages.h"
 #include "platform/db/dberrors.h"
+#include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
@@ -94,7 +95,74 @@ void TDModul::DokSQLBeforeEdit(TDataSet &dataSet)
     }
 }
 
+qint32 TDModul::drawNewDocId()
+{
+    // On the embedded driver the draw opens the transaction that also stores
+    // the new row and its protocol line: one commit instead of three, and a
+    // key that is drawn again when the row cannot be stored. Servers, and a
+    // transaction of the caller's, keep the draw's own.
+    if (DatabaseDoc.driverKind() != TDriverKind::Standard || DatabaseDoc.InTransaction())
+        return GetNextId(DocIdName);
+    bool stored = false;
+    const qint32 id = drawIdInTransaction(DocIdName, stored);
+    if (!stored || !DatabaseDoc.InTransaction())
+        return id;
+    m_newDocTransaction = true;
+    // The counter is held until the commit: nobody waits for it while a
+    // question to the user is open.
+    m_newDocDialogTicket = CallBeforeNextDialog([this] {
+        m_newDocDialogTicket = 0;
+        try {
+            endNewDocTransaction(true);
+        } catch (const Exception &) {
+            // Rolled back: the row is stored on its own, and a key drawn
+            // twice is repaired when the row is posted.
+        }
+    });
+    return id;
+}
+
+void TDModul::endNewDocTransaction(bool commit)
+{
+    if (!m_newDocTransaction)
+        return;
+    m_newDocTransaction = false;
+    if (m_newDocDialogTicket)
+        ForgetBeforeNextDialog(std::exchange(m_newDocDialogTicket, 0));
+    if (!DatabaseDoc.InTransaction())
+        return;
+    if (commit) {
+        try {
+            DatabaseDoc.Commit();
+            return;
+        } catch (const Exception &) {
+            try {
+                DatabaseDoc.Rollback();
+            } catch (const Exception &) {
+            }
+            throw;
+        }
+    }
+    try {
+        DatabaseDoc.Rollback();
+    } catch (const Exception &) {
+        // Nothing more to undo.
+    }
+}
+
 void TDModul::DokSQLBeforePost(TDataSet &dataSet)
+{
+    endNewDocTransaction(true);   // left over from a post that ended without its events
+    try {
+        prepareRecordForPost(dataSet);
+    } catch (...) {
+        // What was drawn and written so far stays, as if each had its own commit.
+        endNewDocTransaction(true);
+        throw;
+    }
+}
+
+void TDModul::prepareRecordForPost(TDataSet &dataSet)
 {
     m_ftiHandOff = TFtiHandOff::None;
     TField *docId = dataSet.FieldByName(DocIdName);
@@ -120,7 +188,7 @@ void TDModul::DokSQLBeforePost(TDataSet &dataSet)
                                             "scheinbar im Format einer älteren Version"),
                              0);
         try {
-            NewDocId = GetNextId(DocIdName);
+            NewDocId = drawNewDocId();
         } catch (...) {
             // The user gave up waiting for the counter.
             dataSet.Cancel();
@@ -211,10 +279,17 @@ void TDModul::DokSQLBeforePost(TDataSet &dataSet)
 
 void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &action)
 {
-    if (dataSet.State() != dsInsert || !dataSet.Database())
-        return;
-    if (repairNewDocId(dataSet, dataSet.FieldByName(DocIdName)->AsLargeInt()))
+    if (dataSet.State() == dsInsert && dataSet.Database()
+        && repairNewDocId(dataSet, dataSet.FieldByName(DocIdName)->AsLargeInt())) {
         action = daRetry;
+        return;
+    }
+    // The post fails: the drawn key is kept, as a key of its own would be.
+    try {
+        endNewDocTransaction(true);
+    } catch (const Exception &) {
+        // The post's own error is the one the caller sees.
+    }
 }
 
 bool TDModul::repairNewDocId(TDataSet &dataSet, qint64 failedId)
@@ -241,22 +316,36 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
     m_ftiHandOff = TFtiHandOff::None;
     const bool postedNew = m_postingNew;
     m_postingNew = false;
-    if (DokSQL.CachedUpdates()) {
-        // The row reaches the table only now. When it cannot be written it is
-        // put back into its edit state, as a failed post leaves it on the
-        // embedded driver: nothing typed is lost and later posts are not held
-        // up by a change that cannot be written.
+    const bool ownTransaction = m_newDocTransaction;
+    if (DokSQL.CachedUpdates() || ownTransaction) {
+        // With cached updates the row reaches the table only now; in the new
+        // record's transaction it is stored only by the commit. When it cannot
+        // be written it is put back into its edit state, as a failed post
+        // leaves it on the embedded driver: nothing typed is lost and later
+        // posts are not held up by a change that cannot be written.
         const int postedId = dataSet.FieldByName(DocIdName)->AsInteger();
         QList<std::pair<QString, Variant>> values;
         for (int i = 0; i < dataSet.FieldCount(); ++i)
             values.append({dataSet.Fields(i)->FieldName(), dataSet.Fields(i)->Value()});
         try {
             DokSQLApplyUpdates();
+            if (postedNew && !m_newDocProtocol.isEmpty())
+                WriteProtocol(postedId, std::exchange(m_newDocProtocol, QString()));
+            endNewDocTransaction(true);
         } catch (...) {
+            endNewDocTransaction(false);
+            if (ownTransaction) {
+                try {
+                    DokSQL.Refresh();   // the rolled-back row is gone from the table
+                } catch (const std::exception &) {
+                }
+            }
             restoreUnwrittenRow(postedNew, postedId, values);
             throw;
         }
     }
+    if (postedNew && !m_newDocProtocol.isEmpty())
+        WriteProtocol(dataSet.FieldByName(DocIdName)->AsInteger(), std::exchange(m_newDocProtocol, QString()));
     const int docId = handOff == TFtiHandOff::NewDocument ? NewDocId : dataSet.FieldByName(DocIdName)->AsInteger();
     switch (handOff) {
     case TFtiHandOff::NewDocument: IndexDocument(docId, true, true); break;

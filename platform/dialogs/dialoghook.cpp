@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <vector>
 
 namespace {
 
@@ -23,7 +24,42 @@ BeepHandler &beepHandler()
     return h;
 }
 
+struct BeforeDialog
+{
+    int ticket;
+    std::function<void()> end;
+};
+
+std::vector<BeforeDialog> &beforeDialog()
+{
+    static std::vector<BeforeDialog> list;
+    return list;
+}
+
+int lastTicket = 0;
+
+void runBeforeDialog()
+{
+    // Taken out first: an end function may register or forget others.
+    std::vector<BeforeDialog> due;
+    due.swap(beforeDialog());
+    for (BeforeDialog &b : due)
+        b.end();
+}
+
 } // namespace
+
+int CallBeforeNextDialog(std::function<void()> end)
+{
+    beforeDialog().push_back({++lastTicket, std::move(end)});
+    return lastTicket;
+}
+
+void ForgetBeforeNextDialog(int ticket)
+{
+    auto &list = beforeDialog();
+    std::erase_if(list, [ticket](const BeforeDialog &b) { return b.ticket == ticket; });
+}
 
 DialogHandler SetDialogHandler(DialogHandler handler)
 {
@@ -37,6 +73,7 @@ bool HasDialogHandler()
 
 int dialogs_detail::dispatch(const DialogRequest &request, const std::function<int()> &show)
 {
+    runBeforeDialog();
     if (dialogHandler())
         return dialogHandler()(request);
     return show();

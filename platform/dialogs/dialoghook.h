@@ -28,6 +28,13 @@ using DialogHandler = std::function<int(const DialogRequest &)>;
 DialogHandler SetDialogHandler(DialogHandler handler);
 bool HasDialogHandler();
 
+// Work that must not wait for the user, such as a write transaction that
+// other programs wait for, is ended before the next dialog is shown: end runs
+// once, right before it (also when a handler answers). The returned ticket
+// forgets it again when the work ended by itself.
+int CallBeforeNextDialog(std::function<void()> end);
+void ForgetBeforeNextDialog(int ticket);
+
 // Shows a modal form (QDialog::exec) or hands it to the handler; the result
 // is stored in the form and returned.
 int ShowModal(QDialog &dialog);

@@ -9,11 +9,14 @@
 #include "foundation/globals.h"
 #include "foundation/tablescripts.h"
 #include "foundation/dmodul/sidetables.h"
+#include "platform/db/dberrors.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/stringlist.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 
 namespace {
 
@@ -384,6 +387,90 @@ TEST_P(DocRecords, OlderTablesAreHandedToTheConversionAndRowChangesAreReported)
     EXPECT_EQ(reports, 0);
     EXPECT_TRUE(InternalTextModified);
     m.DokSQL.Cancel();
+}
+
+// On the embedded driver a new record's key, row and protocol line are one
+// transaction: nobody else can draw a key while it is open, so it must never
+// stay open while the user is asked something, and a row that cannot be
+// stored gives its key back.
+TEST_P(DocRecords, ANewRecordIsOneTransactionThatNoQuestionHoldsOpen)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the server keeps a transaction per draw";
+    createTables();
+    openModule();
+    TDModul &m = **dm;
+    auto other = secondConnection();
+    other->Open();
+    const auto otherCanDraw = [&] {
+        other->StartTransaction(true);
+        try {
+            other->execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = NEXTID WHERE IDNAME = 'DOCID'"));
+        } catch (const EDBEngineError &) {
+            other->Rollback();
+            return false;
+        }
+        other->Rollback();
+        return true;
+    };
+    const auto nextDocId = [&] {
+        return column(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'DOCID'")).value(0).toInt();
+    };
+
+    // Key, row and protocol line are all there, and nothing stays held.
+    AdminCfg.Protocol = true;
+    DialogAnswerer none;
+    ASSERT_TRUE(m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=Erster")}), false, 0));
+    const int first = m.NewDocId;
+    EXPECT_FALSE(m.DatabaseDoc.InTransaction());
+    EXPECT_TRUE(otherCanDraw());
+    EXPECT_EQ(nextDocId(), first + 1);
+    EXPECT_EQ(documentValue(first, QStringLiteral("NAME")), QStringLiteral("Erster"));
+    EXPECT_EQ(countRows(QStringLiteral("DOCPRTCL"), first), 1);
+    EXPECT_TRUE(none.requests().isEmpty());
+
+    // A question after the draw (a broken number pattern) finds the key
+    // committed and the counter free.
+    AdminCfg.CreateDocNumber = true;
+    AdminCfg.DefaultDocNumber = QStringLiteral("}A");
+    bool freeWhileAsked = false;
+    {
+        DialogAnswerer asked;
+        asked.answerWith([&](const DialogRequest &) {
+            freeWhileAsked = otherCanDraw();
+            return int(mrOk);
+        });
+        const int second = postNew(QStringLiteral("Zweiter"));
+        EXPECT_EQ(asked.texts(), QStringList{QStringLiteral("Fehlerhafte Befehlszeile.")});
+        EXPECT_TRUE(freeWhileAsked);
+        EXPECT_EQ(second, first + 1);
+        EXPECT_EQ(documentValue(second, QStringLiteral("NAME")), QStringLiteral("Zweiter"));
+    }
+    AdminCfg.CreateDocNumber = false;
+    EXPECT_FALSE(m.DatabaseDoc.InTransaction());
+
+    // Another program reads the table: the commit cannot be made. The row
+    // goes back into insert state with what was typed, the key is not used
+    // up, and the next post stores it under that very key.
+    const int before = nextDocId();
+    other->StartTransaction();
+    QSqlQuery reading = other->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
+    reading.next();
+    reading.finish();
+    TQuery &q = m.DokSQL;
+    q.Append();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Dritter"));
+    q.FieldByName(QStringLiteral("NOTE"))->setAsString(QStringLiteral("getippt"));
+    EXPECT_THROW(q.Post(), EDBEngineError);
+    EXPECT_FALSE(m.DatabaseDoc.InTransaction());
+    other->Rollback();
+    ASSERT_EQ(q.State(), dsInsert);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NOTE"))->AsString(), QStringLiteral("getippt"));
+    EXPECT_EQ(nextDocId(), before);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = 'Dritter'")).first().toInt(), 0);
+    q.Post();
+    EXPECT_EQ(m.NewDocId, before);
+    EXPECT_EQ(documentValue(before, QStringLiteral("NOTE")), QStringLiteral("getippt"));
 }
 
 } // namespace

@@ -31,6 +31,25 @@ TEST(MessageDlg, GoesThroughTheHookWithCaptionsAndDefaults)
     EXPECT_EQ(dialogs.unexpected(), 1);      // ShowMessage was not prepared for
 }
 
+TEST(BeforeDialog, PendingWorkEndsOnceBeforeTheNextDialogOfAnyKind)
+{
+    DialogAnswerer dialogs({mrOk, mrOk, mrOk});
+    QStringList log;
+    const int kept = CallBeforeNextDialog([&] { log << QStringLiteral("beendet vor: ") + dialogs.texts().join(u','); });
+    const int forgotten = CallBeforeNextDialog([&] { log << QStringLiteral("vergessen"); });
+    ForgetBeforeNextDialog(forgotten);
+    ShowMessage("Erste");
+    ShowMessage("Zweite");
+    EXPECT_EQ(log, QStringList{QStringLiteral("beendet vor: ")});
+    // A modal form counts as well; forgetting a ticket that ran is harmless.
+    ForgetBeforeNextDialog(kept);
+    CallBeforeNextDialog([&] { log << QStringLiteral("vor dem Formular"); });
+    QDialog form;
+    ShowModal(form);
+    EXPECT_EQ(log.size(), 2);
+    EXPECT_EQ(log.last(), QStringLiteral("vor dem Formular"));
+}
+
 TEST(MessageDlg, ApplicationMessageBoxFlags)
 {
     struct Case { int flags; TMsgDlgType type; TMsgDlgButtons buttons; int defaultResult; };
