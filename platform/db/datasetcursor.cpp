@@ -505,6 +505,33 @@ QList<Variant> TRowCursor::valuesOfId(const QString &id)
     return q.next() ? readRow(q) : QList<Variant>();
 }
 
+bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString *readBack)
+{
+    QList<Variant> params;
+    QString where = whereClause(params);
+    QString select = QLatin1String("SELECT ");
+    for (int i = 0; i < m_parts.orderItems.size(); ++i)
+        select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
+    select += (readBack ? idSelectList() : QStringLiteral("1")) + QLatin1String(" FROM ") + m_parts.tableRef
+              + QLatin1Char(' ') + m_parts.alias
+              + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
+              + idCondition(id, params, true);
+    QSqlQuery q = run(select, params, QStringLiteral("Lesezeichen"));
+    if (!q.next())
+        return false;
+    order.clear();
+    const int nOrder = int(m_parts.orderItems.size());
+    for (int i = 0; i < nOrder; ++i)
+        order << Variant::fromQVariant(q.value(i));
+    if (readBack) {
+        QList<Variant> ids;
+        for (int i = 0; i < m_idColumns.size(); ++i)
+            ids << readId(q.value(nOrder + i));
+        *readBack = EncodeKeyTuple(ids);
+    }
+    return true;
+}
+
 int TRowCursor::countBefore(const QList<Variant> &order, const QString &id)
 {
     // Rows before (order, id): o1 before v1, or o1 = v1 and (o2 before v2 ...),
@@ -568,21 +595,9 @@ int TRowCursor::positionOfId(const QString &id)
     auto it = m_positionOfId.constFind(id);
     if (it != m_positionOfId.constEnd())
         return it.value();
-    // Current order values of the row, if it still belongs to the result.
-    QList<Variant> params;
-    QString where = whereClause(params);
-    QString select = QLatin1String("SELECT ");
-    for (int i = 0; i < m_parts.orderItems.size(); ++i)
-        select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
-    select += QLatin1String("1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
-              + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
-              + idCondition(id, params, true);
-    QSqlQuery q = run(select, params, QStringLiteral("Lesezeichen"));
-    if (!q.next())
-        return -1;
     QList<Variant> order;
-    for (int i = 0; i < m_parts.orderItems.size(); ++i)
-        order << Variant::fromQVariant(q.value(i));
+    if (!orderValuesOf(id, order))
+        return -1;
     const int pos = countBefore(order, id);
     if (pos >= 0 && idAt(pos) == id)
         return pos;
@@ -781,12 +796,44 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
                     idv << readId(q.value(i));
         }
     }
-    const QString id = idv.isEmpty() ? QString() : EncodeKeyTuple(idv);
+    QString id = idv.isEmpty() ? QString() : EncodeKeyTuple(idv);
     const int known = m_count;
+    if (id.isEmpty()) {
+        m_chunks.clear();
+        m_positionOfId.clear();
+        m_count = -1;
+        return id;
+    }
+    // The new row as the table gives it back: the identity in the form every
+    // read has (a server may pad or convert the posted key), and its order.
+    QList<Variant> order;
+    const bool inResult = orderValuesOf(id, order, &id);
+    if (!inResult)
+        return id;   // outside the result: none of the keys read so far moves
+    if (known >= 0 && appendKey(id, order, known))
+        return id;
     m_chunks.clear();
     m_positionOfId.clear();
-    m_count = known >= 0 && !id.isEmpty() ? known + (rowInResult(id) ? 1 : 0) : -1;
+    m_count = known >= 0 ? known + 1 : -1;
     return id;
+}
+
+bool TRowCursor::appendKey(const QString &id, const QList<Variant> &order, int known)
+{
+    // A row that sorts after all others (a new record in key order) joins
+    // the last chunk, so a post in a long list costs no rereading of its
+    // keys. A row anywhere else moves the places of the rows after it: the
+    // keys are read again.
+    const int chunk = known / m_keyChunk;
+    auto it = m_chunks.find(chunk);
+    if (it == m_chunks.end() ? known % m_keyChunk != 0 : int(it->second.size()) != known - chunk * m_keyChunk)
+        return false;
+    if (countBefore(order, id) != known)
+        return false;
+    m_chunks[chunk].push_back(KeyEntry{order, id});
+    m_positionOfId.insert(id, known);
+    m_count = known + 1;
+    return true;
 }
 
 int TRowCursor::deleteRow(const QString &id)

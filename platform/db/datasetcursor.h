@@ -98,6 +98,12 @@ private:
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;
     int countBefore(const QList<Variant> &order, const QString &id);
+    // The order values of a row; false: it is not in the result. readBack
+    // gets its identity as the table reads it.
+    bool orderValuesOf(const QString &id, QList<Variant> &order, QString *readBack = nullptr);
+    // After an insert: the new key added to the keys read, when that is
+    // possible without moving others; false: they must be read again.
+    bool appendKey(const QString &id, const QList<Variant> &order, int known);
     bool rowInResult(const QString &id);
     bool touchesOrder(const QList<int> &columns) const;
 

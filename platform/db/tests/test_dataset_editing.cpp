@@ -73,6 +73,50 @@ TEST_P(DataSetEditing, AppendEditDeleteWriteTheTableAndKeepThePosition)
     EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), 5);
 }
 
+// Rows posted at the end of the order join the keys already read (across a
+// chunk border, chunks hold 4 keys here); a row posted anywhere else has the
+// keys read again. Either way the walk over all rows, both ways, and Locate
+// see every row once, in order. The key is a padded CHAR column, which a
+// server hands back in another form than it was posted.
+TEST_P(DataSetEditing, PostedRowsTakeTheirPlaceAmongTheKeysAlreadyRead)
+{
+    db().execute("CREATE TABLE CODES (CODE CHAR(12) NOT NULL, NAME CHAR(20), PRIMARY KEY (CODE))");
+    for (const char *code : {"b", "d", "f"})
+        db().execute(QStringLiteral("INSERT INTO CODES (CODE, NAME) VALUES ('%1', 'alt')").arg(QLatin1String(code)));
+    auto q = liveQuery("SELECT * FROM CODES ORDER BY CODE");
+    q->Open();
+    q->Last();
+    ASSERT_EQ(q->RecordCount(), 3);
+    const auto post = [&](const QString &code) {
+        q->Append();
+        q->FieldByName("CODE")->setAsString(code);
+        q->FieldByName("NAME")->setAsString("neu");
+        q->Post();
+        EXPECT_EQ(q->FieldByName("CODE")->AsString(), code);
+    };
+    QStringList expected{"b", "d", "f"};
+    for (const QString &code : {QStringLiteral("g"), QStringLiteral("h"), QStringLiteral("i"), QStringLiteral("a"),
+                                QStringLiteral("e"), QStringLiteral("j")}) {
+        SCOPED_TRACE(code.toStdString());
+        post(code);
+        expected << code;
+        expected.sort();
+        EXPECT_EQ(q->RecNo(), expected.indexOf(code) + 1);
+        EXPECT_EQ(q->RecordCount(), expected.size());
+    }
+    QStringList forward, backward;
+    for (q->First(); !q->Eof(); q->Next())
+        forward << q->FieldByName("CODE")->AsString();
+    for (q->Last(); !q->Bof(); q->Prior())
+        backward.prepend(q->FieldByName("CODE")->AsString());
+    EXPECT_EQ(forward, expected);
+    EXPECT_EQ(backward, expected);
+    for (const QString &code : expected) {
+        ASSERT_TRUE(q->Locate("CODE", {Variant(code)})) << code.toStdString();
+        EXPECT_EQ(q->RecNo(), expected.indexOf(code) + 1);
+    }
+}
+
 TEST_P(DataSetEditing, EventsRunInOrderAndAbortLeavesTheState)
 {
     createPeople(db(), 3);
