@@ -185,11 +185,12 @@ int main(int argc, char **argv)
 
     std::printf("Posting %d new documents\n", rows);
     std::printf("  plain SQLite inserts, one commit per row: %8.2f s  (%6.0f rows/s)\n", reference, rows / reference);
-    std::printf("  data module, full-text mode 0:            %8.2f s  (%6.0f rows/s)  %.2f x the reference (target: at most 3 x)\n",
-                mode0, rows / mode0, mode0 / reference);
+    std::printf("  data module, full-text mode 0:            %8.2f s  (%6.0f rows/s)  %.2f x the reference\n", mode0,
+                rows / mode0, mode0 / reference);
     if (!onlyMode0)
-        std::printf("  data module, full-text mode 1 + protocol: %8.2f s  (%6.0f rows/s)  %.2f x the reference\n", mode1,
-                    rows / mode1, mode1 / reference);
+        std::printf("  data module, full-text mode 1 + protocol: %8.2f s  (%6.0f rows/s)  %.2f x the reference "
+                    "(target: at most 3 x)\n",
+                    mode1, rows / mode1, mode1 / reference);
     if (questions > 0)
         std::printf("  (%d questions were answered during the run)\n", questions);
     return 0;
