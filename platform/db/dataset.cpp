@@ -712,8 +712,11 @@ void TDataSet::internalPost()
             QList<Variant> newValues = m_editValues;
             for (int i = 0; i < newValues.size(); ++i)
                 newValues[i] = newValues[i].isEmpty() ? m_editOldValues[i] : newValues[i];
-            if (m_cursor->updateRow(id, columns, m_editOldValues, newValues) == 0)
+            QString newId;
+            if (m_cursor->updateRow(id, columns, m_editOldValues, newValues, &newId) == 0)
                 throw EDBEngineError(DBIERR_RECCHANGED, kRecordChanged);
+            m_postedId = newId;
+            return;
         }
         m_postedId = id;
     } else {

@@ -689,8 +689,10 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
 }
 
 int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QList<Variant> &oldValues,
-                          const QList<Variant> &newValues)
+                          const QList<Variant> &newValues, QString *newId)
 {
+    if (newId)
+        *newId = id;
     QStringList sets, conds;
     QList<Variant> params, condParams;
     for (int c : columns) {
@@ -717,6 +719,22 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
                       params + idParams + condParams, QStringLiteral("Speichern"));
     const int n = q.numRowsAffected();
     m_rows.remove(id);
+    // A changed key gives the row another identity: it is looked for under
+    // the new one (as the table gives it back), and the keys read so far,
+    // which hold the old one, are read again.
+    const QString changedId = n > 0 ? identityAfterUpdate(columns, newValues) : QString();
+    if (!changedId.isEmpty() && changedId != id) {
+        QList<Variant> order;
+        QString readBack;
+        const bool inResult = orderValuesOf(changedId, order, &readBack);
+        if (newId)
+            *newId = inResult ? readBack : changedId;
+        const int known = m_count;
+        m_chunks.clear();
+        m_positionOfId.clear();
+        m_count = known >= 0 && !touchesOrder(columns) ? known - (inResult ? 0 : 1) : -1;
+        return n;
+    }
     // Positions stay when no column of the order changed and the row still
     // belongs to the result; otherwise they are read again.
     if (n == 0 || touchesOrder(columns) || !rowInResult(id)) {
@@ -726,6 +744,30 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
         m_count = (n > 0 && known >= 0 && !touchesOrder(columns)) ? known - 1 : -1;
     }
     return n;
+}
+
+QString TRowCursor::identityAfterUpdate(const QList<int> &columns, const QList<Variant> &newValues) const
+{
+    // Record keys of the engine (row id, Firebird's record key) stay.
+    if (m_rowid || m_dbKey)
+        return {};
+    bool changed = false;
+    for (int c : columns)
+        for (const QString &idc : m_idColumns)
+            changed = changed || quoteName(m_defs[c].Name).compare(idc, Qt::CaseInsensitive) == 0;
+    if (!changed)
+        return {};
+    QList<Variant> idv;
+    for (const QString &idc : m_idColumns) {
+        int found = -1;
+        for (int c = 0; c < int(m_defs.size()) && found < 0; ++c)
+            if (quoteName(m_defs[c].Name).compare(idc, Qt::CaseInsensitive) == 0)
+                found = c;
+        if (found < 0 || found >= newValues.size())
+            return {};
+        idv << newValues[found];
+    }
+    return EncodeKeyTuple(idv);
 }
 
 bool TRowCursor::touchesOrder(const QList<int> &columns) const

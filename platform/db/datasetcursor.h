@@ -62,8 +62,10 @@ public:
                const std::function<bool(const QList<Variant> &)> &confirm);
 
     // Live writes on the one table; they return the rows affected / new id.
+    // newId: the row's identity after the update (another one when its key
+    // changed).
     int updateRow(const QString &id, const QList<int> &columns, const QList<Variant> &oldValues,
-                  const QList<Variant> &newValues);
+                  const QList<Variant> &newValues, QString *newId = nullptr);
     QString insertRow(const QList<int> &columns, const QList<Variant> &values);
     int deleteRow(const QString &id);
 
@@ -106,6 +108,9 @@ private:
     bool appendKey(const QString &id, const QList<Variant> &order, int known);
     bool rowInResult(const QString &id);
     bool touchesOrder(const QList<int> &columns) const;
+    // The identity a row gets from an update of these columns; empty when
+    // its identity stays.
+    QString identityAfterUpdate(const QList<int> &columns, const QList<Variant> &newValues) const;
 
     TDatabase *m_db;
     TCursorPlan m_plan;

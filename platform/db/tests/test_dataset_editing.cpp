@@ -117,6 +117,38 @@ TEST_P(DataSetEditing, PostedRowsTakeTheirPlaceAmongTheKeysAlreadyRead)
     }
 }
 
+// A row whose key is changed keeps its place and is found under its new key;
+// the count stays.
+TEST_P(DataSetEditing, ARowWhoseKeyChangedStaysCurrentAndIsFoundUnderTheNewKey)
+{
+    db().execute("CREATE TABLE CODES (CODE CHAR(12) NOT NULL, NAME CHAR(20), PRIMARY KEY (CODE))");
+    for (const char *row : {"'a', 'eins'", "'b', 'zwei'", "'c', 'drei'", "'d', 'vier'"})
+        db().execute(QStringLiteral("INSERT INTO CODES (CODE, NAME) VALUES (%1)").arg(QLatin1String(row)));
+    for (const char *order : {"CODE", "NAME"}) {
+        SCOPED_TRACE(order);
+        auto q = liveQuery(QStringLiteral("SELECT * FROM CODES ORDER BY %1").arg(QLatin1String(order)));
+        q->Open();
+        q->Last();
+        ASSERT_TRUE(q->Locate("NAME", {Variant(QStringLiteral("zwei"))}));
+        const QString oldCode = q->FieldByName("CODE")->AsString();
+        const QString newCode = oldCode + QStringLiteral("x");
+        q->Edit();
+        q->FieldByName("CODE")->setAsString(newCode);
+        q->Post();
+        EXPECT_EQ(q->FieldByName("CODE")->AsString(), newCode);
+        EXPECT_EQ(q->FieldByName("NAME")->AsString(), QStringLiteral("zwei"));
+        EXPECT_EQ(q->RecordCount(), 4);
+        QStringList names;
+        for (q->First(); !q->Eof(); q->Next())
+            names << q->FieldByName("NAME")->AsString();
+        EXPECT_EQ(names.size(), 4);
+        EXPECT_TRUE(names.contains(QStringLiteral("zwei")));
+        ASSERT_TRUE(q->Locate("CODE", {Variant(newCode)}));
+        EXPECT_EQ(q->FieldByName("NAME")->AsString(), QStringLiteral("zwei"));
+        EXPECT_FALSE(q->Locate("CODE", {Variant(oldCode)}));
+    }
+}
+
 TEST_P(DataSetEditing, EventsRunInOrderAndAbortLeavesTheState)
 {
     createPeople(db(), 3);
