@@ -63,8 +63,8 @@ endfunction()
 # qv_folder_library(<target> [WIDGETS] [LIBS ...])
 #   One library from every *.cpp/*.h of the calling folder, and one CTest test per
 #   tests/test_*.cpp (named <target>_<file>), each linked against the library.
-#   Files in tests/ that do not start with "test_" (fixtures, helpers) are linked
-#   into every test of the folder.
+#   Files in tests/ that do not start with "test_" (fixtures, helpers) are
+#   compiled once and linked into every test of the folder.
 function(qv_folder_library target)
   cmake_parse_arguments(A "WIDGETS" "" "LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -90,9 +90,23 @@ function(qv_folder_library target)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
   list(FILTER helpers EXCLUDE REGEX "/test_[^/]*\\.cpp$")
+  # The helpers are compiled once, into an object library every test links.
+  set(helper_sources ${helpers})
+  list(FILTER helper_sources INCLUDE REGEX "\\.cpp$")
+  set(test_libs ${target} ${A_TEST_LIBS})
+  if(helper_sources AND QV_BUILD_TESTS)
+    add_library(${target}_testkit OBJECT ${helpers})
+    target_include_directories(${target}_testkit PRIVATE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target}_testkit PUBLIC ${target} ${A_TEST_LIBS} GTest::gtest)
+    target_compile_options(${target}_testkit PRIVATE ${QV_WARNINGS})
+    get_target_property(kind ${target} TYPE)
+    if(kind STREQUAL "STATIC_LIBRARY")
+      target_precompile_headers(${target}_testkit REUSE_FROM ${target})
+    endif()
+    list(APPEND test_libs ${target}_testkit)
+  endif()
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
-    qv_test(${target}_${name} ${widgets} SOURCES ${t} ${helpers} LIBS ${target} ${A_TEST_LIBS} ENV ${A_TEST_ENV}
-            PCH_FROM ${target})
+    qv_test(${target}_${name} ${widgets} SOURCES ${t} LIBS ${test_libs} ENV ${A_TEST_ENV} PCH_FROM ${target})
   endforeach()
 endfunction()
