@@ -8,8 +8,9 @@
 // full-text mode 1 (words queued for the update thread, timed until the
 // thread has written them all).
 //
-//   bench_doc_post              10,000 documents
+//   bench_doc_post              10,000 documents, 2 rounds
 //   bench_doc_post --rows N     N documents
+//   bench_doc_post --rounds N   N rounds (the best time of each kind counts)
 //   bench_doc_post --mode0      without the full-text figure
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
@@ -31,6 +32,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -159,13 +161,16 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rows = 10000;
     const QStringList args = app.arguments();
-    const qsizetype at = args.indexOf(QStringLiteral("--rows"));
-    if (at >= 0 && at + 1 < args.size())
-        rows = args[at + 1].toInt();
+    const auto option = [&](const char *name, int fallback) {
+        const qsizetype at = args.indexOf(QLatin1String(name));
+        return at >= 0 && at + 1 < args.size() ? args[at + 1].toInt() : fallback;
+    };
+    const int rows = option("--rows", 10000);
+    const int rounds = std::max(1, option("--rounds", 2));
+    const bool onlyMode0 = args.contains(QStringLiteral("--mode0"));
 
-    QTemporaryDir common, plain, module, moduleFti;
+    QTemporaryDir common;
     CurrCfg.CommonFilesPath = common.path() + u'/';
     CurrentUserName = QStringLiteral("Bench");
     CreateFtiUpdateQueue();
@@ -177,13 +182,25 @@ int main(int argc, char **argv)
         return r.buttons.contains(mbRetry) ? int(mrRetry) : int(mrOk);
     });
 
-    const double reference = postWithPlainSqlite(plain.path() + u'/', rows);
-    const bool onlyMode0 = args.contains(QStringLiteral("--mode0"));
-    const double mode0 = postThroughDataModule(module.path() + u'/', rows, 0);
-    const double mode1 = onlyMode0 ? 0 : postThroughDataModule(moduleFti.path() + u'/', rows, 1);
+    // Each round posts into fresh folders; the state of the disk drifts over a
+    // run, so the rounds take turns and the best time of each kind counts.
+    std::printf("Posting %d new documents, %d rounds\n", rows, rounds);
+    double reference = 0, mode0 = 0, mode1 = 0;
+    const auto best = [](double &b, double s) { b = b == 0 ? s : std::min(b, s); };
+    for (int round = 1; round <= rounds; ++round) {
+        QTemporaryDir plain, module, moduleFti;
+        const double r = postWithPlainSqlite(plain.path() + u'/', rows);
+        const double m0 = postThroughDataModule(module.path() + u'/', rows, 0);
+        const double m1 = onlyMode0 ? 0 : postThroughDataModule(moduleFti.path() + u'/', rows, 1);
+        std::printf("  round %d: reference %.2f s, mode 0 %.2f s (%.2f x), mode 1 + protocol %.2f s (%.2f x)\n", round, r,
+                    m0, m0 / r, m1, m1 / r);
+        best(reference, r);
+        best(mode0, m0);
+        best(mode1, m1);
+    }
     FreeFtiUpdateQueue();
 
-    std::printf("Posting %d new documents\n", rows);
+    std::printf("Best of %d rounds\n", rounds);
     std::printf("  plain SQLite inserts, one commit per row: %8.2f s  (%6.0f rows/s)\n", reference, rows / reference);
     std::printf("  data module, full-text mode 0:            %8.2f s  (%6.0f rows/s)  %.2f x the reference\n", mode0,
                 rows / mode0, mode0 / reference);

@@ -153,11 +153,12 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     // The pairs and removals in the order they were queued, in one transaction.
     db.StartTransaction();
     try {
+        TFtiPairWriter pairs(query);
         for (const auto &item : items) {
             switch (item->Operation) {
             case TUpdateFtiItem::opAddWord:
                 if (const int id = wordIds.value(item->Word); id > 0)
-                    StoreFtiPair(query, item->Word, id, item->DocId);
+                    pairs.Store(item->Word, id, item->DocId);
                 break;
             case TUpdateFtiItem::opDeleteWord:
                 DeleteWord(query, item->DocId, item->Word);
@@ -202,11 +203,23 @@ void TUpdateFtiThread::run()
         Query = std::make_unique<TQuery>(Database.get());
         Query->ParamCheck = false;
 
+        bool gathered = false;
         for (;;) {
             step = 1;
             FtiUpdateQueue->Lock();
             step = 2;
             QueueCount = FtiUpdateQueue->Count();
+            // While documents are being stored one after another the queue
+            // grows by a few words at a time: a short pause lets them gather,
+            // so that the index is written with a commit per many documents
+            // rather than one per document.
+            if (!gathered && QueueCount > 0 && QueueCount < MaxItemsPerTransaction) {
+                FtiUpdateQueue->Unlock();
+                gathered = true;
+                QThread::msleep(GatherMilliseconds);
+                continue;
+            }
+            gathered = false;
             step = 3;
             // What has piled up is written together: a commit per word would
             // make the index many times slower than the documents it follows.

@@ -97,6 +97,8 @@ public:
     // Items written in one go: what has piled up, but never so much that the
     // index tables stay locked for long.
     static constexpr int MaxItemsPerTransaction = 500;
+    // The pause that lets a few items gather before they are written.
+    static constexpr int GatherMilliseconds = 25;
 
 protected:
     void run() override;              // the work loop

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QSqlError>
 #include <QThread>
 
 TFtiTimingStats FtiTimingStats;
@@ -146,6 +147,40 @@ void StoreFtiPair(TQuery &query, const QString &word, int wordId, int docId)
     } catch (const EDBEngineError &e) {
         logFtiError(e.message() + wordContext(docId, word) + query.SQL.join(u'\n'));
     }
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+}
+
+TFtiPairWriter::TFtiPairWriter(TQuery &query)
+    : m_query(query)
+{
+    if (!query.Database())
+        return;
+    m_insert = QSqlQuery(query.Database()->connection());
+    m_prepared = m_insert.prepare(
+        query.Database()->prepareSql(QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) VALUES (?,?)"), false));
+}
+
+void TFtiPairWriter::Store(const QString &word, int wordId, int docId)
+{
+    if (!m_prepared) {
+        StoreFtiPair(m_query, word, wordId, docId);   // reports why, pair by pair
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    CountFti(&TFtiTimingStats::PairCount);
+    m_insert.bindValue(0, wordId);
+    m_insert.bindValue(1, docId);
+    if (!m_insert.exec()) {
+        // Logged as the single insert logs it.
+        const QString sql = QStringLiteral("INSERT INTO FTIWID\n(WORDID,DOCID)\nVALUES (%1,%2)").arg(wordId).arg(docId);
+        try {
+            m_query.Database()->raiseError(m_insert.lastError(), sql);
+        } catch (const EDBEngineError &e) {
+            logFtiError(e.message() + wordContext(docId, word) + sql);
+        }
+    }
+    m_insert.finish();
     AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
 }
 

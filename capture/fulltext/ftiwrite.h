@@ -4,6 +4,7 @@
 // table INDEXER of the separate index server. The routines work on a query of
 // the caller's (the data module's, or the update thread's own), so they can
 // run on any thread that owns that query's database.
+#include <QSqlQuery>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -53,6 +54,21 @@ void PostWord(TQuery &query, const QString &word, int docId, bool quiet, bool is
 int LookUpFtiWord(TQuery &query, const QString &word, int docId);
 int StoreNewFtiWord(TQuery &query, const QString &word, int docId);
 void StoreFtiPair(TQuery &query, const QString &word, int wordId, int docId);
+
+// StoreFtiPair for many pairs in a row: one prepared statement on the
+// query's database (the update thread's batches); where it cannot be
+// prepared, StoreFtiPair on the query.
+class TFtiPairWriter
+{
+public:
+    explicit TFtiPairWriter(TQuery &query);
+    void Store(const QString &word, int wordId, int docId);
+
+private:
+    TQuery &m_query;
+    QSqlQuery m_insert;
+    bool m_prepared = false;
+};
 // Removes the pair of one word and one document; the FTIWORD row stays.
 void DeleteWord(TQuery &query, int docId, const QString &word);
 // Removes every pair of the document.

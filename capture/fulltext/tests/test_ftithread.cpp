@@ -158,4 +158,23 @@ TEST_P(FtiThreadTest, WorkThatCannotBeCommittedWaitsForTheNextThread)
     EXPECT_EQ(pairs(), QStringList({"garten:6", "neu:5", "neu:6"}));
 }
 
+// A pair the index holds already is logged as the single writer logs it; the
+// rest of the work written with it is kept.
+TEST_P(FtiThreadTest, APairStoredTwiceIsLoggedAndTheRestIsWritten)
+{
+    FtiUpdateQueue->Add(7, 0, "haus");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    const int errorsBefore = FtiErrorCount;
+    FtiUpdateQueue->Add(7, 0, "garten");
+    FtiUpdateQueue->Add(7, 0, "haus");
+    FtiUpdateQueue->Add(8, 0, "haus");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs(), QStringList({"garten:7", "haus:7", "haus:8"}));
+    EXPECT_EQ(FtiErrorCount, errorsBefore + 1);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("DocID=7, Wort=haus, SQL.Text=INSERT INTO FTIWID")))
+        << errorLog().toStdString();
+}
+
 } // namespace
