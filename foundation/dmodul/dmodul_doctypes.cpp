@@ -423,9 +423,7 @@ bool TDModul::LocateDocumentType()
         } catch (const EAbort &) {
             ApplTable.Cancel();
         }
-        // On the type under whichever name it kept (a changed key can leave
-        // the table's rows behind on the servers: read them again).
-        ApplTable.Refresh();
+        // On the type under whichever name it kept.
         if (!ApplTable.Locate(kApplName, Variant(type)))
             ApplTable.Locate(kApplName, Variant(adopted));
         return true;
