@@ -127,6 +127,7 @@ TDModul::TDModul(TSession *session)
 
 TDModul::~TDModul()
 {
+    finishNewDocTransaction();   // no dialog may reach a module that is gone
     removeMacroSeams();
     if (DModul == this)
         DModul = nullptr;
@@ -226,6 +227,7 @@ void TDModul::DataModuleDestroy()
 
 void TDModul::CloseDocDB()
 {
+    finishNewDocTransaction();
     int pos = 0;
     try {
         pos = 1;  DokSQL.Close();

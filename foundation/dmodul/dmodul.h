@@ -423,6 +423,7 @@ private:
     // ends, or any dialog before it (dmodul_ids.cpp).
     qint32 drawNewDocId();
     void endNewDocTransaction(bool commit);   // commit raises (rolled back) when it fails
+    void finishNewDocTransaction();           // commits one left open; a failure is logged
     bool m_newDocTransaction = false;
     int m_newDocDialogTicket = 0;
     QString m_newDocProtocol;                 // protocol line written with the new row

@@ -110,14 +110,11 @@ qint32 TDModul::drawNewDocId()
     m_newDocTransaction = true;
     // The counter is held until the commit: nobody waits for it while a
     // question to the user is open.
+    // When its commit fails it is rolled back: the row is then stored on its
+    // own, and a key drawn twice is repaired when the row is posted.
     m_newDocDialogTicket = CallBeforeNextDialog([this] {
         m_newDocDialogTicket = 0;
-        try {
-            endNewDocTransaction(true);
-        } catch (const Exception &) {
-            // Rolled back: the row is stored on its own, and a key drawn
-            // twice is repaired when the row is posted.
-        }
+        finishNewDocTransaction();
     });
     return id;
 }
@@ -147,6 +144,15 @@ void TDModul::endNewDocTransaction(bool commit)
         DatabaseDoc.Rollback();
     } catch (const Exception &) {
         // Nothing more to undo.
+    }
+}
+
+void TDModul::finishNewDocTransaction()
+{
+    try {
+        endNewDocTransaction(true);
+    } catch (const Exception &e) {
+        logQuietly(QStringLiteral("Neuer Datensatz: Transaktion konnte nicht abgeschlossen werden: ") + e.message());
     }
 }
 
@@ -284,12 +290,9 @@ void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &
         action = daRetry;
         return;
     }
-    // The post fails: the drawn key is kept, as a key of its own would be.
-    try {
-        endNewDocTransaction(true);
-    } catch (const Exception &) {
-        // The post's own error is the one the caller sees.
-    }
+    // The post fails: the drawn key is kept, as a key of its own would be;
+    // the post's own error is the one the caller sees.
+    finishNewDocTransaction();
 }
 
 bool TDModul::repairNewDocId(TDataSet &dataSet, qint64 failedId)
@@ -390,6 +393,7 @@ void TDModul::DokSQLApplyUpdates()
 
 void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
 {
+    finishNewDocTransaction();   // the delete runs in a transaction of its own
     if (AdminCfg.HideDocDelete && !IsAdmin) {
         MessageDlg(QStringLiteral("Die Funktion Datensatz-Löschen wurde vom Administrator gesperrt"), mtInformation,
                    TMsgDlgButtons{mbOK}, 0);

@@ -10,6 +10,7 @@
 #include "foundation/tablescripts.h"
 #include "foundation/dmodul/sidetables.h"
 #include "platform/db/dberrors.h"
+#include "platform/dialogs/msgdlg.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/stringlist.h"
@@ -471,6 +472,24 @@ TEST_P(DocRecords, ANewRecordIsOneTransactionThatNoQuestionHoldsOpen)
     q.Post();
     EXPECT_EQ(m.NewDocId, before);
     EXPECT_EQ(documentValue(before, QStringLiteral("NOTE")), QStringLiteral("getippt"));
+
+    // A post that fails after the draw, outside the module's events (a
+    // required field is empty), leaves the draw open only until the next
+    // question, or until the module closes.
+    q.FieldByName(QStringLiteral("NOTE"))->Required = true;
+    for (bool closeModule : {false, true}) {
+        SCOPED_TRACE(closeModule ? "closed" : "asked");
+        q.Append();
+        q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Ohne Notiz"));
+        EXPECT_THROW(q.Post(), EDatabaseError);
+        q.Cancel();
+        EXPECT_FALSE(otherCanDraw());
+        DialogAnswerer later({mrOk});
+        if (closeModule)
+            dm.reset();
+        ShowMessage(QStringLiteral("Weiter"));
+        EXPECT_TRUE(otherCanDraw());
+    }
 }
 
 } // namespace
