@@ -116,10 +116,7 @@ void RepairIdentTable(TDatabase &database)
         storeCounter(database, QStringLiteral("FTIWORDID"), wordId);
         database.Commit();
     } catch (...) {
-        try {
-            database.Rollback();
-        } catch (const Exception &) {
-        }
+        database.RollbackQuietly();
         throw;
     }
 }
@@ -160,12 +157,8 @@ qint32 TakeCounterValue(TDatabase &db, const QString &name, const qint32 *setVal
             db.Commit();
         return result;
     } catch (...) {
-        if (own) {
-            try {
-                db.Rollback();
-            } catch (const Exception &) {
-            }
-        }
+        if (own)
+            db.RollbackQuietly();
         throw;
     }
 }

@@ -18,14 +18,6 @@ namespace {
 
 std::atomic<int> sessionCount{0};
 
-void rollbackQuietly(TDatabase &db)
-{
-    try {
-        db.Rollback();
-    } catch (const std::exception &) {
-        // The first error is the one reported.
-    }
-}
 bool restartPending = false;   // main thread only
 
 void startThread(const TFtiDatabaseParams &params)
@@ -146,7 +138,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
                 wordIds.insert(word, StoreNewFtiWord(query, word, docId));
             db.Commit();
         } catch (...) {
-            rollbackQuietly(db);
+            db.RollbackQuietly();
             throw;
         }
     }
@@ -172,7 +164,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         }
         db.Commit();
     } catch (...) {
-        rollbackQuietly(db);
+        db.RollbackQuietly();
         throw;
     }
 }

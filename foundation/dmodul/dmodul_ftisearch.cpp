@@ -249,10 +249,7 @@ bool TDModul::IndexAllDocuments(bool isNew)
                     } catch (const Exception &e) {
                         logQuietly(QStringLiteral("Volltextindex: DocID %1 konnte nicht indexiert werden: ").arg(docId)
                                    + e.message());
-                        try {
-                            DatabaseDoc.Rollback();
-                        } catch (const Exception &) {
-                        }
+                        DatabaseDoc.RollbackQuietly();
                     }
                 }
                 ++FtiBuild.Position;

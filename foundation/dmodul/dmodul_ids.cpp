@@ -29,12 +29,8 @@ qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, 
     int attempts = 0;
     // An attempt's own transaction ends before anything is shown or waited for.
     const auto rollback = [&] {
-        if (!keepTransaction || !DatabaseDoc.InTransaction())
-            return;
-        try {
-            DatabaseDoc.Rollback();
-        } catch (const Exception &) {
-        }
+        if (keepTransaction)
+            DatabaseDoc.RollbackQuietly();
     };
     for (;;) {
         try {

@@ -128,22 +128,15 @@ void TDModul::endNewDocTransaction(bool commit)
         ForgetBeforeNextDialog(std::exchange(m_newDocDialogTicket, 0));
     if (!DatabaseDoc.InTransaction())
         return;
-    if (commit) {
-        try {
-            DatabaseDoc.Commit();
-            return;
-        } catch (const Exception &) {
-            try {
-                DatabaseDoc.Rollback();
-            } catch (const Exception &) {
-            }
-            throw;
-        }
+    if (!commit) {
+        DatabaseDoc.RollbackQuietly();
+        return;
     }
     try {
-        DatabaseDoc.Rollback();
+        DatabaseDoc.Commit();
     } catch (const Exception &) {
-        // Nothing more to undo.
+        DatabaseDoc.RollbackQuietly();
+        throw;
     }
 }
 

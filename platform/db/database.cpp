@@ -560,6 +560,14 @@ void TDatabase::Rollback()
     }
 }
 
+void TDatabase::RollbackQuietly() noexcept
+{
+    try {
+        Rollback();
+    } catch (const std::exception &) {
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Errors
 

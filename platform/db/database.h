@@ -86,6 +86,9 @@ public:
     void StartTransaction(bool immediate = false);
     void Commit();
     void Rollback();
+    // Rollback on an error path: nothing when no transaction is open, and an
+    // error while undoing is dropped, so the first error is the one reported.
+    void RollbackQuietly() noexcept;
     bool InTransaction() const { return m_inTransaction; }
 
     // Runs a statement given as one text or as a list of lines (joined by line
