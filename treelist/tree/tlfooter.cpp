@@ -46,20 +46,26 @@ void TCustomuxTreeList::PaintFooter(TCanvas &canvas, const TuxTreeListDrawInfo &
             continue;
         TRect cell(h.HeaderRect.left, interior.top + h.RowIndex * m_footerLineHeight, h.HeaderRect.right,
                    interior.top + (h.RowIndex + h.LineCount) * m_footerLineHeight);
-        if (h.FirstOfAll) {
+        if (h.FirstOfAll)
             cell.left = std::max(cell.left, info.RowsRect.left);
-            cell.left += 1;
-        }
-        if (h.LastOfAll)
-            cell.right -= 2;
-        cell.Inflate(-1, -1);
-        DrawCellFrame(canvas, cell);
-        cell.Inflate(-1, -1);
-        if (cell.IsEmpty())
-            continue;
-        DrawTextCell(canvas, cell, h.LastInRow, h.FirstInRow, ckFooterCell, GetColumnAlignment(nullptr, h.AbsoluteIndex),
-                     brush, m_headerColor, Font().Color(), false, false, -1, h.AbsoluteIndex, nullptr);
+        PaintFooterCell(canvas, cell, h, brush, m_headerColor, Font().Color(), -1, nullptr);
     }
+}
+
+void TCustomuxTreeList::PaintFooterCell(TCanvas &canvas, TRect cell, const TuxTreeListDrawHeader &h, const TBrush &brush,
+                                        TColor color, TColor textColor, int footerIndex, TuxTreeListNode *node)
+{
+    if (h.FirstOfAll)
+        cell.left += 1;
+    if (h.LastOfAll)
+        cell.right -= 2;
+    cell.Inflate(-1, -1);
+    DrawCellFrame(canvas, cell);
+    cell.Inflate(-1, -1);
+    if (cell.IsEmpty())
+        return;
+    DrawTextCell(canvas, cell, h.LastInRow, h.FirstInRow, ckFooterCell, GetColumnAlignment(node, h.AbsoluteIndex), brush,
+                 color, textColor, false, false, footerIndex, h.AbsoluteIndex, node);
 }
 
 void TCustomuxTreeList::PaintRowFooters(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row,
@@ -83,20 +89,9 @@ void TCustomuxTreeList::PaintRowFooters(TCanvas &canvas, const TuxTreeListDrawIn
         for (const TuxTreeListDrawHeader &h : info.Headers) {
             if (!IsExistRowFooterCell(row.Node, h.AbsoluteIndex, i))
                 continue;
-            TRect cell(std::max(h.HeaderRect.left, strip.left), strip.top + 1 + h.RowIndex * m_footerLineHeight,
-                       h.HeaderRect.right, strip.top + 1 + (h.RowIndex + h.LineCount) * m_footerLineHeight);
-            if (h.FirstOfAll)
-                cell.left += 1;
-            if (h.LastOfAll)
-                cell.right -= 2;
-            cell.Inflate(-1, -1);
-            DrawCellFrame(canvas, cell);
-            cell.Inflate(-1, -1);
-            if (cell.IsEmpty())
-                continue;
-            DrawTextCell(canvas, cell, h.LastInRow, h.FirstInRow, ckFooterCell,
-                         GetColumnAlignment(row.Node, h.AbsoluteIndex), brush, stripColor, m_rowFooterTextColor, false,
-                         false, i, h.AbsoluteIndex, row.Node);
+            const TRect cell(std::max(h.HeaderRect.left, strip.left), strip.top + 1 + h.RowIndex * m_footerLineHeight,
+                             h.HeaderRect.right, strip.top + 1 + (h.RowIndex + h.LineCount) * m_footerLineHeight);
+            PaintFooterCell(canvas, cell, h, brush, stripColor, m_rowFooterTextColor, i, row.Node);
         }
     }
 }

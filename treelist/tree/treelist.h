@@ -689,6 +689,9 @@ protected:
     // Paints the footer and the row footers of one row.
     void PaintFooter(TCanvas &canvas, const TuxTreeListDrawInfo &info);
     void PaintRowFooters(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int rowTop);
+    // One cell of the footer or of a row footer (footerIndex -1: the footer).
+    void PaintFooterCell(TCanvas &canvas, TRect cell, const TuxTreeListDrawHeader &h, const TBrush &brush, TColor color,
+                         TColor textColor, int footerIndex, TuxTreeListNode *node);
     void DrawFocusMark(TCanvas &canvas, const TRect &rect);
     void setPaintColor(TColor &field, TColor value)
     {
