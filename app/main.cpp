@@ -2,7 +2,7 @@
 // its start sequence (values, folders, the data module and its databases,
 // created on a first start), reports what it did and ends.
 #include "foundation/dmodul/dmodul.h"
-#include "foundation/startup.h"
+#include "foundation/base/startup.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 

@@ -5,7 +5,7 @@
 // append, on the same text. Prints the time of each and the number of words.
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

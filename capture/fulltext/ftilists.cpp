@@ -1,5 +1,5 @@
 #include "capture/fulltext/ftilists.h"
-#include "foundation/globals.h"
+#include "foundation/base/globals.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/textcodec.h"
 

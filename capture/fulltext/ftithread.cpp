@@ -1,7 +1,7 @@
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "platform/db/dberrors.h"
-#include "foundation/globals.h"
+#include "foundation/base/globals.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"

@@ -1,9 +1,9 @@
 // Creating a new document's file.
 #include "documents/handling/docfile.h"
 
-#include "documents/templates.h"
+#include "documents/placeholders/templates.h"
 #include "foundation/dmodul/dmodul.h"
-#include "foundation/qvfileutil.h"
+#include "foundation/base/qvfileutil.h"
 #include "platform/runtime/paths.h"
 
 namespace {

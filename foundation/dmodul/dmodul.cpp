@@ -1,10 +1,10 @@
 #include "foundation/dmodul/dmodul.h"
 
 #include "capture/fulltext/ftithread.h"
-#include "foundation/globals.h"
-#include "foundation/idcounters.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/idcounters.h"
 #include "platform/db/dberrors.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"

@@ -15,9 +15,9 @@
 //   dmodul_ftisearch.cpp  full-text search condition, statistics, rebuild
 //   dmodul_prtcl.cpp protocol, versions, blobs, tasks and choice lists
 //   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
-//   dmodul_shared.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
+//   dmodul_dialogs.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
 //   dmodul_records.cpp document records: posting, deleting, rights
-#include "foundation/qvdbfields.h"
+#include "foundation/base/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
@@ -312,7 +312,7 @@ public:
     // when a database could not be created or opened.
     bool OpenStartDatabases(QStringList &report);
 
-    // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_shared.cpp)
+    // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_dialogs.cpp)
     // The folder dialog for the default document folder; start when cancelled.
     QString BrowseDocumentFolder(const QString &start);
     // The automatic file-name pattern of a kind: 1 "{Doc:Number}",

@@ -2,14 +2,14 @@
 // order and the description files of a new database folder; the private
 // scratch table TEMPDOC; the field descriptions of the open database; the
 // sample documents of a first start.
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
-#include "foundation/apitools.h"
+#include "foundation/base/apitools.h"
 #include "foundation/dmodul/sidetables.h"
-#include "foundation/globals.h"
-#include "foundation/idcounters.h"
-#include "foundation/tablescripts.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/idcounters.h"
+#include "foundation/base/tablescripts.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/msgdlg.h"

@@ -4,10 +4,10 @@
 // a document, of a file extension, of mails and of scans.
 #include "foundation/dmodul/dmodul.h"
 
-#include "foundation/apitools.h"
-#include "foundation/config.h"
-#include "foundation/globals.h"
-#include "foundation/regtool.h"
+#include "foundation/base/apitools.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/regtool.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"

@@ -6,8 +6,8 @@
 // tried again every 150 ms; after many attempts the user decides.
 #include "foundation/dmodul/dmodul.h"
 
-#include "foundation/globals.h"
-#include "foundation/idcounters.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/idcounters.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/msgdlg.h"
 

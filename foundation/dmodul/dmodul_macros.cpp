@@ -4,10 +4,10 @@
 // hands the expander back to the one before.
 #include "foundation/dmodul/dmodul.h"
 
-#include "documents/macroexpand.h"
+#include "documents/placeholders/macroexpand.h"
 #include "foundation/dmodul/dmshared.h"
-#include "foundation/idcounters.h"
-#include "foundation/qvfileutil.h"
+#include "foundation/base/idcounters.h"
+#include "foundation/base/qvfileutil.h"
 #include "platform/db/field.h"
 #include "platform/runtime/exception.h"
 

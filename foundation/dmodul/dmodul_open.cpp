@@ -2,9 +2,9 @@
 // table file of an embedded database, or from the command line; the engine's
 // net and private folders; writing access files.
 #include "foundation/dmodul/accessfile.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "foundation/dmodul/dmodul.h"
-#include "foundation/globals.h"
+#include "foundation/base/globals.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/datetime.h"

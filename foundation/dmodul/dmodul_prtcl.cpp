@@ -1,12 +1,12 @@
 // The data module's side tables of a document: protocol lines, versions, the
 // rich-text rows of DOCBLOBS and tasks, and the choice lists it keeps in
 // memory for tasks, users, mandatory fields and document fields.
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
 #include "foundation/dmodul/sidetables.h"
-#include "foundation/globals.h"
-#include "foundation/qvfileutil.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvfileutil.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/datetime.h"

@@ -1,11 +1,11 @@
 // Opening the databases at start, and the first start on the embedded
 // default: a user who has no databases yet gets a document database and an
 // application database in his data folder, made by the program itself.
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
-#include "foundation/globals.h"
-#include "foundation/tablescripts.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/tablescripts.h"
 #include "platform/db/dberrors.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"

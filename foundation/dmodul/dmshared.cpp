@@ -1,8 +1,8 @@
 #include "foundation/dmodul/dmshared.h"
 #include "platform/runtime/paths.h"
 
-#include "foundation/config.h"
-#include "foundation/globals.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/session.h"

@@ -1,9 +1,9 @@
 #include "foundation/dmodul/sidetables.h"
 
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "foundation/dmodul/dmshared.h"
-#include "foundation/globals.h"
-#include "foundation/tablescripts.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/tablescripts.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/runtime/datetime.h"

@@ -1,6 +1,6 @@
 #include "ftidbtest.h"
 #include "capture/fulltext/ftiwrite.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "platform/runtime/textcodec.h"
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "platform/runtime/textcodec.h"
 
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // (number drawn, automatic file name resolved) and the file is made from the
 // template; two documents of one name never share a file.
 #include "documents/handling/docfile.h"
-#include "documents/macroexpand.h"
-#include "foundation/config.h"
+#include "documents/placeholders/macroexpand.h"
+#include "foundation/base/config.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/paths.h"

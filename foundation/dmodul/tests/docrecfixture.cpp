@@ -1,10 +1,10 @@
 #include "docrecfixture.h"
 
 #include "capture/fulltext/ftiwrite.h"
-#include "documents/macroexpand.h"
-#include "foundation/config.h"
-#include "foundation/globals.h"
-#include "foundation/tablescripts.h"
+#include "documents/placeholders/macroexpand.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/tablescripts.h"
 #include "foundation/dmodul/sidetables.h"
 #include "platform/runtime/paths.h"
 

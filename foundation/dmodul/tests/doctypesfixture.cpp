@@ -1,8 +1,8 @@
 #include "foundation/dmodul/tests/doctypesfixture.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "foundation/dmodul/sidetables.h"
-#include "foundation/idcounters.h"
-#include "foundation/tablescripts.h"
+#include "foundation/base/idcounters.h"
+#include "foundation/base/tablescripts.h"
 #include <QDir>
 #include <QSqlQuery>
 

@@ -3,8 +3,8 @@
 #include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
-#include "foundation/config.h"
-#include "foundation/tablescripts.h"
+#include "foundation/base/config.h"
+#include "foundation/base/tablescripts.h"
 #include "platform/runtime/textcodec.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // cycles, broken files, database parameters per driver and the command line.
 #include "dmodultest.h"
 #include "foundation/dmodul/accessfile.h"
-#include "foundation/config.h"
-#include "foundation/globals.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"

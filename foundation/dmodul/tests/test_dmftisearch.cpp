@@ -4,8 +4,8 @@
 // that lives as long as the module.
 #include "ftidmtest.h"
 #include "capture/fulltext/ftithread.h"
-#include "foundation/config.h"
-#include "foundation/globals.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"

@@ -3,11 +3,11 @@
 // the job rows of the index server, and the words of document files.
 #include "ftidmtest.h"
 #include "capture/fulltext/ftithread.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "capture/fulltext/ftilists.h"
-#include "foundation/globals.h"
+#include "foundation/base/globals.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/textcodec.h"

@@ -2,10 +2,10 @@
 // current document and type, the blob row of the current document, macro
 // counters, the dataset functions, and the automatic file name built from them.
 #include "ftidmtest.h"
-#include "documents/macroexpand.h"
-#include "documents/templates.h"
-#include "foundation/config.h"
-#include "foundation/tablescripts.h"
+#include "documents/placeholders/macroexpand.h"
+#include "documents/placeholders/templates.h"
+#include "foundation/base/config.h"
+#include "foundation/base/tablescripts.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/paths.h"
 

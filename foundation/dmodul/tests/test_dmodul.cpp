@@ -3,8 +3,8 @@
 // databases, closing the document database step by step, datasets by table
 // name and the engine errors at start.
 #include "dmodultest.h"
-#include "foundation/config.h"
-#include "foundation/globals.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/paths.h"
 

@@ -4,9 +4,9 @@
 // and patterns the module offers to dialogs.
 #include "dmodultest.h"
 #include "foundation/dmodul/dmshared.h"
-#include "foundation/config.h"
-#include "foundation/globals.h"
-#include "foundation/tablescripts.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/tablescripts.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/dialogs/dialogtesting.h"

@@ -3,11 +3,11 @@
 // script, the description files of the new folder, a failing table, the
 // private scratch table TEMPDOC and the export of the field descriptions.
 #include "dmodultest.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "foundation/dmodul/sidetables.h"
-#include "foundation/globals.h"
-#include "foundation/idcounters.h"
-#include "foundation/tablescripts.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/idcounters.h"
+#include "foundation/base/tablescripts.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"

@@ -8,7 +8,7 @@
 #include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

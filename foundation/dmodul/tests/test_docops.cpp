@@ -2,8 +2,8 @@
 // has a condition), finding it by a field value, changing its type, dates,
 // field-default files and the export of the current search.
 #include "doctypesfixture.h"
-#include "foundation/config.h"
-#include "foundation/globals.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"

@@ -5,9 +5,9 @@
 // of the SQL drivers; older tables handed to the conversion; row changes
 // reported to the main window.
 #include "docrecfixture.h"
-#include "foundation/config.h"
-#include "foundation/globals.h"
-#include "foundation/tablescripts.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/tablescripts.h"
 #include "foundation/dmodul/sidetables.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/msgdlg.h"

@@ -1,8 +1,8 @@
 // The document type of a document with its fallbacks (by extension, by the
 // desktop's default program), adopting the desktop's program as a new type,
 // and the type of scanned documents.
-#include "foundation/apitools.h"
-#include "foundation/config.h"
+#include "foundation/base/apitools.h"
+#include "foundation/base/config.h"
 #include "foundation/dmodul/sidetables.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
 #include "platform/dialogs/dialogtesting.h"

@@ -3,7 +3,7 @@
 // first), deleting a type, key violations, and the lookups by extension,
 // program file and kind.
 #include "doctypesfixture.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/exception.h"
 #include "tests/testfiles.h"

@@ -4,9 +4,9 @@
 // named on the command line (a folder, an access file of a server database)
 // are opened instead and never created.
 #include "dmodultest.h"
-#include "foundation/config.h"
-#include "foundation/globals.h"
-#include "foundation/startup.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/startup.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/paths.h"

@@ -2,7 +2,7 @@
 // failures, a counter held by another connection, and two connections
 // drawing at once.
 #include "dmodultest.h"
-#include "foundation/idcounters.h"
+#include "foundation/base/idcounters.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
 

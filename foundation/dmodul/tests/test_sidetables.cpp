@@ -1,11 +1,11 @@
 // The side tables of a document: protocol lines, versions, tasks with their
 // visibility and keys, and the choice lists the data module keeps.
 #include "dmodultest.h"
-#include "foundation/config.h"
+#include "foundation/base/config.h"
 #include "foundation/dmodul/sidetables.h"
-#include "foundation/globals.h"
-#include "foundation/idcounters.h"
-#include "foundation/tablescripts.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/idcounters.h"
+#include "foundation/base/tablescripts.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"

@@ -1,0 +1,207 @@
+// Templates and document files. Only the administrator's patterns are
+// expanded; the document's own values enter the name as data.
+#include "documents/placeholders/templates.h"
+#include "documents/placeholders/macroexpand.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvfileutil.h"
+#include "foundation/base/regtool.h"
+#include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/paths.h"
+#include <QFile>
+#include <QSet>
+
+namespace {
+
+// Names handed out by ResolveAutoFileName: created empty and exclusively, so no
+// other document can take them; filled by CreateFileFromTemplate.
+QSet<QString> &reservedFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+
+TDataSet *currentRow(const QString &object)
+{
+    TDataSet *ds = MacroDataSet(object);
+    return ds && ds->Active() && !ds->IsEmpty() ? ds : nullptr;
+}
+
+QString fieldOf(const QString &object, const QString &field)
+{
+    TDataSet *ds = currentRow(object);
+    TField *f = ds ? ds->FindField(field) : nullptr;
+    return f ? f->AsString() : QString();
+}
+
+void showAdminError(const QString &message)
+{
+    MessageDlg(message + u'\n' + AdminCfg.ErrorMessage, mtError, TMsgDlgButtons{mbOK}, 0);
+}
+
+// Creates fileName empty; false when it exists (or cannot be made).
+bool createExclusively(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+}
+
+} // namespace
+
+QString GetTemplateFile()
+{
+    const QString documentTemplate = fieldOf(QStringLiteral("doc"), QStringLiteral("TEMPLATE"));
+    const QString applName = fieldOf(QStringLiteral("appl"), QStringLiteral("APPLNAME"));
+    if (!documentTemplate.isEmpty() && FileExists(documentTemplate))
+        return documentTemplate;
+
+    QString result;
+    if (!documentTemplate.isEmpty()) {
+        TDataSet *templates = MacroDataSet(QStringLiteral("template"));
+        if (!templates || !templates->Active()
+            || !templates->Locate(QStringLiteral("TEMPLATENAME"), Variant(documentTemplate), loCaseInsensitive))
+            return QString();
+        const QString file = templates->FieldByName(QStringLiteral("TEMPLATEFILE"))->AsString();
+        if (!FileExists(file)) {
+            WriteErrorLog(QStringLiteral("Vorlagedatei ") + file + QStringLiteral(" nicht gefunden. Dokumenttyp ") + applName);
+            showAdminError(QStringLiteral("Vorlagedatei ") + file + QStringLiteral(" nicht gefunden."));
+            return QString();
+        }
+        return file;
+    }
+
+    const QString kind = fieldOf(QStringLiteral("appl"), QStringLiteral("SHELLNEWVALUE"));
+    if (kind.compare(NullFileTemplate, Qt::CaseInsensitive) == 0)
+        result = NullFileTemplate;
+    else if (kind.compare(QStringLiteral("FileName"), Qt::CaseInsensitive) == 0)
+        result = fieldOf(QStringLiteral("appl"), QStringLiteral("SHELLNEWDATA"));
+    if (!result.isEmpty() && result != NullFileTemplate && !FileExists(result)) {
+        // The type's template is gone: the desktop's "New" entry of the
+        // extension stands in for it.
+        QString shellKind, shellValue;
+        const QString ext = fieldOf(QStringLiteral("appl"), QStringLiteral("FILEEXT")).trimmed();
+        if (ext.isEmpty() || !GetShellNewEntry(u'.' + ext, shellKind, shellValue)) {
+            ShowErrorMessage(QStringLiteral("Die Vorlage-Datei: ") + result + QStringLiteral(" konnte nicht kopiert werden."));
+            return QString();
+        }
+        WriteErrorLog(QStringLiteral("Vorlagedatei ") + result + QStringLiteral(" nicht gefunden. Dokumenttyp ") + applName
+                      + QStringLiteral(". Standard-Vorlage aus Registry gelesen: ") + shellKind + QStringLiteral(", ")
+                      + shellValue);
+        if (shellKind.compare(NullFileTemplate, Qt::CaseInsensitive) == 0)
+            result = NullFileTemplate;
+        else if (shellKind.compare(QStringLiteral("FileName"), Qt::CaseInsensitive) == 0)
+            result = shellValue;
+    }
+    return result;
+}
+
+QString GetDocumentFolder()
+{
+    QString folder = fieldOf(QStringLiteral("appl"), QStringLiteral("DOCPATH")).trimmed();
+    if (folder.isEmpty() || folder.startsWith(AutoFileNameTag)) {
+        folder = AdminCfg.DefaultFilePath;
+        if (folder.isEmpty()) {
+            static bool logged = false;
+            if (!logged)
+                WriteErrorLog(QStringLiteral("Admin-Einstellungen: Dokumentenverzeichnis ist nicht definiert"));
+            logged = true;
+            folder = ProgramDocPath;
+        }
+    }
+    QString expanded;
+    ExpandMacroString(folder, expanded);
+    MakeValidFileName(expanded, false, expanded);
+    return IncludeTrailingPathDelimiter(expanded);
+}
+
+QString GetAutoFileName()
+{
+    QString name;
+    ExpandMacroString(AdminCfg.DefaultFileName, name);
+    MakeValidFileName(name, true, name);
+    name = name.trimmed();
+    if (name.isEmpty())
+        name = fieldOf(QStringLiteral("doc"), QStringLiteral("DOCID"));
+    const QString ext = fieldOf(QStringLiteral("appl"), QStringLiteral("FILEEXT")).trimmed();
+    if (!ext.isEmpty())
+        name += u'.' + ext;
+    return GetDocumentFolder() + name;
+}
+
+void ResolveAutoFileName()
+{
+    TDataSet *doc = currentRow(QStringLiteral("doc"));
+    TField *fileField = doc ? doc->FindField(QStringLiteral("FILENAME")) : nullptr;
+    if (!fileField)
+        return;
+    const QString current = fileField->AsString();
+    if (!current.startsWith(AutoFileNameTag))
+        return;
+
+    QString f = GetAutoFileName();
+    const QString ext = current.mid(AutoFileNameTag.size()).trimmed();
+    if (!ext.isEmpty())
+        f = ChangeFileExt(f, ext.startsWith(u'.') ? ext : u'.' + ext);
+
+    const QString folder = ExtractFilePath(f);
+    if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
+        showAdminError(QStringLiteral("Das Verzeichnis ") + folder
+                       + QStringLiteral(" konnte nicht erstellt werden. Wählen Sie bitte einen Dateinamen für das Dokument."));
+        MacroStopped = true;
+        fileField->setAsString(f);
+        return;
+    }
+    // Taken exclusively: a name another document (or program) holds already is
+    // never given out twice.
+    for (;;) {
+        MakeUniqueFileName(f);
+        if (createExclusively(f))
+            break;
+        if (!FileExists(f)) {   // not a name clash: the file cannot be made here
+            fileField->setAsString(f);
+            return;
+        }
+    }
+    reservedFiles().insert(f);
+    fileField->setAsString(f);
+}
+
+bool CreateFileFromTemplate(const QString &templateFile, const QString &fileName)
+{
+    if (templateFile.isEmpty())
+        return true;
+    const bool reserved = reservedFiles().remove(fileName);
+    if (!reserved && FileExists(fileName)) {
+        SetReadOnlyAttr(fileName, 0);
+        return true;
+    }
+    QFile target(fileName);
+    if (!target.open(reserved ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    if (templateFile != NullFileTemplate) {
+        QFile source(templateFile);
+        if (!source.open(QIODevice::ReadOnly)) {
+            target.close();
+            target.remove();
+            return false;
+        }
+        while (!source.atEnd()) {
+            const QByteArray chunk = source.read(1 << 16);
+            if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+                target.close();
+                target.remove();
+                return false;
+            }
+        }
+    }
+    target.close();
+    SetReadOnlyAttr(fileName, 0);
+    return true;
+}
+
+bool ContainsCounterMacro(const QString &pattern)
+{
+    return pattern.toLower().contains(QStringLiteral("{readidentno"));
+}

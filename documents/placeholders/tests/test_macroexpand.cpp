@@ -1,0 +1,284 @@
+// Placeholder texts without database objects: splitting, the expansion loop,
+// literal values, format modifiers, the program and system objects and the
+// German messages for bad texts.
+#include "documents/placeholders/macroexpand.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/datetime.h"
+#include "tests/testfiles.h"
+#include <QFile>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MacroExpandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        CurrCfg.CommonFilesPath = folder();
+        MacroStopped = false;
+        MacroPrivateVars.reset();
+        MacroSource = {};
+        MacroDest = {};
+        CurrDocFileName.clear();
+    }
+    void TearDown() override { MacroPrivateVars.reset(); }
+    QString folder() const { return m_dir.path() + u'/'; }
+    QString errorLog() const
+    {
+        QFile f(folder() + QStringLiteral("Error.log"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST(MacroSplit, ObjectArgumentAndModifier)
+{
+    struct Case { const char *inner, *object, *argument, *modifier; };
+    const Case cases[] = {
+        {"Doc:Name,Validate", "doc", "Name", "Validate"},
+        {"Foo", "foo", "", ""},
+        {"SELF:WindowTitle", "self", "WindowTitle", ""},
+        {"Source:DirPart,1,2", "source", "DirPart,1", "2"},
+        {"Doc:Name,,", "doc", "Name,", ""},              // ",," is an escaped comma
+        {"Calculate:1,,5*2", "calculate", "1,5*2", ""},
+        {"Doc:,Quote", "doc", ",Quote", ""},               // a comma first in the text does not split
+        {"a:b:c,d", "a", "b:c", "d"},
+    };
+    for (const Case &c : cases) {
+        const TMacroCall call = SplitMacroVariable(QString::fromUtf8(c.inner));
+        EXPECT_EQ(call.Object, QString::fromUtf8(c.object)) << c.inner;
+        EXPECT_EQ(call.Argument, QString::fromUtf8(c.argument)) << c.inner;
+        EXPECT_EQ(call.Modifier, QString::fromUtf8(c.modifier)) << c.inner;
+    }
+}
+
+TEST_F(MacroExpandTest, FormatModifiers)
+{
+    const QString existing = folder() + QStringLiteral("Projekte/2004/Bau/plan.dwg");
+    writeFile(existing);
+    const QString dirLevels = folder().mid(1) + QStringLiteral("Projekte/2004/Bau");   // folder without leading "/"
+    const int depth = int(folder().split(u'/', Qt::SkipEmptyParts).size());
+    const QString from = QString::number(depth + 1);
+
+    struct Case { QString value, modifier, expected; };
+    const Case cases[] = {
+        {"/a/b/x.doc", "File", "x.doc"},
+        {"/a/b/x.tar.gz", "name", "x.tar"},
+        {"/a/b/x.doc", "FileExt", "doc"},
+        {"/a/b/x.doc", "FilePath", "/a/b/"},
+        {"/a/b/x.doc", "FileDir", "/a/b"},
+        {"/a/b/x.doc", "FileDrive", "/"},
+        {"/a/b/x.doc", "Drive", "/"},
+        {"/a/b/x.doc", "dir", "a/b"},
+        {"/a/b/x.doc", "AsUnc", "/a/b/x.doc"},
+        {"/a/b/x.doc", "short", "/a/b/x.doc"},
+        {"Kunden\\Meier\\2004", "Main", "Kunden"},
+        {"Kunden", "Main", "Kunden"},
+        {"a b  c", "NoSpace", "abc"},
+        {"Angebot Müller", "Quote", "\"Angebot Müller\""},
+        {"Angebot", "Quote", "Angebot"},
+        {"say \"hi\" now", "quote", "\"say \"\"hi\"\" now\""},
+        {"Angebot", "QuoteEver", "\"Angebot\""},
+        {"/a/b?/x*.doc", "Validate", "/a/b/x.doc"},
+        {"/a/b/x.doc", "FileAttr", ""},
+        {"Abcdef", "CopyChar001003", "Abc"},
+        {"Abcdef", "copychar004010", "def"},
+        {"42", "FillLeft0060", "000042"},
+        {"1234567", "FillLeft0060", "1234567"},
+        {"7", "FillRight003X", "7xx"},                    // the fill character is lower-cased
+        {"/a/b/x.doc", "FileName", "/a/b/x.doc"},          // unknown modifier: unchanged
+        {"", "Quote", ""},                                 // empty stays empty with any modifier
+        {"", "FillLeft0060", ""},
+        // Folder levels of an existing file, and of a path that does not exist.
+        {existing, "DirPart," + from + "," + from, "Projekte"},
+        {existing, "DirPart,-1,-1", "Bau"},
+        {existing, "DirPart,-1,-2", "2004/Bau"},
+        {existing, "DirPart,-2,-1", "2004/Bau"},
+        {existing, "DirPart,-3", "Projekte"},
+        {existing, "DirPart,1,-1", dirLevels},
+        {existing, "DirPart,99", ""},
+        {"/Scan/Eingang/brief.pdf", "DirPart,1,1", "Scan"},
+        {"/Scan/Eingang/brief.pdf", "DirPart,-1", "brief.pdf"},
+        {"/Scan/Eingang/brief.pdf", "DirPart,-9,2", "Scan/Eingang"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ApplyFormatModifier(c.value, c.modifier), c.expected) << c.value.toStdString() << " / " << c.modifier.toStdString();
+}
+
+TEST_F(MacroExpandTest, DateAndTimeModifiersUseTheSystemFormat)
+{
+    const TDateTime t = EncodeDateTime(2004, 3, 9, 14, 5, 7, 0);
+    EXPECT_EQ(ApplyFormatModifier(DateTimeToStr(t), QStringLiteral("Date")), DateToStr(t));
+    EXPECT_EQ(ApplyFormatModifier(DateTimeToStr(t), QStringLiteral("time")), TimeToStr(t));
+}
+
+TEST_F(MacroExpandTest, ExpandsTexts)
+{
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("Quarvo - Dokumente"));
+    MacroSource.FileName = QStringLiteral("/Scan/Eingang/brief.pdf");
+    MacroDest.FileName = QStringLiteral("/Ziel/neu datei.txt");
+    CurrDocFileName = QStringLiteral("/doc/Angebot Müller.doc");
+    CurrentUserName = QStringLiteral("meier");
+    CurrCfg.DocDbFile = QStringLiteral("/db/doc/DOCUMENT.db");
+    CurrCfg.DocDbPath = QStringLiteral("/db/doc/");
+    AdminCfg.DefaultFilePath = QStringLiteral("/srv/dok/");
+
+    struct Case { QString text, expected; };
+    const Case cases[] = {
+        {"{Foo:Bar}", "Foo:Bar"},
+        {"{Foo}", "Foo"},
+        {"x{Foo:a,b}y", "xFoo:a,by"},
+        {"{Chr:123}Doc:Name{Chr:125}", "{Doc:Name}"},
+        {"{Chr:65}{Chr:66}", "AB"},
+        {"{Self:WindowTitle}", "Quarvo - Dokumente"},
+        {"{Self:windowtitle}", "Quarvo - Dokumente"},
+        {"{SELF:WINDOWTITLE}", "Quarvo - Dokumente"},
+        {"{Self:UserName}|{Self:DocDB}|{Self:PathDocDB}|{Self:DocTable}|{Self:DocPath}",
+         "meier|/db/doc/DOCUMENT.db|/db/doc/|DOCUMENT|/srv/dok/"},
+        {"{Self:nichts}", ""},
+        {"{OS:nichts}", ""},
+        {"{Source}", "/Scan/Eingang/brief.pdf"},
+        {"{Source:DirPart,1,1}", "Scan"},
+        {"{Source:FileExt}", "pdf"},
+        {"{Dest:Quote}", "\"/Ziel/neu datei.txt\""},
+        {"{CurrDocFileName:Quote}", "\"/doc/Angebot Müller.doc\""},
+        {"{CurrDocFileName}", "/doc/Angebot Müller.doc"},
+        // Nesting: the inner value becomes part of the outer placeholder.
+        {"{Source:{Chr:70}ile}", "brief.pdf"},
+        {"{SetPrivVar:A=1}x{GetPrivVar:A}y", "x1y"},
+        {"{SetPrivVar:A=1}{SetPrivVar:A=b=c}{GetPrivVar:A}", "b=c"},
+        {"{GetPrivVar:Nie}", ""},
+        {"ohne Platzhalter", "ohne Platzhalter"},
+        {"{offen", "{offen"},
+        {"{{Foo}", "{Foo"},
+    };
+    DialogAnswerer dialogs;
+    for (const Case &c : cases) {
+        MacroPrivateVars.reset();
+        QString result = QStringLiteral("unverändert");
+        EXPECT_TRUE(ExpandMacroString(c.text, result)) << c.text.toStdString();
+        EXPECT_EQ(result, c.expected) << c.text.toStdString();
+    }
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    EXPECT_FALSE(ExpandMacroString(QStringLiteral("{OS:UserName}")).isEmpty());
+    const QString myFiles = ExpandMacroString(QStringLiteral("{OS:MyFiles}"));
+    EXPECT_TRUE(myFiles.isEmpty() || myFiles.endsWith(u'/')) << myFiles.toStdString();
+}
+
+TEST_F(MacroExpandTest, ReadsAdminIni)
+{
+    CurrCfg.AdminINI = folder() + QStringLiteral("admin.ini");
+    writeFile(CurrCfg.AdminINI, "[Document]\nDefaultFileName={Doc:Name}\n");
+    // A value read from a file is data: its braces come out literally.
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{AdminINI:Document,DefaultFileName}")), QStringLiteral("{Doc:Name}"));
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{AdminINI:Document,Fehlt}")), QStringLiteral("Fehler: AdminiINI"));
+}
+
+// Values of records and user input are inserted literally: a value holding a
+// placeholder is never run, and a brace in a value breaks nothing.
+TEST_F(MacroExpandTest, ValuesAndUserTextAreNeverExpanded)
+{
+    int runs = 0;
+    RegisterMacroFunction(QStringLiteral("ExecSql"), [&](const TMacroCall &) { ++runs; return QString(); });
+    RegisterMacroFunction(QStringLiteral("Echo"), [](const TMacroCall &c) { return c.Argument; });
+    const QString evil = QStringLiteral("{ExecSql:DOC,DELETE FROM DOCUMENT}");
+    MacroSource.FileName = evil;
+    CurrDocFileName = QStringLiteral("a}b{");
+
+    DialogAnswerer dialogs;
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{Source}")), evil);
+    // Inside an outer placeholder a value is still data (a comma in it splits
+    // the outer one as any comma of its text does, so this one has none).
+    const QString noComma = QStringLiteral("{ExecSql:DELETE FROM DOCUMENT}");
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{SetPrivVar:N=") + MacroLiteral(noComma) + QStringLiteral("}{GetPrivVar:N}")), noComma);
+    MacroDest.FileName = noComma;
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{Echo:{Dest}}")), noComma);
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("[{CurrDocFileName}]")), QStringLiteral("[a}b{]"));
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("WHERE NAME = '") + MacroLiteral(evil) + QStringLiteral("'")),
+              QStringLiteral("WHERE NAME = '") + evil + u'\'');
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    // The administrator's own text still runs the function.
+    ExpandMacroString(evil);
+    EXPECT_EQ(runs, 1);
+    UnregisterMacroFunction(QStringLiteral("ExecSql"));
+    UnregisterMacroFunction(QStringLiteral("Echo"));
+}
+
+TEST_F(MacroExpandTest, RegisteredFunctionsAreFoundInAnyCaseAndEvaluatedPerOccurrence)
+{
+    int counter = 0;
+    RegisterMacroFunction(QStringLiteral("Zaehler"), [&](const TMacroCall &c) {
+        return QString::number(++counter) + c.Modifier;
+    });
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{ZAEHLER:x,-}{zaehler:x,-}")), QStringLiteral("1-2-"));
+    UnregisterMacroFunction(QStringLiteral("zaehler"));
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{Zaehler:x}")), QStringLiteral("Zaehler:x"));
+}
+
+TEST_F(MacroExpandTest, BadTextsShowTheirMessages)
+{
+    {   // a "}" without "{": the box, the rest stays as it is
+        DialogAnswerer dialogs({mrOk});
+        QString result;
+        EXPECT_TRUE(ExpandMacroString(QStringLiteral("{Chr:65}a}b{Chr:66}"), result));
+        EXPECT_EQ(result, QStringLiteral("Aa}b{Chr:66}"));
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.requests().at(0).text, QStringLiteral("Fehlerhafte Befehlszeile."));
+        EXPECT_EQ(dialogs.requests().at(0).type, mtError);
+    }
+    struct Case { QString text, message; };
+    const Case errors[] = {
+        {"a{Source:FillLeftx060}b", "Interpreterfehler bei Makro-Variable Source:FillLeftx060: "},
+        {"a{Source:CopyChar0a1003}b", "Interpreterfehler bei Makro-Variable Source:CopyChar0a1003: "},
+        {"a{Source:Date}b", "Interpreterfehler bei Makro-Variable Source:Date: "},
+        {"a{Chr:abc}b", "Interpreterfehler bei Makro-Variable Chr:abc: "},
+    };
+    MacroSource.FileName = QStringLiteral("kein Datum");
+    for (const Case &c : errors) {
+        DialogAnswerer dialogs({mrOk});
+        QString result = QStringLiteral("vorher");
+        EXPECT_FALSE(ExpandMacroString(c.text, result)) << c.text.toStdString();
+        EXPECT_TRUE(MacroStopped);
+        EXPECT_EQ(result, QStringLiteral("vorher"));
+        ASSERT_EQ(dialogs.requests().size(), 1) << c.text.toStdString();
+        EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(c.message)) << dialogs.requests().at(0).text.toStdString();
+        EXPECT_EQ(dialogs.requests().at(0).helpContext, 20201);
+        EXPECT_TRUE(errorLog().contains(c.message));
+    }
+    {   // a DirPart index that is no number: message, counts as 0 (level 1), the text goes on
+        MacroSource.FileName = QStringLiteral("/Scan/Eingang/brief.pdf");
+        DialogAnswerer dialogs({mrOk});
+        QString result;
+        EXPECT_TRUE(ExpandMacroString(QStringLiteral("{Source:DirPart,x,2}"), result));
+        EXPECT_EQ(result, QStringLiteral("Scan/Eingang"));
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("Fehler in Makro-Formatparameter DirPart")));
+        EXPECT_EQ(dialogs.requests().at(0).helpContext, 0);
+    }
+    // A stop clears again with the next placeholder.
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{Foo}")), QStringLiteral("Foo"));
+    EXPECT_FALSE(MacroStopped);
+}
+
+TEST(MacroMonitor, LogsOnlyWhileOpen)
+{
+    MacroMonitorLog(QStringLiteral("ins Leere"));
+    QStringList lines;
+    const MacroMonitorSink previous = SetMacroMonitor([&](const QString &l) { lines << l; });
+    EXPECT_TRUE(MacroMonitorOpen());
+    MacroMonitorLog(QStringLiteral("Schritt 1"));
+    SetMacroMonitor(previous);
+    MacroMonitorLog(QStringLiteral("Schritt 2"));
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Schritt 1")});
+}
+
+} // namespace

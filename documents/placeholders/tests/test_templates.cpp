@@ -1,0 +1,217 @@
+// Templates and document files over real tables: template lookup, the document
+// folder and automatic file name, exclusive creation of new files.
+#include "documents/placeholders/macroexpand.h"
+#include "documents/placeholders/templates.h"
+#include "foundation/base/config.h"
+#include "platform/db/query.h"
+#include "platform/db/tests/dbfixture.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/paths.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TemplatesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        CurrCfg.CommonFilesPath = folder();
+        AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name,Validate}");
+        AdminCfg.DefaultFilePath = folder() + QStringLiteral("dok/");
+        m_db = makeTestDatabase(TTestDriver::Standard, m_dir.path());
+        m_db->Open();
+        exec("CREATE TABLE DOCUMENT (DOCID INTEGER, NAME VARCHAR(80), PROJECT VARCHAR(80), TEMPLATE VARCHAR(200), FILENAME VARCHAR(200))");
+        exec("CREATE TABLE APPL (APPLNAME VARCHAR(40), DOCPATH VARCHAR(200), FILEEXT VARCHAR(10), SHELLNEWVALUE VARCHAR(20), SHELLNEWDATA VARCHAR(200))");
+        exec("CREATE TABLE TEMPLATE (TEMPLATENAME VARCHAR(40), TEMPLATEFILE VARCHAR(200))");
+        m_previous = SetMacroDataSetLookup([this](const QString &object) -> TDataSet * {
+            if (object == u"doc")
+                return m_doc.get();
+            if (object == u"appl")
+                return m_appl.get();
+            if (object == u"template")
+                return m_templates.get();
+            return nullptr;
+        });
+    }
+    void TearDown() override { SetMacroDataSetLookup(m_previous); }
+
+    QString folder() const { return m_dir.path() + u'/'; }
+    void exec(const QString &sql)
+    {
+        TQuery q(m_db.get());
+        q.SQL = QStringList{sql};
+        q.ExecSQL();
+    }
+    void exec(const char *sql) { exec(QString::fromUtf8(sql)); }
+    std::unique_ptr<TQuery> open(const QString &sql)
+    {
+        auto q = std::make_unique<TQuery>(m_db.get());
+        q->SQL = QStringList{sql};
+        q->Open();
+        return q;
+    }
+    // One document of one type; the rows become current.
+    void setRows(const QString &doc, const QString &appl)
+    {
+        exec("DELETE FROM DOCUMENT");
+        exec("DELETE FROM APPL");
+        exec(QStringLiteral("INSERT INTO DOCUMENT VALUES (") + doc + u')');
+        exec(QStringLiteral("INSERT INTO APPL VALUES (") + appl + u')');
+        m_doc = open(QStringLiteral("SELECT * FROM DOCUMENT"));
+        m_appl = open(QStringLiteral("SELECT * FROM APPL"));
+        m_templates = open(QStringLiteral("SELECT * FROM TEMPLATE"));
+    }
+    void writeFile(const QString &name, const QByteArray &data)
+    {
+        QDir().mkpath(ExtractFilePath(name));
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDatabase> m_db;
+    std::unique_ptr<TQuery> m_doc, m_appl, m_templates;
+    MacroDataSetLookup m_previous;
+};
+
+TEST_F(TemplatesTest, TemplateLookup)
+{
+    const QString brief = folder() + QStringLiteral("vorlagen/brief.dot");
+    writeFile(brief, "Vorlage");
+    exec(QStringLiteral("INSERT INTO TEMPLATE VALUES ('brief', '") + brief + QStringLiteral("')"));
+    exec(QStringLiteral("INSERT INTO TEMPLATE VALUES ('weg', '/nicht/da.dot')"));
+    struct Case { QString docTemplate, shellNewValue, shellNewData, expected; int messages; };
+    const Case cases[] = {
+        {brief, "", "", brief, 0},                      // the document's own file
+        {"Brief", "", "", brief, 0},                    // a named template of the type, any case
+        {"Weg", "", "", "", 1},                         // its file is missing
+        {"Unbekannt", "NullFile", "", "", 0},           // no such row
+        {"", "NullFile", "", "NullFile", 0},
+        {"", "FileName", brief, brief, 0},
+        {"", "FileName", "/nicht/da.dot", "", 1},
+        {"", "", "", "", 0},
+    };
+    for (const Case &c : cases) {
+        setRows(QStringLiteral("1, 'x', '', '") + c.docTemplate + QStringLiteral("', '[automatisch]'"),
+                QStringLiteral("'Word', '', 'doc', '") + c.shellNewValue + QStringLiteral("', '") + c.shellNewData + u'\'');
+        DialogAnswerer dialogs({mrOk});
+        EXPECT_EQ(GetTemplateFile(), c.expected) << c.docTemplate.toStdString();
+        EXPECT_EQ(dialogs.requests().size(), c.messages) << c.docTemplate.toStdString();
+    }
+}
+
+// A type template that is gone gives way to the desktop's "New" entry of the
+// extension (a file in the templates folder); without one the template is
+// empty after the error dialog.
+TEST_F(TemplatesTest, MissingTypeTemplateFallsBackToTheDesktopNewEntry)
+{
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString templates = folder() + QStringLiteral("Vorlagen/");
+    writeFile(templates + QStringLiteral("Leer.doc"), "Desktop-Vorlage");
+    writeFile(folder() + QStringLiteral("config/user-dirs.dirs"),
+              QStringLiteral("XDG_TEMPLATES_DIR=\"%1\"\n").arg(templates).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (folder() + QStringLiteral("config")).toUtf8());
+    struct Case { const char *fileExt; QString expected; int messages; bool logged; };
+    const Case cases[] = {
+        {"doc", templates + QStringLiteral("Leer.doc"), 0, true},
+        {"odt", QString(), 1, false},   // no "New" entry for this extension
+    };
+    for (const Case &c : cases) {
+        QFile::remove(folder() + QStringLiteral("Error.log"));
+        setRows(QStringLiteral("1, 'x', '', '', '[automatisch]'"),
+                QStringLiteral("'Word', '', '") + QLatin1String(c.fileExt) + QStringLiteral("', 'FileName', '/nicht/da.dot'"));
+        DialogAnswerer dialogs({mrOk});
+        EXPECT_EQ(GetTemplateFile(), c.expected) << c.fileExt;
+        EXPECT_EQ(dialogs.requests().size(), c.messages) << c.fileExt;
+        if (c.messages)
+            EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Die Vorlage-Datei: /nicht/da.dot konnte nicht kopiert werden.")));
+        QFile log(folder() + QStringLiteral("Error.log"));
+        const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_EQ(logText.contains(QStringLiteral("Vorlagedatei /nicht/da.dot nicht gefunden. Dokumenttyp Word. "
+                                                  "Standard-Vorlage aus Registry gelesen: FileName, ")
+                                   + templates + QStringLiteral("Leer.doc")),
+                  c.logged)
+            << logText.toStdString();
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+TEST_F(TemplatesTest, AutomaticFileNames)
+{
+    struct Case { QString name, docPath, fileExt, fileName, pattern, expected; };
+    const QString dok = folder() + QStringLiteral("dok/");
+    const Case cases[] = {
+        {"Brief: an/Meier", "", "doc", "[automatisch]", "{Doc:Name,Validate}", dok + "Brief anMeier.doc"},
+        {"Brief", "", "doc", "[automatisch].txt", "{Doc:Name,Validate}", dok + "Brief.txt"},
+        {"Brief", "", "doc", "[automatisch]", "   ", dok + "7.doc"},
+        {"Brief", folder() + "typ/{Doc:Project}/", "", "[automatisch]", "{Doc:Name}", folder() + "typ/Bau/Brief"},
+        {"{Chr:65}", "", "", "[automatisch]", "{Doc:Name}", dok + "{Chr65}"},     // a value is never expanded
+        {"Brief", "", "doc", "/fest/gewaehlt.doc", "{Doc:Name}", "/fest/gewaehlt.doc"},
+    };
+    for (const Case &c : cases) {
+        AdminCfg.DefaultFileName = c.pattern;
+        setRows(QStringLiteral("7, '") + c.name + QStringLiteral("', 'Bau', '', '") + c.fileName + u'\'',
+                QStringLiteral("'Word', '") + c.docPath + QStringLiteral("', '") + c.fileExt + QStringLiteral("', '', ''"));
+        m_doc.reset();
+        m_doc = std::make_unique<TQuery>(m_db.get());   // an editable row, as the document query has
+        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
+        m_doc->RequestLive = true;
+        m_doc->Open();
+        m_doc->Edit();
+        ResolveAutoFileName();
+        EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString(), c.expected) << c.name.toStdString();
+    }
+    EXPECT_TRUE(DirectoryExists(folder() + QStringLiteral("typ/Bau/")));   // the project's folder is made on first use
+}
+
+// Two documents of the same name never share one file, and a new file never
+// overwrites one that appeared meanwhile.
+TEST_F(TemplatesTest, NewFilesAreUniqueAndExclusive)
+{
+    const QString tmpl = folder() + QStringLiteral("vorlage.dot");
+    writeFile(tmpl, "Vorlage");
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        setRows(QStringLiteral("7, 'Brief', '', '', '[automatisch]'"), QStringLiteral("'Word', '', 'doc', '', ''"));
+        m_doc = std::make_unique<TQuery>(m_db.get());
+        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
+        m_doc->RequestLive = true;
+        m_doc->Open();
+        m_doc->Edit();
+        ResolveAutoFileName();
+        names << m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString();
+    }
+    const QString dok = folder() + QStringLiteral("dok/");
+    EXPECT_EQ(names, (QStringList{dok + "Brief.doc", dok + "Brief1.doc", dok + "Brief2.doc"}));
+    EXPECT_TRUE(CreateFileFromTemplate(tmpl, names.at(0)));
+    EXPECT_TRUE(CreateFileFromTemplate(NullFileTemplate, names.at(1)));
+    QFile first(names.at(0)), second(names.at(1));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), QByteArray("Vorlage"));
+    EXPECT_EQ(second.size(), 0);
+
+    const QString mine = dok + QStringLiteral("eigen.doc");
+    writeFile(mine, "Inhalt");
+    EXPECT_TRUE(CreateFileFromTemplate(tmpl, mine));            // an existing file is used unchanged
+    QFile kept(mine);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("Inhalt"));
+    EXPECT_TRUE(CreateFileFromTemplate(QString(), dok + QStringLiteral("keine.doc")));
+    EXPECT_FALSE(FileExists(dok + QStringLiteral("keine.doc")));
+    EXPECT_FALSE(CreateFileFromTemplate(folder() + QStringLiteral("fehlt.dot"), dok + QStringLiteral("neu.doc")));
+    EXPECT_FALSE(FileExists(dok + QStringLiteral("neu.doc")));  // nothing half made
+}
+
+TEST(Templates, CounterPatterns)
+{
+    EXPECT_TRUE(ContainsCounterMacro(QStringLiteral("{ReadIdentNo:Angebot,FillLeft0050}")));
+    EXPECT_TRUE(ContainsCounterMacro(QStringLiteral("A-{READIDENTNO:x}")));
+    EXPECT_FALSE(ContainsCounterMacro(QStringLiteral("{Doc:Name,Validate}")));
+}
+
+} // namespace

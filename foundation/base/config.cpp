@@ -1,0 +1,20 @@
+#include "foundation/base/config.h"
+
+TAdminCfgRec::TAdminCfgRec()
+    : DefaultFileName(QStringLiteral("{Doc:Name,Validate}")),
+      DocVersFileName(QStringLiteral(
+          "{Doc:FileName,FilePath}{Doc:FileName,Name}_Vers{DocVers:DocVers}.{Doc:FileName,FileExt}")),
+      DefaultDocNumber(QStringLiteral("{Doc:DocID}")),
+      BrowserEditClass(QStringLiteral("Edit")),
+      FieldSubject(QStringLiteral("Name")),
+      MailClient(QStringLiteral("MAPI"))
+{
+    DirWatchDirList.SetSorted(true);
+    DirWatchDirList.SetDuplicates(dupIgnore);
+}
+
+TCurrConfigRec CurrCfg;
+TDefaultCfgRec DefaultCfg;
+TCfgRec Cfg;
+TFtiCfgRec FtiCfg;
+TAdminCfgRec AdminCfg;

@@ -1,0 +1,44 @@
+#include "foundation/base/startup.h"
+
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "platform/runtime/paths.h"
+
+void SetDefaultLocations()
+{
+    const QString data = DataFolder();
+    DefaultCfg.CommonFilesPath = data + QStringLiteral("Gemeinsam/");
+    DefaultCfg.DocDbFile = data + QStringLiteral("Dokumente/DOCUMENT.DB");
+    DefaultCfg.ApplDbFile = data + QStringLiteral("Anwendung/APPL.DB");
+}
+
+TStartResult RunStartSequence(const QString &programFile, const QString &version)
+{
+    TStartResult result;
+    SetProgramStartValues(programFile, version);
+    result.Lines << QStringLiteral("%1 %2, Benutzer %3 an %4")
+                        .arg(ProductTitle, VersionString.isEmpty() ? QStringLiteral("(ohne Version)") : VersionString,
+                             CurrentUserName, ComputerName);
+
+    SetDefaultLocations();
+    CurrCfg.CommonFilesPath = DefaultCfg.CommonFilesPath;
+    CurrCfg.DocDbFile = DefaultCfg.DocDbFile;
+    CurrCfg.DocDbPath = ExtractFilePath(DefaultCfg.DocDbFile);
+    CurrCfg.ApplDbFile = DefaultCfg.ApplDbFile;
+    CurrCfg.ApplDbPath = ExtractFilePath(DefaultCfg.ApplDbFile);
+
+    for (const QString &folder : {TempPath, DefaultCfg.CommonFilesPath}) {
+        if (ForceDirectories(folder)) {
+            result.Lines << QStringLiteral("Verzeichnis bereit: %1").arg(folder);
+        } else {
+            result.Lines << QStringLiteral("Verzeichnis konnte nicht angelegt werden: %1").arg(folder);
+            result.Ok = false;
+        }
+    }
+    const QString log = CommonFilesPath() + QStringLiteral("Error.log");
+    result.Lines << (DirectoryExists(CommonFilesPath())
+                         ? QStringLiteral("Fehlerprotokoll: %1").arg(log)
+                         : QStringLiteral("Fehlerprotokoll nicht verfügbar (Verzeichnis fehlt): %1").arg(log));
+
+    return result;
+}
