@@ -47,13 +47,13 @@ void TEditButton::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     TCeSpeedButton::MouseDown(button, shift, x, y);
 }
 
-void TEditButton::Click()
+void TEditButton::DoClick()
 {
     if (m_noAction) {
         m_noAction = false;
         return;
     }
-    TCeSpeedButton::Click();
+    TCeSpeedButton::DoClick();
     m_combo->ButtonClicked();
 }
 

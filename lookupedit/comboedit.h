@@ -28,7 +28,7 @@ public:
 protected:
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    void Click() override;
+    void DoClick() override;
 
 private:
     TCustomComboEdit *m_combo;

@@ -269,7 +269,7 @@ void TCeSpeedButton::TimerEvent(int id)
     SetTimer(kRepeatTimer, RepeatInterval);
     if (m_state == bsDown && MouseCapture()) {
         try {
-            Click();
+            DoClick();
         } catch (...) {
             KillTimer(kRepeatTimer);
             m_repeatTimer = false;
@@ -291,6 +291,8 @@ void TCeSpeedButton::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 {
     TCustomControl::MouseUp(button, shift, x, y);
     FinishPress(button, x, y);
+    // The release has clicked (or not) by the button's own rule.
+    m_swallowFrameworkClick = button == mbLeft && ClientRect().Contains(TPoint(x, y));
     if (m_repeatTimer) {
         KillTimer(kRepeatTimer);
         m_repeatTimer = false;
@@ -319,12 +321,21 @@ void TCeSpeedButton::FinishPress(TMouseButton button, int x, int y)
             Update();
         }
         if (inside && !m_menuTracking)
-            Click();
+            DoClick();
     }
     RefreshHover();
 }
 
 void TCeSpeedButton::Click()
+{
+    if (m_swallowFrameworkClick) {
+        m_swallowFrameworkClick = false;
+        return;
+    }
+    DoClick();
+}
+
+void TCeSpeedButton::DoClick()
 {
     if (auto *form = qobject_cast<QDialog *>(window()))
         form->setResult(ModalResult);

@@ -87,6 +87,8 @@ protected:
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void Click() override;
+    // The click itself (modal result, OnClick); Click() calls it once per press.
+    virtual void DoClick();
     void DblClick() override;
     void MouseEnter() override;
     void MouseLeave() override;
@@ -115,6 +117,7 @@ private:
     bool m_grayedInactive = true, m_menuTracking = false, m_allowTimer = false;
     bool m_repeatTimer = false;
     bool m_ignoreNextPress = false;
+    bool m_swallowFrameworkClick = false;   // the release already clicked
     QString m_caption;
     TCeButtonState m_state = bsUp;
 };
