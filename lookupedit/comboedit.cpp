@@ -95,9 +95,10 @@ void TCustomComboEdit::SetPopup(TPopupWindow *popup)
     if (!popup)
         return;
     popup->AddCloseExclusion(m_container);
-    // A press outside the popup (not on the button) closes it unchanged.
-    popup->OnCloseUp = [this](TObject *, bool outside) {
-        if (outside && m_popupVisible)
+    // A press outside the popup (not on the button), or the application
+    // losing activation, closes it unchanged.
+    popup->OnCloseUp = [this](TObject *, bool) {
+        if (m_popupVisible)
             FinishPopup(false);
     };
 }
