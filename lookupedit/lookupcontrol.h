@@ -157,6 +157,7 @@ protected:
     virtual void DrawRowText(TCanvas &canvas, const TRect &r, bool isEmpty, bool selected);
 
     void Paint() override;
+    void NCPaint(TCanvas &canvas) override;
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;

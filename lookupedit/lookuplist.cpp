@@ -353,6 +353,14 @@ void TCeDBLookupList::WMVScroll(int code, int pos)
 
 // ---------------------------------------------------------------- painting
 
+void TCeDBLookupList::NCPaint(TCanvas &canvas)
+{
+    if (m_borderStyle != lbsSingle)
+        return;
+    TRect r(0, 0, width(), height());
+    canvas.DrawEdge(r, EDGE_SUNKEN, BF_RECT);
+}
+
 void TCeDBLookupList::Paint()
 {
     TCanvas &c = *Canvas();
