@@ -173,7 +173,8 @@ void TCeLookupEdit::PopupTextChanged()
 void TCeLookupEdit::KeyDown(Word &key, TShiftState shift)
 {
     const bool plain = shift.Empty();
-    if (PopupVisible() && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN)) {
+    // Alt+Down stays the key that closes the list.
+    if (PopupVisible() && !shift.Contains(ssAlt) && (key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN)) {
         List()->ListKeyDown(key, shift);
         key = 0;
         return;
