@@ -14,17 +14,29 @@ private:
     bool m_old;
 };
 
-// The list inside the popup: it never takes the focus and counts as a popup.
+// The list inside the popup: it never takes the focus, counts as a popup and
+// asks for pictures in the name of the edit.
 class TPopupDataList : public TCeDBLookupList
 {
 public:
-    explicit TPopupDataList(QWidget *parent) : TCeDBLookupList(parent)
+    TPopupDataList(QWidget *parent, TObject *edit) : TCeDBLookupList(parent), m_edit(edit)
     {
         m_popup = true;
         SetTabStop(false);
         setFocusPolicy(Qt::NoFocus);
         SetBorderStyle(lbsNone);
     }
+
+protected:
+    void FetchPicture(bool isEmpty, QImage &graphic, int &textMargin) override
+    {
+        textMargin = 0;
+        if (OnGetImage)
+            OnGetImage(m_edit, isEmpty, graphic, textMargin);
+    }
+
+private:
+    TObject *m_edit;
 };
 
 } // namespace
@@ -34,7 +46,7 @@ public:
 TPopupDataWindow::TPopupDataWindow(TCeLookupEdit *edit) : TPopupWindow(edit), m_edit(edit)
 {
     SetNonClientInsets(TRect(1, 1, 1, 1));
-    m_list = new TPopupDataList(this);
+    m_list = new TPopupDataList(this, edit);
     m_list->OnMouseUp = [this](TObject *, TMouseButton button, TShiftState, int x, int y) {
         if (button == mbLeft)
             RaiseCloseUp(x >= 0 && y >= 0 && x < m_list->ClientWidth() && y < m_list->ClientHeight());
@@ -94,6 +106,9 @@ TCeLookupEdit::~TCeLookupEdit()
     m_popupWindow->CloseUpCallback = nullptr;
     List()->OnGetImage = nullptr;
     List()->OnClick = nullptr;
+    // The popup floats over the window, which may outlive the edit.
+    SetPopup(nullptr);
+    delete m_popupWindow;
 }
 
 void TCeLookupEdit::OpenPopup(bool)

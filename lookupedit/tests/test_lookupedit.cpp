@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 
@@ -192,4 +193,53 @@ TEST_P(LookupEdit, RendersTheOpenList)
     EXPECT_TRUE(matchesReference(edit->grab().toImage(), "lookupedit_closed"));
     key(text, Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(matchesReference(edit->PopupWindow()->grab().toImage(), "lookupedit_list"));
+}
+
+TEST_P(LookupEdit, PressOnARowShowsItAndTheReleaseDecides)
+{
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(edit->PopupVisible());
+    TCeDBLookupList *list = edit->List();
+    const int rh = list->RowHeight();
+    auto mouse = [&](QEvent::Type t, int y) {
+        const QPoint at(5, y);
+        QMouseEvent e(t, QPointF(at), QPointF(list->mapToGlobal(at)), Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &e);
+    };
+    log.clear();
+    mouse(QEvent::MouseButtonPress, 2 * rh + 2);
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));   // before the release
+    EXPECT_TRUE(edit->PopupVisible());
+    mouse(QEvent::MouseButtonRelease, 2 * rh + 2);
+    EXPECT_FALSE(edit->PopupVisible());
+    EXPECT_EQ(log, QStringList{"closeup"});                   // the text was already there
+
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    log.clear();
+    mouse(QEvent::MouseButtonPress, 2);
+    EXPECT_EQ(edit->Text(), "Adler");
+    mouse(QEvent::MouseButtonRelease, list->height() + 30);   // released outside: closed, not accepted
+    EXPECT_FALSE(edit->PopupVisible());
+    EXPECT_EQ(log, QStringList{});
+}
+
+TEST_P(LookupEdit, AnEditGoneBeforeItsWindowTakesItsPopupAlong)
+{
+    QPointer<TPopupDataWindow> popup = edit->PopupWindow();
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    delete edit;
+    edit = nullptr;
+    EXPECT_TRUE(popup.isNull());
+    QApplication::processEvents();
+}
+
+TEST_P(LookupEdit, PicturesAreAskedForInTheNameOfTheEdit)
+{
+    QList<TObject *> senders;
+    edit->SetOnGetImage([&](TObject *sender, bool, QImage &, int &) { senders << sender; });
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    edit->PopupWindow()->grab();
+    ASSERT_FALSE(senders.isEmpty());
+    EXPECT_EQ(senders.front(), static_cast<TObject *>(edit));
 }

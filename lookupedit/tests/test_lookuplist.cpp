@@ -290,3 +290,87 @@ TEST_P(LookupList, RendersTheEmptyRowAndTheSelectedRow)
     l->SetListStyle(lsDelimited);
     EXPECT_TRUE(matchesReference(l->grab().toImage(), "lookuplist_delimited"));
 }
+
+namespace {
+
+void mouse(QWidget *w, QEvent::Type type, int x, int y)
+{
+    QMouseEvent e(type, QPointF(x, y), QPointF(w->mapToGlobal(QPoint(x, y))), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST_P(LookupList, DraggingBelowTheListScrollsFasterTheFurtherAway)
+{
+    auto l = list(7);
+    l->show();
+    l->activateWindow();
+    QApplication::processEvents();
+    const int rh = l->RowHeight();
+    const TPoint row1 = l->ClientToWidget(TPoint(5, rh + 2));
+    mouse(l.get(), QEvent::MouseButtonPress, row1.x, row1.y);
+    EXPECT_EQ(l->ShownText(), "Albrecht");
+    // 5 pixels below the client: the last row, one step on, then a step every
+    // 200 - 15 x 5 = 125 ms.
+    const TPoint below = l->ClientToWidget(TPoint(5, l->ClientHeight() + 4));
+    mouse(l.get(), QEvent::MouseMove, below.x, below.y);
+    EXPECT_EQ(l->ShownText(), "Koch");
+    clock.Advance(124);
+    EXPECT_EQ(l->ShownText(), "Koch");
+    clock.Advance(1);
+    EXPECT_EQ(l->ShownText(), QString::fromUtf8("Krüger"));
+    clock.Advance(125);
+    EXPECT_EQ(l->ShownText(), "Lange");
+    mouse(l.get(), QEvent::MouseButtonRelease, below.x, below.y);
+    EXPECT_EQ(l->ShownText(), "Lange");
+    clock.Advance(1000);                                   // tracking ended: no more steps
+    EXPECT_EQ(l->ShownText(), "Lange");
+}
+
+TEST_P(LookupList, ScrollBarShowsWhereTheListStandsAndMovesIt)
+{
+    auto l = list(7);
+    EXPECT_TRUE(l->ScrollBarVisible(SB_VERT));
+    EXPECT_EQ(l->GetScrollPos(SB_VERT), 0);                // at the beginning
+    l->SendScroll(SB_VERT, SB_PAGEDOWN);
+    EXPECT_EQ(shown(), "Neumann");                         // 2 x 7 - 0 - 2 = 12 records on
+    EXPECT_EQ(l->GetScrollPos(SB_VERT), 2);
+    l->SendScroll(SB_VERT, SB_BOTTOM);
+    EXPECT_EQ(shown(), "Zimmermann");
+    EXPECT_EQ(l->GetScrollPos(SB_VERT), 4);
+    l->SendScroll(SB_VERT, SB_TOP);
+    EXPECT_EQ(shown(), "Adler");
+    // Fewer records than rows: no thumb.
+    db().execute("DELETE FROM NAMES WHERE ID > 3");
+    names->Refresh();
+    EXPECT_FALSE(l->ScrollBarVisible(SB_VERT));
+}
+
+TEST_P(LookupList, PicturesAreDrawnInTheirMarginBeforeTheText)
+{
+    auto l = list(3);
+    l->resize(120, l->height());
+    int asked = 0;
+    l->OnGetImage = [&](TObject *, bool, QImage &g, int &margin) {
+        ++asked;
+        g = QImage(8, 8, QImage::Format_RGB32);
+        g.fill(Qt::red);
+        g.setPixel(0, 7, qRgb(255, 255, 255));           // the bottom-left pixel keys out white
+        margin = 20;
+    };
+    const QImage img = l->PaintToImage();
+    EXPECT_EQ(asked, 3);
+    const TPoint centre = l->ClientToWidget(TPoint(10, l->RowHeight() / 2));
+    EXPECT_EQ(QColor(img.pixel(centre.x, centre.y)), QColor(Qt::red));
+    // No text left of the margin.
+    bool dark = false;
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < l->RowHeight(); ++y) {
+            const TPoint p = l->ClientToWidget(TPoint(x, y));
+            const QColor c(img.pixel(p.x, p.y));
+            dark |= c.red() < 60 && c.green() < 60 && c.blue() < 60;
+        }
+    EXPECT_FALSE(dark);
+}

@@ -278,3 +278,22 @@ TEST(SpeedButton, RendersEachStateAsTheReference)
         EXPECT_TRUE(matchesReference(b->PaintToImage(), c.name));
     }
 }
+
+TEST(SpeedButton, TransparentButtonShowsItsParentUnderneath)
+{
+    QWidget parent;
+    parent.resize(60, 40);
+    parent.setAutoFillBackground(true);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, QColor(0, 128, 0));
+    parent.setPalette(pal);
+    auto *b = new TCeSpeedButton(&parent);
+    b->setGeometry(10, 10, 30, 20);
+    b->SetFlat(true);
+    b->SetTransparent(true);
+    parent.show();
+    const QImage img = b->PaintToImage();
+    EXPECT_EQ(QColor(img.pixel(15, 10)), QColor(0, 128, 0));
+    b->SetTransparent(false);
+    EXPECT_EQ(px(b->PaintToImage(), 15, 10), TColor(ColorToRGB(clBtnFace)));
+}
