@@ -163,6 +163,7 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void DblClick() override {}   // fired by MouseDown, on the current record's row only
     bool DoMouseWheel(TShiftState shift, int wheelDelta, const TPoint &mousePos) override;
     void Resize() override;
     void TimerEvent(int id) override;

@@ -235,7 +235,7 @@ void TCeDBLookupList::MouseDown(TMouseButton button, TShiftState shift, int x, i
         if (CanModifyData()) {
             if (shift.Contains(ssDouble)) {
                 if (y / RowHeight() == m_recordIndex + EmptyRows())
-                    DblClick();
+                    TCeLookupControl::DblClick();
             } else {
                 SetMouseCapture(true);
                 m_tracking = true;

@@ -374,3 +374,33 @@ TEST_P(LookupList, PicturesAreDrawnInTheirMarginBeforeTheText)
         }
     EXPECT_FALSE(dark);
 }
+
+TEST_P(LookupList, DoubleClickCountsOnlyOnTheCurrentRecord)
+{
+    auto l = list(7);
+    l->show();
+    l->activateWindow();
+    QApplication::processEvents();
+    int doubles = 0;
+    l->OnDblClick = [&](TObject *) { ++doubles; };
+    const int rh = l->RowHeight();
+    auto dbl = [&](int row) {
+        const TPoint at = l->ClientToWidget(TPoint(5, row * rh + 2));
+        mouse(l.get(), QEvent::MouseButtonPress, at.x, at.y);
+        mouse(l.get(), QEvent::MouseButtonRelease, at.x, at.y);
+        QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(at.x, at.y), QPointF(l->mapToGlobal(QPoint(at.x, at.y))),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(l.get(), &e);
+        mouse(l.get(), QEvent::MouseButtonRelease, at.x, at.y);
+    };
+    dbl(2);
+    EXPECT_EQ(doubles, 1);
+    EXPECT_EQ(l->ShownText(), "Bauer");
+    Word k = VK_DOWN;
+    l->ListKeyDown(k, TShiftState());                      // the current record moves away ...
+    const TPoint at = l->ClientToWidget(TPoint(5, 2 * rh + 2));
+    QMouseEvent e(QEvent::MouseButtonDblClick, QPointF(at.x, at.y), QPointF(l->mapToGlobal(QPoint(at.x, at.y))),
+                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(l.get(), &e);              // ... so a double click on Bauer's row is none
+    EXPECT_EQ(doubles, 1);
+}
