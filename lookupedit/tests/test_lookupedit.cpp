@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -242,4 +243,42 @@ TEST_P(LookupEdit, PicturesAreAskedForInTheNameOfTheEdit)
     edit->PopupWindow()->grab();
     ASSERT_FALSE(senders.isEmpty());
     EXPECT_EQ(senders.front(), static_cast<TObject *>(edit));
+}
+
+TEST_P(LookupEdit, KeysAndClicksInAnyOrderKeepEditListAndDataSetTogether)
+{
+    // A fixed random sequence of keys and clicks while the list opens and
+    // closes; after every step the edit's popup flag matches the window and
+    // the lookup dataset stands on a record.
+    edit->PopupOnlyLocate = false;
+    QRandomGenerator rng(20261212);
+    auto clickOn = [](QWidget *w, QPoint at) {
+        for (auto t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &e);
+        }
+    };
+    for (int step = 0; step < 400; ++step) {
+        switch (rng.bounded(12)) {
+        case 0: key(text, Qt::Key_Down, Qt::AltModifier); break;
+        case 1: key(text, Qt::Key_Down); break;
+        case 2: key(text, Qt::Key_Up); break;
+        case 3: key(text, Qt::Key_PageDown); break;
+        case 4: key(text, Qt::Key_Return, Qt::NoModifier, "\r"); break;
+        case 5: key(text, Qt::Key_Escape, Qt::NoModifier, "\x1b"); break;
+        case 6: key(text, Qt::Key_Backspace, Qt::NoModifier, "\b"); break;
+        case 7: key(text, Qt::Key_Delete); break;
+        case 8: type(text, QString(QChar(u"abmüz"[rng.bounded(5)]))); break;
+        case 9: clickOn(edit->Button(), QPoint(3, 3)); break;
+        case 10:
+            if (edit->PopupVisible())
+                clickOn(edit->List(), QPoint(5, int(rng.bounded(edit->List()->height() + 20)) - 10));
+            break;
+        default: clickOn(window.get(), QPoint(190, 55)); break;
+        }
+        ASSERT_EQ(edit->PopupVisible(), edit->PopupWindow()->IsPopupVisible()) << "step " << step;
+        ASSERT_EQ(names->State(), dsBrowse);
+        ASSERT_FALSE(names->Eof() && names->Bof());
+    }
 }
