@@ -1,0 +1,221 @@
+// Typing into a lookup edit over a 100,000-row lookup table, and opening its
+// list: our TCeLookupEdit (incremental search through the dataset's SQL
+// Locate) against a QLineEdit with a case-insensitive inline QCompleter on a
+// QSqlQueryModel of the same table, with the bare prefix query through
+// QSqlQuery as the floor, all on the same SQLite file in one run.
+//
+//   bench_lookup_edit            build the table if needed and print the figures
+//   bench_lookup_edit --rows N   use a table of N rows instead
+#include "lookupedit/lookupedit.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <cstdio>
+
+namespace {
+
+double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+std::unique_ptr<TDatabase> openDatabase(const QString &folder)
+{
+    auto db = std::make_unique<TDatabase>();
+    db->DatabaseName = QStringLiteral("QVP_LookupBench");
+    db->DriverName = QStringLiteral("STANDARD");
+    db->Params = {QStringLiteral("PATH=") + folder};
+    db->Open();
+    return db;
+}
+
+// Names from German syllables, some with umlauts, in random order.
+QStringList makeNames(int rows)
+{
+    const char *syl[] = {"mül", "ler", "mün", "ster", "ba", "ker", "schmidt", "wa", "gner", "hof", "mann",
+                         "kö", "nig", "brau", "ne", "rich", "ter", "wolf", "gang", "lan", "ge", "zim", "mer",
+                         "bü", "ro", "fi", "scher", "her", "bert", "sie", "gel", "kai", "ser", "ött", "ker"};
+    const int n = int(sizeof(syl) / sizeof(*syl));
+    QRandomGenerator rng(4711);
+    QStringList out;
+    out.reserve(rows);
+    for (int i = 0; i < rows; ++i) {
+        QString w;
+        const int parts = 2 + int(rng.bounded(3));
+        for (int k = 0; k < parts; ++k)
+            w += QString::fromUtf8(syl[rng.bounded(n)]);
+        w[0] = w[0].toUpper();
+        out << w + QString::number(i % 97);
+    }
+    return out;
+}
+
+void buildTable(TDatabase &db, int rows)
+{
+    if (db.TableExists(QStringLiteral("LOOKUP"))) {
+        QSqlQuery q = db.execute(QStringLiteral("SELECT COUNT(*) FROM LOOKUP"));
+        if (q.next() && q.value(0).toInt() == rows)
+            return;
+        q.finish();
+        db.execute(QStringLiteral("DROP TABLE LOOKUP"));
+    }
+    std::fprintf(stderr, "building %d LOOKUP rows ...\n", rows);
+    db.execute(QStringList{"CREATE TABLE LOOKUP (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
+    const QStringList names = makeNames(rows);
+    db.StartTransaction();
+    QSqlQuery ins(db.connection());
+    ins.prepare(QStringLiteral("INSERT INTO LOOKUP (ID, NAME) VALUES (?, ?)"));
+    for (int i = 0; i < rows; ++i) {
+        ins.addBindValue(i + 1);
+        ins.addBindValue(names[i]);
+        ins.exec();
+    }
+    db.Commit();
+    db.execute(QStringLiteral("CREATE INDEX LOOKUP_NAME ON LOOKUP (NAME)"));
+}
+
+void typeKey(QWidget *w, QChar c)
+{
+    QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rows = 100000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (QByteArray(argv[i]) == "--rows")
+            rows = QByteArray(argv[i + 1]).toInt();
+    const QString folder = QDir::tempPath() + QStringLiteral("/quarvo_bench_lookup_%1/").arg(rows);
+    QDir().mkpath(folder);
+    auto db = openDatabase(folder);
+    buildTable(*db, rows);
+
+    // Five-letter prefixes of names spread over the table, typed in lower case.
+    QStringList prefixes;
+    {
+        QSqlQuery q = db->execute(QStringLiteral("SELECT NAME FROM LOOKUP WHERE ID % 997 = 1 ORDER BY ID"));
+        while (q.next() && prefixes.size() < 40)
+            prefixes << q.value(0).toString().left(5).toLower();
+    }
+    const int keystrokes = int(prefixes.size()) * 5;
+
+    // 1. The floor: the bare prefix query per keystroke.
+    QElapsedTimer t;
+    t.start();
+    int hits = 0;
+    {
+        QSqlQuery q(db->connection());
+        q.prepare(QStringLiteral("SELECT NAME FROM LOOKUP WHERE UPPER(NAME) LIKE ? ESCAPE '\\' ORDER BY NAME LIMIT 1"));
+        for (const QString &p : prefixes)
+            for (int k = 1; k <= 5; ++k) {
+                q.addBindValue(p.left(k).toUpper() + QLatin1Char('%'));
+                q.exec();
+                hits += q.next();
+            }
+    }
+    const double floorMs = ms(t) / keystrokes;
+
+    // 2. Our lookup edit, completing with the list closed.
+    TQuery lookup(db.get());
+    lookup.SQL << QStringLiteral("SELECT * FROM LOOKUP ORDER BY NAME");
+    lookup.Open();
+    TDataSource source(&lookup);
+    QWidget window;
+    auto *edit = new TCeLookupEdit(&window);
+    edit->setGeometry(0, 0, 200, 21);
+    edit->PopupOnlyLocate = false;
+    edit->SetLookupSource(&source);
+    edit->SetLookupField(QStringLiteral("NAME"));
+    window.show();
+    QWidget *text = edit->TextWindow()->Widget();
+    int completed = 0;
+    double editMs = 0;
+    for (const QString &p : prefixes) {
+        edit->SetText(QString());
+        t.start();
+        for (QChar c : p)
+            typeKey(text, c);
+        editMs += ms(t);
+        completed += edit->Text().startsWith(p, Qt::CaseInsensitive) && edit->Text().size() > p.size();
+    }
+    editMs /= keystrokes;
+
+    // Opening the list: rows it buffers and paints, and the time.
+    edit->SetText(QString());
+    t.start();
+    edit->OpenPopup(false);
+    edit->PopupWindow()->grab();
+    const double openMs = ms(t);
+    const int buffered = edit->List()->RowCount();
+    edit->FinishPopup(false);
+
+    // 3. QLineEdit with an inline, case-insensitive QCompleter on a QSqlQueryModel.
+    QSqlQueryModel model;
+    t.start();
+    model.setQuery(QStringLiteral("SELECT NAME FROM LOOKUP ORDER BY NAME"), db->connection());
+    // The completer only searches the rows the model has fetched: all of them,
+    // or most prefixes would find nothing.
+    while (model.canFetchMore())
+        model.fetchMore();
+    QLineEdit line(&window);
+    QCompleter completer(&model);
+    completer.setCaseSensitivity(Qt::CaseInsensitive);
+    completer.setCompletionMode(QCompleter::InlineCompletion);
+    line.setCompleter(&completer);
+    const double completerSetupMs = ms(t);
+    double completerMs = 0, firstKeyMs = 0;
+    int completerHits = 0;
+    bool first = true;
+    // What the line edit's inline completion does per keystroke: the prefix
+    // to the completer, its first match into the text with the rest selected.
+    for (const QString &p : prefixes) {
+        line.clear();
+        t.start();
+        for (QChar c : p) {
+            QElapsedTimer one;
+            one.start();
+            typeKey(&line, c);
+            const QString typed = line.text().left(line.selectionStart() < 0 ? line.text().size() : line.selectionStart());
+            completer.setCompletionPrefix(typed);
+            const QString match = completer.currentCompletion();
+            if (match.size() > typed.size()) {
+                line.setText(match);
+                line.setSelection(int(typed.size()), int(match.size() - typed.size()));
+            }
+            if (first) {
+                firstKeyMs = ms(one);
+                first = false;
+            }
+        }
+        completerMs += ms(t);
+        completerHits += line.text().size() > p.size();
+    }
+    completerMs /= keystrokes;
+
+    std::printf("lookup table: %d rows, %d keystrokes (%lld prefixes of five letters)\n", rows, keystrokes,
+                (long long)prefixes.size());
+    std::printf("  bare prefix query (QSqlQuery), floor:     %8.3f ms per keystroke (%d hits)\n", floorMs, hits);
+    std::printf("  TCeLookupEdit, keystroke to completion:   %8.3f ms per keystroke (%d of %lld completed), %.2f x the floor\n",
+                editMs, completed, (long long)prefixes.size(), editMs / floorMs);
+    std::printf("  QLineEdit + QCompleter(QSqlQueryModel):   %8.3f ms per keystroke (%d of %lld completed), first key %.1f ms, setup with all rows fetched %.1f ms\n",
+                completerMs, completerHits, (long long)prefixes.size(), firstKeyMs, completerSetupMs);
+    std::printf("  opening the list: %.2f ms, %d rows buffered and painted\n", openMs, buffered);
+    std::printf("  targets: keystroke <= 2 x floor: %s; keystroke <= completer: %s; list reads a screenful: %s\n",
+                editMs <= 2 * floorMs ? "yes" : "NO", editMs <= completerMs ? "yes" : "NO",
+                buffered <= edit->DropDownCount() ? "yes" : "NO");
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "lookupedit/locate.h"
+#include "platform/db/dberrors.h"
+
+#include <QApplication>
+#include <QCursor>
+
+namespace {
+
+// The hourglass while the dataset searches.
+class TWaitCursor
+{
+public:
+    TWaitCursor()
+    {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_set = true;
+        }
+    }
+    ~TWaitCursor()
+    {
+        if (m_set)
+            QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_set = false;
+};
+
+bool isStringField(const TField *f)
+{
+    const TFieldType t = f->DataType();
+    return t == ftString || t == ftFixedChar || t == ftWideString;
+}
+
+} // namespace
+
+std::unique_ptr<TLocateObject> NewLocateObject(TDataSet *dataSet)
+{
+    auto out = std::make_unique<TLocateObject>();
+    if (dataSet)
+        SetLocateDataSet(out.get(), dataSet);
+    return out;
+}
+
+void SetLocateDataSet(TLocateObject *locate, TDataSet *dataSet)
+{
+    locate->DataSetChanging();
+    locate->m_dataSet = dataSet;
+}
+
+void RaiseDatabaseError(const QString &message) { throw EDatabaseError(message); }
+
+bool GotoBookmarkSafely(TDataSet *dataSet, const TBookmark &bookmark)
+{
+    if (!dataSet || !dataSet->Active() || bookmark.isEmpty() || (dataSet->Bof() && dataSet->Eof())
+        || !dataSet->BookmarkValid(bookmark))
+        return false;
+    try {
+        dataSet->GotoBookmark(bookmark);
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+bool TLocateObject::MatchesCurrent() const
+{
+    if (!m_field)
+        return false;
+    QString text = m_field->AsString();
+    if (!m_exact)
+        text = text.left(m_value.size());
+    if (m_caseSensitive)
+        return QString::localeAwareCompare(text, m_value) == 0 && text == m_value;
+    return QString::localeAwareCompare(text.toUpper(), m_value.toUpper()) == 0;
+}
+
+bool TLocateObject::CanUseDataSetLocate() const { return m_field && m_field->FieldKind() == fkData; }
+
+bool TLocateObject::LocateByDataSet()
+{
+    TWaitCursor wait;
+    TLocateOptions options = 0;
+    if (!m_caseSensitive)
+        options |= loCaseInsensitive;
+    if (!m_exact)
+        options |= loPartialKey;
+    return m_dataSet->Locate(m_field->FieldName(), m_value.isEmpty() ? Variant() : Variant(m_value), options);
+}
+
+bool TLocateObject::FindValue(const QString &fieldName, const QString &value, bool caseSensitive, bool exact)
+{
+    if (!m_dataSet)
+        return false;
+    m_dataSet->CheckBrowseMode();
+    TField *field = m_dataSet->FieldByName(fieldName);   // raises for an unknown name
+    m_field = field;
+    m_value = value;
+    m_exact = exact;
+    m_caseSensitive = caseSensitive;
+    struct Clear
+    {
+        TLocateObject &o;
+        ~Clear()
+        {
+            o.m_field = nullptr;
+            o.m_value.clear();
+            o.m_bookmark.clear();
+        }
+    } clear{*this};
+    if (!isStringField(field)) {
+        m_caseSensitive = true;
+        try {
+            VerifyField(field);
+        } catch (const Exception &) {
+            return false;
+        }
+    }
+    m_bookmark = m_dataSet->GetBookmark();
+    m_dataSet->DisableControls();
+    struct Enable
+    {
+        TDataSet *ds;
+        ~Enable() { ds->EnableControls(); }
+    } enable{m_dataSet};
+    if (MatchesCurrent())
+        return true;
+    const bool found = CanUseDataSetLocate() && LocateByDataSet();
+    if (!found)
+        GotoBookmarkSafely(m_dataSet, m_bookmark);
+    return found;
+}

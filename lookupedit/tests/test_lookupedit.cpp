@@ -1,0 +1,284 @@
+// The lookup edit over a lookup table: completion while typing (a typed
+// character completes again, Backspace and Delete never), the closed edit's
+// Up and Down, opening and accepting the list, DropDownCount and a render.
+#include "lookupedit/lookupedit.h"
+#include "lookuptestdata.h"
+#include "referenceimage.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRandomGenerator>
+
+namespace {
+
+void key(QWidget *w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
+{
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void type(QWidget *w, const QString &s)
+{
+    for (QChar c : s)
+        key(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+}
+
+} // namespace
+
+class LookupEdit : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createNames(db(), {"Becker", QString::fromUtf8("Münster"), QString::fromUtf8("Müller"), "Adler"});
+        names = namesQuery(db());
+        source = std::make_unique<TDataSource>(names.get());
+        window = std::make_unique<QWidget>();
+        window->resize(200, 60);
+        edit = new TCeLookupEdit(window.get());
+        edit->setGeometry(5, 5, 150, 21);
+        edit->SetLookupSource(source.get());
+        edit->SetLookupField("NAME");
+        window->show();
+        text = edit->TextWindow()->Widget();
+        edit->OnChange = [this](TObject *) { log << "change:" + edit->Text(); };
+        edit->OnCloseUp = [this](TObject *) { log << "closeup"; };
+    }
+    void TearDown() override
+    {
+        window.reset();
+        source.reset();
+        names.reset();
+        DbTest::TearDown();
+    }
+    QString selected() const { return edit->SelText(); }
+    std::unique_ptr<TQuery> names;
+    std::unique_ptr<TDataSource> source;
+    std::unique_ptr<QWidget> window;
+    TCeLookupEdit *edit = nullptr;
+    QWidget *text = nullptr;
+    QStringList log;
+};
+INSTANTIATE_TEST_SUITE_P(Standard, LookupEdit, ::testing::Values(TTestDriver::Standard));
+
+TEST_P(LookupEdit, TypingCompletesAndOnlyDeletingStopsIt)
+{
+    edit->PopupOnlyLocate = false;               // completes with the list closed too
+    type(text, QString::fromUtf8("mü"));
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));
+    EXPECT_EQ(selected(), "ller");
+    type(text, "n");                             // typed over the completion: completes again
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Münster"));
+    EXPECT_EQ(selected(), "ster");
+    key(text, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Mün"));   // only the selection went
+    EXPECT_EQ(selected(), "");
+    key(text, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Mü"));    // and no completion came back
+    edit->TextWindow()->SetSelStart(0);
+    key(text, Qt::Key_Delete);
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("ü"));
+    type(text, "x");                             // no match: the typed text stays
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("xü"));
+    EXPECT_EQ(edit->List()->KeyText(), edit->List()->EmptyValue());
+    EXPECT_EQ(log.last(), QString::fromUtf8("change:xü"));
+}
+
+TEST_P(LookupEdit, WithTheDefaultOnlyTheOpenListCompletes)
+{
+    type(text, "ad");
+    EXPECT_EQ(edit->Text(), "ad");
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(edit->PopupVisible());
+    EXPECT_EQ(edit->List()->KeyText(), edit->List()->EmptyValue());   // "ad" is no display text
+    type(text, "l");
+    EXPECT_EQ(edit->Text(), "Adler");
+    EXPECT_EQ(selected(), "er");
+    EXPECT_EQ(edit->List()->ShownText(), "Adler");
+}
+
+TEST_P(LookupEdit, EnterAcceptsTheListAndReportsCloseUpBeforeChange)
+{
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(edit->PopupVisible());
+    type(text, QString::fromUtf8("mün"));
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Münster"));
+    key(text, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Mün"));
+    log.clear();
+    key(text, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_FALSE(edit->PopupVisible());
+    EXPECT_EQ(log, (QStringList{"closeup", QString::fromUtf8("change:Münster")}));
+    // Escape closes without changing the text.
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    key(text, Qt::Key_Up);                       // the open list moves
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));   // a chosen row shows at once
+    key(text, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    EXPECT_FALSE(edit->PopupVisible());
+}
+
+TEST_P(LookupEdit, UpAndDownStepThroughTheRecordsWhileClosed)
+{
+    QStringList seen;
+    for (int i = 0; i < 5; ++i) {
+        key(text, Qt::Key_Down);
+        seen << edit->Text();
+    }
+    EXPECT_FALSE(edit->PopupVisible());
+    EXPECT_EQ(seen, (QStringList{"Adler", "Becker", QString::fromUtf8("Müller"), QString::fromUtf8("Münster"),
+                                 QString::fromUtf8("Münster")}));
+    key(text, Qt::Key_Up);
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(edit->PopupVisible());
+    EXPECT_EQ(edit->List()->ShownText(), QString::fromUtf8("Müller"));
+    // Alt+Down closes the open list (it does not move it); keys in any order
+    // afterwards leave edit and list consistent.
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(edit->PopupVisible());
+    key(text, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    key(text, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_FALSE(edit->PopupVisible());
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));
+}
+
+TEST_P(LookupEdit, DropDownCountAndWidthShapeTheList)
+{
+    struct Case
+    {
+        int set, read;
+    } cases[] = {{0, 1}, {-3, 1}, {1, 1}, {8, 8}, {50, 50}, {51, 50}};
+    for (const Case &c : cases) {
+        edit->SetDropDownCount(c.set);
+        EXPECT_EQ(edit->DropDownCount(), c.read) << c.set;
+    }
+    edit->SetDropDownCount(6);
+    edit->OpenPopup(false);
+    EXPECT_EQ(edit->List()->RowCount(), 6);
+    EXPECT_EQ(edit->PopupWindow()->width(), edit->width());
+    edit->FinishPopup(false);
+    edit->DropDownWidth = -1;                    // as wide as the list's fields
+    edit->OpenPopup(false);
+    EXPECT_EQ(edit->PopupWindow()->width(), std::max(edit->width(), edit->List()->PreferredWidth()));
+    EXPECT_GT(edit->PopupWindow()->width(), edit->width());
+    edit->FinishPopup(false);
+    // A read-only edit does not open.
+    edit->SetReadOnly(true);
+    edit->OpenPopup(false);
+    EXPECT_FALSE(edit->PopupVisible());
+}
+
+TEST_P(LookupEdit, AClosedLookupTableOpensAnEmptyListAndKeepsTheText)
+{
+    edit->SetText("frei");
+    names->Close();
+    key(text, Qt::Key_Down);
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(edit->PopupVisible());
+    key(text, Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(edit->Text(), "frei");
+}
+
+TEST_P(LookupEdit, RendersTheOpenList)
+{
+    QApplication::setCursorFlashTime(0);         // a caret that does not blink renders the same
+    edit->SetDropDownCount(4);
+    key(text, Qt::Key_Down);
+    key(text, Qt::Key_Down);
+    EXPECT_TRUE(matchesReference(edit->grab().toImage(), "lookupedit_closed"));
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(matchesReference(edit->PopupWindow()->grab().toImage(), "lookupedit_list"));
+}
+
+TEST_P(LookupEdit, PressOnARowShowsItAndTheReleaseDecides)
+{
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(edit->PopupVisible());
+    TCeDBLookupList *list = edit->List();
+    const int rh = list->RowHeight();
+    auto mouse = [&](QEvent::Type t, int y) {
+        const QPoint at(5, y);
+        QMouseEvent e(t, QPointF(at), QPointF(list->mapToGlobal(at)), Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list, &e);
+    };
+    log.clear();
+    mouse(QEvent::MouseButtonPress, 2 * rh + 2);
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));   // before the release
+    EXPECT_TRUE(edit->PopupVisible());
+    mouse(QEvent::MouseButtonRelease, 2 * rh + 2);
+    EXPECT_FALSE(edit->PopupVisible());
+    EXPECT_EQ(log, QStringList{"closeup"});                   // the text was already there
+
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    log.clear();
+    mouse(QEvent::MouseButtonPress, 2);
+    EXPECT_EQ(edit->Text(), "Adler");
+    mouse(QEvent::MouseButtonRelease, list->height() + 30);   // released outside: closed, not accepted
+    EXPECT_FALSE(edit->PopupVisible());
+    EXPECT_EQ(log, QStringList{});
+}
+
+TEST_P(LookupEdit, AnEditGoneBeforeItsWindowTakesItsPopupAlong)
+{
+    QPointer<TPopupDataWindow> popup = edit->PopupWindow();
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    delete edit;
+    edit = nullptr;
+    EXPECT_TRUE(popup.isNull());
+    QApplication::processEvents();
+}
+
+TEST_P(LookupEdit, PicturesAreAskedForInTheNameOfTheEdit)
+{
+    QList<TObject *> senders;
+    edit->SetOnGetImage([&](TObject *sender, bool, QImage &, int &) { senders << sender; });
+    key(text, Qt::Key_Down, Qt::AltModifier);
+    edit->PopupWindow()->grab();
+    ASSERT_FALSE(senders.isEmpty());
+    EXPECT_EQ(senders.front(), static_cast<TObject *>(edit));
+}
+
+TEST_P(LookupEdit, KeysAndClicksInAnyOrderKeepEditListAndDataSetTogether)
+{
+    // A fixed random sequence of keys and clicks while the list opens and
+    // closes; after every step the edit's popup flag matches the window and
+    // the lookup dataset stands on a record.
+    edit->PopupOnlyLocate = false;
+    QRandomGenerator rng(20261212);
+    auto clickOn = [](QWidget *w, QPoint at) {
+        for (auto t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &e);
+        }
+    };
+    for (int step = 0; step < 400; ++step) {
+        switch (rng.bounded(12)) {
+        case 0: key(text, Qt::Key_Down, Qt::AltModifier); break;
+        case 1: key(text, Qt::Key_Down); break;
+        case 2: key(text, Qt::Key_Up); break;
+        case 3: key(text, Qt::Key_PageDown); break;
+        case 4: key(text, Qt::Key_Return, Qt::NoModifier, "\r"); break;
+        case 5: key(text, Qt::Key_Escape, Qt::NoModifier, "\x1b"); break;
+        case 6: key(text, Qt::Key_Backspace, Qt::NoModifier, "\b"); break;
+        case 7: key(text, Qt::Key_Delete); break;
+        case 8: type(text, QString(QChar(u"abmüz"[rng.bounded(5)]))); break;
+        case 9: clickOn(edit->Button(), QPoint(3, 3)); break;
+        case 10:
+            if (edit->PopupVisible())
+                clickOn(edit->List(), QPoint(5, int(rng.bounded(edit->List()->height() + 20)) - 10));
+            break;
+        default: clickOn(window.get(), QPoint(190, 55)); break;
+        }
+        ASSERT_EQ(edit->PopupVisible(), edit->PopupWindow()->IsPopupVisible()) << "step " << step;
+        ASSERT_EQ(names->State(), dsBrowse);
+        ASSERT_FALSE(names->Eof() && names->Bof());
+    }
+}
