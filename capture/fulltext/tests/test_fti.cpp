@@ -1,5 +1,6 @@
 #include "capture/fulltext/fti.h"
-#include <QElapsedTimer>
+#include <ctime>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,30 +66,55 @@ TEST(FtiWords, RepeatedExtractionAddsNothing)
     EXPECT_EQ(list, QStringLiteral(".angebot.rechnung.mahnung."));
 }
 
-// 2 MB of words that are all different: every word is new to the list, the
-// case where looking each word up in the list text would take minutes. One
-// pass takes a fraction of a second; the bound leaves room for a busy machine.
-TEST(FtiWords, ManyDistinctWordsAreExtractedInLinearTime)
+// Words that are all different: every word is new to the list, the case where
+// looking each word up in the list text grows with the square of the text. The
+// time is compared between 128 KB and 1 MB of text (eight times the words), each
+// the best of three runs in processor time, so a busy machine does not decide the result: a linear
+// pass takes about eight times as long, a quadratic one about sixty-four times.
+namespace {
+QString distinctWords(qsizetype size, int &count)
 {
-    const TFtiWordRules r = rules();
     QString text;
-    text.reserve(2 * 1024 * 1024);
-    int count = 0;
-    for (; text.size() < 2 * 1024 * 1024; ++count) {
+    text.reserve(size);
+    count = 0;
+    for (; text.size() < size; ++count) {
         QString word(8, QLatin1Char('a'));
         for (int k = 7, n = count; k >= 0 && n > 0; --k, n /= 26)
             word[k] = QLatin1Char(char('a' + n % 26));
         text += word;
         text += QLatin1Char(' ');
     }
-    QElapsedTimer timer;
-    timer.start();
+    return text;
+}
+
+qint64 bestExtractionNs(const TFtiWordRules &r, const QString &text, QString &list)
+{
+    // Processor time, not wall time: waiting for a busy processor is not counted.
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 3; ++run) {
+        const std::clock_t start = std::clock();
+        list.clear();
+        ExtractWords(r, text, list);
+        best = std::min<qint64>(best, qint64(std::clock() - start) * 1000000000 / CLOCKS_PER_SEC);
+    }
+    return best;
+}
+} // namespace
+
+TEST(FtiWords, ManyDistinctWordsAreExtractedInLinearTime)
+{
+    const TFtiWordRules r = rules();
+    int smallCount = 0, count = 0;
+    const QString small = distinctWords(128 * 1024, smallCount);
+    const QString text = distinctWords(1024 * 1024, count);
     QString list;
-    ExtractWords(r, text, list);
-    const qint64 ms = timer.elapsed();
+    const qint64 smallNs = bestExtractionNs(r, small, list);
+    EXPECT_EQ(list.size(), 1 + qsizetype(smallCount) * 9);
+    const qint64 ns = bestExtractionNs(r, text, list);
     EXPECT_EQ(list.size(), 1 + qsizetype(count) * 9);
     EXPECT_TRUE(list.endsWith(text.right(9).trimmed() + QLatin1Char('.')));
-    EXPECT_LT(ms, 3000) << "extraction took " << ms << " ms";
+    const double ratio = double(ns) / double(std::max<qint64>(smallNs, 1));
+    EXPECT_LT(ratio, 24.0) << "128 KB took " << smallNs / 1000 << " us, 1 MB " << ns / 1000 << " us";
 }
 
 TEST(FtiWords, EmptyCharacterSetYieldsNoWords)
