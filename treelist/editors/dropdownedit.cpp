@@ -332,7 +332,7 @@ void TuxInplaceDropDownEdit::ButtonDown(bool noCapture, int index)
     }
     if (m_droppedDown)
         return;
-    m_pressedButton = index;
+    m_pressedButton = m_hotButton;
     if (!noCapture)
         SetMouseCapture(true);
     InvalidateNC();
