@@ -134,6 +134,38 @@ void TDataSet::createFields()
         m_fieldIndex.insert(m_fieldDefs[i].Name.toUpper(), i);
         m_fields.push_back(std::move(f));
     }
+    for (const TLookupFieldDef &def : m_lookupDefs)
+        addLookupFieldObject(CreateField(this, TFieldDef{def.FieldName.trimmed(), def.DataType, def.Size, false}), def);
+    for (const auto &f : m_fields)
+        if (f->m_lookup)
+            f->m_lookup->verifyKeyFields(*this);
+}
+
+void TDataSet::addLookupFieldObject(std::unique_ptr<TField> field, const TLookupFieldDef &def)
+{
+    const QString key = def.FieldName.trimmed().toUpper();
+    if (m_fieldIndex.contains(key))
+        raise(QStringLiteral("Feldname '%1' ist doppelt vorhanden.").arg(def.FieldName));
+    field->m_index = int(m_fields.size());
+    field->m_lookup = std::make_unique<TLookupFieldState>(def);
+    field->ReadOnly = true;
+    m_fieldIndex.insert(key, field->m_index);
+    m_fields.push_back(std::move(field));
+}
+
+void TDataSet::AddLookupField(const TLookupFieldDef &def)
+{
+    if (Active())
+        raise(QStringLiteral("Operation bei geöffneter Datenmenge nicht möglich."));
+    CheckLookupFieldDef(def, this);
+    m_lookupDefs << def;
+}
+
+void TDataSet::ClearLookupFields()
+{
+    if (Active())
+        raise(QStringLiteral("Operation bei geöffneter Datenmenge nicht möglich."));
+    m_lookupDefs.clear();
 }
 
 void TDataSet::destroyFields()
@@ -150,7 +182,13 @@ void TDataSet::Open()
     checkParamsBeforeOpen();
     m_fieldDefs.clear();
     openCursor();
-    createFields();
+    try {
+        createFields();
+    } catch (...) {
+        destroyFields();
+        m_cursor.reset();
+        throw;
+    }
     m_pending.clear();
     m_cachedRows.clear();
     m_cachedDeleted.clear();
@@ -878,6 +916,8 @@ bool TDataSet::Locate(const QString &keyFields, const QList<Variant> &keyValues,
     QList<TField *> fields;
     for (int i = 0; i < names.size(); ++i) {
         TField *f = FieldByName(names[i]);
+        if (f->FieldKind() != fkData)
+            raise(QStringLiteral("Nach dem Lookup-Feld '%1' kann nicht gesucht werden.").arg(f->FieldName()));
         fields << f;
         terms << TLocateTerm{f->Index(), keyValues[i]};
     }

@@ -97,6 +97,10 @@ public:
     Variant FieldValues(const QString &name) const { return FieldByName(name)->Value(); }
     void setFieldValues(const QString &name, const Variant &v) { FieldByName(name)->setValue(v); }
     QStringList FieldNames() const;
+    // Lookup fields are declared while the dataset is closed; they follow the
+    // columns in the field list.
+    void AddLookupField(const TLookupFieldDef &def);
+    void ClearLookupFields();
 
     // --- locate and lookup (key fields separated by ";")
     bool Locate(const QString &keyFields, const QList<Variant> &keyValues, TLocateOptions options = 0);
@@ -185,6 +189,7 @@ private:
     void setState(TDataSetState s);
     void createFields();
     void destroyFields();
+    void addLookupFieldObject(std::unique_ptr<TField> field, const TLookupFieldDef &def);
     void openCursor();
     int virtualCount() const;                      // rows incl. cached inserts, minus cached deletes
     bool rowExists(int virtualPos) const;          // without counting every row where possible
@@ -252,4 +257,5 @@ private:
     QString m_postedId;                            // identity of the row the last post wrote
     TDataSetState m_disabledState = dsInactive;    // state when the controls were disabled
     QString m_masterKey;                           // master values the detail was opened with
+    QList<TLookupFieldDef> m_lookupDefs;
 };

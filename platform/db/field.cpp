@@ -219,14 +219,17 @@ bool TField::IsBlob() const { return IsBlobType(m_def.DataType); }
 
 bool TField::CanModify() const { return !ReadOnly && m_dataSet && m_dataSet->CanModify(); }
 
-Variant TField::Value() const { return m_dataSet->fieldValue(m_index); }
+Variant TField::Value() const
+{
+    return m_lookup ? m_lookup->value(*m_dataSet) : m_dataSet->fieldValue(m_index);
+}
 
 void TField::setValue(const Variant &v)
 {
     m_dataSet->setFieldValue(this, v.isEmptyOrNull() ? v : convert(v));
 }
 
-Variant TField::OldValue() const { return m_dataSet->oldFieldValue(m_index); }
+Variant TField::OldValue() const { return m_lookup ? Value() : m_dataSet->oldFieldValue(m_index); }
 
 void TField::raiseConvert(const QString &what) const
 {

@@ -3,6 +3,7 @@
 // the dataset's active record. Values are Variants that keep Empty (never
 // assigned, e.g. a new record's untouched column) apart from Null.
 #include "platform/db/fieldtypes.h"
+#include "platform/db/lookupfield.h"
 #include "platform/runtime/variant.h"
 
 #include <QIODevice>
@@ -67,6 +68,15 @@ public:
 
     void FocusControl();                           // asks the data links to focus this field's control
 
+    // Lookup fields (lookupfield.h): their value comes from the lookup dataset;
+    // they are read-only, their key fields are what is written.
+    TFieldKind FieldKind() const { return m_lookup ? fkLookup : fkData; }
+    QString KeyFields() const;
+    TDataSet *LookupDataSet() const;
+    QString LookupKeyFields() const;
+    QString LookupResultField() const;
+    TLookupFieldState *lookupState() const { return m_lookup.get(); }
+
     std::function<void(TField &, QString &, bool displayText)> OnGetText;
     std::function<void(TField &, const QString &)> OnSetText;
     std::function<void(TField &)> OnChange;
@@ -82,6 +92,7 @@ private:
     TDataSet *m_dataSet;
     TFieldDef m_def;
     int m_index = -1;
+    std::unique_ptr<TLookupFieldState> m_lookup;
 };
 
 class TStringField : public TField
