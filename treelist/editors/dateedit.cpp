@@ -139,6 +139,21 @@ void TuxInplaceDateEdit::GetDisplayText(QString &text)
         text.clear();
 }
 
+void TuxInplaceDateEdit::RestoreText()
+{
+    const bool restoring = GetModified() && CanRestoreText();
+    TuxInplaceDropDownEdit::RestoreText();
+    if (!restoring)
+        return;
+    // The date follows the restored text, so that value and text agree.
+    InternalUpdate internal(m_internal);
+    TDateTime d = NullDate;
+    if (!isBlankMaskText() && !TextToDate(GetEditText(), d))
+        d = NullDate;
+    m_date = d;
+    m_typed = false;
+}
+
 void TuxInplaceDateEdit::ValidateEdit()
 {
     TDateTime d = m_dateOnError == deNull ? NullDate : ::Date();

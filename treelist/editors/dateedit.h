@@ -56,6 +56,7 @@ public:
     void Changed() override;
     bool GetPendingFlag() override { return false; }
     void GetDisplayText(QString &text) override;
+    void RestoreText() override;
     bool ValidateOnEnter() override { return true; }
     void ValidateEdit() override;
     void DropDown() override;
