@@ -4,6 +4,7 @@
 #include "platform/widgets/uierror.h"
 #include "treelist/editors/drawhelpers.h"
 #include "treelist/editors/editresources.h"
+#include "treelist/editors/popuptoolbar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -137,6 +138,7 @@ TuxInplaceGraphicEdit::TuxInplaceGraphicEdit(TCustomuxContainer *host, QWidget *
 TuxInplaceGraphicEdit::~TuxInplaceGraphicEdit()
 {
     m_picture.OnChange = nullptr;
+    delete m_toolBar;
 }
 
 void TuxInplaceGraphicEdit::pictureChanged()
@@ -289,8 +291,23 @@ bool TuxInplaceGraphicEdit::CommandEnabled(int command)
 
 void TuxInplaceGraphicEdit::UpdatePopupToolBar()
 {
-    if (!m_toolBarSettings.IsPopupMenu)
+    if (!m_toolBarSettings.IsPopupMenu) {
+        if (!m_toolBar) {
+            m_toolBar = new TuxPopupToolBar(this);
+            m_toolBar->OnClick = [this](TObject *, int button) { RunCommand(button); };
+        }
+        m_toolBar->SetShowAllowed(m_toolBarSettings.Visible);
+        m_toolBar->SetCustomCaption(m_toolBarSettings.CustomButtonCaption);
+        m_toolBar->SetCustomGlyph(m_toolBarSettings.CustomButtonGlyph);
+        m_toolBar->Font().Assign(Font());
+        m_toolBar->SetShowCaptions(m_toolBarSettings.ShowCaptions);
+        m_toolBar->SetAlignment(m_toolBarSettings.Alignment);
+        m_toolBar->SetButtons(m_toolBarSettings.Buttons);
+        m_toolBar->SetPictureEmpty(m_picture.IsEmpty());
+        m_toolBar->SetReadOnly(!CanEdit());
+        m_toolBar->Layout();
         return;
+    }
     if (!m_menu) {
         m_menu = new QMenu(this);
         const TuxEditorResources &r = EditorResources();
@@ -324,6 +341,47 @@ void TuxInplaceGraphicEdit::UpdatePopupToolBar()
     }
     items[4]->setVisible(shown & ((1u << ptbLoad) | (1u << ptbSave)));
     items[7]->setVisible(shown & (1u << ptbCustom));
+}
+
+void TuxInplaceGraphicEdit::ShowPopupToolBar()
+{
+    if (m_toolBarSettings.IsPopupMenu || !m_toolBarSettings.Visible)
+        return;
+    UpdatePopupToolBar();
+    // A toolbar the user moved keeps its place.
+    if (m_lastToolBarPos != QPoint(-10000, -10000) && m_toolBar->pos() != m_lastToolBarPos)
+        m_storedToolBarPos = m_toolBar->pos();
+    if (m_storedToolBarPos == QPoint(-10000, -10000)) {
+        const QPoint p = mapToGlobal(QPoint(0, 0));
+        m_toolBar->PlaceNearEditor(TPoint(p.x(), p.y()), TSize(width(), height()));
+    } else {
+        m_toolBar->move(m_storedToolBarPos);
+    }
+    m_lastToolBarPos = m_toolBar->pos();
+    m_toolBar->SetClosedByUser(false);
+    m_toolBar->Layout();
+    m_toolBar->ShowToolBar();
+}
+
+void TuxInplaceGraphicEdit::FocusChanged()
+{
+    TuxInplaceEdit::FocusChanged();
+    if (!m_dblClickActivate && IsFocused())
+        ShowPopupToolBar();
+}
+
+QWidget *TuxInplaceGraphicEdit::FocusLost(QWidget *newFocus)
+{
+    if (m_toolBar && !(newFocus && (newFocus == m_toolBar || m_toolBar->isAncestorOf(newFocus))))
+        m_toolBar->HideToolBar();
+    return TuxInplaceEdit::FocusLost(newFocus);
+}
+
+void TuxInplaceGraphicEdit::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TuxInplaceEdit::MouseDown(button, shift, x, y);
+    if (button == mbLeft && shift.Contains(ssDouble) && m_dblClickActivate)
+        ShowPopupToolBar();
 }
 
 static bool hasOwnMenu(const QWidget *w)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QMenu;
+class TuxPopupToolBar;
 
 enum TuxGraphicEditTransparency : uint8_t { gtDefault, gtOpaque, gtTransparent };
 
@@ -79,7 +80,10 @@ public:
     // Whether a command can run now (the menu's and toolbar's states).
     bool CommandEnabled(int command);
     void UpdatePopupToolBar();
+    // Shows the floating toolbar (not in menu mode) beside the editor.
+    void ShowPopupToolBar();
     QMenu *ContextMenu() const { return m_menu; }
+    TuxPopupToolBar *ToolBar() const { return m_toolBar; }
     // Opens the context menu at a client point ((-1, -1): at the editor).
     bool ShowContextMenu(const TPoint &clientPoint);
 
@@ -103,6 +107,8 @@ public:
     void GetEditValue(Variant &value) override;
     void GetDisplayValue(Variant &value, bool forPaint) override;
     std::unique_ptr<TuxEditViewData> CreateViewData(bool forPaint) override;
+    void FocusChanged() override;
+    QWidget *FocusLost(QWidget *newFocus) override;
 
     std::function<void(TObject *Sender, TuxPicture &Picture)> OnAssignPicture;
     TNotifyEvent OnCustomClick;
@@ -111,6 +117,7 @@ protected:
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
     unsigned GetDlgCode() override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
 
@@ -128,4 +135,7 @@ private:
     bool m_stretch = false;
     TuxPopupToolBarWindow m_toolBarSettings;
     QMenu *m_menu = nullptr;
+    TuxPopupToolBar *m_toolBar = nullptr;
+    QPoint m_lastToolBarPos = QPoint(-10000, -10000);
+    QPoint m_storedToolBarPos = QPoint(-10000, -10000);
 };

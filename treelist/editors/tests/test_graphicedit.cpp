@@ -1,5 +1,6 @@
 #include "treelist/editors/graphicedit.h"
 #include "treelist/editors/picturehelpers.h"
+#include "treelist/editors/popuptoolbar.h"
 #include "treelist/editors/tests/edit_printers.h"
 #include "treelist/editors/tests/edit_test_host.h"
 
@@ -194,4 +195,78 @@ TEST(GraphicEdit, OwnMenuOfTheFormWins)
     f.edit->ContextMenu()->hide();
     f.w.window.setContextMenuPolicy(Qt::CustomContextMenu);
     EXPECT_FALSE(f.edit->ShowContextMenu(TPoint(5, 5)));
+}
+
+TEST(PopupToolBar, CaptionsOnlyBesideTheEditor)
+{
+    GraphicFixture f;
+    f.edit->PopupToolBar().IsPopupMenu = false;
+    f.edit->PopupToolBar().Alignment = ptaBottom;
+    f.edit->UpdatePopupToolBar();
+    TuxPopupToolBar *bar = f.edit->ToolBar();
+    ASSERT_NE(bar, nullptr);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(bar->ButtonCaption(i).isEmpty()) << i;
+    EXPECT_EQ(bar->ButtonRect(0).Height(), 22);
+    EXPECT_EQ(bar->width(), 6 * 23);
+
+    f.edit->PopupToolBar().Alignment = ptaRight;
+    f.edit->UpdatePopupToolBar();
+    EXPECT_EQ(bar->ButtonCaption(ptbLoad), QStringLiteral("&Load..."));
+    const QFontMetrics fm(bar->Font().toQFont());
+    int widest = 0;
+    for (int i = 0; i < 6; ++i)
+        widest = qMax(widest, fm.horizontalAdvance(QString(bar->ButtonCaption(i)).remove(u'&')));
+    const int h = qMax(22, fm.height() + 9);
+    EXPECT_EQ(bar->width(), widest + h + 1);
+    EXPECT_EQ(bar->height(), 6 * h);
+}
+
+TEST(PopupToolBar, ClosedByTheUserStaysHiddenUntilShownAgain)
+{
+    GraphicFixture f;
+    f.edit->PopupToolBar().IsPopupMenu = false;
+    f.edit->ShowPopupToolBar();
+    TuxPopupToolBar *bar = f.edit->ToolBar();
+    ASSERT_TRUE(bar->isVisible());
+    bar->close();
+    EXPECT_FALSE(bar->isVisible());
+    bar->ShowToolBar();
+    EXPECT_FALSE(bar->isVisible()) << "closed by the user";
+    f.edit->ShowPopupToolBar();
+    EXPECT_TRUE(bar->isVisible()) << "the editor shows it explicitly";
+    const QRect editor(f.edit->mapToGlobal(QPoint(0, 0)), f.edit->size());
+    EXPECT_EQ(bar->frameGeometry().top(), editor.bottom() + 1) << "placed below the editor";
+    bar->HideToolBar();
+}
+
+TEST(PopupToolBar, ClipboardChangeEnablesPaste)
+{
+    GraphicFixture f;
+    f.edit->PopupToolBar().IsPopupMenu = false;
+    QGuiApplication::clipboard()->setText(QStringLiteral("Text"));
+    f.edit->UpdatePopupToolBar();
+    TuxPopupToolBar *bar = f.edit->ToolBar();
+    EXPECT_FALSE(bar->ButtonEnabled(ptbPaste));
+    EXPECT_FALSE(bar->ButtonEnabled(ptbCopy)) << "no picture";
+    QImage img(3, 3, QImage::Format_RGB32);
+    img.fill(Qt::yellow);
+    QGuiApplication::clipboard()->setImage(img);
+    EXPECT_TRUE(bar->ButtonEnabled(ptbPaste)) << "at once, through the clipboard's change signal";
+    bool clicked = false;
+    bar->OnClick = [&](TObject *, int b) {
+        clicked = true;
+        f.edit->RunCommand(b);
+    };
+    const TRect r = bar->ButtonRect(ptbPaste);
+    const QPoint p = bar->ClientToWidget(TPoint(r.left + 3, r.top + 3)).toQPoint();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p), QPointF(bar->mapToGlobal(p)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(p), QPointF(bar->mapToGlobal(p)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &release);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(f.edit->Picture().Width(), 3);
+    EXPECT_TRUE(bar->ButtonEnabled(ptbCopy));
 }
