@@ -209,6 +209,8 @@ void TuxInplaceBlobEdit::DropDown()
     m_popup->SetWantTabs(m_memoWantTabs);
     m_popup->SetPictureAutoSize(m_pictureAutoSize);
     m_popup->SetPictureTransparency(m_pictureTransparency);
+    m_popup->SetShowExPopupItems(m_showExPopupItems);
+    m_popup->SetShowPicturePopup(m_showPicturePopup);
     if (m_kind == bekPict) {
         try {
             LoadPictureFromVariant(m_popup->Picture(), Variant(m_data));
@@ -228,6 +230,7 @@ void TuxInplaceBlobEdit::DropDown()
     m_popup->OnSizeChanged = [this](int w, int h) { SetPopupSize(w, h); };
     const QPoint bottomLeft = mapToGlobal(QPoint(0, height()));
     m_popup->SetPopupBounds(TPoint(bottomLeft.x(), bottomLeft.y()), m_popupWidth, m_popupHeight);
+    PositionPopup(m_popup, false);
     SetDroppedDown(true);
     m_popup->ShowPopup(TPoint(m_popup->x(), m_popup->y()));
 }

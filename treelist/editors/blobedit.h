@@ -62,6 +62,10 @@ public:
     void SetPictureAutoSize(bool value) { m_pictureAutoSize = value; }
     TuxGraphicEditTransparency PictureTransparency() const { return m_pictureTransparency; }
     void SetPictureTransparency(TuxGraphicEditTransparency value) { m_pictureTransparency = value; }
+    bool ShowExPopupItems() const { return m_showExPopupItems; }
+    void SetShowExPopupItems(bool value) { m_showExPopupItems = value; }
+    bool ShowPicturePopup() const { return m_showPicturePopup; }
+    void SetShowPicturePopup(bool value) { m_showPicturePopup = value; }
     TCustomuxBlobPopup *BlobPopup() const { return m_popup; }
 
     virtual bool IsValueEmpty(const Variant &value) const;
@@ -100,4 +104,6 @@ private:
     bool m_memoWantTabs = true;
     bool m_pictureAutoSize = true;
     TuxGraphicEditTransparency m_pictureTransparency = gtDefault;
+    bool m_showExPopupItems = true;
+    bool m_showPicturePopup = true;
 };

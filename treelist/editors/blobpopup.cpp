@@ -1,5 +1,6 @@
 #include "treelist/editors/blobpopup.h"
 
+#include "platform/runtime/exception.h"
 #include "platform/widgets/dropdownwindow.h"
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/uierror.h"
@@ -7,7 +8,12 @@
 #include "treelist/editors/editresources.h"
 #include "treelist/editors/inplaceedit.h"
 
+#include "platform/dialogs/dialoghook.h"
+
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QMenu>
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -42,6 +48,7 @@ void TCustomuxBlobPopup::SetKind(TuxBlobPopupKind kind)
     m_kind = kind;
     if (kind == bpkMemo && !m_memo) {
         m_memo = new TTextBox(this, true);
+        m_memo->Widget()->setContextMenuPolicy(Qt::NoContextMenu);  // the popup's menu
         m_memo->SetReadOnly(m_readOnly);
         m_memo->SetMaxLength(m_maxLength);
         m_memo->OnChange = [this](TObject *) {
@@ -443,6 +450,100 @@ void TCustomuxBlobPopup::PastePicture()
     const QImage image = qvariant_cast<QImage>(data->imageData());
     if (!image.isNull())
         m_picture.Assign(image, "bmp");
+}
+
+void TCustomuxBlobPopup::LoadPicture()
+{
+    if (m_readOnly || (Editor() && !Editor()->CanModify()))
+        return;
+    QFileDialog dialog(this, QStringLiteral("Bild laden"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(PictureFileFilter());
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().first();
+    if (!m_picture.LoadFromFile(file))
+        throw Exception(QStringLiteral("Die Datei \u201e%1\u201c enth\u00e4lt kein lesbares Bild.").arg(file));
+}
+
+void TCustomuxBlobPopup::SavePicture()
+{
+    if (m_picture.IsEmpty())
+        return;
+    QFileDialog dialog(this, QStringLiteral("Bild speichern"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().first();
+    if (!m_picture.SaveToFile(file))
+        throw Exception(QStringLiteral("Das Bild kann nicht in \u201e%1\u201c gespeichert werden.").arg(file));
+}
+
+// ---- context menu ----
+
+void TCustomuxBlobPopup::UpdateContextMenu()
+{
+    if (!m_menu)
+        m_menu = new QMenu(this);
+    m_menu->clear();
+    const TuxEditorResources &r = EditorResources();
+    auto add = [this](const QString &caption, bool enabled, std::function<void()> action) {
+        QAction *a = m_menu->addAction(caption);
+        a->setEnabled(enabled);
+        QObject::connect(a, &QAction::triggered, this, [action] { GuardedCall(action); });
+        return a;
+    };
+    if (m_kind == bpkPicture) {
+        const bool has = !m_picture.IsEmpty();
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        add(r.CommandCaptions[pcCut], has && !m_readOnly, [this] { CutPicture(); });
+        add(r.CommandCaptions[pcCopy], has, [this] { CopyPicture(); });
+        add(r.CommandCaptions[pcPaste], !m_readOnly && data && data->hasImage(), [this] { PastePicture(); });
+        add(r.CommandCaptions[pcDelete], has && !m_readOnly, [this] { DeletePicture(); });
+        if (m_showExItems) {
+            m_menu->addSeparator();
+            add(r.CommandCaptions[pcLoad], !m_readOnly, [this] { LoadPicture(); });
+            add(r.CommandCaptions[pcSave], has, [this] { SavePicture(); });
+        }
+        return;
+    }
+    TTextBox *m = m_memo;
+    const bool selected = m && m->SelLength() > 0;
+    add(QStringLiteral("&Undo"), m && m->CanUndo(), [m] { m->Undo(); });
+    add(QStringLiteral("&Redo"), m && m->CanRedo(), [m] { m->Redo(); });
+    m_menu->addSeparator();
+    add(QStringLiteral("Cu&t"), selected && !m_readOnly, [m] { m->CutToClipboard(); });
+    add(QStringLiteral("&Copy"), selected, [m] { m->CopyToClipboard(); });
+    add(QStringLiteral("&Paste"), m && !m_readOnly && !QGuiApplication::clipboard()->text().isEmpty(),
+        [m] { m->PasteFromClipboard(); });
+    add(QStringLiteral("&Delete"), selected && !m_readOnly, [m] { m->ClearSelection(); });
+    m_menu->addSeparator();
+    add(QStringLiteral("Select &All"), m && m->SelLength() != m->Text().size(), [m] { m->SelectAll(); });
+}
+
+bool TCustomuxBlobPopup::ShowContextMenu(const TPoint &clientPoint)
+{
+    if (m_kind == bpkPicture && !m_showPictureMenu)
+        return false;
+    UpdateContextMenu();
+    const TPoint p = clientPoint.x == -1 && clientPoint.y == -1 ? TPoint(0, 0) : clientPoint;
+    m_menu->popup(mapToGlobal(ClientToWidget(p).toQPoint()));
+    return true;
+}
+
+void TCustomuxBlobPopup::contextMenuEvent(QContextMenuEvent *e)
+{
+    const TPoint p = e->reason() == QContextMenuEvent::Keyboard ? TPoint(-1, -1)
+                                                                : WidgetToClient(TPoint::fromQPoint(e->pos()));
+    bool shown = false;
+    GuardedCall([&] { shown = ShowContextMenu(p); });
+    if (shown)
+        e->accept();
+    else
+        e->ignore();
 }
 
 // ---- painting ----

@@ -13,6 +13,7 @@
 
 class TTextBox;
 class QKeyEvent;
+class QMenu;
 
 enum TuxBlobPopupButton : int { bpbOK = 0, bpbCancel = 1, bpbClose = 2 };
 enum TuxBlobPopupKind : uint8_t { bpkMemo = 0, bpkPicture = 1 };
@@ -77,11 +78,23 @@ public:
     // A key the editor received while the popup is open.
     void ForwardKey(QKeyEvent *e);
 
+    // The context menu, refilled for the current state; (-1, -1) opens it at
+    // the popup's top-left. False when the popup shows none.
+    bool ShowContextMenu(const TPoint &clientPoint);
+    QMenu *ContextMenu() const { return m_menu; }
+    void UpdateContextMenu();
+    bool ShowExPopupItems() const { return m_showExItems; }
+    void SetShowExPopupItems(bool value) { m_showExItems = value; }
+    bool ShowPicturePopup() const { return m_showPictureMenu; }
+    void SetShowPicturePopup(bool value) { m_showPictureMenu = value; }
+
     // Picture commands.
     void CopyPicture();
     void CutPicture();
     void PastePicture();
     void DeletePicture();
+    void LoadPicture();
+    void SavePicture();
 
     std::function<void()> OnAccept;
     std::function<void(int width, int height)> OnSizeChanged;
@@ -97,6 +110,7 @@ protected:
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
     void Resize() override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
     void updateLayout();
@@ -122,6 +136,9 @@ private:
     bool m_caseGuard = false;
     TuxPicture m_picture;
     int m_gripCorner = 3;
+    QMenu *m_menu = nullptr;
+    bool m_showExItems = true;
+    bool m_showPictureMenu = true;
     int m_pressedButton = -1;
     bool m_pressedOver = false;
     // Resizing at the grip: the hit code and the start geometry.

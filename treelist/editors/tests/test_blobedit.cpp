@@ -6,6 +6,8 @@
 #include "platform/widgets/dropdownwindow.h"
 #include "platform/widgets/textbox.h"
 
+#include <QClipboard>
+#include <QMenu>
 #include <QScreen>
 #include <gtest/gtest.h>
 
@@ -152,4 +154,62 @@ TEST(BlobEdit, AcceptedEmptyPictureStoresNothing)
     popup->CloseWithButton(bpbOK);
     EXPECT_TRUE(f.edit->EditValue().isNull());
     EXPECT_TRUE(f.edit->Modified());
+}
+
+TEST(BlobEdit, ReadOnlyPictureMenuOffersCopyAndSave)
+{
+    BlobFixture f(bekPict);
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    TuxPicture p;
+    p.Assign(img);
+    f.load(Variant(SavePictureToString(p)));
+    QGuiApplication::clipboard()->setImage(img);
+    f.w.host->canModify = false;
+    f.edit->DropDown();
+    TCustomuxBlobPopup *popup = f.edit->BlobPopup();
+    popup->UpdateContextMenu();
+    QStringList enabled;
+    for (QAction *a : popup->ContextMenu()->actions())
+        if (!a->isSeparator() && a->isEnabled())
+            enabled << QString(a->text()).remove(u'&');
+    EXPECT_EQ(enabled, (QStringList{"Copy", "Save To..."}));
+    f.edit->SetShowPicturePopup(false);
+    popup->ClosePopup();
+    QApplication::processEvents();
+    f.edit->DropDown();
+    EXPECT_FALSE(popup->ShowContextMenu(TPoint(2, 2)));
+}
+
+TEST(BlobEdit, PastedMemoTextFollowsTheCharCaseAndTheMenuOffersIt)
+{
+    BlobFixture f;
+    f.edit->SetMemoCharCase(ecUpperCase);
+    f.edit->DropDown();
+    QGuiApplication::clipboard()->setText(QStringLiteral("eingefügt"));
+    TCustomuxBlobPopup *popup = f.edit->BlobPopup();
+    popup->UpdateContextMenu();
+    QAction *paste = popup->ContextMenu()->actions().at(5);
+    EXPECT_EQ(paste->text(), QStringLiteral("&Paste"));
+    ASSERT_TRUE(paste->isEnabled());
+    paste->trigger();
+    EXPECT_EQ(popup->Text(), QStringLiteral("EINGEFÜGT"));
+}
+
+TEST(BlobEdit, LargePictureIsFittedToTheScreen)
+{
+    BlobFixture f(bekPict);
+    const QRect avail = f.edit->screen()->availableGeometry();
+    QImage big(avail.width() * 2, avail.height(), QImage::Format_RGB32);
+    big.fill(Qt::green);
+    TuxPicture p;
+    p.Assign(big);
+    f.load(Variant(SavePictureToString(p)));
+    f.edit->DropDown();
+    TCustomuxBlobPopup *popup = f.edit->BlobPopup();
+    EXPECT_LE(popup->width(), avail.width());
+    const int f2 = 2 * popup->FrameWidth();
+    const double shown = double(popup->width() - f2) / double(popup->height() - f2 - popup->BarHeight());
+    EXPECT_NEAR(shown, 2.0, 0.1) << "the proportions are kept";
+    EXPECT_TRUE(avail.contains(popup->geometry()));
 }
