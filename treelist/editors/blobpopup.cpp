@@ -26,6 +26,7 @@ TCustomuxBlobPopup::TCustomuxBlobPopup(TuxInplaceEdit *editor) : TuxInplacePopup
     m_picture.OnChange = [this] {
         m_savedModified = true;
         modifiedChanged();
+        updateScrollBars();
         Invalidate();
     };
     SetKind(bpkMemo);
@@ -254,10 +255,85 @@ void TCustomuxBlobPopup::Resize()
 {
     TuxInplacePopupControl::Resize();
     updateLayout();
+    updateScrollBars();
+}
+
+void TCustomuxBlobPopup::updateScrollBars()
+{
+    const bool scrolling = m_kind == bpkPicture && !m_pictureAutoSize && !m_picture.IsEmpty();
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        const int size = bar == SB_HORZ ? m_picture.Width() : m_picture.Height();
+        const int client = bar == SB_HORZ ? ClientWidth() : ClientHeight();
+        const bool needed = scrolling && size > client;
+        TScrollInfo si;
+        si.nMin = 0;
+        si.nMax = needed ? size - 1 : 0;
+        si.nPage = unsigned(qMax(0, client));
+        int &pos = bar == SB_HORZ ? m_hPos : m_vPos;
+        pos = needed ? qBound(0, pos, size - client) : 0;
+        si.nPos = pos;
+        SetScrollInfo(bar, si);
+        ShowScrollBar(bar, needed);
+    }
+}
+
+void TCustomuxBlobPopup::scrollTo(int bar, int pos)
+{
+    const int size = bar == SB_HORZ ? m_picture.Width() : m_picture.Height();
+    const int client = bar == SB_HORZ ? ClientWidth() : ClientHeight();
+    pos = qBound(0, pos, qMax(0, size - client));
+    int &current = bar == SB_HORZ ? m_hPos : m_vPos;
+    if (pos == current)
+        return;
+    current = pos;
+    SetScrollPos(bar, pos);
+    Invalidate();
+}
+
+namespace {
+
+// The new position of a scroll code (lines of one scroll-bar size).
+int scrolledPosition(int code, int pos, int current, int line, int page, int size, int client)
+{
+    switch (code) {
+    case SB_LINEUP: return current - line;
+    case SB_LINEDOWN: return current + line;
+    case SB_PAGEUP: return current - page;
+    case SB_PAGEDOWN: return current + page;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return size;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        if (pos <= 0)
+            return 0;
+        int p = pos + 1;
+        if (p + client < size)
+            p -= p % 4;
+        return p;
+    }
+    default: return current;
+    }
+}
+
+} // namespace
+
+void TCustomuxBlobPopup::WMHScroll(int code, int pos)
+{
+    scrollTo(SB_HORZ, scrolledPosition(code, pos, m_hPos, GetSystemMetrics(SM_CXHSCROLL), ClientWidth(),
+                                       m_picture.Width(), ClientWidth()));
+}
+
+void TCustomuxBlobPopup::WMVScroll(int code, int pos)
+{
+    scrollTo(SB_VERT, scrolledPosition(code, pos, m_vPos, GetSystemMetrics(SM_CYVSCROLL), ClientHeight(),
+                                       m_picture.Height(), ClientHeight()));
+    if (code == SB_ENDSCROLL && MouseCapture())
+        SetMouseCapture(false);
 }
 
 void TCustomuxBlobPopup::SetPopupBounds(const TPoint &p, int w, int h)
 {
+    m_hPos = m_vPos = 0;
     m_gripCorner = 3;
     bool below = true, right = true;
     const TRect work = GetWorkAreaAtPoint(p);
@@ -560,7 +636,7 @@ void TCustomuxBlobPopup::Paint()
     }
     const TRect target = m_pictureAutoSize
         ? GraphicTargetRect(client, m_picture.Width(), m_picture.Height(), true, false)
-        : TRect(0, 0, m_picture.Width(), m_picture.Height());
+        : TRect(-m_hPos, -m_vPos, m_picture.Width() - m_hPos, m_picture.Height() - m_vPos);
     c.FillRect(client, Color());
     c.StretchDraw(target, m_picture.Graphic());
 }

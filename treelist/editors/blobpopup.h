@@ -56,6 +56,8 @@ public:
     bool Accepted() const { return m_accepted; }
     void SetAccepted(bool value) { m_accepted = value; }
     TTextBox *Memo() const { return m_memo; }
+    // The picture's scroll position (picture mode without auto size).
+    TPoint ScrollPos() const { return TPoint(m_hPos, m_vPos); }
 
     // ---- bar ----
     // The shown buttons in their order from the right: Close, Cancel, OK.
@@ -110,12 +112,16 @@ protected:
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
     void Resize() override;
+    void WMHScroll(int code, int pos) override;
+    void WMVScroll(int code, int pos) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
 
 private:
     void updateLayout();
     void modifiedChanged();
     void applyCharCase();
+    void updateScrollBars();
+    void scrollTo(int bar, int pos);
     bool handleKey(Word key, TShiftState shift);
 
     TuxBlobPopupKind m_kind = bpkMemo;
@@ -137,6 +143,8 @@ private:
     TuxPicture m_picture;
     int m_gripCorner = 3;
     QMenu *m_menu = nullptr;
+    int m_hPos = 0;
+    int m_vPos = 0;
     bool m_showExItems = true;
     bool m_showPictureMenu = true;
     int m_pressedButton = -1;

@@ -213,3 +213,30 @@ TEST(BlobEdit, LargePictureIsFittedToTheScreen)
     EXPECT_NEAR(shown, 2.0, 0.1) << "the proportions are kept";
     EXPECT_TRUE(avail.contains(popup->geometry()));
 }
+
+TEST(BlobEdit, PictureScrollsWithoutAutoSize)
+{
+    BlobFixture f(bekPict);
+    f.edit->SetPictureAutoSize(false);
+    QImage img(400, 300, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int x = 0; x < 400; ++x)
+        img.setPixel(x, 299, qRgb(255, 0, 0));  // a red bottom line
+    TuxPicture p;
+    p.Assign(img);
+    f.load(Variant(SavePictureToString(p)));
+    f.edit->DropDown();
+    TCustomuxBlobPopup *popup = f.edit->BlobPopup();
+    ASSERT_LT(popup->ClientHeight(), 300);
+    popup->SendScroll(SB_VERT, SB_LINEDOWN);
+    EXPECT_EQ(popup->ScrollPos().y, GetSystemMetrics(SM_CYVSCROLL));
+    popup->SendScroll(SB_VERT, SB_BOTTOM);
+    EXPECT_EQ(popup->ScrollPos().y, 300 - popup->ClientHeight());
+    popup->SendScroll(SB_HORZ, SB_PAGEDOWN);
+    EXPECT_EQ(popup->ScrollPos().x, qMin(popup->ClientWidth(), 400 - popup->ClientWidth()));
+    const QImage shown = popup->PaintToImage();
+    const TPoint bottom = popup->ClientToWidget(TPoint(5, popup->ClientHeight() - 1));
+    EXPECT_EQ(QColor(shown.pixel(bottom.x, bottom.y)), QColor(Qt::red)) << "scrolled to the picture's end";
+    popup->SendScroll(SB_VERT, SB_TOP);
+    EXPECT_EQ(popup->ScrollPos().y, 0);
+}
