@@ -1,7 +1,11 @@
 #include "treelist/editors/checkedit.h"
 
+#include "platform/widgets/uierror.h"
 #include "treelist/editors/drawhelpers.h"
 #include "treelist/editors/editresources.h"
+
+#include <QKeySequence>
+#include <QShortcut>
 
 // ---- style ----------------------------------------------------------------------------
 
@@ -231,7 +235,12 @@ const TuxInplaceEditClass &TuxInplaceCheckEdit::ClassType()
 }
 
 TuxInplaceCheckEdit::TuxInplaceCheckEdit(TCustomuxContainer *host, QWidget *parent)
-    : TuxInplaceEdit(ClassType(), host, parent)
+    : TuxInplaceCheckEdit(ClassType(), host, parent)
+{
+}
+
+TuxInplaceCheckEdit::TuxInplaceCheckEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
+    : TuxInplaceEdit(cls, host, parent)
 {
     UpdateBounds();
 }
@@ -344,6 +353,25 @@ void TuxInplaceCheckEdit::SetWindowText(const QString &text)
 {
     TuxInplaceEdit::SetWindowText(text);
     UpdateBounds();
+    if (IsInplace())
+        return;
+    // The caption's accelerator takes the focus and toggles the box.
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    delete m_accelerator;
+    m_accelerator = nullptr;
+    if (key.isEmpty())
+        return;
+    m_accelerator = new QShortcut(key, this);
+    m_accelerator->setContext(Qt::WindowShortcut);
+    QObject::connect(m_accelerator, &QShortcut::activated, this, [this] {
+        GuardedCall([this] {
+            if (!CanFocus())
+                return;
+            SetFocus();
+            if (IsFocused() && CanEdit())
+                Toggle();
+        });
+    });
 }
 
 void TuxInplaceCheckEdit::setPressed(bool value)

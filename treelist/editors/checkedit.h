@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+class QShortcut;
+
 using TuxCheckBoxState = int;
 enum : int { cbsUnchecked = 0, cbsChecked = 1, cbsGrayed = 2 };
 
@@ -94,6 +96,9 @@ public:
     void SetWindowText(const QString &text) override;
 
 protected:
+    // For kinds of their own (stand-alone check boxes).
+    TuxInplaceCheckEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
+
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyUp(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
@@ -115,4 +120,5 @@ private:
     bool m_pressed = false;
     TuxCheckBoxState m_state = cbsUnchecked;
     bool m_tracking = false;
+    QShortcut *m_accelerator = nullptr;  // the caption's "&" letter, stand-alone
 };

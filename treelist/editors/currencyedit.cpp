@@ -217,6 +217,11 @@ void TuxInplaceCurrencyEdit::PasteText(const QString &clip)
     }
 }
 
+void TuxInplaceCurrencyEdit::PasteFromClipboard()
+{
+    PasteText(QGuiApplication::clipboard()->text());
+}
+
 void TuxInplaceCurrencyEdit::GetDisplayValue(Variant &value, bool forPaint)
 {
     if (m_displayFormat.isEmpty()) {
@@ -287,7 +292,7 @@ void TuxInplaceCurrencyEdit::KeyDown(Word &key, TShiftState shift)
     const bool onlyShift = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssShift;
     const bool onlyCtrl = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
     if ((key == u'V' && onlyCtrl) || (key == VK_INSERT && onlyShift)) {
-        PasteText(QGuiApplication::clipboard()->text());
+        PasteFromClipboard();
         key = 0;
         DropPendingKeyPress();
         return;

@@ -49,6 +49,7 @@ public:
     virtual double GetDefaultMinValue() { return 0; }
     // Pastes only a text that leaves a number; otherwise the text stays, selected.
     void PasteText(const QString &clip);
+    void PasteFromClipboard() override;
     // The locale's formats changed.
     void FormatSettingsChanged();
 

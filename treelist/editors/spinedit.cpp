@@ -382,6 +382,26 @@ void TuxInplaceSpinEdit::MouseDownFromContainer(TMouseButton button, TShiftState
         NCMouseDown(hit, button, shift, wp);
 }
 
+void TuxInplaceSpinEdit::ClearSelection()
+{
+    if (m_editorEnabled)
+        TuxInplaceMaskEdit::ClearSelection();
+}
+
+void TuxInplaceSpinEdit::CutToClipboard()
+{
+    if (m_editorEnabled)
+        TuxInplaceMaskEdit::CutToClipboard();
+    else
+        CopyToClipboard();
+}
+
+void TuxInplaceSpinEdit::PasteFromClipboard()
+{
+    if (m_editorEnabled)
+        TuxInplaceMaskEdit::PasteFromClipboard();
+}
+
 // ---- keys ----
 
 void TuxInplaceSpinEdit::KeyDown(Word &key, TShiftState shift)

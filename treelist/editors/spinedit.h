@@ -82,6 +82,10 @@ public:
     bool HandlesMouseWheel() override { return true; }
     void SetSelected(bool value) override;
     void MouseDownFromContainer(TMouseButton button, TShiftState shift, int x, int y) override;
+    // Cut, paste and clear only while the text may be typed.
+    void ClearSelection() override;
+    void CutToClipboard() override;
+    void PasteFromClipboard() override;
 
     // The repeat timer's id.
     static constexpr int RepeatTimerId = 100;

@@ -5,6 +5,9 @@
 #include "treelist/editors/tests/edit_printers.h"
 #include "treelist/editors/tests/edit_test_host.h"
 
+#include <QLineEdit>
+#include <QShortcut>
+#include <QShortcutEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,4 +203,51 @@ TEST(CheckEdit, CaptionBesideTheBox)
             textPixels += qGray(img.pixel(x, y)) < 100;
     EXPECT_GT(textPixels, 20);
     EXPECT_GE(TuxInplaceCheckEdit::ClassType().GetMinHeight(vd), EditorResources().CheckBoxGlyphSize.cy);
+}
+
+namespace {
+
+class StandAloneCheckClass : public TuxInplaceCheckEditClass
+{
+public:
+    bool IsInplace() const override { return false; }
+    TuxInplaceEdit *Create(TCustomuxContainer *, QWidget *parent) const override;
+};
+
+class StandAloneCheck : public TuxInplaceCheckEdit
+{
+public:
+    explicit StandAloneCheck(QWidget *parent) : TuxInplaceCheckEdit(cls(), nullptr, parent) {}
+    static const StandAloneCheckClass &cls()
+    {
+        static const StandAloneCheckClass c;
+        return c;
+    }
+};
+
+TuxInplaceEdit *StandAloneCheckClass::Create(TCustomuxContainer *, QWidget *parent) const
+{
+    return new StandAloneCheck(parent);
+}
+
+} // namespace
+
+TEST(CheckEdit, CaptionAcceleratorFocusesAndToggles)
+{
+    QWidget window;
+    window.resize(200, 80);
+    auto *other = new QLineEdit(&window);
+    auto *check = new StandAloneCheck(&window);
+    check->move(0, 30);
+    check->SetCaption(QStringLiteral("&Privat"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    QApplication::processEvents();
+    QShortcutEvent shortcut(QKeySequence(Qt::ALT | Qt::Key_P), 0);
+    for (QShortcut *s : check->findChildren<QShortcut *>())
+        QApplication::sendEvent(s, &shortcut);
+    EXPECT_TRUE(check->IsFocused());
+    EXPECT_EQ(check->State(), 1);
+    EXPECT_TRUE(check->Modified());
 }

@@ -5,6 +5,7 @@
 #include "platform/dialogs/dialogtesting.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,4 +125,14 @@ TEST(CurrencyEdit, CellThatDoesNotConvertShowsZero)
     EXPECT_EQ(f.shown(), QStringLiteral("-1.234,50 \u20ac"));
     f.edit->SetDisplayFormat(QString());
     EXPECT_EQ(f.shown(), QStringLiteral("-1234,5"));
+}
+
+TEST(CurrencyEdit, MenuPasteIsCheckedLikeTheKeys)
+{
+    CurrencyFixture f;
+    f.load(QStringLiteral("7,5"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Betrag"));
+    f.edit->UpdateContextMenu();
+    f.edit->ContextMenu()->actions().at(5)->trigger();  // Paste
+    EXPECT_EQ(f.edit->GetText(), QStringLiteral("7,5"));
 }

@@ -6,6 +6,7 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/widgets/clock.h"
 
+#include <QClipboard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,4 +183,23 @@ TEST(SpinEdit, ButtonsPaintedInTheCellAndGiveRoomToTheText)
     EXPECT_GT(blackIn(2, 12), 2) << "the up arrow";
     EXPECT_GT(blackIn(12, 22), 2) << "the down arrow";
     EXPECT_EQ(QColor(img.pixel(44, 6)), QColor(ColorToQColor(clBtnHighlight))) << "raised up button";
+}
+
+TEST(SpinEdit, MenuPasteOnlyWhileTheTextMayBeTyped)
+{
+    SpinFixture f;
+    f.load(QStringLiteral("5"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+    f.edit->SetEditorEnabled(false);
+    f.edit->SelectAll();
+    f.edit->PasteFromClipboard();
+    f.edit->ClearSelection();
+    f.edit->CutToClipboard();
+    EXPECT_EQ(f.edit->GetText(), QStringLiteral("5"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("5")) << "cut only copies";
+    QGuiApplication::clipboard()->setText(QStringLiteral("99"));
+    f.edit->SetEditorEnabled(true);
+    f.edit->SelectAll();
+    f.edit->PasteFromClipboard();
+    EXPECT_EQ(f.edit->GetText(), QStringLiteral("99"));
 }
