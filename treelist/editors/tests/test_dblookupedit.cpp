@@ -1,4 +1,5 @@
 #include "treelist/editors/dblookupedit.h"
+#include "treelist/editors/fieldhelpers.h"
 #include "treelist/editors/tests/edit_printers.h"
 #include "treelist/editors/tests/edit_test_host.h"
 
@@ -170,4 +171,49 @@ TEST_P(LookupEdit, ListSourceModeKeepsTheKeyAndShowsFewRows)
     EXPECT_EQ(listEdit->GetText(), QStringLiteral("Banane"));
     typeText(QStringLiteral("z"));
     EXPECT_EQ(listEdit->KeyValue().toInt(), 3) << "no fruit starts with bz";
+}
+
+TEST_P(LookupEdit, FieldHelpers)
+{
+    TField *name = orders->FieldByName("FRUITNAME");
+    EXPECT_TRUE(CanModifyLookupKeyFields(name));
+    EXPECT_FALSE(CanModifyLookupKeyFields(orders->FieldByName("FRUIT"))) << "no lookup field";
+    EXPECT_FALSE(CanModifyLookupKeyFields(nullptr));
+    EXPECT_EQ(GetBlobEditKindOfField(nullptr), bekBlob);
+    EXPECT_EQ(GetBlobEditKindOfField(name), bekBlob);
+    EXPECT_EQ(GetBlobEditKind(true, bekPict, name), bekPict);
+    struct Case { Variant a, b; bool equal; };
+    const Case cases[] = {
+        {Variant(1), Variant(1), true},        {Variant(1), Variant(2), false},
+        {Variant::Null(), Variant::Null(), true}, {Variant::Null(), Variant(0), false},
+        {Variant(QStringLiteral("a")), Variant(QStringLiteral("a")), true},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(VariantsEqual(k.a, k.b), k.equal);
+}
+
+TEST_P(LookupEdit, PictureIntoABlobFieldAndBack)
+{
+    db().execute(QStringList{"CREATE TABLE PICS (ID INTEGER NOT NULL, PIC BLOB, PRIMARY KEY (ID))"});
+    db().execute("INSERT INTO PICS (ID) VALUES (1)");
+    auto pics = query("SELECT * FROM PICS");
+    pics->Open();
+    QImage img(7, 5, QImage::Format_RGB32);
+    img.fill(Qt::magenta);
+    TuxPicture picture;
+    picture.Assign(img);
+    pics->Edit();
+    SetBitmapFieldValue(pics->FieldByName("PIC"), &picture);
+    pics->Post();
+    pics->Close();
+    pics->Open();
+    TuxPicture back;
+    LoadPictureFromVariant(back, pics->FieldByName("PIC")->Value());
+    ASSERT_FALSE(back.IsEmpty());
+    EXPECT_EQ(back.Width(), 7);
+    EXPECT_EQ(QColor(back.Graphic().pixel(3, 3)), QColor(Qt::magenta));
+    pics->Edit();
+    SetBitmapFieldValue(pics->FieldByName("PIC"), nullptr);
+    EXPECT_TRUE(pics->FieldByName("PIC")->IsNull());
+    pics->Cancel();
 }
