@@ -221,6 +221,19 @@ bool TTextBox::CanUndo() const
     return m_line ? m_line->isUndoAvailable() : m_plain->document()->isUndoAvailable();
 }
 
+void TTextBox::Redo()
+{
+    if (m_line)
+        m_line->redo();
+    else
+        m_plain->redo();
+}
+
+bool TTextBox::CanRedo() const
+{
+    return m_line ? m_line->isRedoAvailable() : m_plain->document()->isRedoAvailable();
+}
+
 void TTextBox::CutToClipboard()
 {
     if (m_line)

@@ -44,6 +44,8 @@ public:
     void SetPasswordChar(QChar ch);            // null: shown as typed
     void Undo();
     bool CanUndo() const;
+    void Redo();
+    bool CanRedo() const;
     void CutToClipboard();
     void CopyToClipboard();
     void PasteFromClipboard();

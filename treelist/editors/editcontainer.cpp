@@ -20,7 +20,7 @@ TCustomuxContainer::TCustomuxContainer(QWidget *parent) : TCustomControl(parent)
 
 std::unique_ptr<TuxEditStyle> TCustomuxContainer::CreateEditStyle(TuxInplaceEdit *edit)
 {
-    return std::make_unique<TuxEditStyle>(edit);
+    return edit->EditClass().CreateEditStyle(edit);
 }
 
 void TCustomuxContainer::MouseWheelScroll(bool up, int lines)

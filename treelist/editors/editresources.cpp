@@ -1,4 +1,5 @@
 #include "treelist/editors/editresources.h"
+#include "treelist/editors/checkedit.h"
 #include "treelist/editors/edithelpers.h"
 #include <QPainterPath>
 #include <QPixmap>
@@ -254,6 +255,7 @@ void InitEditorResources()
     r->PopupOKCaption = LoadEditorStr(uxSOK);
     r->PopupCancelCaption = LoadEditorStr(uxSCancel);
     r->PopupCloseCaption = LoadEditorStr(uxSClose);
+    r->CheckEditStyleController = std::make_unique<TuxCheckEditStyleController>();
     g_resources = std::move(r);
 }
 

@@ -17,6 +17,8 @@
 #include <memory>
 #include <mutex>
 
+class TuxCheckEditStyleController;
+
 // The hand cursor's number in the screen's cursor list.
 constexpr TCursor crUxHandPoint = -1140;
 
@@ -88,6 +90,8 @@ struct TuxEditorResources
     // By TuxBlobIcon.
     TImageList BlobImages;
     QString PopupOKCaption, PopupCancelCaption, PopupCloseCaption;
+    // The default style controller of the check editors (no border, 3D boxes).
+    std::unique_ptr<TuxCheckEditStyleController> CheckEditStyleController;
 };
 
 void InitEditorResources();

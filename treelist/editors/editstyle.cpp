@@ -161,7 +161,7 @@ const TuxEditStyleController *TuxEditStyle::EffectiveController() const
     if (m_edit)
         if (auto *own = dynamic_cast<TuxEditStyleController *>(m_edit->StyleController()))
             return own;
-    return GetDefaultStyleController();
+    return KindDefaultController();
 }
 
 TColor TuxEditStyle::BorderColor() const

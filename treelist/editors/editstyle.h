@@ -179,6 +179,8 @@ protected:
     // The controller whose values the defaults follow: the editor's own edit
     // style controller, else the default controller; none when neither exists.
     const TuxEditStyleController *EffectiveController() const;
+    // The default controller of this kind of style (the process-wide one here).
+    virtual const TuxEditStyleController *KindDefaultController() const { return GetDefaultStyleController(); }
 
 private:
     template <typename T>

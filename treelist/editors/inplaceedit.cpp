@@ -22,6 +22,11 @@ TuxInplaceEdit *TuxInplaceEditClass::Create(TCustomuxContainer *host, QWidget *p
     return new TuxInplaceEdit(host, parent);
 }
 
+std::unique_ptr<TuxEditStyle> TuxInplaceEditClass::CreateEditStyle(TuxInplaceEdit *edit) const
+{
+    return std::make_unique<TuxEditStyle>(edit);
+}
+
 std::unique_ptr<TuxEditViewData> TuxInplaceEditClass::CreateViewDataObject() const
 {
     return std::make_unique<TuxEditViewData>();
@@ -212,7 +217,7 @@ TuxInplaceEdit::TuxInplaceEdit(TCustomuxContainer *host, QWidget *parent)
 TuxInplaceEdit::TuxInplaceEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
     : TCustomControl(parent ? parent : host), m_class(&cls), m_host(cls.IsInplace() ? host : nullptr)
 {
-    m_style = m_host ? m_host->CreateEditStyle(this) : std::make_unique<TuxEditStyle>(this);
+    m_style = m_host ? m_host->CreateEditStyle(this) : cls.CreateEditStyle(this);
     SetColor(clWindow);
     if (IsInplace()) {
         setFocusPolicy(Qt::ClickFocus);

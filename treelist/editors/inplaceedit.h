@@ -109,6 +109,9 @@ public:
     // A new editor of this kind; in place the host is its owner and parent.
     virtual TuxInplaceEdit *Create(TCustomuxContainer *host, QWidget *parent = nullptr) const;
     virtual std::unique_ptr<TuxEditViewData> CreateViewDataObject() const;  // GetViewDataClass
+    // The edit style of an editor of this kind (GetEditStyleClass); a host
+    // that has its own style kind creates that instead.
+    virtual std::unique_ptr<TuxEditStyle> CreateEditStyle(TuxInplaceEdit *edit) const;
     virtual bool IsInplace() const { return true; }
 
     virtual void CalcViewInfo(const TuxEditViewData &viewData, bool autoSize, TuxEditViewInfo &viewInfo) const;

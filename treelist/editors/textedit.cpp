@@ -473,7 +473,8 @@ void TuxInplaceTextEdit::Undo()
 
 void TuxInplaceTextEdit::Redo()
 {
-    // The text window keeps no redo history of its own.
+    if (m_textBox)
+        m_textBox->Redo();
 }
 
 bool TuxInplaceTextEdit::CanUndo()
@@ -483,7 +484,7 @@ bool TuxInplaceTextEdit::CanUndo()
 
 bool TuxInplaceTextEdit::CanRedo()
 {
-    return false;
+    return m_textBox && m_textBox->CanRedo();
 }
 
 bool TuxInplaceTextEdit::CanPaste()

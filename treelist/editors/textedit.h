@@ -72,11 +72,13 @@ public:
 
     // ---- edit commands ----
     void Clear();
-    void ClearSelection();
+    // The clipboard commands of the keys and the edit menu; editors with their
+    // own rules (spin, currency) override them.
+    virtual void ClearSelection();
     void ClearUndo();
     void CopyToClipboard();
-    void CutToClipboard();
-    void PasteFromClipboard();
+    virtual void CutToClipboard();
+    virtual void PasteFromClipboard();
     void Undo();
     void Redo();
     bool CanUndo() override;

@@ -63,6 +63,10 @@ TEST(TextBox, KeyHooksFilterReplaceAndStopTyping)
         EXPECT_TRUE(box.CanUndo());
         box.Undo();
         EXPECT_EQ(box.Text(), QStringLiteral("Hallo Welt")) << multi;
+        EXPECT_TRUE(box.CanRedo()) << multi;
+        box.Redo();
+        EXPECT_EQ(box.Text(), QStringLiteral("Hallo Leute")) << multi;
+        EXPECT_FALSE(box.CanRedo()) << multi;
     }
 }
 

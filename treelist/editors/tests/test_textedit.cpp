@@ -312,3 +312,19 @@ TEST(TextEdit, CellTextIsAlignedByTheViewData)
 }
 
 } // namespace
+
+TEST(TextEdit, RedoRestoresWhatUndoTookBack)
+{
+    TextFixture f(Variant(QStringLiteral("alt")));
+    EXPECT_FALSE(f.edit->CanRedo());
+    typeText(QStringLiteral("neu"));
+    f.edit->Undo();
+    EXPECT_NE(f.edit->WindowText(), QStringLiteral("neu"));
+    ASSERT_TRUE(f.edit->CanRedo());
+    f.edit->UpdateContextMenu();
+    EXPECT_TRUE(f.edit->ContextMenu()->actions().at(1)->isEnabled()) << "the menu offers Redo";
+    while (f.edit->CanRedo())
+        f.edit->Redo();
+    EXPECT_EQ(f.edit->WindowText(), QStringLiteral("neu"));
+    EXPECT_FALSE(f.edit->CanRedo());
+}

@@ -1,0 +1,124 @@
+#include "treelist/editors/picturehelpers.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QtEndian>
+
+void TuxPicture::changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
+void TuxPicture::Clear()
+{
+    if (m_image.isNull() && m_format.isEmpty())
+        return;
+    m_image = QImage();
+    m_format.clear();
+    changed();
+}
+
+void TuxPicture::Assign(const QImage &image, const QByteArray &format)
+{
+    m_image = image;
+    m_format = image.isNull() ? QByteArray() : (format.isEmpty() ? QByteArray("png") : format.toLower());
+    changed();
+}
+
+void TuxPicture::Assign(const TuxPicture &source)
+{
+    m_image = source.m_image;
+    m_format = source.m_format;
+    m_transparent = source.m_transparent;
+    changed();
+}
+
+bool TuxPicture::LoadFromData(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        Clear();
+        return false;
+    }
+    Assign(image, format);
+    return true;
+}
+
+bool TuxPicture::LoadFromFile(const QString &fileName)
+{
+    QImageReader reader(fileName);
+    const QByteArray format = reader.format();
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    Assign(image, format);
+    return true;
+}
+
+QByteArray TuxPicture::SaveToData() const
+{
+    if (m_image.isNull())
+        return QByteArray();
+    QByteArray format = m_format;
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
+        format = "png";
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    m_image.save(&buffer, format.constData());
+    return data;
+}
+
+bool TuxPicture::SaveToFile(const QString &fileName) const
+{
+    return !m_image.isNull() && m_image.save(fileName);
+}
+
+bool IsPictureEmpty(const TuxPicture &picture)
+{
+    return picture.IsEmpty();
+}
+
+QByteArray PictureDataOfString(const QByteArray &data)
+{
+    if (data.size() < 8)
+        return QByteArray();
+    const auto *p = reinterpret_cast<const uchar *>(data.constData());
+    const bool header = qFromLittleEndian<quint16>(p) == 1 && qFromLittleEndian<quint16>(p + 2) == 0x0100
+        && qFromLittleEndian<quint32>(p + 4) == quint32(data.size() - 8);
+    return header ? data.mid(8) : data;
+}
+
+void LoadPictureFromVariant(TuxPicture &picture, const Variant &value)
+{
+    if (value.type() != VarType::Bytes && value.type() != VarType::String) {
+        picture.Clear();
+        return;
+    }
+    const QByteArray data = PictureDataOfString(value.toBytes());
+    if (data.isEmpty()) {
+        picture.Clear();
+        return;
+    }
+    picture.LoadFromData(data);
+}
+
+QByteArray SavePictureToString(const TuxPicture &picture)
+{
+    return picture.SaveToData();
+}
+
+QString PictureFileFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &f : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+    return QStringLiteral("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(u' '));
+}
