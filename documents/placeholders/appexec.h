@@ -31,6 +31,10 @@ enum class TAppWindowState { wsNormal, wsMinimized, wsMaximized };
 class TAppExec
 {
 public:
+    TAppExec() = default;
+    TAppExec(bool changeDir, bool wait, TAppWindowState windowState)
+        : WindowState(windowState), ChangeDir(changeDir), Wait(wait) {}
+
     // -1 nothing executed yet, 0 the last waited-for run ended, else the
     // classic error code of a failed start (2 program missing, 3 its folder
     // missing, 5 access denied, 8 memory, 11 not a program).

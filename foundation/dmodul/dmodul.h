@@ -17,6 +17,7 @@
 //   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
 //   dmodul_dialogs.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
 //   dmodul_records.cpp document records: posting, deleting, rights
+#include "documents/placeholders/appexec.h"
 #include "foundation/base/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -386,6 +387,10 @@ public:
     TDataSource FileExtDataSource;
     TTable TemplateTable;
     TDataSource TemplateDataSource;
+
+    // ---- program launchers: document commands, and the PDF text extractor
+    TAppExec AppExec;
+    TAppExec AppExecPDF{false, true, TAppWindowState::wsMinimized};
 
     // ---- datasets without a fixed database
     TTable TableTmp;
