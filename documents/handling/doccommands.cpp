@@ -1,4 +1,5 @@
 #include "documents/handling/doccommands.h"
+#include "documents/handling/docmacros.h"
 #include "documents/placeholders/appexec.h"
 #include "documents/placeholders/commandrec.h"
 #include "documents/placeholders/macroexpand.h"
@@ -288,6 +289,7 @@ void SendMacroLines(QStringList &lines)
 
 bool ExecuteCommand(TDModul &dm, const QString &fileName, const QString &command)
 {
+    InstallDocumentMacroFunctions(&dm);
     if (commandRunning) {
         MessageDlg(QStringLiteral("Der Befehl ") + command + QStringLiteral(" kann nicht ausgeführt werden, solange der Befehl ")
                        + CommandRec.CommandName + QStringLiteral(" noch läuft."),

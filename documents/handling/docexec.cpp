@@ -1,4 +1,5 @@
 #include "documents/handling/docexec.h"
+#include "documents/handling/docmacros.h"
 #include "documents/handling/doccommands.h"
 #include "documents/handling/docfile.h"
 #include "documents/placeholders/appexec.h"
@@ -181,6 +182,7 @@ void StartDocumentFile(TDModul &dm, const QString &fileName, const QString &verb
 
 bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
 {
+    InstallDocumentMacroFunctions(&dm);
     if (docId > 0) {
         if (!dm.GotoDocument(docId)) {
             errorBox(QStringLiteral("Der angeforderte Datensatz ") + QString::number(docId) + QStringLiteral(" wurde nicht gefunden."));
