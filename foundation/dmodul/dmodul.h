@@ -66,6 +66,10 @@ public:
     QString DocumentLayoutPath(bool reportMissing) const;
     QString FieldDescriptionFilePath() const;
     QString UsersListPath() const;
+    // Copies the shared configuration files (choice lists, layouts, menus, ini,
+    // field-default and list files) and the template folder "Template" of the
+    // common files folder into a new database folder (dmodul_configfiles.cpp).
+    bool CopyConfigFiles(const QString &destFolder);
 
     // Data sources and datasets by the table names of layout files and placeholders.
     TDataSource *DataSourceByTableName(const QString &name, const void *requester = nullptr) const;
