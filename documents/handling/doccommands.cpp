@@ -210,6 +210,9 @@ bool OpenDdeLink(TDModul &dm)
             notice.show(QStringLiteral("Versuche weiter die DDE-Verbindung aufzubauen..."));
         if (notice.cancelled())
             break;
+        // Without a busy notice nobody could cancel: give up where the count stops.
+        if (failures >= 250 && !MacroApiHooks().BusyNoticeCancelled)
+            break;
     }
     MacroMonitorLog(connected ? QStringLiteral("OpenLink...ok, Anwendung läuft")
                               : QStringLiteral("** Verbindung konnte nicht aufgebaut werden **"));

@@ -230,4 +230,34 @@ TEST_P(DocCommands, SecondCommandWhileOneRunsIsRefused)
               QStringLiteral("Der Befehl Drucken kann nicht ausgeführt werden, solange der Befehl open noch läuft."));
 }
 
+// A program that exits at once never answers: the busy notice appears after 40
+// failed attempts and its cancel ends the wait; without a notice the wait ends
+// where the count stops (250). No line is sent either way.
+TEST_P(DocCommands, ProgramThatNeverAnswers)
+{
+    applExec(QStringLiteral("UPDATE APPL SET OPEN_APPLEXE='/bin/true', OPEN_PARAM='' WHERE APPLNAME='Text'"));
+    setLines(QStringLiteral("[nie]"));
+    for (const bool withNotice : {true, false}) {
+        SCOPED_TRACE(withNotice);
+        QStringList notices;
+        int pauses400 = 0;
+        CommandHooks().Pause = [&](int ms) { pauses400 += ms == 400; };
+        MacroApiHooks() = TMacroApiHooks();
+        if (withNotice) {
+            MacroApiHooks().ShowBusyNotice = [&](const QString &t) { notices << t; };
+            MacroApiHooks().BusyNoticeCancelled = [&] { return !notices.isEmpty(); };
+            MacroApiHooks().CloseBusyNotice = [&] { notices << QStringLiteral("zu"); };
+        }
+        m_monitor.clear();
+        DialogAnswerer dialogs;
+        EXPECT_TRUE(ExecuteCommand(dm(), QStringLiteral("/tmp/x.txt"), QStringLiteral("open")));
+        EXPECT_EQ(pauses400, withNotice ? 40 : 250);
+        const QStringList expected = withNotice ? QStringList{QStringLiteral("DDE-Verbindung aufbauen..."), QStringLiteral("zu")} : QStringList();
+        EXPECT_EQ(notices, expected);
+        EXPECT_TRUE(m_monitor.contains(QStringLiteral("** Verbindung konnte nicht aufgebaut werden **")));
+        EXPECT_FALSE(m_monitor.contains(QStringLiteral("beginne DDE-Kommunikation...")));
+        EXPECT_TRUE(dialogs.requests().isEmpty());
+    }
+}
+
 } // namespace
