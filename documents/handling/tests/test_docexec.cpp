@@ -6,6 +6,7 @@
 #include "foundation/base/config.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "tests/testfiles.h"
 #include <QFile>
 #include <QThread>
 
@@ -132,6 +133,49 @@ TEST_P(DocExec, ExportFilter)
     reopen();
     ASSERT_TRUE(dm().GotoDocument(20) && dm().LocateDocumentType());
     EXPECT_EQ(BuildExportFilter(dm()), QStringLiteral("Zeichnung (*.dwg)|*.dwg|DXF-Zeichnung (*.dxf)|*.dxf"));
+}
+
+// Verb "new": the file is made from the type's template and then started; a
+// template that cannot be copied leaves the program unstarted.
+TEST_P(DocExec, NewDocumentIsMadeThenStarted)
+{
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name,Validate}");
+    AdminCfg.DefaultFilePath = folder() + QStringLiteral("neu/");
+    const QString tmpl = folder() + QStringLiteral("vorlage.doc");
+    QFile t(tmpl);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("Vorlage");
+    t.close();
+    struct Case { QString templateFile; QString name; bool started; };
+    const Case cases[] = {{tmpl, QStringLiteral("Angebot"), true}, {folder() + QStringLiteral("fehlt.doc"), QStringLiteral("Ohne"), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QFile::remove(m_calls);
+        applExec(QStringLiteral("UPDATE APPL SET SHELLNEWVALUE='FileName', SHELLNEWDATA='") + c.templateFile
+                 + QStringLiteral("' WHERE APPLNAME='Word'"));
+        reopen();
+        ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Word"))));
+        dm().DokSQL.Append();
+        dm().DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(c.name);
+        dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(QStringLiteral("Word"));
+        dm().DokSQL.FieldByName(QStringLiteral("FILENAME"))->setAsString(QStringLiteral("[automatisch]"));
+        DialogAnswerer dialogs;
+        dialogs.setFallback(mrOk);
+        ExecuteDocument(dm(), 0, QStringLiteral("NEW"));
+        const QString file = folder() + QStringLiteral("neu/") + c.name + QStringLiteral(".doc");
+        EXPECT_EQ(dm().GetDocFileName(), file);
+        if (c.started) {
+            EXPECT_EQ(calls(), QStringLiteral("[") + file + QStringLiteral("]\n"));
+            EXPECT_EQ(readFile(file), QByteArray("Vorlage"));
+        } else {
+            QThread::msleep(300);
+            EXPECT_FALSE(QFile::exists(m_calls));
+            ASSERT_EQ(dialogs.requests().size(), 1);
+            EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("Die Vorlage-Datei: ") + c.templateFile
+                                                                  + QStringLiteral(" konnte nicht kopiert werden.")));
+        }
+        EXPECT_EQ(RecentDocuments().last(), QString::number(dm().GetCurrentDocId()) + QStringLiteral(": ") + c.name);
+    }
 }
 
 } // namespace
