@@ -260,4 +260,22 @@ TEST_P(DocCommands, ProgramThatNeverAnswers)
     }
 }
 
+// A program that closes the link in the middle of the lines: each line left
+// is reported, none waits.
+TEST_P(DocCommands, LinkClosedMidwayIsReportedWithoutWaiting)
+{
+    PeerProcess peer;
+    ASSERT_TRUE(peer.start(QStringLiteral(QV_DDE_PEER), m_service, m_log, {QStringLiteral("--close-on"), QStringLiteral("zwei")}));
+    setLines(QStringLiteral("[eins]\n[zwei]\n[drei]"));
+    DialogAnswerer dialogs({mrOk, mrOk});
+    QElapsedTimer t;
+    t.start();
+    EXPECT_TRUE(ExecuteCommand(dm(), QStringLiteral("/tmp/x.txt"), QStringLiteral("open")));
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(peerCommands(m_log), (QStringList{QStringLiteral("[eins]"), QStringLiteral("[zwei]")}));
+    ASSERT_EQ(dialogs.requests().size(), 2);
+    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("2. Makro-Befehl konnte nicht übermittelt werden.")));
+    EXPECT_TRUE(dialogs.requests().at(1).text.startsWith(QStringLiteral("3. Makro-Befehl konnte nicht übermittelt werden.")));
+}
+
 } // namespace
