@@ -13,6 +13,8 @@
 #include "platform/shell/tests/peer/peerlauncher.h"
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -214,6 +216,44 @@ TEST_F(MacroFunctionTest, ConversationFunctions)
     EXPECT_EQ(ExpandMacroString(QStringLiteral("{MinimizeApplication:/opt/bin/pdftotext}")), QStringLiteral("*MinimizeApplication*/opt/bin/pdftotext"));
     ExpandMacroString(QStringLiteral("{SetComApplName:Word.Application}"));
     EXPECT_EQ(ComApplName, QStringLiteral("Word.Application"));
+}
+
+TEST_F(MacroFunctionTest, DialogsGiveTheirChoiceAndCancelStops)
+{
+    const QString chosen = folder() + QStringLiteral("brief.txt");
+    QFile(chosen).open(QIODevice::WriteOnly);
+    DialogAnswerer dialogs;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        auto *d = qobject_cast<QFileDialog *>(r.dialog);
+        EXPECT_TRUE(d);
+        if (!d)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Datei importieren"));
+        EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("Text (*.txt)")});
+        d->selectFile(chosen);
+        return int(QDialog::Accepted);
+    });
+    dialogs.answerWith([](const DialogRequest &r) {
+        auto *box = qobject_cast<QInputDialog *>(r.dialog);
+        EXPECT_TRUE(box);
+        if (!box)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Eingabe"));
+        EXPECT_EQ(box->labelText(), QStringLiteral("Kunde?"));
+        box->setTextValue(QStringLiteral("Meier"));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{ExecOpenDlg:Text|*.txt}|{OpenDlg}|{ExecInputQuery:Kunde?}")),
+              chosen + u'|' + chosen + QStringLiteral("|Meier"));
+
+    struct Case { const char *text; };
+    for (const Case &c : {Case{"a{ExecInputQuery:Kunde?}b"}, Case{"a{MessageDlg:Weiter?}b"}, Case{"a{ExecSaveDlg:*.txt}b"}}) {
+        DialogAnswerer cancel;   // every question is cancelled
+        QString result = QStringLiteral("vorher");
+        EXPECT_FALSE(ExpandMacroString(QString::fromUtf8(c.text), result)) << c.text;
+        EXPECT_TRUE(MacroStopped);
+        EXPECT_EQ(cancel.requests().size(), 1) << c.text << ": no error message after a cancel";
+    }
 }
 
 } // namespace
