@@ -178,4 +178,19 @@ TEST_P(DocExec, NewDocumentIsMadeThenStarted)
     }
 }
 
+TEST_P(DocExec, OpenWithAndPlainPrograms)
+{
+    ASSERT_TRUE(dm().GotoDocument(3) && dm().LocateDocumentType());
+    DialogAnswerer dialogs({mrOk});
+    OpenDocumentWith(dm(), folder() + QStringLiteral("dok 3.doc"), m_program);
+    EXPECT_EQ(calls(), QStringLiteral("[") + folder() + QStringLiteral("dok 3.doc]\n"));
+    QFile::remove(m_calls);
+    RunProgram(dm(), u'"' + m_program + QStringLiteral("\" \"a b\" c"), 1);
+    EXPECT_EQ(calls(), QStringLiteral("[a b]\n[c]\n"));
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    RunProgram(dm(), QStringLiteral("quarvo-kein-programm x"), 1);
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().at(0).text, QStringLiteral("Anwendung nicht vorhanden: quarvo-kein-programm x"));
+}
+
 } // namespace
