@@ -102,6 +102,7 @@ void TDdeClientConv::CloseLink()
         m_socket.reset();
     }
     m_buffer.clear();
+    m_sequence = 0;
 }
 
 bool TDdeClientConv::transact(const QStringList &message, int timeoutMs, QStringList &reply, bool &timedOut)
@@ -109,22 +110,24 @@ bool TDdeClientConv::transact(const QStringList &message, int timeoutMs, QString
     timedOut = false;
     if (!IsOpen())
         return false;
-    // An answer that came too late for the message before is dropped.
-    while (m_socket->waitForReadyRead(0))
-        m_socket->readAll();
-    m_socket->readAll();
-    m_buffer.clear();
-    m_socket->write(encodeConversationMessage(message));
+    const QString id = QString::number(++m_sequence);
+    QStringList numbered = message;
+    numbered.insert(1, id);
+    m_socket->write(encodeConversationMessage(numbered));
     QDeadlineTimer deadline(timeoutMs);
-    if (!m_socket->waitForBytesWritten(int(deadline.remainingTime()))) {
+    if (!m_socket->waitForBytesWritten(int(qMax<qint64>(1, deadline.remainingTime())))) {
         timedOut = m_socket->state() == QLocalSocket::ConnectedState;
         return false;
     }
     for (;;) {
         const qsizetype nl = m_buffer.indexOf('\n');
         if (nl >= 0) {
-            reply = decodeConversationMessage(m_buffer.left(nl + 1));
+            QStringList answer = decodeConversationMessage(m_buffer.left(nl + 1));
             m_buffer.remove(0, nl + 1);
+            if (answer.value(1) != id)
+                continue;   // the late answer to an earlier message
+            answer.removeAt(1);
+            reply = answer;
             return true;
         }
         if (m_socket->bytesAvailable() > 0) {

@@ -7,10 +7,12 @@
 // conversationSocketName(service). Each message is one line of fields
 // separated by tabs; tabs, line breaks and backslashes inside a field are
 // written as \t, \n and \\. The client sends
-//   CONNECT <topic>        EXEC <command>        POKE <item> <data>
-//   REQUEST <item>
-// and the server answers each with ACK or NACK; a request is answered with
-// DATA <value> or NACK. One conversation runs one message at a time.
+//   CONNECT <n> <topic>     EXEC <n> <command>     POKE <n> <item> <data>
+//   REQUEST <n> <item>
+// where n numbers the messages of the conversation, and the server answers
+// each with ACK <n> or NACK <n>; a request is answered with DATA <n> <value> or
+// NACK <n>. An answer that comes after its time-out carries an old number and
+// is never taken for the answer to a later message.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -67,6 +69,7 @@ private:
     QString m_service;
     QString m_topic;
     QByteArray m_buffer;
+    quint64 m_sequence = 0;
 };
 
 } // namespace shell

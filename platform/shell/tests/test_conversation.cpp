@@ -75,7 +75,8 @@ TEST_F(ConversationTest, TopicCommandsPokeAndRequest)
 
 TEST_F(ConversationTest, SlowAnswerTimesOutAndClosedLinkIsNoLink)
 {
-    ASSERT_TRUE(startPeer({QStringLiteral("--delay-ms"), QStringLiteral("600"), QStringLiteral("--close-on"), QStringLiteral("quit")}));
+    ASSERT_TRUE(startPeer({QStringLiteral("--delay-ms"), QStringLiteral("600"), QStringLiteral("--close-on"), QStringLiteral("quit"),
+                           QStringLiteral("--reject-text"), QStringLiteral("nein")}));
     shell::TDdeClientConv conv;
     conv.SetLink(m_service, QStringLiteral("System"));
     ASSERT_TRUE(conv.OpenLink());
@@ -84,8 +85,8 @@ TEST_F(ConversationTest, SlowAnswerTimesOutAndClosedLinkIsNoLink)
     EXPECT_EQ(conv.ExecuteTransaction(QStringLiteral("langsam"), 250), Answer::TimedOut);
     EXPECT_GE(t.elapsed(), 240);
     EXPECT_LT(t.elapsed(), 550);
-    // The late answer of the first line is not taken for the next one.
-    QThread::msleep(500);
+    // The late acceptance of the first line is not taken for the next one.
+    EXPECT_EQ(conv.ExecuteTransaction(QStringLiteral("nein"), 3000), Answer::Rejected);
     EXPECT_EQ(conv.ExecuteTransaction(QStringLiteral("quit now"), 2000), Answer::NoLink);
     EXPECT_FALSE(conv.IsOpen());
 }

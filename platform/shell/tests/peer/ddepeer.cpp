@@ -75,7 +75,10 @@ int main(int argc, char **argv)
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             QObject::connect(socket, &QLocalSocket::readyRead, socket, [&, socket] {
                 while (socket->canReadLine()) {
-                    const QStringList m = shell::decodeConversationMessage(socket->readLine());
+                    QStringList m = shell::decodeConversationMessage(socket->readLine());
+                    const QString id = m.value(1);
+                    if (m.size() > 1)
+                        m.removeAt(1);   // the log holds the messages without their numbers
                     record(script, m);
                     const QString verb = m.value(0);
                     QStringList answer{QStringLiteral("ACK")};
@@ -97,6 +100,7 @@ int main(int argc, char **argv)
                             answer = {QStringLiteral("NACK")};
                         }
                         if (answer.first() == u"ACK" && !script.quitOn.isEmpty() && line.contains(script.quitOn)) {
+                            answer.insert(1, id);
                             socket->write(shell::encodeConversationMessage(answer));
                             socket->flush();
                             QTimer::singleShot(0, &app, &QCoreApplication::quit);
@@ -107,6 +111,7 @@ int main(int argc, char **argv)
                         answer = it == script.items.constEnd() ? QStringList{QStringLiteral("NACK")}
                                                                 : QStringList{QStringLiteral("DATA"), *it};
                     }
+                    answer.insert(1, id);
                     socket->write(shell::encodeConversationMessage(answer));
                     socket->flush();
                 }
