@@ -241,10 +241,15 @@ void TgfFrame::DecodePixels(TGifReader &reader, uchar *pixels, int maskRowSize, 
         if (code < 0)
             return code;
         if (code == C) {
+            // Repeated clear codes are read past like one.
             resetTables();
-            code = readCode();
-            firstCode = oldCode = code;
-            return code;
+            do
+                code = readCode();
+            while (code == C);
+            if (code != endCode) {
+                firstCode = oldCode = code;
+                return code;
+            }
         }
         if (code == endCode) {
             if (!zeroBlock) {
@@ -535,7 +540,10 @@ bool TGIFImage::Parse(TGifReader &reader)
     if (!HeaderOnly) {
         const TgfFrame *first = Frame(1);
         m_maskSurface = QImage();
-        if (!first->Transparent && first->Left == 0 && first->Top == 0 && first->Width == Width && first->Height == Height) {
+        // An opaque first frame over the whole picture saves the black start,
+        // unless its disposal restores what lay under it.
+        if (!first->Transparent && first->Disposal != 3 && first->Left == 0 && first->Top == 0 && first->Width == Width
+            && first->Height == Height) {
             m_imageSurface = first->Image; // ComposeFrame shares frame 1's pixels
         } else {
             m_imageSurface = QImage(Width, Height, QImage::Format_RGB32);
