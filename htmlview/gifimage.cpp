@@ -24,6 +24,15 @@ public:
     GifCorrupt() : GIFException(QStringLiteral("Corrupt GIF Image")) {}
 };
 
+// The most pixels LZW data of this many bytes can give: every code takes at
+// least m + 1 bits, and the string of the k-th code after a clear code is at
+// most k + 1 pixels long (and never longer than the 4096 table entries).
+qint64 LzwMaxPixels(qint64 bytes, int m)
+{
+    const qint64 codes = bytes * 8 / (m + 1);
+    return std::min(codes * 4096, codes * (codes + 1) / 2);
+}
+
 std::function<quint32()> &Clock()
 {
     static std::function<quint32()> clock;
@@ -61,6 +70,18 @@ void TGifReader::NeedSkip(qsizetype n)
     if (m_end - m_p < n)
         throw EGifTruncated();
     m_p += n;
+}
+
+qsizetype TGifReader::SubBlockBytes(qsizetype offset) const
+{
+    qsizetype total = 0;
+    const uchar *p = m_p + offset;
+    while (p < m_end && *p > 0) {
+        const qsizetype n = qMin<qsizetype>(*p, m_end - p - 1);
+        total += n;
+        p += 1 + n;
+    }
+    return total;
 }
 
 void TGifReader::SkipSubBlocks()
@@ -110,10 +131,17 @@ bool TgfFrame::ReadFrame(TGifReader &reader, const uchar *globalTable, const TGi
     Transparent = (control.packed & 1) != 0;
     TransparentIndex = control.transparentIndex;
 
+    // A frame far larger than its data could fill is not built: the picture
+    // ends before it, as it does at truncated data.
+    const int minCodeSize = reader.Peek();
+    if (minCodeSize > 11)
+        throw EGifRejected();
+    const qint64 area = qint64(Width) * Height;
+    if (area > MinCheckedGifPixels && area > LzwMaxPixels(reader.SubBlockBytes(1), qMax(minCodeSize, 0)))
+        throw EGifTruncated();
+
     if (Owner->HeaderOnly) {
-        const int minCodeSize = reader.NeedByte();
-        if (minCodeSize > 11)
-            throw EGifRejected();
+        reader.NeedByte(); // the minimum code size
         reader.SkipSubBlocks();
         while (reader.Peek() == 0)
             reader.Byte();
@@ -154,15 +182,10 @@ bool TgfFrame::ReadFrame(TGifReader &reader, const uchar *globalTable, const TGi
         TransparentColor = {table[3 * TransparentIndex], table[3 * TransparentIndex + 1], table[3 * TransparentIndex + 2]};
         lut[TransparentIndex] = qRgb(0, 0, 0); // transparent pixels are cleared to black
     }
-    Image = QImage(Width, Height, QImage::Format_RGB32);
-    if (Image.isNull())
-        throw EGifRejected();
-    for (int y = 0; y < Height; ++y) {
-        const uchar *src = pixels.constScanLine(y);
-        QRgb *dst = reinterpret_cast<QRgb *>(Image.scanLine(y));
-        for (int x = 0; x < Width; ++x)
-            dst[x] = lut[src[x]];
-    }
+    // The frame keeps its indices (a quarter of the memory of colour pixels);
+    // composing looks them up.
+    pixels.setColorTable(QList<QRgb>(lut, lut + 256));
+    Image = std::move(pixels);
     if (Dither) {
         QImage reduced = ReduceToDisplay(Image.convertToFormat(QImage::Format_BGR888));
         if (!reduced.isNull())
@@ -510,7 +533,7 @@ bool TGIFImage::Parse(TGifReader &reader)
             }
             if (!read)
                 break;
-            TotalPixels += qint64(frame->Width) * frame->Height;
+            TotalPixels += qint64(frame->Width) * frame->Height * (frame->Disposal == 3 ? 5 : 1);
             if (TotalPixels > MaxGifTotalPixels)
                 throw EGifRejected();
             ColorBits = qMax(ColorBits, frame->ColorBits);
@@ -540,17 +563,14 @@ bool TGIFImage::Parse(TGifReader &reader)
     if (!HeaderOnly) {
         const TgfFrame *first = Frame(1);
         m_maskSurface = QImage();
+        m_imageSurface = QImage(Width, Height, QImage::Format_RGB32);
+        if (m_imageSurface.isNull())
+            throw EGifRejected();
         // An opaque first frame over the whole picture saves the black start,
         // unless its disposal restores what lay under it.
-        if (!first->Transparent && first->Disposal != 3 && first->Left == 0 && first->Top == 0 && first->Width == Width
-            && first->Height == Height) {
-            m_imageSurface = first->Image; // ComposeFrame shares frame 1's pixels
-        } else {
-            m_imageSurface = QImage(Width, Height, QImage::Format_RGB32);
-            if (m_imageSurface.isNull())
-                throw EGifRejected();
+        if (first->Transparent || first->Disposal == 3 || first->Left != 0 || first->Top != 0 || first->Width != Width
+            || first->Height != Height)
             m_imageSurface.fill(qRgb(0, 0, 0));
-        }
         if (Transparent) {
             m_maskSurface = QImage(Width, Height, QImage::Format_Grayscale8);
             if (m_maskSurface.isNull())
@@ -580,33 +600,35 @@ void TGIFImage::ComposeFrame()
         return;
     NeedsBackground = Frame(1)->Disposal < 2 && CurrentFrame == 1;
     const QRect area(f->Left, f->Top, f->Width, f->Height);
-    if (!f->Transparent && area == m_imageSurface.rect() && f->Disposal != 3) {
-        // An opaque frame over the whole picture: the surface shares its pixels
-        // until something draws on it.
-        m_imageSurface = f->Image;
-        if (Transparent)
-            m_maskSurface.fill(0);
-        return;
-    }
     if (f->Disposal == 3) {
         f->SavedArea = m_imageSurface.copy(area);
         if (Transparent)
             f->SavedMask = m_maskSurface.copy(area);
     }
+    const bool indexed = f->Image.format() == QImage::Format_Indexed8;
+    QRgb lut[256] = {};
+    if (indexed) {
+        const QList<QRgb> table = f->Image.colorTable();
+        std::copy_n(table.constData(), qMin<qsizetype>(256, table.size()), lut);
+    }
     for (int y = 0; y < f->Height; ++y) {
         QRgb *dst = reinterpret_cast<QRgb *>(m_imageSurface.scanLine(f->Top + y)) + f->Left;
-        const QRgb *src = reinterpret_cast<const QRgb *>(f->Image.constScanLine(y));
+        const uchar *row = f->Image.constScanLine(y);
+        const QRgb *src = reinterpret_cast<const QRgb *>(row);
         uchar *m = Transparent ? m_maskSurface.scanLine(f->Top + y) + f->Left : nullptr;
         if (f->Transparent) {
             for (int x = 0; x < f->Width; ++x) {
-                const bool clear = MaskBit(f->Mask, x, y);
-                if (!clear) {
+                if (!MaskBit(f->Mask, x, y)) {
                     m[x] = 0;
-                    dst[x] = src[x];
+                    dst[x] = indexed ? lut[row[x]] : src[x];
                 }
             }
         } else {
-            std::memcpy(dst, src, size_t(f->Width) * 4);
+            if (indexed)
+                for (int x = 0; x < f->Width; ++x)
+                    dst[x] = lut[row[x]];
+            else
+                std::memcpy(dst, src, size_t(f->Width) * 4);
             if (m)
                 std::memset(m, 0, size_t(f->Width));
         }
@@ -807,14 +829,15 @@ const QImage &TGIFImage::FirstFrameBitmap()
         m_firstBitmap = QImage(f->Width, f->Height, QImage::Format_RGB32);
         if (f->Transparent) {
             const QRgb fill = qRgb(f->TransparentColor[0], f->TransparentColor[1], f->TransparentColor[2]);
+            const QImage image = f->Image.convertToFormat(QImage::Format_RGB32);
             for (int y = 0; y < f->Height; ++y) {
                 QRgb *dst = reinterpret_cast<QRgb *>(m_firstBitmap.scanLine(y));
-                const QRgb *src = reinterpret_cast<const QRgb *>(f->Image.constScanLine(y));
+                const QRgb *src = reinterpret_cast<const QRgb *>(image.constScanLine(y));
                 for (int x = 0; x < f->Width; ++x)
                     dst[x] = MaskBit(f->Mask, x, y) ? fill : src[x];
             }
         } else
-            m_firstBitmap = f->Image.copy();
+            m_firstBitmap = f->Image.convertToFormat(QImage::Format_RGB32);
     }
     return m_firstBitmap;
 }
@@ -825,7 +848,7 @@ const QImage &TGIFImage::FirstFrameImage()
     if (Empty || HeaderOnly || FrameCount == 0)
         return none;
     if (m_firstImage.isNull())
-        m_firstImage = Frame(1)->Image.copy();
+        m_firstImage = Frame(1)->Image.convertToFormat(QImage::Format_RGB32);
     return m_firstImage;
 }
 

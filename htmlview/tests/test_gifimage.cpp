@@ -467,6 +467,40 @@ TEST(GifDecoder, HostileOrBrokenDataIsRejected)
     EXPECT_EQ(Decode(hugeScreen), nullptr);
 }
 
+TEST(GifDecoder, LargeFramesNeedDataEnoughToFillThem)
+{
+    // A 2000 x 2000 frame whose LZW data is a handful of codes is not built; a
+    // frame of that size whose data does fill it decodes, however well it packs.
+    const int side = 2000;
+    const QByteArray uniform = Still(side, side, std::vector<unsigned char>(size_t(side) * side, 2), Four);
+    const int desc = 13 + 12;
+    QByteArray starved = uniform.left(desc + 11);
+    starved.append("\x03\x04\x00\x00\x00\x3B", 6); // three bytes of codes, terminator, trailer
+
+    Picture p;
+    p.width = side;
+    p.height = side;
+    p.globalTable = Four;
+    Frame small;
+    small.width = 8;
+    small.height = 8;
+    small.pixels.assign(64, 1);
+    p.frames = {small};
+    QByteArray smallThenStarved = Write(p);
+    smallThenStarved.chop(1); // the trailer
+    smallThenStarved.append(starved.mid(desc));
+
+    auto full = Decode(uniform);
+    ASSERT_TRUE(full);
+    EXPECT_LT(uniform.size(), 20000);
+    EXPECT_EQ(At(full->ImageSurface(), side - 1, side - 1), Four[2]);
+    EXPECT_EQ(Decode(starved), nullptr);
+    auto first = Decode(smallThenStarved);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->FrameCount, 1);
+    EXPECT_EQ(At(first->ImageSurface(), 0, 0), Four[1]);
+}
+
 TEST(GifDecoder, TruncatedDataKeepsTheFramesReadAndNeverReadsPastTheEnd)
 {
     Picture p;
