@@ -152,6 +152,17 @@ uchar CodePageCharOf(quint16 Unit)
     return '?';
 }
 
+QString CodePageToString(const char *Text, int Count)
+{
+    QString out(Count, Qt::Uninitialized);
+    QChar *d = out.data();
+    for (int i = 0; i < Count; ++i) {
+        const uchar c = uchar(Text[i]);
+        d[i] = QChar(c >= 0x80 && c < 0xA0 && Cp1252High[c - 0x80] ? Cp1252High[c - 0x80] : c);
+    }
+    return out;
+}
+
 bool ReadColor(const QByteArray &Value, TColor &Colour)
 {
     const QByteArray v = Value.toUpper().left(10);
