@@ -188,6 +188,16 @@ void TCell::CopySelection(QByteArray &Out)
             b->CopySelection(Out);
 }
 
+bool TCell::HasContent() const
+{
+    for (const auto &b : Blocks) {
+        const auto *s = dynamic_cast<const TSection *>(b.get());
+        if (!s || !s->Buff.isEmpty() || s->ClearAttr != 0)
+            return true;
+    }
+    return false;
+}
+
 void TCell::RefreshFonts()
 {
     for (const auto &b : Blocks)

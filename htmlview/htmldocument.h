@@ -115,6 +115,8 @@ public:
     bool CharAt(int Pos, char &Ch);
     void CopySelection(QByteArray &Out);
     void RefreshFonts();
+    // False when the cell holds nothing but empty text sections.
+    bool HasContent() const;
 };
 
 // The request of a picture by the host: returns a stream with the picture's

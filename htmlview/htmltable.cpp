@@ -722,7 +722,7 @@ int ThtmlTable::Paint(QPainter &Canvas, const QRect &Clip, IndentManager &, int 
             int cx = x;
             for (int c = 0; c < row.Count(); ++c) {
                 TCellObj *cell = row.Cells[size_t(c)].get();
-                if (cell && !cell->IsPlaceholder() && cell->Cell->Count() > 0 && y + cell->Ht >= Clip.top()) {
+                if (cell && !cell->IsPlaceholder() && cell->Cell->HasContent() && y + cell->Ht >= Clip.top()) {
                     const QRect bg = QRect(QPoint(cx + CellSpacing, y + CellSpacing), QPoint(cx + cell->Wd - 1, y + cell->Ht - 1));
                     if (cell->Cell->HasBackground)
                         Canvas.fillRect(bg.intersected(reach), QColor(ColorToRgb(cell->Cell->BkColor)));
