@@ -96,7 +96,7 @@ void TImageObj::Fetch(TSectionList *List)
         Broken = true;
         return;
     }
-    if (List->ExpandName)
+    if (List->ExpandName && !SourceIsFile)
         Source = List->ExpandName(Source);
     const QString upper = Source.toUpper();
     for (const auto &m : List->MissingImages)

@@ -55,6 +55,7 @@ public:
     bool Drawn = false;
     int DrawX = 0, DrawY = 0;
     QString CacheKey;                       // the cache entry this image uses
+    bool SourceIsFile = false;              // Source is a file path, not a URL
 
     // Fetches the picture when needed and decides the size.
     void LayOut(TSectionList *List, THtmlMetrics &Metrics, int AvailableWidth, TFontObj *Font);
