@@ -565,21 +565,29 @@ void ThtmlPane::ArrangeScrollBars()
     const bool vert = vertAllowed
         && (m_docHeight >= H - 2 || (horzAllowed && m_docHeight >= H - B - 2 && W - B < C));
     const bool horz = horzAllowed && (W < C || ((vert || (m_options & htShowVScroll)) && W - B < C));
-    ShowScrollBar(SB_VERT, vert || (vertAllowed && (m_options & htShowVScroll)));
-    ShowScrollBar(SB_HORZ, horz);
-    const int pw = PanelWidth(), ph = PanelHeight();
+    // The ranges first: setting a range shows a bar that it does not fit.
     TScrollInfo hi;
     hi.nMin = 0;
-    hi.nMax = qMax(C, pw);
-    hi.nPage = unsigned(pw);
+    hi.nMax = qMax(C, W) - 1;
+    hi.nPage = unsigned(W);
     hi.nPos = m_hpos;
     SetScrollInfo(SB_HORZ, hi);
     TScrollInfo vi;
     vi.nMin = 0;
     vi.nMax = m_docHeight;
-    vi.nPage = unsigned(ph + 1);
+    vi.nPage = unsigned(H + 1);
     vi.nPos = m_vpos;
     SetScrollInfo(SB_VERT, vi);
+    ShowScrollBar(SB_VERT, vert || (vertAllowed && (m_options & htShowVScroll)));
+    ShowScrollBar(SB_HORZ, horz);
+    const int pw = PanelWidth(), ph = PanelHeight();
+    hi.nMax = qMax(C, pw) - 1;
+    hi.nPage = unsigned(pw);
+    SetScrollInfo(SB_HORZ, hi);
+    vi.nPage = unsigned(ph + 1);
+    SetScrollInfo(SB_VERT, vi);
+    ShowScrollBar(SB_VERT, vert || (vertAllowed && (m_options & htShowVScroll)));
+    ShowScrollBar(SB_HORZ, horz);
 }
 
 void ThtmlPane::Relayout()
@@ -734,6 +742,33 @@ void ThtmlPane::Paint()
                 p.drawImage(x, y, bg);
     }
     PaintDocument(*canvas, clip);
+}
+
+// The frame: a single line when focused (htFocused) or always (htSingle).
+void ThtmlPane::NCPaint(TCanvas &Canvas)
+{
+    if (m_borderStyle == htNone)
+        return;
+    const bool line = m_borderStyle == htSingle || Focused();
+    QPainter &p = *Canvas.Painter();
+    const QRect r(0, 0, width(), height());
+    p.save();
+    p.setPen(line ? QColor(Qt::black) : ColorToQColor(m_defBackground));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    p.restore();
+}
+
+void ThtmlPane::DoEnter()
+{
+    TCustomControl::DoEnter();
+    InvalidateNC();
+}
+
+void ThtmlPane::DoExit()
+{
+    TCustomControl::DoExit();
+    InvalidateNC();
 }
 
 void ThtmlPane::PaintDocument(TCanvas &Canvas, const TRect &Clip)

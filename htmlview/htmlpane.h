@@ -141,6 +141,9 @@ public:
 
 protected:
     void Paint() override;
+    void NCPaint(TCanvas &Canvas) override;
+    void DoEnter() override;
+    void DoExit() override;
     virtual void PaintDocument(TCanvas &Canvas, const TRect &Clip);
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
