@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the HTML viewer (GIF decoder, BMP and JPEG
-# loaders, HTML tokenizer) with clang, AddressSanitizer and
+# loaders, HTML tokenizer, parser and layout) with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-fuzz/, then runs them.
 #
 #   scripts/fuzz.sh --quick      replay the seed corpus, then fuzz each target for
@@ -17,7 +17,7 @@ root=$PWD
 build=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=900
 quick=0
-targets=(gif bmp jpeg tokenizer)
+targets=(gif bmp jpeg tokenizer layout)
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1; seconds=${QV_FUZZ_QUICK_SECONDS:-20} ;;

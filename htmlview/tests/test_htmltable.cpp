@@ -1,5 +1,6 @@
 // Tables: the grid, column widths, row heights, captions, floating tables and the
 // messages of layout, measured without a window.
+#include "htmlview/drawhelpers.h"
 #include "htmlview/htmlsection.h"
 #include "htmlview/htmltable.h"
 #include "htmlview/tests/fixedmetrics.h"
@@ -156,4 +157,20 @@ TEST(TablePaint, EmptyCellsShowNeitherBackgroundNorBorder)
         }
     EXPECT_EQ(red, 0);
     EXPECT_GT(blue, 30 * 30);
+}
+
+TEST(TablePaint, BordersFarDownThePageAreDrawn)
+{
+    // A sunken frame from above the page to 5000 pixels down: its bottom edge
+    // lies where it belongs, not at a fixed limit.
+    QImage img(60, 5100, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.setClipRect(QRect(0, 4900, 60, 200));
+        Draw3DFrame(p, Qt::white, 10, -100, 50, 5000, false);
+    }
+    EXPECT_NE(img.pixel(30, 5000), qRgb(255, 255, 255));
+    EXPECT_NE(img.pixel(10, 4950), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(30, 3000), qRgb(255, 255, 255));
 }
