@@ -211,6 +211,14 @@ TSectionList::TSectionList() : TCell(this) {}
 TSectionList::~TSectionList()
 {
     Blocks.clear(); // blocks unregister from the lists below
+    HtmlFormList.Clear();
+}
+
+void TSectionList::HideControls()
+{
+    for (TFormControlObj *c : FormControlList)
+        if (!c->ShowIt)
+            c->Hide();
 }
 
 void TSectionList::Clear()
@@ -222,6 +230,8 @@ void TSectionList::Clear()
     BackgroundBitmap = BackgroundMask = QImage();
     BackgroundTried = false;
     MapList.Clear();
+    HtmlFormList.Clear();
+    FormControlList.clear();
     LinkList.clear();
     AnimList.clear();
     MissingImages.clear();
@@ -390,6 +400,9 @@ QByteArray TSectionList::SelectionText()
 int TSectionList::DoLayout(THtmlMetrics &Metrics, int Width, int &MaxWidth)
 {
     LayoutErrors.clear();
+    for (const auto &form : HtmlFormList)
+        for (const auto &c : form->ControlList)
+            c->FitToFont();
     int curs = 0;
     const int height = LayOut(Metrics, 0, curs, MaxWidth, Width);
     for (TImageObj *img : AnimList)
@@ -407,5 +420,9 @@ int TSectionList::DoPaint(QPainter &Canvas, const QRect &Clip, int X, int Y, int
 {
     for (TImageObj *img : AnimList)
         img->Drawn = false;
-    return Paint(Canvas, Clip, X, Y, Width);
+    for (TFormControlObj *c : FormControlList)
+        c->ShowIt = false;
+    const int y = Paint(Canvas, Clip, X, Y, Width);
+    HideControls();
+    return y;
 }

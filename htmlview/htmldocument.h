@@ -7,6 +7,7 @@
 // are pixels of the paint surface. Every character a block holds has a document
 // position (its index over all blocks) and a source position (byte in the file).
 #include "htmlview/htmlfonts.h"
+#include "htmlview/htmlforms.h"
 #include "htmlview/htmlsupport.h"
 #include "htmlview/imagecache.h"
 #include "platform/runtime/exception.h"
@@ -162,6 +163,16 @@ public:
     // Messages collected during layout; reported once after it ends.
     QStringList LayoutErrors;
     std::function<void(const QString &)> OnLayoutError;
+    // ---- forms ----
+    TFreeList<ThtmlForm> HtmlFormList;
+    std::vector<TFormControlObj *> FormControlList;  // every control, in document order
+    QWidget *ControlParent = nullptr;                // the viewer; null without a window
+    QPoint ControlOffset;                            // of the paint area in the parent
+    std::function<void(ThtmlForm *, const QStringList &)> SubmitForm;
+    std::function<void(TFormControlObj *, const QString &)> ObjectClick;
+    std::function<void(TFormControlObj *)> ControlEnter;
+    // Hides the controls the last paint did not place.
+    void HideControls();
     int ClientHeight = 0;     // of the viewer, for percentage table heights
     int MarginHeight = 5;
 

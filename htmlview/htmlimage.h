@@ -56,6 +56,7 @@ public:
     int DrawX = 0, DrawY = 0;
     QString CacheKey;                       // the cache entry this image uses
     bool SourceIsFile = false;              // Source is a file path, not a URL
+    TImageFormControlObj *FormControl = nullptr; // the image input it stands for
 
     // Fetches the picture when needed and decides the size.
     void LayOut(TSectionList *List, THtmlMetrics &Metrics, int AvailableWidth, TFontObj *Font);

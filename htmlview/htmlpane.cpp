@@ -63,6 +63,28 @@ void ThtmlPane::ApplyDefaults()
         L.OnImageRequest = nullptr;
         L.ExpandName = [this](const QString &n) { return ExpandUrlToFileName(n); };
     }
+    L.ControlParent = this;
+    L.ControlOffset = QPoint(ClientToWidget(TPoint(0, 0)).x, ClientToWidget(TPoint(0, 0)).y);
+    L.SubmitForm = [this](ThtmlForm *form, const QStringList &results) {
+        // Raised once the click that submitted has finished.
+        const QString action = form->Action, target = form->Target, enc = form->EncType, method = form->Method;
+        QMetaObject::invokeMethod(
+            this,
+            [this, action, target, enc, method, results]() {
+                if (OnFormSubmit)
+                    OnFormSubmit(this, action, target, enc, method, results);
+            },
+            Qt::QueuedConnection);
+    };
+    L.ObjectClick = [this](TFormControlObj *c, const QString &onClick) {
+        if (OnObjectClick)
+            OnObjectClick(this, c, onClick);
+    };
+    L.ControlEnter = [this](TFormControlObj *c) {
+        const int y = c->YValue + m_marginTop;
+        if (y < m_vpos || y > m_vpos + PanelHeight() - 20)
+            ScrollToY(y - PanelHeight() / 2);
+    };
     L.OnLayoutError = [this](const QString &m) {
         if (OnLayoutError)
             OnLayoutError(m);
@@ -776,6 +798,8 @@ void ThtmlPane::PaintDocument(TCanvas &Canvas, const TRect &Clip)
     if (m_layingOut)
         return;
     QPainter &p = *Canvas.Painter();
+    const TPoint origin = ClientToWidget(TPoint(0, 0));
+    m_list->ControlOffset = QPoint(origin.x, origin.y);
     const QRect clip(Clip.left, Clip.top, Clip.Width(), Clip.Height());
     p.save();
     p.setClipRect(clip);
@@ -970,6 +994,12 @@ void ThtmlPane::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     m_selecting = false;
     const bool pressed = m_mouseDown;
     m_mouseDown = false;
+    int ix = 0, iy = 0;
+    TImageObj *img = nullptr;
+    if (pressed && m_list->HitImage(x, DocY(y), ix, iy, img) && img->FormControl) {
+        img->FormControl->ImageClick(ix, iy);
+        return;
+    }
     TUrlTarget link;
     if (pressed && m_list->HitLink(x, DocY(y), link) && m_list->SelB == m_list->SelE) {
         m_url = QString::fromLatin1(link.Url);

@@ -135,6 +135,11 @@ public:
     std::function<void(ThtmlPane *, TImageObj *, TShiftState, int, int)> OnImageOver;
     std::function<void(ThtmlPane *, const TRightClickParameters &)> OnRightClick;
     std::function<void(ThtmlPane *, TMouseButton, TShiftState, int, int)> OnMouseDouble;
+    // A form's pairs, raised after the click that submitted it has finished.
+    std::function<void(ThtmlPane *, const QString &Action, const QString &Target, const QString &EncType,
+                       const QString &Method, const QStringList &Results)>
+        OnFormSubmit;
+    std::function<void(ThtmlPane *, TFormControlObj *, const QString &OnClick)> OnObjectClick;
     // Messages of the layout ("Table has too many Columns"); shown in a message
     // box when not assigned.
     std::function<void(const QString &)> OnLayoutError;

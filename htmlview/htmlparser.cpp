@@ -1,6 +1,7 @@
 #include "htmlview/htmlparser.h"
 
 #include "htmlview/htmlblocks.h"
+#include "htmlview/htmlforms.h"
 #include "htmlview/htmlsection.h"
 #include "htmlview/htmltable.h"
 #include "htmlview/htmlvocabulary.h"
@@ -129,6 +130,7 @@ private:
     int SScript = 0;
     int BaseFontSize = 3;
     int TableDepth = 0;
+    ThtmlForm *CurrentForm = nullptr;
     int ListDepth = 0;
     int Level = 0;
 
@@ -643,11 +645,15 @@ private:
             Section->AppendImage(T.Attributes, CurrentCell, T.TagPos, T.NoBreak);
             Next();
             return;
-        case InputSy:
+        case InputSy: case SelectSy: case TextAreaSy: DoControl(); return;
+        case FormSy:
+            CurrentForm = L.HtmlFormList.Add(std::make_unique<ThtmlForm>(&L, T.Attributes));
             Next();
             return;
-        case SelectSy: SkipTo(EndSym(SelectSy)); return;
-        case TextAreaSy: SkipTo(EndSym(TextAreaSy)); return;
+        case EndSym(FormSy):
+            CurrentForm = nullptr;
+            Next();
+            return;
         case MapSy: DoMap(); return;
         case ScriptSy: DoScript(); return;
         case PreSy: DoPre(level); return;
@@ -733,16 +739,100 @@ private:
         Next();
     }
 
-    void SkipTo(int EndSym)
+    void DoControl()
+    {
+        const int sy = Sy();
+        if (!Section)
+            NewSection();
+        if (!CurrentForm)
+            CurrentForm = L.HtmlFormList.Add(std::make_unique<ThtmlForm>(&L, TAttributeList()));
+        TFormControlObj *c = Section->AppendControl(Symb(sy), T.Attributes, T.TagPos, CurrentForm, T.NoBreak);
+        if (sy == SelectSy)
+            DoOptions(static_cast<TOptionsFormControlObj *>(c));
+        else if (sy == TextAreaSy)
+            DoTextArea(static_cast<TTextAreaFormControlObj *>(c));
+        else
+            Next();
+    }
+
+    // The options of a SELECT, up to /SELECT or the end.
+    void DoOptions(TOptionsFormControlObj *c)
     {
         const bool nb = T.NoBreak;
         T.NoBreak = false;
+        QString caption, value;
+        bool selected = false;
+        auto add = [&]() {
+            const QString cap = caption.trimmed();
+            if (!cap.isEmpty())
+                c->AppendOption(cap, value, selected);
+            caption.clear();
+            value.clear();
+            selected = false;
+        };
         Next();
-        while (Sy() != EofSy && Sy() != EndSym)
+        while (Sy() != EofSy && Sy() != EndSym(SelectSy)) {
+            if (Sy() == OptionSy || Sy() == EndSym(OptionSy)) {
+                add();
+                if (Sy() == OptionSy) {
+                    value = QString::fromLatin1(Attr(ValueSy)).left(255);
+                    selected = HasAttr(SelectedSy) || HasAttr(SelectedAttrSy);
+                }
+            } else if (Sy() == TextSy)
+                caption = (caption + CodePageToString(T.LCToken.S.constData(), int(T.LCToken.S.size()))).left(255);
             Next();
+        }
+        add();
         T.NoBreak = nb;
-        if (Sy() == EndSym)
+        c->RestoreInitial();
+        if (Sy() == EndSym(SelectSy))
             Next();
+    }
+
+    // The content of a TEXTAREA, line by line, up to </textarea> in any case.
+    void DoTextArea(TTextAreaFormControlObj *c)
+    {
+        QByteArray line;
+        bool any = false;
+        while (!T.AtEof) {
+            const char ch = T.Ch;
+            if (ch == THtmlTokenizer::EolChar) {
+                c->AppendLine(CodePageToString(line.constData(), int(line.size())));
+                line.clear();
+                any = false;
+                T.ReadChar();
+            } else if (ch == '&') {
+                T.ReadToken();
+                line += T.LCToken.S;
+                any = true;
+                continue;
+            } else if (ch == '<') {
+                QByteArray tag;
+                tag += ch;
+                T.ReadChar();
+                while (!T.AtEof && T.Ch != ' ' && T.Ch != '>' && T.Ch != THtmlTokenizer::EolChar && tag.size() < 20) {
+                    tag += T.Ch;
+                    T.ReadChar();
+                }
+                if (tag.toLower() == "</textarea") {
+                    while (!T.AtEof && T.Ch != '>')
+                        T.ReadChar();
+                    if (!T.AtEof)
+                        T.ReadChar();
+                    break;
+                }
+                line += tag;
+                any = true;
+            } else {
+                line += ch;
+                any = true;
+                T.ReadChar();
+            }
+        }
+        if (any && !line.isEmpty())
+            c->AppendLine(CodePageToString(line.constData(), int(line.size())));
+        c->RestoreInitial();
+        Next();
     }
 
     void DoMap()

@@ -1,5 +1,6 @@
 #include "htmlview/htmlsection.h"
 
+#include "htmlview/htmlforms.h"
 #include "htmlview/htmlvocabulary.h"
 
 #include <QPainter>
@@ -172,6 +173,33 @@ TImageObj *TSection::AppendImage(const TAttributeList &Attributes, TCell *Cell, 
     return raw;
 }
 
+TFormControlObj *TSection::AppendControl(Symb Sy, const TAttributeList &Attributes, int TagPos, ThtmlForm *Form,
+                                         bool NoBreak)
+{
+    std::unique_ptr<TFormControlObj> made = MakeFormControl(Sy, ParentSectionList, Form, Attributes, Leng());
+    TFormControlObj *control = Form->RegisterControl(std::move(made));
+    if (control->Kind() == fcHidden)
+        return control;
+    if (control->Kind() == fcImage) {
+        TImageObj *img = AppendImage(Attributes, OwnerCell, TagPos, NoBreak);
+        img->FormControl = static_cast<TImageFormControlObj *>(control);
+        static_cast<TImageFormControlObj *>(control)->Image = img;
+        return control;
+    }
+    FormControls.push_back(control);
+    const char ch = NoBreak ? NoBreakFormPlaceholder : FormPlaceholder;
+    AppendRaw(&ch, &TagPos, 1);
+    return control;
+}
+
+TFormControlObj *TSection::ControlAt(int I) const
+{
+    for (TFormControlObj *c : FormControls)
+        if (c->Pos == I)
+            return c;
+    return nullptr;
+}
+
 int TSection::EnsureLine(int TagPos)
 {
     if (Buff.isEmpty()) {
@@ -276,6 +304,8 @@ int TSection::PieceWidth(THtmlMetrics &Metrics, int From, int To)
             continue;
         }
         if (IsFormChar(c)) {
+            if (const TFormControlObj *fc = ControlAt(i))
+                w += fc->Width();
             ++i;
             continue;
         }
@@ -314,6 +344,11 @@ int TSection::FindCountThatFits(THtmlMetrics &Metrics, int Width, int Start, int
         }
         if (IsFormChar(c)) {
             onlyFloats = false;
+            if (const TFormControlObj *fc = ControlAt(i)) {
+                sum += fc->Width();
+                if (sum > Width)
+                    return i - Start;
+            }
             ++i;
             continue;
         }
@@ -372,6 +407,13 @@ void TSection::FinishLine(THtmlMetrics &Metrics, LineRec &Line, int &Y, IndentMa
         case AMiddle: sa = qMax(sa, d / 2); sb = qMax(sb, d - d / 2); break;
         default: sb = qMax(sb, img->ImageHeight + desc - lh); break;
         }
+    }
+    for (int i = Line.Start; i < end; ++i) {
+        TFormControlObj *fc = IsFormChar(Buff[i]) ? ControlAt(i) : nullptr;
+        if (!fc)
+            continue;
+        sb = qMax(sb, fc->BaseLine ? fc->Height() + desc - lh : fc->Height() - lh);
+        fc->YValue = Y;
     }
     Line.LineHt = lh;
     Line.Descent = desc;
@@ -581,6 +623,12 @@ int TSection::Paint(QPainter &Canvas, const QRect &Clip, IndentManager &, int X,
                 continue;
             }
             if (IsFormChar(c)) {
+                if (TFormControlObj *fc = ControlAt(i)) {
+                    const int bottom = fc->BaseLine ? baseline : baseline + line.Descent;
+                    const QPoint at = list ? list->ControlOffset : QPoint();
+                    fc->Place(at.x() + x, at.y() + bottom - fc->Height());
+                    x += fc->Width();
+                }
                 ++i;
                 continue;
             }

@@ -58,6 +58,10 @@ public:
     // Start (a link target given) or end (null) of a link run.
     void SetRunLink(const TMyFont &Font, const TSectionStyle &Style, const TUrlTarget *Target);
     TImageObj *AppendImage(const TAttributeList &Attributes, TCell *Cell, int TagPos, bool NoBreak);
+    // The control of an INPUT, SELECT or TEXTAREA tag, registered with Form. A
+    // hidden input takes no place in the text; an image input is an image.
+    TFormControlObj *AppendControl(Symb Sy, const TAttributeList &Attributes, int TagPos, ThtmlForm *Form,
+                                   bool NoBreak);
     int EnsureLine(int TagPos);
     void ReadClear(const TAttributeList &Attributes);
     virtual void Finish();
@@ -83,6 +87,7 @@ public:
     std::vector<IndexObj> Index;     // built when finished
     TFontList Fonts;
     std::vector<std::unique_ptr<TImageObj>> Images;
+    std::vector<TFormControlObj *> FormControls; // owned by their forms
     std::vector<LineRec> Lines;
     int ListLevel = 0;
     int IndentStep = 35;             // 15 for an item outside any list
@@ -97,6 +102,7 @@ public:
     int Leng() const { return int(Buff.size()); }
     int Indent() const { return ListLevel * IndentStep; }
     TImageObj *ImageAt(int Index) const;
+    TFormControlObj *ControlAt(int Index) const;
 
 protected:
     virtual int AvailableWidth(IndentManager &IMgr, int Y) const;

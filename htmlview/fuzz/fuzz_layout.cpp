@@ -2,6 +2,8 @@
 // out at two widths with fixed text measures, then searched, mapped and copied.
 #include "htmlview/htmlparser.h"
 
+#include <QApplication>
+
 namespace {
 
 class FixedMetrics : public THtmlMetrics
@@ -21,6 +23,11 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    // Form controls are widgets (the offscreen platform is set by the script).
+    static int argc = 1;
+    static char name[] = "fuzz_layout";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
     if (size < 1)
         return 0;
     const bool text = data[0] & 1;
