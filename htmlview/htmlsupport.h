@@ -67,9 +67,29 @@ class TokenObj
 {
 public:
     TokenObj();
-    void AppendChar(char Ch, int Pos);
+    void AppendChar(char Ch, int Pos)
+    {
+        S.append(Ch);
+        if (S.size() > m_capacity) {
+            m_capacity += 50;
+            I.resize(size_t(m_capacity));
+        }
+        I[size_t(S.size() - 1)] = Pos;
+    }
+    // Count bytes whose source positions run on from FirstPos.
+    void AppendRun(const char *Text, int Count, int FirstPos)
+    {
+        const int L = int(S.size());
+        S.append(Text, Count);
+        if (L + Count > m_capacity) {
+            m_capacity = L + Count + 50;
+            I.resize(size_t(m_capacity));
+        }
+        for (int k = 0; k < Count; ++k)
+            I[size_t(L + k)] = FirstPos + k;
+    }
     void AppendToken(const TokenObj &T);
-    void ResetText() { S.clear(); }
+    void ResetText() { S.resize(0); } // keeps the capacity
     int Leng() const { return int(S.size()); }
     int Capacity() const { return m_capacity; }
     int Position(int i) const { return I[size_t(i)]; } // 0-based character index
