@@ -188,6 +188,20 @@ void TCell::CopySelection(QByteArray &Out)
             b->CopySelection(Out);
 }
 
+void TCell::MoveBy(int dY, int dCurs)
+{
+    YValue += dY;
+    StartCurs += dCurs;
+    for (const auto &b : Blocks)
+        b->MoveBy(dY, dCurs);
+    for (const auto *list : {&IMgr.LeftIndents, &IMgr.RightIndents})
+        for (const auto &r : *list) {
+            r->YT += dY;
+            if (r->YB < OpenIndentBottom)
+                r->YB += dY;
+        }
+}
+
 bool TCell::HasContent() const
 {
     for (const auto &b : Blocks) {

@@ -81,6 +81,13 @@ public:
     virtual void RefreshFonts() { ParentChanged(); }
     virtual void ParentChanged() {}
     virtual void WidthRange(THtmlMetrics &Metrics, int &Min, int &Max) { (void)Metrics; Min = Max = 0; }
+    // Moves a laid-out block down by dY pixels and on by dCurs document
+    // positions, as a layout there would have placed it.
+    virtual void MoveBy(int dY, int dCurs)
+    {
+        YValue += dY;
+        StartCurs += dCurs;
+    }
 };
 
 class TCell
@@ -118,6 +125,7 @@ public:
     void RefreshFonts();
     // False when the cell holds nothing but empty text sections.
     bool HasContent() const;
+    void MoveBy(int dY, int dCurs);
 };
 
 // The request of a picture by the host: returns a stream with the picture's

@@ -575,6 +575,17 @@ void TSection::WidthRange(THtmlMetrics &Metrics, int &Min, int &Max)
     Max = qMax(Min, whole + floats + Indent());
 }
 
+void TSection::MoveBy(int dY, int dCurs)
+{
+    TSectionBase::MoveBy(dY, dCurs);
+    for (LineRec &l : Lines)
+        l.FloatTop += dY;
+    for (const auto &img : Images)
+        img->FloatY += dY;
+    for (TFormControlObj *c : FormControls)
+        c->YValue += dY;
+}
+
 // ---------------------------------------------------------------------------
 // Painting
 

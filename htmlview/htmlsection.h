@@ -81,6 +81,7 @@ public:
     void RefreshFonts() override;
     void ParentChanged() override;
     void WidthRange(THtmlMetrics &Metrics, int &Min, int &Max) override;
+    void MoveBy(int dY, int dCurs) override;
 
     QByteArray Buff;
     std::vector<int> SIndexList;     // source positions while filling

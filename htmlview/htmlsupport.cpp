@@ -205,7 +205,7 @@ bool TMapItem::LinkAtPoint(int X, int Y, std::unique_ptr<TUrlTarget> &UrlTarget)
 
 int ListIndent = 35;
 
-static constexpr int OpenBottom = 9999999;
+static constexpr int OpenBottom = OpenIndentBottom;
 
 void IndentManagerBasic::ClearRecords()
 {

@@ -143,6 +143,8 @@ struct IndentRec {
 
 // The layout's list indent in pixels.
 extern int ListIndent;
+// The bottom of a list level's indent that has not ended yet.
+constexpr int OpenIndentBottom = 9999999;
 
 class IndentManagerBasic
 {

@@ -653,9 +653,11 @@ int ThtmlTable::LayOut(THtmlMetrics &Metrics, int Y, int &Curs, int &MaxWidth, I
                 cell->Ht += Rows[size_t(k)]->RowHeight;
             const int free = cell->Ht - cell->VSize - CellSpacing - pad2;
             cell->YIndent = cell->VAlign == 1 ? free / 2 : cell->VAlign == 2 ? free : 0;
-            int mw;
-            cell->VSize = cell->Cell->LayOut(Metrics, y + CellSpacing + CellPadding + cell->YIndent, curs, mw,
-                                             cell->Wd - CellSpacing - pad2);
+            // The content laid out for the row heights only moves into place:
+            // laying it out again would double the work at every nesting level.
+            const int top = y + CellSpacing + CellPadding + cell->YIndent;
+            cell->Cell->MoveBy(top - cell->Cell->YValue, curs - cell->Cell->StartCurs);
+            curs += cell->Cell->Len;
         }
         y += Rows[size_t(r)]->RowHeight;
     }
@@ -866,6 +868,14 @@ void ThtmlTable::CopySelection(QByteArray &Out)
 {
     for (TCell *c : CellsInOrder())
         c->CopySelection(Out);
+}
+
+void ThtmlTable::MoveBy(int dY, int dCurs)
+{
+    TSectionBase::MoveBy(dY, dCurs);
+    DrawY += dY;
+    for (TCell *c : CellsInOrder())
+        c->MoveBy(dY, dCurs);
 }
 
 void ThtmlTable::RefreshFonts()

@@ -83,6 +83,7 @@ public:
     bool CharAt(int Pos, char &Ch) override;
     void CopySelection(QByteArray &Out) override;
     void RefreshFonts() override;
+    void MoveBy(int dY, int dCurs) override;
 
     // The cells in visiting order: a top caption, every cell row by row, a
     // bottom caption.
