@@ -39,9 +39,9 @@ struct TParseResult {
     int MarginHeight = -1;
 };
 
-// Tables nested deeper than this are read as if their tags were not there:
-// each level lays its cells out twice.
-constexpr int MaxTableNesting = 12;
+// Tables nested deeper than this are read as if their tags were not there
+// (each level walks the width ranges of all it holds, and recursion stays shallow).
+constexpr int MaxTableNesting = 32;
 // Lists nested deeper than this go on at the deepest level.
 constexpr int MaxListNesting = 60;
 
