@@ -9,8 +9,15 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$1
+# Written once: again only when this script or a source picture is newer.
+stamp=$out/.written
+if [ -f "$stamp" ] && [ "$stamp" -nt "$0" ] && [ "$stamp" -nt "$here/photo.ppm" ] && [ "$stamp" -nt "$here/drawing.ppm" ]; then
+  exit 0
+fi
+rm -rf "$out"
 mkdir -p "$out"
 cd "$out"
+export MAGICK_THREAD_LIMIT=1 OMP_NUM_THREADS=1
 # The Debian tools by their full paths: other programs of the same name may
 # come first in PATH.
 im=/usr/bin/convert
@@ -65,3 +72,4 @@ $im "$photo" -define bmp:subtype=RGB555 bmp:im_16bit_555.bmp
 $im "$photo" -colorspace CMYK jpg:im_cmyk.jpg
 $im "$photo" -interlace JPEG -quality 70 jpg:im_progressive.jpg
 echo "corpus written: $(ls | wc -l) files"
+touch "$stamp"
