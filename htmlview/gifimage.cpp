@@ -151,7 +151,8 @@ bool TgfFrame::ReadFrame(TGifReader &reader, const uchar *globalTable, const TGi
     QImage pixels(Width, Height, QImage::Format_Indexed8);
     if (pixels.isNull())
         throw EGifRejected();
-    pixels.fill(0);
+    if (Interlaced) // a straight picture clears only what its data does not reach
+        pixels.fill(0);
     if (Transparent) {
         Mask = QImage(Width, Height, QImage::Format_Mono);
         if (Mask.isNull())
@@ -324,6 +325,27 @@ void TgfFrame::DecodePixels(TGifReader &reader, uchar *pixels, int maskRowSize, 
     uchar *mk = mask;
     int maskBit = 0x80;
     const bool transparent = mask != nullptr;
+    // Moves to the next row; false when the picture is complete.
+    auto nextRow = [&]() -> bool {
+        col = 0;
+        maskBit = 0x80;
+        if (Interlaced) {
+            static const int step[4] = {8, 8, 4, 2};
+            static const int start[4] = {0, 4, 2, 1};
+            row += step[pass];
+            while (row >= Height) {
+                if (++pass > 3)
+                    return false;
+                row = start[pass];
+            }
+        } else if (++row >= Height)
+            return false;
+        pix = pixels + qsizetype(row) * pixelRowSize;
+        if (transparent)
+            mk = mask + qsizetype(row) * maskRowSize;
+        return true;
+    };
+    bool complete = false;
     while (v >= 0) {
         pix[col] = uchar(v);
         if (transparent) {
@@ -331,27 +353,36 @@ void TgfFrame::DecodePixels(TGifReader &reader, uchar *pixels, int maskRowSize, 
                 mk[col >> 3] |= uchar(maskBit);
             maskBit = maskBit == 1 ? 0x80 : maskBit >> 1;
         }
-        if (++col == Width) {
-            col = 0;
-            maskBit = 0x80;
-            if (Interlaced) {
-                static const int step[4] = {8, 8, 4, 2};
-                static const int start[4] = {0, 4, 2, 1};
-                row += step[pass];
-                while (row >= Height) {
-                    if (++pass > 3)
-                        break;
-                    row = start[pass];
-                }
-                if (pass > 3)
+        if (++col == Width && !nextRow()) {
+            complete = true;
+            break;
+        }
+        if (!transparent) {
+            // The rest of the current code's string goes straight into the row.
+            while (sp > 0) {
+                const int n = qMin(sp, Width - col);
+                const int *top = stack.data() + sp;
+                for (int k = 0; k < n; ++k)
+                    pix[col + k] = uchar(top[-1 - k]);
+                sp -= n;
+                col += n;
+                if (col == Width && !nextRow()) {
+                    complete = true;
                     break;
-            } else if (++row >= Height)
+                }
+            }
+            if (complete)
                 break;
-            pix = pixels + qsizetype(row) * pixelRowSize;
-            if (transparent)
-                mk = mask + qsizetype(row) * maskRowSize;
         }
         v = nextValue();
+    }
+    if (!complete && row < Height) {
+        // Data ended early: what was not decoded shows colour 0.
+        if (!Interlaced) { // interlaced pictures were cleared before decoding
+            std::memset(pix + col, 0, size_t(Width - col));
+            for (int r = row + 1; r < Height; ++r)
+                std::memset(pixels + qsizetype(r) * pixelRowSize, 0, size_t(Width));
+        }
     }
     // Consume the rest of the image data and its terminator.
     while (v >= 0)
