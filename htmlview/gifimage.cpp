@@ -148,21 +148,6 @@ bool TgfFrame::ReadFrame(TGifReader &reader, const uchar *globalTable, const TGi
         return true;
     }
 
-    QImage pixels(Width, Height, QImage::Format_Indexed8);
-    if (pixels.isNull())
-        throw EGifRejected();
-    if (Interlaced) // a straight picture clears only what its data does not reach
-        pixels.fill(0);
-    if (Transparent) {
-        Mask = QImage(Width, Height, QImage::Format_Mono);
-        if (Mask.isNull())
-            throw EGifRejected();
-        Mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-        Mask.fill(0);
-    }
-    DecodePixels(reader, pixels.bits(), Transparent ? int(Mask.bytesPerLine()) : 0, int(pixels.bytesPerLine()),
-                 Transparent ? Mask.bits() : nullptr);
-
     // Colour table: as it stands when there is no screen palette or the frame is
     // dithered, else every colour mapped to its nearest screen palette entry.
     const uchar *table = ColorTable();
@@ -183,9 +168,33 @@ bool TgfFrame::ReadFrame(TGifReader &reader, const uchar *globalTable, const TGi
         TransparentColor = {table[3 * TransparentIndex], table[3 * TransparentIndex + 1], table[3 * TransparentIndex + 2]};
         lut[TransparentIndex] = qRgb(0, 0, 0); // transparent pixels are cleared to black
     }
-    // The frame keeps its indices (a quarter of the memory of colour pixels);
-    // composing looks them up.
-    pixels.setColorTable(QList<QRgb>(lut, lut + 256));
+
+    // Frames of an animation keep their indices (a quarter of the memory of
+    // colour pixels) and composing looks them up; a still picture is decoded
+    // straight into colour pixels.
+    const bool direct = !Owner->Animated;
+    QImage pixels(Width, Height, direct ? QImage::Format_RGB32 : QImage::Format_Indexed8);
+    if (pixels.isNull())
+        throw EGifRejected();
+    if (Interlaced) { // a straight picture clears only what its data does not reach
+        if (direct)
+            pixels.fill(lut[0]);
+        else
+            pixels.fill(0);
+    }
+    if (Transparent) {
+        Mask = QImage(Width, Height, QImage::Format_Mono);
+        if (Mask.isNull())
+            throw EGifRejected();
+        Mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        Mask.fill(0);
+    }
+    m_directLut = direct ? lut : nullptr;
+    DecodePixels(reader, pixels.bits(), Transparent ? int(Mask.bytesPerLine()) : 0, int(pixels.bytesPerLine()),
+                 Transparent ? Mask.bits() : nullptr);
+    m_directLut = nullptr;
+    if (!direct)
+        pixels.setColorTable(QList<QRgb>(lut, lut + 256));
     Image = std::move(pixels);
     if (Dither) {
         QImage reduced = ReduceToDisplay(Image.convertToFormat(QImage::Format_BGR888));
@@ -346,8 +355,15 @@ void TgfFrame::DecodePixels(TGifReader &reader, uchar *pixels, int maskRowSize, 
         return true;
     };
     bool complete = false;
+    const QRgb *lut = m_directLut;
+    auto put = [&](int at, int value) {
+        if (lut)
+            reinterpret_cast<QRgb *>(pix)[at] = lut[uchar(value)];
+        else
+            pix[at] = uchar(value);
+    };
     while (v >= 0) {
-        pix[col] = uchar(v);
+        put(col, v);
         if (transparent) {
             if (v == TransparentIndex)
                 mk[col >> 3] |= uchar(maskBit);
@@ -362,8 +378,13 @@ void TgfFrame::DecodePixels(TGifReader &reader, uchar *pixels, int maskRowSize, 
             while (sp > 0) {
                 const int n = qMin(sp, Width - col);
                 const int *top = stack.data() + sp;
-                for (int k = 0; k < n; ++k)
-                    pix[col + k] = uchar(top[-1 - k]);
+                if (lut) {
+                    QRgb *out = reinterpret_cast<QRgb *>(pix) + col;
+                    for (int k = 0; k < n; ++k)
+                        out[k] = lut[uchar(top[-1 - k])];
+                } else
+                    for (int k = 0; k < n; ++k)
+                        pix[col + k] = uchar(top[-1 - k]);
                 sp -= n;
                 col += n;
                 if (col == Width && !nextRow()) {
@@ -379,9 +400,13 @@ void TgfFrame::DecodePixels(TGifReader &reader, uchar *pixels, int maskRowSize, 
     if (!complete && row < Height) {
         // Data ended early: what was not decoded shows colour 0.
         if (!Interlaced) { // interlaced pictures were cleared before decoding
-            std::memset(pix + col, 0, size_t(Width - col));
-            for (int r = row + 1; r < Height; ++r)
-                std::memset(pixels + qsizetype(r) * pixelRowSize, 0, size_t(Width));
+            for (int c = col; c < Width; ++c)
+                put(c, 0);
+            for (int r = row + 1; r < Height; ++r) {
+                pix = pixels + qsizetype(r) * pixelRowSize;
+                for (int c = 0; c < Width; ++c)
+                    put(c, 0);
+            }
         }
     }
     // Consume the rest of the image data and its terminator.
@@ -594,14 +619,20 @@ bool TGIFImage::Parse(TGifReader &reader)
     if (!HeaderOnly) {
         const TgfFrame *first = Frame(1);
         m_maskSurface = QImage();
-        m_imageSurface = QImage(Width, Height, QImage::Format_RGB32);
-        if (m_imageSurface.isNull())
-            throw EGifRejected();
         // An opaque first frame over the whole picture saves the black start,
-        // unless its disposal restores what lay under it.
-        if (first->Transparent || first->Disposal == 3 || first->Left != 0 || first->Top != 0 || first->Width != Width
-            || first->Height != Height)
-            m_imageSurface.fill(qRgb(0, 0, 0));
+        // unless its disposal restores what lay under it; a frame of colour
+        // pixels is then the surface itself until something draws on it.
+        const bool covering = !first->Transparent && first->Disposal != 3 && first->Left == 0 && first->Top == 0
+            && first->Width == Width && first->Height == Height;
+        if (covering && first->Image.format() == QImage::Format_RGB32)
+            m_imageSurface = first->Image;
+        else {
+            m_imageSurface = QImage(Width, Height, QImage::Format_RGB32);
+            if (m_imageSurface.isNull())
+                throw EGifRejected();
+            if (!covering)
+                m_imageSurface.fill(qRgb(0, 0, 0));
+        }
         if (Transparent) {
             m_maskSurface = QImage(Width, Height, QImage::Format_Grayscale8);
             if (m_maskSurface.isNull())
@@ -631,6 +662,13 @@ void TGIFImage::ComposeFrame()
         return;
     NeedsBackground = Frame(1)->Disposal < 2 && CurrentFrame == 1;
     const QRect area(f->Left, f->Top, f->Width, f->Height);
+    if (!f->Transparent && f->Disposal != 3 && area == m_imageSurface.rect()
+        && f->Image.format() == QImage::Format_RGB32) {
+        m_imageSurface = f->Image; // shared until something draws on it
+        if (Transparent)
+            m_maskSurface.fill(0);
+        return;
+    }
     if (f->Disposal == 3) {
         f->SavedArea = m_imageSurface.copy(area);
         if (Transparent)

@@ -3,9 +3,10 @@
 //
 // The whole file is held in memory and read through a bounded reader. A header
 // pass reads every block but the pixel data; the full pass decodes every frame
-// into an indexed picture with its colour table (a colour picture when it is
-// dithered) and a monochrome mask for transparent frames, and composes the
-// current frame on an off-screen colour surface (Format_RGB32).
+// of an animation into an indexed picture with its colour table, and a still
+// picture straight into colour pixels, with a monochrome mask for transparent
+// frames, and composes the current frame on an off-screen colour surface
+// (Format_RGB32).
 // Hostile data (minimum code size above 11, frames of width or height 0, more
 // pixels than MaxGifPixels) is rejected; truncated data, and a large frame with
 // too little data to fill it, yield the frames read before.
@@ -85,7 +86,7 @@ public:
     uchar TransparentIndex = 0;
     std::array<uchar, 3> TransparentColor{};
     std::array<uchar, 768> LocalTable{};
-    QImage Image;      // Format_Indexed8 (Format_RGB32 when dithered), black where transparent
+    QImage Image;      // Format_Indexed8 in animations, else Format_RGB32; black where transparent
     QImage Mask;       // Format_Mono, 1 (white) where transparent
     QImage SavedArea;  // disposal 3: what lay under the frame
     QImage SavedMask;
@@ -95,6 +96,7 @@ public:
 
 private:
     const uchar *m_globalTable = nullptr;
+    const QRgb *m_directLut = nullptr; // decoding straight into colour pixels
 };
 
 // What lies behind a transparent animation when it is drawn through the buffer.
