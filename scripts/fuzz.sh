@@ -41,6 +41,7 @@ cmake --build "$build" --parallel "${QV_JOBS:-3}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/htmlview/fuzz/lsan.supp}
 for t in "${targets[@]}"; do
   seeds=$root/htmlview/fuzz/corpus/$t
   work=$build/corpus-$t
