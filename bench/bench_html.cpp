@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTextDocument>
 #include <algorithm>
+#include <malloc.h>
 #include <cstdio>
 #include <vector>
 
@@ -67,13 +68,11 @@ QByteArray TablePage(qsizetype size)
     return html + "</table></body></html>";
 }
 
+// Heap in use (kilobytes): what a document holds while it lives.
 long RssKb()
 {
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> parts = f.readAll().split(' ');
-    return parts.size() > 1 ? parts[1].toLong() * 4 : 0;
+    const struct mallinfo2 m = mallinfo2();
+    return long((m.uordblks + m.hblkhd) / 1024);
 }
 
 struct Figures {

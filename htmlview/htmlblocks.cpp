@@ -98,12 +98,18 @@ void THorzLine::RuleExtent(int L, int R, int &X1, int &X2) const
     X2 = X1 + w;
 }
 
-int THorzLine::Paint(QPainter &Canvas, const QRect &Clip, IndentManager &IMgr, int X, int Y)
+int THorzLine::LayOut(THtmlMetrics &Metrics, int Y, int &Curs, int &MaxWidth, IndentManager &IMgr)
 {
-    (void)X;
+    EdgeLeft = IMgr.LeftEdgeAt(Y) - IMgr.LeftEdge;
+    EdgeRight = IMgr.RightEdgeAt(Y) - IMgr.LeftEdge;
+    return TSectionBase::LayOut(Metrics, Y, Curs, MaxWidth, IMgr);
+}
+
+int THorzLine::Paint(QPainter &Canvas, const QRect &Clip, IndentManager &, int X, int Y)
+{
     if (Y + SectionHeight < Clip.top() || Y > Clip.bottom())
         return Y + SectionHeight;
-    const int L = IMgr.LeftEdgeAt(YValue), R = IMgr.RightEdgeAt(YValue);
+    const int L = X + EdgeLeft, R = X + EdgeRight;
     int x1, x2;
     RuleExtent(L, R, x1, x2);
     const int top = Y + (SectionHeight - VSize) / 2;

@@ -33,9 +33,11 @@ public:
     bool NoShade = false;
     // The rule's extent at the last paint, for tests: left, top, right (exclusive).
     QRect LastRule;
+    int EdgeLeft = 0, EdgeRight = 0; // the cell's edges at the rule, from layout
 
     void ParentChanged() override;
     void CopySelection(QByteArray &Out) override;
+    int LayOut(THtmlMetrics &Metrics, int Y, int &Curs, int &MaxWidth, IndentManager &IMgr) override;
     int Paint(QPainter &Canvas, const QRect &Clip, IndentManager &IMgr, int X, int Y) override;
     // The rule's horizontal extent between the edges L and R.
     void RuleExtent(int L, int R, int &X1, int &X2) const;

@@ -58,6 +58,11 @@ int TCell::LayOut(THtmlMetrics &Metrics, int Y, int &Curs, int &MaxWidth, int Wi
     int height = 0;
     MaxWidth = 0;
     for (size_t i = 0; i < Blocks.size();) {
+        // Indents that ended above this block cannot touch it or anything
+        // below: dropping them keeps each query short in long documents.
+        const int y = Y + height;
+        IMgr.LeftIndents.RemoveIf([y](const IndentRec &r) { return r.YB < y; });
+        IMgr.RightIndents.RemoveIf([y](const IndentRec &r) { return r.YB < y; });
         int w = 0;
         try {
             height += Blocks[i]->LayOut(Metrics, Y + height, Curs, w, IMgr);

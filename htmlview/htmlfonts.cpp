@@ -42,10 +42,16 @@ struct TQtHtmlMetrics::Entry {
 
 TQtHtmlMetrics::Entry &TQtHtmlMetrics::Of(const TMyFont &Font)
 {
+    // Runs mostly ask for the font asked for last.
+    if (m_last && m_lastSize == Font.Size && m_lastStyle == Font.Style && m_lastName == Font.Name)
+        return *m_last;
     const QString key = Font.Name + QChar(u'|') + QString::number(Font.Size) + QChar(u'|') + QString::number(Font.Style);
+    m_lastName = Font.Name;
+    m_lastSize = Font.Size;
+    m_lastStyle = Font.Style;
     auto it = m_cache.find(key);
     if (it != m_cache.end())
-        return *it->second;
+        return *(m_last = it->second.get());
     auto e = std::make_unique<Entry>(Font.ToQFont());
     e->info.TextHeight = e->fm.height();
     e->info.LineHeight = e->fm.height() + qMax(0, e->fm.leading());
@@ -55,9 +61,9 @@ TQtHtmlMetrics::Entry &TQtHtmlMetrics::Of(const TMyFont &Font)
         const char ch = char(c);
         e->ascii[c] = e->fm.horizontalAdvance(CodePageToString(&ch, 1));
     }
-    Entry &ref = *e;
+    m_last = e.get();
     m_cache.emplace(key, std::move(e));
-    return ref;
+    return *m_last;
 }
 
 THtmlFontInfo TQtHtmlMetrics::Info(const TMyFont &Font) { return Of(Font).info; }

@@ -63,6 +63,10 @@ private:
     struct Entry;
     Entry &Of(const TMyFont &Font);
     std::map<QString, std::unique_ptr<Entry>> m_cache;
+    Entry *m_last = nullptr;
+    QString m_lastName;
+    int m_lastSize = 0;
+    uchar m_lastStyle = 0;
 };
 
 // The process's metrics for painting and for viewers.

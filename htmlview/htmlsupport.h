@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QRegion>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,12 @@ public:
         return m_items.back().get();
     }
     void Clear() { m_items.clear(); }
+    template <class Pred>
+    void RemoveIf(Pred pred)
+    {
+        m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [&](const std::unique_ptr<T> &p) { return pred(*p); }),
+                      m_items.end());
+    }
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 

@@ -213,6 +213,15 @@ TEST(Spacing, HeightsFollowTheDefaultFontSize)
     // Point sizes follow from the nominal sizes without parsing again.
     TSection *s = FirstText(doc.List);
     EXPECT_EQ(s->Fonts[0]->TheFont.Size, 24);
+
+    // A rule inside a list item takes its edges from the list's indent.
+    TLaidOut list("<ul><li>item<hr><ul><li>deeper<hr></ul></ul>text<hr>", 600);
+    const auto rules = BlocksOf<THorzLine>(list.List);
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0]->EdgeLeft, 35);
+    EXPECT_EQ(rules[1]->EdgeLeft, 70);
+    EXPECT_EQ(rules[2]->EdgeLeft, 0);
+    EXPECT_EQ(rules[2]->EdgeRight, 600);
 }
 
 TEST(Preformatted, KeepsEveryCharacterAndAnEmptyLineKeepsItsHeight)
