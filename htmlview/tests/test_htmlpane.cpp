@@ -246,3 +246,28 @@ TEST(PaneLayout, TooManyColumnsIsShownOnceAfterLayout)
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Table has too many Columns")});
     EXPECT_GT(pane.DocumentHeight(), 0);
 }
+
+TEST(PaneScrolling, VerticalBarFromTheDocumentHeight)
+{
+    Files f;
+    f.Write(QStringLiteral("short.htm"), "<p>one<p>two<p>three");
+    TestPane pane;
+    pane.resize(300, 400);
+    pane.LoadHtmlFile(f.Path(QStringLiteral("short.htm")));
+    const int D = pane.DocumentHeight();
+    ASSERT_GT(D, 20);
+    EXPECT_FALSE(pane.ScrollBarVisible(SB_VERT));
+    // A document exactly as tall as the control minus 2 gets the bar.
+    // (A hidden control gets its size change only when shown: lay out by hand.)
+    pane.resize(300, D + 2);
+    pane.Relayout();
+    EXPECT_EQ(pane.DocumentHeight(), D);
+    EXPECT_TRUE(pane.ScrollBarVisible(SB_VERT));
+    pane.resize(300, D + 3);
+    pane.Relayout();
+    EXPECT_FALSE(pane.ScrollBarVisible(SB_VERT));
+    // htShowVScroll keeps it for a short document.
+    pane.SethtOptions(htShowVScroll);
+    pane.ArrangeScrollBars();
+    EXPECT_TRUE(pane.ScrollBarVisible(SB_VERT));
+}
