@@ -1,18 +1,24 @@
 // GIF decoding speed: our decoder against Qt's GIF reader (QImageReader) on the
 // same files in the same run. The files are written here: a large still picture
-// and a long animation with partial, transparent and interlaced frames.
+// and a long animation with partial, transparent and interlaced frames; the GIFs
+// of independent encoders join them when QV_PICTURE_CORPUS names their folder
+// (build/htmlview/picture-corpus after the tests ran).
 //
 //   bench_gif [repetitions]
 #include "htmlview/gifimage.h"
 #include "htmlview/tests/gifwriter.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -68,11 +74,18 @@ QByteArray LongAnimation()
     return gifwriter::Write(p);
 }
 
+// CPU time of this thread: the machine may be busy with other work.
+qint64 ThreadNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 // Our decoder: both passes, and every frame composed once, as Qt's reader does.
 qint64 OursOnce(const QByteArray &data, int &frames)
 {
-    QElapsedTimer t;
-    t.start();
+    const qint64 start = ThreadNs();
     bool nonAnimated = false;
     auto gif = GifFromData(nonAnimated, data);
     if (!gif) {
@@ -82,13 +95,12 @@ qint64 OursOnce(const QByteArray &data, int &frames)
     for (int n = 2; n <= gif->FrameCount; ++n)
         gif->GoToFrame(n);
     frames = gif->FrameCount;
-    return t.nsecsElapsed();
+    return ThreadNs() - start;
 }
 
 qint64 QtOnce(const QByteArray &data, int &frames)
 {
-    QElapsedTimer t;
-    t.start();
+    const qint64 start = ThreadNs();
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -97,7 +109,7 @@ qint64 QtOnce(const QByteArray &data, int &frames)
     QImage img;
     while (reader.read(&img))
         ++frames;
-    return t.nsecsElapsed();
+    return ThreadNs() - start;
 }
 
 double MedianMs(std::vector<qint64> v)
@@ -119,10 +131,21 @@ int main(int argc, char **argv)
         return 1;
     }
     struct File {
-        const char *name;
+        std::string name;
         QByteArray data;
-    } files[] = {{"large still 2400x1800", LargeStill()}, {"animation 150 frames 480x360", LongAnimation()}};
+    };
+    std::vector<File> files = {{"large still 2400x1800", LargeStill()}, {"animation 150 frames 480x360", LongAnimation()}};
+    // Pictures of independent encoders (htmlview/tests/corpus/make_corpus.sh), when
+    // QV_PICTURE_CORPUS names their folder.
+    const QDir corpus(qEnvironmentVariable("QV_PICTURE_CORPUS"));
+    if (!corpus.path().isEmpty() && corpus.path() != QLatin1String("."))
+        for (const QString &name : corpus.entryList({QStringLiteral("*.gif")}, QDir::Files, QDir::Name)) {
+            QFile f(corpus.filePath(name));
+            if (f.open(QIODevice::ReadOnly))
+                files.push_back({name.toStdString(), f.readAll()});
+        }
     double oursTotal = 0, qtTotal = 0;
+    std::printf("CPU time of the decoding thread, median of %d runs\n", reps);
     std::printf("%-30s %10s %8s %12s %12s %7s\n", "file", "bytes", "frames", "ours ms", "Qt ms", "ratio");
     for (const File &f : files) {
         std::vector<qint64> ours, qt;
@@ -134,7 +157,7 @@ int main(int argc, char **argv)
         const double o = MedianMs(ours), q = MedianMs(qt);
         oursTotal += o;
         qtTotal += q;
-        std::printf("%-30s %10lld %4d/%-4d %12.1f %12.1f %7.2f\n", f.name, static_cast<long long>(f.data.size()),
+        std::printf("%-30s %10lld %4d/%-4d %12.2f %12.2f %7.2f\n", f.name.c_str(), static_cast<long long>(f.data.size()),
                     oursFrames, qtFrames, o, q, o / q);
     }
     std::printf("%-30s %10s %8s %12.1f %12.1f %7.2f  (target: at most 1.50)\n", "total", "", "", oursTotal, qtTotal,

@@ -35,15 +35,14 @@ struct Field {
     }
 };
 
-// Run-length decoding into an Indexed8 picture whose rows are ordered by the
-// file (bottom-up); the caller flips.
+// Run-length decoding into an Indexed8 picture; the file's rows run bottom-up.
 void DecodeRle(const uchar *p, const uchar *end, QImage &img, bool four)
 {
     const int w = img.width(), h = img.height();
     int x = 0, y = 0;
     auto put = [&](int v) {
         if (x < w && y < h)
-            img.scanLine(y)[x] = uchar(v);
+            img.scanLine(h - 1 - y)[x] = uchar(v);
         ++x;
     };
     while (end - p >= 2 && y < h) {
@@ -131,6 +130,23 @@ QImage ReadBmp(const QByteArray &data)
         return QImage();
     }
 
+    // The data must be there before the picture is made: a truncated file
+    // costs no more than it holds.
+    if (offBits >= quint32(size))
+        return QImage();
+    const uchar *pixels = d + offBits;
+    const uchar *end = d + size;
+    const bool rle = compression == 1 || compression == 2;
+    const qint64 rowSize = ((width * bpp + 31) / 32) * 4;
+    if (rle) {
+        // Run-length pictures are bottom-up only. Their end-of-line, skip and
+        // end codes leave colour 0 behind legitimately, so only the pixel cap
+        // bounds them.
+        if (topDown)
+            return QImage();
+    } else if (end - pixels < rowSize * height)
+        return QImage();
+
     QImage img;
     if (bpp == 1 || bpp == 4 || bpp == 8) {
         const quint32 maxColors = 1u << bpp;
@@ -154,30 +170,13 @@ QImage ReadBmp(const QByteArray &data)
             return QImage();
     } else
         return QImage();
-    img.fill(0);
-
-    if (offBits >= quint32(size))
-        return QImage();
-    const uchar *pixels = d + offBits;
-    const uchar *end = d + size;
     auto fileRow = [&](int y) { return topDown ? y : int(height) - 1 - y; };
 
-    if (compression == 1 || compression == 2) {
-        if (topDown)
-            return QImage(); // run-length pictures are bottom-up only
-        QImage rows(img.size(), QImage::Format_Indexed8);
-        if (rows.isNull())
-            return QImage();
-        rows.fill(0);
-        DecodeRle(pixels, end, rows, compression == 2);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(img.scanLine(fileRow(y)), rows.constScanLine(y), size_t(width));
+    if (rle) {
+        img.fill(0);
+        DecodeRle(pixels, end, img, compression == 2);
         return img;
     }
-
-    const qint64 rowSize = ((width * bpp + 31) / 32) * 4;
-    if (end - pixels < rowSize * height)
-        return QImage();
     for (int y = 0; y < height; ++y) {
         const uchar *src = pixels + rowSize * y;
         uchar *dst = img.scanLine(fileRow(y));

@@ -46,8 +46,18 @@ int TextExtentWidth(const QFont &Font, const QString &S, int Count)
 
 void Draw3DFrame(QPainter &Canvas, const QColor &Background, int X1, int Y1, int X2, int Y2, bool Raised)
 {
-    Y1 = qMax(Y1, -200);
-    Y2 = qMin(Y2, 3000);
+    // Far-off edges are drawn only as far as the clip (or the device) and a
+    // margin: positions anywhere in the integer range stay drawable.
+    QRect reach = Canvas.hasClipping() ? Canvas.clipBoundingRect().toAlignedRect()
+                                       : (Canvas.device() ? QRect(0, 0, Canvas.device()->width(), Canvas.device()->height())
+                                                          : QRect());
+    if (!reach.isNull()) {
+        reach.adjust(-200, -200, 200, 200);
+        Y1 = qMax(Y1, reach.top());
+        Y2 = qMin(Y2, reach.bottom());
+        X1 = qMax(X1, reach.left());
+        X2 = qMin(X2, reach.right());
+    }
     const QPalette pal = QGuiApplication::palette();
     const bool white = Background.rgb() == qRgb(255, 255, 255);
     const QColor light = white ? QColor(192, 192, 192) : pal.color(QPalette::Light);

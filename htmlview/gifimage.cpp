@@ -24,6 +24,15 @@ public:
     GifCorrupt() : GIFException(QStringLiteral("Corrupt GIF Image")) {}
 };
 
+// The most pixels LZW data of this many bytes can give: every code takes at
+// least m + 1 bits, and the string of the k-th code after a clear code is at
+// most k + 1 pixels long (and never longer than the 4096 table entries).
+qint64 LzwMaxPixels(qint64 bytes, int m)
+{
+    const qint64 codes = bytes * 8 / (m + 1);
+    return std::min(codes * 4096, codes * (codes + 1) / 2);
+}
+
 std::function<quint32()> &Clock()
 {
     static std::function<quint32()> clock;
@@ -61,6 +70,18 @@ void TGifReader::NeedSkip(qsizetype n)
     if (m_end - m_p < n)
         throw EGifTruncated();
     m_p += n;
+}
+
+qsizetype TGifReader::SubBlockBytes(qsizetype offset) const
+{
+    qsizetype total = 0;
+    const uchar *p = m_p + offset;
+    while (p < m_end && *p > 0) {
+        const qsizetype n = qMin<qsizetype>(*p, m_end - p - 1);
+        total += n;
+        p += 1 + n;
+    }
+    return total;
 }
 
 void TGifReader::SkipSubBlocks()
@@ -110,29 +131,22 @@ bool TgfFrame::ReadFrame(TGifReader &reader, const uchar *globalTable, const TGi
     Transparent = (control.packed & 1) != 0;
     TransparentIndex = control.transparentIndex;
 
+    // A frame far larger than its data could fill is not built: the picture
+    // ends before it, as it does at truncated data.
+    const int minCodeSize = reader.Peek();
+    if (minCodeSize > 11)
+        throw EGifRejected();
+    const qint64 area = qint64(Width) * Height;
+    if (area > MinCheckedGifPixels && area > LzwMaxPixels(reader.SubBlockBytes(1), qMax(minCodeSize, 0)))
+        throw EGifTruncated();
+
     if (Owner->HeaderOnly) {
-        const int minCodeSize = reader.NeedByte();
-        if (minCodeSize > 11)
-            throw EGifRejected();
+        reader.NeedByte(); // the minimum code size
         reader.SkipSubBlocks();
         while (reader.Peek() == 0)
             reader.Byte();
         return true;
     }
-
-    QImage pixels(Width, Height, QImage::Format_Indexed8);
-    if (pixels.isNull())
-        throw EGifRejected();
-    pixels.fill(0);
-    if (Transparent) {
-        Mask = QImage(Width, Height, QImage::Format_Mono);
-        if (Mask.isNull())
-            throw EGifRejected();
-        Mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-        Mask.fill(0);
-    }
-    DecodePixels(reader, pixels.bits(), Transparent ? int(Mask.bytesPerLine()) : 0, int(pixels.bytesPerLine()),
-                 Transparent ? Mask.bits() : nullptr);
 
     // Colour table: as it stands when there is no screen palette or the frame is
     // dithered, else every colour mapped to its nearest screen palette entry.
@@ -154,15 +168,34 @@ bool TgfFrame::ReadFrame(TGifReader &reader, const uchar *globalTable, const TGi
         TransparentColor = {table[3 * TransparentIndex], table[3 * TransparentIndex + 1], table[3 * TransparentIndex + 2]};
         lut[TransparentIndex] = qRgb(0, 0, 0); // transparent pixels are cleared to black
     }
-    Image = QImage(Width, Height, QImage::Format_RGB32);
-    if (Image.isNull())
+
+    // Frames of an animation keep their indices (a quarter of the memory of
+    // colour pixels) and composing looks them up; a still picture is decoded
+    // straight into colour pixels.
+    const bool direct = !Owner->Animated;
+    QImage pixels(Width, Height, direct ? QImage::Format_RGB32 : QImage::Format_Indexed8);
+    if (pixels.isNull())
         throw EGifRejected();
-    for (int y = 0; y < Height; ++y) {
-        const uchar *src = pixels.constScanLine(y);
-        QRgb *dst = reinterpret_cast<QRgb *>(Image.scanLine(y));
-        for (int x = 0; x < Width; ++x)
-            dst[x] = lut[src[x]];
+    if (Interlaced) { // a straight picture clears only what its data does not reach
+        if (direct)
+            pixels.fill(lut[0]);
+        else
+            pixels.fill(0);
     }
+    if (Transparent) {
+        Mask = QImage(Width, Height, QImage::Format_Mono);
+        if (Mask.isNull())
+            throw EGifRejected();
+        Mask.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        Mask.fill(0);
+    }
+    m_directLut = direct ? lut : nullptr;
+    DecodePixels(reader, pixels.bits(), Transparent ? int(Mask.bytesPerLine()) : 0, int(pixels.bytesPerLine()),
+                 Transparent ? Mask.bits() : nullptr);
+    m_directLut = nullptr;
+    if (!direct)
+        pixels.setColorTable(QList<QRgb>(lut, lut + 256));
+    Image = std::move(pixels);
     if (Dither) {
         QImage reduced = ReduceToDisplay(Image.convertToFormat(QImage::Format_BGR888));
         if (!reduced.isNull())
@@ -241,10 +274,15 @@ void TgfFrame::DecodePixels(TGifReader &reader, uchar *pixels, int maskRowSize, 
         if (code < 0)
             return code;
         if (code == C) {
+            // Repeated clear codes are read past like one.
             resetTables();
-            code = readCode();
-            firstCode = oldCode = code;
-            return code;
+            do
+                code = readCode();
+            while (code == C);
+            if (code != endCode) {
+                firstCode = oldCode = code;
+                return code;
+            }
         }
         if (code == endCode) {
             if (!zeroBlock) {
@@ -296,34 +334,80 @@ void TgfFrame::DecodePixels(TGifReader &reader, uchar *pixels, int maskRowSize, 
     uchar *mk = mask;
     int maskBit = 0x80;
     const bool transparent = mask != nullptr;
+    // Moves to the next row; false when the picture is complete.
+    auto nextRow = [&]() -> bool {
+        col = 0;
+        maskBit = 0x80;
+        if (Interlaced) {
+            static const int step[4] = {8, 8, 4, 2};
+            static const int start[4] = {0, 4, 2, 1};
+            row += step[pass];
+            while (row >= Height) {
+                if (++pass > 3)
+                    return false;
+                row = start[pass];
+            }
+        } else if (++row >= Height)
+            return false;
+        pix = pixels + qsizetype(row) * pixelRowSize;
+        if (transparent)
+            mk = mask + qsizetype(row) * maskRowSize;
+        return true;
+    };
+    bool complete = false;
+    const QRgb *lut = m_directLut;
+    auto put = [&](int at, int value) {
+        if (lut)
+            reinterpret_cast<QRgb *>(pix)[at] = lut[uchar(value)];
+        else
+            pix[at] = uchar(value);
+    };
     while (v >= 0) {
-        pix[col] = uchar(v);
+        put(col, v);
         if (transparent) {
             if (v == TransparentIndex)
                 mk[col >> 3] |= uchar(maskBit);
             maskBit = maskBit == 1 ? 0x80 : maskBit >> 1;
         }
-        if (++col == Width) {
-            col = 0;
-            maskBit = 0x80;
-            if (Interlaced) {
-                static const int step[4] = {8, 8, 4, 2};
-                static const int start[4] = {0, 4, 2, 1};
-                row += step[pass];
-                while (row >= Height) {
-                    if (++pass > 3)
-                        break;
-                    row = start[pass];
-                }
-                if (pass > 3)
+        if (++col == Width && !nextRow()) {
+            complete = true;
+            break;
+        }
+        if (!transparent) {
+            // The rest of the current code's string goes straight into the row.
+            while (sp > 0) {
+                const int n = qMin(sp, Width - col);
+                const int *top = stack.data() + sp;
+                if (lut) {
+                    QRgb *out = reinterpret_cast<QRgb *>(pix) + col;
+                    for (int k = 0; k < n; ++k)
+                        out[k] = lut[uchar(top[-1 - k])];
+                } else
+                    for (int k = 0; k < n; ++k)
+                        pix[col + k] = uchar(top[-1 - k]);
+                sp -= n;
+                col += n;
+                if (col == Width && !nextRow()) {
+                    complete = true;
                     break;
-            } else if (++row >= Height)
+                }
+            }
+            if (complete)
                 break;
-            pix = pixels + qsizetype(row) * pixelRowSize;
-            if (transparent)
-                mk = mask + qsizetype(row) * maskRowSize;
         }
         v = nextValue();
+    }
+    if (!complete && row < Height) {
+        // Data ended early: what was not decoded shows colour 0.
+        if (!Interlaced) { // interlaced pictures were cleared before decoding
+            for (int c = col; c < Width; ++c)
+                put(c, 0);
+            for (int r = row + 1; r < Height; ++r) {
+                pix = pixels + qsizetype(r) * pixelRowSize;
+                for (int c = 0; c < Width; ++c)
+                    put(c, 0);
+            }
+        }
     }
     // Consume the rest of the image data and its terminator.
     while (v >= 0)
@@ -505,7 +589,7 @@ bool TGIFImage::Parse(TGifReader &reader)
             }
             if (!read)
                 break;
-            TotalPixels += qint64(frame->Width) * frame->Height;
+            TotalPixels += qint64(frame->Width) * frame->Height * (frame->Disposal == 3 ? 5 : 1);
             if (TotalPixels > MaxGifTotalPixels)
                 throw EGifRejected();
             ColorBits = qMax(ColorBits, frame->ColorBits);
@@ -535,13 +619,19 @@ bool TGIFImage::Parse(TGifReader &reader)
     if (!HeaderOnly) {
         const TgfFrame *first = Frame(1);
         m_maskSurface = QImage();
-        if (!first->Transparent && first->Left == 0 && first->Top == 0 && first->Width == Width && first->Height == Height) {
-            m_imageSurface = first->Image; // ComposeFrame shares frame 1's pixels
-        } else {
+        // An opaque first frame over the whole picture saves the black start,
+        // unless its disposal restores what lay under it; a frame of colour
+        // pixels is then the surface itself until something draws on it.
+        const bool covering = !first->Transparent && first->Disposal != 3 && first->Left == 0 && first->Top == 0
+            && first->Width == Width && first->Height == Height;
+        if (covering && first->Image.format() == QImage::Format_RGB32)
+            m_imageSurface = first->Image;
+        else {
             m_imageSurface = QImage(Width, Height, QImage::Format_RGB32);
             if (m_imageSurface.isNull())
                 throw EGifRejected();
-            m_imageSurface.fill(qRgb(0, 0, 0));
+            if (!covering)
+                m_imageSurface.fill(qRgb(0, 0, 0));
         }
         if (Transparent) {
             m_maskSurface = QImage(Width, Height, QImage::Format_Grayscale8);
@@ -572,10 +662,9 @@ void TGIFImage::ComposeFrame()
         return;
     NeedsBackground = Frame(1)->Disposal < 2 && CurrentFrame == 1;
     const QRect area(f->Left, f->Top, f->Width, f->Height);
-    if (!f->Transparent && area == m_imageSurface.rect() && f->Disposal != 3) {
-        // An opaque frame over the whole picture: the surface shares its pixels
-        // until something draws on it.
-        m_imageSurface = f->Image;
+    if (!f->Transparent && f->Disposal != 3 && area == m_imageSurface.rect()
+        && f->Image.format() == QImage::Format_RGB32) {
+        m_imageSurface = f->Image; // shared until something draws on it
         if (Transparent)
             m_maskSurface.fill(0);
         return;
@@ -585,20 +674,30 @@ void TGIFImage::ComposeFrame()
         if (Transparent)
             f->SavedMask = m_maskSurface.copy(area);
     }
+    const bool indexed = f->Image.format() == QImage::Format_Indexed8;
+    QRgb lut[256] = {};
+    if (indexed) {
+        const QList<QRgb> table = f->Image.colorTable();
+        std::copy_n(table.constData(), qMin<qsizetype>(256, table.size()), lut);
+    }
     for (int y = 0; y < f->Height; ++y) {
         QRgb *dst = reinterpret_cast<QRgb *>(m_imageSurface.scanLine(f->Top + y)) + f->Left;
-        const QRgb *src = reinterpret_cast<const QRgb *>(f->Image.constScanLine(y));
+        const uchar *row = f->Image.constScanLine(y);
+        const QRgb *src = reinterpret_cast<const QRgb *>(row);
         uchar *m = Transparent ? m_maskSurface.scanLine(f->Top + y) + f->Left : nullptr;
         if (f->Transparent) {
             for (int x = 0; x < f->Width; ++x) {
-                const bool clear = MaskBit(f->Mask, x, y);
-                if (!clear) {
+                if (!MaskBit(f->Mask, x, y)) {
                     m[x] = 0;
-                    dst[x] = src[x];
+                    dst[x] = indexed ? lut[row[x]] : src[x];
                 }
             }
         } else {
-            std::memcpy(dst, src, size_t(f->Width) * 4);
+            if (indexed)
+                for (int x = 0; x < f->Width; ++x)
+                    dst[x] = lut[row[x]];
+            else
+                std::memcpy(dst, src, size_t(f->Width) * 4);
             if (m)
                 std::memset(m, 0, size_t(f->Width));
         }
@@ -799,14 +898,15 @@ const QImage &TGIFImage::FirstFrameBitmap()
         m_firstBitmap = QImage(f->Width, f->Height, QImage::Format_RGB32);
         if (f->Transparent) {
             const QRgb fill = qRgb(f->TransparentColor[0], f->TransparentColor[1], f->TransparentColor[2]);
+            const QImage image = f->Image.convertToFormat(QImage::Format_RGB32);
             for (int y = 0; y < f->Height; ++y) {
                 QRgb *dst = reinterpret_cast<QRgb *>(m_firstBitmap.scanLine(y));
-                const QRgb *src = reinterpret_cast<const QRgb *>(f->Image.constScanLine(y));
+                const QRgb *src = reinterpret_cast<const QRgb *>(image.constScanLine(y));
                 for (int x = 0; x < f->Width; ++x)
                     dst[x] = MaskBit(f->Mask, x, y) ? fill : src[x];
             }
         } else
-            m_firstBitmap = f->Image.copy();
+            m_firstBitmap = f->Image.convertToFormat(QImage::Format_RGB32);
     }
     return m_firstBitmap;
 }
@@ -817,7 +917,7 @@ const QImage &TGIFImage::FirstFrameImage()
     if (Empty || HeaderOnly || FrameCount == 0)
         return none;
     if (m_firstImage.isNull())
-        m_firstImage = Frame(1)->Image.copy();
+        m_firstImage = Frame(1)->Image.convertToFormat(QImage::Format_RGB32);
     return m_firstImage;
 }
 

@@ -3,10 +3,13 @@
 //
 // The whole file is held in memory and read through a bounded reader. A header
 // pass reads every block but the pixel data; the full pass decodes every frame
-// into a device-format picture (Format_RGB32) with a monochrome mask for
-// transparent frames, and composes the current frame on an off-screen surface.
+// of an animation into an indexed picture with its colour table, and a still
+// picture straight into colour pixels, with a monochrome mask for transparent
+// frames, and composes the current frame on an off-screen colour surface
+// (Format_RGB32).
 // Hostile data (minimum code size above 11, frames of width or height 0, more
-// pixels than MaxGifPixels) is rejected; truncated data yields the frames read.
+// pixels than MaxGifPixels) is rejected; truncated data, and a large frame with
+// too little data to fill it, yield the frames read before.
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -21,10 +24,14 @@ class QPainter;
 class QWidget;
 class TGIFImage;
 
-// Largest logical screen and largest frame, in pixels.
-constexpr qint64 MaxGifPixels = 16 * 1024 * 1024;
-// Largest sum of the pixels of all frames of one picture.
-constexpr qint64 MaxGifTotalPixels = 64 * 1024 * 1024;
+// Largest logical screen and largest frame, in pixels (4000 x 3000): the
+// composed surface with its mask stays under 60 MB.
+constexpr qint64 MaxGifPixels = 12 * 1000 * 1000;
+// Largest sum of the frames of one picture, in pixels; a frame that saves what
+// lies under it (disposal 3) counts five times, for its saved colour area.
+constexpr qint64 MaxGifTotalPixels = 32 * 1000 * 1000;
+// Frames above this size must have data enough to fill them.
+constexpr qint64 MinCheckedGifPixels = 256 * 1024;
 
 // Bounded reading over the file held in memory.
 class TGifReader
@@ -44,6 +51,9 @@ public:
     void NeedSkip(qsizetype n);
     // Skips sub-blocks up to and including the zero-length terminator (or the end).
     void SkipSubBlocks();
+    // The bytes of data in the sub-blocks starting offset bytes ahead, without
+    // moving.
+    qsizetype SubBlockBytes(qsizetype offset) const;
 
 private:
     const uchar *m_p;
@@ -76,7 +86,7 @@ public:
     uchar TransparentIndex = 0;
     std::array<uchar, 3> TransparentColor{};
     std::array<uchar, 768> LocalTable{};
-    QImage Image;      // Format_RGB32, black where transparent
+    QImage Image;      // Format_Indexed8 in animations, else Format_RGB32; black where transparent
     QImage Mask;       // Format_Mono, 1 (white) where transparent
     QImage SavedArea;  // disposal 3: what lay under the frame
     QImage SavedMask;
@@ -86,6 +96,7 @@ public:
 
 private:
     const uchar *m_globalTable = nullptr;
+    const QRgb *m_directLut = nullptr; // decoding straight into colour pixels
 };
 
 // What lies behind a transparent animation when it is drawn through the buffer.

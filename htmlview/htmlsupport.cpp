@@ -96,16 +96,6 @@ bool TAttributeList::FindSymbol(int Sym, TAttribute *&T) const
 
 TokenObj::TokenObj() { I.resize(size_t(m_capacity)); }
 
-void TokenObj::AppendChar(char Ch, int Pos)
-{
-    S.append(Ch);
-    if (S.size() > m_capacity) {
-        m_capacity += 50;
-        I.resize(size_t(m_capacity));
-    }
-    I[size_t(S.size() - 1)] = Pos;
-}
-
 void TokenObj::AppendToken(const TokenObj &T)
 {
     const int L = int(S.size());
@@ -215,7 +205,7 @@ bool TMapItem::LinkAtPoint(int X, int Y, std::unique_ptr<TUrlTarget> &UrlTarget)
 
 int ListIndent = 35;
 
-static constexpr int OpenBottom = 9999999;
+static constexpr int OpenBottom = OpenIndentBottom;
 
 void IndentManagerBasic::ClearRecords()
 {

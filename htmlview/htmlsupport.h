@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QRegion>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,12 @@ public:
         return m_items.back().get();
     }
     void Clear() { m_items.clear(); }
+    template <class Pred>
+    void RemoveIf(Pred pred)
+    {
+        m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [&](const std::unique_ptr<T> &p) { return pred(*p); }),
+                      m_items.end());
+    }
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
 
@@ -67,9 +74,29 @@ class TokenObj
 {
 public:
     TokenObj();
-    void AppendChar(char Ch, int Pos);
+    void AppendChar(char Ch, int Pos)
+    {
+        S.append(Ch);
+        if (S.size() > m_capacity) {
+            m_capacity += 50;
+            I.resize(size_t(m_capacity));
+        }
+        I[size_t(S.size() - 1)] = Pos;
+    }
+    // Count bytes whose source positions run on from FirstPos.
+    void AppendRun(const char *Text, int Count, int FirstPos)
+    {
+        const int L = int(S.size());
+        S.append(Text, Count);
+        if (L + Count > m_capacity) {
+            m_capacity = L + Count + 50;
+            I.resize(size_t(m_capacity));
+        }
+        for (int k = 0; k < Count; ++k)
+            I[size_t(L + k)] = FirstPos + k;
+    }
     void AppendToken(const TokenObj &T);
-    void ResetText() { S.clear(); }
+    void ResetText() { S.resize(0); } // keeps the capacity
     int Leng() const { return int(S.size()); }
     int Capacity() const { return m_capacity; }
     int Position(int i) const { return I[size_t(i)]; } // 0-based character index
@@ -123,6 +150,8 @@ struct IndentRec {
 
 // The layout's list indent in pixels.
 extern int ListIndent;
+// The bottom of a list level's indent that has not ended yet.
+constexpr int OpenIndentBottom = 9999999;
 
 class IndentManagerBasic
 {

@@ -26,15 +26,19 @@ const QString OpenComment = QStringLiteral("Open Comment at End of HTML File");
 
 } // namespace
 
-THtmlTokenizer::THtmlTokenizer(const QByteArray &Data) : m_data(Data), m_end(Data.size())
+THtmlTokenizer::THtmlTokenizer(const QByteArray &Data) : m_data(Data), m_bytes(m_data.constData()), m_end(Data.size())
 {
     // A DOS end-of-file mark ends the input only as the very last byte.
-    if (m_end > 0 && m_data[m_end - 1] == EofChar)
+    if (m_end > 0 && m_bytes[m_end - 1] == EofChar)
         --m_end;
 }
 
 int THtmlTokenizer::RawByte()
 {
+    if (!m_inInclude && m_pos < m_end) {
+        ++Position;
+        return uchar(m_bytes[m_pos++]);
+    }
     if (m_inInclude) {
         if (m_incPos < m_include.size())
             return uchar(m_include[m_incPos++]);
@@ -44,14 +48,14 @@ int THtmlTokenizer::RawByte()
     if (m_pos >= m_end)
         return -1;
     ++Position;
-    return uchar(m_data[m_pos++]);
+    return uchar(m_bytes[m_pos++]);
 }
 
 int THtmlTokenizer::PeekRaw() const
 {
     if (m_inInclude && m_incPos < m_include.size())
         return uchar(m_include[m_incPos]);
-    return m_pos < m_end ? uchar(m_data[m_pos]) : -1;
+    return m_pos < m_end ? uchar(m_bytes[m_pos]) : -1;
 }
 
 int THtmlTokenizer::PeekRaw2() const
@@ -59,8 +63,8 @@ int THtmlTokenizer::PeekRaw2() const
     if (m_inInclude && m_incPos + 1 < m_include.size())
         return uchar(m_include[m_incPos + 1]);
     if (m_inInclude && m_incPos < m_include.size())
-        return m_pos < m_end ? uchar(m_data[m_pos]) : -1;
-    return m_pos + 1 < m_end ? uchar(m_data[m_pos + 1]) : -1;
+        return m_pos < m_end ? uchar(m_bytes[m_pos]) : -1;
+    return m_pos + 1 < m_end ? uchar(m_bytes[m_pos + 1]) : -1;
 }
 
 void THtmlTokenizer::ReadRawChar()
@@ -90,7 +94,7 @@ void THtmlTokenizer::ReadRawChar()
     }
 }
 
-void THtmlTokenizer::ReadChar()
+void THtmlTokenizer::ReadCharSlow()
 {
     for (;;) {
         ReadRawChar();
@@ -411,6 +415,22 @@ void THtmlTokenizer::ReadToken()
                 continue;
             }
             LCToken.AppendChar(c, Position);
+            // The plain bytes that follow in the main buffer go in one piece.
+            if (!m_inInclude) {
+                qsizetype n = 0;
+                const qsizetype room = qMin<qsizetype>(100 - LCToken.Leng(), m_end - m_pos);
+                while (n < room) {
+                    const uchar b = uchar(m_bytes[m_pos + n]);
+                    if (b < 32 || b == '<' || b == '&' || (b == ' ' && !InPre))
+                        break;
+                    ++n;
+                }
+                if (n > 0) {
+                    LCToken.AppendRun(m_bytes + m_pos, int(n), Position + 1);
+                    m_pos += n;
+                    Position += int(n);
+                }
+            }
             ReadChar();
         }
         if (LCToken.Leng() > 0)

@@ -33,7 +33,23 @@ public:
 
     // Reads the next character into Ch and UpCh; comments and declarations are
     // skipped on the way (EParseError when one runs to the end of the input).
-    void ReadChar();
+    void ReadChar()
+    {
+        // The common case: a plain byte of the main buffer.
+        if (!m_inInclude && m_pos < m_end) {
+            const uchar b = uchar(m_bytes[m_pos]);
+            if (b >= 32 && b != '<') {
+                ++m_pos;
+                ++Position;
+                AtEof = false;
+                m_lastEnd = leNone;
+                Ch = char(b);
+                UpCh = b >= 'a' && b <= 'z' ? char(b - 32) : Ch;
+                return;
+            }
+        }
+        ReadCharSlow();
+    }
     void SkipSpaces();
     void ReadToken();
 
@@ -60,6 +76,7 @@ public:
 
 private:
     enum LineEnd { leNone, leCR, leLF };
+    void ReadCharSlow();
     int RawByte();     // next byte of the active input, -1 at the end
     int PeekRaw() const;
     int PeekRaw2() const;
@@ -72,6 +89,7 @@ private:
     void ReadQuoted(char quote, QByteArray &text);
 
     QByteArray m_data;
+    const char *m_bytes;  // m_data's bytes, read without detaching
     qsizetype m_pos = 0;  // next byte of the main buffer
     qsizetype m_end = 0;
     QByteArray m_include; // the active include buffer, if any

@@ -1,5 +1,6 @@
 #include "htmlview/htmlvocabulary.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -57,22 +58,75 @@ const NamedColour Colours[16] = {
     {"SILVER", 0xC0C0C0}, {"RED", 0xFF0000},   {"LIME", 0x00FF00},  {"YELLOW", 0xFFFF00},
     {"BLUE", 0x0000FF},  {"FUCHSIA", 0xFF00FF}, {"AQUA", 0x00FFFF}, {"WHITE", 0xFFFFFF}};
 
+// Names looked up by hash: open addressing over a table at most a third full.
+class NameTable
+{
+public:
+    void Add(const char *name, int value)
+    {
+        const int len = int(std::strlen(name));
+        for (quint32 i = Hash(name, len);; ++i) {
+            Slot &s = m_slots[i & (Slots - 1)];
+            if (!s.name) {
+                s = {name, len, value};
+                return;
+            }
+            if (s.len == len && std::memcmp(s.name, name, size_t(len)) == 0)
+                return; // the first of two equal names holds
+        }
+    }
+    int Find(const QByteArray &name, int missing) const
+    {
+        const int len = int(name.size());
+        const char *p = name.constData();
+        for (quint32 i = Hash(p, len);; ++i) {
+            const Slot &s = m_slots[i & (Slots - 1)];
+            if (!s.name)
+                return missing;
+            if (s.len == len && std::memcmp(s.name, p, size_t(len)) == 0)
+                return s.value;
+        }
+    }
+
+private:
+    static constexpr quint32 Slots = 256;
+    struct Slot {
+        const char *name = nullptr;
+        int len = 0;
+        int value = 0;
+    };
+    static quint32 Hash(const char *p, int len)
+    {
+        quint32 h = 2166136261u;
+        for (int i = 0; i < len; ++i)
+            h = (h ^ uchar(p[i])) * 16777619u;
+        return h ^ (h >> 15);
+    }
+    std::array<Slot, Slots> m_slots{};
+};
+
 } // namespace
 
 Symb TagSymbolOf(const QByteArray &UpperName)
 {
-    for (int i = 0; i < TagCount; ++i)
-        if (UpperName == TagNames[i])
-            return Symb(i + 1);
-    return NoSy;
+    static const NameTable tags = [] {
+        NameTable t;
+        for (int i = 0; i < TagCount; ++i)
+            t.Add(TagNames[i], i + 1);
+        return t;
+    }();
+    return Symb(tags.Find(UpperName, NoSy));
 }
 
 int AttributeSymbolOf(const QByteArray &UpperName)
 {
-    for (const AttrName &a : AttrNames)
-        if (UpperName == a.name)
-            return a.symbol;
-    return UnknownAttrSy;
+    static const NameTable attributes = [] {
+        NameTable t;
+        for (const AttrName &a : AttrNames)
+            t.Add(a.name, a.symbol);
+        return t;
+    }();
+    return attributes.Find(UpperName, UnknownAttrSy);
 }
 
 int EntityCharOf(const QByteArray &Name)
@@ -96,6 +150,17 @@ uchar CodePageCharOf(quint16 Unit)
         if (Cp1252High[i] == Unit)
             return uchar(0x80 + i);
     return '?';
+}
+
+QString CodePageToString(const char *Text, int Count)
+{
+    QString out(Count, Qt::Uninitialized);
+    QChar *d = out.data();
+    for (int i = 0; i < Count; ++i) {
+        const uchar c = uchar(Text[i]);
+        d[i] = QChar(c >= 0x80 && c < 0xA0 && Cp1252High[c - 0x80] ? Cp1252High[c - 0x80] : c);
+    }
+    return out;
 }
 
 bool ReadColor(const QByteArray &Value, TColor &Colour)

@@ -5,6 +5,7 @@
 #include "htmlview/screenpalette.h"
 
 #include <QByteArray>
+#include <QString>
 
 // The start symbol of an upper-cased tag name; NoSy when unknown.
 Symb TagSymbolOf(const QByteArray &UpperName);
@@ -17,6 +18,9 @@ int EntityRepeat(const QByteArray &Name);
 // A UTF-16 code unit in the document's code page (Windows-1252); "?" when the
 // code page has no such character.
 uchar CodePageCharOf(quint16 Unit);
+// Text of the code page as Unicode; code 160 and the layout's marker codes
+// below 32 come out as they are.
+QString CodePageToString(const char *Text, int Count);
 
 // A colour name of the 16 or a hexadecimal RRGGBB value ("#" optional, padded on
 // the right with "0"), as a colour word. False when the value is neither.

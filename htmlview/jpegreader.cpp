@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr qint64 MinJpegPixelsPerByte = 1024;
+constexpr long MaxJpegWorkBytes = 80L * 1024 * 1024;
+
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
@@ -35,8 +38,17 @@ bool Decode(Context &ctx, const uchar *data, unsigned long size)
         return false;
     jpeg_mem_src(&ctx.cinfo, data, size);
     jpeg_read_header(&ctx.cinfo, TRUE);
-    if (qint64(ctx.cinfo.image_width) * ctx.cinfo.image_height > MaxStillPixels)
+    const qint64 pixels = qint64(ctx.cinfo.image_width) * ctx.cinfo.image_height;
+    if (pixels > MaxStillPixels)
         return false;
+    // Huffman coding spends at least one bit on every 8 x 8 block of every
+    // component, so a real picture has far more than a byte per 1024 pixels; a
+    // few bytes claiming a large picture would only make libjpeg invent it.
+    if (pixels > MinCheckedStillPixels && qint64(size) < pixels / MinJpegPixelsPerByte)
+        return false;
+    // Progressive pictures hold all their coefficients; without a backing store
+    // libjpeg fails cleanly beyond this.
+    ctx.cinfo.mem->max_memory_to_use = MaxJpegWorkBytes;
     switch (ctx.cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE:
         ctx.cinfo.out_color_space = JCS_GRAYSCALE;

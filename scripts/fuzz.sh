@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of the HTML viewer (GIF decoder, BMP and JPEG
-# loaders, HTML tokenizer) with clang, AddressSanitizer and
+# loaders, HTML tokenizer, parser and layout) with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-fuzz/, then runs them.
 #
 #   scripts/fuzz.sh --quick      replay the seed corpus, then fuzz each target for
@@ -17,7 +17,7 @@ root=$PWD
 build=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=900
 quick=0
-targets=(gif bmp jpeg tokenizer)
+targets=(gif bmp jpeg tokenizer layout)
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) quick=1; seconds=${QV_FUZZ_QUICK_SECONDS:-20} ;;
@@ -41,6 +41,7 @@ cmake --build "$build" --parallel "${QV_JOBS:-3}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/htmlview/fuzz/lsan.supp}
 for t in "${targets[@]}"; do
   seeds=$root/htmlview/fuzz/corpus/$t
   work=$build/corpus-$t

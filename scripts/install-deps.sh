@@ -16,6 +16,8 @@ PACKAGES=(
   poppler-utils antiword catdoc
   # tests
   libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
+  # independent picture encoders for the decoder corpus test
+  imagemagick gifsicle netpbm libjpeg-turbo-progs
 )
 
 missing=()

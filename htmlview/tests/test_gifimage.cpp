@@ -110,6 +110,131 @@ TEST(GifDecoder, TwoLeadingClearCodesDecodeLikeOne)
     EXPECT_EQ(two->Frame(1)->Image, one);
 }
 
+// Packs LZW codes the way the decoder reads them: the code size grows with the
+// table and starts again after every clear code.
+static QByteArray PackCodes(int m, const std::vector<int> &codes)
+{
+    const int clear = 1 << m, end = clear + 1;
+    int width = m + 1, firstFree = clear + 2, limit = 2 * clear;
+    bool afterClear = true;
+    QByteArray bytes;
+    quint32 buf = 0;
+    int bits = 0;
+    for (int code : codes) {
+        buf |= quint32(code) << bits;
+        bits += width;
+        while (bits >= 8) {
+            bytes.append(char(buf & 0xFF));
+            buf >>= 8;
+            bits -= 8;
+        }
+        if (code == clear) {
+            width = m + 1;
+            firstFree = clear + 2;
+            limit = 2 * clear;
+            afterClear = true;
+        } else if (code != end) {
+            if (afterClear)
+                afterClear = false;
+            else if (firstFree < 4096 && ++firstFree >= limit && limit < 4096) {
+                limit *= 2;
+                ++width;
+            }
+        }
+    }
+    if (bits > 0)
+        bytes.append(char(buf & 0xFF));
+    QByteArray out;
+    out.append(char(m));
+    for (qsizetype i = 0; i < bytes.size(); i += 255) {
+        const QByteArray block = bytes.mid(i, 255);
+        out.append(char(block.size()));
+        out.append(block);
+    }
+    out.append(char(0));
+    return out;
+}
+
+// An 8 x 8 picture of four colours with the given LZW data, written byte by byte.
+static QByteArray HandMade8x8(const QByteArray &lzw)
+{
+    QByteArray g("GIF89a");
+    g.append("\x08\x00\x08\x00\x81\x00\x00", 7);
+    for (QRgb c : Four)
+        g.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    g.append("\x2C\x00\x00\x00\x00\x08\x00\x08\x00\x00", 10);
+    g.append(lzw);
+    g.append(char(0x3B));
+    return g;
+}
+
+static int Diagonal(int i) { return (i / 8 + i % 8) % 4; }
+
+TEST(GifDecoder, RepeatedClearCodesAnywhereInTheDataDecodeLikeOne)
+{
+    // Clear codes inserted before the given pixel: two in the middle of the
+    // data, three in the middle of a row after the code size has grown, and a
+    // clear code right before the end code.
+    struct Case {
+        const char *name;
+        int before;
+        int clears;
+    } cases[] = {{"doubled at row 4", 32, 2}, {"tripled in row 2", 17, 3}, {"before the end", 64, 1}};
+    for (const Case &c : cases) {
+        std::vector<int> codes = {4};
+        for (int i = 0; i < 64; ++i) {
+            if (i == c.before)
+                codes.insert(codes.end(), size_t(c.clears), 4);
+            codes.push_back(Diagonal(i));
+        }
+        if (c.before == 64)
+            codes.insert(codes.end(), size_t(c.clears), 4);
+        codes.push_back(5);
+        auto gif = Decode(HandMade8x8(PackCodes(2, codes)));
+        ASSERT_TRUE(gif) << c.name;
+        int wrong = 0;
+        for (int i = 0; i < 64; ++i)
+            wrong += At(gif->Frame(1)->Image, i % 8, i / 8) != Four[size_t(Diagonal(i))];
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
+TEST(GifDecoder, RestorePreviousOnAnOpaqueFirstFrameBringsBackTheBlackStart)
+{
+    // Frame 1 covers the 8 x 8 picture in red, frame 2 a 4 x 4 green square at
+    // (2, 2); both restore what lay under them.
+    Picture p;
+    p.width = 8;
+    p.height = 8;
+    p.globalTable = Four;
+    Frame a;
+    a.width = 8;
+    a.height = 8;
+    a.pixels.assign(64, 0);
+    a.disposal = 3;
+    Frame b;
+    b.left = 2;
+    b.top = 2;
+    b.width = 4;
+    b.height = 4;
+    b.pixels.assign(16, 1);
+    b.disposal = 3;
+    p.frames = {a, b};
+    auto gif = Decode(Write(p));
+    ASSERT_TRUE(gif);
+    auto copy = TGIFImage::Clone(*gif);
+    for (TGIFImage *img : {gif.get(), copy.get()}) {
+        EXPECT_EQ(At(img->ImageSurface(), 0, 0), Four[0]);
+        img->GoToFrame(2);
+        EXPECT_EQ(At(img->ImageSurface(), 0, 0), qRgb(0, 0, 0)) << (img->IsCopy ? "copy" : "original");
+        EXPECT_EQ(At(img->ImageSurface(), 7, 7), qRgb(0, 0, 0));
+        EXPECT_EQ(At(img->ImageSurface(), 3, 3), Four[1]);
+        img->GoToFrame(1);
+        EXPECT_EQ(At(img->ImageSurface(), 0, 0), Four[0]);
+        EXPECT_EQ(At(img->ImageSurface(), 3, 3), Four[0]);
+    }
+}
+
 TEST(GifDecoder, TransparentFrameIsBlackInTheBitmapAndWhiteInTheMask)
 {
     Picture p;
@@ -340,6 +465,40 @@ TEST(GifDecoder, HostileOrBrokenDataIsRejected)
     }
     // A screen larger than the limit is widened only as far as the frames go.
     EXPECT_EQ(Decode(hugeScreen), nullptr);
+}
+
+TEST(GifDecoder, LargeFramesNeedDataEnoughToFillThem)
+{
+    // A 2000 x 2000 frame whose LZW data is a handful of codes is not built; a
+    // frame of that size whose data does fill it decodes, however well it packs.
+    const int side = 2000;
+    const QByteArray uniform = Still(side, side, std::vector<unsigned char>(size_t(side) * side, 2), Four);
+    const int desc = 13 + 12;
+    QByteArray starved = uniform.left(desc + 11);
+    starved.append("\x03\x04\x00\x00\x00\x3B", 6); // three bytes of codes, terminator, trailer
+
+    Picture p;
+    p.width = side;
+    p.height = side;
+    p.globalTable = Four;
+    Frame small;
+    small.width = 8;
+    small.height = 8;
+    small.pixels.assign(64, 1);
+    p.frames = {small};
+    QByteArray smallThenStarved = Write(p);
+    smallThenStarved.chop(1); // the trailer
+    smallThenStarved.append(starved.mid(desc));
+
+    auto full = Decode(uniform);
+    ASSERT_TRUE(full);
+    EXPECT_LT(uniform.size(), 20000);
+    EXPECT_EQ(At(full->ImageSurface(), side - 1, side - 1), Four[2]);
+    EXPECT_EQ(Decode(starved), nullptr);
+    auto first = Decode(smallThenStarved);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->FrameCount, 1);
+    EXPECT_EQ(At(first->ImageSurface(), 0, 0), Four[1]);
 }
 
 TEST(GifDecoder, TruncatedDataKeepsTheFramesReadAndNeverReadsPastTheEnd)

@@ -329,3 +329,24 @@ TEST(ColourValues, NamesAndHexValues)
             EXPECT_EQ(colour, c.colour) << c.in;
     }
 }
+
+TEST(Vocabulary, NamesAreFoundWholeAndNearMissesAreUnknown)
+{
+    struct TagCase {
+        const char *name;
+        Symb sy;
+    } tags[] = {{"HTML", HtmlSy}, {"B", BSy}, {"H", HeadingSy}, {"TABLE", TableSy}, {"TD", TDSy}, {"TR", TRSy},
+                {"BLOCKQUOTE", BlockQuoteSy}, {"WBR", WbrSy}, {"SELECTED", SelectedSy}, {"IMG", ImageSy},
+                {"TABL", NoSy}, {"TABLES", NoSy}, {"table", NoSy}, {"", NoSy}, {"BB", NoSy}, {"H1", NoSy}};
+    for (const TagCase &c : tags)
+        EXPECT_EQ(TagSymbolOf(c.name), c.sy) << c.name;
+
+    struct AttrCase {
+        const char *name;
+        int sy;
+    } attributes[] = {{"HREF", HrefSy}, {"VALUE", ValueSy}, {"HTTP-EQUIV", HttpEqSy}, {"NOWRAP", NoWrapSy},
+                      {"SELECTED", SelectedAttrSy}, {"COLS", ColsSy}, {"COLSPAN", ColSpanSy}, {"CLEAR", ClearSy},
+                      {"COL", UnknownAttrSy}, {"href", UnknownAttrSy}, {"", UnknownAttrSy}, {"DATA-X", UnknownAttrSy}};
+    for (const AttrCase &c : attributes)
+        EXPECT_EQ(AttributeSymbolOf(c.name), c.sy) << c.name;
+}

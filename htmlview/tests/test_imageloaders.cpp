@@ -194,6 +194,35 @@ TEST(JpegReader, TruncatedAndMutatedDataNeverCrash)
     }
 }
 
+TEST(JpegReader, LargePicturesNeedDataInProportionToTheirSize)
+{
+    // A plain 2000 x 1000 picture packs into little data and still decodes; the
+    // same file cut short, or a small file whose frame header claims 3900 x
+    // 3900 pixels, is rejected before libjpeg makes up the missing pixels.
+    QImage plain(2000, 1000, QImage::Format_RGB32);
+    plain.fill(qRgb(40, 90, 200));
+    const QByteArray big = Jpeg(plain, JpegMarker::Jfif, false, 50);
+    QByteArray claims = Jpeg(Colours(32, 32));
+    const qsizetype sof = claims.indexOf("\xFF\xC0");
+    ASSERT_GT(sof, 0);
+    claims[sof + 5] = claims[sof + 7] = char(3900 >> 8);
+    claims[sof + 6] = claims[sof + 8] = char(3900 & 0xFF);
+    struct Case {
+        const char *what;
+        QByteArray data;
+        bool decodes;
+    } cases[] = {{"plain picture", big, true},
+                 {"cut to a fiftieth", big.left(big.size() / 50), false},
+                 {"small data, large header", claims, false}};
+    for (const Case &c : cases) {
+        bool grey = false;
+        const QImage img = ReadJpeg(c.data, grey);
+        EXPECT_EQ(!img.isNull(), c.decodes) << c.what << " " << c.data.size() << " bytes";
+        if (c.decodes)
+            EXPECT_NEAR(qBlue(At(img, 1999, 999)), 200, 3) << c.what;
+    }
+}
+
 TEST(JpegReader, EightBitScreensGetPaletteColours)
 {
     DepthGuard depth(8);

@@ -1,0 +1,145 @@
+#include "htmlview/htmlfonts.h"
+
+#include "htmlview/htmldocument.h"
+#include "htmlview/htmlsection.h"
+#include "htmlview/htmlvocabulary.h"
+
+#include <QFontMetrics>
+
+void TMyFont::SetNominalSize(int DefFontSize, int NominalPoints)
+{
+    NominalSize = NominalPoints;
+    Size = int((qint64(DefFontSize) * NominalPoints + 6) / 12);
+}
+
+QFont TMyFont::ToQFont() const
+{
+    QFont f(Name);
+    f.setPixelSize(qMax(1, (Size * 96 + 36) / 72));
+    f.setBold(Style & hfsBold);
+    f.setItalic(Style & hfsItalic);
+    f.setUnderline(Style & hfsUnderline);
+    f.setStrikeOut(Style & hfsStrikeOut);
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    if (Fixed)
+        f.setStyleHint(QFont::Monospace);
+    return f;
+}
+
+bool TMyFont::operator==(const TMyFont &o) const
+{
+    return Name == o.Name && Size == o.Size && NominalSize == o.NominalSize && Style == o.Style && Color == o.Color
+        && Fixed == o.Fixed && Charset == o.Charset;
+}
+
+struct TQtHtmlMetrics::Entry {
+    explicit Entry(const QFont &f) : fm(f) {}
+    QFontMetrics fm;
+    THtmlFontInfo info;
+    int ascii[256] = {};
+};
+
+TQtHtmlMetrics::Entry &TQtHtmlMetrics::Of(const TMyFont &Font)
+{
+    // Runs mostly ask for the font asked for last.
+    if (m_last && m_lastSize == Font.Size && m_lastStyle == Font.Style && m_lastName == Font.Name)
+        return *m_last;
+    const QString key = Font.Name + QChar(u'|') + QString::number(Font.Size) + QChar(u'|') + QString::number(Font.Style);
+    m_lastName = Font.Name;
+    m_lastSize = Font.Size;
+    m_lastStyle = Font.Style;
+    auto it = m_cache.find(key);
+    if (it != m_cache.end())
+        return *(m_last = it->second.get());
+    auto e = std::make_unique<Entry>(Font.ToQFont());
+    e->info.TextHeight = e->fm.height();
+    e->info.LineHeight = e->fm.height() + qMax(0, e->fm.leading());
+    e->info.Descent = e->fm.descent();
+    e->info.Overhang = 0;
+    for (int c = 0; c < 256; ++c) {
+        const char ch = char(c);
+        e->ascii[c] = e->fm.horizontalAdvance(CodePageToString(&ch, 1));
+    }
+    m_last = e.get();
+    m_cache.emplace(key, std::move(e));
+    return *m_last;
+}
+
+THtmlFontInfo TQtHtmlMetrics::Info(const TMyFont &Font) { return Of(Font).info; }
+
+int TQtHtmlMetrics::TextWidth(const TMyFont &Font, const char *Text, int Count)
+{
+    // Kerning is off, so the width is the sum of the advances.
+    const Entry &e = Of(Font);
+    int w = 0;
+    for (int i = 0; i < Count; ++i)
+        w += e.ascii[uchar(Text[i])];
+    return w;
+}
+
+THtmlMetrics &ScreenMetrics()
+{
+    static TQtHtmlMetrics metrics;
+    return metrics;
+}
+
+// ---------------------------------------------------------------------------
+
+TFontObj::TFontObj(TSection *section, const TMyFont &Font, int pos) : Section(section), Pos(pos), TheFont(Font) {}
+
+quint32 TFontObj::LinkColor() const
+{
+    const TSectionList *list = Section ? Section->ParentSectionList : nullptr;
+    if (!list)
+        return TheFont.Color;
+    if (Hover && list->HoverOn)
+        return list->HotSpotColor;
+    return Visited ? list->VisitedColor : list->LinkColor;
+}
+
+void TFontObj::SetVisited(bool Flag)
+{
+    if (Visited == Flag)
+        return;
+    Visited = Flag;
+    TheFont.Color = LinkColor();
+}
+
+void TFontObj::SetHover(bool Flag)
+{
+    if (Hover == Flag)
+        return;
+    Hover = Flag;
+    TheFont.Color = LinkColor();
+}
+
+void TFontObj::Refresh()
+{
+    const TSectionList *list = Section ? Section->ParentSectionList : nullptr;
+    if (!list)
+        return;
+    TheFont.Name = TheFont.Fixed ? list->PreFontName : list->FontName;
+    TheFont.Charset = list->Charset;
+    TheFont.SetNominalSize(list->DefFontSize, TheFont.NominalSize);
+    TheFont.Color = UrlTarget.Url.isEmpty() ? list->FontColor : LinkColor();
+}
+
+TFontObj *TFontList::GetFontObjAt(int Index) const
+{
+    TFontObj *found = Count() ? (*this)[0] : nullptr;
+    for (const auto &f : *this) {
+        if (f->Pos > Index)
+            break;
+        found = f.get();
+    }
+    return found;
+}
+
+int TFontList::GetFontCountAt(int Index, int Leng) const
+{
+    for (const auto &f : *this)
+        if (f->Pos > Index)
+            return f->Pos - Index;
+    return Leng - Index > 0 ? Leng - Index : 9999;
+}
