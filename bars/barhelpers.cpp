@@ -202,21 +202,21 @@ QImage darkMask(const QImage &img)
 void DrawGlyph(TCanvas &dc, const TBrush &background, const TRect &bounds, TColor imageBkColor, bool grayed,
                bool normal, int imageIndex, const TImageList *images, const QImage &bitmap, const TRect &dest)
 {
-    if (bounds.IsEmpty())
-        return;
-    TBrush oldBrush;
-    oldBrush.Assign(dc.Brush);
-    dc.Brush.Assign(background);
-    dc.FillRect(bounds);
-    dc.Brush.Assign(oldBrush);
+    if (!bounds.IsEmpty()) {
+        TBrush oldBrush;
+        oldBrush.Assign(dc.Brush);
+        dc.Brush.Assign(background);
+        dc.FillRect(bounds);
+        dc.Brush.Assign(oldBrush);
+    }
     const QImage img = glyphImage(imageIndex, images, bitmap, imageBkColor, grayed);
     if (img.isNull())
         return;
     QPainter *p = dc.Painter();
     if (!p)
         return;
-    const TPoint o = dc.Origin();
-    const QRect target = dest.toQRect().translated(o.x, o.y);
+    // The painter already carries the canvas origin.
+    const QRect target = dest.toQRect();
     if (normal) {
         p->drawImage(target, img);
         return;

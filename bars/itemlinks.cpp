@@ -53,6 +53,9 @@ void TuxBarItemLink::SetItem(TuxBarItem *item)
     }
     item->AttachLink(this);
     m_collection->RebuildVisibleLists();
+    // A window that shows the collection shows the new placement too.
+    if (TCustomuxBarControl *bc = m_collection->BarControl())
+        bc->RebuildBar();
     changed();
 }
 

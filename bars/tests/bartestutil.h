@@ -6,6 +6,7 @@
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
 #include "bars/toolbar.h"
+#include "bars/barhelpers.h"
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
