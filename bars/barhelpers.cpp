@@ -6,6 +6,7 @@
 #include "platform/widgets/rotatedtext.h"
 #include "platform/widgets/screenhelpers.h"
 #include <QPainter>
+#include <unordered_map>
 
 QString StripAccelerators(const QString &text)
 {
@@ -145,9 +146,51 @@ void GrayBitmap(QImage &bitmap, TColor transparent)
 
 namespace {
 
-// The glyph as an image with its transparent pixels cleared.
+QImage makeGlyphImage(int imageIndex, const TImageList *images, const QImage &bitmap, TColor imageBkColor,
+                      bool grayed);
+
+// The glyph as an image with its transparent pixels cleared. Prepared glyphs
+// are kept: a bar paints the same few hundred glyphs again and again.
 QImage glyphImage(int imageIndex, const TImageList *images, const QImage &bitmap, TColor imageBkColor,
                   bool grayed)
+{
+    struct Key
+    {
+        qint64 image;
+        const TImageList *list;
+        int index;
+        int count;
+        TColor bk;
+        bool grayed;
+        bool operator==(const Key &o) const
+        {
+            return image == o.image && list == o.list && index == o.index && count == o.count && bk == o.bk &&
+                   grayed == o.grayed;
+        }
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const
+        {
+            return std::hash<qint64>()(k.image) ^ (std::hash<const void *>()(k.list) << 1) ^ size_t(k.index) * 31 ^
+                   size_t(k.bk) * 17 ^ size_t(k.grayed);
+        }
+    };
+    static std::unordered_map<Key, QImage, KeyHash> cache;
+    const Key key{bitmap.isNull() ? 0 : bitmap.cacheKey(), bitmap.isNull() ? images : nullptr,
+                  bitmap.isNull() ? imageIndex : -1, images ? images->Count() : 0, imageBkColor, grayed};
+    const auto it = cache.find(key);
+    if (it != cache.end())
+        return it->second;
+    if (cache.size() > 8192)
+        cache.clear();
+    QImage img = makeGlyphImage(imageIndex, images, bitmap, imageBkColor, grayed);
+    cache.emplace(key, img);
+    return img;
+}
+
+QImage makeGlyphImage(int imageIndex, const TImageList *images, const QImage &bitmap, TColor imageBkColor,
+                      bool grayed)
 {
     QImage img;
     if (!bitmap.isNull())

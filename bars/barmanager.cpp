@@ -573,6 +573,7 @@ void TuxBarManager::Loaded()
     m_loading = false;
     if (m_lockUpdate)
         return;
+    SetLockUpdate(true);   // the dock sites lay out once, at the end
     m_bars->Loading = true;
     m_bars->Applying = true;
     for (TuxBarItem *i : std::vector<TuxBarItem *>(m_items))
@@ -604,6 +605,7 @@ void TuxBarManager::Loaded()
             }
     for (TuxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
         m_bars->DockControl(s)->RemoveEmptyRows();
+    SetLockUpdate(false);
     AlignDockSites();
     m_modified = false;
 }
@@ -620,7 +622,7 @@ void TuxBarManager::loadStoredLayouts()
 
 void TuxBarManager::AlignDockSites()
 {
-    if (!m_owner || !m_bars || m_destroying)
+    if (!m_owner || !m_bars || m_destroying || m_lockUpdate)
         return;
     TuxDockControl *top = m_bars->DockControl(dsTop), *bottom = m_bars->DockControl(dsBottom);
     TuxDockControl *left = m_bars->DockControl(dsLeft), *right = m_bars->DockControl(dsRight);

@@ -97,6 +97,18 @@ private:
     TuxBarManager *m_manager;
 };
 
+// Holds the manager's update lock: the dock sites lay out once, at the end.
+class LockScope
+{
+public:
+    explicit LockScope(TuxBarManager *m) : m_manager(m), m_was(m->LockUpdate()) { m->SetLockUpdate(true); }
+    ~LockScope() { m_manager->SetLockUpdate(m_was); }
+
+private:
+    TuxBarManager *m_manager;
+    bool m_was;
+};
+
 bool writesUsage(TuxBarManager *m, TuxBarItemLinks *links)
 {
     return m->Style() == bmsEnhanced && links->UseRecentItems();
@@ -263,6 +275,7 @@ void TuxBarManager::SaveToRegistry(const QString &path)
 void TuxBarManager::LoadFromRegistry(const QString &path)
 {
     RelayoutAtEnd relayout(this);
+    LockScope lock(this);
     if (path.isEmpty())
         return;
     const QString K = normalizedKey(path);
@@ -348,30 +361,54 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
 
 namespace {
 
-void writeLinksToIni(TuxBarManager *m, TCustomIniFile &ini, const QString &section, TuxBarItemLinks *links)
+// Appends sections to the lines of an ini file (one pass: a file of thousands
+// of link sections is written in linear time).
+class IniWriter
 {
-    ini.WriteInteger(section, QStringLiteral("ItemLinkCount"), links->Count());
+public:
+    explicit IniWriter(QStringList &lines) : m_lines(lines) {}
+    void section(const QString &name)
+    {
+        if (!m_lines.isEmpty() && !m_lines.last().trimmed().isEmpty())
+            m_lines << QString();
+        m_lines << QLatin1Char('[') + name + QLatin1Char(']');
+    }
+    void value(const char *key, QString v)
+    {
+        v.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m_lines << QLatin1String(key) + QLatin1Char('=') + v;
+    }
+    void value(const char *key, int v) { value(key, QString::number(v)); }
+    void flag(const char *key, bool v) { value(key, v ? QStringLiteral("1") : QStringLiteral("0")); }
+
+private:
+    QStringList &m_lines;
+};
+
+void writeLinksToIni(TuxBarManager *m, IniWriter &ini, const QString &section, TuxBarItemLinks *links)
+{
+    ini.value("ItemLinkCount", links->Count());
     const bool usage = writesUsage(m, links);
     for (int i = 0; i < links->Count(); ++i) {
         TuxBarItemLink *l = links->GetItem(i);
         if (!l->Item() || l->Item()->Name().isEmpty())
             continue;
-        const QString s = section + QStringLiteral(".ItemLink%1").arg(i);
-        ini.WriteString(s, QStringLiteral("ItemName"), l->Item()->Name());
-        ini.WriteBool(s, QStringLiteral("BeginGroup"), l->BeginGroup());
+        ini.section(section + QStringLiteral(".ItemLink%1").arg(i));
+        ini.value("ItemName", l->Item()->Name());
+        ini.flag("BeginGroup", l->BeginGroup());
         // The ini format has no glyphs: an override of the glyph is not stored.
-        ini.WriteInteger(s, QStringLiteral("UserDefine"), l->UserDefine() & ~udGlyph);
+        ini.value("UserDefine", l->UserDefine() & ~udGlyph);
         if (l->UserDefine() & udCaption)
-            ini.WriteString(s, QStringLiteral("UserCaption"), l->UserCaption());
+            ini.value("UserCaption", l->UserCaption());
         if (l->UserDefine() & udPaintStyle)
-            ini.WriteInteger(s, QStringLiteral("UserPaintStyle"), l->UserPaintStyle());
+            ini.value("UserPaintStyle", int(l->UserPaintStyle()));
         if (l->UserDefine() & udWidth)
-            ini.WriteInteger(s, QStringLiteral("UserWidth"), l->UserWidth());
+            ini.value("UserWidth", l->UserWidth());
         if (links->OwnerBar())
-            ini.WriteBool(s, QStringLiteral("Visible"), l->Visible());
+            ini.flag("Visible", l->Visible());
         if (usage) {
-            ini.WriteInteger(s, QStringLiteral("UseCount"), l->UseCount());
-            ini.WriteInteger(s, QStringLiteral("RecentIndex"), l->RecentIndex());
+            ini.value("UseCount", l->UseCount());
+            ini.value("RecentIndex", l->RecentIndex());
         }
     }
 }
@@ -433,45 +470,58 @@ void TuxBarManager::SaveToIniFile(const QString &fileName)
     if (fileName.isEmpty())
         return;
     const QString P = IniSectionPrefix();
-    TMemIniFile ini(fileName);
-    for (const QString &s : ini.ReadSections())
-        if (s.startsWith(P))
-            ini.EraseSection(s);
-    const QString main = P + QStringLiteral("Main");
-    if (m_style == bmsEnhanced) {
-        ini.WriteBool(main, QStringLiteral("MenusShowRecentItemsFirst"), m_menusShowRecentItemsFirst);
-        ini.WriteBool(main, QStringLiteral("ShowFullMenusAfterDelay"), m_showFullMenusAfterDelay);
+    TMemIniFile file(fileName);
+    // Everything but the sections of this manager stays as it was.
+    QStringList lines;
+    bool skipping = false;
+    for (const QString &line : file.GetStrings()) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+            skipping = t.mid(1, t.size() - 2).trimmed().startsWith(P);
+        if (!skipping)
+            lines << line;
     }
-    ini.WriteBool(main, QStringLiteral("LargeIcons"), m_largeIcons);
-    ini.WriteInteger(main, QStringLiteral("MenuAnimations"), m_menuAnimations);
-    ini.WriteBool(main, QStringLiteral("ShowHint"), m_showHint);
-    ini.WriteBool(main, QStringLiteral("ShowShortCutInHint"), m_showShortCutInHint);
-    ini.WriteInteger(main, QStringLiteral("BarCount"), m_bars->Count());
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    IniWriter ini(lines);
+    ini.section(P + QStringLiteral("Main"));
+    if (m_style == bmsEnhanced) {
+        ini.flag("MenusShowRecentItemsFirst", m_menusShowRecentItemsFirst);
+        ini.flag("ShowFullMenusAfterDelay", m_showFullMenusAfterDelay);
+    }
+    ini.flag("LargeIcons", m_largeIcons);
+    ini.value("MenuAnimations", int(m_menuAnimations));
+    ini.flag("ShowHint", m_showHint);
+    ini.flag("ShowShortCutInHint", m_showShortCutInHint);
+    ini.value("BarCount", m_bars->Count());
     for (int n = 0; n < m_bars->Count(); ++n) {
         TuxBar *bar = m_bars->GetItem(n);
         if (bar->Control())
             bar->Control()->SavePosition();
         const QString s = P + QStringLiteral("Bar%1").arg(n);
-        ini.WriteString(s, QStringLiteral("Caption"), bar->Caption());
-        ini.WriteInteger(s, QStringLiteral("DockedDockingStyle"), bar->DockedDockingStyle);
-        ini.WriteInteger(s, QStringLiteral("DockedLeft"), bar->DockedLeft());
-        ini.WriteInteger(s, QStringLiteral("DockedTop"), bar->DockedTop());
-        ini.WriteBool(s, QStringLiteral("OneOnRow"), bar->OneOnRow);
-        ini.WriteInteger(s, QStringLiteral("Row"), bar->Row());
-        ini.WriteInteger(s, QStringLiteral("FloatLeft"), bar->FloatLeft());
-        ini.WriteInteger(s, QStringLiteral("FloatTop"), bar->FloatTop());
-        ini.WriteInteger(s, QStringLiteral("FloatClientWidth"), bar->FloatClientWidth());
-        ini.WriteInteger(s, QStringLiteral("FloatClientHeight"), bar->FloatClientHeight());
-        ini.WriteInteger(s, QStringLiteral("DockingStyle"), bar->DockingStyle());
-        ini.WriteBool(s, QStringLiteral("Visible"), bar->Visible());
+        ini.section(s);
+        ini.value("Caption", bar->Caption());
+        ini.value("DockedDockingStyle", int(bar->DockedDockingStyle));
+        ini.value("DockedLeft", bar->DockedLeft());
+        ini.value("DockedTop", bar->DockedTop());
+        ini.flag("OneOnRow", bar->OneOnRow);
+        ini.value("Row", bar->Row());
+        ini.value("FloatLeft", bar->FloatLeft());
+        ini.value("FloatTop", bar->FloatTop());
+        ini.value("FloatClientWidth", bar->FloatClientWidth());
+        ini.value("FloatClientHeight", bar->FloatClientHeight());
+        ini.value("DockingStyle", int(bar->DockingStyle()));
+        ini.flag("Visible", bar->Visible());
         writeLinksToIni(this, ini, s, bar->ItemLinks());
     }
-    ini.UpdateFile();
+    file.SetStrings(lines);
+    file.UpdateFile();
 }
 
 void TuxBarManager::LoadFromIniFile(const QString &fileName)
 {
     RelayoutAtEnd relayout(this);
+    LockScope lock(this);
     if (fileName.isEmpty())
         return;
     const QString P = IniSectionPrefix();

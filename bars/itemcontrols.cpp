@@ -96,6 +96,16 @@ bool TuxBarItemControl::Rotated() const
     return IsRotatedBar(m_parent);
 }
 
+TSize TuxBarItemControl::cachedSize(const std::function<TSize()> &measure)
+{
+    const int key = (Rotated() ? 1 : 0) | (InMenu() ? 2 : 0) | (m_parent ? m_parent->TextItemHeight() << 2 : 0);
+    if (key != m_sizeKey) {
+        m_size = measure();
+        m_sizeKey = key;
+    }
+    return m_size;
+}
+
 void TuxBarItemControl::BeginGroupChanged()
 {
     if (m_parent)
@@ -351,17 +361,19 @@ int TuxBarButtonControl::CalcWidth()
 
 int TuxBarButtonControl::GetHeight()
 {
-    if (Rotated() && ShowsCaption())
-        return CalcWidth();
-    return CalcHeight();
+    return cachedSize([this] {
+        const bool swap = Rotated() && ShowsCaption();
+        int w = swap ? CalcHeight() : CalcWidth();
+        if (HasArrowPart() && InToolbar())
+            w += GetArrowWidth();
+        return TSize(w, swap ? CalcWidth() : CalcHeight());
+    }).cy;
 }
 
 int TuxBarButtonControl::GetWidth()
 {
-    int w = Rotated() && ShowsCaption() ? CalcHeight() : CalcWidth();
-    if (HasArrowPart() && InToolbar())
-        w += GetArrowWidth();
-    return w;
+    GetHeight();
+    return cachedSize([] { return TSize(); }).cx;
 }
 
 bool TuxBarButtonControl::IsSelected() const
@@ -719,8 +731,8 @@ TSize TuxBarStaticControl::size()
     return Rotated() ? TSize(h, w) : TSize(w, h);
 }
 
-int TuxBarStaticControl::GetHeight() { return size().cy; }
-int TuxBarStaticControl::GetWidth() { return size().cx; }
+int TuxBarStaticControl::GetHeight() { return cachedSize([this] { return size(); }).cy; }
+int TuxBarStaticControl::GetWidth() { return cachedSize([this] { return size(); }).cx; }
 
 void TuxBarStaticControl::Draw(TCanvas &c, const TRect &rect, int kind)
 {
@@ -810,12 +822,12 @@ TSize TuxBarLargeButtonControl::toolbarSize()
 
 int TuxBarLargeButtonControl::GetHeight()
 {
-    return InMenu() ? TuxBarButtonControl::GetHeight() : toolbarSize().cy;
+    return InMenu() ? TuxBarButtonControl::GetHeight() : cachedSize([this] { return toolbarSize(); }).cy;
 }
 
 int TuxBarLargeButtonControl::GetWidth()
 {
-    return InMenu() ? TuxBarButtonControl::GetWidth() : toolbarSize().cx;
+    return InMenu() ? TuxBarButtonControl::GetWidth() : cachedSize([this] { return toolbarSize(); }).cx;
 }
 
 void TuxBarLargeButtonControl::Draw(TCanvas &c, const TRect &rect, int kind)

@@ -72,9 +72,16 @@ public:
     bool InToolbar() const { return !InMenu(); }
 
 protected:
+    // Sizes are measured once per turn of the bar: every change that alters
+    // them rebuilds the bar, which makes new controls.
+    TSize cachedSize(const std::function<TSize()> &measure);
     void DrawGlyphArea(TCanvas &c, const TRect &rect, int kind, bool pressed, bool down, bool selected, bool noGlyph);
     TuxBarItemLink *m_link;
     TCustomuxBarControl *m_parent;
+
+private:
+    int m_sizeKey = -1;
+    TSize m_size;
 };
 
 class TuxBarButtonControl : public TuxBarItemControl
