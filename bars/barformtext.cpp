@@ -38,7 +38,7 @@ struct Props
     }
     template <std::size_t N> void en(const char *name, int v, int def, const char *const (&names)[N])
     {
-        if (v != def)
+        if (v != def && v >= 0 && std::size_t(v) < N)
             add(name, TFormValue::Ident(QString::fromLatin1(names[v])));
     }
 };

@@ -59,7 +59,7 @@ void DrawScrollArrow(TCanvas &dc, const TRect &rect, int direction, bool enabled
     dc.IntersectClipRect(rect.Inflated(-4, -3));
     static const unsigned kinds[] = {DFCS_SCROLLLEFT, DFCS_SCROLLRIGHT, DFCS_SCROLLUP, DFCS_SCROLLDOWN};
     TRect r = rect;
-    dc.DrawFrameControl(r, DFC_SCROLL, kinds[direction & 3] | DFCS_FLAT | (enabled ? 0 : DFCS_INACTIVE));
+    dc.DrawFrameControl(r, DFC_SCROLL, kinds[direction & 3] | DFCS_FLAT | (enabled ? 0u : unsigned(DFCS_INACTIVE)));
 }
 
 namespace {

@@ -38,7 +38,10 @@ void TuxBarItem::SetName(const QString &name)
         if (other && other != this)
             throw EuxBarError(QStringLiteral("Eine Komponente mit der Bezeichnung %1 existiert bereits").arg(name));
     }
+    const QString old = m_name;
     m_name = name;
+    if (m_manager)
+        m_manager->ItemRenamed(this, old, name);
 }
 
 bool TuxBarItem::loading() const

@@ -104,10 +104,7 @@ TuxBarItem *TuxBarManager::FindItemByName(const QString &name) const
 {
     if (name.isEmpty())
         return nullptr;
-    for (TuxBarItem *i : m_items)
-        if (i->Name().compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return nullptr;
+    return m_itemNames.value(name.toCaseFolded(), nullptr);
 }
 
 TuxBar *TuxBarManager::FindBarByName(const QString &name) const
@@ -148,8 +145,17 @@ void TuxBarManager::RegisterItem(TuxBarItem *item)
         m_items.push_back(item);
 }
 
+void TuxBarManager::ItemRenamed(TuxBarItem *item, const QString &oldName, const QString &newName)
+{
+    if (!oldName.isEmpty() && m_itemNames.value(oldName.toCaseFolded()) == item)
+        m_itemNames.remove(oldName.toCaseFolded());
+    if (!newName.isEmpty() && !m_itemNames.contains(newName.toCaseFolded()))
+        m_itemNames.insert(newName.toCaseFolded(), item);
+}
+
 void TuxBarManager::UnregisterItem(TuxBarItem *item)
 {
+    ItemRenamed(item, item->Name(), QString());
     m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
     if (m_selectedItem && m_selectedItem->Item() == item)
         m_selectedItem = nullptr;

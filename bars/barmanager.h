@@ -5,6 +5,7 @@
 #include "bars/bar.h"
 #include "bars/barcategories.h"
 #include "platform/widgets/imagelist.h"
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +39,8 @@ public:
     // The library's own: items register and leave through these.
     void RegisterItem(TuxBarItem *item);
     void UnregisterItem(TuxBarItem *item);
+    // Keeps the name index of the items in step (TuxBarItem::SetName).
+    void ItemRenamed(TuxBarItem *item, const QString &oldName, const QString &newName);
 
     // ---- categories ----
     int GetItemsByCategory(int category, std::vector<TuxBarItem *> &list) const;
@@ -187,6 +190,7 @@ private:
     std::unique_ptr<TuxBars> m_bars;
     TuxBarManagerCategories m_categories;
     std::vector<TuxBarItem *> m_items;
+    QHash<QString, TuxBarItem *> m_itemNames;   // case-folded name -> first item of that name
     TFont m_font;
     TImageList *m_images = nullptr;
     TImageList *m_largeImages = nullptr;

@@ -456,7 +456,7 @@ void TuxBarButtonControl::Draw(TCanvas &c, const TRect &rect, int kind)
             TRect e = face;
             c.DrawEdge(e, down || pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
         }
-        DrawCaptionText(c, GetCaption(), tr, kind == 2, false, GetEnabled(), kind == 2 ? 0 : DT_LEFT);
+        DrawCaptionText(c, GetCaption(), tr, kind == 2, false, GetEnabled(), kind == 2 ? 0u : unsigned(DT_LEFT));
     }
     if (!arrow.IsEmpty()) {
         c.FillRect(arrow, clBtnFace);
@@ -740,7 +740,7 @@ void TuxBarStaticControl::Draw(TCanvas &c, const TRect &rect, int kind)
         return;
     c.FillRect(rect, m_parent->BackgroundColor());
     c.Font.Assign(m_parent->Font());
-    DrawCaptionText(c, GetCaption(), rect, kind == 2, false, GetEnabled(), kind == 2 ? 1 : DT_CENTER);
+    DrawCaptionText(c, GetCaption(), rect, kind == 2, false, GetEnabled(), kind == 2 ? 1u : unsigned(DT_CENTER));
 }
 
 // ---- TuxBarLargeButtonControl -----------------------------------------------------

@@ -61,23 +61,22 @@ void TuxBarItemLink::SetItem(TuxBarItem *item)
 
 bool TuxBarItemLink::BeginGroup() const
 {
-    const std::vector<TuxBarItemLink *> &offered = m_collection->OfferedList();
-    const auto pos = std::find(offered.begin(), offered.end(), this);
-    if (pos == offered.end())
+    const int offered = m_offeredIndex;
+    if (offered < 0)
         return m_beginGroup;
-    if (pos == offered.begin())
+    if (offered == 0)
         return false;
     if (m_beginGroup)
         return true;
     // A group start of links between the previous offered link and this one
     // (in the shown list) carries over.
     const std::vector<TuxBarItemLink *> &shown = m_collection->ShownList();
-    const auto me = std::find(shown.begin(), shown.end(), this);
-    const auto prev = std::find(shown.begin(), shown.end(), *(pos - 1));
-    if (me == shown.end() || prev == shown.end() || prev > me)
+    const int me = m_shownIndex;
+    const int prev = m_collection->OfferedList()[offered - 1]->m_shownIndex;
+    if (me < 0 || prev < 0 || prev > me)
         return false;
-    for (auto it = prev + 1; it != me; ++it)
-        if ((*it)->m_beginGroup)
+    for (int i = prev + 1; i < me; ++i)
+        if (shown[i]->m_beginGroup)
             return true;
     return false;
 }
@@ -296,23 +295,17 @@ void TuxBarItemLink::DestroyItemControl()
 
 int TuxBarItemLink::GetShownIndex() const
 {
-    const auto &l = m_collection->ShownList();
-    const auto it = std::find(l.begin(), l.end(), this);
-    return it == l.end() ? -1 : int(it - l.begin());
+    return m_shownIndex;
 }
 
 int TuxBarItemLink::GetVisibleIndex() const
 {
-    const auto &l = m_collection->VisibleList();
-    const auto it = std::find(l.begin(), l.end(), this);
-    return it == l.end() ? -1 : int(it - l.begin());
+    return m_visibleIndex;
 }
 
 int TuxBarItemLink::GetOfferedIndex() const
 {
-    const auto &l = m_collection->OfferedList();
-    const auto it = std::find(l.begin(), l.end(), this);
-    return it == l.end() ? -1 : int(it - l.begin());
+    return m_offeredIndex;
 }
 
 void TuxBarItemLink::Assign(const TuxBarItemLink &source)
@@ -431,11 +424,16 @@ void TuxBarItemLinks::RebuildVisibleLists()
     m_visible.clear();
     m_offered.clear();
     for (const auto &l : m_links) {
-        if (!l || !l->Item() || !l->Item()->IsShownNow())
+        if (!l)
             continue;
+        l->m_shownIndex = l->m_visibleIndex = l->m_offeredIndex = -1;
+        if (!l->Item() || !l->Item()->IsShownNow())
+            continue;
+        l->m_shownIndex = int(m_shown.size());
         m_shown.push_back(l.get());
         if (!l->Visible())
             continue;
+        l->m_visibleIndex = int(m_visible.size());
         m_visible.push_back(l.get());
         if (m_offeredCount == -1)
             m_offered.push_back(l.get());
@@ -444,13 +442,14 @@ void TuxBarItemLinks::RebuildVisibleLists()
         for (TuxBarItemLink *l : m_recent) {
             if (int(m_offered.size()) >= m_offeredCount)
                 break;
-            if (std::find(m_visible.begin(), m_visible.end(), l) != m_visible.end())
+            if (l->m_visibleIndex >= 0)
                 m_offered.push_back(l);
         }
-        std::sort(m_offered.begin(), m_offered.end(), [this](TuxBarItemLink *a, TuxBarItemLink *b) {
-            return a->GetVisibleIndex() < b->GetVisibleIndex();
-        });
+        std::sort(m_offered.begin(), m_offered.end(),
+                  [](TuxBarItemLink *a, TuxBarItemLink *b) { return a->m_visibleIndex < b->m_visibleIndex; });
     }
+    for (int i = 0; i < int(m_offered.size()); ++i)
+        m_offered[i]->m_offeredIndex = i;
 }
 
 void TuxBarItemLinks::SetOfferedCount(int n)
@@ -481,7 +480,7 @@ int TuxBarItemLinks::CalcOfferedCount() const
     // category must not push rarely used links into the offered part.
     std::vector<TuxBarItemLink *> order;
     for (TuxBarItemLink *l : m_recent)
-        if (std::find(m_visible.begin(), m_visible.end(), l) != m_visible.end())
+        if (l->m_visibleIndex >= 0)
             order.push_back(l);
     int result = 0;
     for (int i = int(order.size()) - 1; i >= 0; --i)
@@ -539,9 +538,7 @@ void TuxBarItemLinks::CopyUsageFrom(const TuxBarItemLinks &other)
         GetItem(i)->m_mostRecentlyUsed = other.GetItem(i)->MostRecentlyUsed();
     FinishLoading(false);
     // Visible links first, their relative order kept.
-    std::stable_partition(m_recent.begin(), m_recent.end(), [this](TuxBarItemLink *l) {
-        return std::find(m_visible.begin(), m_visible.end(), l) != m_visible.end();
-    });
+    std::stable_partition(m_recent.begin(), m_recent.end(), [](TuxBarItemLink *l) { return l->m_visibleIndex >= 0; });
     RebuildVisibleLists();
 }
 

@@ -105,6 +105,10 @@ private:
     int m_userWidth = 0;
     bool m_visible = true;
     bool m_destroying = false;
+    // Positions in the collection's derived lists, kept by RebuildVisibleLists.
+    int m_shownIndex = -1;
+    int m_visibleIndex = -1;
+    int m_offeredIndex = -1;
 };
 
 class TuxBarItemLinks : public TObject

@@ -693,7 +693,7 @@ void TuxBarControl::NCPaint(TCanvas &c)
     c.FillRect(strip, clActiveCaption);
     if (closeButtonAt(closeButtonRect().TopLeft())) {
         TRect b = closeButtonRect();
-        c.DrawFrameControl(b, DFC_CAPTION, DFCS_CAPTIONCLOSE | (m_closePressed ? DFCS_PUSHED : 0));
+        c.DrawFrameControl(b, DFC_CAPTION, DFCS_CAPTIONCLOSE | (m_closePressed ? unsigned(DFCS_PUSHED) : 0u));
     }
     TFont f = GetSmallCaptionFont();
     if (!m_manager->UseSystemFont() && m_bar)

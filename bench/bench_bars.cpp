@@ -126,13 +126,20 @@ int runOurs(const QString &formFile, const QString &iniFile)
     form->setObjectName(QStringLiteral("FormMain"));
     form->resize(1280, 800);
     auto *m = new TuxBarManager(form, QStringLiteral("uxBarManMain"));
-    ReadBarManagerForm(*m, ParseFormText(text));
+    const TFormObject design = ParseFormText(text);
+    const double parsed = double(timer.nsecsElapsed()) / 1e6;
+    ReadBarManagerForm(*m, design);
+    const double read = double(timer.nsecsElapsed()) / 1e6;
     m->LoadFromIniFile(iniFile);
+    const double loaded = double(timer.nsecsElapsed()) / 1e6;
     form->show();
     QImage canvas(1920, 800, QImage::Format_RGB32);
     form->render(&canvas);
     QCoreApplication::processEvents();
     r.build = double(timer.nsecsElapsed()) / 1e6;
+    if (qEnvironmentVariableIsSet("QV_BENCH_STEPS"))
+        std::fprintf(stderr, "parse %.1f, design %.1f, layout %.1f, show and paint %.1f ms\n", parsed,
+                     read - parsed, loaded - read, r.build - loaded);
     std::vector<double> laps;
     for (int i = 0; i < kResizes; ++i) {
         timer.restart();
@@ -247,6 +254,8 @@ int main(int argc, char **argv)
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--side"), QString::fromLatin1(s), dir.path()});
         p.waitForFinished(-1);
         const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
+        if (qEnvironmentVariableIsSet("QV_BENCH_STEPS"))
+            std::fprintf(stderr, "%s", p.readAllStandardError().constData());
         if (f.size() < 7) {
             std::printf("%s failed: %s\n", s, p.readAllStandardError().constData());
             continue;
