@@ -181,15 +181,17 @@ QMainWindow *buildQt(std::vector<QIcon> &icons)
 int runQt(const QString &stateFile)
 {
     Result r;
-    std::vector<QIcon> icons;
-    for (int i = 0; i < kBars * kButtons; ++i)
-        icons.emplace_back(QPixmap::fromImage(glyph(i)));
     r.baseKb = statusKb("VmRSS");
     QFile f(stateFile);
     f.open(QIODevice::ReadOnly);
     const QByteArray state = f.readAll();
     QElapsedTimer timer;
     timer.start();
+    // The icons are made inside the measured part, as our side decodes its
+    // glyphs from the form text there.
+    std::vector<QIcon> icons;
+    for (int i = 0; i < kBars * kButtons; ++i)
+        icons.emplace_back(QPixmap::fromImage(glyph(i)));
     QMainWindow *w = buildQt(icons);
     w->restoreState(state);
     w->show();
