@@ -176,3 +176,53 @@ TEST_F(LayoutTest, ControlSizes)
     EXPECT_EQ(c2->GetWidth(), fm.horizontalAdvance(QStringLiteral("Status")) + tih / 2);
     EXPECT_EQ(c2->GetHeight(), tih);
 }
+
+TEST_F(LayoutTest, PersonalizedBarKeepsItsMostRecentlyUsedLinks)
+{
+    // Enhanced style: too short a bar offers the links used last.
+    TuxBar *wide = barOf(QStringLiteral("Breit"), 12);
+    TuxBar *bar = barOf(QStringLiteral("Kurz"), 10);
+    TuxBarItemLinks *links = bar->ItemLinks();
+    links->GetItem(7)->MarkUsed(true);
+    links->GetItem(2)->MarkUsed(true);   // recent order now starts 2, 7, ...
+    wide->SetVisible(true);
+    bar->SetDockedLeft(390);
+    bar->SetVisible(true);
+    TuxBarControl *c = bar->Control();
+    ASSERT_TRUE(c->HasHiddenLinks);
+    ASSERT_GT(links->OfferedCountNow(), 1);
+    ASSERT_LT(links->OfferedCountNow(), 10);
+    const std::vector<TuxBarItemLink *> offered = links->OfferedList();
+    EXPECT_NE(std::find(offered.begin(), offered.end(), links->GetItem(2)), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), links->GetItem(7)), offered.end());
+    // The offered links keep their order on the bar.
+    for (size_t i = 1; i < offered.size(); ++i)
+        EXPECT_LT(offered[i - 1]->Index(), offered[i]->Index());
+}
+
+TEST_F(LayoutTest, RestSpaceAndTheFarEdges)
+{
+    manager->SetStyle(bmsStandard);
+    TuxBar *a = barOf(QStringLiteral("A"), 2);
+    a->SetUseRestSpace(true);
+    TuxBar *b = barOf(QStringLiteral("B"), 2);
+    a->SetVisible(true);
+    b->SetDockedLeft(300);
+    b->SetVisible(true);
+    EXPECT_EQ(windowRect(a).left, 0);
+    EXPECT_EQ(windowRect(a).right, windowRect(b).left);   // stretched up to the next bar
+    EXPECT_EQ(windowRect(b).left, 300);
+    // A right site keeps its right edge when it grows by a row.
+    TuxBar *r1 = barOf(QStringLiteral("R1"), 2, dsRight);
+    r1->SetVisible(true);
+    TuxDockControl *right = manager->Bars()->DockControl(dsRight);
+    EXPECT_EQ(right->geometry().right() + 1, 400);
+    TuxBar *r2 = barOf(QStringLiteral("R2"), 2, dsRight);
+    r2->SetDockedLeft(27);   // beyond the rows: a new row
+    r2->SetVisible(true);
+    EXPECT_EQ(right->RowCount(), 2);
+    EXPECT_EQ(right->geometry().right() + 1, 400);
+    EXPECT_EQ(right->width(), 2 * 27);
+    // Row 0 touches the form's edge.
+    EXPECT_GT(r1->Control()->x(), r2->Control()->x());
+}
