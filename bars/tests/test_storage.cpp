@@ -239,3 +239,23 @@ TEST_F(StorageTest, FormTextReadsAndWritesBackUnchanged)
     EXPECT_THROW(ReadBarManagerForm(*m2, ParseFormText(bad)), EReadError);
     EXPECT_FALSE(m2->Loading());
 }
+
+TEST_F(StorageTest, StoredLayoutsLoadAfterTheDesign)
+{
+    TuxBar *bar = barOf(QStringLiteral("Datei"), 3);
+    bar->SetVisible(true);
+    bar->ItemLinks()->GetItem(0)->SetVisible(false);
+    manager->SaveToIniFile(iniName);
+    bar->ItemLinks()->GetItem(0)->SetVisible(true);
+    manager->IniFileName = iniName;
+    manager->StoreInIniFile = true;
+    const QString text = FormatFormText(WriteBarManagerForm(*manager));
+    auto f = std::make_unique<QWidget>();
+    f->setObjectName(QStringLiteral("FormMain"));
+    auto m = std::make_unique<TuxBarManager>(f.get(), QStringLiteral("uxBarManMain"));
+    ReadBarManagerForm(*m, ParseFormText(text));
+    ASSERT_EQ(m->Bars()->Count(), 1);
+    EXPECT_FALSE(m->Bars()->GetItem(0)->ItemLinks()->GetItem(0)->Visible());   // from the ini file
+    EXPECT_TRUE(m->Bars()->GetItem(0)->ItemLinks()->GetItem(1)->Visible());
+}
+
