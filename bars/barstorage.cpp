@@ -228,6 +228,7 @@ void TuxBarManager::SaveToRegistry(const QString &path)
     if (path.isEmpty())
         return;
     const QString K = normalizedKey(path);
+    TRegistryBatch batch;   // the hive's file is written once, at the end
     TRegistry reg;
     if (!reg.OpenKey(K, true))
         return;
