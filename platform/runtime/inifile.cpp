@@ -147,6 +147,17 @@ void TCustomIniFile::changed()
     m_indexed = false;
     if (m_writeThrough)
         UpdateFile();
+    else
+        m_unsaved = true;
+}
+
+void TCustomIniFile::SetWriteThrough(bool on)
+{
+    if (on == m_writeThrough)
+        return;
+    m_writeThrough = on;
+    if (on && m_unsaved)
+        UpdateFile();
 }
 
 void TCustomIniFile::UpdateFile()
@@ -165,6 +176,7 @@ void TCustomIniFile::UpdateFile()
         throw EIniFileException(e.message());
     }
     m_stamp = stampOf(m_fileName);
+    m_unsaved = false;
 }
 
 QString TCustomIniFile::ReadString(const QString &section, const QString &key, const QString &def) const

@@ -59,6 +59,11 @@ public:
     QStringList GetStrings() const;
     void SetStrings(const QStringList &lines);
 
+    // Writing through can be held for a batch of changes: they reach the
+    // file when it is switched on again (or by UpdateFile).
+    bool WriteThrough() const { return m_writeThrough; }
+    void SetWriteThrough(bool on);
+
 protected:
     TCustomIniFile(const QString &fileName, bool writeThrough);
     void changed();
@@ -81,6 +86,7 @@ private:
 
     QString m_fileName;
     bool m_writeThrough;
+    bool m_unsaved = false;   // changes not yet in the file
     mutable QStringList m_lines;
     mutable QString m_eol = QStringLiteral("\n");
     mutable bool m_bom = false;

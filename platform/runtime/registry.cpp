@@ -36,6 +36,13 @@ TIniFile &hive(HKEY root)
 
 QString fold(const QString &s) { return s.toCaseFolded(); }
 
+// Open batches per hive file.
+std::map<QString, int> &batchCounts()
+{
+    static std::map<QString, int> counts;
+    return counts;
+}
+
 // Key paths: backslash-separated, no empty parts, no leading or trailing backslash.
 QString cleanPath(const QString &path)
 {
@@ -604,4 +611,23 @@ void TRegIniFile::EraseSection(const QString &section)
 void TRegIniFile::DeleteKey(const QString &section, const QString &ident)
 {
     inSection(section, Open::Modify, [&] { DeleteValue(ident); });
+}
+
+TRegistryBatch::TRegistryBatch(HKEY root) : m_root(root)
+{
+    QMutexLocker lock(&hiveMutex());
+    if (batchCounts()[RegistryFileName(root)]++ == 0)
+        hive(root).SetWriteThrough(false);
+}
+
+TRegistryBatch::~TRegistryBatch()
+{
+    QMutexLocker lock(&hiveMutex());
+    if (--batchCounts()[RegistryFileName(m_root)] == 0) {
+        try {
+            hive(m_root).SetWriteThrough(true);
+        } catch (const Exception &) {
+            // A destructor cannot report it; the next write tries again.
+        }
+    }
 }

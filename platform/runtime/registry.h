@@ -31,6 +31,21 @@ constexpr quint32 KEY_ALL_ACCESS = 0xF003F;
 
 enum TRegDataType { rdUnknown, rdString, rdExpandString, rdInteger, rdBinary };
 
+// Holds the writing of a hive's file while it lives: a batch of changes (a
+// stored layout of hundreds of values) reaches the file once, at the end.
+// Batches nest; the file is written when the outermost one ends.
+class TRegistryBatch
+{
+public:
+    explicit TRegistryBatch(HKEY root = HKEY_CURRENT_USER);
+    ~TRegistryBatch();
+    TRegistryBatch(const TRegistryBatch &) = delete;
+    TRegistryBatch &operator=(const TRegistryBatch &) = delete;
+
+private:
+    HKEY m_root;
+};
+
 // Where the hive files are. An empty folder restores the default (tests point
 // it at a temporary folder).
 void SetRegistryFolder(const QString &folder);

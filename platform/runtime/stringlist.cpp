@@ -20,18 +20,106 @@ const QString &TStringList::operator[](int index) const
     return m_items[index];
 }
 
+TStringList::TStringList(const TStringList &o)
+    : m_items(o.m_items), m_objects(o.m_objects), m_sorted(o.m_sorted), m_duplicates(o.m_duplicates),
+      m_caseSensitive(o.m_caseSensitive)
+{
+}
+
+TStringList &TStringList::operator=(const TStringList &o)
+{
+    if (this == &o)
+        return *this;
+    m_items = o.m_items;
+    m_objects = o.m_objects;
+    m_sorted = o.m_sorted;
+    m_duplicates = o.m_duplicates;
+    m_caseSensitive = o.m_caseSensitive;
+    changed();
+    return *this;
+}
+
+void TStringList::changed()
+{
+    if (m_updateCount > 0) {
+        m_changePending = true;
+        return;
+    }
+    m_changePending = false;
+    if (OnChange)
+        OnChange();
+}
+
+void TStringList::EndUpdate()
+{
+    if (m_updateCount > 0 && --m_updateCount == 0 && m_changePending)
+        changed();
+}
+
+void TStringList::clearAll()
+{
+    m_items.clear();
+    m_objects.clear();
+}
+
+void TStringList::Clear()
+{
+    if (m_items.isEmpty())
+        return;
+    clearAll();
+    changed();
+}
+
 void TStringList::SetString(int index, const QString &value)
 {
     checkIndex(index);
     if (m_sorted)
         throw EStringListError(QStringLiteral("Operation bei sortierten Listen nicht zulässig"));
     m_items[index] = value;
+    changed();
+}
+
+int TStringList::AddObject(const QString &s, void *object)
+{
+    const int index = Add(s);
+    if (index >= 0)
+        m_objects[index] = object;
+    return index;
+}
+
+void TStringList::InsertObject(int index, const QString &s, void *object)
+{
+    Insert(index, s);
+    m_objects[index] = object;
+}
+
+void *TStringList::Objects(int index) const
+{
+    checkIndex(index);
+    return m_objects[index];
+}
+
+void TStringList::SetObject(int index, void *object)
+{
+    checkIndex(index);
+    m_objects[index] = object;
+    changed();
+}
+
+int TStringList::IndexOfObject(const void *object) const
+{
+    for (int i = 0; i < Count(); ++i)
+        if (m_objects[i] == object)
+            return i;
+    return -1;
 }
 
 int TStringList::Add(const QString &s)
 {
     if (!m_sorted) {
         m_items << s;
+        m_objects << nullptr;
+        changed();
         return Count() - 1;
     }
     int index;
@@ -43,13 +131,17 @@ int TStringList::Add(const QString &s)
         }
     }
     m_items.insert(index, s);
+    m_objects.insert(index, nullptr);
+    changed();
     return index;
 }
 
 void TStringList::AddStrings(const QStringList &items)
 {
+    BeginUpdate();
     for (const QString &s : items)
         Add(s);
+    EndUpdate();
 }
 
 void TStringList::Insert(int index, const QString &s)
@@ -59,18 +151,25 @@ void TStringList::Insert(int index, const QString &s)
     if (index < 0 || index > Count())
         throw EStringListError(QStringLiteral("Listenindex überschreitet das Maximum (%1)").arg(index));
     m_items.insert(index, s);
+    m_objects.insert(index, nullptr);
+    changed();
 }
 
 void TStringList::Delete(int index)
 {
     checkIndex(index);
     m_items.removeAt(index);
+    m_objects.removeAt(index);
+    changed();
 }
 
 void TStringList::Assign(const QStringList &items)
 {
-    m_items.clear();
+    BeginUpdate();
+    clearAll();
     AddStrings(items);
+    changed();
+    EndUpdate();
 }
 
 int TStringList::IndexOf(const QString &s) const
@@ -109,8 +208,21 @@ bool TStringList::Find(const QString &s, int &index) const
 
 void TStringList::Sort()
 {
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [this](const QString &a, const QString &b) { return compare(a, b) < 0; });
+    // The objects travel with their strings.
+    std::vector<int> order(m_items.size());
+    for (int i = 0; i < int(order.size()); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return compare(m_items[a], m_items[b]) < 0; });
+    QStringList items;
+    QList<void *> objects;
+    for (int i : order) {
+        items << m_items[i];
+        objects << m_objects[i];
+    }
+    m_items = items;
+    m_objects = objects;
+    changed();
 }
 
 void TStringList::Exchange(int a, int b)
@@ -118,6 +230,8 @@ void TStringList::Exchange(int a, int b)
     checkIndex(a);
     checkIndex(b);
     m_items.swapItemsAt(a, b);
+    m_objects.swapItemsAt(a, b);
+    changed();
 }
 
 void TStringList::SetSorted(bool sorted)
@@ -179,6 +293,7 @@ void TStringList::SetValue(const QString &name, const QString &value)
         Add(name + QLatin1Char('=') + value);
     } else {
         m_items[i] = name + QLatin1Char('=') + value;
+        changed();
     }
 }
 
@@ -192,7 +307,14 @@ QString TStringList::Text() const
 
 void TStringList::SetText(const QString &text)
 {
-    m_items.clear();
+    BeginUpdate();
+    struct End
+    {
+        TStringList *l;
+        ~End() { l->EndUpdate(); }
+    } end{this};
+    clearAll();
+    changed();
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -229,7 +351,14 @@ QString TStringList::CommaText() const
 
 void TStringList::SetCommaText(const QString &text)
 {
-    m_items.clear();
+    BeginUpdate();
+    struct End
+    {
+        TStringList *l;
+        ~End() { l->EndUpdate(); }
+    } end{this};
+    clearAll();
+    changed();
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto skipBlanks = [&] {

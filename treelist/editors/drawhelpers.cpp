@@ -69,16 +69,6 @@ void fillWithBrush(TCanvas &dc, const TRect &r, const TBrush &brush)
 
 } // namespace
 
-const TBrush &HalftoneBrush()
-{
-    static const TBrush brush = [] {
-        TBrush b;
-        b.SetMonoPattern(HalftonePattern());
-        return b;
-    }();
-    return brush;
-}
-
 void EnsureBitmapSize(QImage &bitmap, int width, int height)
 {
     const int w = qMax(bitmap.isNull() ? 0 : bitmap.width(), width);
@@ -250,31 +240,6 @@ int DrawCellText(TCanvas &dc, const QString &fullText, int length, int *heightOu
         }
     }
     return 0;
-}
-
-TRect GetWorkAreaAtPoint(const TPoint &point)
-{
-    const QPoint p = point.toQPoint();
-    QScreen *best = QGuiApplication::screenAt(p);
-    if (!best) {
-        // The nearest monitor.
-        qint64 bestDist = -1;
-        for (QScreen *s : QGuiApplication::screens()) {
-            const QRect g = s->geometry();
-            const qint64 dx = p.x() < g.left() ? g.left() - p.x() : p.x() > g.right() ? p.x() - g.right() : 0;
-            const qint64 dy = p.y() < g.top() ? g.top() - p.y() : p.y() > g.bottom() ? p.y() - g.bottom() : 0;
-            const qint64 d = dx * dx + dy * dy;
-            if (bestDist < 0 || d < bestDist) {
-                bestDist = d;
-                best = s;
-            }
-        }
-    }
-    if (!best)
-        best = QGuiApplication::primaryScreen();
-    if (!best)
-        return TRect(0, 0, 1024, 768);
-    return TRect::fromQRect(best->availableGeometry());
 }
 
 void PlacePopupInRect(TPoint &point, int width, int height, int ownerHeight, const TRect &wa)

@@ -5,6 +5,7 @@
 // popups inside the work area of their monitor.
 #include "platform/widgets/canvas.h"
 #include "platform/widgets/imagelist.h"
+#include "platform/widgets/screenhelpers.h"
 #include <QImage>
 
 // DrawCellText flags.
@@ -14,10 +15,6 @@ enum : unsigned {
     CTF_END_ELLIPSIS = 0x0100, CTF_PATH_ELLIPSIS = 0x0200, CTF_FOCUSRECT = 0x0400, CTF_FOCUSTEXT = 0x0800,
     CTF_TRANSPARENT = 0x1000, CTF_PREFIX = 0x2000, CTF_MEASURE = 0x4000, CTF_KEEPBKMODE = 0x8000
 };
-
-// The process-wide halftone brush: an 8 x 8 checkerboard pattern whose set
-// pixels take the canvas text colour.
-const TBrush &HalftoneBrush();
 
 // Grows the bitmap to at least the given size (never shrinks; keeps its pixels).
 void EnsureBitmapSize(QImage &bitmap, int width, int height);
@@ -43,9 +40,6 @@ void DrawBitmapInRect(TCanvas &dc, const TBrush &brush, const TRect &outerRect, 
 int DrawCellText(TCanvas &dc, const QString &text, int length, int *heightOut, TColor textColor,
                  TColor backColor, const TFont &font, const TBrush &brush, unsigned flags,
                  const TRect &textRect, const TRect &backRect);
-
-// The work area of the monitor that contains the point (or the nearest one).
-TRect GetWorkAreaAtPoint(const TPoint &point);
 
 // Moves a popup's wanted top-left corner (normally the owner's bottom-left
 // corner) into the work area of its monitor; it goes above the owner when it

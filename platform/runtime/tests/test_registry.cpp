@@ -167,4 +167,39 @@ TEST_F(Registry, RegIniFileKeepsEverythingAsStrings)
     EXPECT_EQ(ini.CurrentPath(), QStringLiteral("Software\\Helmark\\Quarvo Pro\\Component Settings\\TreeList"));
 }
 
+TEST_F(Registry, ABatchWritesTheHiveOnceAtItsEnd)
+{
+    const QString file = RegistryFileName(HKEY_CURRENT_USER);
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Batch"), true));
+        reg.WriteInteger("Vorher", 1);
+    }
+    {
+        TRegistryBatch outer;
+        {
+            TRegistryBatch inner;
+            TRegistry reg;
+            ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Batch\\Bar0"), true));
+            reg.WriteInteger("Row", 4);
+            EXPECT_EQ(reg.ReadInteger("Row"), 4);   // readable inside the batch
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("Row"));   // not in the file yet
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Row"));
+    EXPECT_TRUE(text.contains("Vorher"));
+    // Writing goes through again after the batch.
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Batch"), false));
+    reg.WriteInteger("Nachher", 2);
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("Nachher"));
+}
+
 } // namespace

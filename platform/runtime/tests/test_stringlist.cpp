@@ -51,3 +51,57 @@ TEST(StringList, NamesValuesAndTextForms)
 }
 
 } // namespace
+
+TEST(StringListObjects, ObjectsTravelWithTheirStrings)
+{
+    int a = 1, b = 2, c = 3;
+    TStringList l;
+    l.AddObject(QStringLiteral("Hilfe"), &c);
+    l.AddObject(QStringLiteral("Datei"), &a);
+    l.Add(QStringLiteral("Extras"));
+    l.InsertObject(1, QStringLiteral("Bearbeiten"), &b);
+    EXPECT_EQ(l.Objects(2), &a);
+    EXPECT_EQ(l.Objects(3), nullptr);
+    l.Sort();
+    EXPECT_EQ(l.toQStringList(), (QStringList{"Bearbeiten", "Datei", "Extras", "Hilfe"}));
+    EXPECT_EQ(l.Objects(0), &b);
+    EXPECT_EQ(l.Objects(1), &a);
+    EXPECT_EQ(l.Objects(3), &c);
+    l.Exchange(0, 3);
+    EXPECT_EQ(l.Objects(0), &c);
+    l.Delete(0);
+    EXPECT_EQ(l.IndexOfObject(&c), -1);
+    EXPECT_EQ(l.IndexOfObject(&a), 0);
+    l.SetSorted(true);
+    EXPECT_EQ(l.AddObject(QStringLiteral("Ansicht"), &c), 0);
+    EXPECT_EQ(l.Objects(0), &c);
+    EXPECT_THROW(l.Objects(9), EStringListError);
+    const TStringList copy(QStringList{"x", "y"});
+    EXPECT_EQ(copy.Objects(1), nullptr);
+}
+
+TEST(StringListObjects, ChangesAreReportedOncePerBracket)
+{
+    TStringList l;
+    int changes = 0;
+    l.OnChange = [&] { ++changes; };
+    l.Add(QStringLiteral("a"));
+    l.Insert(0, QStringLiteral("b"));
+    l.Delete(1);
+    l.Clear();
+    l.Clear();   // nothing to clear: no change
+    EXPECT_EQ(changes, 4);
+    changes = 0;
+    l.SetText(QStringLiteral("eins\nzwei\ndrei\n"));
+    EXPECT_EQ(changes, 1);
+    l.BeginUpdate();
+    l.Add(QStringLiteral("vier"));
+    l.Exchange(0, 1);
+    EXPECT_EQ(changes, 1);
+    l.EndUpdate();
+    EXPECT_EQ(changes, 2);
+    // A copy does not take the handler.
+    TStringList copy = l;
+    copy.Add(QStringLiteral("fünf"));
+    EXPECT_EQ(changes, 2);
+}

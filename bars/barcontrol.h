@@ -1,0 +1,97 @@
+#pragma once
+// TCustomuxBarControl: the window behind every toolbar (and, later, every
+// drop-down menu). It shows one link collection as item controls, keeps the
+// metrics derived from its font, hit-tests links, holds the selection and the
+// mouse and keyboard state machine and the chain of active bar windows.
+#include "bars/itemlinks.h"
+#include "platform/widgets/control.h"
+
+class TuxBarItemControl;
+
+class TCustomuxBarControl : public TCustomControl
+{
+public:
+    TCustomuxBarControl(TuxBarManager *manager, QWidget *parent);
+    ~TCustomuxBarControl() override;
+
+    TuxBarManager *Manager() const { return m_manager; }
+    TuxBarItemLinks *ItemLinks() const { return m_itemLinks; }
+    void SetItemLinks(TuxBarItemLinks *links);
+
+    // ---- the protocol ----
+    virtual void CreateItemControls();
+    virtual void DestroyItemControls();
+    virtual void CalcMetrics();
+    virtual bool AllowsCustomizing() const;
+    virtual TFont MenuFont() const;
+    virtual void GetItemRect(TuxBarItemControl *control, TRect &rect) const;
+    virtual bool IsCustomizing() const;
+    virtual bool IsMenuControl() const { return false; }
+    bool IsParentOf(const TCustomuxBarControl *control) const;
+    virtual TuxBarItemControl *ItemControlAtPos(const TPoint &p) const;
+    virtual void RepaintItem(TuxBarItemControl *control);
+    virtual void RepaintSelection(TuxBarItemControl *oldSelected);
+    virtual TuxBarDockingStyle DockingStyle() const { return m_dockingStyle; }
+    virtual void SetDockingStyle(TuxBarDockingStyle style);
+    virtual bool RotateWhenVertical() const { return false; }
+    virtual void SetActive(bool value);
+    virtual void SelectItem(TuxBarItemControl *control);
+    virtual void SetMarkState(int state) { m_markState = state; }
+    void SelectAndDropDown(TuxBarItemControl *control);
+    virtual void SetSelectedItem(TuxBarItemControl *control);
+    virtual void DeactivateChain();
+    virtual void RebuildBar() {}
+
+    // ---- state ----
+    TuxBarItemControl *SelectedItem() const { return m_selectedItem; }
+    TuxBarItemControl *CapturedItem() const { return m_capturedItem; }
+    bool CapturedItemPressed() const { return m_capturedItemPressed; }
+    bool Active() const { return m_active; }
+    bool Locked() const { return m_locked; }
+    bool Destroying() const { return m_destroying; }
+    int MarkState() const { return m_markState; }
+    TCustomuxBarControl *ParentBar() const { return m_parentBar; }
+    int TextItemHeight() const { return m_textItemHeight; }
+    int EditItemHeight() const { return m_editItemHeight; }
+    int MenuArrowWidth() const { return m_menuArrowWidth; }
+    int ComboButtonWidth() const { return m_comboButtonWidth; }
+    TColor BackgroundColor() const { return m_backgroundColor; }
+    TPoint LastCursorPos = TPoint(-1, -1);
+    bool IgnoreMouseUp = false;
+
+    // ---- the process-wide state ----
+    static bool IsLive(const TCustomuxBarControl *control);
+    static TCustomuxBarControl *ActiveBarControl();
+    // Whether the control is on the active chain.
+    bool InActiveChain() const;
+
+protected:
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseLeave() override;
+    void KeyDown(Word &key, TShiftState shift) override;
+    unsigned GetDlgCode() override;
+    // Toolbars first give the press to their menu-mode handling.
+    virtual bool IsToolbar() const { return false; }
+    void releaseCapture();
+    bool usable(TuxBarItemControl *c) const;
+
+    TuxBarManager *m_manager;
+    TuxBarItemLinks *m_itemLinks = nullptr;
+    TuxBarItemControl *m_selectedItem = nullptr;
+    TuxBarItemControl *m_capturedItem = nullptr;
+    bool m_capturedItemPressed = false;
+    bool m_active = false;
+    bool m_locked = false;
+    bool m_destroying = false;
+    int m_markState = 0;
+    TuxBarDockingStyle m_dockingStyle = dsNone;
+    TCustomuxBarControl *m_parentBar = nullptr;
+    TCustomuxBarControl *m_prevActiveBar = nullptr;
+    int m_textItemHeight = 0;
+    int m_editItemHeight = 0;
+    int m_menuArrowWidth = 0;
+    int m_comboButtonWidth = 0;
+    TColor m_backgroundColor = clBtnFace;
+};

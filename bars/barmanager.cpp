@@ -1,0 +1,688 @@
+#include "bars/barmanager.h"
+#include "bars/barextitems.h"
+#include "bars/barhelpers.h"
+#include "bars/dockcontrol.h"
+#include "bars/itemcontrols.h"
+#include "bars/toolbar.h"
+#include "platform/widgets/sysfonts.h"
+#include <QEvent>
+#include <algorithm>
+
+namespace {
+
+std::vector<TuxBarManager *> &managers()
+{
+    static std::vector<TuxBarManager *> list;
+    return list;
+}
+
+// Lays out the dock sites again when the form changes its size.
+class FormWatcher : public QObject
+{
+public:
+    explicit FormWatcher(TuxBarManager *m) : m_manager(m) {}
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_manager->Owner() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+            m_manager->AlignDockSites();
+        return false;
+    }
+
+private:
+    TuxBarManager *m_manager;
+};
+
+// The item classes of this library and their controls.
+const bool registered = [] {
+    RegisterBarItemControl(typeid(TuxBarButton), [](TuxBarItemLink *l) { return new TuxBarButtonControl(l); });
+    RegisterBarItemControl(typeid(TuxBarEdit), [](TuxBarItemLink *l) { return new TuxBarEditControl(l); });
+    RegisterBarItemControl(typeid(TuxBarStatic), [](TuxBarItemLink *l) { return new TuxBarStaticControl(l); });
+    RegisterBarItemControl(typeid(TuxBarLargeButton),
+                           [](TuxBarItemLink *l) { return new TuxBarLargeButtonControl(l); });
+    return true;
+}();
+
+} // namespace
+
+TuxBarManager *BarManagerOfForm(const QWidget *form)
+{
+    if (!form)
+        return nullptr;
+    for (TuxBarManager *m : managers())
+        if (m->Owner() == form)
+            return m;
+    return nullptr;
+}
+
+int TuxBarManager::ManagerCount()
+{
+    return int(managers().size());
+}
+
+TuxBarManager *TuxBarManager::ManagerAt(int index)
+{
+    return index >= 0 && index < ManagerCount() ? managers()[index] : nullptr;
+}
+
+TuxBarManager::TuxBarManager(QWidget *owner, const QString &name)
+    : m_owner(owner), m_name(name), m_categories(this)
+{
+    (void)registered;
+    if (!owner || !owner->isWindow())
+        throw EuxBarError(uxBarResString(39004));
+    if (BarManagerOfForm(owner))
+        throw EuxBarError(uxBarResString(39003));
+    managers().push_back(this);
+    m_categories.Add(uxBarResString(39101));
+    m_font = GetMenuFont();
+    recalcThreshold();
+    m_bars = std::make_unique<TuxBars>(this);
+    m_formWatcher = std::make_unique<FormWatcher>(this);
+    owner->installEventFilter(m_formWatcher.get());
+}
+
+TuxBarManager::~TuxBarManager()
+{
+    m_destroying = true;
+    if (m_owner)
+        m_owner->removeEventFilter(m_formWatcher.get());
+    m_bars.reset();
+    // Items go with their manager; each leaves the list itself.
+    while (!m_items.empty())
+        delete m_items.back();
+    managers().erase(std::remove(managers().begin(), managers().end(), this), managers().end());
+}
+
+// ---- items ------------------------------------------------------------------------
+
+TuxBarItem *TuxBarManager::GetItem(int index) const
+{
+    return index >= 0 && index < GetItemCount() ? m_items[index] : nullptr;
+}
+
+TuxBarItem *TuxBarManager::FindItemByName(const QString &name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    return m_itemNames.value(name.toCaseFolded(), nullptr);
+}
+
+TuxBar *TuxBarManager::FindBarByName(const QString &name) const
+{
+    for (int i = 0; i < m_bars->Count(); ++i)
+        if (m_bars->GetItem(i)->Name() == name)
+            return m_bars->GetItem(i);
+    return nullptr;
+}
+
+void TuxBarManager::MoveItem(int from, int to)
+{
+    if (from < 0 || from >= GetItemCount() || to < 0 || to >= GetItemCount() || from == to)
+        return;
+    TuxBarItem *item = m_items[from];
+    m_items.erase(m_items.begin() + from);
+    m_items.insert(m_items.begin() + to, item);
+    Modified();
+}
+
+void TuxBarManager::ExchangeItems(int a, int b)
+{
+    if (a < 0 || a >= GetItemCount() || b < 0 || b >= GetItemCount())
+        return;
+    std::swap(m_items[a], m_items[b]);
+    Modified();
+}
+
+int TuxBarManager::IndexOfItem(const TuxBarItem *item) const
+{
+    const auto it = std::find(m_items.begin(), m_items.end(), item);
+    return it == m_items.end() ? -1 : int(it - m_items.begin());
+}
+
+void TuxBarManager::RegisterItem(TuxBarItem *item)
+{
+    if (IndexOfItem(item) < 0)
+        m_items.push_back(item);
+}
+
+void TuxBarManager::ItemRenamed(TuxBarItem *item, const QString &oldName, const QString &newName)
+{
+    if (!oldName.isEmpty() && m_itemNames.value(oldName.toCaseFolded()) == item)
+        m_itemNames.remove(oldName.toCaseFolded());
+    if (!newName.isEmpty() && !m_itemNames.contains(newName.toCaseFolded()))
+        m_itemNames.insert(newName.toCaseFolded(), item);
+}
+
+void TuxBarManager::UnregisterItem(TuxBarItem *item)
+{
+    ItemRenamed(item, item->Name(), QString());
+    m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
+    if (m_selectedItem && m_selectedItem->Item() == item)
+        m_selectedItem = nullptr;
+}
+
+// ---- categories -------------------------------------------------------------------
+
+int TuxBarManager::GetItemsByCategory(int category, std::vector<TuxBarItem *> &list) const
+{
+    list.clear();
+    if (category < 0 || category >= m_categories.Count())
+        return 0;
+    for (TuxBarItem *i : m_items)
+        if (i->Category() == category)
+            list.push_back(i);
+    return int(list.size());
+}
+
+int TuxBarManager::GetShownItemsByCategory(int category, std::vector<TuxBarItem *> &list) const
+{
+    GetItemsByCategory(category, list);
+    list.erase(std::remove_if(list.begin(), list.end(), [](TuxBarItem *i) { return !i->IsShownNow(); }),
+               list.end());
+    return int(list.size());
+}
+
+int TuxBarManager::GetShownCountByCategory(int category) const
+{
+    std::vector<TuxBarItem *> list;
+    return GetShownItemsByCategory(category, list);
+}
+
+int TuxBarManager::CategoryFromListIndex(int position) const
+{
+    int p = 0;
+    for (int i = 0; i < m_categories.Count(); ++i)
+        if (GetCategoryVisible(i)) {
+            if (p == position)
+                return i;
+            ++p;
+        }
+    return -1;
+}
+
+TuxBarItemVisible TuxBarManager::GetCategoryItemsVisible(int index) const
+{
+    if (index < 0 || index >= m_categories.Count())
+        return ivNever;
+    const TuxBarCategoryRecord *r = m_categories.Record(index);
+    return r ? r->ItemsVisible : ivAlways;
+}
+
+bool TuxBarManager::GetCategoryVisible(int index) const
+{
+    if (index < 0 || index >= m_categories.Count())
+        return false;
+    const TuxBarCategoryRecord *r = m_categories.Record(index);
+    return r ? r->Visible : true;
+}
+
+void TuxBarManager::SetCategoryVisible(int index, bool value)
+{
+    if (index < 0 || index >= m_categories.Count())
+        return;
+    TuxBarCategoryRecord &r = m_categories.EnsureRecord(index);
+    if (r.Visible == value)
+        return;
+    r.Visible = value;
+    Modified();
+}
+
+namespace {
+
+bool hasShownLink(TuxBar *bar)
+{
+    bar->ItemLinks()->RebuildVisibleLists();
+    return bar->ItemLinks()->ShownCount() > 0;
+}
+
+} // namespace
+
+void TuxBarManager::SetCategoryItemsVisible(int index, TuxBarItemVisible value)
+{
+    if (index < 0 || index >= m_categories.Count() || value > ivAlways)
+        return;
+    TuxBarCategoryRecord &r = m_categories.EnsureRecord(index);
+    if (m_loading) {
+        r.LoadedItemsVisible = value;
+        return;
+    }
+    const TuxBarItemVisible old = r.ItemsVisible;
+    r.ItemsVisible = value;
+    std::vector<TuxBar *> emptyBefore;
+    if (m_autoHideEmptyBars)
+        for (int i = 0; i < m_bars->Count(); ++i)
+            if (!hasShownLink(m_bars->GetItem(i)))
+                emptyBefore.push_back(m_bars->GetItem(i));
+    const bool wasLocked = m_lockUpdate;
+    SetLockUpdate(true);
+    struct Finish
+    {
+        TuxBarManager *m;
+        std::vector<TuxBar *> &emptyBefore;
+        TuxBarItemVisible value;
+        bool wasLocked;
+        ~Finish()
+        {
+            if (m->m_autoHideEmptyBars)
+                for (int i = 0; i < m->m_bars->Count(); ++i) {
+                    TuxBar *bar = m->m_bars->GetItem(i);
+                    const bool shown = hasShownLink(bar);
+                    const bool wasEmpty =
+                        std::find(emptyBefore.begin(), emptyBefore.end(), bar) != emptyBefore.end();
+                    if (value == ivNever && !shown && !wasEmpty && bar->Visible()) {
+                        bar->SetVisible(false);
+                        bar->AutoHidden = true;
+                    } else if (value == ivAlways && shown && bar->AutoHidden) {
+                        bar->SetVisible(true);
+                        bar->AutoHidden = false;
+                    }
+                }
+            m->SetLockUpdate(wasLocked);
+        }
+    } finish{this, emptyBefore, value, wasLocked};
+    std::vector<TuxBarItem *> items;
+    GetItemsByCategory(index, items);
+    if (value == ivAlways) {
+        for (int i = int(items.size()) - 1; i >= 0; --i)
+            if (items[i]->Visible() == old)
+                items[i]->SetVisible(value);
+    } else {
+        for (TuxBarItem *i : items)
+            if (i->Visible() == old)
+                i->SetVisible(value);
+    }
+    if (old != value)
+        Modified();
+}
+
+// ---- properties -------------------------------------------------------------------
+
+void TuxBarManager::SetAutoDockColor(bool v)
+{
+    m_autoDockColor = v;
+    for (TuxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
+        if (TuxDockControl *d = m_bars->DockControl(s))
+            d->SetColor(DockColor());
+}
+
+void TuxBarManager::SetAutoHideEmptyBars(bool v)
+{
+    m_autoHideEmptyBars = v;
+    if (!v)
+        for (int i = 0; i < m_bars->Count(); ++i)
+            m_bars->GetItem(i)->AutoHidden = false;
+}
+
+void TuxBarManager::SetButtonArrowWidth(int v)
+{
+    if (v < 2 || v == m_buttonArrowWidth)
+        return;
+    m_buttonArrowWidth = v;
+    rebuildBars();
+}
+
+int TuxBarManager::ArrowWidth() const
+{
+    const int w = m_buttonArrowWidth * scale();
+    return w % 2 == 0 ? w + 1 : w;
+}
+
+void TuxBarManager::SetLargeButtonArrowWidth(int v)
+{
+    if (v < 2 || v == m_largeButtonArrowWidth)
+        return;
+    m_largeButtonArrowWidth = v;
+    rebuildBars();
+}
+
+TColor TuxBarManager::DockColor() const
+{
+    if (m_autoDockColor && m_owner)
+        return QColorToColor(m_owner->palette().color(QPalette::Window));
+    return m_dockColor;
+}
+
+void TuxBarManager::SetDockColor(TColor c)
+{
+    m_dockColor = c;
+    m_autoDockColor = false;
+    SetAutoDockColor(false);
+}
+
+void TuxBarManager::FontChanged()
+{
+    m_useSystemFont = false;
+    for (int i = 0; i < m_bars->Count(); ++i) {
+        TuxBar *b = m_bars->GetItem(i);
+        if (!b->UseOwnFont())
+            b->Font().Assign(m_font);
+    }
+    rebuildBars();
+}
+
+void TuxBarManager::SetUseSystemFont(bool v)
+{
+    m_useSystemFont = v;
+    if (v) {
+        m_font = GetMenuFont();
+        for (int i = 0; i < m_bars->Count(); ++i) {
+            TuxBar *b = m_bars->GetItem(i);
+            if (!b->UseOwnFont())
+                b->Font().Assign(m_font);
+        }
+        rebuildBars();
+    }
+}
+
+void TuxBarManager::SetImages(TImageList *list)
+{
+    m_images = list;
+    if (!m_loading)
+        rebuildBars();
+}
+
+void TuxBarManager::SetLargeImages(TImageList *list)
+{
+    m_largeImages = list;
+    if (!m_loading)
+        rebuildBars();
+}
+
+void TuxBarManager::SetHotImages(TImageList *list)
+{
+    m_hotImages = list;
+    if (!m_loading)
+        rebuildBars();
+}
+
+void TuxBarManager::SetLargeIcons(bool v)
+{
+    if (v == m_largeIcons)
+        return;
+    m_largeIcons = v;
+    rebuildBars();
+    Modified();
+}
+
+void TuxBarManager::SetMenuAnimations(TuxBarMenuAnimations v)
+{
+    if (v > maSlide || v == m_menuAnimations)
+        return;
+    m_menuAnimations = v;
+    Modified();
+}
+
+void TuxBarManager::SetMenusShowRecentItemsFirst(bool v)
+{
+    if (v == m_menusShowRecentItemsFirst)
+        return;
+    m_menusShowRecentItemsFirst = v;
+    Modified();
+}
+
+void TuxBarManager::SetMostRecentItemsPercents(int v)
+{
+    if (v < 0)
+        v = 0;
+    if (v > 100)
+        v = 100;
+    m_mostRecentItemsPercents = v;
+    recalcThreshold();
+}
+
+void TuxBarManager::recalcThreshold()
+{
+    if (m_mostRecentItemsPercents >= 100) {
+        m_threshold = 0;
+        return;
+    }
+    int n = 1;
+    while (n * (100 - m_mostRecentItemsPercents) / 100 <= 0)
+        ++n;
+    m_threshold = n;
+}
+
+void TuxBarManager::SetShowFullMenusAfterDelay(bool v)
+{
+    if (v == m_showFullMenusAfterDelay)
+        return;
+    m_showFullMenusAfterDelay = v;
+    Modified();
+}
+
+void TuxBarManager::SetShowHint(bool v)
+{
+    if (v == m_showHint)
+        return;
+    m_showHint = v;
+    Modified();
+}
+
+void TuxBarManager::SetShowShortCutInHint(bool v)
+{
+    if (v == m_showShortCutInHint)
+        return;
+    m_showShortCutInHint = v;
+    Modified();
+}
+
+void TuxBarManager::SetStyle(TuxBarManagerStyle v)
+{
+    if (v > bmsEnhanced || v == m_style)
+        return;
+    m_style = v;
+    rebuildBars();
+}
+
+void TuxBarManager::SetSunkenBorder(bool v)
+{
+    m_sunkenBorder = v;
+    UpdateDocks();
+}
+
+int TuxBarManager::NonClientWidth(TuxBarDockingStyle style) const
+{
+    switch (style) {
+    case dsLeft:
+    case dsRight: return 4;
+    case dsTop:
+    case dsBottom: return GripSize() + 4;
+    default: return 2 * FrameWidth() + 8;
+    }
+}
+
+int TuxBarManager::NonClientHeight(TuxBarDockingStyle style) const
+{
+    switch (style) {
+    case dsLeft:
+    case dsRight: return GripSize() + 4;
+    case dsTop:
+    case dsBottom: return 4;
+    default: return 2 * FrameHeight() + SmallCaptionHeight() + 3;
+    }
+}
+
+// ---- state ------------------------------------------------------------------------
+
+void TuxBarManager::Modified()
+{
+    if (m_loading || m_destroying)
+        return;
+    m_modified = true;
+}
+
+void TuxBarManager::SetCustomizingMode(bool on)
+{
+    if (on == m_customizing)
+        return;
+    m_customizing = on;
+    for (TuxBarItem *i : m_items)
+        if (i->Visible() == ivInCustomizing)
+            i->VisibleChanged();
+    rebuildBars();
+}
+
+void TuxBarManager::SetLockUpdate(bool locked)
+{
+    if (locked == m_lockUpdate)
+        return;
+    m_lockUpdate = locked;
+    for (int i = 0; i < m_bars->Count(); ++i) {
+        TuxBar *b = m_bars->GetItem(i);
+        if (b->DockingStyle() != dsNone)
+            b->SetLockUpdateField(locked);
+        else
+            b->SetLockUpdate(locked);
+    }
+    if (!locked) {
+        UpdateDocks();
+        for (int i = 0; i < m_bars->Count(); ++i) {
+            TuxBar *b = m_bars->GetItem(i);
+            if (b->DockingStyle() != dsNone && b->Control()) {
+                b->Control()->CalcLayout();
+                b->Control()->Invalidate();
+            }
+        }
+    }
+}
+
+void TuxBarManager::SetSelectedItem(TuxBarItemControl *control)
+{
+    if (control == m_selectedItem)
+        return;
+    TuxBarItemControl *old = m_selectedItem;
+    m_selectedItem = control;
+    if (old)
+        old->Repaint();
+}
+
+void TuxBarManager::rebuildBars()
+{
+    if (m_loading || !m_bars)
+        return;
+    for (int i = 0; i < m_bars->Count(); ++i)
+        if (TuxBarControl *c = m_bars->GetItem(i)->Control()) {
+            c->CalcMetrics();
+            c->UpdateNonClient();
+            c->RebuildBar();
+        }
+    UpdateDocks();
+}
+
+void TuxBarManager::BeginLoading()
+{
+    m_loading = true;
+}
+
+void TuxBarManager::Loaded()
+{
+    m_loading = false;
+    if (m_lockUpdate)
+        return;
+    SetLockUpdate(true);   // the dock sites lay out once, at the end
+    m_bars->Loading = true;
+    m_bars->Applying = true;
+    for (TuxBarItem *i : std::vector<TuxBarItem *>(m_items))
+        i->ApplyLoadedVisible();
+    for (int i = 0; i < m_bars->Count(); ++i) {
+        TuxBar *b = m_bars->GetItem(i);
+        b->FromDesign = true;
+        b->ItemLinks()->FinishLoading(true);
+        if (b->LoadedDockingStyle >= 0) {
+            const auto s = TuxBarDockingStyle(b->LoadedDockingStyle);
+            b->LoadedDockingStyle = -1;
+            b->SetDockingStyle(s);
+        }
+        if (b->LoadedVisible >= 0) {
+            const bool v = b->LoadedVisible;
+            b->LoadedVisible = -1;
+            b->SetVisible(v);
+        }
+    }
+    m_bars->Applying = false;
+    loadStoredLayouts();
+    m_bars->Loading = false;
+    for (int c = 0; c < m_categories.Count(); ++c)
+        if (TuxBarCategoryRecord *r = m_categories.Record(c))
+            if (r->LoadedItemsVisible >= 0) {
+                const auto v = TuxBarItemVisible(r->LoadedItemsVisible);
+                r->LoadedItemsVisible = -1;
+                SetCategoryItemsVisible(c, v);
+            }
+    for (TuxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
+        m_bars->DockControl(s)->RemoveEmptyRows();
+    SetLockUpdate(false);
+    AlignDockSites();
+    m_modified = false;
+}
+
+void TuxBarManager::loadStoredLayouts()
+{
+    if (StoreInRegistry)
+        LoadFromRegistry(RegistryPath);
+    if (StoreInIniFile)
+        LoadFromIniFile(IniFileName);
+}
+
+// ---- dock sites -------------------------------------------------------------------
+
+void TuxBarManager::AlignDockSites()
+{
+    if (!m_owner || !m_bars || m_destroying || m_lockUpdate)
+        return;
+    TuxDockControl *top = m_bars->DockControl(dsTop), *bottom = m_bars->DockControl(dsBottom);
+    TuxDockControl *left = m_bars->DockControl(dsLeft), *right = m_bars->DockControl(dsRight);
+    const int w = m_owner->width(), h = m_owner->height();
+    // Thickness first (it depends on the lengths only through wrapping).
+    top->SetBounds(0, 0, w, top->Thickness());
+    top->UpdateDock();
+    top->SetBounds(0, 0, w, top->Thickness());
+    bottom->SetBounds(0, h - bottom->Thickness(), w, bottom->Thickness());
+    bottom->UpdateDock();
+    bottom->SetBounds(0, h - bottom->Thickness(), w, bottom->Thickness());
+    const int midTop = top->Thickness(), midHeight = std::max(0, h - top->Thickness() - bottom->Thickness());
+    left->SetBounds(0, midTop, left->Thickness(), midHeight);
+    left->UpdateDock();
+    left->SetBounds(0, midTop, left->Thickness(), midHeight);
+    right->SetBounds(w - right->Thickness(), midTop, right->Thickness(), midHeight);
+    right->UpdateDock();
+    right->SetBounds(w - right->Thickness(), midTop, right->Thickness(), midHeight);
+}
+
+void TuxBarManager::UpdateDocks()
+{
+    AlignDockSites();
+}
+
+// ---- events -----------------------------------------------------------------------
+
+void TuxBarManager::DoClickItem(TuxBarItem *item)
+{
+    if (OnClickItem)
+        OnClickItem(this, item);
+}
+
+bool TuxBarManager::DoDocking(TuxBar *bar, TuxBarDockingStyle style)
+{
+    bool can = !InDockingStyles(NotDocking, style) && !InDockingStyles(bar->NotDocking, style);
+    if (OnDocking)
+        OnDocking(bar, style, can);
+    return can;
+}
+
+void TuxBarManager::DoBarClose(TuxBar *bar)
+{
+    if (OnBarClose)
+        OnBarClose(this, bar);
+}
+
+void TuxBarManager::DoCloseButtonClick()
+{
+    if (OnCloseButtonClick)
+        OnCloseButtonClick(this);
+}
+
+QString TuxBarManager::IniSectionPrefix() const
+{
+    return (m_owner ? m_owner->objectName() : QString()) + QLatin1Char('.') + m_name + QLatin1Char('.');
+}

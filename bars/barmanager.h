@@ -1,0 +1,226 @@
+#pragma once
+// TuxBarManager: the hub of a form's toolbars and menu bar. It owns the bars
+// (and their four dock sites), the items (commands) with their categories, the
+// fonts and image lists the bar windows paint with, and the layout storage.
+#include "bars/bar.h"
+#include "bars/barcategories.h"
+#include "platform/widgets/imagelist.h"
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class TuxBarItem;
+class TuxBarItemControl;
+class TRegistry;
+class TCustomIniFile;
+
+class TuxBarManager : public TObject
+{
+public:
+    // The owner must be a form (a top-level widget); one manager per form.
+    explicit TuxBarManager(QWidget *owner, const QString &name = QStringLiteral("uxBarManager1"));
+    ~TuxBarManager() override;
+
+    QWidget *Owner() const { return m_owner; }
+    const QString &Name() const { return m_name; }
+    void SetName(const QString &name) { m_name = name; }
+    TuxBars *Bars() const { return m_bars.get(); }
+    TuxBarManagerCategories &Categories() { return m_categories; }
+    const TuxBarManagerCategories &Categories() const { return m_categories; }
+
+    // ---- items ----
+    int GetItemCount() const { return int(m_items.size()); }
+    TuxBarItem *GetItem(int index) const;
+    TuxBarItem *FindItemByName(const QString &name) const;
+    TuxBar *FindBarByName(const QString &name) const;
+    void MoveItem(int from, int to);
+    void ExchangeItems(int a, int b);
+    int IndexOfItem(const TuxBarItem *item) const;
+    // The library's own: items register and leave through these.
+    void RegisterItem(TuxBarItem *item);
+    void UnregisterItem(TuxBarItem *item);
+    // Keeps the name index of the items in step (TuxBarItem::SetName).
+    void ItemRenamed(TuxBarItem *item, const QString &oldName, const QString &newName);
+
+    // ---- categories ----
+    int GetItemsByCategory(int category, std::vector<TuxBarItem *> &list) const;
+    int GetShownItemsByCategory(int category, std::vector<TuxBarItem *> &list) const;
+    int GetShownCountByCategory(int category) const;
+    int CategoryFromListIndex(int position) const;
+    TuxBarItemVisible GetCategoryItemsVisible(int index) const;
+    bool GetCategoryVisible(int index) const;
+    void SetCategoryItemsVisible(int index, TuxBarItemVisible value);
+    void SetCategoryVisible(int index, bool value);
+
+    // ---- properties ----
+    bool AllowReset = true;
+    bool AlwaysSaveText = false;
+    bool AutoDockColor() const { return m_autoDockColor; }
+    void SetAutoDockColor(bool v);
+    bool AutoHideEmptyBars() const { return m_autoHideEmptyBars; }
+    void SetAutoHideEmptyBars(bool v);
+    int ButtonArrowWidth() const { return m_buttonArrowWidth; }
+    void SetButtonArrowWidth(int v);
+    bool CanCustomize = true;
+    TColor DockColor() const;
+    void SetDockColor(TColor c);
+    TFont &Font() { return m_font; }
+    // Re-applies Font to the bars after a change of it.
+    void FontChanged();
+    TImageList *Images() const { return m_images; }
+    void SetImages(TImageList *list);
+    TImageList *LargeImages() const { return m_largeImages; }
+    void SetLargeImages(TImageList *list);
+    TImageList *HotImages() const { return m_hotImages; }
+    void SetHotImages(TImageList *list);
+    TColor ImageListBkColor = TColor(16711935);
+    QString IniFileName;
+    int LargeButtonArrowWidth() const { return m_largeButtonArrowWidth; }
+    void SetLargeButtonArrowWidth(int v);
+    bool LargeIcons() const { return m_largeIcons; }
+    void SetLargeIcons(bool v);
+    TuxBarMenuAnimations MenuAnimations() const { return m_menuAnimations; }
+    void SetMenuAnimations(TuxBarMenuAnimations v);
+    bool MenusShowRecentItemsFirst() const { return m_menusShowRecentItemsFirst; }
+    void SetMenusShowRecentItemsFirst(bool v);
+    int MostRecentItemsPercents() const { return m_mostRecentItemsPercents; }
+    void SetMostRecentItemsPercents(int v);
+    int RecentUseThreshold() const { return m_threshold; }
+    TuxBarDockingStyles NotDocking = 0;
+    QString RegistryPath;
+    bool ShowCloseButton = false;
+    bool FlatCloseButton = false;
+    bool ShowFullMenusAfterDelay() const { return m_showFullMenusAfterDelay; }
+    void SetShowFullMenusAfterDelay(bool v);
+    bool ShowHint() const { return m_showHint; }
+    void SetShowHint(bool v);
+    bool ShowHintForDisabledItems = true;
+    bool ShowShortCutInHint() const { return m_showShortCutInHint; }
+    void SetShowShortCutInHint(bool v);
+    bool StoreInIniFile = false;
+    bool StoreInRegistry = false;
+    bool StretchGlyphs = true;
+    TuxBarManagerStyle Style() const { return m_style; }
+    void SetStyle(TuxBarManagerStyle v);
+    bool SunkenBorder() const { return m_sunkenBorder; }
+    void SetSunkenBorder(bool v);
+    bool UseF10ForMenu = true;
+    bool UseSystemFont() const { return m_useSystemFont; }
+    void SetUseSystemFont(bool v);
+    int WaitForDockingTime() const { return m_waitForDockingTime; }
+    void SetWaitForDockingTime(int v) { if (v >= 0) m_waitForDockingTime = v; }
+    bool UsesRecentItems() const { return m_style == bmsEnhanced && m_menusShowRecentItemsFirst; }
+
+    // ---- metrics ----
+    int GripOffset() const { return m_style == bmsEnhanced ? 1 : 2; }
+    int GripSize() const { return m_style == bmsEnhanced ? 6 : 9; }
+    int GlyphSize() const { return 16 * scale(); }
+    int GlyphButtonWidth() const { return 16 * scale() + 7; }
+    int GlyphButtonHeight() const { return 16 * scale() + 6; }
+    int ArrowWidth() const;
+    int LargeArrowWidth() const { return m_largeButtonArrowWidth; }
+    // Window size minus client size of a bar window in a docking style.
+    int NonClientWidth(TuxBarDockingStyle style) const;
+    int NonClientHeight(TuxBarDockingStyle style) const;
+
+    // ---- state ----
+    bool Loading() const { return m_loading; }
+    bool Destroying() const { return m_destroying; }
+    bool Designing() const { return false; }
+    bool IsCustomizing() const { return m_customizing; }
+    bool IsCustomizingOrDesigning() const { return m_customizing; }
+    // Customizing itself (dialog, dragging commands) comes with the customizing
+    // dialog; here the mode switches the items' enabled rule and rebuilds bars.
+    void SetCustomizingMode(bool on);
+    bool IsModified() const { return m_modified; }
+    void ClearModified() { m_modified = false; }
+    void Modified();
+    bool LockUpdate() const { return m_lockUpdate; }
+    void SetLockUpdate(bool locked);
+    TuxBarItemControl *SelectedItem() const { return m_selectedItem; }
+    void SetSelectedItem(TuxBarItemControl *control);
+    void ClearSelectedItemDirect() { m_selectedItem = nullptr; }
+    TuxBar *MainMenuBar() const { return m_mainMenuBar; }
+    void SetMainMenuBar(TuxBar *bar) { m_mainMenuBar = bar; }
+    TuxBarControl *ActiveToolbar = nullptr;
+
+    // Loading a stored design: values that depend on other objects are parked
+    // between these two calls and applied by Loaded (the after-loading step).
+    void BeginLoading();
+    void Loaded();
+
+    // ---- layout storage ----
+    void SaveToRegistry(const QString &path);
+    void LoadFromRegistry(const QString &path);
+    void SaveToIniFile(const QString &fileName);
+    void LoadFromIniFile(const QString &fileName);
+    // The section prefix of the ini format: form name, ".", manager name, ".".
+    QString IniSectionPrefix() const;
+
+    // ---- layout of the dock sites ----
+    // Aligns the four sites to the form's edges (top and bottom across, left and
+    // right between them) and lays out each.
+    void AlignDockSites();
+    void UpdateDocks();
+
+    // ---- events and notifications ----
+    void DoClickItem(TuxBarItem *item);
+    bool DoDocking(TuxBar *bar, TuxBarDockingStyle style);
+    void DoBarClose(TuxBar *bar);
+    void DoCloseButtonClick();
+    std::function<void(TuxBarManager *, TuxBar *)> OnBarAdd, OnBarClose, OnBarDelete, OnBarDockingStyleChange,
+        OnBarVisibleChange, OnBarBeforeReset, OnBarAfterReset;
+    std::function<void(TuxBarManager *, TuxBarItemLink *)> OnItemLinkAdd, OnItemLinkChange, OnItemLinkDelete;
+    std::function<void(TuxBarManager *, TuxBarItem *)> OnClickItem;
+    std::function<void(TuxBar *, TuxBarDockingStyle, bool &)> OnDocking;
+    TNotifyEvent OnCloseButtonClick;
+
+    static int ManagerCount();
+    static TuxBarManager *ManagerAt(int index);
+
+private:
+    int scale() const { return m_largeIcons ? 2 : 1; }
+    void rebuildBars();
+    void recalcThreshold();
+    void loadStoredLayouts();
+
+    QPointer<QWidget> m_owner;
+    QString m_name;
+    std::unique_ptr<QObject> m_formWatcher;
+    std::unique_ptr<TuxBars> m_bars;
+    TuxBarManagerCategories m_categories;
+    std::vector<TuxBarItem *> m_items;
+    QHash<QString, TuxBarItem *> m_itemNames;   // case-folded name -> first item of that name
+    TFont m_font;
+    TImageList *m_images = nullptr;
+    TImageList *m_largeImages = nullptr;
+    TImageList *m_hotImages = nullptr;
+    bool m_autoDockColor = true;
+    bool m_autoHideEmptyBars = false;
+    int m_buttonArrowWidth = 9;
+    TColor m_dockColor = clBtnFace;
+    int m_largeButtonArrowWidth = 14;
+    bool m_largeIcons = false;
+    TuxBarMenuAnimations m_menuAnimations = maNone;
+    bool m_menusShowRecentItemsFirst = true;
+    int m_mostRecentItemsPercents = 95;
+    int m_threshold = 20;
+    bool m_showFullMenusAfterDelay = true;
+    bool m_showHint = true;
+    bool m_showShortCutInHint = false;
+    TuxBarManagerStyle m_style = bmsEnhanced;
+    bool m_sunkenBorder = false;
+    bool m_useSystemFont = true;
+    int m_waitForDockingTime = 21;
+
+    bool m_loading = false;
+    bool m_destroying = false;
+    bool m_customizing = false;
+    bool m_modified = false;
+    bool m_lockUpdate = false;
+    TuxBarItemControl *m_selectedItem = nullptr;
+    TuxBar *m_mainMenuBar = nullptr;
+};
+
+// The manager whose owner form is the given widget (nullptr for none).
+TuxBarManager *BarManagerOfForm(const QWidget *form);

@@ -1,0 +1,192 @@
+#pragma once
+// Item links: one placement of an item (command) in a bar, sub-menu or popup
+// menu, with its own overrides, and the ordered collection of them that a bar
+// window shows. A collection derives the shown, visible and offered lists and
+// keeps the usage data of personalized menus (recent order, use counts).
+#include "bars/bartypes.h"
+#include "platform/widgets/tobject.h"
+#include "platform/widgets/wintypes.h"
+#include <QImage>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TuxBar;
+class TuxBarItem;
+class TuxBarItemControl;
+class TuxBarItemLinks;
+class TuxBarManager;
+class TCustomuxBarControl;
+
+class TuxBarItemLink : public TObject
+{
+public:
+    explicit TuxBarItemLink(TuxBarItemLinks *collection);
+    ~TuxBarItemLink() override;
+
+    TuxBarItemLinks *Collection() const { return m_collection; }
+    int Index() const;
+
+    TuxBarItem *Item() const { return m_item; }
+    void SetItem(TuxBarItem *item);
+    // The effective flag: the first offered link never begins a group; a group
+    // start of links that are not offered carries over to the next offered one.
+    bool BeginGroup() const;
+    bool OwnBeginGroup() const { return m_beginGroup; }
+    void SetBeginGroup(bool value);
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool value);
+    int Data = 0;
+
+    // Overrides.
+    TuxBarUserDefines UserDefine() const { return m_userDefine; }
+    void SetUserDefine(TuxBarUserDefines value);
+    const QString &UserCaption() const { return m_userCaption; }
+    void SetUserCaption(const QString &value);
+    const QImage &UserGlyph() const { return m_userGlyph; }
+    void SetUserGlyph(const QImage &value);
+    TuxBarPaintStyle UserPaintStyle() const { return m_userPaintStyle; }
+    void SetUserPaintStyle(TuxBarPaintStyle value);
+    int UserWidth() const { return m_userWidth; }
+    void SetUserWidth(int value);
+
+    // Effective values.
+    QString Caption() const;
+    QImage Glyph() const;
+    TuxBarPaintStyle PaintStyle() const;
+    int Width() const;
+
+    // Usage (personalized menus).
+    bool MostRecentlyUsed() const { return m_mostRecentlyUsed; }
+    void SetMostRecentlyUsed(bool value);
+    int UseCount() const { return m_useCount; }
+    void SetUseCount(int value) { m_useCount = value; }
+    void MarkUsed(bool count);
+    void MarkUnused();
+    int RecentIndex() const;
+
+    // Parked values of a stored design or layout, applied by FinishLoading.
+    int StoredRecentIndex = -1;
+    int StoredUseCount = 0;
+    int StoredVisible = -1;    // -1 none, else 0 / 1
+
+    // The view on screen (only while a window shows the collection).
+    TuxBarItemControl *Control() const { return m_control; }
+    void CreateItemControl();
+    void DestroyItemControl();
+    void ControlGone() { m_control = nullptr; }
+    TRect ItemRect;
+    int RowHeight = 0;
+
+    // Positions in the derived lists, -1 when absent.
+    int GetShownIndex() const;
+    int GetVisibleIndex() const;
+    int GetOfferedIndex() const;
+
+    TuxBarManager *Manager() const;
+    // Copies data, overrides, item, group and visibility from another link.
+    void Assign(const TuxBarItemLink &source);
+
+private:
+    friend class TuxBarItemLinks;
+    void changed();
+    void applyMostRecentlyUsed();
+
+    TuxBarItemLinks *m_collection;
+    bool m_beginGroup = false;
+    TuxBarItemControl *m_control = nullptr;
+    TuxBarItem *m_item = nullptr;
+    bool m_mostRecentlyUsed = true;
+    int m_useCount = 0;
+    QString m_userCaption;
+    TuxBarUserDefines m_userDefine = 0;
+    QImage m_userGlyph;
+    TuxBarPaintStyle m_userPaintStyle = psStandard;
+    int m_userWidth = 0;
+    bool m_visible = true;
+    bool m_destroying = false;
+    // Positions in the collection's derived lists, kept by RebuildVisibleLists.
+    int m_shownIndex = -1;
+    int m_visibleIndex = -1;
+    int m_offeredIndex = -1;
+};
+
+class TuxBarItemLinks : public TObject
+{
+public:
+    // owner: the bar (nullptr for other owners such as sub-items and popup menus).
+    TuxBarItemLinks(TuxBarManager *manager, TuxBar *ownerBar);
+    ~TuxBarItemLinks() override;
+
+    TuxBarManager *Manager() const { return m_manager; }
+    TuxBar *OwnerBar() const { return m_ownerBar; }
+
+    int Count() const { return int(m_links.size()); }
+    TuxBarItemLink *GetItem(int index) const;
+    TuxBarItemLink *operator[](int index) const { return GetItem(index); }
+    int IndexOf(const TuxBarItemLink *link) const;
+    TuxBarItemLink *Add();
+    void Delete(int index);
+    void Clear();
+    // Moves a link to another index.
+    void Move(int from, int to);
+
+    // The derived lists.
+    int ShownCount() const { return int(m_shown.size()); }
+    TuxBarItemLink *ShownItem(int i) const { return i >= 0 && i < ShownCount() ? m_shown[i] : nullptr; }
+    int VisibleCount() const { return int(m_visible.size()); }
+    TuxBarItemLink *VisibleItem(int i) const { return i >= 0 && i < VisibleCount() ? m_visible[i] : nullptr; }
+    int OfferedCountNow() const { return int(m_offered.size()); }
+    TuxBarItemLink *OfferedItem(int i) const { return i >= 0 && i < OfferedCountNow() ? m_offered[i] : nullptr; }
+    const std::vector<TuxBarItemLink *> &ShownList() const { return m_shown; }
+    const std::vector<TuxBarItemLink *> &VisibleList() const { return m_visible; }
+    const std::vector<TuxBarItemLink *> &OfferedList() const { return m_offered; }
+    void RebuildVisibleLists();
+
+    // Personalized menus.
+    const std::vector<TuxBarItemLink *> &RecentOrder() const { return m_recent; }
+    int OfferedCount() const { return m_offeredCount; }
+    void SetOfferedCount(int n);
+    void RestoreOfferedCount();
+    int CalcOfferedCount() const;
+    bool UseRecentItems() const { return m_useRecentItems; }
+    void SetUseRecentItems(bool v) { m_useRecentItems = v; }
+    void FinishLoading(bool applyVisibility);
+    void CopyUsageFrom(const TuxBarItemLinks &other);
+    void MoveInRecentOrder(TuxBarItemLink *link, int position);
+
+    // Navigation over the links that fit the window.
+    int GetFittingCount() const;
+    TuxBarItemLink *FirstSelectable() const;
+    TuxBarItemLink *LastSelectable() const;
+    TuxBarItemLink *NextSelectable(TuxBarItemLink *link) const;
+    TuxBarItemLink *PrevSelectable(TuxBarItemLink *link) const;
+    bool ContainsItem(const TuxBarItem *item) const;
+    void ClearItemRects();
+    void UpdateActions();
+    void Assign(const TuxBarItemLinks &source);
+
+    // The window that shows the collection.
+    TCustomuxBarControl *BarControl() const { return m_barControl; }
+    void SetBarControl(TCustomuxBarControl *c) { m_barControl = c; }
+    void CreateBarControl();
+    bool AssignInProgress() const { return m_assigning; }
+
+    std::function<void()> OnChange;
+
+private:
+    friend class TuxBarItemLink;
+    void removeLink(TuxBarItemLink *link);
+    void changed();
+
+    TuxBarManager *m_manager;
+    TuxBar *m_ownerBar;
+    std::vector<std::unique_ptr<TuxBarItemLink>> m_links;
+    std::vector<TuxBarItemLink *> m_shown, m_visible, m_offered, m_recent;
+    TCustomuxBarControl *m_barControl = nullptr;
+    int m_offeredCount = -1;
+    int m_prevOfferedCount = -1;
+    bool m_useRecentItems = true;
+    bool m_assigning = false;
+    bool m_clearing = false;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// Fixtures of the bar tests: a form "FormMain" with a manager "uxBarManMain",
+// glyph images, and helpers that make bars of buttons.
+#include "bars/barextitems.h"
+#include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
+#include "bars/itemcontrols.h"
+#include "bars/toolbar.h"
+#include "bars/barhelpers.h"
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A 16 x 16 glyph: a coloured square with a dark border on magenta.
+inline QImage testGlyph(QRgb color = qRgb(0, 128, 0))
+{
+    QImage img(16, 16, QImage::Format_RGB32);
+    img.fill(qRgb(255, 0, 255));
+    for (int y = 2; y < 14; ++y)
+        for (int x = 2; x < 14; ++x)
+            img.setPixel(x, y, (x == 2 || y == 2 || x == 13 || y == 13) ? qRgb(0, 0, 0) : color);
+    return img;
+}
+
+class BarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<QWidget>();
+        form->setObjectName(QStringLiteral("FormMain"));
+        form->resize(400, 300);
+        manager = std::make_unique<TuxBarManager>(form.get(), QStringLiteral("uxBarManMain"));
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        form.reset();
+    }
+
+    // A named button with a glyph (or a caption only).
+    TuxBarButton *button(const QString &name, bool glyph = true, const QString &caption = QString())
+    {
+        auto *b = new TuxBarButton(manager.get());
+        b->SetName(name);
+        b->SetCaption(caption.isEmpty() ? name : caption);
+        b->SetCategory(0);
+        if (glyph)
+            b->SetGlyph(testGlyph());
+        return b;
+    }
+
+    // A bar with n glyph buttons, not yet shown.
+    TuxBar *barOf(const QString &caption, int n, TuxBarDockingStyle style = dsTop)
+    {
+        TuxBar *bar = manager->Bars()->Add();
+        bar->SetCaption(caption);
+        bar->SetDockingStyle(style);
+        for (int i = 0; i < n; ++i) {
+            TuxBarItemLink *l = bar->ItemLinks()->Add();
+            l->SetItem(button(caption + QString::number(i)));
+        }
+        return bar;
+    }
+
+    std::unique_ptr<QWidget> form;
+    std::unique_ptr<TuxBarManager> manager;
+};

@@ -1,0 +1,228 @@
+// Sizes and places of bar windows and dock sites.
+#include "bartestutil.h"
+
+class LayoutTest : public BarTest
+{
+protected:
+    void SetUp() override
+    {
+        BarTest::SetUp();
+        form->show();
+    }
+    TRect windowRect(TuxBar *bar) { return bar->Control()->BoundsRect(); }
+    int linksWithRect(TuxBar *bar)
+    {
+        bar->Control()->CalcLayout();
+        int n = 0;
+        for (int i = 0; i < bar->ItemLinks()->Count(); ++i)
+            n += !bar->ItemLinks()->GetItem(i)->ItemRect.IsEmpty();
+        return n;
+    }
+};
+
+TEST_F(LayoutTest, NonClientSizesByDockingStyle)
+{
+    struct Case
+    {
+        TuxBarManagerStyle style;
+        TuxBarDockingStyle dock;
+        int w, h;
+    };
+    for (const Case c : {Case{bmsStandard, dsTop, 13, 4}, Case{bmsStandard, dsLeft, 4, 13},
+                         Case{bmsEnhanced, dsBottom, 10, 4}, Case{bmsEnhanced, dsRight, 4, 10},
+                         Case{bmsEnhanced, dsNone, 16, 27}, Case{bmsStandard, dsNone, 16, 27}}) {
+        manager->SetStyle(c.style);
+        EXPECT_EQ(manager->NonClientWidth(c.dock), c.w);
+        EXPECT_EQ(manager->NonClientHeight(c.dock), c.h);
+    }
+}
+
+TEST_F(LayoutTest, FloatingWindowIsLargerThanItsClient)
+{
+    TuxBar *bar = barOf(QStringLiteral("Frei"), 3, dsNone);
+    bar->SetFloatLeft(50);
+    bar->SetFloatTop(60);
+    bar->SetFloatClientWidth(200);
+    bar->SetVisible(true);
+    TuxBarControl *c = bar->Control();
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->isWindow());
+    EXPECT_TRUE(c->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(c->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_EQ(c->width() - c->ClientWidth(), 16);
+    EXPECT_EQ(c->height() - c->ClientHeight(), 27);
+    EXPECT_EQ(c->ClientWidth(), 3 * 23);
+    EXPECT_EQ(c->ClientHeight(), 22);
+}
+
+TEST_F(LayoutTest, StandardBarDockedLeftWithAGroup)
+{
+    manager->SetStyle(bmsStandard);
+    TuxBar *bar = barOf(QStringLiteral("Links"), 3, dsLeft);
+    bar->ItemLinks()->GetItem(1)->SetBeginGroup(true);
+    bar->SetVisible(true);
+    EXPECT_EQ(windowRect(bar).Width(), 27);
+    EXPECT_EQ(windowRect(bar).Height(), 85);
+    TuxDockControl *left = manager->Bars()->DockControl(dsLeft);
+    EXPECT_EQ(left->width(), 27);
+    // The second link starts after the first and a 6-pixel gap.
+    EXPECT_EQ(bar->ItemLinks()->GetItem(1)->ItemRect.top, 22 + 6);
+}
+
+TEST_F(LayoutTest, CrowdedRowIsSharedFromTheRight)
+{
+    manager->SetStyle(bmsStandard);
+    TuxBar *a = barOf(QStringLiteral("Links"), 10);
+    TuxBar *b = barOf(QStringLiteral("Rechts"), 10);
+    a->SetVisible(true);
+    b->SetDockedLeft(100);
+    b->SetVisible(true);
+    TuxDockControl *top = manager->Bars()->DockControl(dsTop);
+    ASSERT_EQ(top->RowCount(), 1);
+    EXPECT_EQ(top->width(), 400);
+    EXPECT_EQ(windowRect(a).left, 0);
+    EXPECT_EQ(windowRect(a).right, 157);
+    EXPECT_EQ(windowRect(b).left, 157);
+    EXPECT_EQ(windowRect(b).right, 400);
+    EXPECT_TRUE(a->Control()->HasHiddenLinks);
+    EXPECT_FALSE(b->Control()->HasHiddenLinks);
+    EXPECT_EQ(linksWithRect(a), 5);
+    EXPECT_EQ(linksWithRect(b), 10);
+    EXPECT_EQ(top->height(), 26);
+}
+
+TEST_F(LayoutTest, RowsAndSitesFollowTheBars)
+{
+    TuxBar *a = barOf(QStringLiteral("Eins"), 2);
+    TuxBar *b = barOf(QStringLiteral("Zwei"), 2, dsBottom);
+    a->SetVisible(true);
+    b->SetVisible(true);
+    TuxDockControl *top = manager->Bars()->DockControl(dsTop), *bottom = manager->Bars()->DockControl(dsBottom);
+    EXPECT_EQ(top->height(), 26);
+    EXPECT_EQ(bottom->geometry().bottom() + 1, 300);   // the bottom site keeps the form's bottom edge
+    EXPECT_EQ(bottom->height(), 26);
+    // The left and right sites stand between the top and bottom ones.
+    TuxBar *c = barOf(QStringLiteral("Drei"), 2, dsLeft);
+    c->SetVisible(true);
+    TuxDockControl *left = manager->Bars()->DockControl(dsLeft);
+    EXPECT_EQ(left->y(), 26);
+    EXPECT_EQ(left->height(), 300 - 26 - 26);
+    // Hiding the last bar of a row removes the row and shrinks the site.
+    b->SetVisible(false);
+    EXPECT_EQ(bottom->RowCount(), 0);
+    EXPECT_EQ(bottom->height(), 0);
+    EXPECT_EQ(left->height(), 300 - 26);
+}
+
+TEST_F(LayoutTest, WholeRowBarsKeepTheirRow)
+{
+    TuxBar *menu = barOf(QStringLiteral("Menü"), 3);
+    menu->SetIsMainMenu(true);
+    menu->SetVisible(true);
+    TuxBar *other = barOf(QStringLiteral("Werkzeuge"), 3);
+    other->SetRow(0);
+    other->SetVisible(true);
+    TuxDockControl *top = manager->Bars()->DockControl(dsTop);
+    EXPECT_EQ(top->RowCount(), 2);
+    EXPECT_EQ(windowRect(menu).Width(), 400);
+}
+
+TEST_F(LayoutTest, FloatingRowsMoveWholeGroups)
+{
+    // Five buttons, a group starting at the fourth; 4 buttons fit in a row.
+    TuxBar *bar = barOf(QStringLiteral("Frei"), 5, dsNone);
+    bar->ItemLinks()->GetItem(3)->SetBeginGroup(true);
+    bar->SetFloatClientWidth(4 * 23);
+    bar->SetVisible(true);
+    TuxBarControl *c = bar->Control();
+    // 3 + gap + the group of 2 does not fit: the group goes to row 2 whole.
+    const TSize s = c->CalcSizeForWidth(dsNone, 4 * 23);
+    EXPECT_EQ(s.cy, 22 + 6 + 22);
+    c->CalcLayout();
+    EXPECT_EQ(bar->ItemLinks()->GetItem(3)->ItemRect.left, 0);
+    EXPECT_EQ(bar->ItemLinks()->GetItem(4)->ItemRect.top, bar->ItemLinks()->GetItem(3)->ItemRect.top);
+    EXPECT_GT(bar->ItemLinks()->GetItem(3)->ItemRect.top, 0);
+}
+
+TEST_F(LayoutTest, ControlSizes)
+{
+    TuxBar *bar = barOf(QStringLiteral("Größen"), 0);
+    auto *large = new TuxBarLargeButton(manager.get());
+    large->SetName(QStringLiteral("btnLarge"));
+    QImage img(32, 32, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    large->SetLargeGlyph(img);
+    large->SetShowCaption(false);
+    bar->ItemLinks()->Add()->SetItem(large);
+    auto *bare = new TuxBarLargeButton(manager.get());
+    bare->SetShowCaption(false);
+    bar->ItemLinks()->Add()->SetItem(bare);
+    auto *label = new TuxBarStatic(manager.get());
+    label->SetCaption(QStringLiteral("&Status"));
+    bar->ItemLinks()->Add()->SetItem(label);
+    bar->SetVisible(true);
+    TuxBarItemControl *c0 = bar->ItemLinks()->GetItem(0)->Control();
+    TuxBarItemControl *c1 = bar->ItemLinks()->GetItem(1)->Control();
+    TuxBarItemControl *c2 = bar->ItemLinks()->GetItem(2)->Control();
+    ASSERT_TRUE(c0 && c1 && c2);
+    EXPECT_EQ(c0->GetWidth(), 42);
+    EXPECT_EQ(c0->GetHeight(), 38);
+    EXPECT_EQ(c1->GetWidth(), 30);
+    EXPECT_EQ(c1->GetHeight(), 26);
+    large->SetHeight(-1);   // ignored
+    EXPECT_EQ(large->Height(), 0);
+    const int tih = bar->Control()->TextItemHeight();
+    const QFontMetrics fm(bar->Control()->Font().toQFont());
+    EXPECT_EQ(c2->GetWidth(), fm.horizontalAdvance(QStringLiteral("Status")) + tih / 2);
+    EXPECT_EQ(c2->GetHeight(), tih);
+}
+
+TEST_F(LayoutTest, PersonalizedBarKeepsItsMostRecentlyUsedLinks)
+{
+    // Enhanced style: too short a bar offers the links used last.
+    TuxBar *wide = barOf(QStringLiteral("Breit"), 12);
+    TuxBar *bar = barOf(QStringLiteral("Kurz"), 10);
+    TuxBarItemLinks *links = bar->ItemLinks();
+    links->GetItem(7)->MarkUsed(true);
+    links->GetItem(2)->MarkUsed(true);   // recent order now starts 2, 7, ...
+    wide->SetVisible(true);
+    bar->SetDockedLeft(390);
+    bar->SetVisible(true);
+    TuxBarControl *c = bar->Control();
+    ASSERT_TRUE(c->HasHiddenLinks);
+    ASSERT_GT(links->OfferedCountNow(), 1);
+    ASSERT_LT(links->OfferedCountNow(), 10);
+    const std::vector<TuxBarItemLink *> offered = links->OfferedList();
+    EXPECT_NE(std::find(offered.begin(), offered.end(), links->GetItem(2)), offered.end());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), links->GetItem(7)), offered.end());
+    // The offered links keep their order on the bar.
+    for (size_t i = 1; i < offered.size(); ++i)
+        EXPECT_LT(offered[i - 1]->Index(), offered[i]->Index());
+}
+
+TEST_F(LayoutTest, RestSpaceAndTheFarEdges)
+{
+    manager->SetStyle(bmsStandard);
+    TuxBar *a = barOf(QStringLiteral("A"), 2);
+    a->SetUseRestSpace(true);
+    TuxBar *b = barOf(QStringLiteral("B"), 2);
+    a->SetVisible(true);
+    b->SetDockedLeft(300);
+    b->SetVisible(true);
+    EXPECT_EQ(windowRect(a).left, 0);
+    EXPECT_EQ(windowRect(a).right, windowRect(b).left);   // stretched up to the next bar
+    EXPECT_EQ(windowRect(b).left, 300);
+    // A right site keeps its right edge when it grows by a row.
+    TuxBar *r1 = barOf(QStringLiteral("R1"), 2, dsRight);
+    r1->SetVisible(true);
+    TuxDockControl *right = manager->Bars()->DockControl(dsRight);
+    EXPECT_EQ(right->geometry().right() + 1, 400);
+    TuxBar *r2 = barOf(QStringLiteral("R2"), 2, dsRight);
+    r2->SetDockedLeft(27);   // beyond the rows: a new row
+    r2->SetVisible(true);
+    EXPECT_EQ(right->RowCount(), 2);
+    EXPECT_EQ(right->geometry().right() + 1, 400);
+    EXPECT_EQ(right->width(), 2 * 27);
+    // Row 0 touches the form's edge.
+    EXPECT_GT(r1->Control()->x(), r2->Control()->x());
+}

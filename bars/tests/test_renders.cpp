@@ -1,0 +1,141 @@
+// Offscreen renders of bar windows against reference images. A missing
+// reference is written (and the test fails, so that it is looked at); set
+// QV_UPDATE_REFERENCES=1 to write all of them again.
+#include "bartestutil.h"
+#include <QDir>
+#include <QPainter>
+
+namespace {
+
+QString referencePath(const QString &name)
+{
+    return qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/bars/tests/data/") + name + QStringLiteral(".png");
+}
+
+// Fails when more than a few pixels differ by more than a small tolerance.
+void compareWithReference(const QImage &actual, const QString &name)
+{
+    const QString path = referencePath(name);
+    if (!qEnvironmentVariableIsEmpty("QV_UPDATE_REFERENCES") || !QFile::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(actual.save(path)) << path.toStdString();
+        if (qEnvironmentVariableIsEmpty("QV_UPDATE_REFERENCES"))
+            FAIL() << "reference written: " << path.toStdString();
+        return;
+    }
+    const QImage expected = QImage(path).convertToFormat(QImage::Format_RGB32);
+    const QImage got = actual.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(got.size(), expected.size()) << name.toStdString();
+    int differing = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x) {
+            const QRgb a = got.pixel(x, y), b = expected.pixel(x, y);
+            if (std::abs(qRed(a) - qRed(b)) > 24 || std::abs(qGreen(a) - qGreen(b)) > 24 || std::abs(qBlue(a) - qBlue(b)) > 24)
+                ++differing;
+        }
+    EXPECT_LE(differing, got.width() * got.height() / 200) << name.toStdString();
+}
+
+} // namespace
+
+class RenderTest : public BarTest
+{
+protected:
+    void SetUp() override
+    {
+        BarTest::SetUp();
+        form->show();
+    }
+    // A bar of glyph buttons with a group, a caption button and a check button.
+    TuxBar *sampleBar(TuxBarDockingStyle style)
+    {
+        TuxBar *bar = barOf(QStringLiteral("Dokument"), 3, style);
+        bar->ItemLinks()->GetItem(1)->SetBeginGroup(true);
+        TuxBarButton *save = button(QStringLiteral("btnSpeichern"), true, QStringLiteral("&Speichern"));
+        save->SetPaintStyle(psCaptionGlyph);
+        bar->ItemLinks()->Add()->SetItem(save);
+        TuxBarButton *check = button(QStringLiteral("btnFilter"), true, QStringLiteral("Filter"));
+        check->SetButtonStyle(bsChecked);
+        check->SetDown(true);
+        TuxBarItemLink *l = bar->ItemLinks()->Add();
+        l->SetItem(check);
+        l->SetBeginGroup(true);
+        return bar;
+    }
+};
+
+TEST_F(RenderTest, StandardStyleDockedTop)
+{
+    manager->SetStyle(bmsStandard);
+    TuxBar *bar = sampleBar(dsTop);
+    bar->SetVisible(true);
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("toolbar_standard"));
+}
+
+TEST_F(RenderTest, EnhancedStyleWithHiddenLinks)
+{
+    TuxBar *a = barOf(QStringLiteral("Links"), 12);
+    TuxBar *b = sampleBar(dsTop);
+    a->SetVisible(true);
+    b->SetDockedLeft(150);
+    b->SetVisible(true);
+    EXPECT_TRUE(a->Control()->HasHiddenLinks);
+    compareWithReference(a->Control()->PaintToImage(), QStringLiteral("toolbar_enhanced_chevrons"));
+    compareWithReference(b->Control()->PaintToImage(), QStringLiteral("toolbar_enhanced"));
+}
+
+TEST_F(RenderTest, FloatingWithCaption)
+{
+    TuxBar *bar = sampleBar(dsNone);
+    bar->SetFloatClientWidth(90);
+    bar->SetVisible(true);
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("toolbar_floating"));
+}
+
+TEST_F(RenderTest, RotatedOnTheLeft)
+{
+    TuxBar *bar = sampleBar(dsLeft);
+    auto *label = new TuxBarStatic(manager.get());
+    label->SetCaption(QStringLiteral("Status"));
+    bar->ItemLinks()->Add()->SetItem(label);
+    bar->SetVisible(true);
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("toolbar_rotated"));
+}
+
+TEST_F(RenderTest, DisabledAndSelected)
+{
+    manager->SetStyle(bmsStandard);
+    TuxBar *bar = sampleBar(dsTop);
+    bar->SetVisible(true);
+    bar->ItemLinks()->GetItem(0)->Item()->SetEnabled(false);
+    bar->ItemLinks()->GetItem(3)->Item()->SetEnabled(false);
+    TuxBarControl *c = bar->Control();
+    c->Activate(bar->ItemLinks()->GetItem(1)->Control());
+    compareWithReference(c->PaintToImage(), QStringLiteral("toolbar_disabled_selected"));
+    c->Deactivate();
+}
+
+TEST_F(RenderTest, EditLabelAndLargeButton)
+{
+    manager->SetStyle(bmsStandard);
+    TuxBar *bar = barOf(QStringLiteral("Filter"), 0);
+    auto *label = new TuxBarStatic(manager.get());
+    label->SetCaption(QStringLiteral("Nummer:"));
+    bar->ItemLinks()->Add()->SetItem(label);
+    auto *edit = new TuxBarEdit(manager.get());
+    edit->SetWidth(60);
+    edit->SetText(QStringLiteral("4711"));
+    bar->ItemLinks()->Add()->SetItem(edit);
+    auto *large = new TuxBarLargeButton(manager.get());
+    large->SetCaption(QStringLiteral("Groß"));
+    QImage img(24, 24, QImage::Format_RGB32);
+    img.fill(qRgb(255, 0, 255));
+    QPainter p(&img);
+    p.fillRect(4, 4, 16, 16, QColor(0, 0, 160));
+    p.end();
+    large->SetLargeGlyph(img);
+    large->SetAutoGrayScale(false);
+    bar->ItemLinks()->Add()->SetItem(large);
+    bar->SetVisible(true);
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("toolbar_edit_label_large"));
+}

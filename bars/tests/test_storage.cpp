@@ -1,0 +1,261 @@
+// Layouts in ini files and the registry, and what damaged layouts do.
+#include "bartestutil.h"
+#include "bars/barformtext.h"
+#include "platform/runtime/inifile.h"
+#include "platform/runtime/registry.h"
+#include <QTemporaryDir>
+
+class StorageTest : public BarTest
+{
+protected:
+    void SetUp() override
+    {
+        BarTest::SetUp();
+        SetRegistryFolder(dir.filePath(QStringLiteral("hives")));
+        iniName = dir.filePath(QStringLiteral("layout.ini"));
+        form->show();
+    }
+    void TearDown() override
+    {
+        BarTest::TearDown();
+        SetRegistryFolder(QString());
+    }
+    // A second form and manager with the same items (as after a restart).
+    std::pair<std::unique_ptr<QWidget>, std::unique_ptr<TuxBarManager>> twin(int bars)
+    {
+        auto f = std::make_unique<QWidget>();
+        f->setObjectName(QStringLiteral("FormMain"));
+        f->resize(400, 300);
+        f->show();
+        auto m = std::make_unique<TuxBarManager>(f.get(), QStringLiteral("uxBarManMain"));
+        for (int i = 0; i < manager->GetItemCount(); ++i) {
+            auto *b = new TuxBarButton(m.get());
+            b->SetName(manager->GetItem(i)->Name());
+            b->SetCaption(manager->GetItem(i)->Caption());
+            b->SetGlyph(manager->GetItem(i)->Glyph());
+            b->SetCategory(0);
+        }
+        for (int i = 0; i < bars; ++i)
+            m->Bars()->Add();
+        return {std::move(f), std::move(m)};
+    }
+    QStringList linkNames(TuxBar *bar)
+    {
+        QStringList names;
+        for (int i = 0; i < bar->ItemLinks()->Count(); ++i)
+            names << bar->ItemLinks()->GetItem(i)->Item()->Name();
+        return names;
+    }
+    QTemporaryDir dir;
+    QString iniName;
+};
+
+TEST_F(StorageTest, IniSectionNames)
+{
+    TuxBar *bar = barOf(QStringLiteral("Main"), 2);
+    bar->SetVisible(true);
+    manager->SaveToIniFile(iniName);
+    TMemIniFile ini(iniName);
+    const QStringList sections = ini.ReadSections();
+    for (const char *s : {"FormMain.uxBarManMain.Main", "FormMain.uxBarManMain.Bar0",
+                          "FormMain.uxBarManMain.Bar0.ItemLink0", "FormMain.uxBarManMain.Bar0.ItemLink1"})
+        EXPECT_TRUE(sections.contains(QString::fromLatin1(s))) << s;
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain.uxBarManMain.Main"), QStringLiteral("BarCount"), 0), 1);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("FormMain.uxBarManMain.Bar0.ItemLink1"), QStringLiteral("ItemName"), {}),
+              QStringLiteral("Main1"));
+}
+
+TEST_F(StorageTest, ThreeBarsLoadedIntoTwoGiveThreeInBothFormats)
+{
+    for (int i = 0; i < 3; ++i) {
+        TuxBar *bar = barOf(QStringLiteral("Leiste%1").arg(i), 2 + i, i == 2 ? dsLeft : dsTop);
+        bar->SetVisible(i != 1);
+    }
+    manager->Bars()->GetItem(2)->ItemLinks()->GetItem(1)->SetUserWidth(10);   // stored as 20
+    manager->Bars()->GetItem(0)->ItemLinks()->GetItem(0)->SetBeginGroup(true);
+    manager->SaveToIniFile(iniName);
+    manager->SaveToRegistry(QStringLiteral("Software\\Quarvo\\Bars\\"));
+    for (bool registry : {false, true}) {
+        auto [f, m] = twin(2);
+        if (registry)
+            m->LoadFromRegistry(QStringLiteral("Software\\Quarvo\\Bars"));
+        else
+            m->LoadFromIniFile(iniName);
+        ASSERT_EQ(m->Bars()->Count(), 3) << registry;
+        for (int i = 0; i < 3; ++i) {
+            TuxBar *src = manager->Bars()->GetItem(i), *dst = m->Bars()->GetItem(i);
+            EXPECT_EQ(dst->Caption(), src->Caption());
+            EXPECT_EQ(dst->Visible(), src->Visible());
+            EXPECT_EQ(dst->DockingStyle(), src->DockingStyle());
+            EXPECT_EQ(linkNames(dst), linkNames(src));
+        }
+        EXPECT_EQ(m->Bars()->GetItem(2)->ItemLinks()->GetItem(1)->UserWidth(), 20);
+        // The effective flag is stored: a first link never begins a group.
+        EXPECT_FALSE(m->Bars()->GetItem(0)->ItemLinks()->GetItem(0)->OwnBeginGroup());
+        EXPECT_EQ(m->Bars()->GetItem(2)->Control()->BoundsRect().Height(),
+                  manager->Bars()->GetItem(2)->Control()->BoundsRect().Height());
+    }
+}
+
+TEST_F(StorageTest, SavingTwiceLeavesNoStaleBars)
+{
+    barOf(QStringLiteral("A"), 1)->SetVisible(true);
+    barOf(QStringLiteral("B"), 1)->SetVisible(true);
+    const QString key = QStringLiteral("Software\\Quarvo\\Layout");
+    manager->SaveToRegistry(key);
+    manager->Bars()->Delete(1);
+    manager->SaveToRegistry(key);
+    TRegistry reg;
+    EXPECT_TRUE(reg.KeyExists(QStringLiteral("\\Software\\Quarvo\\Layout\\Bar0")));
+    EXPECT_FALSE(reg.KeyExists(QStringLiteral("\\Software\\Quarvo\\Layout\\Bar1")));
+    // Empty paths and missing keys change nothing.
+    manager->SaveToRegistry(QString());
+    manager->LoadFromRegistry(QStringLiteral("Software\\Nirgends"));
+    EXPECT_TRUE(manager->Bars()->GetItem(0)->Visible());
+}
+
+TEST_F(StorageTest, DeletedItemsDropTheirLinksAndTheRestLoads)
+{
+    TuxBar *bar = barOf(QStringLiteral("Main"), 3);
+    bar->SetVisible(true);
+    manager->SaveToIniFile(iniName);
+    auto [f, m] = twin(1);
+    delete m->FindItemByName(QStringLiteral("Main1"));
+    m->LoadFromIniFile(iniName);
+    EXPECT_EQ(linkNames(m->Bars()->GetItem(0)), (QStringList{"Main0", "Main2"}));
+}
+
+TEST_F(StorageTest, DamagedIniLayoutsAreClamped)
+{
+    barOf(QStringLiteral("Main"), 2)->SetVisible(true);
+    manager->SaveToIniFile(iniName);
+    {
+        TIniFile ini(iniName);
+        const QString main = QStringLiteral("FormMain.uxBarManMain.Main");
+        const QString bar = QStringLiteral("FormMain.uxBarManMain.Bar0");
+        ini.WriteInteger(main, QStringLiteral("BarCount"), 2000000000);
+        ini.WriteInteger(bar, QStringLiteral("ItemLinkCount"), 2000000000);
+        ini.WriteInteger(bar, QStringLiteral("Row"), 1000000);
+        ini.WriteInteger(bar, QStringLiteral("DockedDockingStyle"), 9);
+        ini.WriteString(bar, QStringLiteral("DockedLeft"), QStringLiteral("viel"));
+        ini.WriteInteger(bar + QStringLiteral(".ItemLink0"), QStringLiteral("UserDefine"), udGlyph | udPaintStyle);
+        ini.WriteInteger(bar + QStringLiteral(".ItemLink0"), QStringLiteral("UserPaintStyle"), 77);
+        ini.WriteString(bar + QStringLiteral(".ItemLink1"), QStringLiteral("ItemName"), QStringLiteral("gibtsnicht"));
+    }
+    auto [f, m] = twin(1);
+    m->Bars()->GetItem(0)->SetDockingStyle(dsTop);
+    m->LoadFromIniFile(iniName);
+    ASSERT_EQ(m->Bars()->Count(), 1);
+    TuxBar *bar = m->Bars()->GetItem(0);
+    EXPECT_TRUE(bar->Visible());
+    EXPECT_EQ(bar->DockedDockingStyle, dsTop);   // 9 is no docking style
+    EXPECT_EQ(bar->ItemLinks()->Count(), 1);
+    TuxBarItemLink *l = bar->ItemLinks()->GetItem(0);
+    EXPECT_EQ(l->UserDefine() & udGlyph, 0);      // no glyph in ini files
+    EXPECT_EQ(l->PaintStyle(), psStandard);
+    EXPECT_EQ(manager->Bars()->DockControl(dsTop)->RowCount(), 1);
+    EXPECT_EQ(m->Bars()->DockControl(dsTop)->RowCount(), 1);   // not a million rows
+}
+
+TEST_F(StorageTest, DamagedRegistryLayoutsAreClamped)
+{
+    barOf(QStringLiteral("Main"), 2)->SetVisible(true);
+    const QString key = QStringLiteral("Software\\Quarvo\\Kaputt");
+    manager->SaveToRegistry(key);
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(key, false));
+        reg.WriteInteger(QStringLiteral("BarCount"), 2000000000);
+        reg.WriteInteger(QStringLiteral("MenuAnimations"), 40);
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\") + key + QStringLiteral("\\Bar0"), false));
+        reg.WriteInteger(QStringLiteral("ItemLinkCount"), 2000000000);
+        reg.WriteInteger(QStringLiteral("DockingStyle"), -3);
+        reg.WriteString(QStringLiteral("Row"), QStringLiteral("eins"));   // wrong type
+        ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\") + key + QStringLiteral("\\Bar0\\ItemLink0"), false));
+        reg.WriteBinaryData(QStringLiteral("UserDefine"), QByteArray(1, char(udGlyph)));
+        reg.WriteBinaryData(QStringLiteral("UserGlyph"), QByteArray("kein Bild"));
+    }
+    auto [f, m] = twin(1);
+    m->LoadFromRegistry(key);
+    ASSERT_EQ(m->Bars()->Count(), 1);
+    TuxBar *bar = m->Bars()->GetItem(0);
+    EXPECT_TRUE(bar->Visible());   // a bar that cannot be read whole is shown
+    EXPECT_EQ(bar->ItemLinks()->Count(), 2);
+    EXPECT_EQ(bar->ItemLinks()->GetItem(0)->UserDefine() & udGlyph, 0);
+    EXPECT_EQ(m->MenuAnimations(), maNone);
+}
+
+TEST_F(StorageTest, FormTextReadsAndWritesBackUnchanged)
+{
+    manager->Categories().SetName(0, QStringLiteral("Menus"));
+    manager->Categories().Add(QStringLiteral("Datei"));
+    manager->SetMostRecentItemsPercents(80);
+    TuxBar *bar = barOf(QStringLiteral("Datei"), 3);
+    bar->ItemLinks()->GetItem(1)->SetBeginGroup(true);
+    bar->ItemLinks()->GetItem(2)->SetUserCaption(QStringLiteral("Eigener Text"));
+    bar->ItemLinks()->GetItem(2)->SetVisible(false);
+    auto *check = button(QStringLiteral("btnCheck"), false, QStringLiteral("&Prüfen"));
+    check->SetButtonStyle(bsChecked);
+    check->SetGroupIndex(3);
+    check->SetDown(true);
+    check->SetShortCut(TShortCut('P' | scCtrl));
+    check->SetCategory(1);
+    manager->SetCategoryItemsVisible(1, ivInCustomizing);
+    EXPECT_EQ(check->Visible(), ivInCustomizing);
+    auto *edit = new TuxBarEdit(manager.get());
+    edit->SetName(QStringLiteral("edtNummer"));
+    edit->SetCategory(0);
+    edit->SetWidth(80);
+    edit->SetText(QStringLiteral("42"));
+    auto *label = new TuxBarStatic(manager.get());
+    label->SetName(QStringLiteral("lblStatus"));
+    label->SetCategory(0);
+    label->SetCaption(QStringLiteral("Status:"));
+    TuxBar *floating = barOf(QStringLiteral("Filter"), 0, dsNone);
+    floating->ItemLinks()->Add()->SetItem(label);
+    floating->ItemLinks()->Add()->SetItem(edit);
+    floating->ItemLinks()->Add()->SetItem(check);
+    floating->SetFloatLeft(30);
+    floating->SetFloatClientWidth(300);
+    bar->SetVisible(true);
+    floating->SetVisible(true);
+
+    const QString text = FormatFormText(WriteBarManagerForm(*manager));
+    EXPECT_TRUE(text.contains(QStringLiteral("object btnCheck: TuxBarButton")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Item = Datei1")));
+    auto f = std::make_unique<QWidget>();
+    f->setObjectName(QStringLiteral("FormMain"));
+    auto m = std::make_unique<TuxBarManager>(f.get(), QStringLiteral("other"));
+    ReadBarManagerForm(*m, ParseFormText(text));
+    EXPECT_FALSE(m->FindItemByName(QStringLiteral("Datei0"))->Glyph().isNull());
+    EXPECT_EQ(FormatFormText(WriteBarManagerForm(*m)).toStdString(), text.toStdString());
+    EXPECT_EQ(m->GetCategoryItemsVisible(1), ivInCustomizing);
+    EXPECT_EQ(m->Bars()->GetItem(1)->ItemLinks()->Count(), 3);
+    // Bad texts raise the reader's error and leave the manager usable.
+    auto f2 = std::make_unique<QWidget>();
+    auto m2 = std::make_unique<TuxBarManager>(f2.get());
+    QString bad = text;
+    bad.replace(QStringLiteral("TuxBarEdit"), QStringLiteral("TuxBarGibtsNicht"));
+    EXPECT_THROW(ReadBarManagerForm(*m2, ParseFormText(bad)), EReadError);
+    EXPECT_FALSE(m2->Loading());
+}
+
+TEST_F(StorageTest, StoredLayoutsLoadAfterTheDesign)
+{
+    TuxBar *bar = barOf(QStringLiteral("Datei"), 3);
+    bar->SetVisible(true);
+    bar->ItemLinks()->GetItem(0)->SetVisible(false);
+    manager->SaveToIniFile(iniName);
+    bar->ItemLinks()->GetItem(0)->SetVisible(true);
+    manager->IniFileName = iniName;
+    manager->StoreInIniFile = true;
+    const QString text = FormatFormText(WriteBarManagerForm(*manager));
+    auto f = std::make_unique<QWidget>();
+    f->setObjectName(QStringLiteral("FormMain"));
+    auto m = std::make_unique<TuxBarManager>(f.get(), QStringLiteral("uxBarManMain"));
+    ReadBarManagerForm(*m, ParseFormText(text));
+    ASSERT_EQ(m->Bars()->Count(), 1);
+    EXPECT_FALSE(m->Bars()->GetItem(0)->ItemLinks()->GetItem(0)->Visible());   // from the ini file
+    EXPECT_TRUE(m->Bars()->GetItem(0)->ItemLinks()->GetItem(1)->Visible());
+}
+

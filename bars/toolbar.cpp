@@ -1,0 +1,910 @@
+#include "bars/toolbar.h"
+#include "bars/barhelpers.h"
+#include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
+#include "bars/itemcontrols.h"
+#include "platform/widgets/gdiconst.h"
+#include "platform/widgets/sysfonts.h"
+#include <algorithm>
+
+namespace {
+constexpr int kMarker = 11;
+constexpr int kGroupGap = 6;
+} // namespace
+
+TuxBarControl::TuxBarControl(TuxBarManager *manager, TuxBar *bar)
+    : TCustomuxBarControl(manager, nullptr), m_bar(bar)
+{
+    m_dockingStyle = bar->DockingStyle();
+    if (m_dockingStyle == dsNone) {
+        setParent(manager->Owner(), Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+    } else {
+        setParent(manager->Bars()->DockControl(m_dockingStyle));
+    }
+    hide();
+    SetItemLinks(bar->ItemLinks());
+    UpdateNonClient();
+    CalcMetrics();
+    CreateItemControls();
+}
+
+TuxBarControl::~TuxBarControl()
+{
+    m_destroying = true;
+    if (m_manager->ActiveToolbar == this)
+        m_manager->ActiveToolbar = nullptr;
+    if (m_dockingStyle != dsNone)
+        if (TuxDockControl *site = m_manager->Bars() ? m_manager->Bars()->DockControl(m_dockingStyle) : nullptr)
+            site->RemoveBar(this, !m_manager->Destroying());
+    if (m_bar && m_bar->Control() == this)
+        m_bar->ControlDestroyed();
+}
+
+bool TuxBarControl::RotateWhenVertical() const
+{
+    return m_bar && m_bar->RotateWhenVertical();
+}
+
+void TuxBarControl::SetDockingStyle(TuxBarDockingStyle style)
+{
+    if (style != m_dockingStyle)
+        HasHiddenLinks = false;
+    m_dockingStyle = style;
+    UpdateNonClient();
+    CalcMetrics();
+}
+
+void TuxBarControl::ChangeDockingStyle(TuxBarDockingStyle style)
+{
+    if (!m_bar || m_destroying)
+        return;
+    SetDockingStyle(style);
+    RebuildBar();
+}
+
+TFont TuxBarControl::MenuFont() const
+{
+    if (m_bar && m_bar->UseOwnFont())
+        return m_bar->Font();
+    return m_manager->Font();
+}
+
+bool TuxBarControl::AllowsCustomizing() const
+{
+    return TCustomuxBarControl::AllowsCustomizing() || (m_bar && m_bar->AllowCustomizing);
+}
+
+void TuxBarControl::CalcMetrics()
+{
+    Font().Assign(m_bar ? m_bar->Font() : m_manager->Font());
+    TCustomuxBarControl::CalcMetrics();
+}
+
+void TuxBarControl::UpdateNonClient()
+{
+    const int grip = m_manager->GripSize();
+    switch (m_dockingStyle) {
+    case dsLeft:
+    case dsRight: SetNonClientInsets(TRect(2, 2 + grip, 2, 2)); break;
+    case dsTop:
+    case dsBottom: SetNonClientInsets(TRect(2 + grip, 2, 2, 2)); break;
+    default:
+        SetNonClientInsets(TRect(FrameWidth() + 4, FrameHeight() + SmallCaptionHeight() + 2, FrameWidth() + 4,
+                                 FrameHeight() + 1));
+        break;
+    }
+}
+
+void TuxBarControl::SetWindowBounds(const TRect &r)
+{
+    if (BoundsRect() != r || isWindow())
+        setGeometry(r.toQRect());
+}
+
+// ---- layout -----------------------------------------------------------------------
+
+bool TuxBarControl::HasMarker() const
+{
+    return HasHiddenLinks || (m_manager->Style() == bmsEnhanced && m_bar && m_bar->AllowQuickCustomizing());
+}
+
+TRect TuxBarControl::GetMarkerRect() const
+{
+    const TRect c = ClientRect();
+    const bool enhanced = m_manager->Style() == bmsEnhanced;
+    switch (m_dockingStyle) {
+    case dsLeft:
+    case dsRight:
+        return enhanced ? TRect(c.left, c.bottom - kMarker, c.right, c.bottom)
+                        : TRect(c.right - 9, c.bottom - kMarker, c.right, c.bottom);
+    case dsTop:
+    case dsBottom:
+        return enhanced ? TRect(c.right - kMarker, c.top, c.right, c.bottom)
+                        : TRect(c.right - kMarker, c.top, c.right, c.top + 9);
+    default: {
+        // The left 12 pixels of the caption strip (widget coordinates less the client offset).
+        const TRect in = NonClientInsets();
+        return TRect(-in.left + FrameWidth(), -in.top + FrameHeight(), -in.left + FrameWidth() + 12,
+                     -in.top + FrameHeight() + SmallCaptionHeight());
+    }
+    }
+}
+
+void TuxBarControl::ensureControls()
+{
+    for (TuxBarItemLink *l : m_itemLinks->OfferedList())
+        if (!l->Control())
+            l->CreateItemControl();
+}
+
+int TuxBarControl::linkLength(TuxBarItemLink *l, bool vertical)
+{
+    if (!l->Control())
+        l->CreateItemControl();
+    TuxBarItemControl *c = l->Control();
+    return c ? (vertical ? c->GetHeight() : c->GetWidth()) : 0;
+}
+
+int TuxBarControl::linkThickness(TuxBarItemLink *l, bool vertical)
+{
+    if (!l->Control())
+        l->CreateItemControl();
+    TuxBarItemControl *c = l->Control();
+    return c ? (vertical ? c->GetWidth() : c->GetHeight()) : 0;
+}
+
+void TuxBarControl::CalcLayout()
+{
+    if (!m_itemLinks)
+        return;
+    m_itemLinks->RebuildVisibleLists();
+    m_itemLinks->ClearItemRects();
+    ensureControls();
+    const bool floating = m_dockingStyle == dsNone;
+    const bool vertical = IsVerticalStyle(m_dockingStyle);
+    const int marker = HasMarker() && !floating ? kMarker : 0;
+    const int L = floating ? ClientWidth() : (vertical ? ClientHeight() : ClientWidth()) - marker;
+    int C = floating ? 0 : (vertical ? ClientWidth() : ClientHeight());
+    int rowLen = 0, rowTop = 0;
+    std::vector<TuxBarItemLink *> row;
+    TuxBarItemControl *prev = nullptr;
+    auto centreRow = [&](int height) {
+        for (TuxBarItemLink *l : row) {
+            const int h = l->ItemRect.Height();
+            l->ItemRect.Offset(0, (height - h) / 2);
+            l->RowHeight = height;
+        }
+    };
+    for (TuxBarItemLink *l : m_itemLinks->OfferedList()) {
+        TuxBarItemControl *c = l->Control();
+        if (!c)
+            continue;
+        c->IsLastInRow = false;
+        const int P = vertical ? c->GetHeight() : c->GetWidth();
+        const int Q = vertical ? c->GetWidth() : c->GetHeight();
+        int g = l->BeginGroup() && !row.empty() ? kGroupGap : 0;
+        if (!row.empty() && (rowLen + g + P > L || (floating && c->RowBreak))) {
+            if (!floating)
+                break;
+            if (prev)
+                prev->IsLastInRow = true;
+            centreRow(C);
+            rowTop += g + C;
+            rowLen = 0;
+            g = 0;
+            C = 0;
+            row.clear();
+        }
+        if (floating)
+            l->ItemRect = Bounds(rowLen + g, rowTop, P, Q);
+        else if (vertical)
+            l->ItemRect = Bounds((C - Q) / 2, rowLen + g, Q, P);
+        else
+            l->ItemRect = Bounds(rowLen + g, (C - Q) / 2, P, Q);
+        l->RowHeight = C;
+        if (Q > C && floating)
+            C = Q;
+        rowLen += P + g;
+        row.push_back(l);
+        prev = c;
+    }
+    if (prev)
+        prev->IsLastInRow = true;
+    if (floating)
+        centreRow(C);
+}
+
+int TuxBarControl::groupGap(TuxBarItemLink *link, bool firstInRow) const
+{
+    return link->BeginGroup() && !firstInRow ? kGroupGap : 0;
+}
+
+int TuxBarControl::GetMinWidth(TuxBarDockingStyle style)
+{
+    m_itemLinks->RebuildVisibleLists();
+    const bool caption = false;   // caption buttons of the main menu come with MDI support
+    (void)caption;
+    if (IsHorizontalDockStyle(style)) {
+        int w = m_manager->GlyphButtonWidth();
+        if (m_itemLinks->VisibleCount() > 0) {
+            m_itemLinks->SetOfferedCount(1);
+            if (TuxBarItemLink *l = m_itemLinks->OfferedItem(0))
+                w = linkLength(l, false);
+            m_itemLinks->RestoreOfferedCount();
+        }
+        return w + (HasMarker() ? kMarker : 0);
+    }
+    int w = 0;
+    for (TuxBarItemLink *l : m_itemLinks->VisibleList())
+        w = std::max(w, linkThickness(l, false) * 0 + (l->Control() ? l->Control()->GetWidth() : 0));
+    return w > 0 ? w : m_manager->GlyphButtonWidth();
+}
+
+int TuxBarControl::GetMinHeight(TuxBarDockingStyle style)
+{
+    m_itemLinks->RebuildVisibleLists();
+    if (IsVerticalStyle(style)) {
+        int h = m_manager->GlyphButtonHeight();
+        if (m_itemLinks->VisibleCount() > 0) {
+            m_itemLinks->SetOfferedCount(1);
+            if (TuxBarItemLink *l = m_itemLinks->OfferedItem(0))
+                h = linkLength(l, true);
+            m_itemLinks->RestoreOfferedCount();
+        }
+        return h + (HasMarker() ? kMarker : 0);
+    }
+    int h = 0;
+    for (TuxBarItemLink *l : m_itemLinks->VisibleList())
+        if (!l->Control())
+            l->CreateItemControl();
+    for (TuxBarItemLink *l : m_itemLinks->VisibleList())
+        if (l->Control())
+            h = std::max(h, l->Control()->GetHeight());
+    return h > 0 ? h : m_manager->GlyphButtonHeight();
+}
+
+int TuxBarControl::GetMaxWidth(TuxBarDockingStyle style)
+{
+    m_itemLinks->SetOfferedCount(-1);
+    if (IsVerticalStyle(style))
+        return GetMinWidth(style);
+    int w = 0;
+    bool first = true;
+    for (TuxBarItemLink *l : m_itemLinks->VisibleList()) {
+        w += linkLength(l, false);
+        if (first ? l->OwnBeginGroup() : l->BeginGroup())
+            w += kGroupGap;
+        first = false;
+    }
+    if (style != dsNone && HasMarker())
+        w += kMarker;
+    return std::max(w, GetMinWidth(style));
+}
+
+int TuxBarControl::GetMaxHeight(TuxBarDockingStyle style)
+{
+    m_itemLinks->SetOfferedCount(-1);
+    if (IsHorizontalDockStyle(style))
+        return GetMinHeight(style);
+    int h = 0;
+    bool first = true;
+    const bool vertical = style != dsNone;
+    for (TuxBarItemLink *l : m_itemLinks->VisibleList()) {
+        h += vertical ? linkLength(l, true) : linkThickness(l, false);
+        if (first ? l->OwnBeginGroup() : l->BeginGroup())
+            h += kGroupGap;
+        first = false;
+    }
+    if (vertical && HasMarker())
+        h += kMarker;
+    return std::max(h, GetMinHeight(style));
+}
+
+void TuxBarControl::measureRow(bool vertical, int available, int &length, int &thickness, bool &fits)
+{
+    length = 0;
+    thickness = 0;
+    fits = true;
+    bool first = true;
+    for (TuxBarItemLink *l : m_itemLinks->OfferedList()) {
+        const int p = linkLength(l, vertical);
+        const int g = (first ? l->OwnBeginGroup() : l->BeginGroup()) ? kGroupGap : 0;
+        if (length + g + p > available)
+            fits = false;
+        length += g + p;
+        thickness = std::max(thickness, linkThickness(l, vertical));
+        first = false;
+    }
+}
+
+TSize TuxBarControl::dockedSizeForLength(TuxBarDockingStyle style, int requested)
+{
+    const bool vertical = IsVerticalStyle(style);
+    const int minLength = vertical ? GetMinHeight(style) : GetMinWidth(style);
+    int available = std::max(requested, minLength);
+    int length = 0, thickness = 0;
+    bool fits = true;
+    const bool personalized = m_manager->Style() == bmsEnhanced && m_itemLinks->UseRecentItems() &&
+                              !m_manager->IsCustomizing();
+    if (personalized) {
+        const int marker = HasMarker() ? kMarker : 0;
+        available -= marker;
+        const int visible = m_itemLinks->VisibleCount();
+        int keepLength = minLength - marker, keepThickness = 0;
+        bool allFit = true;
+        for (int k = 1; k <= visible; ++k) {
+            m_itemLinks->SetOfferedCount(k);
+            measureRow(vertical, available, length, thickness, fits);
+            if (!fits) {
+                m_itemLinks->SetOfferedCount(k - 1);
+                length = keepLength;
+                thickness = keepThickness;
+                allFit = false;
+                if (k == 1)
+                    thickness = vertical ? GetMinWidth(style) : GetMinHeight(style);
+                break;
+            }
+            keepLength = length;
+            keepThickness = thickness;
+        }
+        if (allFit)
+            m_itemLinks->SetOfferedCount(-1);
+        if (visible == 0)
+            thickness = vertical ? GetMinWidth(style) : GetMinHeight(style);
+        length += marker;
+    } else {
+        m_itemLinks->SetOfferedCount(-1);
+        measureRow(vertical, available, length, thickness, fits);
+        if (m_itemLinks->VisibleCount() == 0)
+            thickness = vertical ? GetMinWidth(style) : GetMinHeight(style);
+    }
+    length = std::max(length, minLength);
+    return vertical ? TSize(thickness, length) : TSize(length, thickness);
+}
+
+TSize TuxBarControl::CalcSizeForWidth(TuxBarDockingStyle style, int width)
+{
+    if (IsHorizontalDockStyle(style))
+        return dockedSizeForLength(style, width);
+    if (IsVerticalStyle(style))
+        return TSize(GetMinWidth(style), GetMaxHeight(style));
+    // Floating: wrap rows, moving whole groups to the next row where they fit.
+    m_itemLinks->SetOfferedCount(-1);
+    const int W = std::max(width, GetMinWidth(dsNone));
+    const auto &links = m_itemLinks->OfferedList();
+    int rowWidth = 0, rowHeight = 0, total = 0, widest = 0;
+    int groupStart = -1, groupRowWidth = 0, groupRowHeight = 0;
+    bool retry = false, rowAtGroupBoundary = true;
+    for (int i = 0; i < int(links.size()); ++i) {
+        TuxBarItemLink *l = links[i];
+        TuxBarItemControl *c = l->Control();
+        if (!c) {
+            l->CreateItemControl();
+            c = l->Control();
+            if (!c)
+                continue;
+        }
+        const int w = c->GetWidth(), h = c->GetHeight();
+        int gap = 0;
+        if (l->BeginGroup() && rowWidth > 0) {
+            gap = kGroupGap;
+            if (groupStart != i) {
+                groupStart = i;
+                groupRowWidth = rowWidth;
+                groupRowHeight = rowHeight;
+            }
+        }
+        bool wrap = rowWidth > 0 && (rowWidth + gap + w > W || retry);
+        if (rowWidth > 0 && gap && !rowAtGroupBoundary)
+            wrap = true;
+        if (wrap) {
+            if (groupStart >= 0 && groupStart < i && !retry) {
+                // Move the whole group to the next row.
+                for (int k = groupStart; k < i; ++k)
+                    if (links[k]->Control())
+                        links[k]->Control()->RowBreak = false;
+                rowWidth = groupRowWidth;
+                rowHeight = groupRowHeight;
+                i = groupStart - 1;
+                retry = true;
+                groupStart = -1;
+                continue;
+            }
+            rowAtGroupBoundary = retry || gap > 0 || (groupStart == i);
+            retry = false;
+            c->RowBreak = true;
+            widest = std::max(widest, rowWidth);
+            total += gap + rowHeight;
+            rowWidth = w;
+            rowHeight = h;
+            groupStart = -1;
+            continue;
+        }
+        if (retry && groupStart < 0 && rowWidth == 0)
+            retry = false;
+        c->RowBreak = false;
+        rowWidth += gap + w;
+        rowHeight = std::max(rowHeight, h);
+    }
+    widest = std::max(widest, rowWidth);
+    if (links.empty())
+        rowHeight = m_manager->GlyphButtonHeight();
+    return TSize(std::max(widest, GetMinWidth(dsNone)), total + rowHeight);
+}
+
+TSize TuxBarControl::CalcSizeForHeight(TuxBarDockingStyle style, int height)
+{
+    if (IsVerticalStyle(style))
+        return dockedSizeForLength(style, height);
+    if (IsHorizontalDockStyle(style))
+        return TSize(GetMaxWidth(style), GetMinHeight(style));
+    int width = GetMaxWidth(dsNone);
+    TSize size = CalcSizeForWidth(dsNone, width);
+    while (size.cy < height) {
+        const TSize next = CalcSizeForWidth(dsNone, size.cx - 1);
+        if (next.cx == size.cx)
+            break;
+        size = next;
+    }
+    return size;
+}
+
+TSize TuxBarControl::GetSizeForStyle(TuxBarDockingStyle style)
+{
+    TSize size;
+    if (style == dsNone)
+        size = CalcSizeForWidth(dsNone, m_bar->FloatClientWidth() > 0 ? m_bar->FloatClientWidth()
+                                                                     : GetMaxWidth(dsNone));
+    else if (IsVerticalStyle(style))
+        size = CalcSizeForWidth(style, GetMinWidth(style));
+    else
+        size = CalcSizeForWidth(style, GetMaxWidth(style));
+    size.cx += m_manager->NonClientWidth(style);
+    size.cy += m_manager->NonClientHeight(style);
+    if (m_bar->WholeRow() && style != dsNone)
+        if (TuxDockControl *site = m_manager->Bars()->DockControl(style)) {
+            if (IsVerticalStyle(style))
+                size.cy = site->ClientHeight();
+            else
+                size.cx = site->ClientWidth();
+        }
+    CalcLayout();
+    return size;
+}
+
+void TuxBarControl::SavePosition()
+{
+    if (!m_bar || !m_bar->Visible() || m_manager->Destroying())
+        return;
+    TuxBars *bars = m_manager->Bars();
+    const bool applying = bars->Applying;
+    bars->Applying = true;   // no Modified from the position itself
+    if (m_dockingStyle == dsNone) {
+        m_bar->SetFloatLeft(x());
+        m_bar->SetFloatTop(y());
+        m_bar->SetFloatClientWidth(ClientWidth());
+        m_bar->SetFloatClientHeight(ClientHeight());
+    } else {
+        m_bar->DockedDockingStyle = m_dockingStyle;
+        if (TuxDockControl *site = bars->DockControl(m_dockingStyle)) {
+            int row = -1;
+            if (TuxDockCol *col = site->FindCol(this, &row)) {
+                m_bar->SetRow(row);
+                m_bar->OneOnRow = col->Row->ColCount() == 1;
+            }
+            m_bar->SetDockedLeft(x());
+            m_bar->SetDockedTop(y());
+        }
+    }
+    bars->Applying = applying;
+}
+
+void TuxBarControl::GetItemRect(TuxBarItemControl *control, TRect &rect) const
+{
+    TCustomuxBarControl::GetItemRect(control, rect);
+    if (rect.IsEmpty() || !control)
+        return;
+    if (m_dockingStyle == dsNone) {
+        const int rh = control->Link()->RowHeight;
+        const int h = rect.Height();
+        rect.top -= (rh - h) / 2;
+        rect.bottom = rect.top + rh;
+    } else if (IsVerticalStyle(m_dockingStyle)) {
+        rect.left = 0;
+        rect.right = ClientWidth();
+    } else {
+        rect.top = 0;
+        rect.bottom = ClientHeight();
+    }
+}
+
+void TuxBarControl::RepaintItem(TuxBarItemControl *control)
+{
+    TCustomuxBarControl::RepaintItem(control);
+    if (m_bar && m_bar->LockUpdate())
+        return;
+    if (control && control->Link())
+        InvalidateRect(control->Link()->ItemRect);
+}
+
+void TuxBarControl::RebuildBar()
+{
+    if (m_locked || m_destroying || (m_bar && m_bar->LockUpdate()))
+        return;
+    DestroyItemControls();
+    CreateItemControls();
+    if (m_dockingStyle != dsNone) {
+        if (TuxDockControl *site = m_manager->Bars()->DockControl(m_dockingStyle))
+            site->UpdateDock();
+    } else {
+        const TSize s = CalcSizeForWidth(dsNone, ClientWidth());
+        const TRect in = NonClientInsets();
+        resize(s.cx + in.left + in.right, s.cy + in.top + in.bottom);
+    }
+    CalcLayout();
+    Invalidate();
+    InvalidateNC();
+}
+
+// ---- painting ---------------------------------------------------------------------
+
+void TuxBarControl::Paint()
+{
+    if (m_locked || !m_itemLinks)
+        return;
+    TCanvas &c = *Canvas();
+    CalcLayout();
+    const int kind = IsRotatedBar(this) ? 2 : 0;
+    QRegion rest(ClientRect().toQRect());
+    for (TuxBarItemLink *l : m_itemLinks->OfferedList()) {
+        TuxBarItemControl *ic = l->Control();
+        if (!ic || l->ItemRect.IsEmpty())
+            continue;
+        TRect r;
+        GetItemRect(ic, r);
+        {
+            TClipSaver clip(c);
+            c.IntersectClipRect(r);
+            c.FillRect(r, clBtnFace);
+            ic->Draw(c, l->ItemRect, kind);
+        }
+        rest -= r.toQRect();
+    }
+    paintSeparators(c);
+    if (HasMarker() && m_dockingStyle != dsNone)
+        paintMarker(c);
+}
+
+void TuxBarControl::paintSeparators(TCanvas &c)
+{
+    const bool vertical = IsVerticalStyle(m_dockingStyle);
+    for (TuxBarItemLink *l : m_itemLinks->OfferedList()) {
+        TuxBarItemControl *ic = l->Control();
+        if (!ic)
+            continue;
+        ic->SeparatorRect = TRect();
+        if (!l->BeginGroup() || l->ItemRect.IsEmpty())
+            continue;
+        TRect band;
+        GetItemRect(ic, band);
+        TRect sep;
+        bool across;
+        if ((m_dockingStyle == dsNone && l->ItemRect.left == 0 && band.top > 0) || vertical) {
+            across = true;
+            sep = TRect(0, band.top - kGroupGap, ClientWidth(), band.top);
+        } else {
+            across = false;
+            sep = TRect(l->ItemRect.left - kGroupGap, band.top, l->ItemRect.left, band.bottom);
+        }
+        if (m_dockingStyle == dsNone && !across)
+            sep = TRect(l->ItemRect.left - kGroupGap, band.top, l->ItemRect.left, band.bottom);
+        ic->SeparatorRect = sep;
+        c.FillRect(sep, clBtnFace);
+        TRect line = across ? TRect(sep.left + 2, sep.top + 2, sep.right - 2, sep.top + 4)
+                            : TRect(sep.left + 2, sep.top + 2, sep.left + 4, sep.bottom - 2);
+        c.DrawEdge(line, EDGE_ETCHED, across ? BF_TOP : BF_LEFT);
+    }
+}
+
+void TuxBarControl::paintMarker(TCanvas &c)
+{
+    TRect r = GetMarkerRect();
+    const bool vertical = IsVerticalStyle(m_dockingStyle);
+    c.FillRect(r, clBtnFace);
+    if (m_manager->Style() == bmsEnhanced) {
+        TRect e = r;
+        if (m_markState == 1)
+            c.DrawEdge(e, BDR_RAISEDINNER, BF_RECT);
+        else if (m_markState == 2)
+            c.DrawEdge(e, BDR_SUNKENOUTER, BF_RECT);
+        // A small arrow: down near the bottom of horizontal bars, right near the
+        // top of vertical ones.
+        if (vertical) {
+            const int x = r.left + (r.Width() - 3) / 2, y = r.top + 2;
+            for (int i = 0; i < 3; ++i)
+                c.FillRect(TRect(x + i, y + i, x + i + 1, y + 5 - i), clBtnText);
+        } else {
+            const int x = r.left + (r.Width() - 5) / 2, y = r.bottom - 6;
+            for (int i = 0; i < 3; ++i)
+                c.FillRect(TRect(x + i, y + i, x + 5 - i, y + i + 1), clBtnText);
+        }
+    }
+    if (HasHiddenLinks) {
+        // Two chevrons.
+        for (int k = 0; k < 2; ++k) {
+            if (vertical) {
+                const int y = r.bottom - (k == 0 ? 9 : 5) - 2, x = r.left + (r.Width() - 5) / 2;
+                for (int i = 0; i < 3; ++i) {
+                    c.FillRect(TRect(x + i, y + i, x + i + 1, y + i + 2), clBtnText);
+                    c.FillRect(TRect(x + 4 - i, y + i, x + 5 - i, y + i + 2), clBtnText);
+                }
+            } else {
+                const int x = r.left + (k == 0 ? 2 : 6), y = r.top + 3;
+                for (int i = 0; i < 3; ++i) {
+                    c.FillRect(TRect(x + i, y + i, x + i + 2, y + i + 1), clBtnText);
+                    c.FillRect(TRect(x + i, y + 4 - i, x + i + 2, y + 5 - i), clBtnText);
+                }
+            }
+        }
+    }
+}
+
+TRect TuxBarControl::closeButtonRect() const
+{
+    const int fw = FrameWidth(), fh = FrameHeight(), ch = SmallCaptionHeight();
+    return TRect(width() - fw - ch, fh + 1, width() - fw - 1, fh + ch - 1);
+}
+
+bool TuxBarControl::closeButtonAt(const TPoint &wp) const
+{
+    return m_dockingStyle == dsNone && m_bar && m_bar->AllowClose() && !m_bar->IsMainMenu() &&
+           closeButtonRect().Contains(wp);
+}
+
+void TuxBarControl::NCPaint(TCanvas &c)
+{
+    const TRect all(0, 0, width(), height());
+    const TRect in = NonClientInsets();
+    if (m_dockingStyle != dsNone) {
+        const bool vertical = IsVerticalStyle(m_dockingStyle);
+        c.FillRect(TRect(0, 0, width(), in.top), clBtnFace);
+        c.FillRect(TRect(0, height() - in.bottom, width(), height()), clBtnFace);
+        c.FillRect(TRect(0, 0, in.left, height()), clBtnFace);
+        c.FillRect(TRect(width() - in.right, 0, width(), height()), clBtnFace);
+        TRect frame = all;
+        c.DrawEdge(frame, BDR_RAISEDINNER, BF_RECT);
+        const int off = m_manager->GripOffset();
+        const bool enhanced = m_manager->Style() == bmsEnhanced;
+        const int shorten = enhanced ? 1 : 0;
+        for (int k = 0; k < (enhanced ? 1 : 2); ++k) {
+            TRect grip = vertical ? TRect(2 + shorten, 2 + off + 3 * k, width() - 2 - shorten, 2 + off + 3 * k + 3)
+                                  : TRect(2 + off + 3 * k, 2 + shorten, 2 + off + 3 * k + 3, height() - 2 - shorten);
+            c.DrawEdge(grip, BDR_RAISEDINNER, BF_RECT);
+        }
+        return;
+    }
+    // Floating: the frame, the caption strip, the close button and the caption.
+    c.FillRect(all, clBtnFace);
+    TRect frame = all;
+    c.DrawEdge(frame, EDGE_RAISED, BF_RECT);
+    const int fw = FrameWidth(), fh = FrameHeight(), ch = SmallCaptionHeight();
+    const TRect strip(fw, fh, width() - fw, fh + ch);
+    c.FillRect(strip, clActiveCaption);
+    if (closeButtonAt(closeButtonRect().TopLeft())) {
+        TRect b = closeButtonRect();
+        c.DrawFrameControl(b, DFC_CAPTION, DFCS_CAPTIONCLOSE | (m_closePressed ? unsigned(DFCS_PUSHED) : 0u));
+    }
+    TFont f = GetSmallCaptionFont();
+    if (!m_manager->UseSystemFont() && m_bar)
+        f.SetName(m_bar->Font().Name());
+    c.Font.Assign(f);
+    c.Font.SetColor(clCaptionText);
+    c.SetBkMode(TRANSPARENT);
+    const bool marker = HasMarker();
+    TRect textRect(strip.left + (marker ? 16 : 2), strip.top, strip.right - ch - 2, strip.bottom);
+    if (m_bar)
+        c.DrawText(m_bar->Caption(), textRect, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (marker) {
+        const int x = strip.left + 3, y = strip.top + (ch - 4) / 2;
+        for (int i = 0; i < 4; ++i)
+            c.FillRect(TRect(x + i, y + i, x + 7 - i, y + i + 1), clCaptionText);
+    }
+}
+
+// ---- input ------------------------------------------------------------------------
+
+int TuxBarControl::NCHitTest(const TPoint &wp)
+{
+    m_hitTestCode = 0;
+    const TPoint cp = WidgetToClient(wp);
+    if (m_dockingStyle == dsNone) {
+        if (closeButtonAt(wp)) {
+            m_hitTestCode = 1;
+            return HTCLOSE;
+        }
+    }
+    if (ClientRect().Contains(cp)) {
+        TuxBarItemControl *c = ItemControlAtPos(cp);
+        if (usable(c)) {
+            m_hitTestCode = 1;
+            return HTCLIENT;
+        }
+        if (HasMarker() && m_dockingStyle != dsNone && m_manager->Style() == bmsEnhanced &&
+            GetMarkerRect().Contains(cp))
+            return HTCLIENT;
+    }
+    m_hitTestCode = 2;   // the drag area: grip, caption strip, empty space
+    return HTCLIENT;
+}
+
+void TuxBarControl::NCMouseDown(int hit, TMouseButton button, TShiftState, const TPoint &)
+{
+    if (hit == HTCLOSE && button == mbLeft) {
+        DeactivateChain();
+        m_closePressed = true;
+        SetMouseCapture(true);
+        InvalidateNC();
+    }
+}
+
+void TuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == mbRight) {
+        releaseCapture();
+        TCustomuxBarControl::MouseDown(button, shift, x, y);
+        return;
+    }
+    if (button != mbLeft || IgnoreMouseUp)
+        return;
+    const TPoint p(x, y);
+    TuxBarItemControl *c = ClientRect().Contains(p) ? ItemControlAtPos(p) : nullptr;
+    if (usable(c)) {
+        if (IsCustomizing()) {
+            if (!m_active)
+                Activate(c);
+        } else if (m_active && (c != m_selectedItem || (c->HasWindow && !static_cast<TuxBarWinControl *>(c)->Editing()))) {
+            m_dropDownMode = false;
+            SelectItem(c);
+        } else if (m_active && c->HasWindow && static_cast<TuxBarWinControl *>(c)->Editing()) {
+            return;
+        } else if (!m_active) {
+            Activate(c);
+        } else if (m_dropDownMode && !dynamic_cast<TuxBarButtonControl *>(c)) {
+            Deactivate();
+            return;
+        }
+        if (!IsLive(this))
+            return;
+        if (m_active && !c->HasWindow)
+            m_dropDownMode = true;
+    } else if (m_active) {
+        SetActive(false);
+    }
+    TCustomuxBarControl::MouseDown(button, shift, x, y);
+    if (!IsLive(this))
+        return;
+    if (m_hitTestCode == 2) {
+        // The drag loop of bars comes with docking by mouse.
+    } else if (m_manager->Style() == bmsEnhanced && HasMarker() && GetMarkerRect().Contains(p) &&
+               m_dockingStyle != dsNone) {
+        SetMarkState(m_markState == 2 ? 1 : 2);
+    }
+}
+
+void TuxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (m_closePressed && button == mbLeft) {
+        m_closePressed = false;
+        releaseCapture();
+        const TRect in = NonClientInsets();
+        if (closeButtonAt(TPoint(x + in.left, y + in.top)) && m_bar) {
+            TuxBar *bar = m_bar;
+            TuxBarManager *m = m_manager;
+            bar->SetVisible(false);   // destroys this window
+            m->DoBarClose(bar);
+            return;
+        }
+        InvalidateNC();
+        return;
+    }
+    TCustomuxBarControl::MouseUp(button, shift, x, y);
+}
+
+void TuxBarControl::DblClick()
+{
+    if (m_hitTestCode != 2 || !m_bar)
+        return;
+    TuxBar *bar = m_bar;
+    TuxBarManager *m = m_manager;
+    TuxBarDockingStyle target;
+    if (m_dockingStyle != dsNone)
+        target = dsNone;
+    else
+        target = bar->DockedDockingStyle != dsNone ? bar->DockedDockingStyle : dsTop;
+    if (!m->DoDocking(bar, target))
+        return;
+    IgnoreMouseUp = true;
+    bar->SetDockingStyle(target);
+}
+
+void TuxBarControl::KeyDown(Word &key, TShiftState shift)
+{
+    TCustomuxBarControl::KeyDown(key, shift);
+    if (!IsLive(this) || !ActiveBarControl() || key == 0)
+        return;
+    switch (key) {
+    case VK_RETURN:
+    case VK_UP:
+    case VK_DOWN:
+        if (m_selectedItem && key == VK_RETURN) {
+            TuxBarItemControl *c = m_selectedItem;
+            key = 0;
+            c->Click(false);
+            if (IsLive(this) && c->ClosesMenuOnClick())
+                DeactivateChain();
+        }
+        break;
+    case VK_ESCAPE:
+        key = 0;
+        DeactivateChain();
+        break;
+    default: break;
+    }
+}
+
+// ---- menu mode --------------------------------------------------------------------
+
+void TuxBarControl::Activate(TuxBarItemControl *control)
+{
+    TuxBarItemLink *first = m_itemLinks ? m_itemLinks->FirstSelectable() : nullptr;
+    if (!first)
+        return;
+    if (!control && !first->Control())
+        return;
+    SelectItem(control ? control : first->Control());
+    SetActive(true);
+    m_manager->ActiveToolbar = this;
+}
+
+void TuxBarControl::Deactivate()
+{
+    if (m_manager->ActiveToolbar != this)
+        return;
+    m_manager->ActiveToolbar = nullptr;
+    SelectItem(nullptr);
+    TCustomuxBarControl::SetActive(false);
+    LastCursorPos = TPoint(-1, -1);
+}
+
+void TuxBarControl::SelectItem(TuxBarItemControl *control)
+{
+    TuxBarItemControl *old = m_selectedItem;
+    TCustomuxBarControl::SelectItem(control);
+    if (IsLive(this) && m_selectedItem != old && m_selectedItem && !m_selectedItem->DroppedDown && !IsCustomizing() &&
+        m_active && !m_selectedItem->HasWindow)
+        m_selectedItem->DropDown(true);
+}
+
+void TuxBarControl::SetActive(bool value)
+{
+    if (!value) {
+        if (auto *b = dynamic_cast<TuxBarButtonControl *>(m_selectedItem); b && b->DropDownMenuOpen)
+            b->DropDownMenuOpen = false;
+        if (m_dropDownMode) {
+            m_dropDownMode = false;
+            if (!IsCustomizing()) {
+                Deactivate();
+                return;
+            }
+        }
+    }
+    TCustomuxBarControl::SetActive(value);
+}
+
+void TuxBarControl::DeactivateChain()
+{
+    Deactivate();
+    if (IsLive(this))
+        TCustomuxBarControl::DeactivateChain();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// TuxBarControl: the window of one bar, docked in a dock site or floating as a
+// small frameless tool window. It lays out its links in a row, a column or
+// wrapped rows, answers the size queries of the dock sites, paints its grip,
+// caption strip, separators and quick-customize marker, and adds menu mode
+// (keyboard access) and the press handling of toolbars.
+#include "bars/barcontrol.h"
+
+class TuxBar;
+
+class TuxBarControl : public TCustomuxBarControl
+{
+public:
+    TuxBarControl(TuxBarManager *manager, TuxBar *bar);
+    ~TuxBarControl() override;
+
+    TuxBar *Bar() const { return m_bar; }
+    bool RotateWhenVertical() const override;
+    void SetDockingStyle(TuxBarDockingStyle style) override;
+    // Moves the window to the dock site of the style (or floats it).
+    void ChangeDockingStyle(TuxBarDockingStyle style);
+    TFont MenuFont() const override;
+    bool AllowsCustomizing() const override;
+    void GetItemRect(TuxBarItemControl *control, TRect &rect) const override;
+    void RepaintItem(TuxBarItemControl *control) override;
+    void RebuildBar() override;
+    void SetActive(bool value) override;
+    void SelectItem(TuxBarItemControl *control) override;
+    void DeactivateChain() override;
+    void CalcMetrics() override;
+
+    // ---- layout ----
+    void CalcLayout();
+    bool HasMarker() const;
+    TRect GetMarkerRect() const;
+    bool HasHiddenLinks = false;
+    bool Recreating = false;
+
+    // ---- sizes (client sizes in a docking style) ----
+    int GetMinWidth(TuxBarDockingStyle style);
+    int GetMinHeight(TuxBarDockingStyle style);
+    int GetMaxWidth(TuxBarDockingStyle style);
+    int GetMaxHeight(TuxBarDockingStyle style);
+    TSize CalcSizeForWidth(TuxBarDockingStyle style, int width);
+    TSize CalcSizeForHeight(TuxBarDockingStyle style, int height);
+    // The window size in a style (client size plus non-client).
+    TSize GetSizeForStyle(TuxBarDockingStyle style);
+    void SavePosition();
+
+    // ---- dock layout working values (kept by the dock site) ----
+    int MinLength = 0, MaxLength = 0, LayoutPos = 0, LayoutRowPos = 0, LayoutLength = 0, LayoutThickness = 0;
+
+    // ---- menu mode ----
+    void Activate(TuxBarItemControl *control);
+    void Deactivate();
+
+    // Places and sizes the window (docked: in its site; floating: on screen).
+    void SetWindowBounds(const TRect &r);
+    // Non-client insets for the current style.
+    void UpdateNonClient();
+
+protected:
+    void Paint() override;
+    void NCPaint(TCanvas &canvas) override;
+    int NCHitTest(const TPoint &widgetPt) override;
+    void NCMouseDown(int hit, TMouseButton button, TShiftState shift, const TPoint &widgetPt) override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void KeyDown(Word &key, TShiftState shift) override;
+    void DblClick() override;
+    bool IsToolbar() const override { return true; }
+
+private:
+    int groupGap(TuxBarItemLink *link, bool firstInRow) const;
+    int linkLength(TuxBarItemLink *link, bool vertical);
+    int linkThickness(TuxBarItemLink *link, bool vertical);
+    void ensureControls();
+    // Sum of link lengths along a docked row with a gap before every group start.
+    void measureRow(bool vertical, int available, int &length, int &thickness, bool &fits);
+    TSize dockedSizeForLength(TuxBarDockingStyle style, int length);
+    void paintSeparators(TCanvas &c);
+    void paintMarker(TCanvas &c);
+    bool closeButtonAt(const TPoint &widgetPt) const;
+    TRect closeButtonRect() const;
+
+    TuxBar *m_bar;
+    int m_hitTestCode = 0;
+    bool m_dropDownMode = false;
+    bool m_closePressed = false;
+};
