@@ -10,6 +10,7 @@
 #include <vector>
 
 struct TFormObject;
+struct TFormValue;
 
 class TCustomuxTreeListControl : public TCustomuxTreeList
 {
@@ -292,7 +293,11 @@ private:
     int m_layoutLoading = 0;
     TFont m_editFont;
     QString m_ownerFormName;
+    // Reading a form text: the whole object, then its parts.
     void readForm(const TFormObject &form, QObject *owner);
+    void readFormControl(const TFormObject &form);
+    void readFormBands(const TFormValue &bands);
+    void readFormColumn(const TFormObject &child, QObject *owner);
 
     // Caches: visible band -> absolute band, absolute band -> visible band,
     // the used header rows of each visible band with their column data

@@ -1,5 +1,6 @@
 // Metrics, band and column widths and row heights of the tree list.
 #include "treelist/tree/tlmetrics.h"
+#include "treelist/tree/tlimpl.h"
 
 #include "treelist/tree/treelist.h"
 
@@ -94,7 +95,7 @@ void TCustomuxTreeList::RecalcMetrics()
     const int gridGap = m_showGrid && m_showPreviewGrid ? 1 : 0;
     m_rowFooterHeight = m_footerLineHeight * headerPanelRows + 2 + gridGap;
     m_statusPanelHeight = IsStatusPanelVisible() ? std::max(m_textHeight + 5, 17) : 0;
-    m_digitWidth = fm.horizontalAdvance(QLatin1Char('0'));
+    d->digitWidth = fm.horizontalAdvance(QLatin1Char('0'));
 
     int h = std::max(GetMinRowLineHeight(), 16);
     for (int x : {ImagesSize.height(), StateImagesSize.height(), GetMaxColumnLineHeight()})
@@ -120,7 +121,7 @@ void TCustomuxTreeList::RecalcMetrics()
     FitScrollPositions();
     BuildFlatLists();
     AfterLayoutChanged();
-    if (!m_flatValid)
+    if (!d->flatValid)
         BuildFlatLists();
     update();
 }

@@ -1,6 +1,6 @@
 #include "treelist/tree/tlnode.h"
 
-#include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -128,7 +128,7 @@ void TuxTreeListNode::Unlink()
             // The parent's own removal is reported to the flat lists below;
             // its displayed descendants leave with it, so the lists are
             // rebuilt instead of patched entry by entry.
-            owner->m_flatBuilt = false;
+            owner->d->flatBuilt = false;
             displayed = false;
         }
     }

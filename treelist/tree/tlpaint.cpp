@@ -104,7 +104,7 @@ void TCustomuxTreeList::Paint()
         if (m_showIndicator) {
             const TRect ind(info.IndRect.left, top, info.IndRect.right, bottom);
             canvas.FillRect(ind, clBtnFace);
-            if (row.IndicatorKind == 1 || row.IndicatorKind == 5) {
+            if (row.IndicatorKind == ikFocused || row.IndicatorKind == ikFocusedSelected) {
                 const int cy = (top + bottom) / 2;
                 canvas.Brush.SetColor(clWindowText);
                 canvas.Pen.SetColor(clWindowText);

@@ -1,5 +1,6 @@
 // Display order, the flat row list, row rectangles, focus moves and text lines.
 #include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ TuxTreeListNode *nodeAfterSubtree(const TuxTreeListNode *node)
 int TCustomuxTreeList::GetAbsoluteCount()
 {
     if (HasFlatList())
-        return int(m_flatIndex.size());
+        return int(d->flatIndex.size());
     int count = 0;
     walkDisplayed(m_roots, [&](TuxTreeListNode *) { ++count; return true; });
     return count;
@@ -58,10 +59,10 @@ int TCustomuxTreeList::GetAbsoluteCount()
 
 int TCustomuxTreeList::FindFlatIndex(const TuxTreeListNode *node)
 {
-    auto it = std::lower_bound(m_flatIndex.begin(), m_flatIndex.end(), node, FlatEntryLess());
-    if (it == m_flatIndex.end() || it->first != node)
+    auto it = std::lower_bound(d->flatIndex.begin(), d->flatIndex.end(), node, FlatEntryLess());
+    if (it == d->flatIndex.end() || it->first != node)
         return -1;
-    return int(it - m_flatIndex.begin());
+    return int(it - d->flatIndex.begin());
 }
 
 int TCustomuxTreeList::GetAbsoluteIndex(const TuxTreeListNode *node)
@@ -70,7 +71,7 @@ int TCustomuxTreeList::GetAbsoluteIndex(const TuxTreeListNode *node)
         return -1;
     if (HasFlatList()) {
         const int p = FindFlatIndex(node);
-        return p < 0 ? -1 : m_flatIndex[size_t(p)].second;
+        return p < 0 ? -1 : d->flatIndex[size_t(p)].second;
     }
     if (!node->IsVisible())
         return -1;
@@ -91,7 +92,7 @@ TuxTreeListNode *TCustomuxTreeList::GetAbsoluteNode(int index)
     if (index < 0)
         return nullptr;
     if (HasFlatList())
-        return index < int(m_flatDisplay.size()) ? m_flatDisplay[size_t(index)] : nullptr;
+        return index < int(d->flatDisplay.size()) ? d->flatDisplay[size_t(index)] : nullptr;
     TuxTreeListNode *found = nullptr;
     int i = 0;
     walkDisplayed(m_roots, [&](TuxTreeListNode *n) {
@@ -111,8 +112,8 @@ TuxTreeListNode *TCustomuxTreeList::GetNextVisibleNode(const TuxTreeListNode *no
     if (HasFlatList()) {
         const int p = FindFlatIndex(node);
         if (p >= 0) {
-            const size_t next = size_t(m_flatIndex[size_t(p)].second) + 1;
-            return next < m_flatDisplay.size() ? m_flatDisplay[next] : nullptr;
+            const size_t next = size_t(d->flatIndex[size_t(p)].second) + 1;
+            return next < d->flatDisplay.size() ? d->flatDisplay[next] : nullptr;
         }
     }
     if (node->Expanded() && node->GetFirstChild())
@@ -136,94 +137,94 @@ bool TCustomuxTreeList::HasFlatList()
 {
     if (m_destroying)
         return false;
-    if (m_flatWanted && !m_flatBuilt)
+    if (d->flatWanted && !d->flatBuilt)
         fillFlatLists();
-    return m_flatBuilt && !m_flatIndex.empty();
+    return d->flatBuilt && !d->flatIndex.empty();
 }
 
 void TCustomuxTreeList::fillFlatLists()
 {
     // The last size is a good guess for the new one.
-    const size_t expected = std::max(m_flatDisplay.size(), m_roots.size());
-    m_flatDisplay.clear();
-    m_flatIndex.clear();
-    m_flatDisplay.reserve(expected);
-    m_flatIndex.reserve(expected);
+    const size_t expected = std::max(d->flatDisplay.size(), m_roots.size());
+    d->flatDisplay.clear();
+    d->flatIndex.clear();
+    d->flatDisplay.reserve(expected);
+    d->flatIndex.reserve(expected);
     walkDisplayed(m_roots, [&](TuxTreeListNode *n) {
-        m_flatIndex.emplace_back(n, int(m_flatDisplay.size()));
-        m_flatDisplay.push_back(n);
+        d->flatIndex.emplace_back(n, int(d->flatDisplay.size()));
+        d->flatDisplay.push_back(n);
         return true;
     });
     // Pooled nodes are mostly allocated in tree order, so the index is often
     // sorted already.
-    if (!std::is_sorted(m_flatIndex.begin(), m_flatIndex.end(), FlatEntryLess()))
-        std::sort(m_flatIndex.begin(), m_flatIndex.end(), FlatEntryLess());
-    m_flatBuilt = true;
+    if (!std::is_sorted(d->flatIndex.begin(), d->flatIndex.end(), FlatEntryLess()))
+        std::sort(d->flatIndex.begin(), d->flatIndex.end(), FlatEntryLess());
+    d->flatBuilt = true;
 }
 
 void TCustomuxTreeList::BuildFlatLists()
 {
     if (m_destroying)
         return;
-    if (m_pendingNode && m_flatBuilt && !m_flatIndex.empty()) {
-        TuxTreeListNode *node = m_pendingNode;
-        if (m_pendingRemoved) {
+    if (d->pendingNode && d->flatBuilt && !d->flatIndex.empty()) {
+        TuxTreeListNode *node = d->pendingNode;
+        if (d->pendingRemoved) {
             const int p = FindFlatIndex(node);
             if (p >= 0) {
-                const int d = m_flatIndex[size_t(p)].second;
-                for (FlatEntry &e : m_flatIndex)
-                    if (e.second > d)
+                const int at = d->flatIndex[size_t(p)].second;
+                for (FlatEntry &e : d->flatIndex)
+                    if (e.second > at)
                         --e.second;
-                m_flatIndex.erase(m_flatIndex.begin() + p);
-                m_flatDisplay.erase(m_flatDisplay.begin() + d);
+                d->flatIndex.erase(d->flatIndex.begin() + p);
+                d->flatDisplay.erase(d->flatDisplay.begin() + at);
             }
         } else if (node->IsVisible() && FindFlatIndex(node) < 0) {
-            int d = int(m_flatDisplay.size());
+            int at = int(d->flatDisplay.size());
             if (TuxTreeListNode *after = nodeAfterSubtree(node)) {
                 const int p = FindFlatIndex(after);
                 if (p >= 0)
-                    d = m_flatIndex[size_t(p)].second;
+                    at = d->flatIndex[size_t(p)].second;
             }
-            for (FlatEntry &e : m_flatIndex)
-                if (e.second >= d)
+            for (FlatEntry &e : d->flatIndex)
+                if (e.second >= at)
                     ++e.second;
-            auto it = std::lower_bound(m_flatIndex.begin(), m_flatIndex.end(), node, FlatEntryLess());
-            m_flatIndex.insert(it, FlatEntry(node, d));
-            m_flatDisplay.insert(m_flatDisplay.begin() + d, node);
+            auto it = std::lower_bound(d->flatIndex.begin(), d->flatIndex.end(), node, FlatEntryLess());
+            d->flatIndex.insert(it, FlatEntry(node, at));
+            d->flatDisplay.insert(d->flatDisplay.begin() + at, node);
         }
     } else {
         // A full rebuild; the lists are filled on their first use.
-        m_flatWanted = true;
-        m_flatBuilt = false;
+        d->flatWanted = true;
+        d->flatBuilt = false;
     }
-    if (m_flatLock == 0 && IsRowAutoHeight())
+    if (d->flatLock == 0 && IsRowAutoHeight())
         ResetRowHeights();
-    m_flatValid = true;
+    d->flatValid = true;
 }
 
 void TCustomuxTreeList::MarkFlatListChanged(TuxTreeListNode *node, bool removed)
 {
-    m_pendingNode = node;
-    m_pendingRemoved = removed;
+    d->pendingNode = node;
+    d->pendingRemoved = removed;
     try {
         BuildFlatLists();
     } catch (...) {
-        m_pendingNode = nullptr;
+        d->pendingNode = nullptr;
         throw;
     }
-    m_pendingNode = nullptr;
+    d->pendingNode = nullptr;
 }
 
 void TCustomuxTreeList::ResetCaches()
 {
-    if (m_flatLock > 0)
+    if (d->flatLock > 0)
         return;
-    m_flatValid = false;
-    m_flatWanted = false;
-    m_flatBuilt = false;
-    m_flatDisplay.clear();
-    m_flatIndex.clear();
-    m_focusedAbsoluteColumnCache = -1;
+    d->flatValid = false;
+    d->flatWanted = false;
+    d->flatBuilt = false;
+    d->flatDisplay.clear();
+    d->flatIndex.clear();
+    d->focusedAbsoluteColumnCache = -1;
     ResetRowHeights();
 }
 
@@ -304,12 +305,12 @@ void TCustomuxTreeList::SetFocusedNodeColumn(TuxTreeListNode *node, int column, 
     if (!node)
         return;
     EndEditing();
-    m_focusedAbsoluteColumnCache = -1;
+    d->focusedAbsoluteColumnCache = -1;
     TuxTreeListNode *oldNode = m_focusedNode;
-    const int oldColumn = m_focusedColumn;
+    const int oldColumn = d->focusedColumn;
     if (m_updateLock > 0) {
         m_focusedNode = node;
-        m_focusedColumn = column;
+        d->focusedColumn = column;
         return;
     }
     auto finish = [&] {
@@ -317,14 +318,14 @@ void TCustomuxTreeList::SetFocusedNodeColumn(TuxTreeListNode *node, int column, 
             MakeNodeVisible(m_focusedNode);
         if (m_focusedNode != oldNode)
             DoChangeNode(oldNode, m_focusedNode);
-        if (m_focusedColumn != oldColumn)
-            DoChangeColumn(m_focusedNode, m_focusedColumn);
+        if (d->focusedColumn != oldColumn)
+            DoChangeColumn(m_focusedNode, d->focusedColumn);
     };
     try {
-        if (node != oldNode || (!IsRowSelect() && column != m_focusedColumn)) {
+        if (node != oldNode || (!IsRowSelect() && column != d->focusedColumn)) {
             if (node != oldNode || IsRowSelect()) {
                 if (!IsRowSelect())
-                    m_focusedColumn = column;
+                    d->focusedColumn = column;
                 const TRect oldRect = GetNodeRect(oldNode);
                 m_focusedNode = node;
                 if (oldRect.top >= 0)
@@ -333,7 +334,7 @@ void TCustomuxTreeList::SetFocusedNodeColumn(TuxTreeListNode *node, int column, 
                 if (IsNewItemRowActive())
                     SetNewItemRowActive(false);
             } else {
-                m_focusedColumn = column;
+                d->focusedColumn = column;
                 InvalidateNode(node, false);
             }
         }

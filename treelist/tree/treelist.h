@@ -98,10 +98,14 @@ public:
     int GetFocusedAbsoluteColumn();
     virtual void ChangeTopVisibleNode(TuxTreeListNode *node);
     void MakeNodeVisible(TuxTreeListNode *node);
+    // Kinds of GetRelativeNode: the first root, the row above, the row below
+    // (with flag: the next node in tree order), the last root (with flag: its
+    // deepest last descendant).
+    enum TuxRelativeNodeKind : int { rnFirst = 0, rnPrev = 1, rnNext = 2, rnLast = 3 };
     virtual TuxTreeListNode *GetRelativeNode(TuxTreeListNode *node, int kind, bool flag);
     TuxTreeListNode *GotoRelativeNode(int kind, bool flag);
-    bool GotoNext(bool flag) { return GotoRelativeNode(2, flag) != nullptr; }
-    bool GotoPrev(bool flag) { return GotoRelativeNode(1, flag) != nullptr; }
+    bool GotoNext(bool flag) { return GotoRelativeNode(rnNext, flag) != nullptr; }
+    bool GotoPrev(bool flag) { return GotoRelativeNode(rnPrev, flag) != nullptr; }
     bool IsBOF() const;
     bool IsEOF() const;
     virtual bool IsFirstNode(const TuxTreeListNode *node) const;
@@ -715,6 +719,9 @@ protected:
 
 private:
     friend class TuxTreeListNode;
+    // The control's internal state (tlimpl.h).
+    struct Impl;
+    std::unique_ptr<Impl> d;
     void rootLeft(TuxTreeListNode *node);
     void scrollSpanIntoView(int left, int right);
     void walkCount(const TuxTreeListNode *node, int &count) const;
@@ -735,28 +742,8 @@ private:
     TuxTreeListNode *m_hotTrackNode = nullptr;
     TuxTreeListNode *m_editNode = nullptr;
     int m_editColumn = -1;
-    bool m_mouseSelect1 = false, m_mouseSelect2 = false, m_mouseSelect3 = false;
     TuxTreeListState m_state = tsNormal;
-
-    // Flat lists: the display list and the address index (node, display
-    // index) ordered by std::less on node pointers. They are filled on first
-    // use after BuildFlatLists asked for them.
-    TuxTreeListNodeList m_flatDisplay;
-    std::vector<std::pair<const TuxTreeListNode *, int>> m_flatIndex;
-    bool m_flatWanted = false;
-    bool m_flatBuilt = false;
-    bool m_flatValid = false;
-    TuxTreeListNode *m_pendingNode = nullptr;
-    bool m_pendingRemoved = false;
-    bool m_pendingDisplayed = false;
-    int m_flatLock = 0;
-
-    int m_selectionUpdate = 0;
-    int m_selectionCountAtStart = 0;
-    bool m_clearing = false;
     bool m_clearingAll = false;
-    int m_focusedColumn = -1;
-    int m_focusedAbsoluteColumnCache = -1;
     bool m_newItemRowActive = false;
 
     TuxTreeListOptions m_options = TuxTreeListOptions::fromValue(kDefaultTreeListOptions);
@@ -787,10 +774,6 @@ private:
 
     // The editor and its binding (edited node and visible column).
     TuxInplaceEdit *m_inplaceEditor = nullptr;
-    TuxTreeListNode *m_boundNode = nullptr;
-    int m_boundColumn = -1;
-    int m_editBeganColumn = -1;
-    bool m_hidingEditor = false;
     void bindEditor();
     void postEditValue();
 
@@ -799,7 +782,7 @@ private:
     int m_headerLineHeight = 18, m_headerPanelHeight = 18;
     int m_footerLineHeight = 18, m_footerHeight = 0, m_rowFooterHeight = 18, m_statusPanelHeight = 0;
     int m_indicatorWidth = 0, m_rowLineHeight = 18, m_minRowLineHeight = 18, m_newItemRowHeight = 0;
-    int m_previewLineHeight = 11, m_digitWidth = 7;
+    int m_previewLineHeight = 11;
     int m_leftCoord = 0;
     int m_visibleRowCount = 1, m_fullVisibleRowCount = 1;
 
@@ -810,15 +793,10 @@ private:
     void applyWindowFrame();
     void drawDragFeedback(TCanvas &canvas);
     void updateFeedbackLayer();
-    int m_scrollBarsUpdating = 0;
-    int m_scrollBarWrites = 0;
     int m_dragFeedbackHidden = 0;
     bool m_sizingLineShown = false;
     TRect m_sizingLineRect;
     bool m_dragArrowsShown = false;
-    int m_dragArrowsHeight = 0;
     TRect m_dragArrowsRect;
     QImage m_dragImage;
-    TPoint m_dragImageHotSpot, m_dragImagePos;
-    TOverlay *m_feedbackLayer = nullptr;
 };

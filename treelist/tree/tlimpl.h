@@ -1,0 +1,44 @@
+#pragma once
+// The tree list's internal state: what the control keeps for itself and no
+// descendant or user of the class needs to see. Included only by the
+// control's own source files.
+#include "treelist/tree/treelist.h"
+
+#include "platform/widgets/wintypes.h"
+
+#include <utility>
+#include <vector>
+
+class TOverlay;
+
+struct TCustomuxTreeList::Impl
+{
+    bool mouseSelect1 = false, mouseSelect2 = false, mouseSelect3 = false;
+    // Flat lists: the display list and the address index (node, display
+    // index) ordered by std::less on node pointers. They are filled on first
+    // use after BuildFlatLists asked for them.
+    TuxTreeListNodeList flatDisplay;
+    std::vector<std::pair<const TuxTreeListNode *, int>> flatIndex;
+    bool flatWanted = false;
+    bool flatBuilt = false;
+    bool flatValid = false;
+    TuxTreeListNode *pendingNode = nullptr;
+    bool pendingRemoved = false;
+    bool pendingDisplayed = false;
+    int flatLock = 0;
+    int selectionUpdate = 0;
+    int selectionCountAtStart = 0;
+    bool clearing = false;
+    int focusedColumn = -1;
+    int focusedAbsoluteColumnCache = -1;
+    TuxTreeListNode *boundNode = nullptr;
+    int boundColumn = -1;
+    int editBeganColumn = -1;
+    bool hidingEditor = false;
+    int digitWidth = 7;
+    int scrollBarsUpdating = 0;
+    int scrollBarWrites = 0;
+    int dragArrowsHeight = 0;
+    TPoint dragImageHotSpot, dragImagePos;
+    TOverlay *feedbackLayer = nullptr;
+};
