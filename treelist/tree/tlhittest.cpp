@@ -77,8 +77,7 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
     hit = TuxTreeListHitInfo();
     hit.X = p.x();
     hit.Y = p.y();
-    TuxTreeListDrawInfo info;
-    CalcDrawInfo(info);
+    const TuxTreeListDrawInfo &info = drawInfo();
     const int x = p.x(), y = p.y();
     if (!info.CRect.Contains(x, y)) {
         hit.HitTest = htOutside;

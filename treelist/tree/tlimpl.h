@@ -13,6 +13,15 @@ class TOverlay;
 
 struct TCustomuxTreeList::Impl
 {
+    // The layout record of the areas, bands and headers, kept until the
+    // layout changes, the view scrolls sideways or the client is resized; the
+    // rows are filled in on each use from the top visible node.
+    TuxTreeListDrawInfo layout;
+    bool layoutValid = false;
+    int layoutLeftCoord = 0;
+    TRect layoutClient;
+    TRect layoutIndRect;
+
     bool mouseSelect1 = false, mouseSelect2 = false, mouseSelect3 = false;
     // Flat lists: the display list and the address index (node, display
     // index) ordered by std::less on node pointers. They are filled on first

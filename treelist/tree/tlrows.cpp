@@ -217,6 +217,7 @@ void TCustomuxTreeList::MarkFlatListChanged(TuxTreeListNode *node, bool removed)
 
 void TCustomuxTreeList::ResetCaches()
 {
+    InvalidateLayout();
     if (d->flatLock > 0)
         return;
     d->flatValid = false;

@@ -340,7 +340,7 @@ public:
     virtual void ScaleHiddenBandWidths(int numerator, int denominator) {}
     virtual void ScaleHiddenColumnWidths(int visibleBand, int numerator, int denominator) {}
     virtual void AfterNodesChanged() {}
-    virtual void ResetColumnWidths() {}
+    virtual void ResetColumnWidths();
     virtual void ColumnsChanged() {}
     virtual void CalcColumnWidths() {}
     virtual void CalcAutoHeaderPanelRowCount() {}
@@ -468,7 +468,10 @@ public:
 
     // ---- layout record and hit testing ----
     void CalcRectInfo(TuxTreeListDrawInfo &info);
+    // A copy of the layout record with its rows (the record itself is cached).
     void CalcDrawInfo(TuxTreeListDrawInfo &info);
+    // Forgets the cached layout record; the next use computes it anew.
+    void InvalidateLayout();
     void FreeDrawInfo(TuxTreeListDrawInfo &info);
     static bool IsRectsOverlap(int a, int b, int c, int d);
     TRect GetCellRect(TuxTreeListNode *node, int visibleColumn);
@@ -731,6 +734,10 @@ private:
     void hitTreePart(const TuxTreeListDrawInfo &info, int rowTop, int rowHeight, TuxTreeListNode *node,
                      int x, int y, TuxTreeListHitInfo &hit);
     int findHeaderColumnAt(const TuxTreeListDrawInfo &info, int x, int y, int rowTop, int row) const;
+    // The cached layout record with fresh rows; valid until the next call.
+    const TuxTreeListDrawInfo &drawInfo();
+    void calcBandsAndHeaders(TuxTreeListDrawInfo &info);
+    void calcRows(TuxTreeListDrawInfo &info);
 
     TuxTreeListNodeList m_roots;
     int m_updateLock = 0;
