@@ -693,8 +693,35 @@ protected:
     void Paint() override;
     void KeyDown(Word &key, TShiftState shift) override;
     void DoExit() override;
+public:
+    // The steps of Paint, in the order it calls them; each draws one area of
+    // the layout record and nothing when the area is empty.
+    void PaintGroupPanel(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintBands(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintHeaders(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintNewItemRow(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintIndicator(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintStatusPanel(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintRows(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    // Parts of a row: the tree part (level cells, tree lines, expand button),
+    // the cells, a group row, the preview and the focus mark around the row.
+    void PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    void PaintRowCells(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    void PaintGroupRow(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    void PaintPreview(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    void PaintRowFocus(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    // The group panel's content; nothing in the base (the grid draws its grouping buttons).
+    virtual void DrawGroupPanel(TCanvas &canvas, const TRect &rect, TColor shadowColor, TColor headerColor) {}
+    // Shadow of empty areas: clBtnShadow, $A0A0A0 in the ultra-flat look.
+    TColor GetShadowColor() const;
+    // A corner or panel face in the control's look.
+    void DrawPanelButton(TCanvas &canvas, const TRect &rect, TColor color, bool pressed);
+    // Where the row separator of a row starts, from the rows' left edge.
+    int GetTreeLineStart(const TuxTreeListDrawInfo &info, TuxTreeListNode *node);
     // Paints the footer and the row footers of one row.
     void PaintFooter(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+
+protected:
     void PaintRowFooters(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int rowTop);
     // One cell of the footer or of a row footer (footerIndex -1: the footer).
     void PaintFooterCell(TCanvas &canvas, TRect cell, const TuxTreeListDrawHeader &h, const TBrush &brush, TColor color,
