@@ -322,54 +322,6 @@ void TCustomuxTreeList::EditorFocusChanged()
         Qt::QueuedConnection);
 }
 
-// ---- keys ---------------------------------------------------------------------------------------
-
-void TCustomuxTreeList::KeyDown(Word &key, TShiftState shift)
-{
-    TCustomuxContainer::KeyDown(key, shift);
-    if (!key || m_roots.empty())
-        return;
-    BeginSelectionUpdate();
-    struct End { TCustomuxTreeList *t; ~End() { t->EndSelectionUpdate(); } } end{this};
-
-    if (State() == tsEditing) {
-        switch (key) {
-        case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_PRIOR: case VK_NEXT: case VK_UP: case VK_DOWN:
-            EndEditingAndFocus();     // a rejected value raises here: the focus stays
-            if (key == VK_ESCAPE)
-                return;
-            break;
-        default:
-            break;
-        }
-    }
-    if (shift.Contains(ssCtrl))
-        return;
-    switch (key) {
-    case VK_UP:
-    case VK_DOWN: {
-        const int index = GetFocusedAbsoluteIndex() + (key == VK_UP ? -1 : 1);
-        if (index >= 0 && index < GetAbsoluteCount())
-            SetFocusedAbsoluteIndex(index);
-        break;
-    }
-    case VK_ESCAPE:
-        EndEditingAndFocus();
-        break;
-    case VK_F2:
-        ShowEditor();
-        break;
-    case VK_RETURN:
-        if (m_optionsEx.contains(aoEnterShowEditor))
-            ShowEditor();
-        break;
-    default:
-        break;
-    }
-    if (GetSelectedCount() == 0 && m_focusedNode)
-        SetNodeSelected(m_focusedNode, true);
-}
-
 void TCustomuxTreeList::DoExit()
 {
     TCustomuxContainer::DoExit();

@@ -6,6 +6,7 @@
 
 #include "platform/widgets/wintypes.h"
 
+#include <QString>
 #include <utility>
 #include <vector>
 
@@ -50,4 +51,13 @@ struct TCustomuxTreeList::Impl
     int dragArrowsHeight = 0;
     TPoint dragImageHotSpot, dragImagePos;
     TOverlay *feedbackLayer = nullptr;
+
+    // Selection: a Shift+arrow extension is under way.
+    bool rangeExtending = false;
+    // Auto search.
+    bool searching = false;
+    int searchColumn = -1;
+    QString searchText;
+    // The shift state of the last KeyDown, for the KeyPress that follows it.
+    TShiftState keyShift;
 };

@@ -144,18 +144,6 @@ void TCustomuxTreeList::LayoutChanged()
     --m_updateLock;
 }
 
-void TCustomuxTreeList::BeginSelectionUpdate()
-{
-    if (d->selectionUpdate++ == 0)
-        d->selectionCountAtStart = GetSelectedCount();
-}
-
-void TCustomuxTreeList::EndSelectionUpdate()
-{
-    if (d->selectionUpdate > 0)
-        --d->selectionUpdate;
-}
-
 int TCustomuxTreeList::CompareSelectionItems(const TuxTreeListNode *a, const TuxTreeListNode *b) const
 {
     std::less<const TuxTreeListNode *> less;

@@ -12,6 +12,7 @@
 #include "treelist/editors/editcontainer.h"
 #include "treelist/editors/inplaceedit.h"
 #include "treelist/editors/reginiwrapper.h"
+#include "platform/runtime/stringlist.h"
 
 #include <QFont>
 #include <QImage>
@@ -140,14 +141,72 @@ public:
                              TuxTreeListNode *nextVisible, bool wasLast, bool wasDisplayed);
     virtual void DeleteNodeColumnData(TuxTreeListNode *node, int index);
 
-    // ---- selection (the multi-selection is kept by the descendants) ----
-    virtual bool IsNodeSelected(const TuxTreeListNode *node) const { return false; }
-    virtual void SetNodeSelected(TuxTreeListNode *node, bool value) {}
-    virtual void ClearSelection() {}
+    // ---- selection (the multi-selection is kept by the descendants; tlselection.cpp) ----
+    virtual bool CanRangeSelect() const { return true; }
+    // OnCanNodeSelected may refuse; without aoExtMultiSelect the node must
+    // also share the parent of the selection's start node.
+    virtual bool CanNodeSelected(TuxTreeListNode *node);
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *, bool &)> OnCanNodeSelected;
+    virtual void ClearSelection();
+    // -1, 0 or 1 by display index against the selection anchor.
+    int CompareWithSelectionAnchor(TuxTreeListNode *node);
+    virtual void DeleteSelection();
+    // Fires OnSelectedCountChange, not while destroying or inside a selection bracket.
+    virtual void DoSelectedCountChange();
+    std::function<void(TCustomuxTreeList &)> OnSelectedCountChange;
     virtual int GetSelectedCount() const { return 0; }
+    virtual TuxTreeListNode *GetSelectedItem(int index) const { return nullptr; }
+    // Repaints the focused row and the selected rows; more than 10 selected rows repaint the whole control.
+    void InvalidateSelection();
+    virtual bool IsNodeSelected(const TuxTreeListNode *node) const { return false; }
+    virtual void SetNodeSelected(TuxTreeListNode *node, bool value);
+    // Selects every displayed node from one node to the other, both included.
+    virtual void SelectNodes(TuxTreeListNode *node1, TuxTreeListNode *node2);
+    // The first selected node, or the remembered start node while nothing is selected.
+    TuxTreeListNode *GetSelectionStartNode() const;
     void BeginSelectionUpdate();
     void EndSelectionUpdate();
     virtual int CompareSelectionItems(const TuxTreeListNode *a, const TuxTreeListNode *b) const;
+    // A Shift+arrow extension of the selection is under way.
+    bool IsRangeExtending() const;
+    void SetRangeExtending(bool value);
+    // Text copies: the header line, then one line per displayed node or per
+    // selected node (the focused node without aoMultiSelect).
+    void SaveAllToStrings(TStringList &strings);
+    void SaveSelectedToStrings(TStringList &strings);
+    void CopySelectedToClipboard();
+
+    // ---- keyboard and auto search (tlkeys.cpp) ----
+    void KeyDown(Word &key, TShiftState shift) override;
+    void KeyPress(QChar &key) override;
+    // Starts an auto search in a column (-1: the focused one) with a text;
+    // answers whether the text is not empty.
+    bool StartSearch(int column, const QString &text);
+    // Directions of the search: from the focused node itself, backwards, forwards.
+    enum TuxSearchDirection : int { sdFromFocused = 0, sdBackward = 1, sdForward = 2 };
+    virtual void DoAutoSearch(int direction, bool clearOnFailure);
+    virtual bool FindNodeByText(int column, const QString &text, TuxTreeListNode *&node, int direction);
+    void FlushFocusedRowRepaint();
+    void CheckSearchColumn();
+    bool Searching() const;
+    int SearchColumn() const;
+    QString SearchText() const;
+    // Helpers of KeyDown.
+    void MoveFocusVertically(bool up, TShiftState shift);
+    void MovePage(bool up, TShiftState shift);
+    // The next (previous) visible column after visible index from that is a
+    // tab stop; -1 when there is none.
+    int FindTabColumn(int from, bool backward) const;
+    bool GotoPrevRowLastColumn();
+    bool GotoNextRowFirstColumn();
+    bool MoveInBandRows(bool up);
+    bool IsCtrlOnlyDown() const;
+    // A key the filter refuses is dropped before handling; every key passes in the base.
+    virtual bool FilterKey(Word key, TShiftState shift) { return true; }
+    // Ends a sizing or dragging state without applying it.
+    virtual void CancelState();
+    // Opens the editor and hands it a typed character.
+    bool ShowEditorWithChar(QChar ch);
 
     // ---- editing seams (the editor host is further below) ----
     void ForgetEditPosition() { m_editNode = nullptr; m_editColumn = -1; }
@@ -691,7 +750,6 @@ public:
 protected:
     void Resize() override;
     void Paint() override;
-    void KeyDown(Word &key, TShiftState shift) override;
     void DoExit() override;
 public:
     // The steps of Paint, in the order it calls them; each draws one area of
