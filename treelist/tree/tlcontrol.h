@@ -68,6 +68,18 @@ public:
     void RestoreDefaultLayout();
     void ClearAutoHeaderPanelHeight();
     void CalcAutoHeaderPanelRowCount() override;
+    // ---- the layout store (tlstorelayout.cpp) ----
+    void LoadLayout(TuxRegIniWrapper &store, const QString &path) override;
+    void SaveLayout(TuxRegIniWrapper &store, const QString &path) override;
+    virtual void BeginLoadLayout();
+    virtual void EndLoadLayout();
+    virtual void LoadControlLayout(TuxRegIniWrapper &store, const QString &path);
+    virtual void SaveControlLayout(TuxRegIniWrapper &store, const QString &path);
+    virtual void LoadColumnLayout(TuxRegIniWrapper &store, const QString &key, TuxTreeListColumn *column);
+    virtual void SaveColumnLayout(TuxRegIniWrapper &store, const QString &key, TuxTreeListColumn *column);
+    // Load after loading and save in the destructor, once each, by aoStoreToRegistry and aoStoreToIniFile.
+    void LoadStoredLayout() override;
+    void SaveStoredLayout() override;
     void BeginLayoutLoading() { ++m_layoutLoading; }
     void EndLayoutLoading() { if (m_layoutLoading > 0) --m_layoutLoading; }
 
@@ -293,6 +305,8 @@ private:
     int m_layoutLoading = 0;
     TFont m_editFont;
     QString m_ownerFormName;
+    bool m_storedLayoutLoaded = false;
+    bool m_storedLayoutSaved = false;
     // Reading a form text: the whole object, then its parts.
     void readForm(const TFormObject &form, QObject *owner);
     void readFormControl(const TFormObject &form);
