@@ -2,6 +2,7 @@
 #include "treelist/tree/tlsort.h"
 
 #include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -165,8 +166,8 @@ void TCustomuxTreeList::SortNodes(int level, int column, bool descending)
     sortLevel(&m_roots, 0, level, column, descending);
     // The display rows follow the new order at once, inside an update
     // bracket or not.
-    ResetCaches();
-    BuildFlatLists();
+    if (d->flatBuilt)
+        fillFlatLists();
     if (m_updateLock == 0)
         update();
 }
