@@ -60,4 +60,18 @@ struct TCustomuxTreeList::Impl
     QString searchText;
     // The shift state of the last KeyDown, for the KeyPress that follows it.
     TShiftState keyShift;
+
+    // Mouse: what is pressed, where the press began and the sizing start.
+    int pressedBand = -1;
+    int pressedColumn = -1;
+    TPoint mouseDownPoint;
+    int sizingStart = 0;
+    int sizingLimitLow = 0, sizingLimitHigh = 0;
+    int sizingItemLeft = 0;
+    bool hadFocusAtPress = false;
+    // The control's own timers on its clock; -1 when not running.
+    int clickEditTimer = -1;
+    int mouseScrollTimer = -1;
+    bool mouseScrollUp = false;
+    TCustomuxTreeList::TuxTreeListHotTrackInfo hotTrack;
 };

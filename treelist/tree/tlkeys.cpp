@@ -434,8 +434,15 @@ bool TCustomuxTreeList::IsCtrlOnlyDown() const
 
 void TCustomuxTreeList::CancelState()
 {
-    if (!isSizingOrDragging(m_state))
+    if (d->pressedBand >= 0 || d->pressedColumn >= 0) {
+        d->pressedBand = d->pressedColumn = -1;
+        update();
+    }
+    if (!isSizingOrDragging(m_state)) {
+        if (m_state != tsNormal && m_state != tsEditing)
+            SetState(tsNormal);
         return;
+    }
     if (IsSizingLineShown())
         ToggleSizingLine();
     if (IsDragArrowsShown())

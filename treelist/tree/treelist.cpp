@@ -25,6 +25,12 @@ TCustomuxTreeList::~TCustomuxTreeList()
 void TCustomuxTreeList::PrepareForDestroy()
 {
     m_destroying = true;
+    // No timer of this control may fire once it is gone.
+    KillEditorTimer();
+    if (d->mouseScrollTimer > 0) {
+        Clock().StopTimer(d->mouseScrollTimer);
+        d->mouseScrollTimer = -1;
+    }
     ForgetEditPosition();
 }
 

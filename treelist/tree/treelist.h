@@ -176,6 +176,41 @@ public:
     void SaveSelectedToStrings(TStringList &strings);
     void CopySelectedToClipboard();
 
+    // ---- mouse and hot tracking (tlmouse.cpp) ----
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    // The hot part under the pointer: a cell or a header.
+    struct TuxTreeListHotTrackInfo
+    {
+        TuxTreeListNode *Node = nullptr;
+        int Column = -1;
+        int Kind = 0;          // 0 none, 1 cell, 2 header, 3 header with its button pressed
+        bool operator==(const TuxTreeListHotTrackInfo &o) const
+        {
+            return Node == o.Node && Column == o.Column && Kind == o.Kind;
+        }
+    };
+    virtual void HotTrack(const TuxTreeListHitInfo &hit);
+    virtual void DoHotTrackNode(const TuxTreeListHotTrackInfo &info, int &cursor);
+    std::function<void(TCustomuxTreeList &, const TuxTreeListHotTrackInfo &, int &)> OnHotTrackNode;
+    TuxTreeListHotTrackInfo HotTrackInfo() const;
+    bool IsHotTrackCell(TuxTreeListNode *node, int column) const;
+    // The pressed band and column (-1 when none).
+    int PressedBand() const;
+    int PressedColumn() const;
+    // Timers of this control: click-to-edit and mouse scrolling (handles,
+    // -1 when not running). Every tree list has its own.
+    int ClickEditTimer() const;
+    int MouseScrollTimer() const;
+    void KillEditorTimer();
+    void MouseScrollProc();
+    // The end of sizing: the new widths, row counts and row height.
+    void SizeColumn(int column, int width);
+    void SizeBand(int visibleBand, int width);
+    // The position of a sizing line kept between the limits of the sizing state.
+    int ClampSizingPosition(int pos) const;
+
     // ---- keyboard and auto search (tlkeys.cpp) ----
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
