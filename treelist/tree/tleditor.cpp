@@ -165,7 +165,10 @@ void TCustomuxTreeList::HideEditor(bool giveFocus)
         if (!m_destroying)
             postEditValue();
     } catch (...) {
-        finish();
+        // The value could not be stored: the editor stays open with what the
+        // user typed, and the error goes to the caller to be reported.
+        d->hidingEditor = false;
+        SetState(tsEditing);
         throw;
     }
     finish();

@@ -110,6 +110,8 @@ void TCustomuxTreeList::ClearNodes()
 
 void TCustomuxTreeList::BeginUpdate()
 {
+    if (m_state == tsEditing)
+        HideEditor();           // may raise: the value could not be stored, nothing is locked yet
     ++m_updateLock;
     if (m_state == tsNodeDown)
         d->mouseSelect3 = true;
