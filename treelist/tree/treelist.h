@@ -646,6 +646,18 @@ public:
     virtual void DoChangedColumnsWidth() {}
     virtual void DoBandEdgeDblClick(int visibleBand) {}
     virtual void DoColumnEdgeDblClick(int column) {}
+    // Band and header operations that the column-owning control fills in.
+    virtual bool CanBandDragging(int visibleBand) { return m_optionsEx.contains(aoBandMoving); }
+    virtual bool CanHeaderDragging(int column) { return m_options.contains(aoColumnMoving); }
+    virtual void MoveBand(int fromVisible, int toVisible) {}
+    virtual bool IsBandCustomizingDisabled(int band) const { return false; }
+    virtual void HideBand(int band) {}
+    virtual bool CanShowBand(int band) const { return false; }
+    virtual void ShowBand(int visiblePosition, int band) {}
+    virtual void MoveColumn(int column, int visibleBand, int row, int position) {}
+    virtual bool IsColumnCustomizingDisabled(int column) const { return false; }
+    virtual bool IsColumnInCustomizeBox(int column) const { return false; }
+    virtual bool IsColumnShown(int column) const { return false; }
     virtual TAlignment GetCellDrawAlignment(TuxTreeListNode *node, int column) const
     {
         return GetColumnAlignment(node, column);
