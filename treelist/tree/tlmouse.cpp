@@ -5,6 +5,7 @@
 #include "treelist/tree/tlimpl.h"
 
 #include "platform/widgets/metrics.h"
+#include "platform/widgets/updatebracket.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -64,13 +65,20 @@ int TCustomuxTreeList::ClampSizingPosition(int pos) const
 
 void TCustomuxTreeList::SizeColumn(int column, int width)
 {
-    SetColumnWidth(column, std::max(width, GetColumnMinWidth(column)));
+    {
+        // The width setters of the sizing steps do not relayout by themselves.
+        TUpdateBracket<TCustomuxTreeList> bracket(*this);
+        SetColumnWidth(column, std::max(width, GetColumnMinWidth(column)));
+    }
     DoChangedColumnsWidth();
 }
 
 void TCustomuxTreeList::SizeBand(int visibleBand, int width)
 {
-    SetVisibleBandWidth(visibleBand, std::max(width, GetVisibleBandMinWidth(visibleBand)));
+    {
+        TUpdateBracket<TCustomuxTreeList> bracket(*this);
+        SetVisibleBandWidth(visibleBand, std::max(width, GetVisibleBandMinWidth(visibleBand)));
+    }
     DoChangedColumnsWidth();
 }
 
