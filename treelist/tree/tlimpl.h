@@ -3,6 +3,7 @@
 // descendant or user of the class needs to see. Included only by the
 // control's own source files.
 #include "treelist/tree/treelist.h"
+#include "treelist/tree/tlflatrows.h"
 
 #include "platform/widgets/wintypes.h"
 
@@ -24,11 +25,10 @@ struct TCustomuxTreeList::Impl
     TRect layoutIndRect;
 
     bool mouseSelect1 = false, mouseSelect2 = false, mouseSelect3 = false;
-    // Flat lists: the display list and the address index (node, display
-    // index) ordered by std::less on node pointers. They are filled on first
-    // use after BuildFlatLists asked for them.
-    TuxTreeListNodeList flatDisplay;
-    std::vector<std::pair<const TuxTreeListNode *, int>> flatIndex;
+    // The flat list of displayed rows. It is filled on first use after
+    // BuildFlatLists asked for it, and then kept up to date by the changed
+    // range when nodes are added, deleted, expanded or collapsed.
+    TuxFlatRows rows;
     bool flatWanted = false;
     bool flatBuilt = false;
     bool flatValid = false;

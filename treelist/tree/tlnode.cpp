@@ -124,13 +124,6 @@ void TuxTreeListNode::Unlink()
         nextVisible = owner->GetNextVisibleNode(this);
         wasLast = IsLast();
         displayed = IsVisible();
-        if (displayed && m_parent && m_parent->m_deleting) {
-            // The parent's own removal is reported to the flat lists below;
-            // its displayed descendants leave with it, so the lists are
-            // rebuilt instead of patched entry by entry.
-            owner->d->flatBuilt = false;
-            displayed = false;
-        }
     }
 
     // Unlink.
@@ -372,7 +365,7 @@ void TuxTreeListNode::SetExpanded(bool value)
     }
     m_expanded = value;
     if (owner->UpdateLock() == 0 && !owner->IsDestroying())
-        owner->BuildFlatLists();
+        owner->ExpansionChanged(this);
     owner->InvalidateNode(this, true);
     if (value)
         owner->DoExpanded(this);

@@ -6,14 +6,6 @@
 
 namespace {
 
-using FlatEntry = std::pair<const TuxTreeListNode *, int>;
-
-struct FlatEntryLess
-{
-    bool operator()(const FlatEntry &a, const TuxTreeListNode *b) const { return std::less<const TuxTreeListNode *>()(a.first, b); }
-    bool operator()(const FlatEntry &a, const FlatEntry &b) const { return std::less<const TuxTreeListNode *>()(a.first, b.first); }
-};
-
 // Pre-order walk over displayed nodes; visit returns false to stop.
 template <typename Visit>
 void walkDisplayed(const TuxTreeListNodeList &roots, Visit visit)
@@ -44,6 +36,29 @@ TuxTreeListNode *nodeAfterSubtree(const TuxTreeListNode *node)
     return nullptr;
 }
 
+// The displayed descendants of an expanded node, in display order.
+std::vector<TuxTreeListNode *> displayedDescendants(const TuxTreeListNode *node)
+{
+    std::vector<TuxTreeListNode *> run;
+    if (node->Expanded() && node->Children())
+        walkDisplayed(*node->Children(), [&](TuxTreeListNode *n) {
+            run.push_back(n);
+            return true;
+        });
+    return run;
+}
+
+// The row shown just above a displayed node, from the tree alone.
+TuxTreeListNode *rowAbove(const TuxTreeListNode *node)
+{
+    if (TuxTreeListNode *prev = node->GetPrevSibling()) {
+        while (prev->Expanded() && prev->GetLastChild())
+            prev = prev->GetLastChild();
+        return prev;
+    }
+    return node->Parent();
+}
+
 } // namespace
 
 // ---- display order ------------------------------------------------------------
@@ -51,7 +66,7 @@ TuxTreeListNode *nodeAfterSubtree(const TuxTreeListNode *node)
 int TCustomuxTreeList::GetAbsoluteCount()
 {
     if (HasFlatList())
-        return int(d->flatIndex.size());
+        return d->rows.Count();
     int count = 0;
     walkDisplayed(m_roots, [&](TuxTreeListNode *) { ++count; return true; });
     return count;
@@ -59,20 +74,15 @@ int TCustomuxTreeList::GetAbsoluteCount()
 
 int TCustomuxTreeList::FindFlatIndex(const TuxTreeListNode *node)
 {
-    auto it = std::lower_bound(d->flatIndex.begin(), d->flatIndex.end(), node, FlatEntryLess());
-    if (it == d->flatIndex.end() || it->first != node)
-        return -1;
-    return int(it - d->flatIndex.begin());
+    return d->rows.IndexOf(node);
 }
 
 int TCustomuxTreeList::GetAbsoluteIndex(const TuxTreeListNode *node)
 {
     if (!node || m_roots.empty())
         return -1;
-    if (HasFlatList()) {
-        const int p = FindFlatIndex(node);
-        return p < 0 ? -1 : d->flatIndex[size_t(p)].second;
-    }
+    if (HasFlatList())
+        return d->rows.IndexOf(node);
     if (!node->IsVisible())
         return -1;
     int index = -1, i = 0;
@@ -92,7 +102,7 @@ TuxTreeListNode *TCustomuxTreeList::GetAbsoluteNode(int index)
     if (index < 0)
         return nullptr;
     if (HasFlatList())
-        return index < int(d->flatDisplay.size()) ? d->flatDisplay[size_t(index)] : nullptr;
+        return d->rows.At(index);
     TuxTreeListNode *found = nullptr;
     int i = 0;
     walkDisplayed(m_roots, [&](TuxTreeListNode *n) {
@@ -109,13 +119,8 @@ TuxTreeListNode *TCustomuxTreeList::GetNextVisibleNode(const TuxTreeListNode *no
 {
     if (!node)
         return nullptr;
-    if (HasFlatList()) {
-        const int p = FindFlatIndex(node);
-        if (p >= 0) {
-            const size_t next = size_t(d->flatIndex[size_t(p)].second) + 1;
-            return next < d->flatDisplay.size() ? d->flatDisplay[next] : nullptr;
-        }
-    }
+    if (HasFlatList() && d->rows.IndexOf(node) >= 0)
+        return d->rows.After(node);
     if (node->Expanded() && node->GetFirstChild())
         return node->GetFirstChild();
     return nodeAfterSubtree(node);
@@ -139,26 +144,18 @@ bool TCustomuxTreeList::HasFlatList()
         return false;
     if (d->flatWanted && !d->flatBuilt)
         fillFlatLists();
-    return d->flatBuilt && !d->flatIndex.empty();
+    return d->flatBuilt && !d->rows.Empty();
 }
 
 void TCustomuxTreeList::fillFlatLists()
 {
-    // The last size is a good guess for the new one.
-    const size_t expected = std::max(d->flatDisplay.size(), m_roots.size());
-    d->flatDisplay.clear();
-    d->flatIndex.clear();
-    d->flatDisplay.reserve(expected);
-    d->flatIndex.reserve(expected);
+    std::vector<TuxTreeListNode *> all;
+    all.reserve(size_t(std::max(d->rows.Count(), int(m_roots.size()))));
     walkDisplayed(m_roots, [&](TuxTreeListNode *n) {
-        d->flatIndex.emplace_back(n, int(d->flatDisplay.size()));
-        d->flatDisplay.push_back(n);
+        all.push_back(n);
         return true;
     });
-    // Pooled nodes are mostly allocated in tree order, so the index is often
-    // sorted already.
-    if (!std::is_sorted(d->flatIndex.begin(), d->flatIndex.end(), FlatEntryLess()))
-        std::sort(d->flatIndex.begin(), d->flatIndex.end(), FlatEntryLess());
+    d->rows.Assign(all);
     d->flatBuilt = true;
 }
 
@@ -166,36 +163,60 @@ void TCustomuxTreeList::BuildFlatLists()
 {
     if (m_destroying)
         return;
-    if (d->pendingNode && d->flatBuilt && !d->flatIndex.empty()) {
-        TuxTreeListNode *node = d->pendingNode;
+    TuxTreeListNode *node = d->pendingNode;
+    bool patched = false;
+    if (node && d->flatBuilt && !d->rows.Empty()) {
         if (d->pendingRemoved) {
-            const int p = FindFlatIndex(node);
-            if (p >= 0) {
-                const int at = d->flatIndex[size_t(p)].second;
-                for (FlatEntry &e : d->flatIndex)
-                    if (e.second > at)
-                        --e.second;
-                d->flatIndex.erase(d->flatIndex.begin() + p);
-                d->flatDisplay.erase(d->flatDisplay.begin() + at);
+            // The node's displayed descendants left before it, one by one.
+            const int at = d->rows.IndexOf(node);
+            if (at >= 0)
+                d->rows.Remove(at, 1);
+            patched = true;
+        } else if (node->IsVisible() && d->rows.IndexOf(node) < 0) {
+            TuxTreeListNode *above = rowAbove(node);
+            const int at = above ? d->rows.IndexOf(above) : -1;
+            if (!above || at >= 0) {
+                std::vector<TuxTreeListNode *> run{node};
+                const std::vector<TuxTreeListNode *> below = displayedDescendants(node);
+                run.insert(run.end(), below.begin(), below.end());
+                d->rows.Insert(at + 1, run);
+                patched = true;
             }
-        } else if (node->IsVisible() && FindFlatIndex(node) < 0) {
-            int at = int(d->flatDisplay.size());
-            if (TuxTreeListNode *after = nodeAfterSubtree(node)) {
-                const int p = FindFlatIndex(after);
-                if (p >= 0)
-                    at = d->flatIndex[size_t(p)].second;
-            }
-            for (FlatEntry &e : d->flatIndex)
-                if (e.second >= at)
-                    ++e.second;
-            auto it = std::lower_bound(d->flatIndex.begin(), d->flatIndex.end(), node, FlatEntryLess());
-            d->flatIndex.insert(it, FlatEntry(node, at));
-            d->flatDisplay.insert(d->flatDisplay.begin() + at, node);
+        } else {
+            patched = true;
         }
-    } else {
-        // A full rebuild; the lists are filled on their first use.
+    }
+    if (!patched) {
+        // A full rebuild; the list is filled on its first use.
         d->flatWanted = true;
         d->flatBuilt = false;
+    }
+    if (d->flatLock == 0 && IsRowAutoHeight())
+        ResetRowHeights();
+    d->flatValid = true;
+}
+
+void TCustomuxTreeList::ExpansionChanged(TuxTreeListNode *node)
+{
+    if (m_destroying)
+        return;
+    const int at = d->flatBuilt ? d->rows.IndexOf(node) : -1;
+    if (at < 0) {
+        // Not a displayed row of a built list: a hidden node changes no row.
+        if (!d->flatBuilt || node->IsVisible())
+            BuildFlatLists();
+        return;
+    }
+    if (node->Expanded()) {
+        d->rows.Insert(at + 1, displayedDescendants(node));
+    } else {
+        TuxTreeListNode *after = nodeAfterSubtree(node);
+        const int end = after ? d->rows.IndexOf(after) : d->rows.Count();
+        if (end < 0) {
+            BuildFlatLists();
+            return;
+        }
+        d->rows.Remove(at + 1, end - at - 1);
     }
     if (d->flatLock == 0 && IsRowAutoHeight())
         ResetRowHeights();
@@ -223,8 +244,7 @@ void TCustomuxTreeList::ResetCaches()
     d->flatValid = false;
     d->flatWanted = false;
     d->flatBuilt = false;
-    d->flatDisplay.clear();
-    d->flatIndex.clear();
+    d->rows.Clear();
     d->focusedAbsoluteColumnCache = -1;
     ResetRowHeights();
 }

@@ -63,6 +63,9 @@ public:
     int GetTopIndex();
     virtual void BuildFlatLists();
     void MarkFlatListChanged(TuxTreeListNode *node, bool removed);
+    // A node was expanded or collapsed: its displayed descendants join or
+    // leave the row list as one run.
+    void ExpansionChanged(TuxTreeListNode *node);
     virtual void ResetCaches();
     virtual void ResetRowHeights();
     bool HasFlatList();
