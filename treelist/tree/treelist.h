@@ -869,6 +869,18 @@ private:
     void hitTreePart(const TuxTreeListDrawInfo &info, int rowTop, int rowHeight, TuxTreeListNode *node,
                      int x, int y, TuxTreeListHitInfo &hit);
     int findHeaderColumnAt(const TuxTreeListDrawInfo &info, int x, int y, int rowTop, int row) const;
+    // Hit testing by zone; each answers true when the point lies in its zone.
+    bool hitGroupPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitBandPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitHeaderPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitNewItemRow(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitIndicator(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitStatusPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitFooter(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitRows(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool isBandEdgeSizable(int visibleBand) const;
+    bool isColumnEdgeSizable(int column) const;
+    int lastColumnOfBand(int visibleBand) const;
     // The cached layout record with fresh rows; valid until the next call.
     const TuxTreeListDrawInfo &drawInfo();
     void calcBandsAndHeaders(TuxTreeListDrawInfo &info);
