@@ -29,6 +29,11 @@ struct TCustomuxTreeList::Impl
     // BuildFlatLists asked for it, and then kept up to date by the changed
     // range when nodes are added, deleted, expanded or collapsed.
     TuxFlatRows rows;
+    // Nodes were added, deleted, expanded or collapsed inside an update
+    // bracket: the row list no longer matches the tree.
+    bool rowsStale = false;
+    // A relayout that keeps a row list still matching the tree.
+    bool keepRows = false;
     bool flatWanted = false;
     bool flatBuilt = false;
     bool flatValid = false;

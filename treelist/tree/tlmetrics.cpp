@@ -124,11 +124,19 @@ void TCustomuxTreeList::RecalcMetrics()
         ? m_rowLineHeight + (flat ? 5 : 6) : 0;
     m_previewLineHeight = QFontMetrics(m_previewFont.toQFont()).height();
 
-    ResetCaches();
-    AfterNodesChanged();
-    UpdateScrollBars();
-    FitScrollPositions();
-    BuildFlatLists();
+    // A relayout keeps a row list that still matches the tree.
+    d->keepRows = true;
+    try {
+        ResetCaches();
+        AfterNodesChanged();
+        UpdateScrollBars();
+        FitScrollPositions();
+        BuildFlatLists();
+    } catch (...) {
+        d->keepRows = false;
+        throw;
+    }
+    d->keepRows = false;
     AfterLayoutChanged();
     if (!d->flatValid)
         BuildFlatLists();

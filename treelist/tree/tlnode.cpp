@@ -364,7 +364,7 @@ void TuxTreeListNode::SetExpanded(bool value)
             return;
     }
     m_expanded = value;
-    if (owner->UpdateLock() == 0 && !owner->IsDestroying())
+    if (!owner->IsDestroying())
         owner->ExpansionChanged(this);
     owner->InvalidateNode(this, true);
     if (value)

@@ -140,7 +140,8 @@ int TCustomuxTreeList::GetTopIndex()
 
 bool TCustomuxTreeList::HasFlatList()
 {
-    if (m_destroying)
+    // A list that no longer matches the tree is not asked until it is rebuilt.
+    if (m_destroying || d->rowsStale)
         return false;
     if (d->flatWanted && !d->flatBuilt)
         fillFlatLists();
@@ -186,10 +187,11 @@ void TCustomuxTreeList::BuildFlatLists()
             patched = true;
         }
     }
-    if (!patched) {
+    if (!patched && !(d->keepRows && !d->rowsStale && d->flatBuilt)) {
         // A full rebuild; the list is filled on its first use.
         d->flatWanted = true;
         d->flatBuilt = false;
+        d->rowsStale = false;
     }
     if (d->flatLock == 0 && IsRowAutoHeight())
         ResetRowHeights();
@@ -200,6 +202,10 @@ void TCustomuxTreeList::ExpansionChanged(TuxTreeListNode *node)
 {
     if (m_destroying)
         return;
+    if (m_updateLock > 0) {
+        d->rowsStale = true;
+        return;
+    }
     const int at = d->flatBuilt ? d->rows.IndexOf(node) : -1;
     if (at < 0) {
         // Not a displayed row of a built list: a hidden node changes no row.
@@ -242,9 +248,12 @@ void TCustomuxTreeList::ResetCaches()
     if (d->flatLock > 0)
         return;
     d->flatValid = false;
-    d->flatWanted = false;
-    d->flatBuilt = false;
-    d->rows.Clear();
+    if (!(d->keepRows && !d->rowsStale && d->flatBuilt)) {
+        d->flatWanted = false;
+        d->flatBuilt = false;
+        d->rowsStale = false;
+        d->rows.Clear();
+    }
     d->focusedAbsoluteColumnCache = -1;
     ResetRowHeights();
 }

@@ -119,7 +119,11 @@ void TCustomuxTreeList::BeginUpdate()
     if (m_state != tsNormal)
         SetState(tsNormal);
     HideEditor();
+    // The rows stay while they still match the tree; changes inside the
+    // bracket mark them stale.
+    d->keepRows = true;
     ResetCaches();
+    d->keepRows = false;
     BeginSelectionUpdate();
 }
 
@@ -378,6 +382,8 @@ void TCustomuxTreeList::NodeAdded(TuxTreeListNode *node)
         if (!m_loading && !m_destroying)
             MarkFlatListChanged(node, false);
         InvalidateNode(node->Parent() ? node->Parent() : node, true);
+    } else {
+        d->rowsStale = true;
     }
 }
 
@@ -425,6 +431,8 @@ void TCustomuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prev
     ForgetEditPosition();
     if (wasDisplayed && m_updateLock == 0 && !m_destroying)
         MarkFlatListChanged(node, true);
+    else if (m_updateLock > 0)
+        d->rowsStale = true;
     if (wasDisplayed) {
         TuxTreeListNode *target = repaint ? repaint : (prevSiblingOrParent ? prevSiblingOrParent : nextVisible);
         if (target)

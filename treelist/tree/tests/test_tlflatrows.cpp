@@ -88,3 +88,24 @@ TEST(TreeListRowList, ExpandAndCollapseChangeOnlyTheirRun)
     EXPECT_EQ(t.tree.GetAbsoluteIndex(t.c), 3);
     EXPECT_EQ(t.tree.GetNextVisibleNode(t.b1)->GetString(0), QStringLiteral("b2"));
 }
+
+TEST(TreeListRowList, ChangesInsideAnUpdateBracketAreSeenAtOnce)
+{
+    SmallTree t;
+    t.tree.FullExpand();
+    EXPECT_EQ(displayOrder(t.tree), "a a1 a11 a2 b b1 c");
+    t.tree.BeginUpdate();
+    addNamed(t.tree, t.b, QStringLiteral("b2"));
+    EXPECT_EQ(displayOrder(t.tree), "a a1 a11 a2 b b1 b2 c");
+    t.a->Collapse(false);
+    EXPECT_EQ(displayOrder(t.tree), "a b b1 b2 c");
+    delete t.c;
+    EXPECT_EQ(t.tree.GetAbsoluteCount(), 4);
+    t.tree.EndUpdate();
+    EXPECT_EQ(displayOrder(t.tree), "a b b1 b2");
+    // A relayout without node changes keeps the rows and their order.
+    t.tree.BeginUpdate();
+    t.tree.EndUpdate();
+    EXPECT_EQ(displayOrder(t.tree), "a b b1 b2");
+    EXPECT_EQ(t.tree.GetAbsoluteIndex(t.b1), 2);
+}
