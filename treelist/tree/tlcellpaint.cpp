@@ -2,6 +2,7 @@
 // the column's editor class after custom drawing had its say, plain text cells
 // (footers, group rows) and the focus mark.
 #include "treelist/tree/tlcolumnedit.h"
+#include "treelist/tree/tldraw.h"
 #include "treelist/tree/treelist.h"
 
 #include "platform/widgets/gdiconst.h"
@@ -188,20 +189,10 @@ void TCustomuxTreeList::DrawFocusMark(TCanvas &canvas, const TRect &rect)
     const bool wanted = focused ? !m_options.contains(aoHideFocusRect) : !m_hideFocusRect;
     if (!wanted || rect.IsEmpty())
         return;
-    if (focused) {
-        const TColor oldText = canvas.TextColor();
-        const TColor oldBk = canvas.BkColor();
-        canvas.SetTextColor(clWhite);
-        canvas.SetBkColor(clBlack);
-        canvas.DrawFocusRect(rect);
-        canvas.SetTextColor(oldText);
-        canvas.SetBkColor(oldBk);
-    } else {
-        canvas.InvertRect(TRect(rect.left, rect.top, rect.right, rect.top + 1));
-        canvas.InvertRect(TRect(rect.left, rect.bottom - 1, rect.right, rect.bottom));
-        canvas.InvertRect(TRect(rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1));
-        canvas.InvertRect(TRect(rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1));
-    }
+    if (focused)
+        DrawFocusFrame(canvas, rect);
+    else
+        InvertFrame(canvas, rect);
 }
 
 void TCustomuxTreeList::DrawCellFrame(TCanvas &canvas, TRect &rect)

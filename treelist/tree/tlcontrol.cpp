@@ -678,6 +678,7 @@ void TCustomuxTreeListControl::CalcColumnWidths()
 
 void TCustomuxTreeListControl::ResetColumnWidths()
 {
+    TCustomuxTreeList::ResetColumnWidths();
     m_columnWidths.clear();
 }
 

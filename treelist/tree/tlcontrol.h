@@ -10,6 +10,7 @@
 #include <vector>
 
 struct TFormObject;
+struct TFormValue;
 
 class TCustomuxTreeListControl : public TCustomuxTreeList
 {
@@ -67,6 +68,52 @@ public:
     void RestoreDefaultLayout();
     void ClearAutoHeaderPanelHeight();
     void CalcAutoHeaderPanelRowCount() override;
+    // ---- band and header operations, width fitting (tlbandops.cpp) ----
+    bool CanBandDragging(int visibleBand) override;
+    bool CanHeaderDragging(int column) override;
+    void MoveBand(int fromVisible, int toVisible) override;
+    bool IsBandCustomizingDisabled(int band) const override;
+    void HideBand(int band) override;
+    bool CanShowBand(int band) const override;
+    void ShowBand(int visiblePosition, int band) override;
+    void MoveColumn(int column, int visibleBand, int row, int position) override;
+    bool IsColumnCustomizingDisabled(int column) const override;
+    virtual void HideColumn(int column);
+    bool IsColumnInCustomizeBox(int column) const override;
+    bool IsColumnShown(int column) const override;
+    virtual void ShowColumn(int visibleBand, int row, int position, int column);
+    void DoBandClick(int visibleBand) override;
+    void DoBandButtonClick() override;
+    void DoHeaderButtonClick() override;
+    void DoChangedColumnsWidth() override;
+    void DoBandEdgeDblClick(int visibleBand) override;
+    void DoColumnEdgeDblClick(int column) override;
+    // Widths that fit the texts of every node and the caption (column nullptr: all columns).
+    virtual void FitColumnWidths(TuxTreeListColumn *column);
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListBand *, bool &)> OnCanBandDragging;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListBand *, int)> OnShowBand;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListBand *)> OnHideBand;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListBand *)> OnBandClick;
+    TNotifyEvent OnBandButtonClick;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *, bool &)> OnCanHeaderDragging;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *, int, int, int)> OnShowHeader;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *)> OnHideHeader;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *)> OnHeaderMoved;
+    TNotifyEvent OnHeaderButtonClick;
+    TNotifyEvent OnChangedColumnsWidth;
+
+    // ---- the layout store (tlstorelayout.cpp) ----
+    void LoadLayout(TuxRegIniWrapper &store, const QString &path) override;
+    void SaveLayout(TuxRegIniWrapper &store, const QString &path) override;
+    virtual void BeginLoadLayout();
+    virtual void EndLoadLayout();
+    virtual void LoadControlLayout(TuxRegIniWrapper &store, const QString &path);
+    virtual void SaveControlLayout(TuxRegIniWrapper &store, const QString &path);
+    virtual void LoadColumnLayout(TuxRegIniWrapper &store, const QString &key, TuxTreeListColumn *column);
+    virtual void SaveColumnLayout(TuxRegIniWrapper &store, const QString &key, TuxTreeListColumn *column);
+    // Load after loading and save in the destructor, once each, by aoStoreToRegistry and aoStoreToIniFile.
+    void LoadStoredLayout() override;
+    void SaveStoredLayout() override;
     void BeginLayoutLoading() { ++m_layoutLoading; }
     void EndLayoutLoading() { if (m_layoutLoading > 0) --m_layoutLoading; }
 
@@ -292,7 +339,13 @@ private:
     int m_layoutLoading = 0;
     TFont m_editFont;
     QString m_ownerFormName;
+    bool m_storedLayoutLoaded = false;
+    bool m_storedLayoutSaved = false;
+    // Reading a form text: the whole object, then its parts.
     void readForm(const TFormObject &form, QObject *owner);
+    void readFormControl(const TFormObject &form);
+    void readFormBands(const TFormValue &bands);
+    void readFormColumn(const TFormObject &child, QObject *owner);
 
     // Caches: visible band -> absolute band, absolute band -> visible band,
     // the used header rows of each visible band with their column data

@@ -2,6 +2,7 @@
 // the drop arrows and the drag image. They are drawn on an overlay above the
 // control, so that hiding them brings back exactly what was painted below.
 #include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/metrics.h"
@@ -51,15 +52,15 @@ void TCustomuxTreeList::updateFeedbackLayer()
     const bool wanted = !m_destroying && m_dragFeedbackHidden == 0
         && (m_sizingLineShown || m_dragArrowsShown || !m_dragImage.isNull());
     if (!wanted) {
-        if (m_feedbackLayer)
-            m_feedbackLayer->HideOverlay();
+        if (d->feedbackLayer)
+            d->feedbackLayer->HideOverlay();
         return;
     }
-    if (!m_feedbackLayer) {
-        m_feedbackLayer = new TOverlay(this);
-        m_feedbackLayer->OnPaint = [this](TCanvas &canvas) { drawDragFeedback(canvas); };
+    if (!d->feedbackLayer) {
+        d->feedbackLayer = new TOverlay(this);
+        d->feedbackLayer->OnPaint = [this](TCanvas &canvas) { drawDragFeedback(canvas); };
     }
-    m_feedbackLayer->ShowOverlay();
+    d->feedbackLayer->ShowOverlay();
 }
 
 void TCustomuxTreeList::drawDragFeedback(TCanvas &canvas)
@@ -81,14 +82,14 @@ void TCustomuxTreeList::drawDragFeedback(TCanvas &canvas)
                         TPoint(l + 3, b - 1), TPoint(l + 3, b - 4), TPoint(l + 0, b - 4)});
     }
     if (!m_dragImage.isNull())
-        canvas.Draw(m_dragImagePos.x + o.x, m_dragImagePos.y + o.y, m_dragImage);
+        canvas.Draw(d->dragImagePos.x + o.x, d->dragImagePos.y + o.y, m_dragImage);
 }
 
 QImage TCustomuxTreeList::RenderDragFeedback()
 {
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    if (m_feedbackLayer && !m_feedbackLayer->isHidden()) {
+    if (d->feedbackLayer && !d->feedbackLayer->isHidden()) {
         TCanvas canvas(&image);
         drawDragFeedback(canvas);
     }
@@ -142,7 +143,7 @@ void TCustomuxTreeList::ToggleSizingLine()
 
 void TCustomuxTreeList::SetDragArrowsSize(bool band)
 {
-    m_dragArrowsHeight = (band ? m_bandPanelHeight : m_headerLineHeight) + 18;
+    d->dragArrowsHeight = (band ? m_bandPanelHeight : m_headerLineHeight) + 18;
 }
 
 void TCustomuxTreeList::ToggleDragArrows()
@@ -151,10 +152,10 @@ void TCustomuxTreeList::ToggleDragArrows()
         m_dragArrowsShown = false;
         m_dragArrowsRect = TRect();
     } else {
-        if (m_dragArrowsHeight <= 0)
+        if (d->dragArrowsHeight <= 0)
             SetDragArrowsSize(m_state == tsBandDragging);
         m_dragArrowsShown = true;
-        m_dragArrowsRect = Bounds(DragArrowsPos.x, DragArrowsPos.y, 11, m_dragArrowsHeight);
+        m_dragArrowsRect = Bounds(DragArrowsPos.x, DragArrowsPos.y, 11, d->dragArrowsHeight);
     }
     updateFeedbackLayer();
 }
@@ -164,13 +165,13 @@ void TCustomuxTreeList::ToggleDragArrows()
 void TCustomuxTreeList::BeginDragImage(const QImage &image, const TPoint &hotSpot)
 {
     m_dragImage = image;
-    m_dragImageHotSpot = hotSpot;
+    d->dragImageHotSpot = hotSpot;
     updateFeedbackLayer();
 }
 
 void TCustomuxTreeList::MoveDragImage(const TPoint &clientPt)
 {
-    m_dragImagePos = TPoint(clientPt.x - m_dragImageHotSpot.x, clientPt.y - m_dragImageHotSpot.y);
+    d->dragImagePos = TPoint(clientPt.x - d->dragImageHotSpot.x, clientPt.y - d->dragImageHotSpot.y);
     if (!m_dragImage.isNull())
         updateFeedbackLayer();
 }
@@ -185,7 +186,7 @@ TRect TCustomuxTreeList::DragImageRect() const
 {
     if (m_dragImage.isNull())
         return TRect();
-    return Bounds(m_dragImagePos.x, m_dragImagePos.y, m_dragImage.width(), m_dragImage.height());
+    return Bounds(d->dragImagePos.x, d->dragImagePos.y, m_dragImage.width(), m_dragImage.height());
 }
 
 QImage TCustomuxTreeList::CreateBandDragImage(int band)

@@ -2,6 +2,7 @@
 // focused cell, loading its value, ending the edit with validation, storing a
 // modified value, and the keys that move the focus while editing.
 #include "treelist/tree/tlcolumnedit.h"
+#include "treelist/tree/tlimpl.h"
 #include "treelist/tree/treelist.h"
 
 #include "platform/widgets/uierror.h"
@@ -34,7 +35,7 @@ bool TCustomuxTreeList::ShowEditor()
     SetState(tsEditing);
     m_editNode = m_focusedNode;
     m_editColumn = column;
-    m_editBeganColumn = column;
+    d->editBeganColumn = column;
     UpdateEditor(true);
     return State() == tsEditing;
 }
@@ -76,7 +77,7 @@ void TCustomuxTreeList::UpdateEditor(bool activate)
         return;
     const int column = GetFocusedColumn();
     TuxInplaceEdit *editor = GetInplaceEditor(column);
-    if (m_inplaceEditor && m_boundNode && (m_inplaceEditor != editor || m_boundNode != m_focusedNode || m_boundColumn != column)) {
+    if (m_inplaceEditor && d->boundNode && (m_inplaceEditor != editor || d->boundNode != m_focusedNode || d->boundColumn != column)) {
         HideEditor(false);
         SetState(tsEditing);
     }
@@ -87,12 +88,12 @@ void TCustomuxTreeList::UpdateEditor(bool activate)
         return;
     }
     m_inplaceEditor = editor;
-    if (m_boundNode != m_focusedNode || m_boundColumn != column)
+    if (d->boundNode != m_focusedNode || d->boundColumn != column)
         bindEditor();
     const TRect r = GetEditorRect(m_focusedNode, column);
     if (r.IsEmpty() || r.left < 0) {
-        m_boundNode = nullptr;
-        m_boundColumn = -1;
+        d->boundNode = nullptr;
+        d->boundColumn = -1;
         return;
     }
     if (!activate)
@@ -105,15 +106,15 @@ void TCustomuxTreeList::UpdateEditor(bool activate)
 void TCustomuxTreeList::bindEditor()
 {
     TuxInplaceEdit *editor = m_inplaceEditor;
-    m_boundNode = m_focusedNode;
-    m_boundColumn = GetFocusedColumn();
+    d->boundNode = m_focusedNode;
+    d->boundColumn = GetFocusedColumn();
     editor->SetActive(false);
     PrepareEditor(editor);
     // Loading is no change: the column's change callback stays silent meanwhile.
     BeginLoadEditValue();
     try {
         Variant value;
-        InitEditValue(m_boundNode, editor, value);
+        InitEditValue(d->boundNode, editor, value);
         editor->SetEditValue(value);
     } catch (...) {
         EndLoadEditValue();
@@ -127,12 +128,12 @@ void TCustomuxTreeList::bindEditor()
 void TCustomuxTreeList::postEditValue()
 {
     TuxInplaceEdit *editor = m_inplaceEditor;
-    if (!editor || !m_boundNode || !editor->GetModified())
+    if (!editor || !d->boundNode || !editor->GetModified())
         return;
     Variant value;
     editor->GetEditValue(value);
-    TuxTreeListNode *node = m_boundNode;
-    StoreEditValue(node, m_boundColumn, editor, value);
+    TuxTreeListNode *node = d->boundNode;
+    StoreEditValue(node, d->boundColumn, editor, value);
     editor->SetModified(false);
     DoEdited(node);
 }
@@ -142,13 +143,13 @@ void TCustomuxTreeList::HideEditor(bool giveFocus)
     TuxInplaceEdit *editor = m_inplaceEditor;
     if (State() == tsEditing)
         SetState(tsNormal);
-    if (!editor || m_hidingEditor || (!m_boundNode && !editor->IsVisible()))
+    if (!editor || d->hidingEditor || (!d->boundNode && !editor->IsVisible()))
         return;
-    m_hidingEditor = true;
+    d->hidingEditor = true;
     const bool hadFocus = editor->IsFocused();
     auto finish = [&] {
-        m_boundNode = nullptr;
-        m_boundColumn = -1;
+        d->boundNode = nullptr;
+        d->boundColumn = -1;
         // The value was validated (or is being dropped): leaving the editor
         // must not validate it a second time.
         editor->BeginValidationLock();
@@ -158,13 +159,16 @@ void TCustomuxTreeList::HideEditor(bool giveFocus)
         editor->EndValidationLock();
         editor->OnChange = nullptr;
         editor->OnValidate = nullptr;
-        m_hidingEditor = false;
+        d->hidingEditor = false;
     };
     try {
         if (!m_destroying)
             postEditValue();
     } catch (...) {
-        finish();
+        // The value could not be stored: the editor stays open with what the
+        // user typed, and the error goes to the caller to be reported.
+        d->hidingEditor = false;
+        SetState(tsEditing);
         throw;
     }
     finish();
@@ -175,11 +179,11 @@ void TCustomuxTreeList::DropEditor()
     TuxInplaceEdit *editor = m_inplaceEditor;
     if (State() == tsEditing)
         SetState(tsNormal);
-    m_boundNode = nullptr;
-    m_boundColumn = -1;
-    if (!editor || m_hidingEditor)
+    d->boundNode = nullptr;
+    d->boundColumn = -1;
+    if (!editor || d->hidingEditor)
         return;
-    m_hidingEditor = true;
+    d->hidingEditor = true;
     editor->OnChange = nullptr;
     editor->OnValidate = nullptr;
     editor->BeginValidationLock();
@@ -188,7 +192,7 @@ void TCustomuxTreeList::DropEditor()
     editor->Hide();
     editor->SetModified(false);
     editor->EndValidationLock();
-    m_hidingEditor = false;
+    d->hidingEditor = false;
 }
 
 // ---- editors --------------------------------------------------------------------------------
@@ -285,7 +289,7 @@ TColor TCustomuxTreeList::GetEditColor()
 
 bool TCustomuxTreeList::IgnoreEditorKeys()
 {
-    return State() == tsEditing && GetFocusedColumn() != m_editBeganColumn;
+    return State() == tsEditing && GetFocusedColumn() != d->editBeganColumn;
 }
 
 bool TCustomuxTreeList::IsTabNavigation()
@@ -319,54 +323,6 @@ void TCustomuxTreeList::EditorFocusChanged()
             GuardedCall([&] { self->EndEditing(); });
         },
         Qt::QueuedConnection);
-}
-
-// ---- keys ---------------------------------------------------------------------------------------
-
-void TCustomuxTreeList::KeyDown(Word &key, TShiftState shift)
-{
-    TCustomuxContainer::KeyDown(key, shift);
-    if (!key || m_roots.empty())
-        return;
-    BeginSelectionUpdate();
-    struct End { TCustomuxTreeList *t; ~End() { t->EndSelectionUpdate(); } } end{this};
-
-    if (State() == tsEditing) {
-        switch (key) {
-        case VK_TAB: case VK_RETURN: case VK_ESCAPE: case VK_PRIOR: case VK_NEXT: case VK_UP: case VK_DOWN:
-            EndEditingAndFocus();     // a rejected value raises here: the focus stays
-            if (key == VK_ESCAPE)
-                return;
-            break;
-        default:
-            break;
-        }
-    }
-    if (shift.Contains(ssCtrl))
-        return;
-    switch (key) {
-    case VK_UP:
-    case VK_DOWN: {
-        const int index = GetFocusedAbsoluteIndex() + (key == VK_UP ? -1 : 1);
-        if (index >= 0 && index < GetAbsoluteCount())
-            SetFocusedAbsoluteIndex(index);
-        break;
-    }
-    case VK_ESCAPE:
-        EndEditingAndFocus();
-        break;
-    case VK_F2:
-        ShowEditor();
-        break;
-    case VK_RETURN:
-        if (m_optionsEx.contains(aoEnterShowEditor))
-            ShowEditor();
-        break;
-    default:
-        break;
-    }
-    if (GetSelectedCount() == 0 && m_focusedNode)
-        SetNodeSelected(m_focusedNode, true);
 }
 
 void TCustomuxTreeList::DoExit()

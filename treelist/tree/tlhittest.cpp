@@ -77,51 +77,68 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
     hit = TuxTreeListHitInfo();
     hit.X = p.x();
     hit.Y = p.y();
-    TuxTreeListDrawInfo info;
-    CalcDrawInfo(info);
+    const TuxTreeListDrawInfo &info = drawInfo();
     const int x = p.x(), y = p.y();
     if (!info.CRect.Contains(x, y)) {
         hit.HitTest = htOutside;
         return;
     }
     hit.HitTest = htNowhere;
+    // The zones in the order in which they are asked; the first that answers wins.
+    hitGroupPanel(info, x, y, hit) || hitBandPanel(info, x, y, hit) || hitHeaderPanel(info, x, y, hit)
+        || hitNewItemRow(info, x, y, hit) || hitIndicator(info, x, y, hit) || hitStatusPanel(info, x, y, hit)
+        || hitFooter(info, x, y, hit) || hitRows(info, x, y, hit);
+}
 
-    const bool bandWidthMode = m_optionsEx.contains(aoBandHeaderWidth) && !m_showBands;
-    auto bandSizable = [&](int b) {
-        if (b < 0 || !m_optionsEx.contains(aoBandSizing) || !CanSizeBand(b))
-            return false;
-        return !m_optionsEx.contains(aoBandHeaderWidth) || m_showBands;
-    };
-    auto columnSizable = [&](int c) { return c >= 0 && IsColumnSizing(c); };
-    auto lastColumnOfBand = [&](int b) {
-        const int rows = GetBandRowCount(b);
-        if (rows == 0)
-            return -1;
-        const int count = GetRowColumnCount(b, rows - 1);
-        return count > 0 ? GetColumnAt(b, rows - 1, count - 1) : -1;
-    };
-    const TRect scrollArea = GetScrollableAreaRect();
+bool TCustomuxTreeList::isBandEdgeSizable(int visibleBand) const
+{
+    if (visibleBand < 0 || !m_optionsEx.contains(aoBandSizing) || !CanSizeBand(visibleBand))
+        return false;
+    return !m_optionsEx.contains(aoBandHeaderWidth) || m_showBands;
+}
 
-    // 2. group panel
+bool TCustomuxTreeList::isColumnEdgeSizable(int column) const
+{
+    return column >= 0 && IsColumnSizing(column);
+}
+
+int TCustomuxTreeList::lastColumnOfBand(int visibleBand) const
+{
+    const int rows = GetBandRowCount(visibleBand);
+    if (rows == 0)
+        return -1;
+    const int count = GetRowColumnCount(visibleBand, rows - 1);
+    return count > 0 ? GetColumnAt(visibleBand, rows - 1, count - 1) : -1;
+}
+
+// The group panel.
+bool TCustomuxTreeList::hitGroupPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit)
+{
     if (info.GroupPanelRect.Contains(x, y)) {
         hit.HitTest = htGroupPanel;
-        return;
+        return true;
     }
-    // 3. band-panel bottom edge
+    return false;
+}
+
+// The band panel: its bottom edge, the band corner, the bands and their edges.
+bool TCustomuxTreeList::hitBandPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit)
+{
+    const TRect scrollArea = GetScrollableAreaRect();
     if (IsBandPanelSizing() && !info.BandRect.IsEmpty()) {
         const int left = info.BandButtonRect.IsEmpty() ? info.BandRect.left : info.BandButtonRect.left;
         if (inSpan(x, left, info.BandRect.right) && y >= info.BandRect.bottom - kSizingTolerance
             && y < info.BandRect.bottom + kSizingTolerance) {
             hit.HitTest = htBandPanelEdge;
-            return;
+            return true;
         }
     }
-    // 4. band corner
+    // The band corner.
     if (info.BandButtonRect.Contains(x, y)) {
         hit.HitTest = htBandButton;
-        return;
+        return true;
     }
-    // 5. band panel
+    // The bands and their edges.
     if (!info.BandRect.IsEmpty() && y >= info.BandRect.top && y < info.BandRect.bottom) {
         if (info.BandRect.Contains(x, y)) {
             hit.HitTest = htBand;
@@ -132,40 +149,46 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
                 hit.Band = band.BandIndex;
                 const int edge = std::min(band.BandRect.right, band.BandRect.right > scrollArea.right && int(i) != info.FixedRightItem
                                                                    ? scrollArea.right : band.BandRect.right);
-                if (bandSizable(band.BandIndex) && x >= edge - kSizingTolerance)
+                if (isBandEdgeSizable(band.BandIndex) && x >= edge - kSizingTolerance)
                     hit.HitTest = htBandEdge;
-                else if (i > 0 && x < band.BandRect.left + kSizingTolerance && bandSizable(info.Bands[i - 1].BandIndex)) {
+                else if (i > 0 && x < band.BandRect.left + kSizingTolerance && isBandEdgeSizable(info.Bands[i - 1].BandIndex)) {
                     hit.Band = info.Bands[i - 1].BandIndex;
                     hit.HitTest = htBandEdge;
                 }
-                return;
+                return true;
             }
-            return;
+            return true;
         }
         if (x >= info.BandRect.right && x < info.BandRect.right + kSizingTolerance && !info.Bands.empty()) {
             const int last = info.Bands.back().BandIndex;
-            if (bandSizable(last)) {
+            if (isBandEdgeSizable(last)) {
                 hit.Band = last;
                 hit.HitTest = htBandEdge;
-                return;
+                return true;
             }
         }
     }
-    // 6. header-panel bottom edge
+    return false;
+}
+
+// The header panel: its bottom edge, the header corner, the headers and their edges, the strip right of it.
+bool TCustomuxTreeList::hitHeaderPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit)
+{
+    const TRect scrollArea = GetScrollableAreaRect();
     if (IsHeaderPanelSizing() && !info.HeaderRect.IsEmpty()) {
         const int left = info.HeaderButtonRect.IsEmpty() ? info.HeaderRect.left : info.HeaderButtonRect.left;
         if (inSpan(x, left, info.HeaderRect.right) && y >= info.HeaderRect.bottom - kSizingTolerance
             && y < info.HeaderRect.bottom + kSizingTolerance) {
             hit.HitTest = htHeaderPanelEdge;
-            return;
+            return true;
         }
     }
-    // 7. header corner
+    // The header corner.
     if (info.HeaderButtonRect.Contains(x, y)) {
         hit.HitTest = htHeaderButton;
-        return;
+        return true;
     }
-    // 8. header panel
+    // The headers and their edges.
     if (info.HeaderRect.Contains(x, y)) {
         hit.HitTest = htColumn;
         for (size_t i = 0; i < info.Headers.size(); ++i) {
@@ -177,56 +200,61 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
             const int edge = h.HeaderRect.right > scrollArea.right ? scrollArea.right : h.HeaderRect.right;
             if (x >= edge - kSizingTolerance) {
                 if (!h.LastInRow) {
-                    if (columnSizable(h.AbsoluteIndex))
+                    if (isColumnEdgeSizable(h.AbsoluteIndex))
                         hit.HitTest = htColumnEdge;
-                } else if (bandWidthMode) {
-                    if (columnSizable(h.AbsoluteIndex))
+                } else if (IsHeaderWidthLimited()) {
+                    if (isColumnEdgeSizable(h.AbsoluteIndex))
                         hit.HitTest = htColumnEdge;
-                } else if (bandSizable(h.BandIndex)) {
+                } else if (isBandEdgeSizable(h.BandIndex)) {
                     hit.HitTest = htBandEdge;
                 }
             } else if (!h.FirstInRow) {
                 if (i > 0) {
                     const TuxTreeListDrawHeader &prev = info.Headers[i - 1];
                     if (prev.BandIndex == h.BandIndex && prev.RowIndex == h.RowIndex
-                        && x < prev.HeaderRect.right + kSizingTolerance && columnSizable(prev.AbsoluteIndex)) {
+                        && x < prev.HeaderRect.right + kSizingTolerance && isColumnEdgeSizable(prev.AbsoluteIndex)) {
                         hit.Column = prev.AbsoluteIndex;
                         hit.HitTest = htColumnEdge;
                     }
                 }
             } else if (h.BandIndex > 0 && x < h.HeaderRect.left + kSizingTolerance) {
                 const int prevBand = h.BandIndex - 1;
-                if (!bandWidthMode && bandSizable(prevBand)) {
+                if (!IsHeaderWidthLimited() && isBandEdgeSizable(prevBand)) {
                     hit.Band = prevBand;
                     hit.Column = -1;
                     hit.HitTest = htBandEdge;
-                } else if (bandWidthMode && columnSizable(lastColumnOfBand(prevBand))) {
+                } else if (IsHeaderWidthLimited() && isColumnEdgeSizable(lastColumnOfBand(prevBand))) {
                     hit.Band = prevBand;
                     hit.Column = lastColumnOfBand(prevBand);
                     hit.HitTest = htColumnEdge;
                 }
             }
-            return;
+            return true;
         }
-        return;
+        return true;
     }
-    // 9. the strip right of the header panel
+    // The strip right of the header panel.
     if (!info.HeaderRect.IsEmpty() && y >= info.HeaderRect.top && y < info.HeaderRect.bottom
         && x >= info.HeaderRect.right && x < info.HeaderRect.right + kSizingTolerance && GetVisibleBandCount() > 0) {
         const int last = GetVisibleBandCount() - 1;
         hit.Band = last;
-        if (!bandWidthMode && bandSizable(last)) {
+        if (!IsHeaderWidthLimited() && isBandEdgeSizable(last)) {
             hit.HitTest = htBandEdge;
-            return;
+            return true;
         }
-        if (bandWidthMode && columnSizable(lastColumnOfBand(last))) {
+        if (IsHeaderWidthLimited() && isColumnEdgeSizable(lastColumnOfBand(last))) {
             hit.Column = lastColumnOfBand(last);
             hit.HitTest = htColumnEdge;
-            return;
+            return true;
         }
         hit.Band = -1;
     }
-    // 10. new-item row
+    return false;
+}
+
+// The new-item row and its column.
+bool TCustomuxTreeList::hitNewItemRow(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit)
+{
     if (info.NewItemRowRect.Contains(x, y)) {
         hit.HitTest = htNewRow;
         for (const TuxTreeListDrawHeader &h : info.Headers)
@@ -235,9 +263,14 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
                 hit.Column = h.AbsoluteIndex;
                 break;
             }
-        return;
+        return true;
     }
-    // 11. indicator column and row edges
+    return false;
+}
+
+// The indicator column and the row edges.
+bool TCustomuxTreeList::hitIndicator(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit)
+{
     {
         const int stripRight = m_showIndicator ? info.IndRect.right : info.RowsRect.right;
         if (x >= info.CRect.left && x < stripRight && y >= info.RowsRect.top && y < info.RowsRect.bottom + kSizingTolerance) {
@@ -267,7 +300,7 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
                 hit.HitTest = htRowEdge;
                 hit.Row = edgeRow;
                 hit.Node = info.Rows[size_t(edgeRow)].Node;
-                return;
+                return true;
             }
             if (m_showIndicator && y < info.RowsRect.bottom) {
                 hit.HitTest = htIndicator;
@@ -275,16 +308,26 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
                     hit.Row = rowIndex;
                     hit.Node = info.Rows[size_t(rowIndex)].Node;
                 }
-                return;
+                return true;
             }
         }
     }
-    // 12. status panel
+    return false;
+}
+
+// The status panel.
+bool TCustomuxTreeList::hitStatusPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit)
+{
     if (info.StatusRect.Contains(x, y)) {
         hit.HitTest = htStatusPanel;
-        return;
+        return true;
     }
-    // 13. footer
+    return false;
+}
+
+// The footer and its column.
+bool TCustomuxTreeList::hitFooter(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit)
+{
     if (info.FooterRect.Contains(x, y)) {
         hit.HitTest = htFooter;
         for (const TuxTreeListDrawHeader &h : info.Headers) {
@@ -295,11 +338,16 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
                 break;
             }
         }
-        return;
+        return true;
     }
-    // 14. rows
+    return false;
+}
+
+// The rows: the tree part, cells, previews and row footers.
+bool TCustomuxTreeList::hitRows(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit)
+{
     if (!info.RowsRect.Contains(x, y) || info.Rows.empty() || GetVisibleBandCount() == 0)
-        return;
+        return true;
     int top = info.RowsRect.top;
     for (size_t i = 0; i < info.Rows.size(); ++i) {
         const TuxTreeListDrawRow &row = info.Rows[i];
@@ -337,8 +385,9 @@ void TCustomuxTreeList::GetHitInfo(QPoint p, TuxTreeListHitInfo &hit)
                     break;
                 }
         }
-        return;
+        return true;
     }
+    return false;
 }
 
 uint8_t TCustomuxTreeList::GetHitTestCode(int x, int y)

@@ -1,5 +1,6 @@
 // The layout record: areas, band items, header items and row items.
 #include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 #include <algorithm>
 
@@ -51,7 +52,36 @@ void TCustomuxTreeList::FreeDrawInfo(TuxTreeListDrawInfo &info)
     info.Rows.clear();
 }
 
+void TCustomuxTreeList::InvalidateLayout()
+{
+    d->layoutValid = false;
+}
+
+void TCustomuxTreeList::ResetColumnWidths()
+{
+    InvalidateLayout();
+}
+
 void TCustomuxTreeList::CalcDrawInfo(TuxTreeListDrawInfo &info)
+{
+    info = drawInfo();
+}
+
+const TuxTreeListDrawInfo &TCustomuxTreeList::drawInfo()
+{
+    const TRect client = ClientRect();
+    if (!d->layoutValid || d->layoutLeftCoord != m_leftCoord || !(d->layoutClient == client)) {
+        calcBandsAndHeaders(d->layout);
+        d->layoutIndRect = d->layout.IndRect;
+        d->layoutLeftCoord = m_leftCoord;
+        d->layoutClient = client;
+        d->layoutValid = true;
+    }
+    calcRows(d->layout);
+    return d->layout;
+}
+
+void TCustomuxTreeList::calcBandsAndHeaders(TuxTreeListDrawInfo &info)
 {
     CalcRectInfo(info);
     const int bands = GetVisibleBandCount();
@@ -180,7 +210,25 @@ void TCustomuxTreeList::CalcDrawInfo(TuxTreeListDrawInfo &info)
         }
     }
 
-    // Rows.
+    info.DataRight = info.RowsRect.left + total - 1 - (fixedLeft < 0 ? m_leftCoord : 0);
+    if (bands == 0)
+        info.DataRight = info.RowsRect.left - 1 - m_leftCoord;
+    if (fixedRight >= 0)
+        info.DataRight = std::min(info.DataRight, info.RowsRect.right - 1);
+    if (bands > 0) {
+        int first = bandWidths[0];
+        if (fixedRight >= 0 && fixedRight != 0)
+            first = std::min(first, info.FixedRightRect.left - info.RowsRect.left + (fixedLeft < 0 ? m_leftCoord : 0));
+        info.FirstBandWidth = std::max(first, 0);
+    }
+}
+
+void TCustomuxTreeList::calcRows(TuxTreeListDrawInfo &info)
+{
+    info.Rows.clear();
+    info.LastRowBottom = -1;
+    info.EmptyRectBottom = TRect();
+    info.IndRect = d->layoutIndRect;
     info.Rows.reserve(size_t(info.RowsRect.Height() / std::max(m_rowLineHeight, 1) + 1));
     int top = info.RowsRect.top;
     {
@@ -202,30 +250,18 @@ void TCustomuxTreeList::CalcDrawInfo(TuxTreeListDrawInfo &info)
             top += row.RowHeight;
         }
     }
-    info.DataRight = info.RowsRect.left + total - 1 - (fixedLeft < 0 ? m_leftCoord : 0);
-    if (bands == 0)
-        info.DataRight = info.RowsRect.left - 1 - m_leftCoord;
-    if (fixedRight >= 0)
-        info.DataRight = std::min(info.DataRight, info.RowsRect.right - 1);
     if (top < info.RowsRect.bottom) {
         info.LastRowBottom = top - 1;
         info.EmptyRectBottom = TRect(info.CRect.left, top, info.DataRight + 1, info.RowsRect.bottom);
         if (!info.IndRect.IsEmpty())
             info.IndRect.bottom = top;
     }
-    if (bands > 0) {
-        int first = bandWidths[0];
-        if (fixedRight >= 0 && fixedRight != 0)
-            first = std::min(first, info.FixedRightRect.left - info.RowsRect.left + (fixedLeft < 0 ? m_leftCoord : 0));
-        info.FirstBandWidth = std::max(first, 0);
-    }
 }
 
 TRect TCustomuxTreeList::GetCellRect(TuxTreeListNode *node, int visibleColumn)
 {
     const TRect none(-1, -1, -1, -1);
-    TuxTreeListDrawInfo info;
-    CalcDrawInfo(info);
+    const TuxTreeListDrawInfo &info = drawInfo();
     int top = info.RowsRect.top;
     const TuxTreeListDrawRow *row = nullptr;
     for (const TuxTreeListDrawRow &r : info.Rows) {

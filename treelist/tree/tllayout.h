@@ -38,6 +38,11 @@ struct TuxTreeListDrawEmptyBand
     bool Clipped = false;
 };
 
+// The mark of a row in the indicator column; kind k shows indicator image k - 1.
+enum TuxIndicatorKind : int {
+    ikNone = 0, ikFocused = 1, ikEditing = 2, ikInserting = 3, ikSelected = 4, ikFocusedSelected = 5
+};
+
 struct TuxTreeListDrawRow
 {
     TuxTreeListNode *Node = nullptr;
@@ -46,7 +51,7 @@ struct TuxTreeListDrawRow
     int RowHeight = 0;
     int RowFooterCount = 0;
     int RowFooterHeight = 0;
-    int IndicatorKind = 0;
+    int IndicatorKind = ikNone;   // a TuxIndicatorKind
     int PreviewLineCount = 0;
     int RowLineCount = -1;
 };

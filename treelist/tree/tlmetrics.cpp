@@ -1,53 +1,62 @@
 // Metrics, band and column widths and row heights of the tree list.
 #include "treelist/tree/tlmetrics.h"
+#include "treelist/tree/tlimpl.h"
 
 #include "treelist/tree/treelist.h"
 
 #include <QFontMetrics>
 #include <algorithm>
 
-std::vector<int> DistributeRowWidths(int available, int fullWidth, const std::vector<TuxRowColumnWidth> &columns)
+std::vector<int> RowDisplayWidths(int bandWidth, const std::vector<TuxRowColumnWidth> &columns)
 {
     const size_t n = columns.size();
     std::vector<int> widths(n, 0);
     if (n == 0)
         return widths;
-    std::vector<bool> fixed(n, false);
-    int remaining = available;
-    for (size_t i = 0; i < n; ++i)
-        if (!columns[i].Sizable) {
-            fixed[i] = true;
-            widths[i] = columns[i].Width;
-            remaining = std::max(remaining - columns[i].Width, 0);
-        }
-    for (;;) {
-        long long sum = 0;
-        for (size_t i = 0; i < n; ++i)
-            if (!fixed[i])
-                sum += columns[i].Width;
-        bool restarted = false;
-        for (size_t i = 0; i < n && !restarted; ++i) {
-            if (fixed[i])
-                continue;
-            const int share = sum < 1 ? 0 : int(static_cast<long long>(columns[i].Width) * remaining / sum);
-            if (share < columns[i].MinWidth) {
-                fixed[i] = true;
-                widths[i] = columns[i].MinWidth;
-                remaining = std::max(remaining - columns[i].MinWidth, 0);
-                restarted = true;
-            }
-        }
-        if (restarted)
-            continue;
-        for (size_t i = 0; i < n; ++i)
-            if (!fixed[i])
-                widths[i] = sum < 1 ? 0 : int(static_cast<long long>(columns[i].Width) * remaining / sum);
-        break;
+    int b = bandWidth, wsum = 0, msum = 0;
+    for (const TuxRowColumnWidth &c : columns) {
+        wsum += c.Width;
+        msum += c.Sizable ? c.MinWidth : c.Width;
     }
-    int others = 0;
-    for (size_t i = 0; i + 1 < n; ++i)
-        others += widths[i];
-    widths[n - 1] = fullWidth - others;
+    auto share = [&](int width) { return wsum > 0 ? MulDiv(b, width, wsum) : 0; };
+    // First pass: is any sizable column held at its minimum, and the stored
+    // widths of the others.
+    bool constrained = false;
+    int free = 0;
+    for (const TuxRowColumnWidth &c : columns) {
+        if (!c.Sizable)
+            continue;
+        if (share(c.Width) < c.MinWidth)
+            constrained = true;
+        else
+            free += c.Width;
+    }
+    // Second pass in row order; the last column takes the rest.
+    int total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const TuxRowColumnWidth &c = columns[i];
+        int w;
+        if (i + 1 == n) {
+            w = bandWidth - total;
+        } else if (!c.Sizable) {
+            w = c.Width;
+            b -= c.Width;
+            wsum -= c.Width;
+            msum -= c.Width;
+        } else {
+            const int s = share(c.Width);
+            if (free == wsum)
+                w = s;
+            else if (c.MinWidth >= s)
+                w = c.MinWidth;
+            else if (constrained)
+                w = c.MinWidth + (free > 0 ? MulDiv(b - msum, c.Width, free) : 0);
+            else
+                w = s;
+        }
+        widths[i] = w;
+        total += w;
+    }
     return widths;
 }
 
@@ -79,6 +88,7 @@ void TCustomuxTreeList::RecalcMetrics()
 {
     if (m_loading || m_destroying)
         return;
+    InvalidateLayout();
     const bool flat = m_lookAndFeel != lfStandard;
     const int headerPanelRows = GetHeaderPanelRowCount();
     const int headerLines = std::max(GetHeaderMinRowCount(), 1);
@@ -94,7 +104,7 @@ void TCustomuxTreeList::RecalcMetrics()
     const int gridGap = m_showGrid && m_showPreviewGrid ? 1 : 0;
     m_rowFooterHeight = m_footerLineHeight * headerPanelRows + 2 + gridGap;
     m_statusPanelHeight = IsStatusPanelVisible() ? std::max(m_textHeight + 5, 17) : 0;
-    m_digitWidth = fm.horizontalAdvance(QLatin1Char('0'));
+    d->digitWidth = fm.horizontalAdvance(QLatin1Char('0'));
 
     int h = std::max(GetMinRowLineHeight(), 16);
     for (int x : {ImagesSize.height(), StateImagesSize.height(), GetMaxColumnLineHeight()})
@@ -114,13 +124,21 @@ void TCustomuxTreeList::RecalcMetrics()
         ? m_rowLineHeight + (flat ? 5 : 6) : 0;
     m_previewLineHeight = QFontMetrics(m_previewFont.toQFont()).height();
 
-    ResetCaches();
-    AfterNodesChanged();
-    UpdateScrollBars();
-    FitScrollPositions();
-    BuildFlatLists();
+    // A relayout keeps a row list that still matches the tree.
+    d->keepRows = true;
+    try {
+        ResetCaches();
+        AfterNodesChanged();
+        UpdateScrollBars();
+        FitScrollPositions();
+        BuildFlatLists();
+    } catch (...) {
+        d->keepRows = false;
+        throw;
+    }
+    d->keepRows = false;
     AfterLayoutChanged();
-    if (!m_flatValid)
+    if (!d->flatValid)
         BuildFlatLists();
     update();
 }
@@ -236,8 +254,7 @@ std::vector<int> TCustomuxTreeList::GetRowDisplayWidths(int visibleBand, int row
         columns.push_back({GetColumnWidth(c), GetColumnMinWidth(c), CanSizeColumn(c)});
     }
     const int indent = visibleBand == 0 ? GetIndentAreaWidth() : 0;
-    const int display = GetBandDisplayWidth(visibleBand);
-    std::vector<int> widths = DistributeRowWidths(display, display, columns);
+    std::vector<int> widths = RowDisplayWidths(GetBandDisplayWidth(visibleBand), columns);
     if (indent > 0 && !widths.empty()) {
         if (widths.size() > 1)
             widths.front() += indent;

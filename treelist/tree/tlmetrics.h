@@ -4,7 +4,6 @@
 
 #include <vector>
 
-
 struct TuxRowColumnWidth
 {
     int Width = 0;      // stored width
@@ -12,9 +11,10 @@ struct TuxRowColumnWidth
     bool Sizable = true;
 };
 
-// Shares the available width of a band row among its columns: fixed-width
-// columns keep their width, the others share the rest in proportion to their
-// stored widths; a column whose share falls below its minimum gets the minimum
-// and the sharing restarts without it. The last column takes what is left of
-// fullWidth, so the widths always add up exactly.
-std::vector<int> DistributeRowWidths(int available, int fullWidth, const std::vector<TuxRowColumnWidth> &columns);
+// The display widths of the columns of one band row in a band bandWidth
+// wide. The columns' shares follow their stored widths (MulDiv, rounded to
+// the nearest); a sizable column whose share falls below its minimum keeps its
+// minimum, and the width left above all minimums goes to the others in
+// proportion; a column that cannot be sized keeps its width. The last column
+// takes what is left, so the widths always add up to bandWidth.
+std::vector<int> RowDisplayWidths(int bandWidth, const std::vector<TuxRowColumnWidth> &columns);

@@ -1,6 +1,6 @@
 #include "treelist/tree/tlnode.h"
 
-#include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -124,13 +124,6 @@ void TuxTreeListNode::Unlink()
         nextVisible = owner->GetNextVisibleNode(this);
         wasLast = IsLast();
         displayed = IsVisible();
-        if (displayed && m_parent && m_parent->m_deleting) {
-            // The parent's own removal is reported to the flat lists below;
-            // its displayed descendants leave with it, so the lists are
-            // rebuilt instead of patched entry by entry.
-            owner->m_flatBuilt = false;
-            displayed = false;
-        }
     }
 
     // Unlink.
@@ -371,8 +364,8 @@ void TuxTreeListNode::SetExpanded(bool value)
             return;
     }
     m_expanded = value;
-    if (owner->UpdateLock() == 0 && !owner->IsDestroying())
-        owner->BuildFlatLists();
+    if (!owner->IsDestroying())
+        owner->ExpansionChanged(this);
     owner->InvalidateNode(this, true);
     if (value)
         owner->DoExpanded(this);

@@ -129,12 +129,15 @@ protected:
 
 private:
     friend class TCustomuxTreeList;
+    friend class TuxFlatRows;
     TuxTreeListNodeList &ensureChildren();
     void childLeft(TuxTreeListNode *child); // unlinks and applies the last-child rule
     void loseLastChild();
     const TuxTreeListNodeList &siblings() const;
 
     uint32_t m_data = 0;
+    // The block of the control's row list that holds the node, while it is displayed there.
+    mutable void *m_flatBlock = nullptr;
     bool m_deleting = false;
     bool m_expanded = false;
     bool m_hasChildren = false;

@@ -1,5 +1,6 @@
 // Options and appearance properties of the tree list.
 #include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 void TCustomuxTreeList::SetOptions(TuxTreeListOptions value)
 {
@@ -19,8 +20,8 @@ void TCustomuxTreeList::SetOptions(TuxTreeListOptions value)
             ClearSelection();
             if (m_focusedNode)
                 SetNodeSelected(m_focusedNode, true);
-            if (!value.contains(aoRowSelect) && m_focusedColumn < 0)
-                m_focusedColumn = 0;
+            if (!value.contains(aoRowSelect) && d->focusedColumn < 0)
+                d->focusedColumn = 0;
         }
     } catch (...) {
         EndUpdate();
@@ -147,10 +148,10 @@ int TCustomuxTreeList::GetIndicatorKind(TuxTreeListNode *node, bool selected)
 {
     const bool focused = node && node == m_focusedNode;
     if (focused && selected && IsMultiSelect())
-        return 5;
+        return ikFocusedSelected;
     if (focused)
-        return 1;
-    return selected ? 4 : 0;
+        return ikFocused;
+    return selected ? ikSelected : ikNone;
 }
 
 bool TCustomuxTreeList::IsOwnColumnsBandChange(int column, int targetBand, int targetColumn) const

@@ -4,8 +4,7 @@
 bool TCustomuxTreeList::IsOnHeaderButton(QPoint point, int &part, int column)
 {
     part = 0;
-    TuxTreeListDrawInfo info;
-    CalcDrawInfo(info);
+    const TuxTreeListDrawInfo &info = drawInfo();
     for (const TuxTreeListDrawHeader &h : info.Headers) {
         if (h.AbsoluteIndex != column || !h.VisibleRect.Contains(TPoint(point.x(), point.y())))
             continue;

@@ -1,17 +1,10 @@
 // Display order, the flat row list, row rectangles, focus moves and text lines.
 #include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 #include <algorithm>
 
 namespace {
-
-using FlatEntry = std::pair<const TuxTreeListNode *, int>;
-
-struct FlatEntryLess
-{
-    bool operator()(const FlatEntry &a, const TuxTreeListNode *b) const { return std::less<const TuxTreeListNode *>()(a.first, b); }
-    bool operator()(const FlatEntry &a, const FlatEntry &b) const { return std::less<const TuxTreeListNode *>()(a.first, b.first); }
-};
 
 // Pre-order walk over displayed nodes; visit returns false to stop.
 template <typename Visit>
@@ -43,6 +36,29 @@ TuxTreeListNode *nodeAfterSubtree(const TuxTreeListNode *node)
     return nullptr;
 }
 
+// The displayed descendants of an expanded node, in display order.
+std::vector<TuxTreeListNode *> displayedDescendants(const TuxTreeListNode *node)
+{
+    std::vector<TuxTreeListNode *> run;
+    if (node->Expanded() && node->Children())
+        walkDisplayed(*node->Children(), [&](TuxTreeListNode *n) {
+            run.push_back(n);
+            return true;
+        });
+    return run;
+}
+
+// The row shown just above a displayed node, from the tree alone.
+TuxTreeListNode *rowAbove(const TuxTreeListNode *node)
+{
+    if (TuxTreeListNode *prev = node->GetPrevSibling()) {
+        while (prev->Expanded() && prev->GetLastChild())
+            prev = prev->GetLastChild();
+        return prev;
+    }
+    return node->Parent();
+}
+
 } // namespace
 
 // ---- display order ------------------------------------------------------------
@@ -50,7 +66,7 @@ TuxTreeListNode *nodeAfterSubtree(const TuxTreeListNode *node)
 int TCustomuxTreeList::GetAbsoluteCount()
 {
     if (HasFlatList())
-        return int(m_flatIndex.size());
+        return d->rows.Count();
     int count = 0;
     walkDisplayed(m_roots, [&](TuxTreeListNode *) { ++count; return true; });
     return count;
@@ -58,20 +74,15 @@ int TCustomuxTreeList::GetAbsoluteCount()
 
 int TCustomuxTreeList::FindFlatIndex(const TuxTreeListNode *node)
 {
-    auto it = std::lower_bound(m_flatIndex.begin(), m_flatIndex.end(), node, FlatEntryLess());
-    if (it == m_flatIndex.end() || it->first != node)
-        return -1;
-    return int(it - m_flatIndex.begin());
+    return d->rows.IndexOf(node);
 }
 
 int TCustomuxTreeList::GetAbsoluteIndex(const TuxTreeListNode *node)
 {
     if (!node || m_roots.empty())
         return -1;
-    if (HasFlatList()) {
-        const int p = FindFlatIndex(node);
-        return p < 0 ? -1 : m_flatIndex[size_t(p)].second;
-    }
+    if (HasFlatList())
+        return d->rows.IndexOf(node);
     if (!node->IsVisible())
         return -1;
     int index = -1, i = 0;
@@ -91,7 +102,7 @@ TuxTreeListNode *TCustomuxTreeList::GetAbsoluteNode(int index)
     if (index < 0)
         return nullptr;
     if (HasFlatList())
-        return index < int(m_flatDisplay.size()) ? m_flatDisplay[size_t(index)] : nullptr;
+        return d->rows.At(index);
     TuxTreeListNode *found = nullptr;
     int i = 0;
     walkDisplayed(m_roots, [&](TuxTreeListNode *n) {
@@ -108,13 +119,8 @@ TuxTreeListNode *TCustomuxTreeList::GetNextVisibleNode(const TuxTreeListNode *no
 {
     if (!node)
         return nullptr;
-    if (HasFlatList()) {
-        const int p = FindFlatIndex(node);
-        if (p >= 0) {
-            const size_t next = size_t(m_flatIndex[size_t(p)].second) + 1;
-            return next < m_flatDisplay.size() ? m_flatDisplay[next] : nullptr;
-        }
-    }
+    if (HasFlatList() && d->rows.IndexOf(node) >= 0)
+        return d->rows.After(node);
     if (node->Expanded() && node->GetFirstChild())
         return node->GetFirstChild();
     return nodeAfterSubtree(node);
@@ -134,96 +140,121 @@ int TCustomuxTreeList::GetTopIndex()
 
 bool TCustomuxTreeList::HasFlatList()
 {
-    if (m_destroying)
+    // A list that no longer matches the tree is not asked until it is rebuilt.
+    if (m_destroying || d->rowsStale)
         return false;
-    if (m_flatWanted && !m_flatBuilt)
+    if (d->flatWanted && !d->flatBuilt)
         fillFlatLists();
-    return m_flatBuilt && !m_flatIndex.empty();
+    return d->flatBuilt && !d->rows.Empty();
 }
 
 void TCustomuxTreeList::fillFlatLists()
 {
-    // The last size is a good guess for the new one.
-    const size_t expected = std::max(m_flatDisplay.size(), m_roots.size());
-    m_flatDisplay.clear();
-    m_flatIndex.clear();
-    m_flatDisplay.reserve(expected);
-    m_flatIndex.reserve(expected);
+    std::vector<TuxTreeListNode *> all;
+    all.reserve(size_t(std::max(d->rows.Count(), int(m_roots.size()))));
     walkDisplayed(m_roots, [&](TuxTreeListNode *n) {
-        m_flatIndex.emplace_back(n, int(m_flatDisplay.size()));
-        m_flatDisplay.push_back(n);
+        all.push_back(n);
         return true;
     });
-    // Pooled nodes are mostly allocated in tree order, so the index is often
-    // sorted already.
-    if (!std::is_sorted(m_flatIndex.begin(), m_flatIndex.end(), FlatEntryLess()))
-        std::sort(m_flatIndex.begin(), m_flatIndex.end(), FlatEntryLess());
-    m_flatBuilt = true;
+    d->rows.Assign(all);
+    d->flatBuilt = true;
 }
 
 void TCustomuxTreeList::BuildFlatLists()
 {
     if (m_destroying)
         return;
-    if (m_pendingNode && m_flatBuilt && !m_flatIndex.empty()) {
-        TuxTreeListNode *node = m_pendingNode;
-        if (m_pendingRemoved) {
-            const int p = FindFlatIndex(node);
-            if (p >= 0) {
-                const int d = m_flatIndex[size_t(p)].second;
-                for (FlatEntry &e : m_flatIndex)
-                    if (e.second > d)
-                        --e.second;
-                m_flatIndex.erase(m_flatIndex.begin() + p);
-                m_flatDisplay.erase(m_flatDisplay.begin() + d);
+    TuxTreeListNode *node = d->pendingNode;
+    bool patched = false;
+    if (node && d->flatBuilt && !d->rows.Empty()) {
+        if (d->pendingRemoved) {
+            // The node's displayed descendants left before it, one by one.
+            const int at = d->rows.IndexOf(node);
+            if (at >= 0)
+                d->rows.Remove(at, 1);
+            patched = true;
+        } else if (node->IsVisible() && d->rows.IndexOf(node) < 0) {
+            TuxTreeListNode *above = rowAbove(node);
+            const int at = above ? d->rows.IndexOf(above) : -1;
+            if (!above || at >= 0) {
+                std::vector<TuxTreeListNode *> run{node};
+                const std::vector<TuxTreeListNode *> below = displayedDescendants(node);
+                run.insert(run.end(), below.begin(), below.end());
+                d->rows.Insert(at + 1, run);
+                patched = true;
             }
-        } else if (node->IsVisible() && FindFlatIndex(node) < 0) {
-            int d = int(m_flatDisplay.size());
-            if (TuxTreeListNode *after = nodeAfterSubtree(node)) {
-                const int p = FindFlatIndex(after);
-                if (p >= 0)
-                    d = m_flatIndex[size_t(p)].second;
-            }
-            for (FlatEntry &e : m_flatIndex)
-                if (e.second >= d)
-                    ++e.second;
-            auto it = std::lower_bound(m_flatIndex.begin(), m_flatIndex.end(), node, FlatEntryLess());
-            m_flatIndex.insert(it, FlatEntry(node, d));
-            m_flatDisplay.insert(m_flatDisplay.begin() + d, node);
+        } else {
+            patched = true;
         }
-    } else {
-        // A full rebuild; the lists are filled on their first use.
-        m_flatWanted = true;
-        m_flatBuilt = false;
     }
-    if (m_flatLock == 0 && IsRowAutoHeight())
+    if (!patched && !(d->keepRows && !d->rowsStale && d->flatBuilt)) {
+        // A full rebuild; the list is filled on its first use.
+        d->flatWanted = true;
+        d->flatBuilt = false;
+        d->rowsStale = false;
+    }
+    if (d->flatLock == 0 && IsRowAutoHeight())
         ResetRowHeights();
-    m_flatValid = true;
+    d->flatValid = true;
+}
+
+void TCustomuxTreeList::ExpansionChanged(TuxTreeListNode *node)
+{
+    if (m_destroying)
+        return;
+    if (m_updateLock > 0) {
+        d->rowsStale = true;
+        return;
+    }
+    const int at = d->flatBuilt ? d->rows.IndexOf(node) : -1;
+    if (at < 0) {
+        // Not a displayed row of a built list: a hidden node changes no row.
+        if (!d->flatBuilt || node->IsVisible())
+            BuildFlatLists();
+        return;
+    }
+    if (node->Expanded()) {
+        d->rows.Insert(at + 1, displayedDescendants(node));
+    } else {
+        TuxTreeListNode *after = nodeAfterSubtree(node);
+        const int end = after ? d->rows.IndexOf(after) : d->rows.Count();
+        if (end < 0) {
+            BuildFlatLists();
+            return;
+        }
+        d->rows.Remove(at + 1, end - at - 1);
+    }
+    if (d->flatLock == 0 && IsRowAutoHeight())
+        ResetRowHeights();
+    d->flatValid = true;
 }
 
 void TCustomuxTreeList::MarkFlatListChanged(TuxTreeListNode *node, bool removed)
 {
-    m_pendingNode = node;
-    m_pendingRemoved = removed;
+    d->pendingNode = node;
+    d->pendingRemoved = removed;
     try {
         BuildFlatLists();
     } catch (...) {
-        m_pendingNode = nullptr;
+        d->pendingNode = nullptr;
         throw;
     }
-    m_pendingNode = nullptr;
+    d->pendingNode = nullptr;
 }
 
 void TCustomuxTreeList::ResetCaches()
 {
-    if (m_flatLock > 0)
+    InvalidateLayout();
+    if (d->flatLock > 0)
         return;
-    m_flatValid = false;
-    m_flatWanted = false;
-    m_flatBuilt = false;
-    m_flatDisplay.clear();
-    m_flatIndex.clear();
-    m_focusedAbsoluteColumnCache = -1;
+    d->flatValid = false;
+    if (!(d->keepRows && !d->rowsStale && d->flatBuilt)) {
+        d->flatWanted = false;
+        d->flatBuilt = false;
+        d->rowsStale = false;
+        d->rows.Clear();
+    }
+    d->focusedAbsoluteColumnCache = -1;
     ResetRowHeights();
 }
 
@@ -304,12 +335,12 @@ void TCustomuxTreeList::SetFocusedNodeColumn(TuxTreeListNode *node, int column, 
     if (!node)
         return;
     EndEditing();
-    m_focusedAbsoluteColumnCache = -1;
+    d->focusedAbsoluteColumnCache = -1;
     TuxTreeListNode *oldNode = m_focusedNode;
-    const int oldColumn = m_focusedColumn;
+    const int oldColumn = d->focusedColumn;
     if (m_updateLock > 0) {
         m_focusedNode = node;
-        m_focusedColumn = column;
+        d->focusedColumn = column;
         return;
     }
     auto finish = [&] {
@@ -317,14 +348,14 @@ void TCustomuxTreeList::SetFocusedNodeColumn(TuxTreeListNode *node, int column, 
             MakeNodeVisible(m_focusedNode);
         if (m_focusedNode != oldNode)
             DoChangeNode(oldNode, m_focusedNode);
-        if (m_focusedColumn != oldColumn)
-            DoChangeColumn(m_focusedNode, m_focusedColumn);
+        if (d->focusedColumn != oldColumn)
+            DoChangeColumn(m_focusedNode, d->focusedColumn);
     };
     try {
-        if (node != oldNode || (!IsRowSelect() && column != m_focusedColumn)) {
+        if (node != oldNode || (!IsRowSelect() && column != d->focusedColumn)) {
             if (node != oldNode || IsRowSelect()) {
                 if (!IsRowSelect())
-                    m_focusedColumn = column;
+                    d->focusedColumn = column;
                 const TRect oldRect = GetNodeRect(oldNode);
                 m_focusedNode = node;
                 if (oldRect.top >= 0)
@@ -333,7 +364,7 @@ void TCustomuxTreeList::SetFocusedNodeColumn(TuxTreeListNode *node, int column, 
                 if (IsNewItemRowActive())
                     SetNewItemRowActive(false);
             } else {
-                m_focusedColumn = column;
+                d->focusedColumn = column;
                 InvalidateNode(node, false);
             }
         }

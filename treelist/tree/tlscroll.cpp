@@ -2,6 +2,7 @@
 // top row, the pixel scrolling of the painted area and the control's own
 // scroll bars with their scroll codes.
 #include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/metrics.h"
@@ -208,7 +209,7 @@ void TCustomuxTreeList::writeScrollBar(int bar, int min, int max, int page, int 
     const ScrollBarInfo now = scrollBarInfo(bar);
     if (now.Min == min && now.Max == max && now.Page == page && now.Pos == pos)
         return;
-    ++m_scrollBarWrites;
+    ++d->scrollBarWrites;
     FeedbackHidden hidden(*this);
     TScrollInfo i;
     i.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
@@ -241,26 +242,26 @@ void TCustomuxTreeList::UpdateScrollBars()
 {
     // A bar that appears or goes resizes the client, and the resize comes
     // back here: the outer call finishes the work.
-    if (m_destroying || m_scrollBarsUpdating > 0)
+    if (m_destroying || d->scrollBarsUpdating > 0)
         return;
-    ++m_scrollBarsUpdating;
+    ++d->scrollBarsUpdating;
     try {
         // Each bar can change the other's page: twice, and once more when
         // the second round still had to write (a resize in between moved the
         // top row or the left coordinate).
         for (int round = 0; round < 3; ++round) {
-            m_scrollBarWrites = 0;
+            d->scrollBarWrites = 0;
             UpdateVertScrollBar();
             UpdateHorzScrollBar();
-            if (round > 0 && m_scrollBarWrites == 0)
+            if (round > 0 && d->scrollBarWrites == 0)
                 break;
         }
         DropUnneededScrollBars();
     } catch (...) {
-        --m_scrollBarsUpdating;
+        --d->scrollBarsUpdating;
         throw;
     }
-    --m_scrollBarsUpdating;
+    --d->scrollBarsUpdating;
 }
 
 void TCustomuxTreeList::DropUnneededScrollBars()
@@ -316,8 +317,8 @@ void TCustomuxTreeList::WMHScroll(int code, int pos)
         return;
     int x = m_leftCoord;
     switch (code) {
-    case SB_LINELEFT: x -= m_digitWidth; break;
-    case SB_LINERIGHT: x += m_digitWidth; break;
+    case SB_LINELEFT: x -= d->digitWidth; break;
+    case SB_LINERIGHT: x += d->digitWidth; break;
     case SB_PAGELEFT: x -= GetScrollableAreaWidth(); break;
     case SB_PAGERIGHT: x += GetScrollableAreaWidth(); break;
     case SB_LEFT: x = 0; break;

@@ -2,6 +2,7 @@
 #include "treelist/tree/tlsort.h"
 
 #include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -148,16 +149,25 @@ void TCustomuxTreeList::sortLevel(TuxTreeListNodeList *list, int depth, int leve
 
 void TCustomuxTreeList::SortNodes(int level, int column, bool descending)
 {
-    const bool hourGlass = IsShowHourGlass() && qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (hourGlass)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        sortLevel(&m_roots, 0, level, column, descending);
-    } catch (...) {
-        if (hourGlass)
-            QApplication::restoreOverrideCursor();
-        throw;
-    }
-    if (hourGlass)
-        QApplication::restoreOverrideCursor();
+    struct HourGlass
+    {
+        bool shown;
+        explicit HourGlass(bool show) : shown(show)
+        {
+            if (shown)
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
+        ~HourGlass()
+        {
+            if (shown)
+                QApplication::restoreOverrideCursor();
+        }
+    } hourGlass(IsShowHourGlass() && qobject_cast<QApplication *>(QCoreApplication::instance()));
+    sortLevel(&m_roots, 0, level, column, descending);
+    // The display rows follow the new order at once, inside an update
+    // bracket or not.
+    if (d->flatBuilt)
+        fillFlatLists();
+    if (m_updateLock == 0)
+        update();
 }

@@ -340,7 +340,7 @@ void TCustomuxTreeListControl::ReadFormText(const QString &text, QObject *owner)
     readForm(form, owner);
 }
 
-void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owner)
+void TCustomuxTreeListControl::readForm(const TFormObject &form, QObject *owner)
 {
     BeginLoading();
     try {
@@ -353,134 +353,147 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
         m_headerPanelMaxRowCount = 5;
         m_headerPanelRowCount = 1;
         m_defaultLayout = true;
-        if (!form.Name.isEmpty())
-            ControlName = form.Name;
-        bool bandsRead = false;
-        for (const auto &[name, value] : form.Properties) {
-            auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
-            if (is("Bands")) {
-                if (value.ValueKind != TuxFormValue::vkCollection)
-                    RaiseInvalidPropertyValue();
-                m_bands->Clear();
-                for (const auto &item : value.CollectionItems) {
-                    TuxTreeListBand *band = m_bands->Add();
-                    for (const auto &[bandProp, bandValue] : item)
-                        readBandProperty(*band, bandProp, bandValue);
-                }
-                bandsRead = true;
-            } else if (is("BandMaxRowCount")) {
-                SetBandMaxRowCount(value.AsInteger());
-            } else if (is("BandRowCount")) {
-                SetBandRowCount(value.AsInteger());
-            } else if (is("DefaultLayout")) {
-                m_defaultLayout = value.AsBoolean();
-            } else if (is("HeaderMinRowCount")) {
-                SetHeaderMinRowCount(value.AsInteger());
-            } else if (is("HeaderPanelMaxRowCount")) {
-                SetHeaderPanelMaxRowCount(value.AsInteger());
-            } else if (is("HeaderPanelRowCount")) {
-                SetHeaderPanelRowCount(value.AsInteger());
-            } else {
-                RaiseUnknownProperty(name);
-            }
-        }
-        if (!bandsRead)
-            m_bands->Add();
-        if (m_bands->Count() != 1)
-            m_defaultLayout = false;
-
-        for (const TuxFormObject &child : form.Children) {
-            const TuxColumnClassInfo *info = FindTreeListColumnClass(child.ClassName);
-            if (!info)
-                RaiseClassNotFound(child.ClassName);
-            std::unique_ptr<TuxTreeListColumn> column(info->Create());
-            column->SetOwner(owner);
-            QFont font;
-            bool fontRead = false;
-            // The properties are read before the column joins the control.
-            for (const auto &[name, value] : child.Properties) {
-                if (info->ReadOwn && info->ReadOwn(*column, name, value))
-                    continue;
-                auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
-                TuxTreeListColumn &c = *column;
-                if (is("Alignment")) c.SetAlignment(FormEnumValue<TAlignment>(value, kAlignments));
-                else if (is("Caption")) c.SetCaption(value.AsString());
-                else if (is("CharCase")) c.SetCharCase(FormEnumValue<TEditCharCase>(value, kCharCases));
-                else if (is("Color")) {
-                    const long long color = value.ValueKind == TuxFormValue::vkInteger ? value.Number : -1;
-                    if (color < 0 || color > 0xFFFFFFFFLL)
-                        RaiseInvalidPropertyValue();
-                    c.SetColor(TColor(uint32_t(color)));
-                }
-                else if (is("DisableCaption")) c.SetDisableCaption(value.AsBoolean());
-                else if (is("DisableCustomizing")) c.SetDisableCustomizing(value.AsBoolean());
-                else if (is("DisableDragging")) c.SetDisableDragging(value.AsBoolean());
-                else if (is("DisableEditor")) c.SetDisableEditor(value.AsBoolean());
-                else if (is("Font.Name")) { font.setFamily(value.AsString()); fontRead = true; }
-                else if (is("Font.Size")) {
-                    const int size = value.AsInteger();
-                    if (size <= 0)
-                        RaiseInvalidPropertyValue();
-                    font.setPointSize(size);
-                    fontRead = true;
-                } else if (is("Font.Style")) {
-                    if (value.ValueKind != TuxFormValue::vkSet)
-                        RaiseInvalidPropertyValue();
-                    for (const QString &s : value.Items) {
-                        if (s.compare(QLatin1String("fsBold"), Qt::CaseInsensitive) == 0) font.setBold(true);
-                        else if (s.compare(QLatin1String("fsItalic"), Qt::CaseInsensitive) == 0) font.setItalic(true);
-                        else if (s.compare(QLatin1String("fsUnderline"), Qt::CaseInsensitive) == 0) font.setUnderline(true);
-                        else if (s.compare(QLatin1String("fsStrikeOut"), Qt::CaseInsensitive) == 0) font.setStrikeOut(true);
-                        else RaiseInvalidPropertyValue();
-                    }
-                    fontRead = true;
-                }
-                else if (is("HeaderAlignment")) c.SetHeaderAlignment(FormEnumValue<TAlignment>(value, kAlignments));
-                else if (is("HeaderGlyph.Data")) c.SetHeaderGlyph(imageFromPngBase64(value.AsString()));
-                else if (is("MaxLength")) c.SetMaxLength(value.AsInteger());
-                else if (is("MinWidth")) c.SetMinWidth(value.AsInteger());
-                else if (is("OEMConvert")) c.SetOEMConvert(value.AsBoolean());
-                else if (is("PasswordChar")) {
-                    const QString s = value.AsString();
-                    if (s.size() > 1)
-                        RaiseInvalidPropertyValue();
-                    c.SetPasswordChar(s.isEmpty() || s[0].isNull() ? QChar() : s[0]);
-                }
-                else if (is("ReadOnly")) c.SetReadOnly(value.AsBoolean());
-                else if (is("Sizing")) c.SetSizing(value.AsBoolean());
-                else if (is("Sorted")) c.SetSorted(FormEnumValue<TuxTreeListColumnSort>(value, kSorts));
-                else if (is("TabStop")) c.SetTabStop(value.AsBoolean());
-                else if (is("VertAlignment")) c.SetVertAlignment(FormEnumValue<TTextLayout>(value, kLayouts));
-                else if (is("Visible")) c.SetVisible(value.AsBoolean());
-                else if (is("Width")) c.SetWidth(value.AsInteger());
-                else if (is("BandIndex")) c.SetBandIndex(value.AsInteger());
-                else if (is("RowIndex")) c.SetRowIndex(value.AsInteger());
-                else if (is("HeaderMaxLineCount")) c.SetHeaderMaxLineCount(value.AsInteger());
-                else if (is("SortedOrder")) c.StoredSortedOrder = value.AsInteger();
-                else if (is("StoredRowIndex")) c.m_storedRowIndex = std::max(value.AsInteger(), 0);
-                else RaiseUnknownProperty(name);
-            }
-            if (fontRead)
-                column->SetFont(font);
-            TuxTreeListColumn *joined = column.release();
-            AddColumn(joined);
-            if (!child.Name.isEmpty()) {
-                try {
-                    joined->SetName(child.Name);
-                } catch (const EReadError &) {
-                    throw;
-                } catch (const Exception &e) {
-                    throw EReadError(e.message());
-                }
-            }
-            if (joined->m_bandIndex >= m_bands->Count())
-                joined->m_bandIndex = m_bands->Count() - 1;
-        }
+        readFormControl(form);
+        for (const TFormObject &child : form.Children)
+            readFormColumn(child, owner);
     } catch (...) {
         Loaded();
         throw;
     }
     Loaded();
+}
+
+void TCustomuxTreeListControl::readFormControl(const TFormObject &form)
+{
+    if (!form.Name.isEmpty())
+        ControlName = form.Name;
+    bool bandsRead = false;
+    for (const auto &[name, value] : form.Properties) {
+        auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+        if (is("Bands")) {
+            readFormBands(value);
+            bandsRead = true;
+        } else if (is("BandMaxRowCount")) {
+            SetBandMaxRowCount(value.AsInteger());
+        } else if (is("BandRowCount")) {
+            SetBandRowCount(value.AsInteger());
+        } else if (is("DefaultLayout")) {
+            m_defaultLayout = value.AsBoolean();
+        } else if (is("HeaderMinRowCount")) {
+            SetHeaderMinRowCount(value.AsInteger());
+        } else if (is("HeaderPanelMaxRowCount")) {
+            SetHeaderPanelMaxRowCount(value.AsInteger());
+        } else if (is("HeaderPanelRowCount")) {
+            SetHeaderPanelRowCount(value.AsInteger());
+        } else {
+            RaiseUnknownProperty(name);
+        }
+    }
+    if (!bandsRead)
+        m_bands->Add();
+    if (m_bands->Count() != 1)
+        m_defaultLayout = false;
+}
+
+void TCustomuxTreeListControl::readFormBands(const TFormValue &bands)
+{
+    if (bands.ValueKind != TFormValue::vkCollection)
+        RaiseInvalidPropertyValue();
+    m_bands->Clear();
+    for (const auto &item : bands.CollectionItems) {
+        TuxTreeListBand *band = m_bands->Add();
+        for (const auto &[name, value] : item)
+            readBandProperty(*band, name, value);
+    }
+}
+
+void TCustomuxTreeListControl::readFormColumn(const TFormObject &child, QObject *owner)
+{
+    const TuxColumnClassInfo *info = FindTreeListColumnClass(child.ClassName);
+    if (!info)
+        RaiseClassNotFound(child.ClassName);
+    std::unique_ptr<TuxTreeListColumn> column(info->Create());
+    column->SetOwner(owner);
+    QFont font;
+    bool fontRead = false;
+    // The properties are read before the column joins the control.
+    for (const auto &[name, value] : child.Properties) {
+        if (info->ReadOwn && info->ReadOwn(*column, name, value))
+            continue;
+        auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+        TuxTreeListColumn &c = *column;
+        if (is("Alignment")) c.SetAlignment(FormEnumValue<TAlignment>(value, kAlignments));
+        else if (is("Caption")) c.SetCaption(value.AsString());
+        else if (is("CharCase")) c.SetCharCase(FormEnumValue<TEditCharCase>(value, kCharCases));
+        else if (is("Color")) {
+            const long long color = value.ValueKind == TuxFormValue::vkInteger ? value.Number : -1;
+            if (color < 0 || color > 0xFFFFFFFFLL)
+                RaiseInvalidPropertyValue();
+            c.SetColor(TColor(uint32_t(color)));
+        }
+        else if (is("DisableCaption")) c.SetDisableCaption(value.AsBoolean());
+        else if (is("DisableCustomizing")) c.SetDisableCustomizing(value.AsBoolean());
+        else if (is("DisableDragging")) c.SetDisableDragging(value.AsBoolean());
+        else if (is("DisableEditor")) c.SetDisableEditor(value.AsBoolean());
+        else if (is("Font.Name")) { font.setFamily(value.AsString()); fontRead = true; }
+        else if (is("Font.Size")) {
+            const int size = value.AsInteger();
+            if (size <= 0)
+                RaiseInvalidPropertyValue();
+            font.setPointSize(size);
+            fontRead = true;
+        } else if (is("Font.Style")) {
+            if (value.ValueKind != TuxFormValue::vkSet)
+                RaiseInvalidPropertyValue();
+            for (const QString &s : value.Items) {
+                if (s.compare(QLatin1String("fsBold"), Qt::CaseInsensitive) == 0) font.setBold(true);
+                else if (s.compare(QLatin1String("fsItalic"), Qt::CaseInsensitive) == 0) font.setItalic(true);
+                else if (s.compare(QLatin1String("fsUnderline"), Qt::CaseInsensitive) == 0) font.setUnderline(true);
+                else if (s.compare(QLatin1String("fsStrikeOut"), Qt::CaseInsensitive) == 0) font.setStrikeOut(true);
+                else RaiseInvalidPropertyValue();
+            }
+            fontRead = true;
+        }
+        else if (is("HeaderAlignment")) c.SetHeaderAlignment(FormEnumValue<TAlignment>(value, kAlignments));
+        else if (is("HeaderGlyph.Data")) c.SetHeaderGlyph(imageFromPngBase64(value.AsString()));
+        else if (is("MaxLength")) c.SetMaxLength(value.AsInteger());
+        else if (is("MinWidth")) c.SetMinWidth(value.AsInteger());
+        else if (is("OEMConvert")) c.SetOEMConvert(value.AsBoolean());
+        else if (is("PasswordChar")) {
+            const QString s = value.AsString();
+            if (s.size() > 1)
+                RaiseInvalidPropertyValue();
+            c.SetPasswordChar(s.isEmpty() || s[0].isNull() ? QChar() : s[0]);
+        }
+        else if (is("ReadOnly")) c.SetReadOnly(value.AsBoolean());
+        else if (is("Sizing")) c.SetSizing(value.AsBoolean());
+        else if (is("Sorted")) c.SetSorted(FormEnumValue<TuxTreeListColumnSort>(value, kSorts));
+        else if (is("TabStop")) c.SetTabStop(value.AsBoolean());
+        else if (is("VertAlignment")) c.SetVertAlignment(FormEnumValue<TTextLayout>(value, kLayouts));
+        else if (is("Visible")) c.SetVisible(value.AsBoolean());
+        else if (is("Width")) c.SetWidth(value.AsInteger());
+        else if (is("BandIndex")) c.SetBandIndex(value.AsInteger());
+        else if (is("RowIndex")) c.SetRowIndex(value.AsInteger());
+        else if (is("HeaderMaxLineCount")) c.SetHeaderMaxLineCount(value.AsInteger());
+        else if (is("SortedOrder")) c.StoredSortedOrder = value.AsInteger();
+        else if (is("StoredRowIndex")) c.m_storedRowIndex = std::max(value.AsInteger(), 0);
+        else RaiseUnknownProperty(name);
+    }
+    if (fontRead)
+        column->SetFont(font);
+    TuxTreeListColumn *joined = column.release();
+    AddColumn(joined);
+    if (!child.Name.isEmpty()) {
+        try {
+            joined->SetName(child.Name);
+        } catch (const EReadError &) {
+            throw;
+        } catch (const Exception &e) {
+            throw EReadError(e.message());
+        }
+    }
+    if (joined->m_bandIndex >= m_bands->Count())
+        joined->m_bandIndex = m_bands->Count() - 1;
 }
 
 void TCustomuxTreeListControl::Loaded()

@@ -1,10 +1,11 @@
 #include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
 
 #include <QApplication>
 #include <algorithm>
 
 TCustomuxTreeList::TCustomuxTreeList(QWidget *parent)
-    : TCustomuxContainer(parent)
+    : TCustomuxContainer(parent), d(std::make_unique<Impl>())
 {
     resize(250, 150);
     setFocusPolicy(Qt::StrongFocus);
@@ -24,6 +25,12 @@ TCustomuxTreeList::~TCustomuxTreeList()
 void TCustomuxTreeList::PrepareForDestroy()
 {
     m_destroying = true;
+    // No timer of this control may fire once it is gone.
+    KillEditorTimer();
+    if (d->mouseScrollTimer > 0) {
+        Clock().StopTimer(d->mouseScrollTimer);
+        d->mouseScrollTimer = -1;
+    }
     ForgetEditPosition();
 }
 
@@ -74,14 +81,14 @@ void TCustomuxTreeList::ClearNodes()
         BeginUpdate();
     auto finish = [&] {
         m_clearingAll = false;
-        m_clearing = false;
+        d->clearing = false;
         if (!destroying)
             EndUpdate();
     };
     try {
         m_clearingAll = true;
         ResetCaches();
-        m_clearing = true;
+        d->clearing = true;
         ClearSelection();
         ResetNodeReferences();
         TuxTreeListNodeList roots;
@@ -103,14 +110,20 @@ void TCustomuxTreeList::ClearNodes()
 
 void TCustomuxTreeList::BeginUpdate()
 {
+    if (m_state == tsEditing)
+        HideEditor();           // may raise: the value could not be stored, nothing is locked yet
     ++m_updateLock;
     if (m_state == tsNodeDown)
-        m_mouseSelect3 = true;
+        d->mouseSelect3 = true;
     ForgetEditPosition();
     if (m_state != tsNormal)
         SetState(tsNormal);
     HideEditor();
+    // The rows stay while they still match the tree; changes inside the
+    // bracket mark them stale.
+    d->keepRows = true;
     ResetCaches();
+    d->keepRows = false;
     BeginSelectionUpdate();
 }
 
@@ -143,18 +156,6 @@ void TCustomuxTreeList::LayoutChanged()
     --m_updateLock;
 }
 
-void TCustomuxTreeList::BeginSelectionUpdate()
-{
-    if (m_selectionUpdate++ == 0)
-        m_selectionCountAtStart = GetSelectedCount();
-}
-
-void TCustomuxTreeList::EndSelectionUpdate()
-{
-    if (m_selectionUpdate > 0)
-        --m_selectionUpdate;
-}
-
 int TCustomuxTreeList::CompareSelectionItems(const TuxTreeListNode *a, const TuxTreeListNode *b) const
 {
     std::less<const TuxTreeListNode *> less;
@@ -167,7 +168,7 @@ int TCustomuxTreeList::CompareSelectionItems(const TuxTreeListNode *a, const Tux
 
 void TCustomuxTreeList::SetFocusedColumn(int visibleIndex)
 {
-    if (visibleIndex == m_focusedColumn || visibleIndex < 0 || visibleIndex >= GetVisibleColumnCount())
+    if (visibleIndex == d->focusedColumn || visibleIndex < 0 || visibleIndex >= GetVisibleColumnCount())
         return;
     SetFocusedNodeColumn(m_focusedNode, visibleIndex, true);
 }
@@ -176,16 +177,16 @@ int TCustomuxTreeList::GetFocusedColumn() const
 {
     if (IsRowSelect())
         return 0;
-    if (m_focusedColumn >= 0 && m_focusedColumn < GetVisibleColumnCount())
-        return m_focusedColumn;
+    if (d->focusedColumn >= 0 && d->focusedColumn < GetVisibleColumnCount())
+        return d->focusedColumn;
     return 0;
 }
 
 int TCustomuxTreeList::GetFocusedAbsoluteColumn()
 {
-    if (m_focusedAbsoluteColumnCache < 0)
-        m_focusedAbsoluteColumnCache = GetVisibleColumn(GetFocusedColumn());
-    return m_focusedAbsoluteColumnCache;
+    if (d->focusedAbsoluteColumnCache < 0)
+        d->focusedAbsoluteColumnCache = GetVisibleColumn(GetFocusedColumn());
+    return d->focusedAbsoluteColumnCache;
 }
 
 void TCustomuxTreeList::ChangeTopVisibleNode(TuxTreeListNode *node)
@@ -253,13 +254,13 @@ TuxTreeListNode *TCustomuxTreeList::GetRelativeNode(TuxTreeListNode *node, int k
     if (!node)
         return nullptr;
     switch (kind) {
-    case 0:
+    case rnFirst:
         return GetFirstNode();
-    case 1:
+    case rnPrev:
         return node->GetPrevVisible();
-    case 2:
+    case rnNext:
         return flag ? node->GetNext() : GetNextVisibleNode(node);
-    case 3: {
+    case rnLast: {
         TuxTreeListNode *last = GetLastNode();
         if (flag)
             while (last && last->GetLastChild())
@@ -381,6 +382,8 @@ void TCustomuxTreeList::NodeAdded(TuxTreeListNode *node)
         if (!m_loading && !m_destroying)
             MarkFlatListChanged(node, false);
         InvalidateNode(node->Parent() ? node->Parent() : node, true);
+    } else {
+        d->rowsStale = true;
     }
 }
 
@@ -389,14 +392,14 @@ void TCustomuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prev
 {
     if (OnDeletion)
         OnDeletion(*this, node);
-    if (node == m_boundNode)
+    if (node == d->boundNode)
         DropEditor();
     if (m_clearingAll)
         return;
     if (IsNodeSelected(node))
         SetNodeSelected(node, false);
     if (m_roots.empty()) {
-        if (!m_destroying && !m_clearing)
+        if (!m_destroying && !d->clearing)
             ResetCaches();
         ResetNodeReferences();
         if (m_updateLock == 0 && !m_destroying) {
@@ -428,6 +431,8 @@ void TCustomuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prev
     ForgetEditPosition();
     if (wasDisplayed && m_updateLock == 0 && !m_destroying)
         MarkFlatListChanged(node, true);
+    else if (m_updateLock > 0)
+        d->rowsStale = true;
     if (wasDisplayed) {
         TuxTreeListNode *target = repaint ? repaint : (prevSiblingOrParent ? prevSiblingOrParent : nextVisible);
         if (target)

@@ -12,6 +12,7 @@
 #include "treelist/editors/editcontainer.h"
 #include "treelist/editors/inplaceedit.h"
 #include "treelist/editors/reginiwrapper.h"
+#include "platform/runtime/stringlist.h"
 
 #include <QFont>
 #include <QImage>
@@ -62,6 +63,9 @@ public:
     int GetTopIndex();
     virtual void BuildFlatLists();
     void MarkFlatListChanged(TuxTreeListNode *node, bool removed);
+    // A node was expanded or collapsed: its displayed descendants join or
+    // leave the row list as one run.
+    void ExpansionChanged(TuxTreeListNode *node);
     virtual void ResetCaches();
     virtual void ResetRowHeights();
     bool HasFlatList();
@@ -98,10 +102,14 @@ public:
     int GetFocusedAbsoluteColumn();
     virtual void ChangeTopVisibleNode(TuxTreeListNode *node);
     void MakeNodeVisible(TuxTreeListNode *node);
+    // Kinds of GetRelativeNode: the first root, the row above, the row below
+    // (with flag: the next node in tree order), the last root (with flag: its
+    // deepest last descendant).
+    enum TuxRelativeNodeKind : int { rnFirst = 0, rnPrev = 1, rnNext = 2, rnLast = 3 };
     virtual TuxTreeListNode *GetRelativeNode(TuxTreeListNode *node, int kind, bool flag);
     TuxTreeListNode *GotoRelativeNode(int kind, bool flag);
-    bool GotoNext(bool flag) { return GotoRelativeNode(2, flag) != nullptr; }
-    bool GotoPrev(bool flag) { return GotoRelativeNode(1, flag) != nullptr; }
+    bool GotoNext(bool flag) { return GotoRelativeNode(rnNext, flag) != nullptr; }
+    bool GotoPrev(bool flag) { return GotoRelativeNode(rnPrev, flag) != nullptr; }
     bool IsBOF() const;
     bool IsEOF() const;
     virtual bool IsFirstNode(const TuxTreeListNode *node) const;
@@ -136,14 +144,107 @@ public:
                              TuxTreeListNode *nextVisible, bool wasLast, bool wasDisplayed);
     virtual void DeleteNodeColumnData(TuxTreeListNode *node, int index);
 
-    // ---- selection (the multi-selection is kept by the descendants) ----
-    virtual bool IsNodeSelected(const TuxTreeListNode *node) const { return false; }
-    virtual void SetNodeSelected(TuxTreeListNode *node, bool value) {}
-    virtual void ClearSelection() {}
+    // ---- selection (the multi-selection is kept by the descendants; tlselection.cpp) ----
+    virtual bool CanRangeSelect() const { return true; }
+    // OnCanNodeSelected may refuse; without aoExtMultiSelect the node must
+    // also share the parent of the selection's start node.
+    virtual bool CanNodeSelected(TuxTreeListNode *node);
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *, bool &)> OnCanNodeSelected;
+    virtual void ClearSelection();
+    // -1, 0 or 1 by display index against the selection anchor.
+    int CompareWithSelectionAnchor(TuxTreeListNode *node);
+    virtual void DeleteSelection();
+    // Fires OnSelectedCountChange, not while destroying or inside a selection bracket.
+    virtual void DoSelectedCountChange();
+    std::function<void(TCustomuxTreeList &)> OnSelectedCountChange;
     virtual int GetSelectedCount() const { return 0; }
+    virtual TuxTreeListNode *GetSelectedItem(int index) const { return nullptr; }
+    // Repaints the focused row and the selected rows; more than 10 selected rows repaint the whole control.
+    void InvalidateSelection();
+    virtual bool IsNodeSelected(const TuxTreeListNode *node) const { return false; }
+    virtual void SetNodeSelected(TuxTreeListNode *node, bool value);
+    // Selects every displayed node from one node to the other, both included.
+    virtual void SelectNodes(TuxTreeListNode *node1, TuxTreeListNode *node2);
+    // The first selected node, or the remembered start node while nothing is selected.
+    TuxTreeListNode *GetSelectionStartNode() const;
     void BeginSelectionUpdate();
     void EndSelectionUpdate();
     virtual int CompareSelectionItems(const TuxTreeListNode *a, const TuxTreeListNode *b) const;
+    // A Shift+arrow extension of the selection is under way.
+    bool IsRangeExtending() const;
+    void SetRangeExtending(bool value);
+    // Text copies: the header line, then one line per displayed node or per
+    // selected node (the focused node without aoMultiSelect).
+    void SaveAllToStrings(TStringList &strings);
+    void SaveSelectedToStrings(TStringList &strings);
+    void CopySelectedToClipboard();
+
+    // ---- mouse and hot tracking (tlmouse.cpp) ----
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    // The hot part under the pointer: a cell or a header.
+    struct TuxTreeListHotTrackInfo
+    {
+        TuxTreeListNode *Node = nullptr;
+        int Column = -1;
+        int Kind = 0;          // 0 none, 1 cell, 2 header, 3 header with its button pressed
+        bool operator==(const TuxTreeListHotTrackInfo &o) const
+        {
+            return Node == o.Node && Column == o.Column && Kind == o.Kind;
+        }
+    };
+    virtual void HotTrack(const TuxTreeListHitInfo &hit);
+    virtual void DoHotTrackNode(const TuxTreeListHotTrackInfo &info, int &cursor);
+    std::function<void(TCustomuxTreeList &, const TuxTreeListHotTrackInfo &, int &)> OnHotTrackNode;
+    TuxTreeListHotTrackInfo HotTrackInfo() const;
+    bool IsHotTrackCell(TuxTreeListNode *node, int column) const;
+    // The pressed band and column (-1 when none).
+    int PressedBand() const;
+    int PressedColumn() const;
+    // Timers of this control: click-to-edit and mouse scrolling (handles,
+    // -1 when not running). Every tree list has its own.
+    int ClickEditTimer() const;
+    int MouseScrollTimer() const;
+    void KillEditorTimer();
+    void MouseScrollProc();
+    // The end of sizing: the new widths, row counts and row height.
+    void SizeColumn(int column, int width);
+    void SizeBand(int visibleBand, int width);
+    // The position of a sizing line kept between the limits of the sizing state.
+    int ClampSizingPosition(int pos) const;
+
+    // ---- keyboard and auto search (tlkeys.cpp) ----
+    void KeyDown(Word &key, TShiftState shift) override;
+    void KeyPress(QChar &key) override;
+    // Starts an auto search in a column (-1: the focused one) with a text;
+    // answers whether the text is not empty.
+    bool StartSearch(int column, const QString &text);
+    // Directions of the search: from the focused node itself, backwards, forwards.
+    enum TuxSearchDirection : int { sdFromFocused = 0, sdBackward = 1, sdForward = 2 };
+    virtual void DoAutoSearch(int direction, bool clearOnFailure);
+    virtual bool FindNodeByText(int column, const QString &text, TuxTreeListNode *&node, int direction);
+    void FlushFocusedRowRepaint();
+    void CheckSearchColumn();
+    bool Searching() const;
+    int SearchColumn() const;
+    QString SearchText() const;
+    // Helpers of KeyDown.
+    void MoveFocusVertically(bool up, TShiftState shift);
+    void MovePage(bool up, TShiftState shift);
+    // The next (previous) visible column after visible index from that is a
+    // tab stop; -1 when there is none.
+    int FindTabColumn(int from, bool backward) const;
+    bool GotoPrevRowLastColumn();
+    bool GotoNextRowFirstColumn();
+    bool MoveInBandRows(bool up);
+    bool IsCtrlOnlyDown() const;
+    // A key the filter refuses is dropped before handling; every key passes in the base.
+    virtual bool FilterKey(Word key, TShiftState shift) { return true; }
+    // Ends a sizing or dragging state without applying it.
+    virtual void CancelState();
+    // Opens the editor and hands it a typed character.
+    bool ShowEditorWithChar(QChar ch);
 
     // ---- editing seams (the editor host is further below) ----
     void ForgetEditPosition() { m_editNode = nullptr; m_editColumn = -1; }
@@ -336,7 +437,7 @@ public:
     virtual void ScaleHiddenBandWidths(int numerator, int denominator) {}
     virtual void ScaleHiddenColumnWidths(int visibleBand, int numerator, int denominator) {}
     virtual void AfterNodesChanged() {}
-    virtual void ResetColumnWidths() {}
+    virtual void ResetColumnWidths();
     virtual void ColumnsChanged() {}
     virtual void CalcColumnWidths() {}
     virtual void CalcAutoHeaderPanelRowCount() {}
@@ -464,7 +565,10 @@ public:
 
     // ---- layout record and hit testing ----
     void CalcRectInfo(TuxTreeListDrawInfo &info);
+    // A copy of the layout record with its rows (the record itself is cached).
     void CalcDrawInfo(TuxTreeListDrawInfo &info);
+    // Forgets the cached layout record; the next use computes it anew.
+    void InvalidateLayout();
     void FreeDrawInfo(TuxTreeListDrawInfo &info);
     static bool IsRectsOverlap(int a, int b, int c, int d);
     TRect GetCellRect(TuxTreeListNode *node, int visibleColumn);
@@ -545,6 +649,18 @@ public:
     virtual void DoChangedColumnsWidth() {}
     virtual void DoBandEdgeDblClick(int visibleBand) {}
     virtual void DoColumnEdgeDblClick(int column) {}
+    // Band and header operations that the column-owning control fills in.
+    virtual bool CanBandDragging(int visibleBand) { return m_optionsEx.contains(aoBandMoving); }
+    virtual bool CanHeaderDragging(int column) { return m_options.contains(aoColumnMoving); }
+    virtual void MoveBand(int fromVisible, int toVisible) {}
+    virtual bool IsBandCustomizingDisabled(int band) const { return false; }
+    virtual void HideBand(int band) {}
+    virtual bool CanShowBand(int band) const { return false; }
+    virtual void ShowBand(int visiblePosition, int band) {}
+    virtual void MoveColumn(int column, int visibleBand, int row, int position) {}
+    virtual bool IsColumnCustomizingDisabled(int column) const { return false; }
+    virtual bool IsColumnInCustomizeBox(int column) const { return false; }
+    virtual bool IsColumnShown(int column) const { return false; }
     virtual TAlignment GetCellDrawAlignment(TuxTreeListNode *node, int column) const
     {
         return GetColumnAlignment(node, column);
@@ -684,10 +800,36 @@ public:
 protected:
     void Resize() override;
     void Paint() override;
-    void KeyDown(Word &key, TShiftState shift) override;
     void DoExit() override;
+public:
+    // The steps of Paint, in the order it calls them; each draws one area of
+    // the layout record and nothing when the area is empty.
+    void PaintGroupPanel(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintBands(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintHeaders(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintNewItemRow(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintIndicator(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintStatusPanel(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    void PaintRows(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+    // Parts of a row: the tree part (level cells, tree lines, expand button),
+    // the cells, a group row, the preview and the focus mark around the row.
+    void PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    void PaintRowCells(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    void PaintGroupRow(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    void PaintPreview(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    void PaintRowFocus(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    // The group panel's content; nothing in the base (the grid draws its grouping buttons).
+    virtual void DrawGroupPanel(TCanvas &canvas, const TRect &rect, TColor shadowColor, TColor headerColor) {}
+    // Shadow of empty areas: clBtnShadow, $A0A0A0 in the ultra-flat look.
+    TColor GetShadowColor() const;
+    // A corner or panel face in the control's look.
+    void DrawPanelButton(TCanvas &canvas, const TRect &rect, TColor color, bool pressed);
+    // Where the row separator of a row starts, from the rows' left edge.
+    int GetTreeLineStart(const TuxTreeListDrawInfo &info, TuxTreeListNode *node);
     // Paints the footer and the row footers of one row.
     void PaintFooter(TCanvas &canvas, const TuxTreeListDrawInfo &info);
+
+protected:
     void PaintRowFooters(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int rowTop);
     // One cell of the footer or of a row footer (footerIndex -1: the footer).
     void PaintFooterCell(TCanvas &canvas, TRect cell, const TuxTreeListDrawHeader &h, const TBrush &brush, TColor color,
@@ -715,6 +857,9 @@ protected:
 
 private:
     friend class TuxTreeListNode;
+    // The control's internal state (tlimpl.h).
+    struct Impl;
+    std::unique_ptr<Impl> d;
     void rootLeft(TuxTreeListNode *node);
     void scrollSpanIntoView(int left, int right);
     void walkCount(const TuxTreeListNode *node, int &count) const;
@@ -724,6 +869,22 @@ private:
     void hitTreePart(const TuxTreeListDrawInfo &info, int rowTop, int rowHeight, TuxTreeListNode *node,
                      int x, int y, TuxTreeListHitInfo &hit);
     int findHeaderColumnAt(const TuxTreeListDrawInfo &info, int x, int y, int rowTop, int row) const;
+    // Hit testing by zone; each answers true when the point lies in its zone.
+    bool hitGroupPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitBandPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitHeaderPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitNewItemRow(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitIndicator(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitStatusPanel(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitFooter(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool hitRows(const TuxTreeListDrawInfo &info, int x, int y, TuxTreeListHitInfo &hit);
+    bool isBandEdgeSizable(int visibleBand) const;
+    bool isColumnEdgeSizable(int column) const;
+    int lastColumnOfBand(int visibleBand) const;
+    // The cached layout record with fresh rows; valid until the next call.
+    const TuxTreeListDrawInfo &drawInfo();
+    void calcBandsAndHeaders(TuxTreeListDrawInfo &info);
+    void calcRows(TuxTreeListDrawInfo &info);
 
     TuxTreeListNodeList m_roots;
     int m_updateLock = 0;
@@ -735,28 +896,8 @@ private:
     TuxTreeListNode *m_hotTrackNode = nullptr;
     TuxTreeListNode *m_editNode = nullptr;
     int m_editColumn = -1;
-    bool m_mouseSelect1 = false, m_mouseSelect2 = false, m_mouseSelect3 = false;
     TuxTreeListState m_state = tsNormal;
-
-    // Flat lists: the display list and the address index (node, display
-    // index) ordered by std::less on node pointers. They are filled on first
-    // use after BuildFlatLists asked for them.
-    TuxTreeListNodeList m_flatDisplay;
-    std::vector<std::pair<const TuxTreeListNode *, int>> m_flatIndex;
-    bool m_flatWanted = false;
-    bool m_flatBuilt = false;
-    bool m_flatValid = false;
-    TuxTreeListNode *m_pendingNode = nullptr;
-    bool m_pendingRemoved = false;
-    bool m_pendingDisplayed = false;
-    int m_flatLock = 0;
-
-    int m_selectionUpdate = 0;
-    int m_selectionCountAtStart = 0;
-    bool m_clearing = false;
     bool m_clearingAll = false;
-    int m_focusedColumn = -1;
-    int m_focusedAbsoluteColumnCache = -1;
     bool m_newItemRowActive = false;
 
     TuxTreeListOptions m_options = TuxTreeListOptions::fromValue(kDefaultTreeListOptions);
@@ -787,10 +928,6 @@ private:
 
     // The editor and its binding (edited node and visible column).
     TuxInplaceEdit *m_inplaceEditor = nullptr;
-    TuxTreeListNode *m_boundNode = nullptr;
-    int m_boundColumn = -1;
-    int m_editBeganColumn = -1;
-    bool m_hidingEditor = false;
     void bindEditor();
     void postEditValue();
 
@@ -799,7 +936,7 @@ private:
     int m_headerLineHeight = 18, m_headerPanelHeight = 18;
     int m_footerLineHeight = 18, m_footerHeight = 0, m_rowFooterHeight = 18, m_statusPanelHeight = 0;
     int m_indicatorWidth = 0, m_rowLineHeight = 18, m_minRowLineHeight = 18, m_newItemRowHeight = 0;
-    int m_previewLineHeight = 11, m_digitWidth = 7;
+    int m_previewLineHeight = 11;
     int m_leftCoord = 0;
     int m_visibleRowCount = 1, m_fullVisibleRowCount = 1;
 
@@ -810,15 +947,10 @@ private:
     void applyWindowFrame();
     void drawDragFeedback(TCanvas &canvas);
     void updateFeedbackLayer();
-    int m_scrollBarsUpdating = 0;
-    int m_scrollBarWrites = 0;
     int m_dragFeedbackHidden = 0;
     bool m_sizingLineShown = false;
     TRect m_sizingLineRect;
     bool m_dragArrowsShown = false;
-    int m_dragArrowsHeight = 0;
     TRect m_dragArrowsRect;
     QImage m_dragImage;
-    TPoint m_dragImageHotSpot, m_dragImagePos;
-    TOverlay *m_feedbackLayer = nullptr;
 };

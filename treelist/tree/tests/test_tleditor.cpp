@@ -349,3 +349,45 @@ TEST(TreeListEditor, RandomEditingSessionsKeepTheControlUsable)
     }
     EXPECT_GT(editing, 100) << "the sessions did edit";
 }
+
+namespace {
+
+// A column whose values cannot be stored while Refuse is set.
+class RefusingColumn : public TuxTreeListColumn
+{
+public:
+    bool Refuse = true;
+    void StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value) override
+    {
+        if (Refuse)
+            throw EConvertError(QStringLiteral("Der Wert kann nicht gespeichert werden."));
+        TuxTreeListColumn::StoreEditValue(node, editor, value);
+    }
+};
+
+} // namespace
+
+TEST(TreeListEditor, AValueThatCannotBeStoredKeepsTheEditorOpen)
+{
+    ErrorRecorder errors;
+    auto *column = new RefusingColumn();
+    EditWindow w(column);
+    typeKey(Qt::Key_F2, QString(), Qt::NoModifier, w.tree);
+    ASSERT_EQ(w.tree->State(), tsEditing);
+    typeText(QStringLiteral("42"));
+    EXPECT_THROW(w.tree->EndEditing(), EConvertError);
+    EXPECT_EQ(w.tree->State(), tsEditing);
+    ASSERT_NE(w.editor(), nullptr);
+    EXPECT_TRUE(w.editor()->IsVisible());
+    EXPECT_EQ(w.editor()->GetText(), QStringLiteral("42"));
+    EXPECT_EQ(w.rows[0]->GetString(1), QStringLiteral("1"));
+    // An update bracket cannot hide it either; nothing stays locked.
+    EXPECT_THROW(w.tree->BeginUpdate(), EConvertError);
+    EXPECT_EQ(w.tree->UpdateLock(), 0);
+    EXPECT_EQ(w.editor()->GetText(), QStringLiteral("42"));
+    // Once the value can be stored, ending the edit stores what was typed.
+    column->Refuse = false;
+    w.tree->EndEditing();
+    EXPECT_EQ(w.tree->State(), tsNormal);
+    EXPECT_EQ(w.rows[0]->GetString(1), QStringLiteral("42"));
+}

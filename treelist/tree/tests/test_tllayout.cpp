@@ -2,6 +2,7 @@
 #include "tltestutil.h"
 #include "treelist/tree/tlmetrics.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,45 +61,33 @@ TEST(TreeListWidths, ColumnsShareTheirBand)
     EXPECT_EQ(displayWidths(tree), (std::vector<int>{100, 100, 200}));
     EXPECT_EQ(headerWidths(tree), (std::vector<int>{100, 100, 200}));
 
-    // A minimum above the proportional share: that column keeps its minimum
-    // and the others share the rest; the last one takes the remainder. (A
-    // column object raises its stored width to its MinWidth, so the rule is
-    // shown on the sharing itself.)
-    EXPECT_EQ(DistributeRowWidths(400, 400, {{50, 120, true}, {50, 20, true}, {100, 20, true}}),
-              (std::vector<int>{120, 93, 187}));
+    // The first column's minimum of 120 raises its width to 120; the shares
+    // are rounded to the nearest pixel.
     tree.GetColumn(0)->SetMinWidth(120);
     EXPECT_EQ(tree.GetColumn(0)->Width(), 120);
-    EXPECT_EQ(displayWidths(tree), (std::vector<int>{177, 74, 149}));
+    EXPECT_EQ(displayWidths(tree), (std::vector<int>{178, 74, 148}));
     EXPECT_EQ(headerWidths(tree), displayWidths(tree));
 
-    // A control that answers a minimum of 120 for the first column while its
-    // stored width stays 50 lays the band out as 120, 93 and 187.
-    class MinWidthTree : public TCustomuxTreeListControl
-    {
-    public:
-        int GetColumnMinWidth(int column) const override
-        {
-            return column == 0 ? 120 : TCustomuxTreeListControl::GetColumnMinWidth(column);
-        }
-    } minTree;
-    minTree.resize(600, 200);
-    minTree.BeginUpdate();
-    minTree.SetOptionsEx(minTree.GetOptionsEx().without(aoBandHeaderWidth));
-    minTree.Bands().Add();
-    minTree.Bands().GetItem(0)->SetWidth(400);
-    for (int w : {50, 50, 100})
-        minTree.CreateColumn()->SetWidth(w);
-    minTree.EndUpdate();
-    EXPECT_EQ(minTree.GetColumn(0)->Width(), 50);
-    EXPECT_EQ(displayWidths(minTree), (std::vector<int>{120, 93, 187}));
-    EXPECT_EQ(headerWidths(minTree), displayWidths(minTree));
+    // In a narrower band the first column is held at its minimum and the
+    // width above all minimums goes to the others by their widths.
+    tree.Bands().GetItem(0)->SetWidth(200);
+    EXPECT_EQ(displayWidths(tree), (std::vector<int>{120, 33, 47}));
+    EXPECT_EQ(headerWidths(tree), displayWidths(tree));
 }
 
-TEST(TreeListWidths, FixedWidthColumnsKeepTheirWidth)
+TEST(TreeListWidths, RowRuleCases)
 {
-    const std::vector<int> widths = DistributeRowWidths(300, 300, {{50, 20, false}, {100, 20, true}, {100, 20, true}});
-    EXPECT_EQ(widths, (std::vector<int>{50, 125, 125}));
-    EXPECT_TRUE(DistributeRowWidths(100, 100, {}).empty());
+    struct Case { int band; std::vector<TuxRowColumnWidth> columns; std::vector<int> want; };
+    const Case cases[] = {
+        {400, {{120, 120, true}, {50, 20, true}, {100, 20, true}}, {178, 74, 148}},
+        {200, {{120, 120, true}, {50, 20, true}, {100, 20, true}}, {120, 33, 47}},
+        {300, {{50, 20, false}, {100, 20, true}, {100, 20, true}}, {50, 125, 125}},   // a fixed column keeps its width
+        {100, {{0, 0, true}, {0, 0, true}}, {0, 100}},                               // no widths to share by
+        {90, {{40, 40, true}, {40, 40, true}, {40, 40, true}}, {40, 40, 10}},         // narrower than the minimums
+        {100, {}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RowDisplayWidths(c.band, c.columns), c.want) << c.band;
 }
 
 TEST(TreeListWidths, AutoWidthSharesTheClientByPreferredWidth)
@@ -395,4 +384,75 @@ TEST(TreeListHitTest, TreePartWithoutChildrenOrImages)
     empty.resize(300, 200);
     empty.CreateColumn();
     EXPECT_EQ(empty.GetHitTestCode(100, 100), htNowhere);
+}
+
+namespace {
+
+// The parts of a layout record that the cache keeps, as text.
+std::string layoutText(const TuxTreeListDrawInfo &info)
+{
+    std::string s;
+    auto rect = [&](const TRect &r) {
+        s += std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + ","
+            + std::to_string(r.bottom) + " ";
+    };
+    for (const TRect &r : {info.BandRect, info.HeaderRect, info.RowsRect, info.IndRect, info.FooterRect,
+                           info.EmptyRectRight, info.EmptyRectBottom, info.FixedLeftRect})
+        rect(r);
+    for (const TuxTreeListDrawBand &b : info.Bands)
+        rect(b.VisibleRect);
+    for (const TuxTreeListDrawHeader &h : info.Headers) {
+        s += std::to_string(h.AbsoluteIndex) + ":";
+        rect(h.HeaderRect);
+    }
+    for (const TuxTreeListDrawRow &r : info.Rows)
+        s += r.Node->GetString(0).toStdString() + "/" + std::to_string(r.IndicatorKind) + " ";
+    s += std::to_string(info.DataRight);
+    return s;
+}
+
+} // namespace
+
+TEST(TreeListLayout, CachedRecordFollowsEveryChange)
+{
+    TCustomuxTreeListControl tree;
+    tree.resize(300, 160);
+    tree.BeginUpdate();
+    tree.SetShowBands(true);
+    tree.Bands().Add();
+    for (int i = 0; i < 3; ++i) {
+        TuxTreeListColumn *c = tree.CreateColumn();
+        c->SetWidth(80);
+        c->SetBandIndex(i == 2 ? 1 : 0);
+    }
+    for (int i = 0; i < 12; ++i)
+        addNamed(tree, i % 3 ? tree.GetLastNode() : nullptr, QString::number(i));
+    tree.EndUpdate();
+
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"width", [&] { tree.GetColumn(0)->SetWidth(150); }},
+        {"hide column", [&] { tree.GetColumn(1)->SetVisible(false); }},
+        {"band width", [&] { tree.Bands().GetItem(1)->SetWidth(40); }},
+        {"resize", [&] { tree.resize(200, 120); }},
+        {"scroll sideways", [&] { tree.SetLeftCoord(30); }},
+        {"expand", [&] { tree.FullExpand(); }},
+        {"scroll down", [&] { tree.SetTopIndex(3); }},
+        {"focus", [&] { tree.SetFocusedAbsoluteIndex(4); }},
+        {"header off", [&] { tree.SetShowHeader(false); }},
+        {"indicator", [&] { tree.SetShowIndicator(true); }},
+        {"fixed band", [&] { tree.Bands().GetItem(0)->SetFixed(bfLeft); }},
+        {"delete", [&] { delete tree.GetFirstNode(); }},
+        {"collapse", [&] { tree.FullCollapse(); }},
+        {"auto width", [&] { tree.SetOptions(tree.GetOptions().with(aoAutoWidth)); }},
+    };
+    for (const auto &[name, step] : steps) {
+        TuxTreeListDrawInfo before;
+        tree.CalcDrawInfo(before);     // fills the cache before the change
+        step();
+        TuxTreeListDrawInfo cached, fresh;
+        tree.CalcDrawInfo(cached);
+        tree.InvalidateLayout();
+        tree.CalcDrawInfo(fresh);
+        EXPECT_EQ(layoutText(cached), layoutText(fresh)) << name;
+    }
 }

@@ -439,3 +439,19 @@ TEST(TreeListSort, ARaisingComparerRestoresTheCursorAndKeepsTheNodes)
     tree.SortNodes(0, 0, false);
     EXPECT_EQ(namesOf(tree.RootNodes()), "a b c");
 }
+
+TEST(TreeListSort, DisplayRowsFollowASortOutsideABracket)
+{
+    TCustomuxTreeListControl tree;
+    tree.CreateColumn();
+    for (const char *name : {"c", "b", "a"})
+        addNamed(tree, nullptr, QString::fromLatin1(name));
+    addNamed(tree, tree.GetFirstNode(), QStringLiteral("c1"));
+    tree.GetFirstNode()->Expand(false);
+    EXPECT_EQ(displayOrder(tree), "c c1 b a");            // the flat rows are in use
+    tree.SortNodes(-1, 0, false);
+    EXPECT_EQ(namesOf(tree.RootNodes()), "a b c");
+    EXPECT_EQ(displayOrder(tree), "a b c c1");
+    EXPECT_EQ(tree.GetAbsoluteIndex(tree.GetFirstNode()), 0);
+    EXPECT_EQ(tree.GetNextVisibleNode(tree.GetFirstNode())->GetString(0), "b");
+}

@@ -1,0 +1,111 @@
+// The block list of displayed rows against a plain vector: inserting and
+// removing runs anywhere, across block boundaries, with every index and
+// neighbour answer checked.
+#include "tltestutil.h"
+#include "treelist/tree/tlflatrows.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+TEST(TreeListRowList, RunsInsertedAndRemovedAnywhereMatchAPlainList)
+{
+    TCustomuxTreeListControl tree;
+    tree.BeginUpdate();          // the control's own row list stays unused
+    tree.CreateColumn();
+    std::vector<TuxTreeListNode *> pool;
+    for (int i = 0; i < 4000; ++i)
+        pool.push_back(tree.Add());
+    TuxFlatRows rows;
+    std::vector<TuxTreeListNode *> model;
+    std::vector<TuxTreeListNode *> unused = pool;
+    std::mt19937 rng(7);
+    auto rnd = [&](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); };
+
+    auto check = [&](bool full) {
+        ASSERT_EQ(rows.Count(), int(model.size()));
+        const int samples = full ? int(model.size()) : std::min(int(model.size()), 20);
+        for (int k = 0; k < samples; ++k) {
+            const int i = full ? k : rnd(0, int(model.size()) - 1);
+            ASSERT_EQ(rows.At(i), model[size_t(i)]) << i;
+            ASSERT_EQ(rows.IndexOf(model[size_t(i)]), i) << i;
+            ASSERT_EQ(rows.After(model[size_t(i)]), i + 1 < int(model.size()) ? model[size_t(i) + 1] : nullptr) << i;
+        }
+        for (int k = 0; k < 5 && !unused.empty(); ++k)
+            ASSERT_EQ(rows.IndexOf(unused[size_t(rnd(0, int(unused.size()) - 1))]), -1);
+        EXPECT_EQ(rows.At(-1), nullptr);
+        EXPECT_EQ(rows.At(int(model.size())), nullptr);
+    };
+
+    // A first fill, then runs of up to 1,500 rows in and out.
+    for (int i = 0; i < 1000; ++i) {
+        model.push_back(unused.back());
+        unused.pop_back();
+    }
+    rows.Assign(model);
+    check(true);
+    for (int step = 0; step < 3000; ++step) {
+        if (rnd(0, 1) && !unused.empty()) {
+            const int n = std::min(int(unused.size()), rnd(0, 9) == 0 ? rnd(100, 1500) : rnd(1, 20));
+            const int at = rnd(0, int(model.size()));
+            std::vector<TuxTreeListNode *> run(unused.end() - n, unused.end());
+            unused.resize(unused.size() - size_t(n));
+            rows.Insert(at, run);
+            model.insert(model.begin() + at, run.begin(), run.end());
+        } else if (!model.empty()) {
+            const int at = rnd(0, int(model.size()) - 1);
+            const int n = std::min(int(model.size()) - at, rnd(0, 9) == 0 ? rnd(100, 1500) : rnd(1, 20));
+            rows.Remove(at, n);
+            unused.insert(unused.end(), model.begin() + at, model.begin() + at + n);
+            model.erase(model.begin() + at, model.begin() + at + n);
+        }
+        check(step % 500 == 0);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    check(true);
+    rows.Clear();
+    EXPECT_EQ(rows.Count(), 0);
+    EXPECT_EQ(rows.IndexOf(pool.front()), -1);
+    tree.EndUpdate();
+}
+
+TEST(TreeListRowList, ExpandAndCollapseChangeOnlyTheirRun)
+{
+    SmallTree t;
+    t.tree.FullExpand();
+    EXPECT_EQ(displayOrder(t.tree), "a a1 a11 a2 b b1 c");
+    t.a1->Collapse(false);
+    EXPECT_EQ(displayOrder(t.tree), "a a1 a2 b b1 c");
+    t.a->Collapse(false);
+    EXPECT_EQ(displayOrder(t.tree), "a b b1 c");
+    t.a->Expand(false);                          // a1 stays collapsed
+    EXPECT_EQ(displayOrder(t.tree), "a a1 a2 b b1 c");
+    addNamed(t.tree, t.a1, QStringLiteral("a12"));   // a hidden child changes no row
+    addNamed(t.tree, t.b, QStringLiteral("b2"));
+    EXPECT_EQ(displayOrder(t.tree), "a a1 a2 b b1 b2 c");
+    delete t.a;                                  // the node and its shown children leave
+    EXPECT_EQ(displayOrder(t.tree), "b b1 b2 c");
+    EXPECT_EQ(t.tree.GetAbsoluteIndex(t.c), 3);
+    EXPECT_EQ(t.tree.GetNextVisibleNode(t.b1)->GetString(0), QStringLiteral("b2"));
+}
+
+TEST(TreeListRowList, ChangesInsideAnUpdateBracketAreSeenAtOnce)
+{
+    SmallTree t;
+    t.tree.FullExpand();
+    EXPECT_EQ(displayOrder(t.tree), "a a1 a11 a2 b b1 c");
+    t.tree.BeginUpdate();
+    addNamed(t.tree, t.b, QStringLiteral("b2"));
+    EXPECT_EQ(displayOrder(t.tree), "a a1 a11 a2 b b1 b2 c");
+    t.a->Collapse(false);
+    EXPECT_EQ(displayOrder(t.tree), "a b b1 b2 c");
+    delete t.c;
+    EXPECT_EQ(t.tree.GetAbsoluteCount(), 4);
+    t.tree.EndUpdate();
+    EXPECT_EQ(displayOrder(t.tree), "a b b1 b2");
+    // A relayout without node changes keeps the rows and their order.
+    t.tree.BeginUpdate();
+    t.tree.EndUpdate();
+    EXPECT_EQ(displayOrder(t.tree), "a b b1 b2");
+    EXPECT_EQ(t.tree.GetAbsoluteIndex(t.b1), 2);
+}

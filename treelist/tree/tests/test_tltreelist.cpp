@@ -1,0 +1,180 @@
+// The stand-alone tree list: the node data file (exact bytes, the old format,
+// damaged files that change nothing, texts Windows-1252 cannot hold) and its
+// selection list.
+#include "tltestutil.h"
+#include "treelist/tree/tltreelist.h"
+
+#include "platform/runtime/formtext.h"
+#include "platform/runtime/textcodec.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ints(std::initializer_list<int32_t> values)
+{
+    QByteArray out;
+    for (int32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            out.append(char((uint32_t(v) >> (8 * i)) & 0xFF));
+    return out;
+}
+
+// A tree of two roots, the first with a child, two columns.
+struct FileTree
+{
+    TuxTreeList tree;
+    FileTree()
+    {
+        tree.CreateColumn();
+        tree.CreateColumn();
+        TuxTreeListNode *a = addNamed(tree, nullptr, QString::fromUtf8("Verträge"));
+        a->SetString(1, QStringLiteral("12"));
+        a->SetImageIndex(3);
+        a->SetData(77);
+        addNamed(tree, a, QStringLiteral("Miete"))->SetStateIndex(2);
+        addNamed(tree, nullptr, QStringLiteral("Briefe"));
+    }
+};
+
+QString shape(TCustomuxTreeList &tree)
+{
+    QStringList parts;
+    for (TuxTreeListNode *n = tree.GetFirstNode(); n; n = n->GetNext())
+        parts << QStringLiteral("%1:%2/%3/%4/%5/%6")
+                     .arg(n->GetLevel())
+                     .arg(n->GetString(0), n->GetString(1))
+                     .arg(n->GetImageIndex())
+                     .arg(n->GetStateIndex())
+                     .arg(n->Data());
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(TreeListFile, ExactBytes)
+{
+    TuxTreeList empty;
+    EXPECT_EQ(empty.WriteData(), ints({-1, 0}));
+
+    TuxTreeList one;
+    one.CreateColumn();
+    one.CreateColumn();
+    TuxTreeListNode *n = one.Add();
+    n->SetString(0, QStringLiteral("a"));
+    n->SetString(1, QString());
+    EXPECT_EQ(one.WriteData(), ints({-1, 1, 24, 0, -1, -1, 0, 0, 2, 1}) + QByteArray("a") + ints({0}));
+
+    // Texts are Windows-1252 bytes.
+    n->SetString(0, QString::fromUtf8("Grüße €"));
+    EXPECT_TRUE(one.WriteData().contains(QByteArray("Gr\xFC\xDF" "e \x80")));
+}
+
+TEST(TreeListFile, SavingAndLoadingKeepsTheTree)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("knoten.dat"));
+    FileTree t;
+    const QString before = shape(t.tree);
+    t.tree.SaveToFile(file);
+    TuxTreeList other;
+    other.CreateColumn();
+    other.CreateColumn();
+    addNamed(other, nullptr, QStringLiteral("alt"));
+    other.LoadFromFile(file);
+    EXPECT_EQ(shape(other), before);
+    EXPECT_EQ(other.StreamFormat(), -1);
+    EXPECT_EQ(other.GetAbsoluteCount(), 2);           // the expansion is not stored
+}
+
+TEST(TreeListFile, OldFormatHasOneByteLengths)
+{
+    QByteArray old = ints({2});
+    for (const char *text : {"ab", "c"}) {
+        old += ints({24, 1, -1, -1, 5, 0, 1});
+        old.append(char(strlen(text)));
+        old.append(text);
+    }
+    TuxTreeList tree;
+    tree.CreateColumn();
+    tree.ReadData(old);
+    EXPECT_EQ(tree.StreamFormat(), 0);
+    EXPECT_EQ(namesOf(tree.RootNodes()), "ab c");
+    EXPECT_EQ(tree.GetFirstNode()->Data(), 5u);
+}
+
+TEST(TreeListFile, DamagedFilesLeaveTheTreeAsItWas)
+{
+    const QByteArray good = FileTree().tree.WriteData();
+    const QByteArray cases[] = {
+        QByteArray(),
+        QByteArray("\xFF\xFF"),
+        good.left(good.size() - 1),                              // cut short
+        good.left(12),
+        ints({-1, 2000000000}),                                  // more roots than bytes
+        ints({-1, 1, 24, 0, -1, -1, 0, 0, 1, -5}),               // a negative length
+        ints({-1, 1, 24, 0, -1, -1, 0, 0, 1, 100}) + "abc",      // a length beyond the end
+        ints({-1, 1, 24, 0, -1, -1, 0, 0, 0x7fffffff}),          // a string count beyond the end
+        ints({-1, 1, 24, 0, -1, -1, 0, 0x7fffffff, 0}),          // a child count beyond the end
+        ints({-1, 1, 8, 0, -1}),                                 // a header shorter than 24 bytes
+        ints({-1, 1, 1000, 0, -1, -1, 0, 0, 0}),                 // a header beyond the end
+        ints({-1, -1}),
+        ints({3}) + ints({24, 1, -1, -1, 5, 0, 1}) + QByteArray("\x09" "abc"),
+    };
+    for (const QByteArray &bytes : cases) {
+        FileTree t;
+        t.tree.SetFocusedAbsoluteIndex(1);
+        const QString before = shape(t.tree);
+        EXPECT_THROW(t.tree.ReadData(bytes), EReadError) << bytes.toHex().toStdString();
+        EXPECT_EQ(shape(t.tree), before);
+        EXPECT_EQ(t.tree.GetFocusedAbsoluteIndex(), 1);
+        t.tree.Add()->SetString(0, QStringLiteral("neu"));   // still usable
+        EXPECT_EQ(t.tree.GetCount(), 3);
+    }
+    // A deep chain of single children is read without recursion.
+    QByteArray deep = ints({-1, 1});
+    for (int i = 0; i < 50000; ++i)
+        deep += ints({24, 0, -1, -1, 0, i + 1 < 50000 ? 1 : 0, 0});
+    TuxTreeList tree;
+    tree.CreateColumn();
+    tree.ReadData(deep);
+    EXPECT_EQ(tree.GetFirstNode()->GetLastChild()->GetLevel(), 1);
+}
+
+TEST(TreeListFile, CharactersOutsideTheCodePageAreReportedWhenSaving)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("knoten.dat"));
+    FileTree t;
+    t.tree.SaveToFile(file);
+    const QByteArray before = ReadBinaryFile(file);
+    t.tree.GetFirstNode()->SetString(1, QString::fromUtf8("Łódź"));
+    try {
+        t.tree.SaveToFile(file);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError &e) {
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8("„Ł“"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(ReadBinaryFile(file), before);
+    EXPECT_THROW(t.tree.LoadFromFile(dir.filePath(QStringLiteral("fehlt.dat"))), EInOutError);
+    EXPECT_EQ(t.tree.GetCount(), 2);
+}
+
+TEST(TreeListFile, SelectionList)
+{
+    FileTree t;
+    t.tree.SetOptions(t.tree.GetOptions().with(aoMultiSelect).with(aoExtMultiSelect));
+    t.tree.FullExpand();
+    t.tree.SelectNodes(t.tree.GetAbsoluteNode(0), t.tree.GetAbsoluteNode(2));
+    t.tree.SelectNodes(t.tree.GetAbsoluteNode(2), t.tree.GetAbsoluteNode(0));
+    EXPECT_EQ(t.tree.GetSelectedCount(), 3);
+    EXPECT_TRUE(std::is_sorted(t.tree.SelectionList().begin(), t.tree.SelectionList().end(),
+                               std::less<const TuxTreeListNode *>()));
+    delete t.tree.GetAbsoluteNode(1);
+    EXPECT_EQ(t.tree.GetSelectedCount(), 2);
+    t.tree.DeleteSelection();
+    EXPECT_EQ(t.tree.GetCount(), 0);
+    EXPECT_EQ(t.tree.GetSelectedCount(), 0);
+}

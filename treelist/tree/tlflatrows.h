@@ -1,0 +1,53 @@
+#pragma once
+// The flat list of displayed rows in display order, kept in blocks of a few
+// hundred nodes so that inserting or removing a run of rows costs in
+// proportion to the run and the block size, not to the whole list. Every
+// node in the list knows its block, so its index is found without a search
+// over the list.
+#include "treelist/tree/tlnode.h"
+
+#include <memory>
+#include <vector>
+
+class TuxFlatRows
+{
+public:
+    TuxFlatRows() = default;
+    ~TuxFlatRows() { Clear(); }
+    TuxFlatRows(const TuxFlatRows &) = delete;
+    TuxFlatRows &operator=(const TuxFlatRows &) = delete;
+
+    // Forgets every row (the nodes' marks are cleared).
+    void Clear();
+    // Replaces the list by rows in display order.
+    void Assign(const std::vector<TuxTreeListNode *> &rows);
+    int Count() const { return m_count; }
+    bool Empty() const { return m_count == 0; }
+    TuxTreeListNode *At(int index) const;
+    // The row of a node, -1 when the node is not in the list.
+    int IndexOf(const TuxTreeListNode *node) const;
+    // The row after a node's row, nullptr after the last or for a node not in the list.
+    TuxTreeListNode *After(const TuxTreeListNode *node) const;
+    void Insert(int index, const std::vector<TuxTreeListNode *> &rows);
+    void Remove(int index, int count);
+
+private:
+    struct Block
+    {
+        std::vector<TuxTreeListNode *> rows;
+        int start = 0;        // index of the first row, valid for blocks before m_startsValid
+        int position = 0;     // place in m_blocks
+    };
+    static constexpr int kBlockSize = 512;
+
+    void ensureStarts(int upToBlock) const;
+    int blockOf(int index) const;          // the block holding a row index (index < Count)
+    void renumber(int fromBlock);
+    void splitIfLarge(int block);
+    static Block *mark(const TuxTreeListNode *node) { return static_cast<Block *>(node->m_flatBlock); }
+    static void setMark(const TuxTreeListNode *node, Block *block) { node->m_flatBlock = block; }
+
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    mutable int m_startsValid = 0;        // blocks [0, m_startsValid) have their start right
+    int m_count = 0;
+};

@@ -1,0 +1,443 @@
+// Mouse input of the tree list: sizing starts and ends, band and header
+// presses, node clicks with selection, expand buttons, the click-to-edit and
+// mouse-scroll timers of the control, and hot tracking.
+#include "treelist/tree/treelist.h"
+#include "treelist/tree/tlimpl.h"
+
+#include "platform/widgets/metrics.h"
+#include "platform/widgets/updatebracket.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kDragThreshold = 5;
+constexpr int kMouseScrollInterval = 60;
+
+bool isFocusArea(uint8_t area, bool singleLeft)
+{
+    switch (area) {
+    case htIcon: case htStateIcon: case htLabel: case htNewRow: case htRowFooter: case htPreview:
+        return true;
+    case htIndicator:
+        return singleLeft;
+    default:
+        return false;
+    }
+}
+
+bool isSizingState(TuxTreeListState s)
+{
+    return s == tsColumnSizing || s == tsBandSizing || s == tsBandPanelSizing || s == tsHeaderPanelSizing
+        || s == tsRowSizing;
+}
+
+} // namespace
+
+// ---- small queries ----------------------------------------------------------------------
+
+int TCustomuxTreeList::PressedBand() const { return d->pressedBand; }
+int TCustomuxTreeList::PressedColumn() const { return d->pressedColumn; }
+int TCustomuxTreeList::ClickEditTimer() const { return d->clickEditTimer; }
+int TCustomuxTreeList::MouseScrollTimer() const { return d->mouseScrollTimer; }
+TCustomuxTreeList::TuxTreeListHotTrackInfo TCustomuxTreeList::HotTrackInfo() const { return d->hotTrack; }
+
+bool TCustomuxTreeList::IsHotTrackCell(TuxTreeListNode *node, int column) const
+{
+    return d->hotTrack.Kind == 1 && d->hotTrack.Node == node && d->hotTrack.Column == column;
+}
+
+void TCustomuxTreeList::KillEditorTimer()
+{
+    if (d->clickEditTimer > 0)
+        Clock().StopTimer(d->clickEditTimer);
+    d->clickEditTimer = -1;
+}
+
+// ---- sizing ------------------------------------------------------------------------------
+
+int TCustomuxTreeList::ClampSizingPosition(int pos) const
+{
+    return std::clamp(pos, d->sizingLimitLow, std::max(d->sizingLimitLow, d->sizingLimitHigh));
+}
+
+void TCustomuxTreeList::SizeColumn(int column, int width)
+{
+    {
+        // The width setters of the sizing steps do not relayout by themselves.
+        TUpdateBracket<TCustomuxTreeList> bracket(*this);
+        SetColumnWidth(column, std::max(width, GetColumnMinWidth(column)));
+    }
+    DoChangedColumnsWidth();
+}
+
+void TCustomuxTreeList::SizeBand(int visibleBand, int width)
+{
+    {
+        TUpdateBracket<TCustomuxTreeList> bracket(*this);
+        SetVisibleBandWidth(visibleBand, std::max(width, GetVisibleBandMinWidth(visibleBand)));
+    }
+    DoChangedColumnsWidth();
+}
+
+// ---- MouseDown --------------------------------------------------------------------------
+
+void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (m_state == tsEditing && m_inplaceEditor)
+        EndEditing();
+    d->mouseSelect1 = d->mouseSelect2 = d->mouseSelect3 = false;
+    d->hadFocusAtPress = IsControlFocused();
+    GetHitInfo(QPoint(x, y), LastHitInfo);
+    const TuxTreeListHitInfo hit = LastHitInfo;
+    const bool dbl = shift.Contains(ssDouble);
+
+    if (button == mbRight && m_state != tsNormal) {
+        CancelState();
+        return;
+    }
+    if (button == mbLeft && m_state == tsNormal) {
+        auto startSizing = [&](TuxTreeListState state, int pos, int low, int high, int itemLeft) {
+            SetState(state);
+            d->sizingStart = pos;
+            d->sizingLimitLow = low;
+            d->sizingLimitHigh = high;
+            d->sizingItemLeft = itemLeft;
+            SizingPos = pos;
+            ToggleSizingLine();
+        };
+        TuxTreeListDrawInfo info;
+        CalcDrawInfo(info);
+        switch (hit.HitTest) {
+        case htBandEdge:
+            if (hit.Band >= 0) {
+                if (dbl) {
+                    DoBandEdgeDblClick(hit.Band);
+                    return;
+                }
+                int left = x;
+                for (const TuxTreeListDrawBand &b : info.Bands)
+                    if (b.BandIndex == hit.Band)
+                        left = b.BandRect.left;
+                startSizing(tsBandSizing, x, left + GetVisibleBandMinWidth(hit.Band), info.CRect.right, left);
+                return;
+            }
+            break;
+        case htColumnEdge:
+            if (hit.Column >= 0) {
+                if (dbl) {
+                    DoColumnEdgeDblClick(hit.Column);
+                    return;
+                }
+                int left = x;
+                for (const TuxTreeListDrawHeader &h : info.Headers)
+                    if (h.AbsoluteIndex == hit.Column)
+                        left = h.HeaderRect.left;
+                startSizing(tsColumnSizing, x, left + GetColumnMinWidth(hit.Column), info.CRect.right, left);
+                return;
+            }
+            break;
+        case htBandPanelEdge:
+            startSizing(tsBandPanelSizing, y, info.BandRect.top + m_bandLineHeight,
+                        info.BandRect.top + m_bandLineHeight * GetBandMaxRowCount() + 6, info.BandRect.top);
+            return;
+        case htHeaderPanelEdge:
+            startSizing(tsHeaderPanelSizing, y, info.HeaderRect.top + m_headerLineHeight,
+                        info.HeaderRect.top + m_headerLineHeight * GetHeaderPanelMaxRowCount(), info.HeaderRect.top);
+            return;
+        case htRowEdge: {
+            const TRect r = GetNodeRect(hit.Node);
+            const int top = r.top >= 0 ? r.top : y - m_rowLineHeight;
+            startSizing(tsRowSizing, y, top + GetMinRowLineHeight(), info.RowsRect.bottom, top);
+            return;
+        }
+        case htBand:
+            SetState(tsBandDown);
+            d->pressedBand = hit.Band;
+            d->mouseDownPoint = TPoint(x, y);
+            update();
+            break;
+        case htColumn:
+            SetState(tsColumnDown);
+            d->pressedColumn = hit.Column;
+            d->mouseDownPoint = TPoint(x, y);
+            update();
+            break;
+        case htBandButton:
+            if (IsBandButtonClicking())
+                SetState(tsBandButtonDown);
+            break;
+        case htHeaderButton:
+            if (IsHeaderButtonClicking())
+                SetState(tsHeaderButtonDown);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Node clicks.
+    const bool singleLeft = button == mbLeft && !dbl;
+    if (m_state == tsNormal && hit.Node
+        && (button == mbLeft || (button == mbRight && isFocusArea(hit.HitTest, false)))) {
+        if (hit.HitTest == htButton || (dbl && isFocusArea(hit.HitTest, false))) {
+            KillEditorTimer();
+            if (hit.HitTest == htButton || DblClkExpanding)
+                hit.Node->SetExpanded(!hit.Node->Expanded());
+            if (dbl && CanDblClick() && OnDblClick)
+                OnDblClick(this);
+            return;     // no OnMouseDown for an expand button
+        }
+        if (isFocusArea(hit.HitTest, singleLeft) && hit.HitTest != htNewRow) {
+            TuxTreeListNode *node = hit.Node;
+            const bool wasFocused = node == m_focusedNode;
+            const int oldColumn = GetFocusedColumn();
+            if (button == mbLeft && hit.HitTest != htIndicator)
+                SetState(tsNodeDown);
+            m_dragNode = node;
+            if (IsNewItemRowActive())
+                SetNewItemRowActive(false);
+            BeginSelectionUpdate();
+            struct End
+            {
+                TCustomuxTreeList *tree;
+                ~End() { tree->EndSelectionUpdate(); }
+            } end{this};
+            m_selectionStartNode = m_focusedNode;
+            const int column = hit.Column >= 0 ? GetColumnVisibleIndex(hit.Column) : GetFocusedColumn();
+            SetFocusedNodeColumn(node, column >= 0 ? column : GetFocusedColumn(), true);
+            if (IsMultiSelect()) {
+                d->rangeExtending = false;
+                const bool withShift = shift.Contains(ssShift), withCtrl = shift.Contains(ssCtrl);
+                if (withShift) {
+                    if (!m_selectionAnchor || !m_selectionAnchor->IsVisible())
+                        m_selectionAnchor = m_selectionStartNode;
+                    TuxTreeListNode *start = withCtrl ? m_selectionStartNode : m_selectionAnchor;
+                    if (!withCtrl)
+                        ClearSelection();
+                    if (start)
+                        SelectNodes(start, m_focusedNode);
+                    else
+                        SetNodeSelected(m_focusedNode, !IsNodeSelected(m_focusedNode));
+                } else if (withCtrl) {
+                    SetNodeSelected(m_focusedNode, !IsNodeSelected(m_focusedNode));
+                    m_selectionAnchor = m_focusedNode;
+                }
+                if (withShift || withCtrl) {
+                    d->mouseSelect1 = true;
+                    return;
+                }
+                if (IsNodeSelected(node)) {
+                    if (button == mbLeft)
+                        d->mouseSelect2 = true;
+                } else {
+                    ClearSelection();
+                    SetNodeSelected(node, true);
+                    m_selectionAnchor = node;
+                }
+            }
+            if (button == mbLeft && hit.HitTest == htLabel && hit.Column >= 0 && !IsRowSelect()) {
+                if (CanClickActivateEditor(QPoint(x, y), hit.Column, wasFocused)) {
+                    SetState(tsNormal);
+                    if (ShowEditor() && m_inplaceEditor)
+                        m_inplaceEditor->MouseDownFromContainer(button, shift, x, y);
+                } else if (wasFocused && oldColumn == GetFocusedColumn() && d->hadFocusAtPress
+                           && m_state != tsEditing && d->clickEditTimer < 0) {
+                    // A second click on the focused cell opens the editor
+                    // after the double-click time, unless a double click follows.
+                    d->clickEditTimer = Clock().StartTimer(GetDoubleClickTime(), [this] {
+                        KillEditorTimer();
+                        if (m_state == tsNormal || m_state == tsNodeDown) {
+                            SetState(tsNormal);
+                            ShowEditor();
+                        }
+                    });
+                }
+            }
+        }
+    }
+    if (m_state == tsEditing && button != mbLeft)
+        EndEditing();
+    if (OnMouseDown)
+        OnMouseDown(this, button, shift, x, y);
+}
+
+// ---- MouseMove ----------------------------------------------------------------------------
+
+void TCustomuxTreeList::MouseMove(TShiftState shift, int x, int y)
+{
+    TuxTreeListHitInfo hit;
+    GetHitInfo(QPoint(x, y), hit);
+    if (!shift.Contains(ssLeft) && m_state == tsNodeDown)
+        SetState(tsNormal);
+    if (isSizingState(m_state)) {
+        const bool vertical = m_state == tsColumnSizing || m_state == tsBandSizing;
+        const int pos = ClampSizingPosition(vertical ? x : y);
+        if (pos != SizingPos) {
+            ToggleSizingLine();
+            SizingPos = pos;
+            ToggleSizingLine();
+        }
+    } else if (m_state == tsBandDragging || m_state == tsColumnDragging) {
+        MoveDragImage(TPoint(x, y));
+    } else if ((m_state == tsBandDown && d->pressedBand >= 0 && m_optionsEx.contains(aoBandMoving))
+               || (m_state == tsColumnDown && d->pressedColumn >= 0 && m_options.contains(aoColumnMoving))) {
+        if (std::abs(x - d->mouseDownPoint.x) > kDragThreshold || std::abs(y - d->mouseDownPoint.y) > kDragThreshold) {
+            const bool band = m_state == tsBandDown;
+            SetState(band ? tsBandDragging : tsColumnDragging);
+            BeginDragImage(band ? CreateBandDragImage(d->pressedBand) : CreateHeaderDragImage(d->pressedColumn),
+                           TPoint(x - d->mouseDownPoint.x, y - d->mouseDownPoint.y));
+            MoveDragImage(TPoint(x, y));
+        }
+    } else if (m_state == tsNodeDown && IsMouseScroll() && !m_roots.empty()) {
+        const TRect rows = GetRowsAreaRect();
+        if (y < rows.top || y >= rows.bottom) {
+            d->mouseScrollUp = y < rows.top;
+            if (d->mouseScrollTimer < 0)
+                d->mouseScrollTimer = Clock().StartTimer(kMouseScrollInterval, [this] { MouseScrollProc(); });
+        } else {
+            if (d->mouseScrollTimer > 0)
+                Clock().StopTimer(d->mouseScrollTimer);
+            d->mouseScrollTimer = -1;
+            if (hit.Node && hit.Node != m_focusedNode) {
+                SetFocusedNodeColumn(hit.Node, GetFocusedColumn(), true);
+                if (IsMultiSelect()) {
+                    ClearSelection();
+                    SetNodeSelected(hit.Node, true);
+                }
+            }
+        }
+    }
+    HotTrack(hit);
+    if (OnMouseMove)
+        OnMouseMove(this, shift, x, y);
+}
+
+void TCustomuxTreeList::MouseScrollProc()
+{
+    if (m_state != tsNodeDown || m_destroying) {
+        if (d->mouseScrollTimer > 0)
+            Clock().StopTimer(d->mouseScrollTimer);
+        d->mouseScrollTimer = -1;
+        return;
+    }
+    const int index = GetFocusedAbsoluteIndex() + (d->mouseScrollUp ? -1 : 1);
+    if (index >= 0 && index < GetAbsoluteCount())
+        SetFocusedAbsoluteIndex(index);
+}
+
+// ---- MouseUp -------------------------------------------------------------------------------
+
+void TCustomuxTreeList::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    BeginSelectionUpdate();
+    struct End
+    {
+        TCustomuxTreeList *tree;
+        ~End() { tree->EndSelectionUpdate(); }
+    } end{this};
+    TuxTreeListHitInfo hit;
+    GetHitInfo(QPoint(x, y), hit);
+    const TuxTreeListState state = m_state;
+    if (d->mouseScrollTimer > 0) {
+        Clock().StopTimer(d->mouseScrollTimer);
+        d->mouseScrollTimer = -1;
+    }
+    if (isSizingState(state)) {
+        if (IsSizingLineShown())
+            ToggleSizingLine();
+        const int pos = ClampSizingPosition(SizingPos);
+        const bool moved = pos != d->sizingStart;
+        SetState(tsNormal);
+        if (moved) {
+            switch (state) {
+            case tsBandSizing: SizeBand(LastHitInfo.Band, pos - d->sizingItemLeft + 2); break;
+            case tsColumnSizing: SizeColumn(LastHitInfo.Column, pos - d->sizingItemLeft + 1); break;
+            case tsBandPanelSizing:
+                SetBandRowCount(std::max(1, (pos - d->sizingItemLeft + m_bandLineHeight / 2) / std::max(m_bandLineHeight, 1)));
+                break;
+            case tsHeaderPanelSizing:
+                SetHeaderPanelRowCount(std::max(1, (pos - d->sizingItemLeft + m_headerLineHeight / 2)
+                                                       / std::max(m_headerLineHeight, 1)));
+                break;
+            case tsRowSizing: SetDefaultRowHeight(pos - d->sizingItemLeft); break;
+            default: break;
+            }
+        }
+    } else if (state == tsBandDown) {
+        const int band = d->pressedBand;
+        CancelState();
+        if (hit.HitTest == htBand && hit.Band == band)
+            DoBandClick(band);
+    } else if (state == tsColumnDown) {
+        const int column = d->pressedColumn;
+        CancelState();
+        if (hit.HitTest == htColumn && hit.Column == column)
+            DoColumnClick(column);
+    } else if (state == tsBandDragging || state == tsColumnDragging) {
+        CancelState();
+    } else if (state == tsBandButtonDown || state == tsHeaderButtonDown) {
+        SetState(tsNormal);
+        if (state == tsBandButtonDown && hit.HitTest == htBandButton)
+            DoBandButtonClick();
+        else if (state == tsHeaderButtonDown && hit.HitTest == htHeaderButton)
+            DoHeaderButtonClick();
+    }
+    if (d->mouseSelect2 && m_focusedNode) {
+        // A plain click on an already selected node selects it alone.
+        ClearSelection();
+        SetNodeSelected(m_focusedNode, true);
+        m_selectionAnchor = m_focusedNode;
+    }
+    if ((state == tsNodeDown || d->mouseSelect3) && IsImmediateEditor() && !IsRowSelect() && button == mbLeft
+        && hit.HitTest == LastHitInfo.HitTest && hit.Column == LastHitInfo.Column && hit.Node == LastHitInfo.Node
+        && (hit.HitTest == htLabel || hit.HitTest == htNewRow) && hit.Node == m_focusedNode) {
+        SetState(tsNormal);
+        if (!shift.Contains(ssShift) && !shift.Contains(ssCtrl) && ShowEditor() && m_inplaceEditor)
+            m_inplaceEditor->MouseUpFromContainer();
+    }
+    d->mouseSelect3 = false;
+    d->mouseSelect2 = false;
+    if (m_state == tsNodeDown)
+        SetState(tsNormal);
+    if (OnMouseUp)
+        OnMouseUp(this, button, shift, x, y);
+}
+
+// ---- hot tracking ------------------------------------------------------------------------------
+
+void TCustomuxTreeList::HotTrack(const TuxTreeListHitInfo &hit)
+{
+    if (!IsHotTrack())
+        return;
+    TuxTreeListHotTrackInfo info;
+    if (hit.Node && hit.Column >= 0 && hit.HitTest == htLabel
+        && IsHotTrack(QPoint(hit.X, hit.Y), hit.Node, hit.Column)) {
+        info.Node = hit.Node;
+        info.Column = hit.Column;
+        info.Kind = 1;
+    } else if (hit.HitTest == htColumn && hit.Column >= 0) {
+        info.Column = hit.Column;
+        info.Kind = m_state == tsHeaderDropDownButtonDown && d->pressedColumn == hit.Column ? 3 : 2;
+    }
+    if (info == d->hotTrack)
+        return;
+    const TuxTreeListHotTrackInfo old = d->hotTrack;
+    d->hotTrack = info;
+    m_hotTrackNode = info.Node;
+    int cursor = Cursor();
+    DoHotTrackNode(info, cursor);
+    SetCursor(TCursor(cursor));
+    if (old.Node)
+        InvalidateNode(old.Node, false);
+    if (info.Node)
+        InvalidateNode(info.Node, false);
+}
+
+void TCustomuxTreeList::DoHotTrackNode(const TuxTreeListHotTrackInfo &info, int &cursor)
+{
+    if (OnHotTrackNode)
+        OnHotTrackNode(*this, info, cursor);
+}
