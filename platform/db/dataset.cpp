@@ -130,7 +130,7 @@ void TDataSet::createFields()
     m_fieldIndex.clear();
     for (int i = 0; i < m_fieldDefs.size(); ++i) {
         auto f = CreateField(this, m_fieldDefs[i]);
-        f->m_index = i;
+        f->m_index = f->m_position = i;
         m_fieldIndex.insert(m_fieldDefs[i].Name.toUpper(), i);
         m_fields.push_back(std::move(f));
     }
@@ -173,6 +173,7 @@ void TDataSet::Close()
     doBefore(BeforeClose);
     m_editValues.clear();
     m_insertPos = -1;
+    notifyFieldsDestroying();
     setState(dsInactive);
     m_cursor.reset();
     destroyFields();
@@ -341,16 +342,16 @@ void TDataSet::setFieldValue(TField *field, const Variant &v)
     if (field->ReadOnly)
         raise(QStringLiteral("Das Feld '%1' kann nicht geändert werden.").arg(field->FieldName()));
     if (field->OnValidate) {
-        const Variant before = m_editValues[field->Index()];
-        m_editValues[field->Index()] = v;
+        const Variant before = m_editValues[field->FieldNo() - 1];
+        m_editValues[field->FieldNo() - 1] = v;
         try {
             field->OnValidate(*field);
         } catch (...) {
-            m_editValues[field->Index()] = before;
+            m_editValues[field->FieldNo() - 1] = before;
             throw;
         }
     } else {
-        m_editValues[field->Index()] = v;
+        m_editValues[field->FieldNo() - 1] = v;
     }
     m_modified = true;
     dataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
@@ -677,7 +678,7 @@ void TDataSet::Insert() { beginInsertAppend(false); }
 void TDataSet::checkRequiredFields()
 {
     for (const auto &f : m_fields)
-        if (f->Required && !f->ReadOnly && m_editValues.value(f->Index()).isEmptyOrNull())
+        if (f->Required && !f->ReadOnly && m_editValues.value(f->FieldNo() - 1).isEmptyOrNull())
             raise(QStringLiteral("Feld '%1' muss einen Wert haben.").arg(f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel));
 }
 
@@ -871,47 +872,8 @@ bool TDataSet::Locate(const QString &keyFields, const QList<Variant> &keyValues,
 {
     checkActive();
     CheckBrowseMode();
-    const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (names.isEmpty() || names.size() != keyValues.size())
-        raise(QStringLiteral("Die Anzahl der Suchfelder und Suchwerte stimmt nicht überein."));
     QList<TLocateTerm> terms;
-    QList<TField *> fields;
-    for (int i = 0; i < names.size(); ++i) {
-        TField *f = FieldByName(names[i]);
-        fields << f;
-        terms << TLocateTerm{f->Index(), keyValues[i]};
-    }
-    const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
-    auto confirm = [&](const QList<Variant> &row) {
-        if (row.isEmpty())
-            return false;
-        for (int i = 0; i < fields.size(); ++i) {
-            const Variant &want = keyValues[i];
-            const Variant &have = row.value(fields[i]->Index());
-            if (want.isEmptyOrNull() || have.isEmptyOrNull()) {
-                if (want.isEmptyOrNull() != have.isEmptyOrNull())
-                    return false;
-                continue;
-            }
-            const TFieldType t = fields[i]->DataType();
-            if (t == ftString || t == ftFixedChar || t == ftWideString || IsTextBlobType(t)) {
-                const QString h = have.toString(), w = want.toString();
-                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-                if (partial ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
-                    return false;
-            } else {
-                Variant conv;
-                try {
-                    conv = FieldValueFromSql(want.toQVariant(), t);
-                } catch (const Exception &) {
-                    return false;
-                }
-                if (Variant::compare(conv, have) != 0)
-                    return false;
-            }
-        }
-        return true;
-    };
+    const std::function<bool(const QList<Variant> &)> confirm = locateMatcher(keyFields, keyValues, options, terms);
     int pos = -1;
     if (!m_pending.empty()) {
         const int n = virtualCount();
@@ -1111,7 +1073,7 @@ void TDataSet::dataEvent(TDataEvent event, qintptr info)
     }
     const QList<TDataSource *> sources = m_dataSources;
     for (TDataSource *ds : sources)
-        ds->dataEvent(event, info, !disabled);
+        ds->dataEvent(event, info, !disabled || event == deFieldsDestroying);
 }
 
 void TDataSet::registerDataSource(TDataSource *ds)
