@@ -114,6 +114,9 @@ public:
     // --- bookmarks
     TBookmark GetBookmark() const;
     TBookmark Bookmark() const { return GetBookmark(); }
+    // The bookmark of the row the fields read now: the current row, or the
+    // buffer row a data link switched to (datasetlocate.cpp).
+    TBookmark ActiveBookmark() const;
     void GotoBookmark(const TBookmark &bookmark);   // raises EDatabaseError for a dead bookmark
     void setBookmark(const TBookmark &bookmark) { GotoBookmark(bookmark); }
     bool BookmarkValid(const TBookmark &bookmark) const;

@@ -103,6 +103,19 @@ bool TDataSet::LocateNext(const QString &keyFields, const QList<Variant> &keyVal
     return true;
 }
 
+TBookmark TDataSet::ActiveBookmark() const
+{
+    if (m_activePos == m_pos)
+        return GetBookmark();
+    if (!Active() || m_activePos < 0)
+        return {};
+    const int rp = realPosition(m_activePos);
+    if (rp == -2)
+        return {};   // the row being inserted has no bookmark yet
+    const QList<Variant> order = rp >= 0 ? m_cursor->orderValuesAt(rp) : QList<Variant>{Variant(QStringLiteral("+"))};
+    return MakeBookmark(order, rowId(m_activePos));
+}
+
 void TDataSet::notifyFieldsDestroying()
 {
     if (!m_fields.empty())
