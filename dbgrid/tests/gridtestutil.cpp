@@ -5,7 +5,7 @@
 void createDocs(TDatabase &db, int count, const std::function<QString(int)> &typOf)
 {
     db.execute(QStringList{"CREATE TABLE DOCS (", "  ID INTEGER NOT NULL,", "  TYP CHAR(20),", "  NAME CHAR(40),",
-                           "  NOTE BLOB(240,1),", "  PRIMARY KEY (ID))"});
+                           "  NOTE BLOB(240,1),", "  PIC BLOB(240,0),", "  PRIMARY KEY (ID))"});
     db.StartTransaction();
     for (int id = 1; id <= count; ++id) {
         const QString typ = typOf ? typOf(id) : QStringLiteral("T%1").arg(id % 3);

@@ -12,7 +12,7 @@
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
-// DOCS (ID INTEGER key, TYP CHAR(20), NAME CHAR(40), NOTE BLOB(240,1)) with
+// DOCS (ID INTEGER key, TYP CHAR(20), NAME CHAR(40), NOTE memo, PIC blob) with
 // rows ID 1..count, TYP from typOf (NULL for an empty text), NAME "Dok<ID>".
 void createDocs(TDatabase &db, int count, const std::function<QString(int)> &typOf = {});
 
@@ -55,3 +55,8 @@ private:
 
 // Key value of a node as an int.
 int keyOf(TuxTreeListNode *node);
+
+// Suites that need only the embedded driver.
+#define QV_GRID_TEST_ON_STANDARD(Suite)                                                                      \
+    INSTANTIATE_TEST_SUITE_P(Drivers, Suite, ::testing::Values(TTestDriver::Standard),                        \
+                             [](const ::testing::TestParamInfo<TTestDriver> &) { return std::string("Standard"); })

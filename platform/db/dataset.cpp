@@ -1058,7 +1058,9 @@ void TDataSet::dataEvent(TDataEvent event, qintptr info)
     const bool disabled = m_disableCount > 0;
     if (disabled && event != deUpdateState) {
         switch (event) {
-        case deLayoutChange:
+        case deLayoutChange: case deFieldsDestroying:
+            // New fields after a close and open while disabled: the links
+            // rebind them when the controls are enabled again.
             m_pendingEvent = deLayoutChange;
             m_pendingEventSet = true;
             break;

@@ -16,6 +16,7 @@ public:
 
 protected:
     void ActiveChanged() override { log << QStringLiteral("active:%1").arg(Active()); }
+    void LayoutChanged() override { log << "layout"; }
     void FieldsDestroying() override
     {
         // The fields must still be there to be let go of.
@@ -193,4 +194,12 @@ TEST_P(FieldMeta, ClosingTellsADisabledLinkBeforeTheFieldsGo)
     q->Open();
     q->Close();   // enabled: the notice comes first, then the link goes inactive
     EXPECT_EQ(link.log, (QStringList{"active:1", "fields going:8", "active:0"}));
+    // Closed and opened again while disabled: the new fields are announced.
+    q->Open();
+    link.log.clear();
+    q->DisableControls();
+    q->Close();
+    q->Open();
+    q->EnableControls();
+    EXPECT_EQ(link.log, (QStringList{"fields going:8", "layout"}));
 }
