@@ -256,7 +256,7 @@ private:
     void resolveKeyField();
     bool loadNodesWalk(std::vector<TuxTreeListNode *> *reuse);
     TuxTreeListNode *placeInGroups(const std::function<Variant(TuxDBTreeListColumn *)> &valueOf,
-                                   TuxDBGridNode *source, bool fromRecord);
+                                   TuxDBGridNode *source, bool fromRecord, int rootLow = 0);
     void copyFirstChildKeys();
     void snapshotChangeNode();
     void compareChangeNode();

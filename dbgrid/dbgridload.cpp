@@ -146,14 +146,14 @@ bool TCustomuxDBGrid::FindGroupNodeIn(TuxTreeListNode *parent, int level, const 
 }
 
 TuxTreeListNode *TCustomuxDBGrid::placeInGroups(const std::function<Variant(TuxDBTreeListColumn *)> &valueOf,
-                                                TuxDBGridNode *source, bool fromRecord)
+                                                TuxDBGridNode *source, bool fromRecord, int rootLow)
 {
     TuxTreeListNode *parent = nullptr;
     for (int level = 0; level < GetGroupColumnCount(); ++level) {
         TuxDBTreeListColumn *column = GetGroupColumn(level);
         const Variant value = valueOf(column);
         TuxTreeListNode *found = nullptr;
-        if (FindGroupNodeIn(parent, level, value, 0, column->Sorted() == csDown, found)) {
+        if (FindGroupNodeIn(parent, level, value, level == 0 ? rootLow : 0, column->Sorted() == csDown, found)) {
             parent = found;
         } else {
             TuxTreeListNode *created;
@@ -431,9 +431,10 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                 std::vector<TuxTreeListNode *> groups(RootNodes().begin(), RootNodes().end());
                 ResetCaches();
                 for (TuxTreeListNode *leaf : leaves)
-                    leaf->MoveTo(nullptr, natlAdd);
+                    leaf->MoveTo(GetItem(0), natlAdd);   // the last root
+                // Every record has left its groups: what is left of them goes.
                 for (TuxTreeListNode *g : groups)
-                    if (!g->HasChildren() && g->Parent() == nullptr && std::find(leaves.begin(), leaves.end(), g) == leaves.end())
+                    if (std::find(leaves.begin(), leaves.end(), g) == leaves.end())
                         delete g;
             }
             const int r = GetCount();
@@ -443,8 +444,9 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                     auto *node = gridNode(GetItem(0));
                     if (!NodeFilterAccepts(node))
                         continue;
+                    // The records not yet regrouped stay at the front of the roots.
                     TuxTreeListNode *parent = placeInGroups(
-                        [&](TuxDBTreeListColumn *c) { return GetNodeColumnValue(node, c); }, node, false);
+                        [&](TuxDBTreeListColumn *c) { return GetNodeColumnValue(node, c); }, node, false, r - k);
                     node->MoveTo(parent, natlAddChild);
                     ++accepted;
                 }
