@@ -61,13 +61,11 @@ void TCustomuxDBGrid::SyncBufferRows()
     m_scrollGuard = true;
     struct Guard { bool &g; ~Guard() { g = false; } } guard{m_scrollGuard};
     TDataSet *ds = LinkedDataSet();
-    if (!m_dataLink->Active() || !ds || !ds->Active()) {
-        m_dataLink->setBufferCount(1);
-        return;
-    }
-    if (m_dataLink->BufferCount() != m_bufferFullRows)
+    const bool active = m_dataLink->Active() && ds && ds->Active();
+    if (active && m_dataLink->BufferCount() != m_bufferFullRows)
         m_dataLink->setBufferCount(m_bufferFullRows);
-    const int wanted = std::max(1, m_dataLink->RecordCount());
+    // Without records (or without a dataset) one empty row stays.
+    const int wanted = active ? std::max(1, m_dataLink->RecordCount()) : 1;
     if (GetCount() != wanted) {
         BeginUpdate();
         withClose(
@@ -80,7 +78,8 @@ void TCustomuxDBGrid::SyncBufferRows()
             [&] { UnlockUpdate(); });
         update();
     }
-    SyncFocusToRecord();
+    if (active)
+        SyncFocusToRecord();
 }
 
 void TCustomuxDBGrid::BeginBufferAccess(TuxTreeListNode *node)

@@ -63,11 +63,14 @@ bool TCustomuxDBGrid::SyncRecordToNode(TuxTreeListNode *fromNode, TuxTreeListNod
     }
     const QString before = ds->GetBookmark();
     const int distance = gridNode(toNode)->RecordIndex - (reference ? gridNode(reference)->RecordIndex : 0);
+    // The move may post an edit, which rebuilds the nodes: what is needed of
+    // the target is taken first.
+    const Variant want = gridNode(toNode)->KeyValue;
+    const bool toGroup = IsGroupNode(toNode);
     ds->MoveBy(distance);
     // The record index is only where the record was when the nodes were
     // built: rows other users added or removed since shift it. The key tells.
-    const Variant want = gridNode(toNode)->KeyValue;
-    if (m_keyField && !IsGroupNode(toNode) && !sameKey(m_keyField->Value(), want)) {
+    if (m_keyField && !toGroup && !sameKey(m_keyField->Value(), want)) {
         m_locating = true;
         const bool found = !want.isEmptyOrNull() && ds->Locate(KeyField(), want);
         m_locating = false;
@@ -272,8 +275,8 @@ void TCustomuxDBGrid::LinkActive(bool value)
         m_pendingNode = nullptr;
     }
     ReloadGroupList();
-    if (IsBufferMode() && value)
-        UpdateRowCount();
+    if (IsBufferMode())
+        value ? UpdateRowCount() : SyncBufferRows();
     snapshotChangeNode();
 }
 

@@ -26,7 +26,7 @@ TEST_P(GridModes, TheModeFollowsOptionsGroupingAndTheLink)
     EXPECT_EQ(grid().GetCount(), 3);
     query().Close();
     EXPECT_TRUE(grid().IsGridMode()) << "an inactive link counts as grid mode";
-    EXPECT_EQ(grid().GetCount(), 0);
+    EXPECT_EQ(grid().GetCount(), 1) << "one empty row";
     query().Open();
     EXPECT_TRUE(grid().IsLoadAllMode());
     grid().SetOptions(grid().Options().with(egoLoadAllRecords));
