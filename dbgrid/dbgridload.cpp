@@ -610,6 +610,9 @@ void TCustomuxDBGrid::RemoveGroupColumn(int index)
         throw;
     }
     EndUpdate();
+    // In the grid modes the records come in the dataset's order.
+    if (IsGridMode())
+        ClearUngroupedSorting();
     if (m_groupUpdateDepth == 0)
         ReloadGroupList();
 }

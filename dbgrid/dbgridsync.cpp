@@ -223,18 +223,12 @@ void TCustomuxDBGrid::FocusKeyNode()
             focus(first);
             return;
         }
-        if (group->IsVisible() || true) {
-            // A collapsed group stands for its first record.
-            if (!group->Expanded()) {
-                while (group->Parent() && !group->IsVisible()
-                       && sameKey(gridNode(group->Parent())->KeyValue, key))
-                    group = group->Parent();
-                focus(group);
-                return;
-            }
-            focus(first);
-            return;
-        }
+        // The group row stands for the group's first record.
+        while ((m_dataChangeLock || m_syncingFocus) && group->Parent() && !group->IsVisible()
+               && sameKey(gridNode(group->Parent())->KeyValue, key))
+            group = group->Parent();
+        focus(group);
+        return;
     }
     for (int i = 0; i < group->GetCount(); ++i)
         if (sameKey(gridNode(group->GetItem(i))->KeyValue, key)) {
