@@ -176,17 +176,12 @@ TuxTreeListNode *TCustomuxDBGrid::placeInGroups(const std::function<Variant(TuxD
             DoRefreshNodeData(g);
             parent = created;
         }
-        if (m_selectAllWhileLoading && !IsNodeSelected(parent)) {
-            TDataSet *ds = LinkedDataSet();
-            const QString b = ds ? ds->GetBookmark() : QString();
+        // Select all by bookmark selects each record once; the group rows
+        // stand for their records then. Node selection takes them as nodes.
+        if (m_selectAllWhileLoading && !IsBookmarkSelection() && !IsNodeSelected(parent)) {
             int index = 0;
-            if (IsBookmarkSelection()) {
-                FindBookmark(b, index);
-                m_selection.insert(m_selection.begin() + index, SelectionEntry{b, parent});
-            } else {
-                FindSelectedNode(parent, index);
-                m_selection.insert(m_selection.begin() + index, SelectionEntry{QString(), parent});
-            }
+            FindSelectedNode(parent, index);
+            m_selection.insert(m_selection.begin() + index, SelectionEntry{QString(), parent});
             selectionChanged();
         }
     }
@@ -391,8 +386,10 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                             int index = 0;
                             if (IsBookmarkSelection()) {
                                 const QString b = ds->GetBookmark();
-                                FindBookmark(b, index);
-                                m_selection.insert(m_selection.begin() + index, SelectionEntry{b, node});
+                                if (FindBookmark(b, index))
+                                    m_selection[size_t(index)].node = node;
+                                else
+                                    m_selection.insert(m_selection.begin() + index, SelectionEntry{b, node});
                             } else {
                                 FindSelectedNode(node, index);
                                 m_selection.insert(m_selection.begin() + index, SelectionEntry{QString(), node});

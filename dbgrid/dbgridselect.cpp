@@ -85,7 +85,8 @@ void TCustomuxDBGrid::SetNodeSelected(TuxTreeListNode *node, bool value)
         if (present() == value)
             return;
         if (value) {
-            FindBookmark(bookmark, index);
+            if (FindBookmark(bookmark, index))
+                return;   // the record is selected already (through another of its rows)
         } else {
             for (int i = 0; i < int(m_selection.size()); ++i)
                 if (m_selection[size_t(i)].node == node)
