@@ -89,6 +89,8 @@ TCustomuxDBGrid::TCustomuxDBGrid(QWidget *parent) : TCustomuxDBTreeListControl(p
                                                          aoVertThrough, aoEnterShowEditor, aoDragScroll});
     SetHideFocusRect(false);
     SetHideSelection(false);
+    SetHideSelectionColor(HighlightColor());
+    SetHideSelectionTextColor(HighlightTextColor());
     SetPaintStyle(psOutlook);
     SetShowGrid(true);
 }

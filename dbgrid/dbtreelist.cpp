@@ -671,6 +671,9 @@ void TCustomuxDBTreeListControl::AfterNodesChanged()
                 c->bindField(ds && ds->Active() && !c->FieldName().isEmpty() ? ds->FindField(c->FieldName()) : nullptr);
             }
     }
+    // The widths that follow the fields (columns without a width of their own).
+    for (int i = 0, n = GetColumnCount(); i < n; ++i)
+        GetColumn(i)->SyncDefaultWidth();
 }
 
 void TCustomuxDBTreeListControl::DoEditing(TuxTreeListNode *node, bool &allow)

@@ -2,6 +2,10 @@
 
 #include "platform/db/dataset.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+
 void createDocs(TDatabase &db, int count, const std::function<QString(int)> &typOf)
 {
     db.execute(QStringList{"CREATE TABLE DOCS (", "  ID INTEGER NOT NULL,", "  TYP CHAR(20),", "  NAME CHAR(40),",
@@ -118,4 +122,29 @@ QStringList GridTest::groupSummary()
                    + QStringLiteral(" (%1)").arg(n->GetCount());
     }
     return out;
+}
+
+void expectLooksLike(const QImage &image, const QString &name)
+{
+    const QString path = qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/dbgrid/tests/data/") + name
+                         + QStringLiteral(".png");
+    if (qEnvironmentVariable("QV_UPDATE_REFERENCES") == QLatin1String("1")) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ASSERT_TRUE(image.save(path)) << path.toStdString();
+        return;
+    }
+    QImage reference(path);
+    ASSERT_FALSE(reference.isNull()) << "no reference " << path.toStdString();
+    const QImage a = image.convertToFormat(QImage::Format_RGB32);
+    const QImage b = reference.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), b.size()) << name.toStdString();
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > 40 || std::abs(qGreen(p) - qGreen(q)) > 40
+                || std::abs(qBlue(p) - qBlue(q)) > 40)
+                ++differing;
+        }
+    EXPECT_LE(differing, a.width() * a.height() / 200) << name.toStdString() << ": " << differing << " pixels differ";
 }

@@ -21,6 +21,7 @@ class TestGrid : public TuxDBGrid
 {
 public:
     void SendScroll(int code, int pos = 0) { WMVScroll(code, pos); }
+    void Exit() { DoExit(); }
 };
 
 class GridTest : public DbTest
@@ -52,6 +53,11 @@ private:
     std::unique_ptr<TestGrid> m_grid;
     TuxDBGridColumn *m_typ = nullptr;
 };
+
+// Compares a rendering with the reference picture tests/data/<name>.png of
+// this folder: at most 0.5 % of the pixels may differ by more than a little.
+// With QV_UPDATE_REFERENCES=1 in the environment the reference is written.
+void expectLooksLike(const QImage &image, const QString &name);
 
 // Key value of a node as an int.
 int keyOf(TuxTreeListNode *node);
