@@ -16,6 +16,8 @@ PACKAGES=(
   poppler-utils antiword catdoc
   # tests
   libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
+  # independent readers of the grid exports
+  python3 python3-xlrd libxml2-utils xsltproc
 )
 
 missing=()
