@@ -144,6 +144,39 @@ QString ColumnSummaryFooterText(const TuxDBTreeListColumn &column, const TuxSumm
     return FormatSummary(kind, column.SummaryFooterFormat, SummaryDataType(kind, field), true, footer.Result());
 }
 
+QString GroupRowSummaryText(const TuxDBTreeListColumn &column, double value, const TuxDBGridSummaryGroup *group,
+                            const QList<double> &itemValues, const QString &separator)
+{
+    const TDataSet *ds = column.Field() ? column.Field()->DataSet() : nullptr;
+    auto fieldOf = [&](const QString &name) -> const TField * {
+        return ds && !name.isEmpty() ? ds->FindField(name) : nullptr;
+    };
+    QString text;
+    const TuxSummaryType kind = column.SummaryType();
+    if (kind != cstNone)
+        text = FormatSummary(kind, column.SummaryFormat, SummaryDataType(kind, fieldOf(column.SummaryField)), false, value)
+               + QLatin1Char(' ');
+    if (!group || group->SummaryItems()->Count() == 0)
+        return text;
+    text += group->BeginSummaryText;
+    if (!itemValues.isEmpty()) {
+        bool written = false;
+        for (int i = 0; i < group->SummaryItems()->Count(); ++i) {
+            const TuxDBGridSummaryItem *item = group->SummaryItems()->Item(i);
+            if (!item->ColumnName().isEmpty())
+                continue;
+            const TuxSummaryType k = item->SummaryType();
+            if (written && k != cstNone)
+                text += separator;
+            text += FormatSummary(k, item->SummaryFormat(), SummaryDataType(k, fieldOf(item->SummaryField())), false,
+                                  itemValues.value(i));
+            if (k != cstNone)
+                written = true;
+        }
+    }
+    return text + group->EndSummaryText;
+}
+
 // ---------------------------------------------------------------- items
 
 void TuxDBGridSummaryItem::changed()

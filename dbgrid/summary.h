@@ -71,6 +71,16 @@ private:
 // named by SummaryFooterField, or the column's own field when that is empty.
 QString ColumnSummaryFooterText(const TuxDBTreeListColumn &column, const TuxSummaryAccumulator &footer);
 
+class TuxDBGridSummaryGroup;
+
+// The summaries a group row shows after its text: the group column's own
+// summary (formatted, then a blank), then, between the summary group's begin
+// and end texts, the items that name no column, joined by the separator (an
+// item of kind cstNone adds neither text nor separator). itemValues holds the
+// finished value per item of the group; empty when the group node has none.
+QString GroupRowSummaryText(const TuxDBTreeListColumn &column, double value, const TuxDBGridSummaryGroup *group,
+                            const QList<double> &itemValues, const QString &separator);
+
 class TuxDBGridSummaryItem
 {
 public:

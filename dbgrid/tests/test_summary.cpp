@@ -163,7 +163,7 @@ class SummaryOnGrid : public GridTest
 };
 QV_GRID_TEST_ON_STANDARD(SummaryOnGrid);
 
-TEST_P(SummaryOnGrid, ChangesReachTheGridAndFooterTextsUseTheRightField)
+TEST_P(SummaryOnGrid, FooterAndGroupRowTextsUseTheSummaryFields)
 {
     db().execute(QStringList{"CREATE TABLE T (ID INTEGER NOT NULL, AM DATE, WERT FLOAT, PRIMARY KEY (ID))"});
     db().execute("INSERT INTO T (ID, AM, WERT) VALUES (1, '2001-05-03', 2.5)");
@@ -186,6 +186,36 @@ TEST_P(SummaryOnGrid, ChangesReachTheGridAndFooterTextsUseTheRightField)
     EXPECT_EQ(ColumnSummaryFooterText(value, average), "AVG=2,50");
     value.SetSummaryFooterType(cstNone);
     EXPECT_EQ(ColumnSummaryFooterText(value, average), "");
+
+    // Group rows: the column's own summary, then the group's items without a column.
+    TuxDBTreeListColumn group;
+    group.bindField(q.FieldByName("ID"));
+    group.SetSummaryType(cstCount);
+    EXPECT_EQ(GroupRowSummaryText(group, 3, nullptr, {}, ", "), "(COUNT=3) ");
+    group.SetSummaryType(cstMin);
+    group.SummaryField = "AM";
+    EXPECT_EQ(GroupRowSummaryText(group, EncodeDate(2001, 5, 3), nullptr, {}, ", "), "(MIN=03.05.2001) ");
+    group.SetSummaryType(cstNone);
+    TuxDBGridSummaryGroups groups;
+    TuxDBGridSummaryGroup *g = groups.Add();
+    g->BeginSummaryText = "[";
+    g->EndSummaryText = "]";
+    const struct
+    {
+        const char *column;
+        TuxSummaryType kind;
+        const char *field;
+    } items[] = {{"", cstMax, "WERT"}, {"", cstNone, ""}, {"Grid1Wert", cstSum, "WERT"}, {"", cstMax, "AM"}};
+    for (const auto &i : items) {
+        TuxDBGridSummaryItem *item = g->SummaryItems()->Add();
+        item->SetColumnName(i.column);
+        item->SetSummaryType(i.kind);
+        item->SetSummaryField(i.field);
+    }
+    EXPECT_EQ(GroupRowSummaryText(group, 0, g, {4.25, 0, 99, EncodeDate(2001, 5, 3)}, ", "),
+              "[(MAX=4,25), (MAX=03.05.2001)]")
+        << "no separator for the item without kind, the item with a column is the footer's";
+    EXPECT_EQ(GroupRowSummaryText(group, 0, g, {}, ", "), "[]") << "a group node without item values";
     q.Close();
 
 }
