@@ -434,7 +434,7 @@ int TCeLookupControl::PreferredWidth() const
     const int m = fm.horizontalAdvance(QLatin1Char('M'));
     int w = 0;
     for (const TField *f : m_listFields)
-        w += (f->DisplayWidth > 0 ? f->DisplayWidth : std::max(1, f->Size() > 0 ? f->Size() : 10)) * m + 4;
+        w += f->DisplayWidth() * m + 4;
     w += GetSystemMetrics(SM_CXVSCROLL);
     return std::min(w, GetSystemMetrics(SM_CXSCREEN));
 }

@@ -432,7 +432,7 @@ void TCeDBLookupList::DrawRowText(TCanvas &c, const TRect &r, bool isEmpty, bool
     const QList<TField *> &fields = ListFields();
     for (int i = 0; i < fields.size() && x < r.right; ++i) {
         TField *f = fields[i];
-        const int dw = f->DisplayWidth > 0 ? f->DisplayWidth : std::max(1, f->Size() > 0 ? f->Size() : 10);
+        const int dw = f->DisplayWidth();
         const bool last = i == fields.size() - 1;
         const int right = last ? r.right : std::min(r.right, x + dw * m + 4);
         const TRect col(x, r.top, right, r.bottom);

@@ -18,6 +18,8 @@ PACKAGES=(
   libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
   # independent picture encoders for the decoder corpus test
   imagemagick gifsicle netpbm libjpeg-turbo-progs
+  # independent readers of the grid exports
+  python3 python3-xlrd libxml2-utils xsltproc
 )
 
 missing=()

@@ -271,7 +271,7 @@ TEST_P(LookupList, ClickPicksTheRowUnderTheMouse)
 
 TEST_P(LookupList, RendersTheEmptyRowAndTheSelectedRow)
 {
-    names->FieldByName("NAME")->DisplayWidth = 10;
+    names->FieldByName("NAME")->setDisplayWidth(10);
     QWidget window;
     auto *l = new TCeDBLookupList(&window);
     l->SetLookupSource(source.get());

@@ -165,6 +165,9 @@ void TDataLink::dataEvent(TDataEvent event, qintptr info)
     case deFocusControl:
         FocusControl(reinterpret_cast<TField **>(info));
         break;
+    case deFieldsDestroying:
+        FieldsDestroying();
+        break;
     default:
         break;
     }

@@ -44,6 +44,9 @@ protected:
     virtual void CheckBrowseMode() {}
     virtual void LayoutChanged() { DataSetChanged(); }
     virtual void FocusControl(TField **field) {}
+    // The dataset is about to free its fields (closing); comes at once, also
+    // while the dataset's controls are disabled. References to fields must go.
+    virtual void FieldsDestroying() {}
 
 private:
     friend class TDataSource;

@@ -130,7 +130,7 @@ void TDataSet::createFields()
     m_fieldIndex.clear();
     for (int i = 0; i < m_fieldDefs.size(); ++i) {
         auto f = CreateField(this, m_fieldDefs[i]);
-        f->m_index = i;
+        f->m_index = f->m_position = i;
         m_fieldIndex.insert(m_fieldDefs[i].Name.toUpper(), i);
         m_fields.push_back(std::move(f));
     }
@@ -146,10 +146,11 @@ void TDataSet::addLookupFieldObject(std::unique_ptr<TField> field, const TLookup
     const QString key = def.FieldName.trimmed().toUpper();
     if (m_fieldIndex.contains(key))
         raise(QStringLiteral("Feldname '%1' ist doppelt vorhanden.").arg(def.FieldName));
-    field->m_index = int(m_fields.size());
+    // No column of the rows holds a lookup value: the row column lies beyond them.
+    field->m_index = field->m_position = int(m_fields.size());
     field->m_lookup = std::make_unique<TLookupFieldState>(def);
     field->ReadOnly = true;
-    m_fieldIndex.insert(key, field->m_index);
+    m_fieldIndex.insert(key, field->m_position);
     m_fields.push_back(std::move(field));
 }
 
@@ -211,6 +212,7 @@ void TDataSet::Close()
     doBefore(BeforeClose);
     m_editValues.clear();
     m_insertPos = -1;
+    notifyFieldsDestroying();
     setState(dsInactive);
     m_cursor.reset();
     destroyFields();
@@ -379,16 +381,16 @@ void TDataSet::setFieldValue(TField *field, const Variant &v)
     if (field->ReadOnly)
         raise(QStringLiteral("Das Feld '%1' kann nicht geändert werden.").arg(field->FieldName()));
     if (field->OnValidate) {
-        const Variant before = m_editValues[field->Index()];
-        m_editValues[field->Index()] = v;
+        const Variant before = m_editValues[field->FieldNo() - 1];
+        m_editValues[field->FieldNo() - 1] = v;
         try {
             field->OnValidate(*field);
         } catch (...) {
-            m_editValues[field->Index()] = before;
+            m_editValues[field->FieldNo() - 1] = before;
             throw;
         }
     } else {
-        m_editValues[field->Index()] = v;
+        m_editValues[field->FieldNo() - 1] = v;
     }
     m_modified = true;
     dataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
@@ -715,7 +717,7 @@ void TDataSet::Insert() { beginInsertAppend(false); }
 void TDataSet::checkRequiredFields()
 {
     for (const auto &f : m_fields)
-        if (f->Required && !f->ReadOnly && m_editValues.value(f->Index()).isEmptyOrNull())
+        if (f->Required && !f->ReadOnly && m_editValues.value(f->FieldNo() - 1).isEmptyOrNull())
             raise(QStringLiteral("Feld '%1' muss einen Wert haben.").arg(f->DisplayLabel.isEmpty() ? f->FieldName() : f->DisplayLabel));
 }
 
@@ -909,49 +911,8 @@ bool TDataSet::Locate(const QString &keyFields, const QList<Variant> &keyValues,
 {
     checkActive();
     CheckBrowseMode();
-    const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (names.isEmpty() || names.size() != keyValues.size())
-        raise(QStringLiteral("Die Anzahl der Suchfelder und Suchwerte stimmt nicht überein."));
     QList<TLocateTerm> terms;
-    QList<TField *> fields;
-    for (int i = 0; i < names.size(); ++i) {
-        TField *f = FieldByName(names[i]);
-        if (f->FieldKind() != fkData)
-            raise(QStringLiteral("Nach dem Lookup-Feld '%1' kann nicht gesucht werden.").arg(f->FieldName()));
-        fields << f;
-        terms << TLocateTerm{f->Index(), keyValues[i]};
-    }
-    const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
-    auto confirm = [&](const QList<Variant> &row) {
-        if (row.isEmpty())
-            return false;
-        for (int i = 0; i < fields.size(); ++i) {
-            const Variant &want = keyValues[i];
-            const Variant &have = row.value(fields[i]->Index());
-            if (want.isEmptyOrNull() || have.isEmptyOrNull()) {
-                if (want.isEmptyOrNull() != have.isEmptyOrNull())
-                    return false;
-                continue;
-            }
-            const TFieldType t = fields[i]->DataType();
-            if (t == ftString || t == ftFixedChar || t == ftWideString || IsTextBlobType(t)) {
-                const QString h = have.toString(), w = want.toString();
-                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-                if (partial ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
-                    return false;
-            } else {
-                Variant conv;
-                try {
-                    conv = FieldValueFromSql(want.toQVariant(), t);
-                } catch (const Exception &) {
-                    return false;
-                }
-                if (Variant::compare(conv, have) != 0)
-                    return false;
-            }
-        }
-        return true;
-    };
+    const std::function<bool(const QList<Variant> &)> confirm = locateMatcher(keyFields, keyValues, options, terms);
     int pos = -1;
     if (!m_pending.empty()) {
         const int n = virtualCount();
@@ -1136,7 +1097,9 @@ void TDataSet::dataEvent(TDataEvent event, qintptr info)
     const bool disabled = m_disableCount > 0;
     if (disabled && event != deUpdateState) {
         switch (event) {
-        case deLayoutChange:
+        case deLayoutChange: case deFieldsDestroying:
+            // New fields after a close and open while disabled: the links
+            // rebind them when the controls are enabled again.
             m_pendingEvent = deLayoutChange;
             m_pendingEventSet = true;
             break;
@@ -1151,7 +1114,7 @@ void TDataSet::dataEvent(TDataEvent event, qintptr info)
     }
     const QList<TDataSource *> sources = m_dataSources;
     for (TDataSource *ds : sources)
-        ds->dataEvent(event, info, !disabled);
+        ds->dataEvent(event, info, !disabled || event == deFieldsDestroying);
 }
 
 void TDataSet::registerDataSource(TDataSource *ds)

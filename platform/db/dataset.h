@@ -24,12 +24,14 @@ class TUpdateSQL;
 class TRowCursor;
 class TMasterDataLink;
 struct TCursorPlan;
+struct TLocateTerm;
 
 enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey };
 enum TDataAction { daFail, daAbort, daRetry };
 enum TDataEvent {
     deFieldChange, deRecordChange, deDataSetChange, deDataSetScroll, deLayoutChange,
-    deUpdateRecord, deUpdateState, deCheckBrowseMode, deFocusControl
+    deUpdateRecord, deUpdateState, deCheckBrowseMode, deFocusControl,
+    deFieldsDestroying   // reaches every link at once, DisableControls does not hold it back
 };
 enum TUpdateKind { ukModify, ukInsert, ukDelete };
 
@@ -107,10 +109,18 @@ public:
     bool Locate(const QString &keyField, const Variant &keyValue, TLocateOptions options = 0)
     { return Locate(keyField, QList<Variant>{keyValue}, options); }
     Variant Lookup(const QString &keyFields, const QList<Variant> &keyValues, const QString &resultField);
+    // Locate beside the current row (datasetlocate.cpp): the first match after
+    // it, or before it when backward, wrapping round the ends once. The
+    // current row is no match of its own; false, without moving, when no
+    // other row matches.
+    bool LocateNext(const QString &keyFields, const QList<Variant> &keyValues, TLocateOptions options, bool backward);
 
     // --- bookmarks
     TBookmark GetBookmark() const;
     TBookmark Bookmark() const { return GetBookmark(); }
+    // The bookmark of the row the fields read now: the current row, or the
+    // buffer row a data link switched to (datasetlocate.cpp).
+    TBookmark ActiveBookmark() const;
     void GotoBookmark(const TBookmark &bookmark);   // raises EDatabaseError for a dead bookmark
     void setBookmark(const TBookmark &bookmark) { GotoBookmark(bookmark); }
     bool BookmarkValid(const TBookmark &bookmark) const;
@@ -184,6 +194,12 @@ private:
     };
 
     void checkActive() const;
+    // The terms of a locate and the check of a row's values against them.
+    std::function<bool(const QList<Variant> &)> locateMatcher(const QString &keyFields, const QList<Variant> &keyValues,
+                                                              TLocateOptions options, QList<TLocateTerm> &terms) const;
+    // Tells every data link, also while the controls are disabled, that the
+    // fields are about to be freed.
+    void notifyFieldsDestroying();
     void checkBrowse() const;
     void checkCanModify() const;
     void setState(TDataSetState s);

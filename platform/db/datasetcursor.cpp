@@ -616,13 +616,29 @@ int TRowCursor::positionOfId(const QString &id)
 int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
                        const std::function<bool(const QList<Variant> &)> &confirm)
 {
+    int found = -1;
+    locateCandidates(terms, options, false, [&](const QString &id, const QList<Variant> &values) {
+        if (!confirm(values))
+            return true;
+        found = positionOfId(id);
+        return false;
+    });
+    return found;
+}
+
+void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, bool reversed,
+                                  const std::function<bool(const QString &, const QList<Variant> &)> &visit)
+{
     const bool caseInsensitive = options & 1;
     const bool partial = options & 2;
     if (!m_lazy) {
-        for (int p = 0; p < int(m_all.size()); ++p)
-            if (confirm(m_all[p]))
-                return p;
-        return -1;
+        const int n = int(m_all.size());
+        for (int i = 0; i < n; ++i) {
+            const int p = reversed ? n - 1 - i : i;
+            if (!visit(idAt(p), m_all[p]))
+                return;
+        }
+        return;
     }
     QList<Variant> params;
     const QString where = whereClause(params);
@@ -667,7 +683,7 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
                          + QLatin1Char(' ') + m_parts.alias
                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
                          + (conds.isEmpty() ? QStringLiteral("1 = 1") : conds.join(QLatin1String(" AND ")))
-                         + orderByClause(false);
+                         + orderByClause(reversed);
     constexpr int batch = 32;
     for (int offset = 0;; offset += batch) {
         QSqlQuery q = run(base + limitClause(batch, offset), params, QStringLiteral("Suchen"));
@@ -680,11 +696,15 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
                 idv << readId(q.value(i));
             candidates << EncodeKeyTuple(idv);
         }
-        for (const QString &id : candidates)
-            if (confirm(valuesOfId(id)))
-                return positionOfId(id);
+        for (const QString &id : candidates) {
+            const QList<Variant> values = valuesOfId(id);
+            if (values.isEmpty())
+                continue;
+            if (!visit(id, values))
+                return;
+        }
         if (seen < batch)
-            return -1;
+            return;
     }
 }
 

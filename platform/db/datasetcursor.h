@@ -60,6 +60,11 @@ public:
     // candidate's values in C++ (collation, padding).
     int locate(const QList<TLocateTerm> &terms, int options,
                const std::function<bool(const QList<Variant> &)> &confirm);
+    // The rows that may match, in order (reversed: from the last), with their
+    // identities and values, until visit answers false. The SQL only narrows
+    // the rows; the caller confirms each.
+    void locateCandidates(const QList<TLocateTerm> &terms, int options, bool reversed,
+                          const std::function<bool(const QString &id, const QList<Variant> &values)> &visit);
 
     // Live writes on the one table; they return the rows affected / new id.
     // newId: the row's identity after the update (another one when its key

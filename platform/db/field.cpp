@@ -226,7 +226,9 @@ Variant TField::Value() const
 
 void TField::setValue(const Variant &v)
 {
-    m_dataSet->setFieldValue(this, v.isEmptyOrNull() ? v : convert(v));
+    const Variant value = v.isEmptyOrNull() ? v : convert(v);
+    checkRange(value);
+    m_dataSet->setFieldValue(this, value);
 }
 
 Variant TField::OldValue() const { return m_lookup ? Value() : m_dataSet->oldFieldValue(m_index); }

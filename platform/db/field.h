@@ -26,8 +26,9 @@ public:
     const QString &FieldName() const { return m_def.Name; }
     TFieldType DataType() const { return m_def.DataType; }
     int Size() const { return m_def.Size; }
-    int Index() const { return m_index; }          // position in the dataset's field list
-    int FieldNo() const { return m_index + 1; }
+    int Index() const { return m_position; }       // position in the dataset's field list
+    void setIndex(int index);                      // moves the field in that list (fieldmeta.cpp)
+    int FieldNo() const { return m_index + 1; }    // column of the field in the dataset's rows, 1-based
     const TFieldDef &FieldDef() const { return m_def; }
     bool IsBlob() const;
     bool CanModify() const;
@@ -36,7 +37,20 @@ public:
     bool ReadOnly = false;
     bool Visible = true;
     QString DisplayLabel;                          // empty: the field name
-    int DisplayWidth = 0;
+    QString EditMask;
+    QString Origin;                                // "TABLE.FIELD" where the value comes from; may be empty
+    // Numeric fields: the allowed range of assigned values; both 0 means none.
+    double MinValue = 0;
+    double MaxValue = 0;
+
+    // Presentation defaults by type (fieldmeta.cpp).
+    QString DisplayName() const;                   // DisplayLabel, else the field name
+    TFieldAlignment Alignment() const;             // numbers right-justified unless set
+    void setAlignment(TFieldAlignment value);
+    int DisplayWidth() const;                      // characters; by type unless set
+    void setDisplayWidth(int value);
+    // Whether a typed character can belong to the field's text.
+    virtual bool IsValidChar(QChar c) const;
 
     // The value of the active record.
     Variant Value() const;
@@ -91,7 +105,12 @@ private:
     friend class TDataSet;
     TDataSet *m_dataSet;
     TFieldDef m_def;
-    int m_index = -1;
+    int m_index = -1;                              // column in the rows
+    int m_position = -1;                           // place in the field list
+    int m_displayWidth = 0;                        // 0: the type's default
+    TFieldAlignment m_alignment = faLeftJustify;
+    bool m_alignmentSet = false;
+    void checkRange(const Variant &v) const;
     std::unique_ptr<TLookupFieldState> m_lookup;
 };
 

@@ -12,6 +12,9 @@ enum TFieldType {
     ftVariant
 };
 
+// Horizontal alignment of a field's text (same order as the widgets' TAlignment).
+enum TFieldAlignment { faLeftJustify, faRightJustify, faCenter };
+
 struct TFieldDef
 {
     QString Name;

@@ -46,9 +46,9 @@ void TUpdateSQL::applyUpdate(TUpdateKind kind, const QList<Variant> &oldValues, 
         TField *f = m_dataSet->FindField(fieldName);
         if (!f)
             throw EDatabaseError(QStringLiteral("Feld '%1' nicht gefunden.").arg(fieldName));
-        Variant v = old ? oldValues.value(f->Index()) : newValues.value(f->Index());
+        Variant v = old ? oldValues.value((f->FieldNo() - 1)) : newValues.value((f->FieldNo() - 1));
         if (!old && v.isEmpty())
-            v = oldValues.value(f->Index());
+            v = oldValues.value((f->FieldNo() - 1));
         params.append({name, TRowCursor::bindValue(v, db)});
     }
     QSqlQuery q = db->execute(text, params, true);

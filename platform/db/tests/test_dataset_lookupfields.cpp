@@ -240,13 +240,19 @@ TEST_P(DataSetLookupFields, BadDeclarationsRaiseGermanErrorsAndLeaveTheDataSetUs
     persons->Open();
     EXPECT_THROW(persons->FieldByName("CITYNAME")->AsString(), EDatabaseError);
     persons->Next();
-    try {
-        persons->Locate("CITYNAME", Variant(QString("Berlin")));
-        ADD_FAILURE() << "no error";
-    } catch (const EDatabaseError &e) {
-        EXPECT_EQ(e.message(), "Nach dem Lookup-Feld 'CITYNAME' kann nicht gesucht werden.");
+    const std::function<void()> searches[] = {
+        [&] { persons->Locate("CITYNAME", Variant(QString("Berlin"))); },
+        [&] { persons->LocateNext("ID;CITYNAME", {Variant(1), Variant(QString("Berlin"))}, {}, false); },
+    };
+    for (const auto &search : searches) {
+        try {
+            search();
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError &e) {
+            EXPECT_EQ(e.message(), "Nach dem Lookup-Feld 'CITYNAME' kann nicht gesucht werden.");
+        }
+        EXPECT_EQ(persons->FieldByName("ID")->AsInteger(), 2);
     }
-    EXPECT_EQ(persons->FieldByName("ID")->AsInteger(), 2);
 }
 
 TEST_P(DataSetLookupFields, ALookupDataSetThatGoesAwayGivesNull)

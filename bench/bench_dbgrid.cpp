@@ -1,0 +1,300 @@
+// The data-aware grid on a million-row document query, in partial-load mode
+// and in buffer mode, against QTableView on QSqlQueryModel over the same
+// SQLite file: first paint, 1,000 page-downs (median and 95th percentile),
+// Ctrl+End and back, and peak memory. Every contender runs in a fresh process
+// of this program, so the peak memory (VmHWM) is its own.
+//
+// The table is the DOCUMENT table bench_dataset_scroll builds (the same
+// folder in the temporary directory is shared when it exists).
+//
+//   bench_dbgrid               build if needed, run all, print the figures
+//   bench_dbgrid --rows N      use a table of N rows instead
+#include "dbgrid/dbgrid.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/widgets/gdiconst.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr int kWidth = 900, kHeight = 600;
+
+QString benchFolder(int rows) { return QDir::tempPath() + QStringLiteral("/quarvo_bench_dataset_%1/").arg(rows); }
+
+qint64 peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+std::unique_ptr<TDatabase> openDatabase(const QString &folder)
+{
+    auto db = std::make_unique<TDatabase>();
+    db->DatabaseName = QStringLiteral("QVP_BenchGrid");
+    db->DriverName = QStringLiteral("STANDARD");
+    db->Params = {QStringLiteral("PATH=") + folder};
+    db->Open();
+    return db;
+}
+
+// The DOCUMENT table of the STANDARD driver, filled with plain inserts (the
+// same content as bench_dataset_scroll's).
+void buildDatabase(const QString &folder, int rows)
+{
+    QDir().mkpath(folder);
+    {
+        auto db = openDatabase(folder);
+        if (db->TableExists(QStringLiteral("DOCUMENT"))) {
+            QSqlQuery q = db->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
+            if (q.next() && q.value(0).toInt() == rows)
+                return;
+            q.finish();
+            db->execute(QStringLiteral("DROP TABLE DOCUMENT"));
+        }
+        db->execute(QStringList{
+            "CREATE TABLE DOCUMENT", "(", "  DOCID INTEGER,", "  NUMBER CHAR(50),", "  PROJECT CHAR(100),",
+            "  CATEGORY CHAR(100),", "  NAME CHAR(100),", "  STATE CHAR(100),", "  USERNAME CHAR(30),", "  DV CHAR(1),",
+            "  PRIVAT CHAR(1),", "  APPLNAME CHAR(100),", "  TEMPLATE CHAR(254),", "  FILENAME CHAR(254),",
+            "  CREATEDATE TIMESTAMP,", "  EDITDATE TIMESTAMP,", "  NOTE BLOB(240,1),", "  LASTREMARK CHAR(254),",
+            "  RTFTEXT BLOB(240,3),", "  DOCTYPE CHAR(2),", "  FTIUPDATE TIMESTAMP,", "  PRIMARY KEY (DOCID)", ")"});
+    }
+    std::fprintf(stderr, "building %d DOCUMENT rows in %s ...\n", rows, qPrintable(folder));
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_build"));
+    raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
+    if (!raw.open())
+        qFatal("cannot open DOCUMENT.DB");
+    {
+        QSqlQuery q(raw);
+        q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        raw.transaction();
+        q.prepare(QStringLiteral(
+            "INSERT INTO DOCUMENT (DOCID, NUMBER, PROJECT, CATEGORY, NAME, STATE, USERNAME, DV, PRIVAT, APPLNAME, "
+            "FILENAME, CREATEDATE, EDITDATE, NOTE, DOCTYPE) VALUES (?, ?, ?, ?, ?, ?, ?, 'D', 'F', ?, ?, ?, ?, ?, 'D')"));
+        static const char *const projects[] = {"Bau\\Nord", "Bau\\Süd", "Verwaltung", "Vertrieb\\Angebote", "Archiv"};
+        static const char *const types[] = {"Word", "Excel", "PDF", "Mail", "Text"};
+        for (int i = 1; i <= rows; ++i) {
+            q.bindValue(0, i);
+            q.bindValue(1, QStringLiteral("D-%1").arg(i, 7, 10, QLatin1Char('0')));
+            q.bindValue(2, QString::fromUtf8(projects[i % 5]));
+            q.bindValue(3, QStringLiteral("Kategorie %1").arg(i % 17));
+            q.bindValue(4, QStringLiteral("Dokument Nummer %1 über das Projekt").arg(i));
+            q.bindValue(5, i % 3 ? QStringLiteral("offen") : QStringLiteral("erledigt"));
+            q.bindValue(6, QStringLiteral("user%1").arg(i % 23));
+            q.bindValue(7, QString::fromUtf8(types[i % 5]));
+            q.bindValue(8, QStringLiteral("/srv/dokumente/%1/dok%2.doc").arg(i % 100).arg(i));
+            q.bindValue(9, QStringLiteral("2024-01-%1T10:00:00").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+            q.bindValue(10, QStringLiteral("2024-02-%1T11:30:00").arg(i % 28 + 1, 2, 10, QLatin1Char('0')));
+            q.bindValue(11, i % 10 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("Notiz zu %1").arg(i)));
+            if (!q.exec())
+                qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+        }
+        raw.commit();
+    }
+    raw.close();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_build"));
+}
+
+// The grid with its scroll messages reachable, as a scroll bar would send them.
+class BenchGrid : public TuxDBGrid
+{
+public:
+    void Scroll(int code) { WMVScroll(code, 0); }
+};
+
+struct Figures
+{
+    double firstPaint = 0, pageMedian = 0, pageP95 = 0, endMs = 0, backMs = 0;
+    qint64 peakKb = 0;
+};
+
+void report(const Figures &f, const std::vector<double> &pages)
+{
+    std::vector<double> sorted = pages;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("%.3f %.3f %.3f %.3f %.3f %lld\n", f.firstPaint, sorted[sorted.size() / 2],
+                sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], f.endMs, f.backMs,
+                (long long)peakKb());
+}
+
+int runGrid(const QString &folder, bool partial)
+{
+    Figures f;
+    std::vector<double> pages;
+    auto db = openDatabase(folder);
+    QElapsedTimer t;
+    t.start();
+    TQuery q(db.get());
+    q.SQL << QStringLiteral("SELECT * FROM DOCUMENT ORDER BY DOCID");
+    TDataSource source(&q);
+    BenchGrid grid;
+    grid.resize(kWidth, kHeight);
+    for (const char *name : {"DOCID", "NUMBER", "PROJECT", "CATEGORY", "NAME", "STATE", "USERNAME", "APPLNAME",
+                             "FILENAME", "CREATEDATE"}) {
+        auto *c = grid.CreateColumn<TuxDBGridColumn>();
+        c->SetFieldName(QString::fromLatin1(name));
+        c->SetWidth(90);
+    }
+    grid.SetKeyField(QStringLiteral("DOCID"));
+    grid.SetPartialLoad(partial);
+    grid.SetDataSource(&source);
+    q.Open();
+    grid.grab();
+    f.firstPaint = ms(t);
+    for (int i = 0; i < kPages; ++i) {
+        t.restart();
+        if (partial) {
+            grid.Scroll(SB_PAGEDOWN);
+        } else {
+            Word key = VK_NEXT;
+            grid.KeyDown(key, TShiftState());
+        }
+        grid.grab();
+        pages.push_back(ms(t));
+    }
+    t.restart();
+    if (partial) {
+        q.Last();
+    } else {
+        Word key = VK_END;
+        grid.KeyDown(key, TShiftState(ssCtrl));
+    }
+    grid.grab();
+    f.endMs = ms(t);
+    t.restart();
+    if (partial) {
+        q.First();
+    } else {
+        Word key = VK_HOME;
+        grid.KeyDown(key, TShiftState(ssCtrl));
+    }
+    grid.grab();
+    f.backMs = ms(t);
+    report(f, pages);
+    return 0;
+}
+
+int runQt(const QString &folder)
+{
+    Figures f;
+    std::vector<double> pages;
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_model"));
+    raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
+    raw.open();
+    QElapsedTimer t;
+    t.start();
+    QSqlQueryModel model;
+    model.setQuery(QSqlQuery(QStringLiteral("SELECT DOCID, NUMBER, PROJECT, CATEGORY, NAME, STATE, USERNAME, APPLNAME, "
+                                            "FILENAME, CREATEDATE FROM DOCUMENT ORDER BY DOCID"),
+                             raw));
+    QTableView view;
+    view.resize(kWidth, kHeight);
+    view.setModel(&model);
+    view.verticalHeader()->setDefaultSectionSize(18);
+    view.grab();
+    f.firstPaint = ms(t);
+    for (int i = 0; i < kPages; ++i) {
+        t.restart();
+        view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        view.grab();
+        pages.push_back(ms(t));
+    }
+    t.restart();
+    while (model.canFetchMore())
+        model.fetchMore();
+    view.scrollToBottom();
+    view.grab();
+    f.endMs = ms(t);
+    t.restart();
+    view.scrollToTop();
+    view.grab();
+    f.backMs = ms(t);
+    report(f, pages);
+    return 0;
+}
+
+struct Result
+{
+    double firstPaint, median, p95, endMs, backMs;
+    qint64 peakKb;
+};
+
+Result runChild(const QString &mode, const QString &folder)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, folder});
+    p.waitForFinished(-1);
+    const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (p.exitCode() != 0 || f.size() < 6) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(mode), p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toLongLong()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("--child")) {
+        if (args[2] == QLatin1String("qt"))
+            return runQt(args[3]);
+        return runGrid(args[3], args[2] == QLatin1String("partial"));
+    }
+    int rows = 1000000;
+    const int at = int(args.indexOf(QStringLiteral("--rows")));
+    if (at > 0 && at + 1 < args.size())
+        rows = args[at + 1].toInt();
+    const QString folder = benchFolder(rows);
+    buildDatabase(folder, rows);
+    const Result partial = runChild(QStringLiteral("partial"), folder);
+    const Result buffer = runChild(QStringLiteral("buffer"), folder);
+    const Result qt = runChild(QStringLiteral("qt"), folder);
+    std::printf("DOCUMENT, %d rows, 10 columns, %dx%d grid, %d page-downs (fresh process each)\n", rows, kWidth,
+                kHeight, kPages);
+    std::printf("%-22s %12s %12s %12s %12s %12s %9s\n", "", "first paint", "page median", "page p95", "Ctrl+End",
+                "and back", "peak MB");
+    auto line = [](const char *name, const Result &r) {
+        std::printf("%-22s %12.1f %12.2f %12.2f %12.1f %12.1f %9.1f\n", name, r.firstPaint, r.median, r.p95, r.endMs,
+                    r.backMs, r.peakKb / 1024.0);
+    };
+    line("TuxDBGrid partial load", partial);
+    line("TuxDBGrid buffer mode", buffer);
+    line("QTableView + model", qt);
+    for (const auto &[name, r] : {std::pair{"partial load", partial}, std::pair{"buffer mode", buffer}})
+        std::printf("%s: first paint <= Qt: %s; page median <= Qt: %s; p95 < 16 ms: %s; end %.0fx faster (>= 10x: "
+                    "%s); peak <= 1/4 of Qt: %s\n",
+                    name, r.firstPaint <= qt.firstPaint ? "yes" : "NO", r.median <= qt.median ? "yes" : "NO",
+                    r.p95 < 16 ? "yes" : "NO", qt.endMs / std::max(r.endMs, 0.001),
+                    qt.endMs >= 10 * r.endMs ? "yes" : "NO", r.peakKb * 4 <= qt.peakKb ? "yes" : "NO");
+    return 0;
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The data-aware column (bound to one dataset field by name), the record node
+// that keeps a record's key, preview text and raw field values beside the
+// texts, and the mask column.
+#include "treelist/tree/tlcolumn.h"
+#include "treelist/tree/tlnode.h"
+
+#include "platform/db/field.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TCustomuxDBTreeListControl;
+
+enum TuxSummaryType { cstNone, cstSum, cstMin, cstMax, cstCount, cstAvg };
+
+// Bits of TNodeVariantData::AssignedValues.
+enum : uint8_t { nvdValue = 0x01, nvdLookupValue = 0x02 };
+
+// The raw values of one cell of a record node.
+struct TNodeVariantData
+{
+    uint8_t AssignedValues = 0;
+    Variant Value = Variant::Null();
+    Variant LookupValue = Variant::Null();
+};
+
+// A record node: a text node with the record's key value, its preview text
+// and per column data index the field's raw value.
+class TuxDBTreeListControlNode : public TuxTreeListTextNode
+{
+public:
+    explicit TuxDBTreeListControlNode(TCustomuxTreeList *owner) : TuxTreeListTextNode(owner) {}
+    ~TuxDBTreeListControlNode() override { Unlink(); }
+
+    Variant KeyValue = Variant::Null();
+    QString PreviewText;
+
+    // The stored values of a column data index (all empty when none).
+    TNodeVariantData GetVariantData(int index) const;
+    void SetVariantData(int index, const TNodeVariantData &data);
+    void DeleteVariantData(int index);
+    // Deletes the record of the node (the grid's nodes know how).
+    virtual void DeleteRecord() {}
+
+private:
+    std::vector<std::unique_ptr<TNodeVariantData>> m_values;
+};
+
+class TuxDBTreeListColumn : public TuxTreeListColumn
+{
+public:
+    TuxDBTreeListColumn();
+    ~TuxDBTreeListColumn() override;
+
+    using TColumnGetText = std::function<void(TuxDBTreeListColumn &Sender, TuxTreeListNode *ANode, QString &AText)>;
+
+    bool DisableGrouping() const { return m_disableGrouping; }
+    void SetDisableGrouping(bool value);
+    const QString &FieldName() const { return m_fieldName; }
+    virtual void SetFieldName(const QString &name);
+    TField *Field() const { return m_field; }
+    // Drops the field reference (the dataset frees its fields).
+    void ForgetField() { m_field = nullptr; }
+    int GroupIndex() const { return m_groupIndex; }
+    void SetGroupIndex(int value);
+    // Stored directly by the control that keeps the group list.
+    void StoreGroupIndex(int value) { m_groupIndex = value; }
+
+    TuxSummaryType SummaryType() const { return m_summaryType; }
+    void SetSummaryType(TuxSummaryType value);
+    TuxSummaryType SummaryFooterType() const { return m_summaryFooterType; }
+    void SetSummaryFooterType(TuxSummaryType value);
+    bool SortBySummary() const { return m_sortBySummary && m_summaryType != cstNone; }
+    void SetSortBySummary(bool value) { m_sortBySummary = value && m_summaryType != cstNone; }
+    QString SummaryFormat, SummaryFooterFormat, SummaryField, SummaryFooterField, SummaryGroupName;
+    TColumnGetText OnGetText;
+
+    TCustomuxDBTreeListControl *GetOwnerControl() const;
+
+    // Reads the current record's value and text into the node.
+    virtual void ReadRecordValue(TuxDBTreeListControlNode *node);
+    virtual bool KeepsAllValues() const { return false; }
+    virtual bool CompareAsValue() const { return false; }
+    virtual QString ValueToText(const Variant &value) const;
+    virtual bool IsEditValueEqual(const Variant &value) const;
+    virtual bool IsValidChar(QChar key) const;
+    // Variant type the filter dialog converts typed values to.
+    int GetFilterVarType() const;
+    void NotifyFieldChanged(bool allColumns);
+
+    // Overrides of the tree-list column.
+    void Assign(const TuxTreeListColumn &source) override;
+    void RestoreDefaults() override;
+    QString GetDisplayText(TuxTreeListNode *node) const override;
+    void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value) override;
+    void StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value) override;
+    void SetIndex(int index) override;
+    TAlignment GetDefaultAlignment() const override;
+    QString GetDefaultCaption() const override;
+    int GetDefaultMaxLength() const override;
+    bool GetDefaultReadOnly() const override;
+    int GetDefaultWidth() const override;
+
+    // Binds the field without the checks of SetFieldName (the control does).
+    void bindField(TField *field) { m_field = field; }
+
+private:
+    friend class TCustomuxDBTreeListControl;
+    bool m_disableGrouping = false;
+    QString m_fieldName;
+    TField *m_field = nullptr;
+    int m_groupIndex = -1;
+    TuxSummaryType m_summaryType = cstNone;
+    TuxSummaryType m_summaryFooterType = cstNone;
+    bool m_sortBySummary = false;
+};
+
+// A data-aware column with an edit mask: its own, else the field's.
+class TuxDBTreeListMaskColumn : public TuxDBTreeListColumn
+{
+public:
+    QString EditMask() const;
+    void SetEditMask(const QString &mask);
+    bool IsEditMaskAssigned() const { return m_maskAssigned; }
+    bool IgnoreMaskBlank = false;
+
+    void Assign(const TuxTreeListColumn &source) override;
+    void RestoreDefaults() override;
+    const TuxInplaceEditClass &GetEditorClass() const override;
+    void InitEditor(TuxInplaceEdit *editor) override;
+    bool IsEditValueEqual(const Variant &value) const override;
+
+private:
+    QString m_editMask;
+    bool m_maskAssigned = false;
+};
+
+// Frees a node, or the highest ancestor that has no other descendant.
+void FreeNodeUpward(TuxTreeListNode *node);

@@ -1,0 +1,313 @@
+#pragma once
+// TCustomuxDBGrid / TuxDBGrid: the grid over a dataset. On every call it
+// decides from its options, its grouping and its data link which data mode
+// it is in: buffer mode (the nodes are the data link's buffer rows), partial
+// loading (a window of records around the current one) or load-all mode
+// (every record a node, grouped under group nodes). The parts live in
+// dbgridmodes.cpp (modes, buffer rows, partial window), dbgridload.cpp (node
+// building and grouping), dbgridsync.cpp (focus and current record),
+// dbgridselect.cpp (selection and deleting), dbgridsort.cpp, dbgridkeys.cpp
+// and dbgridstore.cpp (options and the saved layout).
+#include "dbgrid/dbgridoptions.h"
+#include "dbgrid/dbtreelist.h"
+
+#include <memory>
+#include <vector>
+
+class TCustomuxDBGrid;
+
+// The grid's node: a record node with its group value and the position of
+// its record (group nodes copy both from their first record).
+class TuxDBGridNode : public TuxDBTreeListControlNode
+{
+public:
+    explicit TuxDBGridNode(TCustomuxDBGrid *owner);
+    ~TuxDBGridNode() override { Unlink(); }
+
+    Variant GroupValue = Variant::Null();
+    double SummaryValue = 0;
+    bool SummaryStarted = false;
+    int RecordIndex = 0;
+
+    void DeleteRecord() override;
+
+private:
+    TCustomuxDBGrid *m_grid;
+};
+
+class TuxGridDataLink : public TuxDBTreeListControlDataLink
+{
+public:
+    explicit TuxGridDataLink(TCustomuxDBGrid *grid);
+
+protected:
+    void FocusControl(TField **field) override;
+    void LayoutChanged() override;
+
+private:
+    TCustomuxDBGrid *m_grid;
+};
+
+// The focused record as OnChangeNodeEx compares it.
+struct TuxChangeNodeInfo
+{
+    Variant Key = Variant::Null();
+    int Level = -1;
+    bool Selected = false;
+};
+
+class TCustomuxDBGrid : public TCustomuxDBTreeListControl
+{
+public:
+    explicit TCustomuxDBGrid(QWidget *parent = nullptr);
+    ~TCustomuxDBGrid() override;
+
+    // ---- events ----
+    std::function<void(TCustomuxDBGrid &, TuxDBTreeListColumn *, bool &)> OnAddGroupColumn;
+    std::function<void(TCustomuxDBGrid &, TuxDBTreeListColumn *, int, bool &)> OnEndDragGroupColumn;
+    std::function<void(TCustomuxDBGrid &)> OnReloadGroupList;
+    std::function<void(TCustomuxDBGrid &)> OnClearNodeData;
+    std::function<void(TCustomuxDBGrid &, TuxTreeListNode *, bool &)> OnCanNodeSelected;
+    std::function<void(TCustomuxDBGrid &, Word &, TShiftState)> OnKeyDown;
+
+    // ---- data source and the data protocol ----
+    TDataSource *DataSource() const { return m_dataLink->DataSource(); }
+    void SetDataSource(TDataSource *source);
+    TuxDBTreeListControlDataLink *GetDataLink() const override { return m_dataLink.get(); }
+    TDataSource *GetDataSource() const override { return DataSource(); }
+    bool GetDefaultFields() const override { return m_defaultFields; }
+    void SetDefaultFields(bool value);
+    bool IsCancelOnExit() const override { return m_words.words[owOptions] & (1u << egoCancelOnExit); }
+    bool CanInsert() const override { return hasOption(egoCanInsert); }
+    bool CanNavigate() const override { return IsBufferMode() || hasOption(egoCanNavigation); }
+    bool UsesBufferRows() const override { return IsBufferMode(); }
+    bool IsKeyFieldMissing() const override { return !m_keyField && !IsBufferMode(); }
+    bool IsAllRecordsLoaded() const override;
+    bool IsBookmarkSelection() const override { return UseBookmarks() || IsBufferMode(); }
+    void SetLockDataChange(bool value) override { m_dataChangeLock = value; }
+    bool IsDataChangeLocked() const override { return m_dataChangeLock || m_locating; }
+    virtual bool NeedsLocate() const { return hasOption(egoUseLocate) || hasOption(egoSmartRefresh); }
+
+    // ---- modes ----
+    bool IsGridMode() const;
+    bool IsPartialLoadMode() const { return IsGridMode() && PartialLoad(); }
+    bool IsBufferMode() const { return IsGridMode() && !IsPartialLoadMode(); }
+    bool IsLoadAllMode() const { return !IsBufferMode() && !IsPartialLoadMode(); }
+    virtual bool GetLoadAllMode() const { return IsLoadAllMode(); }
+    bool IsBOFReached() const { return m_bofReached; }
+    bool IsEOFReached() const { return m_eofReached; }
+
+    // ---- options ----
+    TuxDBGridOptions Options() const { return TuxDBGridOptions::fromValue(m_words.words[owOptions]); }
+    TuxDBGridOptionsEx OptionsEx() const { return TuxDBGridOptionsEx::fromValue(m_words.words[owOptionsEx]); }
+    TuxDBGridOptionsBehavior OptionsBehavior() const { return TuxDBGridOptionsBehavior::fromValue(m_words.words[owBehavior]); }
+    TuxDBGridOptionsCustomize OptionsCustomize() const { return TuxDBGridOptionsCustomize::fromValue(m_words.words[owCustomize]); }
+    TuxDBGridOptionsDB OptionsDB() const { return TuxDBGridOptionsDB::fromValue(m_words.words[owDB]); }
+    TuxDBGridOptionsView OptionsView() const { return TuxDBGridOptionsView::fromValue(m_words.words[owView]); }
+    void SetOptions(TuxDBGridOptions value);
+    void SetOptionsEx(TuxDBGridOptionsEx value);
+    void SetOptionsBehavior(TuxDBGridOptionsBehavior value);
+    void SetOptionsCustomize(TuxDBGridOptionsCustomize value);
+    void SetOptionsDB(TuxDBGridOptionsDB value);
+    void SetOptionsView(TuxDBGridOptionsView value);
+    bool PartialLoad() const { return OptionsDB().contains(edgoPartialLoad); }
+    void SetPartialLoad(bool value);
+    bool UseBookmarks() const { return OptionsDB().contains(edgoUseBookmarks); }
+    void SetUseBookmarks(bool value);
+    int PartialLoadBufferCount = 100;
+    bool ShowGroupPanel() const { return m_showGroupPanel; }
+    void SetShowGroupPanel(bool value);
+    bool ShowSummaryFooter() const { return ShowFooter(); }
+    void SetShowSummaryFooter(bool value) { SetShowFooter(value); }
+    bool IsMultiSortAllowed() const override { return hasOption(egoMultiSort) && !IsBufferMode(); }
+    bool IsAutoSortAllowed() const override { return hasOption(egoAutoSort) && IsLoadAllMode(); }
+
+    // ---- partial loading and buffer rows (dbgridmodes.cpp) ----
+    void LoadPartialWindow(int mode, int scrollMode, bool keepSelection);
+    // Rows area height in whole default rows, as the partial window counts them.
+    int EstimatedVisibleRows();
+    int BufferVisibleRows() const { return m_bufferFullRows; }
+    void GetVertScrollInfo(int &min, int &max, int &page, int &pos) override;
+    void UpdateRowCount() override;
+    // Matches the root nodes to the data link's buffered records (buffer mode).
+    void SyncBufferRows();
+    void BeginBufferAccess(TuxTreeListNode *node);
+    void EndBufferAccess();
+    void ChangeTopVisibleNode(TuxTreeListNode *node) override;
+    bool IsFirstNode(const TuxTreeListNode *node) const override;
+    bool IsLastNode(const TuxTreeListNode *node) const override;
+    bool GridIsBOF() const;
+    bool GridIsEOF() const;
+    TuxTreeListNode *GetRelativeNode(TuxTreeListNode *node, int kind, bool flag) override;
+    void SetFocusedAbsoluteIndex(int index) override;
+    bool CanCacheRowHeight() const override { return !IsBufferMode(); }
+    bool KeepScrollBars() const override;
+    QString GetNodeString(TuxTreeListNode *node, int column) override;
+    Variant GetNodeValue(TuxTreeListNode *node, int column) override;
+    QString GetPreviewText(TuxTreeListNode *node) override;
+    void Scroll(int distance) override;
+    void MouseWheelRows(int notches);
+
+    // ---- node building and grouping (dbgridload.cpp) ----
+    TuxTreeListNode *CreateNode() override;
+    bool IsGroupNode(TuxTreeListNode *node) const override { return node && node->HasChildren(); }
+    virtual void LoadNodes(std::vector<TuxTreeListNode *> *reuse);
+    void ReloadGroupList();
+    void RefreshNodes();
+    void RegroupNode(TuxTreeListNode *node);
+    bool FindGroupNode(TuxTreeListNode *sibling, const Variant &value, int low, bool descending,
+                       TuxTreeListNode *&node);
+    // Siblings form: the list that holds the siblings of a node at level.
+    bool FindGroupNodeIn(TuxTreeListNode *parent, int level, const Variant &value, int low, bool descending,
+                         TuxTreeListNode *&node);
+    int CompareGroupValues(const Variant &nodeValue, const Variant &value) const;
+    bool CanSmartReload() const;
+    int RecordCount() const { return m_recordCount; }
+    int GetGroupColumnCount() const { return int(m_groupColumns.size()); }
+    TuxDBTreeListColumn *GetGroupColumn(int index) const;
+    bool AddGroupColumn(int index, TuxDBTreeListColumn *column);
+    void RemoveGroupColumn(int index);
+    void ClearGroupColumns() override;
+    virtual bool CanGroupColumn(TuxDBTreeListColumn *column);
+    void SetColumnGroupIndex(TuxDBTreeListColumn *column, int index) override;
+    void ColumnFieldChanged(TuxDBTreeListColumn *column) override;
+    void BeginGroupUpdate();
+    void EndGroupUpdate();
+    void ReapplyGrouping();
+    void ReloadData() override;
+    // The summaries and the node filter of the full grid: every node passes.
+    virtual bool NodeFilterAccepts(TuxTreeListNode *) { return true; }
+    QString GroupRowText(TuxTreeListNode *node);
+
+    // ---- focus and current record (dbgridsync.cpp) ----
+    bool SyncRecordToNode(TuxTreeListNode *fromNode, TuxTreeListNode *toNode, bool byLocate, const Variant &key);
+    void SyncFocusToRecord();
+    void FocusKeyNode();
+    void SmartRefresh();
+    void InsertRecordNode(bool atEnd);
+    void SetFocusedNodeColumn(TuxTreeListNode *node, int column, bool makeVisible) override;
+    void SyncFocusedNode(TuxTreeListNode *&node) override;
+    void LinkActive(bool value) override;
+    void RecordChanged(TField *field) override;
+    void DataChanged() override;
+    void AfterLayoutChanged() override;
+    void FieldsDestroying() override;
+    void DeleteNodeRecord(TuxDBGridNode *node);
+    TuxTreeListNode *PendingNode() const { return m_pendingNode; }
+
+    // ---- selection and deleting (dbgridselect.cpp) ----
+    void SelectAll();
+    bool CanNodeSelected(TuxTreeListNode *node) override;
+    void SetNodeSelected(TuxTreeListNode *node, bool value) override;
+    bool IsNodeSelected(const TuxTreeListNode *node) const override;
+    void SelectNodes(TuxTreeListNode *node1, TuxTreeListNode *node2) override;
+    void SetSelectionAnchorNode(TuxTreeListNode *node);
+    const QString &AnchorBookmark() const { return m_anchorBookmark; }
+    // Shifted Page Up / Page Down / Home / End in buffer mode.
+    void BufferRangeSelect(bool forward, int steps);
+    void DeleteSelection();
+    // Asks before deleting by the keyboard; false when refused.
+    bool ConfirmDelete();
+
+    // ---- sorting (dbgridsort.cpp) ----
+    void SortingChanged() override;
+    // After a column's sort order changed (the tree list sets it, then lays out).
+    void ColumnSortApplied(TuxTreeListColumn *column);
+    void BeforeColumnSort(TuxTreeListColumn *column) override;
+    void SortNodes(int level, int column, bool descending) override;
+    void ClearUngroupedSorting();
+    Variant GetSortValue(TuxTreeListNode *node, int column) override;
+    void DoColumnClick(int column) override;
+
+    // ---- keys and layout (dbgridkeys.cpp, dbgridstore.cpp) ----
+    void KeyDown(Word &key, TShiftState shift) override;
+    void LoadLayout(TuxRegIniWrapper &store, const QString &path) override;
+    void SaveLayout(TuxRegIniWrapper &store, const QString &path) override;
+
+    bool hasOption(TuxDBGridOption o) const { return m_words.words[owOptions] & (1u << o); }
+    bool hasOption(TuxDBGridOptionEx o) const { return m_words.words[owOptionsEx] & (1u << o); }
+
+protected:
+    friend class TuxGridDataLink;
+    friend class TuxDBGridNode;
+    TuxDBTreeListColumn *NewColumnForField(TField *field) override;
+    TuxDBTreeListColumn *NewDefaultColumn() override;
+    void Resize() override;
+    void WMVScroll(int code, int pos) override;
+    void MouseWheelScroll(bool up, int lines) override;
+
+    // Flags of the synchronisation; each is cleared by the call that set it.
+    bool m_dataChangeLock = false;
+    bool m_locating = false;
+    bool m_skipNextRefresh = false;
+    bool m_syncingFocus = false;
+    bool m_movingByOffset = false;
+    bool m_refreshing = false;
+    bool m_internalReload = false;
+    bool m_groupListChanged = false;
+    bool m_reapplying = false;
+    bool m_fieldChangeGuard = false;
+    bool m_selectAllWhileLoading = false;
+    bool m_sortLockedByGroup = false;
+    TuxTreeListColumn *m_pendingSortColumn = nullptr;
+
+private:
+    void applyGroupedSet(int set, uint32_t value);
+    void resolveKeyField();
+    bool loadNodesWalk(std::vector<TuxTreeListNode *> *reuse);
+    TuxTreeListNode *placeInGroups(const std::function<Variant(TuxDBTreeListColumn *)> &valueOf,
+                                   TuxDBGridNode *source, bool fromRecord, int rootLow = 0);
+    void copyFirstChildKeys();
+    void snapshotChangeNode();
+    void compareChangeNode();
+    void saveSelection();
+    void clearSavedSelection();
+    bool restoreSelectionBookmark(const QString &bookmark, TuxTreeListNode *node, bool atFront);
+    void compactSelection(bool clearNodes);
+    void fillPartialNode(TuxDBGridNode *node, int counter, bool atFront, int mode, bool keepSelection,
+                         const QString &low, const QString &high);
+    void reportMissingKeyField();
+    void restoreBufferPosition(TDataSet *ds, int remembered);
+
+    std::unique_ptr<TuxGridDataLink> m_dataLink;
+    TuxDBGridOptionWords m_words;
+    bool m_defaultFields = false;
+    bool m_showGroupPanel = false;
+    bool m_bofReached = false, m_eofReached = false;
+    int m_bufferAccessDepth = 0;
+    int m_savedActiveRecord = 0;
+    int m_partialDepth = 0;
+    bool m_scrollGuard = false;
+    int m_bufferFullRows = 1;
+    int m_bufferRows = 1;
+    Variant m_savedTopKey;
+    int m_savedTopLevel = 0;
+    int m_recordCount = 0;
+    TuxTreeListNode *m_pendingNode = nullptr;
+    Variant m_pendingKey = Variant::Null();
+    int m_rememberedColumn = -1;
+    TuxChangeNodeInfo m_changeNode;
+    std::vector<TuxDBTreeListColumn *> m_groupColumns;
+    int m_groupUpdateDepth = 0;
+    QStringList m_groupSnapshot;
+    int m_snapshotMode = 0;
+    QString m_anchorBookmark;
+    std::vector<QString> m_savedBookmarks;
+    std::vector<Variant> m_savedKeys;
+    QString m_missingKeyReported;
+};
+
+// The published grid.
+class TuxDBGrid : public TCustomuxDBGrid
+{
+public:
+    explicit TuxDBGrid(QWidget *parent = nullptr) : TCustomuxDBGrid(parent) {}
+};
+
+// The column classes of the grid; they add no behaviour.
+class TuxDBGridColumn : public TuxDBTreeListColumn
+{
+};
+class TuxDBGridMaskColumn : public TuxDBTreeListMaskColumn
+{
+};

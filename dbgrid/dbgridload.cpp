@@ -1,0 +1,751 @@
+// Node building in load-all mode: the walk over the dataset, the group
+// levels, refreshing that keeps nodes, moving one record to its new group,
+// and the list of grouped columns.
+#include "dbgrid/dbgrid.h"
+
+#include "platform/db/dataset.h"
+#include "platform/dialogs/errorsink.h"
+#include "treelist/tree/tlsort.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isEditingState(TDataSetState s) { return s == dsEdit || s == dsInsert || s == dsSetKey; }
+
+const TuxTreeListNodeList &childrenOf(TuxTreeListNode *parent, const TuxTreeListNodeList &roots)
+{
+    static const TuxTreeListNodeList none;
+    if (!parent)
+        return roots;
+    return parent->Children() ? *parent->Children() : none;
+}
+
+TuxDBGridNode *gridNode(TuxTreeListNode *n) { return static_cast<TuxDBGridNode *>(n); }
+
+// The record nodes below a node, depth first.
+void collectLeaves(TuxTreeListNode *node, std::vector<TuxTreeListNode *> &out)
+{
+    if (!node->HasChildren()) {
+        out.push_back(node);
+        return;
+    }
+    for (int i = 0; i < node->GetCount(); ++i)
+        collectLeaves(node->GetItem(i), out);
+}
+
+bool keyLess(TuxTreeListNode *a, TuxTreeListNode *b)
+{
+    return CompareVariants(gridNode(a)->KeyValue, gridNode(b)->KeyValue) < 0;
+}
+
+} // namespace
+
+TuxTreeListNode *TCustomuxDBGrid::CreateNode() { return new TuxDBGridNode(this); }
+
+void TCustomuxDBGrid::resolveKeyField()
+{
+    TDataSet *ds = LinkedDataSet();
+    m_keyField = m_dataLink->Active() && ds && !KeyField().isEmpty() ? ds->FindField(KeyField()) : nullptr;
+    if (m_keyField)
+        m_missingKeyReported.clear();
+}
+
+void TCustomuxDBGrid::reportMissingKeyField()
+{
+    // Once per key field name: the grid stays empty and read-only until the
+    // field is there.
+    const QString name = KeyField().isEmpty() ? QStringLiteral("\x01") : KeyField();
+    if (m_missingKeyReported == name)
+        return;
+    m_missingKeyReported = name;
+    if (KeyField().isEmpty())
+        ReportError(QStringLiteral("Für die Tabelle ist kein Schlüsselfeld angegeben. Ohne Schlüsselfeld kann sie "
+                                   "keine Datensätze zeigen."));
+    else
+        ReportError(QStringLiteral("Das Schlüsselfeld \"%1\" fehlt in der Datenmenge. Ohne Schlüsselfeld kann die "
+                                   "Tabelle keine Datensätze zeigen.")
+                        .arg(KeyField()));
+}
+
+int TCustomuxDBGrid::CompareGroupValues(const Variant &nodeValue, const Variant &value) const
+{
+    Variant a = nodeValue, b = value;
+    if (a.type() == VarType::String && b.type() == VarType::String && IsCaseInsensitive()) {
+        a = Variant(a.toString().toUpper());
+        b = Variant(b.toString().toUpper());
+    }
+    if (a.isEmptyOrNull() && b.isEmptyOrNull())
+        return 0;
+    if (Variant::compare(a, b) == 0)
+        return 0;
+    if (a.isEmptyOrNull())
+        return -1;
+    if (b.isEmptyOrNull())
+        return 1;
+    if (a.type() == VarType::String && IsAnsiSort())
+        return QString::localeAwareCompare(a.toString(), b.toString()) < 0 ? -1 : 1;
+    return Variant::compare(a, b) < 0 ? -1 : 1;
+}
+
+bool TCustomuxDBGrid::FindGroupNode(TuxTreeListNode *sibling, const Variant &value, int low, bool descending,
+                                    TuxTreeListNode *&node)
+{
+    if (!sibling) {
+        node = nullptr;
+        return false;
+    }
+    return FindGroupNodeIn(sibling->Parent(), sibling->GetLevel(), value, low, descending, node);
+}
+
+bool TCustomuxDBGrid::FindGroupNodeIn(TuxTreeListNode *parent, int level, const Variant &value, int low,
+                                      bool descending, TuxTreeListNode *&node)
+{
+    node = nullptr;
+    const TuxTreeListNodeList &list = childrenOf(parent, RootNodes());
+    const int count = int(list.size());
+    TuxDBTreeListColumn *column = GetGroupColumn(level);
+    if (column && column->SortBySummary()) {
+        for (int i = low; i < count; ++i) {
+            node = list[size_t(i)];
+            if (CompareGroupValues(gridNode(node)->GroupValue, value) == 0)
+                return true;
+        }
+        return false;
+    }
+    int lo = low, hi = count - 1;
+    if (!descending) {
+        while (hi >= lo) {
+            const int mid = int((unsigned(lo) + unsigned(hi)) / 2);
+            const int c = CompareGroupValues(gridNode(list[size_t(mid)])->GroupValue, value);
+            if (c == 0) {
+                node = list[size_t(mid)];
+                return true;
+            }
+            if (c < 0)
+                lo = mid + 1;
+            else
+                hi = mid - 1;
+        }
+    } else {
+        while (hi >= lo) {
+            const int mid = int((unsigned(lo) + unsigned(hi)) / 2);
+            const int c = CompareGroupValues(gridNode(list[size_t(mid)])->GroupValue, value);
+            if (c == 0) {
+                node = list[size_t(mid)];
+                return true;
+            }
+            if (c > 0)
+                lo = mid + 1;
+            else
+                hi = mid - 1;
+        }
+    }
+    node = lo < count ? list[size_t(lo)] : nullptr;
+    return false;
+}
+
+TuxTreeListNode *TCustomuxDBGrid::placeInGroups(const std::function<Variant(TuxDBTreeListColumn *)> &valueOf,
+                                                TuxDBGridNode *source, bool fromRecord, int rootLow)
+{
+    TuxTreeListNode *parent = nullptr;
+    for (int level = 0; level < GetGroupColumnCount(); ++level) {
+        TuxDBTreeListColumn *column = GetGroupColumn(level);
+        const Variant value = valueOf(column);
+        TuxTreeListNode *found = nullptr;
+        if (FindGroupNodeIn(parent, level, value, level == 0 ? rootLow : 0, column->Sorted() == csDown, found)) {
+            parent = found;
+        } else {
+            TuxTreeListNode *created;
+            if (found)
+                created = found->Parent() ? found->Parent()->InsertChild(found) : Insert(found);
+            else
+                created = parent ? parent->AddChild() : Add();
+            auto *g = gridNode(created);
+            g->GroupValue = value;
+            if (fromRecord) {
+                g->KeyValue = m_keyField ? m_keyField->Value() : Variant::Null();
+                GetColumnRecordValue(g, column);
+                g->RecordIndex = m_recordCount;
+            } else if (source) {
+                g->KeyValue = source->KeyValue;
+                g->SetString(column->GetIndex(), source->GetString(column->GetIndex()));
+                g->SetVariantData(column->GetIndex(), source->GetVariantData(column->GetIndex()));
+                g->RecordIndex = source->RecordIndex;
+            }
+            DoRefreshNodeData(g);
+            parent = created;
+        }
+        // Select all by bookmark selects each record once; the group rows
+        // stand for their records then. Node selection takes them as nodes.
+        if (m_selectAllWhileLoading && !IsBookmarkSelection() && !IsNodeSelected(parent)) {
+            int index = 0;
+            FindSelectedNode(parent, index);
+            m_selection.insert(m_selection.begin() + index, SelectionEntry{QString(), parent});
+            selectionChanged();
+        }
+    }
+    return parent;
+}
+
+void TCustomuxDBGrid::copyFirstChildKeys()
+{
+    std::function<void(TuxTreeListNode *)> walk = [&](TuxTreeListNode *n) {
+        if (!n->HasChildren())
+            return;
+        for (int i = 0; i < n->GetCount(); ++i)
+            walk(n->GetItem(i));
+        gridNode(n)->KeyValue = gridNode(n->GetFirstChild())->KeyValue;
+        gridNode(n)->RecordIndex = gridNode(n->GetFirstChild())->RecordIndex;
+    };
+    for (TuxTreeListNode *r : RootNodes())
+        walk(r);
+}
+
+bool TCustomuxDBGrid::CanSmartReload() const
+{
+    return hasOption(egoSmartReload) && m_groupListChanged && !IsBufferMode();
+}
+
+void TCustomuxDBGrid::ReloadGroupList()
+{
+    BeginUpdate();
+    struct End { TCustomuxDBGrid *g; ~End() { g->EndUpdate(); } } end{this};
+    EndEditingSafely();
+    if (!CanSmartReload())
+        ClearNodes();
+    ClearSelection();
+    m_dataLink->ClearFieldMap();
+    if (m_dataLink->Active())
+        BuildFieldMap();
+    for (int i = 0, n = GetColumnCount(); i < n; ++i)
+        if (TuxDBTreeListColumn *c = DBColumn(i); c && !GetDefaultFields())
+            c->bindField(m_dataLink->Active() && LinkedDataSet() && !c->FieldName().isEmpty()
+                             ? LinkedDataSet()->FindField(c->FieldName())
+                             : nullptr);
+    LoadNodes(nullptr);
+    if (OnReloadGroupList)
+        OnReloadGroupList(*this);
+}
+
+void TCustomuxDBGrid::RefreshNodes()
+{
+    m_savedTopKey = Variant::Null();
+    m_savedTopLevel = 0;
+    m_groupListChanged = false;
+    m_internalReload = false;
+    if (IsBufferMode()) {
+        ClearNodes();
+        compactSelection(true);
+        SyncBufferRows();
+        return;
+    }
+    BeginUpdate();
+    struct End { TCustomuxDBGrid *g; ~End() { g->clearSavedSelection(); g->EndUpdate(); } } end{this};
+    saveSelection();
+    if (TuxTreeListNode *top = TopVisibleNode()) {
+        m_savedTopKey = gridNode(top)->KeyValue;
+        m_savedTopLevel = top->GetLevel();
+    }
+    if (IsLoadAllMode() && (m_groupColumns.empty() || (GetCount() == 1 && !GetItem(0)->HasChildren()))) {
+        ClearNodes();
+        ClearSelection();
+    }
+    std::vector<TuxTreeListNode *> reuse;
+    const bool grouped = GetFirstNode() && GetFirstNode()->HasChildren();
+    if (grouped) {
+        for (TuxTreeListNode *r : RootNodes())
+            collectLeaves(r, reuse);
+        std::stable_sort(reuse.begin(), reuse.end(), keyLess);
+    }
+    LoadNodes(grouped ? &reuse : nullptr);
+}
+
+void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
+{
+    if (IsLoading())
+        return;
+    if (IsPartialLoadMode()) {
+        ResolvePreviewField();
+        LoadPartialWindow(0, 0, false);
+        return;
+    }
+    m_dataChangeLock = true;
+    struct Unlock
+    {
+        TCustomuxDBGrid *g;
+        ~Unlock()
+        {
+            g->m_dataChangeLock = false;
+            g->m_groupListChanged = false;
+        }
+    } unlock{this};
+    resolveKeyField();
+    TDataSet *ds = LinkedDataSet();
+    if (!m_keyField && hasOption(egoCanNavigation) && !IsBufferMode()) {
+        if (m_dataLink->Active() && ds && ds->Active())
+            reportMissingKeyField();
+        return;
+    }
+    ++m_groupUpdateDepth;
+    try {
+        if (m_dataLink->Active() && ds && ds->Active())
+            for (int i = GetGroupColumnCount() - 1; i >= 0; --i)
+                if (!GetGroupColumn(i)->Field())
+                    RemoveGroupColumn(i);
+    } catch (...) {
+        --m_groupUpdateDepth;
+        throw;
+    }
+    --m_groupUpdateDepth;
+    if (IsBufferMode() || !ds || !ds->Active() || !m_dataLink->Active())
+        return;
+    for (TuxDBTreeListColumn *c : m_groupColumns)
+        if (!c->Field() || c->Field()->IsBlob())
+            return;
+    SetSelectionAnchor(nullptr);
+    m_anchorBookmark.clear();
+    const bool smart = CanSmartReload();
+    ResolvePreviewField();
+    PrepareSummaries();
+    if (!smart)
+        ResetFooterSummaries();
+    TuxTreeListNode *topToRestore = nullptr;
+    if (m_savedTopKey.isEmpty()) {
+        m_savedTopKey = Variant::Null();
+        m_savedTopLevel = 0;
+    }
+    QString bookmark;
+    if (!smart) {
+        ds->DisableControls();
+        if (isEditingState(ds->State()))
+            ds->Cancel();
+        bookmark = ds->GetBookmark();
+    }
+    const bool bof = ds->Bof(), eof = ds->Eof();
+    auto finish = [&] {
+        if (!smart) {
+            try {
+                if (!bookmark.isEmpty() && ds->BookmarkValid(bookmark))
+                    ds->GotoBookmark(bookmark);
+                if (bof && !ds->Bof())
+                    ds->Prior();
+                if (eof && !ds->Eof())
+                    ds->Next();
+            } catch (const std::exception &) {
+            }
+            ds->EnableControls();
+        }
+    };
+    try {
+        int accepted = 0;
+        m_recordCount = 0;
+        if (OnClearNodeData)
+            OnClearNodeData(*this);
+        DoBeforeCalcSummary();
+        if (!smart) {
+            ds->First();
+            std::vector<TuxTreeListNode *> *list = reuse;
+            while (!ds->Eof()) {
+                TuxTreeListNode *parent = nullptr;
+                if (!m_groupColumns.empty())
+                    parent = placeInGroups([](TuxDBTreeListColumn *c) { return c->Field()->Value().isEmpty()
+                                                                                   ? Variant::Null()
+                                                                                   : c->Field()->Value(); },
+                                           nullptr, true);
+                TuxTreeListNode *node = nullptr;
+                if (m_groupColumns.empty()) {
+                    node = Add();
+                    gridNode(node)->GroupValue = Variant::Null();
+                    if (IsBookmarkSelection() && !m_savedBookmarks.empty())
+                        restoreSelectionBookmark(ds->GetBookmark(), node, false);
+                } else {
+                    if (list && m_keyField && !list->empty()) {
+                        const Variant key = m_keyField->Value();
+                        auto it = std::lower_bound(list->begin(), list->end(), key, [](TuxTreeListNode *n, const Variant &k) {
+                            return CompareVariants(gridNode(n)->KeyValue, k) < 0;
+                        });
+                        for (auto j = it; j != list->end() && CompareVariants(gridNode(*j)->KeyValue, key) == 0; ++j)
+                            if ((*j)->Parent() == parent) {
+                                node = *j;
+                                list->erase(j);
+                                break;
+                            }
+                    }
+                    if (!node)
+                        node = parent->AddChild();
+                }
+                auto *g = gridNode(node);
+                RefreshNodeData(g);
+                g->RecordIndex = m_recordCount;
+                DoRefreshNodeData(node);
+                if (NodeFilterAccepts(node)) {
+                    ++accepted;
+                    if (m_selectAllWhileLoading) {
+                        if (!IsNodeSelected(node)) {
+                            int index = 0;
+                            if (IsBookmarkSelection()) {
+                                const QString b = ds->GetBookmark();
+                                if (FindBookmark(b, index))
+                                    m_selection[size_t(index)].node = node;
+                                else
+                                    m_selection.insert(m_selection.begin() + index, SelectionEntry{b, node});
+                            } else {
+                                FindSelectedNode(node, index);
+                                m_selection.insert(m_selection.begin() + index, SelectionEntry{QString(), node});
+                            }
+                            selectionChanged();
+                        }
+                    } else if (!IsBookmarkSelection() && !m_savedKeys.empty()) {
+                        auto it = std::lower_bound(m_savedKeys.begin(), m_savedKeys.end(), g->KeyValue,
+                                                   [](const Variant &a, const Variant &b) { return CompareVariants(a, b) < 0; });
+                        if (it != m_savedKeys.end() && CompareVariants(*it, g->KeyValue) == 0) {
+                            m_savedKeys.erase(it);
+                            int index = 0;
+                            if (!FindSelectedNode(node, index)) {
+                                m_selection.insert(m_selection.begin() + index, SelectionEntry{QString(), node});
+                                selectionChanged();
+                            }
+                        }
+                    }
+                    if (!m_savedTopKey.isNull() && Variant::compare(g->KeyValue, m_savedTopKey) == 0 && !topToRestore) {
+                        topToRestore = node;
+                        while (topToRestore->Parent() && topToRestore->GetLevel() > m_savedTopLevel)
+                            topToRestore = topToRestore->Parent();
+                    }
+                }
+                ds->Next();
+                ++m_recordCount;
+            }
+            if (!TopVisibleNode())
+                InitFocusedAndTopNode();
+        } else {
+            // Regrouping without walking the dataset.
+            if (GetFirstNode() && GetFirstNode()->HasChildren()) {
+                std::vector<TuxTreeListNode *> leaves;
+                for (TuxTreeListNode *r : RootNodes())
+                    collectLeaves(r, leaves);
+                std::vector<TuxTreeListNode *> groups(RootNodes().begin(), RootNodes().end());
+                ResetCaches();
+                for (TuxTreeListNode *leaf : leaves)
+                    leaf->MoveTo(GetItem(0), natlAdd);   // the last root
+                // Every record has left its groups: what is left of them goes.
+                for (TuxTreeListNode *g : groups)
+                    if (std::find(leaves.begin(), leaves.end(), g) == leaves.end())
+                        delete g;
+            }
+            const int r = GetCount();
+            m_recordCount = r;
+            if (!m_groupColumns.empty()) {
+                for (int k = 0; k < r; ++k) {
+                    auto *node = gridNode(GetItem(0));
+                    if (!NodeFilterAccepts(node))
+                        continue;
+                    // The records not yet regrouped stay at the front of the roots.
+                    TuxTreeListNode *parent = placeInGroups(
+                        [&](TuxDBTreeListColumn *c) { return GetNodeColumnValue(node, c); }, node, false, r - k);
+                    node->MoveTo(parent, natlAddChild);
+                    ++accepted;
+                }
+                InitFocusedAndTopNode();
+            } else {
+                for (TuxTreeListNode *n : RootNodes()) {
+                    gridNode(n)->GroupValue = Variant::Null();
+                    ++accepted;
+                }
+                if (!TopVisibleNode())
+                    InitFocusedAndTopNode();
+            }
+        }
+        if (reuse)
+            for (TuxTreeListNode *n : *reuse)
+                FreeNodeUpward(n);
+        if (reuse)
+            reuse->clear();
+        SortingChanged();
+        copyFirstChildKeys();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (hasOption(egoCollapsedReload) && !m_groupColumns.empty() && GetFirstNode() && hasOption(egoCanNavigation)
+        && GetGroupColumn(0)->Field()) {
+        TuxTreeListNode *group = nullptr;
+        if (FindGroupNodeIn(nullptr, 0, GetGroupColumn(0)->Field()->Value(), 0, GetGroupColumn(0)->Sorted() == csDown,
+                            group)
+            && group && !group->Expanded()) {
+            if (NeedsLocate()) {
+                m_dataChangeLock = false;
+                SyncRecordToNode(FocusedNode(), group, true, gridNode(group)->KeyValue);
+                m_dataChangeLock = true;
+            } else {
+                ds->DisableControls();
+                ds->First();
+                ds->MoveBy(gridNode(group)->RecordIndex);
+                ds->EnableControls();
+            }
+        }
+    }
+    if (topToRestore)
+        SetTopIndex(GetAbsoluteIndex(topToRestore));
+}
+
+void TCustomuxDBGrid::RegroupNode(TuxTreeListNode *node)
+{
+    BeginUpdate();
+    struct End { TCustomuxDBGrid *g; ~End() { g->EndUpdate(); } } end{this};
+    if (!m_groupColumns.empty() && GetFirstNode() && GetFirstNode()->HasChildren() && node) {
+        auto *g = gridNode(node);
+        TuxTreeListNode *parent =
+            placeInGroups([&](TuxDBTreeListColumn *c) { return GetNodeColumnValue(g, c); }, g, false);
+        TuxTreeListNode *old = node->Parent();
+        if (parent && old != parent) {
+            node->MoveTo(parent, natlAddChild);
+            if (old && !old->HasChildren())
+                FreeNodeUpward(old);
+        }
+    }
+    SortingChanged();
+    copyFirstChildKeys();
+}
+
+QString TCustomuxDBGrid::GroupRowText(TuxTreeListNode *node)
+{
+    const int level = node->GetLevel();
+    TuxDBTreeListColumn *column = GetGroupColumn(level);
+    if (!column)
+        return QString();
+    QString value = TCustomuxDBTreeListControl::GetNodeString(node, column->GetIndex());
+    if (column->OnGetText)
+        column->OnGetText(*column, node, value);
+    return column->Caption() + QStringLiteral(" : ") + value + QLatin1Char(' ');
+}
+
+// ---- the grouped columns ------------------------------------------------------------------------------------
+
+TuxDBTreeListColumn *TCustomuxDBGrid::GetGroupColumn(int index) const
+{
+    return index >= 0 && index < int(m_groupColumns.size()) ? m_groupColumns[size_t(index)] : nullptr;
+}
+
+bool TCustomuxDBGrid::CanGroupColumn(TuxDBTreeListColumn *column)
+{
+    if (GetDefaultFields())
+        return false;
+    if (!m_reapplying) {
+        if (!column || column->DisableGrouping() || (column->Field() && column->Field()->IsBlob()))
+            return false;
+        if (column->Visible() && GetVisibleColumnCount() <= 1)
+            return false;
+    }
+    for (TuxDBTreeListColumn *c : m_groupColumns)
+        if (c == column || (c->Field() && c->Field() == column->Field())
+            || (!c->FieldName().isEmpty() && c->FieldName().compare(column->FieldName(), Qt::CaseInsensitive) == 0))
+            return false;
+    bool allow = true;
+    if (OnAddGroupColumn)
+        OnAddGroupColumn(*this, column, allow);
+    return allow;
+}
+
+bool TCustomuxDBGrid::AddGroupColumn(int index, TuxDBTreeListColumn *column)
+{
+    if (!CanGroupColumn(column))
+        return false;
+    index = std::clamp(index, 0, int(m_groupColumns.size()));
+    m_groupColumns.insert(m_groupColumns.begin() + index, column);
+    if (!IsGridMode())
+        m_groupListChanged = true;
+    for (int i = 0; i < int(m_groupColumns.size()); ++i)
+        m_groupColumns[size_t(i)]->StoreGroupIndex(i);
+    BeginUpdate();
+    BeginSorting();
+    try {
+        if (column->Sorted() == csNone)
+            column->SetSorted(csUp);
+        RemoveSortedColumn(column);
+        if (!hasOption(egoNotHideColumn))
+            column->SetVisible(false);
+    } catch (...) {
+        m_sortLockedByGroup = true;
+        EndSorting();
+        m_sortLockedByGroup = false;
+        EndUpdate();
+        throw;
+    }
+    m_sortLockedByGroup = true;
+    EndSorting();
+    m_sortLockedByGroup = false;
+    EndUpdate();
+    if (m_groupUpdateDepth == 0)
+        ReloadGroupList();
+    return true;
+}
+
+void TCustomuxDBGrid::RemoveGroupColumn(int index)
+{
+    if (index < 0 || index >= int(m_groupColumns.size()))
+        return;
+    TuxDBTreeListColumn *column = m_groupColumns[size_t(index)];
+    BeginUpdate();
+    try {
+        column->SetVisible(true);
+        BeginSorting();
+        m_sortLockedByGroup = true;
+        column->SetSorted(csNone);
+        EndSorting();
+        m_sortLockedByGroup = false;
+        column->StoreGroupIndex(-1);
+        m_groupColumns.erase(m_groupColumns.begin() + index);
+        for (int i = 0; i < int(m_groupColumns.size()); ++i)
+            m_groupColumns[size_t(i)]->StoreGroupIndex(i);
+        m_groupListChanged = true;
+    } catch (...) {
+        m_sortLockedByGroup = false;
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    // In the grid modes the records come in the dataset's order.
+    if (IsGridMode())
+        ClearUngroupedSorting();
+    if (m_groupUpdateDepth == 0)
+        ReloadGroupList();
+}
+
+void TCustomuxDBGrid::ClearGroupColumns()
+{
+    BeginUpdate();
+    BeginGroupUpdate();
+    try {
+        while (!m_groupColumns.empty())
+            RemoveGroupColumn(0);
+    } catch (...) {
+        EndGroupUpdate();
+        EndUpdate();
+        throw;
+    }
+    EndGroupUpdate();
+    EndUpdate();
+}
+
+void TCustomuxDBGrid::SetColumnGroupIndex(TuxDBTreeListColumn *column, int index)
+{
+    if (!column || (index == column->GroupIndex() && !m_reapplying))
+        return;
+    BeginUpdate();
+    BeginGroupUpdate();
+    try {
+        if (!m_reapplying) {
+            auto it = std::find(m_groupColumns.begin(), m_groupColumns.end(), column);
+            if (it != m_groupColumns.end())
+                RemoveGroupColumn(int(it - m_groupColumns.begin()));
+        }
+        if (index != -1)
+            AddGroupColumn(index, column);
+    } catch (...) {
+        EndGroupUpdate();
+        EndUpdate();
+        throw;
+    }
+    EndGroupUpdate();
+    EndUpdate();
+}
+
+void TCustomuxDBGrid::BeginGroupUpdate()
+{
+    if (m_groupUpdateDepth++ == 0) {
+        m_groupSnapshot.clear();
+        for (TuxDBTreeListColumn *c : m_groupColumns)
+            m_groupSnapshot << c->FieldName();
+        m_snapshotMode = IsBufferMode() ? 1 : 2;
+    }
+}
+
+void TCustomuxDBGrid::EndGroupUpdate()
+{
+    if (m_groupUpdateDepth > 0)
+        --m_groupUpdateDepth;
+    if (m_groupUpdateDepth == 0) {
+        if (m_snapshotMode == 1)
+            m_groupListChanged = false;
+        bool differs = int(m_groupColumns.size()) != m_groupSnapshot.size();
+        for (int i = 0; !differs && i < int(m_groupColumns.size()); ++i)
+            differs = m_groupColumns[size_t(i)]->FieldName().compare(m_groupSnapshot[i], Qt::CaseInsensitive) != 0;
+        m_snapshotMode = 0;
+        m_groupSnapshot.clear();
+        if (differs)
+            ReloadGroupList();
+        else
+            RefreshNodes();
+        return;
+    }
+    m_groupSnapshot.clear();
+}
+
+void TCustomuxDBGrid::ColumnFieldChanged(TuxDBTreeListColumn *column)
+{
+    if (m_fieldChangeGuard || IsLoading())
+        return;
+    m_fieldChangeGuard = true;
+    struct Guard { bool &g; ~Guard() { g = false; } } guard{m_fieldChangeGuard};
+    TDataSet *ds = LinkedDataSet();
+    if (column && column->GroupIndex() >= 0
+        && (column->FieldName().isEmpty() || (column->Field() && column->Field()->IsBlob())
+            || (ds && ds->Active() && !ds->FindField(column->FieldName())))) {
+        SetColumnGroupIndex(column, -1);
+        return;
+    }
+    if (!m_dataLink->Active())
+        return;
+    BeginGroupUpdate();
+    EndGroupUpdate();
+}
+
+void TCustomuxDBGrid::ReapplyGrouping()
+{
+    if (!(hasOption(egoSmartRefresh) && !m_internalReload && !IsBufferMode())) {
+        m_reapplying = true;
+        struct Guard { bool &g; ~Guard() { g = false; } } guard{m_reapplying};
+        std::vector<TuxDBTreeListColumn *> grouped;
+        for (int i = 0; i < GetColumnCount(); ++i)
+            if (TuxDBTreeListColumn *c = DBColumn(i); c && c->GroupIndex() >= 0)
+                grouped.push_back(c);
+        std::stable_sort(grouped.begin(), grouped.end(),
+                         [](TuxDBTreeListColumn *a, TuxDBTreeListColumn *b) { return a->GroupIndex() < b->GroupIndex(); });
+        if (!grouped.empty()) {
+            BeginGroupUpdate();
+            try {
+                m_groupColumns.clear();
+                for (TuxDBTreeListColumn *c : grouped) {
+                    const int index = c->GroupIndex();
+                    c->StoreGroupIndex(-1);
+                    AddGroupColumn(index, c);
+                }
+                m_groupListChanged = false;
+            } catch (...) {
+                EndGroupUpdate();
+                throw;
+            }
+            EndGroupUpdate();
+        } else if (!IsBufferMode()) {
+            ReloadGroupList();
+        }
+        return;
+    }
+    BeginUpdate();
+    m_groupListChanged = true;
+    RegroupNode(nullptr);
+    EndUpdate();
+}
+
+void TCustomuxDBGrid::ReloadData()
+{
+    if (IsBufferMode()) {
+        LayoutChanged();
+        return;
+    }
+    m_internalReload = true;
+    ReapplyGrouping();
+}

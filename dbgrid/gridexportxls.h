@@ -1,0 +1,42 @@
+#pragma once
+// Spreadsheet export: one worksheet as a plain sequence of BIFF4 records
+// with the grid's fonts, colours, column widths, group rows, row footers and
+// the summary footer as formulas. Texts are Windows-1252 (a CODEPAGE record
+// says so); a text with a character outside it, or more rows than the 14-bit
+// row references hold, is refused before the target is touched.
+#include "dbgrid/gridexport.h"
+
+// The 30-bit integers an RK record holds.
+bool FitsRK(qint64 value);
+
+class TuxDBGridExportExcel : public TuxDBGridExport
+{
+public:
+    using TuxDBGridExport::TuxDBGridExport;
+    static constexpr int MaxRows = 16384;
+
+    void Export() override;
+
+protected:
+    void BeginExport() override;
+    void EndExport() override;
+    void WriteHeader() override;
+    void WriteFooter() override;
+    void WriteNode(TuxTreeListNode *node) override;
+
+private:
+    void record(quint16 id, const QByteArray &data);
+    void blank(int row, int col, int xf);
+    void label(int row, int col, int xf, const QString &text);
+    void number(int row, int col, int xf, double value);
+    void integer(int row, int col, int xf, qint64 value);
+    void cell(TuxTreeListNode *node, TuxDBTreeListColumn *column, int col, int xf);
+    // Rows the export will write (headers, rows, row footers, footer).
+    qint64 countRows(bool all, bool walk) const;
+
+    int m_groupCount = 0;
+    int m_headerRows = 0;
+    QList<TuxDBTreeListColumn *> m_columns;   // exported, at most 256
+};
+
+void ExportGridToXLS(TCustomuxDBGrid *grid, const QString &fileName, bool saveAll);

@@ -1,0 +1,176 @@
+// Load-all node building with group levels: order of the groups, case, the
+// refresh that keeps nodes and their expansion, inserting into a group,
+// regrouping without the dataset, and which columns may be grouped.
+#include "gridtestutil.h"
+
+#include "platform/db/dataset.h"
+
+namespace {
+
+QString typOf(int id)
+{
+    static const char *const values[] = {"Rechnung", "Angebot", "Rechnung", "", "angebot"};
+    return QString::fromLatin1(values[(id - 1) % 5]);
+}
+
+TuxDBGridNode *gnode(TuxTreeListNode *n) { return static_cast<TuxDBGridNode *>(n); }
+
+} // namespace
+
+class GridGroups : public GridTest
+{
+};
+QV_GRID_TEST_ON_STANDARD(GridGroups);
+
+TEST_P(GridGroups, GroupsAreOrderedByValueNullFirst)
+{
+    createDocs(db(), 5, typOf);
+    struct Case
+    {
+        bool caseInsensitive, descending;
+        QStringList groups;
+    };
+    const Case cases[] = {
+        {false, false, {"Null (1)", "Angebot (1)", "Rechnung (2)", "angebot (1)"}},
+        {true, false, {"Null (1)", "Angebot (2)", "Rechnung (2)"}},
+        {false, true, {"angebot (1)", "Rechnung (2)", "Angebot (1)", "Null (1)"}},
+    };
+    openGrid();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.groups.join(", ").toStdString());
+        typColumn()->SetGroupIndex(-1);
+        grid().SetOptionsBehavior(c.caseInsensitive ? grid().OptionsBehavior().with(edgoCaseInsensitive)
+                                                    : grid().OptionsBehavior().without(edgoCaseInsensitive));
+        typColumn()->SetGroupIndex(0);
+        if (c.descending)
+            typColumn()->SetSorted(csDown);
+        EXPECT_EQ(groupSummary(), c.groups);
+        EXPECT_EQ(recordKeys().size(), 5);
+    }
+    // The records of a group stay in dataset order; a group row reads its column and value.
+    typColumn()->SetGroupIndex(-1);
+    typColumn()->SetGroupIndex(0);
+    TuxTreeListNode *rechnung = grid().GetItem(2);
+    ASSERT_EQ(rechnung->GetCount(), 2);
+    EXPECT_EQ(keyOf(rechnung->GetItem(0)), 1);
+    EXPECT_EQ(keyOf(rechnung->GetItem(1)), 3);
+    EXPECT_EQ(keyOf(rechnung), 1) << "a group stands for its first record";
+    EXPECT_EQ(grid().GetNodeString(rechnung, 2), "Typ : Rechnung ");
+    EXPECT_FALSE(typColumn()->Visible()) << "a grouped column leaves the header";
+    typColumn()->SetGroupIndex(-1);
+    EXPECT_TRUE(typColumn()->Visible());
+    EXPECT_TRUE(grid().IsBufferMode());
+}
+
+TEST_P(GridGroups, RefreshKeepsNodesExpansionAndTheTopRow)
+{
+    createDocs(db(), 5, typOf);
+    openGrid();
+    grid().SetOptionsBehavior(grid().OptionsBehavior().with(edgoCaseInsensitive));
+    typColumn()->SetGroupIndex(0);
+    TuxTreeListNode *angebot = grid().GetItem(1);
+    TuxTreeListNode *rechnung = grid().GetItem(2);
+    TuxTreeListNode *record3 = rechnung->GetItem(1);
+    angebot->Expand(false);
+    auto second = secondConnection();
+    second->Open();
+    second->execute("INSERT INTO DOCS (ID, TYP, NAME) VALUES (6, 'Rechnung', 'Neu')");
+    second->execute("UPDATE DOCS SET TYP = 'Angebot' WHERE ID = 1");
+    query().Refresh();
+    EXPECT_EQ(groupSummary(), (QStringList{"Null (1)", "Angebot (3)", "Rechnung (2)"}));
+    EXPECT_EQ(grid().GetItem(1), angebot) << "the group node stays";
+    EXPECT_TRUE(angebot->Expanded());
+    EXPECT_FALSE(rechnung->Expanded());
+    EXPECT_EQ(grid().GetItem(2), rechnung);
+    EXPECT_EQ(rechnung->GetItem(0), record3) << "a record under the same group keeps its node";
+    second->execute("DELETE FROM DOCS WHERE ID = 4");
+    query().Refresh();
+    EXPECT_EQ(groupSummary(), (QStringList{"Angebot (3)", "Rechnung (2)"})) << "an emptied group goes";
+}
+
+TEST_P(GridGroups, ARecordInsertedInAGroupTakesItsValue)
+{
+    createDocs(db(), 5, typOf);
+    openGrid();
+    typColumn()->SetGroupIndex(0);
+    ASSERT_EQ(gnode(grid().GetItem(1))->GroupValue, Variant("Angebot"));
+    ASSERT_TRUE(query().Locate("ID", Variant(2)));
+    ASSERT_EQ(keyOf(grid().FocusedNode()), 2);
+    query().Insert();
+    EXPECT_EQ(query().FieldByName("TYP")->AsString(), "Angebot");
+    EXPECT_EQ(grid().FocusedNode()->Parent(), grid().GetItem(1));
+    EXPECT_EQ(grid().PendingNode(), grid().FocusedNode());
+    query().FieldByName("ID")->setAsInteger(10);
+    query().Post();
+    EXPECT_EQ(groupSummary(), (QStringList{"Null (1)", "Angebot (2)", "Rechnung (2)", "angebot (1)"}));
+    EXPECT_EQ(keyOf(grid().FocusedNode()), 10);
+    EXPECT_EQ(grid().PendingNode(), nullptr);
+}
+
+TEST_P(GridGroups, SmartReloadRegroupsWithoutTheDataset)
+{
+    createDocs(db(), 5, typOf);
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords).with(egoSmartReload)); });
+    ASSERT_TRUE(query().Locate("ID", Variant(3)));
+    int scrolls = 0;
+    query().AfterScroll = [&](TDataSet &) { ++scrolls; };
+    typColumn()->SetGroupIndex(0);
+    EXPECT_EQ(groupSummary(), (QStringList{"Null (1)", "Angebot (1)", "Rechnung (2)", "angebot (1)"}));
+    typColumn()->SetGroupIndex(-1);
+    EXPECT_EQ(rootKeys().size(), 5) << "the record nodes are roots again";
+    EXPECT_EQ(scrolls, 0) << "the dataset was not walked";
+    EXPECT_EQ(currentId(), 3);
+}
+
+TEST_P(GridGroups, WhichColumnsMayBeGrouped)
+{
+    createDocs(db(), 5, typOf);
+    openGrid();
+    auto *note = grid().CreateColumn<TuxDBGridColumn>();
+    note->SetFieldName("NOTE");
+    auto *typ2 = grid().CreateColumn<TuxDBGridColumn>();
+    typ2->SetFieldName("TYP");
+    EXPECT_FALSE(grid().CanGroupColumn(note)) << "a blob column";
+    EXPECT_TRUE(grid().AddGroupColumn(5, typColumn())) << "an index beyond the end appends";
+    EXPECT_EQ(typColumn()->GroupIndex(), 0);
+    EXPECT_FALSE(grid().CanGroupColumn(typ2)) << "a second column on a grouped field";
+    EXPECT_FALSE(grid().CanGroupColumn(typColumn())) << "already grouped";
+    int asked = 0;
+    grid().OnAddGroupColumn = [&](TCustomuxDBGrid &, TuxDBTreeListColumn *, bool &allow) {
+        ++asked;
+        allow = false;
+    };
+    EXPECT_FALSE(grid().AddGroupColumn(1, grid().DBColumn(2)));
+    EXPECT_EQ(asked, 1);
+    grid().OnAddGroupColumn = nullptr;
+    typColumn()->SetGroupIndex(-5);
+    EXPECT_EQ(typColumn()->GroupIndex(), 0) << "below -1 is ignored";
+    // The only visible column cannot be grouped.
+    typColumn()->SetGroupIndex(-1);
+    for (int i = 0; i < grid().GetColumnCount(); ++i)
+        grid().GetColumn(i)->SetVisible(i == 1);
+    EXPECT_FALSE(grid().CanGroupColumn(typColumn()));
+    grid().GetColumn(2)->SetVisible(true);
+    EXPECT_TRUE(grid().CanGroupColumn(typColumn()));
+    grid().SetDefaultFields(true);
+    EXPECT_FALSE(grid().CanGroupColumn(grid().DBColumn(1)));
+}
+
+TEST_P(GridGroups, AGroupedColumnWhoseFieldGoesIsUngrouped)
+{
+    createDocs(db(), 5, typOf);
+    openGrid();
+    typColumn()->SetGroupIndex(0);
+    ASSERT_TRUE(grid().IsLoadAllMode());
+    typColumn()->SetFieldName("FEHLT");
+    EXPECT_EQ(typColumn()->GroupIndex(), -1);
+    EXPECT_TRUE(grid().IsBufferMode());
+    typColumn()->SetFieldName("TYP");
+    typColumn()->SetGroupIndex(0);
+    query().Close();
+    query().SQL.clear();
+    query().SQL << "SELECT ID, NAME FROM DOCS ORDER BY ID";
+    query().Open();
+    EXPECT_EQ(grid().GetGroupColumnCount(), 0) << "the field is not in the new dataset";
+    EXPECT_EQ(grid().GetCount(), 5);
+}

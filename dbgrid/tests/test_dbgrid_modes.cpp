@@ -1,0 +1,157 @@
+// The data modes: which mode the grid is in, buffer rows and their scroll
+// bar, and the partial window of records around the current one.
+#include "gridtestutil.h"
+
+#include "platform/db/dataset.h"
+#include "platform/widgets/gdiconst.h"
+
+class GridModes : public GridTest
+{
+};
+QV_DB_TEST_ON_ALL_DRIVERS(GridModes);
+
+TEST_P(GridModes, TheModeFollowsOptionsGroupingAndTheLink)
+{
+    createDocs(db(), 30);
+    openGrid();
+    EXPECT_TRUE(grid().IsBufferMode());
+    EXPECT_EQ(grid().GetCount(), 15) << "one node per buffered record";
+    grid().SetPartialLoad(true);
+    EXPECT_TRUE(grid().IsPartialLoadMode());
+    EXPECT_EQ(grid().GetCount(), 30);
+    EXPECT_TRUE(grid().IsAllRecordsLoaded()) << "both ends reached";
+    grid().SetPartialLoad(false);
+    typColumn()->SetGroupIndex(0);
+    EXPECT_TRUE(grid().IsLoadAllMode()) << "grouping forces load-all mode";
+    EXPECT_EQ(grid().GetCount(), 3);
+    query().Close();
+    EXPECT_TRUE(grid().IsGridMode()) << "an inactive link counts as grid mode";
+    EXPECT_EQ(grid().GetCount(), 1) << "one empty row";
+    query().Open();
+    EXPECT_TRUE(grid().IsLoadAllMode());
+    grid().SetOptions(grid().Options().with(egoLoadAllRecords));
+    typColumn()->SetGroupIndex(-1);
+    EXPECT_TRUE(grid().IsLoadAllMode());
+    EXPECT_EQ(rootKeys().size(), 30);
+}
+
+TEST_P(GridModes, BufferRowsScrollByMovingTheDataset)
+{
+    createDocs(db(), 1000);
+    openGrid(25);
+    ASSERT_EQ(grid().BufferVisibleRows(), 25);
+    query().MoveBy(40);   // the window scrolled; then up inside it to its row 8
+    query().MoveBy(8 - grid().GetDataLink()->ActiveRecord());
+    ASSERT_EQ(grid().GetDataLink()->ActiveRecord(), 8);
+    ASSERT_EQ(grid().GetDataLink()->RecordCount(), 25);
+    const int at = currentId();
+    grid().SendScroll(SB_LINEDOWN);
+    EXPECT_EQ(currentId(), at + 17) << "to the record just below the last row";
+    query().MoveBy(8 - grid().GetDataLink()->ActiveRecord());
+    ASSERT_EQ(grid().GetDataLink()->ActiveRecord(), 8);
+    const int back = currentId();
+    grid().SendScroll(SB_LINEUP);
+    EXPECT_EQ(currentId(), back - 9) << "to the record just above the first row";
+    EXPECT_EQ(grid().FocusedNode(), grid().GetItem(grid().GetDataLink()->ActiveRecord()));
+    EXPECT_EQ(grid().GetNodeString(grid().FocusedNode(), 2), QStringLiteral("Dok%1").arg(currentId()));
+    grid().SendScroll(SB_BOTTOM);
+    EXPECT_EQ(currentId(), 1000);
+    grid().SendScroll(SB_THUMBPOSITION, 500);
+    EXPECT_EQ(currentId(), 500);
+    grid().SendScroll(SB_PAGEUP);
+    EXPECT_EQ(currentId(), 475);
+}
+
+TEST_P(GridModes, BufferScrollBarShowsTheDataset)
+{
+    createDocs(db(), 1000);
+    openGrid(20);
+    ASSERT_TRUE(query().Locate("ID", Variant(300)));
+    int min = 0, max = 0, page = 0, pos = 0;
+    grid().GetVertScrollInfo(min, max, page, pos);
+    EXPECT_EQ(min, 1);
+    EXPECT_EQ(max, 1019);
+    EXPECT_EQ(page, 20);
+    EXPECT_EQ(pos, 300);
+    query().Close();
+    grid().GetVertScrollInfo(min, max, page, pos);
+    EXPECT_EQ(std::tuple(min, max, page, pos), std::tuple(0, 4, 0, 0));
+}
+
+TEST_P(GridModes, PartialWindowAroundTheCurrentRecord)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "2,000 rows: the embedded driver covers the window on the smaller table below";
+    createDocs(db(), 2000);
+    struct Case
+    {
+        int rows, key, first, last;
+        bool bof, eof;
+    };
+    const Case cases[] = {
+        {15, 1001, 952, 1051, false, false},
+        {15, 1981, 1932, 2000, false, true},
+        {15, 10, 1, 100, true, false},
+        {25, 1001, 937, 1066, false, false},   // 5 x 26 = 130 records
+    };
+    openGrid(15);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, key " << c.key);
+        grid().SetPartialLoad(false);
+        setRowsArea(c.rows);
+        ASSERT_TRUE(query().Locate("ID", Variant(c.key)));
+        grid().SetPartialLoad(true);
+        const QList<int> keys = rootKeys();
+        ASSERT_FALSE(keys.isEmpty());
+        EXPECT_EQ(keys.first(), c.first);
+        EXPECT_EQ(keys.last(), c.last);
+        EXPECT_EQ(keys.size(), c.last - c.first + 1);
+        for (int i = 1; i < keys.size(); ++i)
+            ASSERT_EQ(keys[i], keys[i - 1] + 1) << "consecutive records";
+        EXPECT_EQ(grid().IsBOFReached(), c.bof);
+        EXPECT_EQ(grid().IsEOFReached(), c.eof);
+        EXPECT_EQ(currentId(), c.key) << "the dataset stays on its record";
+        EXPECT_EQ(keyOf(grid().FocusedNode()), c.key);
+    }
+}
+
+TEST_P(GridModes, PartialWindowGrowsAndMovesWithTheDataset)
+{
+    createDocs(db(), 400);
+    openGrid(15, [](TuxDBGrid &g) { g.SetPartialLoad(true); });
+    EXPECT_EQ(rootKeys().first(), 1);
+    EXPECT_EQ(rootKeys().size(), 100) << "what cannot come before the first record comes after it";
+    EXPECT_TRUE(grid().IsBOFReached());
+    // The dataset jumping far beyond the window rebuilds it around the new record.
+    ASSERT_TRUE(query().Locate("ID", Variant(300)));
+    EXPECT_EQ(keyOf(grid().FocusedNode()), 300);
+    EXPECT_EQ(rootKeys().first(), 251);
+    EXPECT_EQ(rootKeys().last(), 350);
+    // A move inside the window only moves the focus.
+    query().MoveBy(10);
+    EXPECT_EQ(keyOf(grid().FocusedNode()), 310);
+    EXPECT_EQ(rootKeys().first(), 251);
+    // Scrolling the top row near the end loads the next records.
+    grid().SetTopIndex(grid().GetAbsoluteCount() - 15);
+    EXPECT_GT(rootKeys().last(), 350);
+    const QList<int> keys = rootKeys();
+    for (int i = 1; i < keys.size(); ++i)
+        ASSERT_EQ(keys[i], keys[i - 1] + 1);
+    EXPECT_EQ(currentId(), 310);
+}
+
+TEST_P(GridModes, EmptyTableInEveryMode)
+{
+    createDocs(db(), 0);
+    openGrid();
+    EXPECT_TRUE(grid().IsBufferMode());
+    EXPECT_EQ(grid().GetCount(), 1) << "one empty row";
+    EXPECT_EQ(grid().GetNodeString(grid().GetItem(0), 0), QString());
+    grid().SetPartialLoad(true);
+    EXPECT_TRUE(grid().IsBOFReached());
+    EXPECT_TRUE(grid().IsEOFReached());
+    EXPECT_TRUE(grid().IsAllRecordsLoaded());
+    EXPECT_EQ(grid().GetCount(), 0);
+    grid().SetOptions(grid().Options().with(egoLoadAllRecords));
+    EXPECT_EQ(grid().GetCount(), 0);
+}

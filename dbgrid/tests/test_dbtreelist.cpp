@@ -1,0 +1,234 @@
+// The data-aware tree list and its columns: naming, field defaults, record
+// values in nodes, the preview text, selection order, and fields that go.
+#include "gridtestutil.h"
+
+#include "platform/db/dataset.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "treelist/editors/editmask.h"
+
+#include <QFontMetrics>
+
+class DBTreeList : public GridTest
+{
+};
+QV_GRID_TEST_ON_STANDARD(DBTreeList);
+
+TEST_P(DBTreeList, NewColumnsAreNamedAfterTheControl)
+{
+    createDocs(db(), 3);
+    openGrid();
+    ASSERT_EQ(grid().GetColumnCount(), 3);
+    EXPECT_EQ(grid().CreateColumn<TuxDBGridColumn>()->Name(), "Grid1Column4");
+    grid().DBColumn(3)->SetName("Spalte");
+    auto *taken = grid().CreateColumn<TuxDBGridColumn>();
+    EXPECT_EQ(taken->Name(), "Grid1Column5");
+    // Grid1Column5 is taken now: a column made while the count gives 5 gets 6.
+    delete grid().DBColumn(3);
+    EXPECT_EQ(grid().CreateColumn<TuxDBGridColumn>()->Name(), "Grid1Column6");
+
+    TuxDBGrid defaults;
+    defaults.SetDefaultFields(true);
+    try {
+        defaults.CreateColumn<TuxDBGridColumn>();
+        FAIL() << "no error";
+    } catch (const EInvaliduxTreeListOperation &e) {
+        EXPECT_EQ(e.message(), "DefaultFields property should be set to False");
+    }
+    EXPECT_EQ(defaults.GetColumnCount(), 0);
+    EXPECT_THROW(defaults.DestroyColumns(), EInvaliduxTreeListOperation);
+}
+
+TEST_P(DBTreeList, DefaultFieldsMakeAndDropColumnsWithTheDataset)
+{
+    createDocs(db(), 3);
+    openGrid();
+    grid().SetDefaultFields(true);
+    EXPECT_EQ(grid().GetColumnCount(), query().FieldCount());
+    EXPECT_EQ(grid().DBColumn(1)->FieldName(), "TYP");
+    EXPECT_EQ(grid().DBColumn(1)->Field(), query().FieldByName("TYP"));
+    query().Close();
+    EXPECT_EQ(grid().GetColumnCount(), 0);
+    query().Open();
+    EXPECT_EQ(grid().GetColumnCount(), query().FieldCount());
+}
+
+TEST_P(DBTreeList, ColumnsFindAndTakeTheirDefaultsFromTheField)
+{
+    createDocs(db(), 3);
+    openGrid();
+    auto *second = grid().CreateColumn<TuxDBGridColumn>();
+    second->SetFieldName("Id");
+    EXPECT_EQ(grid().ColumnByFieldName("id"), grid().DBColumn(0)) << "the first in column order, ignoring case";
+    EXPECT_EQ(grid().ColumnByFieldName("nope"), nullptr);
+    EXPECT_EQ(grid().ColumnByName("Grid1Column2"), grid().DBColumn(1));
+    grid().AddColumn(new TuxTreeListColumn());
+    grid().GetColumn(4)->SetName("Plain");
+    EXPECT_THROW(grid().ColumnByName("Plain"), EInvalidCast);
+
+    TField *id = query().FieldByName("ID");
+    id->DisplayLabel = "Nummer";
+    TuxDBGridColumn fresh;
+    grid().AddColumn(&fresh);
+    fresh.SetFieldName("ID");
+    EXPECT_EQ(fresh.Caption(), "Nummer");
+    EXPECT_EQ(fresh.Alignment(), taRightJustify);
+    EXPECT_EQ(fresh.MaxLength(), 0);
+    fresh.SetFieldName("NAME");
+    EXPECT_EQ(fresh.Alignment(), taLeftJustify);
+    EXPECT_EQ(fresh.MaxLength(), 40);
+    query().FieldByName("NAME")->setDisplayWidth(10);
+    const QFontMetrics fm(grid().Font().toQFont());
+    EXPECT_GE(fresh.GetDefaultWidth(), 10 * fm.horizontalAdvance(QLatin1Char('0')) + 4);
+    fresh.SetFieldName("FEHLT");
+    EXPECT_EQ(fresh.Field(), nullptr);
+    EXPECT_EQ(fresh.Caption(), "FEHLT");
+    grid().RemoveColumn(&fresh);
+    struct Case
+    {
+        const char *field;
+        int varType;
+    };
+    for (const Case &c : {Case{"ID", 3}, Case{"TYP", 256}, Case{"NOTE", 256}, Case{"FEHLT", 13}}) {
+        TuxDBGridColumn probe;
+        grid().AddColumn(&probe);
+        probe.SetFieldName(c.field);
+        EXPECT_EQ(probe.GetFilterVarType(), c.varType) << c.field;
+        grid().RemoveColumn(&probe);
+    }
+}
+
+TEST_P(DBTreeList, RecordValuesKeepTheirRawValueWhereItMatters)
+{
+    createDocs(db(), 3, [](int id) { return id == 2 ? QString() : QStringLiteral("Rechnung"); });
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
+    auto *first = static_cast<TuxDBGridNode *>(grid().GetItem(0));
+    auto *second = static_cast<TuxDBGridNode *>(grid().GetItem(1));
+    const TNodeVariantData id = first->GetVariantData(0);
+    EXPECT_EQ(id.AssignedValues, nvdValue) << "an integer keeps its value";
+    EXPECT_EQ(id.Value, Variant(1));
+    EXPECT_EQ(first->GetString(0), "1");
+    EXPECT_EQ(first->GetVariantData(1).AssignedValues, 0) << "a plain string keeps only its text";
+    EXPECT_EQ(first->GetString(1), "Rechnung");
+    EXPECT_EQ(second->GetVariantData(1).AssignedValues, nvdValue) << "a Null string keeps the Null";
+    EXPECT_TRUE(second->GetVariantData(1).Value.isNull());
+    EXPECT_EQ(first->KeyValue, Variant(1));
+    query().FieldByName("TYP")->EditMask = ">LLL;0;_";
+    grid().SetKeyField("ID");
+    grid().ReloadGroupList();
+    EXPECT_EQ(static_cast<TuxDBGridNode *>(grid().GetItem(0))->GetVariantData(1).AssignedValues, nvdValue)
+        << "a string with an edit mask keeps its value";
+}
+
+TEST_P(DBTreeList, MaskColumnComparesTheEmptyMaskTextWithAnEmptyField)
+{
+    createDocs(db(), 2);
+    openGrid();
+    TuxDBGridMaskColumn mask;
+    grid().AddColumn(&mask);
+    mask.SetFieldName("NAME");
+    mask.SetEditMask("000-000;1;_");
+    query().Edit();
+    query().FieldByName("NAME")->Clear();
+    EXPECT_TRUE(mask.IsEditValueEqual(Variant(MaskValueToText("000-000;1;_", QString()))));
+    query().FieldByName("NAME")->setAsString("123-456");
+    EXPECT_TRUE(mask.IsEditValueEqual(Variant("123-456  ")));
+    EXPECT_FALSE(mask.IsEditValueEqual(Variant("123-457")));
+    EXPECT_FALSE(mask.IsEditValueEqual(Variant()));
+    query().Cancel();
+    grid().RemoveColumn(&mask);
+}
+
+TEST_P(DBTreeList, PreviewTextIsCutAndOnlyTextBlobsAreShown)
+{
+    createDocs(db(), 3);
+    db().execute("UPDATE DOCS SET NOTE = 'Zwölf Zeichn' WHERE ID = 1");
+    db().execute("UPDATE DOCS SET NOTE = 'Zehn Zeich' WHERE ID = 2");
+    openGrid(15, [](TuxDBGrid &g) {
+        g.SetOptions(g.Options().with(egoLoadAllRecords));
+        g.SetPreviewMaxLength(10);
+        g.SetPreviewFieldName("NOTE");
+    });
+    ASSERT_NE(grid().PreviewField(), nullptr) << "a memo field is a preview";
+    EXPECT_EQ(grid().GetPreviewText(grid().GetItem(0)), "Zwölf Zeic...");
+    EXPECT_EQ(grid().GetPreviewText(grid().GetItem(1)), "Zehn Zeich");
+    grid().SetPreviewFieldName("PIC");
+    EXPECT_EQ(grid().PreviewField(), nullptr) << "a binary blob is no preview";
+    grid().SetPreviewMaxLength(-3);
+    EXPECT_EQ(grid().PreviewMaxLength(), 0);
+    grid().SetGrIndicatorWidth(5);
+    EXPECT_EQ(grid().GrIndicatorWidth(), 12);
+    grid().SetGrIndicatorWidth(20);
+    EXPECT_EQ(grid().GrIndicatorWidth(), 20);
+}
+
+TEST_P(DBTreeList, SelectionItemsOrderEmptyKeysFirstAndTiesByAddress)
+{
+    TuxDBGrid g;
+    TuxDBGridNode *a = static_cast<TuxDBGridNode *>(g.Add());
+    TuxDBGridNode *b = static_cast<TuxDBGridNode *>(g.Add());
+    if (std::less<>()(b, a))
+        std::swap(a, b);   // a has the lower address
+    struct Case
+    {
+        Variant ka, kb;
+        int expected;
+    };
+    const Case cases[] = {
+        {Variant(), Variant(5), -1},
+        {Variant(5), Variant(), 1},
+        {Variant(), Variant(), -1},   // both Empty: address order
+        {Variant(7), Variant(7), -1}, // equal: address order
+        {Variant(1), Variant(2), -1},
+        {Variant(2), Variant(1), 1},
+        {Variant::Null(), Variant(1), -1},
+    };
+    for (const Case &c : cases) {
+        a->KeyValue = c.ka;
+        b->KeyValue = c.kb;
+        EXPECT_EQ(g.CompareSelectionItems(a, b), c.expected) << c.ka.toString().toStdString();
+        EXPECT_EQ(g.CompareSelectionItems(b, a), -c.expected) << "antisymmetric";
+        EXPECT_EQ(g.CompareSelectionItems(a, a), 0);
+    }
+}
+
+TEST_P(DBTreeList, FieldsGoingAwayWhileControlsAreDisabled)
+{
+    createDocs(db(), 20);
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
+    ASSERT_EQ(grid().GetCount(), 20);
+    query().DisableControls();
+    query().Close();
+    for (int i = 0; i < grid().GetColumnCount(); ++i)
+        EXPECT_EQ(grid().DBColumn(i)->Field(), nullptr) << "no column points at a freed field";
+    EXPECT_EQ(grid().KeyFieldRef(), nullptr);
+    EXPECT_EQ(grid().GetNodeString(grid().GetItem(0), 2), "Dok1") << "the nodes keep their texts meanwhile";
+    grid().repaint();
+    query().Open();
+    query().EnableControls();
+    EXPECT_EQ(grid().GetCount(), 20);
+    EXPECT_EQ(grid().DBColumn(1)->Field(), query().FieldByName("TYP"));
+    query().DisableControls();
+    query().Close();
+    query().EnableControls();
+    EXPECT_EQ(grid().GetCount(), 0);
+}
+
+TEST_P(DBTreeList, AMissingKeyFieldIsReportedOnceByName)
+{
+    createDocs(db(), 5);
+    ErrorRecorder errors;
+    openGrid(15, [](TuxDBGrid &g) {
+        g.SetOptions(g.Options().with(egoLoadAllRecords));
+        g.SetKeyField("DOCID");
+    });
+    EXPECT_EQ(grid().GetCount(), 0);
+    EXPECT_TRUE(grid().IsKeyFieldMissing());
+    EXPECT_TRUE(grid().IsReadOnly());
+    query().Refresh();
+    grid().ReloadGroupList();
+    ASSERT_EQ(errors.messages().size(), 1);
+    EXPECT_TRUE(errors.messages().first().contains("\"DOCID\"")) << errors.messages().first().toStdString();
+    grid().SetKeyField("ID");
+    EXPECT_EQ(grid().GetCount(), 5);
+    EXPECT_FALSE(grid().IsReadOnly());
+}

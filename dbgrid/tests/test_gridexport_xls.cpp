@@ -1,0 +1,215 @@
+// Spreadsheet export: the records of the file, cells read back by xlrd, the
+// footer formula's bytes, and the limits of the format (Windows-1252 texts,
+// RK integers, label length, row count) with the target left alone.
+#include "gridtestutil.h"
+
+#include "dbgrid/gridexportxls.h"
+#include "platform/db/dataset.h"
+#include "platform/shell/desktop.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtEndian>
+
+namespace {
+
+QByteArray readAll(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Record
+{
+    quint16 id;
+    QByteArray data;
+};
+
+QList<Record> records(const QByteArray &bytes)
+{
+    QList<Record> out;
+    for (qsizetype pos = 0; pos + 4 <= bytes.size();) {
+        const quint16 id = qFromLittleEndian<quint16>(bytes.constData() + pos);
+        const quint16 len = qFromLittleEndian<quint16>(bytes.constData() + pos + 2);
+        out << Record{id, bytes.mid(pos + 4, len)};
+        pos += 4 + len;
+    }
+    return out;
+}
+
+// The cells of the first sheet as xlrd reads them, row by row.
+QList<QStringList> sheetCells(const QString &fileName)
+{
+    const QString script = QStringLiteral(
+        "import json, sys, xlrd\n"
+        "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+        "print(json.dumps([[str(c.value) for c in s.row(r)] for r in range(s.nrows)]))\n");
+    bool ok = false;
+    // The packaged reader lives beside the system's interpreter.
+    const QString out = shell::runForOutput("/usr/bin/python3", {"-c", script, fileName}, 20000, &ok);
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(out.toUtf8()).array()) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
+}
+
+} // namespace
+
+class GridXlsExport : public GridTest
+{
+protected:
+    // ID second, so that the footer sums a number column.
+    void openDocs()
+    {
+        openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
+        grid().DBColumn(0)->SetIndex(1);
+        grid().SetShowBands(true);
+        grid().SetShowHeader(true);
+        grid().SetShowSummaryFooter(true);
+    }
+};
+QV_GRID_TEST_ON_STANDARD(GridXlsExport);
+
+TEST_P(GridXlsExport, WorksheetReadsBackWithAFooterFormula)
+{
+    createDocs(db(), 3);
+    db().execute(QString::fromUtf8("UPDATE DOCS SET NAME = 'Müller' WHERE ID = 2"));
+    db().execute("UPDATE DOCS SET ID = 600000000 WHERE ID = 3");
+    openDocs();
+    TuxDBTreeListColumn *id = grid().ColumnByFieldName("ID");
+    id->SetSummaryFooterType(cstSum);   // no footer field: its own
+    id->SetAlignment(taRightJustify);
+    const QString file = folder() + "tabelle.xls";
+    ExportGridToXLS(&grid(), file, true);
+
+    const QList<Record> recs = records(readAll(file));
+    ASSERT_GE(recs.size(), 3);
+    EXPECT_EQ(recs[0].id, 0x0409);
+    EXPECT_EQ(recs[1].id, 0x0042) << "the code page follows BOF";
+    EXPECT_EQ(recs[1].data.toHex(), "e404");
+    EXPECT_EQ(recs.last().id, 0x000A);
+    QByteArray formula;
+    int rk = 0, numbers = 0;
+    for (const Record &r : recs) {
+        if (r.id == 0x0406)
+            formula = r.data;
+        if (r.id == 0x027E) {
+            ++rk;
+            EXPECT_EQ(qFromLittleEndian<quint32>(r.data.constData() + 6) % 4, 2u);
+        }
+        if (r.id == 0x0203)
+            ++numbers;
+    }
+    EXPECT_EQ(rk, 2) << "IDs 1 and 2 fit an RK record";
+    EXPECT_EQ(numbers, 1) << "600000000 is beyond the 30 bits of RK";
+    ASSERT_EQ(formula.size(), 6 + 8 + 4 + 11);
+    EXPECT_EQ(formula.left(6).toHex(), "050001001800") << "row 5, column 1, XF 24";
+    EXPECT_EQ(formula.right(11).toHex(' '), "25 02 c0 04 c0 01 01 19 10 00 00");
+
+    // The right-aligned ID column's XF (29 + 1) has alignment byte 0x23.
+    QList<QByteArray> xfs;
+    for (const Record &r : recs)
+        if (r.id == 0x0443)
+            xfs << r.data;
+    ASSERT_EQ(xfs.size(), 29 + 3);
+    EXPECT_EQ(quint8(xfs[30][4]), 0x23);
+    EXPECT_EQ(quint8(xfs[29][4]), 0x21);
+    EXPECT_EQ(quint8(xfs[30][0]), 11) << "the column's own font";
+
+    const QList<QStringList> cells = sheetCells(file);
+    ASSERT_EQ(cells.size(), 6) << "band, header, three records, footer";
+    EXPECT_EQ(cells[1], (QStringList{"Typ", "ID", "NAME"}));
+    EXPECT_EQ(cells[2], (QStringList{"T1", "1.0", "Dok1"}));
+    EXPECT_EQ(cells[3], (QStringList{"T2", "2.0", QString::fromUtf8("Müller")}));
+    EXPECT_EQ(cells[4], (QStringList{"T0", "600000000.0", "Dok3"}));
+}
+
+TEST_P(GridXlsExport, GroupTextsStandInTheIndentColumns)
+{
+    createDocs(db(), 3);
+    openDocs();
+    typColumn()->SetGroupIndex(0);
+    const QString file = folder() + "gruppen.xls";
+    ExportGridToXLS(&grid(), file, true);
+    const QList<QStringList> cells = sheetCells(file);
+    ASSERT_EQ(cells.size(), 2 + 3 + 3);
+    EXPECT_EQ(cells[2], (QStringList{"Typ : T0 ", "", ""}));
+    EXPECT_EQ(cells[3], (QStringList{"", "3.0", "Dok3"}));
+}
+
+TEST_P(GridXlsExport, LimitsOfTheFormat)
+{
+    createDocs(db(), 3);
+    db().execute(QString::fromUtf8("UPDATE DOCS SET NAME = 'Preis 10 €' WHERE ID = 1"));
+    openDocs();
+    const QString file = folder() + "alt.xls";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alt");
+    }
+    // € is in Windows-1252; a Cyrillic letter is not.
+    ExportGridToXLS(&grid(), file, true);
+    EXPECT_TRUE(readAll(file).contains("Preis 10 \x80"));
+    db().execute(QString::fromUtf8("UPDATE DOCS SET NAME = 'Жук' WHERE ID = 2"));
+    query().Close();
+    query().Open();
+    const QByteArray before = readAll(file);
+    try {
+        ExportGridToXLS(&grid(), file, true);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError &e) {
+        EXPECT_TRUE(e.message().contains("U+0416")) << e.message().toStdString();
+    }
+    EXPECT_EQ(readAll(file), before) << "the target stays as it was";
+
+    // Long texts are cut to 255 characters.
+    db().execute(QStringLiteral("UPDATE DOCS SET NAME = '%1' WHERE ID = 2").arg(QString(40, 'x')));
+    db().execute(QStringLiteral("UPDATE DOCS SET NOTE = '%1' WHERE ID = 2").arg(QString(300, 'n')));
+    query().Close();
+    query().Open();
+    grid().CreateColumn<TuxDBGridColumn>()->SetFieldName("NOTE");
+    ExportGridToXLS(&grid(), file, true);
+    int longest = 0;
+    for (const Record &r : records(readAll(file)))
+        if (r.id == 0x0204)
+            longest = std::max(longest, int(qFromLittleEndian<quint16>(r.data.constData() + 6)));
+    EXPECT_EQ(longest, 255);
+}
+
+TEST_P(GridXlsExport, MoreRowsThanTheFormatHoldsAreRefused)
+{
+    createDocs(db(), TuxDBGridExportExcel::MaxRows - 1);
+    openGrid(10);
+    ASSERT_TRUE(grid().IsBufferMode());
+    grid().SetShowBands(true);
+    grid().SetShowHeader(true);
+    const QString file = folder() + "gross.xls";
+    try {
+        ExportGridToXLS(&grid(), file, true);
+        ADD_FAILURE() << "no error";
+    } catch (const EConvertError &e) {
+        EXPECT_TRUE(e.message().contains("16384")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    grid().SetShowBands(false);
+    ExportGridToXLS(&grid(), file, true);   // 16384 rows fit
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST(XlsNumbers, RKHoldsThirtyBits)
+{
+    struct Case
+    {
+        qint64 value;
+        bool fits;
+    } cases[] = {{0, true}, {7, true}, {-1, true}, {536870911, true}, {536870912, false},
+                 {-536870912, true}, {-536870913, false}, {600000000, false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(FitsRK(c.value), c.fits) << c.value;
+}

@@ -1,0 +1,125 @@
+// Locating rows: the check of a row against the search values, shared by
+// Locate and by LocateNext, the search that starts beside the current row.
+#include "platform/db/dataset.h"
+#include "platform/db/datasetcursor.h"
+
+std::function<bool(const QList<Variant> &)> TDataSet::locateMatcher(const QString &keyFields,
+                                                                   const QList<Variant> &keyValues,
+                                                                   TLocateOptions options,
+                                                                   QList<TLocateTerm> &terms) const
+{
+    const QStringList names = keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.isEmpty() || names.size() != keyValues.size())
+        throw EDatabaseError(QStringLiteral("Die Anzahl der Suchfelder und Suchwerte stimmt nicht überein."));
+    struct Column
+    {
+        int column;
+        TFieldType type;
+        Variant want;
+    };
+    QList<Column> columns;
+    terms.clear();
+    for (int i = 0; i < names.size(); ++i) {
+        TField *f = FieldByName(names[i]);
+        if (f->FieldKind() != fkData)
+            throw EDatabaseError(QStringLiteral("Nach dem Lookup-Feld '%1' kann nicht gesucht werden.").arg(f->FieldName()));
+        columns << Column{f->FieldNo() - 1, f->DataType(), keyValues[i]};
+        terms << TLocateTerm{f->FieldNo() - 1, keyValues[i]};
+    }
+    const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
+    return [columns, ci, partial](const QList<Variant> &row) {
+        if (row.isEmpty())
+            return false;
+        for (const Column &c : columns) {
+            const Variant &have = row.value(c.column);
+            if (c.want.isEmptyOrNull() || have.isEmptyOrNull()) {
+                if (c.want.isEmptyOrNull() != have.isEmptyOrNull())
+                    return false;
+                continue;
+            }
+            const TFieldType t = c.type;
+            if (t == ftString || t == ftFixedChar || t == ftWideString || IsTextBlobType(t)) {
+                const QString h = have.toString(), w = c.want.toString();
+                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                if (partial ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
+                    return false;
+            } else {
+                Variant conv;
+                try {
+                    conv = FieldValueFromSql(c.want.toQVariant(), t);
+                } catch (const Exception &) {
+                    return false;
+                }
+                if (Variant::compare(conv, have) != 0)
+                    return false;
+            }
+        }
+        return true;
+    };
+}
+
+bool TDataSet::LocateNext(const QString &keyFields, const QList<Variant> &keyValues, TLocateOptions options,
+                          bool backward)
+{
+    checkActive();
+    CheckBrowseMode();
+    QList<TLocateTerm> terms;
+    const auto confirm = locateMatcher(keyFields, keyValues, options, terms);
+    const int current = m_pos;
+    if (current < 0)
+        return false;
+    // Positions grow in the order the candidates come (shrink when backward):
+    // the first one beyond the current row is the answer, the first one of
+    // all the answer after wrapping round.
+    int beyond = -1, first = -1;
+    auto consider = [&](int pos) {
+        if (pos < 0)
+            return true;
+        if (first < 0)
+            first = pos;
+        if (backward ? pos < current : pos > current) {
+            beyond = pos;
+            return false;
+        }
+        return true;
+    };
+    if (!m_pending.empty()) {
+        const int n = virtualCount();
+        for (int i = 0; i < n; ++i) {
+            const int p = backward ? n - 1 - i : i;
+            if (confirm(rowValues(p)) && !consider(p))
+                break;
+        }
+    } else {
+        m_cursor->locateCandidates(terms, options, backward, [&](const QString &id, const QList<Variant> &values) {
+            return !confirm(values) || consider(m_cursor->positionOfId(id));
+        });
+    }
+    const int pos = beyond >= 0 ? beyond : first;
+    if (pos < 0 || pos == current)
+        return false;
+    doBefore(BeforeScroll);
+    m_bof = m_eof = false;
+    moveTo(pos, false);
+    doAfter(AfterScroll);
+    return true;
+}
+
+TBookmark TDataSet::ActiveBookmark() const
+{
+    if (m_activePos == m_pos)
+        return GetBookmark();
+    if (!Active() || m_activePos < 0)
+        return {};
+    const int rp = realPosition(m_activePos);
+    if (rp == -2)
+        return {};   // the row being inserted has no bookmark yet
+    const QList<Variant> order = rp >= 0 ? m_cursor->orderValuesAt(rp) : QList<Variant>{Variant(QStringLiteral("+"))};
+    return MakeBookmark(order, rowId(m_activePos));
+}
+
+void TDataSet::notifyFieldsDestroying()
+{
+    if (!m_fields.empty())
+        dataEvent(deFieldsDestroying);
+}
