@@ -140,6 +140,7 @@ TEST_P(GridOptions, LayoutRestoresGroupingAndShowFlagsWithOneRebuild)
     typColumn()->SetGroupIndex(0);
     name->SetGroupIndex(1);
     grid().SetShowGroupPanel(true);
+    grid().SetShowNewItemRow(true);
     grid().SetShowRowFooter(true);
     grid().SetShowSummaryFooter(true);
     const QString key = QStringLiteral("Software\\Quarvo\\Test\\Grid1");
@@ -152,6 +153,7 @@ TEST_P(GridOptions, LayoutRestoresGroupingAndShowFlagsWithOneRebuild)
         typColumn()->SetGroupIndex(-1);
         name->SetGroupIndex(-1);
         grid().SetShowGroupPanel(false);
+        grid().SetShowNewItemRow(false);
         grid().SetShowRowFooter(false);
         grid().SetShowSummaryFooter(false);
         int reloads = 0;
@@ -161,6 +163,7 @@ TEST_P(GridOptions, LayoutRestoresGroupingAndShowFlagsWithOneRebuild)
         EXPECT_EQ(grid().GetGroupColumn(0), typColumn());
         EXPECT_EQ(grid().GetGroupColumn(1), name);
         EXPECT_TRUE(grid().ShowGroupPanel());
+        EXPECT_TRUE(grid().ShowNewItemRow());
         EXPECT_TRUE(grid().ShowRowFooter());
         EXPECT_TRUE(grid().ShowSummaryFooter());
         EXPECT_TRUE(grid().IsLoadAllMode());
