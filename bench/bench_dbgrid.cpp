@@ -152,12 +152,15 @@ int runGrid(const QString &folder, bool partial)
     TDataSource source(&q);
     BenchGrid grid;
     grid.resize(kWidth, kHeight);
+    // The columns are made inside one update, as a form's stored design makes them.
+    grid.BeginUpdate();
     for (const char *name : {"DOCID", "NUMBER", "PROJECT", "CATEGORY", "NAME", "STATE", "USERNAME", "APPLNAME",
                              "FILENAME", "CREATEDATE"}) {
         auto *c = grid.CreateColumn<TuxDBGridColumn>();
         c->SetFieldName(QString::fromLatin1(name));
         c->SetWidth(90);
     }
+    grid.EndUpdate();
     grid.SetKeyField(QStringLiteral("DOCID"));
     grid.SetPartialLoad(partial);
     grid.SetDataSource(&source);

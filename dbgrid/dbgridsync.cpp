@@ -22,6 +22,9 @@ TuxTreeListNode *firstLeaf(TuxTreeListNode *n)
 
 bool sameKey(const Variant &a, const Variant &b) { return !a.isEmpty() && Variant::compare(a, b) == 0; }
 
+// A node without a record of its own to locate (a new record's node).
+bool toGroupOrEmpty(TuxTreeListNode *, const Variant &key) { return key.isEmptyOrNull(); }
+
 } // namespace
 
 bool TCustomuxDBGrid::SyncRecordToNode(TuxTreeListNode *fromNode, TuxTreeListNode *toNode, bool byLocate,
@@ -51,8 +54,17 @@ bool TCustomuxDBGrid::SyncRecordToNode(TuxTreeListNode *fromNode, TuxTreeListNod
     } clear{this};
     if (byLocate) {
         m_locating = true;
-        ds->Locate(KeyField(), key);
+        const bool found = !key.isEmptyOrNull() && ds->Locate(KeyField(), key);
         m_locating = false;
+        if (!found && !toGroupOrEmpty(toNode, key)) {
+            // The record is gone: the nodes are read again and the focus
+            // stays on the current record.
+            m_dataChangeLock = false;
+            m_internalReload = true;
+            RefreshNodes();
+            FocusKeyNode();
+            return false;
+        }
         return true;
     }
     m_movingByOffset = true;

@@ -174,3 +174,43 @@ TEST_P(GridGroups, AGroupedColumnWhoseFieldGoesIsUngrouped)
     EXPECT_EQ(grid().GetGroupColumnCount(), 0) << "the field is not in the new dataset";
     EXPECT_EQ(grid().GetCount(), 5);
 }
+
+TEST_P(GridGroups, TheFocusFollowsTheDatasetIntoGroups)
+{
+    createDocs(db(), 5, typOf);   // Null: 4; Angebot: 2; Rechnung: 1, 3; angebot: 5
+    for (bool seekDetail : {false, true}) {
+        SCOPED_TRACE(seekDetail ? "egoSeekDetail" : "plain");
+        openGrid(15, [&](TuxDBGrid &g) {
+            if (seekDetail)
+                g.SetOptions(g.Options().with(egoSeekDetail));
+        });
+        typColumn()->SetGroupIndex(0);
+        TuxTreeListNode *rechnung = grid().GetItem(2);
+        ASSERT_EQ(gnode(rechnung)->GroupValue, Variant("Rechnung"));
+        ASSERT_TRUE(query().Locate("ID", Variant(1)));
+        if (seekDetail) {
+            EXPECT_EQ(grid().FocusedNode(), rechnung->GetItem(0)) << "the group's first record";
+            EXPECT_TRUE(rechnung->Expanded());
+        } else {
+            EXPECT_EQ(grid().FocusedNode(), rechnung) << "the collapsed group row stands for its first record";
+            EXPECT_FALSE(rechnung->Expanded());
+        }
+        ASSERT_TRUE(query().Locate("ID", Variant(3)));
+        EXPECT_EQ(grid().FocusedNode(), rechnung->GetItem(1));
+        EXPECT_TRUE(rechnung->Expanded()) << "a record inside is made visible";
+        // Focusing the group row positions the dataset on its first record.
+        grid().SetFocusedNodeColumn(grid().GetItem(1), 0, true);
+        EXPECT_EQ(currentId(), 2);
+    }
+}
+
+TEST_P(GridGroups, CollapsedReloadGoesToTheGroupsFirstRecord)
+{
+    createDocs(db(), 5, typOf);
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
+    grid().SetOptionsBehavior(grid().OptionsBehavior().with(edgoCollapsedReload));
+    ASSERT_TRUE(query().Locate("ID", Variant(3)));
+    typColumn()->SetGroupIndex(0);
+    EXPECT_EQ(currentId(), 1) << "the collapsed group of the current record shows its first record";
+    EXPECT_EQ(grid().FocusedNode(), grid().GetItem(2));
+}

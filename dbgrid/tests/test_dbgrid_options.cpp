@@ -140,6 +140,7 @@ TEST_P(GridOptions, LayoutRestoresGroupingAndShowFlagsWithOneRebuild)
     typColumn()->SetGroupIndex(0);
     name->SetGroupIndex(1);
     grid().SetShowGroupPanel(true);
+    grid().SetShowNewItemRow(true);
     grid().SetShowRowFooter(true);
     grid().SetShowSummaryFooter(true);
     const QString key = QStringLiteral("Software\\Quarvo\\Test\\Grid1");
@@ -152,6 +153,7 @@ TEST_P(GridOptions, LayoutRestoresGroupingAndShowFlagsWithOneRebuild)
         typColumn()->SetGroupIndex(-1);
         name->SetGroupIndex(-1);
         grid().SetShowGroupPanel(false);
+        grid().SetShowNewItemRow(false);
         grid().SetShowRowFooter(false);
         grid().SetShowSummaryFooter(false);
         int reloads = 0;
@@ -161,6 +163,7 @@ TEST_P(GridOptions, LayoutRestoresGroupingAndShowFlagsWithOneRebuild)
         EXPECT_EQ(grid().GetGroupColumn(0), typColumn());
         EXPECT_EQ(grid().GetGroupColumn(1), name);
         EXPECT_TRUE(grid().ShowGroupPanel());
+        EXPECT_TRUE(grid().ShowNewItemRow());
         EXPECT_TRUE(grid().ShowRowFooter());
         EXPECT_TRUE(grid().ShowSummaryFooter());
         EXPECT_TRUE(grid().IsLoadAllMode());
@@ -180,4 +183,45 @@ TEST_P(GridOptions, LayoutRestoresGroupingAndShowFlagsWithOneRebuild)
     EXPECT_EQ(grid().GetGroupColumn(0), grid().DBColumn(0)) << "a level beyond the last appends";
     EXPECT_EQ(recordKeys().size(), 9);
     SetRegistryFolder(QString());
+}
+
+TEST_P(GridOptions, InsertKeyAndRowSelectArrows)
+{
+    createDocs(db(), 6);
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
+    grid().show();
+    ASSERT_TRUE(query().Locate("ID", Variant(3)));
+    Word key = VK_INSERT;
+    grid().KeyDown(key, TShiftState());
+    EXPECT_EQ(query().State(), dsInsert);
+    EXPECT_EQ(grid().GetCount(), 7) << "the new record has its node";
+    EXPECT_EQ(grid().FocusedNode(), grid().PendingNode());
+    grid().EndEditingSafely();
+    query().Cancel();
+    EXPECT_EQ(grid().GetCount(), 6);
+    // With row select the arrows scroll sideways instead of moving a focused cell.
+    grid().SetOptions(grid().Options().with(egoRowSelect));
+    grid().resize(120, grid().height());
+    grid().LayoutChanged();
+    const int before = grid().LeftCoord();
+    key = VK_RIGHT;
+    grid().KeyDown(key, TShiftState());
+    EXPECT_EQ(key, 0);
+    EXPECT_GT(grid().LeftCoord(), before);
+}
+
+TEST_P(GridOptions, ChangingTheDataSource)
+{
+    createDocs(db(), 4);
+    openGrid();
+    EXPECT_EQ(grid().GetNodeString(grid().GetItem(0), 0), "1");
+    grid().SetDataSource(nullptr);
+    EXPECT_FALSE(grid().IsLinkActive());
+    EXPECT_EQ(grid().GetCount(), 1) << "buffer mode keeps one empty row";
+    EXPECT_EQ(grid().GetNodeString(grid().GetItem(0), 0), "");
+    grid().SetDataSource(&source());
+    EXPECT_EQ(grid().GetCount(), 4);
+    // The dataset asks a field's control to take the focus: the grid focuses its column.
+    query().FieldByName("NAME")->FocusControl();
+    EXPECT_EQ(grid().GetFocusedField(), query().FieldByName("NAME"));
 }

@@ -171,3 +171,41 @@ TEST_P(GridSync, DatasetsClosedOrRefreshedUnderTheGrid)
         EXPECT_EQ(grid().GetNodeString(grid().FocusedNode(), 2), "Dok6");
     }
 }
+
+TEST_P(GridSync, FailingPostsAndLocatesLeaveTheGridUsable)
+{
+    createDocs(db(), 10);
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords).with(egoUseLocate)); });
+    // A record another user removed: the locate fails, the dataset stays.
+    ASSERT_TRUE(query().Locate("ID", Variant(2)));
+    auto second = secondConnection();
+    second->Open();
+    second->execute("DELETE FROM DOCS WHERE ID = 6");
+    grid().SetLockDataChange(true);
+    query().Refresh();
+    grid().SetLockDataChange(false);
+    TuxTreeListNode *gone = nodeOfKey(grid(), 6);
+    ASSERT_NE(gone, nullptr);
+    grid().SetFocusedNodeColumn(gone, 0, true);
+    EXPECT_EQ(currentId(), 2);
+    EXPECT_EQ(keyOf(grid().FocusedNode()), 2);
+    EXPECT_EQ(nodeOfKey(grid(), 6), nullptr) << "the nodes were read again";
+
+    // A post that fails (a key taken) while moving to another row: the edit
+    // stays on its record and the focus with it.
+    ASSERT_TRUE(query().Locate("ID", Variant(4)));
+    TuxTreeListNode *edited = grid().FocusedNode();
+    ASSERT_EQ(keyOf(edited), 4);
+    query().Edit();
+    query().FieldByName("ID")->setAsInteger(5);
+    EXPECT_EQ(keyOf(edited), 5) << "the node shows the record as it is edited";
+    EXPECT_THROW(grid().SetFocusedNodeColumn(nodeOfKey(grid(), 9), 0, true), EDatabaseError);
+    EXPECT_EQ(query().State(), dsEdit);
+    EXPECT_EQ(grid().FocusedNode(), edited);
+    query().Cancel();
+    EXPECT_EQ(keyOf(grid().FocusedNode()), 4);
+    EXPECT_EQ(currentId(), 4);
+    grid().SetFocusedNodeColumn(nodeOfKey(grid(), 9), 0, true);
+    EXPECT_EQ(currentId(), 9);
+    EXPECT_EQ(keyOf(grid().FocusedNode()), 9);
+}

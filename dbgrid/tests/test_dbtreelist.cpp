@@ -18,13 +18,12 @@ TEST_P(DBTreeList, NewColumnsAreNamedAfterTheControl)
     createDocs(db(), 3);
     openGrid();
     ASSERT_EQ(grid().GetColumnCount(), 3);
-    EXPECT_EQ(grid().CreateColumn<TuxDBGridColumn>()->Name(), "Grid1Column4");
-    grid().DBColumn(3)->SetName("Spalte");
-    auto *taken = grid().CreateColumn<TuxDBGridColumn>();
-    EXPECT_EQ(taken->Name(), "Grid1Column5");
-    // Grid1Column5 is taken now: a column made while the count gives 5 gets 6.
-    delete grid().DBColumn(3);
-    EXPECT_EQ(grid().CreateColumn<TuxDBGridColumn>()->Name(), "Grid1Column6");
+    auto *fourth = grid().CreateColumn<TuxDBGridColumn>();
+    EXPECT_EQ(fourth->Name(), "Grid1Column4");
+    delete fourth;
+    ASSERT_EQ(grid().GetColumnCount(), 3);
+    grid().DBColumn(2)->SetName("Grid1Column4");   // one of the three has the name already
+    EXPECT_EQ(grid().CreateColumn<TuxDBGridColumn>()->Name(), "Grid1Column5");
 
     TuxDBGrid defaults;
     defaults.SetDefaultFields(true);
