@@ -245,10 +245,7 @@ void TUpdateFtiThread::run()
         FtiUpdateQueue->PutBack(std::move(items));
         FtiUpdateQueue->Processing = false;
         FtiUpdateQueue->Unlock();
-        try {
-            WriteErrorLog(QStringLiteral("TUpdateFtiThread.Execute: %1 (Pos: %2)").arg(message).arg(step));
-        } catch (...) {
-        }
+        writeErrorLogQuietly(QStringLiteral("TUpdateFtiThread.Execute: %1 (Pos: %2)").arg(message).arg(step));
     }
     FtiUpdateQueue->Lock();
     try {

@@ -20,7 +20,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
-#include <QSqlQuery>
 
 namespace {
 
@@ -152,7 +151,7 @@ QChar TDModul::GetPreviewLetter(int docId)
 void TDModul::ListExtensionTypes(TStringList &strings)
 {
     const auto collect = [&](const QString &table) {
-        QSqlQuery q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME, FILEEXT FROM ") + table);
+        TSqlResult q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME, FILEEXT FROM ") + table);
         while (q.next()) {
             const QString name = TDatabase::readValue(q.value(0), ftString).toString();
             const QString ext = TDatabase::readValue(q.value(1), ftString).toString().trimmed();
@@ -172,7 +171,7 @@ int TDModul::CheckTypeExtension(const QString &extension)
     if (text(ApplTable, QStringLiteral("FILEEXT")).trimmed().compare(ext, Qt::CaseInsensitive) == 0)
         return 1;
     const QString type = text(ApplTable, kApplName);
-    QSqlQuery q = DatabaseAppl.execute(
+    TSqlResult q = DatabaseAppl.execute(
         QStringLiteral("SELECT FILEEXT, CMDIMPORTACTIVE, CMDIMPORT, CMDEXPORTACTIVE, CMDEXPORT FROM APPLEXT WHERE APPLNAME = :N"),
         {{QStringLiteral("N"), type}});
     while (q.next()) {
@@ -180,7 +179,7 @@ int TDModul::CheckTypeExtension(const QString &extension)
         if (value(0).trimmed().compare(ext, Qt::CaseInsensitive) != 0)
             continue;
         const auto commandExists = [&](const QString &command) {
-            QSqlQuery c = DatabaseAppl.execute(
+            TSqlResult c = DatabaseAppl.execute(
                 QStringLiteral("SELECT COUNT(*) FROM APPLCMD WHERE APPLNAME = :N AND UPPER(COMMANDNAME) = :C"),
                 {{QStringLiteral("N"), type}, {QStringLiteral("C"), command.toUpper()}});
             return c.next() && c.value(0).toInt() > 0;
@@ -228,7 +227,7 @@ QString TDModul::TypeNameByExtension(const QString &extension)
     if (ext.isEmpty())
         return QString();
     for (const QString &table : {QStringLiteral("APPL"), QStringLiteral("APPLEXT")}) {
-        QSqlQuery q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME FROM ") + table
+        TSqlResult q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME FROM ") + table
                                                + QStringLiteral(" WHERE UPPER(FILEEXT) = :E"),
                                            {{QStringLiteral("E"), ext.toUpper()}});
         if (q.next())
@@ -626,7 +625,7 @@ void TDModul::ApplTableBeforePost(TDataSet &ds)
     // cascade would merge this type's commands, extensions and documents into
     // another type.
     {
-        QSqlQuery q = DatabaseAppl.execute(
+        TSqlResult q = DatabaseAppl.execute(
             QStringLiteral("SELECT COUNT(*) FROM APPL WHERE UPPER(APPLNAME) = :NEWNAME AND APPLNAME <> :OLDNAME"),
             {{QStringLiteral("NEWNAME"), name.toUpper()}, {QStringLiteral("OLDNAME"), EditedApplName}});
         if (q.next() && q.value(0).toInt() > 0) {

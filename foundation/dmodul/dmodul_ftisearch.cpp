@@ -31,14 +31,6 @@ struct TFtiBuildState
 };
 TFtiBuildState FtiBuild;
 
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
-}
-
 QString idList(const QList<qint64> &ids)
 {
     QStringList parts;
@@ -247,7 +239,7 @@ bool TDModul::IndexAllDocuments(bool isNew)
                     try {
                         DatabaseDoc.Commit();
                     } catch (const Exception &e) {
-                        logQuietly(QStringLiteral("Volltextindex: DocID %1 konnte nicht indexiert werden: ").arg(docId)
+                        writeErrorLogQuietly(QStringLiteral("Volltextindex: DocID %1 konnte nicht indexiert werden: ").arg(docId)
                                    + e.message());
                         DatabaseDoc.RollbackQuietly();
                     }
@@ -262,7 +254,7 @@ bool TDModul::IndexAllDocuments(bool isNew)
                                                                        .arg(FtiTimingSnapshot().WordCount));
                 QCoreApplication::processEvents();
                 if (!goOn) {
-                    logQuietly(QStringLiteral("Volltextindex erstellen: Abbruch durch Benutzer"));
+                    writeErrorLogQuietly(QStringLiteral("Volltextindex erstellen: Abbruch durch Benutzer"));
                     result = false;
                     break;
                 }
@@ -315,17 +307,17 @@ void TDModul::RebuildFullTextIndex()
     DropFtiTable(QueryFtiWord, QStringLiteral("FTIWORD"));
     DropFtiTable(QueryFtiID, QStringLiteral("FTIWID"));
     DropFtiTable(QueryFtiIndexer, QStringLiteral("INDEXER"));
-    logQuietly(QStringLiteral("Volltextindex neu erstellen: Index wird gelöscht und neu aufgebaut (Modus %1)")
+    writeErrorLogQuietly(QStringLiteral("Volltextindex neu erstellen: Index wird gelöscht und neu aufgebaut (Modus %1)")
                    .arg(FtiCfg.CreateMode));
     if (!SetNextId(QStringLiteral("FTIWORDID"), 1))
-        logQuietly(QStringLiteral("Volltextindex neu erstellen: WordID konnte in IDENTNO nicht zurückgesetzt werden"));
+        writeErrorLogQuietly(QStringLiteral("Volltextindex neu erstellen: WordID konnte in IDENTNO nicht zurückgesetzt werden"));
     LoadStopWordList();
     if (CurrCfg.FtiCreateMode == 2)
         LoadFtiExtList();
     try {
         CreateFtiTables(DatabaseDoc);
     } catch (const Exception &e) {
-        logQuietly(QStringLiteral("Erstelle Tabellen für Gesamtindex: ") + e.message());
+        writeErrorLogQuietly(QStringLiteral("Erstelle Tabellen für Gesamtindex: ") + e.message());
     }
 
     const QString note = IndexAllDocuments(true) ? QString() : QStringLiteral("\n** Der Index ist unvollständig **");
@@ -336,5 +328,5 @@ void TDModul::RebuildFullTextIndex()
         MessageDlg(QStringLiteral("Gesamtindex für die Volltextsuche erstellt.\nDer Index beinhaltet jetzt ")
                        + GetFtiStatistics() + note,
                    mtInformation, TMsgDlgButtons{mbOK}, 0);
-    logQuietly(QStringLiteral("Volltextindex neu erstellt. ") + note);
+    writeErrorLogQuietly(QStringLiteral("Volltextindex neu erstellt. ") + note);
 }

@@ -24,7 +24,6 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -45,14 +44,6 @@ QString unquoted(QString fileName)
 {
     fileName.remove(u'"');
     return fileName;
-}
-
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
 }
 
 } // namespace
@@ -145,7 +136,7 @@ void TDModul::finishNewDocTransaction()
     try {
         endNewDocTransaction(true);
     } catch (const Exception &e) {
-        logQuietly(QStringLiteral("Neuer Datensatz: Transaktion konnte nicht abgeschlossen werden: ") + e.message());
+        writeErrorLogQuietly(QStringLiteral("Neuer Datensatz: Transaktion konnte nicht abgeschlossen werden: ") + e.message());
     }
 }
 
@@ -301,7 +292,7 @@ bool TDModul::repairNewDocId(TDataSet &dataSet, qint64 failedId)
 
 bool TDModul::docIdTaken(TDataSet &dataSet, qint64 id)
 {
-    QSqlQuery q = dataSet.Database()->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE DOCID = :DOCID"),
+    TSqlResult q = dataSet.Database()->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE DOCID = :DOCID"),
                                               {{DocIdName, id}});
     return q.next() && q.value(0).toInt() > 0;
 }
@@ -458,7 +449,7 @@ void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
         throw;
     }
     m_deleteTransaction = false;
-    logQuietly(QStringLiteral("Dokument ") + QString::number(m_deletingDocId) + QStringLiteral(" gelöscht"));
+    writeErrorLogQuietly(QStringLiteral("Dokument ") + QString::number(m_deletingDocId) + QStringLiteral(" gelöscht"));
 }
 
 // ---------------------------------------------------------------------------
@@ -520,7 +511,7 @@ void TDModul::DokSQLAfterOpen(TDataSet &dataSet)
     if (DatabaseDoc.driverKind() != TDriverKind::Standard || !dataSet.FindField(QStringLiteral("DocImage")))
         return;
     if (!OnConvertDocumentDatabase) {
-        logQuietly(QStringLiteral("Die Dokumentdatenbank hat das Format einer älteren Version und wurde nicht umgewandelt."));
+        writeErrorLogQuietly(QStringLiteral("Die Dokumentdatenbank hat das Format einer älteren Version und wurde nicht umgewandelt."));
         return;
     }
     const int result = OnConvertDocumentDatabase();
