@@ -23,6 +23,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/db/updatesql.h"
 #include "platform/runtime/stringlist.h"
 #include "platform/widgets/imagelist.h"
@@ -432,7 +433,7 @@ private:
     void installDocRecordEvents();
     enum class TFtiHandOff { None, NewDocument, InternalText, ChangedWords };
     TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
-    bool m_deleteTransaction = false;                // a document delete runs in our transaction
+    std::unique_ptr<TTransactionScope> m_deleteTransaction;   // a document delete runs in a transaction
     int m_deletingDocId = 0;
     // A new record's key failedId is not above the table's largest: the
     // counter is set past it and the record gets the largest + 1 (shown).
@@ -449,7 +450,7 @@ private:
     // that the row's post commits.
     void beginTypeRename(const QString &oldName, const QString &newName);
     void endTypeRename(bool commit);
-    bool m_typeRenamePending = false;
+    std::unique_ptr<TTransactionScope> m_typeRenameAppl, m_typeRenameDoc;   // a rename waiting for the post
     bool m_inApplAfterOpen = false;
 
     // Events of the task, blob and TEMPDOC datasets (dmodul_prtcl.cpp, dmodul_create.cpp).

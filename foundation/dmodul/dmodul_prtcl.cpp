@@ -298,8 +298,8 @@ void TDModul::AddFieldValuesToItemList(const QString &fieldName)
         if (!current[i].isEmpty())
             list.Add(current[i]);
     TField *field = DokSQL.FieldByName(fieldName);
-    DokSQL.DisableControls();
-    try {
+    {
+        TControlsDisabled quiet(DokSQL);
         DokSQL.First();
         while (!DokSQL.Eof()) {
             const QString value = field->AsString();
@@ -307,11 +307,7 @@ void TDModul::AddFieldValuesToItemList(const QString &fieldName)
                 list.Add(value);
             DokSQL.Next();
         }
-    } catch (...) {
-        DokSQL.EnableControls();
-        throw;
     }
-    DokSQL.EnableControls();
     FieldItemLists[size_t(index)] = list.Text().toUtf8();
     SaveItemLists();
     ApplyToDoListsToForms();

@@ -23,6 +23,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
 
 
 namespace {
@@ -395,60 +396,44 @@ void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
     // failure anywhere leaves every row as it was.
     const int docId = dataSet.FieldByName(DocIdName)->AsInteger();
     TDatabase &db = *dataSet.Database();
-    if (m_deleteTransaction && db.InTransaction())
-        db.Rollback();   // left over from a delete that ended without its events
-    m_deleteTransaction = !db.InTransaction();
-    if (m_deleteTransaction)
-        db.StartTransaction();
+    m_deleteTransaction.reset();   // left over from a delete that ended without its events
+    auto transaction = std::make_unique<TTransactionScope>(db);
     m_deletingDocId = docId;
-    try {
-        const TSqlParams key{{DocIdName, docId}};
-        for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL"}) {
-            const QString name = QString::fromLatin1(table);
-            if (db.TableExists(name))
-                db.execute(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE DOCID = :DOCID"), key);
-        }
-        if (db.TableExists(QStringLiteral("FTIWID"))) {
-            const int errorsBefore = FtiErrorCount.load();
-            DeleteDocumentWords(QueryFtiID, docId);
-            if (FtiErrorCount.load() != errorsBefore)
-                throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Wörter des Dokumentes %1 konnten nicht aus dem "
-                                                                    "Volltextindex gelöscht werden.").arg(docId));
-        }
-        if (db.TableExists(QStringLiteral("DOCBLOBS")))
-            db.execute(QStringLiteral("DELETE FROM DOCBLOBS WHERE DOCID = :DOCID"), key);
-    } catch (...) {
-        if (m_deleteTransaction && db.InTransaction())
-            db.Rollback();
-        m_deleteTransaction = false;
-        throw;
+    const TSqlParams key{{DocIdName, docId}};
+    for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL"}) {
+        const QString name = QString::fromLatin1(table);
+        if (db.TableExists(name))
+            db.execute(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE DOCID = :DOCID"), key);
     }
+    if (db.TableExists(QStringLiteral("FTIWID"))) {
+        const int errorsBefore = FtiErrorCount.load();
+        DeleteDocumentWords(QueryFtiID, docId);
+        if (FtiErrorCount.load() != errorsBefore)
+            throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Wörter des Dokumentes %1 konnten nicht aus dem "
+                                                                "Volltextindex gelöscht werden.").arg(docId));
+    }
+    if (db.TableExists(QStringLiteral("DOCBLOBS")))
+        db.execute(QStringLiteral("DELETE FROM DOCBLOBS WHERE DOCID = :DOCID"), key);
+    m_deleteTransaction = std::move(transaction);   // the record's delete and its events end it
 }
 
 void TDModul::DokSQLDeleteError(TDataSet &dataSet, EDatabaseError &, TDataAction &)
 {
     // The record could not be deleted: its side rows come back too.
-    if (m_deleteTransaction && dataSet.Database() && dataSet.Database()->InTransaction())
-        dataSet.Database()->Rollback();
-    m_deleteTransaction = false;
+    m_deleteTransaction.reset();
 }
 
 void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
 {
-    TDatabase &db = *dataSet.Database();
-    try {
-        DokSQLApplyUpdates();
-        if (m_deleteTransaction && db.InTransaction())
-            db.Commit();
-    } catch (...) {
-        if (m_deleteTransaction && db.InTransaction())
-            db.Rollback();
-        m_deleteTransaction = false;
+    // On failure the transaction is rolled back first, then the row shown again.
+    const auto showAgain = onScopeFailure([this] {
         if (DokSQL.CachedUpdates() && DokSQL.UpdatesPending())
             DokSQL.CancelUpdates();   // the row is shown again, as it still is
-        throw;
-    }
-    m_deleteTransaction = false;
+    });
+    const std::unique_ptr<TTransactionScope> transaction = std::move(m_deleteTransaction);
+    DokSQLApplyUpdates();
+    if (transaction)
+        transaction->Commit();
     writeErrorLogQuietly(QStringLiteral("Dokument ") + QString::number(m_deletingDocId) + QStringLiteral(" gelöscht"));
 }
 

@@ -5,6 +5,7 @@
 #include "sqlrewrite.h"
 #include "sqltokenizer.h"
 #include "userslock.h"
+#include "platform/runtime/scopeguard.h"
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
@@ -113,21 +114,17 @@ void TDatabase::Open()
         }
     }
     m_connectionName = QStringLiteral("qvdb_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
-    try {
-        switch (driverKind()) {
-        case TDriverKind::Standard:
-            openStandard();
-            break;
-        case TDriverKind::InterBase:
-            openInterBase(user, password);
-            break;
-        case TDriverKind::Other:
-            openOther(user, password);
-            break;
-        }
-    } catch (...) {
-        Close();
-        throw;
+    const auto closeAgain = onScopeFailure([this] { Close(); });
+    switch (driverKind()) {
+    case TDriverKind::Standard:
+        openStandard();
+        break;
+    case TDriverKind::InterBase:
+        openInterBase(user, password);
+        break;
+    case TDriverKind::Other:
+        openOther(user, password);
+        break;
     }
 }
 

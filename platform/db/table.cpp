@@ -3,6 +3,7 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/datasource.h"
 #include "platform/db/sqltokenizer.h"
+#include "platform/runtime/scopeguard.h"
 
 namespace {
 QStringList splitNames(const QString &list)
@@ -158,12 +159,10 @@ bool TTable::FindKey(const QList<Variant> &values)
 {
     SetKey();
     const QStringList keys = keyFields();
-    try {
+    {
+        const auto leave = onScopeFailure([this] { leaveSetKey(); });
         for (int i = 0; i < values.size() && i < keys.size(); ++i)
             FieldByName(keys[i])->setValue(values[i]);
-    } catch (...) {
-        leaveSetKey();
-        throw;
     }
     return GotoKey();
 }

@@ -7,6 +7,7 @@
 #include "sqltokenizer.h"
 #include "sqltypes.h"
 #include "userslock.h"
+#include "platform/runtime/scopeguard.h"
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -302,17 +303,13 @@ void TDatabase::Pack()
         return;
     const bool wasExclusive = isExclusive();
     acquireExclusive();
-    try {
-        prepareSql(QString());
-        for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it)
-            runSimple(QStringLiteral("VACUUM ") + sqlQuoteName(it.key()));
-    } catch (...) {
+    const auto release = onScopeExit([&] {
         if (!wasExclusive)
             releaseExclusive();
-        throw;
-    }
-    if (!wasExclusive)
-        releaseExclusive();
+    });
+    prepareSql(QString());
+    for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it)
+        runSimple(QStringLiteral("VACUUM ") + sqlQuoteName(it.key()));
 }
 
 void TDatabase::ensureSpeedIndexes()
