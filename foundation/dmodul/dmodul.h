@@ -12,7 +12,8 @@
 //                        field-default files, export
 //   dmodul_macros.cpp     the placeholder expander's view of the datasets
 //   dmodul_fulltext.cpp   indexing a document's words, refreshing from files
-//   dmodul_ftisearch.cpp  full-text search condition, statistics, rebuild
+//   dmodul_ftisearch.cpp  full-text search condition and statistics (forwarding
+//                         to capture/fulltext/ftisearch.*), full build, rebuild
 //   dmodul_prtcl.cpp protocol, versions, blobs, tasks and choice lists
 //   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
 //   dmodul_dialogs.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
@@ -238,6 +239,9 @@ public:
     bool IsFtiThreadRunning() const;
     // The top line of a full build's progress: "Datensatz n von m " + text.
     void ShowFtiProgressText(const QString &text);
+    // IndexDocument in a transaction of its own (joined when one is open); a
+    // failed commit is logged and rolled back.
+    void indexDocumentInTransaction(int docId, bool isNew);
     void CreateFtiTables(TDatabase &database);
     void CreateIndexerTable(TDatabase &database);
     // The busy window of a full build: (position, count, top line); answers
