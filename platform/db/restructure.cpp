@@ -14,7 +14,6 @@
 
 namespace {
 
-
 // Holds exclusive use for the duration of a structure change.
 class ExclusiveScope
 {

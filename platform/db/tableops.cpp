@@ -19,7 +19,6 @@
 
 namespace {
 
-
 QString upperName(const QString &table) { return bareTableName(table).toUpper(); }
 
 // Firebird system-table field type codes.
