@@ -144,13 +144,9 @@ void TDModul::finishNewDocTransaction()
 void TDModul::DokSQLBeforePost(TDataSet &dataSet)
 {
     endNewDocTransaction(true);   // left over from a post that ended without its events
-    try {
-        prepareRecordForPost(dataSet);
-    } catch (...) {
-        // What was drawn and written so far stays, as if each had its own commit.
-        endNewDocTransaction(true);
-        throw;
-    }
+    // On failure, what was drawn and written so far stays, as if each had its own commit.
+    const auto keepDrawn = onScopeFailure([this] { endNewDocTransaction(true); });
+    prepareRecordForPost(dataSet);
 }
 
 void TDModul::prepareRecordForPost(TDataSet &dataSet)
@@ -315,12 +311,7 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
         QList<std::pair<QString, Variant>> values;
         for (int i = 0; i < dataSet.FieldCount(); ++i)
             values.append({dataSet.Fields(i)->FieldName(), dataSet.Fields(i)->Value()});
-        try {
-            DokSQLApplyUpdates();
-            if (postedNew && !m_newDocProtocol.isEmpty())
-                WriteProtocol(postedId, std::exchange(m_newDocProtocol, QString()));
-            endNewDocTransaction(true);
-        } catch (...) {
+        const auto putBack = onScopeFailure([&] {
             endNewDocTransaction(false);
             if (ownTransaction) {
                 try {
@@ -329,8 +320,11 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
                 }
             }
             restoreUnwrittenRow(postedNew, postedId, values);
-            throw;
-        }
+        });
+        DokSQLApplyUpdates();
+        if (postedNew && !m_newDocProtocol.isEmpty())
+            WriteProtocol(postedId, std::exchange(m_newDocProtocol, QString()));
+        endNewDocTransaction(true);
     }
     if (postedNew && !m_newDocProtocol.isEmpty())
         WriteProtocol(dataSet.FieldByName(DocIdName)->AsInteger(), std::exchange(m_newDocProtocol, QString()));
