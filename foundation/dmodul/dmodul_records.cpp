@@ -174,12 +174,10 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
             ShowErrorMessage(QStringLiteral("TDModul.QueryDocBeforePost: DocID ist vom Typ ftAutoInc die DB-Tabelle ist "
                                             "scheinbar im Format einer älteren Version"),
                              0);
-        try {
+        {
+            // The user gave up waiting for the counter: the new row goes.
+            const auto cancel = onScopeFailure([&] { dataSet.Cancel(); });
             NewDocId = drawNewDocId();
-        } catch (...) {
-            // The user gave up waiting for the counter.
-            dataSet.Cancel();
-            throw;
         }
         // The counter could not be stored (its message has been shown): the
         // row stays in insert state and nothing is written under a false key.
