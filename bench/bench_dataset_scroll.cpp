@@ -63,7 +63,7 @@ void buildDatabase(const QString &folder, int rows)
     {
         auto db = openDatabase(folder);
         if (db->TableExists(QStringLiteral("DOCUMENT"))) {
-            QSqlQuery q = db->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
+            TSqlResult q = db->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
             if (q.next() && q.value(0).toInt() == rows)
                 return;
             q.finish();

@@ -98,12 +98,12 @@ double postThroughDataModule(const QString &folder, int rows, int ftiMode)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double s = seconds(t);
 
-    QSqlQuery check = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*), MAX(DOCID) FROM DOCUMENT"));
+    TSqlResult check = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*), MAX(DOCID) FROM DOCUMENT"));
     check.next();
     if (check.value(0).toInt() != rows || check.value(1).toInt() != rows)
         std::fprintf(stderr, "data module: %d rows, largest DOCID %d\n", check.value(0).toInt(), check.value(1).toInt());
     if (ftiMode > 0) {
-        QSqlQuery words = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(DISTINCT DOCID) FROM FTIWID"));
+        TSqlResult words = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(DISTINCT DOCID) FROM FTIWID"));
         words.next();
         if (words.value(0).toInt() != rows)
             std::fprintf(stderr, "full-text: words of %d documents\n", words.value(0).toInt());

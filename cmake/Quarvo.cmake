@@ -1,7 +1,9 @@
 # Shared build helpers.
 #
-#   qv_library(<target> [WIDGETS] SOURCES ... [LIBS ...])
-#     A static library of one subsystem, with the precompiled Qt headers.
+#   qv_library(<target> [WIDGETS] SOURCES ... [LIBS ...] [PRIVATE_LIBS ...])
+#     A static library of one subsystem, with the precompiled Qt headers. LIBS
+#     are part of its interface (their headers reach its users); PRIVATE_LIBS
+#     are linked but their headers stay inside the library.
 #   qv_test(<target> SOURCES ... [LIBS ...] [WIDGETS] [ENV k=v ...] [TIMEOUT s] [PCH_FROM lib])
 #     A GoogleTest executable registered as one CTest test. Every test runs
 #     headless (offscreen platform, fixed DPI, fonts mapped by our fontconfig file).
@@ -10,6 +12,9 @@
 
 set(QV_TEST_FONTCONFIG ${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf)
 set(QV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(QV_WERROR)
+  list(APPEND QV_WARNINGS -Werror)
+endif()
 
 function(qv_pch target widgets)
   set(hdrs <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QList>
@@ -22,10 +27,13 @@ function(qv_pch target widgets)
 endfunction()
 
 function(qv_library target)
-  cmake_parse_arguments(A "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC Qt6::Core ${A_LIBS})
+  if(A_PRIVATE_LIBS)
+    target_link_libraries(${target} PRIVATE ${A_PRIVATE_LIBS})
+  endif()
   if(A_WIDGETS)
     target_link_libraries(${target} PUBLIC Qt6::Gui Qt6::Widgets)
   endif()
@@ -60,13 +68,13 @@ function(qv_test target)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
 endfunction()
 
-# qv_folder_library(<target> [WIDGETS] [LIBS ...])
+# qv_folder_library(<target> [WIDGETS] [LIBS ...] [PRIVATE_LIBS ...] [TEST_LIBS ...] [TEST_ENV ...])
 #   One library from every *.cpp/*.h of the calling folder, and one CTest test per
 #   tests/test_*.cpp (named <target>_<file>), each linked against the library.
 #   Files in tests/ that do not start with "test_" (fixtures, helpers) are
 #   compiled once and linked into every test of the folder.
 function(qv_folder_library target)
-  cmake_parse_arguments(A "WIDGETS" "" "LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS" "" "LIBS;PRIVATE_LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(widgets "")
   if(A_WIDGETS)
@@ -75,7 +83,7 @@ function(qv_folder_library target)
   list(FILTER srcs INCLUDE REGEX "\\.cpp$")
   if(srcs)
     file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    qv_library(${target} ${widgets} SOURCES ${srcs} ${hdrs} LIBS ${A_LIBS})
+    qv_library(${target} ${widgets} SOURCES ${srcs} ${hdrs} LIBS ${A_LIBS} PRIVATE_LIBS ${A_PRIVATE_LIBS})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})

@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
 # Configures (once) and builds Quarvo into ./build with Ninja and ccache.
+#
+#   scripts/build.sh [CMAKE_OPTIONS...] [-- TARGETS...]
+#
+# Options (for example -DQV_WERROR=ON) are applied to the build folder, also to
+# one configured before; without targets everything is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QV_BUILD_DIR:-build}
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_BASEDIR=$PWD
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+options=()
+targets=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = "--" ]; then
+    shift
+    targets=(--target "$@")
+    break
+  fi
+  options+=("$1")
+  shift
+done
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}"
+elif [ ${#options[@]} -gt 0 ]; then
+  cmake -S . -B "$BUILD_DIR" "${options[@]}"
 fi
-cmake --build "$BUILD_DIR" --parallel "${QV_JOBS:-$(nproc)}"
+cmake --build "$BUILD_DIR" --parallel "${QV_JOBS:-$(nproc)}" "${targets[@]}"

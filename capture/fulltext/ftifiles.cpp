@@ -5,6 +5,7 @@
 #include "foundation/base/qvfileutil.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
 #include "platform/runtime/textcodec.h"
 #include "platform/shell/desktop.h"
 
@@ -133,21 +134,15 @@ void ExtractFileText(const QString &fileName, QString &list)
             WriteErrorLog(QStringLiteral("Texte konnten zur Indexierung nicht aus AutoCAD DWG-Datei gelesen werden"));
     }
 
-    const auto removeTextFile = [&] {
+    const auto removeTextFile = onScopeExit([&] {
         if (converted && FtiCfg.DeleteQvftiFile && ExtractFileExt(textFile).toLower() == u".tmp")
             QFile::remove(textFile);
-    };
-    try {
-        bool cut = false;
-        const QByteArray bytes = readStart(textFile, cut);
-        QString text = DecodeFileBytes(bytes, cut);
-        const QString textExt = ExtractFileExt(textFile).toLower();
-        if (textExt == u".htm" || textExt == u".html")
-            HtmlToPlainText(QString(text), text);
-        ExtractWords(text, list);
-    } catch (...) {
-        removeTextFile();
-        throw;
-    }
-    removeTextFile();
+    });
+    bool cut = false;
+    const QByteArray bytes = readStart(textFile, cut);
+    QString text = DecodeFileBytes(bytes, cut);
+    const QString textExt = ExtractFileExt(textFile).toLower();
+    if (textExt == u".htm" || textExt == u".html")
+        HtmlToPlainText(QString(text), text);
+    ExtractWords(text, list);
 }

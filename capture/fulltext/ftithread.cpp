@@ -5,6 +5,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -132,41 +133,31 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
             newWords.append({item->Word, item->DocId});
     }
     if (!newWords.isEmpty()) {
-        db.StartTransaction();
-        try {
-            for (const auto &[word, docId] : std::as_const(newWords))
-                wordIds.insert(word, StoreNewFtiWord(query, word, docId));
-            db.Commit();
-        } catch (...) {
-            db.RollbackQuietly();
-            throw;
-        }
+        TTransactionScope transaction(db);
+        for (const auto &[word, docId] : std::as_const(newWords))
+            wordIds.insert(word, StoreNewFtiWord(query, word, docId));
+        transaction.Commit();
     }
     // The pairs and removals in the order they were queued, in one transaction.
-    db.StartTransaction();
-    try {
-        TFtiPairWriter pairs(query);
-        for (const auto &item : items) {
-            switch (item->Operation) {
-            case TUpdateFtiItem::opAddWord:
-                if (const int id = wordIds.value(item->Word); id > 0)
-                    pairs.Store(item->Word, id, item->DocId);
-                break;
-            case TUpdateFtiItem::opDeleteWord:
-                DeleteWord(query, item->DocId, item->Word);
-                break;
-            case TUpdateFtiItem::opDeleteAllWords:
-                DeleteDocumentWords(query, item->DocId);
-                break;
-            default:
-                break;   // unknown work is skipped, but counted as done
-            }
+    TTransactionScope transaction(db);
+    TFtiPairWriter pairs(query);
+    for (const auto &item : items) {
+        switch (item->Operation) {
+        case TUpdateFtiItem::opAddWord:
+            if (const int id = wordIds.value(item->Word); id > 0)
+                pairs.Store(item->Word, id, item->DocId);
+            break;
+        case TUpdateFtiItem::opDeleteWord:
+            DeleteWord(query, item->DocId, item->Word);
+            break;
+        case TUpdateFtiItem::opDeleteAllWords:
+            DeleteDocumentWords(query, item->DocId);
+            break;
+        default:
+            break;   // unknown work is skipped, but counted as done
         }
-        db.Commit();
-    } catch (...) {
-        db.RollbackQuietly();
-        throw;
     }
+    transaction.Commit();
 }
 
 void TUpdateFtiThread::run()
@@ -245,10 +236,7 @@ void TUpdateFtiThread::run()
         FtiUpdateQueue->PutBack(std::move(items));
         FtiUpdateQueue->Processing = false;
         FtiUpdateQueue->Unlock();
-        try {
-            WriteErrorLog(QStringLiteral("TUpdateFtiThread.Execute: %1 (Pos: %2)").arg(message).arg(step));
-        } catch (...) {
-        }
+        writeErrorLogQuietly(QStringLiteral("TUpdateFtiThread.Execute: %1 (Pos: %2)").arg(message).arg(step));
     }
     FtiUpdateQueue->Lock();
     try {

@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QSqlError>
 #include <QThread>
 
 TFtiTimingStats FtiTimingStats;
@@ -34,11 +33,8 @@ bool onMainThread()
 
 void logFtiError(const QString &text)
 {
-    try {
-        WriteErrorLog(text);
-    } catch (...) {
-        // A log that cannot be written must not stop the indexing.
-    }
+    // A log that cannot be written must not stop the indexing.
+    writeErrorLogQuietly(text);
     ++FtiErrorCount;
 }
 
@@ -155,32 +151,32 @@ TFtiPairWriter::TFtiPairWriter(TQuery &query)
 {
     if (!query.Database())
         return;
-    m_insert = QSqlQuery(query.Database()->connection());
-    m_prepared = m_insert.prepare(
-        query.Database()->prepareSql(QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) VALUES (?,?)"), false));
+    try {
+        m_insert = std::make_unique<TSqlStatement>(*query.Database(), QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) VALUES (?,?)"),
+                                                   false);
+    } catch (const EDatabaseError &) {
+        m_insert.reset();   // Store() goes the single way, which reports the cause
+    }
 }
 
 void TFtiPairWriter::Store(const QString &word, int wordId, int docId)
 {
-    if (!m_prepared) {
+    if (!m_insert) {
         StoreFtiPair(m_query, word, wordId, docId);   // reports why, pair by pair
         return;
     }
     QElapsedTimer timer;
     timer.start();
     CountFti(&TFtiTimingStats::PairCount);
-    m_insert.bindValue(0, wordId);
-    m_insert.bindValue(1, docId);
-    if (!m_insert.exec()) {
+    m_insert->bindValue(0, wordId);
+    m_insert->bindValue(1, docId);
+    try {
+        m_insert->execute().finish();
+    } catch (const EDBEngineError &e) {
         // Logged as the single insert logs it.
         const QString sql = QStringLiteral("INSERT INTO FTIWID\n(WORDID,DOCID)\nVALUES (%1,%2)").arg(wordId).arg(docId);
-        try {
-            m_query.Database()->raiseError(m_insert.lastError(), sql);
-        } catch (const EDBEngineError &e) {
-            logFtiError(e.message() + wordContext(docId, word) + sql);
-        }
+        logFtiError(e.message() + wordContext(docId, word) + sql);
     }
-    m_insert.finish();
     AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
 }
 

@@ -4,10 +4,11 @@
 // table INDEXER of the separate index server. The routines work on a query of
 // the caller's (the data module's, or the update thread's own), so they can
 // run on any thread that owns that query's database.
-#include <QSqlQuery>
+#include "platform/db/sqlstatement.h"
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class TDatabase;
 class TQuery;
@@ -66,8 +67,7 @@ public:
 
 private:
     TQuery &m_query;
-    QSqlQuery m_insert;
-    bool m_prepared = false;
+    std::unique_ptr<TSqlStatement> m_insert;   // null when it could not be prepared
 };
 // Removes the pair of one word and one document; the FTIWORD row stays.
 void DeleteWord(TQuery &query, int docId, const QString &word);

@@ -13,6 +13,7 @@
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/paths.h"
 #include "platform/shell/desktop.h"
+#include "platform/shell/lockedfile.h"
 #include "platform/shell/process.h"
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -22,10 +23,6 @@
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QThread>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 TCommandRec CommandRec;
 QString MacroOpenDlgFileName;
@@ -87,74 +84,6 @@ QString fileDialog(const QString &title, const QString &filter, bool save)
         Abort();   // cancelled: the macro stops without a message
     return dialog.selectedFiles().first();
 }
-
-// A file descriptor held open and locked for the scope.
-class LockedFile
-{
-public:
-    LockedFile(const QString &fileName, int lockKind, bool create)
-    {
-        const QByteArray path = QFile::encodeName(fileName);
-        m_fd = ::open(path.constData(), (create ? O_CREAT : 0) | O_RDWR | O_CLOEXEC, 0666);
-        if (m_fd < 0 && !create && errno == EACCES)
-            m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (m_fd < 0)
-            throw EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht geöffnet werden: ")
-                              + QString::fromLocal8Bit(strerror(errno)));
-        while (::flock(m_fd, lockKind) != 0) {
-            if (errno != EINTR) {
-                ::close(m_fd);
-                throw EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht gesperrt werden."));
-            }
-        }
-    }
-    ~LockedFile()
-    {
-        ::flock(m_fd, LOCK_UN);
-        ::close(m_fd);
-    }
-    LockedFile(const LockedFile &) = delete;
-    LockedFile &operator=(const LockedFile &) = delete;
-
-    QByteArray readAll() const
-    {
-        QByteArray data;
-        char buf[4096];
-        ::lseek(m_fd, 0, SEEK_SET);
-        for (;;) {
-            const ssize_t n = ::read(m_fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            data.append(buf, n);
-        }
-        return data;
-    }
-    void replaceContent(const QByteArray &data, const QString &fileName) const
-    {
-        bool ok = ::ftruncate(m_fd, 0) == 0;
-        qsizetype written = 0;
-        while (ok && written < data.size()) {
-            const ssize_t n = ::pwrite(m_fd, data.constData() + written, data.size() - written, written);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            written += n > 0 ? n : 0;
-        }
-        if (!ok)
-            throw EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht geschrieben werden."));
-    }
-    void append(const QByteArray &data, const QString &fileName) const
-    {
-        const off_t end = ::lseek(m_fd, 0, SEEK_END);
-        if (end < 0 || ::pwrite(m_fd, data.constData(), data.size(), end) != data.size())
-            throw EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht geschrieben werden."));
-    }
-
-private:
-    int m_fd = -1;
-};
 
 QString numberText(double value)
 {
@@ -248,8 +177,8 @@ QString writeLnFile(const TMacroCall &call)
 {
     const QString fileName = validFileName(call.Argument);
     ForceDirectories(ExtractFilePath(fileName));
-    const LockedFile file(fileName, LOCK_EX, true);
-    file.append((call.Modifier + u'\n').toUtf8(), fileName);
+    const shell::TLockedFile file(fileName, shell::TLockedFile::Exclusive, true);
+    file.append((call.Modifier + u'\n').toUtf8());
     return QString();
 }
 
@@ -262,7 +191,7 @@ QString readAdminIni(const TMacroCall &call)
     const QString &key = call.Argument;
     const QString &change = call.Modifier;
     // admin.ini is rewritten as a whole, so the lock is held on a file beside it.
-    const LockedFile lock(path + QStringLiteral(".lck"), LOCK_EX, true);
+    const shell::TLockedFile lock(path + QStringLiteral(".lck"), shell::TLockedFile::Exclusive, true);
     TIniFile ini(path);
     QString value;
     if (change.startsWith(u'+') || change.startsWith(u'-')) {
@@ -584,7 +513,7 @@ QString ReadLnFileCounter(const QString &fileName, const QString &change, bool h
     const bool existed = QFileInfo::exists(fileName);
     if (!existed)
         ForceDirectories(ExtractFilePath(fileName));
-    const LockedFile file(fileName, hasChange ? LOCK_EX : LOCK_SH, hasChange || !existed);
+    const shell::TLockedFile file(fileName, hasChange ? shell::TLockedFile::Exclusive : shell::TLockedFile::Shared, hasChange || !existed);
     QString content = QString::fromUtf8(file.readAll());
     // Another program may have created it meanwhile: what the file holds under the lock counts.
     QString value;
@@ -599,7 +528,7 @@ QString ReadLnFileCounter(const QString &fileName, const QString &change, bool h
         const QString next = change.startsWith(u'+') || change.startsWith(u'-')
                                  ? numberText(numberOrZero(value) + numberOrZero(change))
                                  : change;
-        file.replaceContent((next + u'\n').toUtf8(), fileName);
+        file.replaceContent((next + u'\n').toUtf8());
     }
     return value;
 }

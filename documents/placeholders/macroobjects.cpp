@@ -10,12 +10,11 @@
 #include "platform/runtime/numbers.h"
 #include "platform/runtime/paths.h"
 #include "platform/shell/desktop.h"
+#include "platform/shell/systeminfo.h"
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QSysInfo>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -121,13 +120,6 @@ QString selfValue(const QString &argument)
     return QString();
 }
 
-QString logonName()
-{
-    if (const passwd *pw = getpwuid(geteuid()))
-        return QString::fromLocal8Bit(pw->pw_name);
-    return qEnvironmentVariable("USER");
-}
-
 // A well-known folder with a trailing "/"; empty when the system names none.
 QString shellFolder(shell::KnownFolder which)
 {
@@ -151,7 +143,7 @@ QString osValue(const QString &argument)
     if (a == u"templates")
         return shellFolder(shell::KnownFolder::Templates);
     if (a == u"username")
-        return logonName();
+        return shell::userName();
     if (a == u"computername")
         return ComputerName.isEmpty() ? QSysInfo::machineHostName() : ComputerName;
     return QString();

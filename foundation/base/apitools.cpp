@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QTemporaryFile>
 #include <QWidget>
@@ -518,7 +517,7 @@ void OpenOrActivateFile(const QString &fileName)
         shell::activateWindow(w);   // restores a minimized window, else raises it
         return;
     }
-    QProcess::startDetached(QStringLiteral("xdg-open"), {fileName});
+    shell::openWithDesktop(fileName);
 }
 
 WindowHandle FindWindowOfExe(const QString &exeName)

@@ -20,12 +20,9 @@
 
 void ShowErrorMessage(const QString &message, int helpContext)
 {
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-        // The box below still tells the user; a log that cannot be written
-        // must not hide the message.
-    }
+    // The box below still tells the user; a log that cannot be written must
+    // not hide the message.
+    writeErrorLogQuietly(message);
     const TMsgDlgButtons buttons = helpContext > 0 ? TMsgDlgButtons{mbOK, mbHelp} : TMsgDlgButtons{mbOK};
     MessageDlg(message + QLatin1Char('\n') + AdminCfg.ErrorMessage, mtError, buttons, helpContext);
 }

@@ -77,3 +77,11 @@ void WriteErrorLog(const QString &message)
         throw EInOutError(QStringLiteral("Fehler beim Schreiben in \"%1\": %2").arg(f.fileName(), f.errorString()));
     f.close();
 }
+
+void writeErrorLogQuietly(const QString &message) noexcept
+{
+    try {
+        WriteErrorLog(message);
+    } catch (...) {
+    }
+}

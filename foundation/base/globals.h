@@ -54,6 +54,9 @@ QString LogPrefix();
 // "Error.log"; nothing when that folder is missing; raises EInOutError when
 // the file cannot be written.
 void WriteErrorLog(const QString &message);
+// WriteErrorLog for paths that are already reporting something else: a log
+// that cannot be written is dropped.
+void writeErrorLogQuietly(const QString &message) noexcept;
 
 // ---- Small helpers used by many parts --------------------------------------------
 

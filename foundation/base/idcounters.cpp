@@ -5,9 +5,9 @@
 #include "platform/db/database.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/session.h"
+#include "platform/db/transaction.h"
 #include "platform/runtime/exception.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -19,20 +19,12 @@ TDatabase &databaseNamed(const QString &databaseName)
     return *db;
 }
 
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
-}
-
 // Sets a counter row inside the caller's transaction: UPDATE, else INSERT.
 void storeCounter(TDatabase &db, const QString &name, qint64 value)
 {
-    QSqlQuery q = db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = :V WHERE UPPER(IDNAME) = :N"),
-                             {{QStringLiteral("V"), value}, {QStringLiteral("N"), name.toUpper()}});
-    if (q.numRowsAffected() == 0)
+    const TSqlResult q = db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = :V WHERE UPPER(IDNAME) = :N"),
+                                    {{QStringLiteral("V"), value}, {QStringLiteral("N"), name.toUpper()}});
+    if (q.rowsAffected() == 0)
         db.execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES (:N, :V)"),
                    {{QStringLiteral("N"), name}, {QStringLiteral("V"), value}});
 }
@@ -43,11 +35,11 @@ qint64 GetMaxValue(TDatabase &database, const QString &tableName, const QString 
 {
     if (!database.Connected())
         database.Open();
-    QSqlQuery q = database.execute(QStringLiteral("SELECT MAX(") + fieldName + QStringLiteral(") AS MAX_ID FROM ")
-                                   + tableName);
+    TSqlResult q = database.execute(QStringLiteral("SELECT MAX(") + fieldName + QStringLiteral(") AS MAX_ID FROM ")
+                                    + tableName);
     if (!q.next())
         return 0;
-    const QVariant v = q.value(0);
+    const QVariant v = q.value(0).toQVariant();
     if (v.isNull() || v.toString().trimmed().isEmpty())
         return 0;
     bool ok = false;
@@ -89,7 +81,7 @@ void CreateIdentTable(TDatabase &database)
                                      QStringLiteral("NEXTID INTEGER") + notNull + u',',
                                      QStringLiteral("PRIMARY KEY (IDNAME)"), QStringLiteral(")")});
     } catch (const Exception &) {
-        logQuietly(QStringLiteral("Fehler beim Erzeugen der Tabelle IDENTNO"));
+        writeErrorLogQuietly(QStringLiteral("Fehler beim Erzeugen der Tabelle IDENTNO"));
         return;
     }
     const auto seed = [&](const QString &name, const QString &table, const QString &field) {
@@ -109,58 +101,44 @@ void RepairIdentTable(TDatabase &database)
     const qint64 docId = GetMaxValue(database, QStringLiteral("DOCUMENT"), QStringLiteral("DOCID")) + 1;
     const qint64 todoId = GetMaxValue(database, QStringLiteral("TODO"), QStringLiteral("TODOID")) + 1;
     const qint64 wordId = GetMaxValue(database, QStringLiteral("FTIWORD"), QStringLiteral("WORDID")) + 1;
-    database.StartTransaction();
-    try {
-        storeCounter(database, QStringLiteral("DOCID"), docId);
-        storeCounter(database, QStringLiteral("TODOID"), todoId);
-        storeCounter(database, QStringLiteral("FTIWORDID"), wordId);
-        database.Commit();
-    } catch (...) {
-        database.RollbackQuietly();
-        throw;
-    }
+    TTransactionScope transaction(database);
+    storeCounter(database, QStringLiteral("DOCID"), docId);
+    storeCounter(database, QStringLiteral("TODOID"), todoId);
+    storeCounter(database, QStringLiteral("FTIWORDID"), wordId);
+    transaction.Commit();
 }
 
 qint32 TakeCounterValue(TDatabase &db, const QString &name, const qint32 *setValue, bool waitForLock)
 {
     if (!db.Connected())
         db.Open();
-    const bool own = !db.InTransaction();
     // Without waiting, the write lock is taken at once (and a busy database
     // fails at once). Waiting, the first statement is the write, which takes
     // the lock through the engine's busy wait.
-    if (own)
-        db.StartTransaction(!waitForLock);
-    try {
-        const TSqlParams key{{QStringLiteral("N"), name.toUpper()}};
-        qint32 result = 0;
-        // One statement takes the counter: no other writer can come between
-        // the read and the write of NEXTID.
-        QSqlQuery upd = setValue
-            ? db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = :V WHERE UPPER(IDNAME) = :N"),
-                         {{QStringLiteral("V"), *setValue}, key.first()})
-            : db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = COALESCE(NEXTID, 0) + 1 WHERE UPPER(IDNAME) = :N"),
-                         key);
-        if (upd.numRowsAffected() <= 0) {
-            result = setValue ? *setValue : 1;
-            db.execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES (:N, :V)"),
-                       {{QStringLiteral("N"), name}, {QStringLiteral("V"), setValue ? *setValue : 2}});
-        } else if (setValue) {
-            result = *setValue;
-        } else {
-            QSqlQuery sel = db.execute(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = :N"), key);
-            if (!sel.next() || sel.value(0).isNull())
-                throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Zähler %1 ohne Wert").arg(name));
-            result = sel.value(0).toInt() - 1;
-        }
-        if (own)
-            db.Commit();
-        return result;
-    } catch (...) {
-        if (own)
-            db.RollbackQuietly();
-        throw;
+    TTransactionScope transaction(db, !waitForLock);
+    const TSqlParams key{{QStringLiteral("N"), name.toUpper()}};
+    qint32 result = 0;
+    // One statement takes the counter: no other writer can come between
+    // the read and the write of NEXTID.
+    const TSqlResult upd = setValue
+        ? db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = :V WHERE UPPER(IDNAME) = :N"),
+                     {{QStringLiteral("V"), *setValue}, key.first()})
+        : db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = COALESCE(NEXTID, 0) + 1 WHERE UPPER(IDNAME) = :N"),
+                     key);
+    if (upd.rowsAffected() <= 0) {
+        result = setValue ? *setValue : 1;
+        db.execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES (:N, :V)"),
+                   {{QStringLiteral("N"), name}, {QStringLiteral("V"), setValue ? *setValue : 2}});
+    } else if (setValue) {
+        result = *setValue;
+    } else {
+        TSqlResult sel = db.execute(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = :N"), key);
+        if (!sel.next() || sel.value(0).isNull())
+            throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Zähler %1 ohne Wert").arg(name));
+        result = sel.value(0).toInt() - 1;
     }
+    transaction.Commit();
+    return result;
 }
 
 bool IsCounterBusyError(int engineErrorCode)

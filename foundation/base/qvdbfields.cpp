@@ -6,6 +6,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
 
 namespace {
 
@@ -125,14 +126,9 @@ void TQvDBFields::SaveToFile(const QString &fileName) const
     ini.SetStrings(QStringList());
     // Whatever fails while collecting the sections, what was collected reaches
     // the disk before the error goes on.
-    try {
-        for (const auto &f : m_items)
-            WriteSection(ini, f->FieldName, f->Caption, f->EditStyle, f->DBEditTabSh, f->ShowInSearchMenu, f->Visible);
-    } catch (...) {
-        ini.UpdateFile();
-        throw;
-    }
-    ini.UpdateFile();
+    const auto write = onScopeExit([&] { ini.UpdateFile(); });
+    for (const auto &f : m_items)
+        WriteSection(ini, f->FieldName, f->Caption, f->EditStyle, f->DBEditTabSh, f->ShowInSearchMenu, f->Visible);
 }
 
 bool TQvDBFields::BuildFromDocumentTable(bool ask, const QString &fileName, const TDataSet &documentQuery)

@@ -11,12 +11,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include <sys/stat.h>
 
 // ---- Names and their rules ----------------------------------------------------
 
@@ -201,20 +199,9 @@ void SetReadOnlyAttr(const QString &fileName, quint8 mode)
 {
     if (!FileExists(fileName) || mode > 1)
         return;
-    const QByteArray native = QFile::encodeName(fileName);
-    struct stat st;
-    if (::stat(native.constData(), &st) != 0)
+    if (!shell::isFileReadOnly(fileName))
         return;
-    const mode_t writeBits = S_IWUSR | S_IWGRP | S_IWOTH;
-    const bool readOnly = !(st.st_mode & writeBits);
-    mode_t wanted = st.st_mode & 07777;
-    if (mode == 0 && readOnly)
-        wanted |= S_IWUSR;
-    else if (mode == 1 && !readOnly)
-        wanted &= ~writeBits;
-    else
-        return;
-    if (::chmod(native.constData(), wanted) != 0)
+    if (!shell::setFileReadOnly(fileName, mode == 1))
         MessageDlg(QStringLiteral("Dateiattribut \"Schreibschutz\" konnte nicht geändert werden"), mtError, {mbOK}, 0);
 }
 
@@ -448,25 +435,7 @@ namespace {
 // Runs a converter that writes the text to its standard output, with a time limit.
 bool convertWith(const QString &program, const QStringList &arguments, const QString &textFile)
 {
-    const QString exe = QStandardPaths::findExecutable(program);
-    if (exe.isEmpty())
-        return false;
-    QProcess p;
-    p.setStandardOutputFile(textFile);
-    p.start(exe, arguments);
-    if (!p.waitForStarted(5000))
-        return false;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished(2000);
-        QFile::remove(textFile);
-        return false;
-    }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        QFile::remove(textFile);
-        return false;
-    }
-    return true;
+    return shell::runIntoFile(program, arguments, textFile, 60000);
 }
 
 } // namespace

@@ -35,14 +35,6 @@ void setupTable(TTable &t, TDatabase *db, const QString &name, const QString &ta
     t.TableName = tableName;
 }
 
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
-}
-
 } // namespace
 
 TDModul::TDModul(TSession *session)
@@ -197,7 +189,7 @@ void TDModul::DataModuleDestroy()
     try {
         CloseApplDB();
     } catch (const Exception &e) {
-        logQuietly(QStringLiteral("TDModul.DataModuleDestroy: ") + e.message());
+        writeErrorLogQuietly(QStringLiteral("TDModul.DataModuleDestroy: ") + e.message());
     }
     // The update thread needs the main thread for its progress calls: let it
     // finish before its queue goes.
@@ -218,7 +210,7 @@ void TDModul::DataModuleDestroy()
         }
         QDir().rmdir(folder);   // only an empty folder goes
     } catch (const Exception &) {
-        logQuietly(QStringLiteral("Session.PrivateDir \"") + folder + QStringLiteral("\" konnte nicht gelöscht werden"));
+        writeErrorLogQuietly(QStringLiteral("Session.PrivateDir \"") + folder + QStringLiteral("\" konnte nicht gelöscht werden"));
     }
 }
 
@@ -242,7 +234,7 @@ void TDModul::CloseDocDB()
         pos = 10; TableID.Close();
         pos = 11; DatabaseDoc.Close();
     } catch (const std::exception &) {
-        logQuietly(QStringLiteral("TDModul.CloseDocDB, Exception bei Pos. ") + QString::number(pos));
+        writeErrorLogQuietly(QStringLiteral("TDModul.CloseDocDB, Exception bei Pos. ") + QString::number(pos));
     }
 }
 
@@ -347,7 +339,7 @@ QString TDModul::FieldDescriptionFilePath() const
 {
     const QString path = docDbFile(QStringLiteral("document.fld"));
     if (!FileExists(path))
-        logQuietly(QStringLiteral("Feldbeschreibungsdatei ") + path + QStringLiteral(" nicht gefunden."));
+        writeErrorLogQuietly(QStringLiteral("Feldbeschreibungsdatei ") + path + QStringLiteral(" nicht gefunden."));
     return path;
 }
 
@@ -419,11 +411,11 @@ TDataSet *TDModul::DataSetByTableName(const QString &name) const
 
 bool HandleDatabaseError(const EDBEngineError &engineError)
 {
-    logQuietly(QStringLiteral("Datenbankfehler: ") + engineError.message());
+    writeErrorLogQuietly(QStringLiteral("Datenbankfehler: ") + engineError.message());
     bool result = false;
     for (int i = 0; i < engineError.ErrorCount(); ++i) {
         const TDBError &entry = engineError.Errors(i);
-        logQuietly(QStringLiteral("  ") + QString::number(entry.ErrorCode) + QStringLiteral(": ") + entry.Message);
+        writeErrorLogQuietly(QStringLiteral("  ") + QString::number(entry.ErrorCode) + QStringLiteral(": ") + entry.Message);
         if (entry.ErrorCode == DBIERR_INVALIDDIR) {
             ShowErrorMessage(QStringLiteral("Verzeichnis der Datenbank nicht vorhanden (BDE-Error 10018).\n"
                                             "Überprüfen Sie ggf. die Netzwerkverbindung und die Administrator-"
@@ -435,7 +427,7 @@ bool HandleDatabaseError(const EDBEngineError &engineError)
             const QString folder = DirectoryExists(CurrCfg.ApplDbPath) ? CurrCfg.ApplDbPath : ProgramPath;
             if (DModul)
                 DModul->SetNetDir(folder, false);
-            logQuietly(QStringLiteral("NET DIR gesetzt: ") + folder);
+            writeErrorLogQuietly(QStringLiteral("NET DIR gesetzt: ") + folder);
             return true;
         }
         MessageDlg(engineError.message(), mtError, TMsgDlgButtons{mbOK}, 0);

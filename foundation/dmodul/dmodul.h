@@ -12,7 +12,8 @@
 //                        field-default files, export
 //   dmodul_macros.cpp     the placeholder expander's view of the datasets
 //   dmodul_fulltext.cpp   indexing a document's words, refreshing from files
-//   dmodul_ftisearch.cpp  full-text search condition, statistics, rebuild
+//   dmodul_ftisearch.cpp  full-text search condition and statistics (forwarding
+//                         to capture/fulltext/ftisearch.*), full build, rebuild
 //   dmodul_prtcl.cpp protocol, versions, blobs, tasks and choice lists
 //   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
 //   dmodul_dialogs.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
@@ -24,6 +25,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/table.h"
+#include "platform/db/transaction.h"
 #include "platform/db/updatesql.h"
 #include "platform/runtime/stringlist.h"
 #include "platform/widgets/imagelist.h"
@@ -242,6 +244,9 @@ public:
     bool IsFtiThreadRunning() const;
     // The top line of a full build's progress: "Datensatz n von m " + text.
     void ShowFtiProgressText(const QString &text);
+    // IndexDocument in a transaction of its own (joined when one is open); a
+    // failed commit is logged and rolled back.
+    void indexDocumentInTransaction(int docId, bool isNew);
     void CreateFtiTables(TDatabase &database);
     void CreateIndexerTable(TDatabase &database);
     // The busy window of a full build: (position, count, top line); answers
@@ -441,7 +446,7 @@ private:
     void installDocRecordEvents();
     enum class TFtiHandOff { None, NewDocument, InternalText, ChangedWords };
     TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
-    bool m_deleteTransaction = false;                // a document delete runs in our transaction
+    std::unique_ptr<TTransactionScope> m_deleteTransaction;   // a document delete runs in a transaction
     int m_deletingDocId = 0;
     // A new record's key failedId is not above the table's largest: the
     // counter is set past it and the record gets the largest + 1 (shown).
@@ -458,7 +463,7 @@ private:
     // that the row's post commits.
     void beginTypeRename(const QString &oldName, const QString &newName);
     void endTypeRename(bool commit);
-    bool m_typeRenamePending = false;
+    std::unique_ptr<TTransactionScope> m_typeRenameAppl, m_typeRenameDoc;   // a rename waiting for the post
     bool m_inApplAfterOpen = false;
 
     // Events of the task, blob and TEMPDOC datasets (dmodul_prtcl.cpp, dmodul_create.cpp).

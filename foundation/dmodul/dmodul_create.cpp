@@ -21,19 +21,10 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSqlQuery>
 
 namespace {
 
 constexpr int HelpContextTempDoc = 1984;
-
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
-}
 
 // Shipped files (the default layout and field descriptions, the sample
 // documents) live in the installation's share folder.
@@ -157,7 +148,7 @@ bool TDModul::CreateDocumentDatabase(TDatabase &database, const QString &folder)
     else if (FileExists(shippedFile(QStringLiteral("default.lay"))))
         copy(shippedFile(QStringLiteral("default.lay")), dir + QStringLiteral("document.lay"));
     else
-        logQuietly(QStringLiteral("Keine Layoutdatei für die neue Dokumentdatenbank: ")
+        writeErrorLogQuietly(QStringLiteral("Keine Layoutdatei für die neue Dokumentdatenbank: ")
                    + shippedFile(QStringLiteral("default.lay")) + QStringLiteral(" fehlt."));
     step();
     // Field descriptions: the open database's, the shipped default, else
@@ -228,7 +219,7 @@ void TDModul::setupTempDocEvents()
     TableTmp.BeforeOpen = [this](TDataSet &) {
         if (!TableTmp.Database() || !TableTmp.Exists()) {
             CreateTempDocTable();
-            logQuietly(m_session->PrivateDir() + TableTmp.TableName + QStringLiteral(" erzeugt"));
+            writeErrorLogQuietly(m_session->PrivateDir() + TableTmp.TableName + QStringLiteral(" erzeugt"));
         }
     };
     TableTmp.BeforePost = [this](TDataSet &ds) {
@@ -280,7 +271,7 @@ void TDModul::AddDemoDocuments()
 
     // Whether a document has the number (or, with prefix, one starting with it).
     const auto numberExists = [this](const QString &number, bool prefix) {
-        QSqlQuery q = DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE UPPER(NUMBER) ")
+        TSqlResult q = DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE UPPER(NUMBER) ")
                                               + (prefix ? QStringLiteral("LIKE :N") : QStringLiteral("= :N")),
                                           {{QStringLiteral("N"), number.toUpper() + (prefix ? QStringLiteral("%") : QString())}});
         return q.next() && q.value(0).toInt() > 0;
@@ -337,7 +328,7 @@ void TDModul::AddDemoDocuments()
 
     QString webType;
     {
-        QSqlQuery q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME FROM APPL WHERE DOCTYPE = 'W'"));
+        TSqlResult q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME FROM APPL WHERE DOCTYPE = 'W'"));
         if (q.next())
             webType = TDatabase::readValue(q.value(0), ftString).toString();
     }

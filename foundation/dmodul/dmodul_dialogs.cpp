@@ -13,7 +13,6 @@
 #include <QFileSystemModel>
 #include <QSortFilterProxyModel>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 QString TDModul::BrowseDocumentFolder(const QString &start)
 {
@@ -91,13 +90,13 @@ QString TDModul::BuildTypeFileFilter(const QString &applName)
         if (!DatabaseAppl.Connected())
             return all;
         const TSqlParams key{{QStringLiteral("N"), applName.toUpper()}};
-        QSqlQuery type = DatabaseAppl.execute(
+        TSqlResult type = DatabaseAppl.execute(
             QStringLiteral("SELECT FILEEXT FROM APPL WHERE UPPER(APPLNAME) = :N"), key);
         if (!type.next())
             return all;
         const QString ext = type.value(0).toString().trimmed();
         QString filter = applName + QStringLiteral(" (*.") + ext + QStringLiteral(")|*.") + ext;
-        QSqlQuery more = DatabaseAppl.execute(
+        TSqlResult more = DatabaseAppl.execute(
             QStringLiteral("SELECT FILEEXT, DLGFILTERNAME FROM APPLEXT WHERE UPPER(APPLNAME) = :N ORDER BY FILEEXT"), key);
         while (more.next()) {
             const QString e = more.value(0).toString().trimmed();

@@ -17,6 +17,7 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -160,46 +161,44 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
         return false;
     }
     DokSQL.Append();
-    try {
-        if (TField *dv = DokSQL.FindField(QStringLiteral("DV")))
-            dv->setAsString(fieldText(ApplTable, QStringLiteral("DV")));
-        InitDocumentDates(values.Values(QStringLiteral("FILENAME")));
-        for (int i = 0; i < values.Count(); ++i) {
-            const QString name = values.Names(i);
-            TField *field = name.isEmpty() ? nullptr : DokSQL.FindField(name);
-            if (!field)
-                continue;
-            const QString value = values.ValueFromIndex(i);
-            try {
-                field->setAsString(value);
-            } catch (const std::exception &) {
-                WriteErrorLog(QStringLiteral("TDModul.AddDocumentToTable: Exception beim Versuch dem Datenfeld \"") + name
-                              + QStringLiteral("\" den Wert \"") + value + QStringLiteral("\" zuzuweisen."));
-            }
-        }
-        // The type was found ignoring case: the document gets its exact name,
-        // which every later lookup of the type compares exactly.
-        DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(fieldText(ApplTable, QStringLiteral("APPLNAME")));
-        if (showEditor && ShowRecordEditor) {
-            if (!ShowRecordEditor(editorMode)) {
-                DokSQL.Cancel();
-                return false;
-            }
-            if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
-                DokSQL.Post();
-            return true;
-        }
-        // The protocol line is written with the row (in one transaction
-        // where the driver allows).
-        m_newDocProtocol = QStringLiteral("Dokument erstellt");
-        DokSQL.Post();
-        m_newDocProtocol.clear();
-    } catch (...) {
+    const auto dropNewRow = onScopeFailure([this] {
         m_newDocProtocol.clear();
         if (DokSQL.State() == dsInsert)
             DokSQL.Cancel();
-        throw;
+    });
+    if (TField *dv = DokSQL.FindField(QStringLiteral("DV")))
+        dv->setAsString(fieldText(ApplTable, QStringLiteral("DV")));
+    InitDocumentDates(values.Values(QStringLiteral("FILENAME")));
+    for (int i = 0; i < values.Count(); ++i) {
+        const QString name = values.Names(i);
+        TField *field = name.isEmpty() ? nullptr : DokSQL.FindField(name);
+        if (!field)
+            continue;
+        const QString value = values.ValueFromIndex(i);
+        try {
+            field->setAsString(value);
+        } catch (const std::exception &) {
+            WriteErrorLog(QStringLiteral("TDModul.AddDocumentToTable: Exception beim Versuch dem Datenfeld \"") + name
+                          + QStringLiteral("\" den Wert \"") + value + QStringLiteral("\" zuzuweisen."));
+        }
     }
+    // The type was found ignoring case: the document gets its exact name,
+    // which every later lookup of the type compares exactly.
+    DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(fieldText(ApplTable, QStringLiteral("APPLNAME")));
+    if (showEditor && ShowRecordEditor) {
+        if (!ShowRecordEditor(editorMode)) {
+            DokSQL.Cancel();
+            return false;
+        }
+        if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
+            DokSQL.Post();
+        return true;
+    }
+    // The protocol line is written with the row (in one transaction
+    // where the driver allows).
+    m_newDocProtocol = QStringLiteral("Dokument erstellt");
+    DokSQL.Post();
+    m_newDocProtocol.clear();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/base/regtool.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/transaction.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
@@ -20,7 +21,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
-#include <QSqlQuery>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -152,7 +153,7 @@ QChar TDModul::GetPreviewLetter(int docId)
 void TDModul::ListExtensionTypes(TStringList &strings)
 {
     const auto collect = [&](const QString &table) {
-        QSqlQuery q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME, FILEEXT FROM ") + table);
+        TSqlResult q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME, FILEEXT FROM ") + table);
         while (q.next()) {
             const QString name = TDatabase::readValue(q.value(0), ftString).toString();
             const QString ext = TDatabase::readValue(q.value(1), ftString).toString().trimmed();
@@ -172,7 +173,7 @@ int TDModul::CheckTypeExtension(const QString &extension)
     if (text(ApplTable, QStringLiteral("FILEEXT")).trimmed().compare(ext, Qt::CaseInsensitive) == 0)
         return 1;
     const QString type = text(ApplTable, kApplName);
-    QSqlQuery q = DatabaseAppl.execute(
+    TSqlResult q = DatabaseAppl.execute(
         QStringLiteral("SELECT FILEEXT, CMDIMPORTACTIVE, CMDIMPORT, CMDEXPORTACTIVE, CMDEXPORT FROM APPLEXT WHERE APPLNAME = :N"),
         {{QStringLiteral("N"), type}});
     while (q.next()) {
@@ -180,7 +181,7 @@ int TDModul::CheckTypeExtension(const QString &extension)
         if (value(0).trimmed().compare(ext, Qt::CaseInsensitive) != 0)
             continue;
         const auto commandExists = [&](const QString &command) {
-            QSqlQuery c = DatabaseAppl.execute(
+            TSqlResult c = DatabaseAppl.execute(
                 QStringLiteral("SELECT COUNT(*) FROM APPLCMD WHERE APPLNAME = :N AND UPPER(COMMANDNAME) = :C"),
                 {{QStringLiteral("N"), type}, {QStringLiteral("C"), command.toUpper()}});
             return c.next() && c.value(0).toInt() > 0;
@@ -203,22 +204,16 @@ bool TDModul::FindTypeByExtension(const QString &extension)
     ApplTable.CheckBrowseMode();
     if (ApplTable.Locate(QStringLiteral("FILEEXT"), Variant(ext), loCaseInsensitive))
         return true;
-    ApplTable.DisableControls();
+    TControlsDisabled quiet(ApplTable);
     bool found = false;
-    try {
-        const TBookmark start = ApplTable.GetBookmark();
-        for (ApplTable.First(); !ApplTable.Eof(); ApplTable.Next())
-            if (CheckTypeExtension(ext) != 0) {
-                found = true;
-                break;
-            }
-        if (!found && ApplTable.BookmarkValid(start))
-            ApplTable.GotoBookmark(start);
-    } catch (...) {
-        ApplTable.EnableControls();
-        throw;
-    }
-    ApplTable.EnableControls();
+    const TBookmark start = ApplTable.GetBookmark();
+    for (ApplTable.First(); !ApplTable.Eof(); ApplTable.Next())
+        if (CheckTypeExtension(ext) != 0) {
+            found = true;
+            break;
+        }
+    if (!found && ApplTable.BookmarkValid(start))
+        ApplTable.GotoBookmark(start);
     return found;
 }
 
@@ -228,7 +223,7 @@ QString TDModul::TypeNameByExtension(const QString &extension)
     if (ext.isEmpty())
         return QString();
     for (const QString &table : {QStringLiteral("APPL"), QStringLiteral("APPLEXT")}) {
-        QSqlQuery q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME FROM ") + table
+        TSqlResult q = DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME FROM ") + table
                                                + QStringLiteral(" WHERE UPPER(FILEEXT) = :E"),
                                            {{QStringLiteral("E"), ext.toUpper()}});
         if (q.next())
@@ -242,18 +237,14 @@ void TDModul::FilterImageTypes()
     if (ImageTypeFilter.isEmpty()) {
         ApplTable.CheckBrowseMode();
         ApplTable.setFiltered(false);
-        ApplTable.DisableControls();
         QStringList parts;
-        try {
+        {
+            TControlsDisabled quiet(ApplTable);
             for (ApplTable.First(); !ApplTable.Eof(); ApplTable.Next())
                 if (CheckTypeExtension(QStringLiteral("bmp")) != 0 || CheckTypeExtension(QStringLiteral("jpg")) != 0)
                     parts << QStringLiteral("APPLNAME='") + text(ApplTable, kApplName) + u'\'';
             ApplTable.First();
-        } catch (...) {
-            ApplTable.EnableControls();
-            throw;
         }
-        ApplTable.EnableControls();
         ImageTypeFilter = parts.join(QStringLiteral(" or "));
     }
     ApplTable.setFiltered(false);
@@ -445,53 +436,30 @@ bool TDModul::FindMailDocumentType()
 void TDModul::beginTypeRename(const QString &oldName, const QString &newName)
 {
     // Both databases take part; nothing is kept when any statement fails.
-    const bool applOwn = !DatabaseAppl.InTransaction();
-    if (applOwn)
-        DatabaseAppl.StartTransaction();
-    bool docOwn = false;
-    try {
-        docOwn = !DatabaseDoc.InTransaction();
-        if (docOwn)
-            DatabaseDoc.StartTransaction();
-        const TSqlParams params{{QStringLiteral("NEWNAME"), newName}, {QStringLiteral("OLDNAME"), oldName}};
-        const QString set = QStringLiteral(" SET APPLNAME = :NEWNAME WHERE APPLNAME = :OLDNAME");
-        for (const QString &table : {ApplCmdTable.TableName, FileExtTable.TableName})
-            DatabaseAppl.execute(QStringLiteral("UPDATE ") + table + set, params);
-        DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT") + set, params);
-        DatabaseAppl.execute(QStringLiteral("UPDATE ") + TemplateTable.TableName + set, params);
-    } catch (...) {
-        if (docOwn && DatabaseDoc.InTransaction())
-            DatabaseDoc.Rollback();
-        if (applOwn && DatabaseAppl.InTransaction())
-            DatabaseAppl.Rollback();
-        throw;
-    }
-    m_typeRenamePending = true;
+    auto appl = std::make_unique<TTransactionScope>(DatabaseAppl);
+    auto doc = std::make_unique<TTransactionScope>(DatabaseDoc);
+    const TSqlParams params{{QStringLiteral("NEWNAME"), newName}, {QStringLiteral("OLDNAME"), oldName}};
+    const QString set = QStringLiteral(" SET APPLNAME = :NEWNAME WHERE APPLNAME = :OLDNAME");
+    for (const QString &table : {ApplCmdTable.TableName, FileExtTable.TableName})
+        DatabaseAppl.execute(QStringLiteral("UPDATE ") + table + set, params);
+    DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT") + set, params);
+    DatabaseAppl.execute(QStringLiteral("UPDATE ") + TemplateTable.TableName + set, params);
+    m_typeRenameAppl = std::move(appl);
+    m_typeRenameDoc = std::move(doc);
 }
 
 void TDModul::endTypeRename(bool commit)
 {
-    if (!m_typeRenamePending)
+    // The documents' scope ends first, as it was opened last.
+    std::unique_ptr<TTransactionScope> appl = std::move(m_typeRenameAppl);
+    std::unique_ptr<TTransactionScope> doc = std::move(m_typeRenameDoc);
+    if (!commit || !appl)
         return;
-    m_typeRenamePending = false;
-    if (!commit) {
-        if (DatabaseDoc.InTransaction())
-            DatabaseDoc.Rollback();
-        if (DatabaseAppl.InTransaction())
-            DatabaseAppl.Rollback();
-        return;
-    }
     // Two databases cannot commit as one: the documents go first. Everything
     // is written by now, so the second commit failing is left to the rare
     // case of a lost connection; it is raised like any other error.
-    try {
-        DatabaseDoc.Commit();
-    } catch (...) {
-        if (DatabaseAppl.InTransaction())
-            DatabaseAppl.Rollback();
-        throw;
-    }
-    DatabaseAppl.Commit();
+    doc->Commit();
+    appl->Commit();
 }
 
 void TDModul::ChangeDocumentTypeName(const QString &oldName, const QString &newName)
@@ -512,14 +480,8 @@ void TDModul::ApplTableAfterOpen(TDataSet &dataSet)
     TField *changeDir = dataSet.FindField(QStringLiteral("CHANGEDIR"));
     if (!changeDir || changeDir->DataType() != ftBoolean || m_inApplAfterOpen || !OnConvertApplDatabase)
         return;
-    m_inApplAfterOpen = true;   // the conversion reopens the table
-    try {
-        OnConvertApplDatabase();
-    } catch (...) {
-        m_inApplAfterOpen = false;
-        throw;
-    }
-    m_inApplAfterOpen = false;
+    const QScopedValueRollback<bool> converting(m_inApplAfterOpen, true);   // the conversion reopens the table
+    OnConvertApplDatabase();
 }
 
 void TDModul::ApplTableAfterInsert(TDataSet &ds)
@@ -626,7 +588,7 @@ void TDModul::ApplTableBeforePost(TDataSet &ds)
     // cascade would merge this type's commands, extensions and documents into
     // another type.
     {
-        QSqlQuery q = DatabaseAppl.execute(
+        TSqlResult q = DatabaseAppl.execute(
             QStringLiteral("SELECT COUNT(*) FROM APPL WHERE UPPER(APPLNAME) = :NEWNAME AND APPLNAME <> :OLDNAME"),
             {{QStringLiteral("NEWNAME"), name.toUpper()}, {QStringLiteral("OLDNAME"), EditedApplName}});
         if (q.next() && q.value(0).toInt() > 0) {

@@ -26,14 +26,6 @@ namespace {
 
 const QString InternalDocument = QStringLiteral("(internes Dokument)");
 
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
-}
-
 // The word list of every indexable field of the dataset's current row.
 QString fieldWords(const TDataSet &ds)
 {
@@ -150,7 +142,7 @@ void TDModul::IndexDocument(int docId, bool isNew, bool useThread)
         else
             IndexDocumentWords(docId, isNew, useThread);
     } catch (const std::exception &e) {
-        logQuietly(QStringLiteral("Volltextindex: DocID %1 konnte nicht indexiert werden: ").arg(docId)
+        writeErrorLogQuietly(QStringLiteral("Volltextindex: DocID %1 konnte nicht indexiert werden: ").arg(docId)
                    + QString::fromUtf8(e.what()));
     }
 }
@@ -278,7 +270,7 @@ void TDModul::UpdateFtiOfCurrentFile()
         else
             IndexDocumentWords(docId, false, true);
     } catch (const std::exception &) {
-        logQuietly(QStringLiteral("Fehler bei Indexierung: ") + fileName);
+        writeErrorLogQuietly(QStringLiteral("Fehler bei Indexierung: ") + fileName);
     }
 }
 

@@ -11,7 +11,6 @@
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/msgdlg.h"
 
-#include <QSqlQuery>
 
 namespace {
 

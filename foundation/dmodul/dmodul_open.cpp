@@ -22,14 +22,6 @@ QString withTrailingDelimiter(const QString &path)
     return path.isEmpty() ? path : IncludeTrailingPathDelimiter(path);
 }
 
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
-}
-
 // The identity of a file for the link-cycle check.
 QString fileIdentity(const QString &fileName)
 {
@@ -349,7 +341,7 @@ void TDModul::SetNetDir(const QString &folder, bool reopen)
     if (folder.isEmpty())
         return;
     if (!DirectoryExists(folder)) {
-        logQuietly(folder + QStringLiteral(" nicht vorhanden, NET DIR wurde nicht geändert"));
+        writeErrorLogQuietly(folder + QStringLiteral(" nicht vorhanden, NET DIR wurde nicht geändert"));
         return;
     }
     if (reopen) {
@@ -359,7 +351,7 @@ void TDModul::SetNetDir(const QString &folder, bool reopen)
     try {
         m_session->setNetFileDir(folder);
     } catch (const Exception &) {
-        logQuietly(QStringLiteral("SetNetFileDir: NET DIR konnte nicht geändert werden"));
+        writeErrorLogQuietly(QStringLiteral("SetNetFileDir: NET DIR konnte nicht geändert werden"));
     }
     if (reopen) {
         OpenApplDB();

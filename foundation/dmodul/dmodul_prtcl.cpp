@@ -15,17 +15,8 @@
 #include "platform/runtime/textcodec.h"
 
 #include <QFile>
-#include <QSqlQuery>
 
 namespace {
-
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
-}
 
 // The contents of a list file; empty when it cannot be read.
 QByteArray readListFile(const QString &fileName)
@@ -64,7 +55,7 @@ void TDModul::setupSideTableEvents()
         if (!id)
             return;
         if (id->DataType() == ftAutoInc) {
-            logQuietly(QStringLiteral("TDModul.QueryToDoBeforePost: TodoID ist vom Typ ftAutoInc die DB-Tabelle "
+            writeErrorLogQuietly(QStringLiteral("TDModul.QueryToDoBeforePost: TodoID ist vom Typ ftAutoInc die DB-Tabelle "
                                       "ist scheinbar im Format der Version 4.1 "));
             return;
         }
@@ -131,7 +122,7 @@ int TDModul::GetMaxDocVersion(int docId)
     // The maximum is read by a plain statement: the versions query is left
     // closed, and callers open it again with OpenDocVersions.
     QueryDocVers.Close();
-    QSqlQuery q = DatabaseDoc.execute(QStringList{QStringLiteral("SELECT MAX(DOCVERS) AS MAX_DOCVERS FROM DOCVERS"),
+    TSqlResult q = DatabaseDoc.execute(QStringList{QStringLiteral("SELECT MAX(DOCVERS) AS MAX_DOCVERS FROM DOCVERS"),
                                                   QStringLiteral("WHERE DOCID = ") + QString::number(docId)});
     if (!q.next() || q.value(0).isNull())
         return 0;
@@ -145,7 +136,7 @@ bool TDModul::LocateDocVersion(int docId, int version)
     const bool found = QueryDocVers.Active()
                     && QueryDocVers.Locate(QStringLiteral("DOCID;DOCVERS"), {Variant(docId), Variant(version)});
     if (!found)
-        logQuietly(QStringLiteral("Dokumentdatensatz ") + QString::number(docId) + QStringLiteral(" nicht gefunden"));
+        writeErrorLogQuietly(QStringLiteral("Dokumentdatensatz ") + QString::number(docId) + QStringLiteral(" nicht gefunden"));
     return found;
 }
 
@@ -307,8 +298,8 @@ void TDModul::AddFieldValuesToItemList(const QString &fieldName)
         if (!current[i].isEmpty())
             list.Add(current[i]);
     TField *field = DokSQL.FieldByName(fieldName);
-    DokSQL.DisableControls();
-    try {
+    {
+        TControlsDisabled quiet(DokSQL);
         DokSQL.First();
         while (!DokSQL.Eof()) {
             const QString value = field->AsString();
@@ -316,11 +307,7 @@ void TDModul::AddFieldValuesToItemList(const QString &fieldName)
                 list.Add(value);
             DokSQL.Next();
         }
-    } catch (...) {
-        DokSQL.EnableControls();
-        throw;
     }
-    DokSQL.EnableControls();
     FieldItemLists[size_t(index)] = list.Text().toUtf8();
     SaveItemLists();
     ApplyToDoListsToForms();

@@ -23,8 +23,8 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -45,14 +45,6 @@ QString unquoted(QString fileName)
 {
     fileName.remove(u'"');
     return fileName;
-}
-
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
 }
 
 } // namespace
@@ -145,20 +137,16 @@ void TDModul::finishNewDocTransaction()
     try {
         endNewDocTransaction(true);
     } catch (const Exception &e) {
-        logQuietly(QStringLiteral("Neuer Datensatz: Transaktion konnte nicht abgeschlossen werden: ") + e.message());
+        writeErrorLogQuietly(QStringLiteral("Neuer Datensatz: Transaktion konnte nicht abgeschlossen werden: ") + e.message());
     }
 }
 
 void TDModul::DokSQLBeforePost(TDataSet &dataSet)
 {
     endNewDocTransaction(true);   // left over from a post that ended without its events
-    try {
-        prepareRecordForPost(dataSet);
-    } catch (...) {
-        // What was drawn and written so far stays, as if each had its own commit.
-        endNewDocTransaction(true);
-        throw;
-    }
+    // On failure, what was drawn and written so far stays, as if each had its own commit.
+    const auto keepDrawn = onScopeFailure([this] { endNewDocTransaction(true); });
+    prepareRecordForPost(dataSet);
 }
 
 void TDModul::prepareRecordForPost(TDataSet &dataSet)
@@ -186,12 +174,10 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
             ShowErrorMessage(QStringLiteral("TDModul.QueryDocBeforePost: DocID ist vom Typ ftAutoInc die DB-Tabelle ist "
                                             "scheinbar im Format einer älteren Version"),
                              0);
-        try {
+        {
+            // The user gave up waiting for the counter: the new row goes.
+            const auto cancel = onScopeFailure([&] { dataSet.Cancel(); });
             NewDocId = drawNewDocId();
-        } catch (...) {
-            // The user gave up waiting for the counter.
-            dataSet.Cancel();
-            throw;
         }
         // The counter could not be stored (its message has been shown): the
         // row stays in insert state and nothing is written under a false key.
@@ -301,7 +287,7 @@ bool TDModul::repairNewDocId(TDataSet &dataSet, qint64 failedId)
 
 bool TDModul::docIdTaken(TDataSet &dataSet, qint64 id)
 {
-    QSqlQuery q = dataSet.Database()->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE DOCID = :DOCID"),
+    TSqlResult q = dataSet.Database()->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE DOCID = :DOCID"),
                                               {{DocIdName, id}});
     return q.next() && q.value(0).toInt() > 0;
 }
@@ -323,12 +309,7 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
         QList<std::pair<QString, Variant>> values;
         for (int i = 0; i < dataSet.FieldCount(); ++i)
             values.append({dataSet.Fields(i)->FieldName(), dataSet.Fields(i)->Value()});
-        try {
-            DokSQLApplyUpdates();
-            if (postedNew && !m_newDocProtocol.isEmpty())
-                WriteProtocol(postedId, std::exchange(m_newDocProtocol, QString()));
-            endNewDocTransaction(true);
-        } catch (...) {
+        const auto putBack = onScopeFailure([&] {
             endNewDocTransaction(false);
             if (ownTransaction) {
                 try {
@@ -337,8 +318,11 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
                 }
             }
             restoreUnwrittenRow(postedNew, postedId, values);
-            throw;
-        }
+        });
+        DokSQLApplyUpdates();
+        if (postedNew && !m_newDocProtocol.isEmpty())
+            WriteProtocol(postedId, std::exchange(m_newDocProtocol, QString()));
+        endNewDocTransaction(true);
     }
     if (postedNew && !m_newDocProtocol.isEmpty())
         WriteProtocol(dataSet.FieldByName(DocIdName)->AsInteger(), std::exchange(m_newDocProtocol, QString()));
@@ -404,61 +388,45 @@ void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
     // failure anywhere leaves every row as it was.
     const int docId = dataSet.FieldByName(DocIdName)->AsInteger();
     TDatabase &db = *dataSet.Database();
-    if (m_deleteTransaction && db.InTransaction())
-        db.Rollback();   // left over from a delete that ended without its events
-    m_deleteTransaction = !db.InTransaction();
-    if (m_deleteTransaction)
-        db.StartTransaction();
+    m_deleteTransaction.reset();   // left over from a delete that ended without its events
+    auto transaction = std::make_unique<TTransactionScope>(db);
     m_deletingDocId = docId;
-    try {
-        const TSqlParams key{{DocIdName, docId}};
-        for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL"}) {
-            const QString name = QString::fromLatin1(table);
-            if (db.TableExists(name))
-                db.execute(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE DOCID = :DOCID"), key);
-        }
-        if (db.TableExists(QStringLiteral("FTIWID"))) {
-            const int errorsBefore = FtiErrorCount.load();
-            DeleteDocumentWords(QueryFtiID, docId);
-            if (FtiErrorCount.load() != errorsBefore)
-                throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Wörter des Dokumentes %1 konnten nicht aus dem "
-                                                                    "Volltextindex gelöscht werden.").arg(docId));
-        }
-        if (db.TableExists(QStringLiteral("DOCBLOBS")))
-            db.execute(QStringLiteral("DELETE FROM DOCBLOBS WHERE DOCID = :DOCID"), key);
-    } catch (...) {
-        if (m_deleteTransaction && db.InTransaction())
-            db.Rollback();
-        m_deleteTransaction = false;
-        throw;
+    const TSqlParams key{{DocIdName, docId}};
+    for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL"}) {
+        const QString name = QString::fromLatin1(table);
+        if (db.TableExists(name))
+            db.execute(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE DOCID = :DOCID"), key);
     }
+    if (db.TableExists(QStringLiteral("FTIWID"))) {
+        const int errorsBefore = FtiErrorCount.load();
+        DeleteDocumentWords(QueryFtiID, docId);
+        if (FtiErrorCount.load() != errorsBefore)
+            throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Wörter des Dokumentes %1 konnten nicht aus dem "
+                                                                "Volltextindex gelöscht werden.").arg(docId));
+    }
+    if (db.TableExists(QStringLiteral("DOCBLOBS")))
+        db.execute(QStringLiteral("DELETE FROM DOCBLOBS WHERE DOCID = :DOCID"), key);
+    m_deleteTransaction = std::move(transaction);   // the record's delete and its events end it
 }
 
 void TDModul::DokSQLDeleteError(TDataSet &dataSet, EDatabaseError &, TDataAction &)
 {
     // The record could not be deleted: its side rows come back too.
-    if (m_deleteTransaction && dataSet.Database() && dataSet.Database()->InTransaction())
-        dataSet.Database()->Rollback();
-    m_deleteTransaction = false;
+    m_deleteTransaction.reset();
 }
 
 void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
 {
-    TDatabase &db = *dataSet.Database();
-    try {
-        DokSQLApplyUpdates();
-        if (m_deleteTransaction && db.InTransaction())
-            db.Commit();
-    } catch (...) {
-        if (m_deleteTransaction && db.InTransaction())
-            db.Rollback();
-        m_deleteTransaction = false;
+    // On failure the transaction is rolled back first, then the row shown again.
+    const auto showAgain = onScopeFailure([this] {
         if (DokSQL.CachedUpdates() && DokSQL.UpdatesPending())
             DokSQL.CancelUpdates();   // the row is shown again, as it still is
-        throw;
-    }
-    m_deleteTransaction = false;
-    logQuietly(QStringLiteral("Dokument ") + QString::number(m_deletingDocId) + QStringLiteral(" gelöscht"));
+    });
+    const std::unique_ptr<TTransactionScope> transaction = std::move(m_deleteTransaction);
+    DokSQLApplyUpdates();
+    if (transaction)
+        transaction->Commit();
+    writeErrorLogQuietly(QStringLiteral("Dokument ") + QString::number(m_deletingDocId) + QStringLiteral(" gelöscht"));
 }
 
 // ---------------------------------------------------------------------------
@@ -520,7 +488,7 @@ void TDModul::DokSQLAfterOpen(TDataSet &dataSet)
     if (DatabaseDoc.driverKind() != TDriverKind::Standard || !dataSet.FindField(QStringLiteral("DocImage")))
         return;
     if (!OnConvertDocumentDatabase) {
-        logQuietly(QStringLiteral("Die Dokumentdatenbank hat das Format einer älteren Version und wurde nicht umgewandelt."));
+        writeErrorLogQuietly(QStringLiteral("Die Dokumentdatenbank hat das Format einer älteren Version und wurde nicht umgewandelt."));
         return;
     }
     const int result = OnConvertDocumentDatabase();

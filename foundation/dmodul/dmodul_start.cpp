@@ -10,17 +10,8 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 
-#include <QSqlQuery>
 
 namespace {
-
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
-}
 
 // The database file is one of the default locations and its folder holds no
 // database yet.
@@ -44,7 +35,7 @@ bool attempt(const std::function<void()> &open, const QString &what, QStringList
             report << QStringLiteral("%1 konnte nicht geöffnet werden: %2").arg(what, e.message());
             return false;
         } catch (const Exception &e) {
-            logQuietly(what + QStringLiteral(" konnte nicht geöffnet werden: ") + e.message());
+            writeErrorLogQuietly(what + QStringLiteral(" konnte nicht geöffnet werden: ") + e.message());
             report << QStringLiteral("%1 konnte nicht geöffnet werden: %2").arg(what, e.message());
             return false;
         }

@@ -11,14 +11,6 @@
 
 namespace {
 
-void logQuietly(const QString &message)
-{
-    try {
-        WriteErrorLog(message);
-    } catch (const Exception &) {
-    }
-}
-
 void run(TDatabase &database, const QStringList &lines)
 {
     TQuery query(&database);
@@ -91,7 +83,7 @@ void AddProtocolEntry(int docId, const QString &text, TQuery &query)
                          + QuoteSqlValue(clean) + u')'};
         query.ExecSQL();
     } catch (const Exception &e) {
-        logQuietly(QStringLiteral("Protokoll zu Datensatz ") + QString::number(docId)
+        writeErrorLogQuietly(QStringLiteral("Protokoll zu Datensatz ") + QString::number(docId)
                    + QStringLiteral(" konnte nicht erstellt werden:\n") + e.message());
     }
 }

@@ -2,6 +2,9 @@
 #include "sqlrewrite.h"
 #include "sqltokenizer.h"
 #include <QDateTime>
+#include "transaction.h"
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -82,7 +85,6 @@ QVariant convertValue(const QVariant &v, const TFieldDef &dest, TDriverKind dest
     }
 }
 
-QString quoted(const QString &name) { return TSqlTokenizer::quote(name, u'"'); }
 
 } // namespace
 
@@ -98,7 +100,7 @@ void TBatchMove::Execute()
 
     const bool isStatement = Source.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
     const QString sourceSql = isStatement ? Source : QStringLiteral("SELECT * FROM ") + bareTableName(Source);
-    QSqlQuery src = SourceDatabase->execute(sourceSql, {}, false);
+    QSqlQuery src = SourceDatabase->executeQuery(sourceSql, {}, false);
     const TFieldDefs srcDefs = SourceDatabase->describeResult(SourceDatabase->prepareSql(sourceSql, false), src.record());
     const QString destTable = bareTableName(Destination);
 
@@ -151,44 +153,35 @@ void TBatchMove::Execute()
 
     QStringList names, marks;
     for (const auto &p : pairs) {
-        names << quoted(p.first.Name);
+        names << sqlQuoteName(p.first.Name);
         marks << QStringLiteral("?");
     }
     const QString insertSql = DestinationDatabase->prepareSql(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(destTable, names.join(u','), marks.join(u',')), false);
 
-    const bool ownTransaction = !DestinationDatabase->InTransaction();
-    if (ownTransaction)
-        DestinationDatabase->StartTransaction();
-    try {
-        QSqlQuery insert(DestinationDatabase->connection());
-        if (!insert.prepare(insertSql))
-            DestinationDatabase->raiseError(insert.lastError(), insertSql);
-        while (src.next()) {
-            bool problem = false;
-            for (int k = 0; k < pairs.size(); ++k) {
-                const QVariant raw = TDatabase::readValue(src.value(pairs[k].second), srcDefs[pairs[k].second].DataType);
-                insert.bindValue(k, convertValue(raw, pairs[k].first, DestinationDatabase->driverKind(), &problem));
-            }
-            if (problem) {
-                ++ProblemCount;
-                continue;
-            }
-            if (insert.exec()) {
-                ++MovedCount;
-            } else {
-                const QList<TDBError> errors = TDatabase::engineErrors(DestinationDatabase->driverKind(), insert.lastError());
-                if (errors.first().ErrorCode == DBIERR_KEYVIOL)
-                    ++KeyViolCount;
-                else
-                    ++ProblemCount;
-            }
+    TTransactionScope transaction(*DestinationDatabase);
+    QSqlQuery insert(DestinationDatabase->connection());
+    if (!insert.prepare(insertSql))
+        DestinationDatabase->raiseError(insert.lastError(), insertSql);
+    while (src.next()) {
+        bool problem = false;
+        for (int k = 0; k < pairs.size(); ++k) {
+            const QVariant raw = TDatabase::readValue(src.value(pairs[k].second), srcDefs[pairs[k].second].DataType);
+            insert.bindValue(k, convertValue(raw, pairs[k].first, DestinationDatabase->driverKind(), &problem));
         }
-        if (ownTransaction)
-            DestinationDatabase->Commit();
-    } catch (...) {
-        if (ownTransaction)
-            DestinationDatabase->Rollback();
-        throw;
+        if (problem) {
+            ++ProblemCount;
+            continue;
+        }
+        if (insert.exec()) {
+            ++MovedCount;
+        } else {
+            const QList<TDBError> errors = TDatabase::engineErrors(DestinationDatabase->driverKind(), insert.lastError());
+            if (errors.first().ErrorCode == DBIERR_KEYVIOL)
+                ++KeyViolCount;
+            else
+                ++ProblemCount;
+        }
     }
+    transaction.Commit();
 }

@@ -5,10 +5,13 @@
 #include "sqlrewrite.h"
 #include "sqltokenizer.h"
 #include "userslock.h"
+#include "platform/runtime/scopeguard.h"
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -16,8 +19,6 @@
 namespace {
 
 QAtomicInt g_connectionCounter;
-
-QString quoteName(const QString &name) { return TSqlTokenizer::quote(name, u'"'); }
 
 bool isSqliteFile(const QString &path)
 {
@@ -113,21 +114,17 @@ void TDatabase::Open()
         }
     }
     m_connectionName = QStringLiteral("qvdb_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
-    try {
-        switch (driverKind()) {
-        case TDriverKind::Standard:
-            openStandard();
-            break;
-        case TDriverKind::InterBase:
-            openInterBase(user, password);
-            break;
-        case TDriverKind::Other:
-            openOther(user, password);
-            break;
-        }
-    } catch (...) {
-        Close();
-        throw;
+    const auto closeAgain = onScopeFailure([this] { Close(); });
+    switch (driverKind()) {
+    case TDriverKind::Standard:
+        openStandard();
+        break;
+    case TDriverKind::InterBase:
+        openInterBase(user, password);
+        break;
+    case TDriverKind::Other:
+        openOther(user, password);
+        break;
     }
 }
 
@@ -287,13 +284,13 @@ QString TDatabase::attachFile(const QString &path) const
     if (m_schemaFiles.contains(schema))
         return schema;
     QSqlQuery q(connection());
-    q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(schema));
+    q.prepare(QStringLiteral("ATTACH DATABASE ? AS ") + sqlQuoteName(schema));
     q.addBindValue(path);
     if (!q.exec())
         raiseError(q.lastError(), QStringLiteral("Öffnen der Tabellendatei \"%1\"").arg(path));
     m_schemaFiles.insert(schema, path);
     m_schemaFileIds.insert(schema, fileIdentity(path));
-    runSimple(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quoteName(schema)));
+    runSimple(QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(sqlQuoteName(schema)));
     return schema;
 }
 
@@ -310,7 +307,7 @@ bool TDatabase::attachFolder() const
     for (auto it = m_schemaFiles.begin(); it != m_schemaFiles.end();) {
         const quint64 id = fileIdentity(it.value());
         QSqlQuery q(connection());
-        if (id != m_schemaFileIds.value(it.key()) && q.exec(QStringLiteral("DETACH DATABASE ") + quoteName(it.key()))) {
+        if (id != m_schemaFileIds.value(it.key()) && q.exec(QStringLiteral("DETACH DATABASE ") + sqlQuoteName(it.key()))) {
             m_schemaFileIds.remove(it.key());
             it = m_schemaFiles.erase(it);
             changed = true;
@@ -336,7 +333,7 @@ QString TDatabase::schemaOf(const QString &table) const
     const QString t = bareTableName(table);
     for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
         QSqlQuery q(connection());
-        q.prepare(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE").arg(quoteName(it.key())));
+        q.prepare(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE").arg(sqlQuoteName(it.key())));
         q.addBindValue(t);
         if (q.exec() && q.next())
             return it.key();
@@ -354,14 +351,14 @@ void TDatabase::afterDropTable(const QString &schema) const
     if (schema.isEmpty() || m_inTransaction)
         return;
     QSqlQuery q(connection());
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table'").arg(quoteName(schema))) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table'").arg(sqlQuoteName(schema))) || !q.next())
         return;
     if (q.value(0).toInt() > 0)
         return;
     q.finish();
     const QString path = m_schemaFiles.value(schema);
     QSqlQuery d(connection());
-    if (!d.exec(QStringLiteral("DETACH DATABASE ") + quoteName(schema)))
+    if (!d.exec(QStringLiteral("DETACH DATABASE ") + sqlQuoteName(schema)))
         return;
     m_schemaFiles.remove(schema);
     m_schemaFileIds.remove(schema);
@@ -412,7 +409,14 @@ QString TDatabase::positionalSql(const QString &sql, QStringList *names)
     return out;
 }
 
-QSqlQuery TDatabase::execute(const QString &sqlText, const TSqlParams &params, bool checkParams)
+TSqlResult TDatabase::execute(const QString &sqlText, const TSqlParams &params, bool checkParams)
+{
+    QString prepared;
+    auto query = std::make_shared<QSqlQuery>(executeQuery(sqlText, params, checkParams, &prepared));
+    return TSqlResult(std::move(query), this, prepared);
+}
+
+QSqlQuery TDatabase::executeQuery(const QString &sqlText, const TSqlParams &params, bool checkParams, QString *preparedSql)
 {
     if (!Connected())
         Open();
@@ -421,12 +425,12 @@ QSqlQuery TDatabase::execute(const QString &sqlText, const TSqlParams &params, b
     QString dropSchema;
     if (driverKind() == TDriverKind::Standard) {
         if (info.kind == TSqlStatementInfo::CreateTable && info.qualifyPos >= 0) {
-            sql.insert(info.qualifyPos, quoteName(ensureSchemaFor(info.table)) + u'.');
+            sql.insert(info.qualifyPos, sqlQuoteName(ensureSchemaFor(info.table)) + u'.');
         } else if (info.kind == TSqlStatementInfo::CreateIndex && info.qualifyPos >= 0) {
             QString schema = schemaOf(info.table);
             if (schema.isEmpty())
                 schema = ensureSchemaFor(info.table);
-            sql.insert(info.qualifyPos, quoteName(schema) + u'.');
+            sql.insert(info.qualifyPos, sqlQuoteName(schema) + u'.');
         } else if (info.kind == TSqlStatementInfo::DropTable) {
             dropSchema = schemaOf(info.table);
         }
@@ -439,6 +443,8 @@ QSqlQuery TDatabase::execute(const QString &sqlText, const TSqlParams &params, b
         TDatabase *db;
         ~NoWaitEnd() { db->endFirstStatementNoWait(); }
     } noWaitEnd{this};
+    if (preparedSql)
+        *preparedSql = sql;
     QStringList names;
     if (checkParams)
         sql = positionalSql(sql, &names);

@@ -16,9 +16,7 @@
 //   PASSWORD.
 #include "dberrors.h"
 #include "fieldtypes.h"
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+#include "sqlstatement.h"
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -26,6 +24,10 @@
 
 class TSession;
 class TUsersLock;
+class QSqlDatabase;
+class QSqlError;
+class QSqlQuery;
+class QSqlRecord;
 
 enum class TDriverKind { Standard, InterBase, Other };
 enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
@@ -67,7 +69,6 @@ public:
 
     TDriverKind driverKind() const;
     static TDriverKind driverKindOf(const QString &driverName);
-    QSqlDatabase connection() const;
     // STANDARD: the database folder (with trailing "/"); INTRBASE embedded: the
     // folder of the file; else empty.
     QString folder() const;
@@ -75,8 +76,6 @@ public:
     // Driver rewriting of a statement (see sqlrewrite.h). On STANDARD it also
     // notices table files other connections created since the last look.
     QString prepareSql(const QString &sql, bool checkParams = true) const;
-    [[noreturn]] void raiseError(const QSqlError &e, const QString &context = {}) const;
-    static QList<TDBError> engineErrors(TDriverKind kind, const QSqlError &e, const QString &context = {});
 
     // Transactions. immediate: the first statement of the transaction takes
     // its lock at once and fails at once ("locked", DBIERR_LOCKED) when another
@@ -96,8 +95,9 @@ public:
     // (ignoring case; a missing one is bound as null); off: colons are text.
     // CREATE TABLE / CREATE INDEX go to the right table file, DROP TABLE of the
     // last table of a file removes the file. Errors raise EDBEngineError.
-    QSqlQuery execute(const QString &sql, const TSqlParams &params = {}, bool checkParams = true);
-    QSqlQuery execute(const QStringList &lines, const TSqlParams &params = {}, bool checkParams = true)
+    // A statement run many times is better prepared once (TSqlStatement).
+    TSqlResult execute(const QString &sql, const TSqlParams &params = {}, bool checkParams = true);
+    TSqlResult execute(const QStringList &lines, const TSqlParams &params = {}, bool checkParams = true)
     {
         return execute(lines.join(u'\n'), params, checkParams);
     }
@@ -128,11 +128,9 @@ public:
     // The indexes the layer adds for speed, created when missing.
     void ensureSpeedIndexes();
 
-    // Column types for a result: declared types where the column comes from a
-    // table column, else from the values' kind.
-    TFieldDefs describeResult(const QString &preparedSql, const QSqlRecord &record) const;
     // The value as the datasets show it: string fields without trailing blanks.
     static QVariant readValue(const QVariant &v, TFieldType type);
+    static Variant readValue(const Variant &v, TFieldType type);
 
     // Exclusive use: fails (DBIERR_LOCKED) while another program is connected
     // to the same database; other databases of this program do not count.
@@ -149,6 +147,20 @@ public:
 
 private:
     friend class TSession;
+    // The dataset side and the statements reach the Qt connection; nothing
+    // above the engine layer does.
+    friend class TSqlStatement;
+    friend class TSqlResult;
+    friend class TRowCursor;
+    friend class TBatchMove;
+    QSqlDatabase connection() const;
+    [[noreturn]] void raiseError(const QSqlError &e, const QString &context = {}) const;
+    static QList<TDBError> engineErrors(TDriverKind kind, const QSqlError &e, const QString &context = {});
+    // Column types for a result: declared types where the column comes from a
+    // table column, else from the values' kind.
+    TFieldDefs describeResult(const QString &preparedSql, const QSqlRecord &record) const;
+    // execute() on the Qt query; preparedSql receives the text as run.
+    QSqlQuery executeQuery(const QString &sql, const TSqlParams &params, bool checkParams, QString *preparedSql = nullptr);
     void openStandard();
     void openInterBase(const QString &user, const QString &password);
     void openOther(const QString &user, const QString &password);

@@ -2,6 +2,7 @@
 #include "platform/db/datasource.h"
 
 #include <algorithm>
+#include <QScopedValueRollback>
 
 TDataLink::TDataLink() = default;
 
@@ -121,14 +122,8 @@ bool TDataLink::Edit()
 
 void TDataLink::UpdateRecord()
 {
-    m_updating = true;
-    try {
-        UpdateData();
-    } catch (...) {
-        m_updating = false;
-        throw;
-    }
-    m_updating = false;
+    const QScopedValueRollback<bool> updating(m_updating, true);
+    UpdateData();
 }
 
 void TDataLink::dataEvent(TDataEvent event, qintptr info)

@@ -4,7 +4,10 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/datasource.h"
 #include "platform/db/filter.h"
+#include "platform/db/transaction.h"
 #include "platform/db/updatesql.h"
+#include "platform/runtime/scopeguard.h"
+#include <QScopedValueRollback>
 
 #include <algorithm>
 
@@ -381,14 +384,11 @@ void TDataSet::setFieldValue(TField *field, const Variant &v)
     if (field->ReadOnly)
         raise(QStringLiteral("Das Feld '%1' kann nicht geändert werden.").arg(field->FieldName()));
     if (field->OnValidate) {
-        const Variant before = m_editValues[field->FieldNo() - 1];
-        m_editValues[field->FieldNo() - 1] = v;
-        try {
-            field->OnValidate(*field);
-        } catch (...) {
-            m_editValues[field->FieldNo() - 1] = before;
-            throw;
-        }
+        const int column = field->FieldNo() - 1;
+        const Variant before = m_editValues[column];
+        m_editValues[column] = v;
+        const auto undo = onScopeFailure([&] { m_editValues[column] = before; });
+        field->OnValidate(*field);
     } else {
         m_editValues[field->FieldNo() - 1] = v;
     }
@@ -676,12 +676,8 @@ void TDataSet::beginInsertAppend(bool append)
     m_state = dsBrowse;
     setState(dsInsert);
     if (OnNewRecord) {
-        try {
-            OnNewRecord(*this);
-        } catch (...) {
-            Cancel();
-            throw;
-        }
+        const auto cancel = onScopeFailure([this] { Cancel(); });
+        OnNewRecord(*this);
     }
     m_modified = false;           // defaults of a new record are no change of the user's
     dataEvent(deDataSetChange);
@@ -938,36 +934,23 @@ Variant TDataSet::Lookup(const QString &keyFields, const QList<Variant> &keyValu
     TField *result = FieldByName(resultField);
     const int savedPos = m_pos;
     const bool bof = m_bof, eof = m_eof;
-    DisableControls();
+    TControlsDisabled quiet(*this);
     const bool pendingSet = m_pendingEventSet;
     const TDataEvent pendingEvent = m_pendingEvent;
     Variant out = Variant::Null();
-    try {
+    {
         // Locate moves; the position is put back without events.
-        auto before = BeforeScroll, after = AfterScroll;
-        BeforeScroll = nullptr;
-        AfterScroll = nullptr;
-        try {
-            if (Locate(keyFields, keyValues, 0))
-                out = result->Value();
-        } catch (...) {
-            BeforeScroll = before;
-            AfterScroll = after;
-            throw;
-        }
-        BeforeScroll = before;
-        AfterScroll = after;
-        m_pos = m_activePos = savedPos;
-        m_bof = bof;
-        m_eof = eof;
-        fixBuffers();
-        m_pendingEvent = pendingEvent;
-        m_pendingEventSet = pendingSet;
-    } catch (...) {
-        EnableControls();
-        throw;
+        const QScopedValueRollback<decltype(BeforeScroll)> before(BeforeScroll, nullptr);
+        const QScopedValueRollback<decltype(AfterScroll)> after(AfterScroll, nullptr);
+        if (Locate(keyFields, keyValues, 0))
+            out = result->Value();
     }
-    EnableControls();
+    m_pos = m_activePos = savedPos;
+    m_bof = bof;
+    m_eof = eof;
+    fixBuffers();
+    m_pendingEvent = pendingEvent;
+    m_pendingEventSet = pendingSet;
     return out;
 }
 
@@ -1200,42 +1183,34 @@ void TDataSet::ApplyUpdates()
     CheckBrowseMode();
     if (m_pending.empty())
         return;
-    const bool ownTransaction = !m_database->InTransaction();
-    if (ownTransaction)
-        m_database->StartTransaction();
-    try {
-        for (const PendingUpdate &p : m_pending) {
-            if (m_updateObject) {
-                m_updateObject->applyUpdate(p.kind, p.oldValues, p.newValues);
-                continue;
-            }
-            if (!m_cursor->isSingleTable())
-                raise(QStringLiteral("Für diese Abfrage fehlen die SQL-Anweisungen zum Aktualisieren."));
-            if (p.kind == ukModify) {
-                QList<int> cols;
-                for (int i = 0; i < p.newValues.size(); ++i)
-                    if (Variant::compare(p.newValues[i], p.oldValues[i]) != 0 && !p.newValues[i].isEmpty())
-                        cols << i;
-                if (!cols.isEmpty() && m_cursor->updateRow(p.id, cols, p.oldValues, p.newValues) == 0)
-                    throw EDBEngineError(DBIERR_RECCHANGED, kRecordChanged);
-            } else if (p.kind == ukInsert) {
-                QList<int> cols;
-                for (int i = 0; i < p.newValues.size(); ++i)
-                    if (!p.newValues[i].isEmpty())
-                        cols << i;
-                m_cursor->insertRow(cols, p.newValues);
-            } else if (m_cursor->deleteRow(p.id) == 0) {
-                throw EDBEngineError(DBIERR_RECCHANGED, kRecordDeleted);
-            }
+    // A failed update leaves every row as it was; the cursor reads them anew.
+    const auto reread = onScopeFailure([this] { m_cursor->invalidate(); });
+    TTransactionScope transaction(*m_database);
+    for (const PendingUpdate &p : m_pending) {
+        if (m_updateObject) {
+            m_updateObject->applyUpdate(p.kind, p.oldValues, p.newValues);
+            continue;
         }
-        if (ownTransaction)
-            m_database->Commit();
-    } catch (...) {
-        if (ownTransaction && m_database->InTransaction())
-            m_database->Rollback();
-        m_cursor->invalidate();
-        throw;
+        if (!m_cursor->isSingleTable())
+            raise(QStringLiteral("Für diese Abfrage fehlen die SQL-Anweisungen zum Aktualisieren."));
+        if (p.kind == ukModify) {
+            QList<int> cols;
+            for (int i = 0; i < p.newValues.size(); ++i)
+                if (Variant::compare(p.newValues[i], p.oldValues[i]) != 0 && !p.newValues[i].isEmpty())
+                    cols << i;
+            if (!cols.isEmpty() && m_cursor->updateRow(p.id, cols, p.oldValues, p.newValues) == 0)
+                throw EDBEngineError(DBIERR_RECCHANGED, kRecordChanged);
+        } else if (p.kind == ukInsert) {
+            QList<int> cols;
+            for (int i = 0; i < p.newValues.size(); ++i)
+                if (!p.newValues[i].isEmpty())
+                    cols << i;
+            m_cursor->insertRow(cols, p.newValues);
+        } else if (m_cursor->deleteRow(p.id) == 0) {
+            throw EDBEngineError(DBIERR_RECCHANGED, kRecordDeleted);
+        }
     }
+    transaction.Commit();
     CommitUpdates();
 }
 

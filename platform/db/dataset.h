@@ -13,6 +13,7 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -274,4 +275,30 @@ private:
     TDataSetState m_disabledState = dsInactive;    // state when the controls were disabled
     QString m_masterKey;                           // master values the detail was opened with
     QList<TLookupFieldDef> m_lookupDefs;
+};
+
+// DisableControls for the length of a scope: the links hear of the changes
+// once, when the scope ends, however it ends.
+class TControlsDisabled
+{
+public:
+    explicit TControlsDisabled(TDataSet &dataSet) : m_dataSet(dataSet) { m_dataSet.DisableControls(); }
+    TControlsDisabled(const TControlsDisabled &) = delete;
+    TControlsDisabled &operator=(const TControlsDisabled &) = delete;
+    ~TControlsDisabled() noexcept(false)
+    {
+        if (std::uncaught_exceptions() == m_exceptions) {
+            m_dataSet.EnableControls();
+            return;
+        }
+        try {
+            m_dataSet.EnableControls();
+        } catch (...) {
+            // the error on its way out is the one to report
+        }
+    }
+
+private:
+    TDataSet &m_dataSet;
+    int m_exceptions = std::uncaught_exceptions();
 };

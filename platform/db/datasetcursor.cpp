@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/db/sqltokenizer.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -42,16 +43,6 @@ TRowCursor::TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk, int rowPag
 }
 
 TRowCursor::~TRowCursor() = default;
-
-QString TRowCursor::quoteName(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    if (plain.match(name).hasMatch())
-        return name;
-    QString q = name;
-    q.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, const QString &context)
 {
@@ -96,7 +87,7 @@ void TRowCursor::open()
         } else {
             const QStringList pk = m_db->primaryKeyOf(m_parts.tableName);
             for (const QString &c : pk)
-                m_idColumns << quoteName(c);
+                m_idColumns << sqlQuoteName(c, TQuoteName::WhenNeeded);
             if (m_idColumns.isEmpty() && m_db->driverKind() == TDriverKind::InterBase) {
                 m_idColumns << QStringLiteral("RDB$DB_KEY");
                 m_dbKey = true;
@@ -645,7 +636,7 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
     QStringList conds;
     for (const TLocateTerm &t : terms) {
         const TFieldDef &def = m_defs[t.field];
-        const QString col = m_qual + QLatin1Char('.') + quoteName(def.Name);
+        const QString col = m_qual + QLatin1Char('.') + sqlQuoteName(def.Name, TQuoteName::WhenNeeded);
         if (t.value.isEmptyOrNull()) {
             conds << col + QLatin1String(" IS NULL");
             continue;
@@ -717,7 +708,7 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
     QList<Variant> params, condParams;
     for (int c : columns) {
         const TFieldDef &def = m_defs[c];
-        const QString col = quoteName(def.Name);
+        const QString col = sqlQuoteName(def.Name, TQuoteName::WhenNeeded);
         sets << col + QLatin1String(" = ?");
         params << newValues[c];
         if (IsBlobType(def.DataType))
@@ -774,14 +765,14 @@ QString TRowCursor::identityAfterUpdate(const QList<int> &columns, const QList<V
     bool changed = false;
     for (int c : columns)
         for (const QString &idc : m_idColumns)
-            changed = changed || quoteName(m_defs[c].Name).compare(idc, Qt::CaseInsensitive) == 0;
+            changed = changed || sqlQuoteName(m_defs[c].Name, TQuoteName::WhenNeeded).compare(idc, Qt::CaseInsensitive) == 0;
     if (!changed)
         return {};
     QList<Variant> idv;
     for (const QString &idc : m_idColumns) {
         int found = -1;
         for (int c = 0; c < int(m_defs.size()) && found < 0; ++c)
-            if (quoteName(m_defs[c].Name).compare(idc, Qt::CaseInsensitive) == 0)
+            if (sqlQuoteName(m_defs[c].Name, TQuoteName::WhenNeeded).compare(idc, Qt::CaseInsensitive) == 0)
                 found = c;
         if (found < 0 || found >= newValues.size())
             return {};
@@ -821,7 +812,7 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
     QStringList cols, marks;
     QList<Variant> params;
     for (int c : columns) {
-        cols << quoteName(m_defs[c].Name);
+        cols << sqlQuoteName(m_defs[c].Name, TQuoteName::WhenNeeded);
         marks << QStringLiteral("?");
         params << values[c];
     }
@@ -839,7 +830,7 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
         for (const QString &idc : m_idColumns) {
             int found = -1;
             for (int c : columns)
-                if (quoteName(m_defs[c].Name).compare(idc, Qt::CaseInsensitive) == 0)
+                if (sqlQuoteName(m_defs[c].Name, TQuoteName::WhenNeeded).compare(idc, Qt::CaseInsensitive) == 0)
                     found = c;
             if (found < 0) { known = false; break; }
             idv << values[found];

@@ -74,7 +74,6 @@ public:
     QString insertRow(const QList<int> &columns, const QList<Variant> &values);
     int deleteRow(const QString &id);
 
-    static QString quoteName(const QString &name);
     // A value as it is bound to a statement of the database's driver (dates on
     // STANDARD as ISO text, as the SQL rewriter writes date literals).
     static QVariant bindValue(const Variant &v, TDatabase *db);

@@ -2,6 +2,7 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/db/sqltokenizer.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ private:
         fail(t.kind == FTok::End ? QStringLiteral("unerwartetes Ende") : QStringLiteral("unerwartetes '%1'").arg(t.text), t.pos);
     }
 
-    QString column(int field) const { return TRowCursor::quoteName(m_fields[field].Name); }
+    QString column(int field) const { return sqlQuoteName(m_fields[field].Name, TQuoteName::WhenNeeded); }
 
     Variant typed(const Operand &v, int field)
     {

@@ -116,6 +116,5 @@ void TQuery::ExecSQL()
         for (int i = 0; i < names.size(); ++i)
             params.append({names[i], TRowCursor::bindValue(values[i], Database())});
     }
-    QSqlQuery q = Database()->execute(text, params, ParamCheck);
-    m_rowsAffected = q.numRowsAffected();
+    m_rowsAffected = Database()->execute(text, params, ParamCheck).rowsAffected();
 }

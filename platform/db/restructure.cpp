@@ -7,11 +7,12 @@
 #include "sqlrewrite.h"
 #include "sqltokenizer.h"
 #include "sqltypes.h"
+#include "transaction.h"
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
-
-QString quoteName(const QString &name) { return TSqlTokenizer::quote(name, u'"'); }
 
 // Holds exclusive use for the duration of a structure change.
 class ExclusiveScope
@@ -45,7 +46,7 @@ QString columnType(const TFieldDef &def, TDriverKind kind)
 // The expression that turns the old column's value into the new type.
 QString convertExpression(const QString &column, const TFieldDef &to)
 {
-    const QString c = quoteName(column);
+    const QString c = sqlQuoteName(column);
     switch (to.DataType) {
     case ftString:
     case ftFixedChar:
@@ -81,7 +82,7 @@ void TDatabase::RenameField(const QString &table, const QString &oldName, const 
     ExclusiveScope exclusive(*this);
     const QString t = bareTableName(table);
     if (driverKind() == TDriverKind::Standard)
-        execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(t, quoteName(oldName), newName), {}, false);
+        execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(t, sqlQuoteName(oldName), newName), {}, false);
     else
         execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(t.toUpper(), oldName, newName), {}, false);
 }
@@ -103,16 +104,11 @@ void TDatabase::ChangeField(const QString &table, const QString &fieldName, cons
     const QString type = columnType(target, driverKind());
 
     if (driverKind() != TDriverKind::Standard) {
-        StartTransaction();
-        try {
-            if (target.Name.compare(defs[index].Name, Qt::CaseInsensitive) != 0)
-                execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(t.toUpper(), defs[index].Name, target.Name), {}, false);
-            execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(t.toUpper(), target.Name, type), {}, false);
-            Commit();
-        } catch (...) {
-            Rollback();
-            throw;
-        }
+        TTransactionScope transaction(*this);
+        if (target.Name.compare(defs[index].Name, Qt::CaseInsensitive) != 0)
+            execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TO %3").arg(t.toUpper(), defs[index].Name, target.Name), {}, false);
+        execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(t.toUpper(), target.Name, type), {}, false);
+        transaction.Commit();
         return;
     }
 
@@ -122,7 +118,7 @@ void TDatabase::ChangeField(const QString &table, const QString &fieldName, cons
     QStringList columns, sourceExprs, targetNames, keys;
     {
         QSqlQuery q(connection());
-        if (!q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteName(schema), quoteName(t))))
+        if (!q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(sqlQuoteName(schema), sqlQuoteName(t))))
             raiseError(q.lastError(), t);
         QMap<int, QString> keyOrder;
         while (q.next()) {
@@ -130,12 +126,12 @@ void TDatabase::ChangeField(const QString &table, const QString &fieldName, cons
             const bool changed = name.compare(defs[index].Name, Qt::CaseInsensitive) == 0;
             const QString newName = changed ? target.Name : name;
             const QString declared = changed ? type : q.value(2).toString();
-            columns << QStringLiteral("  ") + quoteName(newName) + (declared.isEmpty() ? QString() : u' ' + declared)
+            columns << QStringLiteral("  ") + sqlQuoteName(newName) + (declared.isEmpty() ? QString() : u' ' + declared)
                            + (q.value(3).toInt() ? QStringLiteral(" NOT NULL") : QString());
-            targetNames << quoteName(newName);
-            sourceExprs << (changed ? convertExpression(name, target) : quoteName(name));
+            targetNames << sqlQuoteName(newName);
+            sourceExprs << (changed ? convertExpression(name, target) : sqlQuoteName(name));
             if (q.value(5).toInt() > 0)
-                keyOrder.insert(q.value(5).toInt(), quoteName(newName));
+                keyOrder.insert(q.value(5).toInt(), sqlQuoteName(newName));
         }
         keys = keyOrder.values();
     }
@@ -143,7 +139,7 @@ void TDatabase::ChangeField(const QString &table, const QString &fieldName, cons
     {
         QSqlQuery q(connection());
         q.prepare(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type='index' AND tbl_name = ? COLLATE NOCASE AND sql IS NOT NULL")
-                      .arg(quoteName(schema)));
+                      .arg(sqlQuoteName(schema)));
         q.addBindValue(t);
         if (q.exec())
             while (q.next())
@@ -153,33 +149,28 @@ void TDatabase::ChangeField(const QString &table, const QString &fieldName, cons
         columns << QStringLiteral("  PRIMARY KEY (") + keys.join(u',') + u')';
     const QString temp = QStringLiteral("QVRESTRUCT_") + t;
 
-    StartTransaction();
-    try {
-        runSimple(QStringLiteral("CREATE TABLE %1.%2 (\n%3\n)").arg(quoteName(schema), quoteName(temp), columns.join(QStringLiteral(",\n"))));
-        runSimple(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %4 FROM %1.%5")
-                      .arg(quoteName(schema), quoteName(temp), targetNames.join(u','), sourceExprs.join(u','), quoteName(t)));
-        runSimple(QStringLiteral("DROP TABLE %1.%2").arg(quoteName(schema), quoteName(t)));
-        runSimple(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(quoteName(schema), quoteName(temp), quoteName(t)));
-        for (const QString &sql : indexSql) {
-            // Indexes on the changed column under its old name are made for the new name.
-            QString s = sql;
-            if (target.Name.compare(defs[index].Name, Qt::CaseInsensitive) != 0) {
-                QString out;
-                for (const TSqlToken &tok : TSqlTokenizer::tokenize(s, false))
-                    out += ((tok.Kind == TSqlTokenKind::Word || tok.Kind == TSqlTokenKind::QuotedName)
-                            && tok.value().compare(defs[index].Name, Qt::CaseInsensitive) == 0)
-                               ? quoteName(target.Name)
-                               : tok.Text;
-                s = out;
-            }
-            const TSqlStatementInfo info = classifySql(s);
-            if (info.qualifyPos >= 0)
-                s.insert(info.qualifyPos, quoteName(schema) + u'.');
-            runSimple(s);
+    TTransactionScope transaction(*this);
+    runSimple(QStringLiteral("CREATE TABLE %1.%2 (\n%3\n)").arg(sqlQuoteName(schema), sqlQuoteName(temp), columns.join(QStringLiteral(",\n"))));
+    runSimple(QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %4 FROM %1.%5")
+                  .arg(sqlQuoteName(schema), sqlQuoteName(temp), targetNames.join(u','), sourceExprs.join(u','), sqlQuoteName(t)));
+    runSimple(QStringLiteral("DROP TABLE %1.%2").arg(sqlQuoteName(schema), sqlQuoteName(t)));
+    runSimple(QStringLiteral("ALTER TABLE %1.%2 RENAME TO %3").arg(sqlQuoteName(schema), sqlQuoteName(temp), sqlQuoteName(t)));
+    for (const QString &sql : indexSql) {
+        // Indexes on the changed column under its old name are made for the new name.
+        QString s = sql;
+        if (target.Name.compare(defs[index].Name, Qt::CaseInsensitive) != 0) {
+            QString out;
+            for (const TSqlToken &tok : TSqlTokenizer::tokenize(s, false))
+                out += ((tok.Kind == TSqlTokenKind::Word || tok.Kind == TSqlTokenKind::QuotedName)
+                        && tok.value().compare(defs[index].Name, Qt::CaseInsensitive) == 0)
+                           ? sqlQuoteName(target.Name)
+                           : tok.Text;
+            s = out;
         }
-        Commit();
-    } catch (...) {
-        Rollback();
-        throw;
+        const TSqlStatementInfo info = classifySql(s);
+        if (info.qualifyPos >= 0)
+            s.insert(info.qualifyPos, sqlQuoteName(schema) + u'.');
+        runSimple(s);
     }
+    transaction.Commit();
 }

@@ -1,4 +1,5 @@
 #include "sqltokenizer.h"
+#include <QRegularExpression>
 
 namespace {
 
@@ -151,4 +152,14 @@ QString TSqlTokenizer::quote(const QString &text, QChar q)
     QString t = text;
     t.replace(QString(q), QString(2, q));
     return q + t + q;
+}
+
+QString sqlQuoteName(const QString &name, TQuoteName when)
+{
+    if (when == TQuoteName::WhenNeeded) {
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+        if (plain.match(name).hasMatch())
+            return name;
+    }
+    return TSqlTokenizer::quote(name, u'"');
 }

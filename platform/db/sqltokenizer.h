@@ -42,3 +42,11 @@ public:
     // Quotes a name or a string value with the given quote character.
     static QString quote(const QString &text, QChar quoteChar);
 };
+
+// How sqlQuoteName quotes: always, or only a name that is no plain identifier
+// (letters, digits, _ and $, not starting with a digit).
+enum class TQuoteName { Always, WhenNeeded };
+
+// The one way a table or column name goes into a statement: in double quotes,
+// doubled quotes inside.
+QString sqlQuoteName(const QString &name, TQuoteName when = TQuoteName::Always);

@@ -2,6 +2,8 @@
 #include "platform/db/database.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/datasource.h"
+#include "platform/db/sqltokenizer.h"
+#include "platform/runtime/scopeguard.h"
 
 namespace {
 QStringList splitNames(const QString &list)
@@ -47,12 +49,12 @@ void TTable::checkParamsBeforeOpen()
 TCursorPlan TTable::cursorPlan() const
 {
     TCursorPlan plan;
-    plan.sql = QLatin1String("SELECT * FROM ") + TRowCursor::quoteName(TableName.trimmed());
+    plan.sql = QLatin1String("SELECT * FROM ") + sqlQuoteName(TableName.trimmed(), TQuoteName::WhenNeeded);
     const QStringList order = splitNames(IndexFieldNames);
     if (!order.isEmpty()) {
         QStringList cols;
         for (const QString &c : order)
-            cols << TRowCursor::quoteName(c);
+            cols << sqlQuoteName(c, TQuoteName::WhenNeeded);
         plan.sql += QLatin1String(" ORDER BY ") + cols.join(QLatin1String(", "));
     }
     plan.checkParams = false;
@@ -79,7 +81,7 @@ void TTable::masterConditions(QStringList &conds, QList<Variant> &params) const
             conds << QStringLiteral("1 = 0");
             return;
         }
-        conds << TRowCursor::quoteName(detailNames[i]) + QLatin1String(" = ?");
+        conds << sqlQuoteName(detailNames[i], TQuoteName::WhenNeeded) + QLatin1String(" = ?");
         params << v;
     }
 }
@@ -157,12 +159,10 @@ bool TTable::FindKey(const QList<Variant> &values)
 {
     SetKey();
     const QStringList keys = keyFields();
-    try {
+    {
+        const auto leave = onScopeFailure([this] { leaveSetKey(); });
         for (int i = 0; i < values.size() && i < keys.size(); ++i)
             FieldByName(keys[i])->setValue(values[i]);
-    } catch (...) {
-        leaveSetKey();
-        throw;
     }
     return GotoKey();
 }

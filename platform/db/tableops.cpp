@@ -7,16 +7,17 @@
 #include "sqltokenizer.h"
 #include "sqltypes.h"
 #include "userslock.h"
+#include "platform/runtime/scopeguard.h"
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
 #include <sqlite3.h>
 
 namespace {
-
-QString quoteName(const QString &name) { return TSqlTokenizer::quote(name, u'"'); }
 
 QString upperName(const QString &table) { return bareTableName(table).toUpper(); }
 
@@ -63,7 +64,7 @@ QStringList TDatabase::GetTableNames() const
         prepareSql(QString());
         for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
             QSqlQuery q(connection());
-            if (q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table'").arg(quoteName(it.key()))))
+            if (q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table'").arg(sqlQuoteName(it.key()))))
                 while (q.next())
                     names << q.value(0).toString().toUpper();
         }
@@ -91,7 +92,7 @@ QStringList TDatabase::primaryKeyOf(const QString &table) const
             return keys;
         QSqlQuery q(connection());
         QMap<int, QString> byOrder;
-        if (q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteName(schema), quoteName(bareTableName(table)))))
+        if (q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(sqlQuoteName(schema), sqlQuoteName(bareTableName(table)))))
             while (q.next())
                 if (q.value(5).toInt() > 0)
                     byOrder.insert(q.value(5).toInt(), q.value(1).toString());
@@ -112,7 +113,7 @@ QString TDatabase::declaredTypeOf(const QString &table, const QString &column) c
     if (schema.isEmpty())
         return {};
     QSqlQuery q(connection());
-    if (q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteName(schema), quoteName(bareTableName(table)))))
+    if (q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(sqlQuoteName(schema), sqlQuoteName(bareTableName(table)))))
         while (q.next())
             if (q.value(1).toString().compare(column, Qt::CaseInsensitive) == 0)
                 return q.value(2).toString();
@@ -128,7 +129,7 @@ TFieldDefs TDatabase::fieldDefsOf(const QString &table) const
         if (schema.isEmpty())
             throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Tabelle \"%1\" nicht vorhanden.").arg(table));
         QSqlQuery q(connection());
-        if (!q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteName(schema), quoteName(bareTableName(table)))))
+        if (!q.exec(QStringLiteral("PRAGMA %1.table_info(%2)").arg(sqlQuoteName(schema), sqlQuoteName(bareTableName(table)))))
             raiseError(q.lastError(), table);
         while (q.next()) {
             const TDeclaredType t = fieldTypeFromDeclared(q.value(2).toString());
@@ -245,6 +246,20 @@ QVariant TDatabase::readValue(const QVariant &v, TFieldType type)
     return v;
 }
 
+Variant TDatabase::readValue(const Variant &v, TFieldType type)
+{
+    if ((type == ftString || type == ftFixedChar || type == ftWideString) && v.type() == VarType::String) {
+        QString s = v.toString();
+        int n = int(s.size());
+        while (n > 0 && s[n - 1] == u' ')
+            --n;
+        if (n != s.size())
+            s.truncate(n);
+        return s;
+    }
+    return v;
+}
+
 void TDatabase::CreateTable(const QString &table, const TFieldDefs &defs, const QStringList &primaryKey)
 {
     const bool standard = driverKind() == TDriverKind::Standard;
@@ -287,17 +302,13 @@ void TDatabase::Pack()
         return;
     const bool wasExclusive = isExclusive();
     acquireExclusive();
-    try {
-        prepareSql(QString());
-        for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it)
-            runSimple(QStringLiteral("VACUUM ") + quoteName(it.key()));
-    } catch (...) {
+    const auto release = onScopeExit([&] {
         if (!wasExclusive)
             releaseExclusive();
-        throw;
-    }
-    if (!wasExclusive)
-        releaseExclusive();
+    });
+    prepareSql(QString());
+    for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it)
+        runSimple(QStringLiteral("VACUUM ") + sqlQuoteName(it.key()));
 }
 
 void TDatabase::ensureSpeedIndexes()

@@ -51,7 +51,6 @@ void TUpdateSQL::applyUpdate(TUpdateKind kind, const QList<Variant> &oldValues, 
             v = oldValues.value((f->FieldNo() - 1));
         params.append({name, TRowCursor::bindValue(v, db)});
     }
-    QSqlQuery q = db->execute(text, params, true);
-    if (kind != ukInsert && q.numRowsAffected() == 0)
+    if (db->execute(text, params, true).rowsAffected() == 0 && kind != ukInsert)
         throw EDBEngineError(DBIERR_RECCHANGED, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert."));
 }

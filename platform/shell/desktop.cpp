@@ -35,6 +35,34 @@ QString runForOutput(const QString &program, const QStringList &arguments, int t
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
+bool runIntoFile(const QString &program, const QStringList &arguments, const QString &outputFile, int timeoutMs)
+{
+    const QString exe = QStandardPaths::findExecutable(program);
+    if (exe.isEmpty())
+        return false;
+    QProcess p;
+    p.setStandardOutputFile(outputFile);
+    p.start(exe, arguments);
+    if (!p.waitForStarted(5000))
+        return false;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        QFile::remove(outputFile);
+        return false;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QFile::remove(outputFile);
+        return false;
+    }
+    return true;
+}
+
+bool openWithDesktop(const QString &fileName)
+{
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {fileName});
+}
+
 QString mimeTypeOf(const QString &fileName)
 {
     QMimeDatabase db;

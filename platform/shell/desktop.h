@@ -40,4 +40,14 @@ bool playSoundFile(const QString &fileName);
 QString runForOutput(const QString &program, const QStringList &arguments, int timeoutMs = 5000,
                      bool *ok = nullptr);
 
+// Runs program (found on the PATH) with its standard output written into
+// outputFile and waits at most timeoutMs. True when it ran and ended with exit
+// code 0; otherwise a started program is stopped and outputFile removed.
+bool runIntoFile(const QString &program, const QStringList &arguments, const QString &outputFile,
+                 int timeoutMs = 60000);
+
+// Opens the file (or URL) with the program the desktop associates with it
+// (xdg-open), without waiting; false when that could not be started.
+bool openWithDesktop(const QString &fileName);
+
 } // namespace shell

@@ -343,4 +343,32 @@ bool sameInode(const QString &a, const QString &b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+namespace {
+constexpr mode_t kWriteBits = S_IWUSR | S_IWGRP | S_IWOTH;
+}
+
+std::optional<bool> isFileReadOnly(const QString &path)
+{
+    struct stat st;
+    if (::stat(nativePath(path).constData(), &st) != 0)
+        return std::nullopt;
+    return !(st.st_mode & kWriteBits);
+}
+
+bool setFileReadOnly(const QString &path, bool readOnly)
+{
+    struct stat st;
+    if (::stat(nativePath(path).constData(), &st) != 0)
+        return false;
+    const bool isReadOnly = !(st.st_mode & kWriteBits);
+    mode_t wanted = st.st_mode & 07777;
+    if (!readOnly && isReadOnly)
+        wanted |= S_IWUSR;
+    else if (readOnly && !isReadOnly)
+        wanted &= ~kWriteBits;
+    else
+        return true;
+    return ::chmod(nativePath(path).constData(), wanted) == 0;
+}
+
 } // namespace shell

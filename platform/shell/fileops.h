@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace shell {
 
@@ -60,5 +61,12 @@ qint64 totalSize(const QStringList &paths);
 
 // Two names denote the same existing file (same device and inode).
 bool sameInode(const QString &a, const QString &b);
+
+// The file's write protection: read-only means no write bit for anybody.
+// isFileReadOnly: nullopt when the file is missing.
+std::optional<bool> isFileReadOnly(const QString &path);
+// readOnly takes every write bit away; off gives the owner the write bit back
+// (a writable file stays as it is). False when the mode could not be changed.
+bool setFileReadOnly(const QString &path, bool readOnly);
 
 } // namespace shell

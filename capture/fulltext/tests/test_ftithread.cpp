@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QSqlQuery>
 
 namespace {
 
@@ -137,7 +136,7 @@ TEST_P(FtiThreadTest, WorkThatCannotBeCommittedWaitsForTheNextThread)
     auto reader = secondConnection();
     reader->Open();
     reader->StartTransaction();
-    QSqlQuery reading = reader->execute(QStringLiteral("SELECT COUNT(*) FROM FTIWID"));
+    TSqlResult reading = reader->execute(QStringLiteral("SELECT COUNT(*) FROM FTIWID"));
     reading.next();
     reading.finish();
     FtiUpdateQueue->Add(5, 2);

@@ -129,8 +129,9 @@ TEST_F(TemplatesTest, MissingTypeTemplateFallsBackToTheDesktopNewEntry)
         DialogAnswerer dialogs({mrOk});
         EXPECT_EQ(GetTemplateFile(), c.expected) << c.fileExt;
         EXPECT_EQ(dialogs.requests().size(), c.messages) << c.fileExt;
-        if (c.messages)
+        if (c.messages) {
             EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Die Vorlage-Datei: /nicht/da.dot konnte nicht kopiert werden.")));
+        }
         QFile log(folder() + QStringLiteral("Error.log"));
         const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
         EXPECT_EQ(logText.contains(QStringLiteral("Vorlagedatei /nicht/da.dot nicht gefunden. Dokumenttyp Word. "

@@ -295,7 +295,7 @@ TEST(LinksAndHtml, WindowsShellLink)
     info += base + '\0' + '\0';
     put32(info, 0, quint32(info.size()));
     lnk += info;
-    for (const QString s : {QString("Brief an Müller"), QString("/p")}) {
+    for (const QString &s : {QString("Brief an Müller"), QString("/p")}) {
         lnk += char(s.size());
         lnk += char(0);
         lnk += QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);

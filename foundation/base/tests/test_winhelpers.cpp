@@ -141,8 +141,9 @@ TEST(WinHelpers, NamesAndMachines)
     EXPECT_EQ(GetDriveTypeOfPath("relativ/x"), 1);
     const int local = GetDriveTypeOfPath(tmp.filePath("gibt/es/nicht"));
     EXPECT_TRUE(local == 3 || local == 6) << local;
-    if (const auto m = shell::mountOf("/dev/shm"); m && m->fsType == "tmpfs")
+    if (const auto m = shell::mountOf("/dev/shm"); m && m->fsType == "tmpfs") {
         EXPECT_EQ(GetDriveTypeOfPath("/dev/shm"), 6);
+    }
 
     QString cpu;
     GetProcessorText(cpu);

@@ -4,7 +4,6 @@
 #include "foundation/base/idcounters.h"
 #include "foundation/base/tablescripts.h"
 #include <QDir>
-#include <QSqlQuery>
 
 void DocTypesTest::SetUp()
 {
@@ -46,9 +45,9 @@ void DocTypesTest::applExec(const QString &sql)
 QVariantList DocTypesTest::applColumn(const QString &sql)
 {
     QVariantList out;
-    QSqlQuery q = appl().execute(sql);
+    TSqlResult q = appl().execute(sql);
     while (q.next())
-        out << TDatabase::readValue(q.value(0), ftString);
+        out << TDatabase::readValue(q.value(0), ftString).toQVariant();
     return out;
 }
 

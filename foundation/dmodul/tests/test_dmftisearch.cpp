@@ -10,7 +10,6 @@
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"
 
-#include <QSqlQuery>
 
 namespace {
 

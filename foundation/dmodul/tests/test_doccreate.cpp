@@ -100,7 +100,7 @@ TEST_P(DocCreate, EmptyFolderGetsEveryTableInItsOrder)
     EXPECT_EQ(newPerStep, expected);
     // The built-in script; counters seeded; field descriptions from the new table.
     EXPECT_EQ(columnsOf(*target, QStringLiteral("DOCUMENT")).size(), 19);
-    QSqlQuery q = target->execute(QStringLiteral("SELECT IDNAME, NEXTID FROM IDENTNO ORDER BY IDNAME"));
+    TSqlResult q = target->execute(QStringLiteral("SELECT IDNAME, NEXTID FROM IDENTNO ORDER BY IDNAME"));
     QStringList counters;
     while (q.next())
         counters << q.value(0).toString().trimmed() + u'=' + q.value(1).toString();
@@ -345,7 +345,7 @@ TEST_P(DemoDocuments, SamplesAreAddedOnceAndKeepDocumentsThatAreThere)
     const QStringList expected{"HowToDownload", "QVSUPPORT", "SEARCH", "TESTLOG", "WEBQV", "handbuch",
                                "preise", "qvht_Alt", "qvht_dnd", "qvht_scan"};
     EXPECT_EQ(numbers(), expected);
-    QSqlQuery q = db().execute(QStringLiteral("SELECT NAME, PROJECT, CATEGORY, STATE, LASTREMARK, APPLNAME, FILENAME, NOTE "
+    TSqlResult q = db().execute(QStringLiteral("SELECT NAME, PROJECT, CATEGORY, STATE, LASTREMARK, APPLNAME, FILENAME, NOTE "
                                               "FROM DOCUMENT WHERE NUMBER = 'qvht_dnd'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString().trimmed(), QStringLiteral("Anleitung: Drag & Drop"));

@@ -11,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlQuery>
 
 namespace {
 
@@ -207,7 +206,7 @@ TEST_P(DocOps, ExportOfTheCurrentSearch)
         auto out = makeTestDatabase(TTestDriver::Standard, target);
         out->Open();
         QStringList ids;
-        QSqlQuery q = out->execute(QStringLiteral("SELECT DOCID FROM DOCUMENT ORDER BY DOCID"));
+        TSqlResult q = out->execute(QStringLiteral("SELECT DOCID FROM DOCUMENT ORDER BY DOCID"));
         while (q.next())
             ids << q.value(0).toString();
         return ids.join(u',');

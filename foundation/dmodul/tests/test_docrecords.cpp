@@ -17,7 +17,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSqlQuery>
 
 namespace {
 
@@ -455,7 +454,7 @@ TEST_P(DocRecords, ANewRecordIsOneTransactionThatNoQuestionHoldsOpen)
     // up, and the next post stores it under that very key.
     const int before = nextDocId();
     other->StartTransaction();
-    QSqlQuery reading = other->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
+    TSqlResult reading = other->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
     reading.next();
     reading.finish();
     TQuery &q = m.DokSQL;

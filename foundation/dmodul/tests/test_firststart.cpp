@@ -13,7 +13,6 @@
 #include "platform/runtime/textcodec.h"
 
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {

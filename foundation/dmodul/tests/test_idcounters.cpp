@@ -9,7 +9,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <set>
 #include <atomic>
 #include <thread>

@@ -47,8 +47,8 @@ std::unique_ptr<TDatabase> DbTest::secondConnection()
 QVariantList DbTest::column(const QString &sql)
 {
     QVariantList out;
-    QSqlQuery q = m_db->execute(sql);
+    TSqlResult q = m_db->execute(sql);
     while (q.next())
-        out << q.value(0);
+        out << q.value(0).toQVariant();
     return out;
 }

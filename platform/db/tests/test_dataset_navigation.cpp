@@ -114,8 +114,8 @@ TEST_P(DataSetNavigation, BofAndEofFollowTheClassicRules)
 TEST_P(DataSetNavigation, FollowsTheDatabaseOrderWithNullsAndDescendingKeysFromBothEnds)
 {
     createPeople(db(), 30);
-    for (const QString order : {QStringLiteral("CITY DESC, NAME"), QStringLiteral("CITY, AGE DESC"),
-                                QStringLiteral("AGE DESC")}) {
+    for (const QString &order : {QStringLiteral("CITY DESC, NAME"), QStringLiteral("CITY, AGE DESC"),
+                                 QStringLiteral("AGE DESC")}) {
         SCOPED_TRACE(order.toStdString());
         const QList<int> expected = sqlIds("SELECT ID FROM PEOPLE ORDER BY " + order + ", ID");
         auto q = query("SELECT * FROM PEOPLE ORDER BY " + order, 4, 2);

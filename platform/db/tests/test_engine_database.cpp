@@ -26,7 +26,7 @@ TEST_P(EngineDatabase, ParametersBindByNameOnlyWhenChecked)
     db().execute("INSERT INTO T (ID, NAME) VALUES (:ID, :Name)", {{"id", 1}, {"NAME", "a:b"}});
     db().execute("INSERT INTO T (ID, NAME) VALUES (:ID, :NAME)", {{"ID", 2}});   // a missing one is null
     db().execute("INSERT INTO T (ID, NAME) VALUES (3, ':X')", {}, false);
-    QSqlQuery q = db().execute("SELECT ID FROM T WHERE NAME = :N OR ID = :I OR NAME IS NULL ORDER BY ID", {{"N", "a:b"}, {"I", 3}});
+    TSqlResult q = db().execute("SELECT ID FROM T WHERE NAME = :N OR ID = :I OR NAME IS NULL ORDER BY ID", {{"N", "a:b"}, {"I", 3}});
     QList<int> ids;
     while (q.next())
         ids << q.value(0).toInt();
@@ -49,9 +49,9 @@ TEST_P(EngineDatabase, CharValuesReadBackWithoutTrailingBlanks)
 {
     db().execute("CREATE TABLE T (C CHAR(10))");
     db().execute("INSERT INTO T (C) VALUES ('ab')");
-    QSqlQuery q = db().execute("SELECT C FROM T");
+    TSqlResult q = db().execute("SELECT C FROM T");
     ASSERT_TRUE(q.next());
-    const TFieldDefs defs = db().describeResult(db().prepareSql("SELECT C FROM T"), q.record());
+    const TFieldDefs defs = q.fieldDefs();
     ASSERT_EQ(defs.size(), 1);
     EXPECT_EQ(defs[0].DataType, ftString);
     EXPECT_EQ(TDatabase::readValue(q.value(0), defs[0].DataType).toString(), "ab");
@@ -77,7 +77,7 @@ TEST_P(EngineDatabase, SecondConnectionSeesTablesOfTheFirst)
     other->Open();
     db().execute("CREATE TABLE FTIWORD (WORD CHAR(40))");
     db().execute("INSERT INTO FTIWORD (WORD) VALUES ('x')");
-    QSqlQuery q = other->execute("SELECT COUNT(*) FROM FTIWORD");
+    TSqlResult q = other->execute("SELECT COUNT(*) FROM FTIWORD");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_TRUE(other->TableExists("ftiword"));
@@ -90,7 +90,7 @@ TEST_P(EngineDatabase, SecondConnectionFollowsATableMadeAnew)
     auto other = secondConnection();
     other->Open();
     db().execute("CREATE TABLE FTIWORD (WORD CHAR(40))");
-    QSqlQuery q = other->execute("SELECT COUNT(*) FROM FTIWORD");
+    TSqlResult q = other->execute("SELECT COUNT(*) FROM FTIWORD");
     ASSERT_TRUE(q.next());
     q.finish();
     // The first connection drops the table and makes it anew: a new file under

@@ -64,7 +64,7 @@ TEST_F(EngineStandard, FilesAreFoundIgnoringCaseAndThroughAFilePath)
     TDatabase byFile;
     byFile.Params = {"PATH=" + path("Document.DB")};
     byFile.Open();
-    QSqlQuery q = byFile.execute("SELECT NAME FROM DOCUMENT");
+    TSqlResult q = byFile.execute("SELECT NAME FROM DOCUMENT");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "a");
     byFile.execute("CREATE TABLE TODO (ID INTEGER)");
@@ -90,7 +90,7 @@ TEST_F(EngineStandard, LocaleDateLiteralsCompareWithStoredDates)
     db->execute("INSERT INTO DOCUMENT VALUES (1, '31.12.2024 13:45')");
     db->execute("INSERT INTO DOCUMENT VALUES (2, '2025-01-02T08:00:00')");
     db->execute("INSERT INTO DOCUMENT VALUES (3, '2024-12-30T00:00:00')");
-    QSqlQuery q = db->execute("SELECT DOCID FROM DOCUMENT WHERE CREATEDATE >= '31.12.2024' AND CREATEDATE < '01.01.2025'");
+    TSqlResult q = db->execute("SELECT DOCID FROM DOCUMENT WHERE CREATEDATE >= '31.12.2024' AND CREATEDATE < '01.01.2025'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_FALSE(q.next());
@@ -125,13 +125,13 @@ TEST_F(EngineStandard, CounterDrawFailsAtOnceWhileAnotherConnectionWrites)
     db->StartTransaction(true);
     db->execute("UPDATE IDENTNO SET ID = ID + 1 WHERE NAME = 'DOCID'");
     db->Commit();
-    QSqlQuery q = other->execute("SELECT ID FROM IDENTNO");
+    TSqlResult q = other->execute("SELECT ID FROM IDENTNO");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
     q = db->execute("PRAGMA DOCUMENT.journal_mode");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "delete");
-    q = QSqlQuery();
+    q = TSqlResult();
 
     // A writer of another table file does not hold up the counter, and the
     // counter's writer does not hold up the other file.
@@ -152,7 +152,7 @@ TEST_F(EngineStandard, GermanCollationSortsUmlautsWithTheirBaseLetters)
     db->execute("CREATE TABLE NAMES (NAME CHAR(20))");
     for (const char *n : {"Zander", "Äpfel", "Apfel", "Bär"})
         db->execute("INSERT INTO NAMES VALUES (:N)", {{"N", QString::fromUtf8(n)}});
-    QSqlQuery q = db->execute("SELECT NAME FROM NAMES ORDER BY NAME COLLATE GERMAN");
+    TSqlResult q = db->execute("SELECT NAME FROM NAMES ORDER BY NAME COLLATE GERMAN");
     QStringList names;
     while (q.next())
         names << q.value(0).toString();
@@ -169,7 +169,7 @@ TEST_F(EngineStandard, TableFilesMadeDuringATransactionAppearAfterIt)
     other->execute("CREATE TABLE FTIWORD (WORD CHAR(40))");
     db->execute("INSERT INTO DOCUMENT VALUES (2)");   // the new file does not disturb the transaction
     db->Commit();
-    QSqlQuery q = db->execute("SELECT COUNT(*) FROM FTIWORD");
+    TSqlResult q = db->execute("SELECT COUNT(*) FROM FTIWORD");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
 }

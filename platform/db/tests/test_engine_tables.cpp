@@ -2,6 +2,7 @@
 // the users folder, on both drivers.
 #include "dbfixture.h"
 #include "platform/db/batchmove.h"
+#include "platform/db/field.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -94,12 +95,12 @@ TEST_P(EngineTables, BatchMoveCountsKeyViolationsAndProblemsWithoutStopping)
     EXPECT_EQ(move.KeyViolCount, 1);
     EXPECT_EQ(move.ProblemCount, 1);
     EXPECT_EQ(column("SELECT ID FROM PEOPLE ORDER BY ID"), (QVariantList{1, 2, 3, 5}));
-    QSqlQuery q = db().execute("SELECT BORN FROM PEOPLE WHERE ID = 3");
+    TSqlResult q = db().execute("SELECT BORN FROM PEOPLE WHERE ID = 3");
     ASSERT_TRUE(q.next());
     if (isStandard())
         EXPECT_EQ(q.value(0).toString(), "2001-02-03T04:05:06");
     else
-        EXPECT_EQ(q.value(0).toDateTime(), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
+        EXPECT_EQ(DayCountToDateTime(q.value(0).toDate()), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
 }
 
 TEST_P(EngineTables, BatchCopyCreatesTheStructureAndMapsColumns)
@@ -238,7 +239,7 @@ TEST_P(EngineTables, PackAndSpeedIndexes)
     // On SQLite the narrow index on the key carries the row count of DOCUMENT.
     EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_DOCID", "QVX_DOCUMENT_SYNCDOCID", "QVX_DOCVERS_DOCID"}));
     {
-        QSqlQuery plan = db().execute("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM DOCUMENT");
+        TSqlResult plan = db().execute("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM DOCUMENT");
         ASSERT_TRUE(plan.next());
         EXPECT_TRUE(plan.value(3).toString().contains("COVERING INDEX")) << plan.value(3).toString().toStdString();
     }

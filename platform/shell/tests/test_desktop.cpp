@@ -3,6 +3,7 @@
 #include "tests/testfiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -91,6 +92,32 @@ TEST(Desktop, ToolsThatAreMissingGiveNothing)
     EXPECT_TRUE(ok);
     EXPECT_FALSE(setDefaultPrinter(""));
     EXPECT_FALSE(playSoundFile("/nonexistent/sound.wav"));
+}
+
+TEST(Desktop, RunIntoFileKeepsTheOutputOnlyOfAProgramThatSucceededInTime)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.txt");
+    ASSERT_TRUE(runIntoFile("sh", {"-c", "printf 'Text aus dem Programm'"}, out, 5000));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("Text aus dem Programm"));
+    f.close();
+
+    struct Case { const char *script; int timeoutMs; };
+    const Case failures[] = {
+        {"printf partial; exit 3", 5000},   // a failing exit code
+        {"printf partial; sleep 10", 300},   // over its time: stopped
+    };
+    for (const Case &c : failures) {
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(runIntoFile("sh", {"-c", c.script}, out, c.timeoutMs)) << c.script;
+        EXPECT_FALSE(QFile::exists(out)) << c.script;
+        EXPECT_LT(t.elapsed(), 4000) << c.script;
+    }
+    EXPECT_FALSE(runIntoFile("qv-no-such-program", {}, out));
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST(X11Input, EveryFunctionFailsCleanlyWithoutAnX11Display)

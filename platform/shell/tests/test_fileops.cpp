@@ -156,3 +156,30 @@ TEST(FileOps, MakePathAndSameInode)
     EXPECT_FALSE(sameInode(dir.filePath("file"), dir.filePath("a")));
     EXPECT_FALSE(sameInode(dir.filePath("none"), dir.filePath("none")));
 }
+
+TEST(FileOps, ReadOnlyTakesEveryWriteBitAndWritableGivesTheOwnersBack)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("a.txt");
+    writeFile(f, "x");
+    const auto mode = [&] {
+        struct stat st;
+        return ::stat(QFile::encodeName(f), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    struct Case { int before; bool readOnly; int after; };
+    const Case cases[] = {
+        {0664, true, 0444},    // every write bit goes
+        {0444, false, 0644},   // only the owner's comes back
+        {0640, false, 0640},   // already writable: kept as it is
+        {0400, true, 0400},    // already read-only: kept
+        {0620, true, 0400},
+    };
+    for (const Case &c : cases) {
+        ::chmod(QFile::encodeName(f), c.before);
+        EXPECT_EQ(isFileReadOnly(f), !(c.before & 0222)) << std::oct << c.before;
+        EXPECT_TRUE(setFileReadOnly(f, c.readOnly)) << std::oct << c.before;
+        EXPECT_EQ(mode(), c.after) << std::oct << c.before << (c.readOnly ? " read-only" : " writable");
+    }
+    EXPECT_EQ(isFileReadOnly(dir.filePath("missing")), std::nullopt);
+    EXPECT_FALSE(setFileReadOnly(dir.filePath("missing"), true));
+}

@@ -1,0 +1,195 @@
+#include "platform/db/sqlstatement.h"
+#include "platform/db/database.h"
+#include "platform/db/datasetsql.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/sqltokenizer.h"
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <optional>
+
+// ---------------------------------------------------------------------------
+// TSqlResult
+
+struct TSqlResult::Data
+{
+    std::shared_ptr<QSqlQuery> query;
+    const TDatabase *db = nullptr;
+    QString preparedSql;
+    mutable std::optional<TFieldDefs> defs;
+    mutable int columns = -1;
+};
+
+TSqlResult::TSqlResult() : d(std::make_unique<Data>()) {}
+
+TSqlResult::TSqlResult(std::shared_ptr<QSqlQuery> query, const TDatabase *db, QString preparedSql)
+    : d(std::make_unique<Data>())
+{
+    d->query = std::move(query);
+    d->db = db;
+    d->preparedSql = std::move(preparedSql);
+}
+
+TSqlResult::~TSqlResult() = default;
+TSqlResult::TSqlResult(TSqlResult &&) noexcept = default;
+TSqlResult &TSqlResult::operator=(TSqlResult &&) noexcept = default;
+
+QSqlQuery &TSqlResult::query() const
+{
+    if (!d->query)
+        d->query = std::make_shared<QSqlQuery>();
+    return *d->query;
+}
+
+bool TSqlResult::next()
+{
+    return d->query && d->query->isActive() && d->query->next();
+}
+
+Variant TSqlResult::value(int column) const
+{
+    if (!d->query || column < 0 || column >= fieldCount() || !d->query->isValid())
+        return Variant();
+    const QVariant raw = d->query->value(column);
+    if (raw.typeId() == QMetaType::QByteArray && !raw.isNull()) {
+        // Text blobs (Firebird's memo columns) arrive as bytes in UTF-8.
+        const TFieldDefs defs = fieldDefs();
+        switch (column < defs.size() ? defs[column].DataType : ftUnknown) {
+        case ftMemo: case ftFmtMemo: case ftOraClob: case ftString: case ftFixedChar: case ftWideString:
+            return Variant(QString::fromUtf8(raw.toByteArray()));
+        default:
+            break;
+        }
+    }
+    return Variant::fromQVariant(raw);
+}
+
+Variant TSqlResult::value(const QString &fieldName) const
+{
+    if (!d->query)
+        return Variant();
+    const QSqlRecord rec = d->query->record();
+    for (int i = 0; i < rec.count(); ++i)
+        if (rec.fieldName(i).compare(fieldName, Qt::CaseInsensitive) == 0)
+            return value(i);
+    return Variant();
+}
+
+int TSqlResult::fieldCount() const
+{
+    if (!d->query)
+        return 0;
+    if (d->columns < 0)
+        d->columns = d->query->record().count();
+    return d->columns;
+}
+
+TFieldDefs TSqlResult::fieldDefs() const
+{
+    if (!d->query || !d->db)
+        return {};
+    if (d->defs)
+        return *d->defs;
+    TFieldDefs defs = d->db->describeResult(d->preparedSql, d->query->record());
+    // Servers report sizes in bytes and text blobs as blobs: the columns of a
+    // one-table SELECT take the table's own definitions, as the datasets do.
+    TSelectParts parts;
+    if (d->db->driverKind() != TDriverKind::Standard && SplitSimpleSelect(d->preparedSql, parts)) {
+        QHash<QString, TFieldDef> table;
+        try {
+            for (const TFieldDef &def : d->db->fieldDefsOf(parts.tableName))
+                table.insert(def.Name.toUpper(), def);
+        } catch (const EDatabaseError &) {
+            // not a table (a view, a procedure): the reported types stand
+        }
+        for (TFieldDef &def : defs) {
+            const auto it = table.constFind(def.Name.toUpper());
+            if (it != table.constEnd() && it->DataType != ftUnknown) {
+                def.DataType = it->DataType;
+                def.Size = it->Size;
+            }
+        }
+    }
+    d->defs = std::move(defs);
+    return *d->defs;
+}
+
+int TSqlResult::rowsAffected() const
+{
+    return d->query ? d->query->numRowsAffected() : -1;
+}
+
+void TSqlResult::finish()
+{
+    if (d->query)
+        d->query->finish();
+}
+
+// ---------------------------------------------------------------------------
+// TSqlStatement
+
+struct TSqlStatement::Data
+{
+    TDatabase *db = nullptr;
+    QString text;          // as given, for error messages
+    QString preparedSql;   // rewritten for the driver, parameters as "?"
+    QStringList names;     // parameter names by position (empty names for "?")
+    std::shared_ptr<QSqlQuery> query;
+};
+
+TSqlStatement::TSqlStatement(TDatabase &db, const QString &sql, bool checkParams) : d(std::make_unique<Data>())
+{
+    if (!db.Connected())
+        db.Open();
+    d->db = &db;
+    d->text = sql;
+    // ":NAME" parameters become "?" marks; marks written as such have no name.
+    for (const TSqlToken &t : TSqlTokenizer::tokenize(db.prepareSql(sql, checkParams), checkParams)) {
+        if (t.Kind == TSqlTokenKind::Param) {
+            d->preparedSql += u'?';
+            d->names.append(t.value());
+            continue;
+        }
+        if (t.isSymbol(u'?'))
+            d->names.append(QString());
+        d->preparedSql += t.Text;
+    }
+    d->query = std::make_shared<QSqlQuery>(db.connection());
+    d->query->setForwardOnly(true);
+    if (!d->query->prepare(d->preparedSql))
+        db.raiseError(d->query->lastError(), sql);
+}
+
+TSqlStatement::~TSqlStatement() = default;
+
+int TSqlStatement::paramCount() const { return int(d->names.size()); }
+
+void TSqlStatement::bindValue(int index, const QVariant &value)
+{
+    if (index < 0 || index >= paramCount())
+        throw EDatabaseError(QStringLiteral("Parameter %1 der SQL-Anweisung nicht vorhanden.").arg(index + 1));
+    d->query->bindValue(index, value);
+}
+
+void TSqlStatement::bindValue(const QString &name, const QVariant &value)
+{
+    bool found = false;
+    for (int i = 0; i < d->names.size(); ++i)
+        if (d->names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            d->query->bindValue(i, value);
+            found = true;
+        }
+    if (!found)
+        throw EDatabaseError(QStringLiteral("Parameter '%1' der SQL-Anweisung nicht gefunden.").arg(name));
+}
+
+TSqlResult TSqlStatement::execute()
+{
+    if (!d->query->exec()) {
+        const QSqlError error = d->query->lastError();
+        d->query->finish();
+        d->db->raiseError(error, d->text);
+    }
+    return TSqlResult(d->query, d->db, d->preparedSql);
+}

@@ -1,0 +1,135 @@
+// Prepared statements, their results and transaction scopes on both drivers.
+#include "dbfixture.h"
+#include "platform/db/sqlstatement.h"
+#include "platform/db/sqltokenizer.h"
+#include "platform/db/transaction.h"
+
+class EngineStatements : public DbTest
+{
+protected:
+    void createCodes()
+    {
+        db().execute("CREATE TABLE CODES (ID INTEGER NOT NULL, NAME VARCHAR(40), NOTE BLOB SUB_TYPE TEXT, PRIMARY KEY (ID))");
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(EngineStatements);
+
+TEST_P(EngineStatements, PreparedOnceRunsManyTimesBoundByNameOrPosition)
+{
+    createCodes();
+    TSqlStatement insert(db(), "INSERT INTO CODES (ID, NAME, NOTE) VALUES (:ID, :NAME, :NOTE)");
+    ASSERT_EQ(insert.paramCount(), 3);
+    insert.bindValue("id", 1);   // names ignore case
+    insert.bindValue("NAME", QString::fromUtf8("Größe"));
+    insert.bindValue(2, QString::fromUtf8("Länge über 1 m"));
+    EXPECT_EQ(insert.execute().rowsAffected(), 1);
+    insert.bindValue(0, 2);   // the other values stay bound
+    insert.execute();
+    insert.bindValue(0, 3);
+    insert.bindValue("NAME", QVariant());
+    insert.execute();
+
+    TSqlStatement select(db(), "SELECT ID, NAME, NOTE FROM CODES WHERE ID >= ? ORDER BY ID", false);
+    select.bindValue(0, 2);
+    TSqlResult rows = select.execute();
+    const TFieldDefs defs = rows.fieldDefs();
+    ASSERT_EQ(rows.fieldCount(), 3);
+    ASSERT_EQ(defs.size(), 3);
+    EXPECT_EQ(defs[1].Name.toUpper(), "NAME");
+    EXPECT_TRUE(defs[2].DataType == ftMemo || defs[2].DataType == ftString) << "a text blob is text: " << defs[2].DataType;
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0), Variant(2));
+    EXPECT_EQ(rows.value("name").toString(), QString::fromUtf8("Größe"));
+    EXPECT_EQ(rows.value(2), Variant(QString::fromUtf8("Länge über 1 m"))) << "memo text, not bytes";
+    ASSERT_TRUE(rows.next());
+    EXPECT_TRUE(rows.value(1).isNull());
+    EXPECT_TRUE(rows.value(7).isEmpty()) << "no such column";
+    EXPECT_TRUE(rows.value("NOSUCH").isEmpty());
+    EXPECT_FALSE(rows.next());
+    EXPECT_TRUE(rows.value(0).isEmpty()) << "no current row";
+}
+
+TEST_P(EngineStatements, ErrorsRaiseTheEngineCodeAndLeaveTheStatementUsable)
+{
+    createCodes();
+    EXPECT_EQ(firstCode([&] { TSqlStatement s(db(), "SELECT * FROM NOSUCHTABLE"); }), DBIERR_NOSUCHTABLE);
+    TSqlStatement insert(db(), "INSERT INTO CODES (ID) VALUES (:ID)");
+    EXPECT_THROW(insert.bindValue("OTHER", 1), EDatabaseError);
+    EXPECT_THROW(insert.bindValue(1, 1), EDatabaseError);
+    insert.bindValue("ID", 1);
+    insert.execute();
+    EXPECT_EQ(firstCode([&] { insert.execute(); }), DBIERR_KEYVIOL);
+    insert.bindValue("ID", 2);
+    insert.execute();
+    EXPECT_EQ(column("SELECT ID FROM CODES ORDER BY ID"), (QVariantList{1, 2}));
+}
+
+TEST_P(EngineStatements, ExecuteGivesAResultWithRowsAndCounts)
+{
+    createCodes();
+    db().execute("INSERT INTO CODES (ID, NAME) VALUES (1, 'a')");
+    db().execute("INSERT INTO CODES (ID, NAME) VALUES (2, 'b')");
+    EXPECT_EQ(db().execute("UPDATE CODES SET NAME = 'c'").rowsAffected(), 2);
+    EXPECT_EQ(db().execute("DELETE FROM CODES WHERE ID = 7").rowsAffected(), 0);
+    TSqlResult count = db().execute("SELECT COUNT(*) AS N FROM CODES");
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value("n").toInt(), 2);
+    TSqlResult none;
+    EXPECT_FALSE(none.next());
+    EXPECT_EQ(none.fieldCount(), 0);
+}
+
+TEST_P(EngineStatements, TransactionScopeOwnsOrJoins)
+{
+    createCodes();
+    // Owned and committed: kept.
+    {
+        TTransactionScope t(db());
+        EXPECT_TRUE(t.ownsTransaction());
+        db().execute("INSERT INTO CODES (ID) VALUES (1)");
+        t.Commit();
+    }
+    EXPECT_FALSE(db().InTransaction());
+    // Left by an error: rolled back, and the first error is the one that comes out.
+    try {
+        TTransactionScope t(db());
+        db().execute("INSERT INTO CODES (ID) VALUES (2)");
+        db().execute("INSERT INTO CODES (ID) VALUES (1)");
+        t.Commit();
+        ADD_FAILURE() << "a duplicate key must raise";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.firstCode(), DBIERR_KEYVIOL);
+    }
+    EXPECT_FALSE(db().InTransaction());
+    // Joined: neither its commit nor its end touches the caller's transaction.
+    db().StartTransaction();
+    {
+        TTransactionScope t(db());
+        EXPECT_FALSE(t.ownsTransaction());
+        db().execute("INSERT INTO CODES (ID) VALUES (3)");
+        t.Commit();
+    }
+    {
+        TTransactionScope t(db());
+        db().execute("INSERT INTO CODES (ID) VALUES (4)");
+    }
+    EXPECT_TRUE(db().InTransaction());
+    db().Rollback();
+    EXPECT_EQ(column("SELECT ID FROM CODES ORDER BY ID"), (QVariantList{1}));
+}
+
+TEST(SqlQuoteName, QuotesAlwaysOrOnlyWhenNeeded)
+{
+    struct Case { const char *name; TQuoteName when; const char *quoted; };
+    const Case cases[] = {
+        {"NAME", TQuoteName::Always, "\"NAME\""},
+        {"NAME", TQuoteName::WhenNeeded, "NAME"},
+        {"_a$1", TQuoteName::WhenNeeded, "_a$1"},
+        {"1ST", TQuoteName::WhenNeeded, "\"1ST\""},
+        {"MY FIELD", TQuoteName::WhenNeeded, "\"MY FIELD\""},
+        {"A\"B", TQuoteName::Always, "\"A\"\"B\""},
+        {"Größe", TQuoteName::WhenNeeded, "\"Größe\""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sqlQuoteName(QString::fromUtf8(c.name), c.when), QString::fromUtf8(c.quoted)) << c.name;
+}
