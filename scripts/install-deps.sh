@@ -14,6 +14,8 @@ PACKAGES=(
   xdg-utils shared-mime-info cups-client
   # text of document files for the full-text index
   poppler-utils antiword catdoc
+  # Outlook message files (compound files)
+  libgsf-1-dev
   # tests
   libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
   # independent picture encoders for the decoder corpus test

@@ -1,5 +1,6 @@
 #include "capture/fulltext/ftifiles.h"
 #include "capture/fulltext/fti.h"
+#include "capture/fulltext/ftimsg.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
@@ -129,7 +130,7 @@ void ExtractFileText(const QString &fileName, QString &list)
         else if (ext == u".xls")
             convert(ConvertExcelToText, "Excel-Datei konnte zur Indexierung nicht in Textdatei konvertiert werden");
         else if (ext == u".msg")
-            convert(ConvertMsgToText, "Outlook MSG-Datei konnte zur Indexierung nicht in Textdatei konvertiert werden");
+            convert(ConvertMsgFileToText, "Outlook MSG-Datei konnte zur Indexierung nicht in Textdatei konvertiert werden");
         else if (ext == u".dwg")
             WriteErrorLog(QStringLiteral("Texte konnten zur Indexierung nicht aus AutoCAD DWG-Datei gelesen werden"));
     }

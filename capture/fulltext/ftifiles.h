@@ -1,7 +1,8 @@
 #pragma once
 // The words of document files for the full-text index: a side file of ready
 // words (the document's name + ".qvfti") or the file's text, converted first
-// by the helper programs the system offers (PDF, Word, Excel) and read as
+// by the helper programs the system offers (PDF, Word, Excel) or, for Outlook
+// messages, by the compound-file reader (ftimsg.h), and read as
 // UTF-8 when the bytes are valid UTF-8, else as Windows-1252.
 #include <QByteArray>
 #include <QString>

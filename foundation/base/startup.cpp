@@ -4,6 +4,8 @@
 #include "foundation/base/globals.h"
 #include "platform/runtime/paths.h"
 
+#include <QFile>
+
 void SetDefaultLocations()
 {
     const QString data = DataFolder();
@@ -35,6 +37,24 @@ TStartResult RunStartSequence(const QString &programFile, const QString &version
             result.Ok = false;
         }
     }
+    // The full-text index reads its stop words and file extensions from the
+    // common files folder; a new installation gets the shipped lists there. An
+    // administrator's edited list is never replaced.
+    for (const QString &name : {QStringLiteral("stopword.lst"), QStringLiteral("ftiext.lst")}) {
+        const QString target = DefaultCfg.CommonFilesPath + name;
+        const QString shipped = ShareFolder() + name;
+        if (FileExists(target) || !DirectoryExists(DefaultCfg.CommonFilesPath))
+            continue;
+        if (!FileExists(shipped))
+            result.Lines << QStringLiteral("Mitgelieferte Datei fehlt: %1").arg(shipped);
+        else if (QFile::copy(shipped, target)
+                 && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                      | QFile::ReadOther))
+            result.Lines << QStringLiteral("Datei bereitgestellt: %1").arg(target);
+        else
+            result.Lines << QStringLiteral("Datei konnte nicht angelegt werden: %1").arg(target);
+    }
+
     const QString log = CommonFilesPath() + QStringLiteral("Error.log");
     result.Lines << (DirectoryExists(CommonFilesPath())
                          ? QStringLiteral("Fehlerprotokoll: %1").arg(log)

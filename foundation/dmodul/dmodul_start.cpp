@@ -1,6 +1,9 @@
 // Opening the databases at start, and the first start on the embedded
 // default: a user who has no databases yet gets a document database and an
 // application database in his data folder, made by the program itself.
+#include "capture/fulltext/fti.h"
+#include "capture/fulltext/ftilists.h"
+#include "foundation/base/adminini.h"
 #include "foundation/base/config.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
@@ -76,6 +79,22 @@ void addDefaultDocumentTypes(TDatabase &database)
     }
 }
 
+// The settings of the admin.ini of the opened place and what the full-text
+// index derives from them: its mode, its word characters and its lists.
+void applyAdminIni(QStringList &report)
+{
+    try {
+        ReadAdminIni(AdminIniPath());
+    } catch (const Exception &e) {
+        report << QStringLiteral("admin.ini konnte nicht gelesen werden, es gelten die Standardwerte: ") + e.message();
+    }
+    CurrCfg.FtiCreateMode = FtiCfg.CreateMode;
+    SetWordChars(FtiCfg.IgnoreDigits);
+    LoadStopWordList();
+    if (FtiCfg.CreateMode == 2)
+        LoadFtiExtList();
+}
+
 } // namespace
 
 bool TDModul::OpenStartDatabases(QStringList &report)
@@ -97,6 +116,13 @@ bool TDModul::OpenStartDatabases(QStringList &report)
         std::function<void()> saved;
         ~Restore() { slot = saved; }
     } restore{OnBuildDocView, mainWindowView};
+    // Without a main window the module also applies the admin.ini of each
+    // opened place, so that the full-text index has its word characters
+    // before the first document is indexed.
+    const std::function<void()> mainWindowAdminIni = OnAdminIniChanged;
+    if (!OnAdminIniChanged)
+        OnAdminIniChanged = [&report] { applyAdminIni(report); };
+    Restore restoreAdminIni{OnAdminIniChanged, mainWindowAdminIni};
 
     // An access file named on the command line.
     if (!CurrCfg.ParamQvp.isEmpty() && FileExists(CurrCfg.ParamQvp)) {
