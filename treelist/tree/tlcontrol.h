@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-struct TuxFormObject;
+struct TFormObject;
 
 class TCustomuxTreeListControl : public TCustomuxTreeList
 {
@@ -292,7 +292,7 @@ private:
     int m_layoutLoading = 0;
     TFont m_editFont;
     QString m_ownerFormName;
-    void readForm(const TuxFormObject &form, QObject *owner);
+    void readForm(const TFormObject &form, QObject *owner);
 
     // Caches: visible band -> absolute band, absolute band -> visible band,
     // the used header rows of each visible band with their column data

@@ -1,4 +1,4 @@
-// Form text of the tree list's bands and columns: syntax, the column class
+// Form text of the tree list's bands and columns: the column class
 // registry, the stored properties of bands and columns, and the control's
 // streaming operations (children, child order, loading, owner form).
 #include "treelist/tree/tlstream.h"
@@ -9,358 +9,12 @@
 #include <QEvent>
 #include <QImage>
 #include <QFont>
-#include <limits>
 #include <map>
 #include <memory>
 
 namespace {
 
-QString invalidValueText() { return QStringLiteral("Ungültiger Eigenschaftswert"); }
-
-[[noreturn]] void invalidValue() { throw EReadError(invalidValueText()); }
-
-[[noreturn]] void unknownProperty(const QString &name)
-{
-    throw EReadError(QStringLiteral("Eigenschaft %1 existiert nicht").arg(name));
-}
-
-// ---- tokens ------------------------------------------------------------------------
-
-struct Token
-{
-    enum Kind { tkEnd, tkIdent, tkInteger, tkString, tkSymbol };
-    Kind kind = tkEnd;
-    QString text;
-    long long number = 0;
-    int line = 1;
-};
-
-class Tokenizer
-{
-public:
-    explicit Tokenizer(const QString &text) : m_text(text) {}
-
-    std::vector<Token> Run()
-    {
-        std::vector<Token> tokens;
-        for (;;) {
-            skipSpace();
-            Token t;
-            t.line = m_line;
-            if (m_pos >= m_text.size()) {
-                tokens.push_back(t);
-                return tokens;
-            }
-            const QChar c = m_text[m_pos];
-            if (c.isLetter() || c == QLatin1Char('_')) {
-                t.kind = Token::tkIdent;
-                while (m_pos < m_text.size()
-                       && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == QLatin1Char('_') || m_text[m_pos] == QLatin1Char('.')))
-                    t.text += m_text[m_pos++];
-            } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && m_pos + 1 < m_text.size() && m_text[m_pos + 1].isDigit())) {
-                t.kind = Token::tkInteger;
-                QString digits(m_text[m_pos++]);
-                while (m_pos < m_text.size() && m_text[m_pos].isDigit())
-                    digits += m_text[m_pos++];
-                bool ok = false;
-                t.number = digits.toLongLong(&ok);
-                if (!ok)
-                    syntaxError();
-            } else if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
-                t.kind = Token::tkString;
-                t.text = readString();
-            } else if (QStringLiteral("=:[]<>,").contains(c)) {
-                t.kind = Token::tkSymbol;
-                t.text = c;
-                ++m_pos;
-            } else {
-                syntaxError();
-            }
-            tokens.push_back(t);
-        }
-    }
-
-private:
-    [[noreturn]] void syntaxError() const
-    {
-        throw EReadError(QStringLiteral("Ungültiges Stream-Format (Zeile %1)").arg(m_line));
-    }
-
-    void skipSpace()
-    {
-        while (m_pos < m_text.size() && m_text[m_pos].isSpace()) {
-            if (m_text[m_pos] == QLatin1Char('\n'))
-                ++m_line;
-            ++m_pos;
-        }
-    }
-
-    // Quoted parts ('' for a quote) and #n character codes, side by side or
-    // joined by "+" across lines.
-    QString readString()
-    {
-        QString s;
-        for (;;) {
-            if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('\'')) {
-                ++m_pos;
-                for (;;) {
-                    if (m_pos >= m_text.size() || m_text[m_pos] == QLatin1Char('\n'))
-                        syntaxError();
-                    if (m_text[m_pos] == QLatin1Char('\'')) {
-                        if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == QLatin1Char('\'')) {
-                            s += QLatin1Char('\'');
-                            m_pos += 2;
-                            continue;
-                        }
-                        ++m_pos;
-                        break;
-                    }
-                    s += m_text[m_pos++];
-                }
-            } else if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('#')) {
-                ++m_pos;
-                QString digits;
-                while (m_pos < m_text.size() && m_text[m_pos].isDigit())
-                    digits += m_text[m_pos++];
-                bool ok = false;
-                const uint code = digits.toUInt(&ok);
-                if (!ok || code > 0x10FFFF)
-                    syntaxError();
-                s += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
-            } else {
-                // A "+" continues the string on the next line.
-                const int save = m_pos, saveLine = m_line;
-                skipSpace();
-                if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('+')) {
-                    ++m_pos;
-                    skipSpace();
-                    if (m_pos < m_text.size() && (m_text[m_pos] == QLatin1Char('\'') || m_text[m_pos] == QLatin1Char('#')))
-                        continue;
-                    syntaxError();
-                }
-                m_pos = save;
-                m_line = saveLine;
-                return s;
-            }
-        }
-    }
-
-    const QString &m_text;
-    int m_pos = 0;
-    int m_line = 1;
-};
-
-// ---- parser ----------------------------------------------------------------------------
-
-class Parser
-{
-public:
-    explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {}
-
-    TuxFormObject Run()
-    {
-        TuxFormObject object = readObject();
-        if (peek().kind != Token::tkEnd)
-            syntaxError();
-        return object;
-    }
-
-private:
-    const Token &peek() const { return m_tokens[m_pos]; }
-    const Token &next()
-    {
-        const Token &t = m_tokens[m_pos];
-        if (t.kind != Token::tkEnd)
-            ++m_pos;
-        return t;
-    }
-    bool isSymbol(const char *s) const { return peek().kind == Token::tkSymbol && peek().text == QLatin1String(s); }
-    bool isWord(const char *s) const
-    {
-        return peek().kind == Token::tkIdent && peek().text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
-    }
-    void expectSymbol(const char *s)
-    {
-        if (!isSymbol(s))
-            syntaxError();
-        next();
-    }
-    QString expectIdent()
-    {
-        if (peek().kind != Token::tkIdent)
-            syntaxError();
-        return next().text;
-    }
-    [[noreturn]] void syntaxError() const
-    {
-        throw EReadError(QStringLiteral("Ungültiges Stream-Format (Zeile %1)").arg(peek().line));
-    }
-
-    TuxFormObject readObject()
-    {
-        if (!isWord("object"))
-            syntaxError();
-        next();
-        TuxFormObject object;
-        object.ClassName = expectIdent();
-        if (isSymbol(":")) {
-            next();
-            object.Name = object.ClassName;
-            object.ClassName = expectIdent();
-        }
-        while (!isWord("end") && !isWord("object"))
-            object.Properties.push_back(readProperty());
-        while (isWord("object"))
-            object.Children.push_back(readObject());
-        if (!isWord("end"))
-            syntaxError();
-        next();
-        return object;
-    }
-
-    std::pair<QString, TuxFormValue> readProperty()
-    {
-        const QString name = expectIdent();
-        expectSymbol("=");
-        return {name, readValue()};
-    }
-
-    TuxFormValue readValue()
-    {
-        const Token &t = peek();
-        switch (t.kind) {
-        case Token::tkIdent: return TuxFormValue::Ident(next().text);
-        case Token::tkInteger: return TuxFormValue::Integer(next().number);
-        case Token::tkString: return TuxFormValue::String(next().text);
-        case Token::tkSymbol: break;
-        case Token::tkEnd: syntaxError();
-        }
-        if (isSymbol("[")) {
-            next();
-            QStringList items;
-            if (!isSymbol("]")) {
-                items << expectIdent();
-                while (isSymbol(",")) {
-                    next();
-                    items << expectIdent();
-                }
-            }
-            expectSymbol("]");
-            return TuxFormValue::Set(items);
-        }
-        if (isSymbol("<")) {
-            next();
-            TuxFormValue v;
-            v.ValueKind = TuxFormValue::vkCollection;
-            while (isWord("item")) {
-                next();
-                std::vector<std::pair<QString, TuxFormValue>> item;
-                while (!isWord("end"))
-                    item.push_back(readProperty());
-                next();
-                v.CollectionItems.push_back(std::move(item));
-            }
-            expectSymbol(">");
-            return v;
-        }
-        syntaxError();
-    }
-
-    std::vector<Token> m_tokens;
-    size_t m_pos = 0;
-};
-
-// ---- formatting ---------------------------------------------------------------------------
-
-QString quoted(const QString &s)
-{
-    if (s.isEmpty())
-        return QStringLiteral("''");
-    QString out;
-    bool open = false;
-    for (const QChar c : s) {
-        if (c.unicode() < 32) {
-            if (open)
-                out += QLatin1Char('\'');
-            open = false;
-            out += QLatin1Char('#') + QString::number(c.unicode());
-            continue;
-        }
-        if (!open)
-            out += QLatin1Char('\'');
-        open = true;
-        out += c;
-        if (c == QLatin1Char('\''))
-            out += QLatin1Char('\'');
-    }
-    if (open)
-        out += QLatin1Char('\'');
-    return out;
-}
-
-void formatProperties(const TuxFormProperties &props, int indent, QString &out);
-
-QString formatValue(const TuxFormValue &v, int indent)
-{
-    switch (v.ValueKind) {
-    case TuxFormValue::vkIdent: return v.Text;
-    case TuxFormValue::vkInteger: return QString::number(v.Number);
-    case TuxFormValue::vkString: return quoted(v.Text);
-    case TuxFormValue::vkSet: return QLatin1Char('[') + v.Items.join(QStringLiteral(", ")) + QLatin1Char(']');
-    case TuxFormValue::vkCollection: {
-        if (v.CollectionItems.empty())
-            return QStringLiteral("<>");
-        QString out = QStringLiteral("<");
-        const QString pad(indent + 2, QLatin1Char(' '));
-        for (const auto &item : v.CollectionItems) {
-            out += QLatin1Char('\n') + pad + QStringLiteral("item\n");
-            formatProperties(item, indent + 4, out);
-            out += pad + QStringLiteral("end");
-        }
-        return out + QLatin1Char('>');
-    }
-    }
-    return QString();
-}
-
-void formatProperties(const TuxFormProperties &props, int indent, QString &out)
-{
-    const QString pad(indent, QLatin1Char(' '));
-    for (const auto &[name, value] : props)
-        out += pad + name + QStringLiteral(" = ") + formatValue(value, indent) + QLatin1Char('\n');
-}
-
-void formatObject(const TuxFormObject &object, int indent, QString &out)
-{
-    const QString pad(indent, QLatin1Char(' '));
-    out += pad + QStringLiteral("object ");
-    if (!object.Name.isEmpty())
-        out += object.Name + QStringLiteral(": ");
-    out += object.ClassName + QLatin1Char('\n');
-    formatProperties(object.Properties, indent + 2, out);
-    for (const TuxFormObject &child : object.Children)
-        formatObject(child, indent + 2, out);
-    out += pad + QStringLiteral("end\n");
-}
-
 // ---- enumerations by name -------------------------------------------------------------------
-
-template <typename E, size_t N>
-QString enumName(E value, const char *const (&names)[N])
-{
-    const size_t i = size_t(value);
-    return i < N ? QLatin1String(names[i]) : QString();
-}
-
-template <typename E, size_t N>
-E enumValue(const TuxFormValue &v, const char *const (&names)[N])
-{
-    const QString ident = v.AsIdent();
-    for (size_t i = 0; i < N; ++i)
-        if (ident.compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
-            return E(i);
-    invalidValue();
-}
 
 const char *const kAlignments[] = {"taLeftJustify", "taRightJustify", "taCenter"};
 const char *const kCharCases[] = {"ecNormal", "ecUpperCase", "ecLowerCase"};
@@ -368,7 +22,7 @@ const char *const kFixed[] = {"bfNone", "bfLeft", "bfRight"};
 const char *const kSorts[] = {"csNone", "csDown", "csUp"};
 const char *const kLayouts[] = {"tlTop", "tlCenter", "tlBottom"};
 
-TuxFormValue boolValue(bool b) { return TuxFormValue::Ident(b ? QStringLiteral("True") : QStringLiteral("False")); }
+TuxFormValue boolValue(bool b) { return TuxFormValue::Boolean(b); }
 
 // ---- column classes ----------------------------------------------------------------------------
 
@@ -407,7 +61,7 @@ TuxFormProperties writeBand(const TuxTreeListBand &band)
 {
     TuxFormProperties p;
     if (band.Alignment() != taCenter)
-        p.emplace_back(QStringLiteral("Alignment"), TuxFormValue::Ident(enumName(band.Alignment(), kAlignments)));
+        p.emplace_back(QStringLiteral("Alignment"), TuxFormValue::Ident(FormEnumName(band.Alignment(), kAlignments)));
     if (!band.Caption().isEmpty())
         p.emplace_back(QStringLiteral("Caption"), TuxFormValue::String(band.Caption()));
     if (band.DisableCustomizing())
@@ -415,7 +69,7 @@ TuxFormProperties writeBand(const TuxTreeListBand &band)
     if (band.DisableDragging())
         p.emplace_back(QStringLiteral("DisableDragging"), boolValue(true));
     if (band.Fixed() != bfNone)
-        p.emplace_back(QStringLiteral("Fixed"), TuxFormValue::Ident(enumName(band.Fixed(), kFixed)));
+        p.emplace_back(QStringLiteral("Fixed"), TuxFormValue::Ident(FormEnumName(band.Fixed(), kFixed)));
     if (band.MinWidth() != 30)
         p.emplace_back(QStringLiteral("MinWidth"), TuxFormValue::Integer(band.MinWidth()));
     if (band.OnlyOwnColumns())
@@ -433,7 +87,7 @@ void readBandProperty(TuxTreeListBand &band, const QString &name, const TuxFormV
 {
     auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
     if (is("Alignment"))
-        band.SetAlignment(enumValue<TAlignment>(v, kAlignments));
+        band.SetAlignment(FormEnumValue<TAlignment>(v, kAlignments));
     else if (is("Caption"))
         band.SetCaption(v.AsString());
     else if (is("DisableCustomizing"))
@@ -441,7 +95,7 @@ void readBandProperty(TuxTreeListBand &band, const QString &name, const TuxFormV
     else if (is("DisableDragging"))
         band.SetDisableDragging(v.AsBoolean());
     else if (is("Fixed"))
-        band.SetFixed(enumValue<TuxGridBandFixed>(v, kFixed));
+        band.SetFixed(FormEnumValue<TuxGridBandFixed>(v, kFixed));
     else if (is("MinWidth"))
         band.SetMinWidth(v.AsInteger());
     else if (is("OnlyOwnColumns"))
@@ -453,7 +107,7 @@ void readBandProperty(TuxTreeListBand &band, const QString &name, const TuxFormV
     else if (is("Width"))
         band.SetWidth(v.AsInteger());
     else
-        unknownProperty(name);
+        RaiseUnknownProperty(name);
 }
 
 // ---- column properties ----------------------------------------------------------------------------
@@ -487,7 +141,7 @@ QImage imageFromPngBase64(const QString &text)
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     QImage image;
     if (!decoded || decoded.decoded.isEmpty() || !image.loadFromData(decoded.decoded, "PNG"))
-        invalidValue();
+        RaiseInvalidPropertyValue();
     return image;
 }
 
@@ -497,11 +151,11 @@ TuxFormProperties writeColumn(const TuxTreeListColumn &c, const TCustomuxTreeLis
     const unsigned assigned = c.AssignedValues();
     auto add = [&](const char *name, TuxFormValue v) { p.emplace_back(QLatin1String(name), std::move(v)); };
     if (assigned & cavAlignment)
-        add("Alignment", TuxFormValue::Ident(enumName(c.Alignment(), kAlignments)));
+        add("Alignment", TuxFormValue::Ident(FormEnumName(c.Alignment(), kAlignments)));
     if ((assigned & cavCaption) && c.Caption() != c.GetDefaultCaption())
         add("Caption", TuxFormValue::String(c.Caption()));
     if (c.CharCase() != ecNormal)
-        add("CharCase", TuxFormValue::Ident(enumName(c.CharCase(), kCharCases)));
+        add("CharCase", TuxFormValue::Ident(FormEnumName(c.CharCase(), kCharCases)));
     if ((assigned & cavColor) && c.Color() != tree.Color())
         add("Color", TuxFormValue::Integer(static_cast<long long>(uint32_t(c.Color()))));
     if (c.DisableCaption())
@@ -519,7 +173,7 @@ TuxFormProperties writeColumn(const TuxTreeListColumn &c, const TCustomuxTreeLis
         add("Font.Style", TuxFormValue::Set(fontStyle(f)));
     }
     if (c.HeaderAlignment() != taLeftJustify)
-        add("HeaderAlignment", TuxFormValue::Ident(enumName(c.HeaderAlignment(), kAlignments)));
+        add("HeaderAlignment", TuxFormValue::Ident(FormEnumName(c.HeaderAlignment(), kAlignments)));
     if (!c.HeaderGlyph().isNull())
         add("HeaderGlyph.Data", TuxFormValue::String(QString::fromLatin1(pngBase64(c.HeaderGlyph()))));
     if ((assigned & cavMaxLength) && c.MaxLength() != c.GetDefaultMaxLength())
@@ -535,11 +189,11 @@ TuxFormProperties writeColumn(const TuxTreeListColumn &c, const TCustomuxTreeLis
     if (!c.Sizing())
         add("Sizing", boolValue(false));
     if (c.Sorted() != csNone)
-        add("Sorted", TuxFormValue::Ident(enumName(c.Sorted(), kSorts)));
+        add("Sorted", TuxFormValue::Ident(FormEnumName(c.Sorted(), kSorts)));
     if (!c.TabStop())
         add("TabStop", boolValue(false));
     if (c.VertAlignment() != tlTop)
-        add("VertAlignment", TuxFormValue::Ident(enumName(c.VertAlignment(), kLayouts)));
+        add("VertAlignment", TuxFormValue::Ident(FormEnumName(c.VertAlignment(), kLayouts)));
     if (!c.Visible())
         add("Visible", boolValue(false));
     if (assigned & cavWidth)
@@ -556,83 +210,6 @@ TuxFormProperties writeColumn(const TuxTreeListColumn &c, const TCustomuxTreeLis
 }
 
 } // namespace
-
-// ---- values -----------------------------------------------------------------------------------
-
-TuxFormValue TuxFormValue::Ident(const QString &s)
-{
-    TuxFormValue v;
-    v.ValueKind = vkIdent;
-    v.Text = s;
-    return v;
-}
-
-TuxFormValue TuxFormValue::Integer(long long n)
-{
-    TuxFormValue v;
-    v.ValueKind = vkInteger;
-    v.Number = n;
-    return v;
-}
-
-TuxFormValue TuxFormValue::String(const QString &s)
-{
-    TuxFormValue v;
-    v.ValueKind = vkString;
-    v.Text = s;
-    return v;
-}
-
-TuxFormValue TuxFormValue::Set(const QStringList &items)
-{
-    TuxFormValue v;
-    v.ValueKind = vkSet;
-    v.Items = items;
-    return v;
-}
-
-QString TuxFormValue::AsString() const
-{
-    if (ValueKind != vkString)
-        invalidValue();
-    return Text;
-}
-
-int TuxFormValue::AsInteger() const
-{
-    if (ValueKind != vkInteger || Number < std::numeric_limits<int>::min() || Number > std::numeric_limits<int>::max())
-        invalidValue();
-    return int(Number);
-}
-
-bool TuxFormValue::AsBoolean() const
-{
-    const QString ident = AsIdent();
-    if (ident.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (ident.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        return false;
-    invalidValue();
-}
-
-QString TuxFormValue::AsIdent() const
-{
-    if (ValueKind != vkIdent)
-        invalidValue();
-    return Text;
-}
-
-TuxFormObject ParseFormText(const QString &text)
-{
-    return Parser(Tokenizer(text).Run()).Run();
-}
-
-QString FormatFormText(const TuxFormObject &object)
-{
-    QString out;
-    formatObject(object, 0, out);
-    return out;
-}
 
 // ---- column class registry -------------------------------------------------------------------------
 
@@ -691,7 +268,7 @@ void TCustomuxTreeListControl::AssignColumns(const TCustomuxTreeListControl &oth
     for (const TuxTreeListColumn *c : other.m_columns) {
         const TuxColumnClassInfo *info = FindTreeListColumnClass(*c);
         if (!info)
-            throw EReadError(QStringLiteral("Klasse %1 nicht gefunden").arg(QString::fromLatin1(typeid(*c).name())));
+            RaiseClassNotFound(QString::fromLatin1(typeid(*c).name()));
         classes.push_back(info);
     }
     BeginUpdate();
@@ -739,7 +316,7 @@ QString TCustomuxTreeListControl::WriteFormText(const QObject *root) const
     GetChildren([&](TuxTreeListColumn *c) {
         const TuxColumnClassInfo *info = FindTreeListColumnClass(*c);
         if (!info)
-            throw EReadError(QStringLiteral("Klasse %1 nicht gefunden").arg(QString::fromLatin1(typeid(*c).name())));
+            RaiseClassNotFound(QString::fromLatin1(typeid(*c).name()));
         TuxFormObject child;
         child.Name = c->Name();
         child.ClassName = info->Name;
@@ -783,7 +360,7 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
             auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
             if (is("Bands")) {
                 if (value.ValueKind != TuxFormValue::vkCollection)
-                    invalidValue();
+                    RaiseInvalidPropertyValue();
                 m_bands->Clear();
                 for (const auto &item : value.CollectionItems) {
                     TuxTreeListBand *band = m_bands->Add();
@@ -804,7 +381,7 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
             } else if (is("HeaderPanelRowCount")) {
                 SetHeaderPanelRowCount(value.AsInteger());
             } else {
-                unknownProperty(name);
+                RaiseUnknownProperty(name);
             }
         }
         if (!bandsRead)
@@ -815,7 +392,7 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
         for (const TuxFormObject &child : form.Children) {
             const TuxColumnClassInfo *info = FindTreeListColumnClass(child.ClassName);
             if (!info)
-                throw EReadError(QStringLiteral("Klasse %1 nicht gefunden").arg(child.ClassName));
+                RaiseClassNotFound(child.ClassName);
             std::unique_ptr<TuxTreeListColumn> column(info->Create());
             column->SetOwner(owner);
             QFont font;
@@ -826,13 +403,13 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
                     continue;
                 auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
                 TuxTreeListColumn &c = *column;
-                if (is("Alignment")) c.SetAlignment(enumValue<TAlignment>(value, kAlignments));
+                if (is("Alignment")) c.SetAlignment(FormEnumValue<TAlignment>(value, kAlignments));
                 else if (is("Caption")) c.SetCaption(value.AsString());
-                else if (is("CharCase")) c.SetCharCase(enumValue<TEditCharCase>(value, kCharCases));
+                else if (is("CharCase")) c.SetCharCase(FormEnumValue<TEditCharCase>(value, kCharCases));
                 else if (is("Color")) {
                     const long long color = value.ValueKind == TuxFormValue::vkInteger ? value.Number : -1;
                     if (color < 0 || color > 0xFFFFFFFFLL)
-                        invalidValue();
+                        RaiseInvalidPropertyValue();
                     c.SetColor(TColor(uint32_t(color)));
                 }
                 else if (is("DisableCaption")) c.SetDisableCaption(value.AsBoolean());
@@ -843,22 +420,22 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
                 else if (is("Font.Size")) {
                     const int size = value.AsInteger();
                     if (size <= 0)
-                        invalidValue();
+                        RaiseInvalidPropertyValue();
                     font.setPointSize(size);
                     fontRead = true;
                 } else if (is("Font.Style")) {
                     if (value.ValueKind != TuxFormValue::vkSet)
-                        invalidValue();
+                        RaiseInvalidPropertyValue();
                     for (const QString &s : value.Items) {
                         if (s.compare(QLatin1String("fsBold"), Qt::CaseInsensitive) == 0) font.setBold(true);
                         else if (s.compare(QLatin1String("fsItalic"), Qt::CaseInsensitive) == 0) font.setItalic(true);
                         else if (s.compare(QLatin1String("fsUnderline"), Qt::CaseInsensitive) == 0) font.setUnderline(true);
                         else if (s.compare(QLatin1String("fsStrikeOut"), Qt::CaseInsensitive) == 0) font.setStrikeOut(true);
-                        else invalidValue();
+                        else RaiseInvalidPropertyValue();
                     }
                     fontRead = true;
                 }
-                else if (is("HeaderAlignment")) c.SetHeaderAlignment(enumValue<TAlignment>(value, kAlignments));
+                else if (is("HeaderAlignment")) c.SetHeaderAlignment(FormEnumValue<TAlignment>(value, kAlignments));
                 else if (is("HeaderGlyph.Data")) c.SetHeaderGlyph(imageFromPngBase64(value.AsString()));
                 else if (is("MaxLength")) c.SetMaxLength(value.AsInteger());
                 else if (is("MinWidth")) c.SetMinWidth(value.AsInteger());
@@ -866,14 +443,14 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
                 else if (is("PasswordChar")) {
                     const QString s = value.AsString();
                     if (s.size() > 1)
-                        invalidValue();
+                        RaiseInvalidPropertyValue();
                     c.SetPasswordChar(s.isEmpty() || s[0].isNull() ? QChar() : s[0]);
                 }
                 else if (is("ReadOnly")) c.SetReadOnly(value.AsBoolean());
                 else if (is("Sizing")) c.SetSizing(value.AsBoolean());
-                else if (is("Sorted")) c.SetSorted(enumValue<TuxTreeListColumnSort>(value, kSorts));
+                else if (is("Sorted")) c.SetSorted(FormEnumValue<TuxTreeListColumnSort>(value, kSorts));
                 else if (is("TabStop")) c.SetTabStop(value.AsBoolean());
-                else if (is("VertAlignment")) c.SetVertAlignment(enumValue<TTextLayout>(value, kLayouts));
+                else if (is("VertAlignment")) c.SetVertAlignment(FormEnumValue<TTextLayout>(value, kLayouts));
                 else if (is("Visible")) c.SetVisible(value.AsBoolean());
                 else if (is("Width")) c.SetWidth(value.AsInteger());
                 else if (is("BandIndex")) c.SetBandIndex(value.AsInteger());
@@ -881,7 +458,7 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
                 else if (is("HeaderMaxLineCount")) c.SetHeaderMaxLineCount(value.AsInteger());
                 else if (is("SortedOrder")) c.StoredSortedOrder = value.AsInteger();
                 else if (is("StoredRowIndex")) c.m_storedRowIndex = std::max(value.AsInteger(), 0);
-                else unknownProperty(name);
+                else RaiseUnknownProperty(name);
             }
             if (fontRead)
                 column->SetFont(font);
