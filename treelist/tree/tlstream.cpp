@@ -85,7 +85,7 @@ TuxFormProperties writeBand(const TuxTreeListBand &band)
 
 void readBandProperty(TuxTreeListBand &band, const QString &name, const TuxFormValue &v)
 {
-    auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+    auto is = [&key = name](const char *s) { return key.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
     if (is("Alignment"))
         band.SetAlignment(FormEnumValue<TAlignment>(v, kAlignments));
     else if (is("Caption"))
@@ -357,7 +357,7 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
             ControlName = form.Name;
         bool bandsRead = false;
         for (const auto &[name, value] : form.Properties) {
-            auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+            auto is = [&key = name](const char *s) { return key.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
             if (is("Bands")) {
                 if (value.ValueKind != TuxFormValue::vkCollection)
                     RaiseInvalidPropertyValue();
@@ -401,7 +401,7 @@ void TCustomuxTreeListControl::readForm(const TuxFormObject &form, QObject *owne
             for (const auto &[name, value] : child.Properties) {
                 if (info->ReadOwn && info->ReadOwn(*column, name, value))
                     continue;
-                auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+                auto is = [&key = name](const char *s) { return key.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
                 TuxTreeListColumn &c = *column;
                 if (is("Alignment")) c.SetAlignment(FormEnumValue<TAlignment>(value, kAlignments));
                 else if (is("Caption")) c.SetCaption(value.AsString());
