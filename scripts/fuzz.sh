@@ -1,27 +1,41 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the HTML viewer (GIF decoder, BMP and JPEG
-# loaders, HTML tokenizer, parser and layout) with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-fuzz/, then runs them.
+# Builds the libFuzzer targets with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-fuzz/<project>/, then runs them.
 #
-#   scripts/fuzz.sh --quick      replay the seed corpus, then fuzz each target for
-#                                about 20 seconds (the test command runs this)
+#   project    folder                targets
+#   htmlview   htmlview/fuzz         gif bmp jpeg tokenizer layout
+#   platform   platform/fuzz         ini formtext filter
+#   mask       treelist/editors/fuzz mask
+#
+#   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
+#                                about 5 seconds (the test command runs this)
 #   scripts/fuzz.sh [SECONDS]    fuzz each target for SECONDS (default 900)
-#   scripts/fuzz.sh --target gif [SECONDS]   only one target
+#   scripts/fuzz.sh --project platform [--quick|SECONDS]   only one project
+#   scripts/fuzz.sh --target filter [SECONDS]               only one target
 #
-# Seed corpora: htmlview/fuzz/corpus/<target>/ (never written by a run; new inputs
-# go to build-fuzz/corpus-<target>/). A crash leaves its input as
-# build-fuzz/crash-<target>-*; turn every one into a unit test case.
+# Seed corpora: <folder>/corpus/<target>/ (never written by a run; new inputs go
+# to build-fuzz/<project>/corpus-<target>/). A crash leaves its input as
+# build-fuzz/<project>/crash-<target>-*; turn every one into a unit test case.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-build=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
+base=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=900
-quick=0
-targets=(gif bmp jpeg tokenizer layout)
+declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz)
+declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
+                       [ini]=platform [formtext]=platform [filter]=platform [mask]=mask)
+targets=(gif bmp jpeg tokenizer layout ini formtext filter mask)
 while [ $# -gt 0 ]; do
   case "$1" in
-    --quick) quick=1; seconds=${QV_FUZZ_QUICK_SECONDS:-20} ;;
+    --quick) seconds=${QV_FUZZ_QUICK_SECONDS:-5} ;;
     --target) shift; targets=("$1") ;;
+    --project)
+      shift
+      wanted=$1
+      targets=()
+      for t in gif bmp jpeg tokenizer layout ini formtext filter mask; do
+        [ "${project_of[$t]}" = "$wanted" ] && targets+=("$t")
+      done ;;
     *) seconds=$1 ;;
   esac
   shift
@@ -32,18 +46,28 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=$root
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S htmlview/fuzz -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    "${launcher[@]}" >/dev/null
-fi
-cmake --build "$build" --parallel "${QV_JOBS:-3}"
+declare -A built=()
+for t in "${targets[@]}"; do
+  p=${project_of[$t]}
+  [ -n "${built[$p]:-}" ] && continue
+  build=$base/$p
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "${folder[$p]}" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      "${launcher[@]}" >/dev/null
+  fi
+  cmake --build "$build" --parallel "${QV_JOBS:-3}"
+  built[$p]=1
+done
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Fontconfig keeps one-time allocations for the life of the process.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/htmlview/fuzz/lsan.supp}
 for t in "${targets[@]}"; do
-  seeds=$root/htmlview/fuzz/corpus/$t
+  p=${project_of[$t]}
+  build=$base/$p
+  seeds=$root/${folder[$p]}/corpus/$t
   work=$build/corpus-$t
   mkdir -p "$work"
   echo "== fuzz_$t: replaying $(ls "$seeds" | wc -l) seed inputs"

@@ -34,7 +34,7 @@ QString EditStyleCaption(int editStyle)
         "Eingabefeld", "Eingabefeld mit Liste", "Nur Auswahl aus Liste", "Eingabefeld mit strukturierter Liste",
         "Nur Auswahl aus strukturierter Liste", "Optionsfeld", "Mehrzeiliges Eingabefeld",
         "Formatiertes mehrzeiliges Eingabefeld", "Datum", "Zeit", "Datum und Zeit", "Grafik", "OLE-Container"};
-    if (editStyle < 0 || editStyle > esLastEditStyle)
+    if (!IsValidEditStyle(editStyle))
         return QString();
     return QString::fromUtf8(captions[editStyle]);
 }
@@ -76,7 +76,7 @@ void TQvDBFields::AddDBField(const QString &name, const QString &caption, int ed
     f->Visible = visible;
     f->ShowInSearchMenu = showInSearchMenu;
     f->DBEditTabSh = tabSheet;
-    f->EditStyle = quint8(editStyle);
+    f->EditStyle = editStyle;
     m_names.append(f->FieldName);
     m_items.push_back(std::move(f));
 }
@@ -93,7 +93,7 @@ void TQvDBFields::SetDBField(int index, const QString &name, int editStyle, int 
     f->Visible = visible;
     f->ShowInSearchMenu = showInSearchMenu;
     f->DBEditTabSh = tabSheet;
-    f->EditStyle = quint8(editStyle);
+    f->EditStyle = editStyle;
     m_names[index] = f->FieldName;
 }
 

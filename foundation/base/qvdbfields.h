@@ -17,8 +17,10 @@ enum : quint8 {
     esLastEditStyle = esOleContainer
 };
 
-// The captions the field definition dialog offers, by edit style.
+// The captions the field definition dialog offers, by edit style (empty for an
+// invalid code).
 QString EditStyleCaption(int editStyle);
+inline bool IsValidEditStyle(int editStyle) { return editStyle >= esEdit && editStyle <= esLastEditStyle; }
 
 class TQvDBField
 {
@@ -30,7 +32,9 @@ public:
     bool Visible = true;
     bool ShowInSearchMenu = false;
     int DBEditTabSh = 6;     // record-editor page: -1 the main part, 0.. the tab pages
-    quint8 EditStyle = esEdit;
+    // As read from the file: a code outside esEdit..esLastEditStyle is kept as
+    // it stands, so whoever uses it can report it (IsValidEditStyle).
+    int EditStyle = esEdit;
 };
 
 class TQvDBFields

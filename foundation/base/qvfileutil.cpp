@@ -18,6 +18,13 @@
 
 // ---- Names and their rules ----------------------------------------------------
 
+namespace {
+
+// NUL, line breaks, tabs and the other control characters never belong in a name.
+bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+} // namespace
+
 bool IsValidFileName(const QString &fileName)
 {
     if (fileName.trimmed().isEmpty())
@@ -33,7 +40,7 @@ bool IsValidFileName(const QString &fileName)
         return false;
     static const QString forbidden = QStringLiteral("\"*\\<>?|");
     for (QChar c : fileName)
-        if (forbidden.contains(c))
+        if (forbidden.contains(c) || isControl(c))
             return false;
     return true;
 }
@@ -44,7 +51,7 @@ void MakeValidFileName(const QString &text, bool nameOnly, QString &result)
     QString out;
     out.reserve(text.size());
     for (QChar c : text)
-        if (!always.contains(c))
+        if (!always.contains(c) && !isControl(c))
             out += c;
     if (nameOnly) {
         out = out.left(255);

@@ -17,10 +17,11 @@ class TCustomIniFile;
 
 // True when: not blank after trimming; the file-name part holds no "\" and no
 // ":"; "//" occurs only at the very start; the last ":" of the folder part, if
-// any, is the second character; none of " * \ < > ? | occurs.
+// any, is the second character; none of " * \ < > ? | and no control
+// character (NUL, line breaks, tabs ...) occurs.
 bool IsValidFileName(const QString &fileName);
 
-// Removes \ [ ] ? ; " < > | * = ; with nameOnly the text is first cut to 255
+// Removes \ [ ] ? ; " < > | * = and control characters; with nameOnly the text is first cut to 255
 // characters and "/", "." and ":" go too; without it every "//" is reduced to
 // "/" except a leading one.
 void MakeValidFileName(const QString &text, bool nameOnly, QString &result);

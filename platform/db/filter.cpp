@@ -88,6 +88,10 @@ QList<FTok> lex(const QString &s)
     return out;
 }
 
+// Groups and NOTs nest by recursion: deeper filters are refused long before the
+// stack of any thread runs out.
+constexpr int kMaxFilterDepth = 200;
+
 bool isText(TFieldType t)
 {
     return t == ftString || t == ftFixedChar || t == ftWideString || IsTextBlobType(t);
@@ -146,6 +150,14 @@ private:
     }
     QString parseNot()
     {
+        if (m_depth >= kMaxFilterDepth)
+            fail(QStringLiteral("mehr als %1 Klammern oder NOT ineinander").arg(kMaxFilterDepth), peek().pos);
+        struct Nesting
+        {
+            int &depth;
+            explicit Nesting(int &d) : depth(d) { ++depth; }
+            ~Nesting() { --depth; }
+        } nesting(m_depth);
         if (isWord("NOT")) {
             take();
             return QLatin1String("NOT (") + parseNot() + QLatin1Char(')');
@@ -312,6 +324,7 @@ private:
 
     QList<FTok> m_toks;
     int m_i = 0;
+    int m_depth = 0;
     const TFieldDefs &m_fields;
     bool m_ci, m_partial;
     QList<Variant> m_params;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,9 +35,39 @@ QString controlPath(const QString &folder) { return folder + QStringLiteral("/co
                              .arg(folder, what));
 }
 
-int openLockFile(const QString &path)
+// The control file is shared by all users of the folder: opened as it is, but
+// never through a symbolic link and only when it is a regular file.
+int openControlFile(const QString &path)
 {
-    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct stat st;
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+// The file of one's own program has a name others can predict: whatever lies
+// there (a stale file of an earlier program with this process id, or a link
+// someone planted) is removed, and the file is made anew, never through a link.
+// What is opened must be a regular file of this user.
+int openUserFile(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT)
+        return -1;
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -49,7 +80,7 @@ TUsersLock::TUsersLock(const QString &usersFolder, const QString &userName)
     QMutexLocker lock(&g_mutex);
     FolderEntry &e = g_entries[m_folder];
     if (e.refs == 0) {
-        e.controlFd = openLockFile(controlPath(m_folder));
+        e.controlFd = openControlFile(controlPath(m_folder));
         if (e.controlFd < 0) {
             g_entries.remove(m_folder);
             netError(m_folder, QString::fromLocal8Bit(strerror(errno)));
@@ -64,13 +95,19 @@ TUsersLock::TUsersLock(const QString &usersFolder, const QString &userName)
         QString safe = name;
         safe.replace(u'/', u'_');
         e.userFile = m_folder + u'/' + safe + QStringLiteral(".usr");
-        e.userFd = openLockFile(e.userFile);
-        if (e.userFd >= 0) {
-            ::flock(e.userFd, LOCK_EX | LOCK_NB);
-            const QByteArray text = (userName + u'@' + QSysInfo::machineHostName()).toUtf8() + '\n';
-            if (::ftruncate(e.userFd, 0) == 0 && ::write(e.userFd, text.constData(), size_t(text.size())) < 0) {
-                // the listing falls back to the file name
-            }
+        e.userFd = openUserFile(e.userFile);
+        if (e.userFd < 0) {
+            const QString reason = QString::fromLocal8Bit(strerror(errno));
+            const QString file = QFileInfo(e.userFile).fileName();
+            ::close(e.controlFd);
+            g_entries.remove(m_folder);
+            netError(m_folder, QStringLiteral("Benutzerdatei \"%1\" kann nicht angelegt werden: %2")
+                                   .arg(file, reason));
+        }
+        ::flock(e.userFd, LOCK_EX | LOCK_NB);
+        const QByteArray text = (userName + u'@' + QSysInfo::machineHostName()).toUtf8() + '\n';
+        if (::write(e.userFd, text.constData(), size_t(text.size())) < 0) {
+            // the listing falls back to the file name
         }
     }
     ++e.refs;
@@ -138,9 +175,14 @@ QStringList TUsersLock::users() const
     for (const QFileInfo &fi : files) {
         const QString path = fi.absoluteFilePath();
         if (path != own) {
-            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
             if (fd < 0)
                 continue;
+            struct stat st;
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                ::close(fd);
+                continue;
+            }
             const bool stale = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
             if (stale) {
                 ::unlink(QFile::encodeName(path).constData());

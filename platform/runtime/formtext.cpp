@@ -133,6 +133,10 @@ private:
 
 // ---- parser ----------------------------------------------------------------------------
 
+// Child objects and collections nest by recursion: deeper texts are refused long
+// before the stack of any thread runs out.
+constexpr int kMaxFormDepth = 256;
+
 class Parser
 {
 public:
@@ -172,6 +176,27 @@ private:
             syntaxError();
         return next().text;
     }
+    // Counts one level of nesting while it lives.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Parser &p) : m_parser(p)
+        {
+            if (++m_parser.m_depth > kMaxFormDepth) {
+                --m_parser.m_depth;
+                throw EReadError(QStringLiteral("Ungültiges Stream-Format (Zeile %1): mehr als %2 Ebenen ineinander")
+                                     .arg(m_parser.peek().line)
+                                     .arg(kMaxFormDepth));
+            }
+        }
+        ~Nesting() { --m_parser.m_depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+
+    private:
+        Parser &m_parser;
+    };
+
     [[noreturn]] void syntaxError() const
     {
         throw EReadError(QStringLiteral("Ungültiges Stream-Format (Zeile %1)").arg(peek().line));
@@ -179,6 +204,7 @@ private:
 
     TFormObject readObject()
     {
+        const Nesting nesting(*this);
         if (!isWord("object"))
             syntaxError();
         next();
@@ -230,6 +256,7 @@ private:
             return TFormValue::Set(items);
         }
         if (isSymbol("<")) {
+            const Nesting nesting(*this);
             next();
             TFormValue v;
             v.ValueKind = TFormValue::vkCollection;
@@ -249,6 +276,7 @@ private:
 
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0;
 };
 
 // ---- formatting ---------------------------------------------------------------------------

@@ -369,7 +369,7 @@ void TCustomuxTreeListControl::readFormControl(const TFormObject &form)
         ControlName = form.Name;
     bool bandsRead = false;
     for (const auto &[name, value] : form.Properties) {
-        auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+        auto is = [&key = name](const char *s) { return key.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
         if (is("Bands")) {
             readFormBands(value);
             bandsRead = true;
@@ -420,7 +420,7 @@ void TCustomuxTreeListControl::readFormColumn(const TFormObject &child, QObject 
     for (const auto &[name, value] : child.Properties) {
         if (info->ReadOwn && info->ReadOwn(*column, name, value))
             continue;
-        auto is = [&](const char *s) { return name.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
+        auto is = [&key = name](const char *s) { return key.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
         TuxTreeListColumn &c = *column;
         if (is("Alignment")) c.SetAlignment(FormEnumValue<TAlignment>(value, kAlignments));
         else if (is("Caption")) c.SetCaption(value.AsString());

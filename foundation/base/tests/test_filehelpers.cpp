@@ -30,6 +30,9 @@ TEST(FileNames, ValidNames)
         {"/a/\"b\".doc", false},
         {"/a/*.doc", false},
         {"/a/<b>.doc", false},
+        {"/a/Brief\n1.doc", false},
+        {"/a/Brief\t1.doc", false},
+        {"/a\x7f/b.doc", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(IsValidFileName(c.name), c.valid) << c.name;
@@ -43,7 +46,13 @@ TEST(FileNames, MakeValid)
         {"//server//share/a.doc", false, "//server/share/a.doc"},
         {"a[1]=b;c*?\"<>|\\d", false, "a1bcd"},
         {"a[1]=b;c*?\"<>|\\d", true, "a1bcd"},
+        {"Brief\r\nan\tAmt\x7f\x01.doc", true, "BriefanAmtdoc"},
+        {"/daten/Brief\nneu.doc", false, "/daten/Briefneu.doc"},
     };
+    // A typed NUL goes as well (it cannot stand in a C string literal).
+    QString withNul;
+    MakeValidFileName(QStringLiteral("a") + QChar(0) + QStringLiteral("b"), true, withNul);
+    EXPECT_EQ(withNul, QStringLiteral("ab"));
     for (const auto &c : cases) {
         QString result;
         MakeValidFileName(c.text, c.nameOnly, result);

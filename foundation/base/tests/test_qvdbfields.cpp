@@ -54,6 +54,24 @@ TEST_F(QvDBFieldsTest, BadNumbersReadAsDefaultsAndFlagsAreNonZero)
     EXPECT_EQ(f->EditStyle, esEdit);
 }
 
+TEST_F(QvDBFieldsTest, EditStylesOutsideTheRangeKeepTheirCodeToBeReported)
+{
+    write("[A]\nEditStyle=268\n[B]\nEditStyle=-1\n[C]\nEditStyle=12\n[D]\nEditStyle=13\n");
+    TQvDBFields fields;
+    ASSERT_TRUE(fields.LoadFromFile(fld()));
+    struct Case { const char *field; int style; bool valid; };
+    for (const Case &c : {Case{"A", 268, false}, Case{"B", -1, false}, Case{"C", esOleContainer, true}, Case{"D", 13, false}}) {
+        const TQvDBField *f = fields.GetDBField(QString::fromLatin1(c.field));
+        ASSERT_NE(f, nullptr) << c.field;
+        EXPECT_EQ(f->EditStyle, c.style) << c.field;
+        EXPECT_EQ(IsValidEditStyle(f->EditStyle), c.valid) << c.field;
+    }
+    // Saving does not turn a bad code into a valid one either.
+    fields.SaveToFile(fld());
+    EXPECT_TRUE(read().contains(QStringLiteral("[A]\nCaption=A\nVisible=1\nShowInSearchMenu=0\nDBEditTabSh=6\nEditStyle=268\n")));
+    EXPECT_TRUE(read().contains(QStringLiteral("EditStyle=-1\n")));
+}
+
 TEST_F(QvDBFieldsTest, LowerCaseSectionIsFoundInAnyCaseAndSavedUpperCase)
 {
     write("[state]\nCaption=Status\nEditStyle=2\n");

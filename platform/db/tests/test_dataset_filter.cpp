@@ -61,6 +61,24 @@ TEST(FilterToSql, RejectsMalformedFiltersWithAMessage)
     }
 }
 
+TEST(FilterToSql, DeepNestingIsAnErrorNotAStackOverflow)
+{
+    const auto nested = [](const QString &open, int depth, const QString &close) {
+        return open.repeated(depth) + QStringLiteral("ID = 1") + close.repeated(depth);
+    };
+    // A sensible depth still works.
+    EXPECT_EQ(FilterToSql(nested("(", 50, ")"), peopleDefs(), 0).params.size(), 1);
+    EXPECT_EQ(FilterToSql(nested("NOT ", 50, ""), peopleDefs(), 0).params.size(), 1);
+    for (const QString &deep : {nested("(", 30000, ")"), nested("NOT ", 100000, ""), nested("NOT (", 20000, ")")}) {
+        try {
+            FilterToSql(deep, peopleDefs(), 0);
+            ADD_FAILURE() << "accepted " << deep.left(20).toStdString();
+        } catch (const EDatabaseError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("ineinander"))) << e.message().toStdString();
+        }
+    }
+}
+
 class DataSetFilter : public DbTest {};
 QV_DB_TEST_ON_ALL_DRIVERS(DataSetFilter);
 

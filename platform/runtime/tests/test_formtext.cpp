@@ -111,6 +111,30 @@ TEST(FormText, BadTextsNameTheirLine)
     }
 }
 
+TEST(FormText, DeepNestingIsAReadErrorNotAStackOverflow)
+{
+    const auto objects = [](int depth) {
+        return QStringLiteral("object T\n").repeated(depth) + QStringLiteral("end\n").repeated(depth);
+    };
+    const auto collections = [](int depth) {
+        return QStringLiteral("object T\n  A = ") + QStringLiteral("<item A = ").repeated(depth) + QStringLiteral("1")
+               + QStringLiteral(" end>").repeated(depth) + QStringLiteral("\nend\n");
+    };
+    // Depths real forms use read fine.
+    EXPECT_NO_THROW(ParseFormText(objects(40)));
+    EXPECT_NO_THROW(ParseFormText(collections(40)));
+    struct Case { QString text; int line; };
+    const Case cases[] = {{objects(5000), 257}, {collections(5000), 2}};
+    for (const Case &c : cases) {
+        try {
+            ParseFormText(c.text);
+            ADD_FAILURE() << "no error for " << c.text.left(30).toStdString();
+        } catch (const EReadError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Ungültiges Stream-Format (Zeile %1): mehr als 256 Ebenen ineinander").arg(c.line));
+        }
+    }
+}
+
 TEST(FormText, ValuesOfTheWrongKindAreRefused)
 {
     const TFormObject o = ParseFormText(QStringLiteral(
