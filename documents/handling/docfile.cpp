@@ -25,6 +25,12 @@ bool CreateDocumentFile(TDModul &dm)
     const bool fileType = text(dm.ApplTable, QStringLiteral("DOCTYPE")).startsWith(u'D', Qt::CaseInsensitive);
 
     const QString templateFile = GetTemplateFile();
+    // A template was asked for (by the document or its type) but could not be
+    // found: the lookup has said so, and no file is started from nothing.
+    const QString shellNew = text(dm.ApplTable, QStringLiteral("SHELLNEWVALUE"));
+    const bool templateAsked = !text(dm.DokSQL, QStringLiteral("TEMPLATE")).isEmpty()
+                               || shellNew.compare(QStringLiteral("FileName"), Qt::CaseInsensitive) == 0;
+    const bool templateMissing = templateAsked && templateFile.isEmpty();
     TField *fileName = dm.DokSQL.FindField(QStringLiteral("FILENAME"));
     if (fileName && fileName->AsString() == AutoFileNameTag && fileType && !templateFile.isEmpty())
         fileName->setAsString(AutoFileNameTag + ExtractFileExt(templateFile));
@@ -35,7 +41,7 @@ bool CreateDocumentFile(TDModul &dm)
         return false;
 
     const QString file = dm.GetDocFileName();
-    if (file.startsWith(AutoFileNameTag))   // no name was given to the document
+    if (file.startsWith(AutoFileNameTag) || templateMissing)   // no name, or nothing to make the file from
         return false;
     const bool result = CreateFileFromTemplate(templateFile, file);
     if (FileExists(file))

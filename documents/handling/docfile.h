@@ -6,8 +6,8 @@
 class TDModul;
 
 // Posts the new document and creates its file. True when the file exists (or
-// no template asked for one) for a file type; false for other types and when
-// the file could not be made.
+// no template asked for one) for a file type; false for other types, when the
+// asked template could not be found and when the file could not be made.
 bool CreateDocumentFile(TDModul &dm);
 // The same on the program's data module.
 bool CreateDocumentFile();

@@ -2,7 +2,9 @@
 // data objects (macroobjects.cpp) and the registered functions.
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macroerrors.h"
+#include "documents/placeholders/macrofunctions.h"
 #include "documents/placeholders/macroobjects.h"
+#include "foundation/base/globals.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include <QHash>
@@ -20,7 +22,11 @@ namespace {
 
 QHash<QString, MacroFunction> &functionTable()
 {
-    static QHash<QString, MacroFunction> table;
+    static QHash<QString, MacroFunction> table = [] {
+        QHash<QString, MacroFunction> t;
+        AddPlaceholderFunctions(t);
+        return t;
+    }();
     return table;
 }
 
@@ -56,6 +62,8 @@ TMacroCall SplitMacroVariable(const QString &inner)
         }
     }
     call.Argument = rest;
+    call.RawArgument = call.Argument;
+    call.RawModifier = call.Modifier;
     return call;
 }
 
@@ -64,7 +72,44 @@ QString MacroLiteral(const QString &text)
     QString s = text;
     s.replace(u'{', MacroBraceBegin);
     s.replace(u'}', MacroBraceEnd);
+    return MacroValueBegin + s + MacroValueEnd;
+}
+
+QString MacroPlainText(const QString &text)
+{
+    QString s = text;
+    s.remove(MacroValueBegin);
+    s.remove(MacroValueEnd);
+    s.replace(MacroBraceBegin, QStringLiteral("{"));
+    s.replace(MacroBraceEnd, QStringLiteral("}"));
     return s;
+}
+
+QString MacroSqlText(const QString &text)
+{
+    // A value split by a comma of the placeholder leaves a mark without its
+    // partner: an end mark first means the text begins inside a value.
+    const qsizetype firstBegin = text.indexOf(MacroValueBegin);
+    const qsizetype firstEnd = text.indexOf(MacroValueEnd);
+    int depth = firstEnd >= 0 && (firstBegin < 0 || firstEnd < firstBegin) ? 1 : 0;
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.mid(i, MacroValueBegin.size()) == MacroValueBegin) {
+            ++depth;
+            i += MacroValueBegin.size();
+        } else if (text.mid(i, MacroValueEnd.size()) == MacroValueEnd) {
+            depth = qMax(0, depth - 1);
+            i += MacroValueEnd.size();
+        } else {
+            const QChar c = text.at(i++);
+            out += c;
+            if (depth > 0 && c == QuoteChar)
+                out += c;
+        }
+    }
+    out.replace(MacroBraceBegin, QStringLiteral("{"));
+    out.replace(MacroBraceEnd, QStringLiteral("}"));
+    return out;
 }
 
 // ---- Expanding ------------------------------------------------------------------
@@ -73,9 +118,14 @@ QString ExpandMacroVariable(const QString &placeholder)
 {
     MacroStopped = false;
     QString value;
-    const QString inner = placeholder.mid(1, placeholder.size() - 2);
+    const QString rawInner = placeholder.mid(1, placeholder.size() - 2);
+    const QString inner = MacroPlainText(rawInner);
     try {
-        const TMacroCall call = SplitMacroVariable(inner);
+        TMacroCall call = SplitMacroVariable(rawInner);
+        call.Inner = inner;
+        call.Object = MacroPlainText(call.Object);
+        call.Argument = MacroPlainText(call.RawArgument);
+        call.Modifier = MacroPlainText(call.RawModifier);
         if (!ExpandDataObject(call, value)) {
             const auto it = functionTable().constFind(call.Object);
             value = it != functionTable().constEnd() ? (*it)(call) : inner;
@@ -113,9 +163,7 @@ bool ExpandMacroString(const QString &text, QString &result)
             return false;
         s.replace(open, close - open + 1, value);
     }
-    s.replace(MacroBraceBegin, QStringLiteral("{"));
-    s.replace(MacroBraceEnd, QStringLiteral("}"));
-    result = s;
+    result = MacroPlainText(s);
     return true;
 }
 

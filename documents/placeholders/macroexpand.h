@@ -23,6 +23,10 @@ class TDataSet;
 
 inline const QString MacroBraceBegin = QStringLiteral("QVProVarBraceBegin");
 inline const QString MacroBraceEnd = QStringLiteral("QVProVarBraceEnd");
+// Around every inserted value, so that the SQL functions can tell values from
+// the administrator's own text (MacroSqlText).
+inline const QString MacroValueBegin = QStringLiteral("QVProVarValueBegin");
+inline const QString MacroValueEnd = QStringLiteral("QVProVarValueEnd");
 
 // One file name of an import, conversion or send-to.
 struct TSourceRec
@@ -57,9 +61,17 @@ QString ExpandMacroVariable(const QString &placeholder);
 // or date that cannot be read.
 QString ApplyFormatModifier(const QString &value, const QString &modifier);
 
-// text with its braces replaced by the brace tokens: embedded into a text that
-// is expanded, it comes out literally and never opens a placeholder.
+// text with its braces replaced by the brace tokens and marked as a value:
+// embedded into a text that is expanded, it comes out literally and never
+// opens a placeholder, and the SQL functions double its apostrophes.
 QString MacroLiteral(const QString &text);
+// A text with its value marks removed and its brace tokens turned back into braces.
+QString MacroPlainText(const QString &text);
+// The same, with the apostrophes (QuoteChar) of every marked value doubled:
+// the SQL text of {ExecSql:...}, {DbSearch:...} and the like, in which a
+// value from a record, a file name or user input stands inside the
+// administrator's quotes.
+QString MacroSqlText(const QString &text);
 
 // ---- Parts of a placeholder -------------------------------------------------------
 
@@ -73,6 +85,10 @@ struct TMacroCall
     QString Argument;
     QString Modifier;
     bool HasModifier = false;
+    // Argument and modifier as they stood in the text, values still marked;
+    // for MacroSqlText.
+    QString RawArgument;
+    QString RawModifier;
 };
 TMacroCall SplitMacroVariable(const QString &inner);
 

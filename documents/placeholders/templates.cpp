@@ -1,6 +1,10 @@
 // Templates and document files. Only the administrator's patterns are
 // expanded; the document's own values enter the name as data.
 #include "documents/placeholders/templates.h"
+#include "platform/dialogs/dialoghook.h"
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QApplication>
 #include "documents/placeholders/macroexpand.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -130,6 +134,26 @@ QString GetAutoFileName()
     return GetDocumentFolder() + name;
 }
 
+namespace {
+
+// The save dialog "Dokumentdatei erstellen" proposing f's name; empty when cancelled.
+QString chooseDocumentFile(const QString &f)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return QString();
+    const QString ext = QFileInfo(f).suffix();
+    QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Dokumentdatei erstellen"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(ext.isEmpty() ? QStringLiteral("*") : QStringLiteral("*.") + ext);
+    dialog.selectFile(QFileInfo(f).fileName());
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
 void ResolveAutoFileName()
 {
     TDataSet *doc = currentRow(QStringLiteral("doc"));
@@ -149,8 +173,10 @@ void ResolveAutoFileName()
     if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
         showAdminError(QStringLiteral("Das Verzeichnis ") + folder
                        + QStringLiteral(" konnte nicht erstellt werden. Wählen Sie bitte einen Dateinamen für das Dokument."));
-        MacroStopped = true;
-        fileField->setAsString(f);
+        const QString chosen = chooseDocumentFile(f);
+        if (chosen.isEmpty())
+            MacroStopped = true;   // cancelled: the name stays as it was built
+        fileField->setAsString(chosen.isEmpty() ? f : chosen);
         return;
     }
     // Taken exclusively: a name another document (or program) holds already is

@@ -83,22 +83,29 @@ void FitSizeIntoBox(int boxWidth, int boxHeight, int width, int height, bool str
         newHeight = height;
         return;
     }
-    if (width == 0 || height == 0) {
-        newWidth = newHeight = 0;
-        return;
-    }
+    // A division by a zero side is the arithmetic failure that gives 0 x 0;
+    // one zero side alone still scales (0 x 50 into 100 x 100 is 0 x 100).
+    const auto fail = [&] { newWidth = newHeight = 0; };
     const double w = width, h = height;
     if (width - boxWidth > height - boxHeight) {
+        if (width == 0)
+            return fail();
         newWidth = boxWidth;
         newHeight = int(Round(boxWidth * (h / w)));
         if (newHeight > boxHeight) {
+            if (height == 0)
+                return fail();
             newHeight = boxHeight;
             newWidth = int(Round(boxHeight / (h / w)));
         }
     } else {
+        if (height == 0)
+            return fail();
         newHeight = boxHeight;
         newWidth = int(Round(boxHeight * (w / h)));
         if (newWidth > boxWidth) {
+            if (width == 0)
+                return fail();
             newWidth = boxWidth;
             newHeight = int(Round(boxWidth / (w / h)));
         }

@@ -1,4 +1,5 @@
 #include "foundation/base/qvdbfields.h"
+#include "foundation/base/globals.h"
 
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
@@ -148,6 +149,18 @@ bool TQvDBFields::BuildFromDocumentTable(bool ask, const QString &fileName, cons
         AddDBField(name, name, esEdit, 6, false, true);
     }
     return true;
+}
+
+void TQvDBFields::AddMissingDescriptions(const TDataSet &documentQuery)
+{
+    for (int i = 0; i < documentQuery.FieldCount(); ++i) {
+        const QString name = documentQuery.Fields(i)->FieldName();
+        if (GetDBField(name))
+            continue;
+        WriteErrorLog(QStringLiteral("Fehler: Für das Datenbankfeld \"") + name
+                      + QStringLiteral("\" wurde keine Feldbeschreibung gefunden. Es wurde eine Feldbeschreibung mit Standardwerten erstellt."));
+        AddDBField(name, name, esEdit, 6, false, true);
+    }
 }
 
 void WriteFieldDescription(const QString &fileName, const QString &name, const QString &caption, int editStyle,

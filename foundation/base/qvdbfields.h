@@ -59,6 +59,10 @@ public:
     // One default description per column of the open document query. With ask and
     // an existing file the user is asked first; false when the answer is No.
     bool BuildFromDocumentTable(bool ask, const QString &fileName, const TDataSet &documentQuery);
+    // For every column of the document query without a description: an
+    // error-log line and a default description (caption = name, style 0, page
+    // 6, not in the search menu, visible), kept in memory only.
+    void AddMissingDescriptions(const TDataSet &documentQuery);
 
 private:
     QStringList m_names;

@@ -17,6 +17,7 @@
 //   dmodul_create.cpp creating the document database, TEMPDOC, sample documents
 //   dmodul_dialogs.cpp dialogs and patterns the module offers (dmshared.h: free helpers)
 //   dmodul_records.cpp document records: posting, deleting, rights
+#include "documents/placeholders/appexec.h"
 #include "foundation/base/qvdbfields.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
@@ -65,6 +66,10 @@ public:
     QString DocumentLayoutPath(bool reportMissing) const;
     QString FieldDescriptionFilePath() const;
     QString UsersListPath() const;
+    // Copies the shared configuration files (choice lists, layouts, menus, ini,
+    // field-default and list files) and the template folder "Template" of the
+    // common files folder into a new database folder (dmodul_configfiles.cpp).
+    bool CopyConfigFiles(const QString &destFolder);
 
     // Data sources and datasets by the table names of layout files and placeholders.
     TDataSource *DataSourceByTableName(const QString &name, const void *requester = nullptr) const;
@@ -386,6 +391,10 @@ public:
     TDataSource FileExtDataSource;
     TTable TemplateTable;
     TDataSource TemplateDataSource;
+
+    // ---- program launchers: document commands, and the PDF text extractor
+    TAppExec AppExec;
+    TAppExec AppExecPDF{false, true, TAppWindowState::wsMinimized};
 
     // ---- datasets without a fixed database
     TTable TableTmp;

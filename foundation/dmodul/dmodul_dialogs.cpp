@@ -2,12 +2,16 @@
 // program: the folder of new documents, a program file, the file filter of a
 // document type and the automatic file-name patterns.
 #include "foundation/dmodul/dmodul.h"
+#include "foundation/dmodul/dmshared.h"
 
 #include "foundation/base/globals.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/runtime/paths.h"
+#include "platform/shell/desktop.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 #include <QFileInfo>
 #include <QSqlQuery>
 
@@ -31,16 +35,52 @@ QString TDModul::GetDocFileNamePattern(int kind)
     }
 }
 
+bool IsApplicationFile(const QFileInfo &info)
+{
+    if (info.isDir())
+        return true;
+    if (info.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0)
+        return true;
+    return info.isFile() && info.isExecutable();
+}
+
+namespace {
+
+// Shows folders, programs and desktop entries only.
+class ApplicationFilesProxy : public QSortFilterProxyModel
+{
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        auto *files = qobject_cast<QFileSystemModel *>(sourceModel());
+        if (!files)
+            return true;
+        return IsApplicationFile(files->fileInfo(files->index(row, 0, parent)));
+    }
+};
+
+} // namespace
+
 bool TDModul::SelectApplicationFile(QString &fileName)
 {
-    QFileDialog dialog(nullptr, QStringLiteral("Anwendung öffnen"), ExtractFilePath(fileName),
-                       QStringLiteral("Anwendungen (*.exe)"));
+    QString start = ExtractFilePath(fileName);
+    if (start.isEmpty())
+        start = QStringLiteral("/usr/bin/");
+    QFileDialog dialog(nullptr, QStringLiteral("Anwendung öffnen"), start, QStringLiteral("Anwendungen (*)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setProxyModel(new ApplicationFilesProxy);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (FileExists(fileName))
         dialog.selectFile(fileName);
     if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().first();
+    // A desktop entry stands for the program it starts.
+    if (fileName.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive)) {
+        const QString program = shell::programOfDesktopFile(QFileInfo(fileName).fileName());
+        if (!program.isEmpty())
+            fileName = program;
+    }
     return true;
 }
 

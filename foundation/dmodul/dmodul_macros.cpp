@@ -81,7 +81,9 @@ QString execSql(const TMacroCall &call)
 {
     const TDataSetCall c = dataSetCall(call);
     TQuery &query = browsingQuery(c);
-    const QString statement = call.Modifier;
+    // Values from records, file names and user input inside the statement
+    // get their quotes doubled; the administrator's own quotes stay.
+    const QString statement = MacroSqlText(call.RawModifier);
     const QStringList saved = query.SQL;
     query.Close();
     module().SearchSql.Assign(saved);

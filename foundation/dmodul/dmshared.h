@@ -13,9 +13,16 @@
 class TField;
 class TDataSet;
 class TSession;
+class QFileInfo;
 class TStringList;
 class QMenu;
 class QAction;
+
+// ---- Files
+
+// A file the program-file dialog offers: a folder, an executable file or a
+// desktop entry (*.desktop).
+bool IsApplicationFile(const QFileInfo &info);
 
 // ---- SQL
 

@@ -8,6 +8,7 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/paths.h"
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,6 +206,44 @@ TEST_F(TemplatesTest, NewFilesAreUniqueAndExclusive)
     EXPECT_FALSE(FileExists(dok + QStringLiteral("keine.doc")));
     EXPECT_FALSE(CreateFileFromTemplate(folder() + QStringLiteral("fehlt.dot"), dok + QStringLiteral("neu.doc")));
     EXPECT_FALSE(FileExists(dok + QStringLiteral("neu.doc")));  // nothing half made
+}
+
+// A document folder that cannot be made: the message, then the save dialog
+// for the file; cancelling it stops.
+TEST_F(TemplatesTest, FolderThatCannotBeMadeOffersTheSaveDialog)
+{
+    writeFile(folder() + QStringLiteral("datei"), "kein Ordner");
+    AdminCfg.DefaultFilePath = folder() + QStringLiteral("datei/dok/");   // below a file: cannot be made
+    const QString chosen = folder() + QStringLiteral("anders.doc");
+    for (const bool ok : {true, false}) {
+        setRows(QStringLiteral("7, 'Brief', '', '', '[automatisch]'"), QStringLiteral("'Word', '', 'doc', '', ''"));
+        m_doc = std::make_unique<TQuery>(m_db.get());
+        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
+        m_doc->RequestLive = true;
+        m_doc->Open();
+        m_doc->Edit();
+        MacroStopped = false;
+        DialogAnswerer dialogs;
+        dialogs.answerWith([](const DialogRequest &) { return int(mrOk); });
+        dialogs.answerWith([&](const DialogRequest &r) {
+            auto *d = qobject_cast<QFileDialog *>(r.dialog);
+            EXPECT_TRUE(d);
+            if (!d || !ok)
+                return int(QDialog::Rejected);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Dokumentdatei erstellen"));
+            EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("*.doc")});
+            d->selectFile(chosen);
+            return int(QDialog::Accepted);
+        });
+        ResolveAutoFileName();
+        ASSERT_EQ(dialogs.requests().size(), 2);
+        EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("Das Verzeichnis ") + folder()
+                                                              + QStringLiteral("datei/dok/ konnte nicht erstellt werden.")));
+        EXPECT_EQ(MacroStopped, !ok);
+        EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString(),
+                  ok ? chosen : folder() + QStringLiteral("datei/dok/Brief.doc"));
+    }
+    MacroStopped = false;
 }
 
 TEST(Templates, CounterPatterns)

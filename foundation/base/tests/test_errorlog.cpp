@@ -172,7 +172,9 @@ TEST(ProgramHelpers, FitSizeIntoBox)
         {100, 100, 300, 100, false, 100, 33},
         {100, 100, 100, 300, false, 33, 100},
         {100, 100, 0, 0, true, 0, 0},
-        {100, 100, 0, 50, true, 0, 0},
+        {100, 100, 0, 50, true, 0, 100},      // one zero side still scales
+        {100, 100, 50, 0, true, 100, 0},
+        {100, 100, 0, 0, false, 0, 0},
         {100, 100, 400, 10, false, 100, 2},    // 2.5 goes to the even 2
         {100, 100, 400, 14, false, 100, 4},    // 3.5 goes to the even 4
         {100, 50, 120, 100, false, 60, 50},    // height overshoots more

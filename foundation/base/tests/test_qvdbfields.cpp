@@ -1,4 +1,5 @@
 #include "foundation/base/qvdbfields.h"
+#include "foundation/base/config.h"
 #include "platform/db/query.h"
 #include "platform/db/tests/dbfixture.h"
 #include "platform/dialogs/dialogtesting.h"
@@ -191,6 +192,36 @@ TEST_P(QvDBFieldsBuildTest, BuildFromDocumentTable)
     EXPECT_EQ(fields.Count(), 2);
     ASSERT_EQ(dialogs.texts().size(), 2);
     EXPECT_TRUE(dialogs.texts().at(0).contains(QStringLiteral("ist bereits vorhanden. Soll sie überschrieben werden ?")));
+}
+
+// Columns without a description get a default one in memory and a log line each.
+TEST_P(QvDBFieldsBuildTest, MissingDescriptionsGetDefaults)
+{
+    TQuery make(&db());
+    make.SQL = QStringList{QStringLiteral("CREATE TABLE DOCUMENT (DOCID INTEGER NOT NULL, NAME VARCHAR(60), PROJEKT VARCHAR(20), PRIMARY KEY (DOCID))")};
+    make.ExecSQL();
+    TQuery q(&db());
+    q.SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
+    q.Open();
+    QTemporaryDir dir;
+    const QString saved = CurrCfg.CommonFilesPath;
+    CurrCfg.CommonFilesPath = dir.path() + u'/';
+    TQvDBFields fields;
+    fields.AddDBField(QStringLiteral("NAME"), QStringLiteral("Bezeichnung"), esMemo, 1, true, false);
+    fields.AddMissingDescriptions(q);
+    CurrCfg.CommonFilesPath = saved;
+    ASSERT_EQ(fields.Names(), (QStringList{QStringLiteral("NAME"), QStringLiteral("DOCID"), QStringLiteral("PROJEKT")}));
+    EXPECT_EQ(fields.Items(0)->Caption, QStringLiteral("Bezeichnung")) << "an existing description stays";
+    const TQvDBField *added = fields.Items(2);
+    EXPECT_EQ(added->Caption, QStringLiteral("PROJEKT"));
+    EXPECT_EQ(added->EditStyle, esEdit);
+    EXPECT_EQ(added->DBEditTabSh, 6);
+    EXPECT_FALSE(added->ShowInSearchMenu);
+    EXPECT_TRUE(added->Visible);
+    const QString log = ReadTextFile(dir.path() + QStringLiteral("/Error.log"));
+    EXPECT_EQ(log.count(QStringLiteral("wurde keine Feldbeschreibung gefunden.")), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("Fehler: Für das Datenbankfeld \"PROJEKT\" wurde keine Feldbeschreibung gefunden. "
+                                            "Es wurde eine Feldbeschreibung mit Standardwerten erstellt.")));
 }
 
 QV_DB_TEST_ON_ALL_DRIVERS(QvDBFieldsBuildTest);

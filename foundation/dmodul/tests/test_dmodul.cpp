@@ -120,6 +120,24 @@ TEST_F(DModulLife, DescriptionFilesAreFoundBesideTheDatabases)
     EXPECT_TRUE(readLog(CurrCfg.CommonFilesPath).contains(QStringLiteral("Feldbeschreibungsdatei ")));
 }
 
+TEST_F(DModulLife, ConfigurationFilesGoIntoANewDatabaseFolder)
+{
+    CurrCfg.CommonFilesPath = root + QStringLiteral("common/");
+    const QString common = CurrCfg.CommonFilesPath;
+    for (const char *name : {"a.itm", "b.LAY", "c.mnu", "admin.ini", "d.fvl", "e.lst", "notiz.txt", "Error.log"})
+        touch(common + QLatin1String(name));
+    QDir().mkpath(common + QStringLiteral("Template/Briefe"));
+    touch(common + QStringLiteral("Template/Briefe/brief.rtf"));
+    TDModul dm;
+    const QString dest = root + QStringLiteral("neu/db/");
+    DialogAnswerer dialogs;
+    ASSERT_TRUE(dm.CopyConfigFiles(dest)) << dialogs.texts().join(u'|').toStdString();
+    QStringList copied = QDir(dest).entryList(QDir::Files);
+    copied.sort();
+    EXPECT_EQ(copied, (QStringList{"a.itm", "admin.ini", "b.LAY", "c.mnu", "d.fvl", "e.lst"}));
+    EXPECT_TRUE(FileExists(dest + QStringLiteral("Template/Briefe/brief.rtf")));
+}
+
 TEST_F(DModulLife, DataSetsAndSourcesByTableName)
 {
     TDModul dm;

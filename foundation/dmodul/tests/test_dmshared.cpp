@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -281,6 +282,39 @@ TEST_P(DmSharedDb, FileFilterOfADocumentType)
     EXPECT_EQ(dm.BuildTypeFileFilter(QStringLiteral("brief")),
               QStringLiteral("brief (*.doc)|*.doc|OpenDocument (*.odt)|*.odt|Rich Text (*.rtf)|*.rtf"));
     EXPECT_EQ(dm.BuildTypeFileFilter(QStringLiteral("Fax")), QStringLiteral("Alle Dateien (*.*)|*.*"));
+}
+
+// The program-file dialog offers programs and desktop entries under the
+// caption "Anwendungen"; a chosen desktop entry stands for its program.
+TEST(DmSharedFiles, ApplicationFiles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("prog"));
+    const QString text = dir.filePath(QStringLiteral("notiz.txt"));
+    const QString entry = dir.filePath(QStringLiteral("editor.desktop"));
+    for (const QString &f : {program, text, entry})
+        writeFile(f, "x");
+    QFile(program).setPermissions(QFile(program).permissions() | QFileDevice::ExeOwner);
+    struct Case { QString path; bool offered; };
+    for (const Case &c : {Case{program, true}, Case{text, false}, Case{entry, true}, Case{dir.path(), true}})
+        EXPECT_EQ(IsApplicationFile(QFileInfo(c.path)), c.offered) << c.path.toStdString();
+
+    TSession session;
+    TDModul dm(&session);
+    DialogAnswerer dialogs;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        auto *d = qobject_cast<QFileDialog *>(r.dialog);
+        EXPECT_TRUE(d);
+        if (!d)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(d->nameFilters(), QStringList{QStringLiteral("Anwendungen (*)")});
+        d->selectFile(program);
+        return int(QDialog::Accepted);
+    });
+    QString chosen = program;
+    EXPECT_TRUE(dm.SelectApplicationFile(chosen));
+    EXPECT_EQ(chosen, program);
 }
 
 } // namespace

@@ -1,0 +1,404 @@
+#include "documents/handling/docexec.h"
+#include "documents/handling/docmacros.h"
+#include "documents/handling/doccommands.h"
+#include "documents/handling/docfile.h"
+#include "documents/placeholders/appexec.h"
+#include "documents/placeholders/macroexpand.h"
+#include "foundation/base/apitools.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvfileutil.h"
+#include "foundation/base/regtool.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/db/field.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/exception.h"
+#include "platform/shell/process.h"
+#include <QDir>
+#include <QFileInfo>
+
+bool FtiRefreshPending = false;
+
+namespace {
+
+QString text(const TDataSet &table, const QString &column)
+{
+    const TField *f = table.FindField(column);
+    return f ? f->AsString() : QString();
+}
+
+QChar firstLetter(const QString &s)
+{
+    return s.isEmpty() ? QChar(u' ') : s.at(0).toUpper();
+}
+
+bool flag(const TDataSet &table, const QString &column)
+{
+    const QString t = text(table, column).trimmed().toUpper();
+    return t == u"T" || t == u"TRUE" || t == u"1";
+}
+
+QString withAdminText(const QString &message)
+{
+    return message + u'\n' + AdminCfg.ErrorMessage;
+}
+
+void errorBox(const QString &message)
+{
+    MessageDlg(withAdminText(message), mtError, TMsgDlgButtons{mbOK}, 0);
+}
+
+void notAvailable(const QString &what)
+{
+    MessageDlg(withAdminText(what + QStringLiteral(" steht hier nicht zur Verfügung.")), mtInformation, TMsgDlgButtons{mbOK}, 0);
+}
+
+bool isVerb(const QString &verb, const char *name)
+{
+    return verb.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0;
+}
+
+int showCommand(TDModul &dm)
+{
+    const int sw = text(dm.ApplTable, QStringLiteral("SW_SHOW")).toInt();
+    return sw >= 1 && sw <= 3 ? sw : 1;
+}
+
+// Starts program with the parameters (split by blanks and double quotes,
+// never through a shell).
+int startProgramWith(const QString &program, const QString &parameters)
+{
+    const QString line = u'"' + QString(program).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\" ") + parameters;
+    const shell::ProcessStart started = shell::startCommandLine(line);
+    if (started.pid <= 0)
+        return started.error;
+    shell::releaseProcess(started.pid);
+    return 42;
+}
+
+} // namespace
+
+QStringList &RecentDocuments()
+{
+    static QStringList list;
+    return list;
+}
+
+TExecutorHooks &ExecutorHooks()
+{
+    static TExecutorHooks hooks;
+    return hooks;
+}
+
+void AddToRecentDocuments(TDModul &dm, int docId)
+{
+    const TDataSet &doc = dm.DokSQL;
+    QString name = text(doc, QStringLiteral("NAME"));
+    if (name.isEmpty())
+        name = QFileInfo(dm.GetDocFileName()).fileName();
+    const QString entry = QString::number(docId) + QStringLiteral(": ") + name;
+    if (ExecutorHooks().EnableReopenMenu)
+        ExecutorHooks().EnableReopenMenu();
+    QStringList &list = RecentDocuments();
+    if (list.contains(entry))
+        list.removeAll(entry);
+    else if (list.size() >= 10)
+        list.removeFirst();
+    list.append(entry);
+}
+
+int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, const QString &parameters, int showCmd,
+                     const QString &folder)
+{
+    if (fileName.isEmpty()) {
+        errorBox(QStringLiteral("Datei nicht gefunden: "));
+        return 2;
+    }
+    if (flag(dm.ApplTable, QStringLiteral("CHANGEDIR"))) {
+        const QString programFolder = QFileInfo(dm.GetExistingFileField(dm.ApplTable, QStringLiteral("APPLEXE"))).absolutePath();
+        if (!QDir::setCurrent(programFolder))
+            throw EInOutError(QStringLiteral("E/A-Fehler: Verzeichnis nicht gefunden (") + programFolder + u')');
+    }
+    const QString shellVerb = isVerb(verb, "new") ? QStringLiteral("open") : verb;
+    QString params;
+    if (!parameters.isEmpty())
+        QuoteIfBlank(parameters, params);
+    Q_UNUSED(showCmd);
+    QString savedDir;
+    if (!folder.isEmpty()) {
+        savedDir = QDir::currentPath();
+        QDir::setCurrent(folder);
+    }
+    const int code = params.isEmpty() ? shell::shellOpen(shellVerb, fileName) : startProgramWith(fileName, params);
+    if (!savedDir.isEmpty())
+        QDir::setCurrent(savedDir);
+    if (code > 32)
+        return code;
+    QString message;
+    switch (code) {
+    case 0: message = QStringLiteral("Zu wenig Arbeitsspeicher"); break;
+    case 2: message = QStringLiteral("Die Datei ") + fileName + QStringLiteral(" (oder eine ihrer Komponenten) wurde nicht gefunden."); break;
+    case 3: message = QStringLiteral("Verzeichnis nicht gefunden"); break;
+    case 5: message = QStringLiteral("Zugriff verweigert"); break;
+    case 11: message = QStringLiteral("Ungültige oder defekte Anwendung"); break;
+    case 31: {
+        const QString applExe = text(dm.ApplTable, QStringLiteral("APPLEXE"));
+        if (parameters.isEmpty() && !applExe.isEmpty() && QFileInfo(applExe).isFile())
+            return ShellExecuteFile(dm, verb, applExe, fileName, showCmd, folder);
+        message = QStringLiteral("Der Datei ") + fileName + QStringLiteral(" ist keine Anwendung zugeordnet");
+        break;
+    }
+    default: message = QStringLiteral("ShellExecute, Fehlercode ") + QString::number(code); break;
+    }
+    ShowErrorMessage(message);
+    return code;
+}
+
+void StartDocumentFile(TDModul &dm, const QString &fileName, const QString &verb)
+{
+    CurrDocFileName = fileName;
+    if (isVerb(verb, "preview")) {
+        ShowDocumentPreview(dm, fileName);
+        return;
+    }
+    switch (firstLetter(text(dm.ApplTable, QStringLiteral("EXECUTEMODE"))).unicode()) {
+    case u'C': {
+        QString quoted;
+        QuoteIfBlank(fileName, quoted);
+        ExecuteCommand(dm, quoted, verb);
+        break;
+    }
+    case u'O':
+        ShellExecuteFile(dm, verb, fileName, QString(), showCommand(dm), QString());
+        break;
+    case u'S':
+        ShellExecuteFile(dm, verb, dm.GetExistingFileField(dm.ApplTable, QStringLiteral("APPLEXE")), fileName, showCommand(dm), QString());
+        break;
+    default:
+        MessageDlg(withAdminText(QStringLiteral("Unbekannter Startmodus der Anwendung.")).left(188), mtError, TMsgDlgButtons{mbOK}, 0);
+        break;
+    }
+}
+
+bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
+{
+    InstallDocumentMacroFunctions(&dm);
+    if (docId > 0) {
+        if (!dm.GotoDocument(docId)) {
+            errorBox(QStringLiteral("Der angeforderte Datensatz ") + QString::number(docId) + QStringLiteral(" wurde nicht gefunden."));
+            return false;
+        }
+        if (!dm.LocateDocumentType())
+            return false;
+        if (isVerb(verb, "open")) {
+            AddToRecentDocuments(dm, docId);
+            dm.UpdateEditDate();
+        }
+        dm.WriteProtocol(docId, QStringLiteral("Dokument geöffnet (") + verb + u')');
+    }
+    const bool isNew = isVerb(verb, "new");
+    const QString docType = text(dm.ApplTable, QStringLiteral("DOCTYPE"));
+    switch (firstLetter(docType).unicode()) {
+    case u'D':
+        if (isNew) {
+            if (CreateDocumentFile(dm))
+                StartDocumentFile(dm, dm.GetDocFileName(), verb);
+        } else {
+            StartDocumentFile(dm, dm.GetDocFileName(), verb);
+        }
+        break;
+    case u'M': {
+        if (isNew) {
+            if (ExecutorHooks().CreateMailDocument)
+                ExecutorHooks().CreateMailDocument();
+            else
+                notAvailable(QStringLiteral("Das Erstellen von Mails"));
+            break;
+        }
+        const QString file = dm.GetDocFileName();
+        if (IsInternalMailViewable(dm))
+            ShowMailDocument(dm, file, verb);
+        else if (file.contains(QStringLiteral("Outlook.Application:")))
+            ExecutorHooks().OpenOutlookMail ? ExecutorHooks().OpenOutlookMail(file) : notAvailable(QStringLiteral("Outlook"));
+        else
+            StartDocumentFile(dm, file, verb);
+        break;
+    }
+    case u'O':
+        if (isNew)
+            CreateDocumentFile(dm);
+        if (ExecutorHooks().OpenInternalText)
+            ExecutorHooks().OpenInternalText(verb);
+        else
+            notAvailable(QStringLiteral("Der Texteditor"));
+        break;
+    case u'W':
+        if (isNew)
+            CreateDocumentFile(dm);
+        StartDocumentFile(dm, dm.GetDocFileName(), verb);
+        break;
+    default:
+        ShowErrorMessage(QStringLiteral("Unbekannter Dokumenttyp ") + docType + u'.');
+        break;
+    }
+    if (isNew)
+        AddToRecentDocuments(dm, dm.GetCurrentDocId());
+    if (dm.DokSQL.State() == dsEdit || dm.DokSQL.State() == dsInsert)
+        dm.DokSQL.Post();
+    FtiRefreshPending = true;
+    return true;
+}
+
+void ExecuteDocumentVersion(TDModul &dm, int docId, int versionNo, const QString &verb)
+{
+    if (!dm.GotoDocument(docId) || !dm.LocateDocVersion(docId, versionNo) || !dm.LocateDocumentType())
+        return;
+    dm.WriteProtocol(docId, QStringLiteral("Dokumentversion ") + QString::number(versionNo) + QStringLiteral(" geöffnet (") + verb + u')');
+    const QChar type = firstLetter(text(dm.ApplTable, QStringLiteral("DOCTYPE")));
+    if (type == u'D' || type == u'W')
+        StartDocumentFile(dm, text(dm.QueryDocVers, QStringLiteral("FILENAME")), verb);
+}
+
+void OpenDocumentWith(TDModul &dm, const QString &documentFile, const QString &programFile)
+{
+    dm.UpdateEditDate();
+    dm.WriteProtocol(dm.GetCurrentDocId(), QStringLiteral("Dokument mit ") + programFile + QStringLiteral(" geöffnet"));
+    ShellExecuteFile(dm, QStringLiteral("open"), programFile, documentFile, 1, QString());
+}
+
+void ShowDocumentPreview(TDModul &dm, const QString &fileName)
+{
+    const int sw = showCommand(dm);
+    switch (firstLetter(text(dm.ApplTable, QStringLiteral("DOCPREVIEW"))).unicode()) {
+    case u'A': {
+        const QString program = dm.GetExistingFileField(dm.ApplTable, QStringLiteral("DOCPREVIEWEXE"));
+        if (!program.isEmpty() && QFileInfo(program).isFile()) {
+            ShellExecuteFile(dm, QStringLiteral("open"), program, fileName, sw, QString());
+            return;
+        }
+        const QStringList entries = text(dm.ApplTable, QStringLiteral("DOCPREVIEWEXE")).split(u',');
+        for (const QString &entry : entries) {
+            const QStringList parts = SplitCommandLine(entry, false);
+            if (parts.size() < 2 || parts.at(1).isEmpty())
+                continue;
+            QString exe = parts.at(0);
+            if (exe.startsWith(u'"') && exe.endsWith(u'"') && exe.size() >= 2)
+                exe = exe.mid(1, exe.size() - 2);
+            if (!QFileInfo(exe).isFile())
+                continue;
+            ShellExecuteFile(dm, QStringLiteral("open"), exe, ExpandMacroString(parts.at(1)), sw, QString());
+            return;
+        }
+        return;
+    }
+    case u'S': {
+        QString quickView;
+        GetQuickViewCommand(quickView);
+        if (quickView.isEmpty())
+            MessageDlg(QStringLiteral("Anwendung Windows-Schnellansicht nicht gefunden. Die Vorschau kann nicht angezeigt werden."),
+                       mtError, TMsgDlgButtons{mbOK, mbHelp}, 1112);
+        else
+            ShellExecuteFile(dm, QStringLiteral("open"), quickView, fileName, sw, QString());
+        return;
+    }
+    case u'G':
+    case u'H':
+    case u'O':
+    case u'P':
+        if (ExecutorHooks().ShowPreviewWindow)
+            ExecutorHooks().ShowPreviewWindow();
+        else
+            notAvailable(QStringLiteral("Das Vorschaufenster"));
+        return;
+    case u'K':
+        ShowMessage(QStringLiteral("Keine Vorschau möglich (s. Optionen-Dokumenttyp)."));
+        return;
+    default:
+        MessageDlg(QStringLiteral("Keine Vorschau definiert."), mtInformation, TMsgDlgButtons{mbOK, mbHelp}, 1112);
+        return;
+    }
+}
+
+bool IsInternalMailViewable(TDModul &dm)
+{
+    if (firstLetter(text(dm.DokSQL, QStringLiteral("DOCTYPE"))) != u'M')
+        return false;
+    const QString file = text(dm.DokSQL, QStringLiteral("FILENAME")).toLower();
+    return file.endsWith(QStringLiteral(".txt")) || file.endsWith(QStringLiteral(".htm")) || file.endsWith(QStringLiteral(".html"));
+}
+
+void ShowMailDocument(TDModul &dm, const QString &fileName, const QString &verb)
+{
+    if (!QFileInfo::exists(fileName)) {
+        ShowErrorMessage(QStringLiteral("Dokumentdatei ") + fileName + QStringLiteral(" nicht gefunden"));
+        return;
+    }
+    if (isVerb(verb, "preview")) {
+        ShowDocumentPreview(dm, fileName);
+        return;
+    }
+    if (ExecutorHooks().ShowMailViewer)
+        ExecutorHooks().ShowMailViewer(fileName, verb);
+    else
+        notAvailable(QStringLiteral("Der Mail-Betrachter"));
+}
+
+bool ExportDocumentFile(TDModul &dm, const QString &sourceFile, const QString &destFile)
+{
+    const QString ext = QFileInfo(destFile).suffix();
+    switch (dm.CheckTypeExtension(ext)) {
+    case 3: {
+        CurrDocFileName = sourceFile;
+        QString quoted;
+        QuoteIfBlank(sourceFile, quoted);
+        const TDataSet &row = dm.FileExtTable;
+        return ExecuteCommand(dm, quoted, text(row, QStringLiteral("CMDEXPORT")));
+    }
+    case 4:
+        return false;
+    default:
+        return CopyFileChecked(sourceFile, destFile, 1, true);
+    }
+}
+
+QString BuildExportFilter(TDModul &dm)
+{
+    const QString ext = QFileInfo(text(dm.DokSQL, QStringLiteral("FILENAME"))).suffix();
+    QString name;
+    if (text(dm.ApplTable, QStringLiteral("FILEEXT")).compare(ext, Qt::CaseInsensitive) == 0)
+        name = text(dm.ApplTable, QStringLiteral("APPLNAME"));
+    TDataSet &exts = dm.FileExtTable;
+    if (name.isEmpty() && exts.Active())
+        for (exts.First(); !exts.Eof(); exts.Next())
+            if (text(exts, QStringLiteral("FILEEXT")).compare(ext, Qt::CaseInsensitive) == 0) {
+                name = text(exts, QStringLiteral("DLGFILTERNAME"));
+                break;
+            }
+    if (name.isEmpty())
+        name = ext.toUpper() + QStringLiteral("-Datei");
+    QString filter = name + QStringLiteral(" (*.") + ext + QStringLiteral(")|*.") + ext;
+    if (exts.Active())
+        for (exts.First(); !exts.Eof(); exts.Next())
+            if (flag(exts, QStringLiteral("CMDEXPORTACTIVE"))) {
+                const QString e = text(exts, QStringLiteral("FILEEXT"));
+                filter += u'|' + text(exts, QStringLiteral("DLGFILTERNAME")) + QStringLiteral(" (*.") + e + QStringLiteral(")|*.") + e;
+            }
+    return filter;
+}
+
+void RunProgram(TDModul &dm, const QString &commandLine, int windowState)
+{
+    TAppExec &exec = dm.AppExec;
+    exec.Clear();
+    exec.ExeName = commandLine;
+    exec.Wait = false;
+    exec.ChangeDir = false;
+    exec.WindowState = windowState == 2 ? TAppWindowState::wsMinimized
+                       : windowState == 3 ? TAppWindowState::wsMaximized
+                                          : TAppWindowState::wsNormal;
+    try {
+        exec.Execute();
+    } catch (const EAppExec &e) {
+        ShowMessage(e.message());
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The document executor: turns a command on a document ("open", "print",
+// "new", "preview" or the name of a user-defined command) into action by its
+// document type: a file is started through the desktop's opener, through the
+// type's program or through the type's own commands; mails, internal texts and
+// internet addresses go their own ways. It keeps the list of recent documents,
+// the edit date and the protocol line.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TDModul;
+
+bool ExecuteDocument(TDModul &dm, int docId, const QString &verb);
+void ExecuteDocumentVersion(TDModul &dm, int docId, int versionNo, const QString &verb);
+void StartDocumentFile(TDModul &dm, const QString &fileName, const QString &verb);
+// A shell execution with the German error texts: without parameters the
+// desktop opens fileName; with parameters fileName is a program started with
+// them. Returns the classic code (above 32 is success).
+int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, const QString &parameters, int showCmd,
+                     const QString &folder);
+void OpenDocumentWith(TDModul &dm, const QString &documentFile, const QString &programFile);
+void ShowDocumentPreview(TDModul &dm, const QString &fileName);
+bool IsInternalMailViewable(TDModul &dm);
+void ShowMailDocument(TDModul &dm, const QString &fileName, const QString &verb);
+bool ExportDocumentFile(TDModul &dm, const QString &sourceFile, const QString &destFile);
+QString BuildExportFilter(TDModul &dm);
+void RunProgram(TDModul &dm, const QString &commandLine, int windowState);
+void AddToRecentDocuments(TDModul &dm, int docId);
+
+// "docid: name" of the recent documents, at most 10, the newest last.
+QStringList &RecentDocuments();
+// Set after every executed document; the main window refreshes the index of
+// the document last opened when it is activated again.
+extern bool FtiRefreshPending;
+
+// What the executor hands to windows built elsewhere. An unset hook shows
+// that the window is not available.
+struct TExecutorHooks
+{
+    std::function<void()> ShowPreviewWindow;                                  // shows the current document
+    std::function<void(const QString &verb)> OpenInternalText;               // the built-in text editor
+    std::function<void(const QString &fileName, const QString &verb)> ShowMailViewer;
+    std::function<void()> CreateMailDocument;
+    std::function<void(const QString &fileName)> OpenOutlookMail;
+    std::function<void()> EnableReopenMenu;                                   // "&Erneut öffnen"
+};
+TExecutorHooks &ExecutorHooks();

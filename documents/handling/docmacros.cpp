@@ -1,0 +1,105 @@
+#include "documents/handling/docmacros.h"
+#include "documents/placeholders/macroexpand.h"
+#include "documents/placeholders/macrofile.h"
+#include "foundation/base/apitools.h"
+#include "foundation/base/globals.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/db/field.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/exception.h"
+#include <QFileInfo>
+
+std::function<bool()> EditNewDocumentHook;
+
+namespace {
+
+TDModul *installedModule = nullptr;
+
+TDModul &module()
+{
+    if (installedModule)
+        return *installedModule;
+    if (!DModul)
+        throw Exception(QStringLiteral("Die Datenbanken sind nicht geöffnet."));
+    return *DModul;
+}
+
+QString copyDocFile(const TMacroCall &call)
+{
+    TDModul &dm = module();
+    const QString source = dm.GetDocFileName();
+    const QString target = call.Argument;
+    if (QFileInfo::exists(target)
+        && MessageDlg(QStringLiteral("Soll die Datei ") + target + QStringLiteral(" überschrieben werden?"), mtConfirmation,
+                      TMsgDlgButtons{mbYes, mbNo}, 0) != mrYes)
+        return QString();
+    if (CopyFileChecked(source, target, 1, true))
+        MacroMonitorLog(QStringLiteral("Datei kopiert: ") + source + QStringLiteral(" nach: ") + target);
+    return QString();
+}
+
+QString addDoc(const TMacroCall &)
+{
+    TDModul &dm = module();
+    if (!EditNewDocumentHook)
+        throw Exception(QStringLiteral("Der Erfassungsdialog steht hier nicht zur Verfügung."));
+    const QString typeName = dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString();
+    dm.DokSQL.Append();
+    dm.DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(typeName);
+    if (!EditNewDocumentHook()) {
+        if (dm.DokSQL.State() == dsInsert)
+            dm.DokSQL.Cancel();
+        Abort();
+    }
+    if (dm.DokSQL.State() == dsInsert || dm.DokSQL.State() == dsEdit)
+        dm.DokSQL.Post();
+    MacroMonitorLog(QStringLiteral("Dokument ") + QString::number(dm.GetCurrentDocId()) + QStringLiteral(" hinzugefügt"));
+    return dm.GetDocFileName();
+}
+
+// {AddToDo:name,type,user,private,docid}: the items are split at every comma.
+QString addToDo(const TMacroCall &call)
+{
+    QString all = call.Argument;
+    if (call.HasModifier)
+        all += u',' + call.Modifier;
+    const QStringList items = all.split(u',');
+    if (items.size() < 5)
+        throw Exception(QStringLiteral("AddToDo: es werden Name, Typ, Benutzer, Privat und Dokumentnummer erwartet."));
+    bool ok = false;
+    const int docId = items.last().trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(u'\'' + items.last() + QStringLiteral("' ist kein gültiger Integerwert"));
+    if (!module().PostToDo(true, items.at(3).trimmed() == u"1", docId, items.at(1), items.at(2), items.at(0)))
+        throw Exception(QStringLiteral("Die Aufgabe konnte nicht gespeichert werden."));
+    return QString();
+}
+
+template <typename Hook, typename Fill>
+void setIfUnset(Hook &hook, Fill fill)
+{
+    if (!hook)
+        hook = fill;
+}
+
+} // namespace
+
+void InstallDocumentMacroFunctions(TDModul *dm)
+{
+    if (dm)
+        installedModule = dm;
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    RegisterMacroFunction(QStringLiteral("copydocfile"), copyDocFile);
+    RegisterMacroFunction(QStringLiteral("adddoc"), addDoc);
+    RegisterMacroFunction(QStringLiteral("addtodo"), addToDo);
+    TMacroApiHooks &hooks = MacroApiHooks();
+    setIfUnset(hooks.CurrentDocFileName, [] { return installedModule || DModul ? module().GetDocFileName() : QString(); });
+    setIfUnset(hooks.AdminIniPath, [] { return AdminIniPath(); });
+    setIfUnset(hooks.AddDemoDocuments, [] { module().AddDemoDocuments(); });
+    setIfUnset(hooks.SetNetDir, [](const QString &folder) { module().SetNetDir(folder, true); });
+    setIfUnset(hooks.SetPrivateDir, [](const QString &folder) { module().SetPrivateDir(folder, true); });
+    setIfUnset(hooks.UpdateItemList, [](const QString &field) { module().AddFieldValuesToItemList(field); });
+}

@@ -1,0 +1,196 @@
+// The document executor: recent documents, starting files by the execute
+// modes (a program found in a list, the retry with the type's program), the
+// preview kinds, the export filter and the messages of what cannot be found.
+#include "documents/handling/docexec.h"
+#include "documents/placeholders/macroexpand.h"
+#include "foundation/base/config.h"
+#include "foundation/dmodul/tests/doctypesfixture.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "tests/testfiles.h"
+#include <QFile>
+#include <QThread>
+
+namespace {
+
+class DocExec : public DocTypesTest
+{
+protected:
+    void SetUp() override
+    {
+        DocTypesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        createSideTables();
+        RecentDocuments().clear();
+        // A "program" that records its arguments.
+        m_program = folder() + QStringLiteral("bin/winword");
+        m_calls = folder() + QStringLiteral("calls.txt");
+        QDir().mkpath(folder() + QStringLiteral("bin"));
+        QFile p(m_program);
+        ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+        p.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\" >> '%1'; done\n").arg(m_calls).toUtf8());
+        p.close();
+        p.setPermissions(p.permissions() | QFileDevice::ExeOwner);
+        addType(QStringLiteral("Word"), QStringLiteral("D"), QStringLiteral("doc"));
+        applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE='ShellExecute', SW_SHOW=1, APPLEXE='") + folder()
+                 + QStringLiteral("nirgends/winword,") + m_program + QStringLiteral("' WHERE APPLNAME='Word'"));
+        for (int id = 1; id <= 11; ++id)
+            addDocument(id, QStringLiteral("Word"), folder() + QStringLiteral("dok %1.doc").arg(id));
+        reopen();
+    }
+    void TearDown() override
+    {
+        ExecutorHooks() = TExecutorHooks();
+        DocTypesTest::TearDown();
+    }
+    // The arguments the program was started with, once it wrote them.
+    QString calls()
+    {
+        for (int i = 0; i < 100 && !QFile::exists(m_calls); ++i)
+            QThread::msleep(20);
+        QThread::msleep(50);
+        QFile f(m_calls);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QString m_program, m_calls;
+};
+INSTANTIATE_TEST_SUITE_P(Standard, DocExec, ::testing::Values(TTestDriver::Standard));
+
+TEST_P(DocExec, RecentListAndTheSecondProgramOfTheList)
+{
+    DialogAnswerer dialogs;
+    int reopenEnabled = 0;
+    ExecutorHooks().EnableReopenMenu = [&] { ++reopenEnabled; };
+    ASSERT_TRUE(ExecuteDocument(dm(), 1, QStringLiteral("open")));
+    EXPECT_EQ(calls(), QStringLiteral("[") + folder() + QStringLiteral("dok 1.doc]\n"))
+        << "the existing program of the list, the file as one argument";
+    ExecuteDocument(dm(), 2, QStringLiteral("OPEN"));
+    ExecuteDocument(dm(), 1, QStringLiteral("open"));
+    EXPECT_EQ(RecentDocuments(), (QStringList{QStringLiteral("2: Dokument 2"), QStringLiteral("1: Dokument 1")}));
+    for (int id = 3; id <= 11; ++id)
+        ExecuteDocument(dm(), id, QStringLiteral("open"));
+    ASSERT_EQ(RecentDocuments().size(), 10);
+    EXPECT_EQ(RecentDocuments().first(), QStringLiteral("1: Dokument 1")) << "the eleventh removed the oldest";
+    EXPECT_EQ(RecentDocuments().last(), QStringLiteral("11: Dokument 11"));
+    EXPECT_EQ(reopenEnabled, 12);
+    EXPECT_TRUE(FtiRefreshPending);
+    EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+}
+
+TEST_P(DocExec, MessagesOfWhatCannotBeFoundOrStarted)
+{
+    AdminCfg.ErrorMessage = QStringLiteral("Admin: 123");
+    struct Case { const char *setup; int docId; const char *verb; const char *text; };
+    const Case cases[] = {
+        {"", 99, "open", "Der angeforderte Datensatz 99 wurde nicht gefunden.\nAdmin: 123"},
+        {"UPDATE APPL SET EXECUTEMODE='X'", 1, "print", "Unbekannter Startmodus der Anwendung.\nAdmin: 123"},
+        {"UPDATE APPL SET DOCPREVIEW='K'", 1, "preview", "Keine Vorschau möglich (s. Optionen-Dokumenttyp)."},
+        {"UPDATE APPL SET DOCPREVIEW=''", 1, "Preview", "Keine Vorschau definiert."},
+        {"UPDATE APPL SET DOCTYPE='X', DOCPREVIEW=NULL", 1, "open", "Unbekannter Dokumenttyp X.\nAdmin: 123"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setup);
+        if (*c.setup) {
+            applExec(QString::fromUtf8(c.setup));
+            reopen();
+        }
+        DialogAnswerer dialogs({mrOk});
+        ExecuteDocument(dm(), c.docId, QString::fromUtf8(c.verb));
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.requests().at(0).text, QString::fromUtf8(c.text));
+    }
+    AdminCfg.ErrorMessage.clear();
+}
+
+TEST_P(DocExec, FileWithoutProgramIsRetriedWithTheTypesProgram)
+{
+    applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE='OsDefault', APPLEXE='") + m_program + QStringLiteral("' WHERE APPLNAME='Word'"));
+    reopen();
+    const QString file = folder() + QStringLiteral("plan.unbekannt-quarvo");
+    QFile(file).open(QIODevice::WriteOnly);
+    DialogAnswerer dialogs;
+    ASSERT_TRUE(dm().GotoDocument(1) && dm().LocateDocumentType());
+    StartDocumentFile(dm(), file, QStringLiteral("open"));
+    EXPECT_EQ(calls(), QStringLiteral("[") + file + QStringLiteral("]\n"));
+    EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+
+    // A missing file names itself.
+    DialogAnswerer missing({mrOk});
+    StartDocumentFile(dm(), folder() + QStringLiteral("fehlt.doc"), QStringLiteral("open"));
+    ASSERT_EQ(missing.requests().size(), 1);
+    EXPECT_TRUE(missing.requests().at(0).text.startsWith(QStringLiteral("Die Datei ") + folder()
+                                                         + QStringLiteral("fehlt.doc (oder eine ihrer Komponenten) wurde nicht gefunden.")));
+}
+
+TEST_P(DocExec, ExportFilter)
+{
+    addType(QStringLiteral("Zeichnung"), QStringLiteral("D"), QStringLiteral("dwg"));
+    addExtension(QStringLiteral("Zeichnung"), QStringLiteral("dxf"), false, {}, true, QStringLiteral("Export"));
+    addExtension(QStringLiteral("Zeichnung"), QStringLiteral("bak"));
+    applExec(QStringLiteral("UPDATE APPLEXT SET DLGFILTERNAME='DXF-Zeichnung' WHERE FILEEXT='dxf'"));
+    addDocument(20, QStringLiteral("Zeichnung"), folder() + QStringLiteral("plan.dwg"));
+    reopen();
+    ASSERT_TRUE(dm().GotoDocument(20) && dm().LocateDocumentType());
+    EXPECT_EQ(BuildExportFilter(dm()), QStringLiteral("Zeichnung (*.dwg)|*.dwg|DXF-Zeichnung (*.dxf)|*.dxf"));
+}
+
+// Verb "new": the file is made from the type's template and then started; a
+// template that cannot be copied leaves the program unstarted.
+TEST_P(DocExec, NewDocumentIsMadeThenStarted)
+{
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name,Validate}");
+    AdminCfg.DefaultFilePath = folder() + QStringLiteral("neu/");
+    const QString tmpl = folder() + QStringLiteral("vorlage.doc");
+    QFile t(tmpl);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("Vorlage");
+    t.close();
+    struct Case { QString templateFile; QString name; bool started; };
+    const Case cases[] = {{tmpl, QStringLiteral("Angebot"), true}, {folder() + QStringLiteral("fehlt.doc"), QStringLiteral("Ohne"), false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QFile::remove(m_calls);
+        applExec(QStringLiteral("UPDATE APPL SET SHELLNEWVALUE='FileName', SHELLNEWDATA='") + c.templateFile
+                 + QStringLiteral("' WHERE APPLNAME='Word'"));
+        reopen();
+        ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Word"))));
+        dm().DokSQL.Append();
+        dm().DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(c.name);
+        dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(QStringLiteral("Word"));
+        dm().DokSQL.FieldByName(QStringLiteral("FILENAME"))->setAsString(QStringLiteral("[automatisch]"));
+        DialogAnswerer dialogs;
+        dialogs.setFallback(mrOk);
+        ExecuteDocument(dm(), 0, QStringLiteral("NEW"));
+        const QString file = folder() + QStringLiteral("neu/") + c.name + QStringLiteral(".doc");
+        EXPECT_EQ(dm().GetDocFileName(), file);
+        if (c.started) {
+            EXPECT_EQ(calls(), QStringLiteral("[") + file + QStringLiteral("]\n"));
+            EXPECT_EQ(readFile(file), QByteArray("Vorlage"));
+        } else {
+            QThread::msleep(300);
+            EXPECT_FALSE(QFile::exists(m_calls));
+            ASSERT_EQ(dialogs.requests().size(), 1);
+            EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(QStringLiteral("Die Vorlage-Datei: ") + c.templateFile
+                                                                  + QStringLiteral(" konnte nicht kopiert werden.")));
+        }
+        EXPECT_EQ(RecentDocuments().last(), QString::number(dm().GetCurrentDocId()) + QStringLiteral(": ") + c.name);
+    }
+}
+
+TEST_P(DocExec, OpenWithAndPlainPrograms)
+{
+    ASSERT_TRUE(dm().GotoDocument(3) && dm().LocateDocumentType());
+    DialogAnswerer dialogs({mrOk});
+    OpenDocumentWith(dm(), folder() + QStringLiteral("dok 3.doc"), m_program);
+    EXPECT_EQ(calls(), QStringLiteral("[") + folder() + QStringLiteral("dok 3.doc]\n"));
+    QFile::remove(m_calls);
+    RunProgram(dm(), u'"' + m_program + QStringLiteral("\" \"a b\" c"), 1);
+    EXPECT_EQ(calls(), QStringLiteral("[a b]\n[c]\n"));
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    RunProgram(dm(), QStringLiteral("quarvo-kein-programm x"), 1);
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().at(0).text, QStringLiteral("Anwendung nicht vorhanden: quarvo-kein-programm x"));
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "platform/shell/process.h"
+#include "platform/shell/desktop.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <cerrno>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace shell {
+
+QStringList splitCommandArguments(const QString &commandLine)
+{
+    QStringList args;
+    QString current;
+    bool inQuotes = false;
+    bool hasItem = false;
+    const QString s = commandLine;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (c == u'"') {
+            if (inQuotes && i + 1 < s.size() && s.at(i + 1) == u'"') {
+                current += u'"';
+                ++i;
+            } else {
+                inQuotes = !inQuotes;
+            }
+            hasItem = true;
+        } else if (!inQuotes && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')) {
+            if (hasItem)
+                args << current;
+            current.clear();
+            hasItem = false;
+        } else {
+            current += c;
+            hasItem = true;
+        }
+    }
+    if (hasItem)
+        args << current;
+    return args;
+}
+
+int startErrorCode(int errnoValue)
+{
+    switch (errnoValue) {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+        return 3;
+    case EACCES:
+    case EPERM:
+        return 5;
+    case ENOMEM:
+    case E2BIG:
+        return 8;
+    case ENOEXEC:
+    case ELIBBAD:
+        return 11;
+    default:
+        return 32;
+    }
+}
+
+namespace {
+
+QString programPath(const QString &program)
+{
+    if (program.contains(u'/'))
+        return program;
+    const QString found = QStandardPaths::findExecutable(program);
+    return found.isEmpty() ? program : found;
+}
+
+} // namespace
+
+ProcessStart startCommandLine(const QString &commandLine)
+{
+    ProcessStart result;
+    const QStringList args = splitCommandArguments(commandLine);
+    if (args.isEmpty()) {
+        result.error = 2;
+        return result;
+    }
+    const QString program = programPath(args.first());
+    const QFileInfo info(program);
+    if (!info.exists()) {
+        result.error = QFileInfo(info.absolutePath()).isDir() ? 2 : 3;
+        return result;
+    }
+    if (info.isDir()) {
+        result.error = 5;
+        return result;
+    }
+    std::vector<QByteArray> bytes;
+    bytes.reserve(args.size());
+    bytes.push_back(QFile::encodeName(program));
+    for (qsizetype i = 1; i < args.size(); ++i)
+        bytes.push_back(args.at(i).toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // The new program gets a session of its own, as a separate console would.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
+        result.error = startErrorCode(rc);
+        return result;
+    }
+    result.pid = pid;
+    return result;
+}
+
+int waitForProcess(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void releaseProcess(pid_t pid)
+{
+    if (pid > 0)
+        std::thread([pid] { waitForProcess(pid); }).detach();
+}
+
+int shellOpen(const QString &verb, const QString &fileName)
+{
+    if (fileName.isEmpty())
+        return 2;
+    const bool address = fileName.contains(QStringLiteral("://")) || fileName.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
+    if (!address && !QFileInfo::exists(fileName))
+        return QFileInfo(QFileInfo(fileName).absolutePath()).isDir() ? 2 : 3;
+    QString opener;
+    QStringList args;
+    if (verb.compare(QStringLiteral("print"), Qt::CaseInsensitive) == 0 && !address) {
+        opener = QStandardPaths::findExecutable(QStringLiteral("lp"));
+        args << QStringLiteral("--") << fileName;
+    } else {
+        if (!address && QFileInfo(fileName).isExecutable() && QFileInfo(fileName).isFile())
+            opener = fileName;   // a program is started itself
+        else {
+            if (!address && associatedProgram(fileName).isEmpty())
+                return 31;
+            opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+            args << fileName;
+        }
+    }
+    if (opener.isEmpty())
+        return 31;
+    std::vector<QByteArray> bytes{QFile::encodeName(opener)};
+    for (const QString &a : args)
+        bytes.push_back(QFile::encodeName(a));
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (rc != 0)
+        return startErrorCode(rc);
+    releaseProcess(pid);
+    return 42;
+}
+
+bool isProgramRunning(const QString &program)
+{
+    const QString wanted = QFileInfo(program).fileName();
+    if (wanted.isEmpty())
+        return false;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : pids) {
+        bool numeric = false;
+        pid.toInt(&numeric);
+        if (!numeric)
+            continue;
+        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/") + pid + QStringLiteral("/exe"));
+        if (!exe.isEmpty() && QFileInfo(exe).fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace shell

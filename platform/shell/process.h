@@ -1,0 +1,43 @@
+#pragma once
+// Starting other programs. A command line is split into program and arguments
+// by the classic rules (blanks separate, double quotes group, "" inside quotes
+// is one quote) and the program is started directly, never through a shell,
+// so no part of a line can become a second command.
+#include <QString>
+#include <QStringList>
+#include <sys/types.h>
+
+namespace shell {
+
+// Program and arguments of a command line; empty for a blank line.
+QStringList splitCommandArguments(const QString &commandLine);
+
+// Classic error codes of a failed start, taken from errno: 2 program missing,
+// 3 its folder missing, 5 access denied, 8 not enough memory, 11 not a program.
+int startErrorCode(int errnoValue);
+
+struct ProcessStart
+{
+    pid_t pid = 0;     // 0 when the start failed
+    int error = 0;     // classic error code of a failed start (startErrorCode)
+};
+
+// Starts the command line in the current folder. A program without "/" is
+// searched on PATH. The window state is the program's own business here and
+// is not passed on. The caller either waits for the program or releases it.
+ProcessStart startCommandLine(const QString &commandLine);
+// Waits until the program ends; its exit code, or -1 when it did not end normally.
+int waitForProcess(pid_t pid);
+// The program runs on by itself; its end is collected in the background.
+void releaseProcess(pid_t pid);
+
+// The desktop's opener for a file or address (xdg-open), started directly; a
+// print verb prints through CUPS' lp. Classic shell codes: above 32 is success,
+// 2 file missing, 31 no program for the file.
+int shellOpen(const QString &verb, const QString &fileName);
+
+// A program with that file name (folder and case ignored) runs now, read from
+// /proc.
+bool isProgramRunning(const QString &program);
+
+} // namespace shell
