@@ -34,9 +34,31 @@ QHash<QString, MacroFunction> &functionTable()
 // Set while ExpandPathMacroString runs.
 bool pathObjectsOnly = false;
 
+// Set while ExpandPathPattern runs.
+bool dotSegmentsDropped = false;
+
 bool isPathObject(const QString &object)
 {
     return object == u"self" || object == u"os";
+}
+
+// value without its path segments "." and ".." (blanks around them count
+// for nothing), each with the separator that follows it.
+QString withoutDotSegments(const QString &value)
+{
+    QString out;
+    qsizetype start = 0;
+    while (start <= value.size()) {
+        qsizetype end = start;
+        while (end < value.size() && value.at(end) != u'/' && value.at(end) != u'\\')
+            ++end;
+        const QString segment = value.mid(start, end - start).trimmed();
+        const bool dots = segment == u"." || segment == u"..";
+        if (!dots)
+            out += value.mid(start, end - start + (end < value.size() ? 1 : 0));
+        start = end + 1;
+    }
+    return out;
 }
 
 MacroMonitorSink &monitorSink()
@@ -188,6 +210,8 @@ QString ExpandMacroVariable(const QString &placeholder)
                        20201);
         MacroStopped = true;
     }
+    if (dotSegmentsDropped && !isPathObject(SplitMacroVariable(MacroPlainText(rawInner)).Object))
+        value = withoutDotSegments(value);
     // A value is data: it never opens a placeholder of its own.
     return MacroLiteral(value);
 }
@@ -228,6 +252,16 @@ QString ExpandPathMacroString(const QString &text)
         ~Restriction() { pathObjectsOnly = previous; }
     } restriction;
     return ExpandMacroString(text);
+}
+
+bool ExpandPathPattern(const QString &text, QString &result)
+{
+    struct Restriction
+    {
+        bool previous = std::exchange(dotSegmentsDropped, true);
+        ~Restriction() { dotSegmentsDropped = previous; }
+    } restriction;
+    return ExpandMacroString(text, result);
 }
 
 // ---- Seams ------------------------------------------------------------------------

@@ -64,6 +64,11 @@ QString ExpandMacroString(const QString &text);
 // expanded; every other placeholder reads or writes data, so it stays in the
 // result as it stands and a line goes to the error log.
 QString ExpandPathMacroString(const QString &text);
+// The same for a folder or file-name pattern: the values of placeholders
+// other than {Self:...} and {OS:...} (field values, above all) lose their path
+// segments "." and "..", so a value never climbs out of the folder the
+// pattern names. False when a placeholder stopped the expansion.
+bool ExpandPathPattern(const QString &text, QString &result);
 // The value of one placeholder given with its braces; clears MacroStopped first.
 QString ExpandMacroVariable(const QString &placeholder);
 // The format modifiers ("file", "name", "quote", "dirpart,1,2", "fillleft0060",
