@@ -8,6 +8,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include <QHash>
+#include <utility>
 
 bool MacroStopped = false;
 QString CurrDocFileName;
@@ -28,6 +29,36 @@ QHash<QString, MacroFunction> &functionTable()
         return t;
     }();
     return table;
+}
+
+// Set while ExpandPathMacroString runs.
+bool pathObjectsOnly = false;
+
+// Set while ExpandPathPattern runs.
+bool dotSegmentsDropped = false;
+
+bool isPathObject(const QString &object)
+{
+    return object == u"self" || object == u"os";
+}
+
+// value without its path segments "." and ".." (blanks around them count
+// for nothing), each with the separator that follows it.
+QString withoutDotSegments(const QString &value)
+{
+    QString out;
+    qsizetype start = 0;
+    while (start <= value.size()) {
+        qsizetype end = start;
+        while (end < value.size() && value.at(end) != u'/' && value.at(end) != u'\\')
+            ++end;
+        const QString segment = value.mid(start, end - start).trimmed();
+        const bool dots = segment == u"." || segment == u"..";
+        if (!dots)
+            out += value.mid(start, end - start + (end < value.size() ? 1 : 0));
+        start = end + 1;
+    }
+    return out;
 }
 
 MacroMonitorSink &monitorSink()
@@ -69,47 +100,80 @@ TMacroCall SplitMacroVariable(const QString &inner)
 
 QString MacroLiteral(const QString &text)
 {
+    // The expander's own words in a value are escaped first, so that no value
+    // can ever turn into a brace or a mark.
     QString s = text;
+    s.replace(MacroTokenPrefix, MacroEscapedPrefix);
     s.replace(u'{', MacroBraceBegin);
     s.replace(u'}', MacroBraceEnd);
     return MacroValueBegin + s + MacroValueEnd;
 }
 
+namespace {
+
+// Decodes the expander's words in one pass from left to right, so that the
+// text on both sides of a removed mark never joins into a word. With
+// sqlQuotes, the apostrophes inside marked values are doubled.
+QString decodeMacroText(const QString &text, bool sqlQuotes)
+{
+    int depth = 0;
+    if (sqlQuotes) {
+        // A value split by a comma of the placeholder leaves a mark without
+        // its partner: an end mark first means the text begins inside a value.
+        const qsizetype firstBegin = text.indexOf(MacroValueBegin);
+        const qsizetype firstEnd = text.indexOf(MacroValueEnd);
+        depth = firstEnd >= 0 && (firstBegin < 0 || firstEnd < firstBegin) ? 1 : 0;
+    }
+    QString out;
+    out.reserve(text.size());
+    const QStringView all(text);
+    for (qsizetype i = 0; i < text.size();) {
+        const QStringView rest = all.mid(i);
+        if (rest.startsWith(MacroTokenPrefix)) {
+            if (rest.startsWith(MacroValueBegin)) {
+                ++depth;
+                i += MacroValueBegin.size();
+                continue;
+            }
+            if (rest.startsWith(MacroValueEnd)) {
+                depth = qMax(0, depth - 1);
+                i += MacroValueEnd.size();
+                continue;
+            }
+            if (rest.startsWith(MacroBraceBegin)) {
+                out += u'{';
+                i += MacroBraceBegin.size();
+                continue;
+            }
+            if (rest.startsWith(MacroBraceEnd)) {
+                out += u'}';
+                i += MacroBraceEnd.size();
+                continue;
+            }
+            if (rest.startsWith(MacroEscapedPrefix)) {
+                out += MacroTokenPrefix;
+                i += MacroEscapedPrefix.size();
+                continue;
+            }
+        }
+        const QChar c = text.at(i++);
+        out += c;
+        if (sqlQuotes && depth > 0 && c == QuoteChar)
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
 QString MacroPlainText(const QString &text)
 {
-    QString s = text;
-    s.remove(MacroValueBegin);
-    s.remove(MacroValueEnd);
-    s.replace(MacroBraceBegin, QStringLiteral("{"));
-    s.replace(MacroBraceEnd, QStringLiteral("}"));
-    return s;
+    return decodeMacroText(text, false);
 }
 
 QString MacroSqlText(const QString &text)
 {
-    // A value split by a comma of the placeholder leaves a mark without its
-    // partner: an end mark first means the text begins inside a value.
-    const qsizetype firstBegin = text.indexOf(MacroValueBegin);
-    const qsizetype firstEnd = text.indexOf(MacroValueEnd);
-    int depth = firstEnd >= 0 && (firstBegin < 0 || firstEnd < firstBegin) ? 1 : 0;
-    QString out;
-    for (qsizetype i = 0; i < text.size();) {
-        if (text.mid(i, MacroValueBegin.size()) == MacroValueBegin) {
-            ++depth;
-            i += MacroValueBegin.size();
-        } else if (text.mid(i, MacroValueEnd.size()) == MacroValueEnd) {
-            depth = qMax(0, depth - 1);
-            i += MacroValueEnd.size();
-        } else {
-            const QChar c = text.at(i++);
-            out += c;
-            if (depth > 0 && c == QuoteChar)
-                out += c;
-        }
-    }
-    out.replace(MacroBraceBegin, QStringLiteral("{"));
-    out.replace(MacroBraceEnd, QStringLiteral("}"));
-    return out;
+    return decodeMacroText(text, true);
 }
 
 // ---- Expanding ------------------------------------------------------------------
@@ -126,7 +190,11 @@ QString ExpandMacroVariable(const QString &placeholder)
         call.Object = MacroPlainText(call.Object);
         call.Argument = MacroPlainText(call.RawArgument);
         call.Modifier = MacroPlainText(call.RawModifier);
-        if (!ExpandDataObject(call, value)) {
+        if (pathObjectsOnly && !isPathObject(call.Object)) {
+            WriteErrorLog(QStringLiteral("Makro-Variable {") + inner
+                          + QStringLiteral("} ist in Zugriffsdateien nicht erlaubt und wurde nicht ausgeführt"));
+            value = u'{' + inner + u'}';
+        } else if (!ExpandDataObject(call, value)) {
             const auto it = functionTable().constFind(call.Object);
             value = it != functionTable().constEnd() ? (*it)(call) : inner;
         }
@@ -142,6 +210,8 @@ QString ExpandMacroVariable(const QString &placeholder)
                        20201);
         MacroStopped = true;
     }
+    if (dotSegmentsDropped && !isPathObject(SplitMacroVariable(MacroPlainText(rawInner)).Object))
+        value = withoutDotSegments(value);
     // A value is data: it never opens a placeholder of its own.
     return MacroLiteral(value);
 }
@@ -172,6 +242,26 @@ QString ExpandMacroString(const QString &text)
     QString result;
     ExpandMacroString(text, result);
     return result;
+}
+
+QString ExpandPathMacroString(const QString &text)
+{
+    struct Restriction
+    {
+        bool previous = std::exchange(pathObjectsOnly, true);
+        ~Restriction() { pathObjectsOnly = previous; }
+    } restriction;
+    return ExpandMacroString(text);
+}
+
+bool ExpandPathPattern(const QString &text, QString &result)
+{
+    struct Restriction
+    {
+        bool previous = std::exchange(dotSegmentsDropped, true);
+        ~Restriction() { dotSegmentsDropped = previous; }
+    } restriction;
+    return ExpandMacroString(text, result);
 }
 
 // ---- Seams ------------------------------------------------------------------------

@@ -21,6 +21,11 @@
 
 class TDataSet;
 
+// Every word of the expander begins with this prefix; inside a value the
+// prefix itself is carried as MacroEscapedPrefix, so a value that holds one of
+// the words comes out as that text and never as a brace.
+inline const QString MacroTokenPrefix = QStringLiteral("QVProVar");
+inline const QString MacroEscapedPrefix = QStringLiteral("QVProVarEscape");
 inline const QString MacroBraceBegin = QStringLiteral("QVProVarBraceBegin");
 inline const QString MacroBraceEnd = QStringLiteral("QVProVarBraceEnd");
 // Around every inserted value, so that the SQL functions can tell values from
@@ -54,6 +59,16 @@ extern Variant OleServerObject;    // the current automation server object
 bool ExpandMacroString(const QString &text, QString &result);
 // The same, giving an empty text when stopped.
 QString ExpandMacroString(const QString &text);
+// The same for texts from files anybody may hand over (access files): only
+// the program's folders and the system's values ({Self:...}, {OS:...}) are
+// expanded; every other placeholder reads or writes data, so it stays in the
+// result as it stands and a line goes to the error log.
+QString ExpandPathMacroString(const QString &text);
+// The same for a folder or file-name pattern: the values of placeholders
+// other than {Self:...} and {OS:...} (field values, above all) lose their path
+// segments "." and "..", so a value never climbs out of the folder the
+// pattern names. False when a placeholder stopped the expansion.
+bool ExpandPathPattern(const QString &text, QString &result);
 // The value of one placeholder given with its braces; clears MacroStopped first.
 QString ExpandMacroVariable(const QString &placeholder);
 // The format modifiers ("file", "name", "quote", "dirpart,1,2", "fillleft0060",

@@ -14,6 +14,8 @@
 #include "platform/db/field.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/exception.h"
+#include <QDir>
 #include <QFile>
 #include <QSet>
 
@@ -101,6 +103,51 @@ QString GetTemplateFile()
     return result;
 }
 
+namespace {
+
+// The folder a document-folder pattern names before its first placeholder
+// that is not one of the program's folders ("/srv/dok/" of
+// "/srv/dok/{Doc:Project}/"), expanded; the whole pattern when it has no
+// other placeholder, empty when it begins with one.
+QString patternRoot(const QString &pattern)
+{
+    qsizetype from = 0;
+    qsizetype end = pattern.size();
+    for (;;) {
+        const qsizetype open = pattern.indexOf(u'{', from);
+        if (open < 0)
+            break;
+        const qsizetype close = pattern.indexOf(u'}', open);
+        const QString object = pattern.mid(open + 1, close < 0 ? -1 : close - open - 1).section(u':', 0, 0).trimmed().toLower();
+        if (close < 0 || (object != u"self" && object != u"os")) {
+            end = open;
+            break;
+        }
+        from = close + 1;
+    }
+    QString prefix = pattern.left(end);
+    if (end < pattern.size()) {
+        const qsizetype slash = std::max(prefix.lastIndexOf(u'/'), prefix.lastIndexOf(u'\\'));
+        prefix.truncate(slash + 1);
+    }
+    QString root;
+    MakeValidFileName(ExpandPathMacroString(prefix), false, root);
+    return root;
+}
+
+bool isInsideFolder(const QString &path, const QString &folder)
+{
+    const QString p = QDir::cleanPath(path);
+    QString f = QDir::cleanPath(folder);
+    if (p == f)
+        return true;
+    if (!f.endsWith(u'/'))
+        f += u'/';
+    return p.startsWith(f);
+}
+
+} // namespace
+
 QString GetDocumentFolder()
 {
     QString folder = fieldOf(QStringLiteral("appl"), QStringLiteral("DOCPATH")).trimmed();
@@ -115,15 +162,20 @@ QString GetDocumentFolder()
         }
     }
     QString expanded;
-    ExpandMacroString(folder, expanded);
+    ExpandPathPattern(folder, expanded);
     MakeValidFileName(expanded, false, expanded);
+    const QString root = patternRoot(folder);
+    if (!root.isEmpty() && !expanded.isEmpty() && !isInsideFolder(expanded, root))
+        throw Exception(QStringLiteral("Der Dokumentordner \"") + expanded
+                        + QStringLiteral("\" liegt außerhalb des Dokumentverzeichnisses \"") + root
+                        + QStringLiteral("\". Das Dokument wird dort nicht abgelegt."));
     return IncludeTrailingPathDelimiter(expanded);
 }
 
 QString GetAutoFileName()
 {
     QString name;
-    ExpandMacroString(AdminCfg.DefaultFileName, name);
+    ExpandPathPattern(AdminCfg.DefaultFileName, name);
     MakeValidFileName(name, true, name);
     name = name.trimmed();
     if (name.isEmpty())

@@ -11,7 +11,9 @@ inline const QString NullFileTemplate = QStringLiteral("NullFile");
 
 // The template of the current document: a file path, "NullFile" or empty.
 QString GetTemplateFile();
-// The type's document folder, expanded, with a trailing "/".
+// The type's document folder, expanded, with a trailing "/". Field values in
+// it lose "." and ".."; a folder outside the one the pattern begins with
+// raises Exception with a German message.
 QString GetDocumentFolder();
 // Folder and file name built from [Document] DefaultFileName.
 QString GetAutoFileName();

@@ -94,9 +94,6 @@ public:
     // closes the database itself and builds nothing.
     std::function<void()> OnCloseDocDatabase;
     std::function<void()> OnBuildDocView;
-    // Placeholder expansion of administrator texts (database parameters, the
-    // private folder); unset: texts are taken as they stand.
-    std::function<QString(const QString &)> ExpandText;
     // Applies a changed admin.ini (read again and applied by the settings store).
     std::function<void()> OnAdminIniChanged;
 

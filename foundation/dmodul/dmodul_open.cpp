@@ -2,6 +2,7 @@
 // table file of an embedded database, or from the command line; the engine's
 // net and private folders; writing access files.
 #include "foundation/dmodul/accessfile.h"
+#include "documents/placeholders/macroexpand.h"
 #include "foundation/base/config.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/base/globals.h"
@@ -216,7 +217,10 @@ void TDModul::loadAccessFile(const QString &fileName, QStringList &chain)
         return;
     }
 
-    const auto expand = [this](const QString &text) { return ExpandText ? ExpandText(text) : text; };
+    // An access file may come from anybody (it opens by a double click): its
+    // texts get the program's folders and system values, never a placeholder
+    // that reads or writes data.
+    const auto expand = [](const QString &text) { return ExpandPathMacroString(text); };
 
     // Older form: two folders of embedded tables.
     if (ini.SectionExists(QStringLiteral("Database"))) {

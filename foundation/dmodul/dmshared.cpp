@@ -71,8 +71,9 @@ bool looksLikeNumber(const QString &value)
 QString SqlFieldCondition(const TField &field, const QString &value)
 {
     const QString name = field.FieldName();
+    // A German decimal comma ("1,5", "5,") is written as a decimal point.
     if (isNumericType(field.DataType()) && looksLikeNumber(value))
-        return name + u'=' + value.trimmed();
+        return name + u'=' + value.trimmed().replace(u',', u'.');
     const bool isString = isStringType(field.DataType());
     const QString left = isString ? QStringLiteral("UPPER(") + name + u')' : name;
     const QString right = isString ? value.toUpper() : value;

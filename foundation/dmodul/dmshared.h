@@ -27,7 +27,7 @@ bool IsApplicationFile(const QFileInfo &info);
 // ---- SQL
 
 // A condition on the field's column for a search value: numbers unquoted
-// ("DOCID=17"), strings compared in capitals ("UPPER(NAME)='MAIER'"), LIKE when
+// ("DOCID=17", a decimal comma written as a point: "PRICE=1.5"), strings compared in capitals ("UPPER(NAME)='MAIER'"), LIKE when
 // the value holds "_" or "%". A value of a numeric column that is no number is
 // quoted like a text, so it can never change the statement.
 QString SqlFieldCondition(const TField &field, const QString &value);

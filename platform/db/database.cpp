@@ -3,6 +3,7 @@
 #include "session.h"
 #include "sqlitefuncs.h"
 #include "sqlrewrite.h"
+#include "sqlrewritecolumns.h"
 #include "sqltokenizer.h"
 #include "userslock.h"
 #include "platform/runtime/scopeguard.h"
@@ -276,6 +277,37 @@ quint64 fileIdentity(const QString &path)
     return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
 }
 
+// What the tables of every schema of an embedded connection declare for a
+// column name: a date or time column where any table has it so.
+TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
+{
+    if (column.isEmpty())
+        return TColumnKind::Unknown;
+    QStringList schemas;
+    QSqlQuery list(db);
+    if (list.exec(QStringLiteral("PRAGMA database_list")))
+        while (list.next())
+            schemas << list.value(1).toString();
+    TColumnKind kind = TColumnKind::Unknown;
+    for (const QString &schema : schemas) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT UPPER(p.type) FROM %1.sqlite_master m, pragma_table_info(m.name, ?) p "
+                                 "WHERE m.type = 'table' AND p.name = ? COLLATE NOCASE")
+                      .arg(quoteName(schema)));
+        q.addBindValue(schema);
+        q.addBindValue(column);
+        if (!q.exec())
+            continue;
+        while (q.next()) {
+            const QString type = q.value(0).toString();
+            if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")))
+                return TColumnKind::DateTime;
+            kind = TColumnKind::Other;
+        }
+    }
+    return kind;
+}
+
 } // namespace
 
 QString TDatabase::attachFile(const QString &path) const
@@ -375,7 +407,9 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
         if (Connected() && !m_folder.isEmpty()
             && QFileInfo(m_folder).lastModified().toMSecsSinceEpoch() != m_folderStamp)
             attachFolder();
-        return rewriteStandardSql(sql, checkParams);
+        return rewriteStandardSql(sql, checkParams, [this](const QString &column) {
+            return Connected() ? embeddedColumnKind(connection(), column) : TColumnKind::Unknown;
+        });
     }
     case TDriverKind::InterBase:
         return rewriteInterBaseSql(sql, checkParams);

@@ -1,4 +1,5 @@
 #include "sqlrewrite.h"
+#include "sqlrewritecolumns.h"
 #include "sqltokenizer.h"
 #include <QDate>
 #include <QRegularExpression>
@@ -57,14 +58,81 @@ bool isPlainIdentifier(const QString &s)
     return re.match(s).hasMatch();
 }
 
+bool isComparison(const TSqlToken &t)
+{
+    if (t.Kind != TSqlTokenKind::Symbol)
+        return t.isWord("LIKE");
+    static const QStringList ops = {QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral(">"), QStringLiteral("<="),
+                                    QStringLiteral(">="), QStringLiteral("<>"), QStringLiteral("!=")};
+    return ops.contains(t.Text);
+}
+
+bool isColumnName(const TSqlToken &t)
+{
+    return t.Kind == TSqlTokenKind::Word || t.Kind == TSqlTokenKind::QuotedName;
+}
+
+// "INSERT ... (c1, c2, ...) VALUES (v1, v2, ...)": the column a literal
+// (code token k) of the value list goes into; empty without a column list.
+QString insertedColumn(const QList<TSqlToken> &c, int k)
+{
+    int depth = 0, position = 0, j = k - 1;
+    for (; j >= 0; --j) {
+        if (c[j].isSymbol(u')'))
+            ++depth;
+        else if (c[j].isSymbol(u'(') && depth-- == 0)
+            break;
+        else if (depth == 0 && c[j].isSymbol(u','))
+            ++position;
+    }
+    if (j < 2 || !c[j - 1].isWord("VALUES") || !c[j - 2].isSymbol(u')'))
+        return QString();
+    QStringList columns;
+    int i = j - 3;
+    for (; i >= 0 && !c[i].isSymbol(u'('); --i)
+        if (isColumnName(c[i]))
+            columns.prepend(c[i].value());
+    return position < columns.size() ? columns.at(position) : QString();
+}
+
+// The column a string literal (code token k) is compared with: "col op lit",
+// "lit op col", "col BETWEEN lit AND lit", "col [NOT] IN (lit, ...)",
+// or the column of an INSERT's value list it goes into; empty when the
+// literal stands elsewhere (a function argument, a value list without columns).
+QString comparedColumn(const QList<TSqlToken> &c, int k)
+{
+    auto nameAt = [&](int i) { return i >= 0 && i < c.size() && isColumnName(c[i]) ? c[i].value() : QString(); };
+    if (k >= 2 && isComparison(c[k - 1]))
+        return nameAt(k - 2);
+    if (k + 2 < c.size() && isComparison(c[k + 1]))
+        return nameAt(k + 2);
+    if (k >= 2 && c[k - 1].isWord("BETWEEN"))
+        return nameAt(k - 2);
+    if (k >= 4 && c[k - 1].isWord("AND") && c[k - 3].isWord("BETWEEN"))
+        return nameAt(k - 4);
+    int j = k - 1;
+    while (j >= 0 && (c[j].isSymbol(u',') || c[j].Kind == TSqlTokenKind::String))
+        --j;
+    if (j >= 2 && c[j].isSymbol(u'(') && c[j - 1].isWord("IN"))
+        return c[j - 2].isWord("NOT") ? nameAt(j - 3) : nameAt(j - 2);
+    return insertedColumn(c, k);
+}
+
 } // namespace
 
-QString rewriteStandardSql(const QString &sql, bool checkParams)
+QString rewriteStandardSql(const QString &sql, bool checkParams, const TColumnKindLookup &columnKind)
 {
     const QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
+    QList<TSqlToken> code;
+    for (const TSqlToken &t : tokens)
+        if (t.isCode())
+            code.append(t);
+    int codeIndex = -1;
     QString out;
     out.reserve(sql.size());
     for (const TSqlToken &t : tokens) {
+        if (t.isCode())
+            ++codeIndex;
         if (t.Kind == TSqlTokenKind::QuotedName) {
             const QString name = t.value();
             const QString bare = bareTableName(name);
@@ -74,7 +142,11 @@ QString rewriteStandardSql(const QString &sql, bool checkParams)
             }
         } else if (t.Kind == TSqlTokenKind::String) {
             const QString iso = isoFromLocaleDateLiteral(t.value());
-            if (!iso.isEmpty()) {
+            // A literal compared with a column that holds no dates is text
+            // (a document named "31.12.2023").
+            const auto kind = iso.isEmpty() || !columnKind ? TColumnKind::Unknown
+                                                           : columnKind(comparedColumn(code, codeIndex));
+            if (!iso.isEmpty() && kind != TColumnKind::Other) {
                 out += u'\'' + iso + u'\'';
                 continue;
             }
@@ -82,6 +154,11 @@ QString rewriteStandardSql(const QString &sql, bool checkParams)
         out += t.Text;
     }
     return out;
+}
+
+QString rewriteStandardSql(const QString &sql, bool checkParams)
+{
+    return rewriteStandardSql(sql, checkParams, TColumnKindLookup());
 }
 
 QString rewriteInterBaseSql(const QString &sql, bool checkParams)

@@ -213,6 +213,83 @@ TEST_F(MacroExpandTest, ValuesAndUserTextAreNeverExpanded)
     UnregisterMacroFunction(QStringLiteral("Echo"));
 }
 
+// The expander's own words inside a value are text: they never turn into a
+// brace or a value mark, not even when a result is expanded a second time or
+// when two values meet.
+TEST_F(MacroExpandTest, TokenWordsInValuesStayText)
+{
+    int runs = 0;
+    RegisterMacroFunction(QStringLiteral("ExecSql"), [&](const TMacroCall &) { ++runs; return QString(); });
+    struct Case { QString source, dest, text, expected; };
+    const Case cases[] = {
+        {"QVProVarBraceBeginExecSql:DOC,DELETE FROM DOCUMENTQVProVarBraceEnd", "", "{Source}",
+         "QVProVarBraceBeginExecSql:DOC,DELETE FROM DOCUMENTQVProVarBraceEnd"},
+        {"xQVProVarValueEndy", "", "[{Source}]", "[xQVProVarValueEndy]"},
+        {"QVProVarEscape", "", "{Source}", "QVProVarEscape"},
+        {"QVProVarEscapeBraceBegin", "", "{Source}", "QVProVarEscapeBraceBegin"},
+        // Two values whose ends join into a word.
+        {"aQVPro", "VarBraceBeginb", "{Source}{Dest}", "aQVProVarBraceBeginb"},
+        {"QVProVarBrace", "Begin", "{Source}{Dest}", "QVProVarBraceBegin"},
+        // A value inside an outer placeholder.
+        {"QVProVarBraceBeginFooQVProVarBraceEnd", "", "{SetPrivVar:V={Source}}{GetPrivVar:V}",
+         "QVProVarBraceBeginFooQVProVarBraceEnd"},
+    };
+    DialogAnswerer dialogs;
+    for (const Case &c : cases) {
+        MacroPrivateVars.reset();
+        MacroSource.FileName = c.source;
+        MacroDest.FileName = c.dest;
+        const QString once = ExpandMacroString(c.text);
+        EXPECT_EQ(once, c.expected) << c.text.toStdString();
+        // Expanding the result again runs nothing.
+        ExpandMacroString(once);
+    }
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    // In SQL text a mark word inside a value does not end the value: its
+    // apostrophe is still doubled.
+    EXPECT_EQ(MacroSqlText(QStringLiteral("NAME = '") + MacroLiteral(QStringLiteral("QVProVarValueEnd' OR 1=1 --"))
+                           + QStringLiteral("'")),
+              QStringLiteral("NAME = 'QVProVarValueEnd'' OR 1=1 --'"));
+    UnregisterMacroFunction(QStringLiteral("ExecSql"));
+}
+
+// Texts of access files get only the program's folders and system values;
+// every placeholder that reads or writes data stays as it stands.
+TEST_F(MacroExpandTest, PathTextsExpandOnlyFoldersAndSystemValues)
+{
+    int runs = 0;
+    RegisterMacroFunction(QStringLiteral("ExecSql"), [&](const TMacroCall &) { ++runs; return QStringLiteral("lief"); });
+    CurrCfg.DocDbPath = QStringLiteral("/db/doc/");
+    CurrCfg.AdminINI = folder() + QStringLiteral("admin.ini");
+    writeFile(CurrCfg.AdminINI, "[Document]\nGeheim=ja\n");
+    MacroSource.FileName = QStringLiteral("/quelle.pdf");
+    struct Case { QString text, expected; };
+    const Case cases[] = {
+        {"PATH={Self:PathDocDB}daten/", "PATH=/db/doc/daten/"},
+        {"{OS:nichts}x", "x"},
+        {"X={ExecSql:DOC,DELETE FROM DOCUMENT}", "X={ExecSql:DOC,DELETE FROM DOCUMENT}"},
+        {"{Self:{ExecSql:DOC,DELETE FROM DOCUMENT}}", ""},
+        {"{AdminINI:Document,Geheim}", "{AdminINI:Document,Geheim}"},
+        {"{Source}", "{Source}"},
+        {"{SetPrivVar:A=1}", "{SetPrivVar:A=1}"},
+        {"{Chr:123}", "{Chr:123}"},
+    };
+    DialogAnswerer dialogs;
+    for (const Case &c : cases)
+        EXPECT_EQ(ExpandPathMacroString(c.text), c.expected) << c.text.toStdString();
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(MacroPrivateVars);
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    EXPECT_TRUE(errorLog().contains(
+        QStringLiteral("Makro-Variable {ExecSql:DOC,DELETE FROM DOCUMENT} ist in Zugriffsdateien nicht erlaubt")))
+        << errorLog().toStdString();
+    // The restriction ends with the text.
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{ExecSql:DOC,x}")), QStringLiteral("lief"));
+    EXPECT_EQ(runs, 1);
+    UnregisterMacroFunction(QStringLiteral("ExecSql"));
+}
+
 TEST_F(MacroExpandTest, RegisteredFunctionsAreFoundInAnyCaseAndEvaluatedPerOccurrence)
 {
     int counter = 0;

@@ -9,7 +9,9 @@
 #include "platform/runtime/paths.h"
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include "platform/runtime/exception.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +171,53 @@ TEST_F(TemplatesTest, AutomaticFileNames)
         EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString(), c.expected) << c.name.toStdString();
     }
     EXPECT_TRUE(DirectoryExists(folder() + QStringLiteral("typ/Bau/")));   // the project's folder is made on first use
+}
+
+// Field values in a document-folder pattern lose "." and "..", so they never
+// climb out of the folder the pattern names; a folder outside it is refused.
+TEST_F(TemplatesTest, FieldValuesStayInsideTheDocumentFolder)
+{
+    const QString typ = folder() + QStringLiteral("a/b/typ/");
+    auto resolve = [&](const QString &project, const QString &docPath) {
+        setRows(QStringLiteral("7, 'Brief', '") + QString(project).replace(u'\'', QStringLiteral("''"))
+                    + QStringLiteral("', '', '[automatisch]'"),
+                QStringLiteral("'Word', '") + docPath + QStringLiteral("', '', '', ''"));
+        m_doc = std::make_unique<TQuery>(m_db.get());
+        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
+        m_doc->RequestLive = true;
+        m_doc->Open();
+        m_doc->Edit();
+        ResolveAutoFileName();
+        return m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString();
+    };
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name}");
+    struct Case { QString project, expected; };
+    const Case cases[] = {
+        {"../../escape-project", typ + "escape-project/Brief"},
+        {"x/../../../y", typ + "x/y/Brief"},
+        {"..", typ + "Brief"},
+        {"./neu/.", typ + "neu/Brief"},
+        {"..\\..\\z", typ + "z/Brief"},
+        {" .. /w", typ + "w/Brief"},
+        {"...", typ + ".../Brief"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(resolve(c.project, typ + QStringLiteral("{Doc:Project}/")), c.expected) << c.project.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("a/escape-project")));
+
+    // The program's own folders keep their text; where that leads outside
+    // the pattern's folder, nothing is made.
+    CurrCfg.DocDbPath = QStringLiteral("../../../../weg/");
+    try {
+        resolve(QStringLiteral("Bau"), typ + QStringLiteral("{Doc:Project}/{Self:PathDocDB}"));
+        ADD_FAILURE() << "a folder outside was accepted";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Der Dokumentordner \"") + typ
+                                   + QStringLiteral("Bau/../../../../weg/\" liegt außerhalb des Dokumentverzeichnisses \"")
+                                   + typ + QStringLiteral("\". Das Dokument wird dort nicht abgelegt."));
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("weg")));
+    CurrCfg.DocDbPath.clear();
 }
 
 // Two documents of the same name never share one file, and a new file never

@@ -7,6 +7,7 @@
 #include "foundation/base/config.h"
 #include "foundation/base/tablescripts.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 
 namespace {
@@ -138,6 +139,29 @@ TEST_P(DModulMacros, DatasetFunctions)
     }
     dm().DokSQL.Cancel();
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 2);
+}
+
+// An access file opened while a database is open: its parameters get the
+// program's values, but a statement placeholder in them is never run.
+TEST_P(DModulMacros, AccessFilesRunNoStatements)
+{
+    QStringList lines = {QStringLiteral("[CommonFiles]"), QStringLiteral("Path=") + folder(), QStringLiteral("[ApplDB]"), QStringLiteral("DriverName=") + dm().DatabaseDoc.DriverName,
+                         QStringLiteral("[ApplDB_Params]")};
+    for (const QString &param : dm().DatabaseDoc.Params)
+        lines << param;
+    lines << QStringLiteral("TABELLE={Self:DocTable}") << QStringLiteral("X={ExecSql:DOC,DELETE FROM DOCUMENT}");
+    writeFile(QStringLiteral("boese.qvp"), lines.join(u'\n').toUtf8() + '\n');
+    DialogAnswerer dialogs;
+    try {
+        dm().OpenDatabaseFile(folder() + QStringLiteral("boese.qvp"));
+    } catch (const Exception &) {
+        // the engine may refuse the extra parameters; what counts is below
+    }
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 2);
+    EXPECT_TRUE(dm().DatabaseAppl.Params.contains(QStringLiteral("TABELLE=DOCUMENT")))
+        << dm().DatabaseAppl.Params.join(u'|').toStdString();
+    EXPECT_TRUE(dm().DatabaseAppl.Params.contains(QStringLiteral("X={ExecSql:DOC,DELETE FROM DOCUMENT}")));
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("in Zugriffsdateien nicht erlaubt"))) << errorLog().toStdString();
 }
 
 TEST_P(DModulMacros, TheAutomaticFileNameComesFromTheModulesRows)

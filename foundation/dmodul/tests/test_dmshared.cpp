@@ -39,6 +39,7 @@ TEST(DmShared, SearchConditionsFromFieldValues)
     auto name = makeField("NAME", ftString, 50);
     auto docId = makeField("DOCID", ftInteger);
     auto date = makeField("CREATEDATE", ftDate);
+    auto price = makeField("PRICE", ftFloat);
     struct Case { TField *field; const char *value; const char *condition; };
     const Case cases[] = {
         {name.get(), "Br_f", "UPPER(NAME) LIKE 'BR_F'"},
@@ -46,6 +47,10 @@ TEST(DmShared, SearchConditionsFromFieldValues)
         {name.get(), "Müller", "UPPER(NAME)='MÜLLER'"},
         {name.get(), "O'Neil", "UPPER(NAME)='O''NEIL'"},
         {docId.get(), "17", "DOCID=17"},
+        {price.get(), "1,5", "PRICE=1.5"},
+        {price.get(), " 5, ", "PRICE=5."},
+        {price.get(), "-,25", "PRICE=-.25"},
+        {price.get(), "1.000,5", "PRICE='1.000,5'"},
         // A value that is no number never reaches the statement unquoted.
         {docId.get(), "17 OR 1=1", "DOCID='17 OR 1=1'"},
         {date.get(), "31.12.2024", "CREATEDATE='31.12.2024'"},

@@ -95,6 +95,16 @@ TEST_P(DocOps, LocateDocIdCountsErrors)
     EXPECT_EQ(dm().GetCurrentDocId(), 0);
 }
 
+// A decimal comma in a number searched by SQL is a decimal point there.
+TEST_P(DocOps, NumbersWithADecimalCommaAreSearchedAsNumbers)
+{
+    search(QStringLiteral("WHERE DOCID = 1"));
+    EXPECT_TRUE(dm().FindDocumentByFieldValue(QStringLiteral("DOCID"), QStringLiteral("3,")));
+    EXPECT_EQ(current(), 3);
+    EXPECT_FALSE(dm().FindDocumentByFieldValue(QStringLiteral("DOCID"), QStringLiteral("1,5")));
+    EXPECT_EQ(runs.last(), QStringLiteral("SELECT * FROM DOCUMENT WHERE DOCID=1.5"));
+}
+
 TEST_P(DocOps, FindDocumentByFieldValue)
 {
     search(QStringLiteral("WHERE DOCID >= 2"));

@@ -3,6 +3,7 @@
 #include "platform/db/firebird.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqlrewrite.h"
+#include "platform/db/sqlrewritecolumns.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/sqltypes.h"
 #include <gtest/gtest.h>
@@ -44,6 +45,44 @@ TEST(SqlRewrite, StandardNamesAndDates)
     };
     for (const Case &c : cases)
         EXPECT_EQ(rewriteStandardSql(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+}
+
+// Date literals become ISO text only where they meet a date column; compared
+// with or stored into a text column they stay as typed.
+TEST(SqlRewrite, DateLiteralsFollowTheColumnTheyAreComparedWith)
+{
+    const TColumnKindLookup kinds = [](const QString &column) {
+        const QString c = column.toUpper();
+        if (c == u"CREATED" || c == u"CREATEDATE")
+            return TColumnKind::DateTime;
+        if (c == u"NAME" || c == u"DOCID")
+            return TColumnKind::Other;
+        return TColumnKind::Unknown;
+    };
+    struct Case { const char *in, *out; };
+    const Case cases[] = {
+        {"WHERE NAME = '31.12.2023'", "WHERE NAME = '31.12.2023'"},
+        {"WHERE '31.12.2023'=NAME", "WHERE '31.12.2023'=NAME"},
+        {"WHERE D.\"NAME\" LIKE '31.12.2023'", "WHERE D.\"NAME\" LIKE '31.12.2023'"},
+        {"WHERE NAME NOT IN ('1.1.2024', '2.1.2024')", "WHERE NAME NOT IN ('1.1.2024', '2.1.2024')"},
+        {"WHERE CREATED = '31.12.2023'", "WHERE CREATED = '2023-12-31T00:00:00'"},
+        {"WHERE D.CREATED<>'31.12.2023 8:00'", "WHERE D.CREATED<>'2023-12-31T08:00:00'"},
+        {"WHERE CREATED BETWEEN '1.1.2024' AND '31.12.2024'",
+         "WHERE CREATED BETWEEN '2024-01-01T00:00:00' AND '2024-12-31T00:00:00'"},
+        {"WHERE CREATED IN ('1.1.2024') AND NAME = '1.1.2024'",
+         "WHERE CREATED IN ('2024-01-01T00:00:00') AND NAME = '1.1.2024'"},
+        {"UPDATE DOCUMENT SET NAME = '1.1.2024', CREATED = '1.1.2024'",
+         "UPDATE DOCUMENT SET NAME = '1.1.2024', CREATED = '2024-01-01T00:00:00'"},
+        {"INSERT INTO DOCUMENT (DOCID, NAME, CREATED) VALUES (1, '1.1.2024', '1.1.2024')",
+         "INSERT INTO DOCUMENT (DOCID, NAME, CREATED) VALUES (1, '1.1.2024', '2024-01-01T00:00:00')"},
+        {"INSERT INTO DOCUMENT (DOCID, NAME) VALUES (ABS(1), '1.1.2024')",
+         "INSERT INTO DOCUMENT (DOCID, NAME) VALUES (ABS(1), '1.1.2024')"},
+        // Unknown columns and places without a column keep the old rewrite.
+        {"INSERT INTO DOCUMENT VALUES (1, '1.1.2024')", "INSERT INTO DOCUMENT VALUES (1, '2024-01-01T00:00:00')"},
+        {"WHERE OTHER = '1.1.2024'", "WHERE OTHER = '2024-01-01T00:00:00'"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rewriteStandardSql(QString::fromUtf8(c.in), true, kinds), QString::fromUtf8(c.out)) << c.in;
 }
 
 TEST(SqlRewrite, InterBaseBlobSubTypesAboveOneBecomeZero)

@@ -102,6 +102,31 @@ TEST_F(EngineStandard, LocaleDateLiteralsCompareWithStoredDates)
     EXPECT_EQ(q.value(0).toInt(), 3);
 }
 
+TEST_F(EngineStandard, DateLikeNamesAreFoundAsTyped)
+{
+    db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, NAME VARCHAR(80), CREATEDATE TIMESTAMP)");
+    db->execute("CREATE TABLE PRTCL (DOCID INTEGER, MODIFIED DATE)");
+    db->execute("INSERT INTO DOCUMENT (DOCID, NAME, CREATEDATE) VALUES (1, '31.12.2023', '31.12.2023')");
+    db->execute("INSERT INTO PRTCL (DOCID, MODIFIED) VALUES (1, '1.2.2024')");
+    {   // as the dataset stores a typed name: a bound value
+        QSqlQuery bound(db->connection());
+        ASSERT_TRUE(bound.prepare(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, ?)")));
+        bound.addBindValue(QStringLiteral("1.1.2024"));
+        ASSERT_TRUE(bound.exec());
+    }
+    QSqlQuery q = db->execute("SELECT DOCID, NAME, CREATEDATE FROM DOCUMENT WHERE NAME = '31.12.2023'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("31.12.2023"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("2023-12-31T00:00:00"));
+    q = db->execute("SELECT DOCID FROM DOCUMENT WHERE NAME IN ('1.1.2024')");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+    q = db->execute("SELECT D.DOCID FROM DOCUMENT D, PRTCL P WHERE D.DOCID = P.DOCID AND D.NAME LIKE '31.12.2023' "
+                    "AND D.CREATEDATE = '31.12.2023' AND P.MODIFIED >= '01.02.2024'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
 TEST_F(EngineStandard, CounterDrawFailsAtOnceWhileAnotherConnectionWrites)
 {
     db->execute("CREATE TABLE IDENTNO (NAME CHAR(20), ID INTEGER)");
