@@ -11,6 +11,7 @@
 //   bench_dbgrid --rows N      use a table of N rows instead
 #include "dbgrid/dbgrid.h"
 #include "platform/db/database.h"
+#include "platform/db/sqlstatement.h"
 #include "platform/db/query.h"
 #include "platform/widgets/gdiconst.h"
 
@@ -68,8 +69,8 @@ void buildDatabase(const QString &folder, int rows)
     {
         auto db = openDatabase(folder);
         if (db->TableExists(QStringLiteral("DOCUMENT"))) {
-            QSqlQuery q = db->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
-            if (q.next() && q.value(0).toInt() == rows)
+            TSqlResult q = db->execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
+            if (q.next() && q.value(0).toQVariant().toInt() == rows)
                 return;
             q.finish();
             db->execute(QStringLiteral("DROP TABLE DOCUMENT"));

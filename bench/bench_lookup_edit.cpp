@@ -9,6 +9,7 @@
 #include "lookupedit/lookupedit.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlstatement.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -60,8 +61,8 @@ QStringList makeNames(int rows)
 void buildTable(TDatabase &db, int rows)
 {
     if (db.TableExists(QStringLiteral("LOOKUP"))) {
-        QSqlQuery q = db.execute(QStringLiteral("SELECT COUNT(*) FROM LOOKUP"));
-        if (q.next() && q.value(0).toInt() == rows)
+        TSqlResult q = db.execute(QStringLiteral("SELECT COUNT(*) FROM LOOKUP"));
+        if (q.next() && q.value(0).toQVariant().toInt() == rows)
             return;
         q.finish();
         db.execute(QStringLiteral("DROP TABLE LOOKUP"));
@@ -70,12 +71,11 @@ void buildTable(TDatabase &db, int rows)
     db.execute(QStringList{"CREATE TABLE LOOKUP (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
     const QStringList names = makeNames(rows);
     db.StartTransaction();
-    QSqlQuery ins(db.connection());
-    ins.prepare(QStringLiteral("INSERT INTO LOOKUP (ID, NAME) VALUES (?, ?)"));
+    TSqlStatement ins(db, QStringLiteral("INSERT INTO LOOKUP (ID, NAME) VALUES (:ID, :NAME)"));
     for (int i = 0; i < rows; ++i) {
-        ins.addBindValue(i + 1);
-        ins.addBindValue(names[i]);
-        ins.exec();
+        ins.bindValue(QStringLiteral("ID"), i + 1);
+        ins.bindValue(QStringLiteral("NAME"), names[i]);
+        ins.execute();
     }
     db.Commit();
     db.execute(QStringLiteral("CREATE INDEX LOOKUP_NAME ON LOOKUP (NAME)"));
@@ -107,18 +107,24 @@ int main(int argc, char **argv)
     // Five-letter prefixes of names spread over the table, typed in lower case.
     QStringList prefixes;
     {
-        QSqlQuery q = db->execute(QStringLiteral("SELECT NAME FROM LOOKUP WHERE ID % 997 = 1 ORDER BY ID"));
+        TSqlResult q = db->execute(QStringLiteral("SELECT NAME FROM LOOKUP WHERE ID % 997 = 1 ORDER BY ID"));
         while (q.next() && prefixes.size() < 40)
             prefixes << q.value(0).toString().left(5).toLower();
     }
     const int keystrokes = int(prefixes.size()) * 5;
+
+    // The Qt side reads the table's file through a connection of its own.
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_raw"));
+    raw.setDatabaseName(folder + QStringLiteral("LOOKUP.DB"));
+    if (!raw.open())
+        qFatal("cannot open LOOKUP.DB");
 
     // 1. The floor: the bare prefix query per keystroke.
     QElapsedTimer t;
     t.start();
     int hits = 0;
     {
-        QSqlQuery q(db->connection());
+        QSqlQuery q(raw);
         q.prepare(QStringLiteral("SELECT NAME FROM LOOKUP WHERE UPPER(NAME) LIKE ? ESCAPE '\\' ORDER BY NAME LIMIT 1"));
         for (const QString &p : prefixes)
             for (int k = 1; k <= 5; ++k) {
@@ -166,7 +172,7 @@ int main(int argc, char **argv)
     // 3. QLineEdit with an inline, case-insensitive QCompleter on a QSqlQueryModel.
     QSqlQueryModel model;
     t.start();
-    model.setQuery(QStringLiteral("SELECT NAME FROM LOOKUP ORDER BY NAME"), db->connection());
+    model.setQuery(QStringLiteral("SELECT NAME FROM LOOKUP ORDER BY NAME"), raw);
     // The completer only searches the rows the model has fetched: all of them,
     // or most prefixes would find nothing.
     while (model.canFetchMore())

@@ -246,7 +246,7 @@ TGlyphLayout TCeButtonGlyph::ComputeLayout(const TCanvas &canvas, const TRect &c
     if (!caption.isEmpty()) {
         text = TRect(0, 0, maxW, 0);
         const_cast<TCanvas &>(canvas).DrawText(caption, text,
-                                               (m_wordWrap ? DT_WORDBREAK : 0) | DT_CALCRECT | DT_VCENTER | DT_CENTER
+                                               (m_wordWrap ? unsigned(DT_WORDBREAK) : 0u) | DT_CALCRECT | DT_VCENTER | DT_CENTER
                                                    | textFlags);
         text.bottom = text.top + std::min(text.Height(), maxH);
         text.right = text.left + std::max(0, std::min(text.Width(), maxW));
@@ -322,7 +322,7 @@ void TCeButtonGlyph::DrawCaption(TCanvas &canvas, const QString &caption, unsign
     if (caption.isEmpty())
         return;
     canvas.Brush.SetStyle(bsClear);
-    const unsigned flags = (m_wordWrap ? DT_WORDBREAK : 0) | DT_VCENTER | textFlags;
+    const unsigned flags = (m_wordWrap ? unsigned(DT_WORDBREAK) : 0u) | DT_VCENTER | textFlags;
     const QString text = caption.left(255);
     const TColor old = canvas.TextColor();
     if (state == bsDisabled) {

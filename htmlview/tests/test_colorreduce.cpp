@@ -146,8 +146,9 @@ TEST(Quantize, ReductionsAndDitherModes)
             EXPECT_EQ(out.color(out.pixelIndex(2, 1)), c.reduction == 3 ? qRgb(204, 0, 0) : out.color(out.pixelIndex(2, 1)));
         else
             EXPECT_EQ(out.pixelIndex(2, 1), 0);
-        if (c.written && c.reduction == 1)
+        if (c.written && c.reduction == 1) {
             EXPECT_EQ(out.color(out.pixelIndex(0, 0)), qRgb(255, 0, 0));
+        }
     }
 }
 

@@ -536,8 +536,9 @@ TEST(GifDecoder, TruncatedDataKeepsTheFramesReadAndNeverReadsPastTheEnd)
             d[rng.bounded(int(d.size()))] = char(rng.bounded(256));
         bool nonAnimated;
         auto gif = GifFromData(nonAnimated, d);
-        if (gif)
+        if (gif) {
             EXPECT_LE(qint64(gif->Width) * gif->Height, MaxGifPixels);
+        }
     }
 }
 

@@ -70,8 +70,9 @@ TEST(ImageMap, ShapesAndCoordinates)
         std::unique_ptr<TUrlTarget> target;
         const bool hit = map.LinkAtPoint(c.x, c.y, target);
         EXPECT_EQ(hit, c.url != nullptr) << c.x << "," << c.y;
-        if (hit && c.url)
+        if (hit && c.url) {
             EXPECT_EQ(target->Url, QByteArray(c.url));
+        }
     }
     std::unique_ptr<TUrlTarget> target;
     ASSERT_TRUE(map.LinkAtPoint(5, 5, target));

@@ -117,8 +117,9 @@ TEST(Tokenizer, Tags)
         for (t.ReadToken(); t.Sy != EofSy; t.ReadToken())
             got.push_back(t.Sy);
         EXPECT_EQ(got, c.symbols) << c.in;
-        if (c.level >= 0)
+        if (c.level >= 0) {
             EXPECT_EQ(t.HeadingLevel, c.level) << c.in;
+        }
     }
     EXPECT_EQ(Flat("a <5 b"), "a <5 b");
 }
@@ -325,8 +326,9 @@ TEST(ColourValues, NamesAndHexValues)
     for (const Case &c : cases) {
         TColor colour = 0xDEAD;
         EXPECT_EQ(ReadColor(c.in, colour), c.ok) << c.in;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(colour, c.colour) << c.in;
+        }
     }
 }
 

@@ -148,8 +148,9 @@ TEST(BmpReader, BrokenFilesGiveNothing)
         for (int k = 0; k < 3; ++k)
             d[rng.bounded(int(d.size()))] = char(rng.bounded(256));
         const QImage img = ReadBmp(QByteArray(d.constData(), rng.bounded(int(d.size()) + 1)));
-        if (!img.isNull())
+        if (!img.isNull()) {
             EXPECT_LE(qint64(img.width()) * img.height(), MaxStillPixels);
+        }
     }
 }
 
@@ -189,8 +190,9 @@ TEST(JpegReader, TruncatedAndMutatedDataNeverCrash)
         for (int k = 0; k < 3; ++k)
             d[rng.bounded(int(d.size()))] = char(rng.bounded(256));
         const QImage img = ReadJpeg(QByteArray(d.constData(), rng.bounded(int(d.size()) + 1)), grey);
-        if (!img.isNull())
+        if (!img.isNull()) {
             EXPECT_LE(qint64(img.width()) * img.height(), MaxStillPixels);
+        }
     }
 }
 
@@ -218,8 +220,9 @@ TEST(JpegReader, LargePicturesNeedDataInProportionToTheirSize)
         bool grey = false;
         const QImage img = ReadJpeg(c.data, grey);
         EXPECT_EQ(!img.isNull(), c.decodes) << c.what << " " << c.data.size() << " bytes";
-        if (c.decodes)
+        if (c.decodes) {
             EXPECT_NEAR(qBlue(At(img, 1999, 999)), 200, 3) << c.what;
+        }
     }
 }
 
@@ -384,8 +387,9 @@ TEST(ConvertForDisplayTest, ByScreenDepthAndPixelFormat)
         const QImage out = ConvertForDisplay(c.in);
         EXPECT_EQ(out.format(), c.out) << c.depth << " " << c.in.format();
         EXPECT_EQ(out.size(), c.in.size());
-        if (c.depth == 8 && c.in.format() == QImage::Format_RGB32)
+        if (c.depth == 8 && c.in.format() == QImage::Format_RGB32) {
             EXPECT_TRUE(ScreenPalette().contains(At(out, 1, 1)));
+        }
     }
     EXPECT_TRUE(ConvertForDisplay(QImage()).isNull());
 }

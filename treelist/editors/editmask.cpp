@@ -105,7 +105,7 @@ QChar shownLiteral(const QString &mask, const ParsedMask &p, int offset)
 
 TMaskDirectives directivesAt(const QString &mask, const ParsedMask &p, int maskIndex)
 {
-    TMaskDirectives d = p.reverse ? mdReverseDir : 0;
+    TMaskDirectives d = p.reverse ? TMaskDirectives(mdReverseDir) : TMaskDirectives(0);
     for (int i = 0; i < maskIndex && i < int(p.types.size()); ++i) {
         if (p.types[size_t(i)] != mcDirective)
             continue;

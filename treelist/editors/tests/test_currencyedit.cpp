@@ -47,8 +47,9 @@ TEST(CurrencyEdit, TextToValue)
     for (const Case &k : cases) {
         double v = -1;
         EXPECT_EQ(TextToCurrencyValue(QString::fromUtf8(k.text), v), k.ok) << k.text;
-        if (k.ok)
+        if (k.ok) {
             EXPECT_DOUBLE_EQ(v, k.value) << k.text;
+        }
     }
 }
 

@@ -65,8 +65,9 @@ TEST(DateEdit, TextThatIsNoDateFollowsDateOnError)
         typeKey(Qt::Key_Return, QStringLiteral("\r"));
         const Variant v = f.edit->EditValue();
         EXPECT_EQ(v.isNull(), k.want.isNull()) << k.text;
-        if (!k.want.isNull())
+        if (!k.want.isNull()) {
             EXPECT_EQ(v.toDouble(), k.want.toDouble()) << k.text;
+        }
         EXPECT_EQ(errors.messages().size(), k.errors) << k.text;
         if (k.errors) {
             EXPECT_EQ(errors.messages().at(0), QStringLiteral("Invalid Date"));

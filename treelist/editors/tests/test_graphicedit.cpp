@@ -76,8 +76,9 @@ TEST(PictureString, HeaderAndShortStrings)
         ASSERT_FALSE(picture.IsEmpty());
         LoadPictureFromVariant(picture, Variant(k.data));
         EXPECT_EQ(!picture.IsEmpty(), k.loads) << k.name;
-        if (k.loads)
+        if (k.loads) {
             EXPECT_EQ(QColor(picture.Graphic().pixel(1, 1)), QColor(Qt::red)) << k.name;
+        }
     }
     // A header whose length does not match is data from byte 0.
     const QByteArray fake = header(3) + QByteArray(20, 'q');

@@ -63,8 +63,9 @@ TEST(PickEdit, TypingCompletesFromTheList)
         typeText(QStringLiteral("pr"));
         EXPECT_EQ(f.edit->GetText(), QStringLiteral("Apricot")) << immediate;
         EXPECT_EQ(f.selected(), QStringLiteral("icot"));
-        if (immediate)
+        if (immediate) {
             EXPECT_EQ(f.edit->PopupList()->ItemIndex(), 1) << "the open list follows";
+        }
         typeKey(Qt::Key_Backspace, QStringLiteral("\b"));
         EXPECT_EQ(f.edit->GetText(), QStringLiteral("Apr")) << immediate;
         EXPECT_TRUE(f.edit->Modified());

@@ -179,8 +179,9 @@ TEST(RandomInput, DropDownEditors)
         auto *edit = new TuxInplaceCalcEdit(w.host);
         runMonkey(w, edit, 23, 250, randomText, [&](int step) {
             EXPECT_EQ(edit->EditValue().toString(), edit->GetText()) << step;
-            if (!edit->DroppedDown())
+            if (!edit->DroppedDown()) {
                 EXPECT_NE(edit->GetText(), QStringLiteral("Error")) << "a closed calculator leaves no error text";
+            }
         });
     }
 }
@@ -212,8 +213,9 @@ TEST(RandomInput, NumberEditors)
             double v = 0;
             const QString text = edit->GetText();
             ASSERT_TRUE(text.isEmpty() || TextToCurrencyValue(text, v)) << step << " " << qPrintable(text);
-            if (!text.isEmpty() && edit->Modified())
+            if (!text.isEmpty() && edit->Modified()) {
                 EXPECT_TRUE(v >= 0 && v <= 1000) << step;
+            }
         });
     }
     {

@@ -141,8 +141,9 @@ TEST(TreeListEditor, RejectedEntriesKeepTheFocusedRowUntilEscape)
 
         typeKey(Qt::Key_F2, QString(), Qt::NoModifier, w.tree);
         ASSERT_EQ(w.tree->State(), tsEditing);
-        if (c.mask)
+        if (c.mask) {
             EXPECT_EQ(&w.editor()->EditClass(), &TuxInplaceTreeListMaskEdit::ClassType());
+        }
         typeText(c.typed);
         ASSERT_TRUE(w.editor()->Modified());
         typeKey(Qt::Key_Down);

@@ -320,8 +320,9 @@ TEST(TreeListHitTest, EveryArea)
         TuxTreeListHitInfo hit;
         tree.GetHitInfo(QPoint(p.x, p.y), hit);
         EXPECT_EQ(int(hit.HitTest), p.code) << p.area << " at " << p.x << "," << p.y;
-        if (p.column >= 0)
+        if (p.column >= 0) {
             EXPECT_EQ(hit.Column, p.column) << p.area;
+        }
     }
 
     TuxTreeListHitInfo outside;

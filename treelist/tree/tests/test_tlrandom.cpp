@@ -48,8 +48,9 @@ void checkInvariants(TuxTreeList &tree)
         ASSERT_EQ(tree.GetAbsoluteNode(int(i)), shown[i]) << i;
         ASSERT_EQ(tree.GetAbsoluteIndex(shown[i]), int(i)) << i;
     }
-    if (tree.FocusedNode())
+    if (tree.FocusedNode()) {
         EXPECT_TRUE(live.count(tree.FocusedNode()));
+    }
     if (tree.TopVisibleNode()) {
         EXPECT_TRUE(live.count(tree.TopVisibleNode()));
         EXPECT_TRUE(tree.TopVisibleNode()->IsVisible());

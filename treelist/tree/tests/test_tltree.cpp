@@ -332,10 +332,11 @@ TEST(TreeListSort, VariantComparisonIsATotalOrder)
             const int ab = CompareVariants(a, b);
             ASSERT_EQ(ab, -CompareVariants(b, a)) << a.toString().toStdString() << " / " << b.toString().toStdString();
             for (const Variant &c : pool)
-                if (ab <= 0 && CompareVariants(b, c) <= 0)
+                if (ab <= 0 && CompareVariants(b, c) <= 0) {
                     ASSERT_LE(CompareVariants(a, c), 0) << a.toString().toStdString() << " <= "
                                                         << b.toString().toStdString() << " <= "
                                                         << c.toString().toStdString();
+                }
         }
     EXPECT_EQ(CompareVariants(Variant(big + 1), Variant(double(big))), 1) << "no precision lost on large integers";
     EXPECT_EQ(CompareVariants(Variant(std::nan("")), Variant("a")), -1) << "NaN stays among the numbers";
