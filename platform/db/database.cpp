@@ -293,7 +293,7 @@ TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
         QSqlQuery q(db);
         q.prepare(QStringLiteral("SELECT UPPER(p.type) FROM %1.sqlite_master m, pragma_table_info(m.name, ?) p "
                                  "WHERE m.type = 'table' AND p.name = ? COLLATE NOCASE")
-                      .arg(quoteName(schema)));
+                      .arg(sqlQuoteName(schema)));
         q.addBindValue(schema);
         q.addBindValue(column);
         if (!q.exec())

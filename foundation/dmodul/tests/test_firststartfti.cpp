@@ -16,7 +16,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QSqlQuery>
+#include "platform/db/sqlstatement.h"
 #include <QTemporaryDir>
 
 namespace {
@@ -76,7 +76,7 @@ protected:
     }
     QString docIdOf(const QString &number)
     {
-        QSqlQuery q = module->DatabaseDoc.execute(QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE NUMBER = :N"),
+        TSqlResult q = module->DatabaseDoc.execute(QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE NUMBER = :N"),
                                                   {{QStringLiteral("N"), number}});
         return q.next() ? q.value(0).toString() : QString();
     }
@@ -109,7 +109,7 @@ TEST_F(FirstStartFullText, SampleDocumentsAreFoundByTheWordsOfTheirNames)
     EXPECT_TRUE(IsStopWord(QStringLiteral("Welche")));
     EXPECT_FALSE(IsStopWord(QStringLiteral("rechnung")));
 
-    QSqlQuery rows = module->DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM FTIWID"));
+    TSqlResult rows = module->DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM FTIWID"));
     ASSERT_TRUE(rows.next());
     EXPECT_GT(rows.value(0).toInt(), 0);
     const struct { const char *search, *number; } cases[] = {

@@ -2,6 +2,7 @@
 // ignoring case, opening through a table file, dropping, locale literals,
 // counters drawn without waiting.
 #include "dbfixture.h"
+#include "platform/db/sqlstatement.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -109,12 +110,11 @@ TEST_F(EngineStandard, DateLikeNamesAreFoundAsTyped)
     db->execute("INSERT INTO DOCUMENT (DOCID, NAME, CREATEDATE) VALUES (1, '31.12.2023', '31.12.2023')");
     db->execute("INSERT INTO PRTCL (DOCID, MODIFIED) VALUES (1, '1.2.2024')");
     {   // as the dataset stores a typed name: a bound value
-        QSqlQuery bound(db->connection());
-        ASSERT_TRUE(bound.prepare(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, ?)")));
-        bound.addBindValue(QStringLiteral("1.1.2024"));
-        ASSERT_TRUE(bound.exec());
+        TSqlStatement bound(*db, QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, :NAME)"));
+        bound.bindValue(QStringLiteral("NAME"), QStringLiteral("1.1.2024"));
+        bound.execute();
     }
-    QSqlQuery q = db->execute("SELECT DOCID, NAME, CREATEDATE FROM DOCUMENT WHERE NAME = '31.12.2023'");
+    TSqlResult q = db->execute("SELECT DOCID, NAME, CREATEDATE FROM DOCUMENT WHERE NAME = '31.12.2023'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("31.12.2023"));
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("2023-12-31T00:00:00"));
