@@ -2,6 +2,7 @@
 #include "dbgrid/dbgrid.h"
 
 #include "platform/db/dataset.h"
+#include "platform/widgets/updatebracket.h"
 
 namespace {
 
@@ -152,36 +153,19 @@ TuxDBTreeListColumn *TCustomuxDBGrid::NewDefaultColumn() { return new TuxDBGridC
 
 // ---- option sets -----------------------------------------------------------------------------------------------
 
-void TCustomuxDBGrid::SetOptions(TuxDBGridOptions value)
-{
-    TuxDBGridOptionWords w = m_words;
-    w.words[owOptions] = value.value();
-    CopyLegacyToGrouped(w, owOptions);
-    BeginUpdate();
-    try {
-        for (int set = owBehavior; set <= owView; ++set)
-            applyGroupedSet(set, w.words[set]);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
-}
+void TCustomuxDBGrid::SetOptions(TuxDBGridOptions value) { applyLegacySet(owOptions, value.value()); }
 
-void TCustomuxDBGrid::SetOptionsEx(TuxDBGridOptionsEx value)
+void TCustomuxDBGrid::SetOptionsEx(TuxDBGridOptionsEx value) { applyLegacySet(owOptionsEx, value.value()); }
+
+// A legacy option word changes the grouped sets it maps onto, all in one update.
+void TCustomuxDBGrid::applyLegacySet(int legacy, uint32_t value)
 {
     TuxDBGridOptionWords w = m_words;
-    w.words[owOptionsEx] = value.value();
-    CopyLegacyToGrouped(w, owOptionsEx);
-    BeginUpdate();
-    try {
-        for (int set = owBehavior; set <= owView; ++set)
-            applyGroupedSet(set, w.words[set]);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    w.words[legacy] = value;
+    CopyLegacyToGrouped(w, legacy);
+    const TUpdateBracket<TCustomuxDBGrid> update(*this);
+    for (int set = owBehavior; set <= owView; ++set)
+        applyGroupedSet(set, w.words[set]);
 }
 
 void TCustomuxDBGrid::SetOptionsBehavior(TuxDBGridOptionsBehavior value) { applyGroupedSet(owBehavior, value.value()); }

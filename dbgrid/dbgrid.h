@@ -253,6 +253,7 @@ protected:
 
 private:
     void applyGroupedSet(int set, uint32_t value);
+    void applyLegacySet(int legacy, uint32_t value);
     void resolveKeyField();
     bool loadNodesWalk(std::vector<TuxTreeListNode *> *reuse);
     TuxTreeListNode *placeInGroups(const std::function<Variant(TuxDBTreeListColumn *)> &valueOf,
