@@ -244,3 +244,13 @@ void ExportGridToText(TCustomuxDBGrid *grid, const QString &fileName, bool saveA
     TuxDBGridExportText exporter(grid, fileName, saveAll, separator, beginString, endString);
     exporter.Export();
 }
+
+char32_t NextCodePoint(const QString &text, int &i)
+{
+    const char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        ++i;
+        return QChar::surrogateToUcs4(text[i - 1], text[i]);
+    }
+    return QChar::isSurrogate(c) ? char32_t(0xFFFD) : c;
+}

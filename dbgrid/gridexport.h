@@ -77,5 +77,9 @@ private:
     QString m_separator, m_begin, m_end;
 };
 
+// The code point of text at i; a surrogate pair is read whole (i moves to its
+// second half), a lone surrogate reads as U+FFFD. For the escaping writers.
+char32_t NextCodePoint(const QString &text, int &i);
+
 void ExportGridToText(TCustomuxDBGrid *grid, const QString &fileName, bool saveAll, const QString &separator,
                       const QString &beginString, const QString &endString);

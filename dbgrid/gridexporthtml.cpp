@@ -50,13 +50,7 @@ QString EncodeHTMLText(const QString &text)
     QString out;
     out.reserve(text.size());
     for (int i = 0; i < text.size(); ++i) {
-        char32_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
-            ++i;
-        }
-        else if (QChar::isSurrogate(c))
-            c = 0xFFFD;
+        const char32_t c = NextCodePoint(text, i);
         switch (c) {
         case U'&': out += QStringLiteral("&amp;"); continue;
         case U'<': out += QStringLiteral("&lt;"); continue;
