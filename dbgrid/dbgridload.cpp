@@ -5,6 +5,8 @@
 
 #include "platform/db/dataset.h"
 #include "platform/dialogs/errorsink.h"
+#include "platform/runtime/scopeguard.h"
+#include "platform/widgets/updatebracket.h"
 #include "treelist/tree/tlsort.h"
 
 #include <algorithm>
@@ -287,17 +289,14 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
             reportMissingKeyField();
         return;
     }
-    ++m_groupUpdateDepth;
-    try {
+    {
+        ++m_groupUpdateDepth;
+        const auto leave = onScopeExit([this] { --m_groupUpdateDepth; });
         if (m_dataLink->Active() && ds && ds->Active())
             for (int i = GetGroupColumnCount() - 1; i >= 0; --i)
                 if (!GetGroupColumn(i)->Field())
                     RemoveGroupColumn(i);
-    } catch (...) {
-        --m_groupUpdateDepth;
-        throw;
     }
-    --m_groupUpdateDepth;
     if (IsBufferMode() || !ds || !ds->Active() || !m_dataLink->Active())
         return;
     for (TuxDBTreeListColumn *c : m_groupColumns)
@@ -616,41 +615,27 @@ void TCustomuxDBGrid::RemoveGroupColumn(int index)
 
 void TCustomuxDBGrid::ClearGroupColumns()
 {
-    BeginUpdate();
+    const TUpdateBracket<TCustomuxDBGrid> update(*this);
     BeginGroupUpdate();
-    try {
-        while (!m_groupColumns.empty())
-            RemoveGroupColumn(0);
-    } catch (...) {
-        EndGroupUpdate();
-        EndUpdate();
-        throw;
-    }
-    EndGroupUpdate();
-    EndUpdate();
+    const auto endGroups = onScopeExit([this] { EndGroupUpdate(); });
+    while (!m_groupColumns.empty())
+        RemoveGroupColumn(0);
 }
 
 void TCustomuxDBGrid::SetColumnGroupIndex(TuxDBTreeListColumn *column, int index)
 {
     if (!column || (index == column->GroupIndex() && !m_reapplying))
         return;
-    BeginUpdate();
+    const TUpdateBracket<TCustomuxDBGrid> update(*this);
     BeginGroupUpdate();
-    try {
-        if (!m_reapplying) {
-            auto it = std::find(m_groupColumns.begin(), m_groupColumns.end(), column);
-            if (it != m_groupColumns.end())
-                RemoveGroupColumn(int(it - m_groupColumns.begin()));
-        }
-        if (index != -1)
-            AddGroupColumn(index, column);
-    } catch (...) {
-        EndGroupUpdate();
-        EndUpdate();
-        throw;
+    const auto endGroups = onScopeExit([this] { EndGroupUpdate(); });
+    if (!m_reapplying) {
+        auto it = std::find(m_groupColumns.begin(), m_groupColumns.end(), column);
+        if (it != m_groupColumns.end())
+            RemoveGroupColumn(int(it - m_groupColumns.begin()));
     }
-    EndGroupUpdate();
-    EndUpdate();
+    if (index != -1)
+        AddGroupColumn(index, column);
 }
 
 void TCustomuxDBGrid::BeginGroupUpdate()
