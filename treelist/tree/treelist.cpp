@@ -1,5 +1,7 @@
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlimpl.h"
+#include "platform/runtime/scopeguard.h"
+#include "platform/widgets/updatebracket.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -147,13 +149,8 @@ void TCustomuxTreeList::LayoutChanged()
     if (m_updateLock > 0)
         return;
     ++m_updateLock;
-    try {
-        RecalcMetrics();
-    } catch (...) {
-        --m_updateLock;
-        throw;
-    }
-    --m_updateLock;
+    const auto unlock = onScopeExit([this] { --m_updateLock; });
+    RecalcMetrics();
 }
 
 int TCustomuxTreeList::CompareSelectionItems(const TuxTreeListNode *a, const TuxTreeListNode *b) const
@@ -325,32 +322,20 @@ void TCustomuxTreeList::FullExpand()
 {
     if (m_roots.empty())
         return;
-    BeginUpdate();
-    try {
-        const TuxTreeListNodeList roots = m_roots;
-        for (TuxTreeListNode *node : roots)
-            node->Expand(true);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TUpdateBracket<TCustomuxTreeList> update(*this);
+    const TuxTreeListNodeList roots = m_roots;
+    for (TuxTreeListNode *node : roots)
+        node->Expand(true);
 }
 
 void TCustomuxTreeList::FullCollapse()
 {
     if (m_roots.empty())
         return;
-    BeginUpdate();
-    try {
-        const TuxTreeListNodeList roots = m_roots;
-        for (TuxTreeListNode *node : roots)
-            node->Collapse(true);
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    const TUpdateBracket<TCustomuxTreeList> update(*this);
+    const TuxTreeListNodeList roots = m_roots;
+    for (TuxTreeListNode *node : roots)
+        node->Collapse(true);
 }
 
 // ---- node block ------------------------------------------------------------------------

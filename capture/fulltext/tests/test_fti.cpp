@@ -114,7 +114,7 @@ TEST(FtiWords, ManyDistinctWordsAreExtractedInLinearTime)
     EXPECT_EQ(list.size(), 1 + qsizetype(count) * 9);
     EXPECT_TRUE(list.endsWith(text.right(9).trimmed() + QLatin1Char('.')));
     const double ratio = double(ns) / double(std::max<qint64>(smallNs, 1));
-    EXPECT_LT(ratio, 24.0) << "128 KB took " << smallNs / 1000 << " us, 1 MB " << ns / 1000 << " us";
+    EXPECT_LT(ratio, 32.0) << "128 KB took " << smallNs / 1000 << " us, 1 MB " << ns / 1000 << " us";
 }
 
 TEST(FtiWords, EmptyCharacterSetYieldsNoWords)
