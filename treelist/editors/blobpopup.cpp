@@ -532,30 +532,14 @@ void TCustomuxBlobPopup::LoadPicture()
 {
     if (m_readOnly || (Editor() && !Editor()->CanModify()))
         return;
-    QFileDialog dialog(this, QStringLiteral("Bild laden"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(PictureFileFilter());
-    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString file = dialog.selectedFiles().first();
-    if (!m_picture.LoadFromFile(file))
-        throw Exception(QStringLiteral("Die Datei \u201e%1\u201c enth\u00e4lt kein lesbares Bild.").arg(file));
+    LoadPictureFromChosenFile(this, m_picture, PictureFileFilter());
 }
 
 void TCustomuxBlobPopup::SavePicture()
 {
     if (m_picture.IsEmpty())
         return;
-    QFileDialog dialog(this, QStringLiteral("Bild speichern"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString file = dialog.selectedFiles().first();
-    if (!m_picture.SaveToFile(file))
-        throw Exception(QStringLiteral("Das Bild kann nicht in \u201e%1\u201c gespeichert werden.").arg(file));
+    SavePictureToChosenFile(this, m_picture, QStringLiteral("png"), QString());
 }
 
 // ---- context menu ----

@@ -216,32 +216,15 @@ void TuxInplaceGraphicEdit::LoadFromFile()
 {
     if (!CanModify())
         return;
-    QFileDialog dialog(window(), QStringLiteral("Bild laden"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(m_customFilter.isEmpty() ? PictureFileFilter() : m_customFilter);
-    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString file = dialog.selectedFiles().first();
-    if (!m_picture.LoadFromFile(file))
-        throw Exception(QStringLiteral("Die Datei \u201e%1\u201c enth\u00e4lt kein lesbares Bild.").arg(file));
+    LoadPictureFromChosenFile(window(), m_picture, m_customFilter.isEmpty() ? PictureFileFilter() : m_customFilter);
 }
 
 void TuxInplaceGraphicEdit::SaveToFile()
 {
     if (m_picture.IsEmpty())
         return;
-    QFileDialog dialog(window(), QStringLiteral("Bild speichern"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QString ext = QString::fromLatin1(m_picture.Format().isEmpty() ? QByteArray("png") : m_picture.Format());
-    dialog.setDefaultSuffix(ext);
-    dialog.setNameFilter(m_customFilter.isEmpty() ? QStringLiteral("*.%1").arg(ext) : m_customFilter);
-    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString file = dialog.selectedFiles().first();
-    if (!m_picture.SaveToFile(file))
-        throw Exception(QStringLiteral("Das Bild kann nicht in \u201e%1\u201c gespeichert werden.").arg(file));
+    SavePictureToChosenFile(window(), m_picture, ext, m_customFilter.isEmpty() ? QStringLiteral("*.%1").arg(ext) : m_customFilter);
 }
 
 void TuxInplaceGraphicEdit::DoCustomClick()

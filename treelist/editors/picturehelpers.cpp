@@ -1,6 +1,9 @@
 #include "treelist/editors/picturehelpers.h"
 
+#include "platform/dialogs/dialoghook.h"
+#include "platform/runtime/exception.h"
 #include <QBuffer>
+#include <QFileDialog>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QtEndian>
@@ -121,4 +124,33 @@ QString PictureFileFilter()
     for (const QByteArray &f : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(f);
     return QStringLiteral("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(u' '));
+}
+
+void LoadPictureFromChosenFile(QWidget *parent, TuxPicture &picture, const QString &filter)
+{
+    QFileDialog dialog(parent, QStringLiteral("Bild laden"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(filter);
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().first();
+    if (!picture.LoadFromFile(file))
+        throw Exception(QStringLiteral("Die Datei \u201e%1\u201c enth\u00e4lt kein lesbares Bild.").arg(file));
+}
+
+void SavePictureToChosenFile(QWidget *parent, const TuxPicture &picture, const QString &defaultSuffix,
+                             const QString &filter)
+{
+    QFileDialog dialog(parent, QStringLiteral("Bild speichern"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().first();
+    if (!picture.SaveToFile(file))
+        throw Exception(QStringLiteral("Das Bild kann nicht in \u201e%1\u201c gespeichert werden.").arg(file));
 }

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <functional>
 
+class QWidget;
+
 // An edited picture: the decoded image, the file format it came in (written
 // back in that format when Qt can write it, else PNG) and its transparency.
 class TuxPicture
@@ -56,3 +58,11 @@ QByteArray SavePictureToString(const TuxPicture &picture);
 QByteArray PictureDataOfString(const QByteArray &data);
 // The file formats Qt reads, as an open-dialog filter.
 QString PictureFileFilter();
+// Lets the user choose a picture file ("Bild laden") and loads it into picture;
+// nothing happens when the dialog is cancelled. A file that holds no readable
+// picture raises Exception with a German message.
+void LoadPictureFromChosenFile(QWidget *parent, TuxPicture &picture, const QString &filter);
+// Lets the user choose where to save picture ("Bild speichern"); an empty
+// filter offers every file. Raises Exception when the file cannot be written.
+void SavePictureToChosenFile(QWidget *parent, const TuxPicture &picture, const QString &defaultSuffix,
+                             const QString &filter);
