@@ -500,21 +500,8 @@ void TuxInplaceLookupEdit::KeyDown(Word &key, TShiftState shift)
         DropPendingKeyPress();
         return;
     }
-    if (!IsInplace() && !DroppedDown() && !shift.Contains(ssAlt)) {
-        int delta = 0;
-        switch (key) {
-        case VK_PRIOR: delta = 1 - DropDownRows(); break;
-        case VK_NEXT: delta = DropDownRows() - 1; break;
-        case VK_UP: delta = -1; break;
-        case VK_DOWN: delta = 1; break;
-        default: break;
-        }
-        if (delta != 0) {
-            StepItem(delta, false);
-            key = 0;
-            return;
-        }
-    }
+    if (StepItemByKey(key, shift))
+        return;
     TuxInplaceDropDownEdit::KeyDown(key, shift);
 }
 

@@ -518,6 +518,23 @@ QWidget *TuxInplaceDropDownEdit::FocusLost(QWidget *newFocus)
 
 // ---- keys ----
 
+bool TuxInplaceDropDownEdit::StepItemByKey(Word &key, TShiftState shift)
+{
+    if (IsInplace() || DroppedDown() || shift.Contains(ssAlt))
+        return false;
+    int delta = 0;
+    switch (key) {
+    case VK_PRIOR: delta = 1 - DropDownRows(); break;
+    case VK_NEXT: delta = DropDownRows() - 1; break;
+    case VK_UP: delta = -1; break;
+    case VK_DOWN: delta = 1; break;
+    default: return false;
+    }
+    StepItem(delta, false);
+    key = 0;
+    return true;
+}
+
 void TuxInplaceDropDownEdit::KeyDown(Word &key, TShiftState shift)
 {
     const bool alt = shift.Contains(ssAlt);

@@ -143,6 +143,11 @@ protected:
     // Ends the pressed state of a button (capture released, repaint).
     void EndPressed();
 
+    // Page Up/Down, Up and Down step through the items while the list is
+    // closed (not in a cell, not with Alt): true when key was such a step,
+    // which is then made and the key consumed.
+    bool StepItemByKey(Word &key, TShiftState shift);
+
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
     unsigned GetDlgCode() override;

@@ -230,21 +230,8 @@ void TuxInplacePickEdit::KeyDown(Word &key, TShiftState shift)
         key = 0;
         return;
     }
-    if (!IsInplace() && !m_items.isEmpty() && !DroppedDown() && !shift.Contains(ssAlt)) {
-        int delta = 0;
-        switch (key) {
-        case VK_PRIOR: delta = 1 - DropDownRows(); break;
-        case VK_NEXT: delta = DropDownRows() - 1; break;
-        case VK_UP: delta = -1; break;
-        case VK_DOWN: delta = 1; break;
-        default: break;
-        }
-        if (delta != 0) {
-            StepItem(delta, false);
-            key = 0;
-            return;
-        }
-    }
+    if (!m_items.isEmpty() && StepItemByKey(key, shift))
+        return;
     TuxInplaceDropDownEdit::KeyDown(key, shift);
 }
 
