@@ -5,6 +5,7 @@
 #include "htmlview/htmlsection.h"
 #include "htmlview/htmltable.h"
 #include "htmlview/htmlvocabulary.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QFile>
 #include <initializer_list>
@@ -861,7 +862,8 @@ private:
         QByteArray script;
         // Everything up to </script> in any case is the script.
         T.InScript = true;
-        try {
+        {
+            const auto leaveScript = onScopeExit([this] { T.InScript = false; });
             QByteArray pending;
             while (!T.AtEof) {
                 if (T.Ch == '<') {
@@ -885,11 +887,7 @@ private:
                 script += T.Ch == THtmlTokenizer::EolChar ? QByteArray("\r\n") : QByteArray(1, T.Ch);
                 T.ReadChar();
             }
-        } catch (...) {
-            T.InScript = false;
-            throw;
         }
-        T.InScript = false;
         if (Ev.OnScript)
             Ev.OnScript(Ev.Sender, name, language, script);
         Next();

@@ -2,6 +2,7 @@
 #include "lookupedit/drawutils.h"
 #include "lookupedit/iconutils.h"
 #include "platform/dialogs/dialoghook.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -268,13 +269,11 @@ void TCeSpeedButton::TimerEvent(int id)
         return;
     SetTimer(kRepeatTimer, RepeatInterval);
     if (m_state == bsDown && MouseCapture()) {
-        try {
-            DoClick();
-        } catch (...) {
+        const auto stopRepeat = onScopeFailure([this] {
             KillTimer(kRepeatTimer);
             m_repeatTimer = false;
-            throw;
-        }
+        });
+        DoClick();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "treelist/editors/blobedit.h"
 
+#include "platform/runtime/scopeguard.h"
 #include "treelist/editors/drawhelpers.h"
 #include "treelist/editors/editcontainer.h"
 #include "treelist/editors/editresources.h"
@@ -212,12 +213,8 @@ void TuxInplaceBlobEdit::DropDown()
     m_popup->SetShowExPopupItems(m_showExPopupItems);
     m_popup->SetShowPicturePopup(m_showPicturePopup);
     if (m_kind == bekPict) {
-        try {
-            LoadPictureFromVariant(m_popup->Picture(), Variant(m_data));
-        } catch (...) {
-            m_popup->Picture().Clear();
-            throw;
-        }
+        const auto clearPicture = onScopeFailure([this] { m_popup->Picture().Clear(); });
+        LoadPictureFromVariant(m_popup->Picture(), Variant(m_data));
     } else {
         m_popup->SetText(QString::fromUtf8(m_data));
     }

@@ -1,5 +1,6 @@
 #include "treelist/editors/calcedit.h"
 
+#include "platform/runtime/scopeguard.h"
 #include "treelist/editors/editresources.h"
 
 // ---- popup calculator ---------------------------------------------------------------------
@@ -18,13 +19,9 @@ void TuxPopupCalculator::SetDisplayText(const QString &text)
 {
     if (!m_calcEditor || !m_calcEditor->CanModify())
         return;
-    try {
-        m_calcEditor->SetText(text);
-        m_calcEditor->SetModified(true);
-    } catch (...) {
-        ClosePopup();
-        throw;
-    }
+    const auto closeOnError = onScopeFailure([this] { ClosePopup(); });
+    m_calcEditor->SetText(text);
+    m_calcEditor->SetModified(true);
 }
 
 void TuxPopupCalculator::ClosePopup()

@@ -1,6 +1,7 @@
 #include "treelist/editors/inplaceedit.h"
 
 #include "platform/dialogs/dialoghook.h"
+#include "platform/runtime/scopeguard.h"
 #include "platform/widgets/uierror.h"
 #include "treelist/editors/drawhelpers.h"
 #include "treelist/editors/editcontainer.h"
@@ -462,13 +463,8 @@ void TuxInplaceEdit::SetActive(bool value)
         Invalidate();
     if (!value && m_dataDefinition) {
         const bool modified = GetModified();
-        try {
-            m_dataDefinition->Reset();
-        } catch (...) {
-            SetModified(modified);
-            throw;
-        }
-        SetModified(modified);
+        const auto keepModified = onScopeExit([this, modified] { SetModified(modified); });
+        m_dataDefinition->Reset();
     }
 }
 
@@ -985,13 +981,11 @@ void TuxInplaceEdit::DoEnter()
 void TuxInplaceEdit::DoExit()
 {
     if (m_dataDefinition) {
-        try {
-            m_dataDefinition->UpdateRecord();
-        } catch (...) {
+        const auto backToEditor = onScopeFailure([this] {
             SelectAll();
             SetFocus();
-            throw;
-        }
+        });
+        m_dataDefinition->UpdateRecord();
     } else {
         ValidateEdit();
     }
