@@ -236,6 +236,8 @@ void TRowCursor::openLazy()
     run(QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ')
             + m_parts.alias + where + orderByClause(false) + limitClause(1, 0),
         kp, QStringLiteral("Öffnen"));
+    forgetKeys(true);
+    m_keyList = keyListWanted();
 }
 
 void TRowCursor::openMaterialized()
@@ -303,7 +305,10 @@ QList<bool> TRowCursor::orderDescending() const
 
 int TRowCursor::count()
 {
+    if (m_keyList && m_lazy)
+        return keyListSize();
     if (m_count < 0) {
+        takeStamp();
         QList<Variant> params;
         const QString where = whereClause(params);
         QSqlQuery q = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where,
@@ -315,9 +320,7 @@ int TRowCursor::count()
 
 void TRowCursor::invalidate()
 {
-    m_count = -1;
-    m_chunks.clear();
-    m_positionOfId.clear();
+    forgetKeys(true);
     m_rows.clear();
     m_rowOrder.clear();
     if (!m_lazy && m_opened)
@@ -329,6 +332,7 @@ void TRowCursor::loadChunk(int chunk)
     // Without a known count chunks are read from the start; once the count is
     // known, chunks in the second half are read from the end, so reaching the
     // last rows costs no walk over the first ones.
+    takeStamp();
     const int first = chunk * m_keyChunk;
     const int n = m_count;
     int size = m_keyChunk;
@@ -377,6 +381,8 @@ bool TRowCursor::hasRow(int pos)
         return false;
     if (!m_lazy)
         return pos < int(m_all.size());
+    if (m_keyList)
+        return pos < keyListSize();
     if (m_count >= 0)
         return pos < m_count;
     const int chunk = pos / m_keyChunk;
@@ -411,6 +417,8 @@ QString TRowCursor::idAt(int pos)
 {
     if (!m_lazy)
         return (pos >= 0 && pos < int(m_all.size())) ? EncodeKeyTuple({Variant(qint64(pos))}) : QString();
+    if (m_keyList)
+        return hasRow(pos) ? keyListId(pos) : QString();
     return entryAt(pos).id;
 }
 
@@ -418,6 +426,22 @@ QList<Variant> TRowCursor::orderValuesAt(int pos)
 {
     if (!m_lazy)
         return {Variant(qint64(pos))};
+    if (m_keyList) {
+        // The list holds identities only; the order values of a bookmark
+        // come from the row.
+        if (!hasRow(pos))
+            return {};
+        auto it = m_listOrder.constFind(pos);
+        if (it != m_listOrder.constEnd())
+            return it.value();
+        QList<Variant> order;
+        if (!orderValuesOf(keyListId(pos), order))
+            return {};
+        if (m_listOrder.size() > kRowCacheLimit)
+            m_listOrder.clear();
+        m_listOrder.insert(pos, order);
+        return order;
+    }
     return entryAt(pos).order;
 }
 
@@ -523,55 +547,6 @@ bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString
     return true;
 }
 
-int TRowCursor::countBefore(const QList<Variant> &order, const QString &id)
-{
-    // Rows before (order, id): o1 before v1, or o1 = v1 and (o2 before v2 ...),
-    // with NULL first in ascending and last in descending order.
-    QList<Variant> params;
-    const QString where = whereClause(params);
-    QList<Variant> ids = DecodeKeyTuple(id);
-    QStringList exprs = m_parts.orderItems;
-    QList<bool> desc = m_parts.orderDesc;
-    QList<Variant> vals = order;
-    for (int i = 0; i < m_idColumns.size(); ++i) {
-        exprs << m_qual + QLatin1Char('.') + m_idColumns[i];
-        desc << false;
-        vals << ids.value(i);
-    }
-    QString before;
-    QList<Variant> bp;
-    for (int i = int(exprs.size()) - 1; i >= 0; --i) {
-        const QString &e = exprs[i];
-        const bool isNull = vals[i].isEmptyOrNull();
-        QString lt, eq;
-        QList<Variant> ltp, eqp;
-        if (m_dbKey && i >= exprs.size() - m_idColumns.size()) {
-            const QString hex = dbKeyLiteral(vals[i]);
-            lt = e + QLatin1String(" < ") + hex;
-            eq = e + QLatin1String(" = ") + hex;
-        } else if (isNull) {
-            lt = desc[i] ? e + QLatin1String(" IS NOT NULL") : QStringLiteral("1 = 0");
-            eq = e + QLatin1String(" IS NULL");
-        } else {
-            lt = desc[i] ? QStringLiteral("%1 > ?").arg(e) : QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(e);
-            ltp << vals[i];
-            eq = e + QLatin1String(" = ?");
-            eqp << vals[i];
-        }
-        if (before.isEmpty()) {
-            before = lt;
-            bp = ltp;
-        } else {
-            before = QStringLiteral("(%1 OR (%2 AND (%3)))").arg(lt, eq, before);
-            bp = ltp + eqp + bp;
-        }
-    }
-    const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
-                        + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + before;
-    QSqlQuery q = run(sql, params + bp, QStringLiteral("Position bestimmen"));
-    return q.next() ? q.value(0).toInt() : -1;
-}
-
 int TRowCursor::positionOfId(const QString &id)
 {
     if (id.isEmpty())
@@ -583,15 +558,33 @@ int TRowCursor::positionOfId(const QString &id)
         ok = pos >= 0 && pos < qint64(m_all.size());
         return ok ? int(pos) : -1;
     }
-    auto it = m_positionOfId.constFind(id);
-    if (it != m_positionOfId.constEnd())
-        return it.value();
-    QList<Variant> order;
-    if (!orderValuesOf(id, order))
+    for (int attempt = 0;; ++attempt) {
+        if (m_keyList) {
+            loadKeyList();
+            const int at = keyListFind(id);
+            if (at >= 0)
+                return at;
+        } else {
+            auto it = m_positionOfId.constFind(id);
+            if (it != m_positionOfId.constEnd())
+                return it.value();
+        }
+        QList<Variant> order;
+        if (!orderValuesOf(id, order))
+            return -1;
+        if (!m_keyList) {
+            const int pos = countBefore(order, id);
+            if (pos >= 0 && idAt(pos) == id)
+                return pos;
+        }
+        // The row belongs to the result but not to the identities read: when
+        // the table changed since they were read, they are read again.
+        if (attempt > 0 || !othersChanged(0, 0))
+            break;
+        forgetKeys(true);
+    }
+    if (m_keyList)
         return -1;
-    const int pos = countBefore(order, id);
-    if (pos >= 0 && idAt(pos) == id)
-        return pos;
     // The database orders differently from the comparison above (collation):
     // look through the identities chunk by chunk.
     const int n = count();
@@ -649,7 +642,12 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
             continue;
         }
         const QString s = t.value.toString();
-        if (caseInsensitive) {
+        if (caseInsensitive && isSqlite(m_db)) {
+            // Folded as the confirmation compares, on the stored UTF-8 text.
+            conds << QLatin1String("qv_fold_match(") + col + QLatin1String(", ?, ") + (partial ? QLatin1Char('1') : QLatin1Char('0'))
+                         + QLatin1Char(')');
+            params << Variant(s);
+        } else if (caseInsensitive) {
             if (partial) {
                 QString pat = s.toUpper();
                 pat.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%"))
@@ -730,6 +728,7 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
                       params + idParams + condParams, QStringLiteral("Speichern"));
     const int n = q.numRowsAffected();
     m_rows.remove(id);
+    const int known = m_keyListLoaded ? keyListSize() : m_count;
     // A changed key gives the row another identity: it is looked for under
     // the new one (as the table gives it back), and the keys read so far,
     // which hold the old one, are read again.
@@ -740,20 +739,49 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
         const bool inResult = orderValuesOf(changedId, order, &readBack);
         if (newId)
             *newId = inResult ? readBack : changedId;
-        const int known = m_count;
-        m_chunks.clear();
-        m_positionOfId.clear();
-        m_count = known >= 0 && !touchesOrder(columns) ? known - (inResult ? 0 : 1) : -1;
+        const bool keep = known >= 0 && !touchesOrder(columns) && !m_keyList && !othersChanged(0, inResult ? 0 : -1);
+        forgetKeys(!keep);
+        if (keep)
+            m_count = known - (inResult ? 0 : 1);
+        return n;
+    }
+    if (n == 0) {
+        forgetKeys(true);
         return n;
     }
     // Positions stay when no column of the order changed and the row still
-    // belongs to the result; otherwise they are read again.
-    if (n == 0 || touchesOrder(columns) || !rowInResult(id)) {
-        const int known = m_count;
-        m_chunks.clear();
-        m_positionOfId.clear();
-        m_count = (n > 0 && known >= 0 && !touchesOrder(columns)) ? known - 1 : -1;
+    // belongs to the result; otherwise the row leaves its place (and the
+    // chunks are read again) or, in a list, moves to its new one.
+    const bool inResult = rowInResult(id);
+    const bool moved = touchesOrder(columns) || !inResult;
+    if (known < 0 || othersChanged(0, inResult ? 0 : -1)) {
+        forgetKeys(true);
+        return n;
     }
+    if (!moved)
+        return n;
+    if (m_keyList && m_keyListLoaded) {
+        const int at = keyListFind(id);
+        if (at >= 0) {
+            if (m_rowid)
+                m_listRowids.erase(m_listRowids.begin() + at);
+            else
+                m_listIds.erase(m_listIds.begin() + at);
+        }
+        QList<Variant> order;
+        if (inResult && orderValuesOf(id, order)) {
+            const int to = keyListPlace(order, id);
+            if (m_rowid)
+                m_listRowids.insert(m_listRowids.begin() + to, DecodeKeyTuple(id).value(0).toInt64());
+            else
+                m_listIds.insert(m_listIds.begin() + to, id);
+        }
+        m_listOrder.clear();
+        m_count = keyListSize();
+        return n;
+    }
+    forgetKeys(false);
+    m_count = known - (inResult ? 0 : 1);
     return n;
 }
 
@@ -852,41 +880,27 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
     QString id = idv.isEmpty() ? QString() : EncodeKeyTuple(idv);
     const int known = m_count;
     if (id.isEmpty()) {
-        m_chunks.clear();
-        m_positionOfId.clear();
-        m_count = -1;
+        forgetKeys(true);
         return id;
     }
     // The new row as the table gives it back: the identity in the form every
     // read has (a server may pad or convert the posted key), and its order.
     QList<Variant> order;
     const bool inResult = orderValuesOf(id, order, &id);
-    if (!inResult)
-        return id;   // outside the result: none of the keys read so far moves
-    if (known >= 0 && appendKey(id, order, known))
+    if (!inResult) {
+        // Outside the result: none of the keys read so far moves.
+        if (othersChanged(1, 0))
+            forgetKeys(true);
+        else
+            noteOwnChanges();
         return id;
-    m_chunks.clear();
-    m_positionOfId.clear();
-    m_count = known >= 0 ? known + 1 : -1;
+    }
+    // The row's place without counting the table: after the last row, or
+    // found among the listed ones. When others changed the table since the
+    // keys were read, they are read again.
+    if (known < 0 || !placeNewKey(id, order, known))
+        forgetKeys(true);
     return id;
-}
-
-bool TRowCursor::appendKey(const QString &id, const QList<Variant> &order, int known)
-{
-    // A row that sorts after all others (a new record in key order) joins
-    // the last chunk, so a post in a long list costs no rereading of its
-    // keys. A row anywhere else moves the places of the rows after it: the
-    // keys are read again.
-    const int chunk = known / m_keyChunk;
-    auto it = m_chunks.find(chunk);
-    if (it == m_chunks.end() ? known % m_keyChunk != 0 : int(it->second.size()) != known - chunk * m_keyChunk)
-        return false;
-    if (countBefore(order, id) != known)
-        return false;
-    m_chunks[chunk].push_back(KeyEntry{order, id});
-    m_positionOfId.insert(id, known);
-    m_count = known + 1;
-    return true;
 }
 
 int TRowCursor::deleteRow(const QString &id)
@@ -896,10 +910,26 @@ int TRowCursor::deleteRow(const QString &id)
     QSqlQuery q = run(QLatin1String("DELETE FROM ") + m_parts.tableRef + QLatin1String(" WHERE ") + cond, params,
                       QStringLiteral("Löschen"));
     const int n = q.numRowsAffected();
-    const int known = m_count;
-    m_chunks.clear();
-    m_positionOfId.clear();
     m_rows.remove(id);
-    m_count = known >= 0 && n >= 0 ? std::max(0, known - n) : -1;
+    const int known = m_keyListLoaded ? keyListSize() : m_count;
+    if (n <= 0 || known < 0 || othersChanged(n, -n)) {
+        forgetKeys(true);
+        return n;
+    }
+    noteOwnChanges();
+    if (m_keyList && m_keyListLoaded) {
+        const int at = keyListFind(id);
+        if (at >= 0) {
+            if (m_rowid)
+                m_listRowids.erase(m_listRowids.begin() + at);
+            else
+                m_listIds.erase(m_listIds.begin() + at);
+        }
+        m_listOrder.clear();
+        m_count = keyListSize();
+        return n;
+    }
+    forgetKeys(false);
+    m_count = std::max(0, known - n);
     return n;
 }
