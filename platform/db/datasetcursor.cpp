@@ -6,6 +6,7 @@
 #include "platform/db/sqltokenizer.h"
 
 #include <QElapsedTimer>
+#include <array>
 #include <QRegularExpression>
 #include <cstdio>
 #include <QSqlDriver>
@@ -309,13 +310,18 @@ int TRowCursor::count()
         return keyListSize();
     if (m_count < 0) {
         takeStamp();
-        QList<Variant> params;
-        const QString where = whereClause(params);
-        QSqlQuery q = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where,
-                          params, QStringLiteral("Datensätze zählen"));
-        m_count = q.next() ? q.value(0).toInt() : 0;
+        m_count = countRows();
     }
     return m_count;
+}
+
+int TRowCursor::countRows()
+{
+    QList<Variant> params;
+    const QString where = whereClause(params);
+    QSqlQuery q = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where,
+                      params, QStringLiteral("Datensätze zählen"));
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 void TRowCursor::invalidate()
@@ -332,6 +338,10 @@ void TRowCursor::loadChunk(int chunk)
     // Without a known count chunks are read from the start; once the count is
     // known, chunks in the second half are read from the end, so reaching the
     // last rows costs no walk over the first ones.
+    // Chunks read after others changed the table would not fit the ones
+    // read before: on SQLite (where asking costs nothing) all are read anew.
+    if (isSqlite(m_db) && m_stamped && (m_count >= 0 || !m_chunks.empty()) && othersChanged(0, 0))
+        forgetKeys(true);
     takeStamp();
     const int first = chunk * m_keyChunk;
     const int n = m_count;
@@ -648,15 +658,20 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
                          + QLatin1Char(')');
             params << Variant(s);
         } else if (caseInsensitive) {
+            // Capitals letter by letter (ß stays one letter, as the
+            // confirmation compares), so that the server's UPPER meets them.
+            QString upper;
+            for (char32_t c : s.toUcs4())
+                upper += QString::fromUcs4(std::array<char32_t, 1>{QChar::toUpper(QChar::toCaseFolded(c))}.data(), 1);
             if (partial) {
-                QString pat = s.toUpper();
+                QString pat = upper;
                 pat.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%"))
                     .replace(QLatin1Char('_'), QLatin1String("\\_"));
                 conds << QLatin1String("UPPER(") + col + QLatin1String(") LIKE ? ESCAPE '\\'");
                 params << Variant(pat + QLatin1Char('%'));
             } else {
                 conds << QLatin1String("UPPER(") + col + QLatin1String(") = ?");
-                params << Variant(s.toUpper());
+                params << Variant(upper);
             }
         } else if (partial) {
             if (s.isEmpty())

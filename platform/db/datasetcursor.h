@@ -111,6 +111,7 @@ private:
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;
     int countBefore(const QList<Variant> &order, const QString &id);
+    int countRows();                              // COUNT(*) of the result now
     // SQL condition on the rows that come before (or, reversed, after) the
     // row with these order values and identity.
     QString beforeCondition(const QList<Variant> &order, const QString &id, bool after, QList<Variant> &params) const;

@@ -124,10 +124,7 @@ bool TRowCursor::othersChanged(int tableRows, int resultRows)
     const int known = m_keyListLoaded ? keyListSize() : m_count;
     if (known < 0)
         return true;
-    m_count = -1;
-    const int now = count();
-    m_count = known;
-    return now != known + resultRows;
+    return countRows() != known + resultRows;
 }
 
 void TRowCursor::noteOwnChanges()
