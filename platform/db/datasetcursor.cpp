@@ -328,6 +328,7 @@ void TRowCursor::invalidate()
 {
     forgetKeys(true);
     m_rows.clear();
+    m_lastRowId.clear();
     m_rowOrder.clear();
     if (!m_lazy && m_opened)
         openMaterialized();
@@ -491,9 +492,12 @@ void TRowCursor::loadPage(int pos)
         if (!m_rows.contains(id))
             m_rowOrder << id;
         m_rows.insert(id, readRow(q));
+        if (id == m_lastRowId)
+            m_lastRowId.clear();
     }
     while (m_rowOrder.size() > kRowCacheLimit)
         m_rows.remove(m_rowOrder.takeFirst());
+    m_lastRowId.clear();
 }
 
 QList<Variant> TRowCursor::valuesAt(int pos)
@@ -503,6 +507,9 @@ QList<Variant> TRowCursor::valuesAt(int pos)
     const QString id = idAt(pos);
     if (id.isEmpty())
         return {};
+    // The fields of a row ask for it one after the other.
+    if (id == m_lastRowId)
+        return m_lastRow;
     auto it = m_rows.constFind(id);
     if (it == m_rows.constEnd()) {
         loadPage(pos);
@@ -510,7 +517,9 @@ QList<Variant> TRowCursor::valuesAt(int pos)
         if (it == m_rows.constEnd())
             return {};          // deleted by someone else since the keys were read
     }
-    return it.value();
+    m_lastRowId = id;
+    m_lastRow = it.value();
+    return m_lastRow;
 }
 
 QList<Variant> TRowCursor::valuesOfId(const QString &id)
@@ -743,6 +752,7 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
                       params + idParams + condParams, QStringLiteral("Speichern"));
     const int n = q.numRowsAffected();
     m_rows.remove(id);
+    m_lastRowId.clear();
     const int known = m_keyListLoaded ? keyListSize() : m_count;
     // A changed key gives the row another identity: it is looked for under
     // the new one (as the table gives it back), and the keys read so far,
@@ -926,6 +936,7 @@ int TRowCursor::deleteRow(const QString &id)
                       QStringLiteral("Löschen"));
     const int n = q.numRowsAffected();
     m_rows.remove(id);
+    m_lastRowId.clear();
     const int known = m_keyListLoaded ? keyListSize() : m_count;
     if (n <= 0 || known < 0 || othersChanged(n, -n)) {
         forgetKeys(true);

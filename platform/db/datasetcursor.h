@@ -168,6 +168,8 @@ private:
     QHash<QString, int> m_positionOfId;
     QHash<QString, QList<Variant>> m_rows;        // page cache by identity
     QList<QString> m_rowOrder;                    // ids in the page cache, oldest first
+    QString m_lastRowId;                          // the row valuesAt gave last
+    QList<Variant> m_lastRow;
 
     std::vector<QList<Variant>> m_all;            // materialised rows
 
@@ -176,6 +178,8 @@ private:
     std::vector<qint64> m_listRowids;             // the list for rowids
     std::vector<QString> m_listIds;               // the list for other identities
     QHash<int, QList<Variant>> m_listOrder;       // order values of list positions asked for
+    mutable qint64 m_lastListRowid = 0;           // the identity last made of a rowid
+    mutable QString m_lastListId;
 
     QString m_schema;                             // SQLite: the schema holding the table
     bool m_stamped = false;

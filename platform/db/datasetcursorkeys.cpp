@@ -287,7 +287,14 @@ int TRowCursor::keyListSize()
 
 QString TRowCursor::keyListId(int i) const
 {
-    return m_rowid ? EncodeKeyTuple({Variant(m_listRowids[i])}) : m_listIds[i];
+    if (!m_rowid)
+        return m_listIds[i];
+    // A row's fields ask for its identity one after the other.
+    if (m_lastListRowid != m_listRowids[i] || m_lastListId.isEmpty()) {
+        m_lastListRowid = m_listRowids[i];
+        m_lastListId = EncodeKeyTuple({Variant(m_lastListRowid)});
+    }
+    return m_lastListId;
 }
 
 int TRowCursor::keyListFind(const QString &id) const
