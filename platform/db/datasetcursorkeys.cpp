@@ -21,11 +21,15 @@ bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard;
 
 // Rows inserted and deleted per table on one SQLite connection, counted by
 // its update hook: a post of one dataset sees what other statements of the
-// same connection did to its table. Updates are not counted (they move no
-// row of an unsorted result; a sorted one rereads its order at Refresh).
+// same connection did to its table. Updates are not counted per table (they
+// move no row of an unsorted result; a sorted one rereads its order at
+// Refresh). The hook misses rows that a DELETE without WHERE drops at once;
+// the connection's own count of changes has them, so all the hook saw is
+// counted too: a difference means such a delete somewhere.
 struct ChangeCounts
 {
     QHash<QByteArray, qint64> byTable;
+    qint64 all = 0;
 };
 
 std::mutex g_countsMutex;
@@ -33,6 +37,7 @@ std::unordered_map<sqlite3 *, ChangeCounts *> g_counts;
 
 void countChange(void *arg, int op, const char *, const char *table, sqlite3_int64)
 {
+    ++static_cast<ChangeCounts *>(arg)->all;
     if (op == SQLITE_UPDATE)
         return;
     auto &byTable = static_cast<ChangeCounts *>(arg)->byTable;
@@ -116,10 +121,13 @@ bool readRowids(sqlite3 *h, const QString &sql, const QList<QVariant> &params, s
 
 qint64 TRowCursor::tableChangeCount() const
 {
-    const ChangeCounts *c = changeCountsOf(sqliteHandle(m_db->connection()));
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    const ChangeCounts *c = changeCountsOf(h);
     if (!c)
         return 0;
-    qint64 n = 0;
+    // Changes the hook did not see (a table emptied at once) count as
+    // changes of every table.
+    qint64 n = sqlite3_total_changes64(h) - c->all;
     for (auto it = c->byTable.cbegin(); it != c->byTable.cend(); ++it)
         if (QString::fromUtf8(it.key()).compare(m_parts.tableName, Qt::CaseInsensitive) == 0)
             n += it.value();

@@ -16,6 +16,13 @@ namespace {
 class DatasetSnapshot : public DbTest
 {
 protected:
+    void createPeopleRows(int count)
+    {
+        for (int id = 1; id <= count; ++id)
+            db().execute(QStringLiteral("INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"),
+                         {{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), QStringLiteral("Name%1").arg(id, 2, 10, QLatin1Char('0'))}});
+    }
+
     std::unique_ptr<TQuery> openQuery(const QString &sql, int keyChunk = 0, int rowPage = 0)
     {
         auto q = std::make_unique<TQuery>(&db());
@@ -119,6 +126,37 @@ TEST_P(DatasetSnapshot, PostStandsOnThePostedRowAfterAnotherProgramInserted)
         EXPECT_EQ(q->FieldByName("NAME")->AsString(), QStringLiteral("Zacharias"));
         q->Close();
         db().execute(QStringLiteral("DELETE FROM PEOPLE WHERE ID > 30"));
+    }
+}
+
+// Rows that other statements of the same connection add or remove (a table
+// emptied at once among them) are seen by the next post as well.
+TEST_P(DatasetSnapshot, PostSeesWhatOtherStatementsOfTheConnectionDid)
+{
+    createPeople(db(), 30);
+    for (const char *sql : {"SELECT * FROM PEOPLE", "SELECT * FROM PEOPLE ORDER BY NAME"}) {
+        SCOPED_TRACE(sql);
+        auto q = openQuery(QString::fromLatin1(sql), 4, 4);
+        q->Last();
+        db().execute(QStringLiteral("INSERT INTO PEOPLE (ID, NAME) VALUES (100, 'Vorher')"));
+        q->Append();
+        q->FieldByName("ID")->setAsInteger(101);
+        q->FieldByName("NAME")->setAsString(QStringLiteral("Neu"));
+        q->Post();
+        const QString order = QString::fromLatin1(sql).section(QStringLiteral(" ORDER BY "), 1);
+        EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 101);
+        EXPECT_EQ(q->RecNo(), plainIds(QString(), order).indexOf(101) + 1);
+        EXPECT_EQ(q->RecordCount(), 32);
+        db().execute(QStringLiteral("DELETE FROM PEOPLE"));
+        q->Append();
+        q->FieldByName("ID")->setAsInteger(200);
+        q->Post();
+        EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 200);
+        EXPECT_EQ(q->RecNo(), 1);
+        EXPECT_EQ(q->RecordCount(), 1);
+        q->Close();
+        db().execute(QStringLiteral("DELETE FROM PEOPLE"));
+        createPeopleRows(30);
     }
 }
 
