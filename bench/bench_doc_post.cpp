@@ -19,6 +19,7 @@
 //   bench_doc_post --rounds N      N rounds
 //   bench_doc_post --prefill N     rows already in the table of the third figure (0: none)
 //   bench_doc_post --mode0         without the full-text figure
+//   bench_doc_post --tmpfs         only on tmpfs
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftithread.h"
@@ -276,7 +277,7 @@ int main(int argc, char **argv)
     const Place places[] = {{"disk", QDir::tempPath()}, {"tmpfs", QStringLiteral("/dev/shm")}};
     std::printf("Posting %d new documents, %d rounds; ratios within each round\n", rows, rounds);
     for (const Place &place : places) {
-        if (!QFileInfo(place.root).isDir())
+        if (!QFileInfo(place.root).isDir() || (args.contains(QStringLiteral("--tmpfs")) && place.root != QLatin1String("/dev/shm")))
             continue;
         QTemporaryDir templates(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
         if (prefilled > 0) {
