@@ -459,7 +459,11 @@ QList<Variant> TRowCursor::orderValuesAt(int pos)
 void TRowCursor::loadPage(int pos)
 {
     const int first = pos / m_rowPage * m_rowPage;
-    const int last = first + m_rowPage;
+    // Pages read one after the other (a walk through the rows) grow to a
+    // few pages each: fewer statements for the same rows.
+    const int size = first == m_nextPage ? m_rowPage * 4 : m_rowPage;
+    const int last = first + size;
+    m_nextPage = last;
     QStringList ids;
     for (int p = first; p < last && hasRow(p); ++p) {
         const QString id = idAt(p);

@@ -168,6 +168,7 @@ private:
     QHash<QString, int> m_positionOfId;
     QHash<QString, QList<Variant>> m_rows;        // page cache by identity
     QList<QString> m_rowOrder;                    // ids in the page cache, oldest first
+    int m_nextPage = -1;                          // where the page after the last one read starts
     QString m_lastRowId;                          // the row valuesAt gave last
     QList<Variant> m_lastRow;
 
