@@ -1,5 +1,8 @@
 // Opening and scrolling a million-row document table: our lazy TQuery against
-// QSqlQueryModel on the same SQLite file.
+// QSqlQueryModel on the same SQLite file, unsorted and sorted by a column
+// without index (NAME), warm and with the file's pages evicted first; Locate
+// in the middle against SQLite's built-in functions and against the model
+// used competently (the row's place found with SQL, then fetchMore to it).
 //
 // The STANDARD database (DOCUMENT.DB with 1,000,000 DOCUMENT rows) is built
 // once with plain SQLite inserts in one transaction and kept in the temporary
@@ -23,6 +26,8 @@
 #include <QSqlRecord>
 #include <QTextStream>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,32 +190,248 @@ int runModel(const QString &folder)
     return 0;
 }
 
-struct Figures
-{
-    double openMs = 0, firstMs = 0, reachLastMs = 0, lastMs = 0;
-    int count = 0;
-    qint64 peakKb = 0, baseKb = 0;
-};
 
-Figures runChild(const QString &mode, const QString &folder)
+// The name in the middle of the NAME order (not timed).
+QString middleName(const QString &folder, int *position = nullptr)
 {
+    QString name;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_middle"));
+        raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
+        raw.open();
+        QSqlQuery n(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"), raw);
+        n.next();
+        const int middle = n.value(0).toInt() / 2;
+        QSqlQuery q(raw);
+        q.exec(QStringLiteral("SELECT NAME FROM DOCUMENT ORDER BY NAME, rowid LIMIT 1 OFFSET %1").arg(middle));
+        q.next();
+        name = q.value(0).toString();
+        if (position)
+            *position = middle;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_middle"));
+    return name;
+}
+
+// Sorted by NAME (no index): open and first screen, the middle screen, a
+// walk of 20,000 rows from there, the last screen, then (after the peak
+// memory is taken) every row from the first to the last.
+int runDatasetSorted(const QString &folder, bool fullWalk)
+{
+    const qint64 baseKb = peakKb();
+    auto db = openDatabase(folder);
+    QElapsedTimer t;
+    t.start();
+    TQuery q(db.get());
+    q.SQL << QStringLiteral("SELECT * FROM DOCUMENT ORDER BY NAME");
+    q.Open();
+    int chars = 0;
+    for (int i = 0; i < kScreen && !q.Eof(); ++i) {
+        chars += readRow(q);
+        q.Next();
+    }
+    const double firstMs = ms(t);
+    t.restart();
+    const int n = q.RecordCount();
+    q.setRecNo(n / 2);
+    for (int i = 0; i < kScreen && !q.Eof(); ++i) {
+        chars += readRow(q);
+        q.Next();
+    }
+    const double middleMs = ms(t);
+    t.restart();
+    for (int i = 0; i < 20000 && !q.Eof(); ++i) {
+        chars += readRow(q);
+        q.Next();
+    }
+    const double walkMs = ms(t);
+    t.restart();
+    q.Last();
+    for (int i = 0; i < kScreen && !q.Bof(); ++i) {
+        chars += readRow(q);
+        q.Prior();
+    }
+    const double lastMs = ms(t);
+    const qint64 peak = peakKb();
+    double allMs = 0;
+    if (fullWalk) {
+        t.restart();
+        q.First();
+        while (!q.Eof()) {
+            chars += readRow(q);
+            q.Next();
+        }
+        allMs = ms(t);
+    }
+    std::printf("%.3f %.3f %.3f %.3f %.3f %d %lld %lld %lld %d\n", firstMs, middleMs, walkMs, lastMs, allMs, n,
+                (long long)peak, (long long)baseKb, (long long)peakKb(), chars);
+    return 0;
+}
+
+int readModelRow(QSqlQueryModel &model, int r)
+{
+    int chars = 0;
+    for (int c = 0; c < model.columnCount(); ++c)
+        chars += int(model.data(model.index(r, c)).toString().size());
+    return chars;
+}
+
+void fetchTo(QSqlQueryModel &model, int row)
+{
+    while (model.rowCount() <= row && model.canFetchMore())
+        model.fetchMore();
+}
+
+int runModelSorted(const QString &folder)
+{
+    const qint64 baseKb = peakKb();
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_model"));
+    raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
+    raw.open();
+    QElapsedTimer t, all;
+    t.start();
+    all.start();
+    QSqlQueryModel model;
+    model.setQuery(QSqlQuery(QStringLiteral("SELECT * FROM DOCUMENT ORDER BY NAME"), raw));
+    const double openMs = ms(t);
+    int chars = 0;
+    for (int r = 0; r < kScreen && r < model.rowCount(); ++r)
+        chars += readModelRow(model, r);
+    const double firstMs = ms(t);
+    // The count a grid shows, then the rows up to the middle.
+    t.restart();
+    QSqlQuery count(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"), raw);
+    count.next();
+    const int n = count.value(0).toInt();
+    const int middle = n / 2 - 1;
+    fetchTo(model, middle + kScreen);
+    for (int r = middle; r < middle + kScreen; ++r)
+        chars += readModelRow(model, r);
+    const double middleMs = ms(t);
+    t.restart();
+    for (int r = middle + kScreen; r < middle + kScreen + 20000 && r < n; ++r) {
+        fetchTo(model, r);
+        chars += readModelRow(model, r);
+    }
+    const double walkMs = ms(t);
+    t.restart();
+    fetchTo(model, n - 1);
+    for (int r = n - 1; r >= n - kScreen; --r)
+        chars += readModelRow(model, r);
+    const double lastMs = ms(t);
+    const double allMs = ms(all);
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %d %lld %lld %d\n", openMs, firstMs, middleMs, walkMs, lastMs, allMs,
+                model.rowCount(), (long long)peakKb(), (long long)baseKb, chars);
+    return 0;
+}
+
+// Locate in the middle of the NAME order: exact, without case, and without
+// case by the beginning; the query is open and its first screen shown.
+int runLocate(const QString &folder)
+{
+    const QString name = middleName(folder);
+    auto db = openDatabase(folder);
+    TQuery q(db.get());
+    q.SQL << QStringLiteral("SELECT * FROM DOCUMENT ORDER BY NAME");
+    q.Open();
+    readRow(q);
+    QElapsedTimer t;
+    double figures[3];
+    const struct
+    {
+        QString value;
+        TLocateOptions options;
+    } searches[] = {{name, 0}, {name.toUpper(), loCaseInsensitive}, {name.left(22).toLower(), loCaseInsensitive | loPartialKey}};
+    for (int i = 0; i < 3; ++i) {
+        q.First();
+        t.restart();
+        const bool found = q.Locate(QStringLiteral("NAME"), Variant(searches[i].value), searches[i].options);
+        readRow(q);
+        figures[i] = ms(t);
+        if (!found || !q.FieldByName(QStringLiteral("NAME"))->AsString().startsWith(name.left(22)))
+            std::fprintf(stderr, "locate %d did not find %s\n", i, qPrintable(name));
+    }
+    std::printf("%.3f %.3f %.3f\n", figures[0], figures[1], figures[2]);
+    return 0;
+}
+
+// The same three searches with plain SQLite and its built-in functions (the
+// first matching row in the order), and the model used competently: the
+// row's place by SQL, then fetchMore to it.
+int runPlainLocate(const QString &folder)
+{
+    const QString name = middleName(folder);
+    double figures[4];
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_plain"));
+        raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
+        raw.open();
+        QElapsedTimer t;
+        const struct
+        {
+            const char *sql;
+            QString value;
+        } searches[] = {
+            {"SELECT rowid FROM DOCUMENT WHERE NAME = ? ORDER BY NAME, rowid LIMIT 1", name},
+            {"SELECT rowid FROM DOCUMENT WHERE UPPER(NAME) = UPPER(?) ORDER BY NAME, rowid LIMIT 1", name.toLower()},
+            {"SELECT rowid FROM DOCUMENT WHERE NAME LIKE ? ORDER BY NAME, rowid LIMIT 1", name.left(22).toLower() + u'%'},
+        };
+        for (int i = 0; i < 3; ++i) {
+            t.restart();
+            QSqlQuery q(raw);
+            q.prepare(QString::fromLatin1(searches[i].sql));
+            q.addBindValue(searches[i].value);
+            q.exec();
+            if (!q.next())
+                std::fprintf(stderr, "plain search %d found nothing\n", i);
+            figures[i] = ms(t);
+        }
+        // The model: open sorted, find the place, fetch up to it.
+        t.restart();
+        QSqlQueryModel model;
+        model.setQuery(QSqlQuery(QStringLiteral("SELECT * FROM DOCUMENT ORDER BY NAME"), raw));
+        QSqlQuery place(raw);
+        place.prepare(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME < ?"));
+        place.addBindValue(name);
+        place.exec();
+        place.next();
+        const int row = place.value(0).toInt();
+        fetchTo(model, row);
+        readModelRow(model, row);
+        figures[3] = ms(t);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
+    std::printf("%.3f %.3f %.3f %.3f\n", figures[0], figures[1], figures[2], figures[3]);
+    return 0;
+}
+
+// Drops the file's pages from the page cache.
+void evict(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("DOCUMENT.DB"));
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+QList<double> runChild(const QString &mode, const QString &folder, bool cold = false)
+{
+    if (cold)
+        evict(folder);
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, folder});
     p.waitForFinished(-1);
-    const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (p.exitCode() != 0 || f.size() < 7) {
+    QList<double> out;
+    for (const QString &f : QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        out << f.toDouble();
+    if (p.exitCode() != 0 || out.size() < 3) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(mode), p.readAllStandardError().constData());
         std::exit(1);
     }
-    Figures r;
-    r.openMs = f[0].toDouble();
-    r.firstMs = f[1].toDouble();
-    r.reachLastMs = f[2].toDouble();
-    r.lastMs = f[3].toDouble();
-    r.count = f[4].toInt();
-    r.peakKb = f[5].toLongLong();
-    r.baseKb = f[6].toLongLong();
-    return r;
+    return out;
 }
 
 } // namespace
@@ -219,8 +440,22 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() >= 4 && args[1] == QLatin1String("--child"))
-        return args[2] == QLatin1String("dataset") ? runDataset(args[3]) : runModel(args[3]);
+    if (args.size() >= 4 && args[1] == QLatin1String("--child")) {
+        const QString &mode = args[2];
+        if (mode == QLatin1String("dataset"))
+            return runDataset(args[3]);
+        if (mode == QLatin1String("model"))
+            return runModel(args[3]);
+        if (mode == QLatin1String("sorted"))
+            return runDatasetSorted(args[3], true);
+        if (mode == QLatin1String("sorted-cold"))
+            return runDatasetSorted(args[3], false);
+        if (mode == QLatin1String("model-sorted"))
+            return runModelSorted(args[3]);
+        if (mode == QLatin1String("locate"))
+            return runLocate(args[3]);
+        return runPlainLocate(args[3]);
+    }
 
     int rows = 1000000;
     const int at = int(args.indexOf(QStringLiteral("--rows")));
@@ -229,21 +464,52 @@ int main(int argc, char **argv)
     const QString folder = benchFolder(rows);
     buildDatabase(folder, rows);
 
-    const Figures d = runChild(QStringLiteral("dataset"), folder);
-    const Figures m = runChild(QStringLiteral("model"), folder);
+    // Unsorted: open, first screen, reaching the last row, last screen.
+    const QList<double> d = runChild(QStringLiteral("dataset"), folder);
+    const QList<double> dc = runChild(QStringLiteral("dataset"), folder, true);
+    const QList<double> m = runChild(QStringLiteral("model"), folder);
     std::printf("SELECT * FROM DOCUMENT, %d rows, %d-row screens (fresh process each)\n", rows, kScreen);
-    std::printf("%-16s %10s %12s %12s %12s %8s %10s\n", "", "open ms", "1st screen", "reach last", "last screen",
+    std::printf("%-22s %10s %12s %12s %12s %8s %10s\n", "", "open ms", "1st screen", "reach last", "last screen",
                 "count", "peak MB");
-    auto line = [](const char *name, const Figures &f) {
-        std::printf("%-16s %10.1f %12.1f %12.1f %12.1f %8d %6.1f (+%.1f)\n", name, f.openMs, f.firstMs, f.reachLastMs,
-                    f.lastMs, f.count, f.peakKb / 1024.0, (f.peakKb - f.baseKb) / 1024.0);
+    auto line = [](const char *name, const QList<double> &f) {
+        std::printf("%-22s %10.1f %12.1f %12.1f %12.1f %8.0f %6.1f (+%.1f)\n", name, f[0], f[1], f[2], f[3], f[4],
+                    f[5] / 1024.0, (f[5] - f[6]) / 1024.0);
     };
     line("TQuery (lazy)", d);
+    line("TQuery, cold cache", dc);
     line("QSqlQueryModel", m);
-    std::printf("reaching (and reading) the last row: %.0fx faster than QSqlQueryModel\n",
-                m.reachLastMs / std::max(d.reachLastMs, 0.001));
-    std::printf("targets: first screen < 50 ms: %s; last screen < 100 ms: %s; peak < 100 MB: %s; >= 10x: %s\n",
-                d.firstMs < 50 ? "yes" : "NO", d.lastMs < 100 ? "yes" : "NO", d.peakKb < 100 * 1024 ? "yes" : "NO",
-                m.reachLastMs >= 10 * d.reachLastMs ? "yes" : "NO");
+    std::printf("targets: first screen < 50 ms: %s; last screen < 100 ms: %s; cold last screen < 200 ms: %s; "
+                "peak < 100 MB: %s; >= 10x: %s\n",
+                d[1] < 50 ? "yes" : "NO", d[3] < 100 ? "yes" : "NO", dc[3] < 200 ? "yes" : "NO",
+                d[5] < 100 * 1024 ? "yes" : "NO", m[2] >= 10 * d[2] ? "yes" : "NO");
+
+    // Sorted by NAME, which has no index.
+    const QList<double> s = runChild(QStringLiteral("sorted"), folder);
+    const QList<double> sc = runChild(QStringLiteral("sorted-cold"), folder, true);
+    const QList<double> mm = runChild(QStringLiteral("model-sorted"), folder);
+    std::printf("\nSELECT * FROM DOCUMENT ORDER BY NAME (no index), %d rows\n", rows);
+    std::printf("%-22s %10s %12s %12s %12s %12s %10s\n", "", "1st screen", "middle", "walk 20000", "last screen",
+                "all rows", "peak MB");
+    std::printf("%-22s %10.1f %12.1f %12.1f %12.1f %12.1f %6.1f (+%.1f)\n", "TQuery", s[0], s[1], s[2], s[3], s[4],
+                s[6] / 1024.0, (s[6] - s[7]) / 1024.0);
+    std::printf("%-22s %10.1f %12.1f %12.1f %12.1f %12s %6.1f (+%.1f)\n", "TQuery, cold cache", sc[0], sc[1], sc[2],
+                sc[3], "-", sc[6] / 1024.0, (sc[6] - sc[7]) / 1024.0);
+    std::printf("%-22s %10.1f %12.1f %12.1f %12.1f %12.1f %6.1f (+%.1f)   (open %.1f ms)\n", "QSqlQueryModel", mm[1],
+                mm[2], mm[3], mm[4], mm[5], mm[7] / 1024.0, (mm[7] - mm[8]) / 1024.0, mm[0]);
+    std::printf("targets: first screen <= model's open: %s; middle and last screen < 200 ms: %s; all rows <= 1.5 x "
+                "the model's full fetch: %s; peak < 100 MB: %s\n",
+                s[0] <= mm[0] ? "yes" : "NO", s[1] < 200 && s[3] < 200 ? "yes" : "NO", s[4] <= 1.5 * mm[5] ? "yes" : "NO",
+                s[6] < 100 * 1024 ? "yes" : "NO");
+
+    // Locate in the middle of the sorted query.
+    const QList<double> l = runChild(QStringLiteral("locate"), folder);
+    const QList<double> p = runChild(QStringLiteral("plain-locate"), folder);
+    std::printf("\nLocate in the middle of ORDER BY NAME, %d rows (ms)\n", rows);
+    std::printf("%-34s %10s %16s %16s\n", "", "exact", "without case", "case, beginning");
+    std::printf("%-34s %10.1f %16.1f %16.1f\n", "TQuery.Locate", l[0], l[1], l[2]);
+    std::printf("%-34s %10.1f %16.1f %16.1f\n", "SQLite built-ins (=, UPPER, LIKE)", p[0], p[1], p[2]);
+    std::printf("%-34s %10.1f\n", "QSqlQueryModel: place by SQL, fetch", p[3]);
+    std::printf("targets: without case <= 1.5 x the built-ins: %s (%.2f x, %.2f x)\n",
+                l[1] <= 1.5 * p[1] && l[2] <= 1.5 * p[2] ? "yes" : "NO", l[1] / p[1], l[2] / p[2]);
     return 0;
 }

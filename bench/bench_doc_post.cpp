@@ -6,12 +6,20 @@
 // on the same disk. The first figure is full-text mode 0 without protocol;
 // the second, the one that counts, adds a protocol line per document and
 // full-text mode 1 (words queued for the update thread, timed until the
-// thread has written them all).
+// thread has written them all). A third posts into a DOCUMENT table that
+// already holds 1,000,000 rows (against plain SQLite inserts into as many):
+// a post must cost what it costs in an empty table.
 //
-//   bench_doc_post              10,000 documents, 2 rounds
-//   bench_doc_post --rows N     N documents
-//   bench_doc_post --rounds N   N rounds (the best time of each kind counts)
-//   bench_doc_post --mode0      without the full-text figure
+// The disk's speed drifts between rounds, so every ratio is taken within its
+// round; each round runs on the disk (the temporary folder) and on tmpfs
+// (/dev/shm), where commits are cheap and the program's own work shows.
+//
+//   bench_doc_post                 10,000 documents, 2 rounds
+//   bench_doc_post --rows N        N documents
+//   bench_doc_post --rounds N      N rounds
+//   bench_doc_post --prefill N     rows already in the table of the third figure (0: none)
+//   bench_doc_post --mode0         without the full-text figure
+//   bench_doc_post --tmpfs         only on tmpfs
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftithread.h"
@@ -31,6 +39,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -60,7 +70,7 @@ void createDocumentDatabase(TDatabase &db, const QString &folder)
 
 // Posts rows documents through DokSQL; seconds until the last post (and, in
 // full-text mode 1, until the update thread has written every word).
-double postThroughDataModule(const QString &folder, int rows, int ftiMode)
+double postThroughDataModule(const QString &folder, int rows, int ftiMode, int prefilled = 0)
 {
     AdminCfg = TAdminCfgRec();
     AdminCfg.DefaultFilePath = folder + QStringLiteral("docs/");
@@ -78,7 +88,8 @@ double postThroughDataModule(const QString &folder, int rows, int ftiMode)
     dm.DatabaseDoc.Params = {QStringLiteral("PATH=") + folder};
     dm.DatabaseAppl.Params = dm.DatabaseDoc.Params;
     dm.DatabaseDoc.Open();
-    createDocumentDatabase(dm.DatabaseDoc, folder);
+    if (prefilled == 0)
+        createDocumentDatabase(dm.DatabaseDoc, folder);
     dm.SetCachedUpdatesByDriver(dm.DatabaseDoc);
     dm.OpenApplDB();
     dm.DokSQL.Open();
@@ -98,9 +109,10 @@ double postThroughDataModule(const QString &folder, int rows, int ftiMode)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double s = seconds(t);
 
-    TSqlResult check = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*), MAX(DOCID) FROM DOCUMENT"));
+    TSqlResult check = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*), MAX(DOCID) FROM DOCUMENT WHERE DOCID > :N"),
+                                              {{QStringLiteral("N"), prefilled}});
     check.next();
-    if (check.value(0).toInt() != rows || check.value(1).toInt() != rows)
+    if (check.value(0).toInt() != rows || check.value(1).toInt() != prefilled + rows)
         std::fprintf(stderr, "data module: %d rows, largest DOCID %d\n", check.value(0).toInt(), check.value(1).toInt());
     if (ftiMode > 0) {
         TSqlResult words = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(DISTINCT DOCID) FROM FTIWID"));
@@ -113,8 +125,82 @@ double postThroughDataModule(const QString &folder, int rows, int ftiMode)
     return s;
 }
 
+// Rows DOCID 1..rows straight into the DOCUMENT table of file, in one
+// transaction.
+void prefill(const QString &file, int rows)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_prefill"));
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        db.transaction();
+        q.prepare(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NUMBER, NAME, USERNAME, APPLNAME, DOCTYPE) "
+                                 "VALUES (?, ?, ?, 'Bench', 'Brief', 'D')"));
+        for (int i = 1; i <= rows; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("A-%1").arg(i));
+            q.addBindValue(nameOf(i));
+            if (!q.exec()) {
+                std::fprintf(stderr, "prefill: %s\n", qPrintable(q.lastError().text()));
+                break;
+            }
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_prefill"));
+}
+
+// A document database (and a plain one) with a prefilled DOCUMENT table,
+// made once and copied for each round.
+void makePrefilledTemplates(const QString &folder, int rows)
+{
+    QDir().mkpath(folder + QStringLiteral("module"));
+    QDir().mkpath(folder + QStringLiteral("plain"));
+    {
+        TDatabase db;
+        db.DatabaseName = QStringLiteral("QVP_BenchPrefill");
+        db.DriverName = QStringLiteral("STANDARD");
+        db.Params = {QStringLiteral("PATH=") + folder + QStringLiteral("module/")};
+        db.Open();
+        createDocumentDatabase(db, folder + QStringLiteral("module/"));
+        db.Close();
+    }
+    prefill(folder + QStringLiteral("module/DOCUMENT.DB"), rows);
+    {
+        // The counter goes on after the rows, as it does in a used archive.
+        TDatabase db;
+        db.DatabaseName = QStringLiteral("QVP_BenchPrefill");
+        db.DriverName = QStringLiteral("STANDARD");
+        db.Params = {QStringLiteral("PATH=") + folder + QStringLiteral("module/")};
+        db.Open();
+        db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = :N WHERE IDNAME = 'DOCID'"), {{QStringLiteral("N"), rows + 1}});
+        db.Close();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_plain_template"));
+        db.setDatabaseName(folder + QStringLiteral("plain/plain.db"));
+        db.open();
+        QStringList lines;
+        TDatabase like;
+        BuildDocumentTableSql(lines, like, QStringLiteral("DOCUMENT"));
+        QSqlQuery q(db);
+        q.exec(lines.join(u'\n'));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_plain_template"));
+    prefill(folder + QStringLiteral("plain/plain.db"), rows);
+}
+
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &f : QDir(from).entryInfoList(QDir::Files))
+        QFile::copy(f.absoluteFilePath(), to + f.fileName());
+}
+
 // The same rows with plain SQLite inserts, one commit per row.
-double postWithPlainSqlite(const QString &folder, int rows)
+double postWithPlainSqlite(const QString &folder, int rows, int prefilled = 0)
 {
     double s = 0;
     {
@@ -129,13 +215,13 @@ double postWithPlainSqlite(const QString &folder, int rows)
         QStringList lines;
         TDatabase like;
         BuildDocumentTableSql(lines, like, QStringLiteral("DOCUMENT"));
-        if (!q.exec(lines.join(u'\n')))
+        if (prefilled == 0 && !q.exec(lines.join(u'\n')))
             std::fprintf(stderr, "plain SQLite: %s\n", qPrintable(q.lastError().text()));
         q.prepare(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NUMBER, NAME, NOTE, USERNAME, APPLNAME, DOCTYPE, FILENAME) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         QElapsedTimer t;
         t.start();
-        for (int i = 1; i <= rows; ++i) {
+        for (int i = prefilled + 1; i <= prefilled + rows; ++i) {
             q.addBindValue(i);
             q.addBindValue(QStringLiteral("A-%1").arg(i));
             q.addBindValue(nameOf(i));
@@ -182,32 +268,50 @@ int main(int argc, char **argv)
         return r.buttons.contains(mbRetry) ? int(mrRetry) : int(mrOk);
     });
 
-    // Each round posts into fresh folders; the state of the disk drifts over a
-    // run, so the rounds take turns and the best time of each kind counts.
-    std::printf("Posting %d new documents, %d rounds\n", rows, rounds);
-    double reference = 0, mode0 = 0, mode1 = 0;
-    const auto best = [](double &b, double s) { b = b == 0 ? s : std::min(b, s); };
-    for (int round = 1; round <= rounds; ++round) {
-        QTemporaryDir plain, module, moduleFti;
-        const double r = postWithPlainSqlite(plain.path() + u'/', rows);
-        const double m0 = postThroughDataModule(module.path() + u'/', rows, 0);
-        const double m1 = onlyMode0 ? 0 : postThroughDataModule(moduleFti.path() + u'/', rows, 1);
-        std::printf("  round %d: reference %.2f s, mode 0 %.2f s (%.2f x), mode 1 + protocol %.2f s (%.2f x)\n", round, r,
-                    m0, m0 / r, m1, m1 / r);
-        best(reference, r);
-        best(mode0, m0);
-        best(mode1, m1);
+    const int prefilled = std::max(0, option("--prefill", 1000000));
+    struct Place
+    {
+        const char *name;
+        QString root;
+    };
+    const Place places[] = {{"disk", QDir::tempPath()}, {"tmpfs", QStringLiteral("/dev/shm")}};
+    std::printf("Posting %d new documents, %d rounds; ratios within each round\n", rows, rounds);
+    for (const Place &place : places) {
+        if (!QFileInfo(place.root).isDir() || (args.contains(QStringLiteral("--tmpfs")) && place.root != QLatin1String("/dev/shm")))
+            continue;
+        QTemporaryDir templates(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
+        if (prefilled > 0) {
+            std::fprintf(stderr, "prefilling %d rows on %s ...\n", prefilled, place.name);
+            makePrefilledTemplates(templates.path() + u'/', prefilled);
+        }
+        std::printf("%s (%s)\n", place.name, qPrintable(place.root));
+        for (int round = 1; round <= rounds; ++round) {
+            QTemporaryDir plain(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
+            QTemporaryDir module(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
+            QTemporaryDir moduleFti(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
+            QTemporaryDir plainFull(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
+            QTemporaryDir moduleFull(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
+            const double r = postWithPlainSqlite(plain.path() + u'/', rows);
+            const double m0 = postThroughDataModule(module.path() + u'/', rows, 0);
+            const double m1 = onlyMode0 ? 0 : postThroughDataModule(moduleFti.path() + u'/', rows, 1);
+            std::printf("  round %d: plain %.2f s; mode 0 %.2f s = %.2f x plain", round, r, m0, m0 / r);
+            if (!onlyMode0)
+                std::printf("; mode 1 + protocol %.2f s = %.2f x plain", m1, m1 / r);
+            std::printf("\n");
+            if (prefilled > 0) {
+                copyFolder(templates.path() + QStringLiteral("/plain/"), plainFull.path() + u'/');
+                copyFolder(templates.path() + QStringLiteral("/module/"), moduleFull.path() + u'/');
+                const double rp = postWithPlainSqlite(plainFull.path() + u'/', rows, prefilled);
+                const double mp = postThroughDataModule(moduleFull.path() + u'/', rows, 0, prefilled);
+                std::printf("           into %d rows: plain %.2f s (%.2f x empty); mode 0 %.2f s = %.2f x plain, "
+                            "%.2f x mode 0 into an empty table (target: at most 1.2 x)\n",
+                            prefilled, rp, rp / r, mp, mp / rp, mp / m0);
+                std::printf("           per post: mode 0 %.3f ms empty, %.3f ms into %d rows; plain %.3f ms, %.3f ms\n",
+                            m0 * 1000 / rows, mp * 1000 / rows, prefilled, r * 1000 / rows, rp * 1000 / rows);
+            }
+        }
     }
     FreeFtiUpdateQueue();
-
-    std::printf("Best of %d rounds\n", rounds);
-    std::printf("  plain SQLite inserts, one commit per row: %8.2f s  (%6.0f rows/s)\n", reference, rows / reference);
-    std::printf("  data module, full-text mode 0:            %8.2f s  (%6.0f rows/s)  %.2f x the reference\n", mode0,
-                rows / mode0, mode0 / reference);
-    if (!onlyMode0)
-        std::printf("  data module, full-text mode 1 + protocol: %8.2f s  (%6.0f rows/s)  %.2f x the reference "
-                    "(target: at most 3 x)\n",
-                    mode1, rows / mode1, mode1 / reference);
     if (questions > 0)
         std::printf("  (%d questions were answered during the run)\n", questions);
     return 0;

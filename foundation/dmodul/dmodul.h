@@ -450,6 +450,7 @@ private:
     bool repairNewDocId(TDataSet &dataSet, qint64 failedId);
     bool docIdTaken(TDataSet &dataSet, qint64 id);
     bool m_postingNew = false;   // the post under way stores a new record
+    qint32 m_postedDocId = 0;    // the key of the post under way
     void prepareRecordForPost(TDataSet &dataSet);   // DokSQLBeforePost's work
     // SQL drivers: a posted row whose cached change could not be written goes
     // back into insert or edit state with its values.

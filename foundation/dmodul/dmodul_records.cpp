@@ -147,6 +147,7 @@ void TDModul::DokSQLBeforePost(TDataSet &dataSet)
     // On failure, what was drawn and written so far stays, as if each had its own commit.
     const auto keepDrawn = onScopeFailure([this] { endNewDocTransaction(true); });
     prepareRecordForPost(dataSet);
+    m_postedDocId = dataSet.FieldByName(DocIdName)->AsInteger();
 }
 
 void TDModul::prepareRecordForPost(TDataSet &dataSet)
@@ -305,7 +306,7 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
         // be written it is put back into its edit state, as a failed post
         // leaves it on the embedded driver: nothing typed is lost and later
         // posts are not held up by a change that cannot be written.
-        const int postedId = dataSet.FieldByName(DocIdName)->AsInteger();
+        const int postedId = m_postedDocId;
         QList<std::pair<QString, Variant>> values;
         for (int i = 0; i < dataSet.FieldCount(); ++i)
             values.append({dataSet.Fields(i)->FieldName(), dataSet.Fields(i)->Value()});
@@ -324,9 +325,11 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
             WriteProtocol(postedId, std::exchange(m_newDocProtocol, QString()));
         endNewDocTransaction(true);
     }
+    // The key posted: after the post the dataset may stand on another row
+    // (one that the query's condition keeps when the posted one left it).
     if (postedNew && !m_newDocProtocol.isEmpty())
-        WriteProtocol(dataSet.FieldByName(DocIdName)->AsInteger(), std::exchange(m_newDocProtocol, QString()));
-    const int docId = handOff == TFtiHandOff::NewDocument ? NewDocId : dataSet.FieldByName(DocIdName)->AsInteger();
+        WriteProtocol(m_postedDocId, std::exchange(m_newDocProtocol, QString()));
+    const int docId = handOff == TFtiHandOff::NewDocument ? NewDocId : m_postedDocId;
     switch (handOff) {
     case TFtiHandOff::NewDocument: IndexDocument(docId, true, true); break;
     case TFtiHandOff::InternalText: IndexDocument(docId, false, true); break;

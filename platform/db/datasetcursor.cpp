@@ -6,6 +6,7 @@
 #include "platform/db/sqltokenizer.h"
 
 #include <QElapsedTimer>
+#include <array>
 #include <QRegularExpression>
 #include <cstdio>
 #include <QSqlDriver>
@@ -236,6 +237,8 @@ void TRowCursor::openLazy()
     run(QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ')
             + m_parts.alias + where + orderByClause(false) + limitClause(1, 0),
         kp, QStringLiteral("Öffnen"));
+    forgetKeys(true);
+    m_keyList = keyListWanted();
 }
 
 void TRowCursor::openMaterialized()
@@ -303,22 +306,29 @@ QList<bool> TRowCursor::orderDescending() const
 
 int TRowCursor::count()
 {
+    if (m_keyList && m_lazy)
+        return keyListSize();
     if (m_count < 0) {
-        QList<Variant> params;
-        const QString where = whereClause(params);
-        QSqlQuery q = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where,
-                          params, QStringLiteral("Datensätze zählen"));
-        m_count = q.next() ? q.value(0).toInt() : 0;
+        takeStamp();
+        m_count = countRows();
     }
     return m_count;
 }
 
+int TRowCursor::countRows()
+{
+    QList<Variant> params;
+    const QString where = whereClause(params);
+    QSqlQuery q = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where,
+                      params, QStringLiteral("Datensätze zählen"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 void TRowCursor::invalidate()
 {
-    m_count = -1;
-    m_chunks.clear();
-    m_positionOfId.clear();
+    forgetKeys(true);
     m_rows.clear();
+    m_lastRowId.clear();
     m_rowOrder.clear();
     if (!m_lazy && m_opened)
         openMaterialized();
@@ -329,6 +339,11 @@ void TRowCursor::loadChunk(int chunk)
     // Without a known count chunks are read from the start; once the count is
     // known, chunks in the second half are read from the end, so reaching the
     // last rows costs no walk over the first ones.
+    // Chunks read after others changed the table would not fit the ones
+    // read before: on SQLite (where asking costs nothing) all are read anew.
+    if (isSqlite(m_db) && m_stamped && (m_count >= 0 || !m_chunks.empty()) && othersChanged(0, 0))
+        forgetKeys(true);
+    takeStamp();
     const int first = chunk * m_keyChunk;
     const int n = m_count;
     int size = m_keyChunk;
@@ -377,6 +392,8 @@ bool TRowCursor::hasRow(int pos)
         return false;
     if (!m_lazy)
         return pos < int(m_all.size());
+    if (m_keyList)
+        return pos < keyListSize();
     if (m_count >= 0)
         return pos < m_count;
     const int chunk = pos / m_keyChunk;
@@ -411,6 +428,8 @@ QString TRowCursor::idAt(int pos)
 {
     if (!m_lazy)
         return (pos >= 0 && pos < int(m_all.size())) ? EncodeKeyTuple({Variant(qint64(pos))}) : QString();
+    if (m_keyList)
+        return hasRow(pos) ? keyListId(pos) : QString();
     return entryAt(pos).id;
 }
 
@@ -418,13 +437,33 @@ QList<Variant> TRowCursor::orderValuesAt(int pos)
 {
     if (!m_lazy)
         return {Variant(qint64(pos))};
+    if (m_keyList) {
+        // The list holds identities only; the order values of a bookmark
+        // come from the row.
+        if (!hasRow(pos))
+            return {};
+        auto it = m_listOrder.constFind(pos);
+        if (it != m_listOrder.constEnd())
+            return it.value();
+        QList<Variant> order;
+        if (!orderValuesOf(keyListId(pos), order))
+            return {};
+        if (m_listOrder.size() > kRowCacheLimit)
+            m_listOrder.clear();
+        m_listOrder.insert(pos, order);
+        return order;
+    }
     return entryAt(pos).order;
 }
 
 void TRowCursor::loadPage(int pos)
 {
     const int first = pos / m_rowPage * m_rowPage;
-    const int last = first + m_rowPage;
+    // Pages read one after the other (a walk through the rows) grow to a
+    // few pages each: fewer statements for the same rows.
+    const int size = first == m_nextPage ? m_rowPage * 4 : m_rowPage;
+    const int last = first + size;
+    m_nextPage = last;
     QStringList ids;
     for (int p = first; p < last && hasRow(p); ++p) {
         const QString id = idAt(p);
@@ -457,9 +496,12 @@ void TRowCursor::loadPage(int pos)
         if (!m_rows.contains(id))
             m_rowOrder << id;
         m_rows.insert(id, readRow(q));
+        if (id == m_lastRowId)
+            m_lastRowId.clear();
     }
     while (m_rowOrder.size() > kRowCacheLimit)
         m_rows.remove(m_rowOrder.takeFirst());
+    m_lastRowId.clear();
 }
 
 QList<Variant> TRowCursor::valuesAt(int pos)
@@ -469,6 +511,9 @@ QList<Variant> TRowCursor::valuesAt(int pos)
     const QString id = idAt(pos);
     if (id.isEmpty())
         return {};
+    // The fields of a row ask for it one after the other.
+    if (id == m_lastRowId)
+        return m_lastRow;
     auto it = m_rows.constFind(id);
     if (it == m_rows.constEnd()) {
         loadPage(pos);
@@ -476,7 +521,9 @@ QList<Variant> TRowCursor::valuesAt(int pos)
         if (it == m_rows.constEnd())
             return {};          // deleted by someone else since the keys were read
     }
-    return it.value();
+    m_lastRowId = id;
+    m_lastRow = it.value();
+    return m_lastRow;
 }
 
 QList<Variant> TRowCursor::valuesOfId(const QString &id)
@@ -523,55 +570,6 @@ bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString
     return true;
 }
 
-int TRowCursor::countBefore(const QList<Variant> &order, const QString &id)
-{
-    // Rows before (order, id): o1 before v1, or o1 = v1 and (o2 before v2 ...),
-    // with NULL first in ascending and last in descending order.
-    QList<Variant> params;
-    const QString where = whereClause(params);
-    QList<Variant> ids = DecodeKeyTuple(id);
-    QStringList exprs = m_parts.orderItems;
-    QList<bool> desc = m_parts.orderDesc;
-    QList<Variant> vals = order;
-    for (int i = 0; i < m_idColumns.size(); ++i) {
-        exprs << m_qual + QLatin1Char('.') + m_idColumns[i];
-        desc << false;
-        vals << ids.value(i);
-    }
-    QString before;
-    QList<Variant> bp;
-    for (int i = int(exprs.size()) - 1; i >= 0; --i) {
-        const QString &e = exprs[i];
-        const bool isNull = vals[i].isEmptyOrNull();
-        QString lt, eq;
-        QList<Variant> ltp, eqp;
-        if (m_dbKey && i >= exprs.size() - m_idColumns.size()) {
-            const QString hex = dbKeyLiteral(vals[i]);
-            lt = e + QLatin1String(" < ") + hex;
-            eq = e + QLatin1String(" = ") + hex;
-        } else if (isNull) {
-            lt = desc[i] ? e + QLatin1String(" IS NOT NULL") : QStringLiteral("1 = 0");
-            eq = e + QLatin1String(" IS NULL");
-        } else {
-            lt = desc[i] ? QStringLiteral("%1 > ?").arg(e) : QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(e);
-            ltp << vals[i];
-            eq = e + QLatin1String(" = ?");
-            eqp << vals[i];
-        }
-        if (before.isEmpty()) {
-            before = lt;
-            bp = ltp;
-        } else {
-            before = QStringLiteral("(%1 OR (%2 AND (%3)))").arg(lt, eq, before);
-            bp = ltp + eqp + bp;
-        }
-    }
-    const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
-                        + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + before;
-    QSqlQuery q = run(sql, params + bp, QStringLiteral("Position bestimmen"));
-    return q.next() ? q.value(0).toInt() : -1;
-}
-
 int TRowCursor::positionOfId(const QString &id)
 {
     if (id.isEmpty())
@@ -583,15 +581,33 @@ int TRowCursor::positionOfId(const QString &id)
         ok = pos >= 0 && pos < qint64(m_all.size());
         return ok ? int(pos) : -1;
     }
-    auto it = m_positionOfId.constFind(id);
-    if (it != m_positionOfId.constEnd())
-        return it.value();
-    QList<Variant> order;
-    if (!orderValuesOf(id, order))
+    for (int attempt = 0;; ++attempt) {
+        if (m_keyList) {
+            loadKeyList();
+            const int at = keyListFind(id);
+            if (at >= 0)
+                return at;
+        } else {
+            auto it = m_positionOfId.constFind(id);
+            if (it != m_positionOfId.constEnd())
+                return it.value();
+        }
+        QList<Variant> order;
+        if (!orderValuesOf(id, order))
+            return -1;
+        if (!m_keyList) {
+            const int pos = countBefore(order, id);
+            if (pos >= 0 && idAt(pos) == id)
+                return pos;
+        }
+        // The row belongs to the result but not to the identities read: when
+        // the table changed since they were read, they are read again.
+        if (attempt > 0 || !othersChanged(0, 0))
+            break;
+        forgetKeys(true);
+    }
+    if (m_keyList)
         return -1;
-    const int pos = countBefore(order, id);
-    if (pos >= 0 && idAt(pos) == id)
-        return pos;
     // The database orders differently from the comparison above (collation):
     // look through the identities chunk by chunk.
     const int n = count();
@@ -649,16 +665,26 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
             continue;
         }
         const QString s = t.value.toString();
-        if (caseInsensitive) {
+        if (caseInsensitive && isSqlite(m_db)) {
+            // Folded as the confirmation compares, on the stored UTF-8 text.
+            conds << QLatin1String("qv_fold_match(") + col + QLatin1String(", ?, ") + (partial ? QLatin1Char('1') : QLatin1Char('0'))
+                         + QLatin1Char(')');
+            params << Variant(s);
+        } else if (caseInsensitive) {
+            // Capitals letter by letter (ß stays one letter, as the
+            // confirmation compares), so that the server's UPPER meets them.
+            QString upper;
+            for (char32_t c : s.toUcs4())
+                upper += QString::fromUcs4(std::array<char32_t, 1>{QChar::toUpper(QChar::toCaseFolded(c))}.data(), 1);
             if (partial) {
-                QString pat = s.toUpper();
+                QString pat = upper;
                 pat.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('%'), QLatin1String("\\%"))
                     .replace(QLatin1Char('_'), QLatin1String("\\_"));
                 conds << QLatin1String("UPPER(") + col + QLatin1String(") LIKE ? ESCAPE '\\'");
                 params << Variant(pat + QLatin1Char('%'));
             } else {
                 conds << QLatin1String("UPPER(") + col + QLatin1String(") = ?");
-                params << Variant(s.toUpper());
+                params << Variant(upper);
             }
         } else if (partial) {
             if (s.isEmpty())
@@ -730,6 +756,8 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
                       params + idParams + condParams, QStringLiteral("Speichern"));
     const int n = q.numRowsAffected();
     m_rows.remove(id);
+    m_lastRowId.clear();
+    const int known = m_keyListLoaded ? keyListSize() : m_count;
     // A changed key gives the row another identity: it is looked for under
     // the new one (as the table gives it back), and the keys read so far,
     // which hold the old one, are read again.
@@ -740,20 +768,49 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
         const bool inResult = orderValuesOf(changedId, order, &readBack);
         if (newId)
             *newId = inResult ? readBack : changedId;
-        const int known = m_count;
-        m_chunks.clear();
-        m_positionOfId.clear();
-        m_count = known >= 0 && !touchesOrder(columns) ? known - (inResult ? 0 : 1) : -1;
+        const bool keep = known >= 0 && !touchesOrder(columns) && !m_keyList && !othersChanged(0, inResult ? 0 : -1);
+        forgetKeys(!keep);
+        if (keep)
+            m_count = known - (inResult ? 0 : 1);
+        return n;
+    }
+    if (n == 0) {
+        forgetKeys(true);
         return n;
     }
     // Positions stay when no column of the order changed and the row still
-    // belongs to the result; otherwise they are read again.
-    if (n == 0 || touchesOrder(columns) || !rowInResult(id)) {
-        const int known = m_count;
-        m_chunks.clear();
-        m_positionOfId.clear();
-        m_count = (n > 0 && known >= 0 && !touchesOrder(columns)) ? known - 1 : -1;
+    // belongs to the result; otherwise the row leaves its place (and the
+    // chunks are read again) or, in a list, moves to its new one.
+    const bool inResult = rowInResult(id);
+    const bool moved = touchesOrder(columns) || !inResult;
+    if (known < 0 || othersChanged(0, inResult ? 0 : -1)) {
+        forgetKeys(true);
+        return n;
     }
+    if (!moved)
+        return n;
+    if (m_keyList && m_keyListLoaded) {
+        const int at = keyListFind(id);
+        if (at >= 0) {
+            if (m_rowid)
+                m_listRowids.erase(m_listRowids.begin() + at);
+            else
+                m_listIds.erase(m_listIds.begin() + at);
+        }
+        QList<Variant> order;
+        if (inResult && orderValuesOf(id, order)) {
+            const int to = keyListPlace(order, id);
+            if (m_rowid)
+                m_listRowids.insert(m_listRowids.begin() + to, DecodeKeyTuple(id).value(0).toInt64());
+            else
+                m_listIds.insert(m_listIds.begin() + to, id);
+        }
+        m_listOrder.clear();
+        m_count = keyListSize();
+        return n;
+    }
+    forgetKeys(false);
+    m_count = known - (inResult ? 0 : 1);
     return n;
 }
 
@@ -852,41 +909,27 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
     QString id = idv.isEmpty() ? QString() : EncodeKeyTuple(idv);
     const int known = m_count;
     if (id.isEmpty()) {
-        m_chunks.clear();
-        m_positionOfId.clear();
-        m_count = -1;
+        forgetKeys(true);
         return id;
     }
     // The new row as the table gives it back: the identity in the form every
     // read has (a server may pad or convert the posted key), and its order.
     QList<Variant> order;
     const bool inResult = orderValuesOf(id, order, &id);
-    if (!inResult)
-        return id;   // outside the result: none of the keys read so far moves
-    if (known >= 0 && appendKey(id, order, known))
+    if (!inResult) {
+        // Outside the result: none of the keys read so far moves.
+        if (othersChanged(1, 0))
+            forgetKeys(true);
+        else
+            noteOwnChanges();
         return id;
-    m_chunks.clear();
-    m_positionOfId.clear();
-    m_count = known >= 0 ? known + 1 : -1;
+    }
+    // The row's place without counting the table: after the last row, or
+    // found among the listed ones. When others changed the table since the
+    // keys were read, they are read again.
+    if (known < 0 || !placeNewKey(id, order, known))
+        forgetKeys(true);
     return id;
-}
-
-bool TRowCursor::appendKey(const QString &id, const QList<Variant> &order, int known)
-{
-    // A row that sorts after all others (a new record in key order) joins
-    // the last chunk, so a post in a long list costs no rereading of its
-    // keys. A row anywhere else moves the places of the rows after it: the
-    // keys are read again.
-    const int chunk = known / m_keyChunk;
-    auto it = m_chunks.find(chunk);
-    if (it == m_chunks.end() ? known % m_keyChunk != 0 : int(it->second.size()) != known - chunk * m_keyChunk)
-        return false;
-    if (countBefore(order, id) != known)
-        return false;
-    m_chunks[chunk].push_back(KeyEntry{order, id});
-    m_positionOfId.insert(id, known);
-    m_count = known + 1;
-    return true;
 }
 
 int TRowCursor::deleteRow(const QString &id)
@@ -896,10 +939,27 @@ int TRowCursor::deleteRow(const QString &id)
     QSqlQuery q = run(QLatin1String("DELETE FROM ") + m_parts.tableRef + QLatin1String(" WHERE ") + cond, params,
                       QStringLiteral("Löschen"));
     const int n = q.numRowsAffected();
-    const int known = m_count;
-    m_chunks.clear();
-    m_positionOfId.clear();
     m_rows.remove(id);
-    m_count = known >= 0 && n >= 0 ? std::max(0, known - n) : -1;
+    m_lastRowId.clear();
+    const int known = m_keyListLoaded ? keyListSize() : m_count;
+    if (n <= 0 || known < 0 || othersChanged(n, -n)) {
+        forgetKeys(true);
+        return n;
+    }
+    noteOwnChanges();
+    if (m_keyList && m_keyListLoaded) {
+        const int at = keyListFind(id);
+        if (at >= 0) {
+            if (m_rowid)
+                m_listRowids.erase(m_listRowids.begin() + at);
+            else
+                m_listIds.erase(m_listIds.begin() + at);
+        }
+        m_listOrder.clear();
+        m_count = keyListSize();
+        return n;
+    }
+    forgetKeys(false);
+    m_count = std::max(0, known - n);
     return n;
 }

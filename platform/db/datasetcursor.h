@@ -2,8 +2,15 @@
 // TRowCursor: the SQL side of a dataset. For a plain one-table SELECT it is
 // lazy: it learns the row count by COUNT(*), reads the row identities (rowid,
 // primary key or database key, preceded by the ORDER BY values) in chunks by
-// position, and reads the rows themselves in pages by identity. Any other
-// SELECT is read completely once. Positions are 0-based.
+// position, and reads the rows themselves in pages by identity. An order the
+// engine can only have by sorting the whole result (no index for it) is read
+// once as a list of identities instead, so that no chunk sorts it again. Any
+// other SELECT is read completely once. Positions are 0-based.
+//
+// The identities read are a snapshot. The cursor's own posts keep it true
+// without counting the table; when another connection (or another statement
+// of this one) changed the table since, a post or a search for a row the
+// snapshot lacks reads the identities again.
 #include "platform/db/datasetsql.h"
 #include "platform/db/fieldtypes.h"
 #include "platform/runtime/variant.h"
@@ -104,12 +111,39 @@ private:
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;
     int countBefore(const QList<Variant> &order, const QString &id);
+    int countRows();                              // COUNT(*) of the result now
+    // SQL condition on the rows that come before (or, reversed, after) the
+    // row with these order values and identity.
+    QString beforeCondition(const QList<Variant> &order, const QString &id, bool after, QList<Variant> &params) const;
+    // Whether the row otherId comes before the row (order, id).
+    bool comesBefore(const QString &otherId, const QList<Variant> &order, const QString &id);
+    bool anyRowAfter(const QList<Variant> &order, const QString &id);
+    void forgetKeys(bool countToo);               // the identities read (and the count) are read again
+
+    // The key list of an order without index.
+    bool keyListWanted();
+    void loadKeyList();
+    int keyListSize();
+    QString keyListId(int i) const;
+    int keyListFind(const QString &id) const;
+    int keyListPlace(const QList<Variant> &order, const QString &id);
+
+    // The snapshot's stamp: on SQLite the table file's data version (changes
+    // of other connections) and this connection's count of row changes of the
+    // table; elsewhere the row count. takeStamp before reading identities;
+    // othersChanged after own writes that inserted or deleted tableRows rows
+    // of the table and changed the result's count by resultRows.
+    void takeStamp();
+    bool othersChanged(int tableRows, int resultRows);
+    void noteOwnChanges();
+    qint64 tableChangeCount() const;
+    qint64 fileDataVersion();
     // The order values of a row; false: it is not in the result. readBack
     // gets its identity as the table reads it.
     bool orderValuesOf(const QString &id, QList<Variant> &order, QString *readBack = nullptr);
     // After an insert: the new key added to the keys read, when that is
     // possible without moving others; false: they must be read again.
-    bool appendKey(const QString &id, const QList<Variant> &order, int known);
+    bool placeNewKey(const QString &id, const QList<Variant> &order, int known);
     bool rowInResult(const QString &id);
     bool touchesOrder(const QList<int> &columns) const;
     // The identity a row gets from an update of these columns; empty when
@@ -134,6 +168,21 @@ private:
     QHash<QString, int> m_positionOfId;
     QHash<QString, QList<Variant>> m_rows;        // page cache by identity
     QList<QString> m_rowOrder;                    // ids in the page cache, oldest first
+    int m_nextPage = -1;                          // where the page after the last one read starts
+    QString m_lastRowId;                          // the row valuesAt gave last
+    QList<Variant> m_lastRow;
 
     std::vector<QList<Variant>> m_all;            // materialised rows
+
+    bool m_keyList = false;                       // identities read as one list
+    bool m_keyListLoaded = false;
+    std::vector<qint64> m_listRowids;             // the list for rowids
+    std::vector<QString> m_listIds;               // the list for other identities
+    QHash<int, QList<Variant>> m_listOrder;       // order values of list positions asked for
+    mutable qint64 m_lastListRowid = 0;           // the identity last made of a rowid
+    mutable QString m_lastListId;
+
+    QString m_schema;                             // SQLite: the schema holding the table
+    bool m_stamped = false;
+    qint64 m_stampVersion = 0, m_stampChanges = 0;
 };

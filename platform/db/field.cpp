@@ -68,8 +68,41 @@ double dayCount(const QDate &d, const QTime &t)
 
 // German date text "dd.mm.yyyy[ hh:nn[:ss]]" or ISO text to a day count. Date
 // and time are parsed apart: no time zone is involved.
+// The stored form "yyyy-MM-dd[Thh:mm:ss]" (or a blank for the T) without the
+// general parser, which costs more than the rest of reading a row.
+bool parseIsoDateText(const QString &s, double &out)
+{
+    const qsizetype n = s.size();
+    if (n != 10 && n != 19)
+        return false;
+    auto digits = [&](int at, int count, int &value) {
+        value = 0;
+        for (int i = at; i < at + count; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (s[4] != u'-' || s[7] != u'-' || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
+        return false;
+    if (n == 19 && ((s[10] != u'T' && s[10] != u' ') || s[13] != u':' || s[16] != u':' || !digits(11, 2, h)
+                    || !digits(14, 2, mi) || !digits(17, 2, sec)))
+        return false;
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    out = dayCount(date, time);
+    return true;
+}
+
 bool parseDateText(const QString &text, double &out)
 {
+    if (parseIsoDateText(text, out))
+        return true;
     const QString s = text.trimmed();
     if (s.isEmpty())
         return false;

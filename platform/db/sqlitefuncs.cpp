@@ -65,6 +65,52 @@ void likeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, sqlLikeMatch(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
 }
 
+// Code points of UTF-8 text, each folded as QString's case-insensitive
+// comparison folds it (simple case folding: Ä and ä meet, ß stays one letter).
+class FoldedText
+{
+public:
+    FoldedText(const unsigned char *p, int n) : m_p(p), m_end(p + n) {}
+    bool atEnd() const { return m_p >= m_end; }
+    char32_t next()
+    {
+        const unsigned char c = *m_p++;
+        if (c < 0x80)
+            return (c >= 'A' && c <= 'Z') ? char32_t(c + 32) : char32_t(c);
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        char32_t cp = c & (0x3F >> extra);
+        while (extra-- > 0 && m_p < m_end && (*m_p & 0xC0) == 0x80)
+            cp = (cp << 6) | (*m_p++ & 0x3F);
+        return QChar::toCaseFolded(cp);
+    }
+
+private:
+    const unsigned char *m_p, *m_end;
+};
+
+// qv_fold_match(text, pattern, prefix): 1 when text equals pattern (or, with
+// prefix, starts with it) ignoring case as QString compares without case.
+void foldMatchFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 3 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const bool prefix = sqlite3_value_int(argv[2]) != 0;
+    const unsigned char *tp = sqlite3_value_text(argv[0]);
+    const int tn = sqlite3_value_bytes(argv[0]);
+    const unsigned char *pp = sqlite3_value_text(argv[1]);
+    const int pn = sqlite3_value_bytes(argv[1]);
+    FoldedText t(tp, tn), p(pp, pn);
+    while (!p.atEnd()) {
+        if (t.atEnd() || t.next() != p.next()) {
+            sqlite3_result_int(ctx, 0);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, prefix || t.atEnd() ? 1 : 0);
+}
+
 int germanCompare(void *arg, int len1, const void *p1, int len2, const void *p2)
 {
     auto *collator = static_cast<QCollator *>(arg);
@@ -123,6 +169,7 @@ bool registerSqliteFunctions(sqlite3 *h)
     ok = ok && sqlite3_create_function(h, "lower", 1, flags, nullptr, lowerFunc, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(h, "like", 2, flags, nullptr, likeFunc, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(h, "like", 3, flags, nullptr, likeFunc, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(h, "qv_fold_match", 3, flags, nullptr, foldMatchFunc, nullptr, nullptr) == SQLITE_OK;
     auto *collator = new QCollator(QLocale(QLocale::German, QLocale::Germany));
     ok = ok && sqlite3_create_collation_v2(h, "GERMAN", SQLITE_UTF8, collator, germanCompare, destroyCollator) == SQLITE_OK;
     return ok;

@@ -2,7 +2,9 @@
 // Functions and collations every SQLite connection of the engine gets:
 // Unicode-aware UPPER and LOWER, LIKE with the engine's case rules (case-
 // sensitive, any letter, optional ESCAPE), and the collation GERMAN (German
-// dictionary order).
+// dictionary order), and qv_fold_match(text, pattern, prefix), the comparison
+// without case of QString (equal, or starting with the pattern when prefix is
+// not 0) that the datasets' Locate runs on UTF-8 text without converting it.
 #include <QSqlDatabase>
 
 struct sqlite3;

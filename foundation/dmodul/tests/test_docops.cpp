@@ -301,6 +301,32 @@ TEST_P(DocOps, AddingADocumentOfAnUnknownTypeIsRefused)
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), 4);
 }
 
+// The protocol line of a new document belongs to the row posted, also when
+// the search does not show it and another program added documents since the
+// search was read.
+TEST_P(DocOps, TheProtocolOfANewDocumentGoesToThePostedRow)
+{
+    createSideTables();
+    AdminCfg.Protocol = true;
+    reopen();
+    search(QStringLiteral("WHERE DOCID < 3"));
+    dm().DokSQL.Last();
+    auto other = secondConnection();
+    other->Open();
+    other->execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME, APPLNAME) VALUES (50, 'Fremd', 'Brief')"));
+    other->Close();
+    DialogAnswerer dialogs;
+    ASSERT_TRUE(dm().AddDocumentToTable(
+        TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=Neu"), QStringLiteral("FILENAME=/d/neu2.doc")}),
+        false, 0));
+    const int id = dm().NewDocId;
+    EXPECT_GT(id, 4);
+    QList<int> owners;
+    for (const QVariant &v : column(QStringLiteral("SELECT DOCID FROM DOCPRTCL WHERE PROTOCOL = 'Dokument erstellt'")))
+        owners << v.toInt();
+    EXPECT_EQ(owners, QList<int>{id});
+}
+
 TEST_P(DocOps, AddingADocumentFromAListOfValues)
 {
     createSideTables();

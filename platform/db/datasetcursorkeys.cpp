@@ -1,0 +1,441 @@
+// The row identities of a lazy cursor beyond the chunks: the list of an order
+// without index, the place of a posted row, and the stamp that tells whether
+// the identities read are still those of the table.
+#include "platform/db/bookmark.h"
+#include "platform/db/database.h"
+#include "platform/db/datasetcursor.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqltokenizer.h"
+#include "platform/runtime/scopeguard.h"
+
+#include <QSqlRecord>
+#include <algorithm>
+#include <mutex>
+#include <sqlite3.h>
+#include <unordered_map>
+
+namespace {
+
+bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
+
+// Rows inserted and deleted per table on one SQLite connection, counted by
+// its update hook: a post of one dataset sees what other statements of the
+// same connection did to its table. Updates are not counted per table (they
+// move no row of an unsorted result; a sorted one rereads its order at
+// Refresh). The hook misses rows that a DELETE without WHERE drops at once;
+// the connection's own count of changes has them, so all the hook saw is
+// counted too: a difference means such a delete somewhere.
+struct ChangeCounts
+{
+    QHash<QByteArray, qint64> byTable;
+    qint64 all = 0;
+};
+
+std::mutex g_countsMutex;
+std::unordered_map<sqlite3 *, ChangeCounts *> g_counts;
+
+void countChange(void *arg, int op, const char *, const char *table, sqlite3_int64)
+{
+    ++static_cast<ChangeCounts *>(arg)->all;
+    if (op == SQLITE_UPDATE)
+        return;
+    auto &byTable = static_cast<ChangeCounts *>(arg)->byTable;
+    auto it = byTable.find(QByteArray::fromRawData(table, qsizetype(qstrlen(table))));
+    if (it == byTable.end())
+        byTable.insert(QByteArray(table), 1);
+    else
+        ++it.value();
+}
+
+ChangeCounts *changeCountsOf(sqlite3 *h)
+{
+    if (!h)
+        return nullptr;
+    ChangeCounts *c;
+    {
+        std::lock_guard<std::mutex> lock(g_countsMutex);
+        auto &slot = g_counts[h];
+        if (!slot)
+            slot = new ChangeCounts;
+        c = slot;
+    }
+    // Installed again on every use: a handle address may be reused by a new
+    // connection.
+    sqlite3_update_hook(h, countChange, c);
+    return c;
+}
+
+// Steps a statement of rowids straight through SQLite: a million rows through
+// the Qt driver cost more than sorting them. False when it cannot (the
+// caller runs it through the driver, which reports the error).
+bool readRowids(sqlite3 *h, const QString &sql, const QList<QVariant> &params, std::vector<qint64> &out)
+{
+    if (!h)
+        return false;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const auto finish = onScopeExit([&] { sqlite3_finalize(st); });
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st)
+        return false;
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &v = params[i];
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString t = v.toString();
+                rc = sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    out.clear();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out.push_back(sqlite3_column_int64(st, 0));
+    if (rc != SQLITE_DONE) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- stamp
+
+qint64 TRowCursor::tableChangeCount() const
+{
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    const ChangeCounts *c = changeCountsOf(h);
+    if (!c)
+        return 0;
+    // Changes the hook did not see (a table emptied at once) count as
+    // changes of every table.
+    qint64 n = sqlite3_total_changes64(h) - c->all;
+    for (auto it = c->byTable.cbegin(); it != c->byTable.cend(); ++it)
+        if (QString::fromUtf8(it.key()).compare(m_parts.tableName, Qt::CaseInsensitive) == 0)
+            n += it.value();
+    return n;
+}
+
+qint64 TRowCursor::fileDataVersion()
+{
+    if (m_schema.isEmpty()) {
+        // The schema SQLite finds the table in: the first one that holds it.
+        QSqlQuery list = run(QStringLiteral("PRAGMA database_list"), {}, QStringLiteral("Öffnen"));
+        QStringList schemas;
+        while (list.next())
+            schemas << list.value(1).toString();
+        const QString bare = m_parts.tableName.section(QLatin1Char('.'), -1);
+        for (const QString &s : schemas) {
+            QSqlQuery q = run(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
+                                  .arg(sqlQuoteName(s, TQuoteName::Always)),
+                              {Variant(bare)}, QStringLiteral("Öffnen"));
+            if (q.next()) {
+                m_schema = s;
+                break;
+            }
+        }
+        if (m_schema.isEmpty())
+            m_schema = QStringLiteral("main");
+    }
+    QSqlQuery q = run(QStringLiteral("PRAGMA %1.data_version").arg(sqlQuoteName(m_schema, TQuoteName::Always)), {},
+                      QStringLiteral("Lesen"));
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+void TRowCursor::takeStamp()
+{
+    if (m_stamped)
+        return;
+    if (isSqlite(m_db)) {
+        m_stampVersion = fileDataVersion();
+        m_stampChanges = tableChangeCount();
+    }
+    m_stamped = true;
+}
+
+bool TRowCursor::othersChanged(int tableRows, int resultRows)
+{
+    if (!m_stamped)
+        return true;
+    if (isSqlite(m_db))
+        return fileDataVersion() != m_stampVersion || tableChangeCount() != m_stampChanges + tableRows;
+    // No change counter on the server: the row count must be the one known
+    // plus the own change.
+    const int known = m_keyListLoaded ? keyListSize() : m_count;
+    if (known < 0)
+        return true;
+    return countRows() != known + resultRows;
+}
+
+void TRowCursor::noteOwnChanges()
+{
+    if (m_stamped && isSqlite(m_db))
+        m_stampChanges = tableChangeCount();
+}
+
+void TRowCursor::forgetKeys(bool countToo)
+{
+    m_chunks.clear();
+    m_positionOfId.clear();
+    m_keyListLoaded = false;
+    m_listRowids.clear();
+    m_listRowids.shrink_to_fit();
+    m_listIds.clear();
+    m_listOrder.clear();
+    if (countToo) {
+        m_count = -1;
+        m_stamped = false;
+    }
+}
+
+// ---------------------------------------------------------------- order conditions
+
+QString TRowCursor::beforeCondition(const QList<Variant> &order, const QString &id, bool after,
+                                    QList<Variant> &bp) const
+{
+    // Rows before (order, id): o1 before v1, or o1 = v1 and (o2 before v2 ...),
+    // with NULL first in ascending and last in descending order. Rows after
+    // are the rows before in the reversed order.
+    const QList<Variant> ids = DecodeKeyTuple(id);
+    QStringList exprs = m_parts.orderItems;
+    QList<bool> desc = m_parts.orderDesc;
+    QList<Variant> vals = order;
+    for (int i = 0; i < m_idColumns.size(); ++i) {
+        exprs << m_qual + QLatin1Char('.') + m_idColumns[i];
+        desc << false;
+        vals << ids.value(i);
+    }
+    QString before;
+    bp.clear();
+    for (int i = int(exprs.size()) - 1; i >= 0; --i) {
+        const QString &e = exprs[i];
+        const bool down = desc[i] != after;
+        const bool isNull = vals[i].isEmptyOrNull();
+        QString lt, eq;
+        QList<Variant> ltp, eqp;
+        if (m_dbKey && i >= exprs.size() - m_idColumns.size()) {
+            const QString hex = dbKeyLiteral(vals[i]);
+            lt = e + (down ? QLatin1String(" > ") : QLatin1String(" < ")) + hex;
+            eq = e + QLatin1String(" = ") + hex;
+        } else if (isNull) {
+            lt = down ? e + QLatin1String(" IS NOT NULL") : QStringLiteral("1 = 0");
+            eq = e + QLatin1String(" IS NULL");
+        } else {
+            lt = down ? QStringLiteral("%1 > ?").arg(e) : QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(e);
+            ltp << vals[i];
+            eq = e + QLatin1String(" = ?");
+            eqp << vals[i];
+        }
+        if (before.isEmpty()) {
+            before = lt;
+            bp = ltp;
+        } else {
+            before = QStringLiteral("(%1 OR (%2 AND (%3)))").arg(lt, eq, before);
+            bp = ltp + eqp + bp;
+        }
+    }
+    return before;
+}
+
+int TRowCursor::countBefore(const QList<Variant> &order, const QString &id)
+{
+    QList<Variant> params, bp;
+    const QString where = whereClause(params);
+    const QString before = beforeCondition(order, id, false, bp);
+    const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                        + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + before;
+    QSqlQuery q = run(sql, params + bp, QStringLiteral("Position bestimmen"));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+bool TRowCursor::comesBefore(const QString &otherId, const QList<Variant> &order, const QString &id)
+{
+    QList<Variant> params, bp;
+    const QString cond = idCondition(otherId, params, true);
+    const QString before = beforeCondition(order, id, false, bp);
+    QSqlQuery q = run(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                          + QLatin1String(" WHERE ") + cond + QLatin1String(" AND ") + before,
+                      params + bp, QStringLiteral("Position bestimmen"));
+    return q.next();
+}
+
+bool TRowCursor::anyRowAfter(const QList<Variant> &order, const QString &id)
+{
+    QList<Variant> params, bp;
+    const QString where = whereClause(params);
+    const QString after = beforeCondition(order, id, true, bp);
+    QSqlQuery q = run(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + after
+                          + limitClause(1, 0),
+                      params + bp, QStringLiteral("Position bestimmen"));
+    return q.next();
+}
+
+// ---------------------------------------------------------------- key list
+
+bool TRowCursor::keyListWanted()
+{
+    if (m_parts.orderItems.isEmpty())
+        return false;
+    if (!isSqlite(m_db))
+        return true;
+    // SQLite says whether it must sort the whole result for the order.
+    QList<Variant> params;
+    const QString where = whereClause(params);
+    QSqlQuery q = run(QLatin1String("EXPLAIN QUERY PLAN SELECT ") + idSelectList() + QLatin1String(" FROM ")
+                          + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where + orderByClause(false),
+                      params, QStringLiteral("Öffnen"));
+    while (q.next())
+        if (q.value(q.record().count() - 1).toString().contains(QLatin1String("TEMP B-TREE FOR")))
+            return true;
+    return false;
+}
+
+void TRowCursor::loadKeyList()
+{
+    if (m_keyListLoaded)
+        return;
+    takeStamp();
+    QList<Variant> params;
+    const QString where = whereClause(params);
+    const QString sql = QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
+                        + QLatin1Char(' ') + m_parts.alias + where + orderByClause(false);
+    m_listRowids.clear();
+    m_listIds.clear();
+    m_listOrder.clear();
+    if (m_rowid) {
+        QList<QVariant> bound;
+        for (const Variant &v : params)
+            bound << bindValue(v, m_db);
+        if (readRowids(sqliteHandle(m_db->connection()), sql, bound, m_listRowids)) {
+            m_keyListLoaded = true;
+            m_count = keyListSize();
+            return;
+        }
+    }
+    QSqlQuery q = run(sql, params, QStringLiteral("Datensätze lesen"));
+    if (m_rowid) {
+        while (q.next())
+            m_listRowids.push_back(q.value(0).toLongLong());
+    } else {
+        while (q.next()) {
+            QList<Variant> ids;
+            for (int i = 0; i < m_idColumns.size(); ++i)
+                ids << readId(q.value(i));
+            m_listIds.push_back(EncodeKeyTuple(ids));
+        }
+    }
+    m_keyListLoaded = true;
+    m_count = keyListSize();
+}
+
+int TRowCursor::keyListSize()
+{
+    loadKeyList();
+    return int(m_rowid ? m_listRowids.size() : m_listIds.size());
+}
+
+QString TRowCursor::keyListId(int i) const
+{
+    if (!m_rowid)
+        return m_listIds[i];
+    // A row's fields ask for its identity one after the other.
+    if (m_lastListRowid != m_listRowids[i] || m_lastListId.isEmpty()) {
+        m_lastListRowid = m_listRowids[i];
+        m_lastListId = EncodeKeyTuple({Variant(m_lastListRowid)});
+    }
+    return m_lastListId;
+}
+
+int TRowCursor::keyListFind(const QString &id) const
+{
+    if (m_rowid) {
+        const QList<Variant> v = DecodeKeyTuple(id);
+        if (v.size() != 1)
+            return -1;
+        const qint64 rowid = v[0].toInt64();
+        const auto it = std::find(m_listRowids.begin(), m_listRowids.end(), rowid);
+        return it == m_listRowids.end() ? -1 : int(it - m_listRowids.begin());
+    }
+    const auto it = std::find(m_listIds.begin(), m_listIds.end(), id);
+    return it == m_listIds.end() ? -1 : int(it - m_listIds.begin());
+}
+
+int TRowCursor::keyListPlace(const QList<Variant> &order, const QString &id)
+{
+    // The rows of the list are in the database's order: the place of a row
+    // is found by halving, each step asking the database for one pair.
+    int lo = 0, hi = keyListSize();
+    if (hi > 0 && comesBefore(keyListId(hi - 1), order, id))
+        return hi;
+    --hi;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (comesBefore(keyListId(mid), order, id))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return std::max(lo, 0);
+}
+
+// ---------------------------------------------------------------- posted rows
+
+bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int known)
+{
+    if (othersChanged(1, 1))
+        return false;
+    noteOwnChanges();
+    if (m_keyList) {
+        if (!m_keyListLoaded) {
+            m_count = known + 1;
+            return true;
+        }
+        const int at = keyListPlace(order, id);
+        if (m_rowid)
+            m_listRowids.insert(m_listRowids.begin() + at, DecodeKeyTuple(id).value(0).toInt64());
+        else
+            m_listIds.insert(m_listIds.begin() + at, id);
+        m_listOrder.clear();
+        m_count = keyListSize();
+        return true;
+    }
+    m_count = known + 1;
+    if (anyRowAfter(order, id)) {
+        // A row in the middle moves the places of the rows after it.
+        m_chunks.clear();
+        m_positionOfId.clear();
+        return true;
+    }
+    // The last row: it joins the last chunk when that one is read up to it.
+    const int chunk = known / m_keyChunk;
+    auto it = m_chunks.find(chunk);
+    if (it != m_chunks.end()) {
+        if (int(it->second.size()) != known - chunk * m_keyChunk) {
+            m_chunks.clear();
+            m_positionOfId.clear();
+            return true;
+        }
+        it->second.push_back(KeyEntry{order, id});
+    }
+    m_positionOfId.insert(id, known);
+    return true;
+}
