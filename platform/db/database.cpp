@@ -21,6 +21,19 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 
+// The schema name SQLite gives the main database file.
+const QString MainSchema = QStringLiteral("main");
+
+// Device and inode of a file, 0 when it does not exist: tells a file made anew
+// under an old name from the one a connection attached.
+quint64 fileIdentity(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
+}
+
 bool isSqliteFile(const QString &path)
 {
     QFile f(path);
@@ -143,8 +156,10 @@ void TDatabase::Close()
     m_connectionName.clear();
     m_schemaFiles.clear();
     m_schemaFileIds.clear();
+    m_mainBase.clear();
     m_folderStamp = 0;
     m_inTransaction = false;
+    m_transactionLost = false;
     m_firstStatementNoWait = false;
     m_users.reset();
 }
@@ -165,12 +180,24 @@ void TDatabase::openStandard()
 
     m_users = std::make_unique<TUsersLock>(m_folder + QStringLiteral("QVUSERS"), m_session->UserName());
 
+    // The folder's main table file is the main database and the other files
+    // are attached to it: SQLite then commits a transaction that wrote several
+    // files through a super-journal beside the main file, all or nothing. A
+    // folder without one (a new one, an export target) gets an in-memory main
+    // database until it is opened again.
+    const QString mainPath = mainTableFile(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(QStringLiteral(":memory:"));
+    db.setDatabaseName(mainPath.isEmpty() ? QStringLiteral(":memory:") : mainPath);
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
     registerSqliteFunctions(sqliteHandle(db));
     setBusyWait(true);
+    if (!mainPath.isEmpty()) {
+        m_mainBase = QFileInfo(mainPath).completeBaseName().toUpper();
+        m_schemaFiles.insert(MainSchema, mainPath);
+        m_schemaFileIds.insert(MainSchema, fileIdentity(mainPath));
+        runSimple(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+    }
     attachFolder();
     addSpeedIndexes();
 }
@@ -267,16 +294,6 @@ void TDatabase::runSimple(const QString &sql) const
 
 namespace {
 
-// Device and inode of a file, 0 when it does not exist: tells a file made anew
-// under an old name from the one a connection attached.
-quint64 fileIdentity(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
-    return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
-}
-
 // What the tables of every schema of an embedded connection declare for a
 // column name: a date or time column where any table has it so.
 TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
@@ -310,9 +327,30 @@ TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
 
 } // namespace
 
+QString TDatabase::mainTableFile(const QString &pathParam) const
+{
+    // A table file named in PATH comes first; else DOCUMENT.DB, else APPL.DB.
+    QStringList wanted;
+    const QFileInfo named(pathParam);
+    if (named.isFile())
+        wanted << named.fileName().toUpper();
+    wanted << QStringLiteral("DOCUMENT.DB") << QStringLiteral("APPL.DB");
+    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QString &name : std::as_const(wanted)) {
+        if (name != QLatin1String("DOCUMENT.DB") && name != QLatin1String("APPL.DB"))
+            continue;
+        for (const QFileInfo &fi : files)
+            if (fi.fileName().compare(name, Qt::CaseInsensitive) == 0 && isSqliteFile(fi.absoluteFilePath()))
+                return fi.absoluteFilePath();
+    }
+    return {};
+}
+
 QString TDatabase::attachFile(const QString &path) const
 {
     const QString schema = QFileInfo(path).completeBaseName().toUpper();
+    if (!m_mainBase.isEmpty() && schema == m_mainBase)
+        return MainSchema;
     if (m_schemaFiles.contains(schema))
         return schema;
     QSqlQuery q(connection());
@@ -337,6 +375,10 @@ bool TDatabase::attachFolder() const
     // connection dropped and made anew lives in a new file under the old name,
     // while this connection still holds the deleted one.
     for (auto it = m_schemaFiles.begin(); it != m_schemaFiles.end();) {
+        if (it.key() == MainSchema) {   // the main file stays for the life of the connection
+            ++it;
+            continue;
+        }
         const quint64 id = fileIdentity(it.value());
         QSqlQuery q(connection());
         if (id != m_schemaFileIds.value(it.key()) && q.exec(QStringLiteral("DETACH DATABASE ") + sqlQuoteName(it.key()))) {
@@ -352,7 +394,7 @@ bool TDatabase::attachFolder() const
         if (fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
             continue;
         const QString schema = fi.completeBaseName().toUpper();
-        if (m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath()))
+        if (schema == m_mainBase || m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath()))
             continue;
         attachFile(fi.absoluteFilePath());
         changed = true;
@@ -380,7 +422,7 @@ QString TDatabase::ensureSchemaFor(const QString &table) const
 
 void TDatabase::afterDropTable(const QString &schema) const
 {
-    if (schema.isEmpty() || m_inTransaction)
+    if (schema.isEmpty() || schema == MainSchema || m_inTransaction)
         return;
     QSqlQuery q(connection());
     if (!q.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table'").arg(sqlQuoteName(schema))) || !q.next())
@@ -454,6 +496,7 @@ QSqlQuery TDatabase::executeQuery(const QString &sqlText, const TSqlParams &para
 {
     if (!Connected())
         Open();
+    checkTransactionUsable();
     QString sql = prepareSql(sqlText, checkParams);
     const TSqlStatementInfo info = classifySql(sql);
     QString dropSchema;
@@ -568,6 +611,7 @@ void TDatabase::endFirstStatementNoWait()
 
 void TDatabase::Commit()
 {
+    checkTransactionUsable();
     if (!m_inTransaction)
         return;
     endFirstStatementNoWait();
@@ -585,6 +629,11 @@ void TDatabase::Commit()
 
 void TDatabase::Rollback()
 {
+    if (m_transactionLost) {
+        m_transactionLost = false;   // the engine has undone it already
+        endFirstStatementNoWait();
+        return;
+    }
     if (!m_inTransaction)
         return;
     endFirstStatementNoWait();
@@ -643,5 +692,27 @@ QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, co
 
 void TDatabase::raiseError(const QSqlError &e, const QString &context) const
 {
+    noticeLostTransaction();
     throw EDBEngineError(engineErrors(driverKind(), e, context));
+}
+
+void TDatabase::noticeLostTransaction() const
+{
+    // SQLite rolls the whole transaction back by itself on some errors (disk
+    // full, I/O errors, out of memory) and goes on in autocommit mode: the
+    // transaction is over, though the caller has not ended it yet.
+    if (!m_inTransaction || driverKind() != TDriverKind::Standard || !Connected())
+        return;
+    sqlite3 *h = sqliteHandle(connection());
+    if (h && sqlite3_get_autocommit(h)) {
+        m_inTransaction = false;
+        m_transactionLost = true;
+    }
+}
+
+void TDatabase::checkTransactionUsable() const
+{
+    if (m_transactionLost)
+        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Transaktion wurde nach einem Fehler der Datenbank "
+                                                            "abgebrochen; die Änderungen darin wurden nicht gespeichert."));
 }
