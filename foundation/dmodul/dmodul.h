@@ -222,6 +222,17 @@ public:
     // that cannot be read.
     void IndexDocumentWords(int docId, bool isNew, bool useThread);
     void UpdateChangedWords(int docId, bool useThread);
+    // The word list of a document row: its indexable fields and, in full-text
+    // mode 2, its file (stampFileTime: FTIUPDATE takes the file's time).
+    QString documentWordList(TDataSet &ds, bool stampFileTime);
+    // Index jobs of the program itself (INDEXER rows with IndexJobOperation):
+    // recorded before a document's change is stored (in the new document's
+    // transaction), removed with its last words; the start hands the words
+    // of every document left with a job to the update thread again and
+    // returns how many. Jobs are kept only without the index server.
+    void recordIndexJob(int docId);
+    void removeIndexJob(int docId);
+    int ResumeIndexJobs();
     // Indexes the current document again when its file changed since
     // FTIUPDATE; errors are logged.
     void UpdateFtiOfCurrentFile();

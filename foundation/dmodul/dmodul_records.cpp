@@ -8,6 +8,7 @@
 // through update statements built from the table's columns.
 #include "foundation/dmodul/dmodul.h"
 
+#include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/templates.h"
@@ -260,6 +261,11 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
             }
         }
     }
+    // The need to index is stored before the change: in the new document's
+    // own transaction, so that a program dying before the words are written
+    // leaves the job for its next start.
+    if (m_ftiHandOff != TFtiHandOff::None)
+        recordIndexJob(isNew ? NewDocId : docId->AsInteger());
 }
 
 void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &action)
@@ -389,22 +395,26 @@ void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
     const int docId = dataSet.FieldByName(DocIdName)->AsInteger();
     TDatabase &db = *dataSet.Database();
     m_deleteTransaction.reset();   // left over from a delete that ended without its events
+    // The tables are looked up before the transaction: the look-up reads
+    // every table file, and a file read in a transaction cannot be written
+    // there while another writer commits it (the engine refuses at once).
+    const QStringList tables = db.GetTableNames();
     auto transaction = std::make_unique<TTransactionScope>(db);
     m_deletingDocId = docId;
     const TSqlParams key{{DocIdName, docId}};
     for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL"}) {
         const QString name = QString::fromLatin1(table);
-        if (db.TableExists(name))
+        if (tables.contains(name))
             db.execute(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE DOCID = :DOCID"), key);
     }
-    if (db.TableExists(QStringLiteral("FTIWID"))) {
+    if (tables.contains(QStringLiteral("FTIWID"))) {
         const int errorsBefore = FtiErrorCount.load();
         DeleteDocumentWords(QueryFtiID, docId);
         if (FtiErrorCount.load() != errorsBefore)
             throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Wörter des Dokumentes %1 konnten nicht aus dem "
                                                                 "Volltextindex gelöscht werden.").arg(docId));
     }
-    if (db.TableExists(QStringLiteral("DOCBLOBS")))
+    if (tables.contains(QStringLiteral("DOCBLOBS")))
         db.execute(QStringLiteral("DELETE FROM DOCBLOBS WHERE DOCID = :DOCID"), key);
     m_deleteTransaction = std::move(transaction);   // the record's delete and its events end it
 }
@@ -426,6 +436,9 @@ void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
     DokSQLApplyUpdates();
     if (transaction)
         transaction->Commit();
+    // Words still queued for the deleted document are never written.
+    if (FtiUpdateQueue)
+        FtiUpdateQueue->RemoveDocument(m_deletingDocId);
     writeErrorLogQuietly(QStringLiteral("Dokument ") + QString::number(m_deletingDocId) + QStringLiteral(" gelöscht"));
 }
 

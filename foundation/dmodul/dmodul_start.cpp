@@ -222,5 +222,10 @@ bool TDModul::OpenStartDatabases(QStringList &report)
     }
     if (DokSQL.Active())
         report << QStringLiteral("Dokumente: %1").arg(DokSQL.RecordCount());
+    // Work a program left undone when it ended without closing.
+    if (DatabaseDoc.Connected()) {
+        if (const int resumed = ResumeIndexJobs(); resumed > 0)
+            report << QStringLiteral("Volltextindex: %1 Dokumente werden nachträglich indexiert").arg(resumed);
+    }
     return ok;
 }
