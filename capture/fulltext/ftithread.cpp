@@ -143,8 +143,11 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     }
     if (!newWords.isEmpty()) {
         TTransactionScope transaction(db);
-        for (const auto &[word, docId] : std::as_const(newWords))
+        for (const auto &[word, docId] : std::as_const(newWords)) {
             wordIds.insert(word, StoreNewFtiWord(query, word, docId));
+            if (db.transactionLost())
+                break;   // the commit reports it
+        }
         transaction.Commit();
     }
     // The pairs and removals in the order they were queued, in one transaction.

@@ -252,7 +252,7 @@ void TDModul::removeIndexJob(int docId)
 
 int TDModul::ResumeIndexJobs()
 {
-    if (CurrCfg.FtiCreateMode == 0 || CurrCfg.FtiUseIndexer || !DatabaseDoc.Connected()
+    if (CurrCfg.FtiCreateMode == 0 || CurrCfg.FtiUseIndexer || !DatabaseDoc.Connected() || DatabaseDoc.isReadOnly()
         || !DatabaseDoc.TableExists(QStringLiteral("INDEXER")) || !DatabaseDoc.TableExists(QStringLiteral("DOCUMENT")))
         return 0;
     QList<int> jobs;

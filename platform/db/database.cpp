@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +43,38 @@ bool isSqliteFile(const QString &path)
     if (f.size() == 0)
         return true;
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// A German text naming the cause of an SQLite error a user can do something
+// about (room, write protection, access rights, a damaged file); empty for
+// the others. native: the engine's (extended) result code.
+QString sqliteCauseText(int native, const QString &lowerText)
+{
+    switch (native & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("Der Datenträger ist voll: Die Änderung konnte nicht gespeichert werden.");
+    case SQLITE_READONLY:
+        return QStringLiteral("Die Datenbank ist schreibgeschützt: Die Änderung konnte nicht gespeichert werden.");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Kein Zugriff auf eine Datei der Datenbank: Die Datei kann nicht geöffnet werden.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Fehler beim Lesen oder Schreiben einer Datei der Datenbank (Datenträger oder Netzwerk).");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Eine Datei der Datenbank ist beschädigt.");
+    default:
+        break;
+    }
+    // Errors whose code the driver did not hand on.
+    if (lowerText.contains(QLatin1String("disk is full")))
+        return sqliteCauseText(SQLITE_FULL, {});
+    if (lowerText.contains(QLatin1String("readonly database")))
+        return sqliteCauseText(SQLITE_READONLY, {});
+    if (lowerText.contains(QLatin1String("unable to open database")))
+        return sqliteCauseText(SQLITE_CANTOPEN, {});
+    return {};
 }
 
 } // namespace
@@ -108,6 +141,15 @@ QSqlDatabase TDatabase::connection() const
 
 QString TDatabase::folder() const { return m_folder; }
 
+QString TDatabase::readOnlyNote() const
+{
+    if (!m_readOnly)
+        return {};
+    return QStringLiteral("Die Datenbank im Verzeichnis \"%1\" ist schreibgeschützt (schreibgeschützter Datenträger "
+                          "oder kein Schreibrecht) und wird nur zum Lesen geöffnet. Änderungen können nicht "
+                          "gespeichert werden.").arg(QDir::toNativeSeparators(m_folder));
+}
+
 void TDatabase::Open()
 {
     if (Connected())
@@ -157,6 +199,7 @@ void TDatabase::Close()
     m_schemaFiles.clear();
     m_schemaFileIds.clear();
     m_mainBase.clear();
+    m_readOnly = false;
     m_folderStamp = 0;
     m_inTransaction = false;
     m_transactionLost = false;
@@ -174,11 +217,18 @@ void TDatabase::openStandard()
         fi = QFileInfo(fi.absolutePath());
     if (!fi.isDir())
         throw EDBEngineError(DBIERR_INVALIDDIR, QStringLiteral("Verzeichnis \"%1\" nicht vorhanden.").arg(path));
+    if (!fi.isReadable() || !fi.isExecutable())
+        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Kein Zugriff auf das Verzeichnis der Datenbank \"%1\".").arg(path));
     m_folder = fi.canonicalFilePath();
     if (!m_folder.endsWith(u'/'))
         m_folder += u'/';
 
-    m_users = std::make_unique<TUsersLock>(m_folder + QStringLiteral("QVUSERS"), m_session->UserName());
+    // A folder this program cannot write (a read-only medium, no write
+    // right) is opened for reading: no users lock, and the engine opens every
+    // table file read-only.
+    m_readOnly = ::access(QFile::encodeName(m_folder).constData(), W_OK) != 0;
+    if (!m_readOnly)
+        m_users = std::make_unique<TUsersLock>(m_folder + QStringLiteral("QVUSERS"), m_session->UserName());
 
     // The folder's main table file is the main database and the other files
     // are attached to it: SQLite then commits a transaction that wrote several
@@ -188,6 +238,8 @@ void TDatabase::openStandard()
     const QString mainPath = mainTableFile(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(mainPath.isEmpty() ? QStringLiteral(":memory:") : mainPath);
+    if (m_readOnly)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
     registerSqliteFunctions(sqliteHandle(db));
@@ -679,11 +731,15 @@ QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, co
                || low.contains(QLatin1String("update conflict"))) {
         code = DBIERR_LOCKED;
         main = QStringLiteral("Datensatz oder Tabelle ist von einem anderen Benutzer gesperrt.");
+    } else if (const QString cause = kind == TDriverKind::Standard ? sqliteCauseText(native, low) : QString();
+               !cause.isEmpty()) {
+        main = cause;
     } else {
         main = driverText.isEmpty() ? QStringLiteral("Allgemeiner SQL-Fehler.") : driverText;
     }
     QList<TDBError> list{{code, main}};
-    if (code != DBIERR_GENERAL || !context.isEmpty())
+    // The engine's own text stays beside a German one, for the error log.
+    if (code != DBIERR_GENERAL || !context.isEmpty() || main != driverText)
         list.append({native, driverText});
     if (!context.isEmpty())
         list.append({0, context});

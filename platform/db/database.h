@@ -76,6 +76,11 @@ public:
     // STANDARD: the database folder (with trailing "/"); INTRBASE embedded: the
     // folder of the file; else empty.
     QString folder() const;
+    // STANDARD: a folder this program cannot write is opened read-only (no
+    // users lock, every change fails with "schreibgeschützt"); the German note
+    // for the user, empty when the database is writable.
+    bool isReadOnly() const { return m_readOnly; }
+    QString readOnlyNote() const;
 
     // Driver rewriting of a statement (see sqlrewrite.h). On STANDARD it also
     // notices table files other connections created since the last look.
@@ -197,6 +202,7 @@ private:
     mutable qint64 m_folderStamp = 0;
     mutable QMap<QString, QString> m_schemaFiles;     // schema -> file path
     mutable QMap<QString, quint64> m_schemaFileIds;   // schema -> device and inode of the attached file
+    bool m_readOnly = false;
     QString m_mainBase;                               // base name of the main file ("DOCUMENT"), empty: in memory
     mutable bool m_inTransaction = false;
     mutable bool m_transactionLost = false;   // the engine rolled the open transaction back
