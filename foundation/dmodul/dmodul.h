@@ -233,6 +233,15 @@ public:
     void recordIndexJob(int docId);
     void removeIndexJob(int docId);
     int ResumeIndexJobs();
+    // Document files made for a post (dmodul_docfiles.cpp): their names are
+    // noted in a small file per program before they are made; the start
+    // reports, in the error log, every such file of a program that ended
+    // without closing that no document row names (it never deletes them) and
+    // returns how many.
+    void noteReservedDocumentFile(const QString &fileName);
+    int ReportOrphanDocumentFiles();
+    void reserveAutoFileName(TField &fileName);
+    void releaseReservedFile();
     // Indexes the current document again when its file changed since
     // FTIUPDATE; errors are logged.
     void UpdateFtiOfCurrentFile();
@@ -456,6 +465,8 @@ private:
     TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
     std::unique_ptr<TTransactionScope> m_deleteTransaction;   // a document delete runs in a transaction
     int m_deletingDocId = 0;
+    QString m_reservedFile;      // the file made for the automatic name of the post under way
+    QString m_reservedFileTag;   // the FILENAME it replaced ("[automatisch]...")
     // A new record's key failedId is not above the table's largest: the
     // counter is set past it and the record gets the largest + 1 (shown).
     bool repairNewDocId(TDataSet &dataSet, qint64 failedId);

@@ -26,6 +26,8 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 
+#include <QScopedValueRollback>
+
 
 namespace {
 
@@ -145,9 +147,42 @@ void TDModul::finishNewDocTransaction()
 void TDModul::DokSQLBeforePost(TDataSet &dataSet)
 {
     endNewDocTransaction(true);   // left over from a post that ended without its events
+    m_reservedFile.clear();
     // On failure, what was drawn and written so far stays, as if each had its own commit.
     const auto keepDrawn = onScopeFailure([this] { endNewDocTransaction(true); });
+    const auto releaseFile = onScopeFailure([this] { releaseReservedFile(); });
     prepareRecordForPost(dataSet);
+}
+
+void TDModul::reserveAutoFileName(TField &fileName)
+{
+    const QString tag = fileName.AsString();
+    {
+        // The name is noted before the file is made: a program killed before
+        // its row is stored leaves a file its next start can report.
+        const QScopedValueRollback hook(OnReservingDocumentFile,
+                                        std::function<void(const QString &)>([this](const QString &file) {
+                                            noteReservedDocumentFile(file);
+                                        }));
+        ResolveAutoFileName();
+    }
+    const QString resolved = fileName.AsString();
+    if (resolved != tag) {
+        m_reservedFile = resolved;
+        m_reservedFileTag = tag;
+    }
+}
+
+void TDModul::releaseReservedFile()
+{
+    // The post failed: the empty file made for it goes, and the row gets its
+    // automatic name again, to be resolved anew by the next post.
+    if (m_reservedFile.isEmpty())
+        return;
+    ReleaseReservedFile(std::exchange(m_reservedFile, QString()));
+    if ((DokSQL.State() == dsInsert || DokSQL.State() == dsEdit))
+        if (TField *f = DokSQL.FindField(QStringLiteral("FILENAME")))
+            f->setAsString(m_reservedFileTag);
 }
 
 void TDModul::prepareRecordForPost(TDataSet &dataSet)
@@ -205,7 +240,7 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
             if (firstLetter(dataSet.FindField(QStringLiteral("DOCTYPE"))) == QLatin1String("O"))
                 fileName->setAsString(InternalDocumentFileName);
             else if (fileName->AsString().startsWith(AutoFileNameTag))
-                ResolveAutoFileName();
+                reserveAutoFileName(*fileName);
         }
     }
 
@@ -278,6 +313,12 @@ void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &
     // The post fails: the drawn key is kept, as a key of its own would be;
     // the post's own error is the one the caller sees.
     finishNewDocTransaction();
+    releaseReservedFile();
+    // The row stays in insert state: posted again it is a new document again,
+    // with a key, a file name, a protocol line and its words of its own (as a
+    // row put back after a failed commit is).
+    if (m_postingNew && dataSet.State() == dsInsert)
+        dataSet.FieldByName(DocIdName)->Clear();
 }
 
 bool TDModul::repairNewDocId(TDataSet &dataSet, qint64 failedId)
@@ -358,6 +399,8 @@ void TDModul::restoreUnwrittenRow(bool isNew, int docId, const QList<std::pair<Q
             if (f && !(isNew && name.compare(DocIdName, Qt::CaseInsensitive) == 0))
                 f->setValue(value);
         }
+        if (isNew)
+            releaseReservedFile();
     } catch (const std::exception &) {
         // The first error is the one the caller sees.
     }

@@ -234,6 +234,8 @@ bool TDModul::OpenStartDatabases(QStringList &report)
     }
     // Work a program left undone when it ended without closing.
     if (DatabaseDoc.Connected()) {
+        if (const int orphans = ReportOrphanDocumentFiles(); orphans > 0)
+            report << QStringLiteral("Dokumentdateien ohne Dokument: %1 (siehe Fehlerprotokoll)").arg(orphans);
         if (const int resumed = ResumeIndexJobs(); resumed > 0)
             report << QStringLiteral("Volltextindex: %1 Dokumente werden nachträglich indexiert").arg(resumed);
     }
