@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 
 TFtiUpdateQueue *FtiUpdateQueue = nullptr;
 TUpdateFtiThread *UpdateFtiThread = nullptr;
@@ -67,6 +68,14 @@ void TFtiUpdateQueue::PutBack(std::vector<std::unique_ptr<TUpdateFtiItem>> items
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (*it)
             m_items.push_front(std::move(*it));
+}
+
+int TFtiUpdateQueue::RemoveDocument(int docId)
+{
+    QMutexLocker lock(&m_lock);
+    const auto before = m_items.size();
+    std::erase_if(m_items, [docId](const std::unique_ptr<TUpdateFtiItem> &item) { return item->DocId == docId; });
+    return int(before - m_items.size());
 }
 
 void CreateFtiUpdateQueue()
@@ -134,8 +143,11 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     }
     if (!newWords.isEmpty()) {
         TTransactionScope transaction(db);
-        for (const auto &[word, docId] : std::as_const(newWords))
+        for (const auto &[word, docId] : std::as_const(newWords)) {
             wordIds.insert(word, StoreNewFtiWord(query, word, docId));
+            if (db.transactionLost())
+                break;   // the commit reports it
+        }
         transaction.Commit();
     }
     // The pairs and removals in the order they were queued, in one transaction.
@@ -153,9 +165,35 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         case TUpdateFtiItem::opDeleteAllWords:
             DeleteDocumentWords(query, item->DocId);
             break;
+        case TUpdateFtiItem::opIndexJobDone:
+            if (m_hasJobs)
+                db.execute(QStringLiteral("DELETE FROM INDEXER WHERE DOCID = :DOCID AND OPERATION = :OPERATION"),
+                           {{QStringLiteral("DOCID"), item->DocId}, {QStringLiteral("OPERATION"), IndexJobOperation}});
+            break;
         default:
             break;   // unknown work is skipped, but counted as done
         }
+        // The engine gave the transaction up (a full disk): nothing more of it
+        // is written, and the items wait for the next thread.
+        if (db.transactionLost())
+            break;
+    }
+    // A document deleted after its words were queued: its pairs go again. The
+    // delete removes the document's pairs in a transaction that needs the
+    // pair table, so it comes either before this check or after this commit.
+    if (m_hasDocuments && !db.transactionLost()) {
+        QStringList ids;
+        QSet<int> seen;
+        for (const auto &item : items)
+            if (item->Operation == TUpdateFtiItem::opAddWord && !seen.contains(item->DocId)) {
+                seen.insert(item->DocId);
+                ids << QString::number(item->DocId);
+            }
+        if (!ids.isEmpty())
+            db.execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID IN (%1) AND DOCID NOT IN "
+                                      "(SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1))")
+                           .arg(ids.join(u',')),
+                       {}, false);
     }
     transaction.Commit();
 }
@@ -185,6 +223,10 @@ void TUpdateFtiThread::run()
         Database->Open();
         Query = std::make_unique<TQuery>(Database.get());
         Query->ParamCheck = false;
+        // Looked up once, outside any transaction: the look-up reads every
+        // table file.
+        m_hasDocuments = Database->TableExists(QStringLiteral("DOCUMENT"));
+        m_hasJobs = Database->TableExists(QStringLiteral("INDEXER"));
 
         bool gathered = false;
         for (;;) {

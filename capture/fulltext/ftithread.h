@@ -19,11 +19,20 @@ class TDatabase;
 class TQuery;
 class TSession;
 
+// OPERATION of the program's own index jobs in INDEXER: a document whose words
+// the program's update thread still has to write. The job is written in the
+// transaction that stores the document and removed with its last words, so a
+// program that dies in between leaves the job for the next start.
+constexpr int IndexJobOperation = 101;
+
 // One unit of word work.
 class TUpdateFtiItem
 {
 public:
-    enum : quint8 { opAddWord = 0, opDeleteWord = 1, opDeleteAllWords = 2 };
+    // opIndexJobDone follows the words of a document whose indexing is
+    // recorded as a job in INDEXER (IndexJobOperation): written with them, it
+    // removes the job.
+    enum : quint8 { opAddWord = 0, opDeleteWord = 1, opDeleteAllWords = 2, opIndexJobDone = 3 };
     TUpdateFtiItem(int docId, quint8 operation, QString word, bool flag)
         : DocId(docId), Flag(flag), Operation(operation), Word(std::move(word)) {}
 
@@ -52,6 +61,9 @@ public:
     std::vector<std::unique_ptr<TUpdateFtiItem>> TakeFirst(int maxCount);
     // Returns taken items to the front of the queue, in their order.
     void PutBack(std::vector<std::unique_ptr<TUpdateFtiItem>> items);
+    // Takes the lock itself: drops every queued item of a deleted document;
+    // returns how many.
+    int RemoveDocument(int docId);
     // True from the moment a producer decided to have the queue processed
     // until the processing thread found it empty; both decisions are made
     // under the lock, so no item is left behind.
@@ -106,12 +118,16 @@ protected:
 private:
     // Writes taken items. Raises when a transaction could not be completed;
     // then none of their pairs and removals is written (new words may be).
+    // Pairs of a document that no longer exists are not kept: a delete may
+    // have come between the queueing and the writing.
     void WriteItems(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items);
 
     TFtiDatabaseParams m_database;
     std::unique_ptr<TSession> Session;
     std::unique_ptr<TDatabase> Database;
     std::unique_ptr<TQuery> Query;
+    bool m_hasDocuments = false;   // DOCUMENT is in the database: pairs are checked against it
+    bool m_hasJobs = false;        // INDEXER is in the database
 };
 
 // The running thread, nullptr when none runs. Main thread only.

@@ -235,6 +235,8 @@ void ResolveAutoFileName()
     // never given out twice.
     for (;;) {
         MakeUniqueFileName(f);
+        if (OnReservingDocumentFile)
+            OnReservingDocumentFile(f);
         if (createExclusively(f))
             break;
         if (!FileExists(f)) {   // not a name clash: the file cannot be made here
@@ -244,6 +246,17 @@ void ResolveAutoFileName()
     }
     reservedFiles().insert(f);
     fileField->setAsString(f);
+}
+
+std::function<void(const QString &fileName)> OnReservingDocumentFile;
+
+bool ReleaseReservedFile(const QString &fileName)
+{
+    if (!reservedFiles().contains(fileName))
+        return false;
+    reservedFiles().remove(fileName);
+    const QFileInfo info(fileName);
+    return info.isFile() && info.size() == 0 && QFile::remove(fileName);
 }
 
 bool CreateFileFromTemplate(const QString &templateFile, const QString &fileName)

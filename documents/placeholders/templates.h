@@ -5,6 +5,7 @@
 // type (APPL) and the type's templates (TEMPLATE) are the current rows of the
 // datasets the placeholder expander reaches ("doc", "appl", "template").
 #include <QString>
+#include <functional>
 
 inline const QString AutoFileNameTag = QStringLiteral("[automatisch]");
 inline const QString NullFileTemplate = QStringLiteral("NullFile");
@@ -20,6 +21,13 @@ QString GetAutoFileName();
 // Replaces a FileName beginning with "[automatisch]" by a file name no other
 // document has; called for every posted document row.
 void ResolveAutoFileName();
+// Called with a file name just before ResolveAutoFileName creates that file,
+// so that the name can be noted where a program killed before its post
+// finishes can find it again (the data module's orphan check).
+extern std::function<void(const QString &fileName)> OnReservingDocumentFile;
+// A file ResolveAutoFileName created for a post that failed: removed when it
+// is still empty and no template filled it; true when it was removed.
+bool ReleaseReservedFile(const QString &fileName);
 // Creates the document file f from template t: nothing for an empty template,
 // an existing file is used unchanged, "NullFile" gives an empty file, else a
 // copy of t. The file is created exclusively, so a file that appears meanwhile

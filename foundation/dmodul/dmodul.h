@@ -222,6 +222,26 @@ public:
     // that cannot be read.
     void IndexDocumentWords(int docId, bool isNew, bool useThread);
     void UpdateChangedWords(int docId, bool useThread);
+    // The word list of a document row: its indexable fields and, in full-text
+    // mode 2, its file (stampFileTime: FTIUPDATE takes the file's time).
+    QString documentWordList(TDataSet &ds, bool stampFileTime);
+    // Index jobs of the program itself (INDEXER rows with IndexJobOperation):
+    // recorded before a document's change is stored (in the new document's
+    // transaction), removed with its last words; the start hands the words
+    // of every document left with a job to the update thread again and
+    // returns how many. Jobs are kept only without the index server.
+    void recordIndexJob(int docId);
+    void removeIndexJob(int docId);
+    int ResumeIndexJobs();
+    // Document files made for a post (dmodul_docfiles.cpp): their names are
+    // noted in a small file per program before they are made; the start
+    // reports, in the error log, every such file of a program that ended
+    // without closing that no document row names (it never deletes them) and
+    // returns how many.
+    void noteReservedDocumentFile(const QString &fileName);
+    int ReportOrphanDocumentFiles();
+    void reserveAutoFileName(TField &fileName);
+    void releaseReservedFile();
     // Indexes the current document again when its file changed since
     // FTIUPDATE; errors are logged.
     void UpdateFtiOfCurrentFile();
@@ -445,6 +465,8 @@ private:
     TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
     std::unique_ptr<TTransactionScope> m_deleteTransaction;   // a document delete runs in a transaction
     int m_deletingDocId = 0;
+    QString m_reservedFile;      // the file made for the automatic name of the post under way
+    QString m_reservedFileTag;   // the FILENAME it replaced ("[automatisch]...")
     // A new record's key failedId is not above the table's largest: the
     // counter is set past it and the record gets the largest + 1 (shown).
     bool repairNewDocId(TDataSet &dataSet, qint64 failedId);

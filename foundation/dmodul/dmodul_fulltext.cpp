@@ -17,6 +17,7 @@
 #include "platform/runtime/paths.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProgressBar>
@@ -147,53 +148,59 @@ void TDModul::IndexDocument(int docId, bool isNew, bool useThread)
     }
 }
 
+QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime)
+{
+    QString list = fieldWords(ds);
+    if (CurrCfg.FtiCreateMode != 2)
+        return list;
+    const QString fileName = documentFileName(ds);
+    if (fileName == InternalDocument) {
+        // The rich text of an internal document, markup and all.
+        TField *rtf = ds.FindField(QStringLiteral("RTFTEXT"));
+        if ((!rtf || rtf->IsNull()) && &ds == &DokSQL) {
+            TDataSet *blobs = MacroDataSetOf(QStringLiteral("docblobs"));
+            rtf = blobs && !blobs->IsEmpty() ? blobs->FindField(QStringLiteral("RTFTEXT")) : nullptr;
+        }
+        if (rtf && !rtf->IsNull()) {
+            const Variant v = rtf->Value();
+            ExtractWords(v.type() == VarType::Bytes ? DecodeFileBytes(v.toBytes(), false) : v.toString(), list);
+        }
+    } else if (!IsNotIndexedFile(fileName)) {
+        if (FtiBuildProgress)
+            ShowFtiProgressText(QStringLiteral("(Einlesen der Dokumentdatei)"));
+        if (FileExists(fileName + QStringLiteral(".qvfti")))
+            ReadQvftiFile(fileName, list);
+        else
+            ExtractFileText(fileName, list);
+        if (stampFileTime && FileExists(fileName)) {
+            const bool editing = ds.State() == dsEdit || ds.State() == dsInsert;
+            try {
+                if (!editing)
+                    ds.Edit();
+                ds.FieldByName(QStringLiteral("FTIUPDATE"))->setAsDateTime(fileTimeOf(fileName));
+                if (!editing)
+                    ds.Post();
+            } catch (const Exception &) {
+                if (!editing && ds.State() == dsEdit)
+                    ds.Cancel();
+                ShowErrorMessage(QStringLiteral("Datenfeld FTIUPDATE konnte nicht aktualisiert werden"));
+            }
+        }
+    }
+    return list;
+}
+
 void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
 {
     QElapsedTimer timer;
     timer.start();
-    QString list = fieldWords(DokSQL);
-
-    if (CurrCfg.FtiCreateMode == 2) {
-        const QString fileName = documentFileName(DokSQL);
-        if (fileName == InternalDocument) {
-            // The rich text of an internal document, markup and all.
-            TField *rtf = DokSQL.FindField(QStringLiteral("RTFTEXT"));
-            if (!rtf || rtf->IsNull()) {
-                TDataSet *blobs = MacroDataSetOf(QStringLiteral("docblobs"));
-                rtf = blobs && !blobs->IsEmpty() ? blobs->FindField(QStringLiteral("RTFTEXT")) : nullptr;
-            }
-            if (rtf && !rtf->IsNull()) {
-                const Variant v = rtf->Value();
-                ExtractWords(v.type() == VarType::Bytes ? DecodeFileBytes(v.toBytes(), false) : v.toString(), list);
-            }
-        } else if (!IsNotIndexedFile(fileName)) {
-            if (FtiBuildProgress)
-                ShowFtiProgressText(QStringLiteral("(Einlesen der Dokumentdatei)"));
-            if (FileExists(fileName + QStringLiteral(".qvfti")))
-                ReadQvftiFile(fileName, list);
-            else
-                ExtractFileText(fileName, list);
-            if (FileExists(fileName)) {
-                const bool editing = DokSQL.State() == dsEdit || DokSQL.State() == dsInsert;
-                try {
-                    if (!editing)
-                        DokSQL.Edit();
-                    DokSQL.FieldByName(QStringLiteral("FTIUPDATE"))->setAsDateTime(fileTimeOf(fileName));
-                    if (!editing)
-                        DokSQL.Post();
-                } catch (const Exception &) {
-                    if (!editing && DokSQL.State() == dsEdit)
-                        DokSQL.Cancel();
-                    ShowErrorMessage(QStringLiteral("Datenfeld FTIUPDATE konnte nicht aktualisiert werden"));
-                }
-            }
-        }
-    }
+    const QString list = documentWordList(DokSQL, true);
     AddFtiTime(&TFtiTimingStats::MySumGetKeyWordList, double(timer.nsecsElapsed()) / 1e9);
 
     const QStringList words = WordListWords(list);
     if (useThread) {
         queueWords(docId, !isNew, words, isNew);
+        FtiUpdateQueue->Add(docId, TUpdateFtiItem::opIndexJobDone);
         StartFtiUpdate(DatabaseDoc);
         return;
     }
@@ -201,6 +208,91 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
         DeleteDocumentWords(QueryFtiWord, docId);
     for (const QString &word : words)
         PostWord(QueryFtiWord, word, docId, false, isNew);
+    removeIndexJob(docId);
+}
+
+// ---------------------------------------------------------------------------
+// Index jobs of the program: a document whose words are still to be written
+
+void TDModul::recordIndexJob(int docId)
+{
+    if (CurrCfg.FtiCreateMode == 0 || CurrCfg.FtiUseIndexer || docId <= 0 || !DatabaseDoc.Connected())
+        return;
+    try {
+        // The date is bound, not written as a literal: the statement touches
+        // no table file but the job table's, also inside the post's transaction.
+        const bool standard = DatabaseDoc.driverKind() == TDriverKind::Standard;
+        const QDateTime now = QDateTime::currentDateTime();
+        DatabaseDoc.execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE) VALUES (:DOCID, :OPERATION, :POSTDATE)"),
+                            {{QStringLiteral("DOCID"), docId},
+                             {QStringLiteral("OPERATION"), IndexJobOperation},
+                             {QStringLiteral("POSTDATE"), standard ? QVariant(now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")))
+                                                                   : QVariant(now)}});
+    } catch (const EDBEngineError &e) {
+        if (DatabaseDoc.transactionLost())
+            throw;   // the post's transaction is gone: the post fails with it
+        // Without the job the words are still written; only a program that
+        // dies before they are lacks them at its next start.
+        writeErrorLogQuietly(QStringLiteral("Volltextindex: Auftrag für DocID %1 konnte nicht eingetragen werden: ").arg(docId)
+                             + e.message());
+    }
+}
+
+void TDModul::removeIndexJob(int docId)
+{
+    if (CurrCfg.FtiUseIndexer || !DatabaseDoc.Connected())
+        return;
+    try {
+        DatabaseDoc.execute(QStringLiteral("DELETE FROM INDEXER WHERE DOCID = :DOCID AND OPERATION = :OPERATION"),
+                            {{QStringLiteral("DOCID"), docId}, {QStringLiteral("OPERATION"), IndexJobOperation}});
+    } catch (const EDBEngineError &) {
+        // A job left over is done again at the next start: no harm.
+    }
+}
+
+int TDModul::ResumeIndexJobs()
+{
+    if (CurrCfg.FtiCreateMode == 0 || CurrCfg.FtiUseIndexer || !DatabaseDoc.Connected() || DatabaseDoc.isReadOnly()
+        || !DatabaseDoc.TableExists(QStringLiteral("INDEXER")) || !DatabaseDoc.TableExists(QStringLiteral("DOCUMENT")))
+        return 0;
+    QList<int> jobs;
+    try {
+        TSqlResult r = DatabaseDoc.execute(QStringLiteral("SELECT DISTINCT DOCID FROM INDEXER WHERE OPERATION = :OPERATION"),
+                                           {{QStringLiteral("OPERATION"), IndexJobOperation}});
+        while (r.next())
+            jobs << r.value(0).toInt();
+    } catch (const EDBEngineError &e) {
+        writeErrorLogQuietly(QStringLiteral("Volltextindex: offene Aufträge konnten nicht gelesen werden: ") + e.message());
+        return 0;
+    }
+    if (jobs.isEmpty())
+        return 0;
+    int queued = 0;
+    TQuery document(&DatabaseDoc);
+    for (const int docId : std::as_const(jobs)) {
+        try {
+            document.Close();
+            document.SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT WHERE DOCID = %1").arg(docId)};
+            document.Open();
+            if (document.IsEmpty()) {
+                removeIndexJob(docId);   // deleted meanwhile
+                continue;
+            }
+            // The document may have some of its words already: they are all written anew.
+            queueWords(docId, true, WordListWords(documentWordList(document, false)), false);
+            FtiUpdateQueue->Add(docId, TUpdateFtiItem::opIndexJobDone);
+            ++queued;
+        } catch (const std::exception &e) {
+            writeErrorLogQuietly(QStringLiteral("Volltextindex: DocID %1 konnte nicht indexiert werden: ").arg(docId)
+                                 + QString::fromUtf8(e.what()));
+        }
+    }
+    document.Close();
+    if (queued > 0) {
+        writeErrorLogQuietly(QStringLiteral("Volltextindex: %1 Dokumente ohne geschriebene Wörter werden nachträglich indexiert").arg(queued));
+        StartFtiUpdate(DatabaseDoc);
+    }
+    return queued;
 }
 
 void TDModul::UpdateDocumentWords(int docId, bool useThread)
@@ -227,13 +319,11 @@ void TDModul::UpdateChangedWords(int docId, bool useThread)
 
     if (useThread && !FtiUpdateQueue)
         CreateFtiUpdateQueue();
-    bool queued = false;
     for (const QString &word : oldWords) {
         if (newSet.contains(word))
             continue;
         if (useThread) {
             FtiUpdateQueue->Add(docId, TUpdateFtiItem::opDeleteWord, word, false);
-            queued = true;
         } else {
             DeleteWord(QueryFtiWord, docId, word);
         }
@@ -243,13 +333,16 @@ void TDModul::UpdateChangedWords(int docId, bool useThread)
             continue;
         if (useThread) {
             FtiUpdateQueue->Add(docId, TUpdateFtiItem::opAddWord, word, false);
-            queued = true;
         } else {
             PostWord(QueryFtiWord, word, docId, false, false);
         }
     }
-    if (queued)
+    if (useThread) {
+        FtiUpdateQueue->Add(docId, TUpdateFtiItem::opIndexJobDone);
         StartFtiUpdate(DatabaseDoc);
+    } else {
+        removeIndexJob(docId);
+    }
 }
 
 void TDModul::UpdateFtiOfCurrentFile()

@@ -47,8 +47,12 @@ qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, 
             // A lock, or a key violation when another program has just made
             // the same new counter row: the counter is busy, try again.
             if (!IsCounterBusyError(e.firstCode())) {
+                // The cause for the user (a full disk, write protection), the
+                // engine's own words for the log.
+                for (int i = 1; i < e.ErrorCount(); ++i)
+                    writeErrorLogQuietly(QStringLiteral("  %1: %2").arg(e.Errors(i).ErrorCode).arg(e.Errors(i).Message));
                 ShowErrorMessage(QStringLiteral("Fehler beim Speichern von ") + counterName
-                                 + QStringLiteral(" in Tabelle IDENTNO"), 0);
+                                 + QStringLiteral(" in Tabelle IDENTNO:\n") + e.message(), 0);
                 return -1;
             }
             // Another program holds the counter.

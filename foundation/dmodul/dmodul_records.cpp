@@ -8,6 +8,7 @@
 // through update statements built from the table's columns.
 #include "foundation/dmodul/dmodul.h"
 
+#include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/templates.h"
@@ -24,6 +25,8 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
+
+#include <QScopedValueRollback>
 
 
 namespace {
@@ -144,10 +147,43 @@ void TDModul::finishNewDocTransaction()
 void TDModul::DokSQLBeforePost(TDataSet &dataSet)
 {
     endNewDocTransaction(true);   // left over from a post that ended without its events
+    m_reservedFile.clear();
     // On failure, what was drawn and written so far stays, as if each had its own commit.
     const auto keepDrawn = onScopeFailure([this] { endNewDocTransaction(true); });
+    const auto releaseFile = onScopeFailure([this] { releaseReservedFile(); });
     prepareRecordForPost(dataSet);
     m_postedDocId = dataSet.FieldByName(DocIdName)->AsInteger();
+}
+
+void TDModul::reserveAutoFileName(TField &fileName)
+{
+    const QString tag = fileName.AsString();
+    {
+        // The name is noted before the file is made: a program killed before
+        // its row is stored leaves a file its next start can report.
+        const QScopedValueRollback hook(OnReservingDocumentFile,
+                                        std::function<void(const QString &)>([this](const QString &file) {
+                                            noteReservedDocumentFile(file);
+                                        }));
+        ResolveAutoFileName();
+    }
+    const QString resolved = fileName.AsString();
+    if (resolved != tag) {
+        m_reservedFile = resolved;
+        m_reservedFileTag = tag;
+    }
+}
+
+void TDModul::releaseReservedFile()
+{
+    // The post failed: the empty file made for it goes, and the row gets its
+    // automatic name again, to be resolved anew by the next post.
+    if (m_reservedFile.isEmpty())
+        return;
+    ReleaseReservedFile(std::exchange(m_reservedFile, QString()));
+    if ((DokSQL.State() == dsInsert || DokSQL.State() == dsEdit))
+        if (TField *f = DokSQL.FindField(QStringLiteral("FILENAME")))
+            f->setAsString(m_reservedFileTag);
 }
 
 void TDModul::prepareRecordForPost(TDataSet &dataSet)
@@ -205,7 +241,7 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
             if (firstLetter(dataSet.FindField(QStringLiteral("DOCTYPE"))) == QLatin1String("O"))
                 fileName->setAsString(InternalDocumentFileName);
             else if (fileName->AsString().startsWith(AutoFileNameTag))
-                ResolveAutoFileName();
+                reserveAutoFileName(*fileName);
         }
     }
 
@@ -261,6 +297,11 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
             }
         }
     }
+    // The need to index is stored before the change: in the new document's
+    // own transaction, so that a program dying before the words are written
+    // leaves the job for its next start.
+    if (m_ftiHandOff != TFtiHandOff::None)
+        recordIndexJob(isNew ? NewDocId : docId->AsInteger());
 }
 
 void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &action)
@@ -273,6 +314,12 @@ void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &
     // The post fails: the drawn key is kept, as a key of its own would be;
     // the post's own error is the one the caller sees.
     finishNewDocTransaction();
+    releaseReservedFile();
+    // The row stays in insert state: posted again it is a new document again,
+    // with a key, a file name, a protocol line and its words of its own (as a
+    // row put back after a failed commit is).
+    if (m_postingNew && dataSet.State() == dsInsert)
+        dataSet.FieldByName(DocIdName)->Clear();
 }
 
 bool TDModul::repairNewDocId(TDataSet &dataSet, qint64 failedId)
@@ -355,6 +402,8 @@ void TDModul::restoreUnwrittenRow(bool isNew, int docId, const QList<std::pair<Q
             if (f && !(isNew && name.compare(DocIdName, Qt::CaseInsensitive) == 0))
                 f->setValue(value);
         }
+        if (isNew)
+            releaseReservedFile();
     } catch (const std::exception &) {
         // The first error is the one the caller sees.
     }
@@ -392,22 +441,26 @@ void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
     const int docId = dataSet.FieldByName(DocIdName)->AsInteger();
     TDatabase &db = *dataSet.Database();
     m_deleteTransaction.reset();   // left over from a delete that ended without its events
+    // The tables are looked up before the transaction: the look-up reads
+    // every table file, and a file read in a transaction cannot be written
+    // there while another writer commits it (the engine refuses at once).
+    const QStringList tables = db.GetTableNames();
     auto transaction = std::make_unique<TTransactionScope>(db);
     m_deletingDocId = docId;
     const TSqlParams key{{DocIdName, docId}};
     for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL"}) {
         const QString name = QString::fromLatin1(table);
-        if (db.TableExists(name))
+        if (tables.contains(name))
             db.execute(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE DOCID = :DOCID"), key);
     }
-    if (db.TableExists(QStringLiteral("FTIWID"))) {
+    if (tables.contains(QStringLiteral("FTIWID"))) {
         const int errorsBefore = FtiErrorCount.load();
         DeleteDocumentWords(QueryFtiID, docId);
         if (FtiErrorCount.load() != errorsBefore)
             throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Wörter des Dokumentes %1 konnten nicht aus dem "
                                                                 "Volltextindex gelöscht werden.").arg(docId));
     }
-    if (db.TableExists(QStringLiteral("DOCBLOBS")))
+    if (tables.contains(QStringLiteral("DOCBLOBS")))
         db.execute(QStringLiteral("DELETE FROM DOCBLOBS WHERE DOCID = :DOCID"), key);
     m_deleteTransaction = std::move(transaction);   // the record's delete and its events end it
 }
@@ -429,6 +482,9 @@ void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
     DokSQLApplyUpdates();
     if (transaction)
         transaction->Commit();
+    // Words still queued for the deleted document are never written.
+    if (FtiUpdateQueue)
+        FtiUpdateQueue->RemoveDocument(m_deletingDocId);
     writeErrorLogQuietly(QStringLiteral("Dokument ") + QString::number(m_deletingDocId) + QStringLiteral(" gelöscht"));
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/base/tablescripts.h"
 #include "platform/db/dberrors.h"
+#include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 
@@ -222,5 +223,21 @@ bool TDModul::OpenStartDatabases(QStringList &report)
     }
     if (DokSQL.Active())
         report << QStringLiteral("Dokumente: %1").arg(DokSQL.RecordCount());
+    // A database on a write-protected medium is open for reading only.
+    for (TDatabase *database : {&DatabaseAppl, &DatabaseDoc}) {
+        if (!database->Connected() || !database->isReadOnly())
+            continue;
+        const QString note = database->readOnlyNote();
+        report << note;
+        writeErrorLogQuietly(note);
+        MessageDlg(note, mtInformation, TMsgDlgButtons{mbOK}, 0);
+    }
+    // Work a program left undone when it ended without closing.
+    if (DatabaseDoc.Connected()) {
+        if (const int orphans = ReportOrphanDocumentFiles(); orphans > 0)
+            report << QStringLiteral("Dokumentdateien ohne Dokument: %1 (siehe Fehlerprotokoll)").arg(orphans);
+        if (const int resumed = ResumeIndexJobs(); resumed > 0)
+            report << QStringLiteral("Volltextindex: %1 Dokumente werden nachträglich indexiert").arg(resumed);
+    }
     return ok;
 }

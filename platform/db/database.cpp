@@ -16,10 +16,24 @@
 #include <QSqlRecord>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QAtomicInt g_connectionCounter;
+
+// The schema name SQLite gives the main database file.
+const QString MainSchema = QStringLiteral("main");
+
+// Device and inode of a file, 0 when it does not exist: tells a file made anew
+// under an old name from the one a connection attached.
+quint64 fileIdentity(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
+}
 
 bool isSqliteFile(const QString &path)
 {
@@ -29,6 +43,38 @@ bool isSqliteFile(const QString &path)
     if (f.size() == 0)
         return true;
     return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// A German text naming the cause of an SQLite error a user can do something
+// about (room, write protection, access rights, a damaged file); empty for
+// the others. native: the engine's (extended) result code.
+QString sqliteCauseText(int native, const QString &lowerText)
+{
+    switch (native & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("Der Datenträger ist voll: Die Änderung konnte nicht gespeichert werden.");
+    case SQLITE_READONLY:
+        return QStringLiteral("Die Datenbank ist schreibgeschützt: Die Änderung konnte nicht gespeichert werden.");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Kein Zugriff auf eine Datei der Datenbank: Die Datei kann nicht geöffnet werden.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Fehler beim Lesen oder Schreiben einer Datei der Datenbank (Datenträger oder Netzwerk).");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Eine Datei der Datenbank ist beschädigt.");
+    default:
+        break;
+    }
+    // Errors whose code the driver did not hand on.
+    if (lowerText.contains(QLatin1String("disk is full")))
+        return sqliteCauseText(SQLITE_FULL, {});
+    if (lowerText.contains(QLatin1String("readonly database")))
+        return sqliteCauseText(SQLITE_READONLY, {});
+    if (lowerText.contains(QLatin1String("unable to open database")))
+        return sqliteCauseText(SQLITE_CANTOPEN, {});
+    return {};
 }
 
 } // namespace
@@ -95,6 +141,15 @@ QSqlDatabase TDatabase::connection() const
 
 QString TDatabase::folder() const { return m_folder; }
 
+QString TDatabase::readOnlyNote() const
+{
+    if (!m_readOnly)
+        return {};
+    return QStringLiteral("Die Datenbank im Verzeichnis \"%1\" ist schreibgeschützt (schreibgeschützter Datenträger "
+                          "oder kein Schreibrecht) und wird nur zum Lesen geöffnet. Änderungen können nicht "
+                          "gespeichert werden.").arg(QDir::toNativeSeparators(m_folder));
+}
+
 void TDatabase::Open()
 {
     if (Connected())
@@ -143,8 +198,11 @@ void TDatabase::Close()
     m_connectionName.clear();
     m_schemaFiles.clear();
     m_schemaFileIds.clear();
+    m_mainBase.clear();
+    m_readOnly = false;
     m_folderStamp = 0;
     m_inTransaction = false;
+    m_transactionLost = false;
     m_firstStatementNoWait = false;
     m_users.reset();
 }
@@ -159,18 +217,39 @@ void TDatabase::openStandard()
         fi = QFileInfo(fi.absolutePath());
     if (!fi.isDir())
         throw EDBEngineError(DBIERR_INVALIDDIR, QStringLiteral("Verzeichnis \"%1\" nicht vorhanden.").arg(path));
+    if (!fi.isReadable() || !fi.isExecutable())
+        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Kein Zugriff auf das Verzeichnis der Datenbank \"%1\".").arg(path));
     m_folder = fi.canonicalFilePath();
     if (!m_folder.endsWith(u'/'))
         m_folder += u'/';
 
-    m_users = std::make_unique<TUsersLock>(m_folder + QStringLiteral("QVUSERS"), m_session->UserName());
+    // A folder this program cannot write (a read-only medium, no write
+    // right) is opened for reading: no users lock, and the engine opens every
+    // table file read-only.
+    m_readOnly = ::access(QFile::encodeName(m_folder).constData(), W_OK) != 0;
+    if (!m_readOnly)
+        m_users = std::make_unique<TUsersLock>(m_folder + QStringLiteral("QVUSERS"), m_session->UserName());
 
+    // The folder's main table file is the main database and the other files
+    // are attached to it: SQLite then commits a transaction that wrote several
+    // files through a super-journal beside the main file, all or nothing. A
+    // folder without one (a new one, an export target) gets an in-memory main
+    // database until it is opened again.
+    const QString mainPath = mainTableFile(path);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    db.setDatabaseName(QStringLiteral(":memory:"));
+    db.setDatabaseName(mainPath.isEmpty() ? QStringLiteral(":memory:") : mainPath);
+    if (m_readOnly)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
     registerSqliteFunctions(sqliteHandle(db));
     setBusyWait(true);
+    if (!mainPath.isEmpty()) {
+        m_mainBase = QFileInfo(mainPath).completeBaseName().toUpper();
+        m_schemaFiles.insert(MainSchema, mainPath);
+        m_schemaFileIds.insert(MainSchema, fileIdentity(mainPath));
+        runSimple(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
+    }
     attachFolder();
     addSpeedIndexes();
 }
@@ -267,16 +346,6 @@ void TDatabase::runSimple(const QString &sql) const
 
 namespace {
 
-// Device and inode of a file, 0 when it does not exist: tells a file made anew
-// under an old name from the one a connection attached.
-quint64 fileIdentity(const QString &path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return 0;
-    return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
-}
-
 // What the tables of every schema of an embedded connection declare for a
 // column name: a date or time column where any table has it so.
 TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
@@ -310,9 +379,30 @@ TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
 
 } // namespace
 
+QString TDatabase::mainTableFile(const QString &pathParam) const
+{
+    // A table file named in PATH comes first; else DOCUMENT.DB, else APPL.DB.
+    QStringList wanted;
+    const QFileInfo named(pathParam);
+    if (named.isFile())
+        wanted << named.fileName().toUpper();
+    wanted << QStringLiteral("DOCUMENT.DB") << QStringLiteral("APPL.DB");
+    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
+    for (const QString &name : std::as_const(wanted)) {
+        if (name != QLatin1String("DOCUMENT.DB") && name != QLatin1String("APPL.DB"))
+            continue;
+        for (const QFileInfo &fi : files)
+            if (fi.fileName().compare(name, Qt::CaseInsensitive) == 0 && isSqliteFile(fi.absoluteFilePath()))
+                return fi.absoluteFilePath();
+    }
+    return {};
+}
+
 QString TDatabase::attachFile(const QString &path) const
 {
     const QString schema = QFileInfo(path).completeBaseName().toUpper();
+    if (!m_mainBase.isEmpty() && schema == m_mainBase)
+        return MainSchema;
     if (m_schemaFiles.contains(schema))
         return schema;
     QSqlQuery q(connection());
@@ -337,6 +427,10 @@ bool TDatabase::attachFolder() const
     // connection dropped and made anew lives in a new file under the old name,
     // while this connection still holds the deleted one.
     for (auto it = m_schemaFiles.begin(); it != m_schemaFiles.end();) {
+        if (it.key() == MainSchema) {   // the main file stays for the life of the connection
+            ++it;
+            continue;
+        }
         const quint64 id = fileIdentity(it.value());
         QSqlQuery q(connection());
         if (id != m_schemaFileIds.value(it.key()) && q.exec(QStringLiteral("DETACH DATABASE ") + sqlQuoteName(it.key()))) {
@@ -352,7 +446,7 @@ bool TDatabase::attachFolder() const
         if (fi.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) != 0)
             continue;
         const QString schema = fi.completeBaseName().toUpper();
-        if (m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath()))
+        if (schema == m_mainBase || m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath()))
             continue;
         attachFile(fi.absoluteFilePath());
         changed = true;
@@ -380,7 +474,7 @@ QString TDatabase::ensureSchemaFor(const QString &table) const
 
 void TDatabase::afterDropTable(const QString &schema) const
 {
-    if (schema.isEmpty() || m_inTransaction)
+    if (schema.isEmpty() || schema == MainSchema || m_inTransaction)
         return;
     QSqlQuery q(connection());
     if (!q.exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table'").arg(sqlQuoteName(schema))) || !q.next())
@@ -454,6 +548,7 @@ QSqlQuery TDatabase::executeQuery(const QString &sqlText, const TSqlParams &para
 {
     if (!Connected())
         Open();
+    checkTransactionUsable();
     QString sql = prepareSql(sqlText, checkParams);
     const TSqlStatementInfo info = classifySql(sql);
     QString dropSchema;
@@ -568,6 +663,7 @@ void TDatabase::endFirstStatementNoWait()
 
 void TDatabase::Commit()
 {
+    checkTransactionUsable();
     if (!m_inTransaction)
         return;
     endFirstStatementNoWait();
@@ -585,6 +681,11 @@ void TDatabase::Commit()
 
 void TDatabase::Rollback()
 {
+    if (m_transactionLost) {
+        m_transactionLost = false;   // the engine has undone it already
+        endFirstStatementNoWait();
+        return;
+    }
     if (!m_inTransaction)
         return;
     endFirstStatementNoWait();
@@ -630,11 +731,15 @@ QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, co
                || low.contains(QLatin1String("update conflict"))) {
         code = DBIERR_LOCKED;
         main = QStringLiteral("Datensatz oder Tabelle ist von einem anderen Benutzer gesperrt.");
+    } else if (const QString cause = kind == TDriverKind::Standard ? sqliteCauseText(native, low) : QString();
+               !cause.isEmpty()) {
+        main = cause;
     } else {
         main = driverText.isEmpty() ? QStringLiteral("Allgemeiner SQL-Fehler.") : driverText;
     }
     QList<TDBError> list{{code, main}};
-    if (code != DBIERR_GENERAL || !context.isEmpty())
+    // The engine's own text stays beside a German one, for the error log.
+    if (code != DBIERR_GENERAL || !context.isEmpty() || main != driverText)
         list.append({native, driverText});
     if (!context.isEmpty())
         list.append({0, context});
@@ -643,5 +748,27 @@ QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, co
 
 void TDatabase::raiseError(const QSqlError &e, const QString &context) const
 {
+    noticeLostTransaction();
     throw EDBEngineError(engineErrors(driverKind(), e, context));
+}
+
+void TDatabase::noticeLostTransaction() const
+{
+    // SQLite rolls the whole transaction back by itself on some errors (disk
+    // full, I/O errors, out of memory) and goes on in autocommit mode: the
+    // transaction is over, though the caller has not ended it yet.
+    if (!m_inTransaction || driverKind() != TDriverKind::Standard || !Connected())
+        return;
+    sqlite3 *h = sqliteHandle(connection());
+    if (h && sqlite3_get_autocommit(h)) {
+        m_inTransaction = false;
+        m_transactionLost = true;
+    }
+}
+
+void TDatabase::checkTransactionUsable() const
+{
+    if (m_transactionLost)
+        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Transaktion wurde nach einem Fehler der Datenbank "
+                                                            "abgebrochen; die Änderungen darin wurden nicht gespeichert."));
 }

@@ -3,9 +3,13 @@
 // a login prompt and an isolation level.
 //
 //  "STANDARD": the folder of the PATH parameter (or the folder of a
-//   DOCUMENT.DB / APPL.DB file given there). Every SQLite table file of the
-//   folder is ATTACHed into one in-memory main connection under its file's base
-//   name in capitals, so unqualified table names resolve across them. The
+//   DOCUMENT.DB / APPL.DB file given there). The folder's DOCUMENT.DB (else its
+//   APPL.DB) is the connection's main database and every other SQLite table
+//   file of the folder is ATTACHed to it under its file's base name in
+//   capitals, so unqualified table names resolve across them and a commit
+//   that wrote several files is atomic (SQLite's super-journal beside the main
+//   file). A folder with neither file has an in-memory main database until it
+//   is opened again. The
 //   document tables (DOCUMENT, DOCVERS, DOCPRTCL, DOCBLOBS, TODO, IDENTNO) live
 //   in DOCUMENT.DB, the document-type tables (APPL, APPLCMD, APPLEXT, TEMPLATE)
 //   in APPL.DB, every other table in NAME.DB. File names are matched ignoring
@@ -72,6 +76,11 @@ public:
     // STANDARD: the database folder (with trailing "/"); INTRBASE embedded: the
     // folder of the file; else empty.
     QString folder() const;
+    // STANDARD: a folder this program cannot write is opened read-only (no
+    // users lock, every change fails with "schreibgeschützt"); the German note
+    // for the user, empty when the database is writable.
+    bool isReadOnly() const { return m_readOnly; }
+    QString readOnlyNote() const;
 
     // Driver rewriting of a statement (see sqlrewrite.h). On STANDARD it also
     // notices table files other connections created since the last look.
@@ -88,7 +97,11 @@ public:
     // Rollback on an error path: nothing when no transaction is open, and an
     // error while undoing is dropped, so the first error is the one reported.
     void RollbackQuietly() noexcept;
-    bool InTransaction() const { return m_inTransaction; }
+    // Also true while a transaction the engine ended by itself (a full disk,
+    // an I/O error) waits for its Rollback: until then every statement and the
+    // Commit fail, so nothing is written statement by statement outside it.
+    bool InTransaction() const { return m_inTransaction || m_transactionLost; }
+    bool transactionLost() const { return m_transactionLost; }
 
     // Runs a statement given as one text or as a list of lines (joined by line
     // breaks). checkParams: ":NAME" marks a parameter, bound from params by name
@@ -125,6 +138,9 @@ public:
     void ChangeField(const QString &table, const QString &fieldName, const TFieldDef &newDef);
     // VACUUM of every table file (STANDARD); needs exclusive use.
     void Pack();
+    // The engine's own check of every table file (STANDARD: SQLite's integrity
+    // check per file); the problems it reports, empty when all is sound.
+    QStringList checkIntegrity();
     // The indexes the layer adds for speed, created when missing.
     void ensureSpeedIndexes();
 
@@ -166,6 +182,7 @@ private:
     void openOther(const QString &user, const QString &password);
     bool attachFolder() const;   // true when a file was attached or let go
     QString attachFile(const QString &path) const;   // returns the schema name
+    QString mainTableFile(const QString &pathParam) const;   // empty when the folder has none
     QString schemaOf(const QString &table) const;     // empty when the table is nowhere
     QString ensureSchemaFor(const QString &table) const;
     void afterDropTable(const QString &schema) const;
@@ -173,6 +190,10 @@ private:
     void addSpeedIndexes();
     bool rescanAfterMissingTable(const QSqlError &e) const;
     void setBusyWait(bool on) const;
+    // After a failed statement: notices a transaction the engine rolled back.
+    void noticeLostTransaction() const;
+    // Before a statement: fails while the transaction is lost.
+    void checkTransactionUsable() const;
     void endFirstStatementNoWait();
 
     TSession *m_session;
@@ -181,7 +202,10 @@ private:
     mutable qint64 m_folderStamp = 0;
     mutable QMap<QString, QString> m_schemaFiles;     // schema -> file path
     mutable QMap<QString, quint64> m_schemaFileIds;   // schema -> device and inode of the attached file
-    bool m_inTransaction = false;
+    bool m_readOnly = false;
+    QString m_mainBase;                               // base name of the main file ("DOCUMENT"), empty: in memory
+    mutable bool m_inTransaction = false;
+    mutable bool m_transactionLost = false;   // the engine rolled the open transaction back
     bool m_firstStatementNoWait = false;   // STANDARD: the busy wait is off until one statement ran
     std::unique_ptr<TUsersLock> m_users;
 };

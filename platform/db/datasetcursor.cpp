@@ -63,6 +63,7 @@ QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, cons
                 std::fprintf(stderr, "[sql %.1f ms] %s\n", t.nsecsElapsed() / 1e6, qPrintable(sql.left(300)));
         }
     } traceLine{trace, timer, sql};
+    m_db->checkTransactionUsable();
     QSqlQuery q(m_db->connection());
     q.setForwardOnly(true);
     if (!q.prepare(sql))

@@ -186,6 +186,7 @@ void TSqlStatement::bindValue(const QString &name, const QVariant &value)
 
 TSqlResult TSqlStatement::execute()
 {
+    d->db->checkTransactionUsable();
     if (!d->query->exec()) {
         const QSqlError error = d->query->lastError();
         d->query->finish();

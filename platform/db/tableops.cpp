@@ -311,6 +311,27 @@ void TDatabase::Pack()
         runSimple(QStringLiteral("VACUUM ") + sqlQuoteName(it.key()));
 }
 
+QStringList TDatabase::checkIntegrity()
+{
+    QStringList problems;
+    if (driverKind() != TDriverKind::Standard)
+        return problems;
+    if (!Connected())
+        Open();
+    prepareSql(QString());
+    for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
+        QSqlQuery q(connection());
+        if (!q.exec(QStringLiteral("PRAGMA %1.integrity_check").arg(sqlQuoteName(it.key())))) {
+            problems << it.value() + QStringLiteral(": ") + q.lastError().text();
+            continue;
+        }
+        while (q.next())
+            if (const QString line = q.value(0).toString(); line != QLatin1String("ok"))
+                problems << it.value() + QStringLiteral(": ") + line;
+    }
+    return problems;
+}
+
 void TDatabase::ensureSpeedIndexes()
 {
     // The last entry is for SQLite alone: DOCID is the table's row id there, so

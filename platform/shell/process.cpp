@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cerrno>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -194,6 +195,18 @@ bool isProgramRunning(const QString &program)
             return true;
     }
     return false;
+}
+
+qint64 currentProcessId()
+{
+    return qint64(::getpid());
+}
+
+bool isProcessAlive(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace shell

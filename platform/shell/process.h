@@ -40,4 +40,8 @@ int shellOpen(const QString &verb, const QString &fileName);
 // /proc.
 bool isProgramRunning(const QString &program);
 
+// The process id of this program, and whether a process with that id runs.
+qint64 currentProcessId();
+bool isProcessAlive(qint64 pid);
+
 } // namespace shell

@@ -74,10 +74,11 @@ TEST_P(DModulFulltext, IndexingWithTheThreadQueuesTheWordsInOrder)
     openDocuments();
     holdQueue();
     dm().IndexDocument(1, true, true);
-    EXPECT_EQ(takeQueue(), QStringList({"0:1:gartenhaus", "0:1:planung"}));
+    // The last item ends the document's index job.
+    EXPECT_EQ(takeQueue(), QStringList({"0:1:gartenhaus", "0:1:planung", "3:1:"}));
     holdQueue();
     dm().IndexDocument(1, false, true);
-    EXPECT_EQ(takeQueue(), QStringList({"2:1:", "0:1:gartenhaus", "0:1:planung"}));
+    EXPECT_EQ(takeQueue(), QStringList({"2:1:", "0:1:gartenhaus", "0:1:planung", "3:1:"}));
 
     // Released, the thread writes them.
     dm().IndexDocument(1, true, true);
@@ -103,7 +104,7 @@ TEST_P(DModulFulltext, AnEditChangesOnlyTheWordsOfChangedFields)
 
     holdQueue();
     dm().UpdateDocumentWords(1, true);
-    EXPECT_EQ(takeQueue(), QStringList({"1:1:planung", "0:1:entwurf"}));
+    EXPECT_EQ(takeQueue(), QStringList({"1:1:planung", "0:1:entwurf", "3:1:"}));
 
     dm().UpdateDocumentWords(1, false);
     dm().DokSQL.Post();
@@ -128,6 +129,66 @@ TEST_P(DModulFulltext, WithTheIndexServerOnlyJobRowsAreWrittenAndTheTableIsMadeW
     EXPECT_EQ(column(QStringLiteral("SELECT OPERATION FROM INDEXER")), QVariantList({1, 1, 1}));
     EXPECT_TRUE(pairs().isEmpty());
     EXPECT_FALSE(IsFtiThreadRunning());
+}
+
+// ---- words of deleted documents, index jobs left by a program that died
+
+TEST_P(DModulFulltext, WordsQueuedForADeletedDocumentAreNeverWritten)
+{
+    IsAdmin = true;
+    addDocument(1, {"NAME=Gartenhaus"});
+    addDocument(2, {"NAME=Garage Planung"});
+    openDocuments();
+    holdQueue();
+    dm().IndexDocument(1, true, true);
+    dm().IndexDocument(2, true, true);
+    ASSERT_TRUE(dm().DokSQL.Locate(QStringLiteral("DOCID"), Variant(2)));
+    dm().DokSQL.Delete();
+    // The delete took the document's queued work with it ...
+    const QStringList queued = takeQueue();
+    EXPECT_FALSE(queued.join(u' ').contains(QStringLiteral(":2:"))) << queued.join(u' ').toStdString();
+    EXPECT_EQ(queued.size(), 2);
+    // ... and what reaches the thread for a document that is gone (taken
+    // before the delete, put back after a failed write) writes no pair.
+    FtiUpdateQueue->Add(3, TUpdateFtiItem::opAddWord, QStringLiteral("planung"));
+    FtiUpdateQueue->Add(1, TUpdateFtiItem::opAddWord, QStringLiteral("gartenhaus"));
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs(), QStringList({"gartenhaus:1"}));
+    IsAdmin = false;
+}
+
+TEST_P(DModulFulltext, AnIndexJobLivesUntilTheWordsAreWrittenAndTheStartResumesWhatIsLeft)
+{
+    const auto jobs = [&] {
+        return column(QStringLiteral("SELECT DOCID FROM INDEXER WHERE OPERATION = %1 ORDER BY DOCID").arg(IndexJobOperation));
+    };
+    addDocument(1, {"NAME=Gartenhaus"});
+    openDocuments();
+    dm().recordIndexJob(1);
+    EXPECT_EQ(jobs(), QVariantList({1}));
+    dm().IndexDocument(1, true, true);
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs(), QStringList({"gartenhaus:1"}));
+    EXPECT_TRUE(jobs().isEmpty());
+
+    // What a program killed after its commit leaves: documents with jobs and
+    // none or some of their words, and a job of a document deleted since.
+    addDocument(2, {"NAME=Garage Planung"});
+    addDocument(3, {"NAME=Neubau"});
+    dm().recordIndexJob(2);
+    dm().recordIndexJob(3);
+    dm().recordIndexJob(9);
+    db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) SELECT WORDID, 3 FROM FTIWORD"));
+    // Another program with the index server on leaves its jobs to the server.
+    db().execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION) VALUES (1, 1)"));
+    EXPECT_EQ(dm().ResumeIndexJobs(), 2);
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs(), QStringList({"garage:2", "gartenhaus:1", "neubau:3", "planung:2"}));
+    EXPECT_TRUE(jobs().isEmpty());
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM INDEXER")).first().toInt(), 1);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("2 Dokumente ohne geschriebene Wörter werden nachträglich indexiert")));
+    EXPECT_EQ(dm().ResumeIndexJobs(), 0);
 }
 
 // ---- words of document files (full-text mode 2)

@@ -14,6 +14,7 @@
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/stringlist.h"
+#include "documents/placeholders/templates.h"
 
 #include <QDir>
 #include <QFile>
@@ -489,6 +490,66 @@ TEST_P(DocRecords, ANewRecordIsOneTransactionThatNoQuestionHoldsOpen)
         ShowMessage(QStringLiteral("Weiter"));
         EXPECT_TRUE(otherCanDraw());
     }
+}
+
+} // namespace
+
+namespace {
+
+class DocFiles : public DocRecordTest
+{
+protected:
+    QStringList documentFiles() const { return QDir(docFolder()).entryList(QDir::Files, QDir::Name); }
+    // The note of this program, as if the program had ended without closing.
+    void endNotingProgram()
+    {
+        const QString folder = DataFolder() + QStringLiteral("reserved/");
+        const QStringList notes = QDir(folder).entryList({QStringLiteral("*.lst")}, QDir::Files);
+        ASSERT_EQ(notes.size(), 1);
+        const QString host = notes.first().section(u'.', 0, -3);
+        ASSERT_TRUE(QFile::rename(folder + notes.first(), folder + host + QStringLiteral(".2147483000.lst")));
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DocFiles);
+
+TEST_P(DocFiles, AFailedPostRemovesTheFileMadeForItAndAKilledProgramsFileIsReported)
+{
+    createTables();
+    openModule();
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name}");
+    postNew(QStringLiteral("Angebot"));
+    ASSERT_EQ(documentFiles(), QStringList{QStringLiteral("Angebot.txt")});
+
+    db().execute(QStringLiteral("CREATE UNIQUE INDEX DOCNAME ON DOCUMENT (NAME)"));
+    TQuery &q = (*dm)->DokSQL;
+    q.Append();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Angebot"));
+    EXPECT_THROW(q.Post(), EDatabaseError);
+    // The empty file made for the failed post is gone, and the row has its
+    // automatic name again.
+    EXPECT_EQ(documentFiles(), QStringList{QStringLiteral("Angebot.txt")});
+    ASSERT_EQ(q.State(), dsInsert);
+    EXPECT_TRUE(q.FieldByName(QStringLiteral("FILENAME"))->AsString().startsWith(AutoFileNameTag));
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Angebot 2"));
+    q.Post();
+    EXPECT_EQ(documentFiles(), (QStringList{QStringLiteral("Angebot 2.txt"), QStringLiteral("Angebot.txt")})) << column("SELECT FILENAME FROM DOCUMENT").value(1).toString().toStdString();
+
+    // A program that died after making its file: the start reports the file
+    // in the error log and leaves it where it is.
+    const QString orphan = docFolder() + QStringLiteral("Verwaist.txt");
+    (*dm)->noteReservedDocumentFile(orphan);
+    QFile(orphan).open(QIODevice::WriteOnly);
+    endNotingProgram();
+    EXPECT_EQ((*dm)->ReportOrphanDocumentFiles(), 1);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Dokumentdatei ohne Dokument")));
+    EXPECT_TRUE(errorLog().contains(orphan));
+    EXPECT_TRUE(FileExists(orphan));
+    EXPECT_EQ((*dm)->ReportOrphanDocumentFiles(), 0);   // reported once
+
+    // A program that died after its row was stored left nothing to report.
+    (*dm)->noteReservedDocumentFile(docFolder() + QStringLiteral("Angebot 2.txt"));
+    endNotingProgram();
+    EXPECT_EQ((*dm)->ReportOrphanDocumentFiles(), 0);
 }
 
 } // namespace

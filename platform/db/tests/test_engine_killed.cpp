@@ -1,0 +1,89 @@
+// A program killed in the middle of a commit that spans several table files:
+// the files are all changed or none is. The child is this test program again,
+// preloaded with the kill-point library, which kills it with SIGKILL at the
+// exact removal of a journal (the commit points of SQLite).
+#include "dbfixture.h"
+#include "platform/db/transaction.h"
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const char *const ChildVariable = "QV_ENGINE_KILL_CHILD";
+
+int count(TDatabase &db, const QString &sql)
+{
+    TSqlResult r = db.execute(sql);
+    return r.next() ? r.value(0).toInt() : -1;
+}
+
+} // namespace
+
+// One document with its word pairs is deleted in one transaction that writes
+// DOCUMENT.DB and FTIWID.DB; the program dies at each commit point in turn.
+TEST(EngineKilled, ACommitOverSeveralFilesIsAllOrNothing)
+{
+#ifndef QV_KILLPOINT_LIB
+    GTEST_SKIP() << "the kill-point library is not built";
+#else
+    struct Case
+    {
+        const char *killAt;   // QV_KILL_AT of the child
+        bool mustDie;         // the point is reached by every commit of this kind
+    };
+    const Case cases[] = {
+        {"unlink:FTIWID.DB-journal", true},    // after the super-journal went: committed
+        {"unlink:DOCUMENT.DB-journal", true},  // the main file's journal, also after
+        {"unlink:DOCUMENT.DB-mj", true},       // the super-journal itself: the commit point
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.killAt);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        {
+            auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+            db->Open();
+            db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, NAME CHAR(40), PRIMARY KEY (DOCID))");
+            db->execute("CREATE TABLE FTIWID (WORDID INTEGER, DOCID INTEGER, PRIMARY KEY (WORDID, DOCID))");
+            db->execute("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1, 'Brief')");
+            for (int w = 1; w <= 50; ++w)
+                db->execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (%1, 1)").arg(w));
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(ChildVariable), dir.path());
+        env.insert(QStringLiteral("QV_KILL_AT"), QString::fromLatin1(c.killAt));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_KILLPOINT_LIB));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EngineKilledChild.*")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        if (c.mustDie) {
+            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+        }
+
+        auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+        db->Open();
+        EXPECT_EQ(db->checkIntegrity(), QStringList());
+        const int documents = count(*db, "SELECT COUNT(*) FROM DOCUMENT WHERE DOCID = 1");
+        const int pairs = count(*db, "SELECT COUNT(*) FROM FTIWID WHERE DOCID = 1");
+        EXPECT_TRUE((documents == 1 && pairs == 50) || (documents == 0 && pairs == 0))
+            << "document rows " << documents << ", word pairs " << pairs;
+    }
+#endif
+}
+
+// The child of the test above; skipped when the test program runs by itself.
+TEST(EngineKilledChild, DeletesTheDocumentWithItsWords)
+{
+    const QString folder = qEnvironmentVariable(ChildVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as a child of EngineKilled";
+    auto db = makeTestDatabase(TTestDriver::Standard, folder);
+    db->Open();
+    TTransactionScope transaction(*db);
+    db->execute("DELETE FROM FTIWID WHERE DOCID = 1");
+    db->execute("DELETE FROM DOCUMENT WHERE DOCID = 1");
+    transaction.Commit();
+}

@@ -1,0 +1,49 @@
+/* Preloaded (LD_PRELOAD) into a child program of a test: the program is killed
+ * with SIGKILL at an exact moment of its file work, as a power cut or kill -9
+ * would stop it there. The moment is chosen by the environment:
+ *
+ *     QV_KILL_AT=unlink:<text>[:<n>]
+ *
+ * kills the program at the n-th (default: first) removal of a file whose path
+ * contains <text>, before the file is removed. SQLite commits by removing its
+ * journals ("FTIWID.DB-journal") and its super-journal ("DOCUMENT.DB-mj..."),
+ * so these are the commit points of a transaction. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <signal.h>
+#include <stdatomic.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static atomic_int g_seen;
+
+static int killsHere(const char *call, const char *path)
+{
+    const char *spec = getenv("QV_KILL_AT");
+    size_t callLength = strlen(call);
+    if (!spec || !path || strncmp(spec, call, callLength) != 0 || spec[callLength] != ':')
+        return 0;
+    char text[512];
+    const char *start = spec + callLength + 1;
+    const char *colon = strrchr(start, ':');
+    size_t length = colon ? (size_t)(colon - start) : strlen(start);
+    if (length == 0 || length >= sizeof text)
+        return 0;
+    memcpy(text, start, length);
+    text[length] = 0;
+    if (!strstr(path, text))
+        return 0;
+    int wanted = colon ? atoi(colon + 1) : 1;
+    return atomic_fetch_add(&g_seen, 1) + 1 == (wanted > 0 ? wanted : 1);
+}
+
+int unlink(const char *path)
+{
+    static int (*next)(const char *);
+    if (!next)
+        next = (int (*)(const char *))dlsym(RTLD_NEXT, "unlink");
+    if (killsHere("unlink", path))
+        raise(SIGKILL);
+    return next(path);
+}
