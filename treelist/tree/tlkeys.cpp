@@ -3,6 +3,8 @@
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlimpl.h"
 
+#include "platform/widgets/metrics.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <algorithm>
@@ -13,7 +15,7 @@ bool isSizingOrDragging(TuxTreeListState s)
 {
     switch (s) {
     case tsColumnSizing: case tsColumnDragging: case tsBandSizing: case tsBandDragging:
-    case tsBandPanelSizing: case tsHeaderPanelSizing: case tsRowSizing:
+    case tsBandPanelSizing: case tsHeaderPanelSizing: case tsRowSizing: case tsNodeDragging:
         return true;
     default:
         return false;
@@ -53,6 +55,12 @@ void TCustomuxTreeList::KeyDown(Word &key, TShiftState shift)
     if (isSizingOrDragging(m_state)) {
         if (key == VK_ESCAPE)
             CancelState();
+        else if (m_state == tsNodeDragging && (key == VK_ADD || key == VK_SUBTRACT)) {
+            // The numeric-pad plus and minus open and close the node under the pointer.
+            TuxTreeListNode *node = GetNodeAt(d->lastDragPoint.x, d->lastDragPoint.y);
+            if (node && node->HasChildren() && node->Expanded() != (key == VK_ADD))
+                node->SetExpanded(key == VK_ADD);
+        }
         return;
     }
     if (m_roots.empty())
@@ -443,12 +451,25 @@ void TCustomuxTreeList::CancelState()
             SetState(tsNormal);
         return;
     }
+    if (m_state == tsBandDragging) {
+        EndBandDrag(false);
+        return;
+    }
+    if (m_state == tsColumnDragging) {
+        EndHeaderDrag(false);
+        return;
+    }
+    if (m_state == tsNodeDragging) {
+        DoEndDrag(TPoint(-1, -1), false);
+        return;
+    }
     if (IsSizingLineShown())
         ToggleSizingLine();
     if (IsDragArrowsShown())
         ToggleDragArrows();
     EndDragImage();
     SetState(tsNormal);
+    setCursor(CursorOf(Cursor()));
 }
 
 bool TCustomuxTreeList::ShowEditorWithChar(QChar ch)

@@ -89,6 +89,7 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
     if (m_state == tsEditing && m_inplaceEditor)
         EndEditing();
     d->mouseSelect1 = d->mouseSelect2 = d->mouseSelect3 = false;
+    d->nodeDragPending = false;
     d->hadFocusAtPress = IsControlFocused();
     GetHitInfo(QPoint(x, y), LastHitInfo);
     const TuxTreeListHitInfo hit = LastHitInfo;
@@ -197,6 +198,8 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
             if (button == mbLeft && hit.HitTest != htIndicator)
                 SetState(tsNodeDown);
             m_dragNode = node;
+            d->nodeDragPending = button == mbLeft && DragMode == dmAutomatic && hit.HitTest != htIndicator;
+            d->mouseDownPoint = TPoint(x, y);
             if (IsNewItemRowActive())
                 SetNewItemRowActive(false);
             BeginSelectionUpdate();
@@ -280,17 +283,29 @@ void TCustomuxTreeList::MouseMove(TShiftState shift, int x, int y)
             SizingPos = pos;
             ToggleSizingLine();
         }
-    } else if (m_state == tsBandDragging || m_state == tsColumnDragging) {
-        MoveDragImage(TPoint(x, y));
-    } else if ((m_state == tsBandDown && d->pressedBand >= 0 && m_optionsEx.contains(aoBandMoving))
-               || (m_state == tsColumnDown && d->pressedColumn >= 0 && m_options.contains(aoColumnMoving))) {
+    } else if (m_state == tsBandDragging) {
+        TrackBandDrag(TPoint(x, y));
+    } else if (m_state == tsColumnDragging) {
+        TrackHeaderDrag(TPoint(x, y));
+    } else if (m_state == tsNodeDragging) {
+        DragOver(TPoint(x, y));
+    } else if ((m_state == tsBandDown && d->pressedBand >= 0) || (m_state == tsColumnDown && d->pressedColumn >= 0)) {
         if (std::abs(x - d->mouseDownPoint.x) > kDragThreshold || std::abs(y - d->mouseDownPoint.y) > kDragThreshold) {
-            const bool band = m_state == tsBandDown;
-            SetState(band ? tsBandDragging : tsColumnDragging);
-            BeginDragImage(band ? CreateBandDragImage(d->pressedBand) : CreateHeaderDragImage(d->pressedColumn),
-                           TPoint(x - d->mouseDownPoint.x, y - d->mouseDownPoint.y));
-            MoveDragImage(TPoint(x, y));
+            if (m_state == tsBandDown && CanBandDragging(d->pressedBand)) {
+                StartBandDrag(VisibleToAbsoluteBandIndex(d->pressedBand));
+                TrackBandDrag(TPoint(x, y));
+            } else if (m_state == tsColumnDown && CanHeaderDragging(d->pressedColumn)) {
+                StartHeaderDrag(d->pressedColumn);
+                TrackHeaderDrag(TPoint(x, y));
+            }
         }
+    } else if (m_state == tsNodeDown && d->nodeDragPending && shift.Contains(ssLeft)
+               && (std::abs(x - d->mouseDownPoint.x) > kDragThreshold
+                   || std::abs(y - d->mouseDownPoint.y) > kDragThreshold)) {
+        d->nodeDragPending = false;
+        BeginDrag(d->mouseDownPoint);
+        if (m_state == tsNodeDragging)
+            DragOver(TPoint(x, y));
     } else if (m_state == tsNodeDown && IsMouseScroll() && !m_roots.empty()) {
         const TRect rows = GetRowsAreaRect();
         if (y < rows.top || y >= rows.bottom) {
@@ -376,8 +391,14 @@ void TCustomuxTreeList::MouseUp(TMouseButton button, TShiftState shift, int x, i
         CancelState();
         if (hit.HitTest == htColumn && hit.Column == column)
             DoColumnClick(column);
-    } else if (state == tsBandDragging || state == tsColumnDragging) {
-        CancelState();
+    } else if (state == tsBandDragging) {
+        d->lastDragPoint = TPoint(x, y);
+        EndBandDrag(true);
+    } else if (state == tsColumnDragging) {
+        d->lastDragPoint = TPoint(x, y);
+        EndHeaderDrag(true);
+    } else if (state == tsNodeDragging) {
+        DoEndDrag(TPoint(x, y), button == mbLeft);
     } else if (state == tsBandButtonDown || state == tsHeaderButtonDown) {
         SetState(tsNormal);
         if (state == tsBandButtonDown && hit.HitTest == htBandButton)

@@ -33,6 +33,11 @@ void TCustomuxTreeList::PrepareForDestroy()
         Clock().StopTimer(d->mouseScrollTimer);
         d->mouseScrollTimer = -1;
     }
+    d->autoScroll.Stop();
+    d->nodeScroll.Stop();
+    d->expandOnDrag.Stop();
+    d->fullScrollTimer.Stop();
+    destroyCustomizeBox();
     ForgetEditPosition();
 }
 
@@ -242,6 +247,8 @@ void TCustomuxTreeList::ResetNodeReferences()
     m_selectionStartNode = nullptr;
     m_dragNode = nullptr;
     m_hotTrackNode = nullptr;
+    d->expandNode = nullptr;
+    d->dragTargetNode = nullptr;
 }
 
 // ---- relative navigation -------------------------------------------------------------
@@ -411,6 +418,10 @@ void TCustomuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prev
         m_selectionAnchor = prevSiblingOrParent ? prevSiblingOrParent : nextVisible;
     if (node == m_dragNode)
         m_dragNode = nullptr;
+    if (node == d->expandNode)
+        d->expandNode = nullptr;
+    if (node == d->dragTargetNode)
+        d->dragTargetNode = nullptr;
     if (node == m_hotTrackNode)
         m_hotTrackNode = nullptr;
     ForgetEditPosition();

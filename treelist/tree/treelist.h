@@ -546,6 +546,87 @@ public:
     // The feedback layer as it would be shown now (tests).
     QImage RenderDragFeedback();
 
+    // ---- dragging headers and bands onto a new place (tldragdrop.cpp) ----
+    // Where a dragged header or band would land. For a header: visible band,
+    // band row, position in the row and the target (a column, or one of the
+    // TuxDropTarget values). For a band only BandIndex is used: the new
+    // visible index, dtNoPlace or dtNoMove.
+    enum TuxDropTarget : int { dtNoPlace = -1, dtNoMove = -2, dtNewPlace = -3 };
+    struct TuxHeaderPosInfo
+    {
+        int BandIndex = dtNoPlace;
+        int RowIndex = 0;
+        int ColIndex = 0;
+        int Column = dtNoPlace;
+    };
+    static void FillDragDropInfo(TuxHeaderPosInfo *info, int band, int row, int position, int target);
+    // The drop place for a client point; answers whether a place was found,
+    // then arrows holds the drop arrows' position (client coordinates).
+    // item: the dragged column, or the dragged band's absolute index.
+    virtual bool CalcDragDropInfo(TPoint pt, TuxHeaderPosInfo &info, int item, bool fromCustomizeBox, bool band,
+                                  TPoint &arrows);
+    // Starts dragging a band (absolute index) or a header (column index), from
+    // the panels or from the customize box.
+    virtual void StartBandDrag(int band, bool fromCustomizeBox = false);
+    virtual void StartHeaderDrag(int column, bool fromCustomizeBox = false);
+    // Every mouse move of a drag (client coordinates).
+    void TrackBandDrag(TPoint pt);
+    void TrackHeaderDrag(TPoint pt);
+    // Ends a drag; apply moves, shows or hides what was dragged.
+    virtual void EndBandDrag(bool apply);
+    virtual void EndHeaderDrag(bool apply);
+    // Hooks of the descendants: the drag-over question and the end of a drag,
+    // which may refuse (dtNoPlace) or change the drop place.
+    virtual bool DragOverBand(int band, int newIndex) { return true; }
+    virtual bool DoDragOverHeader(int column, const TuxHeaderPosInfo &info) { return true; }
+    virtual void DoDragEndBand(int band, int &newIndex) {}
+    virtual void DoDragEndHeader(int column, TuxHeaderPosInfo &info) {}
+    // The cursor over the customize box for the running drag.
+    virtual TCursor GetCustomizeDropInfo(bool band);
+    int DraggedBand() const;
+    int DraggedColumn() const;
+    bool IsDragFromCustomizeBox() const;
+    TuxHeaderPosInfo DropInfo() const;
+    // The cursor shown while a header or band is dragged.
+    TCursor DragCursor() const;
+    // Horizontal scrolling near the edges while dragging (timer handle, -1 when off).
+    int AutoScrollTimer() const;
+
+    // ---- the customize box (tlcustomize.cpp) ----
+    virtual void ColumnsCustomizing();
+    virtual bool IsCustomizing() const;
+    virtual bool HasCustomizeForm() const { return IsCustomizing(); }
+    class TCustomizeForm *CustomizeForm() const;
+    bool IsPointInCustomizeForm(TPoint screenPt) const;
+    void CustomizeFormClosed();
+    std::function<void(TCustomuxTreeList &)> OnEndColumnsCustomizing;
+    // The remembered place of the box and the item indexes of its lists.
+    TPoint CustomizeFormPos() const;
+
+    // ---- dragging nodes (tlnodedrag.cpp) ----
+    enum TuxDragMode { dmManual, dmAutomatic };
+    TuxDragMode DragMode = dmManual;
+    // Starts a node drag (the focused node or the node under the pointer).
+    void BeginDrag(TPoint pt);
+    virtual void DoStartDrag();
+    // The pointer moved over the control while nodes are dragged; answers
+    // whether a drop would be accepted (OnDragOver).
+    virtual bool DragOver(TPoint pt);
+    // The drag ends at a point: dropped (accepted) or cancelled.
+    virtual void DoEndDrag(TPoint pt, bool drop);
+    virtual void DoBeginDragNode(TuxTreeListNode *node, bool &allow);
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *, bool &)> OnBeginDragNode;
+    std::function<void(TCustomuxTreeList &, int x, int y, bool &)> OnDragOver;
+    std::function<void(TCustomuxTreeList &, int x, int y)> OnDragDrop;
+    std::function<void(TCustomuxTreeList &, int x, int y)> OnEndDrag;
+    bool UseDragImages = true;
+    // The node's drag picture (none without UseDragImages).
+    QImage GetDragImages() const;
+    QImage CreateNodeDragImage(TuxTreeListNode *node, int column);
+    virtual QString GetNodeDragText(TuxTreeListNode *node, int column) { return GetNodeString(node, column); }
+    int ExpandOnDragTimer() const;
+
+
     // Metrics (valid after the first layout).
     int TextHeight() const { return m_textHeight; }
     int BandLineHeight() const { return m_bandLineHeight; }
@@ -661,6 +742,8 @@ public:
     virtual bool IsColumnCustomizingDisabled(int column) const { return false; }
     virtual bool IsColumnInCustomizeBox(int column) const { return false; }
     virtual bool IsColumnShown(int column) const { return false; }
+    virtual void HideColumn(int column) {}
+    virtual void ShowColumn(int visibleBand, int row, int position, int column) {}
     virtual TAlignment GetCellDrawAlignment(TuxTreeListNode *node, int column) const
     {
         return GetColumnAlignment(node, column);
@@ -946,6 +1029,16 @@ private:
     void applyScrollBarStyle();
     void applyWindowFrame();
     void drawDragFeedback(TCanvas &canvas);
+    // Header and band dragging (tldragdrop.cpp) and the customize box.
+    void trackDrag(TPoint pt, bool band);
+    bool updateDropPlace(TPoint pt, bool band);
+    void finishDragFeedback();
+    void customizeBoxShowsPage(bool bands);
+    // Refills the customize box's lists (after a drop or a relayout).
+    void refreshCustomizeBox();
+    void destroyCustomizeBox();
+    // Node dragging.
+    void nodeDragScrollTick();
     void updateFeedbackLayer();
     int m_dragFeedbackHidden = 0;
     bool m_sizingLineShown = false;
