@@ -123,7 +123,9 @@ void TCustomuxTreeList::BeginUpdate()
     if (m_state == tsNodeDown)
         d->mouseSelect3 = true;
     ForgetEditPosition();
-    if (m_state != tsNormal)
+    // A drag outlives node changes (a node opened under a dragged node, a
+    // view scrolled by the drag); every other state ends.
+    if (m_state != tsNormal && m_state != tsNodeDragging && m_state != tsColumnDragging && m_state != tsBandDragging)
         SetState(tsNormal);
     HideEditor();
     // The rows stay while they still match the tree; changes inside the
