@@ -101,6 +101,7 @@ struct TCustomuxTreeList::Impl
     int sizingStart = 0;
     int sizingLimitLow = 0, sizingLimitHigh = 0;
     int sizingItemLeft = 0;
+    TuxTreeListNode *sizingNode = nullptr;
     bool hadFocusAtPress = false;
     // The control's own timers on its clock; -1 when not running.
     int clickEditTimer = -1;

@@ -60,7 +60,25 @@ void TCustomuxTreeList::KillEditorTimer()
 
 int TCustomuxTreeList::ClampSizingPosition(int pos) const
 {
-    return std::clamp(pos, d->sizingLimitLow, std::max(d->sizingLimitLow, d->sizingLimitHigh));
+    pos = std::clamp(pos, d->sizingLimitLow, std::max(d->sizingLimitLow, d->sizingLimitHigh));
+    const int top = d->sizingItemLeft;
+    if (m_state == tsHeaderPanelSizing && m_headerLineHeight > 0) {
+        // The line snaps to the bottom of a whole number of header rows.
+        const int k = std::clamp((pos + m_headerLineHeight / 2 - top) / m_headerLineHeight, 1,
+                                 std::max(GetHeaderPanelMaxRowCount(), 1));
+        return top + k * m_headerLineHeight;
+    }
+    if (m_state == tsBandPanelSizing) {
+        // The nearest bottom edge of 1 to the most band rows; the larger count on a tie.
+        int best = top + GetBandPanelHeight(1);
+        for (int k = 2; k <= GetBandMaxRowCount(); ++k) {
+            const int edge = top + GetBandPanelHeight(k);
+            if (std::abs(pos - edge) <= std::abs(pos - best))
+                best = edge;
+        }
+        return best;
+    }
+    return pos;
 }
 
 void TCustomuxTreeList::SizeColumn(int column, int width)
@@ -118,11 +136,9 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
                     DoBandEdgeDblClick(hit.Band);
                     return;
                 }
-                int left = x;
-                for (const TuxTreeListDrawBand &b : info.Bands)
-                    if (b.BandIndex == hit.Band)
-                        left = b.BandRect.left;
-                startSizing(tsBandSizing, x, left + GetVisibleBandMinWidth(hit.Band), info.CRect.right, left);
+                int low = 0, high = 0;
+                GetBandSizingLimits(hit.Band, low, high);
+                startSizing(tsBandSizing, x, low, high, x);
                 return;
             }
             break;
@@ -132,17 +148,15 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
                     DoColumnEdgeDblClick(hit.Column);
                     return;
                 }
-                int left = x;
-                for (const TuxTreeListDrawHeader &h : info.Headers)
-                    if (h.AbsoluteIndex == hit.Column)
-                        left = h.HeaderRect.left;
-                startSizing(tsColumnSizing, x, left + GetColumnMinWidth(hit.Column), info.CRect.right, left);
+                int low = 0, high = 0;
+                GetColumnSizingLimits(hit.Column, low, high);
+                startSizing(tsColumnSizing, x, low, high, x);
                 return;
             }
             break;
         case htBandPanelEdge:
-            startSizing(tsBandPanelSizing, y, info.BandRect.top + m_bandLineHeight,
-                        info.BandRect.top + m_bandLineHeight * GetBandMaxRowCount() + 6, info.BandRect.top);
+            startSizing(tsBandPanelSizing, y, info.BandRect.top + GetBandPanelHeight(1),
+                        info.BandRect.top + GetBandPanelHeight(GetBandMaxRowCount()), info.BandRect.top);
             return;
         case htHeaderPanelEdge:
             startSizing(tsHeaderPanelSizing, y, info.HeaderRect.top + m_headerLineHeight,
@@ -151,7 +165,10 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
         case htRowEdge: {
             const TRect r = GetNodeRect(hit.Node);
             const int top = r.top >= 0 ? r.top : y - m_rowLineHeight;
-            startSizing(tsRowSizing, y, top + GetMinRowLineHeight(), info.RowsRect.bottom, top);
+            int low = 0, high = 0;
+            GetRowSizingLimits(hit.Node, low, high);
+            d->sizingNode = hit.Node;
+            startSizing(tsRowSizing, y, low, high, top);
             return;
         }
         case htBand:
@@ -367,17 +384,52 @@ void TCustomuxTreeList::MouseUp(TMouseButton button, TShiftState shift, int x, i
         const bool moved = pos != d->sizingStart;
         SetState(tsNormal);
         if (moved) {
+            const int delta = pos - d->sizingStart;
             switch (state) {
-            case tsBandSizing: SizeBand(LastHitInfo.Band, pos - d->sizingItemLeft + 2); break;
-            case tsColumnSizing: SizeColumn(LastHitInfo.Column, pos - d->sizingItemLeft + 1); break;
+            case tsBandSizing: {
+                const int band = LastHitInfo.Band;
+                const int width = std::max(GetBandDisplayWidth(band) + delta, GetBandMinWidth(band));
+                if (IsAutoWidth()) {
+                    SizeBandAutoWidth(band, width);
+                } else if (IsBandHeaderWidth()) {
+                    ScaleBandColumns(band, width);
+                    DoChangedColumnsWidth();
+                } else {
+                    SizeBand(band, width);
+                }
+                break;
+            }
+            case tsColumnSizing: {
+                const int column = LastHitInfo.Column;
+                const int band = AbsoluteToVisibleBandIndex(GetColumnBandIndex(column));
+                const int row = GetColumnRowIndex(column);
+                int old = GetColumnWidth(column);
+                const std::vector<int> widths = rowWidthsWithoutIndent(band, row);
+                for (int i = 0, n = GetRowColumnCount(band, row); i < n && i < int(widths.size()); ++i)
+                    if (GetColumnAt(band, row, i) == column)
+                        old = widths[size_t(i)];
+                const int width = std::max(old + delta, GetColumnMinWidth(column));
+                if (band < 0)
+                    SizeColumn(column, width);
+                else if (IsAutoWidth())
+                    SizeColumnInRow(band, column, width);
+                else
+                    SizeColumn(band, column, width);
+                break;
+            }
             case tsBandPanelSizing:
-                SetBandRowCount(std::max(1, (pos - d->sizingItemLeft + m_bandLineHeight / 2) / std::max(m_bandLineHeight, 1)));
+                for (int k = 1; k <= GetBandMaxRowCount(); ++k)
+                    if (d->sizingItemLeft + GetBandPanelHeight(k) == pos)
+                        SetBandRowCount(k);
                 break;
             case tsHeaderPanelSizing:
-                SetHeaderPanelRowCount(std::max(1, (pos - d->sizingItemLeft + m_headerLineHeight / 2)
-                                                       / std::max(m_headerLineHeight, 1)));
+                SetHeaderPanelRowCount(std::max(1, (pos - d->sizingItemLeft) / std::max(m_headerLineHeight, 1)));
                 break;
-            case tsRowSizing: SetDefaultRowHeight(pos - d->sizingItemLeft); break;
+            case tsRowSizing: {
+                TuxTreeListNode *node = d->sizingNode;
+                ChangeDefaultRowHeight(GetRowLineCountForHeight(node, pos - d->sizingItemLeft));
+                break;
+            }
             default: break;
             }
         }

@@ -251,6 +251,7 @@ void TCustomuxTreeList::ResetNodeReferences()
     m_hotTrackNode = nullptr;
     d->expandNode = nullptr;
     d->dragTargetNode = nullptr;
+    d->sizingNode = nullptr;
 }
 
 // ---- relative navigation -------------------------------------------------------------
@@ -422,6 +423,8 @@ void TCustomuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prev
         m_dragNode = nullptr;
     if (node == d->expandNode)
         d->expandNode = nullptr;
+    if (node == d->sizingNode)
+        d->sizingNode = nullptr;
     if (node == d->dragTargetNode)
         d->dragTargetNode = nullptr;
     if (node == m_hotTrackNode)

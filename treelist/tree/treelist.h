@@ -603,6 +603,25 @@ public:
     // The remembered place of the box and the item indexes of its lists.
     TPoint CustomizeFormPos() const;
 
+    // ---- sizing limits and the sharing of widths (tlsizing.cpp) ----
+    void GetBandSizingLimits(int visibleBand, int &minX, int &maxX);
+    void GetColumnSizingLimits(int column, int &minX, int &maxX);
+    void GetRowSizingLimits(TuxTreeListNode *node, int &minY, int &maxY);
+    int GetRowLineCountForHeight(TuxTreeListNode *node, int height);
+    void SizeBandAutoWidth(int visibleBand, int width);
+    void SizeColumnInRow(int visibleBand, int column, int width);
+    void SizeColumn(int visibleBand, int column, int width);
+    void ScaleBandColumns(int visibleBand, int width);
+
+    // ---- full-scroll mode of the middle button (tlfullscroll.cpp) ----
+    void FullScroll(TPoint screenPt);
+    bool IsFullScrolling() const;
+    // Direction (0 none, 1 left, 2 up, 3 right, 4 down) and speed (0..12) of a
+    // pointer offset from the origin, for a scroll picture of the given size.
+    static void FullScrollDirection(int dx, int dy, bool horzBar, bool vertBar, TSize picture, int &direction,
+                                    int &speed);
+    void EndFullScroll();
+
     // ---- dragging nodes (tlnodedrag.cpp) ----
     enum TuxDragMode { dmManual, dmAutomatic };
     TuxDragMode DragMode = dmManual;
@@ -1037,8 +1056,12 @@ private:
     // Refills the customize box's lists (after a drop or a relayout).
     void refreshCustomizeBox();
     void destroyCustomizeBox();
-    // Node dragging.
+    // Node dragging and full scrolling.
     void nodeDragScrollTick();
+    void fullScrollTick();
+    // Display widths of a band row without the indent area.
+    std::vector<int> rowWidthsWithoutIndent(int visibleBand, int row) const;
+    int columnLeft(int column);
     void updateFeedbackLayer();
     int m_dragFeedbackHidden = 0;
     bool m_sizingLineShown = false;
