@@ -40,6 +40,14 @@ bool startsLike(const QString &text, const QString &prefix)
 void TCustomuxTreeList::KeyDown(Word &key, TShiftState shift)
 {
     d->keyShift = shift;
+    if (d->fullScrolling) {
+        // Esc ends full scrolling; other keys are swallowed.
+        if (key == VK_ESCAPE)
+            EndFullScroll();
+        key = 0;
+        RemovePendingKeyPress();
+        return;
+    }
     TCustomuxContainer::KeyDown(key, shift);
     if (key && !FilterKey(key, shift))
         key = 0;
@@ -442,6 +450,7 @@ bool TCustomuxTreeList::IsCtrlOnlyDown() const
 
 void TCustomuxTreeList::CancelState()
 {
+    EndFullScroll();
     if (d->pressedBand >= 0 || d->pressedColumn >= 0) {
         d->pressedBand = d->pressedColumn = -1;
         update();

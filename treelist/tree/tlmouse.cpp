@@ -104,6 +104,12 @@ void TCustomuxTreeList::SizeBand(int visibleBand, int width)
 
 void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (fullScrollMouse(0, button, TPoint(x, y)))
+        return;
+    if (button == mbMiddle && m_state == tsNormal && IsMouseScroll()) {
+        FullScroll(TPoint(x, y));
+        return;
+    }
     if (m_state == tsEditing && m_inplaceEditor)
         EndEditing();
     d->mouseSelect1 = d->mouseSelect2 = d->mouseSelect3 = false;
@@ -288,6 +294,8 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 void TCustomuxTreeList::MouseMove(TShiftState shift, int x, int y)
 {
+    if (fullScrollMouse(1, mbLeft, TPoint(x, y)))
+        return;
     TuxTreeListHitInfo hit;
     GetHitInfo(QPoint(x, y), hit);
     if (!shift.Contains(ssLeft) && m_state == tsNodeDown)
@@ -364,6 +372,8 @@ void TCustomuxTreeList::MouseScrollProc()
 
 void TCustomuxTreeList::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (fullScrollMouse(2, button, TPoint(x, y)))
+        return;
     BeginSelectionUpdate();
     struct End
     {

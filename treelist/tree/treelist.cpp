@@ -36,7 +36,7 @@ void TCustomuxTreeList::PrepareForDestroy()
     d->autoScroll.Stop();
     d->nodeScroll.Stop();
     d->expandOnDrag.Stop();
-    d->fullScrollTimer.Stop();
+    EndFullScroll();
     destroyCustomizeBox();
     ForgetEditPosition();
 }

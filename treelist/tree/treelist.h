@@ -614,7 +614,8 @@ public:
     void ScaleBandColumns(int visibleBand, int width);
 
     // ---- full-scroll mode of the middle button (tlfullscroll.cpp) ----
-    void FullScroll(TPoint screenPt);
+    // Starts at a client point; the pointer's distance from it sets direction and speed.
+    void FullScroll(TPoint pt);
     bool IsFullScrolling() const;
     // Direction (0 none, 1 left, 2 up, 3 right, 4 down) and speed (0..12) of a
     // pointer offset from the origin, for a scroll picture of the given size.
@@ -1059,6 +1060,10 @@ private:
     // Node dragging and full scrolling.
     void nodeDragScrollTick();
     void fullScrollTick();
+    void fullScrollMove(TPoint pt);
+    // Mouse messages while full scrolling (kind 0 press, 1 move, 2 release);
+    // answers whether the mode took them.
+    bool fullScrollMouse(int kind, TMouseButton button, TPoint pt);
     // Display widths of a band row without the indent area.
     std::vector<int> rowWidthsWithoutIndent(int visibleBand, int row) const;
     int columnLeft(int column);
