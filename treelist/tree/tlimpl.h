@@ -17,6 +17,7 @@
 
 class TOverlay;
 class TCustomizeForm;
+class TuxContainerHintWindow;
 class QWidget;
 
 // A timer of one control on the control's clock: stopped when restarted,
@@ -141,4 +142,9 @@ struct TCustomuxTreeList::Impl
     int fullScrollDirection = 0, fullScrollSpeed = 0, fullScrollTicks = 0;
     TuxControlTimer fullScrollTimer;
     QPointer<QWidget> fullScrollWindow;
+    // The cursor last shown by the mouse handling.
+    TCursor shownCursor = 0;
+    // The status button's hint: delay and duration timers, the window.
+    TuxControlTimer statusHintDelay, statusHintDuration;
+    QPointer<TuxContainerHintWindow> statusHint;
 };

@@ -451,6 +451,7 @@ bool TCustomuxTreeList::IsCtrlOnlyDown() const
 void TCustomuxTreeList::CancelState()
 {
     EndFullScroll();
+    HideStatusHint();
     if (d->pressedBand >= 0 || d->pressedColumn >= 0) {
         d->pressedBand = d->pressedColumn = -1;
         update();

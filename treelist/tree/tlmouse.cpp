@@ -110,6 +110,9 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
         FullScroll(TPoint(x, y));
         return;
     }
+    if (button == mbLeft)
+        KillEditorTimer();
+    HideStatusHint();
     if (m_state == tsEditing && m_inplaceEditor)
         EndEditing();
     d->mouseSelect1 = d->mouseSelect2 = d->mouseSelect3 = false;
@@ -351,6 +354,8 @@ void TCustomuxTreeList::MouseMove(TShiftState shift, int x, int y)
         }
     }
     HotTrack(hit);
+    updateMouseCursor(hit);
+    statusHintTrack(hit);
     if (OnMouseMove)
         OnMouseMove(this, shift, x, y);
 }

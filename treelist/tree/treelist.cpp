@@ -37,6 +37,7 @@ void TCustomuxTreeList::PrepareForDestroy()
     d->nodeScroll.Stop();
     d->expandOnDrag.Stop();
     EndFullScroll();
+    HideStatusHint();
     destroyCustomizeBox();
     ForgetEditPosition();
 }

@@ -368,7 +368,14 @@ public:
     bool HasVertScrollBar() const { return m_scrollBars == ssVertical || m_scrollBars == ssBoth; }
     virtual bool IsNewItemRowVisible() const { return m_showNewItemRow && m_newItemRowHeight > 0; }
     virtual bool IsNewItemRowActive() const { return m_newItemRowActive; }
-    virtual void SetNewItemRowActive(bool value) { m_newItemRowActive = value; }
+    virtual void SetNewItemRowActive(bool value)
+    {
+        if (m_newItemRowActive == value)
+            return;
+        m_newItemRowActive = value;
+        if (IsNewItemRowVisible())
+            update();
+    }
     virtual bool IsShowRowFooter() const { return m_showRowFooter; }
 
     // ---- layout queries answered by the descendants (base answers) ----
@@ -900,10 +907,32 @@ public:
     QString GetHeaderLineText();
     QString GetNodeLineText(TuxTreeListNode *node);
 
+    // ---- focus, cursor, status hint and parent fonts (tlfocus.cpp) ----
+    // The cursor for a hit in the current state: the split cursors over
+    // sizing edges and while sizing, else the control's Cursor.
+    TCursor GetSizingCursor(const TuxTreeListHitInfo &hit) const;
+    // The delayed hint of the status panel's button: false arms the delay
+    // (1000 ms), true shows it for 5000 ms.
+    void ShowStatusHint(bool show);
+    void HideStatusHint();
+    bool IsStatusHintShown() const;
+    TRect GetStatusButtonRect();
+    // With ParentFont set, a font of the parent is taken as the control's
+    // font, the band and header fonts and (in blue) the preview font.
+    bool ParentFont() const { return m_parentFont; }
+    void SetParentFont(bool value);
+    void ParentFontChanged(const TFont &font);
+    // A band, header or preview font was set: ParentFont goes off.
+    void SubFontChanged();
+    unsigned GetDlgCode() override;
+
 protected:
     void Resize() override;
     void Paint() override;
     void DoExit() override;
+    void DoEnter() override;
+    void MouseEnter() override;
+    void MouseLeave() override;
 public:
     // The steps of Paint, in the order it calls them; each draws one area of
     // the layout record and nothing when the area is empty.
@@ -1060,6 +1089,10 @@ private:
     // Node dragging and full scrolling.
     void nodeDragScrollTick();
     void fullScrollTick();
+    void updateMouseCursor(const TuxTreeListHitInfo &hit);
+    void statusHintTrack(const TuxTreeListHitInfo &hit);
+    bool m_parentFont = true;
+    bool m_fontGuard = false;
     void fullScrollMove(TPoint pt);
     // Mouse messages while full scrolling (kind 0 press, 1 move, 2 release);
     // answers whether the mode took them.
