@@ -20,6 +20,18 @@ bool holdsY(const TRect &r, int y) { return y >= r.top && y < r.bottom; }
 
 } // namespace
 
+// As the last visible column stays, so does the band that holds every visible column.
+bool TCustomuxTreeList::holdsAllVisibleColumns(int band) const
+{
+    const int count = GetVisibleColumnCount();
+    if (count == 0)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (GetColumnBandIndex(GetVisibleColumn(i)) != band)
+            return false;
+    return true;
+}
+
 int TCustomuxTreeList::DraggedBand() const { return d->dragBand; }
 int TCustomuxTreeList::DraggedColumn() const { return d->dragColumn; }
 bool TCustomuxTreeList::IsDragFromCustomizeBox() const { return d->dragFromCustomize; }
@@ -352,7 +364,8 @@ void TCustomuxTreeList::EndBandDrag(bool apply)
         const int now = AbsoluteToVisibleBandIndex(band);
         if (now >= 0)
             MakeBandVisible(now);
-    } else if (index == dtNoPlace && (IsCustomizing() || IsExtCustomizing()) && !IsBandCustomizingDisabled(band)) {
+    } else if (index == dtNoPlace && (IsCustomizing() || IsExtCustomizing()) && !IsBandCustomizingDisabled(band)
+               && !holdsAllVisibleColumns(band)) {
         HideBand(band);
     }
     refreshCustomizeBox();

@@ -1082,6 +1082,7 @@ private:
     void trackDrag(TPoint pt, bool band);
     bool updateDropPlace(TPoint pt, bool band);
     void finishDragFeedback();
+    bool holdsAllVisibleColumns(int band) const;
     void customizeBoxShowsPage(bool bands);
     // Refills the customize box's lists (after a drop or a relayout).
     void refreshCustomizeBox();

@@ -311,6 +311,13 @@ TEST(TreeListBandDrag, DroppedOutsideABandIsHiddenUnlessItsCustomizingIsDisabled
         t.tree.MouseUp(mbLeft, TShiftState(), 150, 150);
         EXPECT_EQ(t.order(), disabled ? QStringLiteral("A B C") : QStringLiteral("A C")) << disabled;
     }
+    // The band holding every visible column stays, as the last visible column does.
+    BandDragTree t;
+    t.tree.SetOptions(t.tree.GetOptions().with(aoExtCustomizing));
+    t.tree.CreateColumn()->SetBandIndex(1);
+    t.dragTo(1, TPoint(150, 150));
+    t.tree.MouseUp(mbLeft, TShiftState(), 150, 150);
+    EXPECT_EQ(t.order(), QStringLiteral("A B C"));
 }
 
 TEST(TreeListBandDrag, AFixedBandIsNotDragged)
