@@ -240,3 +240,33 @@ void TCustomuxTreeListControl::FitColumnWidths(TuxTreeListColumn *only)
     for (TuxTreeListColumn *column : std::vector<TuxTreeListColumn *>(m_columns))
         fit(column);
 }
+
+// ---- dragging -----------------------------------------------------------------------
+
+bool TCustomuxTreeListControl::DragOverBand(int band, int newIndex)
+{
+    bool accept = true;
+    if (OnDragOverBand && band >= 0 && band < m_bands->Count())
+        OnDragOverBand(*this, m_bands->GetItem(band), newIndex, accept);
+    return accept;
+}
+
+bool TCustomuxTreeListControl::DoDragOverHeader(int column, const TuxHeaderPosInfo &info)
+{
+    bool accept = true;
+    if (OnDragOverHeader && column >= 0 && column < GetColumnCount())
+        OnDragOverHeader(*this, GetColumn(column), info, accept);
+    return accept;
+}
+
+void TCustomuxTreeListControl::DoDragEndBand(int band, int &newIndex)
+{
+    if (OnDragEndBand && band >= 0 && band < m_bands->Count())
+        OnDragEndBand(*this, m_bands->GetItem(band), newIndex);
+}
+
+void TCustomuxTreeListControl::DoDragEndHeader(int column, TuxHeaderPosInfo &info)
+{
+    if (OnDragEndHeader && column >= 0 && column < GetColumnCount())
+        OnDragEndHeader(*this, GetColumn(column), info);
+}

@@ -78,10 +78,10 @@ public:
     void ShowBand(int visiblePosition, int band) override;
     void MoveColumn(int column, int visibleBand, int row, int position) override;
     bool IsColumnCustomizingDisabled(int column) const override;
-    virtual void HideColumn(int column);
+    void HideColumn(int column) override;
     bool IsColumnInCustomizeBox(int column) const override;
     bool IsColumnShown(int column) const override;
-    virtual void ShowColumn(int visibleBand, int row, int position, int column);
+    void ShowColumn(int visibleBand, int row, int position, int column) override;
     void DoBandClick(int visibleBand) override;
     void DoBandButtonClick() override;
     void DoHeaderButtonClick() override;
@@ -100,6 +100,16 @@ public:
     std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *)> OnHideHeader;
     std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *)> OnHeaderMoved;
     TNotifyEvent OnHeaderButtonClick;
+    // Dragging bands and headers: the drag-over question (accept) and the end
+    // of a drag, which may change the drop place or refuse it (dtNoPlace).
+    bool DragOverBand(int band, int newIndex) override;
+    bool DoDragOverHeader(int column, const TuxHeaderPosInfo &info) override;
+    void DoDragEndBand(int band, int &newIndex) override;
+    void DoDragEndHeader(int column, TuxHeaderPosInfo &info) override;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListBand *, int, bool &)> OnDragOverBand;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *, const TuxHeaderPosInfo &, bool &)> OnDragOverHeader;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListBand *, int &)> OnDragEndBand;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *, TuxHeaderPosInfo &)> OnDragEndHeader;
     TNotifyEvent OnChangedColumnsWidth;
 
     // ---- the layout store (tlstorelayout.cpp) ----

@@ -328,6 +328,7 @@ void TCustomuxTreeList::EditorFocusChanged()
 void TCustomuxTreeList::DoExit()
 {
     TCustomuxContainer::DoExit();
+    EndFullScroll();
     // Moving into the own editor is no exit from editing.
     QWidget *focus = QApplication::focusWidget();
     if (m_inplaceEditor && focus && (focus == m_inplaceEditor || m_inplaceEditor->isAncestorOf(focus)))

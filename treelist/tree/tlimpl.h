@@ -5,13 +5,42 @@
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlflatrows.h"
 
+#include "platform/widgets/clock.h"
 #include "platform/widgets/wintypes.h"
+
+#include <functional>
+#include <QPointer>
 
 #include <QString>
 #include <utility>
 #include <vector>
 
 class TOverlay;
+class TCustomizeForm;
+class TuxContainerHintWindow;
+class QWidget;
+
+// A timer of one control on the control's clock: stopped when restarted,
+// when stopped and when the owner goes away.
+struct TuxControlTimer
+{
+    TClock *clock = nullptr;
+    int handle = -1;
+    void Start(TClock &c, int ms, std::function<void()> fire)
+    {
+        Stop();
+        clock = &c;
+        handle = c.StartTimer(ms, std::move(fire));
+    }
+    void Stop()
+    {
+        if (handle > 0 && clock)
+            clock->StopTimer(handle);
+        handle = -1;
+    }
+    bool Running() const { return handle > 0; }
+    ~TuxControlTimer() { Stop(); }
+};
 
 struct TCustomuxTreeList::Impl
 {
@@ -73,10 +102,49 @@ struct TCustomuxTreeList::Impl
     int sizingStart = 0;
     int sizingLimitLow = 0, sizingLimitHigh = 0;
     int sizingItemLeft = 0;
+    TuxTreeListNode *sizingNode = nullptr;
     bool hadFocusAtPress = false;
     // The control's own timers on its clock; -1 when not running.
     int clickEditTimer = -1;
     int mouseScrollTimer = -1;
     bool mouseScrollUp = false;
     TCustomuxTreeList::TuxTreeListHotTrackInfo hotTrack;
+
+    // Header and band dragging: what is dragged (a column, a band by its
+    // absolute index), whether it came from the customize box, the drop
+    // place found last and the cursor shown.
+    int dragBand = -1;
+    int dragColumn = -1;
+    bool dragFromCustomize = false;
+    TCustomuxTreeList::TuxHeaderPosInfo dropInfo;
+    TCursor dragCursor = 0;
+    TPoint lastDragPoint;
+    // Scrolling sideways near the edges while dragging (100 ms, 32 pixels).
+    TuxControlTimer autoScroll;
+    bool autoScrollLeft = false;
+    // Node dragging: scrolling near the rows' edges and opening a node the
+    // pointer rests on.
+    TuxControlTimer nodeScroll;
+    int nodeScrollDirection = 0;     // 1 up, 2 down, 3 left, 4 right
+    TuxControlTimer expandOnDrag;
+    TuxTreeListNode *expandNode = nullptr;
+    TuxTreeListNode *dragTargetNode = nullptr;
+    bool nodeDragPending = false;
+    QImage nodeDragImage;
+    // The customize box and what it remembers between openings.
+    QPointer<TCustomizeForm> customizeForm;
+    TPoint customizePos{-1000, -1000};
+    int customizeBandItem = -1, customizeHeaderItem = -1;
+    // Full-scroll mode.
+    bool fullScrolling = false;
+    bool fullScrollMoved = false;
+    TPoint fullScrollOrigin;
+    int fullScrollDirection = 0, fullScrollSpeed = 0, fullScrollTicks = 0;
+    TuxControlTimer fullScrollTimer;
+    QPointer<QWidget> fullScrollWindow;
+    // The cursor last shown by the mouse handling.
+    TCursor shownCursor = 0;
+    // The status button's hint: delay and duration timers, the window.
+    TuxControlTimer statusHintDelay, statusHintDuration;
+    QPointer<TuxContainerHintWindow> statusHint;
 };

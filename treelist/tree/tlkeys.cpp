@@ -3,6 +3,8 @@
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlimpl.h"
 
+#include "platform/widgets/metrics.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <algorithm>
@@ -13,7 +15,7 @@ bool isSizingOrDragging(TuxTreeListState s)
 {
     switch (s) {
     case tsColumnSizing: case tsColumnDragging: case tsBandSizing: case tsBandDragging:
-    case tsBandPanelSizing: case tsHeaderPanelSizing: case tsRowSizing:
+    case tsBandPanelSizing: case tsHeaderPanelSizing: case tsRowSizing: case tsNodeDragging:
         return true;
     default:
         return false;
@@ -38,6 +40,14 @@ bool startsLike(const QString &text, const QString &prefix)
 void TCustomuxTreeList::KeyDown(Word &key, TShiftState shift)
 {
     d->keyShift = shift;
+    if (d->fullScrolling) {
+        // Esc ends full scrolling; other keys are swallowed.
+        if (key == VK_ESCAPE)
+            EndFullScroll();
+        key = 0;
+        RemovePendingKeyPress();
+        return;
+    }
     TCustomuxContainer::KeyDown(key, shift);
     if (key && !FilterKey(key, shift))
         key = 0;
@@ -53,6 +63,12 @@ void TCustomuxTreeList::KeyDown(Word &key, TShiftState shift)
     if (isSizingOrDragging(m_state)) {
         if (key == VK_ESCAPE)
             CancelState();
+        else if (m_state == tsNodeDragging && (key == VK_ADD || key == VK_SUBTRACT)) {
+            // The numeric-pad plus and minus open and close the node under the pointer.
+            TuxTreeListNode *node = GetNodeAt(d->lastDragPoint.x, d->lastDragPoint.y);
+            if (node && node->HasChildren() && node->Expanded() != (key == VK_ADD))
+                node->SetExpanded(key == VK_ADD);
+        }
         return;
     }
     if (m_roots.empty())
@@ -434,6 +450,8 @@ bool TCustomuxTreeList::IsCtrlOnlyDown() const
 
 void TCustomuxTreeList::CancelState()
 {
+    EndFullScroll();
+    HideStatusHint();
     if (d->pressedBand >= 0 || d->pressedColumn >= 0) {
         d->pressedBand = d->pressedColumn = -1;
         update();
@@ -443,12 +461,25 @@ void TCustomuxTreeList::CancelState()
             SetState(tsNormal);
         return;
     }
+    if (m_state == tsBandDragging) {
+        EndBandDrag(false);
+        return;
+    }
+    if (m_state == tsColumnDragging) {
+        EndHeaderDrag(false);
+        return;
+    }
+    if (m_state == tsNodeDragging) {
+        DoEndDrag(TPoint(-1, -1), false);
+        return;
+    }
     if (IsSizingLineShown())
         ToggleSizingLine();
     if (IsDragArrowsShown())
         ToggleDragArrows();
     EndDragImage();
     SetState(tsNormal);
+    setCursor(CursorOf(Cursor()));
 }
 
 bool TCustomuxTreeList::ShowEditorWithChar(QChar ch)

@@ -123,6 +123,7 @@ void TCustomuxTreeList::RecalcMetrics()
     m_newItemRowHeight = headerPanelRows == 1 && m_showNewItemRow && GetVisibleBandCount() > 0
         ? m_rowLineHeight + (flat ? 5 : 6) : 0;
     m_previewLineHeight = QFontMetrics(m_previewFont.toQFont()).height();
+    refreshCustomizeBox();
 
     // A relayout keeps a row list that still matches the tree.
     d->keepRows = true;

@@ -60,7 +60,25 @@ void TCustomuxTreeList::KillEditorTimer()
 
 int TCustomuxTreeList::ClampSizingPosition(int pos) const
 {
-    return std::clamp(pos, d->sizingLimitLow, std::max(d->sizingLimitLow, d->sizingLimitHigh));
+    pos = std::clamp(pos, d->sizingLimitLow, std::max(d->sizingLimitLow, d->sizingLimitHigh));
+    const int top = d->sizingItemLeft;
+    if (m_state == tsHeaderPanelSizing && m_headerLineHeight > 0) {
+        // The line snaps to the bottom of a whole number of header rows.
+        const int k = std::clamp((pos + m_headerLineHeight / 2 - top) / m_headerLineHeight, 1,
+                                 std::max(GetHeaderPanelMaxRowCount(), 1));
+        return top + k * m_headerLineHeight;
+    }
+    if (m_state == tsBandPanelSizing) {
+        // The nearest bottom edge of 1 to the most band rows; the larger count on a tie.
+        int best = top + GetBandPanelHeight(1);
+        for (int k = 2; k <= GetBandMaxRowCount(); ++k) {
+            const int edge = top + GetBandPanelHeight(k);
+            if (std::abs(pos - edge) <= std::abs(pos - best))
+                best = edge;
+        }
+        return best;
+    }
+    return pos;
 }
 
 void TCustomuxTreeList::SizeColumn(int column, int width)
@@ -86,9 +104,19 @@ void TCustomuxTreeList::SizeBand(int visibleBand, int width)
 
 void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (fullScrollMouse(0, button, TPoint(x, y)))
+        return;
+    if (button == mbMiddle && m_state == tsNormal && IsMouseScroll()) {
+        FullScroll(TPoint(x, y));
+        return;
+    }
+    if (button == mbLeft)
+        KillEditorTimer();
+    HideStatusHint();
     if (m_state == tsEditing && m_inplaceEditor)
         EndEditing();
     d->mouseSelect1 = d->mouseSelect2 = d->mouseSelect3 = false;
+    d->nodeDragPending = false;
     d->hadFocusAtPress = IsControlFocused();
     GetHitInfo(QPoint(x, y), LastHitInfo);
     const TuxTreeListHitInfo hit = LastHitInfo;
@@ -117,11 +145,9 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
                     DoBandEdgeDblClick(hit.Band);
                     return;
                 }
-                int left = x;
-                for (const TuxTreeListDrawBand &b : info.Bands)
-                    if (b.BandIndex == hit.Band)
-                        left = b.BandRect.left;
-                startSizing(tsBandSizing, x, left + GetVisibleBandMinWidth(hit.Band), info.CRect.right, left);
+                int low = 0, high = 0;
+                GetBandSizingLimits(hit.Band, low, high);
+                startSizing(tsBandSizing, x, low, high, x);
                 return;
             }
             break;
@@ -131,17 +157,15 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
                     DoColumnEdgeDblClick(hit.Column);
                     return;
                 }
-                int left = x;
-                for (const TuxTreeListDrawHeader &h : info.Headers)
-                    if (h.AbsoluteIndex == hit.Column)
-                        left = h.HeaderRect.left;
-                startSizing(tsColumnSizing, x, left + GetColumnMinWidth(hit.Column), info.CRect.right, left);
+                int low = 0, high = 0;
+                GetColumnSizingLimits(hit.Column, low, high);
+                startSizing(tsColumnSizing, x, low, high, x);
                 return;
             }
             break;
         case htBandPanelEdge:
-            startSizing(tsBandPanelSizing, y, info.BandRect.top + m_bandLineHeight,
-                        info.BandRect.top + m_bandLineHeight * GetBandMaxRowCount() + 6, info.BandRect.top);
+            startSizing(tsBandPanelSizing, y, info.BandRect.top + GetBandPanelHeight(1),
+                        info.BandRect.top + GetBandPanelHeight(GetBandMaxRowCount()), info.BandRect.top);
             return;
         case htHeaderPanelEdge:
             startSizing(tsHeaderPanelSizing, y, info.HeaderRect.top + m_headerLineHeight,
@@ -150,7 +174,10 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
         case htRowEdge: {
             const TRect r = GetNodeRect(hit.Node);
             const int top = r.top >= 0 ? r.top : y - m_rowLineHeight;
-            startSizing(tsRowSizing, y, top + GetMinRowLineHeight(), info.RowsRect.bottom, top);
+            int low = 0, high = 0;
+            GetRowSizingLimits(hit.Node, low, high);
+            d->sizingNode = hit.Node;
+            startSizing(tsRowSizing, y, low, high, top);
             return;
         }
         case htBand:
@@ -197,6 +224,8 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
             if (button == mbLeft && hit.HitTest != htIndicator)
                 SetState(tsNodeDown);
             m_dragNode = node;
+            d->nodeDragPending = button == mbLeft && DragMode == dmAutomatic && hit.HitTest != htIndicator;
+            d->mouseDownPoint = TPoint(x, y);
             if (IsNewItemRowActive())
                 SetNewItemRowActive(false);
             BeginSelectionUpdate();
@@ -268,6 +297,8 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
 
 void TCustomuxTreeList::MouseMove(TShiftState shift, int x, int y)
 {
+    if (fullScrollMouse(1, mbLeft, TPoint(x, y)))
+        return;
     TuxTreeListHitInfo hit;
     GetHitInfo(QPoint(x, y), hit);
     if (!shift.Contains(ssLeft) && m_state == tsNodeDown)
@@ -280,17 +311,29 @@ void TCustomuxTreeList::MouseMove(TShiftState shift, int x, int y)
             SizingPos = pos;
             ToggleSizingLine();
         }
-    } else if (m_state == tsBandDragging || m_state == tsColumnDragging) {
-        MoveDragImage(TPoint(x, y));
-    } else if ((m_state == tsBandDown && d->pressedBand >= 0 && m_optionsEx.contains(aoBandMoving))
-               || (m_state == tsColumnDown && d->pressedColumn >= 0 && m_options.contains(aoColumnMoving))) {
+    } else if (m_state == tsBandDragging) {
+        TrackBandDrag(TPoint(x, y));
+    } else if (m_state == tsColumnDragging) {
+        TrackHeaderDrag(TPoint(x, y));
+    } else if (m_state == tsNodeDragging) {
+        DragOver(TPoint(x, y));
+    } else if ((m_state == tsBandDown && d->pressedBand >= 0) || (m_state == tsColumnDown && d->pressedColumn >= 0)) {
         if (std::abs(x - d->mouseDownPoint.x) > kDragThreshold || std::abs(y - d->mouseDownPoint.y) > kDragThreshold) {
-            const bool band = m_state == tsBandDown;
-            SetState(band ? tsBandDragging : tsColumnDragging);
-            BeginDragImage(band ? CreateBandDragImage(d->pressedBand) : CreateHeaderDragImage(d->pressedColumn),
-                           TPoint(x - d->mouseDownPoint.x, y - d->mouseDownPoint.y));
-            MoveDragImage(TPoint(x, y));
+            if (m_state == tsBandDown && CanBandDragging(d->pressedBand)) {
+                StartBandDrag(VisibleToAbsoluteBandIndex(d->pressedBand));
+                TrackBandDrag(TPoint(x, y));
+            } else if (m_state == tsColumnDown && CanHeaderDragging(d->pressedColumn)) {
+                StartHeaderDrag(d->pressedColumn);
+                TrackHeaderDrag(TPoint(x, y));
+            }
         }
+    } else if (m_state == tsNodeDown && d->nodeDragPending && shift.Contains(ssLeft)
+               && (std::abs(x - d->mouseDownPoint.x) > kDragThreshold
+                   || std::abs(y - d->mouseDownPoint.y) > kDragThreshold)) {
+        d->nodeDragPending = false;
+        BeginDrag(d->mouseDownPoint);
+        if (m_state == tsNodeDragging)
+            DragOver(TPoint(x, y));
     } else if (m_state == tsNodeDown && IsMouseScroll() && !m_roots.empty()) {
         const TRect rows = GetRowsAreaRect();
         if (y < rows.top || y >= rows.bottom) {
@@ -311,6 +354,8 @@ void TCustomuxTreeList::MouseMove(TShiftState shift, int x, int y)
         }
     }
     HotTrack(hit);
+    updateMouseCursor(hit);
+    statusHintTrack(hit);
     if (OnMouseMove)
         OnMouseMove(this, shift, x, y);
 }
@@ -332,6 +377,8 @@ void TCustomuxTreeList::MouseScrollProc()
 
 void TCustomuxTreeList::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (fullScrollMouse(2, button, TPoint(x, y)))
+        return;
     BeginSelectionUpdate();
     struct End
     {
@@ -352,17 +399,52 @@ void TCustomuxTreeList::MouseUp(TMouseButton button, TShiftState shift, int x, i
         const bool moved = pos != d->sizingStart;
         SetState(tsNormal);
         if (moved) {
+            const int delta = pos - d->sizingStart;
             switch (state) {
-            case tsBandSizing: SizeBand(LastHitInfo.Band, pos - d->sizingItemLeft + 2); break;
-            case tsColumnSizing: SizeColumn(LastHitInfo.Column, pos - d->sizingItemLeft + 1); break;
+            case tsBandSizing: {
+                const int band = LastHitInfo.Band;
+                const int width = std::max(GetBandDisplayWidth(band) + delta, GetBandMinWidth(band));
+                if (IsAutoWidth()) {
+                    SizeBandAutoWidth(band, width);
+                } else if (IsBandHeaderWidth()) {
+                    ScaleBandColumns(band, width);
+                    DoChangedColumnsWidth();
+                } else {
+                    SizeBand(band, width);
+                }
+                break;
+            }
+            case tsColumnSizing: {
+                const int column = LastHitInfo.Column;
+                const int band = AbsoluteToVisibleBandIndex(GetColumnBandIndex(column));
+                const int row = GetColumnRowIndex(column);
+                int old = GetColumnWidth(column);
+                const std::vector<int> widths = rowWidthsWithoutIndent(band, row);
+                for (int i = 0, n = GetRowColumnCount(band, row); i < n && i < int(widths.size()); ++i)
+                    if (GetColumnAt(band, row, i) == column)
+                        old = widths[size_t(i)];
+                const int width = std::max(old + delta, GetColumnMinWidth(column));
+                if (band < 0)
+                    SizeColumn(column, width);
+                else if (IsAutoWidth())
+                    SizeColumnInRow(band, column, width);
+                else
+                    SizeColumn(band, column, width);
+                break;
+            }
             case tsBandPanelSizing:
-                SetBandRowCount(std::max(1, (pos - d->sizingItemLeft + m_bandLineHeight / 2) / std::max(m_bandLineHeight, 1)));
+                for (int k = 1; k <= GetBandMaxRowCount(); ++k)
+                    if (d->sizingItemLeft + GetBandPanelHeight(k) == pos)
+                        SetBandRowCount(k);
                 break;
             case tsHeaderPanelSizing:
-                SetHeaderPanelRowCount(std::max(1, (pos - d->sizingItemLeft + m_headerLineHeight / 2)
-                                                       / std::max(m_headerLineHeight, 1)));
+                SetHeaderPanelRowCount(std::max(1, (pos - d->sizingItemLeft) / std::max(m_headerLineHeight, 1)));
                 break;
-            case tsRowSizing: SetDefaultRowHeight(pos - d->sizingItemLeft); break;
+            case tsRowSizing: {
+                TuxTreeListNode *node = d->sizingNode;
+                ChangeDefaultRowHeight(GetRowLineCountForHeight(node, pos - d->sizingItemLeft));
+                break;
+            }
             default: break;
             }
         }
@@ -376,8 +458,14 @@ void TCustomuxTreeList::MouseUp(TMouseButton button, TShiftState shift, int x, i
         CancelState();
         if (hit.HitTest == htColumn && hit.Column == column)
             DoColumnClick(column);
-    } else if (state == tsBandDragging || state == tsColumnDragging) {
-        CancelState();
+    } else if (state == tsBandDragging) {
+        d->lastDragPoint = TPoint(x, y);
+        EndBandDrag(true);
+    } else if (state == tsColumnDragging) {
+        d->lastDragPoint = TPoint(x, y);
+        EndHeaderDrag(true);
+    } else if (state == tsNodeDragging) {
+        DoEndDrag(TPoint(x, y), button == mbLeft);
     } else if (state == tsBandButtonDown || state == tsHeaderButtonDown) {
         SetState(tsNormal);
         if (state == tsBandButtonDown && hit.HitTest == htBandButton)

@@ -129,19 +129,19 @@ void TCustomuxTreeList::SetLookAndFeel(TuxLookAndFeel v)
 void TCustomuxTreeList::SetBandFont(const TFont &f)
 {
     m_bandFont.Assign(f);
-    LayoutChanged();
+    SubFontChanged();
 }
 
 void TCustomuxTreeList::SetHeaderFont(const TFont &f)
 {
     m_headerFont.Assign(f);
-    LayoutChanged();
+    SubFontChanged();
 }
 
 void TCustomuxTreeList::SetPreviewFont(const TFont &f)
 {
     m_previewFont.Assign(f);
-    LayoutChanged();
+    SubFontChanged();
 }
 
 int TCustomuxTreeList::GetIndicatorKind(TuxTreeListNode *node, bool selected)

@@ -33,6 +33,12 @@ void TCustomuxTreeList::PrepareForDestroy()
         Clock().StopTimer(d->mouseScrollTimer);
         d->mouseScrollTimer = -1;
     }
+    d->autoScroll.Stop();
+    d->nodeScroll.Stop();
+    d->expandOnDrag.Stop();
+    EndFullScroll();
+    HideStatusHint();
+    destroyCustomizeBox();
     ForgetEditPosition();
 }
 
@@ -118,7 +124,9 @@ void TCustomuxTreeList::BeginUpdate()
     if (m_state == tsNodeDown)
         d->mouseSelect3 = true;
     ForgetEditPosition();
-    if (m_state != tsNormal)
+    // A drag outlives node changes (a node opened under a dragged node, a
+    // view scrolled by the drag); every other state ends.
+    if (m_state != tsNormal && m_state != tsNodeDragging && m_state != tsColumnDragging && m_state != tsBandDragging)
         SetState(tsNormal);
     HideEditor();
     // The rows stay while they still match the tree; changes inside the
@@ -242,6 +250,9 @@ void TCustomuxTreeList::ResetNodeReferences()
     m_selectionStartNode = nullptr;
     m_dragNode = nullptr;
     m_hotTrackNode = nullptr;
+    d->expandNode = nullptr;
+    d->dragTargetNode = nullptr;
+    d->sizingNode = nullptr;
 }
 
 // ---- relative navigation -------------------------------------------------------------
@@ -411,6 +422,12 @@ void TCustomuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prev
         m_selectionAnchor = prevSiblingOrParent ? prevSiblingOrParent : nextVisible;
     if (node == m_dragNode)
         m_dragNode = nullptr;
+    if (node == d->expandNode)
+        d->expandNode = nullptr;
+    if (node == d->sizingNode)
+        d->sizingNode = nullptr;
+    if (node == d->dragTargetNode)
+        d->dragTargetNode = nullptr;
     if (node == m_hotTrackNode)
         m_hotTrackNode = nullptr;
     ForgetEditPosition();

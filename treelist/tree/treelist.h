@@ -368,7 +368,14 @@ public:
     bool HasVertScrollBar() const { return m_scrollBars == ssVertical || m_scrollBars == ssBoth; }
     virtual bool IsNewItemRowVisible() const { return m_showNewItemRow && m_newItemRowHeight > 0; }
     virtual bool IsNewItemRowActive() const { return m_newItemRowActive; }
-    virtual void SetNewItemRowActive(bool value) { m_newItemRowActive = value; }
+    virtual void SetNewItemRowActive(bool value)
+    {
+        if (m_newItemRowActive == value)
+            return;
+        m_newItemRowActive = value;
+        if (IsNewItemRowVisible())
+            update();
+    }
     virtual bool IsShowRowFooter() const { return m_showRowFooter; }
 
     // ---- layout queries answered by the descendants (base answers) ----
@@ -546,6 +553,107 @@ public:
     // The feedback layer as it would be shown now (tests).
     QImage RenderDragFeedback();
 
+    // ---- dragging headers and bands onto a new place (tldragdrop.cpp) ----
+    // Where a dragged header or band would land. For a header: visible band,
+    // band row, position in the row and the target (a column, or one of the
+    // TuxDropTarget values). For a band only BandIndex is used: the new
+    // visible index, dtNoPlace or dtNoMove.
+    enum TuxDropTarget : int { dtNoPlace = -1, dtNoMove = -2, dtNewPlace = -3 };
+    struct TuxHeaderPosInfo
+    {
+        int BandIndex = dtNoPlace;
+        int RowIndex = 0;
+        int ColIndex = 0;
+        int Column = dtNoPlace;
+    };
+    static void FillDragDropInfo(TuxHeaderPosInfo *info, int band, int row, int position, int target);
+    // The drop place for a client point; answers whether a place was found,
+    // then arrows holds the drop arrows' position (client coordinates).
+    // item: the dragged column, or the dragged band's absolute index.
+    virtual bool CalcDragDropInfo(TPoint pt, TuxHeaderPosInfo &info, int item, bool fromCustomizeBox, bool band,
+                                  TPoint &arrows);
+    // Starts dragging a band (absolute index) or a header (column index), from
+    // the panels or from the customize box.
+    virtual void StartBandDrag(int band, bool fromCustomizeBox = false);
+    virtual void StartHeaderDrag(int column, bool fromCustomizeBox = false);
+    // Every mouse move of a drag (client coordinates).
+    void TrackBandDrag(TPoint pt);
+    void TrackHeaderDrag(TPoint pt);
+    // Ends a drag; apply moves, shows or hides what was dragged.
+    virtual void EndBandDrag(bool apply);
+    virtual void EndHeaderDrag(bool apply);
+    // Hooks of the descendants: the drag-over question and the end of a drag,
+    // which may refuse (dtNoPlace) or change the drop place.
+    virtual bool DragOverBand(int band, int newIndex) { return true; }
+    virtual bool DoDragOverHeader(int column, const TuxHeaderPosInfo &info) { return true; }
+    virtual void DoDragEndBand(int band, int &newIndex) {}
+    virtual void DoDragEndHeader(int column, TuxHeaderPosInfo &info) {}
+    // The cursor over the customize box for the running drag.
+    virtual TCursor GetCustomizeDropInfo(bool band);
+    int DraggedBand() const;
+    int DraggedColumn() const;
+    bool IsDragFromCustomizeBox() const;
+    TuxHeaderPosInfo DropInfo() const;
+    // The cursor shown while a header or band is dragged.
+    TCursor DragCursor() const;
+    // Horizontal scrolling near the edges while dragging (timer handle, -1 when off).
+    int AutoScrollTimer() const;
+
+    // ---- the customize box (tlcustomize.cpp) ----
+    virtual void ColumnsCustomizing();
+    virtual bool IsCustomizing() const;
+    virtual bool HasCustomizeForm() const { return IsCustomizing(); }
+    class TCustomizeForm *CustomizeForm() const;
+    bool IsPointInCustomizeForm(TPoint screenPt) const;
+    void CustomizeFormClosed();
+    std::function<void(TCustomuxTreeList &)> OnEndColumnsCustomizing;
+    // The remembered place of the box and the item indexes of its lists.
+    TPoint CustomizeFormPos() const;
+
+    // ---- sizing limits and the sharing of widths (tlsizing.cpp) ----
+    void GetBandSizingLimits(int visibleBand, int &minX, int &maxX);
+    void GetColumnSizingLimits(int column, int &minX, int &maxX);
+    void GetRowSizingLimits(TuxTreeListNode *node, int &minY, int &maxY);
+    int GetRowLineCountForHeight(TuxTreeListNode *node, int height);
+    void SizeBandAutoWidth(int visibleBand, int width);
+    void SizeColumnInRow(int visibleBand, int column, int width);
+    void SizeColumn(int visibleBand, int column, int width);
+    void ScaleBandColumns(int visibleBand, int width);
+
+    // ---- full-scroll mode of the middle button (tlfullscroll.cpp) ----
+    // Starts at a client point; the pointer's distance from it sets direction and speed.
+    void FullScroll(TPoint pt);
+    bool IsFullScrolling() const;
+    // Direction (0 none, 1 left, 2 up, 3 right, 4 down) and speed (0..12) of a
+    // pointer offset from the origin, for a scroll picture of the given size.
+    static void FullScrollDirection(int dx, int dy, bool horzBar, bool vertBar, TSize picture, int &direction,
+                                    int &speed);
+    void EndFullScroll();
+
+    // ---- dragging nodes (tlnodedrag.cpp) ----
+    enum TuxDragMode { dmManual, dmAutomatic };
+    TuxDragMode DragMode = dmManual;
+    // Starts a node drag (the focused node or the node under the pointer).
+    void BeginDrag(TPoint pt);
+    virtual void DoStartDrag();
+    // The pointer moved over the control while nodes are dragged; answers
+    // whether a drop would be accepted (OnDragOver).
+    virtual bool DragOver(TPoint pt);
+    // The drag ends at a point: dropped (accepted) or cancelled.
+    virtual void DoEndDrag(TPoint pt, bool drop);
+    virtual void DoBeginDragNode(TuxTreeListNode *node, bool &allow);
+    std::function<void(TCustomuxTreeList &, TuxTreeListNode *, bool &)> OnBeginDragNode;
+    std::function<void(TCustomuxTreeList &, int x, int y, bool &)> OnDragOver;
+    std::function<void(TCustomuxTreeList &, int x, int y)> OnDragDrop;
+    std::function<void(TCustomuxTreeList &, int x, int y)> OnEndDrag;
+    bool UseDragImages = true;
+    // The node's drag picture (none without UseDragImages).
+    QImage GetDragImages() const;
+    QImage CreateNodeDragImage(TuxTreeListNode *node, int column);
+    virtual QString GetNodeDragText(TuxTreeListNode *node, int column) { return GetNodeString(node, column); }
+    int ExpandOnDragTimer() const;
+
+
     // Metrics (valid after the first layout).
     int TextHeight() const { return m_textHeight; }
     int BandLineHeight() const { return m_bandLineHeight; }
@@ -661,6 +769,8 @@ public:
     virtual bool IsColumnCustomizingDisabled(int column) const { return false; }
     virtual bool IsColumnInCustomizeBox(int column) const { return false; }
     virtual bool IsColumnShown(int column) const { return false; }
+    virtual void HideColumn(int column) {}
+    virtual void ShowColumn(int visibleBand, int row, int position, int column) {}
     virtual TAlignment GetCellDrawAlignment(TuxTreeListNode *node, int column) const
     {
         return GetColumnAlignment(node, column);
@@ -797,10 +907,32 @@ public:
     QString GetHeaderLineText();
     QString GetNodeLineText(TuxTreeListNode *node);
 
+    // ---- focus, cursor, status hint and parent fonts (tlfocus.cpp) ----
+    // The cursor for a hit in the current state: the split cursors over
+    // sizing edges and while sizing, else the control's Cursor.
+    TCursor GetSizingCursor(const TuxTreeListHitInfo &hit) const;
+    // The delayed hint of the status panel's button: false arms the delay
+    // (1000 ms), true shows it for 5000 ms.
+    void ShowStatusHint(bool show);
+    void HideStatusHint();
+    bool IsStatusHintShown() const;
+    TRect GetStatusButtonRect();
+    // With ParentFont set, a font of the parent is taken as the control's
+    // font, the band and header fonts and (in blue) the preview font.
+    bool ParentFont() const { return m_parentFont; }
+    void SetParentFont(bool value);
+    void ParentFontChanged(const TFont &font);
+    // A band, header or preview font was set: ParentFont goes off.
+    void SubFontChanged();
+    unsigned GetDlgCode() override;
+
 protected:
     void Resize() override;
     void Paint() override;
     void DoExit() override;
+    void DoEnter() override;
+    void MouseEnter() override;
+    void MouseLeave() override;
 public:
     // The steps of Paint, in the order it calls them; each draws one area of
     // the layout record and nothing when the area is empty.
@@ -946,6 +1078,29 @@ private:
     void applyScrollBarStyle();
     void applyWindowFrame();
     void drawDragFeedback(TCanvas &canvas);
+    // Header and band dragging (tldragdrop.cpp) and the customize box.
+    void trackDrag(TPoint pt, bool band);
+    bool updateDropPlace(TPoint pt, bool band);
+    void finishDragFeedback();
+    bool holdsAllVisibleColumns(int band) const;
+    void customizeBoxShowsPage(bool bands);
+    // Refills the customize box's lists (after a drop or a relayout).
+    void refreshCustomizeBox();
+    void destroyCustomizeBox();
+    // Node dragging and full scrolling.
+    void nodeDragScrollTick();
+    void fullScrollTick();
+    void updateMouseCursor(const TuxTreeListHitInfo &hit);
+    void statusHintTrack(const TuxTreeListHitInfo &hit);
+    bool m_parentFont = true;
+    bool m_fontGuard = false;
+    void fullScrollMove(TPoint pt);
+    // Mouse messages while full scrolling (kind 0 press, 1 move, 2 release);
+    // answers whether the mode took them.
+    bool fullScrollMouse(int kind, TMouseButton button, TPoint pt);
+    // Display widths of a band row without the indent area.
+    std::vector<int> rowWidthsWithoutIndent(int visibleBand, int row) const;
+    int columnLeft(int column);
     void updateFeedbackLayer();
     int m_dragFeedbackHidden = 0;
     bool m_sizingLineShown = false;

@@ -1,8 +1,10 @@
 // A random walk through the stand-alone tree list: mouse clicks and drags,
-// keys, expanding, collapsing, adding and deleting nodes, sorting, editing,
-// saving and loading the layout and the node file; after every step the
-// control's invariants must hold.
+// dragging headers, bands and nodes, full scrolling, the customize box, keys,
+// expanding, collapsing, adding and deleting nodes, sorting, editing, saving
+// and loading the layout and the node file; after every step the control's
+// invariants must hold.
 #include "tltestutil.h"
+#include "treelist/tree/tlcustomize.h"
 #include "treelist/tree/tltreelist.h"
 
 #include "platform/dialogs/dialogtesting.h"
@@ -61,6 +63,15 @@ void checkInvariants(TuxTreeList &tree)
     EXPECT_TRUE(std::is_sorted(tree.SelectionList().begin(), tree.SelectionList().end(),
                                std::less<const TuxTreeListNode *>()));
     EXPECT_TRUE(tree.State() == tsNormal || tree.State() == tsEditing) << int(tree.State());
+    // No drag feedback or mode outlives its gesture; a column stays in view.
+    EXPECT_FALSE(tree.IsDragImageShown());
+    EXPECT_FALSE(tree.IsDragArrowsShown());
+    EXPECT_FALSE(tree.IsSizingLineShown());
+    EXPECT_FALSE(tree.IsFullScrolling());
+    EXPECT_EQ(tree.DraggedColumn(), -1);
+    EXPECT_EQ(tree.DraggedBand(), -1);
+    EXPECT_EQ(tree.DragNode() == nullptr || live.count(tree.DragNode()) != 0, true);
+    EXPECT_GE(tree.GetVisibleColumnCount(), 1);
     EXPECT_EQ(tree.UpdateLock(), 0);
     TuxTreeListDrawInfo cached, fresh;
     tree.CalcDrawInfo(cached);
@@ -92,7 +103,18 @@ TEST(TreeListRandom, ActionsInAnyOrderKeepTheControlSound)
             c->SetName(QString::fromLatin1(caption));
         }
         tree.SetOptionsEx(tree.GetOptionsEx().with(aoAutoSearch).with(aoHotTrack).with(aoRowSizing));
+        tree.Bands().Add()->SetCaption(QStringLiteral("Zweites Band"));
         tree.EndUpdate();
+        tree.DragMode = TCustomuxTreeList::dmAutomatic;
+        bool acceptDrop = true;
+        tree.OnDragOver = [&](TCustomuxTreeList &, int, int, bool &accept) { accept = acceptDrop; };
+        tree.OnDragDrop = [&](TCustomuxTreeList &t, int x, int y) {
+            // The dropped node becomes the last child of the node under the pointer.
+            TuxTreeListNode *target = t.GetNodeAt(x, y);
+            TuxTreeListNode *dragged = t.DragNode();
+            if (dragged && target && dragged->CanMoveTo(target, natlAddChild))
+                dragged->MoveTo(target, natlAddChild);
+        };
         int counter = 0;
         auto addNode = [&] {
             const std::vector<TuxTreeListNode *> nodes = treeOrder(tree);
@@ -109,7 +131,37 @@ TEST(TreeListRandom, ActionsInAnyOrderKeepTheControlSound)
             const std::vector<TuxTreeListNode *> nodes = treeOrder(tree);
             TuxTreeListNode *any = nodes.empty() ? nullptr : nodes[size_t(rnd(0, int(nodes.size()) - 1))];
             const int x = rnd(0, tree.width()), y = rnd(0, tree.height());
-            const int op = rnd(0, 21);
+            const int op = rnd(0, 27);
+            auto anywhere = [&] { return TPoint(rnd(-20, tree.width() + 20), rnd(-20, tree.height() + 20)); };
+            // A gesture of presses and moves ending with a release, Esc or a right click.
+            auto gesture = [&](TMouseButton button, TPoint from) {
+                tree.MouseDown(button, TShiftState(), from.x, from.y);
+                for (int i = rnd(1, 5); i > 0; --i) {
+                    const TPoint p = rnd(0, 2) == 0 ? anywhere() : TPoint(from.x + rnd(-60, 60), from.y + rnd(-10, 10));
+                    tree.MouseMove(button == mbLeft ? TShiftState(ssLeft) : TShiftState(), p.x, p.y);
+                    if (rnd(0, 3) == 0)
+                        fake.clock.Advance(rnd(0, 600));
+                }
+                const TPoint end = anywhere();
+                switch (rnd(0, 4)) {
+                case 0: { Word esc = VK_ESCAPE; tree.KeyDown(esc, TShiftState()); break; }
+                case 1: tree.MouseDown(mbRight, TShiftState(), end.x, end.y); break;
+                default: break;
+                }
+                tree.MouseUp(button, TShiftState(), end.x, end.y);
+                if (tree.IsFullScrolling()) {
+                    Word esc = VK_ESCAPE;
+                    tree.KeyDown(esc, TShiftState());
+                }
+            };
+            auto headerPoint = [&] {
+                TuxTreeListDrawInfo info;
+                tree.CalcDrawInfo(info);
+                const bool band = !info.Bands.empty() && rnd(0, 1);
+                const TRect r = band ? info.Bands[size_t(rnd(0, int(info.Bands.size()) - 1))].BandRect
+                    : info.Headers.empty() ? TRect(0, 0, 1, 1) : info.Headers[size_t(rnd(0, int(info.Headers.size()) - 1))].HeaderRect;
+                return TPoint(rnd(r.left, std::max(r.left, r.right - 1)), rnd(r.top, std::max(r.top, r.bottom - 1)));
+            };
             try {
                 switch (op) {
                 case 0: case 1: {
@@ -150,6 +202,44 @@ TEST(TreeListRandom, ActionsInAnyOrderKeepTheControlSound)
                 case 19: tree.SetTopIndex(rnd(0, 30)); break;
                 case 20: tree.SetOptions(tree.GetOptions().with(aoMultiSelect).with(aoExtMultiSelect)); break;
                 case 21: tree.SetOptions(tree.GetOptions().without(aoRowSelect)); break;
+                case 22: case 23: gesture(mbLeft, headerPoint()); break;     // header and band drags
+                case 24: {
+                    acceptDrop = rnd(0, 3) != 0;
+                    const TRect cell = any ? tree.GetCellRect(any, 0) : TRect();
+                    gesture(mbLeft, any ? TPoint(cell.left + 8, cell.top + 4) : anywhere());
+                    break;
+                }
+                case 25: gesture(mbMiddle, TPoint(x, y)); break;             // full scrolling
+                case 26: {
+                    if (tree.IsCustomizing() && rnd(0, 1)) {
+                        tree.CustomizeForm()->close();
+                        break;
+                    }
+                    tree.ColumnsCustomizing();
+                    if (TCustomizeForm *box = tree.CustomizeForm()) {
+                        TuxCustomizingListBox *list = box->HeadersListBox();
+                        if (box->BandsListBox() && rnd(0, 1))
+                            list = box->BandsListBox();
+                        if (list && list->Count() > 0) {
+                            list->SetItemIndex(rnd(0, list->Count() - 1));
+                            const TRect item = list->ItemRect(list->ItemIndex());
+                            list->MouseDown(mbLeft, TShiftState(), item.left + 5, item.top + 2);
+                            const TPoint to = list->ScreenToClient(tree.ClientToScreen(anywhere()));
+                            list->MouseMove(TShiftState(ssLeft), to.x, to.y);
+                            list->MouseUp(mbLeft, TShiftState(), to.x, to.y);
+                        }
+                    }
+                    break;
+                }
+                case 27: {
+                    switch (rnd(0, 3)) {
+                    case 0: tree.SetShowBands(!tree.ShowBands()); break;
+                    case 1: tree.SetOptions(tree.GetOptions().with(aoExtCustomizing)); break;
+                    case 2: tree.SetOptionsEx(tree.GetOptionsEx().with(aoMouseScroll)); break;
+                    default: tree.SetOptions(tree.GetOptions().with(aoAutoWidth)); break;
+                    }
+                    break;
+                }
                 }
             } catch (const Exception &) {
                 // A refused value or a bad file is reported; the control stays usable.
