@@ -72,6 +72,7 @@ void TuxGridDataLink::LayoutChanged()
 TCustomuxDBGrid::TCustomuxDBGrid(QWidget *parent) : TCustomuxDBTreeListControl(parent)
 {
     m_dataLink = std::make_unique<TuxGridDataLink>(this);
+    m_summaryGroups = std::make_unique<TuxDBGridSummaryGroups>(this);
     m_words.words[owOptions] = bits({egoColumnSizing, egoColumnMoving, egoEditing, egoTabThrough, egoCanDelete,
                                      egoConfirmDelete, egoCanNavigation, egoCancelOnExit, egoImmediateEditor,
                                      egoCanInsert});

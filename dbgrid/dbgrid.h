@@ -10,8 +10,10 @@
 // and dbgridstore.cpp (options and the saved layout).
 #include "dbgrid/dbgridoptions.h"
 #include "dbgrid/dbtreelist.h"
+#include "dbgrid/summary.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TCustomuxDBGrid;
@@ -28,6 +30,9 @@ public:
     double SummaryValue = 0;
     bool SummaryStarted = false;
     int RecordIndex = 0;
+    // A group node's summaries while they are collected: the group column's
+    // own, then one per item of its summary group (none on record nodes).
+    std::unique_ptr<std::vector<TuxSummaryAccumulator>> Summaries;
 
     void DeleteRecord() override;
 
@@ -179,6 +184,29 @@ public:
     virtual bool NodeFilterAccepts(TuxTreeListNode *) { return true; }
     QString GroupRowText(TuxTreeListNode *node);
 
+    // ---- summaries of groups, group footers and the footer (dbgridsummary.cpp) ----
+    // Fired for every value a group node collects (not published).
+    std::function<void(TCustomuxDBGrid &, TuxTreeListNode *, double &, TDataSet *)> OnGroupSummary;
+    // Completes the text of a group row (not published; the text starts empty).
+    std::function<void(TCustomuxDBGrid &, TuxTreeListNode *, QString &)> OnGetGroupRowText;
+    TuxDBGridSummaryGroups *SummaryGroups() { return m_summaryGroups.get(); }
+    void SetSummaryGroups(const TuxDBGridSummaryGroups &value) { m_summaryGroups->Assign(value); }
+    const QString &SummarySeparator() const { return m_summarySeparator; }
+    void SetSummarySeparator(const QString &value);
+    void PrepareSummaries() override;
+    void ResetFooterSummaries() override;
+    void RenameSummaryColumn(const QString &oldName, const QString &newName) override;
+    double GetSummaryValueAsFloat(TuxTreeListNode *node) const;
+    // The finished value of item of a group node's summary group (0 when none).
+    double GetSummaryItemValue(TuxTreeListNode *node, int item) const;
+    // The footer summary of a column as collected by the last build.
+    TuxSummaryAccumulator FooterSummary(const TuxDBTreeListColumn *column) const;
+    QString GroupRowSummaryText(TuxTreeListNode *node, TuxDBTreeListColumn *column) const;
+    QString GetFooterCellText(TuxTreeListNode *node, int column, int footerIndex) override;
+    bool IsExistFooterCell(int column) const override;
+    bool IsLevelFooter(int level) const override;
+    bool IsExistRowFooterCell(TuxTreeListNode *node, int column, int footerIndex) const override;
+
     // ---- focus and current record (dbgridsync.cpp) ----
     bool SyncRecordToNode(TuxTreeListNode *fromNode, TuxTreeListNode *toNode, bool byLocate, const Variant &key);
     void SyncFocusToRecord();
@@ -269,6 +297,30 @@ private:
                          const QString &low, const QString &high);
     void reportMissingKeyField();
     void restoreBufferPosition(TDataSet *ds, int remembered);
+    // Summaries: collecting from the current record or a record node, and finishing.
+    struct SummaryLevel
+    {
+        TuxDBTreeListColumn *column = nullptr;
+        TField *field = nullptr;                      // the group summary's field
+        TuxDBTreeListColumn *source = nullptr;        // its column, for values from nodes
+        TuxDBGridSummaryGroup *group = nullptr;
+        std::vector<TField *> itemFields;
+        std::vector<TuxDBTreeListColumn *> itemSources;
+    };
+    struct FooterSource
+    {
+        TuxDBTreeListColumn *column = nullptr;
+        TField *field = nullptr;
+        TuxDBTreeListColumn *source = nullptr;
+    };
+    bool collectsSummaries() const { return m_collectSummaries; }
+    void addRecordSummaries(TuxTreeListNode *parent);
+    void addNodeSummaries(TuxDBGridNode *node);
+    void addGroupValue(TuxDBGridNode *group, const SummaryLevel &level, const std::function<Variant(int)> &valueOf);
+    void finishSummaries();
+    void recalcSummariesFromNodes();
+    int itemIndexForColumn(int level, int column) const;
+    TuxDBGridSummaryGroup *summaryGroupOf(const TuxDBTreeListColumn *column) const;
 
     std::unique_ptr<TuxGridDataLink> m_dataLink;
     TuxDBGridOptionWords m_words;
@@ -296,6 +348,12 @@ private:
     std::vector<QString> m_savedBookmarks;
     std::vector<Variant> m_savedKeys;
     QString m_missingKeyReported;
+    std::unique_ptr<TuxDBGridSummaryGroups> m_summaryGroups;
+    QString m_summarySeparator = QStringLiteral(", ");
+    std::vector<SummaryLevel> m_summaryLevels;
+    std::vector<FooterSource> m_footerSources;
+    std::unordered_map<const TuxDBTreeListColumn *, TuxSummaryAccumulator> m_footerSums;
+    bool m_collectSummaries = false;
 };
 
 // The published grid.

@@ -380,6 +380,7 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                 DoRefreshNodeData(node);
                 if (NodeFilterAccepts(node)) {
                     ++accepted;
+                    addRecordSummaries(m_groupColumns.empty() ? nullptr : parent);
                     if (m_selectAllWhileLoading) {
                         if (!IsNodeSelected(node)) {
                             int index = 0;
@@ -461,6 +462,10 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                 FreeNodeUpward(n);
         if (reuse)
             reuse->clear();
+        if (smart)
+            recalcSummariesFromNodes();
+        else
+            finishSummaries();
         SortingChanged();
         copyFirstChildKeys();
     } catch (...) {
@@ -505,6 +510,10 @@ void TCustomuxDBGrid::RegroupNode(TuxTreeListNode *node)
                 FreeNodeUpward(old);
         }
     }
+    if (IsLoadAllMode()) {
+        PrepareSummaries();
+        recalcSummariesFromNodes();
+    }
     SortingChanged();
     copyFirstChildKeys();
 }
@@ -518,7 +527,11 @@ QString TCustomuxDBGrid::GroupRowText(TuxTreeListNode *node)
     QString value = TCustomuxDBTreeListControl::GetNodeString(node, column->GetIndex());
     if (column->OnGetText)
         column->OnGetText(*column, node, value);
-    return column->Caption() + QStringLiteral(" : ") + value + QLatin1Char(' ');
+    QString completion;
+    if (OnGetGroupRowText)
+        OnGetGroupRowText(*this, node, completion);
+    return column->Caption() + QStringLiteral(" : ") + value + QLatin1Char(' ') + GroupRowSummaryText(node, column)
+           + completion;
 }
 
 // ---- the grouped columns ------------------------------------------------------------------------------------
