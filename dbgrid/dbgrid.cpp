@@ -100,6 +100,7 @@ TCustomuxDBGrid::TCustomuxDBGrid(QWidget *parent) : TCustomuxDBTreeListControl(p
 TCustomuxDBGrid::~TCustomuxDBGrid()
 {
     m_destroying = true;
+    stopSliding();
     m_dataLink->setDataSource(nullptr);
     ClearSelection();
 }
@@ -237,11 +238,3 @@ void TCustomuxDBGrid::applyGroupedSet(int set, uint32_t value)
         ReloadData();
 }
 
-void TCustomuxDBGrid::SetShowGroupPanel(bool value)
-{
-    if (value == m_showGroupPanel)
-        return;
-    EndEditingSafely();
-    m_showGroupPanel = value;
-    LayoutChanged();
-}

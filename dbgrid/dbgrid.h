@@ -122,6 +122,7 @@ public:
     int PartialLoadBufferCount = 100;
     bool ShowGroupPanel() const { return m_showGroupPanel; }
     void SetShowGroupPanel(bool value);
+    bool GetShowGroupPanel() const { return m_showGroupPanel; }
     bool ShowSummaryFooter() const { return ShowFooter(); }
     void SetShowSummaryFooter(bool value) { SetShowFooter(value); }
     bool IsMultiSortAllowed() const override { return hasOption(egoMultiSort) && !IsBufferMode(); }
@@ -183,6 +184,29 @@ public:
     // The summaries and the node filter of the full grid: every node passes.
     virtual bool NodeFilterAccepts(TuxTreeListNode *) { return true; }
     QString GroupRowText(TuxTreeListNode *node);
+
+    // ---- the group panel: geometry, painting, sliding, mouse and drops (dbgridpanel.cpp) ----
+    std::function<void(TCustomuxDBGrid &, TCanvas &, const TRect &)> OnBackgroundDrawEvent;
+    TColor GroupPanelColor() const { return m_groupPanelColor; }
+    void SetGroupPanelColor(TColor value);
+    TColor GroupPanelFontColor() const { return m_groupPanelFontColor; }
+    void SetGroupPanelFontColor(TColor value);
+    // Geometry for a header row height h: the panel with n groups, button i.
+    static int GroupPanelHeightFor(int h, int n);
+    static TRect GroupButtonRectFor(int h, int index);
+    int GetGroupPanelHeight() const override;
+    TRect GetGroupButtonRect(int index) const;
+    // The group level a header dropped at client x goes to (the count after the last).
+    int GetGroupDropIndex(int x) const;
+    TuxDBTreeListColumn *GetGroupColumnAt(int x, int y) const;
+    bool IsGroupPanelSliding() const { return m_slideTimer > 0; }
+    virtual void DoEndDragGroupColumn(TuxDBTreeListColumn *column, int newGroupIndex, bool &allow);
+    TuxDBTreeListColumn *PressedGroupColumn() const { return m_pressedGroupColumn; }
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void CancelState() override;
+    bool CanDblClick() const override { return hasOption(egoDblClick); }
 
     // ---- summaries of groups, group footers and the footer (dbgridsummary.cpp) ----
     // Fired for every value a group node collects (not published).
@@ -261,6 +285,7 @@ protected:
     TuxDBTreeListColumn *NewColumnForField(TField *field) override;
     TuxDBTreeListColumn *NewDefaultColumn() override;
     void Resize() override;
+    void DrawGroupPanel(TCanvas &canvas, const TRect &rect, TColor shadowColor, TColor headerColor) override;
     void WMVScroll(int code, int pos) override;
     void MouseWheelScroll(bool up, int lines) override;
 
@@ -320,6 +345,10 @@ private:
     void finishSummaries();
     void recalcSummariesFromNodes();
     int itemIndexForColumn(int level, int column) const;
+    void slideStep();
+    void stopSliding();
+    void updateGroupDropFeedback(int x, int y);
+    bool dropsOnGroupPanel(int x, int y) const;
     TuxDBGridSummaryGroup *summaryGroupOf(const TuxDBTreeListColumn *column) const;
 
     std::unique_ptr<TuxGridDataLink> m_dataLink;
@@ -354,6 +383,20 @@ private:
     std::vector<FooterSource> m_footerSources;
     std::unordered_map<const TuxDBTreeListColumn *, TuxSummaryAccumulator> m_footerSums;
     bool m_collectSummaries = false;
+    TColor m_groupPanelColor = clBtnShadow;
+    TColor m_groupPanelFontColor = clBtnFace;
+    TuxDBTreeListColumn *m_pressedGroupColumn = nullptr;
+    bool m_buttonDragPending = false;
+    TPoint m_pressPoint;
+    bool m_noDropCursor = false;
+    int m_savedCursor = 0;
+    // Sliding the panel in or out: the height shown so far, towards the target.
+    int m_slideTimer = -1;
+    int m_slideHeight = 0;
+    int m_slideTarget = 0;
+    int m_slideStep = 1;
+    int m_slideDone = 0;
+    qint64 m_slideStart = 0;
 };
 
 // The published grid.
