@@ -404,6 +404,15 @@ class TuxDBGrid : public TCustomuxDBGrid
 {
 public:
     explicit TuxDBGrid(QWidget *parent = nullptr) : TCustomuxDBGrid(parent) {}
+
+    // Exports (dbgridexports.cpp): every record, or with saveAll false only
+    // the selected ones; a target that cannot be written raises EInOutError
+    // and stays as it was.
+    void SaveToHTML(const QString &fileName, bool saveAll);
+    void SaveToXLS(const QString &fileName, bool saveAll);
+    void SaveToText(const QString &fileName, bool saveAll, const QString &separator, const QString &beginStr,
+                    const QString &endStr);
+    void SaveToXML(const QString &fileName, bool saveAll);
 };
 
 // The column classes of the grid; they add no behaviour.
