@@ -257,7 +257,13 @@ TEST_P(GridSummary, RegroupingWithoutTheDatasetKeepsTheSums)
     EXPECT_EQ(groupRows(), (QStringList{"Projekt : Bau (SUM=12,00) ", "Projekt : Haus (SUM=0,50) "}));
     EXPECT_EQ(grid->GetItem(0)->GetCount(), 4) << "one date group per record";
     EXPECT_EQ(query->RecNo(), before);
+    col("AM")->SetSorted(csDown);
+    ASSERT_EQ(static_cast<TuxDBGridNode *>(grid->GetItem(0)->GetItem(0))->GroupValue.toString(), "04.06.2001");
     col("AM")->SetGroupIndex(-1);
+    QList<int> bau;
+    for (int i = 0; i < grid->GetItem(0)->GetCount(); ++i)
+        bau << keyOf(grid->GetItem(0)->GetItem(i));
+    EXPECT_EQ(bau, (QList<int>{1, 2, 3, 4})) << "the records come back in the dataset's order";
     EXPECT_EQ(groupRows(), (QStringList{"Projekt : Bau (SUM=12,00) ", "Projekt : Haus (SUM=0,50) "}));
     EXPECT_EQ(footer("WERT"), "12,50");
 }
