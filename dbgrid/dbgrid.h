@@ -221,6 +221,8 @@ public:
     void ResetFooterSummaries() override;
     void RenameSummaryColumn(const QString &oldName, const QString &newName) override;
     double GetSummaryValueAsFloat(TuxTreeListNode *node) const;
+    // Each group level whose column sorts by its summary is put in that order.
+    void SortBySummaries();
     // The finished value of item of a group node's summary group (0 when none).
     double GetSummaryItemValue(TuxTreeListNode *node, int item) const;
     // The footer summary of a column as collected by the last build.

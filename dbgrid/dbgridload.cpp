@@ -469,6 +469,7 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
         else
             finishSummaries();
         SortingChanged();
+        SortBySummaries();
         copyFirstChildKeys();
     } catch (...) {
         finish();
@@ -517,6 +518,7 @@ void TCustomuxDBGrid::RegroupNode(TuxTreeListNode *node)
         recalcSummariesFromNodes();
     }
     SortingChanged();
+    SortBySummaries();
     copyFirstChildKeys();
 }
 

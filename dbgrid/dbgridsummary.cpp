@@ -245,6 +245,15 @@ void TCustomuxDBGrid::recalcSummariesFromNodes()
     finishSummaries();
 }
 
+void TCustomuxDBGrid::SortBySummaries()
+{
+    if (!IsLoadAllMode())
+        return;
+    for (TuxDBTreeListColumn *c : m_groupColumns)
+        if (c->SortBySummary() && c->Sorted() != csNone)
+            SortNodes(c->GroupIndex(), c->GetIndex(), c->Sorted() == csDown);
+}
+
 double TCustomuxDBGrid::GetSummaryValueAsFloat(TuxTreeListNode *node) const
 {
     return node ? double(gridNode(node)->SummaryValue) : 0.0;

@@ -116,12 +116,19 @@ TEST_P(GridSummary, GroupRowsShowTheGroupColumnsSummary)
         grid->ReloadData();
         EXPECT_EQ(groupRows(), (QStringList{c.bau, c.haus})) << c.kind << " " << c.field;
     }
-    // The group level sorts by its summary when asked to.
+    // The summary value, and the group level in its order when asked to.
     projekt()->SetSummaryType(cstCount);
     projekt()->SummaryField.clear();
     grid->ReloadData();
     EXPECT_DOUBLE_EQ(grid->GetSummaryValueAsFloat(grid->GetItem(0)), 4);
     EXPECT_DOUBLE_EQ(grid->GetSummaryValueAsFloat(grid->GetItem(1)), 3);
+    projekt()->SetSortBySummary(true);
+    grid->ReloadData();
+    EXPECT_EQ(groupRows(), (QStringList{"Projekt : Haus (COUNT=3) ", "Projekt : Bau (COUNT=4) "}))
+        << "ordered by their counts";
+    projekt()->SetSorted(csDown);
+    grid->ReloadData();
+    EXPECT_EQ(groupRows(), (QStringList{"Projekt : Bau (COUNT=4) ", "Projekt : Haus (COUNT=3) "}));
 }
 
 TEST_P(GridSummary, TheFooterSummarisesEveryRecord)
