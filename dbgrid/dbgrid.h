@@ -184,6 +184,8 @@ public:
     // The summaries and the node filter of the full grid: every node passes.
     virtual bool NodeFilterAccepts(TuxTreeListNode *) { return true; }
     QString GroupRowText(TuxTreeListNode *node);
+    // Group rows are not edited.
+    void DoEditing(TuxTreeListNode *node, bool &allow) override;
 
     // ---- the group panel: geometry, painting, sliding, mouse and drops (dbgridpanel.cpp) ----
     std::function<void(TCustomuxDBGrid &, TCanvas &, const TRect &)> OnBackgroundDrawEvent;

@@ -538,6 +538,12 @@ QString TCustomuxDBGrid::GroupRowText(TuxTreeListNode *node)
            + completion;
 }
 
+void TCustomuxDBGrid::DoEditing(TuxTreeListNode *node, bool &allow)
+{
+    TCustomuxDBTreeListControl::DoEditing(node, allow);
+    allow = allow && !(IsGroupNode(node) && !IsBufferMode());
+}
+
 // ---- the grouped columns ------------------------------------------------------------------------------------
 
 TuxDBTreeListColumn *TCustomuxDBGrid::GetGroupColumn(int index) const

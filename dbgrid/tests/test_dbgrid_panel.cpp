@@ -240,4 +240,10 @@ TEST_P(GroupPanel, AsPainted)
     grid().GetItem(0)->GetItem(0)->Expand(false);
     ASSERT_EQ(grid().GetNodeString(grid().GetItem(0), 0), "Typ : Angebot (COUNT=3) ");
     expectLooksLike(grid().grab().toImage(), "group_panel_two_levels");
+    // A group row is not edited, its record rows are.
+    grid().SetFocusedNodeColumn(grid().GetItem(0), 2, false);
+    EXPECT_FALSE(grid().ShowEditor());
+    grid().SetFocusedNodeColumn(grid().GetItem(0)->GetItem(0)->GetItem(0), 2, false);
+    EXPECT_TRUE(grid().ShowEditor());
+    grid().EndEditingSafely();
 }
