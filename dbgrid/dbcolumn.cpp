@@ -45,6 +45,12 @@ void TuxDBTreeListControlNode::SetVariantData(int index, const TNodeVariantData 
 {
     if (index < 0)
         return;
+    if (data.AssignedValues == 0) {
+        // Nothing to keep: most text cells of large grids, without an allocation.
+        if (index < int(m_values.size()))
+            m_values[size_t(index)].reset();
+        return;
+    }
     if (int(m_values.size()) <= index)
         m_values.resize(size_t(index) + 1);
     if (!m_values[size_t(index)])

@@ -76,6 +76,9 @@ public:
     void SetSortBySummary(bool value) { m_sortBySummary = value && m_summaryType != cstNone; }
     QString SummaryFormat, SummaryFooterFormat, SummaryField, SummaryFooterField, SummaryGroupName;
     TColumnGetText OnGetText;
+    // A value of a group summary or of the footer summary before it is collected.
+    using TSummaryValueEvent = std::function<void(TuxDBTreeListColumn *Sender, TDataSet *DataSet, double &Value)>;
+    TSummaryValueEvent OnSummary, OnSummaryFooter;
 
     TCustomuxDBTreeListControl *GetOwnerControl() const;
 

@@ -72,6 +72,7 @@ void TuxGridDataLink::LayoutChanged()
 TCustomuxDBGrid::TCustomuxDBGrid(QWidget *parent) : TCustomuxDBTreeListControl(parent)
 {
     m_dataLink = std::make_unique<TuxGridDataLink>(this);
+    m_summaryGroups = std::make_unique<TuxDBGridSummaryGroups>(this);
     m_words.words[owOptions] = bits({egoColumnSizing, egoColumnMoving, egoEditing, egoTabThrough, egoCanDelete,
                                      egoConfirmDelete, egoCanNavigation, egoCancelOnExit, egoImmediateEditor,
                                      egoCanInsert});
@@ -99,6 +100,7 @@ TCustomuxDBGrid::TCustomuxDBGrid(QWidget *parent) : TCustomuxDBTreeListControl(p
 TCustomuxDBGrid::~TCustomuxDBGrid()
 {
     m_destroying = true;
+    stopSliding();
     m_dataLink->setDataSource(nullptr);
     ClearSelection();
 }
@@ -236,11 +238,3 @@ void TCustomuxDBGrid::applyGroupedSet(int set, uint32_t value)
         ReloadData();
 }
 
-void TCustomuxDBGrid::SetShowGroupPanel(bool value)
-{
-    if (value == m_showGroupPanel)
-        return;
-    EndEditingSafely();
-    m_showGroupPanel = value;
-    LayoutChanged();
-}

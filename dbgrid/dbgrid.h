@@ -10,8 +10,10 @@
 // and dbgridstore.cpp (options and the saved layout).
 #include "dbgrid/dbgridoptions.h"
 #include "dbgrid/dbtreelist.h"
+#include "dbgrid/summary.h"
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TCustomuxDBGrid;
@@ -28,6 +30,9 @@ public:
     double SummaryValue = 0;
     bool SummaryStarted = false;
     int RecordIndex = 0;
+    // A group node's summaries while they are collected: the group column's
+    // own, then one per item of its summary group (none on record nodes).
+    std::unique_ptr<std::vector<TuxSummaryAccumulator>> Summaries;
 
     void DeleteRecord() override;
 
@@ -117,6 +122,7 @@ public:
     int PartialLoadBufferCount = 100;
     bool ShowGroupPanel() const { return m_showGroupPanel; }
     void SetShowGroupPanel(bool value);
+    bool GetShowGroupPanel() const { return m_showGroupPanel; }
     bool ShowSummaryFooter() const { return ShowFooter(); }
     void SetShowSummaryFooter(bool value) { SetShowFooter(value); }
     bool IsMultiSortAllowed() const override { return hasOption(egoMultiSort) && !IsBufferMode(); }
@@ -178,6 +184,56 @@ public:
     // The summaries and the node filter of the full grid: every node passes.
     virtual bool NodeFilterAccepts(TuxTreeListNode *) { return true; }
     QString GroupRowText(TuxTreeListNode *node);
+    // Group rows are not edited.
+    void DoEditing(TuxTreeListNode *node, bool &allow) override;
+
+    // ---- the group panel: geometry, painting, sliding, mouse and drops (dbgridpanel.cpp) ----
+    std::function<void(TCustomuxDBGrid &, TCanvas &, const TRect &)> OnBackgroundDrawEvent;
+    TColor GroupPanelColor() const { return m_groupPanelColor; }
+    void SetGroupPanelColor(TColor value);
+    TColor GroupPanelFontColor() const { return m_groupPanelFontColor; }
+    void SetGroupPanelFontColor(TColor value);
+    // Geometry for a header row height h: the panel with n groups, button i.
+    static int GroupPanelHeightFor(int h, int n);
+    static TRect GroupButtonRectFor(int h, int index);
+    int GetGroupPanelHeight() const override;
+    TRect GetGroupButtonRect(int index) const;
+    // The group level a header dropped at client x goes to (the count after the last).
+    int GetGroupDropIndex(int x) const;
+    TuxDBTreeListColumn *GetGroupColumnAt(int x, int y) const;
+    bool IsGroupPanelSliding() const { return m_slideTimer > 0; }
+    virtual void DoEndDragGroupColumn(TuxDBTreeListColumn *column, int newGroupIndex, bool &allow);
+    TuxDBTreeListColumn *PressedGroupColumn() const { return m_pressedGroupColumn; }
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void CancelState() override;
+    bool CanDblClick() const override { return hasOption(egoDblClick); }
+
+    // ---- summaries of groups, group footers and the footer (dbgridsummary.cpp) ----
+    // Fired for every value a group node collects (not published).
+    std::function<void(TCustomuxDBGrid &, TuxTreeListNode *, double &, TDataSet *)> OnGroupSummary;
+    // Completes the text of a group row (not published; the text starts empty).
+    std::function<void(TCustomuxDBGrid &, TuxTreeListNode *, QString &)> OnGetGroupRowText;
+    TuxDBGridSummaryGroups *SummaryGroups() { return m_summaryGroups.get(); }
+    void SetSummaryGroups(const TuxDBGridSummaryGroups &value) { m_summaryGroups->Assign(value); }
+    const QString &SummarySeparator() const { return m_summarySeparator; }
+    void SetSummarySeparator(const QString &value);
+    void PrepareSummaries() override;
+    void ResetFooterSummaries() override;
+    void RenameSummaryColumn(const QString &oldName, const QString &newName) override;
+    double GetSummaryValueAsFloat(TuxTreeListNode *node) const;
+    // Each group level whose column sorts by its summary is put in that order.
+    void SortBySummaries();
+    // The finished value of item of a group node's summary group (0 when none).
+    double GetSummaryItemValue(TuxTreeListNode *node, int item) const;
+    // The footer summary of a column as collected by the last build.
+    TuxSummaryAccumulator FooterSummary(const TuxDBTreeListColumn *column) const;
+    QString GroupRowSummaryText(TuxTreeListNode *node, TuxDBTreeListColumn *column) const;
+    QString GetFooterCellText(TuxTreeListNode *node, int column, int footerIndex) override;
+    bool IsExistFooterCell(int column) const override;
+    bool IsLevelFooter(int level) const override;
+    bool IsExistRowFooterCell(TuxTreeListNode *node, int column, int footerIndex) const override;
 
     // ---- focus and current record (dbgridsync.cpp) ----
     bool SyncRecordToNode(TuxTreeListNode *fromNode, TuxTreeListNode *toNode, bool byLocate, const Variant &key);
@@ -233,6 +289,7 @@ protected:
     TuxDBTreeListColumn *NewColumnForField(TField *field) override;
     TuxDBTreeListColumn *NewDefaultColumn() override;
     void Resize() override;
+    void DrawGroupPanel(TCanvas &canvas, const TRect &rect, TColor shadowColor, TColor headerColor) override;
     void WMVScroll(int code, int pos) override;
     void MouseWheelScroll(bool up, int lines) override;
 
@@ -269,6 +326,34 @@ private:
                          const QString &low, const QString &high);
     void reportMissingKeyField();
     void restoreBufferPosition(TDataSet *ds, int remembered);
+    // Summaries: collecting from the current record or a record node, and finishing.
+    struct SummaryLevel
+    {
+        TuxDBTreeListColumn *column = nullptr;
+        TField *field = nullptr;                      // the group summary's field
+        TuxDBTreeListColumn *source = nullptr;        // its column, for values from nodes
+        TuxDBGridSummaryGroup *group = nullptr;
+        std::vector<TField *> itemFields;
+        std::vector<TuxDBTreeListColumn *> itemSources;
+    };
+    struct FooterSource
+    {
+        TuxDBTreeListColumn *column = nullptr;
+        TField *field = nullptr;
+        TuxDBTreeListColumn *source = nullptr;
+    };
+    bool collectsSummaries() const { return m_collectSummaries; }
+    void addRecordSummaries(TuxTreeListNode *parent);
+    void addNodeSummaries(TuxDBGridNode *node);
+    void addGroupValue(TuxDBGridNode *group, const SummaryLevel &level, const std::function<Variant(int)> &valueOf);
+    void finishSummaries();
+    void recalcSummariesFromNodes();
+    int itemIndexForColumn(int level, int column) const;
+    void slideStep();
+    void stopSliding();
+    void updateGroupDropFeedback(int x, int y);
+    bool dropsOnGroupPanel(int x, int y) const;
+    TuxDBGridSummaryGroup *summaryGroupOf(const TuxDBTreeListColumn *column) const;
 
     std::unique_ptr<TuxGridDataLink> m_dataLink;
     TuxDBGridOptionWords m_words;
@@ -296,6 +381,26 @@ private:
     std::vector<QString> m_savedBookmarks;
     std::vector<Variant> m_savedKeys;
     QString m_missingKeyReported;
+    std::unique_ptr<TuxDBGridSummaryGroups> m_summaryGroups;
+    QString m_summarySeparator = QStringLiteral(", ");
+    std::vector<SummaryLevel> m_summaryLevels;
+    std::vector<FooterSource> m_footerSources;
+    std::unordered_map<const TuxDBTreeListColumn *, TuxSummaryAccumulator> m_footerSums;
+    bool m_collectSummaries = false;
+    TColor m_groupPanelColor = clBtnShadow;
+    TColor m_groupPanelFontColor = clBtnFace;
+    TuxDBTreeListColumn *m_pressedGroupColumn = nullptr;
+    bool m_buttonDragPending = false;
+    TPoint m_pressPoint;
+    bool m_noDropCursor = false;
+    int m_savedCursor = 0;
+    // Sliding the panel in or out: the height shown so far, towards the target.
+    int m_slideTimer = -1;
+    int m_slideHeight = 0;
+    int m_slideTarget = 0;
+    int m_slideStep = 1;
+    int m_slideDone = 0;
+    qint64 m_slideStart = 0;
 };
 
 // The published grid.
@@ -303,6 +408,15 @@ class TuxDBGrid : public TCustomuxDBGrid
 {
 public:
     explicit TuxDBGrid(QWidget *parent = nullptr) : TCustomuxDBGrid(parent) {}
+
+    // Exports (dbgridexports.cpp): every record, or with saveAll false only
+    // the selected ones; a target that cannot be written raises EInOutError
+    // and stays as it was.
+    void SaveToHTML(const QString &fileName, bool saveAll);
+    void SaveToXLS(const QString &fileName, bool saveAll);
+    void SaveToText(const QString &fileName, bool saveAll, const QString &separator, const QString &beginStr,
+                    const QString &endStr);
+    void SaveToXML(const QString &fileName, bool saveAll);
 };
 
 // The column classes of the grid; they add no behaviour.

@@ -380,6 +380,7 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                 DoRefreshNodeData(node);
                 if (NodeFilterAccepts(node)) {
                     ++accepted;
+                    addRecordSummaries(m_groupColumns.empty() ? nullptr : parent);
                     if (m_selectAllWhileLoading) {
                         if (!IsNodeSelected(node)) {
                             int index = 0;
@@ -419,49 +420,56 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
             if (!TopVisibleNode())
                 InitFocusedAndTopNode();
         } else {
-            // Regrouping without walking the dataset.
-            if (GetFirstNode() && GetFirstNode()->HasChildren()) {
-                std::vector<TuxTreeListNode *> leaves;
-                for (TuxTreeListNode *r : RootNodes())
-                    collectLeaves(r, leaves);
-                std::vector<TuxTreeListNode *> groups(RootNodes().begin(), RootNodes().end());
-                ResetCaches();
-                for (TuxTreeListNode *leaf : leaves)
-                    leaf->MoveTo(GetItem(0), natlAdd);   // the last root
-                // Every record has left its groups: what is left of them goes.
-                for (TuxTreeListNode *g : groups)
-                    if (std::find(leaves.begin(), leaves.end(), g) == leaves.end())
-                        delete g;
+            // Regrouping without walking the dataset: every record node leaves
+            // its group (the last first, so that each leaves the end of its
+            // list), the old groups go, and the records go into the new groups
+            // in the dataset's order.
+            std::vector<TuxTreeListNode *> leaves;
+            std::vector<TuxTreeListNode *> oldGroups;
+            for (TuxTreeListNode *r : RootNodes()) {
+                collectLeaves(r, leaves);
+                if (r->HasChildren())
+                    oldGroups.push_back(r);
             }
-            const int r = GetCount();
-            m_recordCount = r;
-            if (!m_groupColumns.empty()) {
-                for (int k = 0; k < r; ++k) {
-                    auto *node = gridNode(GetItem(0));
-                    if (!NodeFilterAccepts(node))
-                        continue;
-                    // The records not yet regrouped stay at the front of the roots.
-                    TuxTreeListNode *parent = placeInGroups(
-                        [&](TuxDBTreeListColumn *c) { return GetNodeColumnValue(node, c); }, node, false, r - k);
-                    node->MoveTo(parent, natlAddChild);
+            ResetCaches();
+            for (auto it = leaves.rbegin(); it != leaves.rend(); ++it)
+                (*it)->Detach();
+            for (TuxTreeListNode *g : oldGroups)
+                delete g;
+            // The records in the dataset's order, as a walk would bring them.
+            std::stable_sort(leaves.begin(), leaves.end(), [](TuxTreeListNode *a, TuxTreeListNode *b) {
+                return gridNode(a)->RecordIndex < gridNode(b)->RecordIndex;
+            });
+            m_recordCount = int(leaves.size());
+            for (TuxTreeListNode *leaf : leaves) {
+                auto *node = gridNode(leaf);
+                TuxTreeListNode *parent = nullptr;
+                if (!m_groupColumns.empty())
+                    parent = placeInGroups([&](TuxDBTreeListColumn *c) { return GetNodeColumnValue(node, c); }, node,
+                                           false);
+                else
+                    node->GroupValue = Variant::Null();
+                leaf->AddToRoot();
+                if (parent)
+                    leaf->MoveFromRootTo(parent, GetCount() - 1);
+                if (NodeFilterAccepts(node))
                     ++accepted;
-                }
+            }
+            ResetCaches();
+            if (!m_groupColumns.empty() || !TopVisibleNode())
                 InitFocusedAndTopNode();
-            } else {
-                for (TuxTreeListNode *n : RootNodes()) {
-                    gridNode(n)->GroupValue = Variant::Null();
-                    ++accepted;
-                }
-                if (!TopVisibleNode())
-                    InitFocusedAndTopNode();
-            }
         }
         if (reuse)
             for (TuxTreeListNode *n : *reuse)
                 FreeNodeUpward(n);
         if (reuse)
             reuse->clear();
+        if (smart)
+            recalcSummariesFromNodes();
+        else
+            finishSummaries();
         SortingChanged();
+        SortBySummaries();
         copyFirstChildKeys();
     } catch (...) {
         finish();
@@ -505,7 +513,12 @@ void TCustomuxDBGrid::RegroupNode(TuxTreeListNode *node)
                 FreeNodeUpward(old);
         }
     }
+    if (IsLoadAllMode()) {
+        PrepareSummaries();
+        recalcSummariesFromNodes();
+    }
     SortingChanged();
+    SortBySummaries();
     copyFirstChildKeys();
 }
 
@@ -518,7 +531,17 @@ QString TCustomuxDBGrid::GroupRowText(TuxTreeListNode *node)
     QString value = TCustomuxDBTreeListControl::GetNodeString(node, column->GetIndex());
     if (column->OnGetText)
         column->OnGetText(*column, node, value);
-    return column->Caption() + QStringLiteral(" : ") + value + QLatin1Char(' ');
+    QString completion;
+    if (OnGetGroupRowText)
+        OnGetGroupRowText(*this, node, completion);
+    return column->Caption() + QStringLiteral(" : ") + value + QLatin1Char(' ') + GroupRowSummaryText(node, column)
+           + completion;
+}
+
+void TCustomuxDBGrid::DoEditing(TuxTreeListNode *node, bool &allow)
+{
+    TCustomuxDBTreeListControl::DoEditing(node, allow);
+    allow = allow && !(IsGroupNode(node) && !IsBufferMode());
 }
 
 // ---- the grouped columns ------------------------------------------------------------------------------------

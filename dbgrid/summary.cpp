@@ -62,21 +62,27 @@ TFieldType SummaryDataType(TuxSummaryType kind, const TField *field)
 
 // ---------------------------------------------------------------- accumulator
 
+bool TuxSummaryAccumulator::ValueAsNumber(const Variant &value, double &number)
+{
+    if (value.isEmptyOrNull())
+        return false;
+    switch (value.type()) {
+    case VarType::Date: number = value.toDate(); return true;
+    case VarType::String: return TryStrToFloat(value.toString(), number);
+    case VarType::Bytes: return false;
+    default: number = value.toDouble(); return true;
+    }
+}
+
 void TuxSummaryAccumulator::Add(const Variant &value)
 {
     if (m_kind == cstNone)
         return;
-    ++m_records;
-    if (m_kind == cstCount || value.isEmptyOrNull())
-        return;
     double v = 0;
-    switch (value.type()) {
-    case VarType::Date: v = value.toDate(); break;
-    case VarType::String: if (!TryStrToFloat(value.toString(), v)) return; break;
-    case VarType::Bytes: return;
-    default: v = value.toDouble(); break;
+    if (m_kind == cstCount || !ValueAsNumber(value, v)) {
+        ++m_records;
+        return;
     }
-    --m_records;   // AddValue counts the record
     AddValue(v);
 }
 

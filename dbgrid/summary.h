@@ -49,6 +49,9 @@ public:
     // One record: a Null or Empty value counts for cstCount only.
     void Add(const Variant &value);
     void AddValue(double value);
+    // The number a value takes part with: dates as their day number, texts
+    // read as numbers; false for Null, Empty, bytes and other texts.
+    static bool ValueAsNumber(const Variant &value, double &number);
     // Another accumulator of the same kind (a group's part of its parent).
     void Merge(const TuxSummaryAccumulator &other);
 

@@ -56,6 +56,17 @@ void TCustomuxTreeList::KillEditorTimer()
     d->clickEditTimer = -1;
 }
 
+void TCustomuxTreeList::BeginHeaderDrag(int column, const TPoint &hotSpot, const TPoint &point)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return;
+    d->pressedColumn = column;
+    d->mouseDownPoint = point;
+    SetState(tsColumnDragging);
+    BeginDragImage(CreateHeaderDragImage(column), hotSpot);
+    MoveDragImage(point);
+}
+
 // ---- sizing ------------------------------------------------------------------------------
 
 int TCustomuxTreeList::ClampSizingPosition(int pos) const

@@ -157,9 +157,10 @@ void TuxTreeListNode::childLeft(TuxTreeListNode *child)
 {
     if (!m_children)
         return;
-    auto it = std::find(m_children->begin(), m_children->end(), child);
-    if (it != m_children->end())
-        m_children->erase(it);
+    // From the end: children mostly leave the end of the list.
+    auto it = std::find(m_children->rbegin(), m_children->rend(), child);
+    if (it != m_children->rend())
+        m_children->erase(std::next(it).base());
     if (m_children->empty())
         loseLastChild();
 }

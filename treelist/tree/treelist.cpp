@@ -60,9 +60,10 @@ TuxTreeListNode *TCustomuxTreeList::Insert(TuxTreeListNode *before)
 
 void TCustomuxTreeList::rootLeft(TuxTreeListNode *node)
 {
-    auto it = std::find(m_roots.begin(), m_roots.end(), node);
-    if (it != m_roots.end())
-        m_roots.erase(it);
+    // From the end: roots mostly leave the end of the list.
+    auto it = std::find(m_roots.rbegin(), m_roots.rend(), node);
+    if (it != m_roots.rend())
+        m_roots.erase(std::next(it).base());
 }
 
 TuxTreeListNode *TCustomuxTreeList::GetItem(int index) const

@@ -202,6 +202,9 @@ public:
     // The pressed band and column (-1 when none).
     int PressedBand() const;
     int PressedColumn() const;
+    // Starts dragging a column's header from elsewhere than the header panel
+    // (the grid's group buttons); hotSpot is the grip inside the drag image.
+    void BeginHeaderDrag(int column, const TPoint &hotSpot, const TPoint &point);
     // Timers of this control: click-to-edit and mouse scrolling (handles,
     // -1 when not running). Every tree list has its own.
     int ClickEditTimer() const;

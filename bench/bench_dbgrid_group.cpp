@@ -1,0 +1,418 @@
+// The grid in load-all mode on a million document rows, grouped by a column
+// of about 1,000 values with a group count and a footer sum, against
+// QStandardItemModel in a QTreeView filled from the same ordered query with
+// the counts computed while reading:
+//   grouping   open, build the groups and paint (the model: fill and paint),
+//   peak       memory after grouping (VmHWM of a fresh process each),
+//   regrouping by another column of about 1,000 values (the model: rebuilt
+//              from the query ordered by that column),
+//   export     the grouped rows as tab-separated text (SaveToText) against
+//              QSqlQuery with QTextStream writing the same text.
+//
+//   bench_dbgrid_group               build the table if needed, run all, print
+//   bench_dbgrid_group --rows N      a table of N rows instead
+#include "dbgrid/dbgrid.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/sqlstatement.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QTextStream>
+#include <QTreeView>
+#include <cstdio>
+
+namespace {
+
+constexpr int kWidth = 900, kHeight = 600;
+
+QString benchFolder(int rows) { return QDir::tempPath() + QStringLiteral("/quarvo_bench_group_%1/").arg(rows); }
+
+qint64 peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+std::unique_ptr<TDatabase> openDatabase(const QString &folder)
+{
+    auto db = std::make_unique<TDatabase>();
+    db->DatabaseName = QStringLiteral("QVP_BenchGroup");
+    db->DriverName = QStringLiteral("STANDARD");
+    db->Params = {QStringLiteral("PATH=") + folder};
+    db->Open();
+    return db;
+}
+
+// The orders both sides read in: by project or category, then by document.
+void addIndexes(const QString &folder)
+{
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_index"));
+    raw.setDatabaseName(folder + QStringLiteral("DOCGROUP.DB"));
+    if (raw.open()) {
+        QSqlQuery q(raw);
+        q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS DOCGROUP_PROJECT ON DOCGROUP (PROJECT, DOCID)"));
+        q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS DOCGROUP_CATEGORY ON DOCGROUP (CATEGORY, DOCID)"));
+    }
+    raw.close();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_index"));
+}
+
+// DOCGROUP: PROJECT takes 1,000 values, CATEGORY 997 others, AMOUNT 0..99.
+void buildDatabase(const QString &folder, int rows)
+{
+    QDir().mkpath(folder);
+    {
+        auto db = openDatabase(folder);
+        if (db->TableExists(QStringLiteral("DOCGROUP"))) {
+            TSqlResult q = db->execute(QStringLiteral("SELECT COUNT(*) FROM DOCGROUP"));
+            if (q.next() && q.value(0).toQVariant().toInt() == rows) {
+                q.finish();
+                addIndexes(folder);
+                return;
+            }
+            q.finish();
+            db->execute(QStringLiteral("DROP TABLE DOCGROUP"));
+        }
+        db->execute(QStringList{"CREATE TABLE DOCGROUP", "(", "  DOCID INTEGER,", "  NUMBER CHAR(20),",
+                                "  PROJECT CHAR(40),", "  CATEGORY CHAR(40),", "  NAME CHAR(100),",
+                                "  AMOUNT INTEGER,", "  PRIMARY KEY (DOCID)", ")"});
+    }
+    std::fprintf(stderr, "building %d DOCGROUP rows in %s ...\n", rows, qPrintable(folder));
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_build"));
+    raw.setDatabaseName(folder + QStringLiteral("DOCGROUP.DB"));
+    if (!raw.open())
+        qFatal("cannot open DOCGROUP.DB");
+    {
+        QSqlQuery q(raw);
+        q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        raw.transaction();
+        q.prepare(QStringLiteral("INSERT INTO DOCGROUP (DOCID, NUMBER, PROJECT, CATEGORY, NAME, AMOUNT) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= rows; ++i) {
+            q.bindValue(0, i);
+            q.bindValue(1, QStringLiteral("D-%1").arg(i, 7, 10, QLatin1Char('0')));
+            q.bindValue(2, QStringLiteral("Projekt %1").arg(i % 1000, 4, 10, QLatin1Char('0')));
+            q.bindValue(3, QStringLiteral("Kategorie %1").arg((i * 7) % 997, 4, 10, QLatin1Char('0')));
+            q.bindValue(4, QStringLiteral("Dokument Nummer %1 über das Projekt").arg(i));
+            q.bindValue(5, i % 100);
+            if (!q.exec())
+                qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+        }
+        raw.commit();
+    }
+    raw.close();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_build"));
+    addIndexes(folder);
+}
+
+const char *const kColumns[] = {"DOCID", "NUMBER", "PROJECT", "CATEGORY", "NAME", "AMOUNT"};
+const char *const kCaptions[] = {"ID", "Nummer", "Projekt", "Kategorie", "Name", "Betrag"};
+
+QString selectOrderedBy(const char *column)
+{
+    return QStringLiteral("SELECT DOCID, NUMBER, PROJECT, CATEGORY, NAME, AMOUNT FROM DOCGROUP ORDER BY %1, DOCID")
+        .arg(QString::fromLatin1(column));
+}
+
+// Printed by a child: grouping ms, peak KB after grouping, regrouping ms,
+// export ms, peak KB at the end, the export's SHA-1.
+void report(double group, qint64 peakGrouped, double regroup, double exportMs, const QByteArray &sha)
+{
+    std::printf("%.3f %lld %.3f %.3f %lld %s\n", group, (long long)peakGrouped, regroup, exportMs,
+                (long long)peakKb(), sha.isEmpty() ? "-" : sha.constData());
+}
+
+QByteArray fileSha(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(&f);
+    return h.result().toHex();
+}
+
+// The dataset alone: the walk the grid's build makes, reading every field.
+int runDataset(const QString &folder)
+{
+    auto db = openDatabase(folder);
+    QElapsedTimer t;
+    t.start();
+    TQuery q(db.get());
+    q.SQL << selectOrderedBy("PROJECT");
+    q.Open();
+    qint64 sum = 0;
+    for (q.First(); !q.Eof(); q.Next())
+        for (int i = 0; i < 6; ++i)
+            sum += q.FieldByName(QString::fromLatin1(kColumns[i]))->AsString().size();
+    const double walk = ms(t);
+    std::fprintf(stderr, "dataset walk: %.1f ms (%lld characters)\n", walk, (long long)sum);
+    report(walk, peakKb(), 0, 0, QByteArray());
+    return 0;
+}
+
+int runGrid(const QString &folder)
+{
+    auto db = openDatabase(folder);
+    QElapsedTimer t;
+    t.start();
+    TQuery q(db.get());
+    q.SQL << selectOrderedBy("PROJECT");
+    TDataSource source(&q);
+    TuxDBGrid grid;
+    grid.resize(kWidth, kHeight);
+    grid.BeginUpdate();
+    for (int i = 0; i < 6; ++i) {
+        auto *c = grid.CreateColumn<TuxDBGridColumn>();
+        c->SetFieldName(QString::fromLatin1(kColumns[i]));
+        c->SetCaption(QString::fromLatin1(kCaptions[i]));
+        c->SetWidth(120);
+    }
+    grid.EndUpdate();
+    grid.SetKeyField(QStringLiteral("DOCID"));
+    grid.SetOptions(grid.Options().with(egoLoadAllRecords).with(egoSmartReload));
+    grid.SetShowSummaryFooter(true);
+    TuxDBTreeListColumn *project = grid.ColumnByFieldName(QStringLiteral("PROJECT"));
+    TuxDBTreeListColumn *category = grid.ColumnByFieldName(QStringLiteral("CATEGORY"));
+    project->SetSummaryType(cstCount);
+    category->SetSummaryType(cstCount);
+    grid.ColumnByFieldName(QStringLiteral("AMOUNT"))->SetSummaryFooterType(cstSum);
+    project->SetGroupIndex(0);
+    grid.SetDataSource(&source);
+    q.Open();
+    const double built = ms(t);
+    grid.grab();
+    const double group = ms(t);
+    std::fprintf(stderr, "grid: built in %.1f ms, painted after %.1f ms\n", built, group);
+    const qint64 peakGrouped = peakKb();
+    if (grid.GetCount() != 1000)
+        qFatal("expected 1,000 groups, got %d", grid.GetCount());
+    std::fprintf(stderr, "grid: %d groups, footer %s, first group %s\n", grid.GetCount(),
+                 qPrintable(grid.GetFooterCellText(nullptr, 5, -1)), qPrintable(grid.GetNodeString(grid.GetItem(0), 0)));
+
+    t.restart();
+    grid.BeginGroupUpdate();
+    project->SetGroupIndex(-1);
+    category->SetGroupIndex(0);
+    grid.EndGroupUpdate();
+    grid.grab();
+    const double regroup = ms(t);
+    std::fprintf(stderr, "grid regrouped: %d groups, first %s\n", grid.GetCount(),
+                 qPrintable(grid.GetNodeString(grid.GetItem(0), 0)));
+
+    // Back to the projects (not timed), then the export.
+    grid.BeginGroupUpdate();
+    category->SetGroupIndex(-1);
+    project->SetGroupIndex(0);
+    grid.EndGroupUpdate();
+    const QString file = folder + QStringLiteral("grid.txt");
+    t.restart();
+    grid.SaveToText(file, true, QStringLiteral("\t"), QString(), QString());
+    const double exportMs = ms(t);
+    report(group, peakGrouped, regroup, exportMs, fileSha(file));
+    return 0;
+}
+
+// The model grouped by a column: one parent item per value with its count,
+// the records below it; the query is ordered by that column.
+void fillModel(QStandardItemModel &model, QSqlDatabase &raw, int groupColumn)
+{
+    model.clear();
+    model.setColumnCount(5);
+    QStringList headers;
+    for (int i = 0; i < 6; ++i)
+        if (i != groupColumn)
+            headers << QString::fromLatin1(kCaptions[i]);
+    model.setHorizontalHeaderLabels(headers);
+    QSqlQuery q(raw);
+    q.setForwardOnly(true);
+    q.exec(selectOrderedBy(kColumns[groupColumn]));
+    QStandardItem *root = model.invisibleRootItem();
+    QStandardItem *group = nullptr;
+    QString value;
+    int count = 0;
+    auto close = [&] {
+        if (group)
+            group->setText(QStringLiteral("%1 : %2 (COUNT=%3) ").arg(QString::fromLatin1(kCaptions[groupColumn]), value)
+                               .arg(count));
+    };
+    while (q.next()) {
+        const QString v = q.value(groupColumn).toString().trimmed();
+        if (!group || v != value) {
+            close();
+            value = v;
+            count = 0;
+            group = new QStandardItem;
+            root->appendRow(group);
+        }
+        QList<QStandardItem *> row;
+        for (int i = 0; i < 6; ++i)
+            if (i != groupColumn)
+                row << new QStandardItem(q.value(i).toString().trimmed());
+        group->appendRow(row);
+        ++count;
+    }
+    close();
+}
+
+int runQt(const QString &folder)
+{
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_model"));
+    raw.setDatabaseName(folder + QStringLiteral("DOCGROUP.DB"));
+    raw.open();
+    QElapsedTimer t;
+    t.start();
+    QStandardItemModel model;
+    QTreeView view;
+    view.resize(kWidth, kHeight);
+    fillModel(model, raw, 2);
+    view.setModel(&model);
+    view.grab();
+    const double group = ms(t);
+    const qint64 peakGrouped = peakKb();
+    t.restart();
+    fillModel(model, raw, 3);
+    view.grab();
+    const double regroup = ms(t);
+    report(group, peakGrouped, regroup, 0, QByteArray());
+    return 0;
+}
+
+// The same text as the grid's export, straight from the query: a count per
+// project first, then the ordered rows.
+int runWriter(const QString &folder)
+{
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_writer"));
+    raw.setDatabaseName(folder + QStringLiteral("DOCGROUP.DB"));
+    raw.open();
+    const QString file = folder + QStringLiteral("qt.txt");
+    QElapsedTimer t;
+    t.start();
+    QHash<QString, int> counts;
+    {
+        QSqlQuery c(raw);
+        c.setForwardOnly(true);
+        c.exec(QStringLiteral("SELECT PROJECT, COUNT(*) FROM DOCGROUP GROUP BY PROJECT"));
+        while (c.next())
+            counts.insert(c.value(0).toString().trimmed(), c.value(1).toInt());
+    }
+    QFile out(file);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QTextStream s(&out);
+    s.setEncoding(QStringConverter::Utf8);
+    s << "ID\tNummer\tKategorie\tName\tBetrag\r\n\r\n";
+    QSqlQuery q(raw);
+    q.setForwardOnly(true);
+    q.exec(selectOrderedBy("PROJECT"));
+    QString value;
+    bool first = true;
+    while (q.next()) {
+        const QString v = q.value(2).toString().trimmed();
+        if (first || v != value) {
+            value = v;
+            first = false;
+            s << "Projekt : " << v << " (COUNT=" << counts.value(v) << ") \r\n";
+        }
+        s << q.value(0).toString() << '\t' << q.value(1).toString().trimmed() << '\t'
+          << q.value(3).toString().trimmed() << '\t' << q.value(4).toString().trimmed() << '\t'
+          << q.value(5).toString() << "\r\n";
+    }
+    s.flush();
+    out.close();
+    const double exportMs = ms(t);
+    report(0, 0, 0, exportMs, fileSha(file));
+    return 0;
+}
+
+struct Result
+{
+    double group = 0;
+    qint64 peakGrouped = 0;
+    double regroup = 0, exportMs = 0;
+    qint64 peakEnd = 0;
+    QString sha;
+};
+
+Result runChild(const QString &mode, const QString &folder)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, folder});
+    p.waitForFinished(-1);
+    const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (p.exitCode() != 0 || f.size() < 6) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(mode));
+        std::exit(1);
+    }
+    return {f[0].toDouble(), f[1].toLongLong(), f[2].toDouble(), f[3].toDouble(), f[4].toLongLong(), f[5].trimmed()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("--child")) {
+        if (args[2] == QLatin1String("qt"))
+            return runQt(args[3]);
+        if (args[2] == QLatin1String("writer"))
+            return runWriter(args[3]);
+        if (args[2] == QLatin1String("dataset"))
+            return runDataset(args[3]);
+        return runGrid(args[3]);
+    }
+    int rows = 1000000;
+    const int at = int(args.indexOf(QStringLiteral("--rows")));
+    if (at > 0 && at + 1 < args.size())
+        rows = args[at + 1].toInt();
+    const QString folder = benchFolder(rows);
+    buildDatabase(folder, rows);
+    const Result grid = runChild(QStringLiteral("grid"), folder);
+    const Result qt = runChild(QStringLiteral("qt"), folder);
+    const Result writer = runChild(QStringLiteral("writer"), folder);
+    const Result walk = runChild(QStringLiteral("dataset"), folder);
+    std::printf("DOCGROUP, %d rows, grouped by 1,000 projects (count), footer sum, regrouped by 997 categories "
+                "(fresh process each)\n",
+                rows);
+    std::printf("%-28s %12s %14s %12s %12s %12s\n", "", "grouping ms", "peak MB grouped", "regroup ms", "export ms",
+                "peak MB end");
+    std::printf("%-28s %12.1f %14.1f %12.1f %12.1f %12.1f\n", "TuxDBGrid", grid.group, grid.peakGrouped / 1024.0,
+                grid.regroup, grid.exportMs, grid.peakEnd / 1024.0);
+    std::printf("%-28s %12.1f %14.1f %12.1f %12s %12.1f\n", "QStandardItemModel+QTreeView", qt.group,
+                qt.peakGrouped / 1024.0, qt.regroup, "-", qt.peakEnd / 1024.0);
+    std::printf("%-28s %12s %14s %12s %12.1f %12.1f\n", "QSqlQuery+QTextStream", "-", "-", "-", writer.exportMs,
+                writer.peakEnd / 1024.0);
+    std::printf("%-28s %12.1f %14.1f %12s %12s %12.1f\n", "TQuery walk alone", walk.group, walk.peakGrouped / 1024.0,
+                "-", "-", walk.peakEnd / 1024.0);
+    std::printf("grouping <= 1.5x Qt: %s (%.2fx); peak <= Qt: %s; regroup <= half a Qt rebuild: %s (%.2fx); "
+                "export <= 1.5x the plain writer: %s (%.2fx); the same text: %s\n",
+                grid.group <= 1.5 * qt.group ? "yes" : "NO", grid.group / qt.group,
+                grid.peakGrouped <= qt.peakGrouped ? "yes" : "NO", grid.regroup <= 0.5 * qt.regroup ? "yes" : "NO",
+                grid.regroup / qt.regroup, grid.exportMs <= 1.5 * writer.exportMs ? "yes" : "NO",
+                grid.exportMs / writer.exportMs, grid.sha == writer.sha ? "yes" : "NO");
+    return 0;
+}

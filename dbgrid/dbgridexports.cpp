@@ -1,0 +1,19 @@
+// The grid's export commands: each hands the grid to the writer of its format.
+#include "dbgrid/dbgrid.h"
+
+#include "dbgrid/gridexport.h"
+#include "dbgrid/gridexporthtml.h"
+#include "dbgrid/gridexportxls.h"
+#include "dbgrid/gridexportxml.h"
+
+void TuxDBGrid::SaveToHTML(const QString &fileName, bool saveAll) { ExportGridToHTML(this, fileName, saveAll); }
+
+void TuxDBGrid::SaveToXLS(const QString &fileName, bool saveAll) { ExportGridToXLS(this, fileName, saveAll); }
+
+void TuxDBGrid::SaveToText(const QString &fileName, bool saveAll, const QString &separator, const QString &beginStr,
+                           const QString &endStr)
+{
+    ExportGridToText(this, fileName, saveAll, separator, beginStr, endStr);
+}
+
+void TuxDBGrid::SaveToXML(const QString &fileName, bool saveAll) { ExportGridToXML(this, fileName, saveAll); }
