@@ -3,7 +3,9 @@
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrols.h"
+#include "bars/subitemcontrols.h"
 #include "platform/widgets/gdiconst.h"
+#include <QEvent>
 #include <QFontMetrics>
 #include <algorithm>
 #include <set>
@@ -17,6 +19,7 @@ std::set<const TCustomuxBarControl *> &liveControls()
 }
 
 TCustomuxBarControl *g_activeBarControl = nullptr;
+bool g_fullMenus = false;
 
 } // namespace
 
@@ -28,6 +31,41 @@ bool TCustomuxBarControl::IsLive(const TCustomuxBarControl *control)
 TCustomuxBarControl *TCustomuxBarControl::ActiveBarControl()
 {
     return g_activeBarControl;
+}
+
+bool TCustomuxBarControl::FullMenus()
+{
+    return g_fullMenus;
+}
+
+void TCustomuxBarControl::SetFullMenus(bool value)
+{
+    g_fullMenus = value;
+}
+
+std::vector<TCustomuxBarControl *> TCustomuxBarControl::BarControlList()
+{
+    std::vector<TCustomuxBarControl *> list;
+    for (const TCustomuxBarControl *c : liveControls())
+        list.push_back(const_cast<TCustomuxBarControl *>(c));
+    return list;
+}
+
+bool TCustomuxBarControl::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        if (g_activeBarControl && !InActiveChain())
+            return true;
+        break;
+    default:
+        break;
+    }
+    return TCustomControl::event(e);
 }
 
 TCustomuxBarControl::TCustomuxBarControl(TuxBarManager *manager, QWidget *parent)
@@ -43,6 +81,10 @@ TCustomuxBarControl::TCustomuxBarControl(TuxBarManager *manager, QWidget *parent
 TCustomuxBarControl::~TCustomuxBarControl()
 {
     m_destroying = true;
+    if (m_closedDown) {
+        liveControls().erase(this);
+        return;
+    }
     if (g_activeBarControl == this || m_active)
         DeactivateChain();
     if (m_manager->SelectedItem() && m_manager->SelectedItem()->Parent() == this)
@@ -174,6 +216,8 @@ void TCustomuxBarControl::SetActive(bool value)
     if (m_active == value)
         return;
     if (value) {
+        if (!g_activeBarControl)
+            g_fullMenus = IsCustomizing();
         m_prevActiveBar = g_activeBarControl;
         g_activeBarControl = this;
         m_active = true;
@@ -277,6 +321,8 @@ void TCustomuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int 
     SelectItem(c);
     if (!IsLive(this))
         return;
+    if (auto *sub = dynamic_cast<TuxBarSubItemControl *>(m_selectedItem))
+        sub->AnimateSubMenu = true;
     if (auto *b = dynamic_cast<TuxBarButtonControl *>(m_selectedItem)) {
         b->ActivatedByPress = true;
         b->ControlActivate(true);
@@ -359,6 +405,8 @@ void TCustomuxBarControl::MouseMove(TShiftState shift, int x, int y)
         c = nullptr;
     if (m_active && IsToolbar() && !c)
         return;
+    if (!c && ChildBar && m_selectedItem && m_selectedItem->DroppedDown)
+        return;
     SelectAndDropDown(c);
 }
 
@@ -367,7 +415,7 @@ void TCustomuxBarControl::MouseLeave()
     TCustomControl::MouseLeave();
     if (m_markState == 1)
         SetMarkState(0);
-    if (IsCustomizing() || m_active)
+    if (IsCustomizing() || ChildBar || (m_active && !IsMenuControl()))
         return;
     auto *b = dynamic_cast<TuxBarButtonControl *>(m_selectedItem);
     if (!(b && b->DropDownMenuOpen))

@@ -5,6 +5,7 @@
 // mouse and keyboard state machine and the chain of active bar windows.
 #include "bars/itemlinks.h"
 #include "platform/widgets/control.h"
+#include <vector>
 
 class TuxBarItemControl;
 
@@ -41,6 +42,10 @@ public:
     virtual void SetSelectedItem(TuxBarItemControl *control);
     virtual void DeactivateChain();
     virtual void RebuildBar() {}
+    // Menus close and free themselves; toolbars have no use for it.
+    virtual void CloseMenu() {}
+    // Runs the key handling of the window (the hooks and menus pass keys on).
+    void SendKeyDown(Word &key, TShiftState shift) { KeyDown(key, shift); }
 
     // ---- state ----
     TuxBarItemControl *SelectedItem() const { return m_selectedItem; }
@@ -58,14 +63,23 @@ public:
     TColor BackgroundColor() const { return m_backgroundColor; }
     TPoint LastCursorPos = TPoint(-1, -1);
     bool IgnoreMouseUp = false;
+    // The drop-down menu open from this window (nullptr when none).
+    TCustomuxBarControl *ChildBar = nullptr;
 
     // ---- the process-wide state ----
     static bool IsLive(const TCustomuxBarControl *control);
     static TCustomuxBarControl *ActiveBarControl();
+    // The current chain shows every link of personalized menus.
+    static bool FullMenus();
+    static void SetFullMenus(bool value);
+    // Every bar window alive (toolbars and menus).
+    static std::vector<TCustomuxBarControl *> BarControlList();
     // Whether the control is on the active chain.
     bool InActiveChain() const;
 
 protected:
+    // Mouse input is dropped while a chain is active that this window is not on.
+    bool event(QEvent *e) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
@@ -85,6 +99,8 @@ protected:
     bool m_active = false;
     bool m_locked = false;
     bool m_destroying = false;
+    // Closed menus skip the steps of the destructor (they ran at closing).
+    bool m_closedDown = false;
     int m_markState = 0;
     TuxBarDockingStyle m_dockingStyle = dsNone;
     TCustomuxBarControl *m_parentBar = nullptr;

@@ -1,4 +1,7 @@
 #include "bars/barmanager.h"
+#include "bars/subitemcontrols.h"
+#include "bars/subitems.h"
+#include "bars/submenu.h"
 #include "bars/barextitems.h"
 #include "bars/barhelpers.h"
 #include "bars/dockcontrol.h"
@@ -37,6 +40,9 @@ const bool registered = [] {
     RegisterBarItemControl(typeid(TuxBarButton), [](TuxBarItemLink *l) { return new TuxBarButtonControl(l); });
     RegisterBarItemControl(typeid(TuxBarEdit), [](TuxBarItemLink *l) { return new TuxBarEditControl(l); });
     RegisterBarItemControl(typeid(TuxBarStatic), [](TuxBarItemLink *l) { return new TuxBarStaticControl(l); });
+    RegisterBarItemControl(typeid(TuxBarSubItem), [](TuxBarItemLink *l) { return new TuxBarSubItemControl(l); });
+    for (std::type_index t : {std::type_index(typeid(TuxBarListItem)), std::type_index(typeid(TuxBarContainerItem))})
+        RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarContainerItemControl(l); });
     RegisterBarItemControl(typeid(TuxBarLargeButton),
                            [](TuxBarItemLink *l) { return new TuxBarLargeButtonControl(l); });
     return true;
@@ -86,6 +92,7 @@ TuxBarManager::~TuxBarManager()
     m_destroying = true;
     if (m_owner)
         m_owner->removeEventFilter(m_formWatcher.get());
+    TuxBarSubMenuControl::CloseMenusOf(this);
     m_bars.reset();
     // Items go with their manager; each leaves the list itself.
     while (!m_items.empty())

@@ -1,4 +1,5 @@
 #include "bars/itemlinks.h"
+#include "bars/subitems.h"
 #include "bars/barbutton.h"
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
@@ -50,6 +51,12 @@ void TuxBarItemLink::SetItem(TuxBarItem *item)
         // A link without item has no reason to exist.
         m_collection->Delete(Index());
         return;
+    }
+    if (!TCustomuxBarSubItem::CanContain(dynamic_cast<TuxBarItem *>(m_collection->OwnerItem()), item)) {
+        // A link without item has no reason to exist: this goes with it.
+        m_item = nullptr;
+        m_collection->Delete(Index());
+        throw EuxBarError(uxBarResString(39009));
     }
     item->AttachLink(this);
     m_collection->RebuildVisibleLists();
@@ -404,6 +411,35 @@ void TuxBarItemLinks::Clear()
     m_visible.clear();
     m_offered.clear();
     m_recent.clear();
+}
+
+std::unique_ptr<TuxBarItemLink> TuxBarItemLinks::Extract(int index)
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    std::unique_ptr<TuxBarItemLink> link = std::move(m_links[index]);
+    m_links.erase(m_links.begin() + index);
+    const auto it = std::find(m_recent.begin(), m_recent.end(), link.get());
+    link->m_extractedRecent = it == m_recent.end() ? -1 : int(it - m_recent.begin());
+    if (it != m_recent.end())
+        m_recent.erase(it);
+    link->m_shownIndex = link->m_visibleIndex = link->m_offeredIndex = -1;
+    RebuildVisibleLists();
+    return link;
+}
+
+void TuxBarItemLinks::Reinsert(int index, std::unique_ptr<TuxBarItemLink> link)
+{
+    if (!link)
+        return;
+    TuxBarItemLink *l = link.get();
+    index = std::clamp(index, 0, Count());
+    m_links.insert(m_links.begin() + index, std::move(link));
+    const int r = std::clamp(l->m_extractedRecent < 0 ? int(m_recent.size()) : l->m_extractedRecent, 0,
+                             int(m_recent.size()));
+    m_recent.insert(m_recent.begin() + r, l);
+    l->m_extractedRecent = -1;
+    RebuildVisibleLists();
 }
 
 void TuxBarItemLinks::Move(int from, int to)

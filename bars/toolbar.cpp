@@ -3,6 +3,7 @@
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
+#include "bars/subitemcontrols.h"
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/sysfonts.h"
 #include <algorithm>
@@ -836,15 +837,21 @@ void TuxBarControl::KeyDown(Word &key, TShiftState shift)
     switch (key) {
     case VK_RETURN:
     case VK_UP:
-    case VK_DOWN:
-        if (m_selectedItem && key == VK_RETURN) {
-            TuxBarItemControl *c = m_selectedItem;
-            key = 0;
-            c->Click(false);
-            if (IsLive(this) && c->ClosesMenuOnClick())
-                DeactivateChain();
-        }
+    case VK_DOWN: {
+        TuxBarItemControl *c = m_selectedItem;
+        if (!c)
+            break;
+        const bool sub = dynamic_cast<TuxBarSubItemControl *>(c) != nullptr;
+        if (!sub && key != VK_RETURN)
+            break;
+        key = 0;
+        if (sub && c->GetEnabled())
+            m_dropDownMode = true;
+        c->Click(false);
+        if (IsLive(this) && !sub && c->ClosesMenuOnClick())
+            DeactivateChain();
         break;
+    }
     case VK_ESCAPE:
         key = 0;
         DeactivateChain();
@@ -881,8 +888,13 @@ void TuxBarControl::SelectItem(TuxBarItemControl *control)
 {
     TuxBarItemControl *old = m_selectedItem;
     TCustomuxBarControl::SelectItem(control);
-    if (IsLive(this) && m_selectedItem != old && m_selectedItem && !m_selectedItem->DroppedDown && !IsCustomizing() &&
-        m_active && !m_selectedItem->HasWindow)
+    if (!IsLive(this) || m_selectedItem == old || !m_selectedItem || m_selectedItem->DroppedDown || IsCustomizing() ||
+        !m_active || m_selectedItem->HasWindow)
+        return;
+    // A sub-menu entry opens its menu only in drop-down mode.
+    if (dynamic_cast<TuxBarSubItemControl *>(m_selectedItem))
+        m_selectedItem->ControlActivate(false);
+    else
         m_selectedItem->DropDown(true);
 }
 

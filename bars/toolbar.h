@@ -53,6 +53,9 @@ public:
     // ---- menu mode ----
     void Activate(TuxBarItemControl *control);
     void Deactivate();
+    // Set while a top-level menu of the bar is open (selecting another entry opens its menu).
+    bool DropDownMode() const { return m_dropDownMode; }
+    void SetDropDownMode(bool value) { m_dropDownMode = value; }
 
     // Places and sizes the window (docked: in its site; floating: on screen).
     void SetWindowBounds(const TRect &r);
