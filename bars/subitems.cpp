@@ -4,6 +4,7 @@
 #include "platform/widgets/uierror.h"
 #include "platform/runtime/scopeguard.h"
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 // ---- TCustomuxBarSubItem -----------------------------------------------------------
@@ -149,6 +150,10 @@ void TuxBarListItem::PrepareLinks(TuxBarItemLinks *links, int index, TuxBarItemL
                 Click();
             };
             b->SetEnabled(GetEnabled());
+            // The manager may free the buttons first (it frees its items last first).
+            b->OnDestroy = [this](TObject *sender) {
+                m_buttons.erase(std::remove(m_buttons.begin(), m_buttons.end(), sender), m_buttons.end());
+            };
         } else {
             b = m_buttons[n];
         }
@@ -173,6 +178,7 @@ void TuxBarListItem::freeButtons()
     while (!m_buttons.empty()) {
         TuxBarButton *b = m_buttons.back();
         m_buttons.pop_back();
+        b->OnDestroy = nullptr;
         delete b;
     }
 }

@@ -136,15 +136,13 @@ void TuxBarSubMenuControl::CreateItemControls()
             if (dynamic_cast<TCustomuxBarContainerItem *>(l->Item()))
                 found.emplace_back(i, l);
         }
-        // The first link of each item (in menu order) fires its data event.
-        std::set<TuxBarItem *> firstSeen;
-        std::set<TuxBarItemLink *> firing;
-        for (auto it = found.rbegin(); it != found.rend(); ++it)
-            if (firstSeen.insert(it->second->Item()).second)
-                firing.insert(it->second);
+        // The first expansion of each item (the walk runs from the last link)
+        // fires its data event; the later ones reuse what it built.
+        std::set<TuxBarItem *> met;
         for (const auto &[index, link] : found) {
             auto *item = static_cast<TCustomuxBarContainerItem *>(link->Item());
-            GuardedCall([&] { item->PrepareLinks(m_itemLinks, index + 1, link, firing.count(link) != 0); });
+            const bool fire = met.insert(item).second;
+            GuardedCall([&] { item->PrepareLinks(m_itemLinks, index + 1, link, fire); });
             m_containerLinks.push_back(ContainerLink{index, m_itemLinks->Extract(index)});
         }
     }
@@ -312,10 +310,13 @@ void TuxBarSubMenuControl::build()
     CreateItemControls();
     Font().Assign(MenuFont());
     CalcMetrics();
+    // Joining the chain first: a new chain decides whether menus show all links.
+    SetActive(true);
     const bool personalized = m_manager->UsesRecentItems() && m_itemLinks && m_itemLinks->UseRecentItems();
     if (m_itemLinks)
         m_itemLinks->SetOfferedCount(personalized && !FullMenus() ? m_itemLinks->CalcOfferedCount() : -1);
-    SetActive(true);
+    if (HasExpandRow() && m_manager->ShowFullMenusAfterDelay())
+        startExpandTimer(kExpandTimer, 4000);
     m_topIndex = 0;
     const TSize size = CalcLayout(true);
     bool flippedH = false, flippedV = false;
@@ -509,8 +510,6 @@ void TuxBarSubMenuControl::DeactivateChain()
 void TuxBarSubMenuControl::SetActive(bool value)
 {
     TCustomuxBarControl::SetActive(value);
-    if (value && HasExpandRow() && m_manager->ShowFullMenusAfterDelay())
-        startExpandTimer(kExpandTimer, 4000);
     if (!value && !m_recreatingForExpand && !m_closed) {
         // Leaving the chain closes a menu that belongs to it.
         CloseMenu();
