@@ -304,3 +304,8 @@ TuxDockControl *TuxBars::DockControl(TuxBarDockingStyle style) const
 {
     return style >= dsLeft && style <= dsBottom ? m_docks[style] : nullptr;
 }
+
+bool TuxBar::DispatchShortCut(TShortCut shortCut)
+{
+    return shortCut != 0 && ItemLinks()->DispatchShortCut(shortCut);
+}

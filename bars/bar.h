@@ -45,6 +45,8 @@ public:
     TFont &Font() { return m_font; }
     bool Hidden = false;
     bool IsMainMenu() const { return m_isMainMenu; }
+    // Clicks the item of the bar (or of its sub-menus) that has the shortcut.
+    bool DispatchShortCut(TShortCut shortCut);
     void SetIsMainMenu(bool v);
     const QString &Name() const { return m_name; }
     void SetName(const QString &v) { m_name = v; }

@@ -11,6 +11,8 @@
 
 class TuxBarItem;
 class TuxBarItemControl;
+class TuxBarPopupMenu;
+class TuxBarPopupMenuLinks;
 class TRegistry;
 class TCustomIniFile;
 
@@ -163,6 +165,20 @@ public:
     void AlignDockSites();
     void UpdateDocks();
 
+    // ---- popup menus ----
+    TuxBarPopupMenuLinks *PopupMenuLinks() const { return m_popupMenuLinks.get(); }
+    // Popup menus join and leave the manager's list through this.
+    void PopupMenuRegistered(TuxBarPopupMenu *menu, bool add);
+
+    // ---- keyboard access ----
+    // The main menu bar first, then every other visible bar.
+    bool DispatchShortCut(TShortCut shortCut);
+    // The link whose accelerator the character is: on the main menu bar (when
+    // it has a window), then on the other visible bars.
+    TuxBarItemLink *FindAcceleratorLink(QChar typed, TShiftState shift) const;
+    // Help for the item controls of the active chain (F1).
+    bool ShowHelpForActiveChain();
+
     // ---- events and notifications ----
     void DoClickItem(TuxBarItem *item);
     bool DoDocking(TuxBar *bar, TuxBarDockingStyle style);
@@ -188,6 +204,8 @@ private:
     QString m_name;
     std::unique_ptr<QObject> m_formWatcher;
     std::unique_ptr<TuxBars> m_bars;
+    std::unique_ptr<TuxBarPopupMenuLinks> m_popupMenuLinks;
+    std::vector<TuxBarPopupMenu *> m_popupMenus;
     TuxBarManagerCategories m_categories;
     std::vector<TuxBarItem *> m_items;
     QHash<QString, TuxBarItem *> m_itemNames;   // case-folded name -> first item of that name

@@ -657,6 +657,74 @@ bool TuxBarItemLinks::ContainsItem(const TuxBarItem *item) const
     return false;
 }
 
+bool TuxBarItemLinks::MatchesAccelerator(const QString &caption, QChar typed, TShiftState shift)
+{
+    const int pos = AcceleratorPosition(caption);
+    if (pos <= 0)
+        return false;
+    const QChar acc = StripAccelerators(caption).at(pos - 1);
+    const QChar lower = acc.toLower();
+    // An upper-case accelerator is typed with or without Shift.
+    uint8_t s = shift.bits & (ssShift | ssCtrl);
+    if (lower != acc)
+        s &= uint8_t(~ssShift);
+    if (typed.toLower() != lower || (s & ssCtrl))
+        return false;
+    // Letters and digits need no modifier; other characters may need Shift.
+    return !(s & ssShift) || !lower.isLetterOrNumber();
+}
+
+TuxBarItemLink *TuxBarItemLinks::FindByAccelerator(QChar typed, TShiftState shift, TuxBarItemLink *start) const
+{
+    if (!m_barControl)
+        return nullptr;
+    auto accepts = [&](TuxBarItemLink *l) {
+        return l && l->Item() && l->Item()->AcceptsAccelerator(l) && MatchesAccelerator(l->Caption(), typed, shift);
+    };
+    if (!m_barControl->IsMenuControl()) {
+        TuxBarItemLink *first = start ? NextSelectable(start) : FirstSelectable();
+        for (TuxBarItemLink *l = first; l;) {
+            if (accepts(l))
+                return l;
+            l = NextSelectable(l);
+            if (l == first)
+                break;
+        }
+        return nullptr;
+    }
+    const int n = VisibleCount();
+    const int from = start ? start->GetVisibleIndex() : -1;
+    for (int k = 1; k <= n; ++k) {
+        TuxBarItemLink *l = m_visible[((from + k) % n + n) % n];
+        if (accepts(l))
+            return l;
+    }
+    return nullptr;
+}
+
+bool TuxBarItemLinks::DispatchShortCut(TShortCut shortCut, int depth)
+{
+    if (!shortCut || depth > 32)
+        return false;
+    UpdateActions();
+    const std::vector<TuxBarItemLink *> shown = m_shown;
+    for (TuxBarItemLink *l : shown) {
+        TuxBarItem *item = l->Item();
+        if (!item || !item->GetEnabled() || !item->CanSelect())
+            continue;
+        if (auto *sub = dynamic_cast<TCustomuxBarSubItem *>(item)) {
+            if (sub->ItemLinks()->DispatchShortCut(shortCut, depth + 1))
+                return true;
+            continue;
+        }
+        if (item->ShortCut() == shortCut && item->CanDirectClick()) {
+            item->DirectClick();
+            return true;
+        }
+    }
+    return false;
+}
+
 void TuxBarItemLinks::ClearItemRects()
 {
     for (const auto &l : m_links)

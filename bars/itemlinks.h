@@ -5,6 +5,7 @@
 // keeps the usage data of personalized menus (recent order, use counts).
 #include "bars/bartypes.h"
 #include "platform/widgets/tobject.h"
+#include "platform/runtime/shortcut.h"
 #include "platform/widgets/wintypes.h"
 #include <QImage>
 #include <functional>
@@ -172,6 +173,14 @@ public:
     TuxBarItemLink *NextSelectable(TuxBarItemLink *link) const;
     TuxBarItemLink *PrevSelectable(TuxBarItemLink *link) const;
     bool ContainsItem(const TuxBarItem *item) const;
+    // The link whose accelerator is the typed character (with the modifiers
+    // held besides Alt), searched after start; nullptr without a window.
+    TuxBarItemLink *FindByAccelerator(QChar typed, TShiftState shift, TuxBarItemLink *start = nullptr) const;
+    // Whether a link's caption has the typed character as accelerator.
+    static bool MatchesAccelerator(const QString &caption, QChar typed, TShiftState shift);
+    // Clicks the first enabled item with the shortcut, descending into
+    // sub-menus (closed ones too); false when none took it.
+    bool DispatchShortCut(TShortCut shortCut, int depth = 0);
     void ClearItemRects();
     void UpdateActions();
     void Assign(const TuxBarItemLinks &source);

@@ -98,6 +98,8 @@ TFont TuxBarSubMenuControl::MenuFont() const
 {
     if (m_parentBar && IsLive(m_parentBar))
         return m_parentBar->MenuFont();
+    if (HasOwnFont)
+        return OwnFont;
     return m_manager->Font();
 }
 

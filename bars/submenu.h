@@ -29,6 +29,9 @@ public:
     // are generated while the menu is open.
     class TCustomuxBarContainerItem *OwnContainer = nullptr;
     TuxBarItemLink *OwnContainerLink = nullptr;
+    // A popup menu's own font (empty name: none).
+    TFont OwnFont;
+    bool HasOwnFont = false;
     void SetParentBar(TCustomuxBarControl *parent);
     // The requested top-left corner in screen coordinates.
     void SetRequestedPos(const TPoint &screenPos);
