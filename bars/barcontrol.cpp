@@ -275,10 +275,12 @@ void TCustomuxBarControl::SetSelectedItem(TuxBarItemControl *control)
     m_selectedItem = control;
     m_manager->SetSelectedItem(control);
     RepaintSelection(old);
+    if (control || IsMenuControl() || m_markState == 0)
+        m_manager->RequestHint(true);
     if (control && (control->GetEnabled() || m_manager->ShowHintForDisabledItems))
-        setToolTip(control->GetHint().section(QLatin1Char('|'), 1));
+        m_windowHint = control->GetHint().section(QLatin1Char('|'), 1);
     else
-        setToolTip(QString());
+        m_windowHint.clear();
 }
 
 void TCustomuxBarControl::DeactivateChain()

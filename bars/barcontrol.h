@@ -61,6 +61,8 @@ public:
     int MenuArrowWidth() const { return m_menuArrowWidth; }
     int ComboButtonWidth() const { return m_comboButtonWidth; }
     TColor BackgroundColor() const { return m_backgroundColor; }
+    // The long part of the selected control's hint (for a status line).
+    const QString &WindowHint() const { return m_windowHint; }
     TPoint LastCursorPos = TPoint(-1, -1);
     bool IgnoreMouseUp = false;
     // The drop-down menu open from this window (nullptr when none).
@@ -110,4 +112,5 @@ protected:
     int m_menuArrowWidth = 0;
     int m_comboButtonWidth = 0;
     TColor m_backgroundColor = clBtnFace;
+    QString m_windowHint;
 };

@@ -1,4 +1,5 @@
 #include "bars/barmanager.h"
+#include "bars/barhints.h"
 #include "bars/barhooks.h"
 #include "bars/popupmenu.h"
 #include "platform/dialogs/dialoghook.h"
@@ -106,6 +107,9 @@ TuxBarManager::~TuxBarManager()
     while (!m_items.empty())
         delete m_items.back();
     managers().erase(std::remove(managers().begin(), managers().end(), this), managers().end());
+    ForgetHintManager(this);
+    if (managers().empty())
+        FreeBarHints();
     DetachBarHooks();
 }
 
@@ -479,6 +483,8 @@ void TuxBarManager::SetShowHint(bool v)
 {
     if (v == m_showHint)
         return;
+    if (!v)
+        RequestHint(false);
     m_showHint = v;
     Modified();
 }

@@ -170,6 +170,12 @@ public:
     // Popup menus join and leave the manager's list through this.
     void PopupMenuRegistered(TuxBarPopupMenu *menu, bool add);
 
+    // ---- hints ----
+    // Shows (after the hint delay) or cancels the hint of the selected item
+    // control, or an explicit text.
+    void RequestHint(bool show, const QString &text = QString());
+    void ShowHintNow();
+
     // ---- keyboard access ----
     // The main menu bar first, then every other visible bar.
     bool DispatchShortCut(TShortCut shortCut);

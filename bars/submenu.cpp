@@ -550,7 +550,7 @@ void TuxBarSubMenuControl::SetMarkState(int state)
             startExpandTimer(kExpandTimer, 1000);
     } else {
         m_expandHint = state == 1 ? uxBarResString(39304) : QString();
-        setToolTip(m_expandHint);
+        m_manager->RequestHint(state == 1, m_expandHint);
     }
 }
 
