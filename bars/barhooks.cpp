@@ -127,6 +127,15 @@ bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)
     const TShiftState shift = TCustomControl::ShiftStateOf(e->modifiers());
     if (!vk)
         return false;
+    // While a bar is dragged, Escape ends the drag where the bar is; other keys wait.
+    for (int i = 0; i < TuxBarManager::ManagerCount(); ++i) {
+        TuxBars *bars = TuxBarManager::ManagerAt(i)->Bars();
+        if (bars && bars->Dragging) {
+            if (vk == VK_ESCAPE)
+                bars->EndDrag();
+            return true;
+        }
+    }
     // A key that closed the menus is swallowed until it is released.
     if (m_swallowUntilKeyUp) {
         if (!down && vk == m_swallowUntilKeyUp && !e->isAutoRepeat())

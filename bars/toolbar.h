@@ -57,6 +57,9 @@ public:
     bool DropDownMode() const { return m_dropDownMode; }
     void SetDropDownMode(bool value) { m_dropDownMode = value; }
 
+    // Leaves the bar and its dock site at once and is freed later.
+    void Retire();
+
     // Places and sizes the window (docked: in its site; floating: on screen).
     void SetWindowBounds(const TRect &r);
     // Non-client insets for the current style.
@@ -69,6 +72,7 @@ protected:
     void NCMouseDown(int hit, TMouseButton button, TShiftState shift, const TPoint &widgetPt) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
     void KeyDown(Word &key, TShiftState shift) override;
     void DblClick() override;
     bool IsToolbar() const override { return true; }
