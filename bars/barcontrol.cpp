@@ -98,6 +98,12 @@ TCustomuxBarControl::~TCustomuxBarControl()
     liveControls().erase(this);
 }
 
+void TCustomuxBarControl::leaveBarControlList()
+{
+    m_closedDown = true;
+    liveControls().erase(this);
+}
+
 void TCustomuxBarControl::SetItemLinks(TuxBarItemLinks *links)
 {
     m_itemLinks = links;

@@ -92,6 +92,8 @@ protected:
     virtual bool IsToolbar() const { return false; }
     void releaseCapture();
     bool usable(TuxBarItemControl *c) const;
+    // A closed window waiting to be freed is no longer in BarControlList.
+    void leaveBarControlList();
 
     TuxBarManager *m_manager;
     TuxBarItemLinks *m_itemLinks = nullptr;

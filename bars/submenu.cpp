@@ -484,7 +484,7 @@ void TuxBarSubMenuControl::closeSteps()
     m_itemLinks = nullptr;
     if (m_manager->SelectedItem() && m_manager->SelectedItem()->Parent() == this)
         m_manager->ClearSelectedItemDirect();
-    m_closedDown = true;
+    leaveBarControlList();
     if (OnCloseUp)
         GuardedCall([&] { OnCloseUp(this); });
 }

@@ -63,7 +63,7 @@ void TuxBarControl::Retire()
     m_bar = nullptr;
     releaseCapture();
     hide();
-    m_closedDown = true;
+    leaveBarControlList();
     deleteLater();
 }
 
