@@ -500,11 +500,12 @@ void TuxBarSubMenuControl::CloseMenu()
 
 void TuxBarSubMenuControl::DeactivateChain()
 {
-    if (m_parentBar) {
-        TCustomuxBarControl::DeactivateChain();
-        return;
-    }
+    // Leaving the chain closes this menu, which then is no longer live: the
+    // parent is taken first.
+    TCustomuxBarControl *parent = m_parentBar;
     CloseMenu();
+    if (parent && IsLive(parent))
+        parent->DeactivateChain();
 }
 
 // ---- activity, selection, the expand row ------------------------------------------
