@@ -5,6 +5,7 @@
 #include "bars/itemcontrols.h"
 #include "bars/subitemcontrols.h"
 #include "platform/widgets/gdiconst.h"
+#include "platform/widgets/metrics.h"
 #include <QEvent>
 #include <QFontMetrics>
 #include <algorithm>
@@ -186,6 +187,56 @@ TuxBarItemControl *TCustomuxBarControl::ItemControlAtPos(const TPoint &p) const
     return nullptr;
 }
 
+TuxBarItemControl *TCustomuxBarControl::ItemControlAtPosForDrop(const TPoint &p, bool &inGap, bool &before,
+                                                                bool &vertical) const
+{
+    inGap = before = false;
+    vertical = IsMenuControl() || IsVerticalStyle(m_dockingStyle);
+    if (!m_itemLinks)
+        return nullptr;
+    const int gap = GroupGap();
+    for (TuxBarItemLink *l : m_itemLinks->OfferedList()) {
+        TuxBarItemControl *c = l->Control();
+        if (!c || l->ItemRect.IsEmpty())
+            continue;
+        TRect bare;
+        GetItemRect(c, bare);
+        TRect region = bare;
+        const bool group = l->BeginGroup() && l->GetOfferedIndex() > 0;
+        // The region includes the separator gap in front of the link.
+        const bool gapAbove = vertical || (m_dockingStyle == dsNone && l->ItemRect.left == 0 && bare.top > 0);
+        if (group) {
+            if (gapAbove)
+                region.top -= gap;
+            else
+                region.left -= gap;
+        }
+        if (!region.Contains(p))
+            continue;
+        bool axisVertical = vertical;
+        TRect r = bare;
+        if (!bare.Contains(p)) {
+            inGap = true;
+            if (p.y < bare.top)
+                axisVertical = true;
+            r = region;
+        }
+        before = axisVertical ? p.y - r.top < r.bottom - p.y : p.x - r.left < r.right - p.x;
+        return c;
+    }
+    // Toolbars: a point in the client area after the links goes after the last one.
+    if (!IsMenuControl() && ClientRect().Contains(p)) {
+        TuxBarItemControl *last = nullptr;
+        for (TuxBarItemLink *l : m_itemLinks->OfferedList())
+            if (l->Control() && !l->ItemRect.IsEmpty() &&
+                (m_dockingStyle != dsNone || (p.y >= l->ItemRect.top && p.y < l->ItemRect.top + std::max(1, l->RowHeight))))
+                last = l->Control();
+        vertical = false;
+        return last;
+    }
+    return nullptr;
+}
+
 void TCustomuxBarControl::RepaintItem(TuxBarItemControl *)
 {
     m_backgroundColor = clBtnFace;
@@ -324,7 +375,29 @@ void TCustomuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int 
     TuxBarItemControl *c = ClientRect().Contains(p) ? ItemControlAtPos(p) : nullptr;
     if (!IsCustomizing() && c && (!c->GetEnabled() || !c->Item()->CanSelect()))
         c = nullptr;
-    if (IsCustomizing() || !c)
+    if (IsCustomizing()) {
+        if (!c || !AllowsCustomizing())
+            return;
+        if (c == m_selectedItem) {
+            if (c->DroppedDown)
+                c->CloseUp(true);
+            else
+                c->DropDown(true);
+            if (!IsLive(this))
+                return;
+        }
+        m_manager->SetSelectedItem(c);
+        c->Repaint();
+        SelectAndDropDown(c);
+        if (!IsLive(this) || !c->Link())
+            return;
+        m_downPoint = p;
+        m_dragPending = true;
+        m_manager->SetDragSource(c->Item(), c->Link());
+        SetMouseCapture(true);
+        return;
+    }
+    if (!c)
         return;
     SelectItem(c);
     if (!IsLive(this))
@@ -354,6 +427,16 @@ void TCustomuxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x,
     }
     if (IgnoreMouseUp) {
         IgnoreMouseUp = false;
+        return;
+    }
+    if (m_manager->DraggingCommand()) {
+        m_manager->DragCommandEnd(ClientToScreen(TPoint(x, y)), shift.Contains(ssCtrl), true);
+        return;
+    }
+    if (m_dragPending) {
+        m_dragPending = false;
+        m_manager->SetDragSource(nullptr, nullptr);
+        releaseCapture();
         return;
     }
     TCustomControl::MouseUp(button, shift, x, y);
@@ -389,6 +472,28 @@ void TCustomuxBarControl::MouseMove(TShiftState shift, int x, int y)
     if (m_locked)
         return;
     const TPoint p(x, y);
+    if (m_manager->DraggingCommand()) {
+        m_manager->DragCommandMove(ClientToScreen(p), shift.Contains(ssCtrl));
+        return;
+    }
+    if (m_dragPending) {
+        // A drag starts once the cursor leaves the drag rectangle around the press.
+        const int hw = GetSystemMetrics(SM_CXDRAG) / 2, hh = GetSystemMetrics(SM_CYDRAG) / 2;
+        const TRect dragRect(m_downPoint.x - hw, m_downPoint.y - hh, m_downPoint.x + hw, m_downPoint.y + hh);
+        if (!dragRect.Contains(p)) {
+            m_dragPending = false;
+            releaseCapture();
+            TuxBarItem *item = m_manager->DragSourceItem();
+            TuxBarItemLink *link = m_manager->DragSourceLink();
+            if (link && link->Control())
+                link->Control()->CloseUp(true);
+            if (item)
+                m_manager->DragCommand(item, link, ClientToScreen(m_downPoint));
+            if (IsLive(this) && m_manager->DraggingCommand())
+                m_manager->DragCommandMove(ClientToScreen(p), shift.Contains(ssCtrl));
+        }
+        return;
+    }
     if (m_capturedItem) {
         const bool pressed = ItemControlAtPos(p) == m_capturedItem;
         if (pressed != m_capturedItemPressed) {

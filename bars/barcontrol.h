@@ -30,6 +30,13 @@ public:
     virtual bool IsMenuControl() const { return false; }
     bool IsParentOf(const TCustomuxBarControl *control) const;
     virtual TuxBarItemControl *ItemControlAtPos(const TPoint &p) const;
+    // Where a dragged command would go: the control at the point, whether the
+    // point is in the gap before it, nearer its start, and whether the window
+    // stacks its links vertically.
+    virtual TuxBarItemControl *ItemControlAtPosForDrop(const TPoint &p, bool &inGap, bool &before,
+                                                       bool &vertical) const;
+    // The gap before a link that begins a group (the separator's room).
+    virtual int GroupGap() const { return IsMenuControl() ? 10 : 6; }
     virtual void RepaintItem(TuxBarItemControl *control);
     virtual void RepaintSelection(TuxBarItemControl *oldSelected);
     virtual TuxBarDockingStyle DockingStyle() const { return m_dockingStyle; }
@@ -105,6 +112,9 @@ protected:
     bool m_destroying = false;
     // Closed menus skip the steps of the destructor (they ran at closing).
     bool m_closedDown = false;
+    // A press on a link while customizing, waiting to become a drag.
+    bool m_dragPending = false;
+    TPoint m_downPoint;
     int m_markState = 0;
     TuxBarDockingStyle m_dockingStyle = dsNone;
     TCustomuxBarControl *m_parentBar = nullptr;

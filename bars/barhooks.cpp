@@ -129,7 +129,12 @@ bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)
         return false;
     // While a bar is dragged, Escape ends the drag where the bar is; other keys wait.
     for (int i = 0; i < TuxBarManager::ManagerCount(); ++i) {
-        TuxBars *bars = TuxBarManager::ManagerAt(i)->Bars();
+        TuxBarManager *m = TuxBarManager::ManagerAt(i);
+        if (m->DraggingCommand()) {
+            m->DragCommandKey(vk, vk == VK_CONTROL ? down : shift.Contains(ssCtrl));
+            return true;
+        }
+        TuxBars *bars = m->Bars();
         if (bars && bars->Dragging) {
             if (vk == VK_ESCAPE)
                 bars->EndDrag();

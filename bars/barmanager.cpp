@@ -1,5 +1,6 @@
 #include "bars/barmanager.h"
 #include "bars/barhints.h"
+#include "bars/commanddrag.h"
 #include "bars/barhooks.h"
 #include "bars/popupmenu.h"
 #include "platform/dialogs/dialoghook.h"
@@ -98,6 +99,8 @@ TuxBarManager::~TuxBarManager()
     m_destroying = true;
     if (m_owner)
         m_owner->removeEventFilter(m_formWatcher.get());
+    m_drop.reset();
+    m_draggingCommand = false;
     TuxBarSubMenuControl::CloseMenusOf(this);
     for (TuxBarPopupMenu *p : m_popupMenus)
         p->ManagerGone();
