@@ -213,7 +213,12 @@ void TuxBar::SetVisible(bool v)
     } else if (m_control) {
         TuxBarControl *c = m_control;
         m_control = nullptr;
-        delete c;
+        // A window moved by a drag is inside its own mouse handler: it goes
+        // out of the site now and is freed when the handler has returned.
+        if (m_manager->Bars() && m_manager->Bars()->Dragging)
+            c->Retire();
+        else
+            delete c;
     }
     if (!m_manager->Destroying() && m_manager->OnBarVisibleChange)
         m_manager->OnBarVisibleChange(m_manager, this);
@@ -260,6 +265,7 @@ TuxBars::TuxBars(TuxBarManager *manager) : m_manager(manager)
 
 TuxBars::~TuxBars()
 {
+    EndDrag();
     while (!m_bars.empty())
         m_bars.pop_back();
     for (TuxDockControl *&d : m_docks) {
@@ -303,4 +309,9 @@ int TuxBars::IndexOf(const TuxBar *bar) const
 TuxDockControl *TuxBars::DockControl(TuxBarDockingStyle style) const
 {
     return style >= dsLeft && style <= dsBottom ? m_docks[style] : nullptr;
+}
+
+bool TuxBar::DispatchShortCut(TShortCut shortCut)
+{
+    return shortCut != 0 && ItemLinks()->DispatchShortCut(shortCut);
 }

@@ -7,6 +7,7 @@
 
 class TuxBarControl;
 class TuxDockControl;
+class TClock;
 
 class TuxBar : public TObject
 {
@@ -45,6 +46,8 @@ public:
     TFont &Font() { return m_font; }
     bool Hidden = false;
     bool IsMainMenu() const { return m_isMainMenu; }
+    // Clicks the item of the bar (or of its sub-menus) that has the shortcut.
+    bool DispatchShortCut(TShortCut shortCut);
     void SetIsMainMenu(bool v);
     const QString &Name() const { return m_name; }
     void SetName(const QString &v) { m_name = v; }
@@ -128,11 +131,37 @@ public:
     bool Applying = false;
     // Set while the manager applies a stored design or layout.
     bool Loading = false;
-    // Set while a bar is dragged (the drag loop comes later).
+    // Set while a bar is dragged with the mouse.
     bool Dragging = false;
 
+    // ---- dragging and docking by mouse ----
+    // The side whose docking zone holds the screen point (dsNone for none).
+    TuxBarDockingStyle DockingStyleAt(TuxBar *bar, const TPoint &screenPoint) const;
+    // Moves a bar to a screen point: along its site, into another site or floating.
+    void MoveBarTo(TuxBar *bar, const TPoint &screenPoint);
+    // The drag: a press on a bar's grip or caption starts it, the moves of the
+    // captured mouse move the bar, a release ends it, Escape cancels it where it is.
+    void BeginDrag(TuxBarControl *window, const TPoint &screenCursor);
+    void DragTo(const TPoint &screenCursor);
+    void EndDrag();
+    TuxBar *DraggedBar() const { return m_dragBar; }
+    // The zone around a dock site in which a dragged bar docks (screen).
+    TRect GetDockZoneRect(TuxBarDockingStyle side) const;
+    // Where a floating window is held while dragged (window coordinates).
+    static TPoint FloatingGrabPoint();
+
 private:
+    void stopDockingTimer();
+    void grabDragWindow();
+
     TuxBarManager *m_manager;
     std::vector<std::unique_ptr<TuxBar>> m_bars;
+    TuxBar *m_dragBar = nullptr;
+    TPoint m_dragOffset;
+    TPoint m_lastDragPoint = TPoint(-1000000, -1000000);
+    TPoint m_lastCursor = TPoint(-1000000, -1000000);
+    bool m_fromDockingTimer = false;
+    int m_dockingTimer = 0;
+    TClock *m_dockingClock = nullptr;
     std::array<TuxDockControl *, 5> m_docks{};
 };

@@ -3,7 +3,10 @@
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrols.h"
+#include "bars/subitemcontrols.h"
 #include "platform/widgets/gdiconst.h"
+#include "platform/widgets/metrics.h"
+#include <QEvent>
 #include <QFontMetrics>
 #include <algorithm>
 #include <set>
@@ -17,6 +20,7 @@ std::set<const TCustomuxBarControl *> &liveControls()
 }
 
 TCustomuxBarControl *g_activeBarControl = nullptr;
+bool g_fullMenus = false;
 
 } // namespace
 
@@ -28,6 +32,41 @@ bool TCustomuxBarControl::IsLive(const TCustomuxBarControl *control)
 TCustomuxBarControl *TCustomuxBarControl::ActiveBarControl()
 {
     return g_activeBarControl;
+}
+
+bool TCustomuxBarControl::FullMenus()
+{
+    return g_fullMenus;
+}
+
+void TCustomuxBarControl::SetFullMenus(bool value)
+{
+    g_fullMenus = value;
+}
+
+std::vector<TCustomuxBarControl *> TCustomuxBarControl::BarControlList()
+{
+    std::vector<TCustomuxBarControl *> list;
+    for (const TCustomuxBarControl *c : liveControls())
+        list.push_back(const_cast<TCustomuxBarControl *>(c));
+    return list;
+}
+
+bool TCustomuxBarControl::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        if (g_activeBarControl && !InActiveChain())
+            return true;
+        break;
+    default:
+        break;
+    }
+    return TCustomControl::event(e);
 }
 
 TCustomuxBarControl::TCustomuxBarControl(TuxBarManager *manager, QWidget *parent)
@@ -43,6 +82,10 @@ TCustomuxBarControl::TCustomuxBarControl(TuxBarManager *manager, QWidget *parent
 TCustomuxBarControl::~TCustomuxBarControl()
 {
     m_destroying = true;
+    if (m_closedDown) {
+        liveControls().erase(this);
+        return;
+    }
     if (g_activeBarControl == this || m_active)
         DeactivateChain();
     if (m_manager->SelectedItem() && m_manager->SelectedItem()->Parent() == this)
@@ -53,6 +96,12 @@ TCustomuxBarControl::~TCustomuxBarControl()
     // Remove from the chain wherever it stands.
     if (g_activeBarControl == this)
         g_activeBarControl = m_prevActiveBar;
+    liveControls().erase(this);
+}
+
+void TCustomuxBarControl::leaveBarControlList()
+{
+    m_closedDown = true;
     liveControls().erase(this);
 }
 
@@ -138,6 +187,56 @@ TuxBarItemControl *TCustomuxBarControl::ItemControlAtPos(const TPoint &p) const
     return nullptr;
 }
 
+TuxBarItemControl *TCustomuxBarControl::ItemControlAtPosForDrop(const TPoint &p, bool &inGap, bool &before,
+                                                                bool &vertical) const
+{
+    inGap = before = false;
+    vertical = IsMenuControl() || IsVerticalStyle(m_dockingStyle);
+    if (!m_itemLinks)
+        return nullptr;
+    const int gap = GroupGap();
+    for (TuxBarItemLink *l : m_itemLinks->OfferedList()) {
+        TuxBarItemControl *c = l->Control();
+        if (!c || l->ItemRect.IsEmpty())
+            continue;
+        TRect bare;
+        GetItemRect(c, bare);
+        TRect region = bare;
+        const bool group = l->BeginGroup() && l->GetOfferedIndex() > 0;
+        // The region includes the separator gap in front of the link.
+        const bool gapAbove = vertical || (m_dockingStyle == dsNone && l->ItemRect.left == 0 && bare.top > 0);
+        if (group) {
+            if (gapAbove)
+                region.top -= gap;
+            else
+                region.left -= gap;
+        }
+        if (!region.Contains(p))
+            continue;
+        bool axisVertical = vertical;
+        TRect r = bare;
+        if (!bare.Contains(p)) {
+            inGap = true;
+            if (p.y < bare.top)
+                axisVertical = true;
+            r = region;
+        }
+        before = axisVertical ? p.y - r.top < r.bottom - p.y : p.x - r.left < r.right - p.x;
+        return c;
+    }
+    // Toolbars: a point in the client area after the links goes after the last one.
+    if (!IsMenuControl() && ClientRect().Contains(p)) {
+        TuxBarItemControl *last = nullptr;
+        for (TuxBarItemLink *l : m_itemLinks->OfferedList())
+            if (l->Control() && !l->ItemRect.IsEmpty() &&
+                (m_dockingStyle != dsNone || (p.y >= l->ItemRect.top && p.y < l->ItemRect.top + std::max(1, l->RowHeight))))
+                last = l->Control();
+        vertical = false;
+        return last;
+    }
+    return nullptr;
+}
+
 void TCustomuxBarControl::RepaintItem(TuxBarItemControl *)
 {
     m_backgroundColor = clBtnFace;
@@ -174,6 +273,8 @@ void TCustomuxBarControl::SetActive(bool value)
     if (m_active == value)
         return;
     if (value) {
+        if (!g_activeBarControl)
+            g_fullMenus = IsCustomizing();
         m_prevActiveBar = g_activeBarControl;
         g_activeBarControl = this;
         m_active = true;
@@ -231,10 +332,12 @@ void TCustomuxBarControl::SetSelectedItem(TuxBarItemControl *control)
     m_selectedItem = control;
     m_manager->SetSelectedItem(control);
     RepaintSelection(old);
+    if (control || IsMenuControl() || m_markState == 0)
+        m_manager->RequestHint(true);
     if (control && (control->GetEnabled() || m_manager->ShowHintForDisabledItems))
-        setToolTip(control->GetHint().section(QLatin1Char('|'), 1));
+        m_windowHint = control->GetHint().section(QLatin1Char('|'), 1);
     else
-        setToolTip(QString());
+        m_windowHint.clear();
 }
 
 void TCustomuxBarControl::DeactivateChain()
@@ -272,11 +375,35 @@ void TCustomuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int 
     TuxBarItemControl *c = ClientRect().Contains(p) ? ItemControlAtPos(p) : nullptr;
     if (!IsCustomizing() && c && (!c->GetEnabled() || !c->Item()->CanSelect()))
         c = nullptr;
-    if (IsCustomizing() || !c)
+    if (IsCustomizing()) {
+        if (!c || !AllowsCustomizing())
+            return;
+        if (c == m_selectedItem) {
+            if (c->DroppedDown)
+                c->CloseUp(true);
+            else
+                c->DropDown(true);
+            if (!IsLive(this))
+                return;
+        }
+        m_manager->SetSelectedItem(c);
+        c->Repaint();
+        SelectAndDropDown(c);
+        if (!IsLive(this) || !c->Link())
+            return;
+        m_downPoint = p;
+        m_dragPending = true;
+        m_manager->SetDragSource(c->Item(), c->Link());
+        SetMouseCapture(true);
+        return;
+    }
+    if (!c)
         return;
     SelectItem(c);
     if (!IsLive(this))
         return;
+    if (auto *sub = dynamic_cast<TuxBarSubItemControl *>(m_selectedItem))
+        sub->AnimateSubMenu = true;
     if (auto *b = dynamic_cast<TuxBarButtonControl *>(m_selectedItem)) {
         b->ActivatedByPress = true;
         b->ControlActivate(true);
@@ -300,6 +427,16 @@ void TCustomuxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x,
     }
     if (IgnoreMouseUp) {
         IgnoreMouseUp = false;
+        return;
+    }
+    if (m_manager->DraggingCommand()) {
+        m_manager->DragCommandEnd(ClientToScreen(TPoint(x, y)), shift.Contains(ssCtrl), true);
+        return;
+    }
+    if (m_dragPending) {
+        m_dragPending = false;
+        m_manager->SetDragSource(nullptr, nullptr);
+        releaseCapture();
         return;
     }
     TCustomControl::MouseUp(button, shift, x, y);
@@ -335,6 +472,28 @@ void TCustomuxBarControl::MouseMove(TShiftState shift, int x, int y)
     if (m_locked)
         return;
     const TPoint p(x, y);
+    if (m_manager->DraggingCommand()) {
+        m_manager->DragCommandMove(ClientToScreen(p), shift.Contains(ssCtrl));
+        return;
+    }
+    if (m_dragPending) {
+        // A drag starts once the cursor leaves the drag rectangle around the press.
+        const int hw = GetSystemMetrics(SM_CXDRAG) / 2, hh = GetSystemMetrics(SM_CYDRAG) / 2;
+        const TRect dragRect(m_downPoint.x - hw, m_downPoint.y - hh, m_downPoint.x + hw, m_downPoint.y + hh);
+        if (!dragRect.Contains(p)) {
+            m_dragPending = false;
+            releaseCapture();
+            TuxBarItem *item = m_manager->DragSourceItem();
+            TuxBarItemLink *link = m_manager->DragSourceLink();
+            if (link && link->Control())
+                link->Control()->CloseUp(true);
+            if (item)
+                m_manager->DragCommand(item, link, ClientToScreen(m_downPoint));
+            if (IsLive(this) && m_manager->DraggingCommand())
+                m_manager->DragCommandMove(ClientToScreen(p), shift.Contains(ssCtrl));
+        }
+        return;
+    }
     if (m_capturedItem) {
         const bool pressed = ItemControlAtPos(p) == m_capturedItem;
         if (pressed != m_capturedItemPressed) {
@@ -359,6 +518,8 @@ void TCustomuxBarControl::MouseMove(TShiftState shift, int x, int y)
         c = nullptr;
     if (m_active && IsToolbar() && !c)
         return;
+    if (!c && ChildBar && m_selectedItem && m_selectedItem->DroppedDown)
+        return;
     SelectAndDropDown(c);
 }
 
@@ -367,7 +528,7 @@ void TCustomuxBarControl::MouseLeave()
     TCustomControl::MouseLeave();
     if (m_markState == 1)
         SetMarkState(0);
-    if (IsCustomizing() || m_active)
+    if (IsCustomizing() || ChildBar || (m_active && !IsMenuControl()))
         return;
     auto *b = dynamic_cast<TuxBarButtonControl *>(m_selectedItem);
     if (!(b && b->DropDownMenuOpen))

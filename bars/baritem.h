@@ -34,6 +34,9 @@ public:
 
     const QString &Caption() const { return m_caption; }
     void SetCaption(const QString &v);
+    // Sets the caption without telling the controls (items built for a menu).
+    void SetCaptionRaw(const QString &v) { m_caption = v; }
+    int Tag = 0;
     int Category() const { return m_category; }
     void SetCategory(int v);
     void SetCategoryRaw(int v) { m_category = v; }

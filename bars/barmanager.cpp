@@ -1,4 +1,12 @@
 #include "bars/barmanager.h"
+#include "bars/barhints.h"
+#include "bars/commanddrag.h"
+#include "bars/barhooks.h"
+#include "bars/popupmenu.h"
+#include "platform/dialogs/dialoghook.h"
+#include "bars/subitemcontrols.h"
+#include "bars/subitems.h"
+#include "bars/submenu.h"
 #include "bars/barextitems.h"
 #include "bars/barhelpers.h"
 #include "bars/dockcontrol.h"
@@ -37,6 +45,9 @@ const bool registered = [] {
     RegisterBarItemControl(typeid(TuxBarButton), [](TuxBarItemLink *l) { return new TuxBarButtonControl(l); });
     RegisterBarItemControl(typeid(TuxBarEdit), [](TuxBarItemLink *l) { return new TuxBarEditControl(l); });
     RegisterBarItemControl(typeid(TuxBarStatic), [](TuxBarItemLink *l) { return new TuxBarStaticControl(l); });
+    RegisterBarItemControl(typeid(TuxBarSubItem), [](TuxBarItemLink *l) { return new TuxBarSubItemControl(l); });
+    for (std::type_index t : {std::type_index(typeid(TuxBarListItem)), std::type_index(typeid(TuxBarContainerItem))})
+        RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarContainerItemControl(l); });
     RegisterBarItemControl(typeid(TuxBarLargeButton),
                            [](TuxBarItemLink *l) { return new TuxBarLargeButtonControl(l); });
     return true;
@@ -77,6 +88,8 @@ TuxBarManager::TuxBarManager(QWidget *owner, const QString &name)
     m_font = GetMenuFont();
     recalcThreshold();
     m_bars = std::make_unique<TuxBars>(this);
+    m_popupMenuLinks = std::make_unique<TuxBarPopupMenuLinks>(this);
+    AttachBarHooks();
     m_formWatcher = std::make_unique<FormWatcher>(this);
     owner->installEventFilter(m_formWatcher.get());
 }
@@ -86,11 +99,30 @@ TuxBarManager::~TuxBarManager()
     m_destroying = true;
     if (m_owner)
         m_owner->removeEventFilter(m_formWatcher.get());
+    m_drop.reset();
+    m_draggingCommand = false;
+    TuxBarSubMenuControl::CloseMenusOf(this);
+    for (TuxBarPopupMenu *p : m_popupMenus)
+        p->ManagerGone();
+    m_popupMenus.clear();
     m_bars.reset();
     // Items go with their manager; each leaves the list itself.
     while (!m_items.empty())
         delete m_items.back();
     managers().erase(std::remove(managers().begin(), managers().end(), this), managers().end());
+    ForgetHintManager(this);
+    if (managers().empty())
+        FreeBarHints();
+    DetachBarHooks();
+}
+
+void TuxBarManager::PopupMenuRegistered(TuxBarPopupMenu *menu, bool add)
+{
+    m_popupMenus.erase(std::remove(m_popupMenus.begin(), m_popupMenus.end(), menu), m_popupMenus.end());
+    if (add)
+        m_popupMenus.push_back(menu);
+    else
+        m_popupMenuLinks->PopupMenuGone(menu);
 }
 
 // ---- items ------------------------------------------------------------------------
@@ -454,6 +486,8 @@ void TuxBarManager::SetShowHint(bool v)
 {
     if (v == m_showHint)
         return;
+    if (!v)
+        RequestHint(false);
     m_showHint = v;
     Modified();
 }
@@ -685,4 +719,57 @@ void TuxBarManager::DoCloseButtonClick()
 QString TuxBarManager::IniSectionPrefix() const
 {
     return (m_owner ? m_owner->objectName() : QString()) + QLatin1Char('.') + m_name + QLatin1Char('.');
+}
+
+// ---- keyboard access --------------------------------------------------------------
+
+bool TuxBarManager::DispatchShortCut(TShortCut shortCut)
+{
+    if (!shortCut)
+        return false;
+    if (m_mainMenuBar && m_mainMenuBar->DispatchShortCut(shortCut))
+        return true;
+    for (int i = 0; i < m_bars->Count(); ++i) {
+        TuxBar *bar = m_bars->GetItem(i);
+        if (bar != m_mainMenuBar && bar->Visible() && bar->DispatchShortCut(shortCut))
+            return true;
+    }
+    return false;
+}
+
+TuxBarItemLink *TuxBarManager::FindAcceleratorLink(QChar typed, TShiftState shift) const
+{
+    if (m_mainMenuBar && m_mainMenuBar->Control())
+        if (TuxBarItemLink *l = m_mainMenuBar->ItemLinks()->FindByAccelerator(typed, shift))
+            return l;
+    for (int i = 0; i < m_bars->Count(); ++i) {
+        TuxBar *bar = m_bars->GetItem(i);
+        if (bar != m_mainMenuBar && bar->Visible())
+            if (TuxBarItemLink *l = bar->ItemLinks()->FindByAccelerator(typed, shift))
+                return l;
+    }
+    return nullptr;
+}
+
+bool TuxBarManager::ShowHelpForActiveChain()
+{
+    TCustomuxBarControl *active = TCustomuxBarControl::ActiveBarControl();
+    if (!active || active->Manager() != this)
+        return false;
+    // The selected control, else the controls that opened each menu upwards.
+    int context = 0;
+    TuxBarItemControl *c = active->SelectedItem();
+    for (TCustomuxBarControl *w = active; w && !context;) {
+        if (c && c->Item())
+            context = c->Item()->HelpContext;
+        if (context)
+            break;
+        auto *menu = dynamic_cast<TuxBarSubMenuControl *>(w);
+        c = menu ? menu->OwnerItemControl : nullptr;
+        w = w->ParentBar();
+    }
+    active->DeactivateChain();
+    if (context)
+        ShowHelpContext(context);
+    return true;
 }

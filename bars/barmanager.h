@@ -11,6 +11,10 @@
 
 class TuxBarItem;
 class TuxBarItemControl;
+class TuxBarPopupMenu;
+class TCustomuxBarControl;
+class TCommandDrop;
+class TuxBarPopupMenuLinks;
 class TRegistry;
 class TCustomIniFile;
 
@@ -163,6 +167,45 @@ public:
     void AlignDockSites();
     void UpdateDocks();
 
+    // ---- popup menus ----
+    TuxBarPopupMenuLinks *PopupMenuLinks() const { return m_popupMenuLinks.get(); }
+    // Popup menus join and leave the manager's list through this.
+    void PopupMenuRegistered(TuxBarPopupMenu *menu, bool add);
+
+    // ---- customizing: dragging commands ----
+    // The item and link a press while customizing took (nullptr when none).
+    void SetDragSource(TuxBarItem *item, TuxBarItemLink *link);
+    TuxBarItem *DragSourceItem() const { return m_dragItem; }
+    TuxBarItemLink *DragSourceLink() const { return m_dragLink; }
+    // Drags an item (from the command list, link nullptr) or a link of a bar
+    // or menu: the moves of the captured mouse show where it would go, the
+    // release drops it, Escape cancels. Ctrl copies a link instead of moving it.
+    void DragCommand(TuxBarItem *item, TuxBarItemLink *link, const TPoint &screenStart);
+    bool DraggingCommand() const { return m_draggingCommand; }
+    void DragCommandMove(const TPoint &screenPoint, bool ctrl);
+    void DragCommandEnd(const TPoint &screenPoint, bool ctrl, bool dropped);
+    // Keys during the drag: Escape cancels, Ctrl switches between move and copy.
+    void DragCommandKey(Word key, bool ctrlDown);
+    // The window and control a drop would go to now (nullptr when none).
+    TCustomuxBarControl *DropTargetWindow() const;
+    TuxBarItemControl *DropTargetControl() const;
+    bool DropMarkVisible() const;
+
+    // ---- hints ----
+    // Shows (after the hint delay) or cancels the hint of the selected item
+    // control, or an explicit text.
+    void RequestHint(bool show, const QString &text = QString());
+    void ShowHintNow();
+
+    // ---- keyboard access ----
+    // The main menu bar first, then every other visible bar.
+    bool DispatchShortCut(TShortCut shortCut);
+    // The link whose accelerator the character is: on the main menu bar (when
+    // it has a window), then on the other visible bars.
+    TuxBarItemLink *FindAcceleratorLink(QChar typed, TShiftState shift) const;
+    // Help for the item controls of the active chain (F1).
+    bool ShowHelpForActiveChain();
+
     // ---- events and notifications ----
     void DoClickItem(TuxBarItem *item);
     bool DoDocking(TuxBar *bar, TuxBarDockingStyle style);
@@ -188,6 +231,8 @@ private:
     QString m_name;
     std::unique_ptr<QObject> m_formWatcher;
     std::unique_ptr<TuxBars> m_bars;
+    std::unique_ptr<TuxBarPopupMenuLinks> m_popupMenuLinks;
+    std::vector<TuxBarPopupMenu *> m_popupMenus;
     TuxBarManagerCategories m_categories;
     std::vector<TuxBarItem *> m_items;
     QHash<QString, TuxBarItem *> m_itemNames;   // case-folded name -> first item of that name
@@ -220,6 +265,10 @@ private:
     bool m_lockUpdate = false;
     TuxBarItemControl *m_selectedItem = nullptr;
     TuxBar *m_mainMenuBar = nullptr;
+    TuxBarItem *m_dragItem = nullptr;
+    TuxBarItemLink *m_dragLink = nullptr;
+    bool m_draggingCommand = false;
+    std::unique_ptr<TCommandDrop> m_drop;
 };
 
 // The manager whose owner form is the given widget (nullptr for none).

@@ -10,6 +10,7 @@ QString uxBarResString(int id)
     case 39101: return QStringLiteral("Standard");
     case 39300: return QStringLiteral("&Anpassen...");
     case 39302: return QStringLiteral("Mehr Schaltflächen");
+    case 39304: return QStringLiteral("Öffnen (Strg-nach unten)");
     default: return QString();
     }
 }

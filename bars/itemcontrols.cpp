@@ -158,6 +158,7 @@ void TuxBarItemControl::ControlClick(bool)
     if (!item)
         return;
     const bool closes = ClosesMenuOnClick();
+    const bool canClick = CanClick();
     if (closes) {
         try {
             link->MarkUsed(true);
@@ -167,16 +168,25 @@ void TuxBarItemControl::ControlClick(bool)
     const bool unclick = item->UnclickAfterDoing && (!closes || !parent->IsMenuControl());
     if (unclick)
         Clicking = true;
+    // Closing the chain frees the menu's controls (this one among them) and
+    // the links generated for container items: only the item is used after it.
+    auto linkAlive = [item, link] {
+        for (int i = 0; i < item->GetLinkCount(); ++i)
+            if (item->GetLink(i) == link)
+                return true;
+        return false;
+    };
     if (closes)
         parent->DeactivateChain();
-    if (CanClick()) {
-        item->SetClickLink(link);
+    if (canClick) {
+        const bool alive = linkAlive();
+        item->SetClickLink(alive ? link : nullptr);
         item->Click();
         // The item may be gone with its links after its own click.
-        if (TCustomuxBarControl::IsLive(parent) && link->Collection()->IndexOf(link) >= 0 && link->Item() == item)
+        if (alive && linkAlive() && link->Item() == item)
             item->SetClickLink(nullptr);
     }
-    if (unclick && TCustomuxBarControl::IsLive(parent) && link->Control() == this) {
+    if (unclick && TCustomuxBarControl::IsLive(parent) && linkAlive() && link->Control() == this) {
         Clicking = false;
         Repaint();
     }
@@ -288,6 +298,38 @@ void TuxBarItemControl::DrawGlyphArea(TCanvas &c, const TRect &rect, int kind, b
         c.DrawEdge(edge, down || pressed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
     else
         frameIn(c, edge, clBtnFace);   // erases an old edge
+}
+
+void TuxBarItemControl::DrawMenuRow(TCanvas &c, const TRect &rect, bool showGlyph, bool down, const QString &rightText)
+{
+    const bool selected = IsSelected();
+    const TColor bg = m_parent->BackgroundColor();
+    const bool noGlyph = !showGlyph || !HasGlyph();
+    const TRect cell(rect.left, rect.top, rect.left + rect.Height(), rect.bottom);
+    c.FillRect(cell, bg);
+    DrawGlyphArea(c, cell, 1, false, down, selected, noGlyph);
+    if (noGlyph && down) {
+        // A check mark, 9 x 7 pixels, in the middle of the cell.
+        const int x = cell.left + (cell.Width() - 9) / 2, y = cell.top + (cell.Height() - 7) / 2;
+        const TColor color = GetEnabled() ? clBtnText : clBtnShadow;
+        static const int rows[9][2] = {{2, 4}, {3, 5}, {4, 6}, {3, 5}, {2, 4}, {1, 3}, {0, 2}, {0, 1}, {0, 0}};
+        for (int i = 0; i < 9; ++i)
+            if (rows[i][1] > rows[i][0] || i < 7)
+                c.FillRect(TRect(x + i, y + rows[i][0], x + i + 1, y + rows[i][1] + 1), color);
+    }
+    const bool highlightLine = selected && noGlyph && !down;
+    c.FillRect(TRect(cell.right, rect.top, cell.right + 1, rect.bottom), highlightLine ? clHighlight : bg);
+    const TRect text(cell.right + 1, rect.top, rect.right, rect.bottom);
+    c.FillRect(text, selected ? clHighlight : bg);
+    c.Font.Assign(m_parent->Font());
+    TRect tr = text;
+    tr.left += 2;
+    DrawCaptionText(c, GetCaption(), tr, false, selected, GetEnabled(), DT_LEFT);
+    if (!rightText.isEmpty()) {
+        TRect sr = text;
+        sr.right = rect.right - (rect.Height() + 5);
+        DrawCaptionText(c, rightText, sr, false, selected, GetEnabled(), DT_RIGHT | DT_NOPREFIX);
+    }
 }
 
 // ---- TuxBarButtonControl ----------------------------------------------------------
@@ -419,6 +461,28 @@ void TuxBarButtonControl::Draw(TCanvas &c, const TRect &rect, int kind)
     TuxBarManager *m = Manager();
     const bool down = b && b->Down();
     const bool selected = IsSelected();
+    if (kind == 1) {
+        const TuxBarPaintStyle ps = GetPaintStyle();
+        TRect row = rect;
+        if (HasArrowPart())
+            row.right -= GetArrowWidth();
+        DrawMenuRow(c, row, ps != psCaption && ps != psCaptionInMenu, down,
+                    Item() && Item()->ShortCut() ? ShortCutToText(Item()->ShortCut()) : QString());
+        if (HasArrowPart()) {
+            const TRect arrow(row.right, rect.top, rect.right, rect.bottom);
+            c.FillRect(arrow, selected ? clHighlight : m_parent->BackgroundColor());
+            if (!selected) {
+                TRect line = arrow;
+                c.DrawEdge(line, EDGE_ETCHED, BF_LEFT);
+            }
+            const int a = std::max(2, m_parent->TextItemHeight() / 4);
+            const int cx = (arrow.left + arrow.right) / 2, cy = (arrow.top + arrow.bottom) / 2 - a / 2;
+            const bool enabled = GetEnabled() && b && b->DropDownEnabled();
+            for (int i = 0; i < a; ++i)
+                c.FillRect(TRect(cx - a + 1 + i, cy + i, cx + a - i, cy + i + 1), enabled ? clBtnText : clBtnShadow);
+        }
+        return;
+    }
     TRect face = rect;
     TRect arrow;
     if (HasArrowPart() && kind != 1) {

@@ -34,6 +34,10 @@ public:
     bool IsLastInRow = false;
     bool Clicking = false;
     bool SelectedByMouse = false;
+    // In an expanded personalized menu: not among the recent links, and the
+    // first of a run of such (or of recent ones after them).
+    bool RarelyUsed = false;
+    bool RarelyUsedRunStart = false;
 
     // ---- change notifications ----
     virtual void BeginGroupChanged();
@@ -72,6 +76,8 @@ public:
     bool InToolbar() const { return !InMenu(); }
 
 protected:
+    // A row of a menu: glyph cell, highlight, caption and the shortcut text.
+    void DrawMenuRow(TCanvas &c, const TRect &rect, bool showGlyph, bool down, const QString &rightText);
     // Sizes are measured once per turn of the bar: every change that alters
     // them rebuilds the bar, which makes new controls.
     TSize cachedSize(const std::function<TSize()> &measure);

@@ -1,4 +1,5 @@
 #include "bars/itemlinks.h"
+#include "bars/subitems.h"
 #include "bars/barbutton.h"
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
@@ -50,6 +51,12 @@ void TuxBarItemLink::SetItem(TuxBarItem *item)
         // A link without item has no reason to exist.
         m_collection->Delete(Index());
         return;
+    }
+    if (!TCustomuxBarSubItem::CanContain(dynamic_cast<TuxBarItem *>(m_collection->OwnerItem()), item)) {
+        // A link without item has no reason to exist: this goes with it.
+        m_item = nullptr;
+        m_collection->Delete(Index());
+        throw EuxBarError(uxBarResString(39009));
     }
     item->AttachLink(this);
     m_collection->RebuildVisibleLists();
@@ -406,6 +413,35 @@ void TuxBarItemLinks::Clear()
     m_recent.clear();
 }
 
+std::unique_ptr<TuxBarItemLink> TuxBarItemLinks::Extract(int index)
+{
+    if (index < 0 || index >= Count())
+        return nullptr;
+    std::unique_ptr<TuxBarItemLink> link = std::move(m_links[index]);
+    m_links.erase(m_links.begin() + index);
+    const auto it = std::find(m_recent.begin(), m_recent.end(), link.get());
+    link->m_extractedRecent = it == m_recent.end() ? -1 : int(it - m_recent.begin());
+    if (it != m_recent.end())
+        m_recent.erase(it);
+    link->m_shownIndex = link->m_visibleIndex = link->m_offeredIndex = -1;
+    RebuildVisibleLists();
+    return link;
+}
+
+void TuxBarItemLinks::Reinsert(int index, std::unique_ptr<TuxBarItemLink> link)
+{
+    if (!link)
+        return;
+    TuxBarItemLink *l = link.get();
+    index = std::clamp(index, 0, Count());
+    m_links.insert(m_links.begin() + index, std::move(link));
+    const int r = std::clamp(l->m_extractedRecent < 0 ? int(m_recent.size()) : l->m_extractedRecent, 0,
+                             int(m_recent.size()));
+    m_recent.insert(m_recent.begin() + r, l);
+    l->m_extractedRecent = -1;
+    RebuildVisibleLists();
+}
+
 void TuxBarItemLinks::Move(int from, int to)
 {
     if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to)
@@ -618,6 +654,74 @@ bool TuxBarItemLinks::ContainsItem(const TuxBarItem *item) const
     for (const auto &l : m_links)
         if (l->Item() == item)
             return true;
+    return false;
+}
+
+bool TuxBarItemLinks::MatchesAccelerator(const QString &caption, QChar typed, TShiftState shift)
+{
+    const int pos = AcceleratorPosition(caption);
+    if (pos <= 0)
+        return false;
+    const QChar acc = StripAccelerators(caption).at(pos - 1);
+    const QChar lower = acc.toLower();
+    // An upper-case accelerator is typed with or without Shift.
+    uint8_t s = shift.bits & (ssShift | ssCtrl);
+    if (lower != acc)
+        s &= uint8_t(~ssShift);
+    if (typed.toLower() != lower || (s & ssCtrl))
+        return false;
+    // Letters and digits need no modifier; other characters may need Shift.
+    return !(s & ssShift) || !lower.isLetterOrNumber();
+}
+
+TuxBarItemLink *TuxBarItemLinks::FindByAccelerator(QChar typed, TShiftState shift, TuxBarItemLink *start) const
+{
+    if (!m_barControl)
+        return nullptr;
+    auto accepts = [&](TuxBarItemLink *l) {
+        return l && l->Item() && l->Item()->AcceptsAccelerator(l) && MatchesAccelerator(l->Caption(), typed, shift);
+    };
+    if (!m_barControl->IsMenuControl()) {
+        TuxBarItemLink *first = start ? NextSelectable(start) : FirstSelectable();
+        for (TuxBarItemLink *l = first; l;) {
+            if (accepts(l))
+                return l;
+            l = NextSelectable(l);
+            if (l == first)
+                break;
+        }
+        return nullptr;
+    }
+    const int n = VisibleCount();
+    const int from = start ? start->GetVisibleIndex() : -1;
+    for (int k = 1; k <= n; ++k) {
+        TuxBarItemLink *l = m_visible[((from + k) % n + n) % n];
+        if (accepts(l))
+            return l;
+    }
+    return nullptr;
+}
+
+bool TuxBarItemLinks::DispatchShortCut(TShortCut shortCut, int depth)
+{
+    if (!shortCut || depth > 32)
+        return false;
+    UpdateActions();
+    const std::vector<TuxBarItemLink *> shown = m_shown;
+    for (TuxBarItemLink *l : shown) {
+        TuxBarItem *item = l->Item();
+        if (!item || !item->GetEnabled() || !item->CanSelect())
+            continue;
+        if (auto *sub = dynamic_cast<TCustomuxBarSubItem *>(item)) {
+            if (sub->ItemLinks()->DispatchShortCut(shortCut, depth + 1))
+                return true;
+            continue;
+        }
+        if (item->ShortCut() == shortCut && item->CanDirectClick()) {
+            item->DirectClick();
+            return true;
+        }
+    }
     return false;
 }
 

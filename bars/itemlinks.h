@@ -5,6 +5,7 @@
 // keeps the usage data of personalized menus (recent order, use counts).
 #include "bars/bartypes.h"
 #include "platform/widgets/tobject.h"
+#include "platform/runtime/shortcut.h"
 #include "platform/widgets/wintypes.h"
 #include <QImage>
 #include <functional>
@@ -37,6 +38,8 @@ public:
     bool Visible() const { return m_visible; }
     void SetVisible(bool value);
     int Data = 0;
+    // The link a container item generated this one for (nullptr for own links).
+    TuxBarItemLink *SourceLink = nullptr;
 
     // Overrides.
     TuxBarUserDefines UserDefine() const { return m_userDefine; }
@@ -109,6 +112,7 @@ private:
     int m_shownIndex = -1;
     int m_visibleIndex = -1;
     int m_offeredIndex = -1;
+    int m_extractedRecent = -1;
 };
 
 class TuxBarItemLinks : public TObject
@@ -120,6 +124,9 @@ public:
 
     TuxBarManager *Manager() const { return m_manager; }
     TuxBar *OwnerBar() const { return m_ownerBar; }
+    // The sub-item or popup menu whose links these are (nullptr for bars).
+    TObject *OwnerItem() const { return m_ownerItem; }
+    void SetOwnerItem(TObject *owner) { m_ownerItem = owner; }
 
     int Count() const { return int(m_links.size()); }
     TuxBarItemLink *GetItem(int index) const;
@@ -130,6 +137,10 @@ public:
     void Clear();
     // Moves a link to another index.
     void Move(int from, int to);
+    // Takes a link out without destroying it (a menu shows a container item's
+    // links in its place) and puts it back; neither counts as a change.
+    std::unique_ptr<TuxBarItemLink> Extract(int index);
+    void Reinsert(int index, std::unique_ptr<TuxBarItemLink> link);
 
     // The derived lists.
     int ShownCount() const { return int(m_shown.size()); }
@@ -162,6 +173,14 @@ public:
     TuxBarItemLink *NextSelectable(TuxBarItemLink *link) const;
     TuxBarItemLink *PrevSelectable(TuxBarItemLink *link) const;
     bool ContainsItem(const TuxBarItem *item) const;
+    // The link whose accelerator is the typed character (with the modifiers
+    // held besides Alt), searched after start; nullptr without a window.
+    TuxBarItemLink *FindByAccelerator(QChar typed, TShiftState shift, TuxBarItemLink *start = nullptr) const;
+    // Whether a link's caption has the typed character as accelerator.
+    static bool MatchesAccelerator(const QString &caption, QChar typed, TShiftState shift);
+    // Clicks the first enabled item with the shortcut, descending into
+    // sub-menus (closed ones too); false when none took it.
+    bool DispatchShortCut(TShortCut shortCut, int depth = 0);
     void ClearItemRects();
     void UpdateActions();
     void Assign(const TuxBarItemLinks &source);
@@ -181,6 +200,7 @@ private:
 
     TuxBarManager *m_manager;
     TuxBar *m_ownerBar;
+    TObject *m_ownerItem = nullptr;
     std::vector<std::unique_ptr<TuxBarItemLink>> m_links;
     std::vector<TuxBarItemLink *> m_shown, m_visible, m_offered, m_recent;
     TCustomuxBarControl *m_barControl = nullptr;

@@ -3,6 +3,7 @@
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
+#include "bars/subitemcontrols.h"
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/sysfonts.h"
 #include <algorithm>
@@ -32,6 +33,8 @@ TuxBarControl::TuxBarControl(TuxBarManager *manager, TuxBar *bar)
 TuxBarControl::~TuxBarControl()
 {
     m_destroying = true;
+    if (m_closedDown)
+        return;
     if (m_manager->ActiveToolbar == this)
         m_manager->ActiveToolbar = nullptr;
     if (m_dockingStyle != dsNone)
@@ -39,6 +42,29 @@ TuxBarControl::~TuxBarControl()
             site->RemoveBar(this, !m_manager->Destroying());
     if (m_bar && m_bar->Control() == this)
         m_bar->ControlDestroyed();
+}
+
+void TuxBarControl::Retire()
+{
+    if (m_manager->ActiveToolbar == this)
+        m_manager->ActiveToolbar = nullptr;
+    if (m_active || ActiveBarControl() == this)
+        DeactivateChain();
+    if (m_dockingStyle != dsNone)
+        if (TuxDockControl *site = m_manager->Bars() ? m_manager->Bars()->DockControl(m_dockingStyle) : nullptr)
+            site->RemoveBar(this, !m_manager->Destroying());
+    m_dockingStyle = dsNone;
+    DestroyItemControls();
+    if (m_itemLinks && m_itemLinks->BarControl() == this)
+        m_itemLinks->SetBarControl(nullptr);
+    m_itemLinks = nullptr;
+    if (m_bar && m_bar->Control() == this)
+        m_bar->ControlDestroyed();
+    m_bar = nullptr;
+    releaseCapture();
+    hide();
+    leaveBarControlList();
+    deleteLater();
 }
 
 bool TuxBarControl::RotateWhenVertical() const
@@ -784,16 +810,31 @@ void TuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
     TCustomuxBarControl::MouseDown(button, shift, x, y);
     if (!IsLive(this))
         return;
-    if (m_hitTestCode == 2) {
-        // The drag loop of bars comes with docking by mouse.
+    if (m_hitTestCode == 2 && !IsCustomizing() && m_bar) {
+        m_manager->Bars()->BeginDrag(this, ClientToScreen(p));
     } else if (m_manager->Style() == bmsEnhanced && HasMarker() && GetMarkerRect().Contains(p) &&
                m_dockingStyle != dsNone) {
         SetMarkState(m_markState == 2 ? 1 : 2);
     }
 }
 
+void TuxBarControl::MouseMove(TShiftState shift, int x, int y)
+{
+    TuxBars *bars = m_manager->Bars();
+    if (bars->Dragging) {
+        if (m_bar && bars->DraggedBar() == m_bar)
+            bars->DragTo(ClientToScreen(TPoint(x, y)));
+        return;
+    }
+    TCustomuxBarControl::MouseMove(shift, x, y);
+}
+
 void TuxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (button == mbLeft && m_manager->Bars()->Dragging) {
+        m_manager->Bars()->EndDrag();
+        return;
+    }
     if (m_closePressed && button == mbLeft) {
         m_closePressed = false;
         releaseCapture();
@@ -836,15 +877,21 @@ void TuxBarControl::KeyDown(Word &key, TShiftState shift)
     switch (key) {
     case VK_RETURN:
     case VK_UP:
-    case VK_DOWN:
-        if (m_selectedItem && key == VK_RETURN) {
-            TuxBarItemControl *c = m_selectedItem;
-            key = 0;
-            c->Click(false);
-            if (IsLive(this) && c->ClosesMenuOnClick())
-                DeactivateChain();
-        }
+    case VK_DOWN: {
+        TuxBarItemControl *c = m_selectedItem;
+        if (!c)
+            break;
+        const bool sub = dynamic_cast<TuxBarSubItemControl *>(c) != nullptr;
+        if (!sub && key != VK_RETURN)
+            break;
+        key = 0;
+        if (sub && c->GetEnabled())
+            m_dropDownMode = true;
+        c->Click(false);
+        if (IsLive(this) && !sub && c->ClosesMenuOnClick())
+            DeactivateChain();
         break;
+    }
     case VK_ESCAPE:
         key = 0;
         DeactivateChain();
@@ -881,8 +928,13 @@ void TuxBarControl::SelectItem(TuxBarItemControl *control)
 {
     TuxBarItemControl *old = m_selectedItem;
     TCustomuxBarControl::SelectItem(control);
-    if (IsLive(this) && m_selectedItem != old && m_selectedItem && !m_selectedItem->DroppedDown && !IsCustomizing() &&
-        m_active && !m_selectedItem->HasWindow)
+    if (!IsLive(this) || m_selectedItem == old || !m_selectedItem || m_selectedItem->DroppedDown || IsCustomizing() ||
+        !m_active || m_selectedItem->HasWindow)
+        return;
+    // A sub-menu entry opens its menu only in drop-down mode.
+    if (dynamic_cast<TuxBarSubItemControl *>(m_selectedItem))
+        m_selectedItem->ControlActivate(false);
+    else
         m_selectedItem->DropDown(true);
 }
 

@@ -53,6 +53,12 @@ public:
     // ---- menu mode ----
     void Activate(TuxBarItemControl *control);
     void Deactivate();
+    // Set while a top-level menu of the bar is open (selecting another entry opens its menu).
+    bool DropDownMode() const { return m_dropDownMode; }
+    void SetDropDownMode(bool value) { m_dropDownMode = value; }
+
+    // Leaves the bar and its dock site at once and is freed later.
+    void Retire();
 
     // Places and sizes the window (docked: in its site; floating: on screen).
     void SetWindowBounds(const TRect &r);
@@ -66,6 +72,7 @@ protected:
     void NCMouseDown(int hit, TMouseButton button, TShiftState shift, const TPoint &widgetPt) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
     void KeyDown(Word &key, TShiftState shift) override;
     void DblClick() override;
     bool IsToolbar() const override { return true; }

@@ -2,6 +2,8 @@
 // reference is written (and the test fails, so that it is looked at); set
 // QV_UPDATE_REFERENCES=1 to write all of them again.
 #include "bartestutil.h"
+#include "bars/submenu.h"
+#include "bars/subitems.h"
 #include <QDir>
 #include <QPainter>
 
@@ -138,4 +140,49 @@ TEST_F(RenderTest, EditLabelAndLargeButton)
     bar->ItemLinks()->Add()->SetItem(large);
     bar->SetVisible(true);
     compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("toolbar_edit_label_large"));
+}
+
+TEST_F(RenderTest, DropDownMenuAndMenuBar)
+{
+    manager->SetMenusShowRecentItemsFirst(false);
+    TuxBar *bar = manager->Bars()->Add();
+    bar->SetIsMainMenu(true);
+    bar->SetDockingStyle(dsTop);
+    auto *datei = new TuxBarSubItem(manager.get());
+    datei->SetCaption(QStringLiteral("&Datei"));
+    auto *ansicht = new TuxBarSubItem(manager.get());
+    ansicht->SetCaption(QStringLiteral("&Ansicht"));
+    bar->ItemLinks()->Add()->SetItem(datei);
+    bar->ItemLinks()->Add()->SetItem(ansicht);
+    TuxBarButton *open = button(QStringLiteral("btnOeffnen"), true, QStringLiteral("Ö&ffnen..."));
+    TuxBarButton *save = button(QStringLiteral("btnSpeichern"), true, QStringLiteral("&Speichern"));
+    save->SetShortCut(16384 + 'S');
+    TuxBarButton *filter = button(QStringLiteral("btnFilter"), false, QStringLiteral("&Filter"));
+    filter->SetButtonStyle(bsChecked);
+    filter->SetDown(true);
+    TuxBarButton *off = button(QStringLiteral("btnDrucken"), false, QStringLiteral("&Drucken"));
+    off->SetEnabled(false);
+    auto *exp = new TuxBarSubItem(manager.get());
+    exp->SetCaption(QStringLiteral("&Exportieren"));
+    exp->ItemLinks()->Add()->SetItem(button(QStringLiteral("btnPdf"), false, QStringLiteral("PDF")));
+    for (TuxBarItem *i : {static_cast<TuxBarItem *>(open), static_cast<TuxBarItem *>(save),
+                          static_cast<TuxBarItem *>(filter), static_cast<TuxBarItem *>(off),
+                          static_cast<TuxBarItem *>(exp)})
+        datei->ItemLinks()->Add()->SetItem(i);
+    datei->ItemLinks()->GetItem(2)->SetBeginGroup(true);
+    datei->ItemLinks()->GetItem(4)->SetBeginGroup(true);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    TuxBarControl *c = bar->Control();
+    c->Activate(nullptr);
+    Word down = VK_DOWN;
+    c->SendKeyDown(down, 0);
+    auto *menu = dynamic_cast<TuxBarSubMenuControl *>(datei->ItemLinks()->BarControl());
+    ASSERT_NE(menu, nullptr);
+    Word next = VK_DOWN;
+    menu->SendKeyDown(next, 0);
+    compareWithReference(c->PaintToImage(), QStringLiteral("menubar_open"));
+    compareWithReference(menu->PaintToImage(), QStringLiteral("menu_dropdown"));
+    c->DeactivateChain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
