@@ -1,6 +1,12 @@
-// Quarvo: program entry point. Until the main window exists the program runs
-// its start sequence (values, folders, the data module and its databases,
-// created on a first start), reports what it did and ends.
+// Quarvo: program entry point. Runs the start sequence (values, folders, the
+// data module) and opens the main window, which opens (on a first start
+// creates) the databases. Without any display the program reports what the
+// start did and ends.
+//
+// QUARVO_SCREENSHOT=<file.png> in the environment: once the main window has
+// opened its databases, it is saved as a picture and closed as a user would
+// close it (for the program's own start test and its screenshots).
+#include "mainwindow/formmain.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/base/startup.h"
 #include "platform/dialogs/dialoghook.h"
@@ -9,47 +15,31 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-// A display is there when X11 or Wayland names one and no headless platform is asked for.
-bool displayAvailable()
+// Windows are shown on X11 or Wayland, and on the offscreen platform when it is asked for.
+bool windowsAvailable()
 {
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+    if (platform == QLatin1String("offscreen"))
+        return true;
+    if (platform == QLatin1String("minimal"))
         return false;
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int runWithoutWindows(QTextStream &out, TStartResult &start)
 {
-    std::unique_ptr<QCoreApplication> app;
-    if (displayAvailable())
-        app = std::make_unique<QApplication>(argc, argv);
-    else
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
-    const bool withWindows = qobject_cast<QApplication *>(app.get()) != nullptr;
-    if (withWindows)
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("Quarvo"));
-
-    QTextStream out(stdout);
-    if (!withWindows) {
-        // Without a display the messages of the start go to the terminal.
-        SetDialogHandler([&out](const DialogRequest &request) {
-            out << QStringLiteral("Meldung: ") << request.text << '\n';
-            out.flush();
-            return request.defaultResult;
-        });
-    }
-
-    TStartResult start = RunStartSequence(QCoreApplication::applicationFilePath(), QStringLiteral(QV_VERSION));
+    SetDialogHandler([&out](const DialogRequest &request) {
+        out << QStringLiteral("Meldung: ") << request.text << '\n';
+        out.flush();
+        return request.defaultResult;
+    });
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     TDModul dataModule;
     DModul = &dataModule;
@@ -57,17 +47,68 @@ int main(int argc, char **argv)
     dataModule.ReadCommandLineDatabases(arguments);
     if (!dataModule.OpenStartDatabases(start.Lines))
         start.Ok = false;
-    start.Lines << QString()
-                << QStringLiteral("Das Hauptfenster ist noch nicht vorhanden: Quarvo beendet sich nach dem Start.");
-
+    start.Lines << QString() << QStringLiteral("Ohne Bildschirm zeigt Quarvo kein Hauptfenster und beendet sich nach dem Start.");
     for (const QString &line : start.Lines)
         out << line << '\n';
     out.flush();
-    if (withWindows)
-        ShowMessage(start.Lines.join(QLatin1Char('\n')));
-
     dataModule.CloseDocDB();
     dataModule.DataModuleDestroy();
     DModul = nullptr;
     return start.Ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::unique_ptr<QCoreApplication> app;
+    const bool withWindows = windowsAvailable();
+    if (withWindows)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+
+    QTextStream out(stdout);
+    TStartResult start = RunStartSequence(QCoreApplication::applicationFilePath(), QStringLiteral(QV_VERSION));
+    if (!withWindows)
+        return runWithoutWindows(out, start);
+
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quarvo"));
+    const QString screenshot = qEnvironmentVariable("QUARVO_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        // An unattended run: every message is answered with its default and printed.
+        SetDialogHandler([&out](const DialogRequest &request) {
+            out << QStringLiteral("Meldung: ") << request.text << '\n';
+            out.flush();
+            return request.defaultResult;
+        });
+    }
+    int result = 0;
+    {
+        TDModul dataModule;
+        DModul = &dataModule;
+        dataModule.DModulCreate(QCoreApplication::arguments().mid(1));
+        TFormMain window(dataModule);
+        window.show();
+        if (!screenshot.isEmpty()) {
+            QTimer::singleShot(500, &window, [&window, &out, screenshot] {
+                window.FormShow();
+                QApplication::processEvents();
+                window.grab().save(screenshot);
+                const QRect g(window.pos(), window.size());
+                out << QStringLiteral("Hauptfenster: %1,%2 %3x%4").arg(g.left()).arg(g.top()).arg(g.width()).arg(g.height())
+                    << '\n'
+                    << QStringLiteral("Tabelle: ") << window.TableCaption() << '\n';
+                out.flush();
+                window.close();
+            });
+        }
+        result = QApplication::exec();
+        dataModule.CloseDocDB();
+        dataModule.DataModuleDestroy();
+        DModul = nullptr;
+    }
+    return result;
 }

@@ -329,7 +329,11 @@ QString RequiredFieldsFilePath()
 
 QString TDModul::DocumentLayoutPath(bool reportMissing) const
 {
-    const QString path = docDbFile(QStringLiteral("DOCUMENT.lay"));
+    QString path = docDbFile(QStringLiteral("DOCUMENT.lay"));
+    // A new database gets its layout as "document.lay": on a file system that
+    // tells the cases apart, that one is taken when the other is missing.
+    if (!FileExists(path) && FileExists(docDbFile(QStringLiteral("document.lay"))))
+        path = docDbFile(QStringLiteral("document.lay"));
     if (reportMissing && !FileExists(path))
         ShowErrorMessage(QStringLiteral("Layoutdatei \"") + path + QStringLiteral("\" nicht gefunden."), 0);
     return path;

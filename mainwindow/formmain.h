@@ -1,0 +1,210 @@
+#pragma once
+// TFormMain: the program's main window. It owns the document grid, the search
+// panel, the project navigator, the status bar, the toolbars and every command
+// of the window. Its members are split by topic over several files:
+//   formmain.cpp         creation, the start sequence, opening and closing the
+//                        document database view, caption, closing the window
+//   formmain_widgets.cpp the panels, the search panel's own controls, status bar
+//   formmain_bars.cpp    the bar manager and its toolbars, placing the client area
+//   formmain_actions.cpp the command table as actions, their handlers, enabled states
+// (the bar manager and the grid are never used in the same file: their
+// enumerations share names)
+//   formmain_search.cpp  the search panel, the search commands and RunDocQuery
+//   formmain_grid.cpp    grid columns, styles, header menu, the navigator
+//   formmain_docs.cpp    open, print and preview, selection and current document
+//   formmain_status.cpp  status bar, table caption, document count
+#include "mainwindow/optionen.h"
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class TAction;
+class TDModul;
+class TQvTreeView;
+class TuxBarManager;
+class TuxDBGrid;
+class TuxDBTreeListColumn;
+
+class TFormMain : public QWidget
+{
+public:
+    explicit TFormMain(TDModul &dm, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    TDModul &DM() const { return m_dm; }
+
+    // ---- life cycle (formmain.cpp)
+    // The start sequence of the first showing: databases, view, first start.
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void OpenDocumentDatabaseView();
+    bool CloseDocumentDatabase();
+    void ReopenDocumentDatabase();
+    void ShowDatabaseView(bool visible);
+    void ApplyAdminSecure();
+    void UpdateCaption();
+    void AddSampleDocuments();
+    // The window state the settings store writes.
+    TUserSettings CurrentUserSettings() const;
+
+    // ---- commands (formmain_actions.cpp)
+    TAction *Action(const QString &name) const;
+    QStringList ActionNames() const;
+    // Runs a command as a click on it would (false when it is disabled or has no handler).
+    bool ExecuteAction(const QString &name);
+    // Sets the enabled state of every command (the window does so after each change).
+    void UpdateActions();
+    TuxBarManager *BarManager() const { return m_barManager; }
+
+    // ---- search (formmain_search.cpp)
+    QString BuildSearchWhere();
+    QString FieldSearchTerm(const QString &fieldName, const QString &input);
+    QString ProjectFilter();
+    QString GetSelectedProject();
+    // Runs SQL lines in the document query: mode 1 opens, 2 executes, 0 decides
+    // by the text. expand: the lines go through the placeholder expander first
+    // (never for lines built from what the user typed).
+    void RunDocQuery(const QStringList &lines, int mode, bool expand = true);
+    void QueryDocuments(const QString &where, const QString &order = QString());
+    void ShowAllDocuments();
+    void SearchAllDocuments();
+    void ActSearchExecute(bool fromNavigator = false);
+    void ClearSearchPanel();
+    void LoadLayoutFile(const QString &path);
+    void SaveSearchFieldValues();
+    void SearchFieldChange(QWidget *sender);
+    void SearchFieldExit(QWidget *sender);
+    void SuchTimerOnTimer();
+    QLineEdit *EditFTI() const { return m_editFti; }
+    QWidget *PanelSearchFields() const { return m_panelSearchFields; }
+    QTimer *SuchTimer() const { return m_suchTimer; }
+    // The search-panel control of a field (nullptr when the layout has none).
+    QWidget *SearchControl(const QString &fieldName) const;
+    // What an input box asks (tests answer it); unset: the real input dialog.
+    std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQueryHook;
+
+    // ---- grid and navigator (formmain_grid.cpp)
+    TuxDBGrid *DokDBGrid() const { return m_grid; }
+    TQvTreeView *ProjectNavigator() const { return m_projectNavigator; }
+    void CreateGridColumns();
+    void ClearGridColumns();
+    void SetGridColumnVisible(const QString &fieldName, bool visible);
+    void UpdateGridOptions();
+    void ApplyGridStyle();
+    void ColumnsBestFit();
+    void LoadFieldCaptions();
+    void SetNavigatorFirstNode();
+    void LoadPrjNavItems();
+    // The header menu's commands on a column.
+    void HeaderSortAscending(TuxDBTreeListColumn *column);
+    void HeaderSortDescending(TuxDBTreeListColumn *column);
+    void HeaderResetSorting();
+    void HeaderRemoveColumn(TuxDBTreeListColumn *column);
+    void HeaderAlign(TuxDBTreeListColumn *column, int alignment);
+    void HeaderBestFit(TuxDBTreeListColumn *column);
+    QMenu *HeaderMenuFor(TuxDBTreeListColumn *column);
+    int GridStyle() const { return m_gridStyle; }
+    void SetGridStyle(int style);
+
+    // ---- documents (formmain_docs.cpp)
+    void ActDocOpenExecute();
+    void ActDocPrintExecute();
+    void ActDocPreviewExecute();
+    void DokDBGridSelectedCountChange();
+    void UpdateCurrentDocInfo();
+    void UpdateDocTypeActions();
+    // Moves the document query to each selected row in turn and runs act.
+    void ForEachSelectedDocument(const std::function<void()> &act);
+    // The printer choice before printing; unset: the print dialog. Gives the
+    // chosen printer, or false when cancelled.
+    std::function<bool(QString &printer)> ChoosePrinterHook;
+
+    // ---- status (formmain_status.cpp)
+    void SetStatusText(const QString &text);
+    QString StatusText() const;
+    void UpdateTableCaption();
+    void UpdateDocumentCount();
+    QString TableCaption() const;
+    void SetTableTitle(const QString &title) { m_tableTitle = title; }
+    void ShowFtiProgress(int max, int position);
+    QProgressBar *StatusProgressBar() const { return m_statusProgress; }
+    int DocumentCount = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildWidgets();
+    void createBarManager();   // formmain_bars.cpp
+    void loadBarLayout();
+    QWidget *createGrid();     // formmain_grid.cpp
+    void createActions();
+    void createToolbars();
+    void bindActions();
+    void installDataModuleHooks();
+    void removeDataModuleHooks();
+    void layoutClient();
+    void destroyLayout();
+    void placePanels(const TUserSettings &settings);
+    bool inputQuery(const QString &caption, const QString &prompt, QString &value);
+    void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
+    void headerMouseUp(int x, int y);
+
+    TDModul &m_dm;
+    TUserSettings m_settings;
+    bool m_shown = false;
+    bool m_startDone = false;
+    TuxBarManager *m_barManager = nullptr;   // owned (deleted by the destructor)
+    QHash<QString, TAction *> m_actions;
+    QStringList m_actionOrder;
+    QHash<QString, std::function<void()>> m_handlers;
+
+    QWidget *m_panelMain = nullptr;
+    QSplitter *m_splitterProjectNav = nullptr;
+    QWidget *m_panelProjectNav = nullptr;
+    QLabel *m_labelProjectNav = nullptr;
+    TQvTreeView *m_projectNavigator = nullptr;
+    QSplitter *m_splitterMain = nullptr;
+    QWidget *m_panelSearchFields = nullptr;
+    QToolButton *m_btnLockSearch = nullptr;
+    QToolButton *m_btnSearch = nullptr;
+    QLabel *m_labelFti = nullptr;
+    QLineEdit *m_editFti = nullptr;
+    QWidget *m_panelDBGrid = nullptr;
+    QLabel *m_panelTableInfo = nullptr;
+    TuxDBGrid *m_grid = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_statusText = nullptr;
+    QProgressBar *m_statusProgress = nullptr;
+    QTimer *m_suchTimer = nullptr;
+    QTimer *m_updateTimer = nullptr;
+    QWidget *m_placard = nullptr;
+    QPointer<QWidget> m_projectSearchControl;
+    TuxDBTreeListColumn *m_headerColumn = nullptr;
+
+    QString m_tableTitle;
+    QString m_countText;
+    QString m_selectionText = QStringLiteral("0 markiert");
+    int m_gridStyle = 2;
+    int m_searchCount = 0;
+    int m_createdWidth = 0, m_createdHeight = 0;
+    bool m_runningQuery = false;
+};
+
+// The one main window (nullptr while there is none).
+extern TFormMain *FormMain;

@@ -1,0 +1,160 @@
+// The main window's bar manager: its toolbars of command buttons, the stored
+// bar layout, and the client area between the dock sites.
+#include "mainwindow/formmain.h"
+#include "mainwindow/warten.h"
+#include "bars/bar.h"
+#include "bars/barbutton.h"
+#include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
+#include "bars/itemlinks.h"
+#include "foundation/base/globals.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/widgets/action.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+TFormMain::~TFormMain()
+{
+    removeDataModuleHooks();
+    if (m_barManager && !ComponentSettingsKey.isEmpty()) {
+        try {
+            m_barManager->SaveToRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
+        } catch (const Exception &e) {
+            writeErrorLogQuietly(QStringLiteral("Exception beim Schließen des Programms: ") + e.message());
+        }
+    }
+    delete m_barManager;
+    m_barManager = nullptr;
+    delete WartenForm;
+    WartenForm = nullptr;
+    delete HinweisForm;
+    HinweisForm = nullptr;
+    qDeleteAll(m_actions);
+    m_actions.clear();
+    if (FormMain == this)
+        FormMain = nullptr;
+}
+
+void TFormMain::createBarManager()
+{
+    m_barManager = new TuxBarManager(this, QStringLiteral("uxBarManMain"));
+}
+
+void TFormMain::loadBarLayout()
+{
+    if (ComponentSettingsKey.isEmpty())
+        return;
+    m_barManager->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
+    // A stored layout that hides every toolbar is repaired.
+    TuxBars *bars = m_barManager->Bars();
+    bool anyVisible = false;
+    for (int i = 0; i < bars->Count(); ++i)
+        anyVisible = anyVisible || bars->GetItem(i)->Visible();
+    if (!anyVisible && bars->Count() > 0) {
+        for (int i = 0; i < qMin(4, bars->Count()); ++i)
+            bars->GetItem(i)->SetVisible(true);
+        writeErrorLogQuietly(QStringLiteral("Beim Start war das Hauptmenü unsichtbar, Einstellung zurückgesetzt"));
+    }
+}
+
+void TFormMain::createToolbars()
+{
+    TuxBarManager &m = *m_barManager;
+    m.Categories().Add(QStringLiteral("Befehle"));
+    // Bars are placed by the point they are docked at: row 0 at the top, the
+    // next row below it, side by side from the left.
+    int row = 0, left = 0;
+    auto place = [&](TuxBar *bar) {
+        bar->SetDockingStyle(dsTop);
+        bar->SetDockedTop(row * 28 + 2);
+        bar->SetDockedLeft(left);
+    };
+    auto addBar = [&](const QString &caption, std::initializer_list<const char *> names, bool visible) {
+        TuxBar *bar = m.Bars()->Add();
+        bar->SetCaption(caption);
+        bar->SetName(caption);
+        place(bar);
+        bool group = false;
+        for (const char *n : names) {
+            if (!n) {
+                group = true;
+                continue;
+            }
+            auto *button = new TuxBarButton(&m);
+            button->SetName(QStringLiteral("Btn") + QLatin1String(n));
+            button->SetCategory(0);
+            if (TAction *a = Action(QLatin1String(n)))
+                button->SetAction(a);
+            button->SetPaintStyle(psCaption);
+            TuxBarItemLink *link = bar->ItemLinks()->Add();
+            link->SetItem(button);
+            link->SetBeginGroup(group);
+            group = false;
+        }
+        bar->SetVisible(visible);
+        return bar;
+    };
+    addBar(QStringLiteral("Dokument"),
+           {"ActDocNewDefault", "ActDocNewCaptureURL", "ActDocNewScan", nullptr, "ActDocOpen", "ActDocPreview",
+            "ActDocPrint", nullptr, "ActDocSendTo", "ActDocDelete", "ActDocEditDB"},
+           true);
+    row = 1;
+    left = 600;
+    TuxBar *nav = m.Bars()->Add();
+    nav->SetCaption(QStringLiteral("Datenbank-Navigation"));
+    place(nav);
+    const struct { const char *caption; void (TDataSet::*move)(); } moves[] = {
+        {"|<", &TDataSet::First}, {"<", &TDataSet::Prior}, {">", &TDataSet::Next}, {">|", &TDataSet::Last}};
+    const char *hints[] = {"Erster Datensatz", "Zurück", "Weiter", "Letzter Datensatz"};
+    for (int i = 0; i < 4; ++i) {
+        auto *button = new TuxBarButton(&m);
+        button->SetCaption(QString::fromLatin1(moves[i].caption));
+        button->SetHint(QString::fromUtf8(hints[i]));
+        button->SetPaintStyle(psCaption);
+        const auto move = moves[i].move;
+        button->OnClick = [this, move](TObject *) {
+            if (m_dm.DokSQL.Active())
+                (m_dm.DokSQL.*move)();
+        };
+        nav->ItemLinks()->Add()->SetItem(button);
+    }
+    nav->SetVisible(true);
+    left = 0;
+    addBar(QStringLiteral("Suche"),
+           {"ActSearchOthers", "ActSearchCurrent", "ActSearchAll", nullptr, "ActSearchClearEdits", "ActSearchReset"}, true);
+    left = 300;
+    addBar(QStringLiteral("Ansicht"),
+           {"ActViewGridNormal", "ActViewGridCtrl", "ActViewGridFree", nullptr, "ActViewShowProjectNav",
+            "ActViewShowGroupPanel", "ActViewGridEditing", nullptr, "ActViewToDo"},
+           true);
+    addBar(QStringLiteral("Bearbeiten"), {"ActEditCut", "ActEditCopy", "ActEditPaste", "ActEditDelete"}, false);
+    addBar(QStringLiteral("Hilfe"), {"ActHelpContents", "ActHelpContextHelp"}, false);
+}
+
+void TFormMain::layoutClient()
+{
+    if (!m_panelMain)
+        return;
+    m_barManager->AlignDockSites();
+    int top = 0, bottom = height(), left = 0, right = width();
+    if (TuxBars *bars = m_barManager->Bars()) {
+        top += bars->DockControl(dsTop)->Thickness();
+        bottom -= bars->DockControl(dsBottom)->Thickness();
+        left += bars->DockControl(dsLeft)->Thickness();
+        right -= bars->DockControl(dsRight)->Thickness();
+    }
+    const int statusHeight = m_statusBar->height();
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    bottom = qMin(bottom, height() - statusHeight);
+    const QRect client(left, top, qMax(0, right - left), qMax(0, bottom - top));
+    m_panelMain->setGeometry(client);
+    if (m_placard)
+        m_placard->setGeometry(client);
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutClient();
+}

@@ -1,0 +1,155 @@
+// The main window's commands on the selected documents (open, print, preview),
+// and its answers to a changed selection and a changed current record.
+#include "mainwindow/formmain.h"
+#include "documents/handling/docexec.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/dmodul/accessfile.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/paths.h"
+#include "platform/shell/desktop.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The printer choice: the CUPS destinations, the default one preselected.
+bool choosePrinter(QWidget *parent, QString &printer)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Drucken"));
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Drucker:"), &dialog));
+    auto *printers = new QComboBox(&dialog);
+    printers->setEditable(true);
+    const QString current = shell::defaultPrinter();
+    const QStringList names = shell::runForOutput(QStringLiteral("lpstat"), {QStringLiteral("-e")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    printers->addItems(names);
+    printers->setCurrentText(current);
+    layout->addWidget(printers);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (ShowModal(dialog) != QDialog::Accepted)
+        return false;
+    printer = printers->currentText().trimmed();
+    return true;
+}
+
+} // namespace
+
+void TFormMain::ForEachSelectedDocument(const std::function<void()> &act)
+{
+    const int n = m_grid->GetSelectedCount();
+    if (n == 0)
+        return;
+    if (n == 1) {
+        act();
+        return;
+    }
+    // The bookmarks first: acting may change the selection.
+    QStringList bookmarks;
+    for (int i = 0; i < n; ++i)
+        bookmarks << m_grid->GetSelectedBookmark(i);
+    for (const QString &bookmark : bookmarks) {
+        if (bookmark.isEmpty())
+            continue;
+        try {
+            m_dm.DokSQL.GotoBookmark(bookmark);
+        } catch (const Exception &) {
+            continue;   // the row went away meanwhile
+        }
+        act();
+    }
+}
+
+void TFormMain::ActDocOpenExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("open")); });
+}
+
+void TFormMain::ActDocPrintExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    QString printer;
+    const bool chosen = ChoosePrinterHook ? ChoosePrinterHook(printer) : choosePrinter(this, printer);
+    if (!chosen)
+        return;
+    // The chosen printer becomes the default one: document programs print there.
+    if (!printer.isEmpty())
+        shell::setDefaultPrinter(printer);
+    ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("print")); });
+}
+
+void TFormMain::ActDocPreviewExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("preview")); });
+}
+
+void TFormMain::DokDBGridSelectedCountChange()
+{
+    m_selectionText = QString::number(m_grid->GetSelectedCount()) + QStringLiteral(" markiert");
+    UpdateTableCaption();
+    if (AdminCfg.EnableAct)
+        UpdateDocTypeActions();
+    if (m_updateTimer)
+        m_updateTimer->start();
+}
+
+void TFormMain::UpdateCurrentDocInfo()
+{
+    if (!m_dm.DokSQL.Active() || m_runningQuery)
+        return;
+    TQuery &doc = m_dm.DokSQL;
+    if (doc.State() == dsBrowse && doc.RecordCount() > 0) {
+        const TField *appl = doc.FindField(QStringLiteral("APPLNAME"));
+        const QString name = appl ? appl->AsString() : QString();
+        if (m_dm.ApplTable.Active()) {
+            const TField *current = m_dm.ApplTable.FindField(QStringLiteral("APPLNAME"));
+            if (current && current->AsString() != name
+                && !m_dm.ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(name)))
+                SetStatusText(QStringLiteral(" * Anwendung: ") + name + QStringLiteral(" nicht definiert *"));
+        }
+    }
+    if (m_grid->GetSelectedCount() == 1 && AdminCfg.EnableAct)
+        UpdateDocTypeActions();
+}
+
+void TFormMain::UpdateDocTypeActions()
+{
+    const bool open = m_dm.DokSQL.Active();
+    const int selected = open ? m_grid->GetSelectedCount() : 0;
+    bool typeKnown = false;
+    if (open && m_dm.ApplTable.Active()) {
+        const TField *doc = m_dm.DokSQL.FindField(QStringLiteral("APPLNAME"));
+        const TField *appl = m_dm.ApplTable.FindField(QStringLiteral("APPLNAME"));
+        typeKnown = doc && appl && doc->AsString().compare(appl->AsString(), Qt::CaseInsensitive) == 0;
+    }
+    TAction *preview = Action(QStringLiteral("ActDocPreview"));
+    if (typeKnown && selected == 1) {
+        const TField *kind = m_dm.ApplTable.FindField(QStringLiteral("DOCPREVIEW"));
+        const QString file = m_dm.GetDocFileName();
+        const bool address = file.contains(QStringLiteral("://"));
+        preview->SetEnabled((!kind || kind->AsString() != QLatin1String("K")) && (address || FileExists(file)));
+    } else if (selected == 0) {
+        preview->SetEnabled(false);
+    }
+}

@@ -1,0 +1,287 @@
+// The document grid of the main window (columns from the field descriptions,
+// styles, the header menu) and the project navigator's items.
+#include "mainwindow/formmain.h"
+#include "mainwindow/optionen.h"
+#include "mainwindow/treecomb.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvdbfields.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/runtime/inifile.h"
+#include "platform/runtime/paths.h"
+#include "platform/widgets/action.h"
+
+#include <QFontMetrics>
+#include <QMenu>
+
+namespace {
+
+bool isSystemField(const QString &name)
+{
+    static const QStringList fields{QStringLiteral("FILENAME"), QStringLiteral("USERNAME"), QStringLiteral("CREATEDATE"),
+                                    QStringLiteral("EDITDATE"),  QStringLiteral("DOCID"),    QStringLiteral("DOCTYPE"),
+                                    QStringLiteral("FTIUPDATE")};
+    return fields.contains(name);
+}
+
+} // namespace
+
+QWidget *TFormMain::createGrid()
+{
+    m_grid = new TuxDBGrid();
+    m_grid->setParent(m_panelDBGrid);
+    m_grid->setObjectName(QStringLiteral("DokDBGrid"));
+    m_grid->ControlName = QStringLiteral("DokDBGrid");
+    m_grid->setStatusTip(QStringLiteral("Suchergebnis, Doppelklick öffnet das Dokument"));
+    m_grid->SetKeyField(QStringLiteral("DOCID"));
+    m_grid->SetDataSource(&m_dm.DokDataSource);
+    m_grid->OnSelectedCountChange = [this](TCustomuxTreeList &) { DokDBGridSelectedCountChange(); };
+    m_grid->OnDblClick = [this](TObject *) { ExecuteAction(QStringLiteral("ActDocOpen")); };
+    m_grid->OnMouseUp = [this](TObject *, TMouseButton button, TShiftState, int x, int y) {
+        if (button == mbRight)
+            headerMouseUp(x, y);
+    };
+    return m_grid;
+}
+
+void TFormMain::CreateGridColumns()
+{
+    if (!m_dm.QvDBFields)
+        m_dm.QvDBFields = std::make_unique<TQvDBFields>();
+    TQvDBFields &descriptions = *m_dm.QvDBFields;
+    descriptions.LoadFromFile(m_dm.FieldDescriptionFilePath());
+    m_grid->BeginUpdate();
+    const auto restore = qScopeGuard([this] {
+        m_grid->SetKeyField(QStringLiteral("DOCID"));
+        m_grid->EndUpdate();
+    });
+    m_grid->DestroyColumns();
+    for (int f = 0; f < m_dm.DokSQL.FieldCount(); ++f) {
+        TField *field = m_dm.DokSQL.Fields(f);
+        const QString name = field->FieldName().toUpper();
+        TQvDBField *d = descriptions.GetDBField(name);
+        if (!d) {
+            writeErrorLogQuietly(QStringLiteral("Fehler: Für das Datenbankfeld \"") + name
+                                 + QStringLiteral("\" wurde keine Feldbeschreibung gefunden. ")
+                                 + QStringLiteral("Es wurde eine Feldbeschreibung mit Standardwerten erstellt."));
+            descriptions.AddDBField(name, name, esEdit, 6, false, true);
+            continue;
+        }
+        if (!d->Visible)
+            continue;
+        int style = d->EditStyle;
+        if (name == QLatin1String("USERNAME") && style == esCheckBox)
+            style = esEdit;
+        if (style == esRichMemo || style == esOleContainer || style == esGraphic || !IsValidEditStyle(style))
+            continue;
+        auto *column = m_grid->CreateColumn<TuxDBGridColumn>();
+        try {
+            column->SetName(QStringLiteral("DocGridCol_") + name);
+            column->SetFieldName(field->FieldName());
+        } catch (const Exception &) {
+            delete column;
+            continue;
+        }
+        column->SetCaption(d->Caption);
+        column->SetHeaderAlignment(taCenter);
+        if (style <= esTreeListOnly && isSystemField(name))
+            column->SetReadOnly(true);
+        if (name == QLatin1String("NUMBER") && !AdminCfg.AllowEditDocNumber)
+            column->SetReadOnly(true);
+    }
+}
+
+void TFormMain::ClearGridColumns()
+{
+    m_grid->BeginUpdate();
+    m_grid->DestroyColumns();
+    m_headerColumn = nullptr;
+    m_grid->EndUpdate();
+}
+
+void TFormMain::SetGridColumnVisible(const QString &fieldName, bool visible)
+{
+    if (TuxDBTreeListColumn *column = m_grid->ColumnByFieldName(fieldName))
+        column->SetVisible(visible);
+}
+
+void TFormMain::UpdateGridOptions()
+{
+    TuxDBGridOptions options = m_grid->Options().with(egoMultiSelect).with(egoRowSelect).with(egoColumnSizing)
+                                   .with(egoColumnMoving).with(egoDblClick).with(egoExtMultiSelect).without(egoEditing);
+    options = AdminCfg.LoadAllRecords ? options.with(egoLoadAllRecords) : options.without(egoLoadAllRecords);
+    m_grid->SetOptions(options);
+    m_grid->SetOptionsEx(AdminCfg.LoadAllRecords ? m_grid->OptionsEx().with(egoAutoSort) : m_grid->OptionsEx().without(egoAutoSort));
+}
+
+void TFormMain::SetGridStyle(int style)
+{
+    m_gridStyle = style;
+    Action(QStringLiteral("ActViewGridNormal"))->SetChecked(style == 1);
+    Action(QStringLiteral("ActViewGridCtrl"))->SetChecked(style == 2);
+    Action(QStringLiteral("ActViewGridFree"))->SetChecked(style == 3);
+    ApplyGridStyle();
+}
+
+void TFormMain::ApplyGridStyle()
+{
+    // The large view is not built: its style shows the grid.
+    m_grid->setVisible(true);
+    if (TAction *a = Action(QStringLiteral("ActViewShowGroupPanel")))
+        a->SetEnabled(false);
+    UpdateCurrentDocInfo();
+}
+
+void TFormMain::ColumnsBestFit()
+{
+    const int rows = qMin(m_grid->GetAbsoluteCount(), 2000);
+    for (int c = 0; c < m_grid->GetColumnCount(); ++c)
+        HeaderBestFit(m_grid->DBColumn(c));
+    Q_UNUSED(rows);
+}
+
+void TFormMain::HeaderBestFit(TuxDBTreeListColumn *column)
+{
+    if (!column)
+        return;
+    const QFontMetrics metrics(m_grid->font());
+    int width = metrics.horizontalAdvance(column->Caption()) + 24;
+    const int rows = qMin(m_grid->GetAbsoluteCount(), 2000);
+    for (int i = 0; i < rows; ++i)
+        width = qMax(width, column->GetBestFitWidth(m_grid->GetAbsoluteNode(i)) + 12);
+    column->SetWidth(qMin(width, 400));
+}
+
+void TFormMain::LoadFieldCaptions()
+{
+    const QString file = CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.ini");
+    if (!FileExists(file))
+        return;
+    const TMemIniFile ini(file);
+    for (int c = 0; c < m_grid->GetColumnCount(); ++c) {
+        TuxDBTreeListColumn *column = m_grid->DBColumn(c);
+        const QString caption = ini.ReadString(QStringLiteral("FieldCaptions"), column->FieldName(), QString());
+        if (!caption.isEmpty())
+            column->SetCaption(caption);
+    }
+}
+
+void TFormMain::HeaderSortAscending(TuxDBTreeListColumn *column)
+{
+    if (column)
+        column->SetSorted(column->Sorted() == csUp ? csNone : csUp);
+}
+
+void TFormMain::HeaderSortDescending(TuxDBTreeListColumn *column)
+{
+    if (column)
+        column->SetSorted(column->Sorted() == csDown ? csNone : csDown);
+}
+
+void TFormMain::HeaderResetSorting()
+{
+    for (int c = 0; c < m_grid->GetColumnCount(); ++c)
+        m_grid->DBColumn(c)->SetSorted(csNone);
+}
+
+void TFormMain::HeaderRemoveColumn(TuxDBTreeListColumn *column)
+{
+    if (column)
+        column->SetVisible(false);
+}
+
+void TFormMain::HeaderAlign(TuxDBTreeListColumn *column, int alignment)
+{
+    if (column)
+        column->SetAlignment(TAlignment(alignment));
+}
+
+QMenu *TFormMain::HeaderMenuFor(TuxDBTreeListColumn *column)
+{
+    // A plain menu until the bar manager's popup menus exist.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("PopupDokDBGridHeader"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool sortable = AdminCfg.LoadAllRecords;
+    QAction *up = menu->addAction(QStringLiteral("&Aufsteigend sortieren"), this, [this, column] { HeaderSortAscending(column); });
+    up->setCheckable(true);
+    up->setChecked(column->Sorted() == csUp);
+    up->setEnabled(sortable);
+    QAction *down = menu->addAction(QStringLiteral("A&bsteigend sortieren"), this, [this, column] { HeaderSortDescending(column); });
+    down->setCheckable(true);
+    down->setChecked(column->Sorted() == csDown);
+    down->setEnabled(sortable);
+    bool anySorted = false;
+    for (int c = 0; c < m_grid->GetColumnCount(); ++c)
+        anySorted = anySorted || m_grid->DBColumn(c)->Sorted() != csNone;
+    menu->addAction(QStringLiteral("&Sortierung zurücksetzen"), this, [this] { HeaderResetSorting(); })->setVisible(anySorted);
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("Spalte a&usblenden"), this, [this, column] { HeaderRemoveColumn(column); })
+        ->setVisible(IsAdmin || !AdminCfg.HideLayoutCustomize);
+    menu->addSeparator();
+    const struct { const char *caption; TAlignment alignment; } aligns[] = {
+        {"&Links", taLeftJustify}, {"&Rechts", taRightJustify}, {"&Zentriert", taCenter}};
+    for (const auto &a : aligns) {
+        QAction *item = menu->addAction(QString::fromUtf8(a.caption), this,
+                                        [this, column, al = a.alignment] { HeaderAlign(column, al); });
+        item->setCheckable(true);
+        item->setChecked(column->Alignment() == a.alignment);
+    }
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("&Optimale Breite"), this, [this, column] { HeaderBestFit(column); });
+    menu->addAction(QStringLiteral("Optimale Breite a&ller Spalten"), this, [this] { ColumnsBestFit(); });
+    return menu;
+}
+
+void TFormMain::headerMouseUp(int x, int y)
+{
+    m_headerColumn = nullptr;
+    const uint8_t area = m_grid->GetHitTestCode(x, y);
+    if (area == 1 || area == 2) {
+        m_headerColumn = dynamic_cast<TuxDBTreeListColumn *>(m_grid->GetColumnAtPoint(x, y));
+        if (m_headerColumn)
+            HeaderMenuFor(m_headerColumn)->popup(m_grid->mapToGlobal(QPoint(x, y)));
+    }
+}
+
+void TFormMain::SetNavigatorFirstNode()
+{
+    QSignalBlocker block(m_projectNavigator);
+    try {
+        m_projectNavigator->SetFirstNode(ProjectNavFirstEntry());
+    } catch (const ETreeViewError &e) {
+        writeErrorLogQuietly(e.message());
+    }
+}
+
+void TFormMain::LoadPrjNavItems()
+{
+    const int index = m_dm.FieldItemListNames.IndexOf(QStringLiteral("PROJECT"));
+    QSignalBlocker block(m_projectNavigator);
+    QString selected;
+    const bool hadSelection = m_projectNavigator->GetSelectedOriItem(selected);
+    if (index >= 0 && size_t(index) < m_dm.FieldItemLists.size()) {
+        try {
+            m_projectNavigator->LoadItemsFromText(m_dm.FieldItemLists[size_t(index)]);
+        } catch (const ETreeViewError &e) {
+            ShowErrorMessage(e.message());
+        }
+    } else {
+        m_projectNavigator->RebuildTree();
+    }
+    QTreeWidgetItem *node = nullptr;
+    if (hadSelection && !selected.isEmpty()) {
+        const int line = m_projectNavigator->Items.IndexOf(selected);
+        node = line >= 0 ? TreeNodeAt(*m_projectNavigator, line + 1) : nullptr;
+    } else {
+        node = TreeNodeAt(*m_projectNavigator, Cfg.ProjectIndex);
+        if (!node && Cfg.ProjectIndex != 0) {
+            Cfg.ProjectIndex = 0;
+            writeErrorLogQuietly(QStringLiteral("except: ProjectNavigator.Selected:=ProjectNavigator.Items[Cfg.ProjectIndex]"));
+            node = TreeNodeAt(*m_projectNavigator, 0);
+        }
+    }
+    if (node)
+        m_projectNavigator->setCurrentItem(node);
+}

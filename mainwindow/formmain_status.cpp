@@ -1,0 +1,54 @@
+// The main window's status bar, the full-text progress bar in it, and the
+// table caption above the grid (title, count and selection).
+#include "mainwindow/formmain.h"
+#include "foundation/base/config.h"
+#include "foundation/dmodul/dmodul.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+
+void TFormMain::SetStatusText(const QString &text)
+{
+    m_statusText->setText(text);
+}
+
+QString TFormMain::StatusText() const { return m_statusText->text(); }
+
+QString TFormMain::TableCaption() const { return m_panelTableInfo->text(); }
+
+void TFormMain::UpdateTableCaption()
+{
+    m_panelTableInfo->setText(m_tableTitle + QStringLiteral(": ") + m_countText + m_selectionText);
+}
+
+void TFormMain::UpdateDocumentCount()
+{
+    if (AdminCfg.ShowDocCount) {
+        SetStatusText(QStringLiteral("Gefundene Dokumente werden gezählt..."));
+        m_statusBar->repaint();
+        DocumentCount = m_dm.DokSQL.Active() ? m_dm.DokSQL.RecordCount() : 0;
+        m_countText = QString::number(DocumentCount)
+                      + (DocumentCount == 1 ? QStringLiteral(" Dokument, ") : QStringLiteral(" Dokumente, "));
+        SetStatusText(QString());
+    } else {
+        DocumentCount = 0;
+        m_countText.clear();
+    }
+    UpdateTableCaption();
+}
+
+void TFormMain::ShowFtiProgress(int max, int position)
+{
+    if (max > 0) {
+        m_statusProgress->show();
+        m_statusProgress->setMaximum(max);
+        m_statusProgress->setValue(qBound(0, position, max));
+        m_statusProgress->setStatusTip(QStringLiteral("aktualisiere Gesamtindex: noch ") + QString::number(max - position)
+                                       + QStringLiteral(" Wörter"));
+        m_statusProgress->setToolTip(QStringLiteral("aktualisiere Gesamtindex"));
+    } else {
+        m_statusProgress->hide();
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Layout files: the ini files that describe the search panel (section
+// "FormMain.PanelSearchFields") and the pages of the record editor. One
+// section per container holds one key per component, whose value is a comma
+// list: class name, type, left, top, width, height, caption, table, field,
+// lookup table, lookup field, transparent. Lengths are scaled by the screen's
+// pixels per inch over the section's designed pixels per inch (default 100).
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+class TCustomIniFile;
+class TRegistry;
+
+struct TQvLayCompo
+{
+    QString ClassName;
+    int Type = 501;
+    int Left = 0, Top = 0, Width = 0, Height = 0;   // scaled
+    QString LeftText, TopText, WidthText, HeightText;
+    QString Caption, Table, Field, LookupTable, LookupField;
+    bool Transparent = false;
+};
+
+// What the following reads of a file use (set by ReadLayoutOptions).
+struct TLayoutOptions
+{
+    bool LabelAutoSize = false;
+    int DesignedPixelsPerInch = 100;
+    int ScreenPixelsPerInch = 96;
+};
+extern TLayoutOptions LayoutOptions;
+
+void ReadLayoutOptions(const TCustomIniFile &ini, const QString &section);
+void WriteLayoutOptions(TCustomIniFile &ini, const QString &section);
+// value * screen ppi / designed ppi, rounded.
+int ScaleLayoutLength(int value);
+void ParseLayoutValue(TQvLayCompo &entry, const QString &value);
+// Items joined as a comma list (items with blanks, commas, quotes or control
+// characters in double quotes, inner quotes doubled).
+QString BuildLayoutValue(const QStringList &items);
+
+bool IsQvLayCompo(const QObject *component);
+// "QvLayCompo_" + type + "_" + the smallest number from 1 the owner has no such name for.
+QString NewLayoutComponentName(int type, const QWidget *owner);
+
+// What the search panel's controls are tied to.
+struct TLayoutHooks
+{
+    std::function<void(QWidget *)> OnChange;                   // a search input changed
+    std::function<void(QWidget *)> OnExit;                     // a search input lost the focus
+    std::function<QStringList(const QString &field)> ChoiceList;   // items of a field's choice list
+    std::function<void(QWidget *control, const TQvLayCompo &entry)> SetupLookup;   // types 40 and 41
+    int DropDownCount = 8;
+    bool SearchPanel = true;
+};
+
+// The short hint of a layout control: its field name in capitals.
+QString LayoutFieldName(const QWidget *control);
+int LayoutType(const QWidget *control);
+
+// Sets the form's size from the section named like it; false when there is none.
+bool LoadLayoutFormSize(const QString &fileName, QWidget &form);
+// Builds the container's section (form name + "." + container name): existing
+// components by the key's name are moved, new ones created. registry, when
+// given, holds the saved search values ("Edit.Text\Main\SearchFields" is
+// opened). False when a component could not be bound to its field.
+bool LoadLayoutControls(const QString &fileName, TRegistry *registry, QWidget &container, const TLayoutHooks &hooks);
+// Creates one layout component (nullptr for an empty value or a type that shows nothing).
+QWidget *CreateLayoutControl(TQvLayCompo &entry, const QString &name, const QString &value, QWidget &container,
+                             TRegistry *registry, const TLayoutHooks &hooks);
+void ApplyLayoutValue(QWidget &component, const QString &value);

@@ -1,0 +1,57 @@
+#pragma once
+// The settings store: moves settings between the current user's registry key
+// (window and view state, the databases opened last), the machine's key
+// (default databases, common files folder, first-start marker, CAD flags) and
+// the shared admin.ini. The window state is read into and written from
+// TUserSettings; the main window applies it and fills it before a write.
+#include <QRect>
+#include <QString>
+#include <functional>
+
+struct TUserSettings
+{
+    bool MenuHotColor = true;
+    int FormLeft = 10, FormTop = 10, FormWidth = 0, FormHeight = 700;
+    bool FormStateNormal = true;   // written only while the window is neither minimised nor maximised
+    int PanelSearchHeight = 0;
+    bool PanelProjectNavVisible = true;
+    int PanelProjectNavWidth = 0;
+    bool LockSearch = true;
+    int GridStyle = 2;             // 1 plain table, 2 graphic table, 3 large view, 0 none chosen
+    QRect ToDoFormBounds;          // height 0: the task window centres itself
+    bool ToDoFormExists = false;
+    bool ToDoFormStateNormal = true;
+    bool ToDoFormOnTop = true;
+};
+
+// True when ReadUserSettings could open the current user's key.
+extern bool UserSettingsFound;
+
+// Reads the current user's Settings key into settings (and Cfg); false when the
+// key is missing or a value is missing or of another type (reading stops there).
+bool ReadUserSettings(TUserSettings &settings);
+bool ReadMachineSettings();
+bool WriteUserSettings(const TUserSettings &settings);
+bool WriteMachineSettings();
+
+// Registry, database choice, command line, admin.ini. applyCommandLine runs
+// TDModul::ReadCommandLineDatabases when set.
+bool LoadSettings(TUserSettings &settings, const std::function<void()> &applyCommandLine = {});
+void SaveSettings(const TUserSettings &settings);
+
+// Reads admin.ini and applies it to the running program (password, default
+// folders, developer mode, word characters, project-navigator option);
+// applyToWindow then lets the main window follow.
+bool ApplyAdminIni(const QString &fileName, const std::function<void()> &applyToWindow = {});
+// Writes what the dialogs edit into admin.ini; every other key keeps its value.
+bool WriteAdminIni(const QString &fileName);
+
+// Asks twice for a new administrator password. ask shows the password dialog
+// with a prompt and gives false on Cancel; unset: the real dialog.
+using TPasswordPrompt = std::function<bool(const QString &prompt, QString &entry)>;
+void ChangeAdminPassword(const TPasswordPrompt &ask = {});
+// The administrator login with a prompt: true when the entry matches (or no
+// password is set); switches IsAdmin on.
+bool CheckAdminPassword(const QString &prompt, const TPasswordPrompt &ask = {});
+// The project navigator's first entry after admin.ini was applied.
+QString ProjectNavFirstEntry();
