@@ -326,7 +326,10 @@ int runModelSorted(const QString &folder)
 }
 
 // Locate in the middle of the NAME order: exact, without case, and without
-// case by the beginning; the query is open and its first screen shown.
+// case by the beginning, on the open query (its first screen shown), against
+// the same three searches with plain SQLite and its built-in functions (the
+// first matching row in the order) on a connection of their own. They take
+// turns, three times; the best time of each counts.
 int runLocate(const QString &folder)
 {
     const QString name = middleName(folder);
@@ -335,59 +338,62 @@ int runLocate(const QString &folder)
     q.SQL << QStringLiteral("SELECT * FROM DOCUMENT ORDER BY NAME");
     q.Open();
     readRow(q);
-    QElapsedTimer t;
-    double figures[3];
-    const struct
+    double ours[3] = {1e9, 1e9, 1e9}, builtin[3] = {1e9, 1e9, 1e9};
     {
-        QString value;
-        TLocateOptions options;
-    } searches[] = {{name, 0}, {name.toUpper(), loCaseInsensitive}, {name.left(22).toLower(), loCaseInsensitive | loPartialKey}};
-    for (int i = 0; i < 3; ++i) {
-        q.First();
-        t.restart();
-        const bool found = q.Locate(QStringLiteral("NAME"), Variant(searches[i].value), searches[i].options);
-        readRow(q);
-        figures[i] = ms(t);
-        if (!found || !q.FieldByName(QStringLiteral("NAME"))->AsString().startsWith(name.left(22)))
-            std::fprintf(stderr, "locate %d did not find %s\n", i, qPrintable(name));
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_plain"));
+        raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
+        raw.open();
+        const struct
+        {
+            QString value;
+            TLocateOptions options;
+            const char *sql;
+            QString plainValue;
+        } searches[] = {
+            {name, 0, "SELECT rowid FROM DOCUMENT WHERE NAME = ? ORDER BY NAME, rowid LIMIT 1", name},
+            {name.toUpper(), loCaseInsensitive,
+             "SELECT rowid FROM DOCUMENT WHERE UPPER(NAME) = UPPER(?) ORDER BY NAME, rowid LIMIT 1", name.toLower()},
+            {name.left(22).toLower(), loCaseInsensitive | loPartialKey,
+             "SELECT rowid FROM DOCUMENT WHERE NAME LIKE ? ORDER BY NAME, rowid LIMIT 1", name.left(22).toLower() + u'%'},
+        };
+        QElapsedTimer t;
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 3; ++i) {
+                q.First();
+                t.restart();
+                const bool found = q.Locate(QStringLiteral("NAME"), Variant(searches[i].value), searches[i].options);
+                readRow(q);
+                ours[i] = std::min(ours[i], ms(t));
+                if (!found || !q.FieldByName(QStringLiteral("NAME"))->AsString().startsWith(name.left(22)))
+                    std::fprintf(stderr, "locate %d did not find %s\n", i, qPrintable(name));
+                t.restart();
+                QSqlQuery p(raw);
+                p.prepare(QString::fromLatin1(searches[i].sql));
+                p.addBindValue(searches[i].plainValue);
+                p.exec();
+                if (!p.next())
+                    std::fprintf(stderr, "plain search %d found nothing\n", i);
+                builtin[i] = std::min(builtin[i], ms(t));
+            }
+        }
     }
-    std::printf("%.3f %.3f %.3f\n", figures[0], figures[1], figures[2]);
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f\n", ours[0], ours[1], ours[2], builtin[0], builtin[1], builtin[2]);
     return 0;
 }
 
-// The same three searches with plain SQLite and its built-in functions (the
-// first matching row in the order), and the model used competently: the
-// row's place by SQL, then fetchMore to it.
-int runPlainLocate(const QString &folder)
+// The model used competently: open sorted, the row's place by SQL, then
+// fetchMore up to it.
+int runModelLocate(const QString &folder)
 {
     const QString name = middleName(folder);
-    double figures[4];
+    double figure = 0;
     {
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_plain"));
         raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
         raw.open();
         QElapsedTimer t;
-        const struct
-        {
-            const char *sql;
-            QString value;
-        } searches[] = {
-            {"SELECT rowid FROM DOCUMENT WHERE NAME = ? ORDER BY NAME, rowid LIMIT 1", name},
-            {"SELECT rowid FROM DOCUMENT WHERE UPPER(NAME) = UPPER(?) ORDER BY NAME, rowid LIMIT 1", name.toLower()},
-            {"SELECT rowid FROM DOCUMENT WHERE NAME LIKE ? ORDER BY NAME, rowid LIMIT 1", name.left(22).toLower() + u'%'},
-        };
-        for (int i = 0; i < 3; ++i) {
-            t.restart();
-            QSqlQuery q(raw);
-            q.prepare(QString::fromLatin1(searches[i].sql));
-            q.addBindValue(searches[i].value);
-            q.exec();
-            if (!q.next())
-                std::fprintf(stderr, "plain search %d found nothing\n", i);
-            figures[i] = ms(t);
-        }
-        // The model: open sorted, find the place, fetch up to it.
-        t.restart();
+        t.start();
         QSqlQueryModel model;
         model.setQuery(QSqlQuery(QStringLiteral("SELECT * FROM DOCUMENT ORDER BY NAME"), raw));
         QSqlQuery place(raw);
@@ -398,10 +404,10 @@ int runPlainLocate(const QString &folder)
         const int row = place.value(0).toInt();
         fetchTo(model, row);
         readModelRow(model, row);
-        figures[3] = ms(t);
+        figure = ms(t);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
-    std::printf("%.3f %.3f %.3f %.3f\n", figures[0], figures[1], figures[2], figures[3]);
+    std::printf("%.3f 0 0\n", figure);
     return 0;
 }
 
@@ -454,7 +460,7 @@ int main(int argc, char **argv)
             return runModelSorted(args[3]);
         if (mode == QLatin1String("locate"))
             return runLocate(args[3]);
-        return runPlainLocate(args[3]);
+        return runModelLocate(args[3]);
     }
 
     int rows = 1000000;
@@ -503,13 +509,13 @@ int main(int argc, char **argv)
 
     // Locate in the middle of the sorted query.
     const QList<double> l = runChild(QStringLiteral("locate"), folder);
-    const QList<double> p = runChild(QStringLiteral("plain-locate"), folder);
-    std::printf("\nLocate in the middle of ORDER BY NAME, %d rows (ms)\n", rows);
+    const QList<double> p = runChild(QStringLiteral("model-locate"), folder);
+    std::printf("\nLocate in the middle of ORDER BY NAME, %d rows (ms, best of 3 taking turns)\n", rows);
     std::printf("%-34s %10s %16s %16s\n", "", "exact", "without case", "case, beginning");
     std::printf("%-34s %10.1f %16.1f %16.1f\n", "TQuery.Locate", l[0], l[1], l[2]);
-    std::printf("%-34s %10.1f %16.1f %16.1f\n", "SQLite built-ins (=, UPPER, LIKE)", p[0], p[1], p[2]);
-    std::printf("%-34s %10.1f\n", "QSqlQueryModel: place by SQL, fetch", p[3]);
+    std::printf("%-34s %10.1f %16.1f %16.1f\n", "SQLite built-ins (=, UPPER, LIKE)", l[3], l[4], l[5]);
+    std::printf("%-34s %10.1f\n", "QSqlQueryModel: place by SQL, fetch", p[0]);
     std::printf("targets: without case <= 1.5 x the built-ins: %s (%.2f x, %.2f x)\n",
-                l[1] <= 1.5 * p[1] && l[2] <= 1.5 * p[2] ? "yes" : "NO", l[1] / p[1], l[2] / p[2]);
+                l[1] <= 1.5 * l[4] && l[2] <= 1.5 * l[5] ? "yes" : "NO", l[1] / l[4], l[2] / l[5]);
     return 0;
 }

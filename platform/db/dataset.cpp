@@ -333,7 +333,7 @@ QString TDataSet::rowId(int vp) const
     return m_cursor->idAt(rp);
 }
 
-int TDataSet::virtualPositionOfId(const QString &id) const
+int TDataSet::virtualPositionOfId(const QString &id, bool reread) const
 {
     if (id.isEmpty() || !m_cursor)
         return -1;
@@ -344,7 +344,7 @@ int TDataSet::virtualPositionOfId(const QString &id) const
             return -1;
         return m_cursor->count() - int(m_cachedDeleted.size()) + i;
     }
-    const int rp = m_cursor->positionOfId(id);
+    const int rp = m_cursor->positionOfId(id, reread && m_pending.empty());
     if (rp < 0 || std::binary_search(m_cachedDeleted.begin(), m_cachedDeleted.end(), rp))
         return -1;
     const int before = int(std::lower_bound(m_cachedDeleted.begin(), m_cachedDeleted.end(), rp) - m_cachedDeleted.begin());
@@ -989,7 +989,7 @@ bool TDataSet::BookmarkValid(const TBookmark &bookmark) const
     if (!Active() || !SplitBookmark(bookmark, order, id))
         return false;
     try {
-        return virtualPositionOfId(id) >= 0;
+        return virtualPositionOfId(id, false) >= 0;   // asks without moving anything
     } catch (const EDatabaseError &) {
         return false;
     }

@@ -214,7 +214,9 @@ private:
     int realPosition(int virtualPos) const;        // -1 for a cached insert
     QList<Variant> rowValues(int virtualPos) const;
     QString rowId(int virtualPos) const;
-    int virtualPositionOfId(const QString &id) const;
+    // reread: see TRowCursor::positionOfId; never while cached changes wait
+    // (their places are those of the identities read).
+    int virtualPositionOfId(const QString &id, bool reread = true) const;
     Variant fieldValue(int index) const;
     Variant oldFieldValue(int index) const;
     void setFieldValue(TField *field, const Variant &v);

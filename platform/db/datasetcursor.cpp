@@ -571,7 +571,7 @@ bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString
     return true;
 }
 
-int TRowCursor::positionOfId(const QString &id)
+int TRowCursor::positionOfId(const QString &id, bool reread)
 {
     if (id.isEmpty())
         return -1;
@@ -603,7 +603,7 @@ int TRowCursor::positionOfId(const QString &id)
         }
         // The row belongs to the result but not to the identities read: when
         // the table changed since they were read, they are read again.
-        if (attempt > 0 || !othersChanged(0, 0))
+        if (attempt > 0 || !reread || !othersChanged(0, 0))
             break;
         forgetKeys(true);
     }

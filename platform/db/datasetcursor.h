@@ -59,7 +59,9 @@ public:
     QString idAt(int pos);
     QList<Variant> orderValuesAt(int pos);
     QList<Variant> valuesAt(int pos);
-    int positionOfId(const QString &id);          // -1 when the row is gone
+    // -1 when the row is gone. reread: a committed row the identities read
+    // lack has them read again (the positions of other rows may change).
+    int positionOfId(const QString &id, bool reread = true);
     QList<Variant> valuesOfId(const QString &id); // empty when gone
     void invalidate();                            // forget everything read (refresh)
 

@@ -510,11 +510,38 @@ QString TDateTimeField::AsString() const
     QDate d;
     QTime t;
     splitDayCount(v.toDouble(), d, t);
+    // Written by hand: the locale's formatter costs more than reading the row.
+    const auto put = [](char16_t *p, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            p[i] = char16_t(u'0' + value % 10);
+    };
+    const auto timeText = [&] {
+        QString out(8, Qt::Uninitialized);
+        char16_t *p = reinterpret_cast<char16_t *>(out.data());
+        put(p, t.hour(), 2);
+        p[2] = u':';
+        put(p + 3, t.minute(), 2);
+        p[5] = u':';
+        put(p + 6, t.second(), 2);
+        return out;
+    };
     if (DataType() == ftTime)
-        return t.toString(QStringLiteral("hh:mm:ss"));
+        return timeText();
+    if (d.year() < 1 || d.year() > 9999) {
+        if (DataType() == ftDate || t.msecsSinceStartOfDay() == 0)
+            return d.toString(QStringLiteral("dd.MM.yyyy"));
+        return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + t.toString(QStringLiteral("hh:mm:ss"));
+    }
+    QString date(10, Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(date.data());
+    put(p, d.day(), 2);
+    p[2] = u'.';
+    put(p + 3, d.month(), 2);
+    p[5] = u'.';
+    put(p + 6, d.year(), 4);
     if (DataType() == ftDate || t.msecsSinceStartOfDay() == 0)
-        return d.toString(QStringLiteral("dd.MM.yyyy"));
-    return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + t.toString(QStringLiteral("hh:mm:ss"));
+        return date;
+    return date + QLatin1Char(' ') + timeText();
 }
 
 void TDateTimeField::setAsString(const QString &s) { setValue(s.trimmed().isEmpty() ? Variant::Null() : convert(Variant(s))); }

@@ -386,6 +386,18 @@ TEST_P(DataSetEditing, TypedFieldsConvertAndBlobsStream)
     EXPECT_TRUE(q->FieldByName("FLAG")->AsBoolean());
     EXPECT_EQ(q->FieldByName("AGE")->AsFloat(), 42.0);
     EXPECT_EQ(q->FieldByName("BORN")->AsString(), "24.12.2001 18:30:05");
+    // Stored dates read back as typed: midnight without a time, small years
+    // with four digits.
+    for (const char *typed : {"01.02.0987", "09.03.2024", "31.12.1999 00:00:01", "01.01.0001 23:59:59"}) {
+        q->Edit();
+        q->FieldByName("BORN")->setAsString(QString::fromLatin1(typed));
+        q->Post();
+        q->Refresh();
+        EXPECT_EQ(q->FieldByName("BORN")->AsString(), QString::fromLatin1(typed));
+    }
+    q->Edit();
+    q->FieldByName("BORN")->setAsString("24.12.2001 18:30:05");
+    q->Post();
     const QDateTime dt = DayCountToDateTime(q->FieldByName("BORN")->AsDateTime());
     EXPECT_EQ(dt, QDateTime(QDate(2001, 12, 24), QTime(18, 30, 5)));
     auto r = q->FieldByName("NOTE")->CreateBlobStream(bmRead);
