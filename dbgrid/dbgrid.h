@@ -345,7 +345,9 @@ private:
     bool collectsSummaries() const { return m_collectSummaries; }
     void addRecordSummaries(TuxTreeListNode *parent);
     void addNodeSummaries(TuxDBGridNode *node);
-    void addGroupValue(TuxDBGridNode *group, const SummaryLevel &level, const std::function<Variant(int)> &valueOf);
+    // valueOf(-1) is the value of the group column's own summary, valueOf(i) that of item i.
+    template <typename F> void addGroupValue(TuxDBGridNode *group, const SummaryLevel &level, const F &valueOf);
+    int compareGroupValuesOf(const Variant &a, const Variant &b) const;
     void finishSummaries();
     void recalcSummariesFromNodes();
     int itemIndexForColumn(int level, int column) const;
