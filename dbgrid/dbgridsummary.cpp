@@ -264,8 +264,9 @@ double TCustomuxDBGrid::GetSummaryItemValue(TuxTreeListNode *node, int item) con
 
 TuxSummaryAccumulator TCustomuxDBGrid::FooterSummary(const TuxDBTreeListColumn *column) const
 {
+    // Only load-all mode collects; the grid modes show what nothing collected.
     auto it = m_footerSums.find(column);
-    if (it != m_footerSums.end())
+    if (it != m_footerSums.end() && IsLoadAllMode())
         return it->second;
     return TuxSummaryAccumulator(column ? column->SummaryFooterType() : cstNone);
 }
