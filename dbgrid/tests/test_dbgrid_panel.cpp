@@ -247,3 +247,28 @@ TEST_P(GroupPanel, AsPainted)
     EXPECT_TRUE(grid().ShowEditor());
     grid().EndEditingSafely();
 }
+
+TEST_P(GroupPanel, BackgroundColoursAndTheApplicationsOwnDrawing)
+{
+    createDocs(db(), 3);
+    openGrid(10, [](TuxDBGrid &g) { g.SetShowGroupPanel(true); });
+    grid().resize(420, grid().height());
+    auto panelPixel = [&] {
+        const TPoint o = grid().ClientOrigin();
+        return grid().grab().toImage().pixelColor(o.x + 380, o.y + 4);
+    };
+    grid().SetGroupPanelColor(RGB(255, 0, 0));
+    EXPECT_EQ(panelPixel(), QColor(255, 0, 0));
+    grid().SetLookAndFeel(lfUltraFlat);
+    EXPECT_EQ(panelPixel(), QColor(255, 0, 0)) << "a colour of its own stays";
+    grid().SetGroupPanelColor(clBtnShadow);
+    EXPECT_EQ(panelPixel(), QColor(160, 160, 160)) << "the ultra-flat look's shadow";
+    int drawn = 0;
+    grid().OnBackgroundDrawEvent = [&](TCustomuxDBGrid &, TCanvas &canvas, const TRect &rect) {
+        ++drawn;
+        EXPECT_EQ(rect.Height(), grid().GetGroupPanelHeight());
+        canvas.FillRect(rect, RGB(0, 0, 255));
+    };
+    EXPECT_EQ(panelPixel(), QColor(0, 0, 255));
+    EXPECT_GE(drawn, 1);
+}
