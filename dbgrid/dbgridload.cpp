@@ -551,6 +551,18 @@ void TCustomuxDBGrid::DoEditing(TuxTreeListNode *node, bool &allow)
     allow = allow && !(IsGroupNode(node) && !IsBufferMode());
 }
 
+void TCustomuxDBGrid::DoCustomDrawCell(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column,
+                                       bool selected, bool focused, bool newItemRow, bool firstCell, bool lastCell,
+                                       TBrush &brush, QString &text, TColor &color, TFont &font, TAlignment &alignment,
+                                       bool &done)
+{
+    if (node && !newItemRow && !IsBufferMode() && IsGroupNode(node))
+        if (TuxDBTreeListColumn *group = GetGroupColumn(node->GetLevel()))
+            column = group->GetIndex();
+    TCustomuxDBTreeListControl::DoCustomDrawCell(canvas, rect, node, column, selected, focused, newItemRow, firstCell,
+                                                 lastCell, brush, text, color, font, alignment, done);
+}
+
 // ---- the grouped columns ------------------------------------------------------------------------------------
 
 TuxDBTreeListColumn *TCustomuxDBGrid::GetGroupColumn(int index) const

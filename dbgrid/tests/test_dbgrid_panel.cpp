@@ -240,6 +240,16 @@ TEST_P(GroupPanel, AsPainted)
     grid().GetItem(0)->GetItem(0)->Expand(false);
     ASSERT_EQ(grid().GetNodeString(grid().GetItem(0), 0), "Typ : Angebot (COUNT=3) ");
     expectLooksLike(grid().grab().toImage(), "group_panel_two_levels");
+    // The application's drawing of a group row is told the group column.
+    QStringList drawn;
+    grid().OnCustomDraw = [&](TCustomuxTreeListControl &, TCanvas &, const TRect &, TuxTreeListNode *node,
+                              TuxTreeListColumn *column, const QString &text, TFont &, TColor &, bool, bool, bool &) {
+        if (node == grid().GetItem(0))
+            drawn << column->Caption() + QStringLiteral(": ") + text;
+    };
+    grid().grab();
+    EXPECT_EQ(drawn, QStringList{"Typ: Typ : Angebot (COUNT=3) "});
+    grid().OnCustomDraw = nullptr;
     // A group row is not edited, its record rows are.
     grid().SetFocusedNodeColumn(grid().GetItem(0), 2, false);
     EXPECT_FALSE(grid().ShowEditor());
