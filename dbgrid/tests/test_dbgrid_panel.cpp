@@ -127,6 +127,14 @@ TEST_P(GroupPanel, HeadersDropOntoThePanelAtTheirPlace)
     EXPECT_EQ(endIndex, 1);
     EXPECT_TRUE(column("ID")->Visible());
     EXPECT_EQ(grid().GetGroupColumnAt(0, 0), nullptr);
+
+    // A group button dropped beyond the last one moves its column to the last level.
+    const TRect first = grid().GetGroupButtonRect(0);
+    drag(TPoint(first.left + 10, first.top + 5), TPoint(380, 20));
+    ASSERT_EQ(grid().GetGroupColumnCount(), 3);
+    EXPECT_EQ(grid().GetGroupColumn(2), typColumn());
+    EXPECT_EQ(grid().GetGroupColumn(0), column("ID"));
+    EXPECT_EQ(endIndex, 2);
 }
 
 TEST_P(GroupPanel, RefusedDropsLeaveTheGrouping)
