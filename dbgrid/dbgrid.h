@@ -345,7 +345,6 @@ private:
         TField *field = nullptr;
         TuxDBTreeListColumn *source = nullptr;
     };
-    bool collectsSummaries() const { return m_collectSummaries; }
     void addRecordSummaries(TuxTreeListNode *parent);
     void addNodeSummaries(TuxDBGridNode *node);
     // valueOf(-1) is the value of the group column's own summary, valueOf(i) that of item i.

@@ -266,7 +266,7 @@ TuxSummaryAccumulator TCustomuxDBGrid::FooterSummary(const TuxDBTreeListColumn *
 {
     // Only load-all mode collects; the grid modes show what nothing collected.
     auto it = m_footerSums.find(column);
-    if (it != m_footerSums.end() && IsLoadAllMode())
+    if (it != m_footerSums.end() && IsLoadAllMode() && it->second.Kind() == column->SummaryFooterType())
         return it->second;
     return TuxSummaryAccumulator(column ? column->SummaryFooterType() : cstNone);
 }
