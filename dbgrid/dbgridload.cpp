@@ -629,6 +629,10 @@ void TCustomuxDBGrid::RemoveGroupColumn(int index)
     if (index < 0 || index >= int(m_groupColumns.size()))
         return;
     TuxDBTreeListColumn *column = m_groupColumns[size_t(index)];
+    if (m_pressedGroupColumn == column) {
+        m_pressedGroupColumn = nullptr;
+        m_buttonDragPending = false;
+    }
     BeginUpdate();
     try {
         column->SetVisible(true);

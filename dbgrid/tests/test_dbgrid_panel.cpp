@@ -179,6 +179,15 @@ TEST_P(GroupPanel, GroupButtonsSortAndDragOffTheGrouping)
     EXPECT_EQ(typColumn()->Sorted(), csDown);
     EXPECT_EQ(grid().GetGroupColumnCount(), 1);
     grid().OnColumnSorting = nullptr;
+    // A pressed button whose column goes away is forgotten.
+    grid().MouseDown(mbLeft, TShiftState(ssLeft), button.left + 10, button.top + 5);
+    ASSERT_EQ(grid().PressedGroupColumn(), typColumn());
+    typColumn()->SetGroupIndex(-1);
+    EXPECT_EQ(grid().PressedGroupColumn(), nullptr);
+    grid().MouseMove(TShiftState(ssLeft), 150, 150);
+    grid().MouseUp(mbLeft, TShiftState(), 150, 150);
+    EXPECT_EQ(grid().State(), tsNormal);
+    typColumn()->SetGroupIndex(0);
 
     // Dragged into the rows, the button's column leaves the grouping and comes back.
     drag(TPoint(button.left + 10, button.top + 5), TPoint(150, 150));
