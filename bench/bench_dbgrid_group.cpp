@@ -34,6 +34,9 @@
 namespace {
 
 constexpr int kWidth = 900, kHeight = 600;
+// A reader of every row may give the dataset larger chunks of row identities
+// and larger row pages than its defaults (made for scrolling).
+constexpr int kBigKeyChunk = 100000, kBigRowPage = 1000;
 
 QString benchFolder(int rows) { return QDir::tempPath() + QStringLiteral("/quarvo_bench_group_%1/").arg(rows); }
 
@@ -152,13 +155,15 @@ QByteArray fileSha(const QString &fileName)
 }
 
 // The dataset alone: the walk the grid's build makes, reading every field.
-int runDataset(const QString &folder)
+int runDataset(const QString &folder, bool bigChunks)
 {
     auto db = openDatabase(folder);
     QElapsedTimer t;
     t.start();
     TQuery q(db.get());
     q.SQL << selectOrderedBy("PROJECT");
+    if (bigChunks)
+        q.setFetchSizes(kBigKeyChunk, kBigRowPage);
     q.Open();
     qint64 sum = 0;
     for (q.First(); !q.Eof(); q.Next())
@@ -170,13 +175,15 @@ int runDataset(const QString &folder)
     return 0;
 }
 
-int runGrid(const QString &folder)
+int runGrid(const QString &folder, bool bigChunks)
 {
     auto db = openDatabase(folder);
     QElapsedTimer t;
     t.start();
     TQuery q(db.get());
     q.SQL << selectOrderedBy("PROJECT");
+    if (bigChunks)
+        q.setFetchSizes(kBigKeyChunk, kBigRowPage);
     TDataSource source(&q);
     TuxDBGrid grid;
     grid.resize(kWidth, kHeight);
@@ -352,7 +359,7 @@ struct Result
     QString sha;
 };
 
-Result runChild(const QString &mode, const QString &folder)
+Result runChild(const QString &mode, const QString &folder, bool bigChunks = false)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -360,7 +367,8 @@ Result runChild(const QString &mode, const QString &folder)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, folder});
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--child"), mode, folder, bigChunks ? QStringLiteral("big") : QStringLiteral("-")});
     p.waitForFinished(-1);
     const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (p.exitCode() != 0 || f.size() < 6) {
@@ -381,9 +389,10 @@ int main(int argc, char **argv)
             return runQt(args[3]);
         if (args[2] == QLatin1String("writer"))
             return runWriter(args[3]);
+        const bool big = args.size() >= 5 && args[4] == QLatin1String("big");
         if (args[2] == QLatin1String("dataset"))
-            return runDataset(args[3]);
-        return runGrid(args[3]);
+            return runDataset(args[3], big);
+        return runGrid(args[3], big);
     }
     int rows = 1000000;
     const int at = int(args.indexOf(QStringLiteral("--rows")));
@@ -395,6 +404,8 @@ int main(int argc, char **argv)
     const Result qt = runChild(QStringLiteral("qt"), folder);
     const Result writer = runChild(QStringLiteral("writer"), folder);
     const Result walk = runChild(QStringLiteral("dataset"), folder);
+    const Result gridBig = runChild(QStringLiteral("grid"), folder, true);
+    const Result walkBig = runChild(QStringLiteral("dataset"), folder, true);
     std::printf("DOCGROUP, %d rows, grouped by 1,000 projects (count), footer sum, regrouped by 997 categories "
                 "(fresh process each)\n",
                 rows);
@@ -408,11 +419,17 @@ int main(int argc, char **argv)
                 writer.peakEnd / 1024.0);
     std::printf("%-28s %12.1f %14.1f %12s %12s %12.1f\n", "TQuery walk alone", walk.group, walk.peakGrouped / 1024.0,
                 "-", "-", walk.peakEnd / 1024.0);
-    std::printf("grouping <= 1.5x Qt: %s (%.2fx); peak <= Qt: %s; regroup <= half a Qt rebuild: %s (%.2fx); "
-                "export <= 1.5x the plain writer: %s (%.2fx); the same text: %s\n",
-                grid.group <= 1.5 * qt.group ? "yes" : "NO", grid.group / qt.group,
-                grid.peakGrouped <= qt.peakGrouped ? "yes" : "NO", grid.regroup <= 0.5 * qt.regroup ? "yes" : "NO",
-                grid.regroup / qt.regroup, grid.exportMs <= 1.5 * writer.exportMs ? "yes" : "NO",
-                grid.exportMs / writer.exportMs, grid.sha == writer.sha ? "yes" : "NO");
+    std::printf("with dataset chunks of %d rows and row pages of %d:\n", kBigKeyChunk, kBigRowPage);
+    std::printf("%-28s %12.1f %14.1f %12.1f %12.1f %12.1f\n", "TuxDBGrid", gridBig.group,
+                gridBig.peakGrouped / 1024.0, gridBig.regroup, gridBig.exportMs, gridBig.peakEnd / 1024.0);
+    std::printf("%-28s %12.1f %14.1f %12s %12s %12.1f\n", "TQuery walk alone", walkBig.group,
+                walkBig.peakGrouped / 1024.0, "-", "-", walkBig.peakEnd / 1024.0);
+    for (const auto &[name, g] : {std::pair{"default chunks", grid}, std::pair{"large chunks", gridBig}})
+        std::printf("%s: grouping <= 1.5x Qt: %s (%.2fx); peak <= Qt: %s; regroup <= half a Qt rebuild: %s (%.2fx); "
+                    "export <= 1.5x the plain writer: %s (%.2fx); the same text: %s\n",
+                    name, g.group <= 1.5 * qt.group ? "yes" : "NO", g.group / qt.group,
+                    g.peakGrouped <= qt.peakGrouped ? "yes" : "NO", g.regroup <= 0.5 * qt.regroup ? "yes" : "NO",
+                    g.regroup / qt.regroup, g.exportMs <= 1.5 * writer.exportMs ? "yes" : "NO",
+                    g.exportMs / writer.exportMs, g.sha == writer.sha ? "yes" : "NO");
     return 0;
 }

@@ -39,6 +39,11 @@ public:
 
     // The stored values of a column data index (all empty when none).
     TNodeVariantData GetVariantData(int index) const;
+    // The same without a copy; null when the index holds nothing.
+    const TNodeVariantData *VariantData(int index) const
+    {
+        return index >= 0 && index < int(m_values.size()) ? m_values[size_t(index)].get() : nullptr;
+    }
     void SetVariantData(int index, const TNodeVariantData &data);
     void DeleteVariantData(int index);
     // Deletes the record of the node (the grid's nodes know how).

@@ -184,8 +184,11 @@ public:
     // The summaries and the node filter of the full grid: every node passes.
     virtual bool NodeFilterAccepts(TuxTreeListNode *) { return true; }
     QString GroupRowText(TuxTreeListNode *node);
-    // Group rows are not edited.
+    // Group rows are not edited; their custom drawing names the group column.
     void DoEditing(TuxTreeListNode *node, bool &allow) override;
+    void DoCustomDrawCell(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column, bool selected,
+                          bool focused, bool newItemRow, bool firstCell, bool lastCell, TBrush &brush, QString &text,
+                          TColor &color, TFont &font, TAlignment &alignment, bool &done) override;
 
     // ---- the group panel: geometry, painting, sliding, mouse and drops (dbgridpanel.cpp) ----
     std::function<void(TCustomuxDBGrid &, TCanvas &, const TRect &)> OnBackgroundDrawEvent;
@@ -342,10 +345,11 @@ private:
         TField *field = nullptr;
         TuxDBTreeListColumn *source = nullptr;
     };
-    bool collectsSummaries() const { return m_collectSummaries; }
     void addRecordSummaries(TuxTreeListNode *parent);
     void addNodeSummaries(TuxDBGridNode *node);
-    void addGroupValue(TuxDBGridNode *group, const SummaryLevel &level, const std::function<Variant(int)> &valueOf);
+    // valueOf(-1) is the value of the group column's own summary, valueOf(i) that of item i.
+    template <typename F> void addGroupValue(TuxDBGridNode *group, const SummaryLevel &level, const F &valueOf);
+    int compareGroupValuesOf(const Variant &a, const Variant &b) const;
     void finishSummaries();
     void recalcSummariesFromNodes();
     int itemIndexForColumn(int level, int column) const;

@@ -72,11 +72,13 @@ void TCustomuxDBGrid::reportMissingKeyField()
 
 int TCustomuxDBGrid::CompareGroupValues(const Variant &nodeValue, const Variant &value) const
 {
-    Variant a = nodeValue, b = value;
-    if (a.type() == VarType::String && b.type() == VarType::String && IsCaseInsensitive()) {
-        a = Variant(a.toString().toUpper());
-        b = Variant(b.toString().toUpper());
-    }
+    if (nodeValue.type() == VarType::String && value.type() == VarType::String && IsCaseInsensitive())
+        return compareGroupValuesOf(Variant(nodeValue.toString().toUpper()), Variant(value.toString().toUpper()));
+    return compareGroupValuesOf(nodeValue, value);
+}
+
+int TCustomuxDBGrid::compareGroupValuesOf(const Variant &a, const Variant &b) const
+{
     if (a.isEmptyOrNull() && b.isEmptyOrNull())
         return 0;
     if (Variant::compare(a, b) == 0)
@@ -437,9 +439,14 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
             for (TuxTreeListNode *g : oldGroups)
                 delete g;
             // The records in the dataset's order, as a walk would bring them.
-            std::stable_sort(leaves.begin(), leaves.end(), [](TuxTreeListNode *a, TuxTreeListNode *b) {
-                return gridNode(a)->RecordIndex < gridNode(b)->RecordIndex;
-            });
+            std::vector<std::pair<int, TuxTreeListNode *>> byRecord;
+            byRecord.reserve(leaves.size());
+            for (TuxTreeListNode *leaf : leaves)
+                byRecord.emplace_back(gridNode(leaf)->RecordIndex, leaf);
+            std::stable_sort(byRecord.begin(), byRecord.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (size_t i = 0; i < byRecord.size(); ++i)
+                leaves[i] = byRecord[i].second;
             m_recordCount = int(leaves.size());
             for (TuxTreeListNode *leaf : leaves) {
                 auto *node = gridNode(leaf);
@@ -544,6 +551,18 @@ void TCustomuxDBGrid::DoEditing(TuxTreeListNode *node, bool &allow)
     allow = allow && !(IsGroupNode(node) && !IsBufferMode());
 }
 
+void TCustomuxDBGrid::DoCustomDrawCell(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column,
+                                       bool selected, bool focused, bool newItemRow, bool firstCell, bool lastCell,
+                                       TBrush &brush, QString &text, TColor &color, TFont &font, TAlignment &alignment,
+                                       bool &done)
+{
+    if (node && !newItemRow && !IsBufferMode() && IsGroupNode(node))
+        if (TuxDBTreeListColumn *group = GetGroupColumn(node->GetLevel()))
+            column = group->GetIndex();
+    TCustomuxDBTreeListControl::DoCustomDrawCell(canvas, rect, node, column, selected, focused, newItemRow, firstCell,
+                                                 lastCell, brush, text, color, font, alignment, done);
+}
+
 // ---- the grouped columns ------------------------------------------------------------------------------------
 
 TuxDBTreeListColumn *TCustomuxDBGrid::GetGroupColumn(int index) const
@@ -610,6 +629,10 @@ void TCustomuxDBGrid::RemoveGroupColumn(int index)
     if (index < 0 || index >= int(m_groupColumns.size()))
         return;
     TuxDBTreeListColumn *column = m_groupColumns[size_t(index)];
+    if (m_pressedGroupColumn == column) {
+        m_pressedGroupColumn = nullptr;
+        m_buttonDragPending = false;
+    }
     BeginUpdate();
     try {
         column->SetVisible(true);

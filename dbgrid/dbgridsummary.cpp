@@ -32,15 +32,14 @@ template <typename F> void forEachRecordNode(TuxTreeListNode *node, const F &f)
 
 // One value into an accumulator: Null and Empty count the record only; the
 // events see the number and may change it.
-void accumulate(TuxSummaryAccumulator &acc, const Variant &value, const std::function<void(double &)> &events)
+template <typename E> void accumulate(TuxSummaryAccumulator &acc, const Variant &value, const E &events)
 {
     double number = 0;
     if (!TuxSummaryAccumulator::ValueAsNumber(value, number)) {
         acc.Add(Variant::Null());
         return;
     }
-    if (events)
-        events(number);
+    events(number);
     acc.AddValue(number);
 }
 
@@ -126,8 +125,8 @@ void TCustomuxDBGrid::RenameSummaryColumn(const QString &oldName, const QString 
     m_summaryGroups->RenameColumn(oldName, newName);
 }
 
-void TCustomuxDBGrid::addGroupValue(TuxDBGridNode *group, const SummaryLevel &level,
-                                    const std::function<Variant(int)> &valueOf)
+template <typename F>
+void TCustomuxDBGrid::addGroupValue(TuxDBGridNode *group, const SummaryLevel &level, const F &valueOf)
 {
     TDataSet *ds = LinkedDataSet();
     TuxDBTreeListColumn *c = level.column;
@@ -143,24 +142,21 @@ void TCustomuxDBGrid::addGroupValue(TuxDBGridNode *group, const SummaryLevel &le
     const TuxSummaryType kind = c->SummaryType();
     if (kind != cstNone || OnGroupSummary) {
         const Variant value = kind == cstCount ? Variant(0.0) : valueOf(-1);
-        std::function<void(double &)> events;
-        if (ds && (c->OnSummary || OnGroupSummary))
-            events = [&](double &v) {
-                if (c->OnSummary)
-                    c->OnSummary(c, ds, v);
-                if (OnGroupSummary)
-                    OnGroupSummary(*this, group, v, ds);
-            };
-        accumulate(acc[0], value, events);
+        accumulate(acc[0], value, [&](double &v) {
+            if (ds && c->OnSummary)
+                c->OnSummary(c, ds, v);
+            if (ds && OnGroupSummary)
+                OnGroupSummary(*this, group, v, ds);
+        });
     }
     for (int i = 0; i < items && size_t(i) + 1 < acc.size(); ++i) {
         TuxDBGridSummaryItem *item = level.group->SummaryItems()->Item(i);
         const TuxSummaryType k = item->SummaryType();
         const Variant value = k == cstNone || k == cstCount ? Variant(0.0) : valueOf(i);
-        std::function<void(double &)> events;
-        if (ds && item->OnSummary)
-            events = [&](double &v) { item->OnSummary(c, ds, v); };
-        accumulate(acc[size_t(i) + 1], value, events);
+        accumulate(acc[size_t(i) + 1], value, [&](double &v) {
+            if (ds && item->OnSummary)
+                item->OnSummary(c, ds, v);
+        });
     }
 }
 
@@ -184,10 +180,10 @@ void TCustomuxDBGrid::addRecordSummaries(TuxTreeListNode *parent)
         if (it == m_footerSums.end())
             continue;
         const Variant value = f.column->SummaryFooterType() == cstCount || !f.field ? Variant(0.0) : f.field->Value();
-        std::function<void(double &)> events;
-        if (ds && f.column->OnSummaryFooter)
-            events = [&](double &v) { f.column->OnSummaryFooter(f.column, ds, v); };
-        accumulate(it->second, value, events);
+        accumulate(it->second, value, [&](double &v) {
+            if (ds && f.column->OnSummaryFooter)
+                f.column->OnSummaryFooter(f.column, ds, v);
+        });
     }
 }
 
@@ -212,10 +208,10 @@ void TCustomuxDBGrid::addNodeSummaries(TuxDBGridNode *node)
         if (it == m_footerSums.end())
             continue;
         const Variant value = f.column->SummaryFooterType() == cstCount ? Variant(0.0) : fromNode(f.source);
-        std::function<void(double &)> events;
-        if (ds && f.column->OnSummaryFooter)
-            events = [&](double &v) { f.column->OnSummaryFooter(f.column, ds, v); };
-        accumulate(it->second, value, events);
+        accumulate(it->second, value, [&](double &v) {
+            if (ds && f.column->OnSummaryFooter)
+                f.column->OnSummaryFooter(f.column, ds, v);
+        });
     }
 }
 
@@ -268,8 +264,9 @@ double TCustomuxDBGrid::GetSummaryItemValue(TuxTreeListNode *node, int item) con
 
 TuxSummaryAccumulator TCustomuxDBGrid::FooterSummary(const TuxDBTreeListColumn *column) const
 {
+    // Only load-all mode collects; the grid modes show what nothing collected.
     auto it = m_footerSums.find(column);
-    if (it != m_footerSums.end())
+    if (it != m_footerSums.end() && IsLoadAllMode() && it->second.Kind() == column->SummaryFooterType())
         return it->second;
     return TuxSummaryAccumulator(column ? column->SummaryFooterType() : cstNone);
 }

@@ -408,9 +408,9 @@ Variant TCustomuxDBTreeListControl::GetNodeColumnValue(TuxTreeListNode *node, Tu
     if (!node || !column)
         return Variant::Null();
     if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node)) {
-        const TNodeVariantData d = n->GetVariantData(column->GetIndex());
-        if (d.AssignedValues & nvdValue)
-            return d.Value;
+        const TNodeVariantData *d = n->VariantData(column->GetIndex());
+        if (d && (d->AssignedValues & nvdValue))
+            return d->Value;
     }
     const QString text = node->GetString(column->GetIndex());
     return text.isEmpty() ? Variant::Null() : Variant(text);

@@ -127,6 +127,14 @@ TEST_P(GroupPanel, HeadersDropOntoThePanelAtTheirPlace)
     EXPECT_EQ(endIndex, 1);
     EXPECT_TRUE(column("ID")->Visible());
     EXPECT_EQ(grid().GetGroupColumnAt(0, 0), nullptr);
+
+    // A group button dropped beyond the last one moves its column to the last level.
+    const TRect first = grid().GetGroupButtonRect(0);
+    drag(TPoint(first.left + 10, first.top + 5), TPoint(380, 20));
+    ASSERT_EQ(grid().GetGroupColumnCount(), 3);
+    EXPECT_EQ(grid().GetGroupColumn(2), typColumn());
+    EXPECT_EQ(grid().GetGroupColumn(0), column("ID"));
+    EXPECT_EQ(endIndex, 2);
 }
 
 TEST_P(GroupPanel, RefusedDropsLeaveTheGrouping)
@@ -171,6 +179,15 @@ TEST_P(GroupPanel, GroupButtonsSortAndDragOffTheGrouping)
     EXPECT_EQ(typColumn()->Sorted(), csDown);
     EXPECT_EQ(grid().GetGroupColumnCount(), 1);
     grid().OnColumnSorting = nullptr;
+    // A pressed button whose column goes away is forgotten.
+    grid().MouseDown(mbLeft, TShiftState(ssLeft), button.left + 10, button.top + 5);
+    ASSERT_EQ(grid().PressedGroupColumn(), typColumn());
+    typColumn()->SetGroupIndex(-1);
+    EXPECT_EQ(grid().PressedGroupColumn(), nullptr);
+    grid().MouseMove(TShiftState(ssLeft), 150, 150);
+    grid().MouseUp(mbLeft, TShiftState(), 150, 150);
+    EXPECT_EQ(grid().State(), tsNormal);
+    typColumn()->SetGroupIndex(0);
 
     // Dragged into the rows, the button's column leaves the grouping and comes back.
     drag(TPoint(button.left + 10, button.top + 5), TPoint(150, 150));
@@ -240,10 +257,45 @@ TEST_P(GroupPanel, AsPainted)
     grid().GetItem(0)->GetItem(0)->Expand(false);
     ASSERT_EQ(grid().GetNodeString(grid().GetItem(0), 0), "Typ : Angebot (COUNT=3) ");
     expectLooksLike(grid().grab().toImage(), "group_panel_two_levels");
+    // The application's drawing of a group row is told the group column.
+    QStringList drawn;
+    grid().OnCustomDraw = [&](TCustomuxTreeListControl &, TCanvas &, const TRect &, TuxTreeListNode *node,
+                              TuxTreeListColumn *column, const QString &text, TFont &, TColor &, bool, bool, bool &) {
+        if (node == grid().GetItem(0))
+            drawn << column->Caption() + QStringLiteral(": ") + text;
+    };
+    grid().grab();
+    EXPECT_EQ(drawn, QStringList{"Typ: Typ : Angebot (COUNT=3) "});
+    grid().OnCustomDraw = nullptr;
     // A group row is not edited, its record rows are.
     grid().SetFocusedNodeColumn(grid().GetItem(0), 2, false);
     EXPECT_FALSE(grid().ShowEditor());
     grid().SetFocusedNodeColumn(grid().GetItem(0)->GetItem(0)->GetItem(0), 2, false);
     EXPECT_TRUE(grid().ShowEditor());
     grid().EndEditingSafely();
+}
+
+TEST_P(GroupPanel, BackgroundColoursAndTheApplicationsOwnDrawing)
+{
+    createDocs(db(), 3);
+    openGrid(10, [](TuxDBGrid &g) { g.SetShowGroupPanel(true); });
+    grid().resize(420, grid().height());
+    auto panelPixel = [&] {
+        const TPoint o = grid().ClientOrigin();
+        return grid().grab().toImage().pixelColor(o.x + 380, o.y + 4);
+    };
+    grid().SetGroupPanelColor(RGB(255, 0, 0));
+    EXPECT_EQ(panelPixel(), QColor(255, 0, 0));
+    grid().SetLookAndFeel(lfUltraFlat);
+    EXPECT_EQ(panelPixel(), QColor(255, 0, 0)) << "a colour of its own stays";
+    grid().SetGroupPanelColor(clBtnShadow);
+    EXPECT_EQ(panelPixel(), QColor(160, 160, 160)) << "the ultra-flat look's shadow";
+    int drawn = 0;
+    grid().OnBackgroundDrawEvent = [&](TCustomuxDBGrid &, TCanvas &canvas, const TRect &rect) {
+        ++drawn;
+        EXPECT_EQ(rect.Height(), grid().GetGroupPanelHeight());
+        canvas.FillRect(rect, RGB(0, 0, 255));
+    };
+    EXPECT_EQ(panelPixel(), QColor(0, 0, 255));
+    EXPECT_GE(drawn, 1);
 }

@@ -159,6 +159,11 @@ TEST_P(GridSummary, TheFooterSummarisesEveryRecord)
     projekt()->SetGroupIndex(0);
     EXPECT_EQ(footer("WERT"), "AVG=2,50");
     EXPECT_EQ(footer("ID"), "") << "a column without footer summary";
+    // The grid modes collect nothing: no figures left over from load-all mode.
+    projekt()->SetGroupIndex(-1);
+    grid->SetOptions(grid->Options().without(egoLoadAllRecords));
+    ASSERT_TRUE(grid->IsBufferMode());
+    EXPECT_EQ(footer("WERT"), "AVG=0,00");
 }
 
 TEST_P(GridSummary, EventsChangeTheCollectedValues)
