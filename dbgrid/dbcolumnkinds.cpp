@@ -1,6 +1,7 @@
 // The data-aware column kinds: values between the bound field and the editor.
 #include "dbgrid/dbcolumnkinds.h"
 #include "dbgrid/gridexporthtml.h"
+#include "treelist/editors/fieldhelpers.h"
 
 #include "platform/runtime/numbers.h"
 
@@ -359,4 +360,124 @@ bool TuxDBTreeListHyperLinkColumn::ConvertExportValue(Variant &value, bool html)
         return false;
     value = Variant(link);
     return true;
+}
+
+// ---- graphic -------------------------------------------------------------------------------------
+
+void TuxDBTreeListGraphicColumn::RestoreDefaults()
+{
+    TuxGraphicColumnKind::RestoreDefaults();
+    SetDisableFilter(true);
+}
+
+void TuxDBTreeListGraphicColumn::InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value)
+{
+    auto *graphic = dynamic_cast<TuxInplaceGraphicEdit *>(editor);
+    if (!Field() || !graphic) {
+        TuxGraphicColumnKind::InitEditValue(node, editor, value);
+        return;
+    }
+    value = Field()->Value();
+    loadEditor(*graphic, value);
+}
+
+void TuxDBTreeListGraphicColumn::StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value)
+{
+    auto *graphic = dynamic_cast<TuxInplaceGraphicEdit *>(editor);
+    if (!Field() || !graphic) {
+        TuxGraphicColumnKind::StoreEditValue(node, editor, value);
+        return;
+    }
+    DoAssignPicture(graphic->Picture());
+    SetGraphicFieldValue(Field(), &graphic->Picture());
+}
+
+// ---- blob ----------------------------------------------------------------------------------------
+
+TuxBlobEditKind TuxDBTreeListBlobColumn::EffectiveBlobEditKind() const
+{
+    switch (BlobKind) {
+    case bkBlob: return bekBlob;
+    case bkMemo: return bekMemo;
+    case bkPict: return bekPict;
+    case bkOle: return bekOle;
+    default: return GetBlobEditKindOfField(Field());
+    }
+}
+
+void TuxDBTreeListBlobColumn::SetBlobPaintStyle(TuxBlobPaintStyle value)
+{
+    if (value == BlobPaintStyle())
+        return;
+    TuxBlobColumnKind::SetBlobPaintStyle(value);
+    TCustomuxDBTreeListControl *control = GetOwnerControl();
+    if (control && control->IsLinkActive())
+        NotifyFieldChanged(true);
+}
+
+QString TuxDBTreeListBlobColumn::GetDisplayText(TuxTreeListNode *node) const
+{
+    if (!Field())
+        return TuxBlobColumnKind::GetDisplayText(node);
+    switch (BlobPaintStyle()) {
+    case bpsText: {
+        const QString text = Field()->AsString();
+        return MaxDisplayLength < 0 ? text : text.left(MaxDisplayLength);
+    }
+    case bpsIcon:
+        return Field()->IsNull() ? QString() : Field()->DisplayText();
+    default:
+        return Field()->DisplayText();
+    }
+}
+
+void TuxDBTreeListBlobColumn::Assign(const TuxTreeListColumn &source)
+{
+    TuxBlobColumnKind::Assign(source);
+    if (const auto *src = dynamic_cast<const TuxDBTreeListBlobColumn *>(&source))
+        BlobKind = src->BlobKind;
+}
+
+void TuxDBTreeListBlobColumn::RestoreDefaults()
+{
+    TuxBlobColumnKind::RestoreDefaults();
+    BlobKind = bkAuto;
+    SetDisableFilter(true);
+}
+
+void TuxDBTreeListBlobColumn::InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value)
+{
+    auto *blob = dynamic_cast<TuxInplaceBlobEdit *>(editor);
+    if (!Field() || !blob) {
+        TuxBlobColumnKind::InitEditValue(node, editor, value);
+        return;
+    }
+    const Variant v = Field()->Value();
+    blob->SetBlobValue(v.type() == VarType::Bytes ? v.toBytes() : Field()->AsString().toUtf8());
+    value = Variant(blob->BlobValue());
+}
+
+void TuxDBTreeListBlobColumn::StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value)
+{
+    auto *blob = dynamic_cast<TuxInplaceBlobEdit *>(editor);
+    if (!Field() || !blob) {
+        TuxBlobColumnKind::StoreEditValue(node, editor, value);
+        return;
+    }
+    Variant edited;
+    blob->GetEditValue(edited);
+    Field()->setValue(edited);
+}
+
+void TuxDBTreeListBlobColumn::PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell)
+{
+    TuxBlobColumnKind::PrepareViewData(viewData, cell);
+    Variant data;
+    if (cell.Inactive)
+        data = Variant(QString());
+    else if (BlobPaintStyle() == bpsText && cell.Node && TreeList())
+        data = TreeList()->GetNodeValue(cell.Node, GetIndex());
+    else
+        data = Variant(cell.Text);
+    fillBlobViewData(viewData, data);
 }

@@ -5,6 +5,7 @@
 // as the data-aware base.
 #include "dbgrid/dbcolumn.h"
 #include "treelist/tree/tlcolumnkinds.h"
+#include "treelist/tree/tlcolumnkindspicture.h"
 #include "treelist/tree/tlcolumnkindstext.h"
 #include "treelist/tree/tlcolumnkindsvalue.h"
 
@@ -133,4 +134,37 @@ public:
 
 protected:
     TFont baseLinkFont() const override { return TFont::fromQFont(Font()); }
+};
+
+// The picture comes from the field; the node keeps the field's value.
+class TuxDBTreeListGraphicColumn : public TuxGraphicColumnKind<TuxDBTreeListColumn>
+{
+public:
+    TuxDBTreeListGraphicColumn() { SetDisableFilter(true); }
+    bool KeepsAllValues() const override { return true; }
+    bool CompareAsValue() const override { return true; }
+    void RestoreDefaults() override;
+    void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value) override;
+    void StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value) override;
+};
+
+enum TuxBlobKind { bkAuto, bkBlob, bkMemo, bkPict, bkOle };
+
+class TuxDBTreeListBlobColumn : public TuxBlobColumnKind<TuxDBTreeListDropDownColumn>
+{
+public:
+    TuxDBTreeListBlobColumn() { SetDisableFilter(true); }
+    TuxBlobKind BlobKind = bkAuto;
+
+    // The column's kind, or by the field's type with bkAuto.
+    TuxBlobEditKind EffectiveBlobEditKind() const override;
+    // A new paint style reloads the cell texts while the data is open.
+    void SetBlobPaintStyle(TuxBlobPaintStyle value) override;
+    bool CompareAsValue() const override { return true; }
+    QString GetDisplayText(TuxTreeListNode *node) const override;
+    void Assign(const TuxTreeListColumn &source) override;
+    void RestoreDefaults() override;
+    void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value) override;
+    void StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value) override;
+    void PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell) override;
 };

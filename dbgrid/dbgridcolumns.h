@@ -94,3 +94,10 @@ public:
     // The description of the matching item, else the text.
     QString ConvertCellText(const QString &text) const { return GetDisplayValue(text); }
 };
+
+class TuxDBGridGraphicColumn : public TuxDBTreeListGraphicColumn
+{
+};
+class TuxDBGridBlobColumn : public TuxDBTreeListBlobColumn
+{
+};

@@ -241,3 +241,89 @@ TEST_P(DateTimeColumnTest, AnEmptyDateClearsTheField)
 }
 
 QV_DB_TEST_ON_ALL_DRIVERS(DateTimeColumnTest);
+
+// ---- binary kinds ------------------------------------------------------------------------------
+
+class BlobColumnTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createDocs(db(), 2);
+        m_query = std::make_unique<TQuery>(&db());
+        m_query->SQL << "SELECT * FROM DOCS ORDER BY ID";
+        m_query->RequestLive = true;
+        m_query->Open();
+    }
+    void TearDown() override
+    {
+        m_query.reset();
+        DbTest::TearDown();
+    }
+    TQuery &query() { return *m_query; }
+
+private:
+    std::unique_ptr<TQuery> m_query;
+};
+
+TEST_P(BlobColumnTest, PaintStylesAndEditKindsFollowTheField)
+{
+    TuxDBGridBlobColumn memo;
+    memo.bindField(query().FieldByName("NOTE"));
+    EXPECT_EQ(memo.EffectiveBlobEditKind(), bekMemo);
+    EXPECT_TRUE(memo.DisableFilter());
+    EXPECT_EQ(memo.GetDisplayText(nullptr), "");   // an empty memo shows no icon
+
+    TuxInplaceBlobEdit editor(nullptr);
+    memo.InitEditor(&editor);
+    EXPECT_EQ(editor.BlobEditKind(), bekMemo);
+    query().Edit();
+    editor.SetBlobValue(QStringLiteral("Grüße aus der Notiz").toUtf8());
+    memo.StoreEditValue(nullptr, &editor, Variant());
+    query().Post();
+    EXPECT_EQ(query().FieldByName("NOTE")->AsString(), QStringLiteral("Grüße aus der Notiz"));
+
+    memo.SetBlobPaintStyle(bpsText);
+    memo.MaxDisplayLength = 10;
+    EXPECT_EQ(memo.GetDisplayText(nullptr), QStringLiteral("Grüße aus "));
+    memo.MaxDisplayLength = -1;
+    EXPECT_EQ(memo.GetDisplayText(nullptr), QStringLiteral("Grüße aus der Notiz"));
+
+    TuxDBGridBlobColumn picture;
+    picture.bindField(query().FieldByName("PIC"));
+    picture.BlobKind = bkPict;
+    EXPECT_EQ(picture.EffectiveBlobEditKind(), bekPict);
+    picture.RestoreDefaults();
+    EXPECT_EQ(picture.BlobKind, bkAuto);
+    EXPECT_EQ(picture.BlobPaintStyle(), bpsIcon);
+}
+
+TEST_P(BlobColumnTest, GraphicColumnWritesAndReadsThePicture)
+{
+    TuxDBGridGraphicColumn column;
+    column.bindField(query().FieldByName("PIC"));
+    EXPECT_TRUE(column.KeepsAllValues());
+    EXPECT_TRUE(column.DisableFilter());
+
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    TuxInplaceGraphicEdit editor(nullptr);
+    int assigned = 0;
+    column.OnAssignPicture = [&](TuxTreeListColumn &, TuxPicture &) { ++assigned; };
+    query().Edit();
+    editor.Picture().Assign(image, "PNG");
+    column.StoreEditValue(nullptr, &editor, Variant());
+    query().Post();
+    EXPECT_EQ(assigned, 1);
+
+    TuxInplaceGraphicEdit second(nullptr);
+    Variant value;
+    column.InitEditValue(nullptr, &second, value);
+    ASSERT_FALSE(second.Picture().IsEmpty());
+    EXPECT_EQ(second.Picture().Width(), 5);
+    EXPECT_EQ(second.Picture().Graphic().pixel(2, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(column.GetBestFitWidth(nullptr), 0);   // stretched pictures have no width of their own
+}
+
+QV_DB_TEST_ON_ALL_DRIVERS(BlobColumnTest);

@@ -1,6 +1,7 @@
 // The plain family's column kinds: the cell value is the node's text, turned
 // into the editor's value and back.
 #include "treelist/tree/tlcolumnkinds.h"
+#include "treelist/tree/tlcolumnkindspicture.h"
 #include "treelist/tree/tlcolumnkindstext.h"
 #include "treelist/tree/tlcolumnkindsvalue.h"
 
@@ -158,4 +159,71 @@ void TuxTreeListTimeColumn::StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit
         return;
     }
     setNodeText(*this, node, time->GetTime() != 0 ? time->GetEditText() : QString());
+}
+
+// ---- graphic ---------------------------------------------------------------------------------------
+
+void TuxTreeListGraphicColumn::InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value)
+{
+    TuxGraphicColumnKind::InitEditValue(node, editor, value);
+    auto *graphic = dynamic_cast<TuxInplaceGraphicEdit *>(editor);
+    if (!graphic || !node || !TreeList())
+        return;
+    value = TreeList()->GetNodeValue(node, GetIndex());
+    loadEditor(*graphic, value);
+}
+
+void TuxTreeListGraphicColumn::StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value)
+{
+    auto *graphic = dynamic_cast<TuxInplaceGraphicEdit *>(editor);
+    if (!graphic) {
+        TuxGraphicColumnKind::StoreEditValue(node, editor, value);
+        return;
+    }
+    DoAssignPicture(graphic->Picture());
+    if (node && TreeList()) {
+        const QByteArray data = SavePictureToString(graphic->Picture());
+        TreeList()->SetNodeValue(node, GetIndex(), data.isEmpty() ? Variant::Null() : Variant(data));
+    }
+}
+
+// ---- blob ------------------------------------------------------------------------------------------
+
+void TuxTreeListBlobColumn::Assign(const TuxTreeListColumn &source)
+{
+    TuxBlobColumnKind::Assign(source);
+    if (const auto *src = dynamic_cast<const TuxTreeListBlobColumn *>(&source))
+        BlobEditKind = src->BlobEditKind;
+}
+
+void TuxTreeListBlobColumn::RestoreDefaults()
+{
+    TuxBlobColumnKind::RestoreDefaults();
+    BlobEditKind = bekMemo;
+}
+
+void TuxTreeListBlobColumn::InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value)
+{
+    Variant scratch;
+    TuxBlobColumnKind::InitEditValue(node, editor, scratch);
+    const QString text = nodeText(*this, node);
+    value = Variant(text);
+    if (auto *blob = dynamic_cast<TuxInplaceBlobEdit *>(editor))
+        blob->SetBlobValue(text.toUtf8());
+}
+
+void TuxTreeListBlobColumn::StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value)
+{
+    auto *blob = dynamic_cast<TuxInplaceBlobEdit *>(editor);
+    if (!blob) {
+        TuxBlobColumnKind::StoreEditValue(node, editor, value);
+        return;
+    }
+    setNodeText(*this, node, QString::fromUtf8(blob->BlobValue()));
+}
+
+void TuxTreeListBlobColumn::PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell)
+{
+    TuxBlobColumnKind::PrepareViewData(viewData, cell);
+    fillBlobViewData(viewData, cell.Node && TreeList() ? TreeList()->GetNodeValue(cell.Node, GetIndex()) : Variant());
 }
