@@ -101,3 +101,27 @@ class TuxDBGridGraphicColumn : public TuxDBTreeListGraphicColumn
 class TuxDBGridBlobColumn : public TuxDBTreeListBlobColumn
 {
 };
+
+// ---- default columns by field type -------------------------------------------------------------
+
+// One entry of the table of default column classes: how to make the column
+// and the priority of the chooser that set it.
+struct TuxDefaultColumnEntry
+{
+    TuxDBTreeListColumn *(*Create)() = nullptr;
+    int Priority = 0;
+};
+using TuxChooseColumnClass = void (*)(TFieldType dataType, TFieldKind fieldKind, TuxDefaultColumnEntry &entry);
+
+// The grid's chooser: the column kind that suits a data type (priority 1).
+void ChooseDefaultColumnClass(TFieldType dataType, TFieldKind fieldKind, TuxDefaultColumnEntry &entry);
+// Offers every entry (data types 0 to 21, then the lookup entry) to a chooser;
+// an answer of higher priority replaces the entry. The grid's own chooser is
+// registered before the first query.
+void RegisterDefaultColumnClass(TuxChooseColumnClass chooser);
+// Every entry back to the plain grid column of priority 0 (the grid's own
+// chooser is then registered again by the next query).
+void ResetDefaultColumnClasses();
+// A new column of the class the table gives for the field: a lookup field the
+// lookup entry, data types 0 to 21 their entry, anything else the plain column.
+TuxDBTreeListColumn *GetColumnClassForField(const TField *field);

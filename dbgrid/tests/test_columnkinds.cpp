@@ -327,3 +327,59 @@ TEST_P(BlobColumnTest, GraphicColumnWritesAndReadsThePicture)
 }
 
 QV_DB_TEST_ON_ALL_DRIVERS(BlobColumnTest);
+
+// ---- default columns ---------------------------------------------------------------------------
+
+TEST(DefaultColumns, DataTypesChooseTheirKinds)
+{
+    struct Case
+    {
+        TFieldType type;
+        TFieldKind kind;
+        const std::type_info &column;
+    } cases[] = {
+        {ftString, fkData, typeid(TuxDBGridMaskColumn)},      {ftInteger, fkData, typeid(TuxDBGridMaskColumn)},
+        {ftAutoInc, fkData, typeid(TuxDBGridMaskColumn)},     {ftBoolean, fkData, typeid(TuxDBGridCheckColumn)},
+        {ftCurrency, fkData, typeid(TuxDBGridCurrencyColumn)}, {ftBCD, fkData, typeid(TuxDBGridCurrencyColumn)},
+        {ftDateTime, fkData, typeid(TuxDBGridDateColumn)},    {ftTime, fkData, typeid(TuxDBGridTimeColumn)},
+        {ftMemo, fkData, typeid(TuxDBGridMemoColumn)},        {ftFmtMemo, fkData, typeid(TuxDBGridBlobColumn)},
+        {ftGraphic, fkData, typeid(TuxDBGridGraphicColumn)},  {ftBlob, fkData, typeid(TuxDBGridBlobColumn)},
+    };
+    for (const Case &c : cases) {
+        TuxDefaultColumnEntry entry;
+        ChooseDefaultColumnClass(c.type, c.kind, entry);
+        EXPECT_EQ(entry.Priority, 1);
+        std::unique_ptr<TuxDBTreeListColumn> column(entry.Create());
+        EXPECT_EQ(typeid(*column), c.column) << int(c.type);
+    }
+
+    // Every entry is offered to a later chooser.
+    static int calls = 0;
+    RegisterDefaultColumnClass([](TFieldType, TFieldKind, TuxDefaultColumnEntry &) { ++calls; });
+    EXPECT_EQ(calls, 23);   // 22 data types and the lookup entry
+    ResetDefaultColumnClasses();
+}
+
+class DefaultGridColumnTest : public GridTest
+{
+};
+
+TEST_P(DefaultGridColumnTest, DefaultFieldsGetTheirKinds)
+{
+    createDocs(db(), 3);
+    openGrid(15, [](TuxDBGrid &g) { g.SetDefaultFields(true); });
+    QStringList kinds;
+    for (int i = 0; i < grid().GetColumnCount(); ++i) {
+        const TuxTreeListColumn *c = grid().GetColumn(i);
+        kinds << (dynamic_cast<const TuxDBGridMemoColumn *>(c)   ? "Memo"
+                  : dynamic_cast<const TuxDBGridBlobColumn *>(c) ? "Blob"
+                  : dynamic_cast<const TuxDBGridGraphicColumn *>(c) ? "Graphic"
+                  : dynamic_cast<const TuxDBGridMaskColumn *>(c) ? "Mask"
+                                                                 : "Plain");
+    }
+    EXPECT_EQ(kinds.mid(0, 3), QStringList({"Mask", "Mask", "Mask"}));
+    EXPECT_EQ(kinds.at(3), "Memo");
+    EXPECT_TRUE(kinds.at(4) == "Blob" || kinds.at(4) == "Graphic") << kinds.join(',').toStdString();
+}
+
+QV_DB_TEST_ON_ALL_DRIVERS(DefaultGridColumnTest);
