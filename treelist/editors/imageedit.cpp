@@ -95,7 +95,12 @@ const TuxInplaceEditClass &TuxInplaceImageEdit::ClassType()
 }
 
 TuxInplaceImageEdit::TuxInplaceImageEdit(TCustomuxContainer *host, QWidget *parent)
-    : TuxInplaceDropDownEdit(ClassType(), host, parent)
+    : TuxInplaceImageEdit(ClassType(), host, parent)
+{
+}
+
+TuxInplaceImageEdit::TuxInplaceImageEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
+    : TuxInplaceDropDownEdit(cls, host, parent)
 {
     m_wholeAreaButton = true;
     m_list = new TuxPopupImageListBox(this);

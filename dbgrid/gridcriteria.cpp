@@ -1,0 +1,109 @@
+// The grid's criteria.
+#include "dbgrid/gridcriteria.h"
+#include "dbgrid/dbtreelist.h"
+#include "dbgrid/filterdialog.h"
+
+#include "platform/db/dataset.h"
+
+#include <QRegularExpression>
+
+QString TuxDBGridCriteriaItem::GetCaption() const
+{
+    return Column ? Column->Caption() : QString();
+}
+
+Variant TuxDBGridCriteriaItem::GetValue(const TuxCriteriaRow &row) const
+{
+    const auto *r = dynamic_cast<const TuxDBGridCriteriaRow *>(&row);
+    if (!Column || !r || !r->Node)
+        return Variant::Null();
+    const Variant value = r->Node->GetValue(Column->GetIndex());
+    return value.isEmpty() ? Variant::Null() : value;
+}
+
+QString TuxDBGridCriteriaItem::GetFilterName() const
+{
+    const TField *field = Column ? Column->Field() : nullptr;
+    if (!field)
+        return QString();
+    if (!field->Origin.isEmpty())
+        return field->Origin;
+    QString name = field->FieldName();
+    if (field->FieldKind() == fkLookup) {
+        const TField *key = field->DataSet() ? field->DataSet()->FindField(field->KeyFields()) : nullptr;
+        if (!key)
+            return QString();
+        name = key->FieldName();
+    }
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch() ? name : QStringLiteral("[") + name + QStringLiteral("]");
+}
+
+TuxCriteriaItem *TuxDBGridCriteria::CreateItem(TuxCriteriaItemList *parent) const
+{
+    return new TuxDBGridCriteriaItem(parent);
+}
+
+Variant TuxDBGridCriteria::PrepareValue(const Variant &value) const
+{
+    if (CaseInsensitive && value.type() == VarType::String)
+        return Variant(value.toString().toUpper());
+    return value;
+}
+
+namespace {
+
+void forEachLeaf(TuxCriteriaItemList *list, const std::function<void(TuxDBGridCriteriaItem &)> &f)
+{
+    for (int i = 0; i < list->GetCount(); ++i) {
+        TuxCustomCriteriaItem *item = list->GetItem(i);
+        if (item->IsList())
+            forEachLeaf(static_cast<TuxCriteriaItemList *>(item), f);
+        else if (auto *leaf = dynamic_cast<TuxDBGridCriteriaItem *>(item))
+            f(*leaf);
+    }
+}
+
+} // namespace
+
+void TuxDBGridCriteria::BindItems()
+{
+    forEachLeaf(Root(), [this](TuxDBGridCriteriaItem &leaf) {
+        leaf.Column = m_grid ? m_grid->ColumnByName(leaf.Name) : nullptr;
+    });
+}
+
+TuxDBGridCriteriaItem *TuxDBGridCriteria::AddColumnCondition(TuxCriteriaItemList *list, TuxDBTreeListColumn *column,
+                                                            bool isNot, const QString &displayValue,
+                                                            const Variant &value, int op)
+{
+    auto *leaf = static_cast<TuxDBGridCriteriaItem *>(
+        (list ? list : Root())->AddItem(column->Name(), op, displayValue, value));
+    leaf->Column = column;
+    leaf->IsNot = isNot;
+    return leaf;
+}
+
+TuxDBGridCriteriaItem *TuxDBGridCriteria::FindColumnItem(TuxDBTreeListColumn *column) const
+{
+    return column ? dynamic_cast<TuxDBGridCriteriaItem *>(FindItemByName(column->Name())) : nullptr;
+}
+
+void TuxDBGridCriteria::RemoveColumnItems(TuxDBTreeListColumn *column)
+{
+    if (column)
+        RemoveItemsByName(column->Name());
+}
+
+bool TuxDBGridCriteria::HasCustomFilter(TuxDBTreeListColumn *column) const
+{
+    const TuxDBGridCriteriaItem *leaf = FindColumnItem(column);
+    if (!leaf)
+        return false;
+    return !(leaf->Parent() == Root() && leaf->Operator == ocEqual && !leaf->IsNot);
+}
+
+bool TuxDBGridCriteria::ShowCustomFilterDialog(TuxDBTreeListColumn *column)
+{
+    return ::ShowCustomFilterDialog(column, *this);
+}
