@@ -1,6 +1,7 @@
 // The grid's construction, data source, option sets and the data link.
 #include "dbgrid/dbgrid.h"
 #include "dbgrid/dbgridcolumns.h"
+#include "dbgrid/gridfilter.h"
 
 #include "platform/db/dataset.h"
 #include "platform/widgets/updatebracket.h"

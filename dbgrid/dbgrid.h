@@ -56,6 +56,8 @@ struct TuxChangeNodeInfo
     bool Selected = false;
 };
 
+class TuxDBGridFilter;
+
 class TCustomuxDBGrid : public TCustomuxDBTreeListControl
 {
 public:
@@ -175,8 +177,19 @@ public:
     void EndGroupUpdate();
     void ReapplyGrouping();
     void ReloadData() override;
-    // The summaries and the node filter of the full grid: every node passes.
-    virtual bool NodeFilterAccepts(TuxTreeListNode *) { return true; }
+    // ---- filter (gridfilter.cpp) ----
+    // The grid's filter, made on first use.
+    TuxDBGridFilter &Filter();
+    bool HasFilter() const { return m_filter != nullptr; }
+    // In load-all mode with conditions: whether the node passes them.
+    virtual bool NodeFilterAccepts(TuxTreeListNode *node);
+    // The conditions changed: nodes, the dataset's filter and OnFilterChanged follow.
+    void FilterChanged();
+    void FilterCleared();
+    std::function<void(TCustomuxDBGrid &Sender, TDataSet *ADataSet, const QString &AFilterText)> OnFilterChanged;
+    std::function<void(TCustomuxDBGrid &Sender, TuxDBTreeListColumn *AColumn, Variant &AValue, QString &ADisplayText,
+                       bool &ARepeatEnumeration)>
+        OnEnumFilterValues;
     QString GroupRowText(TuxTreeListNode *node);
 
     // ---- focus and current record (dbgridsync.cpp) ----
@@ -296,6 +309,10 @@ private:
     std::vector<QString> m_savedBookmarks;
     std::vector<Variant> m_savedKeys;
     QString m_missingKeyReported;
+    std::unique_ptr<TuxDBGridFilter> m_filter;
+    bool m_nodeFilterActive = false;
+    // Takes the records that fail the filter out of the tree (load-all mode).
+    void removeFilteredNodes();
 };
 
 // The published grid.

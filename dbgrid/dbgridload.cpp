@@ -461,6 +461,7 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                 FreeNodeUpward(n);
         if (reuse)
             reuse->clear();
+        removeFilteredNodes();
         SortingChanged();
         copyFirstChildKeys();
     } catch (...) {

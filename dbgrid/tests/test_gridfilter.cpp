@@ -1,0 +1,219 @@
+// The grid's filter: the value list of a column (blanks, sorting, case, the
+// most values), choosing from it filters the load-all grid and brings the
+// records back, the dataset's filter with quotes and a literal "*", the
+// layout value with its framing, and what a damaged value leaves.
+#include "gridtestutil.h"
+
+#include "dbgrid/gridfilter.h"
+#include "platform/dialogs/dialogtesting.h"
+
+namespace {
+
+QStringList names(const QList<int> &keys)
+{
+    QStringList out;
+    for (int k : keys)
+        out << QString::number(k);
+    return out;
+}
+
+} // namespace
+
+class GridFilterTest : public GridTest
+{
+protected:
+    void openWith(const QStringList &typs)
+    {
+        createDocs(db(), int(typs.size()), [typs](int id) { return typs.at(id - 1); });
+        openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
+    }
+    QStringList listOf(TuxDBTreeListColumn *column, TuxDBGridFilterValues &values)
+    {
+        QStringList items = grid().Filter().FilterListItems(column, values);
+        for (QString &s : items)
+            s = s.trimmed();   // CHAR columns come padded from some drivers
+        return items;
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(GridFilterTest);
+
+TEST_P(GridFilterTest, ValueListsOfferBlanksAndSortedDistinctValues)
+{
+    openWith({"C", "B", "", "C", "A"});
+    TuxDBGridFilterValues values;
+    EXPECT_EQ(listOf(typColumn(), values),
+              (QStringList{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "A", "B", "C"}));
+    EXPECT_EQ(grid().Filter().FilterListSelection(typColumn(), listOf(typColumn(), values), values), 0);
+
+    grid().Filter().MaxDropDownCount = 2;
+    TuxDBGridFilterValues few;
+    EXPECT_EQ(listOf(typColumn(), few), (QStringList{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "B", "C"}));
+}
+
+TEST_P(GridFilterTest, TheMostValuesAreTheFirstOnesSortedAndCaseCanBeIgnored)
+{
+    openWith({"D", "B", "C", "abc", "ABC"});
+    grid().Filter().MaxDropDownCount = 2;
+    TuxDBGridFilterValues values;
+    EXPECT_EQ(listOf(typColumn(), values), (QStringList{"(All)", "(Custom...)", "B", "D"}));
+
+    grid().Filter().MaxDropDownCount = 1000;
+    grid().Filter().SetCaseInsensitive(true);
+    const QStringList items = listOf(typColumn(), values);
+    EXPECT_EQ(items.count("ABC"), 1);
+    EXPECT_FALSE(items.contains("abc"));
+}
+
+TEST_P(GridFilterTest, ChoosingAValueFiltersTheGridAndAllBringsItBack)
+{
+    openWith({"C", "B", "", "C", "A"});
+    TuxDBGridFilter &filter = grid().Filter();
+    int changes = 0;
+    grid().OnFilterChanged = [&](TCustomuxDBGrid &, TDataSet *ds, const QString &) {
+        ++changes;
+        EXPECT_EQ(ds, &query());
+    };
+    TuxDBGridFilterValues values;
+    QStringList items = listOf(typColumn(), values);
+    filter.ChooseFilterListItem(typColumn(), int(items.indexOf("C")), items, values);
+    EXPECT_EQ(names(rootKeys()), (QStringList{"1", "4"}));
+    items = listOf(typColumn(), values);   // the hidden records' values are still offered
+    EXPECT_EQ(items, (QStringList{"(All)", "(Custom...)", "(Blanks)", "(NonBlanks)", "A", "B", "C"}));
+    EXPECT_EQ(filter.FilterListSelection(typColumn(), items, values), int(items.indexOf("C")));
+    Variant v;
+    EXPECT_EQ(filter.GetColumnFilterKind(typColumn(), v), cfkValue);
+
+    filter.ChooseFilterListItem(typColumn(), 2, items, values);   // (Blanks)
+    EXPECT_EQ(names(rootKeys()), (QStringList{"3"}));
+    EXPECT_EQ(filter.GetColumnFilterKind(typColumn(), v), cfkBlanks);
+    filter.ChooseFilterListItem(typColumn(), 3, listOf(typColumn(), values), values);   // (NonBlanks)
+    EXPECT_EQ(names(rootKeys()), (QStringList{"1", "2", "4", "5"}));
+    EXPECT_EQ(filter.GetColumnFilterKind(typColumn(), v), cfkNonBlanks);
+
+    filter.ChooseFilterListItem(typColumn(), 0, listOf(typColumn(), values), values);   // (All)
+    EXPECT_EQ(names(rootKeys()), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(filter.IsEmpty());
+    EXPECT_EQ(changes, 4);
+
+    // The custom entry runs the dialog; cancelling changes nothing.
+    DialogAnswerer dialogs({mrCancel});
+    filter.ChooseFilterListItem(typColumn(), 1, listOf(typColumn(), values), values);
+    EXPECT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(changes, 4);
+}
+
+TEST_P(GridFilterTest, GroupedGridsKeepOnlyGroupsWithPassingRecords)
+{
+    openWith({"C", "B", "", "C", "A"});
+    typColumn()->SetGroupIndex(0);
+    TuxDBGridFilterValues values;
+    const QStringList items = listOf(typColumn(), values);
+    grid().Filter().ChooseFilterListItem(typColumn(), int(items.indexOf("C")), items, values);
+    ASSERT_EQ(grid().GetCount(), 1);
+    EXPECT_EQ(grid().GetItem(0)->GetCount(), 2);
+    grid().Filter().Clear();
+    EXPECT_EQ(grid().GetCount(), 4);   // A, B, C and the blank group
+}
+
+TEST_P(GridFilterTest, LayoutValueKeepsSettingsAndConditionsAndRefusesDamage)
+{
+    openWith({"C", "B", "", "C", "A"});
+    TuxDBGridFilter &filter = grid().Filter();
+    filter.SetActive(true);
+    filter.DropDownCount = 5;
+    filter.FilterByBlanks(typColumn(), true);
+    const QByteArray saved = filter.SaveToBytes();
+    EXPECT_EQ(saved.left(4), QByteArray("FGVQ"));
+
+    filter.Clear();
+    filter.DropDownCount = 12;
+    filter.LoadFromBytes(saved);
+    EXPECT_EQ(filter.DropDownCount, 5);
+    EXPECT_EQ(filter.GetFilterText(), "(NOT (TYP Is Null))");
+    EXPECT_EQ(names(rootKeys()), (QStringList{"1", "2", "4", "5"}));
+
+    // Damaged values: cut, wrong length, foreign bytes, a broken tree inside.
+    // The criteria cut by one byte, with a length that says so.
+    const int header = 26;
+    QByteArray broken = saved.left(header - 4);
+    const quint32 cut = quint32(saved.size() - header - 1);
+    for (int i = 0; i < 4; ++i)
+        broken.append(char((cut >> (8 * i)) & 0xFF));
+    broken += saved.mid(header, int(cut));
+    const QList<QByteArray> damaged = {saved.left(10), saved + "x", QByteArray("nonsense"), QByteArray(), broken};
+    for (const QByteArray &bytes : damaged) {
+        EXPECT_THROW(filter.LoadFromBytes(bytes), EReadError) << bytes.toHex().toStdString();
+        EXPECT_EQ(filter.GetFilterText(), "(NOT (TYP Is Null))");
+        EXPECT_EQ(filter.DropDownCount, 5);
+    }
+}
+
+// ---- the dataset's filter ------------------------------------------------------------------------
+
+class DataSetFilterTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db().execute("CREATE TABLE KUNDEN (ID INTEGER NOT NULL, Name VARCHAR(40), PRIMARY KEY (ID))");
+        int id = 0;
+        for (const char *name : {"Meier", "O'Brien", "Dok*", "Doktor"})
+            db().execute("INSERT INTO KUNDEN (ID, Name) VALUES (:ID, :N)", {{"ID", ++id}, {"N", QString::fromUtf8(name)}});
+        m_query = std::make_unique<TQuery>(&db());
+        m_query->SQL << "SELECT * FROM KUNDEN ORDER BY ID";
+        m_source = std::make_unique<TDataSource>(m_query.get());
+        m_grid = std::make_unique<TuxDBGrid>();
+        m_name = m_grid->CreateColumn<TuxDBGridColumn>();
+        m_name->SetFieldName("Name");
+        m_grid->SetKeyField("ID");
+        m_grid->SetDataSource(m_source.get());
+        m_query->Open();
+    }
+    void TearDown() override
+    {
+        m_grid.reset();
+        m_source.reset();
+        m_query.reset();
+        DbTest::TearDown();
+    }
+    QStringList shownNames()
+    {
+        QStringList out;
+        for (TuxTreeListNode *n : m_grid->RootNodes())
+            out << n->GetString(m_name->GetIndex());
+        return out;
+    }
+
+    std::unique_ptr<TQuery> m_query;
+    std::unique_ptr<TDataSource> m_source;
+    std::unique_ptr<TuxDBGrid> m_grid;
+    TuxDBGridColumn *m_name = nullptr;
+};
+INSTANTIATE_TEST_SUITE_P(Drivers, DataSetFilterTest, ::testing::Values(TTestDriver::Standard),
+                         [](const ::testing::TestParamInfo<TTestDriver> &) { return std::string("Standard"); });
+
+TEST_P(DataSetFilterTest, QuotesAndStarsReachTheDataSetLiterally)
+{
+    TuxDBGridFilter &filter = m_grid->Filter();
+    filter.SetAutoDataSetFilter(true);
+    filter.FilterByValue(m_name, Variant("O'Brien"), "O'Brien");
+    EXPECT_EQ(m_query->Filter(), "(Name = 'O''Brien')");
+    EXPECT_TRUE(m_query->Filtered());
+    EXPECT_TRUE(m_query->FilterOptions() & foNoPartialCompare);
+    EXPECT_EQ(shownNames(), QStringList{"O'Brien"});
+
+    filter.FilterByValue(m_name, Variant("Dok*"), "Dok*");
+    EXPECT_EQ(shownNames(), QStringList{"Dok*"});
+
+    filter.SetCaseInsensitive(true);
+    EXPECT_TRUE(m_query->FilterOptions() & foCaseInsensitive);
+    filter.Clear();
+    EXPECT_FALSE(m_query->Filtered());
+    EXPECT_EQ(shownNames().size(), 4);
+
+    filter.FilterByValue(m_name, Variant("Meier"), "Meier");
+    filter.SetAutoDataSetFilter(false);
+    EXPECT_EQ(m_query->Filter(), "");
+    EXPECT_FALSE(m_query->Filtered());
+}
