@@ -2,12 +2,11 @@
 // filtering in load-all mode, the dataset's filter and the layout value.
 #include "dbgrid/gridfilter.h"
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/filterlayout.h"
 
 #include "platform/db/dataset.h"
 #include "treelist/tree/tlsort.h"
 
-#include <QBuffer>
-#include <QDataStream>
 #include <algorithm>
 
 QString FilterAllText() { return QStringLiteral("(All)"); }
@@ -246,54 +245,34 @@ void TuxDBGridFilter::ChooseFilterListItem(TuxDBTreeListColumn *column, int inde
 
 // ---- the layout value ----------------------------------------------------------------------------------
 
-namespace {
-
-// "QVGF", version 1, then the settings and the criteria stream with its length.
-constexpr quint32 kFilterMagic = 0x51564746;
-constexpr quint16 kFilterVersion = 1;
-
-} // namespace
-
 QByteArray TuxDBGridFilter::SaveToBytes() const
 {
-    const QByteArray criteria = m_criteria.SaveToBytes();
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out << kFilterMagic << kFilterVersion << quint8(m_active) << quint8(m_autoDataSetFilter)
-        << quint8(m_caseInsensitive) << quint8(m_filterStatus) << qint32(DropDownCount) << qint32(DropDownWidth)
-        << qint32(MaxDropDownCount) << quint32(criteria.size());
-    out.writeRawData(criteria.constData(), int(criteria.size()));
-    return bytes;
+    TuxFilterLayout layout;
+    layout.Active = m_active;
+    layout.AutoDataSetFilter = m_autoDataSetFilter;
+    layout.CaseInsensitive = m_caseInsensitive;
+    layout.FilterStatus = uint8_t(m_filterStatus);
+    layout.DropDownCount = DropDownCount;
+    layout.DropDownWidth = DropDownWidth;
+    layout.MaxDropDownCount = MaxDropDownCount;
+    layout.Criteria = m_criteria.SaveToBytes();
+    return WriteFilterLayout(layout);
 }
 
 void TuxDBGridFilter::LoadFromBytes(const QByteArray &bytes)
 {
-    QDataStream in(bytes);
-    in.setByteOrder(QDataStream::LittleEndian);
-    quint32 magic = 0, length = 0;
-    quint16 version = 0;
-    quint8 active = 0, autoFilter = 0, caseInsensitive = 0, status = 0;
-    qint32 dropDownCount = 0, dropDownWidth = 0, maxDropDownCount = 0;
-    in >> magic >> version >> active >> autoFilter >> caseInsensitive >> status >> dropDownCount >> dropDownWidth
-        >> maxDropDownCount >> length;
-    const qint64 header = 4 + 2 + 4 + 12 + 4;
-    if (in.status() != QDataStream::Ok || magic != kFilterMagic || version != kFilterVersion || active > 1
-        || autoFilter > 1 || caseInsensitive > 1 || status > fsAlways || length != quint64(bytes.size() - header))
-        throw EReadError(QStringLiteral("Stream-Read-Fehler"));
-    // The criteria are read into a new tree first: a damaged stream changes nothing.
-    TuxDBGridCriteria probe(nullptr);
-    probe.LoadFromBytes(bytes.mid(header));
-    m_criteria.LoadFromBytes(bytes.mid(header));
+    const TuxFilterLayout layout = ReadFilterLayout(bytes);
+    // The criteria keep their tree when the stream inside is damaged.
+    m_criteria.LoadFromBytes(layout.Criteria);
     m_criteria.BindItems();
-    m_active = active;
-    m_autoDataSetFilter = autoFilter;
-    m_caseInsensitive = caseInsensitive;
+    m_active = layout.Active;
+    m_autoDataSetFilter = layout.AutoDataSetFilter;
+    m_caseInsensitive = layout.CaseInsensitive;
     m_criteria.CaseInsensitive = m_caseInsensitive;
-    m_filterStatus = TuxDBGridFilterStatus(status);
-    DropDownCount = dropDownCount;
-    DropDownWidth = dropDownWidth;
-    MaxDropDownCount = maxDropDownCount;
+    m_filterStatus = TuxDBGridFilterStatus(layout.FilterStatus);
+    DropDownCount = layout.DropDownCount;
+    DropDownWidth = layout.DropDownWidth;
+    MaxDropDownCount = layout.MaxDropDownCount;
     if (m_grid)
         m_grid->FilterChanged();
 }
