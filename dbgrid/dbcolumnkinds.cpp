@@ -481,3 +481,80 @@ void TuxDBTreeListBlobColumn::PrepareViewData(TuxEditViewData &viewData, const T
         data = Variant(cell.Text);
     fillBlobViewData(viewData, data);
 }
+
+// ---- lookup ----------------------------------------------------------------------------------------
+
+void TuxDBTreeListLookupColumn::InitEditor(TuxInplaceEdit *editor)
+{
+    TuxDBTreeListDropDownColumn::InitEditor(editor);
+    auto *lookup = dynamic_cast<TuxInplaceLookupEdit *>(editor);
+    if (!lookup)
+        return;
+    lookup->SetClearKey(ClearKey);
+    lookup->SetLookupField(Field());
+    lookup->SetListFieldName(ListFieldName);
+    lookup->SetCanDeleteText(CanDeleteText);
+    lookup->OnCloseUp = [this](TObject *, Variant &value, bool &accept) {
+        if (OnCloseUp)
+            OnCloseUp(*this, value, accept);
+    };
+}
+
+void TuxDBTreeListLookupColumn::ReadRecordValue(TuxDBTreeListControlNode *node)
+{
+    TuxDBTreeListDropDownColumn::ReadRecordValue(node);
+    TField *field = Field();
+    if (!field || field->FieldKind() != fkLookup || !field->DataSet())
+        return;
+    // The key fields' values: one value for one key field, else the texts joined by ";".
+    const QStringList names = field->KeyFields().split(u';', Qt::SkipEmptyParts);
+    Variant key = Variant::Null();
+    QStringList parts;
+    for (const QString &name : names) {
+        const TField *k = field->DataSet()->FindField(name.trimmed());
+        const Variant v = k ? k->Value() : Variant::Null();
+        if (names.size() == 1)
+            key = v.isEmpty() ? Variant::Null() : v;
+        else
+            parts << (v.isEmptyOrNull() ? QString() : v.toString());
+    }
+    if (names.size() > 1)
+        key = Variant(parts.join(u';'));
+    TNodeVariantData data = node->GetVariantData(GetIndex());
+    data.AssignedValues |= nvdLookupValue;
+    data.LookupValue = key;
+    node->SetVariantData(GetIndex(), data);
+}
+
+Variant TuxDBTreeListLookupColumn::GetNodeCellValue(TuxTreeListNode *node) const
+{
+    auto *record = dynamic_cast<TuxDBTreeListControlNode *>(node);
+    if (!record)
+        return Variant::Null();
+    const TNodeVariantData data = record->GetVariantData(GetIndex());
+    return (data.AssignedValues & nvdLookupValue) ? data.LookupValue : Variant::Null();
+}
+
+void TuxDBTreeListLookupColumn::Assign(const TuxTreeListColumn &source)
+{
+    const auto *src = dynamic_cast<const TuxDBTreeListLookupColumn *>(&source);
+    if (!src) {
+        TuxDBTreeListDropDownColumn::Assign(source);
+        return;
+    }
+    TuxColumnUpdate update(*this);
+    TuxDBTreeListDropDownColumn::Assign(source);
+    ClearKey = src->ClearKey;
+    ListFieldName = src->ListFieldName;
+    ListFieldIndex = src->ListFieldIndex;
+    CanDeleteText = src->CanDeleteText;
+}
+
+void TuxDBTreeListLookupColumn::RestoreDefaults()
+{
+    TuxDBTreeListDropDownColumn::RestoreDefaults();
+    ClearKey = 0;
+    ListFieldName.clear();
+    ListFieldIndex = 0;
+    CanDeleteText = false;
+}

@@ -8,6 +8,7 @@
 #include "treelist/tree/tlcolumnkindspicture.h"
 #include "treelist/tree/tlcolumnkindstext.h"
 #include "treelist/tree/tlcolumnkindsvalue.h"
+#include "treelist/editors/dblookupedit.h"
 
 // The no-date value of the date editor and of empty date fields.
 constexpr double NoDateValue = -700000;
@@ -167,4 +168,27 @@ public:
     void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value) override;
     void StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value) override;
     void PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell) override;
+};
+
+// A column on a lookup field: cells show the looked-up text, the editor lists
+// the lookup dataset, and filtering compares the key fields' values.
+class TuxDBTreeListLookupColumn : public TuxDBTreeListDropDownColumn
+{
+public:
+    TShortCut ClearKey = 0;
+    QString ListFieldName;
+    int ListFieldIndex = 0;   // stored only
+    bool CanDeleteText = false;
+    std::function<void(TuxTreeListColumn &Sender, Variant &Value, bool &Accept)> OnCloseUp;
+
+    int ListWidth() const { return DropDownWidth; }
+    void SetListWidth(int value) { DropDownWidth = value; }
+
+    const TuxInplaceEditClass &GetEditorClass() const override { return TuxInplaceLookupEdit::ClassType(); }
+    void InitEditor(TuxInplaceEdit *editor) override;
+    void ReadRecordValue(TuxDBTreeListControlNode *node) override;
+    // The key value a node holds for the column (Null when none).
+    Variant GetNodeCellValue(TuxTreeListNode *node) const;
+    void Assign(const TuxTreeListColumn &source) override;
+    void RestoreDefaults() override;
 };

@@ -47,8 +47,7 @@ void ChooseDefaultColumnClass(TFieldType dataType, TFieldKind fieldKind, TuxDefa
 {
     entry.Priority = 1;
     if (fieldKind == fkLookup) {
-        // No lookup column yet: lookup fields show their text in the plain column.
-        entry.Create = make<TuxDBGridColumn>;
+        entry.Create = make<TuxDBGridLookupColumn>;
         return;
     }
     switch (dataType) {

@@ -98,6 +98,9 @@ public:
 class TuxDBGridGraphicColumn : public TuxDBTreeListGraphicColumn
 {
 };
+class TuxDBGridLookupColumn : public TuxDBTreeListLookupColumn
+{
+};
 class TuxDBGridBlobColumn : public TuxDBTreeListBlobColumn
 {
 };

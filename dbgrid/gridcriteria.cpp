@@ -1,11 +1,22 @@
 // The grid's criteria.
 #include "dbgrid/gridcriteria.h"
+#include "dbgrid/dbcolumnkinds.h"
 #include "dbgrid/dbtreelist.h"
 #include "dbgrid/filterdialog.h"
 
 #include "platform/db/dataset.h"
 
 #include <QRegularExpression>
+
+Variant FilterCellValue(TuxDBTreeListColumn *column, TuxTreeListNode *node)
+{
+    if (!column || !node)
+        return Variant::Null();
+    if (auto *lookup = dynamic_cast<TuxDBTreeListLookupColumn *>(column))
+        return lookup->GetNodeCellValue(node);
+    const Variant value = node->GetValue(column->GetIndex());
+    return value.isEmpty() ? Variant::Null() : value;
+}
 
 QString TuxDBGridCriteriaItem::GetCaption() const
 {
@@ -17,8 +28,7 @@ Variant TuxDBGridCriteriaItem::GetValue(const TuxCriteriaRow &row) const
     const auto *r = dynamic_cast<const TuxDBGridCriteriaRow *>(&row);
     if (!Column || !r || !r->Node)
         return Variant::Null();
-    const Variant value = r->Node->GetValue(Column->GetIndex());
-    return value.isEmpty() ? Variant::Null() : value;
+    return FilterCellValue(Column, r->Node);
 }
 
 QString TuxDBGridCriteriaItem::GetFilterName() const

@@ -8,6 +8,10 @@ class TCustomuxDBTreeListControl;
 class TuxDBTreeListColumn;
 class TuxTreeListNode;
 
+// The value of a node's cell that filters compare: the lookup key for lookup
+// columns, the node's value otherwise (Null for none).
+Variant FilterCellValue(TuxDBTreeListColumn *column, TuxTreeListNode *node);
+
 // A node as the criteria read it.
 class TuxDBGridCriteriaRow : public TuxCriteriaRow
 {

@@ -186,7 +186,7 @@ QStringList TuxDBGridFilter::FilterListItems(TuxDBTreeListColumn *column, TuxDBG
             collectRecords(root, m_grid->GetGroupColumnCount(), records);
         const int index = column->GetIndex();
         for (TuxTreeListNode *node : records)
-            contribute(node->GetValue(index), node->GetString(index), true);
+            contribute(FilterCellValue(column, node), node->GetString(index), true);
         for (const HeldRecord &held : m_heldAside)
             if (index >= 0 && size_t(index) < held.size())
                 contribute(held[size_t(index)].first, held[size_t(index)].second, true);
@@ -333,7 +333,7 @@ void TCustomuxDBGrid::removeFilteredNodes()
         if (!m_filter->EvaluateNode(node)) {
             TuxDBGridFilter::HeldRecord held;
             for (int i = 0; i < GetColumnCount(); ++i)
-                held.emplace_back(node->GetValue(i), node->GetString(i));
+                held.emplace_back(FilterCellValue(DBColumn(i), node), node->GetString(i));
             m_filter->HeldAside().push_back(std::move(held));
             if (IsNodeSelected(node))
                 SetNodeSelected(node, false);

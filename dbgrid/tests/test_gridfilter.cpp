@@ -4,6 +4,7 @@
 // layout value with its framing, and what a damaged value leaves.
 #include "gridtestutil.h"
 
+#include "dbgrid/dbgridcolumns.h"
 #include "dbgrid/gridfilter.h"
 #include "platform/dialogs/dialogtesting.h"
 
@@ -216,4 +217,82 @@ TEST_P(DataSetFilterTest, QuotesAndStarsReachTheDataSetLiterally)
     filter.SetAutoDataSetFilter(false);
     EXPECT_EQ(m_query->Filter(), "");
     EXPECT_FALSE(m_query->Filtered());
+}
+
+// ---- lookup columns ------------------------------------------------------------------------------
+
+class LookupFilterTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db().execute("CREATE TABLE ARTEN (NR INTEGER NOT NULL, BEZ VARCHAR(20), PRIMARY KEY (NR))");
+        db().execute("CREATE TABLE BELEGE (ID INTEGER NOT NULL, ART INTEGER, PRIMARY KEY (ID))");
+        // Two kinds with the same text: filtering must tell them apart by key.
+        db().execute("INSERT INTO ARTEN (NR, BEZ) VALUES (1, 'Brief')");
+        db().execute("INSERT INTO ARTEN (NR, BEZ) VALUES (2, 'Brief')");
+        db().execute("INSERT INTO ARTEN (NR, BEZ) VALUES (3, 'Rechnung')");
+        const int arten[] = {1, 2, 3, 1};
+        for (int id = 1; id <= 4; ++id)
+            db().execute("INSERT INTO BELEGE (ID, ART) VALUES (:ID, :A)", {{"ID", id}, {"A", arten[id - 1]}});
+        m_arten = std::make_unique<TQuery>(&db());
+        m_arten->SQL << "SELECT * FROM ARTEN";
+        m_arten->Open();
+        m_query = std::make_unique<TQuery>(&db());
+        m_query->SQL << "SELECT * FROM BELEGE ORDER BY ID";
+        TLookupFieldDef def;
+        def.FieldName = "ARTBEZ";
+        def.DataType = ftString;
+        def.Size = 20;
+        def.KeyFields = "ART";
+        def.LookupDataSet = m_arten.get();
+        def.LookupKeyFields = "NR";
+        def.LookupResultField = "BEZ";
+        m_query->AddLookupField(def);
+        m_source = std::make_unique<TDataSource>(m_query.get());
+        m_grid = std::make_unique<TuxDBGrid>();
+        m_grid->SetOptions(m_grid->Options().with(egoLoadAllRecords));
+        m_grid->SetKeyField("ID");
+        m_grid->SetDataSource(m_source.get());
+        m_query->Open();
+        // The columns the grid would choose for the fields.
+        for (const char *name : {"ID", "ARTBEZ"}) {
+            TuxDBTreeListColumn *c =
+                m_grid->CreateColumnEx(GetColumnClassForField(m_query->FieldByName(name)), nullptr);
+            c->SetFieldName(QString::fromLatin1(name));
+        }
+    }
+    void TearDown() override
+    {
+        m_grid.reset();
+        m_source.reset();
+        m_query.reset();
+        m_arten.reset();
+        DbTest::TearDown();
+    }
+    std::unique_ptr<TQuery> m_arten, m_query;
+    std::unique_ptr<TDataSource> m_source;
+    std::unique_ptr<TuxDBGrid> m_grid;
+};
+QV_DB_TEST_ON_ALL_DRIVERS(LookupFilterTest);
+
+TEST_P(LookupFilterTest, LookupColumnsFilterByKey)
+{
+    EXPECT_NE(dynamic_cast<TuxDBGridMaskColumn *>(m_grid->ColumnByFieldName("ID")), nullptr);
+    auto *lookup = dynamic_cast<TuxDBGridLookupColumn *>(m_grid->ColumnByFieldName("ARTBEZ"));
+    ASSERT_NE(lookup, nullptr) << "a lookup field gets a lookup column";
+    ASSERT_EQ(m_grid->GetCount(), 4);
+    ASSERT_TRUE(m_grid->IsLoadAllMode());
+    TuxDBGridFilter &filter = m_grid->Filter();
+    TuxDBGridFilterValues values;
+    const QStringList items = filter.FilterListItems(lookup, values);
+    // Three keys, two of them showing the same text.
+    EXPECT_EQ(items.mid(2), (QStringList{"Brief", "Brief", "Rechnung"}));
+    filter.ChooseFilterListItem(lookup, 3, items, values);   // the second "Brief": key 2
+    QList<int> ids;
+    for (TuxTreeListNode *n : m_grid->RootNodes())
+        ids << dynamic_cast<TuxDBGridNode *>(n)->KeyValue.toInt();
+    EXPECT_EQ(ids, QList<int>{2});
+    EXPECT_EQ(filter.GetFilterText(), "(ART = 2)");
 }
