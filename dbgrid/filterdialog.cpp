@@ -1,6 +1,7 @@
 // The custom filter dialog.
 #include "dbgrid/filterdialog.h"
 #include "dbgrid/dbcolumnkinds.h"
+#include "dbgrid/filtereditors.h"
 #include "dbgrid/gridcriteria.h"
 
 #include "platform/dialogs/dialoghook.h"
@@ -45,17 +46,6 @@ public:
     }
 };
 
-class FilterEditClass : public TuxInplaceTextEditClass
-{
-public:
-    QString ClassName() const override { return QStringLiteral("TCustomuxFilterEdit"); }
-    bool IsInplace() const override { return false; }
-    TuxInplaceEdit *Create(TCustomuxContainer *, QWidget *parent) const override
-    {
-        return new TCustomuxFilterEdit(parent);
-    }
-};
-
 // The operator editor with the allowed operators, optionally after an empty entry.
 void fillOperators(TuxFilterDialogComboEdit &edit, int allowed, bool withNone)
 {
@@ -76,10 +66,11 @@ void fillOperators(TuxFilterDialogComboEdit &edit, int allowed, bool withNone)
     edit.SetValueText(withNone ? QStringLiteral("-1") : values.value(0));
 }
 
-void showCondition(TuxFilterDialogComboEdit &op, TCustomuxFilterEdit &edit, const TuxCriteriaItem &leaf)
+void showCondition(TuxDBTreeListColumn *column, TuxFilterDialogComboEdit &op, TuxInplaceEdit &edit,
+                   const TuxCriteriaItem &leaf)
 {
     op.SetOperator(FilterDialogOperatorOf(leaf.Operator, leaf.IsNot));
-    edit.SetText(leaf.Value.isEmptyOrNull() ? QString() : leaf.Value.toString());
+    SetFilterEditorValue(column, &edit, leaf.Value);
 }
 
 void addCondition(TuxDBGridCriteria &criteria, TuxCriteriaItemList *list, TuxDBTreeListColumn *column, int n,
@@ -150,14 +141,6 @@ int TuxFilterDialogComboEdit::Operator() const
     return ok ? n : -1;
 }
 
-TCustomuxFilterEdit::TCustomuxFilterEdit(QWidget *parent) : TuxInplaceTextEdit(ClassType(), nullptr, parent) {}
-
-const TuxInplaceEditClass &TCustomuxFilterEdit::ClassType()
-{
-    static const FilterEditClass cls;
-    return cls;
-}
-
 // ---- the dialog ------------------------------------------------------------------------------------------
 
 TfmCustomDialog::TfmCustomDialog(TuxDBTreeListColumn *column, QWidget *parent) : QDialog(parent), m_column(column)
@@ -176,7 +159,7 @@ TfmCustomDialog::TfmCustomDialog(TuxDBTreeListColumn *column, QWidget *parent) :
     Operator1 = new TuxFilterDialogComboEdit(this);
     Operator1->setGeometry(14, 46, 185, 21);
     fillOperators(*Operator1, allowed, false);
-    Edit1 = new TCustomuxFilterEdit(this);
+    Edit1 = CreateFilterEditor(column, this);
     Edit1->setGeometry(214, 46, 185, 21);
     rbAnd = new QRadioButton(QStringLiteral("&And"), this);
     rbAnd->setGeometry(60, 74, 50, 17);
@@ -186,7 +169,7 @@ TfmCustomDialog::TfmCustomDialog(TuxDBTreeListColumn *column, QWidget *parent) :
     Operator2 = new TuxFilterDialogComboEdit(this);
     Operator2->setGeometry(14, 96, 185, 21);
     fillOperators(*Operator2, allowed, true);
-    Edit2 = new TCustomuxFilterEdit(this);
+    Edit2 = CreateFilterEditor(column, this);
     Edit2->setGeometry(214, 96, 185, 21);
 
     btnOK = new QPushButton(QStringLiteral("OK"), this);
@@ -206,16 +189,18 @@ TfmCustomDialog::TfmCustomDialog(TuxDBTreeListColumn *column, QWidget *parent) :
     setTabOrder(btnOK, btnCancel);
 }
 
-Variant TfmCustomDialog::convert(const QString &text, TCustomuxFilterEdit *editor) const
+Variant TfmCustomDialog::convert(const Variant &value, TuxInplaceEdit *editor) const
 {
+    if (value.isEmptyOrNull())
+        return Variant::Null();
     const int type = m_column ? m_column->GetFilterVarType() : 13;
     if (type == 13 || type == 256)
-        return Variant(text);
+        return value;
     // An empty value of a typed column is no value at all.
-    if (text.trimmed().isEmpty())
+    if (value.type() == VarType::String && value.toString().trimmed().isEmpty())
         return Variant::Null();
     try {
-        const Variant typed(text.trimmed());
+        const Variant typed = value.type() == VarType::String ? Variant(value.toString().trimmed()) : value;
         switch (type) {
         case 2:
         case 3: return Variant(typed.toInt64());
@@ -234,15 +219,16 @@ void TfmCustomDialog::CloseQuery()
 {
     Edit1->ValidateEdit();
     Edit2->ValidateEdit();
-    // Blanks and non blanks take no value, whatever was typed.
+    // Blanks and non blanks take no value, whatever was given.
     auto takesValue = [](int op) { return op >= 0 && op < 6; };
-    Text1 = Edit1->GetText();
-    Value1 = takesValue(Operator1->Operator()) ? convert(Text1, Edit1) : Variant::Null();
+    Variant value;
+    GetFilterEditorValue(m_column, Edit1, value, Text1);
+    Value1 = takesValue(Operator1->Operator()) ? convert(value, Edit1) : Variant::Null();
     Value2 = Variant::Null();
     Text2.clear();
     if (Operator2->Operator() != -1) {
-        Text2 = Edit2->GetText();
-        Value2 = takesValue(Operator2->Operator()) ? convert(Text2, Edit2) : Variant::Null();
+        GetFilterEditorValue(m_column, Edit2, value, Text2);
+        Value2 = takesValue(Operator2->Operator()) ? convert(value, Edit2) : Variant::Null();
     }
 }
 
@@ -252,12 +238,12 @@ bool ShowCustomFilterDialog(TuxDBTreeListColumn *column, TuxDBGridCriteria &crit
         return false;
     TfmCustomDialog form(column);
     if (TuxDBGridCriteriaItem *leaf = criteria.FindColumnItem(column)) {
-        showCondition(*form.Operator1, *form.Edit1, *leaf);
+        showCondition(column, *form.Operator1, *form.Edit1, *leaf);
         TuxCriteriaItemList *list = leaf->Parent();
         if (list && list != criteria.Root() && list->GetCount() > 1) {
             (list->BoolOperator == boOr ? form.rbOr : form.rbAnd)->setChecked(true);
             if (auto *second = dynamic_cast<TuxCriteriaItem *>(list->GetItem(1)))
-                showCondition(*form.Operator2, *form.Edit2, *second);
+                showCondition(column, *form.Operator2, *form.Edit2, *second);
         }
     }
     // A value the column cannot take keeps the dialog open.

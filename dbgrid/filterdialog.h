@@ -1,10 +1,9 @@
 #pragma once
 // The custom filter dialog ("Custom AutoFilter"): one or two conditions on
 // one column, joined by And or Or, written into the grid's criteria. Values
-// are typed in editors that live on the dialog, not in a cell.
+// are given in the column kind's own editor, living on the dialog.
 #include "platform/runtime/variant.h"
 #include "treelist/editors/imageedit.h"
-#include "treelist/editors/textedit.h"
 
 #include <QDialog>
 
@@ -36,14 +35,6 @@ public:
     void SetOperator(int number) { SetValueText(QString::number(number)); }
 };
 
-// The value editor of a column: a text editor that lives on the dialog.
-class TCustomuxFilterEdit : public TuxInplaceTextEdit
-{
-public:
-    explicit TCustomuxFilterEdit(QWidget *parent = nullptr);
-    static const TuxInplaceEditClass &ClassType();
-};
-
 class TfmCustomDialog : public QDialog
 {
 public:
@@ -57,8 +48,9 @@ public:
     QPushButton *btnCancel = nullptr;
     TuxFilterDialogComboEdit *Operator1 = nullptr;
     TuxFilterDialogComboEdit *Operator2 = nullptr;
-    TCustomuxFilterEdit *Edit1 = nullptr;
-    TCustomuxFilterEdit *Edit2 = nullptr;
+    // The column's filter editors (CreateFilterEditor).
+    TuxInplaceEdit *Edit1 = nullptr;
+    TuxInplaceEdit *Edit2 = nullptr;
 
     // Filled by CloseQuery.
     Variant Value1, Value2;
@@ -71,7 +63,7 @@ public:
     void CloseQuery();
 
 private:
-    Variant convert(const QString &text, TCustomuxFilterEdit *editor) const;
+    Variant convert(const Variant &value, TuxInplaceEdit *editor) const;
     TuxDBTreeListColumn *m_column;
 };
 

@@ -5,8 +5,10 @@
 
 #include "dbgrid/dbgridcolumns.h"
 #include "dbgrid/filterdialog.h"
+#include "dbgrid/filtereditors.h"
 #include "dbgrid/gridcriteria.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/datetime.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -41,7 +43,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        db().execute("CREATE TABLE POS (ID INTEGER NOT NULL, Menge INTEGER, Erledigt CHAR(1), PRIMARY KEY (ID))");
+        db().execute("CREATE TABLE POS (ID INTEGER NOT NULL, Menge INTEGER, Erledigt CHAR(1), Termin DATE, PRIMARY KEY (ID))");
         m_query = std::make_unique<TQuery>(&db());
         m_query->SQL << "SELECT * FROM POS";
         m_query->Open();
@@ -57,8 +59,6 @@ protected:
 
     TuxDBGridColumn menge;
     TuxDBGridCriteria criteria{nullptr};
-
-private:
     std::unique_ptr<TQuery> m_query;
 };
 
@@ -159,4 +159,68 @@ TEST_P(FilterDialogTest, RendersItsControls)
     EXPECT_EQ(image.size(), QSize(412, 166));
     if (qEnvironmentVariableIsSet("QV_SHOW_FILTER_DIALOG"))
         image.save(qEnvironmentVariable("QV_SHOW_FILTER_DIALOG"));
+}
+
+TEST_P(FilterDialogTest, ColumnKindsGiveTheirOwnEditorsAndValues)
+{
+    TuxDBGridCheckColumn done;
+    done.SetName("colErledigt");
+    done.bindField(m_query->FieldByName("Erledigt"));
+    done.SetValueChecked("T");
+    done.SetValueUnchecked("F");
+    done.SetDisplayChecked("erledigt");
+    std::unique_ptr<TuxInplaceEdit> edit(CreateFilterEditor(&done, nullptr));
+    auto *image = dynamic_cast<TCustomuxFilterImageEdit *>(edit.get());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Values(), (QStringList{"", "F", "T"}));
+    EXPECT_EQ(image->Descriptions(), (QStringList{"", "", "erledigt"}));
+    SetFilterEditorValue(&done, image, Variant::Null());
+    EXPECT_EQ(image->GetText(), "");   // the grayed text
+    SetFilterEditorValue(&done, image, Variant("T"));
+    Variant value;
+    QString text;
+    GetFilterEditorValue(&done, image, value, text);
+    EXPECT_EQ(value, Variant("T"));   // a string field keeps the text
+    EXPECT_EQ(text, "erledigt");
+
+    TuxDBGridDateColumn termin;
+    termin.SetName("colTermin");
+    termin.bindField(m_query->FieldByName("Termin"));
+    std::unique_ptr<TuxInplaceEdit> date(CreateFilterEditor(&termin, nullptr));
+    ASSERT_NE(dynamic_cast<TCustomuxFilterDateEdit *>(date.get()), nullptr);
+    SetFilterEditorValue(&termin, date.get(), Variant::Null());
+    GetFilterEditorValue(&termin, date.get(), value, text);
+    EXPECT_TRUE(value.isNull()) << "an empty date box is no value";
+    SetFilterEditorValue(&termin, date.get(), Variant::fromDate(EncodeDate(2001, 5, 3)));
+    GetFilterEditorValue(&termin, date.get(), value, text);
+    EXPECT_EQ(value, Variant::fromDate(EncodeDate(2001, 5, 3)));
+
+    TuxDBGridSpinColumn spin;
+    std::unique_ptr<TuxInplaceEdit> number(CreateFilterEditor(&spin, nullptr));
+    SetFilterEditorValue(&spin, number.get(), Variant::Null());
+    GetFilterEditorValue(&spin, number.get(), value, text);
+    EXPECT_EQ(value, Variant(0.0));
+
+    TuxDBGridImageColumn kinds;
+    kinds.SetValues({"1", "2"});
+    kinds.SetDefaultImages(false);
+    kinds.SetImageIndexes({"4", "x"});
+    kinds.SetDescriptions({"Brief", "Fax"});
+    std::unique_ptr<TuxInplaceEdit> pick(CreateFilterEditor(&kinds, nullptr));
+    SetFilterEditorValue(&kinds, pick.get(), Variant("2"));
+    GetFilterEditorValue(&kinds, pick.get(), value, text);
+    EXPECT_TRUE(value.isNull()) << "an item without an image is no value";
+    EXPECT_EQ(text, "Fax");
+
+    // Through the dialog: the checked entry of a check column.
+    DialogAnswerer dialogs;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TfmCustomDialog *>(r.dialog);
+        form->Operator1->SetOperator(0);
+        SetFilterEditorValue(&done, form->Edit1, Variant("T"));
+        return mrOk;
+    });
+    ASSERT_TRUE(criteria.ShowCustomFilterDialog(&done));
+    EXPECT_EQ(criteria.GetFilterText(), "(Erledigt = 'T')");
+    EXPECT_EQ(criteria.GetDisplayText(), "(Erledigt = erledigt)");
 }
