@@ -192,3 +192,43 @@ public:
     void Assign(const TuxTreeListColumn &source) override;
     void RestoreDefaults() override;
 };
+
+// Each node's cell through the column OnGetReferenceColumn names for it;
+// record values are read by that column into this column's cell.
+class TuxDBTreeListWrapperColumn : public TuxWrapperColumnKind<TuxDBTreeListColumn>
+{
+public:
+    TuxDBTreeListWrapperColumn() { SetDisableFilter(true); }
+    void RestoreDefaults() override
+    {
+        TuxWrapperColumnKind::RestoreDefaults();
+        SetDisableFilter(true);
+    }
+    void ReadRecordValue(TuxDBTreeListControlNode *node) override
+    {
+        if (auto *ref = dynamic_cast<TuxDBTreeListColumn *>(GetReferenceColumn(node)))
+            lend(*ref, [&] { ref->ReadRecordValue(node); });
+        else
+            TuxWrapperColumnKind::ReadRecordValue(node);
+    }
+    bool KeepsAllValues() const override
+    {
+        const auto *ref = dynamic_cast<const TuxDBTreeListColumn *>(current());
+        return ref ? ref->KeepsAllValues() : TuxWrapperColumnKind::KeepsAllValues();
+    }
+    bool CompareAsValue() const override
+    {
+        const auto *ref = dynamic_cast<const TuxDBTreeListColumn *>(current());
+        return ref ? ref->CompareAsValue() : TuxWrapperColumnKind::CompareAsValue();
+    }
+    QString ValueToText(const Variant &value) const override
+    {
+        const auto *ref = dynamic_cast<const TuxDBTreeListColumn *>(current());
+        return ref ? ref->ValueToText(value) : TuxWrapperColumnKind::ValueToText(value);
+    }
+    bool IsEditValueEqual(const Variant &value) const override
+    {
+        const auto *ref = dynamic_cast<const TuxDBTreeListColumn *>(current());
+        return ref ? ref->IsEditValueEqual(value) : TuxWrapperColumnKind::IsEditValueEqual(value);
+    }
+};

@@ -101,6 +101,9 @@ class TuxDBGridGraphicColumn : public TuxDBTreeListGraphicColumn
 class TuxDBGridLookupColumn : public TuxDBTreeListLookupColumn
 {
 };
+class TuxDBGridWrapperColumn : public TuxDBTreeListWrapperColumn
+{
+};
 class TuxDBGridBlobColumn : public TuxDBTreeListBlobColumn
 {
 };

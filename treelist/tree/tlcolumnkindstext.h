@@ -8,6 +8,7 @@
 #include "treelist/editors/memoedit.h"
 #include "treelist/editors/pickedit.h"
 #include "treelist/tree/tlcolumnkinds.h"
+#include "platform/runtime/scopeguard.h"
 
 // ---- memo kind ---------------------------------------------------------------------------------
 
@@ -502,6 +503,103 @@ private:
     TFont m_linkFont;
 };
 
+// ---- wrapper kind ---------------------------------------------------------------------------------
+
+// A column without behaviour of its own: each node's cell is edited and
+// painted by the column that OnGetReferenceColumn names for the node, which
+// then reads and writes this column's cell.
+template <class Base>
+class TuxWrapperColumnKind : public Base
+{
+public:
+    std::function<void(TuxTreeListColumn &Sender, TuxTreeListNode *Node, TuxTreeListColumn *&Column)>
+        OnGetReferenceColumn;
+
+    // The column of a node (the focused node when none); none without a handler.
+    virtual TuxTreeListColumn *GetReferenceColumn(TuxTreeListNode *node) const
+    {
+        if (!node && this->TreeList())
+            node = this->TreeList()->FocusedNode();
+        TuxTreeListColumn *column = nullptr;
+        if (node && OnGetReferenceColumn)
+            OnGetReferenceColumn(const_cast<TuxWrapperColumnKind &>(*this), node, column);
+        return column == this ? nullptr : column;
+    }
+
+    const TuxInplaceEditClass &GetEditorClass() const override
+    {
+        TuxTreeListColumn *ref = current();
+        return ref ? ref->GetEditorClass() : Base::GetEditorClass();
+    }
+    TuxEditViewData *GetViewData() override
+    {
+        TuxTreeListColumn *ref = current();
+        return ref ? ref->GetViewData() : Base::GetViewData();
+    }
+    void InitEditor(TuxInplaceEdit *editor) override
+    {
+        if (TuxTreeListColumn *ref = current())
+            ref->InitEditor(editor);
+        else
+            Base::InitEditor(editor);
+    }
+    bool NeedShowButton(bool defaultValue) const override
+    {
+        TuxTreeListColumn *ref = current();
+        return ref ? ref->NeedShowButton(defaultValue) : Base::NeedShowButton(defaultValue);
+    }
+    void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value) override
+    {
+        if (TuxTreeListColumn *ref = GetReferenceColumn(node))
+            lend(*ref, [&] { ref->InitEditValue(node, editor, value); });
+        else
+            Base::InitEditValue(node, editor, value);
+    }
+    void StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value) override
+    {
+        if (TuxTreeListColumn *ref = GetReferenceColumn(node))
+            lend(*ref, [&] { ref->StoreEditValue(node, editor, value); });
+        else
+            Base::StoreEditValue(node, editor, value);
+    }
+    void GetCellCursor(TuxTreeListNode *node, TCursor &cursor) override
+    {
+        if (TuxTreeListColumn *ref = GetReferenceColumn(node))
+            lend(*ref, [&] { ref->GetCellCursor(node, cursor); });
+        else
+            Base::GetCellCursor(node, cursor);
+    }
+    void PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell) override
+    {
+        if (TuxTreeListColumn *ref = cell.Node ? GetReferenceColumn(cell.Node) : nullptr)
+            lend(*ref, [&] { ref->PrepareViewData(viewData, cell); });
+        else
+            Base::PrepareViewData(viewData, cell);
+    }
+    QString GetDisplayText(TuxTreeListNode *node) const override
+    {
+        TuxTreeListColumn *ref = GetReferenceColumn(node);
+        if (!ref)
+            return Base::GetDisplayText(node);
+        QString text;
+        lend(*ref, [&] { text = ref->GetDisplayText(node); });
+        return text;
+    }
+
+protected:
+    // The reference column of the node being painted, else of the focused node.
+    TuxTreeListColumn *current() const { return GetReferenceColumn(this->CurrentNode); }
+    // Runs f with the reference column reading and writing this column's cell.
+    template <class F>
+    void lend(TuxTreeListColumn &ref, F &&f) const
+    {
+        const int saved = ref.ForcedIndex;
+        ref.ForcedIndex = this->GetIndex();
+        const auto restore = onScopeExit([&] { ref.ForcedIndex = saved; });
+        f();
+    }
+};
+
 // ---- the plain family --------------------------------------------------------------------------
 
 class TuxTreeListMemoColumn : public TuxMemoColumnKind<TuxTreeListColumn>
@@ -520,5 +618,8 @@ class TuxTreeListButtonColumn : public TuxButtonColumnKind<TuxTreeListDropDownCo
 {
 };
 class TuxTreeListHyperLinkColumn : public TuxHyperLinkColumnKind<TuxTreeListColumn>
+{
+};
+class TuxTreeListWrapperColumn : public TuxWrapperColumnKind<TuxTreeListColumn>
 {
 };

@@ -191,3 +191,48 @@ TEST(PlainColumnKinds, ButtonStylesAndDefaultsKeepOneButton)
     EXPECT_EQ(button->EditButtonStyle(), ebsEllipsis);
     EXPECT_EQ(button->ClickKey, 16397);
 }
+
+TEST(PlainColumnKinds, WrapperLendsEachNodeToItsColumn)
+{
+    KindTree t;
+    auto *wrapper = t.column<TuxTreeListWrapperColumn>();
+    auto *check = t.column<TuxTreeListCheckColumn>();
+    auto *pick = t.column<TuxTreeListPickColumn>();
+    TuxTreeListNode *first = t.node;
+    TuxTreeListNode *second = t.tree.Add();
+    first->SetString(wrapper->GetIndex(), QStringLiteral("true"));
+    second->SetString(wrapper->GetIndex(), QStringLiteral("Brief"));
+    // Without a handler the wrapper is a plain column.
+    EXPECT_EQ(&wrapper->GetEditorClass(), &TuxInplaceTreeListTextEdit::ClassType());
+    wrapper->OnGetReferenceColumn = [&](TuxTreeListColumn &, TuxTreeListNode *node, TuxTreeListColumn *&column) {
+        column = node == first ? static_cast<TuxTreeListColumn *>(check) : pick;
+    };
+
+    wrapper->CurrentNode = first;
+    EXPECT_EQ(&wrapper->GetEditorClass(), &TuxInplaceCheckEdit::ClassType());
+    wrapper->CurrentNode = second;
+    EXPECT_EQ(&wrapper->GetEditorClass(), &TuxInplacePickEdit::ClassType());
+    wrapper->CurrentNode = nullptr;
+
+    // The check column edits the wrapper's cell of the first node.
+    TuxInplaceCheckEdit editor(nullptr);
+    Variant value;
+    wrapper->InitEditValue(first, &editor, value);
+    EXPECT_EQ(editor.State(), cbsChecked);
+    editor.SetState(cbsUnchecked);
+    wrapper->StoreEditValue(first, &editor, value);
+    EXPECT_EQ(first->GetString(wrapper->GetIndex()), "False");
+    EXPECT_EQ(first->GetString(check->GetIndex()), "");
+    EXPECT_EQ(check->ForcedIndex, -1);
+
+    // Painting takes the view data of the node's column.
+    TuxTreeListCellViewData cell;
+    cell.Node = first;
+    cell.Text = QStringLiteral("True");
+    wrapper->CurrentNode = first;
+    TuxEditViewData *vd = wrapper->GetViewData();
+    ASSERT_NE(dynamic_cast<TuxCheckEditViewData *>(vd), nullptr);
+    wrapper->PrepareViewData(*vd, cell);
+    EXPECT_EQ(vd->Data.toInt(), cbsChecked);
+    wrapper->CurrentNode = nullptr;
+}
