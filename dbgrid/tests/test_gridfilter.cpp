@@ -7,6 +7,10 @@
 #include "dbgrid/dbgridcolumns.h"
 #include "dbgrid/gridfilter.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/scopeguard.h"
+#include "treelist/editors/reginiwrapper.h"
+
+#include <QTemporaryDir>
 
 namespace {
 
@@ -295,4 +299,34 @@ TEST_P(LookupFilterTest, LookupColumnsFilterByKey)
         ids << dynamic_cast<TuxDBGridNode *>(n)->KeyValue.toInt();
     EXPECT_EQ(ids, QList<int>{2});
     EXPECT_EQ(filter.GetFilterText(), "(ART = 2)");
+}
+
+TEST_P(GridFilterTest, TheLayoutKeepsTheFilterInTheRegistryOnly)
+{
+    openWith({"C", "B", "", "C", "A"});
+    QTemporaryDir dir;
+    SetRegistryFolder(dir.path());
+    const auto reset = onScopeExit([] { SetRegistryFolder(QString()); });
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Quarvo\\Layouts"), true));
+    TuxRegIniWrapper store(&reg);
+
+    grid().Filter().FilterByBlanks(typColumn(), false);
+    grid().SaveLayout(store, QStringLiteral("Docs"));
+    grid().Filter().Clear();
+    ASSERT_EQ(rootKeys().size(), 5);
+    grid().LoadLayout(store, QStringLiteral("Docs"));
+    EXPECT_EQ(grid().Filter().GetFilterText(), "(TYP Is Null)");
+    EXPECT_EQ(names(rootKeys()), QStringList{"3"});
+
+    // A damaged value reports the stream error and changes nothing.
+    store.WriteBinaryData(QStringLiteral("Docs"), QStringLiteral("Filter"), 5, "QVGF!");
+    EXPECT_THROW(grid().LoadLayout(store, QStringLiteral("Docs")), EReadError);
+    EXPECT_EQ(grid().Filter().GetFilterText(), "(TYP Is Null)");
+
+    // An ini file keeps no filter.
+    TMemIniFile ini(dir.filePath(QStringLiteral("layout.ini")));
+    TuxRegIniWrapper iniStore(&ini);
+    grid().SaveLayout(iniStore, QStringLiteral("Docs"));
+    EXPECT_FALSE(ini.ReadSectionValues(QStringLiteral("Docs")).join(u'|').contains("Filter"));
 }
