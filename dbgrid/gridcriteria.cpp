@@ -78,9 +78,18 @@ void forEachLeaf(TuxCriteriaItemList *list, const std::function<void(TuxDBGridCr
 
 void TuxDBGridCriteria::BindItems()
 {
-    forEachLeaf(Root(), [this](TuxDBGridCriteriaItem &leaf) {
+    // A leaf that had its column and finds it no more lost it with the
+    // column's removal: its conditions go too. Leaves read from a stream
+    // without their column keep waiting for it.
+    QStringList removed;
+    forEachLeaf(Root(), [&](TuxDBGridCriteriaItem &leaf) {
+        const bool hadColumn = leaf.Column != nullptr;
         leaf.Column = m_grid ? m_grid->ColumnByName(leaf.Name) : nullptr;
+        if (hadColumn && !leaf.Column && !removed.contains(leaf.Name))
+            removed << leaf.Name;
     });
+    for (const QString &name : removed)
+        RemoveItemsByName(name);
 }
 
 TuxDBGridCriteriaItem *TuxDBGridCriteria::AddColumnCondition(TuxCriteriaItemList *list, TuxDBTreeListColumn *column,

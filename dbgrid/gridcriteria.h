@@ -44,7 +44,8 @@ public:
 
     TuxCriteriaItem *CreateItem(TuxCriteriaItemList *parent) const override;
     Variant PrepareValue(const Variant &value) const override;
-    // Binds every leaf to the grid's column of its name.
+    // Binds every leaf to the grid's column of its name; the conditions of a
+    // column that was bound and is gone are removed.
     void BindItems() override;
 
     // A leaf for the column under list (the root when none).

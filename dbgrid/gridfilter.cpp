@@ -288,7 +288,14 @@ TuxDBGridFilter &TCustomuxDBGrid::Filter()
 
 bool TCustomuxDBGrid::NodeFilterAccepts(TuxTreeListNode *node)
 {
-    return !(m_filter && m_nodeFilterActive && IsLoadAllMode()) || m_filter->EvaluateNode(node);
+    if (!m_filter || !m_nodeFilterActive || !IsLoadAllMode())
+        return true;
+    // While the nodes are built every record is placed; the failing ones
+    // leave the tree when the build is done (removeFilteredNodes).
+    if (m_dataChangeLock)
+        return true;
+    m_filter->Criteria().BindItems();
+    return m_filter->EvaluateNode(node);
 }
 
 void TCustomuxDBGrid::FilterCleared()

@@ -330,3 +330,20 @@ TEST_P(GridFilterTest, TheLayoutKeepsTheFilterInTheRegistryOnly)
     grid().SaveLayout(iniStore, QStringLiteral("Docs"));
     EXPECT_FALSE(ini.ReadSectionValues(QStringLiteral("Docs")).join(u'|').contains("Filter"));
 }
+
+TEST_P(GridFilterTest, RemovingAColumnRemovesItsConditions)
+{
+    openWith({"C", "B", "", "C", "A"});
+    grid().Filter().FilterByBlanks(typColumn(), true);
+    ASSERT_EQ(rootKeys().size(), 4);
+    delete typColumn();
+    grid().FilterChanged();
+    EXPECT_TRUE(grid().Filter().IsEmpty());
+    EXPECT_EQ(rootKeys().size(), 5);
+
+    // A stored condition whose column is not there (yet) stays.
+    TuxDBGridCriteria stored(&grid());
+    stored.Root()->AddItem("Fehlt", ocEqual, "1", Variant(1));
+    stored.BindItems();
+    EXPECT_EQ(stored.Root()->GetCount(), 1);
+}
