@@ -169,6 +169,7 @@ protected:
         m_query->SQL << "SELECT * FROM KUNDEN ORDER BY ID";
         m_source = std::make_unique<TDataSource>(m_query.get());
         m_grid = std::make_unique<TuxDBGrid>();
+        m_grid->SetOptions(m_grid->Options().with(egoLoadAllRecords));
         m_name = m_grid->CreateColumn<TuxDBGridColumn>();
         m_name->SetFieldName("Name");
         m_grid->SetKeyField("ID");
@@ -202,7 +203,10 @@ TEST_P(DataSetFilterTest, QuotesAndStarsReachTheDataSetLiterally)
 {
     TuxDBGridFilter &filter = m_grid->Filter();
     filter.SetAutoDataSetFilter(true);
-    filter.FilterByValue(m_name, Variant("O'Brien"), "O'Brien");
+    TuxDBGridFilterValues values;
+    const QStringList items = filter.FilterListItems(m_name, values);
+    ASSERT_TRUE(items.contains("O'Brien"));
+    filter.ChooseFilterListItem(m_name, int(items.indexOf("O'Brien")), items, values);
     EXPECT_EQ(m_query->Filter(), "(Name = 'O''Brien')");
     EXPECT_TRUE(m_query->Filtered());
     EXPECT_TRUE(m_query->FilterOptions() & foNoPartialCompare);
