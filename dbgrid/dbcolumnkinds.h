@@ -131,7 +131,6 @@ public:
     // address that may become a link.
     static bool HTMLLink(const QString &text, QString &html);
     bool ConvertExportValue(Variant &value, bool html) const override;
-    void FontChanged() { rebuildLinkFont(); }
 
 protected:
     TFont baseLinkFont() const override { return TFont::fromQFont(Font()); }

@@ -438,6 +438,8 @@ public:
     void PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell) override
     {
         Base::PrepareViewData(viewData, cell);
+        // The column's font may have changed since: the link font follows it.
+        rebuildLinkFont();
         if (!cell.Selected && m_linkFont.Color() != clDefault)
             viewData.TextColor = TColor(ColorToRGB(m_linkFont.Color()));
         viewData.Font.Assign(m_linkFont);

@@ -236,3 +236,26 @@ TEST(PlainColumnKinds, WrapperLendsEachNodeToItsColumn)
     EXPECT_EQ(vd->Data.toInt(), cbsChecked);
     wrapper->CurrentNode = nullptr;
 }
+
+TEST(PlainColumnKinds, HyperLinksAreUnderlinedAndColouredOnlyForSingleClicks)
+{
+    KindTree t;
+    auto *link = t.column<TuxTreeListHyperLinkColumn>();
+    TuxTreeListCellViewData cell;
+    cell.Node = t.node;
+    cell.TextColor = clWindowText;
+    TuxEditViewData *vd = link->GetViewData();
+    link->PrepareViewData(*vd, cell);
+    EXPECT_TRUE(vd->Font.Style() & fsUnderline);
+    EXPECT_EQ(vd->TextColor, TColor(ColorToRGB(clWindowText)));   // the cell's own colour
+
+    link->SetSingleClick(true);
+    link->PrepareViewData(*vd, cell);
+    EXPECT_EQ(vd->TextColor, TColor(16711680));
+    TCursor cursor = 0;
+    link->GetCellCursor(t.node, cursor);
+    EXPECT_EQ(cursor, 0) << "an empty cell is no link";
+    t.node->SetString(link->GetIndex(), QStringLiteral("https://example.org"));
+    link->GetCellCursor(t.node, cursor);
+    EXPECT_EQ(cursor, crUxHandPoint);
+}
