@@ -224,7 +224,12 @@ public:
     QString GetDisplayValue(const QString &text) const { return GetStateText(GetCheckState(text)); }
 
     const TuxInplaceEditClass &GetEditorClass() const override { return TuxInplaceCheckEdit::ClassType(); }
-    int GetMinRowLineHeight() const override { return m_glyph.isNull() ? 15 : m_glyph.height(); }
+    // One glyph image's height, else the check box's own height and a margin.
+    int GetMinRowLineHeight() const override
+    {
+        TSize size;
+        return GetCheckGlyphSize(m_glyph, m_glyphCount, size) ? size.cy : size.cy + 2;
+    }
 
     void InitEditor(TuxInplaceEdit *editor) override
     {
