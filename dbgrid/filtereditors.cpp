@@ -46,6 +46,7 @@ double numberOf(const Variant &value)
 QV_FILTER_EDITOR(TCustomuxFilterEdit, TuxInplaceTextEdit, TuxInplaceTextEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterDateEdit, TuxInplaceDateEdit, TuxInplaceDateEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterImageEdit, TuxInplaceImageEdit, TuxInplaceImageEditClass)
+QV_FILTER_EDITOR(TCustomuxFilterPickEdit, TuxInplacePickEdit, TuxInplacePickEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterSpinEdit, TuxInplaceSpinEdit, TuxInplaceSpinEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterTimeEdit, TuxInplaceTimeEdit, TuxInplaceTimeEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterCurrencyEdit, TuxInplaceCurrencyEdit, TuxInplaceCurrencyEditClass)
@@ -65,6 +66,8 @@ TuxInplaceEdit *CreateFilterEditor(TuxDBTreeListColumn *column, QWidget *parent)
         editor = new TCustomuxFilterSpinEdit(parent);
     else if (dynamic_cast<TuxDBTreeListCurrencyColumn *>(column))
         editor = new TCustomuxFilterCurrencyEdit(parent);
+    else if (dynamic_cast<TuxDBTreeListPickColumn *>(column))
+        editor = new TCustomuxFilterPickEdit(parent);
     else
         editor = new TCustomuxFilterEdit(parent);
     if (!column)

@@ -6,6 +6,7 @@
 #include "treelist/editors/currencyedit.h"
 #include "treelist/editors/dateedit.h"
 #include "treelist/editors/imageedit.h"
+#include "treelist/editors/pickedit.h"
 #include "treelist/editors/spinedit.h"
 #include "treelist/editors/textedit.h"
 #include "treelist/editors/timeedit.h"
@@ -30,6 +31,13 @@ class TCustomuxFilterImageEdit : public TuxInplaceImageEdit
 {
 public:
     explicit TCustomuxFilterImageEdit(QWidget *parent = nullptr);
+    static const TuxInplaceEditClass &ClassType();
+};
+// Pick and MRU columns: the column's items to choose from.
+class TCustomuxFilterPickEdit : public TuxInplacePickEdit
+{
+public:
+    explicit TCustomuxFilterPickEdit(QWidget *parent = nullptr);
     static const TuxInplaceEditClass &ClassType();
 };
 class TCustomuxFilterSpinEdit : public TuxInplaceSpinEdit

@@ -212,6 +212,17 @@ TEST_P(FilterDialogTest, ColumnKindsGiveTheirOwnEditorsAndValues)
     EXPECT_TRUE(value.isNull()) << "an item without an image is no value";
     EXPECT_EQ(text, "Fax");
 
+    TuxDBGridMRUColumn recent;
+    recent.SetItems({"Meier", "Schulz"});
+    std::unique_ptr<TuxInplaceEdit> names(CreateFilterEditor(&recent, nullptr));
+    auto *pickEdit = dynamic_cast<TCustomuxFilterPickEdit *>(names.get());
+    ASSERT_NE(pickEdit, nullptr);
+    EXPECT_EQ(pickEdit->Items(), (QStringList{"Meier", "Schulz"}));
+    EXPECT_FALSE(pickEdit->ImmediateDropDown());
+    SetFilterEditorValue(&recent, pickEdit, Variant("Schulz"));
+    GetFilterEditorValue(&recent, pickEdit, value, text);
+    EXPECT_EQ(value, Variant("Schulz"));
+
     // Through the dialog: the checked entry of a check column.
     DialogAnswerer dialogs;
     dialogs.answerWith([&](const DialogRequest &r) {
