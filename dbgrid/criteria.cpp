@@ -86,10 +86,15 @@ QString CriteriaFilterLiteral(const Variant &value)
     case VarType::Float: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case VarType::Date: {
         const double d = value.toDate();
-        if (!std::isfinite(d))
+        int y = 0, m = 0, dd = 0, h = 0, n = 0, s = 0, ms = 0;
+        // A date outside the calendar (read from a damaged stream) is no date.
+        try {
+            if (!std::isfinite(d))
+                return QStringLiteral("NULL");
+            DecodeDateTime(d, y, m, dd, h, n, s, ms);
+        } catch (const Exception &) {
             return QStringLiteral("NULL");
-        int y, m, dd, h, n, s, ms;
-        DecodeDateTime(d, y, m, dd, h, n, s, ms);
+        }
         QString text = QStringLiteral("%1-%2-%3").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0'))
                            .arg(dd, 2, 10, QLatin1Char('0'));
         if (h || n || s)

@@ -200,7 +200,7 @@ public:
 
 private:
     std::unique_ptr<TuxCriteriaItemList> newRoot();
-    qint64 loadTree(const QByteArray &bytes);   // bytes used
+    qint64 loadTree(const QByteArray &bytes, bool whole);   // bytes used
     std::unique_ptr<TuxCriteriaItemList> m_root;
 };
 

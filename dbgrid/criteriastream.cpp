@@ -293,22 +293,25 @@ void TuxCriteria::SaveToStream(QIODevice &stream) const
 
 void TuxCriteria::LoadFromBytes(const QByteArray &bytes)
 {
-    if (loadTree(bytes) != bytes.size())
-        throw EReadError(readFault);
+    // Bytes after the tree are damage too: the new tree is kept only when
+    // it used them all.
+    loadTree(bytes, true);
 }
 
 void TuxCriteria::LoadFromStream(QIODevice &stream)
 {
     // Only the tree's own bytes are taken from the stream; what follows stays.
     const QByteArray bytes = stream.peek(qMax<qint64>(stream.bytesAvailable(), 0));
-    stream.skip(loadTree(bytes));
+    stream.skip(loadTree(bytes, false));
 }
 
-qint64 TuxCriteria::loadTree(const QByteArray &bytes)
+qint64 TuxCriteria::loadTree(const QByteArray &bytes, bool whole)
 {
     std::unique_ptr<TuxCriteriaItemList> root = newRoot();
     Reader r(bytes);
     r.items(*root, 0);
+    if (whole && r.position() != bytes.size())
+        throw EReadError(readFault);
     m_root = std::move(root);
     return r.position();
 }

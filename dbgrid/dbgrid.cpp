@@ -1,5 +1,7 @@
 // The grid's construction, data source, option sets and the data link.
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/dbgridcolumns.h"
+#include "dbgrid/gridfilter.h"
 
 #include "platform/db/dataset.h"
 #include "platform/widgets/updatebracket.h"
@@ -149,7 +151,7 @@ bool TCustomuxDBGrid::IsAllRecordsLoaded() const
     return IsLoadAllMode() || (IsPartialLoadMode() && m_bofReached && m_eofReached);
 }
 
-TuxDBTreeListColumn *TCustomuxDBGrid::NewColumnForField(TField *) { return new TuxDBGridColumn(); }
+TuxDBTreeListColumn *TCustomuxDBGrid::NewColumnForField(TField *field) { return GetColumnClassForField(field); }
 
 TuxDBTreeListColumn *TCustomuxDBGrid::NewDefaultColumn() { return new TuxDBGridColumn(); }
 

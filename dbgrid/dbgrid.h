@@ -61,6 +61,8 @@ struct TuxChangeNodeInfo
     bool Selected = false;
 };
 
+class TuxDBGridFilter;
+
 class TCustomuxDBGrid : public TCustomuxDBTreeListControl
 {
 public:
@@ -181,8 +183,19 @@ public:
     void EndGroupUpdate();
     void ReapplyGrouping();
     void ReloadData() override;
-    // The summaries and the node filter of the full grid: every node passes.
-    virtual bool NodeFilterAccepts(TuxTreeListNode *) { return true; }
+    // ---- filter (gridfilter.cpp) ----
+    // The grid's filter, made on first use.
+    TuxDBGridFilter &Filter();
+    bool HasFilter() const { return m_filter != nullptr; }
+    // In load-all mode with conditions: whether the node passes them.
+    virtual bool NodeFilterAccepts(TuxTreeListNode *node);
+    // The conditions changed: nodes, the dataset's filter and OnFilterChanged follow.
+    void FilterChanged();
+    void FilterCleared();
+    std::function<void(TCustomuxDBGrid &Sender, TDataSet *ADataSet, const QString &AFilterText)> OnFilterChanged;
+    std::function<void(TCustomuxDBGrid &Sender, TuxDBTreeListColumn *AColumn, Variant &AValue, QString &ADisplayText,
+                       bool &ARepeatEnumeration)>
+        OnEnumFilterValues;
     QString GroupRowText(TuxTreeListNode *node);
     // Group rows are not edited; their custom drawing names the group column.
     void DoEditing(TuxTreeListNode *node, bool &allow) override;
@@ -405,6 +418,10 @@ private:
     int m_slideStep = 1;
     int m_slideDone = 0;
     qint64 m_slideStart = 0;
+    std::unique_ptr<TuxDBGridFilter> m_filter;
+    bool m_nodeFilterActive = false;
+    // Takes the records that fail the filter out of the tree (load-all mode).
+    void removeFilteredNodes();
 };
 
 // The published grid.

@@ -471,7 +471,10 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                 FreeNodeUpward(n);
         if (reuse)
             reuse->clear();
-        if (smart)
+        // Records the grid's filter refuses leave before the summaries are
+        // finished, so groups and the footer count only what is shown.
+        removeFilteredNodes();
+        if (smart || m_nodeFilterActive)
             recalcSummariesFromNodes();
         else
             finishSummaries();

@@ -1,6 +1,8 @@
-// The grid's additions to the saved layout: the group level of each column
-// and the four Show flags, applied with one rebuild at the end.
+// The grid's additions to the saved layout: the group level of each column,
+// the four Show flags, applied with one rebuild at the end, and (registry
+// only) the filter as the binary value "Filter".
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/gridfilter.h"
 
 #include <algorithm>
 
@@ -47,6 +49,13 @@ void TCustomuxDBGrid::LoadLayout(TuxRegIniWrapper &store, const QString &path)
     SetShowNewItemRow(store.ReadBool(path, QStringLiteral("ShowNewItemRow"), ShowNewItemRow()));
     SetShowRowFooter(store.ReadBool(path, QStringLiteral("ShowRowFooter"), ShowRowFooter()));
     SetShowSummaryFooter(store.ReadBool(path, QStringLiteral("ShowSummaryFooter"), ShowSummaryFooter()));
+    // Last: a damaged value raises "Stream-Read-Fehler" and leaves the filter as it was.
+    const int size = store.ReadBinaryData(path, QStringLiteral("Filter"), 0, nullptr);
+    if (size > 0) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        bytes.truncate(store.ReadBinaryData(path, QStringLiteral("Filter"), size, bytes.data()));
+        Filter().LoadFromBytes(bytes);
+    }
 }
 
 void TCustomuxDBGrid::SaveLayout(TuxRegIniWrapper &store, const QString &path)
@@ -59,4 +68,8 @@ void TCustomuxDBGrid::SaveLayout(TuxRegIniWrapper &store, const QString &path)
     store.WriteBool(path, QStringLiteral("ShowNewItemRow"), ShowNewItemRow());
     store.WriteBool(path, QStringLiteral("ShowRowFooter"), ShowRowFooter());
     store.WriteBool(path, QStringLiteral("ShowSummaryFooter"), ShowSummaryFooter());
+    if (store.Registry()) {
+        const QByteArray bytes = Filter().SaveToBytes();
+        store.WriteBinaryData(path, QStringLiteral("Filter"), int(bytes.size()), bytes.constData());
+    }
 }

@@ -1,5 +1,6 @@
 // HTML export.
 #include "dbgrid/gridexporthtml.h"
+#include "dbgrid/dbcolumnkinds.h"
 
 #include <QFont>
 
@@ -179,13 +180,18 @@ void TuxDBGridExportHTML::WriteNode(TuxTreeListNode *node)
             row += indentCell();
         for (TuxDBTreeListColumn *c : m_columns) {
             const QFont cf = c->Font();
-            const QString text = cellText(node, c, true);
+            // A link column's cell that holds an address is written as a link, already escaped.
+            Variant link = cellValue(node, c);
+            const bool isLink = dynamic_cast<TuxDBTreeListHyperLinkColumn *>(c) && c->ConvertExportValue(link, true);
+            const QString text = isLink ? link.toString() : cellText(node, c, true);
             row += QStringLiteral("<TD NOWRAP ALIGN=\"%1\" BGCOLOR=#%2>").arg(alignmentWord(c->Alignment()), HTMLColor(c->Color()))
                    + QStringLiteral("<FONT STYLE=\"font-family: %1; font-size: %2pt; color: #%3\">")
                          .arg(EncodeHTMLText(cf.family()))
                          .arg(cf.pointSize() > 0 ? cf.pointSize() : font.Size())
                          .arg(HTMLColor(font.Color()))
-                   + (text.isEmpty() ? QStringLiteral("&nbsp;") : wrapped(fontTags(cf), text))
+                   + (text.isEmpty() ? QStringLiteral("&nbsp;")
+                      : isLink      ? fontTags(cf).open + text + fontTags(cf).close
+                                    : wrapped(fontTags(cf), text))
                    + QStringLiteral("</FONT></TD>");
         }
         write(row);

@@ -149,6 +149,8 @@ TEST(Criteria, FilterLiteralsQuoteAndKeepTheirKind)
         {Variant::fromDate(EncodeDateTime(2001, 5, 3, 9, 15, 30, 0)), "'2001-05-03 09:15:30'"},
         {Variant::Null(), "NULL"},
         {Variant(true), "1"},
+        {Variant::fromDate(2.0e12), "NULL"},   // beyond the calendar: no date, nothing raised
+        {Variant::fromDate(-1.0e12), "NULL"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CriteriaFilterLiteral(c.value), QString::fromUtf8(c.literal));
@@ -334,6 +336,7 @@ TEST(CriteriaStream, DamagedStreamsKeepTheOldTree)
         hex("01000000" "0200"),                            // header byte out of range
         hex("01000000" "0100" "02" "00000000"),            // bool operator 2
         valid + hex("00"),                                 // trailing garbage
+        leafHead + hex("0f0000c03f") + hex("00"),          // another whole tree, then garbage
         hex("010000") ,                                    // cut inside the count
     };
     // Lists nested deeper than any dialog builds.

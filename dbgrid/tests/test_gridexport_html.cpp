@@ -2,6 +2,7 @@
 // Python's html.parser, font tags, group rows with their indent cells.
 #include "gridtestutil.h"
 
+#include "dbgrid/dbgridcolumns.h"
 #include "dbgrid/gridexporthtml.h"
 #include "platform/shell/desktop.h"
 
@@ -125,4 +126,30 @@ TEST_P(GridHTMLExport, GroupRowsIndentByLevel)
     EXPECT_EQ(html.count(QStringLiteral("<TR>") + indent + indent + QStringLiteral("<TD NOWRAP ALIGN=")), 4)
         << "every record row has two indent cells";
     EXPECT_TRUE(html.contains("<TD NOWRAP WIDTH=10 COLSPAN=2></TD>")) << "the header's group-wide cell";
+}
+
+TEST_P(GridHTMLExport, LinkColumnsLinkOnlyAddresses)
+{
+    createDocs(db(), 3);
+    db().execute("UPDATE DOCS SET NAME = 'https://example.org/?a=1&b=\"2\"' WHERE ID = 1");
+    db().execute("UPDATE DOCS SET NAME = 'javascript:alert(1)' WHERE ID = 2");
+    db().execute("UPDATE DOCS SET NAME = 'mailto:info@example.org' WHERE ID = 3");
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
+    auto *link = new TuxDBGridHyperLinkColumn();
+    grid().CreateColumnEx(link, nullptr);
+    link->SetFieldName("NAME");
+
+    const QString file = folder() + "links.html";
+    ExportGridToHTML(&grid(), file, true);
+    const QString html = readText(file);
+    EXPECT_TRUE(html.contains("<a href=\"https://example.org/?a=1&amp;b=&quot;2&quot;\">"
+                              "https://example.org/?a=1&amp;b=&quot;2&quot;</a>"))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<a href=\"mailto:info@example.org\">mailto:info@example.org</a>"));
+    EXPECT_FALSE(html.contains("<a href=\"javascript"));
+    EXPECT_EQ(html.count("<a href="), 2);
+
+    const QStringList cells = cellTexts(file);
+    EXPECT_TRUE(cells.contains("javascript:alert(1)"));
+    EXPECT_TRUE(cells.contains("https://example.org/?a=1&b=\"2\""));
 }

@@ -30,13 +30,80 @@ COLORREF ColorToImageListColor(TColor color)
     return ColorToRGB(color);
 }
 
+TChangeLink::~TChangeLink()
+{
+    if (m_sender)
+        m_sender->UnRegisterChanges(this);
+}
+
 TImageList::TImageList(int width, int height) : m_width(width), m_height(height) {}
+
+TImageList::~TImageList()
+{
+    // A handler may unregister other links or free them: take the list first.
+    std::vector<TChangeLink *> links;
+    links.swap(m_links);
+    for (TChangeLink *link : links)
+        link->m_sender = nullptr;
+    for (TChangeLink *link : links)
+        if (link->OnFree)
+            link->OnFree(*this);
+}
+
+void TImageList::RegisterChanges(TChangeLink *link)
+{
+    if (!link || link->m_sender == this)
+        return;
+    if (link->m_sender)
+        link->m_sender->UnRegisterChanges(link);
+    link->m_sender = this;
+    m_links.push_back(link);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink *link)
+{
+    if (!link)
+        return;
+    for (auto it = m_links.begin(); it != m_links.end(); ++it)
+        if (*it == link) {
+            m_links.erase(it);
+            link->m_sender = nullptr;
+            return;
+        }
+}
+
+void TImageList::Change()
+{
+    if (m_updateCount > 0) {
+        m_changed = true;
+        return;
+    }
+    m_changed = false;
+    // A handler may unregister links: walk a copy and skip the ones gone.
+    const std::vector<TChangeLink *> links = m_links;
+    for (TChangeLink *link : links)
+        if (link->m_sender == this && link->OnChange)
+            link->OnChange(*this);
+}
+
+void TImageList::EndUpdate()
+{
+    if (m_updateCount > 0 && --m_updateCount == 0 && m_changed)
+        Change();
+}
 
 void TImageList::SetSize(int width, int height)
 {
     m_width = width;
     m_height = height;
     m_images.clear();
+    Change();
+}
+
+void TImageList::Clear()
+{
+    m_images.clear();
+    Change();
 }
 
 int TImageList::Add(const QImage &image, const QImage &mask)
@@ -55,6 +122,7 @@ int TImageList::Add(const QImage &image, const QImage &mask)
         p.end();
         m_images.push_back(part);
     }
+    Change();
     return first;
 }
 
@@ -77,14 +145,18 @@ void TImageList::Replace(int index, const QImage &image, const QImage &mask)
     if (index < 0 || index >= Count())
         return;
     TImageList one(m_width, m_height);
-    if (one.Add(image, mask) >= 0)
+    if (one.Add(image, mask) >= 0) {
         m_images[size_t(index)] = one.m_images[0];
+        Change();
+    }
 }
 
 void TImageList::Delete(int index)
 {
-    if (index >= 0 && index < Count())
+    if (index >= 0 && index < Count()) {
         m_images.erase(m_images.begin() + index);
+        Change();
+    }
 }
 
 QImage TImageList::Image(int index) const

@@ -5,6 +5,7 @@
 // selected), as the mask only, or greyed for disabled items.
 #include "platform/widgets/canvas.h"
 #include <QImage>
+#include <functional>
 #include <vector>
 
 // A colour for the image-list calls: clNone gives CLR_NONE, clDefault CLR_DEFAULT,
@@ -14,10 +15,47 @@ COLORREF ColorToImageListColor(TColor color);
 enum TDrawingStyle { dsFocus, dsSelected, dsNormal, dsTransparent };
 enum TImageType { itImage, itMask };
 
+class TImageList;
+
+// A watcher of one image list: told when its images change and when the list
+// goes away. A link registered with a list unregisters itself when it is
+// destroyed first; a list being destroyed tells its links and lets go of them.
+class TChangeLink
+{
+public:
+    TChangeLink() = default;
+    ~TChangeLink();
+    TChangeLink(const TChangeLink &) = delete;
+    TChangeLink &operator=(const TChangeLink &) = delete;
+
+    // The list the link is registered with, or none.
+    TImageList *Sender() const { return m_sender; }
+    std::function<void(TImageList &Sender)> OnChange;
+    // The list is being destroyed; Sender() is already none when this runs.
+    std::function<void(TImageList &Sender)> OnFree;
+
+private:
+    friend class TImageList;
+    TImageList *m_sender = nullptr;
+};
+
 class TImageList
 {
 public:
     explicit TImageList(int width = 16, int height = 16);
+    ~TImageList();
+    TImageList(const TImageList &) = delete;
+    TImageList &operator=(const TImageList &) = delete;
+
+    // Change links: a link is on at most one list; registering it here takes
+    // it off its former list. Every change of size or images tells the links.
+    void RegisterChanges(TChangeLink *link);
+    void UnRegisterChanges(TChangeLink *link);
+    // Tells the links now (unless inside BeginUpdate / EndUpdate, which tells
+    // them once at the end when something changed).
+    void Change();
+    void BeginUpdate() { ++m_updateCount; }
+    void EndUpdate();
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -36,7 +74,7 @@ public:
     int AddMasked(const QImage &image, TColor maskColor);
     void Replace(int index, const QImage &image, const QImage &mask = QImage());
     void Delete(int index);
-    void Clear() { m_images.clear(); }
+    void Clear();
     // The image with transparency (ARGB32); a null image for a bad index.
     QImage Image(int index) const;
     // The mask: black where the image is, white where it is transparent.
@@ -61,6 +99,9 @@ public:
 
 private:
     int m_width, m_height;
+    std::vector<TChangeLink *> m_links;
+    int m_updateCount = 0;
+    bool m_changed = false;
     std::vector<QImage> m_images;   // ARGB32, m_width x m_height
     TColor m_bkColor = clNone;
     TColor m_blendColor = clNone;

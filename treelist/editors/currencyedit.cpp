@@ -74,7 +74,12 @@ const TuxInplaceEditClass &TuxInplaceCurrencyEdit::ClassType()
 }
 
 TuxInplaceCurrencyEdit::TuxInplaceCurrencyEdit(TCustomuxContainer *host, QWidget *parent)
-    : TuxInplaceMaskEdit(ClassType(), host, parent)
+    : TuxInplaceCurrencyEdit(ClassType(), host, parent)
+{
+}
+
+TuxInplaceCurrencyEdit::TuxInplaceCurrencyEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
+    : TuxInplaceMaskEdit(cls, host, parent)
 {
     m_displayFormat = GetDefaultDisplayFormat();
 }

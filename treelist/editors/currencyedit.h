@@ -63,6 +63,8 @@ public:
     void SetEditMaskValue(const QString &) override {}
 
 protected:
+    // For kinds of this editor with their own class.
+    TuxInplaceCurrencyEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
 

@@ -29,7 +29,12 @@ const TuxInplaceEditClass &TuxInplaceDateEdit::ClassType()
 }
 
 TuxInplaceDateEdit::TuxInplaceDateEdit(TCustomuxContainer *host, QWidget *parent)
-    : TuxInplaceDropDownEdit(ClassType(), host, parent)
+    : TuxInplaceDateEdit(ClassType(), host, parent)
+{
+}
+
+TuxInplaceDateEdit::TuxInplaceDateEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
+    : TuxInplaceDropDownEdit(cls, host, parent)
 {
 }
 

@@ -65,6 +65,10 @@ public:
     TNotifyEvent OnDateChange;
     TuxDateValidateInput OnDateValidateInput;
 
+protected:
+    // For kinds of this editor with their own class.
+    TuxInplaceDateEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
+
 private:
     bool isBlankMaskText() const;
 

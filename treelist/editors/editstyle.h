@@ -14,6 +14,8 @@ enum TuxEditBorderStyle : uint8_t { xbsNone, xbsSingle, xbsThick, xbsFlat, xbs3D
 enum TuxEditButtonViewStyle : uint8_t { btsDefault, bts3D, btsFlat, btsSimple, btsHotFlat };
 enum TuxEditButtonTransparence : uint8_t { ebtNone, ebtInactive, ebtAlways, ebtHideInactive };
 enum TuxPopupBorder : uint8_t { pbDefault, pbSingle, pbFrame3D, pbFlat };
+// Scroll bars of a memo editor and of the tree list.
+enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 // Set of edges, one bit per edge.
 enum TuxEditEdge : uint8_t { edgLeft = 0x01, edgTop = 0x02, edgRight = 0x04, edgBottom = 0x08 };

@@ -8,7 +8,11 @@
 void FindImageEditItem(const QString &value, const QStringList &descriptions, const QStringList &imageIndexes,
                        bool defaultImages, const QStringList &values, int &descriptionIndex, int &imageIndex)
 {
-    const int position = int(values.indexOf(value));
+    // Values are found without regard to case, as the string list's IndexOf.
+    int position = -1;
+    for (int i = 0; i < values.size() && position < 0; ++i)
+        if (QString::compare(values.at(i), value, Qt::CaseInsensitive) == 0)
+            position = i;
     descriptionIndex = position < descriptions.size() ? position : -1;
     imageIndex = position;
     if (!defaultImages && position != -1 && position < imageIndexes.size()) {
@@ -91,7 +95,12 @@ const TuxInplaceEditClass &TuxInplaceImageEdit::ClassType()
 }
 
 TuxInplaceImageEdit::TuxInplaceImageEdit(TCustomuxContainer *host, QWidget *parent)
-    : TuxInplaceDropDownEdit(ClassType(), host, parent)
+    : TuxInplaceImageEdit(ClassType(), host, parent)
+{
+}
+
+TuxInplaceImageEdit::TuxInplaceImageEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
+    : TuxInplaceDropDownEdit(cls, host, parent)
 {
     m_wholeAreaButton = true;
     m_list = new TuxPopupImageListBox(this);

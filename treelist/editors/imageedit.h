@@ -73,6 +73,8 @@ public:
     void CloseUp(bool accept) override;
 
 protected:
+    // For kinds of image editors with their own class.
+    TuxInplaceImageEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
     unsigned GetDlgCode() override;

@@ -41,8 +41,6 @@ private:
     int m_updateCount = 0;
 };
 
-enum TScrollStyle : uint8_t { ssNone, ssHorizontal, ssVertical, ssBoth };
-
 class TuxInplaceMemoEditClass : public TuxInplaceTextEditClass
 {
 public:

@@ -162,9 +162,9 @@ void TuxInplaceSpinEditClass::DrawBorder(TCanvas &canvas, const TuxEditViewInfo 
     const int mid = (area.top + area.bottom) / 2;
     const TRect upRect(area.left, area.top, area.right, mid);
     const TRect downRect(area.left, mid, area.right, area.bottom);
-    drawSpinButton(canvas, upRect, true, *vd, vd->HotButton == sbUp, vd->HotButton == sbUp && vd->HeldButton == sbUp);
-    drawSpinButton(canvas, downRect, false, *vd, vd->HotButton == sbDown,
-                   vd->HotButton == sbDown && vd->HeldButton == sbDown);
+    drawSpinButton(canvas, upRect, true, *vd, vd->HotButton == sbnUp, vd->HotButton == sbnUp && vd->HeldButton == sbnUp);
+    drawSpinButton(canvas, downRect, false, *vd, vd->HotButton == sbnDown,
+                   vd->HotButton == sbnDown && vd->HeldButton == sbnDown);
 }
 
 // ---- editor -------------------------------------------------------------------------------
@@ -300,19 +300,19 @@ void TuxInplaceSpinEdit::DoSpin()
     }
     if (!CanModify())
         return;
-    if (m_heldButton == sbUp)
+    if (m_heldButton == sbnUp)
         SetValue(GetValue() + GetIncrement());
-    else if (m_heldButton == sbDown)
+    else if (m_heldButton == sbnDown)
         SetValue(GetValue() - GetIncrement());
     SetModified(true);
 }
 
 void TuxInplaceSpinEdit::ReleaseButton()
 {
-    if (m_heldButton == sbNone)
+    if (m_heldButton == sbnNone)
         return;
-    m_heldButton = sbNone;
-    m_hotButton = sbNone;
+    m_heldButton = sbnNone;
+    m_hotButton = sbnNone;
     if (MouseCapture())
         SetMouseCapture(false);
     InvalidateNC();
@@ -357,7 +357,7 @@ std::unique_ptr<TuxEditViewData> TuxInplaceSpinEdit::CreateViewData(bool forPain
     if (auto *s = dynamic_cast<TuxSpinEditViewData *>(vd.get())) {
         s->ButtonsShown = s->Selected || Style().ButtonTransparence() != ebtHideInactive;
         s->HeldButton = m_heldButton;
-        s->HotButton = m_heldButton != sbNone && !MouseCapture() ? m_heldButton : m_hotButton;
+        s->HotButton = m_heldButton != sbnNone && !MouseCapture() ? m_heldButton : m_hotButton;
     }
     return vd;
 }
@@ -365,7 +365,7 @@ std::unique_ptr<TuxEditViewData> TuxInplaceSpinEdit::CreateViewData(bool forPain
 void TuxInplaceSpinEdit::SetSelected(bool value)
 {
     if (!value)
-        m_hotButton = sbNone;
+        m_hotButton = sbnNone;
     TuxInplaceMaskEdit::SetSelected(value);
 }
 
@@ -411,7 +411,7 @@ void TuxInplaceSpinEdit::KeyDown(Word &key, TShiftState shift)
         return;
     }
     if ((key == VK_UP || key == VK_DOWN) && (!m_useCtrlIncrement || shift.Contains(ssCtrl))) {
-        m_heldButton = key == VK_UP ? sbUp : sbDown;
+        m_heldButton = key == VK_UP ? sbnUp : sbnDown;
         m_hotButton = m_heldButton;
         if (MouseCapture())
             SetMouseCapture(false);
@@ -451,20 +451,20 @@ int TuxInplaceSpinEdit::NCHitTest(const TPoint &wp)
     TuxEditViewInfo vi;
     EditClass().CalcViewInfo(*vd, false, vi);
     const TRect area = TuxInplaceSpinEditClass::SpinButtonsRect(vi, *vd);
-    const bool foreignCapture = QWidget::mouseGrabber() != nullptr && m_heldButton == sbNone;
+    const bool foreignCapture = QWidget::mouseGrabber() != nullptr && m_heldButton == sbnNone;
     if (area.IsEmpty() || !area.Contains(wp) || foreignCapture) {
-        SetHotButton(sbNone);
+        SetHotButton(sbnNone);
         return TuxInplaceMaskEdit::NCHitTest(wp);
     }
-    const uint8_t half = wp.y >= (area.top + area.bottom) / 2 ? sbDown : sbUp;
-    SetHotButton(m_heldButton != sbNone && half != m_heldButton ? uint8_t(sbNone) : half);
+    const uint8_t half = wp.y >= (area.top + area.bottom) / 2 ? sbnDown : sbnUp;
+    SetHotButton(m_heldButton != sbnNone && half != m_heldButton ? uint8_t(sbnNone) : half);
     return HTBORDER;
 }
 
 void TuxInplaceSpinEdit::NCMouseDown(int hit, TMouseButton button, TShiftState shift, const TPoint &wp)
 {
     TuxInplaceMaskEdit::NCMouseDown(hit, button, shift, wp);
-    if (button != mbLeft || m_hotButton == sbNone)
+    if (button != mbLeft || m_hotButton == sbnNone)
         return;
     m_heldButton = m_hotButton;
     SetMouseCapture(true);
@@ -489,7 +489,7 @@ void TuxInplaceSpinEdit::TimerEvent(int id)
     }
     KillTimer(RepeatTimerId);
     m_timerRunning = false;
-    if (m_heldButton != sbNone && MouseCapture()) {
+    if (m_heldButton != sbnNone && MouseCapture()) {
         if (m_hotButton == m_heldButton)
             DoSpin();
         SetTimer(RepeatTimerId, 100);
@@ -506,7 +506,7 @@ void TuxInplaceSpinEdit::MouseUp(TMouseButton button, TShiftState shift, int x, 
 bool TuxInplaceSpinEdit::DoMouseWheel(TShiftState, int wheelDelta, const TPoint &)
 {
     const uint8_t held = m_heldButton;
-    m_heldButton = wheelDelta > 0 ? sbUp : sbDown;
+    m_heldButton = wheelDelta > 0 ? sbnUp : sbnDown;
     struct Restore { uint8_t &f; uint8_t v; ~Restore() { f = v; } } restore{m_heldButton, held};
     DoSpin();
     return true;
@@ -515,7 +515,7 @@ bool TuxInplaceSpinEdit::DoMouseWheel(TShiftState, int wheelDelta, const TPoint 
 QWidget *TuxInplaceSpinEdit::FocusLost(QWidget *newFocus)
 {
     QWidget *w = TuxInplaceMaskEdit::FocusLost(newFocus);
-    if (m_heldButton != sbNone)
+    if (m_heldButton != sbnNone)
         ReleaseButton();
     return w;
 }
@@ -524,10 +524,10 @@ void TuxInplaceSpinEdit::mouseMoveEvent(QMouseEvent *e)
 {
     const TPoint wp = TPoint::fromQPoint(e->position().toPoint());
     GuardedCall([&] {
-        if (!ClientRect().Contains(WidgetToClient(wp)) || m_heldButton != sbNone)
+        if (!ClientRect().Contains(WidgetToClient(wp)) || m_heldButton != sbnNone)
             NCHitTest(wp);
         else
-            SetHotButton(sbNone);
+            SetHotButton(sbnNone);
     });
     TuxInplaceMaskEdit::mouseMoveEvent(e);
 }

@@ -9,15 +9,15 @@
 
 enum TuxValueType : uint8_t { vtInt, vtFloat };
 
-// The spin buttons: 0 none, 1 up, 2 down.
-enum : uint8_t { sbNone = 0, sbUp = 1, sbDown = 2 };
+// The spin buttons: 0 none, 1 up, 2 down (apart from the columns' sbNone).
+enum : uint8_t { sbnNone = 0, sbnUp = 1, sbnDown = 2 };
 
 class TuxSpinEditViewData : public TuxTextEditViewData
 {
 public:
     bool ButtonsShown = true;
-    uint8_t HotButton = sbNone;
-    uint8_t HeldButton = sbNone;
+    uint8_t HotButton = sbnNone;
+    uint8_t HeldButton = sbnNone;
 };
 
 class TuxInplaceSpinEditClass : public TuxInplaceMaskEditClass
@@ -112,8 +112,8 @@ private:
     double m_increment = 1.0;
     double m_maxValue = 0;
     double m_minValue = 0;
-    uint8_t m_hotButton = sbNone;
-    uint8_t m_heldButton = sbNone;
+    uint8_t m_hotButton = sbnNone;
+    uint8_t m_heldButton = sbnNone;
     bool m_timerRunning = false;
     bool m_useCtrlIncrement = false;
     TuxValueType m_valueType = vtInt;

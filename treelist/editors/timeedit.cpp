@@ -36,7 +36,12 @@ const TuxInplaceEditClass &TuxInplaceTimeEdit::ClassType()
 }
 
 TuxInplaceTimeEdit::TuxInplaceTimeEdit(TCustomuxContainer *host, QWidget *parent)
-    : TuxInplaceSpinEdit(ClassType(), host, parent)
+    : TuxInplaceTimeEdit(ClassType(), host, parent)
+{
+}
+
+TuxInplaceTimeEdit::TuxInplaceTimeEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
+    : TuxInplaceSpinEdit(cls, host, parent)
 {
     SetEditMask(TimeEditMask(m_format));
     // The mask's blank is the digit 0: a zero digit is a digit, not a gap.

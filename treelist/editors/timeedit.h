@@ -43,6 +43,10 @@ public:
     bool IsValidSpinChar(QChar ch) override;
     void SetValue(double x) override;
 
+protected:
+    // For kinds of this editor with their own class.
+    TuxInplaceTimeEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
+
 private:
     double m_datePart = 0;
     TDateTime m_time = 0;

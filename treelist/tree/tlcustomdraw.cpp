@@ -111,9 +111,11 @@ void TCustomuxTreeListControl::DrawCellView(TCanvas &canvas, TuxTreeListCellView
     if (cell.Column < 0 || cell.Column >= GetColumnCount())
         return;
     TuxTreeListColumn *column = m_columns[size_t(cell.Column)];
-    TuxEditViewData *viewData = column->GetViewData();
+    // The node is known before the view data is asked for: a column may
+    // paint each node through another column.
     column->CurrentNode = cell.Node;
     struct Forget { TuxTreeListColumn *c; ~Forget() { c->CurrentNode = nullptr; } } forget{column};
+    TuxEditViewData *viewData = column->GetViewData();
     column->PrepareViewData(*viewData, cell);
     viewData->ViewBounds = GetCellViewBounds(cell.CellRect);
     if (cell.Inactive)

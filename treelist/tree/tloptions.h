@@ -1,6 +1,7 @@
 #pragma once
 // Option sets and small enumerations of the tree list.
 #include "platform/widgets/wintypes.h"
+#include "treelist/editors/editstyle.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -57,7 +58,7 @@ enum TuxTreeListPaintStyle { psStandard, psOutlook };
 enum TuxShowButtonStyle { sbDefault, sbAlways, sbNone };
 enum TuxTreeListColumnSort { csNone, csDown, csUp };
 enum TuxGridBandFixed { bfNone, bfLeft, bfRight };
-enum TuxScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+using TuxScrollStyle = TScrollStyle;
 enum TuxBorderStyle { bsNone, bsSingle };
 enum TTextLayout { tlTop, tlCenter, tlBottom };
 

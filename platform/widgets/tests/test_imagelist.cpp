@@ -51,3 +51,45 @@ TEST(ImageList, MaskColourBecomesTransparentAndStylesApply)
     for (const Case &k : cases)
         EXPECT_EQ(at(target, k.x, k.y), k.want) << k.x;
 }
+
+TEST(ImageList, ChangeLinksHearChangesAndTheListGoingAway)
+{
+    int changes = 0, frees = 0;
+    TChangeLink link, other;
+    link.OnChange = [&](TImageList &) { ++changes; };
+    link.OnFree = [&](TImageList &) { ++frees; };
+    {
+        TImageList list(4, 4);
+        list.RegisterChanges(&link);
+        list.RegisterChanges(&link);                     // once only
+        EXPECT_EQ(link.Sender(), &list);
+        list.AddMasked(strip(), clFuchsia);
+        list.Replace(0, strip());
+        list.Delete(1);
+        list.Delete(5);                                  // nothing changes
+        EXPECT_EQ(changes, 3);
+        list.BeginUpdate();
+        list.Clear();
+        list.SetSize(8, 8);
+        EXPECT_EQ(changes, 3);
+        list.EndUpdate();
+        EXPECT_EQ(changes, 4);                           // once for the bracket
+
+        {
+            TChangeLink gone;                            // destroyed before the list
+            list.RegisterChanges(&gone);
+        }
+        list.Clear();
+        EXPECT_EQ(changes, 5);
+
+        TImageList second(4, 4);
+        second.RegisterChanges(&link);                   // moves to the second list
+        list.Clear();
+        EXPECT_EQ(changes, 5);
+        second.RegisterChanges(&other);
+        EXPECT_EQ(frees, 0);
+    }
+    EXPECT_EQ(frees, 1);
+    EXPECT_EQ(link.Sender(), nullptr);
+    EXPECT_EQ(other.Sender(), nullptr);
+}

@@ -107,7 +107,7 @@ TEST(SpinEdit, DisabledEditorOnlySpins)
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(f.edit, &wheel);
     EXPECT_EQ(f.edit->GetText(), QStringLiteral("5"));
-    EXPECT_EQ(f.edit->HeldButton(), sbNone);
+    EXPECT_EQ(f.edit->HeldButton(), sbnNone);
 }
 
 TEST(SpinEdit, TypedCharactersAreFiltered)
@@ -148,7 +148,7 @@ TEST(SpinEdit, HeldButtonRepeatsAndPausesOffTheButton)
     releaseAt(f.edit, f.upButton());
     clock.clock.Advance(1000);
     EXPECT_EQ(f.edit->GetText(), QStringLiteral("5"));
-    EXPECT_EQ(f.edit->HeldButton(), sbNone);
+    EXPECT_EQ(f.edit->HeldButton(), sbnNone);
 
     clickAt(f.edit, f.downButton());
     EXPECT_EQ(f.edit->GetText(), QStringLiteral("4"));
