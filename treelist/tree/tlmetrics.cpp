@@ -4,6 +4,8 @@
 
 #include "treelist/tree/treelist.h"
 
+#include "platform/runtime/scopeguard.h"
+
 #include <QFontMetrics>
 #include <algorithm>
 
@@ -130,6 +132,10 @@ void TCustomuxTreeList::RecalcMetrics()
     try {
         ResetCaches();
         AfterNodesChanged();
+        // The row list is rebuilt before the scroll bars count the rows.
+        d->fillRowsNow = true;
+        const auto done = onScopeExit([this] { d->fillRowsNow = false; });
+        BuildFlatLists();
         UpdateScrollBars();
         FitScrollPositions();
         BuildFlatLists();
