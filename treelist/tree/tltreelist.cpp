@@ -49,6 +49,20 @@ public:
         m_pos += n;
         return b;
     }
+    // A Windows-1252 text of n bytes; bytes outside 0x80..0x9F are their own code points.
+    QString Text(qsizetype n)
+    {
+        if (n < 0 || n > Left())
+            damaged();
+        const char *p = m_data + m_pos;
+        m_pos += n;
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(p[i]);
+            if (b >= 0x80 && b <= 0x9F)
+                return DecodeWindows1252(QByteArray(p, n));
+        }
+        return QString::fromLatin1(p, n);
+    }
     void Skip(qsizetype n)
     {
         if (n < 0 || n > Left())
@@ -110,7 +124,7 @@ void readRecords(BoundedReader &in, int32_t count, bool oldFormat, std::vector<N
         node.strings.reserve(strings);
         for (int32_t i = 0; i < strings; ++i) {
             const qsizetype length = oldFormat ? in.Byte() : in.Int32();
-            node.strings.append(DecodeWindows1252(in.Bytes(length)));
+            node.strings.append(in.Text(length));
         }
         if (children < 0 || children > in.Left() / kSmallestRecord)
             damaged();
@@ -124,8 +138,33 @@ void readRecords(BoundedReader &in, int32_t count, bool oldFormat, std::vector<N
 void appendInt32(QByteArray &out, int32_t value)
 {
     const uint32_t v = uint32_t(value);
-    for (int i = 0; i < 4; ++i)
-        out.append(char((v >> (8 * i)) & 0xFF));
+    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
+    out.append(bytes, 4);
+}
+
+QByteArray encodeText(const QString &text);
+
+// Appends the length and the Windows-1252 bytes of a text. Texts of ASCII and
+// Latin-1 letters are copied straight; others go through the checking encoder.
+void appendText(QByteArray &out, const QString &text)
+{
+    const qsizetype n = text.size();
+    const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
+    bool plain = true;
+    for (qsizetype i = 0; i < n && plain; ++i)
+        plain = u[i] < 0x80 || (u[i] >= 0xA0 && u[i] <= 0xFF);
+    if (!plain) {
+        const QByteArray bytes = encodeText(text);
+        appendInt32(out, int32_t(bytes.size()));
+        out.append(bytes);
+        return;
+    }
+    appendInt32(out, int32_t(n));
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    char *d = out.data() + at;
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = char(u[i]);
 }
 
 QByteArray encodeText(const QString &text)
@@ -168,25 +207,25 @@ void TuxTreeList::ReadData(const QByteArray &bytes)
     m_streamFormat = format;
     struct Pending
     {
-        const std::vector<NodeRecord> *list;
+        std::vector<NodeRecord> *list;
         size_t index;
         TuxTreeListNode *parent;
     };
     std::vector<Pending> stack{{&records, 0, nullptr}};
+    // Records are moved into the nodes as they are made.
     while (!stack.empty()) {
         Pending &p = stack.back();
         if (p.index >= p.list->size()) {
             stack.pop_back();
             continue;
         }
-        const NodeRecord &r = (*p.list)[p.index++];
+        NodeRecord &r = (*p.list)[p.index++];
         TuxTreeListNode *node = p.parent ? p.parent->AddChild() : Add();
         SetNodeImageIndex(node, r.imageIndex);
         SetNodeSelectedIndex(node, r.selectedIndex);
         SetNodeStateIndex(node, r.stateIndex);
         node->SetData(uint32_t(r.data));
-        for (int i = 0; i < r.strings.size(); ++i)
-            SetNodeString(node, i, r.strings.at(i));
+        static_cast<TuxTreeListTextNode *>(node)->Strings = std::move(r.strings);
         if (!r.children.empty())
             stack.push_back({&r.children, 0, node});
     }
@@ -197,7 +236,9 @@ QByteArray TuxTreeList::WriteData()
     QByteArray out;
     appendInt32(out, -1);
     appendInt32(out, GetCount());
-    std::function<void(TuxTreeListNode *)> write = [&](TuxTreeListNode *node) {
+    // In tree order, iteratively; the buffer grows geometrically.
+    std::vector<std::pair<TuxTreeListNode *, int>> stack;
+    auto write = [&](TuxTreeListNode *node) {
         const QStringList &strings = static_cast<TuxTreeListTextNode *>(node)->Strings;
         appendInt32(out, kHeaderSize);
         appendInt32(out, GetNodeImageIndex(node));
@@ -206,16 +247,24 @@ QByteArray TuxTreeList::WriteData()
         appendInt32(out, int32_t(node->Data()));
         appendInt32(out, node->GetCount());
         appendInt32(out, int32_t(strings.size()));
-        for (const QString &s : strings) {
-            const QByteArray bytes = encodeText(s);
-            appendInt32(out, int32_t(bytes.size()));
-            out.append(bytes);
-        }
-        for (int i = 0; i < node->GetCount(); ++i)
-            write(node->GetItem(i));
+        for (const QString &s : strings)
+            appendText(out, s);
     };
-    for (TuxTreeListNode *root : RootNodes())
+    for (TuxTreeListNode *root : RootNodes()) {
         write(root);
+        stack.emplace_back(root, 0);
+        while (!stack.empty()) {
+            auto &[node, next] = stack.back();
+            if (next >= node->GetCount()) {
+                stack.pop_back();
+                continue;
+            }
+            TuxTreeListNode *child = node->GetItem(next++);
+            write(child);
+            if (child->GetCount() > 0)
+                stack.emplace_back(child, 0);
+        }
+    }
     return out;
 }
 
