@@ -6,6 +6,7 @@
 #   htmlview   htmlview/fuzz         gif bmp jpeg tokenizer layout
 #   platform   platform/fuzz         ini formtext filter
 #   mask       treelist/editors/fuzz mask
+#   nodefile   treelist/tree/fuzz    nodefile
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -21,10 +22,11 @@ cd "$(dirname "$0")/.."
 root=$PWD
 base=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=900
-declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz)
+declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz
+                   [nodefile]=treelist/tree/fuzz)
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
-                       [ini]=platform [formtext]=platform [filter]=platform [mask]=mask)
-targets=(gif bmp jpeg tokenizer layout ini formtext filter mask)
+                       [ini]=platform [formtext]=platform [filter]=platform [mask]=mask [nodefile]=nodefile)
+targets=(gif bmp jpeg tokenizer layout ini formtext filter mask nodefile)
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) seconds=${QV_FUZZ_QUICK_SECONDS:-5} ;;
@@ -33,7 +35,7 @@ while [ $# -gt 0 ]; do
       shift
       wanted=$1
       targets=()
-      for t in gif bmp jpeg tokenizer layout ini formtext filter mask; do
+      for t in gif bmp jpeg tokenizer layout ini formtext filter mask nodefile; do
         [ "${project_of[$t]}" = "$wanted" ] && targets+=("$t")
       done ;;
     *) seconds=$1 ;;
