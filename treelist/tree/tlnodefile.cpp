@@ -6,6 +6,9 @@
 #include "platform/runtime/formtext.h"
 #include "platform/runtime/textcodec.h"
 
+#include <QtEndian>
+#include <functional>
+
 namespace {
 
 [[noreturn]] void damaged()
@@ -24,11 +27,9 @@ public:
     {
         if (Left() < 4)
             damaged();
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= uint32_t(uint8_t(m_data[m_pos + i])) << (8 * i);
+        const int32_t v = qFromLittleEndian<qint32>(m_data + m_pos);
         m_pos += 4;
-        return int32_t(v);
+        return v;
     }
     uint8_t Byte()
     {
@@ -75,19 +76,21 @@ private:
 
 constexpr int kSmallestRecord = 4 + kNodeHeaderSize;
 
-// Reads the records of count nodes into list, iteratively (the depth of a
-// damaged file is no danger to the stack).
-void readRecords(BoundedReader &in, int32_t count, bool oldFormat, std::vector<TuxNodeRecord> &roots)
+// Walks the nodes of count roots in tree order, iteratively (the depth of a
+// damaged file is no danger to the stack). make gets each node with the handle
+// of its parent (nullptr for a root) and answers the node's own handle;
+// without make the texts are only checked and skipped.
+void walkNodes(BoundedReader &in, int32_t count, bool oldFormat, const TuxNodeMaker *make)
 {
     if (count < 0 || count > in.Left() / kSmallestRecord)
         damaged();
     struct Level
     {
-        std::vector<TuxNodeRecord> *list;
+        void *parent;
         int32_t left;
     };
-    std::vector<Level> stack{{&roots, count}};
-    roots.reserve(size_t(count));
+    std::vector<Level> stack{{nullptr, count}};
+    TuxNodeRecord node;
     while (!stack.empty()) {
         Level &level = stack.back();
         if (level.left == 0) {
@@ -95,8 +98,7 @@ void readRecords(BoundedReader &in, int32_t count, bool oldFormat, std::vector<T
             continue;
         }
         --level.left;
-        level.list->emplace_back();
-        TuxNodeRecord &node = level.list->back();
+        void *parent = level.parent;
         const int32_t header = in.Int32();
         if (header < kNodeHeaderSize || header > in.Left())
             damaged();
@@ -109,18 +111,30 @@ void readRecords(BoundedReader &in, int32_t count, bool oldFormat, std::vector<T
         in.Skip(header - kNodeHeaderSize);
         if (strings < 0 || strings > in.Left() / (oldFormat ? 1 : 4))
             damaged();
-        node.strings.reserve(strings);
+        node.strings.clear();
+        if (make)
+            node.strings.reserve(strings);
         for (int32_t i = 0; i < strings; ++i) {
             const qsizetype length = oldFormat ? in.Byte() : in.Int32();
-            node.strings.append(in.Text(length));
+            if (make)
+                node.strings.append(in.Text(length));
+            else
+                in.Skip(length);
         }
         if (children < 0 || children > in.Left() / kSmallestRecord)
             damaged();
-        if (children > 0) {
-            node.children.reserve(size_t(children));
-            stack.push_back({&node.children, children});
-        }
+        node.childCount = children;
+        void *handle = make ? (*make)(parent, node) : nullptr;
+        if (children > 0)
+            stack.push_back({handle, children});
     }
+}
+
+int32_t readStart(BoundedReader &in, int &format)
+{
+    const int32_t first = in.Int32();
+    format = first < 0 ? first : 0;
+    return first < 0 ? in.Int32() : first;
 }
 
 QByteArray encodeText(const QString &text)
@@ -170,13 +184,34 @@ void AppendNodeFileText(QByteArray &out, const QString &text)
         d[i] = char(u[i]);
 }
 
-TuxNodeFile ReadNodeFile(const QByteArray &bytes)
+int CheckNodeFile(const QByteArray &bytes)
 {
     BoundedReader in(bytes);
+    int format = 0;
+    const int32_t roots = readStart(in, format);
+    walkNodes(in, roots, format == 0, nullptr);
+    return format;
+}
+
+int ReadNodeFile(const QByteArray &bytes, const TuxNodeMaker &make)
+{
+    BoundedReader in(bytes);
+    int format = 0;
+    const int32_t roots = readStart(in, format);
+    walkNodes(in, roots, format == 0, &make);
+    return format;
+}
+
+TuxNodeFile ReadNodeFile(const QByteArray &bytes)
+{
     TuxNodeFile file;
-    const int32_t first = in.Int32();
-    file.Format = first < 0 ? first : 0;
-    const int32_t roots = first < 0 ? in.Int32() : first;
-    readRecords(in, roots, file.Format == 0, file.Roots);
+    file.Format = ReadNodeFile(bytes, [&file](void *parent, TuxNodeRecord &r) -> void * {
+        // Each list was reserved for its count, so the handles stay valid.
+        std::vector<TuxNodeRecord> &list = parent ? static_cast<TuxNodeRecord *>(parent)->children : file.Roots;
+        list.push_back(std::move(r));
+        TuxNodeRecord &added = list.back();
+        added.children.reserve(size_t(added.childCount));
+        return &added;
+    });
     return file;
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 constexpr int kNodeHeaderSize = 24;
@@ -17,6 +18,7 @@ constexpr int kNodeHeaderSize = 24;
 struct TuxNodeRecord
 {
     int32_t imageIndex = 0, selectedIndex = -1, stateIndex = -1, data = 0;
+    int32_t childCount = 0;
     QStringList strings;
     std::vector<TuxNodeRecord> children;
 };
@@ -27,7 +29,16 @@ struct TuxNodeFile
     std::vector<TuxNodeRecord> Roots;
 };
 
-// Reads a whole file; a damaged one raises EReadError and nothing is kept.
+// Checks a whole file without keeping anything and answers its format; a
+// damaged one raises EReadError.
+int CheckNodeFile(const QByteArray &bytes);
+// Reads a file, handing each node in tree order to make with the handle its
+// parent got (nullptr for a root); make answers the node's own handle and may
+// take the record's texts. Answers the format. Check the file first when
+// nothing may change on damage.
+using TuxNodeMaker = std::function<void *(void *parent, TuxNodeRecord &record)>;
+int ReadNodeFile(const QByteArray &bytes, const TuxNodeMaker &make);
+// Reads a whole file into records; a damaged one raises EReadError.
 TuxNodeFile ReadNodeFile(const QByteArray &bytes);
 // The writer's pieces: a number, a text with its length. A character that
 // Windows-1252 cannot hold raises EInOutError naming it.

@@ -23,38 +23,20 @@ TuxTreeList::~TuxTreeList()
 
 void TuxTreeList::ReadData(const QByteArray &bytes)
 {
-    TuxNodeFile file = ReadNodeFile(bytes);
-    const int format = file.Format;
-    std::vector<TuxNodeRecord> &records = file.Roots;
-
-    // The file is sound: it replaces the tree.
+    // The whole file is checked first; only a sound one replaces the tree.
+    const int format = CheckNodeFile(bytes);
     TUpdateBracket<TCustomuxTreeList> bracket(*this);
     ClearNodes();
     m_streamFormat = format;
-    struct Pending
-    {
-        std::vector<TuxNodeRecord> *list;
-        size_t index;
-        TuxTreeListNode *parent;
-    };
-    std::vector<Pending> stack{{&records, 0, nullptr}};
-    // Records are moved into the nodes as they are made.
-    while (!stack.empty()) {
-        Pending &p = stack.back();
-        if (p.index >= p.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        TuxNodeRecord &r = (*p.list)[p.index++];
-        TuxTreeListNode *node = p.parent ? p.parent->AddChild() : Add();
+    ReadNodeFile(bytes, [this](void *parent, TuxNodeRecord &r) -> void * {
+        TuxTreeListNode *node = parent ? static_cast<TuxTreeListNode *>(parent)->AddChild() : Add();
         SetNodeImageIndex(node, r.imageIndex);
         SetNodeSelectedIndex(node, r.selectedIndex);
         SetNodeStateIndex(node, r.stateIndex);
         node->SetData(uint32_t(r.data));
         static_cast<TuxTreeListTextNode *>(node)->Strings = std::move(r.strings);
-        if (!r.children.empty())
-            stack.push_back({&r.children, 0, node});
-    }
+        return node;
+    });
 }
 
 QByteArray TuxTreeList::WriteData()
