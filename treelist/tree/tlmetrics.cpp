@@ -348,9 +348,11 @@ bool TCustomuxTreeList::IsRowAutoHeightActive() const
 
 int TCustomuxTreeList::GetRowHeight(TuxTreeListNode *node, int lineHeight, bool recalculate)
 {
-    if (CanCacheRowHeight() && !recalculate && node->CachedRowHeight > 0)
+    if (CanCacheRowHeight() && !recalculate && node->CachedRowHeight > 0
+        && node->CachedRowGeneration == d->rowGeneration)
         return node->CachedRowHeight;
     node->CachedRowLineCount = 0;
+    node->CachedRowHeight = 0;
     const int preview = IsPreview() ? GetPreviewLineCount(node) : 0;
     const bool gridGap = m_showGrid && m_showPreviewGrid;
     int h = m_showGrid ? GetRowSeparatorLineWidth() : 0;
@@ -378,13 +380,14 @@ int TCustomuxTreeList::GetRowHeight(TuxTreeListNode *node, int lineHeight, bool 
     if (!recalculate) {
         node->CachedRowHeight = h;
         node->CachedRowLineCount = lineCount;
+        node->CachedRowGeneration = d->rowGeneration;
     }
     return h;
 }
 
 int TCustomuxTreeList::GetRowLineCount(TuxTreeListNode *node, int &lineHeight)
 {
-    if (node->CachedRowHeight > 0 && node->CachedRowLineCount > 0)
+    if (node->CachedRowHeight > 0 && node->CachedRowLineCount > 0 && node->CachedRowGeneration == d->rowGeneration)
         return node->CachedRowLineCount;
     if (IsGroupNode(node))
         return 1;

@@ -275,8 +275,10 @@ void TCustomuxTreeList::ResetRowHeights()
 {
     if (m_clearingAll || m_destroying)
         return;
-    for (TuxTreeListNode *node : m_roots)
-        resetRowHeightsOf(node);
+    // Every cached height of an older generation is stale.
+    if (++d->rowGeneration == 0)
+        for (TuxTreeListNode *node : m_roots)
+            resetRowHeightsOf(node);      // the counter went round: no stale value may match again
 }
 
 // ---- rectangles -------------------------------------------------------------------
