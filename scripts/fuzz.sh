@@ -7,6 +7,7 @@
 #   platform   platform/fuzz         ini formtext filter
 #   mask       treelist/editors/fuzz mask
 #   dbgrid     dbgrid/fuzz           criteria
+#   nodefile   treelist/tree/fuzz    nodefile
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -22,10 +23,12 @@ cd "$(dirname "$0")/.."
 root=$PWD
 base=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=900
-declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz [dbgrid]=dbgrid/fuzz)
+declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz
+                   [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz)
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
-                       [ini]=platform [formtext]=platform [filter]=platform [mask]=mask [criteria]=dbgrid)
-targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria)
+                       [ini]=platform [formtext]=platform [filter]=platform [mask]=mask [criteria]=dbgrid
+                       [nodefile]=nodefile)
+targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile)
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) seconds=${QV_FUZZ_QUICK_SECONDS:-5} ;;
@@ -34,7 +37,7 @@ while [ $# -gt 0 ]; do
       shift
       wanted=$1
       targets=()
-      for t in gif bmp jpeg tokenizer layout ini formtext filter mask criteria; do
+      for t in gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile; do
         [ "${project_of[$t]}" = "$wanted" ] && targets+=("$t")
       done ;;
     *) seconds=$1 ;;

@@ -400,6 +400,9 @@ void TCustomuxTreeList::ColumnsCustomizing()
         d->customizeForm->close();
     if ((!m_showBands && !m_showHeader) || (GetBandCount() == 0 && GetColumnCount() == 0))
         return;
+    // Editing ends before the box comes up (a value that cannot be stored keeps the editor and no box opens).
+    if (State() == tsEditing)
+        EndEditing();
     const bool simple = SimpleCustomizeBox || (GetBandCount() == 1 && !m_showBands);
     QWidget *owner = window() != this ? window() : nullptr;
     auto *form = new TCustomizeForm(*this, owner);

@@ -64,6 +64,10 @@ struct TCustomuxTreeList::Impl
     // A relayout that keeps a row list still matching the tree.
     bool keepRows = false;
     bool flatWanted = false;
+    // Generation of the cached row heights (TuxTreeListNode::CachedRowGeneration).
+    uint32_t rowGeneration = 1;
+    // The relayout at the end of an update bracket fills a rebuilt row list at once.
+    bool fillRowsNow = false;
     bool flatBuilt = false;
     bool flatValid = false;
     TuxTreeListNode *pendingNode = nullptr;

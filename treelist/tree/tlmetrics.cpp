@@ -4,6 +4,8 @@
 
 #include "treelist/tree/treelist.h"
 
+#include "platform/runtime/scopeguard.h"
+
 #include <QFontMetrics>
 #include <algorithm>
 
@@ -130,6 +132,10 @@ void TCustomuxTreeList::RecalcMetrics()
     try {
         ResetCaches();
         AfterNodesChanged();
+        // The row list is rebuilt before the scroll bars count the rows.
+        d->fillRowsNow = true;
+        const auto done = onScopeExit([this] { d->fillRowsNow = false; });
+        BuildFlatLists();
         UpdateScrollBars();
         FitScrollPositions();
         BuildFlatLists();
@@ -342,9 +348,11 @@ bool TCustomuxTreeList::IsRowAutoHeightActive() const
 
 int TCustomuxTreeList::GetRowHeight(TuxTreeListNode *node, int lineHeight, bool recalculate)
 {
-    if (CanCacheRowHeight() && !recalculate && node->CachedRowHeight > 0)
+    if (CanCacheRowHeight() && !recalculate && node->CachedRowHeight > 0
+        && node->CachedRowGeneration == d->rowGeneration)
         return node->CachedRowHeight;
     node->CachedRowLineCount = 0;
+    node->CachedRowHeight = 0;
     const int preview = IsPreview() ? GetPreviewLineCount(node) : 0;
     const bool gridGap = m_showGrid && m_showPreviewGrid;
     int h = m_showGrid ? GetRowSeparatorLineWidth() : 0;
@@ -372,13 +380,14 @@ int TCustomuxTreeList::GetRowHeight(TuxTreeListNode *node, int lineHeight, bool 
     if (!recalculate) {
         node->CachedRowHeight = h;
         node->CachedRowLineCount = lineCount;
+        node->CachedRowGeneration = d->rowGeneration;
     }
     return h;
 }
 
 int TCustomuxTreeList::GetRowLineCount(TuxTreeListNode *node, int &lineHeight)
 {
-    if (node->CachedRowHeight > 0 && node->CachedRowLineCount > 0)
+    if (node->CachedRowHeight > 0 && node->CachedRowLineCount > 0 && node->CachedRowGeneration == d->rowGeneration)
         return node->CachedRowLineCount;
     if (IsGroupNode(node))
         return 1;

@@ -58,6 +58,9 @@ public:
     TuxTreeListNode *Parent() const { return m_parent; }
     int32_t CachedRowHeight = 0;
     int32_t CachedRowLineCount = 0;
+    // The cached values count while this matches the control's generation of
+    // row heights; dropping every cached height is a new generation.
+    uint32_t CachedRowGeneration = 0;
 
     // Creation of children.
     TuxTreeListNode *AddChild();

@@ -188,10 +188,14 @@ void TCustomuxTreeList::BuildFlatLists()
         }
     }
     if (!patched && !(d->keepRows && !d->rowsStale && d->flatBuilt)) {
-        // A full rebuild; the list is filled on its first use.
+        // A full rebuild. At the end of an update bracket or outside one the
+        // list is filled now, as the scroll bars count the rows at once
+        // anyway; inside a bracket, on its first use.
         d->flatWanted = true;
         d->flatBuilt = false;
         d->rowsStale = false;
+        if ((m_updateLock == 0 || d->fillRowsNow) && d->flatLock == 0 && !m_loading)
+            fillFlatLists();
     }
     if (d->flatLock == 0 && IsRowAutoHeight())
         ResetRowHeights();
@@ -271,8 +275,10 @@ void TCustomuxTreeList::ResetRowHeights()
 {
     if (m_clearingAll || m_destroying)
         return;
-    for (TuxTreeListNode *node : m_roots)
-        resetRowHeightsOf(node);
+    // Every cached height of an older generation is stale.
+    if (++d->rowGeneration == 0)
+        for (TuxTreeListNode *node : m_roots)
+            resetRowHeightsOf(node);      // the counter went round: no stale value may match again
 }
 
 // ---- rectangles -------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The stand-alone tree list: its selection list and the node data file.
 #include "treelist/tree/tltreelist.h"
+#include "treelist/tree/tlnodefile.h"
 
 #include "platform/runtime/formtext.h"
 #include "platform/runtime/textcodec.h"
@@ -10,139 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-
-namespace {
-
-[[noreturn]] void damaged()
-{
-    throw EReadError(QStringLiteral("Die Knotendatei ist beschädigt."));
-}
-
-// Reads little-endian numbers and byte runs from a block, never past its end.
-class BoundedReader
-{
-public:
-    explicit BoundedReader(const QByteArray &bytes) : m_data(bytes.constData()), m_size(bytes.size()) {}
-
-    qsizetype Left() const { return m_size - m_pos; }
-    int32_t Int32()
-    {
-        if (Left() < 4)
-            damaged();
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= uint32_t(uint8_t(m_data[m_pos + i])) << (8 * i);
-        m_pos += 4;
-        return int32_t(v);
-    }
-    uint8_t Byte()
-    {
-        if (Left() < 1)
-            damaged();
-        return uint8_t(m_data[m_pos++]);
-    }
-    QByteArray Bytes(qsizetype n)
-    {
-        if (n < 0 || n > Left())
-            damaged();
-        QByteArray b(m_data + m_pos, n);
-        m_pos += n;
-        return b;
-    }
-    void Skip(qsizetype n)
-    {
-        if (n < 0 || n > Left())
-            damaged();
-        m_pos += n;
-    }
-
-private:
-    const char *m_data;
-    qsizetype m_size;
-    qsizetype m_pos = 0;
-};
-
-// One node as read, before it joins the tree.
-struct NodeRecord
-{
-    int32_t imageIndex = 0, selectedIndex = -1, stateIndex = -1, data = 0;
-    QStringList strings;
-    std::vector<NodeRecord> children;
-};
-
-constexpr int kHeaderSize = 24;
-constexpr int kSmallestRecord = 4 + kHeaderSize;
-
-// Reads the records of count nodes into list, iteratively (the depth of a
-// damaged file is no danger to the stack).
-void readRecords(BoundedReader &in, int32_t count, bool oldFormat, std::vector<NodeRecord> &roots)
-{
-    if (count < 0 || count > in.Left() / kSmallestRecord)
-        damaged();
-    struct Level
-    {
-        std::vector<NodeRecord> *list;
-        int32_t left;
-    };
-    std::vector<Level> stack{{&roots, count}};
-    roots.reserve(size_t(count));
-    while (!stack.empty()) {
-        Level &level = stack.back();
-        if (level.left == 0) {
-            stack.pop_back();
-            continue;
-        }
-        --level.left;
-        level.list->emplace_back();
-        NodeRecord &node = level.list->back();
-        const int32_t header = in.Int32();
-        if (header < kHeaderSize || header > in.Left())
-            damaged();
-        node.imageIndex = in.Int32();
-        node.selectedIndex = in.Int32();
-        node.stateIndex = in.Int32();
-        node.data = in.Int32();
-        const int32_t children = in.Int32();
-        const int32_t strings = in.Int32();
-        in.Skip(header - kHeaderSize);
-        if (strings < 0 || strings > in.Left() / (oldFormat ? 1 : 4))
-            damaged();
-        node.strings.reserve(strings);
-        for (int32_t i = 0; i < strings; ++i) {
-            const qsizetype length = oldFormat ? in.Byte() : in.Int32();
-            node.strings.append(DecodeWindows1252(in.Bytes(length)));
-        }
-        if (children < 0 || children > in.Left() / kSmallestRecord)
-            damaged();
-        if (children > 0) {
-            node.children.reserve(size_t(children));
-            stack.push_back({&node.children, children});
-        }
-    }
-}
-
-void appendInt32(QByteArray &out, int32_t value)
-{
-    const uint32_t v = uint32_t(value);
-    for (int i = 0; i < 4; ++i)
-        out.append(char((v >> (8 * i)) & 0xFF));
-}
-
-QByteArray encodeText(const QString &text)
-{
-    const QByteArray bytes = EncodeWindows1252(text);
-    if (DecodeWindows1252(bytes) != text) {
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QString one = text.mid(i, text.at(i).isHighSurrogate() ? 2 : 1);
-            if (DecodeWindows1252(EncodeWindows1252(one)) != one)
-                throw EInOutError(QStringLiteral("Das Zeichen \u201E%1\u201C im Text \u201E%2\u201C kann in der Knotendatei "
-                                                 "nicht gespeichert werden.").arg(one, text));
-        }
-    }
-    return bytes;
-}
-
-} // namespace
 
 TuxTreeList::TuxTreeList(QWidget *parent) : TCustomuxTreeListControl(parent) {}
 
@@ -155,67 +23,56 @@ TuxTreeList::~TuxTreeList()
 
 void TuxTreeList::ReadData(const QByteArray &bytes)
 {
-    BoundedReader in(bytes);
-    const int32_t first = in.Int32();
-    const int format = first < 0 ? first : 0;
-    const int32_t roots = first < 0 ? in.Int32() : first;
-    std::vector<NodeRecord> records;
-    readRecords(in, roots, format == 0, records);
-
-    // The file is sound: it replaces the tree.
+    // The whole file is checked first; only a sound one replaces the tree.
+    const int format = CheckNodeFile(bytes);
     TUpdateBracket<TCustomuxTreeList> bracket(*this);
     ClearNodes();
     m_streamFormat = format;
-    struct Pending
-    {
-        const std::vector<NodeRecord> *list;
-        size_t index;
-        TuxTreeListNode *parent;
-    };
-    std::vector<Pending> stack{{&records, 0, nullptr}};
-    while (!stack.empty()) {
-        Pending &p = stack.back();
-        if (p.index >= p.list->size()) {
-            stack.pop_back();
-            continue;
-        }
-        const NodeRecord &r = (*p.list)[p.index++];
-        TuxTreeListNode *node = p.parent ? p.parent->AddChild() : Add();
+    ReadNodeFile(bytes, [this](void *parent, TuxNodeRecord &r) -> void * {
+        TuxTreeListNode *node = parent ? static_cast<TuxTreeListNode *>(parent)->AddChild() : Add();
         SetNodeImageIndex(node, r.imageIndex);
         SetNodeSelectedIndex(node, r.selectedIndex);
         SetNodeStateIndex(node, r.stateIndex);
         node->SetData(uint32_t(r.data));
-        for (int i = 0; i < r.strings.size(); ++i)
-            SetNodeString(node, i, r.strings.at(i));
-        if (!r.children.empty())
-            stack.push_back({&r.children, 0, node});
-    }
+        static_cast<TuxTreeListTextNode *>(node)->Strings = std::move(r.strings);
+        return node;
+    });
 }
 
 QByteArray TuxTreeList::WriteData()
 {
     QByteArray out;
-    appendInt32(out, -1);
-    appendInt32(out, GetCount());
-    std::function<void(TuxTreeListNode *)> write = [&](TuxTreeListNode *node) {
+    AppendNodeFileInt32(out, -1);
+    AppendNodeFileInt32(out, GetCount());
+    // In tree order, iteratively; the buffer grows geometrically.
+    std::vector<std::pair<TuxTreeListNode *, int>> stack;
+    auto write = [&](TuxTreeListNode *node) {
         const QStringList &strings = static_cast<TuxTreeListTextNode *>(node)->Strings;
-        appendInt32(out, kHeaderSize);
-        appendInt32(out, GetNodeImageIndex(node));
-        appendInt32(out, GetNodeSelectedIndex(node));
-        appendInt32(out, GetNodeStateIndex(node));
-        appendInt32(out, int32_t(node->Data()));
-        appendInt32(out, node->GetCount());
-        appendInt32(out, int32_t(strings.size()));
-        for (const QString &s : strings) {
-            const QByteArray bytes = encodeText(s);
-            appendInt32(out, int32_t(bytes.size()));
-            out.append(bytes);
-        }
-        for (int i = 0; i < node->GetCount(); ++i)
-            write(node->GetItem(i));
+        AppendNodeFileInt32(out, kNodeHeaderSize);
+        AppendNodeFileInt32(out, GetNodeImageIndex(node));
+        AppendNodeFileInt32(out, GetNodeSelectedIndex(node));
+        AppendNodeFileInt32(out, GetNodeStateIndex(node));
+        AppendNodeFileInt32(out, int32_t(node->Data()));
+        AppendNodeFileInt32(out, node->GetCount());
+        AppendNodeFileInt32(out, int32_t(strings.size()));
+        for (const QString &s : strings)
+            AppendNodeFileText(out, s);
     };
-    for (TuxTreeListNode *root : RootNodes())
+    for (TuxTreeListNode *root : RootNodes()) {
         write(root);
+        stack.emplace_back(root, 0);
+        while (!stack.empty()) {
+            auto &[node, next] = stack.back();
+            if (next >= node->GetCount()) {
+                stack.pop_back();
+                continue;
+            }
+            TuxTreeListNode *child = node->GetItem(next++);
+            write(child);
+            if (child->GetCount() > 0)
+                stack.emplace_back(child, 0);
+        }
+    }
     return out;
 }
 

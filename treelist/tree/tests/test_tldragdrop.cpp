@@ -375,6 +375,15 @@ TEST(TreeListCustomizeBox, OpensAtTheFormCornerFirstAndWhereItWasClosedLater)
     ASSERT_TRUE(tree->IsCustomizing());
     EXPECT_EQ(tree->CustomizeForm()->pos(), QPoint(20, 30));
     EXPECT_EQ(tree->CustomizeForm()->HeadersListBox()->ItemIndex(), 0);
+    // Opening the box ends editing.
+    tree->CustomizeForm()->close();
+    TuxTreeListNode *node = addNamed(*tree, nullptr, QStringLiteral("a"));
+    tree->SetOptions(tree->GetOptions().with(aoEditing).without(aoRowSelect));
+    showFocused(*tree);
+    tree->SetFocusedNodeColumn(node, 0, false);
+    ASSERT_TRUE(tree->ShowEditor());
+    tree->ColumnsCustomizing();
+    EXPECT_EQ(tree->State(), tsNormal);
     // One band and no band panel: the simple box with the headers alone.
     tree->CustomizeForm()->close();
     tree->SetShowBands(false);
