@@ -221,6 +221,23 @@ int main(int argc, char **argv)
     const int children = argc > 2 ? std::atoi(argv[2]) : 1000;
     std::printf("Tree of %d roots x %d children = %d nodes, 3 columns, all expanded\n", roots, children,
                 roots + roots * children);
+    // The process's first text painting loads fonts and styles; whichever side
+    // painted first would pay it. Both controls paint a small tree once before
+    // anything is measured.
+    {
+        QImage warm(200, 100, QImage::Format_RGB32);
+        TuxTreeList small;
+        small.resize(200, 100);
+        small.CreateColumn()->SetCaption(QStringLiteral("Spalte"));
+        small.Add()->SetString(0, QStringLiteral("Text"));
+        small.render(&warm);
+        QStandardItemModel model;
+        model.appendRow(new QStandardItem(QStringLiteral("Text")));
+        QTreeView view;
+        view.resize(200, 100);
+        view.setModel(&model);
+        view.render(&warm);
+    }
     const Figures ours = runOurs(roots, children);
     const Figures qt = runQt(roots, children);
     std::printf("%-34s %12s %12s\n", "", "tree list", "Qt");
