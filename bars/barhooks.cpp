@@ -1,5 +1,6 @@
 #include "bars/barhooks.h"
 #include "bars/barmanager.h"
+#include "bars/customizepopups.h"
 #include "bars/itemcontrols.h"
 #include "bars/popupmenu.h"
 #include "bars/submenu.h"
@@ -265,6 +266,13 @@ bool TBarHooks::mouseEvent(QWidget *w, QMouseEvent *e)
     }
     if (inChain)
         return false;
+    // The press on the marker that closes the quick window does not open it again.
+    bool swallow = false;
+    if (TuxBarQuickControl *quick = TuxBarQuickControl::Current(); quick && bar == quick->OwnerToolbar()) {
+        auto *tb = quick->OwnerToolbar();
+        const TPoint cp = tb->ScreenToClient(TPoint::fromQPoint(e->globalPosition().toPoint()));
+        swallow = tb->HasMarker() && tb->GetMarkerRect().Contains(cp);
+    }
     // A press anywhere else closes the whole chain.
     for (int guard = 0; guard < 64; ++guard) {
         TCustomuxBarControl *a = TCustomuxBarControl::ActiveBarControl();
@@ -274,6 +282,8 @@ bool TBarHooks::mouseEvent(QWidget *w, QMouseEvent *e)
         if (TCustomuxBarControl::ActiveBarControl() == a)
             break;
     }
+    if (swallow)
+        return true;
     if (!left) {
         // The right click that closed the menus does nothing else.
         m_swallowRightRelease = true;

@@ -1,6 +1,7 @@
 #include "bars/barmanager.h"
 #include "bars/barhints.h"
 #include "bars/commanddrag.h"
+#include "bars/customizepopups.h"
 #include "bars/barhooks.h"
 #include "bars/popupmenu.h"
 #include "platform/dialogs/dialoghook.h"
@@ -45,6 +46,7 @@ const bool registered = [] {
     RegisterBarItemControl(typeid(TuxBarButton), [](TuxBarItemLink *l) { return new TuxBarButtonControl(l); });
     RegisterBarItemControl(typeid(TuxBarEdit), [](TuxBarItemLink *l) { return new TuxBarEditControl(l); });
     RegisterBarItemControl(typeid(TuxBarStatic), [](TuxBarItemLink *l) { return new TuxBarStaticControl(l); });
+    RegisterBarItemControl(typeid(TuxBarQuickCustItem), [](TuxBarItemLink *l) { return new TuxBarButtonControl(l); });
     RegisterBarItemControl(typeid(TuxBarSubItem), [](TuxBarItemLink *l) { return new TuxBarSubItemControl(l); });
     for (std::type_index t : {std::type_index(typeid(TuxBarListItem)), std::type_index(typeid(TuxBarContainerItem))})
         RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarContainerItemControl(l); });
@@ -189,8 +191,18 @@ void TuxBarManager::UnregisterItem(TuxBarItem *item)
 {
     ItemRenamed(item, item->Name(), QString());
     m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
+    m_temporaryItems.erase(std::remove(m_temporaryItems.begin(), m_temporaryItems.end(), item),
+                           m_temporaryItems.end());
     if (m_selectedItem && m_selectedItem->Item() == item)
         m_selectedItem = nullptr;
+}
+
+void TuxBarManager::FreeUnusedTemporaryItems()
+{
+    const std::vector<TuxBarItem *> items = m_temporaryItems;
+    for (TuxBarItem *item : items)
+        if (item->GetLinkCount() == 0)
+            delete item;
 }
 
 // ---- categories -------------------------------------------------------------------

@@ -191,6 +191,11 @@ public:
     TuxBarItemControl *DropTargetControl() const;
     bool DropMarkVisible() const;
 
+    // ---- the items of pop-ups built on the fly ----
+    void AddTemporaryItem(TuxBarItem *item) { m_temporaryItems.push_back(item); }
+    // Frees the temporary items that no link uses any more.
+    void FreeUnusedTemporaryItems();
+
     // ---- hints ----
     // Shows (after the hint delay) or cancels the hint of the selected item
     // control, or an explicit text.
@@ -265,6 +270,7 @@ private:
     bool m_lockUpdate = false;
     TuxBarItemControl *m_selectedItem = nullptr;
     TuxBar *m_mainMenuBar = nullptr;
+    std::vector<TuxBarItem *> m_temporaryItems;
     TuxBarItem *m_dragItem = nullptr;
     TuxBarItemLink *m_dragLink = nullptr;
     bool m_draggingCommand = false;
