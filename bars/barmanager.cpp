@@ -1,4 +1,6 @@
 #include "bars/barmanager.h"
+#include "platform/widgets/uierror.h"
+#include <QApplication>
 #include "bars/barhints.h"
 #include "bars/commanddrag.h"
 #include "bars/customizepopups.h"
@@ -32,8 +34,11 @@ public:
     explicit FormWatcher(TuxBarManager *m) : m_manager(m) {}
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == m_manager->Owner() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        if (o != m_manager->Owner())
+            return false;
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
             m_manager->AlignDockSites();
+        GuardedCall([&] { m_manager->HandleOwnerEvent(e); });
         return false;
     }
 
@@ -731,6 +736,55 @@ void TuxBarManager::DoCloseButtonClick()
 QString TuxBarManager::IniSectionPrefix() const
 {
     return (m_owner ? m_owner->objectName() : QString()) + QLatin1Char('.') + m_name + QLatin1Char('.');
+}
+
+// ---- the owner form's events ------------------------------------------------------
+
+void TuxBarManager::HandleOwnerEvent(QEvent *e)
+{
+    auto closeChain = [this] {
+        TCustomuxBarControl *a = TCustomuxBarControl::ActiveBarControl();
+        if (a && a->Manager() == this)
+            a->DeactivateChain();
+    };
+    auto floating = [this](bool show) {
+        for (int i = 0; i < m_bars->Count(); ++i) {
+            TuxBar *b = m_bars->GetItem(i);
+            if (b->DockingStyle() == dsNone && b->Control())
+                b->Control()->setVisible(show && b->Visible());
+        }
+    };
+    switch (e->type()) {
+    case QEvent::Close:
+        // The layout is stored when the form goes away.
+        if (!Designing()) {
+            if (StoreInRegistry && !RegistryPath.isEmpty())
+                SaveToRegistry(RegistryPath);
+            if (StoreInIniFile && !IniFileName.isEmpty())
+                SaveToIniFile(IniFileName);
+        }
+        break;
+    case QEvent::Hide:
+        closeChain();
+        floating(false);
+        break;
+    case QEvent::Show:
+        if (!m_owner->isMinimized())
+            floating(true);
+        break;
+    case QEvent::WindowStateChange:
+        floating(!m_owner->isMinimized());
+        break;
+    case QEvent::WindowDeactivate: {
+        // Activation moving to one of the program's own bar windows counts as none.
+        QWidget *now = QApplication::activeWindow();
+        if (!(now && dynamic_cast<TCustomuxBarControl *>(now)))
+            closeChain();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 // ---- keyboard access --------------------------------------------------------------

@@ -202,6 +202,12 @@ public:
     void RequestHint(bool show, const QString &text = QString());
     void ShowHintNow();
 
+    // ---- the owner form ----
+    // The form's events: closing stores the layout, hiding closes the menus
+    // and hides the floating bars, showing shows them, losing the activation
+    // to another window closes the menus.
+    void HandleOwnerEvent(QEvent *e);
+
     // ---- keyboard access ----
     // The main menu bar first, then every other visible bar.
     bool DispatchShortCut(TShortCut shortCut);

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -336,4 +337,26 @@ TEST(PopupMenuWithoutManager, RaisesTheNoManagerError)
     } catch (const EuxBarError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Es sind keine TuxBarManagers verfügbar"));
     }
+}
+
+// ---- the owner form ---------------------------------------------------------------------
+
+TEST_F(KeyboardTest, ClosingTheFormStoresTheLayoutAndHidingItClosesMenusAndFloatingBars)
+{
+    QTemporaryDir dir;
+    manager->StoreInIniFile = true;
+    manager->IniFileName = dir.filePath(QStringLiteral("leisten.ini"));
+    TuxBar *loose = barOf(QStringLiteral("Lose"), 2, dsNone);
+    loose->SetVisible(true);
+    ASSERT_TRUE(loose->Control()->isVisible());
+    click(barWindow(), menuBar->ItemLinks()->GetItem(0));
+    ASSERT_NE(menuOf(datei), nullptr);
+    form->hide();
+    EXPECT_EQ(TCustomuxBarControl::ActiveBarControl(), nullptr);
+    EXPECT_FALSE(loose->Control()->isVisible());
+    EXPECT_TRUE(loose->Visible());
+    form->show();
+    EXPECT_TRUE(loose->Control()->isVisible());
+    form->close();
+    EXPECT_TRUE(QFile::exists(manager->IniFileName));
 }
