@@ -445,6 +445,7 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
     w.en("Style", m.Style(), bmsEnhanced, styleNames);
     w.flag("SunkenBorder", m.SunkenBorder(), false);
     w.flag("UseF10ForMenu", m.UseF10ForMenu, true);
+    w.flag("UseFullReset", m.UseFullReset, false);
     w.add("UseSystemFont", TFormValue::Boolean(m.UseSystemFont()));
     w.num("WaitForDockingTime", m.WaitForDockingTime(), 21);
     // The items with a category, in item-list order, as children.
@@ -561,6 +562,8 @@ void ReadBarManagerForm(TuxBarManager &m, const TFormObject &o)
             m.SetStyle(FormEnumValue<TuxBarManagerStyle>(v, styleNames));
         else if (is("SunkenBorder"))
             m.SetSunkenBorder(v.AsBoolean());
+        else if (is("UseFullReset"))
+            m.UseFullReset = v.AsBoolean();
         else if (is("UseF10ForMenu"))
             m.UseF10ForMenu = v.AsBoolean();
         else if (is("UseSystemFont"))

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include "bars/barhints.h"
 #include "bars/commanddrag.h"
+#include "bars/designcopy.h"
 #include "bars/customizepopups.h"
 #include "bars/barhooks.h"
 #include "bars/popupmenu.h"
@@ -651,7 +652,8 @@ void TuxBarManager::Loaded()
         }
     }
     m_bars->Applying = false;
-    loadStoredLayouts();
+    if (!ReadingDesignCopy())
+        loadStoredLayouts();
     m_bars->Loading = false;
     for (int c = 0; c < m_categories.Count(); ++c)
         if (TuxBarCategoryRecord *r = m_categories.Record(c))

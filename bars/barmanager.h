@@ -109,6 +109,8 @@ public:
     bool SunkenBorder() const { return m_sunkenBorder; }
     void SetSunkenBorder(bool v);
     bool UseF10ForMenu = true;
+    // Resetting a bar restores the whole bar, not only its links.
+    bool UseFullReset = false;
     bool UseSystemFont() const { return m_useSystemFont; }
     void SetUseSystemFont(bool v);
     int WaitForDockingTime() const { return m_waitForDockingTime; }
@@ -195,6 +197,17 @@ public:
     void AddTemporaryItem(TuxBarItem *item) { m_temporaryItems.push_back(item); }
     // Frees the temporary items that no link uses any more.
     void FreeUnusedTemporaryItems();
+
+    // ---- resets to the stored design ----
+    // A copy of the manager read from the owner form's registered design
+    // (event bindings left out, no stored layout loaded); nullptr without one.
+    // The copy's form owns its manager.
+    std::unique_ptr<struct TDesignCopy> LoadDesignCopy() const;
+    // Usage data of personalized menus back to the design's.
+    void ResetUsageData();
+    bool ConfirmResetUsageData();
+    // Set while a reset copies links: their items are found by name.
+    static bool Resetting();
 
     // ---- hints ----
     // Shows (after the hint delay) or cancels the hint of the selected item

@@ -322,8 +322,14 @@ void TuxBarItemLink::Assign(const TuxBarItemLink &source)
     m_userGlyph = source.m_userGlyph;
     m_userPaintStyle = source.m_userPaintStyle;
     m_userWidth = source.m_userWidth;
-    if (source.m_item)
-        SetItem(source.m_item);
+    if (source.m_item) {
+        // A reset copies from another manager: the item of the same name here.
+        TuxBarItem *item = source.m_item;
+        if (TuxBarManager::Resetting() && Manager() && item->BarManager() != Manager())
+            item = Manager()->FindItemByName(item->Name());
+        if (item)
+            SetItem(item);
+    }
     m_userDefine = source.m_userDefine;
     SetBeginGroup(source.BeginGroup());
     SetVisible(source.m_visible);
