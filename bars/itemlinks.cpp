@@ -710,7 +710,7 @@ TuxBarItemLink *TuxBarItemLinks::FindByAccelerator(QChar typed, TShiftState shif
 
 bool TuxBarItemLinks::DispatchShortCut(TShortCut shortCut, int depth)
 {
-    if (!shortCut || depth > 32)
+    if (!shortCut || depth > 32 || !AnyItemHasShortCut(shortCut))
         return false;
     UpdateActions();
     const std::vector<TuxBarItemLink *> shown = m_shown;
@@ -718,8 +718,8 @@ bool TuxBarItemLinks::DispatchShortCut(TShortCut shortCut, int depth)
         TuxBarItem *item = l->Item();
         if (!item || !item->GetEnabled() || !item->CanSelect())
             continue;
-        if (auto *sub = dynamic_cast<TCustomuxBarSubItem *>(item)) {
-            if (sub->ItemLinks()->DispatchShortCut(shortCut, depth + 1))
+        if (TuxBarItemLinks *sub = item->SubItemLinks()) {
+            if (sub->DispatchShortCut(shortCut, depth + 1))
                 return true;
             continue;
         }
