@@ -793,7 +793,7 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
 
 bool TuxBarManager::DispatchShortCut(TShortCut shortCut)
 {
-    if (!shortCut)
+    if (!AnyItemHasShortCut(shortCut))
         return false;
     if (m_mainMenuBar && m_mainMenuBar->DispatchShortCut(shortCut))
         return true;

@@ -386,12 +386,12 @@ int TuxBarButtonControl::CalcHeight()
 int TuxBarButtonControl::CalcWidth()
 {
     TuxBarManager *m = Manager();
-    const QFontMetrics fm(m_parent->Font().toQFont());
-    const int captionWidth = fm.horizontalAdvance(StripAccelerators(GetCaption()));
+    const TFont &font = m_parent->Font();
+    const int captionWidth = CachedTextWidth(font, StripAccelerators(GetCaption()));
     if (InMenu()) {
         int w = captionWidth + 2 * m_parent->TextItemHeight() + 6;
         if (Item() && Item()->ShortCut())
-            w += fm.horizontalAdvance(ShortCutToText(Item()->ShortCut())) + m_parent->TextItemHeight() - 6;
+            w += CachedTextWidth(font, ShortCutToText(Item()->ShortCut())) + m_parent->TextItemHeight() - 6;
         return w;
     }
     switch (GetPaintStyle()) {
