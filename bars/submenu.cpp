@@ -536,7 +536,7 @@ void TuxBarSubMenuControl::SetMarkState(int state)
     if (state == 1)
         if (auto *w = dynamic_cast<TuxBarWinControl *>(m_selectedItem); w && w->Editing())
             state = 0;
-    if (state == m_markState)
+    if (state == m_markState || (state == 2 && !HasExpandRow()))
         return;
     m_markState = state;
     if (state == 2) {
