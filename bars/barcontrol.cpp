@@ -372,6 +372,7 @@ void TCustomuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int 
         return;
     TCustomControl::MouseDown(button, shift, x, y);
     const TPoint p(x, y);
+    PressPoint = p;
     TuxBarItemControl *c = ClientRect().Contains(p) ? ItemControlAtPos(p) : nullptr;
     if (!IsCustomizing() && c && (!c->GetEnabled() || !c->Item()->CanSelect()))
         c = nullptr;

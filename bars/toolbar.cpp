@@ -902,6 +902,11 @@ void TuxBarControl::KeyDown(Word &key, TShiftState shift)
         if (!c)
             break;
         const bool sub = dynamic_cast<TuxBarSubItemControl *>(c) != nullptr;
+        if (auto *b = dynamic_cast<TuxBarButtonControl *>(c); b && b->HasArrowPart() && key != VK_RETURN) {
+            key = 0;
+            b->ShowDropDownMenu(false);
+            break;
+        }
         if (!sub && key != VK_RETURN)
             break;
         key = 0;

@@ -2,6 +2,7 @@
 // customizing pop-up of a link.
 #include "menutestutil.h"
 #include "bars/customizepopups.h"
+#include "bars/popupmenu.h"
 #include "platform/dialogs/dialogtesting.h"
 
 class QuickTest : public MenuTest
@@ -141,4 +142,45 @@ TEST_F(QuickTest, TheCustomizingPopupRenamesRefusesEmptyNamesAndKnowsTheFirstLin
     click(popup, popup->ItemLinks()->GetItem(7));
     EXPECT_TRUE(wide->ItemLinks()->GetItem(1)->OwnBeginGroup());
     manager->SetCustomizingMode(false);
+}
+
+// ---- split buttons ----------------------------------------------------------------------
+
+TEST_F(MenuTest, ASplitButtonOpensItsMenuFromTheArrowPartAndRunsFromItsFace)
+{
+    TuxBar *bar = barOf(QStringLiteral("Werkzeuge"), 0, dsTop);
+    TuxBarButton *split = command(QStringLiteral("btnDrucken"), QStringLiteral("Drucken"));
+    split->SetGlyph(testGlyph());
+    split->SetButtonStyle(bsDropDown);
+    TuxBarPopupMenu menu(form.get());
+    menu.ItemLinks()->Add()->SetItem(pdf);
+    split->DropDownMenu = &menu;
+    bar->ItemLinks()->Add()->SetItem(split);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    TuxBarControl *w = bar->Control();
+    w->CalcLayout();
+    auto *c = static_cast<TuxBarButtonControl *>(bar->ItemLinks()->GetItem(0)->Control());
+    const TRect arrow = c->ArrowRect();
+    ASSERT_FALSE(arrow.IsEmpty());
+    const TPoint a = w->ClientToWidget(TPoint((arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2));
+    mouse(w, QEvent::MouseMove, QPoint(a.x, a.y));
+    mouse(w, QEvent::MouseButtonPress, QPoint(a.x, a.y));
+    ASSERT_NE(menu.MenuWindow(), nullptr);
+    EXPECT_TRUE(c->DropDownMenuOpen);
+    const TRect r = bar->ItemLinks()->GetItem(0)->ItemRect;
+    EXPECT_EQ(menu.MenuWindow()->pos().y(), w->ClientToScreen(TPoint(0, r.bottom)).y);
+    mouse(w, QEvent::MouseButtonRelease, QPoint(a.x, a.y));
+    EXPECT_TRUE(clicked.isEmpty());
+    key(VK_ESCAPE);
+    EXPECT_EQ(menu.MenuWindow(), nullptr);
+    EXPECT_FALSE(c->DropDownMenuOpen);
+    flush();
+    // The face runs the button.
+    const TPoint f = w->ClientToWidget(TPoint(r.left + 4, (r.top + r.bottom) / 2));
+    mouse(w, QEvent::MouseMove, QPoint(f.x, f.y));
+    mouse(w, QEvent::MouseButtonPress, QPoint(f.x, f.y));
+    mouse(w, QEvent::MouseButtonRelease, QPoint(f.x, f.y));
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("btnDrucken")});
+    EXPECT_EQ(menu.MenuWindow(), nullptr);
 }
