@@ -153,6 +153,17 @@ bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)
         auto *edit = dynamic_cast<TuxBarWinControl *>(active->SelectedItem());
         const bool editorHasFocus = edit && edit->Editing() && edit->Editor() &&
                                     (w == edit->Editor()->Widget() || edit->Editor()->Widget()->isAncestorOf(w));
+        // An edit item open in a menu cannot hold the focus (menus never take
+        // it): its keys are handed to its editor.
+        if (edit && edit->Editing() && edit->Editor() && active->IsMenuControl() && !editorHasFocus) {
+            QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
+            QPointer<QWidget> editor = edit->Editor()->Widget();
+            QApplication::sendEvent(editor, &copy);
+            // A key that closed the menus keeps its release from the form.
+            if (down && !TCustomuxBarControl::ActiveBarControl())
+                m_swallowUntilKeyUp = vk;
+            return true;
+        }
         if (!m->IsCustomizing() && !editorHasFocus) {
             if (!down)
                 return true;

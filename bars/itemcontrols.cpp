@@ -610,7 +610,19 @@ void TuxBarWinControl::DestroyEditorWindow()
         return;
     if (m_editing)
         SetFocused(false);
-    m_editor.reset();
+    // The editor may be inside its own key handling (Enter closed the menu
+    // that owns this control): it goes at the next event turn.
+    TTextBox *editor = m_editor.release();
+    // Its remaining handlers must not reach this control any more (the key
+    // handler that may be running ends right after the call that got here).
+    editor->OnKeyPress = nullptr;
+    editor->OnKeyUp = nullptr;
+    editor->OnChange = nullptr;
+    editor->OnEnter = nullptr;
+    editor->OnExit = nullptr;
+    editor->Widget()->hide();
+    editor->Widget()->deleteLater();
+    editor->deleteLater();
 }
 
 void TuxBarWinControl::ControlActivate(bool)

@@ -360,3 +360,28 @@ TEST_F(KeyboardTest, ClosingTheFormStoresTheLayoutAndHidingItClosesMenusAndFloat
     form->close();
     EXPECT_TRUE(QFile::exists(manager->IniFileName));
 }
+
+TEST_F(KeyboardTest, AnEditItemInAMenuGetsTheKeysAndEnterStoresTheTextAndClosesTheMenus)
+{
+    auto *edit = new TuxBarEdit(manager.get());
+    edit->SetName(QStringLiteral("edtSuche"));
+    edit->SetCaption(QStringLiteral("&Suche"));
+    datei->ItemLinks()->Add()->SetItem(edit);
+    click(barWindow(), menuBar->ItemLinks()->GetItem(0));
+    TuxBarSubMenuControl *menu = menuOf(datei);
+    ASSERT_NE(menu, nullptr);
+    TuxBarItemLink *l = datei->ItemLinks()->GetItem(3);
+    click(menu, l);
+    auto *c = dynamic_cast<TuxBarEditControl *>(l->Control());
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->Editing());
+    press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    press(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    EXPECT_EQ(c->GetEditorText(), QStringLiteral("ab"));
+    EXPECT_TRUE(recorder->got.isEmpty());
+    press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("ab"));
+    EXPECT_EQ(TCustomuxBarControl::ActiveBarControl(), nullptr);
+    flush();
+    EXPECT_TRUE(recorder->got.isEmpty()) << recorder->got.join(QLatin1Char(',')).toStdString();
+}
