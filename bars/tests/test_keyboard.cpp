@@ -4,6 +4,7 @@
 #include "menutestutil.h"
 #include "bars/barhooks.h"
 #include "bars/popupmenu.h"
+#include "platform/dialogs/dialogtesting.h"
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -384,4 +385,27 @@ TEST_F(KeyboardTest, AnEditItemInAMenuGetsTheKeysAndEnterStoresTheTextAndClosesT
     EXPECT_EQ(TCustomuxBarControl::ActiveBarControl(), nullptr);
     flush();
     EXPECT_TRUE(recorder->got.isEmpty()) << recorder->got.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(KeyboardTest, F1InAMenuShowsTheHelpOfTheSelectedItemOrOfTheEntryThatOpenedItsMenu)
+{
+    speichern->HelpContext = 4711;
+    export_->HelpContext = 815;
+    struct Case { int downs; bool intoExport; int topic; };
+    for (const Case c : {Case{1, false, 4711}, Case{0, true, 815}}) {
+        DialogAnswerer dialogs;
+        altPlus(Qt::Key_D, QStringLiteral("d"));
+        for (int i = 0; i < c.downs; ++i)
+            press(Qt::Key_Down);
+        if (c.intoExport) {
+            press(Qt::Key_End);
+            press(Qt::Key_Right);
+            ASSERT_NE(menuOf(export_), nullptr);
+        }
+        press(Qt::Key_F1);
+        EXPECT_EQ(dialogs.helpTopics(), QList<int>{c.topic});
+        EXPECT_EQ(TCustomuxBarControl::ActiveBarControl(), nullptr);
+        flush();
+    }
+    EXPECT_TRUE(recorder->got.isEmpty());
 }
