@@ -5,6 +5,7 @@
 #include "bars/commanddrag.h"
 #include "bars/designcopy.h"
 #include "bars/customizepopups.h"
+#include "bars/customizingform.h"
 #include "bars/barhooks.h"
 #include "bars/popupmenu.h"
 #include "platform/dialogs/dialoghook.h"
@@ -109,6 +110,7 @@ TuxBarManager::~TuxBarManager()
         m_owner->removeEventFilter(m_formWatcher.get());
     m_drop.reset();
     m_draggingCommand = false;
+    delete m_customizingForm.data();
     TuxBarSubMenuControl::CloseMenusOf(this);
     for (TuxBarPopupMenu *p : m_popupMenus)
         p->ManagerGone();
@@ -567,11 +569,35 @@ void TuxBarManager::SetCustomizingMode(bool on)
 {
     if (on == m_customizing)
         return;
+    // One customizing dialog at a time, for any manager.
+    if (on)
+        for (TuxBarManager *m : managers())
+            if (m != this && m->m_customizingForm)
+                return;
+    if (TCustomuxBarControl *a = TCustomuxBarControl::ActiveBarControl(); a && a->Manager() == this)
+        a->DeactivateChain();
     m_customizing = on;
     for (TuxBarItem *i : m_items)
         if (i->Visible() == ivInCustomizing)
             i->VisibleChanged();
     rebuildBars();
+    if (on) {
+        if (!m_customizingForm && m_owner) {
+            auto *form = new TuxBarCustomizingForm(this);
+            m_customizingForm = form;
+            form->show();
+        }
+    } else if (m_customizingForm) {
+        QWidget *form = m_customizingForm;
+        m_customizingForm = nullptr;
+        form->hide();
+        form->deleteLater();
+    }
+}
+
+TuxBarCustomizingForm *TuxBarManager::CustomizingForm() const
+{
+    return static_cast<TuxBarCustomizingForm *>(m_customizingForm.data());
 }
 
 void TuxBarManager::SetLockUpdate(bool locked)

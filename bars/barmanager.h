@@ -138,6 +138,8 @@ public:
     // Customizing itself (dialog, dragging commands) comes with the customizing
     // dialog; here the mode switches the items' enabled rule and rebuilds bars.
     void SetCustomizingMode(bool on);
+    // The dialog of customizing mode (nullptr outside it).
+    class TuxBarCustomizingForm *CustomizingForm() const;
     bool IsModified() const { return m_modified; }
     void ClearModified() { m_modified = false; }
     void Modified();
@@ -290,6 +292,7 @@ private:
     TuxBarItemControl *m_selectedItem = nullptr;
     TuxBar *m_mainMenuBar = nullptr;
     std::vector<TuxBarItem *> m_temporaryItems;
+    QPointer<QWidget> m_customizingForm;
     TuxBarItem *m_dragItem = nullptr;
     TuxBarItemLink *m_dragLink = nullptr;
     bool m_draggingCommand = false;
