@@ -677,6 +677,10 @@ void TuxBarManager::Loaded()
             b->SetVisible(v);
         }
     }
+    // The sub-menus' links likewise.
+    for (TuxBarItem *item : m_items)
+        if (TuxBarItemLinks *links = item->SubItemLinks())
+            links->FinishLoading(true);
     m_bars->Applying = false;
     if (!ReadingDesignCopy())
         loadStoredLayouts();
