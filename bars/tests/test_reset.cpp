@@ -112,3 +112,19 @@ TEST_F(ResetTest, ResettingUsageDataBringsBackTheDesignsCountsAndAsksFirst)
     EXPECT_FALSE(bar->ItemLinks()->GetItem(2)->MostRecentlyUsed());
     EXPECT_EQ(names(bar).last(), QStringLiteral("Neu"));
 }
+
+TEST_F(ResetTest, AnUnreadableDesignRaisesAndLeavesTheBarAsItIs)
+{
+    RegisterFormDesign(QStringLiteral("TFormReset"),
+                       QStringLiteral("object FormMain: TFormReset\n  object uxBarManMain: TuxBarManager\n"
+                                      "    Bars = <\n      item\n        Caption = 'kaputt\n  end\nend\n"));
+    EXPECT_THROW(bar->ResetToDesignLayout(), EReadError);
+    EXPECT_EQ(names(bar).size(), 3);
+    EXPECT_EQ(names(bar).last(), QStringLiteral("Neu"));
+    EXPECT_FALSE(ReadingDesignCopy());
+    // A design whose manager has another name has nothing to reset from.
+    RegisterFormDesign(QStringLiteral("TFormReset"),
+                       QStringLiteral("object FormMain: TFormReset\n  object uxAnders: TuxBarManager\n  end\nend\n"));
+    bar->ResetToDesignLayout();
+    EXPECT_EQ(names(bar).last(), QStringLiteral("Neu"));
+}
