@@ -819,6 +819,80 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
     }
 }
 
+// ---- MDI menu merging -------------------------------------------------------------
+
+void TuxBarManager::UpdateMDIMerge(TuxBarManager *child, bool maximized)
+{
+    // A child manager that went away is forgotten.
+    auto alive = [](TuxBarManager *m) {
+        return m && std::find(managers().begin(), managers().end(), m) != managers().end();
+    };
+    if (!alive(m_lastMDIChild))
+        m_lastMDIChild = nullptr;
+    if (!alive(m_mergedChild))
+        m_mergedChild = nullptr;
+    const bool stateChanged = maximized != m_lastMDIMaximized;
+    if (child != m_lastMDIChild) {
+        if (m_mergedChild)
+            unmergeChild(m_mergedChild, true);
+        if (child)
+            mergeChild(child, maximized);
+        if (m_mainMenuBar && m_mainMenuBar->LockUpdate())
+            m_mainMenuBar->SetLockUpdate(false);
+    } else if (child && !AlwaysMerge && stateChanged) {
+        if (maximized)
+            mergeChild(child, maximized);
+        else if (m_mergedChild)
+            unmergeChild(m_mergedChild, false);
+    }
+    if (stateChanged && m_mainMenuBar && m_mainMenuBar->Control())
+        m_mainMenuBar->Control()->RebuildBar();
+    m_lastMDIChild = child;
+    m_lastMDIMaximized = maximized;
+}
+
+void TuxBarManager::mergeChild(TuxBarManager *child, bool maximized)
+{
+    TuxBar *frameMenu = m_mainMenuBar;
+    TuxBar *childMenu = child ? child->MainMenuBar() : nullptr;
+    if (!frameMenu || !childMenu || !(AlwaysMerge || maximized) || m_mergedChild == child)
+        return;
+    if (OnMenuMerge) {
+        OnMenuMerge(this, child);
+    } else {
+        frameMenu->SetLockUpdate(true);
+        TuxBarItemLinks *links = childMenu->ItemLinks();
+        for (TuxBarItemLink *l : std::vector<TuxBarItemLink *>(links->VisibleList()))
+            frameMenu->ItemLinks()->Add()->Assign(*l);
+        frameMenu->SetLockUpdate(false);
+    }
+    m_mergedChild = child;
+    // The child keeps its place; only its own menu bar goes.
+    childMenu->SetVisible(false);
+    AlignDockSites();
+}
+
+void TuxBarManager::unmergeChild(TuxBarManager *child, bool keepLocked)
+{
+    TuxBar *frameMenu = m_mainMenuBar;
+    if (frameMenu) {
+        frameMenu->SetLockUpdate(true);
+        TuxBarItemLinks *links = frameMenu->ItemLinks();
+        for (int i = links->Count() - 1; i >= 0; --i) {
+            TuxBarItemLink *l = links->GetItem(i);
+            if (l->Item() && l->Item()->BarManager() == child)
+                links->Delete(i);
+        }
+        if (!keepLocked)
+            frameMenu->SetLockUpdate(false);
+    }
+    if (m_mergedChild == child)
+        m_mergedChild = nullptr;
+    if (child->MainMenuBar() && !AlwaysMerge)
+        child->MainMenuBar()->SetVisible(true);
+    AlignDockSites();
+}
+
 // ---- keyboard access --------------------------------------------------------------
 
 bool TuxBarManager::DispatchShortCut(TShortCut shortCut)

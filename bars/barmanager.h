@@ -223,6 +223,15 @@ public:
     // to another window closes the menus.
     void HandleOwnerEvent(QEvent *e);
 
+    // ---- MDI menu merging ----
+    // The frame's menu bar shows the menu of its active child: the frame tells
+    // which child manager is active (nullptr for none) and whether that child
+    // is maximised. Merged always with AlwaysMerge, else only when maximised.
+    void UpdateMDIMerge(TuxBarManager *activeChild, bool childMaximized);
+    bool AlwaysMerge = false;
+    std::function<void(TuxBarManager *frame, TuxBarManager *child)> OnMenuMerge;
+    TuxBarManager *MergedChild() const { return m_mergedChild; }
+
     // ---- keyboard access ----
     // The main menu bar first, then every other visible bar.
     bool DispatchShortCut(TShortCut shortCut);
@@ -292,6 +301,11 @@ private:
     TuxBarItemControl *m_selectedItem = nullptr;
     TuxBar *m_mainMenuBar = nullptr;
     std::vector<TuxBarItem *> m_temporaryItems;
+    void mergeChild(TuxBarManager *child, bool maximized);
+    void unmergeChild(TuxBarManager *child, bool keepLocked);
+    TuxBarManager *m_lastMDIChild = nullptr;
+    TuxBarManager *m_mergedChild = nullptr;
+    bool m_lastMDIMaximized = false;
     QPointer<QWidget> m_customizingForm;
     TuxBarItem *m_dragItem = nullptr;
     TuxBarItemLink *m_dragLink = nullptr;
