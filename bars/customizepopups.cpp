@@ -3,6 +3,7 @@
 #include "bars/barmanager.h"
 #include "bars/subitems.h"
 #include "bars/toolbar.h"
+#include "bars/customizingform.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/widgets/uierror.h"
@@ -262,14 +263,31 @@ void TuxBarQuickControl::fillCustomizeMenu()
         l->SetItem(check);
         l->Data = tl->Index();
     }
+    bool resetEntry = false;
+    if (m->AllowReset && m_owner->Bar() && m_owner->Bar()->AllowReset) {
+        auto *reset = new TuxBarButton(m);
+        m->AddTemporaryItem(reset);
+        reset->SetCaptionRaw(uxBarResString(39303));
+        TuxBar *bar = m_owner->Bar();
+        reset->OnClick = [m, bar](TObject *) {
+            for (int k = 0; k < m->Bars()->Count(); ++k)
+                if (m->Bars()->GetItem(k) == bar)
+                    bar->ConfirmReset();
+        };
+        TuxBarItemLink *l = links->Add();
+        l->SetItem(reset);
+        l->SetBeginGroup(true);
+        resetEntry = true;
+    }
     if (m->CanCustomize) {
         auto *customize = new TuxBarButton(m);
         m->AddTemporaryItem(customize);
         customize->SetCaptionRaw(uxBarResString(39300));
+        customize->SetEnabled(!m->CustomizingForm());
         customize->OnClick = [m](TObject *) { m->SetCustomizingMode(true); };
         TuxBarItemLink *l = links->Add();
         l->SetItem(customize);
-        l->SetBeginGroup(true);
+        l->SetBeginGroup(!resetEntry);
     }
 }
 

@@ -65,7 +65,10 @@ TEST_F(QuickTest, UncheckingALinkHidesItOnTheBarAndKeepsTheMenuOpen)
     key(VK_RIGHT);
     TuxBarSubMenuControl *sub = menuOf(q->AddRemoveItem());
     ASSERT_NE(sub, nullptr);
-    ASSERT_EQ(q->AddRemoveItem()->ItemLinks()->Count(), 21);   // 20 links and "Anpassen..."
+    // 20 links, then the reset of the bar and the customizing command.
+    ASSERT_EQ(q->AddRemoveItem()->ItemLinks()->Count(), 22);
+    EXPECT_EQ(q->AddRemoveItem()->ItemLinks()->GetItem(20)->Caption(), QStringLiteral("&Symbolleiste zurücksetzen"));
+    EXPECT_EQ(q->AddRemoveItem()->ItemLinks()->GetItem(21)->Caption(), QStringLiteral("&Anpassen..."));
     TuxBarItemLink *first = q->AddRemoveItem()->ItemLinks()->GetItem(0);
     EXPECT_TRUE(static_cast<TuxBarButton *>(first->Item())->Down());
     click(sub, first);
@@ -88,6 +91,19 @@ TEST_F(QuickTest, ClickingTheMarkerAgainClosesTheWindowWithoutReopeningIt)
     EXPECT_EQ(wide->Control()->MarkState(), 0);
     flush();
     EXPECT_TRUE(TuxBarSubMenuControl::OpenMenus().empty());
+}
+
+TEST_F(QuickTest, ARightClickOnAnEmptyDockSiteListsTheBarsButNotWhileCustomizing)
+{
+    TuxDockControl *site = manager->Bars()->DockControl(dsTop);
+    mouse(site, QEvent::MouseButtonPress, QPoint(site->width() - 2, 2), Qt::RightButton);
+    EXPECT_EQ(TuxBarSubMenuControl::OpenMenus().size(), 1u);
+    key(VK_ESCAPE);
+    flush();
+    manager->SetCustomizingMode(true);
+    mouse(site, QEvent::MouseButtonPress, QPoint(site->width() - 2, 2), Qt::RightButton);
+    EXPECT_TRUE(TuxBarSubMenuControl::OpenMenus().empty());
+    manager->SetCustomizingMode(false);
 }
 
 TEST_F(QuickTest, ARightClickOnABarListsTheBarsAndAnEntryHidesItsBar)
