@@ -10,6 +10,7 @@
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/uierror.h"
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -197,6 +198,9 @@ bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)
     TuxBarManager *m = managerForWidget(w);
     if (!m || m->IsCustomizingOrDesigning())
         return false;
+    // F1 over a bar item gives that item's help.
+    if (down && vk == VK_F1 && shift.Empty() && m->ShowHelpAt(TPoint::fromQPoint(QCursor::pos())))
+        return true;
     if (down) {
         if (vk == VK_MENU) {
             m_altAlone = true;

@@ -923,6 +923,24 @@ TuxBarItemLink *TuxBarManager::FindAcceleratorLink(QChar typed, TShiftState shif
     return nullptr;
 }
 
+bool TuxBarManager::ShowHelpAt(const TPoint &p)
+{
+    for (TCustomuxBarControl *c : TCustomuxBarControl::BarControlList()) {
+        if (c->Manager() != this || !c->isVisible())
+            continue;
+        const QPoint tl = c->mapToGlobal(QPoint(0, 0));
+        if (!QRect(tl, c->size()).contains(QPoint(p.x, p.y)))
+            continue;
+        TuxBarItemControl *item = c->ItemControlAtPos(c->ScreenToClient(p));
+        if (!item || !item->Item())
+            return false;
+        if (item->Item()->HelpContext)
+            ShowHelpContext(item->Item()->HelpContext);
+        return true;
+    }
+    return false;
+}
+
 bool TuxBarManager::ShowHelpForActiveChain()
 {
     TCustomuxBarControl *active = TCustomuxBarControl::ActiveBarControl();

@@ -240,6 +240,9 @@ public:
     TuxBarItemLink *FindAcceleratorLink(QChar typed, TShiftState shift) const;
     // Help for the item controls of the active chain (F1).
     bool ShowHelpForActiveChain();
+    // Help for the item under a screen point on one of the manager's bars
+    // (F1 without open menus); false when no bar item is there.
+    bool ShowHelpAt(const TPoint &screenPoint);
 
     // ---- events and notifications ----
     void DoClickItem(TuxBarItem *item);

@@ -409,3 +409,21 @@ TEST_F(KeyboardTest, F1InAMenuShowsTheHelpOfTheSelectedItemOrOfTheEntryThatOpene
     }
     EXPECT_TRUE(recorder->got.isEmpty());
 }
+
+TEST_F(KeyboardTest, HelpForTheBarItemUnderThePoint)
+{
+    TuxBar *tools = barOf(QStringLiteral("Werkzeuge"), 2, dsTop);
+    tools->SetVisible(true);
+    manager->AlignDockSites();
+    tools->ItemLinks()->GetItem(1)->Item()->HelpContext = 31;
+    tools->Control()->CalcLayout();
+    auto at = [&](int i) {
+        const TRect r = tools->ItemLinks()->GetItem(i)->ItemRect;
+        return tools->Control()->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    DialogAnswerer dialogs;
+    EXPECT_TRUE(manager->ShowHelpAt(at(1)));
+    EXPECT_TRUE(manager->ShowHelpAt(at(0)));   // an item without help: nothing shown, the key is taken
+    EXPECT_FALSE(manager->ShowHelpAt(TPoint::fromQPoint(recorder->mapToGlobal(QPoint(5, 5)))));
+    EXPECT_EQ(dialogs.helpTopics(), QList<int>{31});
+}
