@@ -1,6 +1,7 @@
 #include "bars/barhooks.h"
 #include "bars/barmanager.h"
 #include "bars/customizepopups.h"
+#include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
 #include "bars/popupmenu.h"
 #include "bars/submenu.h"
@@ -35,6 +36,9 @@ struct SeenEvent
     }
 };
 
+bool blockedByCustomizing(QWidget *w);
+bool anyCustomizingDrag();
+
 class TBarHooks : public QObject
 {
 public:
@@ -47,6 +51,13 @@ public:
             if (o->isWidgetType() && !m_key.isPropagation(o, e)) {
                 m_key.event = e;
                 m_key.receiver = o;
+                if (blockedByCustomizing(static_cast<QWidget *>(o)) && !anyCustomizingDrag()) {
+                    // A release taken here also ends a wait for it.
+                    if (e->type() == QEvent::KeyRelease)
+                        m_swallowUntilKeyUp = 0;
+                    handled = true;
+                    break;
+                }
                 GuardedCall([&] { handled = keyEvent(static_cast<QWidget *>(o), static_cast<QKeyEvent *>(e)); });
             }
             break;
@@ -56,6 +67,10 @@ public:
             if (o->isWidgetType() && !m_mouse.isPropagation(o, e)) {
                 m_mouse.event = e;
                 m_mouse.receiver = o;
+                if (blockedByCustomizing(static_cast<QWidget *>(o))) {
+                    handled = true;
+                    break;
+                }
                 GuardedCall([&] { handled = mouseEvent(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e)); });
             }
             break;
@@ -79,6 +94,17 @@ private:
     bool m_swallowRightRelease = false;
     bool m_swallowContextMenu = false;
 };
+
+// A command or bar drag runs somewhere: its keys (Escape, Ctrl) must pass.
+bool anyCustomizingDrag()
+{
+    for (int i = 0; i < TuxBarManager::ManagerCount(); ++i) {
+        TuxBarManager *m = TuxBarManager::ManagerAt(i);
+        if (m->DraggingCommand() || (m->Bars() && m->Bars()->Dragging))
+            return true;
+    }
+    return false;
+}
 
 TShortCut shortCutOf(Word vk, TShiftState shift)
 {
@@ -109,6 +135,19 @@ TCustomuxBarControl *barWindowOf(QWidget *w)
         if (auto *c = dynamic_cast<TCustomuxBarControl *>(p))
             return TCustomuxBarControl::IsLive(c) ? c : nullptr;
     return nullptr;
+}
+
+// While customizing, the managed form takes no input except on its bars and
+// dock sites (the form counts as disabled, its bars stay usable).
+bool blockedByCustomizing(QWidget *w)
+{
+    if (!w || barWindowOf(w))
+        return false;
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (dynamic_cast<TuxDockControl *>(p))
+            return false;
+    TuxBarManager *m = BarManagerOfForm(w->window());
+    return m && m->IsCustomizing();
 }
 
 TuxBarManager *managerForWidget(QWidget *w)
@@ -145,9 +184,14 @@ bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)
     }
     // A key that closed the menus is swallowed until it is released.
     if (m_swallowUntilKeyUp) {
-        if (!down && vk == m_swallowUntilKeyUp && !e->isAutoRepeat())
+        // Another key pressed: the release waited for went elsewhere.
+        if (down && vk != m_swallowUntilKeyUp) {
             m_swallowUntilKeyUp = 0;
-        return true;
+        } else {
+            if (!down && vk == m_swallowUntilKeyUp && !e->isAutoRepeat())
+                m_swallowUntilKeyUp = 0;
+            return true;
+        }
     }
     if (TCustomuxBarControl *active = TCustomuxBarControl::ActiveBarControl()) {
         TuxBarManager *m = active->Manager();

@@ -427,3 +427,22 @@ TEST_F(KeyboardTest, HelpForTheBarItemUnderThePoint)
     EXPECT_FALSE(manager->ShowHelpAt(TPoint::fromQPoint(recorder->mapToGlobal(QPoint(5, 5)))));
     EXPECT_EQ(dialogs.helpTopics(), QList<int>{31});
 }
+
+TEST_F(KeyboardTest, WhileCustomizingTheFormTakesNoInputButItsBarsDo)
+{
+    manager->SetCustomizingMode(true);
+    mouse(recorder, QEvent::MouseButtonPress, QPoint(10, 10));
+    mouse(recorder, QEvent::MouseButtonRelease, QPoint(10, 10));
+    press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_TRUE(recorder->got.isEmpty());
+    // A press on a bar still selects its link.
+    barWindow()->CalcLayout();
+    mouse(barWindow(), QEvent::MouseButtonPress, centre(barWindow(), menuBar->ItemLinks()->GetItem(1)));
+    mouse(barWindow(), QEvent::MouseButtonRelease, centre(barWindow(), menuBar->ItemLinks()->GetItem(1)));
+    ASSERT_NE(manager->SelectedItem(), nullptr);
+    EXPECT_EQ(manager->SelectedItem()->Link(), menuBar->ItemLinks()->GetItem(1));
+    manager->SetCustomizingMode(false);
+    flush();
+    press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_EQ(recorder->got.size(), 2);
+}
