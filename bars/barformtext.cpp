@@ -477,6 +477,7 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
     w.en("Style", m.Style(), bmsEnhanced, styleNames);
     w.flag("SunkenBorder", m.SunkenBorder(), false);
     w.flag("UseF10ForMenu", m.UseF10ForMenu, true);
+    w.flag("AllowCallFromAnotherForm", m.AllowCallFromAnotherForm, false);
     w.flag("UseFullReset", m.UseFullReset, false);
     w.add("UseSystemFont", TFormValue::Boolean(m.UseSystemFont()));
     w.num("WaitForDockingTime", m.WaitForDockingTime(), 21);
@@ -520,6 +521,8 @@ void ReadBarManagerForm(TuxBarManager &m, const TFormObject &o)
         auto is = [&](const char *n) { return SameFormName(name, n); };
         if (is("AllowReset"))
             m.AllowReset = v.AsBoolean();
+        else if (is("AllowCallFromAnotherForm"))
+            m.AllowCallFromAnotherForm = v.AsBoolean();
         else if (is("AlwaysSaveText"))
             m.AlwaysSaveText = v.AsBoolean();
         else if (is("AutoDockColor"))

@@ -158,7 +158,12 @@ TuxBarManager *managerForWidget(QWidget *w)
         return c->Manager();
     if (TuxBarManager *m = BarManagerOfForm(w->window()))
         return m;
-    return BarManagerOfForm(QApplication::activeWindow());
+    // A form without bars may use the main form's (the first manager's).
+    TuxBarManager *main = TuxBarManager::ManagerAt(0);
+    if (main && main->AllowCallFromAnotherForm && main->Owner() && main->Owner()->isEnabled() &&
+        !w->window()->isModal())
+        return main;
+    return nullptr;
 }
 
 bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)

@@ -58,6 +58,9 @@ public:
 
     // ---- properties ----
     bool AllowReset = true;
+    // Forms without a manager of their own use this (the first, main form's)
+    // manager's shortcuts and menu keys while the main form is enabled.
+    bool AllowCallFromAnotherForm = false;
     bool AlwaysSaveText = false;
     bool AutoDockColor() const { return m_autoDockColor; }
     void SetAutoDockColor(bool v);

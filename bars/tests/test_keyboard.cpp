@@ -446,3 +446,27 @@ TEST_F(KeyboardTest, WhileCustomizingTheFormTakesNoInputButItsBarsDo)
     press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     EXPECT_EQ(recorder->got.size(), 2);
 }
+
+TEST_F(KeyboardTest, AFormWithoutBarsUsesTheMainFormsShortcutsWhenAllowed)
+{
+    QWidget other;
+    other.setObjectName(QStringLiteral("FormSuche"));
+    auto *field = new Recorder(&other);
+    other.show();
+    auto ctrlS = [&] {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+        QApplication::sendEvent(field, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+        QApplication::sendEvent(field, &up);
+    };
+    ctrlS();
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(field->got.size(), 2);
+    manager->AllowCallFromAnotherForm = true;
+    ctrlS();
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("btnSpeichern")});
+    form->setEnabled(false);
+    ctrlS();
+    EXPECT_EQ(clicked.size(), 1);
+    form->setEnabled(true);
+}
