@@ -74,6 +74,10 @@ public:
     void SetLockUpdateField(bool v) { m_lockUpdate = v; }
     bool CanClose() const { return m_allowClose && !m_isMainMenu; }
     void Assign(const TuxBar &source);
+    // Back to the stored design (the whole bar with the manager's
+    // UseFullReset, else its links); nothing without a design or beyond its bars.
+    void ResetToDesignLayout();
+    bool ConfirmReset();
 
     // Values parked while the manager loads, applied by its after-loading step.
     int LoadedVisible = -1;

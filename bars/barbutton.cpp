@@ -1,4 +1,5 @@
 #include "bars/barbutton.h"
+#include "bars/popupmenu.h"
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrols.h"
@@ -189,4 +190,10 @@ void TuxBarEdit::WidthChanged()
         if (!(l->UserDefine() & udWidth))
             c->SizeChanged();
     });
+}
+
+void TuxBarButton::DropDown(int x, int y, int ownerHeight, int ownerWidth, TuxBarButtonControl *control)
+{
+    if (DropDownMenu)
+        DropDownMenu->PopupForButton(x, y, ownerHeight, ownerWidth, control);
 }

@@ -4,6 +4,9 @@
 // text-edit item.
 #include "bars/baritem.h"
 
+class TuxBarPopupMenu;
+class TuxBarButtonControl;
+
 class TuxBarButton : public TuxBarItem
 {
 public:
@@ -15,6 +18,11 @@ public:
     TuxBarButtonStyle ButtonStyle() const { return m_buttonStyle; }
     void SetButtonStyle(TuxBarButtonStyle v);
     bool CloseSubMenuOnClick = true;
+    // The menu of a bsDropDown button's arrow part (not owned).
+    TuxBarPopupMenu *DropDownMenu = nullptr;
+    // Opens the drop-down menu at a screen point beside (ownerWidth) or below
+    // (ownerHeight) the control that asks.
+    virtual void DropDown(int x, int y, int ownerHeight, int ownerWidth, TuxBarButtonControl *control);
     bool Down() const { return m_down; }
     void SetDown(bool v);
     bool DropDownEnabled() const { return m_dropDownEnabled; }

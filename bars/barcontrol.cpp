@@ -372,6 +372,7 @@ void TCustomuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int 
         return;
     TCustomControl::MouseDown(button, shift, x, y);
     const TPoint p(x, y);
+    PressPoint = p;
     TuxBarItemControl *c = ClientRect().Contains(p) ? ItemControlAtPos(p) : nullptr;
     if (!IsCustomizing() && c && (!c->GetEnabled() || !c->Item()->CanSelect()))
         c = nullptr;
@@ -584,6 +585,30 @@ void TCustomuxBarControl::KeyDown(Word &key, TShiftState shift)
         return;
     }
     // Accelerators.
+    if (((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) && IsMenuControl()) {
+        // Menus search all their visible links, also those a personalized
+        // menu holds back, and expand to show the one found.
+        const QChar ch(key);
+        const TShiftState s(uint8_t(shift.bits & ssShift));
+        TuxBarItemLink *start = m_selectedItem ? m_selectedItem->Link() : nullptr;
+        TuxBarItemLink *found = m_itemLinks->FindByAccelerator(ch, s, start);
+        if (!found || !found->Item() || !found->Item()->GetEnabled())
+            return;
+        const bool unique = m_itemLinks->FindByAccelerator(ch, s, found) == found;
+        const bool closes = found->Control() ? found->Control()->ClosesMenuOnClick()
+                                             : !found->Item()->SubItemLinks();
+        key = 0;
+        if ((m_manager->Style() == bmsEnhanced && !(unique && closes)) || found->GetOfferedIndex() < 0)
+            SetMarkState(2);
+        if (!IsLive(this) || !found->Control())
+            return;
+        SelectItem(found->Control());
+        if (unique && IsLive(this)) {
+            Word enter = VK_RETURN;
+            KeyDown(enter, 0);
+        }
+        return;
+    }
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) {
         const int n = m_itemLinks->OfferedCountNow();
         const int start = m_selectedItem ? m_selectedItem->Link()->GetOfferedIndex() : -1;

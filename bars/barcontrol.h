@@ -72,6 +72,8 @@ public:
     const QString &WindowHint() const { return m_windowHint; }
     TPoint LastCursorPos = TPoint(-1, -1);
     bool IgnoreMouseUp = false;
+    // Where the last left press went (client coordinates).
+    TPoint PressPoint;
     // The drop-down menu open from this window (nullptr when none).
     TCustomuxBarControl *ChildBar = nullptr;
 

@@ -1,4 +1,5 @@
 #include "bars/barformtext.h"
+#include "bars/subitems.h"
 #include "bars/barextitems.h"
 #include "bars/barmanager.h"
 #include <QBuffer>
@@ -125,6 +126,8 @@ TFormObject itemObject(const TuxBarItem *item)
     }
     if (large)
         w.flag("AutoGrayScale", large->AutoGrayScale(), true);
+    if (const auto *sub = dynamic_cast<const TuxBarSubItem *>(item))
+        w.flag("AllowCustomizing", sub->AllowCustomizing, true);
     w.str("Caption", item->Caption());
     w.num("Category", item->Category(), -1);
     w.str("Description", item->Description());
@@ -165,6 +168,16 @@ TFormObject itemObject(const TuxBarItem *item)
         w.num("Width", edit->Width(), 100);
     if (large)
         w.num("Width", large->Width(), 0);
+    if (const auto *list = dynamic_cast<const TuxBarListItem *>(item)) {
+        w.num("ItemIndex", list->ItemIndex, -1);
+        w.flag("ShowCheck", list->ShowCheck, false);
+        w.flag("ShowNumbers", list->ShowNumbers, true);
+    }
+    if (const auto *sub = dynamic_cast<const TCustomuxBarSubItem *>(item)) {
+        w.flag("ShowCaption", sub->ShowCaption(), true);
+        if (sub->ItemLinks()->Count() > 0)
+            w.add("ItemLinks", linksValue(*sub->ItemLinks()));
+    }
     return o;
 }
 
@@ -179,6 +192,10 @@ const std::map<QString, ItemFactory> &itemClasses()
         {QStringLiteral("TuxBarStatic"), [](TuxBarManager *m) -> TuxBarItem * { return new TuxBarStatic(m); }},
         {QStringLiteral("TuxBarLargeButton"),
          [](TuxBarManager *m) -> TuxBarItem * { return new TuxBarLargeButton(m); }},
+        {QStringLiteral("TuxBarSubItem"), [](TuxBarManager *m) -> TuxBarItem * { return new TuxBarSubItem(m); }},
+        {QStringLiteral("TuxBarListItem"), [](TuxBarManager *m) -> TuxBarItem * { return new TuxBarListItem(m); }},
+        {QStringLiteral("TuxBarContainerItem"),
+         [](TuxBarManager *m) -> TuxBarItem * { return new TuxBarContainerItem(m); }},
     };
     return map;
 }
@@ -189,6 +206,9 @@ void readItem(TuxBarItem *item, const TFormProperties &props)
     auto *large = dynamic_cast<TuxBarLargeButton *>(item);
     auto *edit = dynamic_cast<TuxBarEdit *>(item);
     auto *wi = dynamic_cast<TuxBarWindowItem *>(item);
+    auto *sub = dynamic_cast<TCustomuxBarSubItem *>(item);
+    auto *subItem = dynamic_cast<TuxBarSubItem *>(item);
+    auto *list = dynamic_cast<TuxBarListItem *>(item);
     for (const auto &[name, v] : props) {
         auto is = [&](const char *n) { return SameFormName(name, n); };
         if (is("Caption"))
@@ -252,6 +272,18 @@ void readItem(TuxBarItem *item, const TFormProperties &props)
             edit->SetWidth(v.AsInteger());
         else if (wi && is("Text"))
             wi->SetText(v.AsString());
+        else if (sub && is("ShowCaption"))
+            sub->SetShowCaption(v.AsBoolean());
+        else if (sub && is("ItemLinks"))
+            continue;   // read once every item exists (they name each other)
+        else if (subItem && is("AllowCustomizing"))
+            subItem->AllowCustomizing = v.AsBoolean();
+        else if (list && is("ItemIndex"))
+            list->ItemIndex = v.AsInteger();
+        else if (list && is("ShowCheck"))
+            list->ShowCheck = v.AsBoolean();
+        else if (list && is("ShowNumbers"))
+            list->ShowNumbers = v.AsBoolean();
         else
             RaiseUnknownProperty(name);
     }
@@ -445,6 +477,8 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
     w.en("Style", m.Style(), bmsEnhanced, styleNames);
     w.flag("SunkenBorder", m.SunkenBorder(), false);
     w.flag("UseF10ForMenu", m.UseF10ForMenu, true);
+    w.flag("AllowCallFromAnotherForm", m.AllowCallFromAnotherForm, false);
+    w.flag("UseFullReset", m.UseFullReset, false);
     w.add("UseSystemFont", TFormValue::Boolean(m.UseSystemFont()));
     w.num("WaitForDockingTime", m.WaitForDockingTime(), 21);
     // The items with a category, in item-list order, as children.
@@ -474,6 +508,12 @@ void ReadBarManagerForm(TuxBarManager &m, const TFormObject &o)
         item->SetName(child.Name);
         readItem(item, child.Properties);
     }
+    // The links of sub-menus name other items: read when all exist.
+    for (const TFormObject &child : o.Children)
+        for (const auto &[name, v] : child.Properties)
+            if (SameFormName(name, "ItemLinks"))
+                if (auto *sub = dynamic_cast<TCustomuxBarSubItem *>(m.FindItemByName(child.Name)))
+                    readLinks(m, sub->ItemLinks(), v);
     QString fontName;
     int fontHeight = 0;
     bool useSystemFont = true;
@@ -481,6 +521,8 @@ void ReadBarManagerForm(TuxBarManager &m, const TFormObject &o)
         auto is = [&](const char *n) { return SameFormName(name, n); };
         if (is("AllowReset"))
             m.AllowReset = v.AsBoolean();
+        else if (is("AllowCallFromAnotherForm"))
+            m.AllowCallFromAnotherForm = v.AsBoolean();
         else if (is("AlwaysSaveText"))
             m.AlwaysSaveText = v.AsBoolean();
         else if (is("AutoDockColor"))
@@ -561,6 +603,8 @@ void ReadBarManagerForm(TuxBarManager &m, const TFormObject &o)
             m.SetStyle(FormEnumValue<TuxBarManagerStyle>(v, styleNames));
         else if (is("SunkenBorder"))
             m.SetSunkenBorder(v.AsBoolean());
+        else if (is("UseFullReset"))
+            m.UseFullReset = v.AsBoolean();
         else if (is("UseF10ForMenu"))
             m.UseF10ForMenu = v.AsBoolean();
         else if (is("UseSystemFont"))

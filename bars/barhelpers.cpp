@@ -1,4 +1,6 @@
 #include "bars/barhelpers.h"
+#include <QFontMetrics>
+#include <QHash>
 #include "bars/barcontrol.h"
 #include "bars/itemcontrols.h"
 #include "platform/widgets/gdiconst.h"
@@ -324,4 +326,19 @@ TCustomuxBarControl *RootBarWindow(TCustomuxBarControl *control)
 TCustomuxBarControl *ItemRootBarWindow(TuxBarItemControl *control)
 {
     return control ? RootBarWindow(control->Parent()) : nullptr;
+}
+
+int CachedTextWidth(const TFont &font, const QString &text)
+{
+    static QHash<QString, int> widths;
+    const QString key = font.Name() + QLatin1Char('\x1f') + QString::number(font.Size()) + QLatin1Char('\x1f') +
+                        QString::number(int(font.Style())) + QLatin1Char('\x1f') + text;
+    const auto it = widths.constFind(key);
+    if (it != widths.constEnd())
+        return it.value();
+    if (widths.size() > 50000)
+        widths.clear();
+    const int w = QFontMetrics(font.toQFont()).horizontalAdvance(text);
+    widths.insert(key, w);
+    return w;
 }

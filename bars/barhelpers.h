@@ -15,6 +15,9 @@ QString StripAccelerators(const QString &text);
 // 1-based position, in the text without "&", of the character after the last
 // single "&"; 0 when there is none.
 int AcceleratorPosition(const QString &text);
+// The width of a text in a font; widths are kept, since menus measure the
+// same captions each time they open.
+int CachedTextWidth(const TFont &font, const QString &text);
 // The longest prefix of the text whose width fits the rectangle.
 QString FitText(TCanvas &dc, const QString &text, const TRect &rect);
 // 20..600.

@@ -1,5 +1,7 @@
 #include "bars/barhooks.h"
 #include "bars/barmanager.h"
+#include "bars/customizepopups.h"
+#include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
 #include "bars/popupmenu.h"
 #include "bars/submenu.h"
@@ -9,6 +11,7 @@
 #include "platform/widgets/textbox.h"
 #include "platform/widgets/uierror.h"
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -33,6 +36,9 @@ struct SeenEvent
     }
 };
 
+bool blockedByCustomizing(QWidget *w);
+bool anyCustomizingDrag();
+
 class TBarHooks : public QObject
 {
 public:
@@ -45,6 +51,13 @@ public:
             if (o->isWidgetType() && !m_key.isPropagation(o, e)) {
                 m_key.event = e;
                 m_key.receiver = o;
+                if (blockedByCustomizing(static_cast<QWidget *>(o)) && !anyCustomizingDrag()) {
+                    // A release taken here also ends a wait for it.
+                    if (e->type() == QEvent::KeyRelease)
+                        m_swallowUntilKeyUp = 0;
+                    handled = true;
+                    break;
+                }
                 GuardedCall([&] { handled = keyEvent(static_cast<QWidget *>(o), static_cast<QKeyEvent *>(e)); });
             }
             break;
@@ -54,6 +67,10 @@ public:
             if (o->isWidgetType() && !m_mouse.isPropagation(o, e)) {
                 m_mouse.event = e;
                 m_mouse.receiver = o;
+                if (blockedByCustomizing(static_cast<QWidget *>(o))) {
+                    handled = true;
+                    break;
+                }
                 GuardedCall([&] { handled = mouseEvent(static_cast<QWidget *>(o), static_cast<QMouseEvent *>(e)); });
             }
             break;
@@ -77,6 +94,17 @@ private:
     bool m_swallowRightRelease = false;
     bool m_swallowContextMenu = false;
 };
+
+// A command or bar drag runs somewhere: its keys (Escape, Ctrl) must pass.
+bool anyCustomizingDrag()
+{
+    for (int i = 0; i < TuxBarManager::ManagerCount(); ++i) {
+        TuxBarManager *m = TuxBarManager::ManagerAt(i);
+        if (m->DraggingCommand() || (m->Bars() && m->Bars()->Dragging))
+            return true;
+    }
+    return false;
+}
 
 TShortCut shortCutOf(Word vk, TShiftState shift)
 {
@@ -109,6 +137,19 @@ TCustomuxBarControl *barWindowOf(QWidget *w)
     return nullptr;
 }
 
+// While customizing, the managed form takes no input except on its bars and
+// dock sites (the form counts as disabled, its bars stay usable).
+bool blockedByCustomizing(QWidget *w)
+{
+    if (!w || barWindowOf(w))
+        return false;
+    for (QWidget *p = w; p; p = p->parentWidget())
+        if (dynamic_cast<TuxDockControl *>(p))
+            return false;
+    TuxBarManager *m = BarManagerOfForm(w->window());
+    return m && m->IsCustomizing();
+}
+
 TuxBarManager *managerForWidget(QWidget *w)
 {
     if (!w)
@@ -117,7 +158,12 @@ TuxBarManager *managerForWidget(QWidget *w)
         return c->Manager();
     if (TuxBarManager *m = BarManagerOfForm(w->window()))
         return m;
-    return BarManagerOfForm(QApplication::activeWindow());
+    // A form without bars may use the main form's (the first manager's).
+    TuxBarManager *main = TuxBarManager::ManagerAt(0);
+    if (main && main->AllowCallFromAnotherForm && main->Owner() && main->Owner()->isEnabled() &&
+        !w->window()->isModal())
+        return main;
+    return nullptr;
 }
 
 bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)
@@ -143,15 +189,31 @@ bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)
     }
     // A key that closed the menus is swallowed until it is released.
     if (m_swallowUntilKeyUp) {
-        if (!down && vk == m_swallowUntilKeyUp && !e->isAutoRepeat())
+        // Another key pressed: the release waited for went elsewhere.
+        if (down && vk != m_swallowUntilKeyUp) {
             m_swallowUntilKeyUp = 0;
-        return true;
+        } else {
+            if (!down && vk == m_swallowUntilKeyUp && !e->isAutoRepeat())
+                m_swallowUntilKeyUp = 0;
+            return true;
+        }
     }
     if (TCustomuxBarControl *active = TCustomuxBarControl::ActiveBarControl()) {
         TuxBarManager *m = active->Manager();
         auto *edit = dynamic_cast<TuxBarWinControl *>(active->SelectedItem());
         const bool editorHasFocus = edit && edit->Editing() && edit->Editor() &&
                                     (w == edit->Editor()->Widget() || edit->Editor()->Widget()->isAncestorOf(w));
+        // An edit item open in a menu cannot hold the focus (menus never take
+        // it): its keys are handed to its editor.
+        if (edit && edit->Editing() && edit->Editor() && active->IsMenuControl() && !editorHasFocus) {
+            QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), ushort(e->count()));
+            QPointer<QWidget> editor = edit->Editor()->Widget();
+            QApplication::sendEvent(editor, &copy);
+            // A key that closed the menus keeps its release from the form.
+            if (down && !TCustomuxBarControl::ActiveBarControl())
+                m_swallowUntilKeyUp = vk;
+            return true;
+        }
         if (!m->IsCustomizing() && !editorHasFocus) {
             if (!down)
                 return true;
@@ -185,6 +247,9 @@ bool TBarHooks::keyEvent(QWidget *w, QKeyEvent *e)
     TuxBarManager *m = managerForWidget(w);
     if (!m || m->IsCustomizingOrDesigning())
         return false;
+    // F1 over a bar item gives that item's help.
+    if (down && vk == VK_F1 && shift.Empty() && m->ShowHelpAt(TPoint::fromQPoint(QCursor::pos())))
+        return true;
     if (down) {
         if (vk == VK_MENU) {
             m_altAlone = true;
@@ -265,6 +330,13 @@ bool TBarHooks::mouseEvent(QWidget *w, QMouseEvent *e)
     }
     if (inChain)
         return false;
+    // The press on the marker that closes the quick window does not open it again.
+    bool swallow = false;
+    if (TuxBarQuickControl *quick = TuxBarQuickControl::Current(); quick && bar == quick->OwnerToolbar()) {
+        auto *tb = quick->OwnerToolbar();
+        const TPoint cp = tb->ScreenToClient(TPoint::fromQPoint(e->globalPosition().toPoint()));
+        swallow = tb->HasMarker() && tb->GetMarkerRect().Contains(cp);
+    }
     // A press anywhere else closes the whole chain.
     for (int guard = 0; guard < 64; ++guard) {
         TCustomuxBarControl *a = TCustomuxBarControl::ActiveBarControl();
@@ -274,6 +346,8 @@ bool TBarHooks::mouseEvent(QWidget *w, QMouseEvent *e)
         if (TCustomuxBarControl::ActiveBarControl() == a)
             break;
     }
+    if (swallow)
+        return true;
     if (!left) {
         // The right click that closed the menus does nothing else.
         m_swallowRightRelease = true;

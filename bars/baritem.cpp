@@ -1,4 +1,5 @@
 #include "bars/baritem.h"
+#include <QHash>
 #include "bars/barcontrol.h"
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
@@ -15,8 +16,31 @@ TuxBarItem::TuxBarItem(TuxBarManager *manager)
         m_manager->RegisterItem(this);
 }
 
+namespace {
+
+// How many items carry each shortcut: most keys typed carry none, and the
+// search through every bar is skipped for them.
+QHash<TShortCut, int> &shortCutUse()
+{
+    static QHash<TShortCut, int> map;
+    return map;
+}
+
+void countShortCut(TShortCut s, int delta)
+{
+    if (!s)
+        return;
+    int &n = shortCutUse()[s];
+    n += delta;
+    if (n <= 0)
+        shortCutUse().remove(s);
+}
+
+} // namespace
+
 TuxBarItem::~TuxBarItem()
 {
+    countShortCut(m_shortCut, -1);
     if (OnDestroy)
         OnDestroy(this);
     unbindAction();
@@ -114,10 +138,17 @@ void TuxBarItem::SetImageIndex(int v)
     GlyphChanged();
 }
 
+bool AnyItemHasShortCut(TShortCut shortCut)
+{
+    return shortCut && shortCutUse().contains(shortCut);
+}
+
 void TuxBarItem::SetShortCut(TShortCut v)
 {
     if (v == m_shortCut)
         return;
+    countShortCut(m_shortCut, -1);
+    countShortCut(v, 1);
     m_shortCut = v;
     if (!loading())
         ShortCutChanged();

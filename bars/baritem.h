@@ -13,6 +13,7 @@
 
 class TAction;
 class TuxBarItemLink;
+class TuxBarItemLinks;
 class TuxBarItemControl;
 class TuxBarManager;
 
@@ -79,6 +80,8 @@ public:
 
     // ---- behaviour ----
     virtual bool CanDirectClick() const { return true; }
+    // The links of a sub-menu item (nullptr for other items).
+    virtual TuxBarItemLinks *SubItemLinks() const { return nullptr; }
     virtual bool CanSelect() const { return true; }
     virtual bool AcceptsAccelerator(const TuxBarItemLink *link) const;
     virtual bool HasHotImage() const { return false; }
@@ -133,6 +136,9 @@ private:
     TAction *m_action = nullptr;
     int m_actionClient = 0;
 };
+
+// Whether any item (of any manager) has the shortcut.
+bool AnyItemHasShortCut(TShortCut shortCut);
 
 class TuxBarWindowItem : public TuxBarItem
 {

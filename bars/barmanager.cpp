@@ -1,6 +1,11 @@
 #include "bars/barmanager.h"
+#include "platform/widgets/uierror.h"
+#include <QApplication>
 #include "bars/barhints.h"
 #include "bars/commanddrag.h"
+#include "bars/designcopy.h"
+#include "bars/customizepopups.h"
+#include "bars/customizingform.h"
 #include "bars/barhooks.h"
 #include "bars/popupmenu.h"
 #include "platform/dialogs/dialoghook.h"
@@ -31,8 +36,11 @@ public:
     explicit FormWatcher(TuxBarManager *m) : m_manager(m) {}
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == m_manager->Owner() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        if (o != m_manager->Owner())
+            return false;
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
             m_manager->AlignDockSites();
+        GuardedCall([&] { m_manager->HandleOwnerEvent(e); });
         return false;
     }
 
@@ -45,6 +53,7 @@ const bool registered = [] {
     RegisterBarItemControl(typeid(TuxBarButton), [](TuxBarItemLink *l) { return new TuxBarButtonControl(l); });
     RegisterBarItemControl(typeid(TuxBarEdit), [](TuxBarItemLink *l) { return new TuxBarEditControl(l); });
     RegisterBarItemControl(typeid(TuxBarStatic), [](TuxBarItemLink *l) { return new TuxBarStaticControl(l); });
+    RegisterBarItemControl(typeid(TuxBarQuickCustItem), [](TuxBarItemLink *l) { return new TuxBarButtonControl(l); });
     RegisterBarItemControl(typeid(TuxBarSubItem), [](TuxBarItemLink *l) { return new TuxBarSubItemControl(l); });
     for (std::type_index t : {std::type_index(typeid(TuxBarListItem)), std::type_index(typeid(TuxBarContainerItem))})
         RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarContainerItemControl(l); });
@@ -101,6 +110,7 @@ TuxBarManager::~TuxBarManager()
         m_owner->removeEventFilter(m_formWatcher.get());
     m_drop.reset();
     m_draggingCommand = false;
+    delete m_customizingForm.data();
     TuxBarSubMenuControl::CloseMenusOf(this);
     for (TuxBarPopupMenu *p : m_popupMenus)
         p->ManagerGone();
@@ -189,8 +199,18 @@ void TuxBarManager::UnregisterItem(TuxBarItem *item)
 {
     ItemRenamed(item, item->Name(), QString());
     m_items.erase(std::remove(m_items.begin(), m_items.end(), item), m_items.end());
+    m_temporaryItems.erase(std::remove(m_temporaryItems.begin(), m_temporaryItems.end(), item),
+                           m_temporaryItems.end());
     if (m_selectedItem && m_selectedItem->Item() == item)
         m_selectedItem = nullptr;
+}
+
+void TuxBarManager::FreeUnusedTemporaryItems()
+{
+    const std::vector<TuxBarItem *> items = m_temporaryItems;
+    for (TuxBarItem *item : items)
+        if (item->GetLinkCount() == 0)
+            delete item;
 }
 
 // ---- categories -------------------------------------------------------------------
@@ -549,11 +569,35 @@ void TuxBarManager::SetCustomizingMode(bool on)
 {
     if (on == m_customizing)
         return;
+    // One customizing dialog at a time, for any manager.
+    if (on)
+        for (TuxBarManager *m : managers())
+            if (m != this && m->m_customizingForm)
+                return;
+    if (TCustomuxBarControl *a = TCustomuxBarControl::ActiveBarControl(); a && a->Manager() == this)
+        a->DeactivateChain();
     m_customizing = on;
     for (TuxBarItem *i : m_items)
         if (i->Visible() == ivInCustomizing)
             i->VisibleChanged();
     rebuildBars();
+    if (on) {
+        if (!m_customizingForm && m_owner) {
+            auto *form = new TuxBarCustomizingForm(this);
+            m_customizingForm = form;
+            form->show();
+        }
+    } else if (m_customizingForm) {
+        QWidget *form = m_customizingForm;
+        m_customizingForm = nullptr;
+        form->hide();
+        form->deleteLater();
+    }
+}
+
+TuxBarCustomizingForm *TuxBarManager::CustomizingForm() const
+{
+    return static_cast<TuxBarCustomizingForm *>(m_customizingForm.data());
 }
 
 void TuxBarManager::SetLockUpdate(bool locked)
@@ -633,8 +677,13 @@ void TuxBarManager::Loaded()
             b->SetVisible(v);
         }
     }
+    // The sub-menus' links likewise.
+    for (TuxBarItem *item : m_items)
+        if (TuxBarItemLinks *links = item->SubItemLinks())
+            links->FinishLoading(true);
     m_bars->Applying = false;
-    loadStoredLayouts();
+    if (!ReadingDesignCopy())
+        loadStoredLayouts();
     m_bars->Loading = false;
     for (int c = 0; c < m_categories.Count(); ++c)
         if (TuxBarCategoryRecord *r = m_categories.Record(c))
@@ -721,11 +770,134 @@ QString TuxBarManager::IniSectionPrefix() const
     return (m_owner ? m_owner->objectName() : QString()) + QLatin1Char('.') + m_name + QLatin1Char('.');
 }
 
+// ---- the owner form's events ------------------------------------------------------
+
+void TuxBarManager::HandleOwnerEvent(QEvent *e)
+{
+    auto closeChain = [this] {
+        TCustomuxBarControl *a = TCustomuxBarControl::ActiveBarControl();
+        if (a && a->Manager() == this)
+            a->DeactivateChain();
+    };
+    auto floating = [this](bool show) {
+        for (int i = 0; i < m_bars->Count(); ++i) {
+            TuxBar *b = m_bars->GetItem(i);
+            if (b->DockingStyle() == dsNone && b->Control())
+                b->Control()->setVisible(show && b->Visible());
+        }
+    };
+    switch (e->type()) {
+    case QEvent::Close:
+        // The layout is stored when the form goes away.
+        if (!Designing()) {
+            if (StoreInRegistry && !RegistryPath.isEmpty())
+                SaveToRegistry(RegistryPath);
+            if (StoreInIniFile && !IniFileName.isEmpty())
+                SaveToIniFile(IniFileName);
+        }
+        break;
+    case QEvent::Hide:
+        closeChain();
+        floating(false);
+        break;
+    case QEvent::Show:
+        if (!m_owner->isMinimized())
+            floating(true);
+        break;
+    case QEvent::WindowStateChange:
+        floating(!m_owner->isMinimized());
+        break;
+    case QEvent::WindowDeactivate: {
+        // Activation moving to one of the program's own bar windows counts as none.
+        QWidget *now = QApplication::activeWindow();
+        if (!(now && dynamic_cast<TCustomuxBarControl *>(now)))
+            closeChain();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- MDI menu merging -------------------------------------------------------------
+
+void TuxBarManager::UpdateMDIMerge(TuxBarManager *child, bool maximized)
+{
+    // A child manager that went away is forgotten.
+    auto alive = [](TuxBarManager *m) {
+        return m && std::find(managers().begin(), managers().end(), m) != managers().end();
+    };
+    if (!alive(m_lastMDIChild))
+        m_lastMDIChild = nullptr;
+    if (!alive(m_mergedChild))
+        m_mergedChild = nullptr;
+    const bool stateChanged = maximized != m_lastMDIMaximized;
+    if (child != m_lastMDIChild) {
+        if (m_mergedChild)
+            unmergeChild(m_mergedChild, true);
+        if (child)
+            mergeChild(child, maximized);
+        if (m_mainMenuBar && m_mainMenuBar->LockUpdate())
+            m_mainMenuBar->SetLockUpdate(false);
+    } else if (child && !AlwaysMerge && stateChanged) {
+        if (maximized)
+            mergeChild(child, maximized);
+        else if (m_mergedChild)
+            unmergeChild(m_mergedChild, false);
+    }
+    if (stateChanged && m_mainMenuBar && m_mainMenuBar->Control())
+        m_mainMenuBar->Control()->RebuildBar();
+    m_lastMDIChild = child;
+    m_lastMDIMaximized = maximized;
+}
+
+void TuxBarManager::mergeChild(TuxBarManager *child, bool maximized)
+{
+    TuxBar *frameMenu = m_mainMenuBar;
+    TuxBar *childMenu = child ? child->MainMenuBar() : nullptr;
+    if (!frameMenu || !childMenu || !(AlwaysMerge || maximized) || m_mergedChild == child)
+        return;
+    if (OnMenuMerge) {
+        OnMenuMerge(this, child);
+    } else {
+        frameMenu->SetLockUpdate(true);
+        TuxBarItemLinks *links = childMenu->ItemLinks();
+        for (TuxBarItemLink *l : std::vector<TuxBarItemLink *>(links->VisibleList()))
+            frameMenu->ItemLinks()->Add()->Assign(*l);
+        frameMenu->SetLockUpdate(false);
+    }
+    m_mergedChild = child;
+    // The child keeps its place; only its own menu bar goes.
+    childMenu->SetVisible(false);
+    AlignDockSites();
+}
+
+void TuxBarManager::unmergeChild(TuxBarManager *child, bool keepLocked)
+{
+    TuxBar *frameMenu = m_mainMenuBar;
+    if (frameMenu) {
+        frameMenu->SetLockUpdate(true);
+        TuxBarItemLinks *links = frameMenu->ItemLinks();
+        for (int i = links->Count() - 1; i >= 0; --i) {
+            TuxBarItemLink *l = links->GetItem(i);
+            if (l->Item() && l->Item()->BarManager() == child)
+                links->Delete(i);
+        }
+        if (!keepLocked)
+            frameMenu->SetLockUpdate(false);
+    }
+    if (m_mergedChild == child)
+        m_mergedChild = nullptr;
+    if (child->MainMenuBar() && !AlwaysMerge)
+        child->MainMenuBar()->SetVisible(true);
+    AlignDockSites();
+}
+
 // ---- keyboard access --------------------------------------------------------------
 
 bool TuxBarManager::DispatchShortCut(TShortCut shortCut)
 {
-    if (!shortCut)
+    if (!AnyItemHasShortCut(shortCut))
         return false;
     if (m_mainMenuBar && m_mainMenuBar->DispatchShortCut(shortCut))
         return true;
@@ -749,6 +921,24 @@ TuxBarItemLink *TuxBarManager::FindAcceleratorLink(QChar typed, TShiftState shif
                 return l;
     }
     return nullptr;
+}
+
+bool TuxBarManager::ShowHelpAt(const TPoint &p)
+{
+    for (TCustomuxBarControl *c : TCustomuxBarControl::BarControlList()) {
+        if (c->Manager() != this || !c->isVisible())
+            continue;
+        const QPoint tl = c->mapToGlobal(QPoint(0, 0));
+        if (!QRect(tl, c->size()).contains(QPoint(p.x, p.y)))
+            continue;
+        TuxBarItemControl *item = c->ItemControlAtPos(c->ScreenToClient(p));
+        if (!item || !item->Item())
+            return false;
+        if (item->Item()->HelpContext)
+            ShowHelpContext(item->Item()->HelpContext);
+        return true;
+    }
+    return false;
 }
 
 bool TuxBarManager::ShowHelpForActiveChain()

@@ -58,6 +58,9 @@ public:
 
     // ---- properties ----
     bool AllowReset = true;
+    // Forms without a manager of their own use this (the first, main form's)
+    // manager's shortcuts and menu keys while the main form is enabled.
+    bool AllowCallFromAnotherForm = false;
     bool AlwaysSaveText = false;
     bool AutoDockColor() const { return m_autoDockColor; }
     void SetAutoDockColor(bool v);
@@ -109,6 +112,8 @@ public:
     bool SunkenBorder() const { return m_sunkenBorder; }
     void SetSunkenBorder(bool v);
     bool UseF10ForMenu = true;
+    // Resetting a bar restores the whole bar, not only its links.
+    bool UseFullReset = false;
     bool UseSystemFont() const { return m_useSystemFont; }
     void SetUseSystemFont(bool v);
     int WaitForDockingTime() const { return m_waitForDockingTime; }
@@ -136,6 +141,8 @@ public:
     // Customizing itself (dialog, dragging commands) comes with the customizing
     // dialog; here the mode switches the items' enabled rule and rebuilds bars.
     void SetCustomizingMode(bool on);
+    // The dialog of customizing mode (nullptr outside it).
+    class TuxBarCustomizingForm *CustomizingForm() const;
     bool IsModified() const { return m_modified; }
     void ClearModified() { m_modified = false; }
     void Modified();
@@ -191,11 +198,42 @@ public:
     TuxBarItemControl *DropTargetControl() const;
     bool DropMarkVisible() const;
 
+    // ---- the items of pop-ups built on the fly ----
+    void AddTemporaryItem(TuxBarItem *item) { m_temporaryItems.push_back(item); }
+    // Frees the temporary items that no link uses any more.
+    void FreeUnusedTemporaryItems();
+
+    // ---- resets to the stored design ----
+    // A copy of the manager read from the owner form's registered design
+    // (event bindings left out, no stored layout loaded); nullptr without one.
+    // The copy's form owns its manager.
+    std::unique_ptr<struct TDesignCopy> LoadDesignCopy() const;
+    // Usage data of personalized menus back to the design's.
+    void ResetUsageData();
+    bool ConfirmResetUsageData();
+    // Set while a reset copies links: their items are found by name.
+    static bool Resetting();
+
     // ---- hints ----
     // Shows (after the hint delay) or cancels the hint of the selected item
     // control, or an explicit text.
     void RequestHint(bool show, const QString &text = QString());
     void ShowHintNow();
+
+    // ---- the owner form ----
+    // The form's events: closing stores the layout, hiding closes the menus
+    // and hides the floating bars, showing shows them, losing the activation
+    // to another window closes the menus.
+    void HandleOwnerEvent(QEvent *e);
+
+    // ---- MDI menu merging ----
+    // The frame's menu bar shows the menu of its active child: the frame tells
+    // which child manager is active (nullptr for none) and whether that child
+    // is maximised. Merged always with AlwaysMerge, else only when maximised.
+    void UpdateMDIMerge(TuxBarManager *activeChild, bool childMaximized);
+    bool AlwaysMerge = false;
+    std::function<void(TuxBarManager *frame, TuxBarManager *child)> OnMenuMerge;
+    TuxBarManager *MergedChild() const { return m_mergedChild; }
 
     // ---- keyboard access ----
     // The main menu bar first, then every other visible bar.
@@ -205,6 +243,9 @@ public:
     TuxBarItemLink *FindAcceleratorLink(QChar typed, TShiftState shift) const;
     // Help for the item controls of the active chain (F1).
     bool ShowHelpForActiveChain();
+    // Help for the item under a screen point on one of the manager's bars
+    // (F1 without open menus); false when no bar item is there.
+    bool ShowHelpAt(const TPoint &screenPoint);
 
     // ---- events and notifications ----
     void DoClickItem(TuxBarItem *item);
@@ -265,6 +306,13 @@ private:
     bool m_lockUpdate = false;
     TuxBarItemControl *m_selectedItem = nullptr;
     TuxBar *m_mainMenuBar = nullptr;
+    std::vector<TuxBarItem *> m_temporaryItems;
+    void mergeChild(TuxBarManager *child, bool maximized);
+    void unmergeChild(TuxBarManager *child, bool keepLocked);
+    TuxBarManager *m_lastMDIChild = nullptr;
+    TuxBarManager *m_mergedChild = nullptr;
+    bool m_lastMDIMaximized = false;
+    QPointer<QWidget> m_customizingForm;
     TuxBarItem *m_dragItem = nullptr;
     TuxBarItemLink *m_dragLink = nullptr;
     bool m_draggingCommand = false;

@@ -1,4 +1,5 @@
 #include "bars/dockcontrol.h"
+#include "bars/customizepopups.h"
 #include "bars/barmanager.h"
 #include "bars/toolbar.h"
 #include <algorithm>
@@ -352,4 +353,11 @@ void TuxDockControl::alignRow(TuxDockRow *row, int)
 void TuxDockControl::Paint()
 {
     Canvas()->FillRect(ClientRect(), Color());
+}
+
+void TuxDockControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TCustomControl::MouseDown(button, shift, x, y);
+    if (button == mbRight && !m_manager->IsCustomizing())
+        ShowToolbarsPopup(m_manager, ClientToScreen(TPoint(x, y)));
 }

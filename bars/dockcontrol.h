@@ -60,6 +60,8 @@ public:
 
 protected:
     void Paint() override;
+    // A right click on the empty site lists the bars (not while customizing).
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
     void alignRow(TuxDockRow *row, int rowPos);

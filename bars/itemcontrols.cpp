@@ -3,6 +3,8 @@
 #include "bars/barextitems.h"
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
+#include "bars/popupmenu.h"
+#include "bars/submenu.h"
 #include "bars/toolbar.h"
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/textbox.h"
@@ -386,12 +388,12 @@ int TuxBarButtonControl::CalcHeight()
 int TuxBarButtonControl::CalcWidth()
 {
     TuxBarManager *m = Manager();
-    const QFontMetrics fm(m_parent->Font().toQFont());
-    const int captionWidth = fm.horizontalAdvance(StripAccelerators(GetCaption()));
+    const TFont &font = m_parent->Font();
+    const int captionWidth = CachedTextWidth(font, StripAccelerators(GetCaption()));
     if (InMenu()) {
         int w = captionWidth + 2 * m_parent->TextItemHeight() + 6;
         if (Item() && Item()->ShortCut())
-            w += fm.horizontalAdvance(ShortCutToText(Item()->ShortCut())) + m_parent->TextItemHeight() - 6;
+            w += CachedTextWidth(font, ShortCutToText(Item()->ShortCut())) + m_parent->TextItemHeight() - 6;
         return w;
     }
     switch (GetPaintStyle()) {
@@ -431,8 +433,54 @@ bool TuxBarButtonControl::ClosesMenuOnClick() const
     return !b || b->CloseSubMenuOnClick;
 }
 
-void TuxBarButtonControl::ControlActivate(bool)
+TuxBarButtonControl::~TuxBarButtonControl()
 {
+    // An open drop-down menu forgets this control and closes.
+    if (DropDownMenuOpen)
+        if (TuxBarButton *b = buttonOf(this); b && b->DropDownMenu)
+            if (TuxBarSubMenuControl *menu = b->DropDownMenu->MenuWindow(); menu && menu->OwnerButton == this) {
+                menu->OwnerButton = nullptr;
+                menu->CloseMenu();
+            }
+}
+
+TRect TuxBarButtonControl::ArrowRect() const
+{
+    if (!HasArrowPart() || !m_parent)
+        return TRect();
+    TRect r;
+    m_parent->GetItemRect(const_cast<TuxBarButtonControl *>(this), r);
+    return TRect(r.right - GetArrowWidth(), r.top, r.right, r.bottom);
+}
+
+void TuxBarButtonControl::ShowDropDownMenu(bool byMouse)
+{
+    TuxBarButton *b = buttonOf(this);
+    if (DropDownMenuOpen || !b || !GetEnabled() || !b->DropDownEnabled() || !b->DropDownMenu)
+        return;
+    DropDownMenuOpen = true;
+    if (!DroppedDown)
+        DropDown(true);
+    Repaint();
+    TRect r;
+    m_parent->GetItemRect(this, r);
+    if (InMenu() || IsVerticalBar(m_parent)) {
+        const TPoint p = m_parent->ClientToScreen(TPoint(r.right, r.top - 3));
+        b->DropDown(p.x, p.y, 0, r.Width(), this);
+    } else {
+        const TPoint p = m_parent->ClientToScreen(TPoint(r.left, r.bottom));
+        b->DropDown(p.x, p.y, r.Height(), 0, this);
+    }
+    (void)byMouse;
+}
+
+void TuxBarButtonControl::ControlActivate(bool byMouse)
+{
+    // A press on the arrow part opens the drop-down menu.
+    if (byMouse && HasArrowPart() && ArrowRect().Contains(m_parent->PressPoint)) {
+        ShowDropDownMenu(true);
+        return;
+    }
     if (InToolbar() || HasArrowPart())
         Repaint();
 }
@@ -562,7 +610,19 @@ void TuxBarWinControl::DestroyEditorWindow()
         return;
     if (m_editing)
         SetFocused(false);
-    m_editor.reset();
+    // The editor may be inside its own key handling (Enter closed the menu
+    // that owns this control): it goes at the next event turn.
+    TTextBox *editor = m_editor.release();
+    // Its remaining handlers must not reach this control any more (the key
+    // handler that may be running ends right after the call that got here).
+    editor->OnKeyPress = nullptr;
+    editor->OnKeyUp = nullptr;
+    editor->OnChange = nullptr;
+    editor->OnEnter = nullptr;
+    editor->OnExit = nullptr;
+    editor->Widget()->hide();
+    editor->Widget()->deleteLater();
+    editor->deleteLater();
 }
 
 void TuxBarWinControl::ControlActivate(bool)

@@ -94,8 +94,13 @@ class TuxBarButtonControl : public TuxBarItemControl
 {
 public:
     using TuxBarItemControl::TuxBarItemControl;
+    ~TuxBarButtonControl() override;
     bool DropDownMenuOpen = false;
     bool ActivatedByPress = false;
+    // Opens the drop-down menu of a split button.
+    void ShowDropDownMenu(bool byMouse);
+    // The rectangle of the arrow part (parent client coordinates; empty when none).
+    TRect ArrowRect() const;
 
     TuxBarPaintStyle GetPaintStyle() const;
     virtual int GetArrowWidth() const;

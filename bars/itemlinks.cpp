@@ -322,8 +322,14 @@ void TuxBarItemLink::Assign(const TuxBarItemLink &source)
     m_userGlyph = source.m_userGlyph;
     m_userPaintStyle = source.m_userPaintStyle;
     m_userWidth = source.m_userWidth;
-    if (source.m_item)
-        SetItem(source.m_item);
+    if (source.m_item) {
+        // A reset copies from another manager: the item of the same name here.
+        TuxBarItem *item = source.m_item;
+        if (TuxBarManager::Resetting() && Manager() && item->BarManager() != Manager())
+            item = Manager()->FindItemByName(item->Name());
+        if (item)
+            SetItem(item);
+    }
     m_userDefine = source.m_userDefine;
     SetBeginGroup(source.BeginGroup());
     SetVisible(source.m_visible);
@@ -704,7 +710,7 @@ TuxBarItemLink *TuxBarItemLinks::FindByAccelerator(QChar typed, TShiftState shif
 
 bool TuxBarItemLinks::DispatchShortCut(TShortCut shortCut, int depth)
 {
-    if (!shortCut || depth > 32)
+    if (!shortCut || depth > 32 || !AnyItemHasShortCut(shortCut))
         return false;
     UpdateActions();
     const std::vector<TuxBarItemLink *> shown = m_shown;
@@ -712,8 +718,8 @@ bool TuxBarItemLinks::DispatchShortCut(TShortCut shortCut, int depth)
         TuxBarItem *item = l->Item();
         if (!item || !item->GetEnabled() || !item->CanSelect())
             continue;
-        if (auto *sub = dynamic_cast<TCustomuxBarSubItem *>(item)) {
-            if (sub->ItemLinks()->DispatchShortCut(shortCut, depth + 1))
+        if (TuxBarItemLinks *sub = item->SubItemLinks()) {
+            if (sub->DispatchShortCut(shortCut, depth + 1))
                 return true;
             continue;
         }

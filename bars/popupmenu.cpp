@@ -4,6 +4,7 @@
 #include "platform/widgets/uierror.h"
 #include <QCursor>
 #include <QEventLoop>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -55,6 +56,7 @@ void TuxBarPopupMenu::Popup(int x, int y)
     menu->SetRequestedPos(TPoint(x, y));
     menu->OwnerWidth = m_ownerWidth;
     menu->OwnerHeight = m_ownerHeight;
+    menu->OwnerButton = m_ownerButton;
     if (UseOwnFont) {
         menu->OwnFont.Assign(m_font);
         menu->HasOwnFont = true;
@@ -86,6 +88,13 @@ void TuxBarPopupMenu::PopupEx(int x, int y, int ownerHeight, int ownerWidth)
     m_ownerWidth = ownerWidth;
     Popup(x, y);
     m_ownerHeight = m_ownerWidth = 0;
+}
+
+void TuxBarPopupMenu::PopupForButton(int x, int y, int ownerHeight, int ownerWidth, TuxBarButtonControl *button)
+{
+    QScopedValueRollback<bool> nonModal(NonModal, true);
+    QScopedValueRollback<TuxBarButtonControl *> owner(m_ownerButton, button);
+    PopupEx(x, y, ownerHeight, ownerWidth);
 }
 
 void TuxBarPopupMenu::PopupFromCursorPos()

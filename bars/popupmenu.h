@@ -12,6 +12,7 @@
 #include <vector>
 
 class TuxBarSubMenuControl;
+class TuxBarButtonControl;
 
 class TuxBarPopupMenu : public TObject
 {
@@ -36,6 +37,9 @@ public:
     void Popup(int x, int y);
     void PopupEx(int x, int y, int ownerHeight, int ownerWidth);
     void PopupFromCursorPos();
+    // The drop-down menu of a split button: returns at once; the button's
+    // control learns when the menu closes.
+    void PopupForButton(int x, int y, int ownerHeight, int ownerWidth, TuxBarButtonControl *button);
     bool IsOpen() const { return m_open; }
     TuxBarSubMenuControl *MenuWindow() const;
     // The manager goes first: the menu stays, unusable.
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<TuxBarItemLinks> m_itemLinks;
     TFont m_font;
     int m_ownerWidth = 0, m_ownerHeight = 0;
+    TuxBarButtonControl *m_ownerButton = nullptr;
     bool m_open = false;
     bool m_closed = false;
 };

@@ -220,8 +220,7 @@ int TuxBarSubItemControl::CalcHeight()
 int TuxBarSubItemControl::CalcWidth()
 {
     TuxBarManager *m = Manager();
-    const QFontMetrics fm(m_parent->Font().toQFont());
-    const int text = fm.horizontalAdvance(StripAccelerators(captionText()));
+    const int text = CachedTextWidth(m_parent->Font(), StripAccelerators(captionText()));
     const int tih = m_parent->TextItemHeight();
     if (InMenu())
         return text + 2 * tih + 3;

@@ -26,6 +26,7 @@ public:
     TNotifyEvent OnCloseUp, OnPopup;
 
     bool CanDirectClick() const override { return false; }
+    TuxBarItemLinks *SubItemLinks() const override { return m_itemLinks.get(); }
     // Fired by the control that opens and closes the item's menu.
     virtual void Popup();
     virtual void CloseUp();

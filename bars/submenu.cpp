@@ -466,12 +466,15 @@ void TuxBarSubMenuControl::closeSteps()
     }
     if (parent && IsLive(parent) && parent->ChildBar == this)
         parent->ChildBar = nullptr;
-    if (OwnerButton && parent && IsLive(parent)) {
+    // The split button whose drop-down menu this was learns that it closed.
+    if (OwnerButton && IsLive(OwnerButton->Parent())) {
         OwnerButton->DropDownMenuOpen = false;
-        if (auto *tb = dynamic_cast<TuxBarControl *>(parent))
+        OwnerButton->DroppedDown = false;
+        if (auto *tb = dynamic_cast<TuxBarControl *>(OwnerButton->Parent()))
             tb->SetDropDownMode(false);
         OwnerButton->Repaint();
     }
+    OwnerButton = nullptr;
     if (OwnerItemControl && OwnerItemControl->DroppedDown)
         if (auto *sc = dynamic_cast<TuxBarSubItemControl *>(OwnerItemControl))
             sc->MenuClosed(this);
@@ -536,7 +539,7 @@ void TuxBarSubMenuControl::SetMarkState(int state)
     if (state == 1)
         if (auto *w = dynamic_cast<TuxBarWinControl *>(m_selectedItem); w && w->Editing())
             state = 0;
-    if (state == m_markState)
+    if (state == m_markState || (state == 2 && !HasExpandRow()))
         return;
     m_markState = state;
     if (state == 2) {
@@ -1009,6 +1012,8 @@ void TuxBarSubMenuControl::KeyDown(Word &key, TShiftState shift)
         if (auto *sub = dynamic_cast<TuxBarSubItemControl *>(m_selectedItem); sub && sub->GetEnabled()) {
             Word k = VK_RETURN;
             KeyDown(k, 0);
+        } else if (auto *b = dynamic_cast<TuxBarButtonControl *>(m_selectedItem); b && b->HasArrowPart()) {
+            b->ShowDropDownMenu(false);
         } else if (TCustomuxBarControl *root = RootBarWindow(this); root && root != this && !root->IsMenuControl()) {
             Word k = VK_RIGHT;
             root->SendKeyDown(k, shift);

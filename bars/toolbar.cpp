@@ -4,6 +4,7 @@
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
 #include "bars/subitemcontrols.h"
+#include "bars/customizepopups.h"
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/sysfonts.h"
 #include <algorithm>
@@ -778,7 +779,26 @@ void TuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
 {
     if (button == mbRight) {
         releaseCapture();
+        if (IsCustomizing() && m_active)
+            Deactivate();
         TCustomuxBarControl::MouseDown(button, shift, x, y);
+        if (!IsLive(this))
+            return;
+        const TPoint screen = ClientToScreen(TPoint(x, y));
+        if (IsCustomizing()) {
+            // The link under the point gets the customizing pop-up.
+            TuxBarItemControl *c = ClientRect().Contains(TPoint(x, y)) ? ItemControlAtPos(TPoint(x, y)) : nullptr;
+            if (!c || !AllowsCustomizing())
+                return;
+            m_manager->SetSelectedItem(c);
+            c->Repaint();
+            auto *popup = new TuxBarCustomizingPopup(m_manager);
+            popup->SetLink(c->Link());
+            popup->SetRequestedPos(screen);
+            popup->Show();
+        } else {
+            ShowToolbarsPopup(m_manager, screen);
+        }
         return;
     }
     if (button != mbLeft || IgnoreMouseUp)
@@ -882,6 +902,11 @@ void TuxBarControl::KeyDown(Word &key, TShiftState shift)
         if (!c)
             break;
         const bool sub = dynamic_cast<TuxBarSubItemControl *>(c) != nullptr;
+        if (auto *b = dynamic_cast<TuxBarButtonControl *>(c); b && b->HasArrowPart() && key != VK_RETURN) {
+            key = 0;
+            b->ShowDropDownMenu(false);
+            break;
+        }
         if (!sub && key != VK_RETURN)
             break;
         key = 0;
@@ -922,6 +947,29 @@ void TuxBarControl::Deactivate()
     SelectItem(nullptr);
     TCustomuxBarControl::SetActive(false);
     LastCursorPos = TPoint(-1, -1);
+}
+
+void TuxBarControl::SetMarkState(int state)
+{
+    if (IsCustomizing() || state == m_markState)
+        return;
+    m_markState = state;
+    if (m_dockingStyle != dsNone) {
+        const TRect r = GetMarkerRect();
+        const TPoint w = ClientToWidget(r.TopLeft());
+        update(w.x, w.y, r.Width(), r.Height());
+    } else {
+        InvalidateNC();
+    }
+    TuxBarQuickControl *open = TuxBarQuickControl::Current();
+    if (state == 2) {
+        auto *quick = new TuxBarQuickControl(m_manager, this);
+        const TRect r = GetMarkerRect();
+        const TPoint tl = ClientToScreen(r.TopLeft());
+        quick->Place(Bounds(tl.x, tl.y, r.Width(), r.Height()));
+    } else if (open && open->OwnerToolbar() == this) {
+        open->CloseMenu();
+    }
 }
 
 void TuxBarControl::SelectItem(TuxBarItemControl *control)

@@ -25,6 +25,8 @@ public:
     void RepaintItem(TuxBarItemControl *control) override;
     void RebuildBar() override;
     void SetActive(bool value) override;
+    // The quick-customize marker: 0 off, 1 hot, 2 open (the quick window shows).
+    void SetMarkState(int state) override;
     void SelectItem(TuxBarItemControl *control) override;
     void DeactivateChain() override;
     void CalcMetrics() override;

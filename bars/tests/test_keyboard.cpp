@@ -4,9 +4,11 @@
 #include "menutestutil.h"
 #include "bars/barhooks.h"
 #include "bars/popupmenu.h"
+#include "platform/dialogs/dialogtesting.h"
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -336,4 +338,135 @@ TEST(PopupMenuWithoutManager, RaisesTheNoManagerError)
     } catch (const EuxBarError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Es sind keine TuxBarManagers verfügbar"));
     }
+}
+
+// ---- the owner form ---------------------------------------------------------------------
+
+TEST_F(KeyboardTest, ClosingTheFormStoresTheLayoutAndHidingItClosesMenusAndFloatingBars)
+{
+    QTemporaryDir dir;
+    manager->StoreInIniFile = true;
+    manager->IniFileName = dir.filePath(QStringLiteral("leisten.ini"));
+    TuxBar *loose = barOf(QStringLiteral("Lose"), 2, dsNone);
+    loose->SetVisible(true);
+    ASSERT_TRUE(loose->Control()->isVisible());
+    click(barWindow(), menuBar->ItemLinks()->GetItem(0));
+    ASSERT_NE(menuOf(datei), nullptr);
+    form->hide();
+    EXPECT_EQ(TCustomuxBarControl::ActiveBarControl(), nullptr);
+    EXPECT_FALSE(loose->Control()->isVisible());
+    EXPECT_TRUE(loose->Visible());
+    form->show();
+    EXPECT_TRUE(loose->Control()->isVisible());
+    form->close();
+    EXPECT_TRUE(QFile::exists(manager->IniFileName));
+}
+
+TEST_F(KeyboardTest, AnEditItemInAMenuGetsTheKeysAndEnterStoresTheTextAndClosesTheMenus)
+{
+    auto *edit = new TuxBarEdit(manager.get());
+    edit->SetName(QStringLiteral("edtSuche"));
+    edit->SetCaption(QStringLiteral("&Suche"));
+    datei->ItemLinks()->Add()->SetItem(edit);
+    click(barWindow(), menuBar->ItemLinks()->GetItem(0));
+    TuxBarSubMenuControl *menu = menuOf(datei);
+    ASSERT_NE(menu, nullptr);
+    TuxBarItemLink *l = datei->ItemLinks()->GetItem(3);
+    click(menu, l);
+    auto *c = dynamic_cast<TuxBarEditControl *>(l->Control());
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->Editing());
+    press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    press(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    EXPECT_EQ(c->GetEditorText(), QStringLiteral("ab"));
+    EXPECT_TRUE(recorder->got.isEmpty());
+    press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("ab"));
+    EXPECT_EQ(TCustomuxBarControl::ActiveBarControl(), nullptr);
+    flush();
+    EXPECT_TRUE(recorder->got.isEmpty()) << recorder->got.join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(KeyboardTest, F1InAMenuShowsTheHelpOfTheSelectedItemOrOfTheEntryThatOpenedItsMenu)
+{
+    speichern->HelpContext = 4711;
+    export_->HelpContext = 815;
+    struct Case { int downs; bool intoExport; int topic; };
+    for (const Case c : {Case{1, false, 4711}, Case{0, true, 815}}) {
+        DialogAnswerer dialogs;
+        altPlus(Qt::Key_D, QStringLiteral("d"));
+        for (int i = 0; i < c.downs; ++i)
+            press(Qt::Key_Down);
+        if (c.intoExport) {
+            press(Qt::Key_End);
+            press(Qt::Key_Right);
+            ASSERT_NE(menuOf(export_), nullptr);
+        }
+        press(Qt::Key_F1);
+        EXPECT_EQ(dialogs.helpTopics(), QList<int>{c.topic});
+        EXPECT_EQ(TCustomuxBarControl::ActiveBarControl(), nullptr);
+        flush();
+    }
+    EXPECT_TRUE(recorder->got.isEmpty());
+}
+
+TEST_F(KeyboardTest, HelpForTheBarItemUnderThePoint)
+{
+    TuxBar *tools = barOf(QStringLiteral("Werkzeuge"), 2, dsTop);
+    tools->SetVisible(true);
+    manager->AlignDockSites();
+    tools->ItemLinks()->GetItem(1)->Item()->HelpContext = 31;
+    tools->Control()->CalcLayout();
+    auto at = [&](int i) {
+        const TRect r = tools->ItemLinks()->GetItem(i)->ItemRect;
+        return tools->Control()->ClientToScreen(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    DialogAnswerer dialogs;
+    EXPECT_TRUE(manager->ShowHelpAt(at(1)));
+    EXPECT_TRUE(manager->ShowHelpAt(at(0)));   // an item without help: nothing shown, the key is taken
+    EXPECT_FALSE(manager->ShowHelpAt(TPoint::fromQPoint(recorder->mapToGlobal(QPoint(5, 5)))));
+    EXPECT_EQ(dialogs.helpTopics(), QList<int>{31});
+}
+
+TEST_F(KeyboardTest, WhileCustomizingTheFormTakesNoInputButItsBarsDo)
+{
+    manager->SetCustomizingMode(true);
+    mouse(recorder, QEvent::MouseButtonPress, QPoint(10, 10));
+    mouse(recorder, QEvent::MouseButtonRelease, QPoint(10, 10));
+    press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_TRUE(recorder->got.isEmpty());
+    // A press on a bar still selects its link.
+    barWindow()->CalcLayout();
+    mouse(barWindow(), QEvent::MouseButtonPress, centre(barWindow(), menuBar->ItemLinks()->GetItem(1)));
+    mouse(barWindow(), QEvent::MouseButtonRelease, centre(barWindow(), menuBar->ItemLinks()->GetItem(1)));
+    ASSERT_NE(manager->SelectedItem(), nullptr);
+    EXPECT_EQ(manager->SelectedItem()->Link(), menuBar->ItemLinks()->GetItem(1));
+    manager->SetCustomizingMode(false);
+    flush();
+    press(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    EXPECT_EQ(recorder->got.size(), 2);
+}
+
+TEST_F(KeyboardTest, AFormWithoutBarsUsesTheMainFormsShortcutsWhenAllowed)
+{
+    QWidget other;
+    other.setObjectName(QStringLiteral("FormSuche"));
+    auto *field = new Recorder(&other);
+    other.show();
+    auto ctrlS = [&] {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+        QApplication::sendEvent(field, &down);
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+        QApplication::sendEvent(field, &up);
+    };
+    ctrlS();
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(field->got.size(), 2);
+    manager->AllowCallFromAnotherForm = true;
+    ctrlS();
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("btnSpeichern")});
+    form->setEnabled(false);
+    ctrlS();
+    EXPECT_EQ(clicked.size(), 1);
+    form->setEnabled(true);
 }

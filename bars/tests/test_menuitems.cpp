@@ -98,6 +98,20 @@ TEST_F(PersonalizedMenuTest, CtrlDownExpandsAndDownOnTheLastRecentLinkExpandsAnd
     m->CloseMenu();
 }
 
+TEST_F(PersonalizedMenuTest, AnAcceleratorOfAHeldBackLinkExpandsTheMenuAndRunsIt)
+{
+    TuxBarSubMenuControl *m = open();
+    key('2');
+    EXPECT_EQ(clicked, QStringList{QStringLiteral("btnP2")});
+    EXPECT_EQ(TCustomuxBarControl::ActiveBarControl(), nullptr);
+    flush();
+    // An offered link's unique accelerator runs it without expanding first.
+    m = open();
+    key('4');
+    EXPECT_EQ(clicked, (QStringList{QStringLiteral("btnP2"), QStringLiteral("btnP4")}));
+    (void)m;
+}
+
 // ---- the animation --------------------------------------------------------------------
 
 TEST(MenuAnimationFrames, FramesOfSlideAndUnfold)

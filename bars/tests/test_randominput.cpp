@@ -175,7 +175,13 @@ TEST_F(RandomInputTest, EveryWindowInUseStaysAlive)
     // The run reached menus and sub-menus often enough to mean something.
     EXPECT_GT(withMenus, 300);
     EXPECT_GT(withSubMenus, 20);
-    // The bars still work: a shortcut runs.
+    // The bars still work: a shortcut runs (the run may have started
+    // customizing from a bar list's "Anpassen...").
+    manager->SetCustomizingMode(false);
+    EXPECT_FALSE(manager->DraggingCommand());
+    EXPECT_FALSE(manager->Bars()->Dragging);
+    EXPECT_TRUE(speichern->GetEnabled());
+    EXPECT_TRUE(menuBar->Visible());
     clicked.clear();
     QKeyEvent s(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
     QApplication::sendEvent(form.get(), &s);

@@ -2,6 +2,7 @@
 // reference is written (and the test fails, so that it is looked at); set
 // QV_UPDATE_REFERENCES=1 to write all of them again.
 #include "bartestutil.h"
+#include "bars/customizepopups.h"
 #include "bars/submenu.h"
 #include "bars/subitems.h"
 #include <QDir>
@@ -184,5 +185,40 @@ TEST_F(RenderTest, DropDownMenuAndMenuBar)
     compareWithReference(c->PaintToImage(), QStringLiteral("menubar_open"));
     compareWithReference(menu->PaintToImage(), QStringLiteral("menu_dropdown"));
     c->DeactivateChain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(RenderTest, QuickCustomizeWindowAndPersonalizedMenu)
+{
+    form->setGeometry(0, 0, 300, 200);
+    TuxBar *bar = barOf(QStringLiteral("Lang"), 14, dsTop);
+    bar->SetAllowQuickCustomizing(true);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    TuxBarControl *c = bar->Control();
+    c->CalcLayout();
+    c->SetMarkState(2);
+    TuxBarQuickControl *q = TuxBarQuickControl::Current();
+    ASSERT_NE(q, nullptr);
+    compareWithReference(c->PaintToImage(), QStringLiteral("toolbar_marker_open"));
+    compareWithReference(q->PaintToImage(), QStringLiteral("quick_customize"));
+    q->CloseMenu();
+
+    // An expanded personalized menu: rarely used links on the lighter background.
+    auto *sub = new TuxBarSubItem(manager.get());
+    for (int i = 0; i < 5; ++i)
+        sub->ItemLinks()->Add()->SetItem(button(QStringLiteral("Befehl%1").arg(i), i % 2 == 0));
+    sub->ItemLinks()->GetItem(3)->SetBeginGroup(true);
+    sub->ItemLinks()->GetItem(0)->SetUseCount(60);
+    sub->ItemLinks()->GetItem(3)->SetUseCount(60);
+    sub->ItemLinks()->MoveInRecentOrder(sub->ItemLinks()->GetItem(3), 0);
+    auto *menu = new TuxBarSubMenuControl(manager.get(), sub->ItemLinks());
+    menu->SetRequestedPos(TPoint(20, 20));
+    menu->Show();
+    ASSERT_TRUE(menu->HasExpandRow());
+    compareWithReference(menu->PaintToImage(), QStringLiteral("menu_personalized"));
+    menu->Expand();
+    compareWithReference(menu->PaintToImage(), QStringLiteral("menu_personalized_expanded"));
+    menu->CloseMenu();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -1,5 +1,6 @@
 // Layouts in ini files and the registry, and what damaged layouts do.
 #include "bartestutil.h"
+#include "bars/subitems.h"
 #include "bars/barformtext.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/registry.h"
@@ -259,3 +260,46 @@ TEST_F(StorageTest, StoredLayoutsLoadAfterTheDesign)
     EXPECT_TRUE(m->Bars()->GetItem(0)->ItemLinks()->GetItem(1)->Visible());
 }
 
+
+TEST_F(StorageTest, SubMenusAndListItemsReadAndWriteBackUnchanged)
+{
+    auto *file = new TuxBarSubItem(manager.get());
+    file->SetName(QStringLiteral("mnuDatei"));
+    file->SetCaption(QStringLiteral("&Datei"));
+    file->SetCategory(0);
+    auto *recent = new TuxBarListItem(manager.get());
+    recent->SetName(QStringLiteral("lstZuletzt"));
+    recent->SetCaption(QStringLiteral("Zuletzt"));
+    recent->SetCategory(0);
+    recent->ShowCheck = true;
+    recent->ItemIndex = 2;
+    auto *exp = new TuxBarSubItem(manager.get());
+    exp->SetName(QStringLiteral("mnuExport"));
+    exp->SetCaption(QStringLiteral("&Export"));
+    exp->SetCategory(0);
+    exp->AllowCustomizing = false;
+    exp->SetShowCaption(false);
+    TuxBarButton *save = button(QStringLiteral("btnSpeichern"));
+    // The sub-menu names an item that comes after it in the item list.
+    file->ItemLinks()->Add()->SetItem(exp);
+    file->ItemLinks()->Add()->SetItem(save);
+    file->ItemLinks()->GetItem(1)->SetBeginGroup(true);
+    file->ItemLinks()->Add()->SetItem(recent);
+    exp->ItemLinks()->Add()->SetItem(save);
+    TuxBar *bar = manager->Bars()->Add();
+    bar->SetCaption(QStringLiteral("Hauptmenü"));
+    bar->SetIsMainMenu(true);
+    bar->ItemLinks()->Add()->SetItem(file);
+    const QString text = FormatFormText(WriteBarManagerForm(*manager));
+    EXPECT_TRUE(text.contains(QStringLiteral("object mnuDatei: TuxBarSubItem")));
+    QWidget other;
+    other.setObjectName(QStringLiteral("FormZwei"));
+    TuxBarManager copy(&other, QStringLiteral("uxBarManMain"));
+    ReadBarManagerForm(copy, ParseFormText(text));
+    EXPECT_EQ(FormatFormText(WriteBarManagerForm(copy)), text);
+    auto *readFile = dynamic_cast<TuxBarSubItem *>(copy.FindItemByName(QStringLiteral("mnuDatei")));
+    ASSERT_NE(readFile, nullptr);
+    ASSERT_EQ(readFile->ItemLinks()->Count(), 3);
+    EXPECT_EQ(readFile->ItemLinks()->GetItem(0)->Item(), copy.FindItemByName(QStringLiteral("mnuExport")));
+    EXPECT_TRUE(dynamic_cast<TuxBarListItem *>(copy.FindItemByName(QStringLiteral("lstZuletzt")))->ShowCheck);
+}

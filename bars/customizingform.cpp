@@ -1,0 +1,402 @@
+#include "bars/customizingform.h"
+#include "bars/bar.h"
+#include "bars/baritem.h"
+#include "bars/barmanager.h"
+#include "bars/toolbar.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/widgets/metrics.h"
+#include "platform/widgets/uierror.h"
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *namedButton(const QString &name, const QString &text)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(name);
+    return b;
+}
+
+QCheckBox *namedCheck(const QString &name, const QString &text, bool checked)
+{
+    auto *c = new QCheckBox(text);
+    c->setObjectName(name);
+    c->setChecked(checked);
+    return c;
+}
+
+} // namespace
+
+TuxBarCustomizingForm::TuxBarCustomizingForm(TuxBarManager *m)
+    : QDialog(m->Owner(), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_manager(m)
+{
+    setObjectName(QStringLiteral("uxBarCustomizingForm"));
+    setWindowTitle(QStringLiteral("Anpassen"));
+    setModal(false);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QFont f = font();
+    f.setFamily(m->Font().Name());
+    setFont(f);
+    m_pages = new QTabWidget;
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    m_pages->addTab(toolbarsPage(), QStringLiteral(" Symbolleisten "));
+    m_pages->addTab(commandsPage(), QStringLiteral(" Befehle "));
+    m_pages->addTab(optionsPage(), QStringLiteral(" Optionen "));
+    auto *close = namedButton(QStringLiteral("BClose"), QStringLiteral("Schließen"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, [this] { GuardedCall([this] { m_manager->SetCustomizingMode(false); }); });
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    layout->addLayout(bottom);
+    resize(366, 310);
+    RefreshBars();
+    RefreshCommands();
+}
+
+QWidget *TuxBarCustomizingForm::toolbarsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet1"));
+    auto *label = new QLabel(QStringLiteral("&Symbolleisten:"));
+    label->setObjectName(QStringLiteral("LabelToobars"));
+    m_bars = new QListWidget;
+    m_bars->setObjectName(QStringLiteral("BarList"));
+    label->setBuddy(m_bars);
+    connect(m_bars, &QListWidget::itemChanged, this, [this](QListWidgetItem *entry) {
+        if (m_refreshing)
+            return;
+        auto *bar = static_cast<TuxBar *>(entry->data(Qt::UserRole).value<void *>());
+        GuardedCall([&] {
+            bar->SetVisible(entry->checkState() == Qt::Checked);
+            m_manager->AlignDockSites();
+        });
+    });
+    auto *buttons = new QVBoxLayout;
+    auto add = [&](const QString &name, const QString &text, void (TuxBarCustomizingForm::*action)()) {
+        QPushButton *b = namedButton(name, text);
+        connect(b, &QPushButton::clicked, this, [this, action] { GuardedCall([&] { (this->*action)(); }); });
+        buttons->addWidget(b);
+        return b;
+    };
+    add(QStringLiteral("BBarNew"), QStringLiteral("&Neu..."), &TuxBarCustomizingForm::NewBar);
+    add(QStringLiteral("BBarRename"), QStringLiteral("&Umbenennen..."), &TuxBarCustomizingForm::RenameBar);
+    add(QStringLiteral("BBarDelete"), QStringLiteral("&Löschen"), &TuxBarCustomizingForm::DeleteBar);
+    m_reset = add(QStringLiteral("BBarReset"), QStringLiteral("&Zurücksetzen..."), &TuxBarCustomizingForm::ResetBar);
+    m_reset->setVisible(m_manager->AllowReset && !m_manager->Designing());
+    buttons->addStretch();
+    auto *row = new QHBoxLayout;
+    row->addWidget(m_bars, 1);
+    row->addLayout(buttons);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(label);
+    layout->addLayout(row);
+    return page;
+}
+
+QWidget *TuxBarCustomizingForm::commandsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet2"));
+    auto *lc = new QLabel(QStringLiteral("&Kategorien:"));
+    lc->setObjectName(QStringLiteral("LabelCategories"));
+    m_categories = new QListWidget;
+    m_categories->setObjectName(QStringLiteral("LCategories"));
+    lc->setBuddy(m_categories);
+    auto *lb = new QLabel(QStringLiteral("&Befehle:"));
+    lb->setObjectName(QStringLiteral("LabelCommands"));
+    m_commands = new QListWidget;
+    m_commands->setObjectName(QStringLiteral("CommandList"));
+    lb->setBuddy(m_commands);
+    // Commands are dragged from the list onto the bars.
+    m_commands->viewport()->installEventFilter(this);
+    m_description = new QLabel;
+    m_description->setObjectName(QStringLiteral("DescriptionLabel"));
+    m_description->setWordWrap(true);
+    connect(m_categories, &QListWidget::currentRowChanged, this, [this] { RefreshCommands(); });
+    connect(m_commands, &QListWidget::currentRowChanged, this, [this](int row) {
+        TuxBarItem *item = CommandAt(row);
+        m_description->setText(item ? item->Description() : QString());
+    });
+    auto *grid = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(lc);
+    left->addWidget(m_categories);
+    auto *right = new QVBoxLayout;
+    right->addWidget(lb);
+    right->addWidget(m_commands);
+    grid->addLayout(left);
+    grid->addLayout(right);
+    auto *ld = new QLabel(QStringLiteral("Beschreibung "));
+    ld->setObjectName(QStringLiteral("LabelDescription"));
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(grid, 1);
+    layout->addWidget(ld);
+    layout->addWidget(m_description);
+    return page;
+}
+
+QWidget *TuxBarCustomizingForm::optionsPage()
+{
+    TuxBarManager *m = m_manager;
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet3"));
+    auto *layout = new QVBoxLayout(page);
+    auto bind = [this, layout](QCheckBox *c, std::function<void(bool)> set) {
+        connect(c, &QCheckBox::toggled, this, [set](bool on) { GuardedCall([&] { set(on); }); });
+        layout->addWidget(c);
+    };
+    if (m->Style() == bmsEnhanced) {
+        auto *title = new QLabel(QStringLiteral("Personalisierte Menüs und Symbolleisten "));
+        title->setObjectName(QStringLiteral("Label3"));
+        layout->addWidget(title);
+        bind(namedCheck(QStringLiteral("CBMenusShowRecentItemsFirst"),
+                        QStringLiteral("&Menüs zeigen zuletzt verwendete Befehle zuerst an"),
+                        m->MenusShowRecentItemsFirst()),
+             [m](bool on) { m->SetMenusShowRecentItemsFirst(on); });
+        bind(namedCheck(QStringLiteral("CBShowFullMenusAfterDelay"),
+                        QStringLiteral("Nach kurzer &Verzögerung vollständige Menüs anzeigen"),
+                        m->ShowFullMenusAfterDelay()),
+             [m](bool on) { m->SetShowFullMenusAfterDelay(on); });
+        auto *reset = namedButton(QStringLiteral("BResetUsageData"), QStringLiteral("&Zurücksetzen"));
+        connect(reset, &QPushButton::clicked, this, [m] { GuardedCall([m] { m->ConfirmResetUsageData(); }); });
+        layout->addWidget(reset, 0, Qt::AlignLeft);
+        auto *more = new QLabel(QStringLiteral("Weitere "));
+        more->setObjectName(QStringLiteral("Label2"));
+        layout->addWidget(more);
+    }
+    const QString suffix = m->Style() == bmsEnhanced ? QStringLiteral("Ex") : QString();
+    bind(namedCheck(QStringLiteral("CBLargeIcons") + suffix, QStringLiteral("&Große Symbole"), m->LargeIcons()),
+         [m](bool on) { m->SetLargeIcons(on); });
+    bind(namedCheck(QStringLiteral("CBHint1") + suffix, QStringLiteral("&Kurzhilfe (Quickinfo) auf Symbolleisten anzeigen"),
+                    m->ShowHint()),
+         [m](bool on) { m->SetShowHint(on); });
+    bind(namedCheck(QStringLiteral("CBHint2") + suffix, QStringLiteral("&Tastenkombinationen in Kurzhilfe anzeigen"),
+                    m->ShowShortCutInHint()),
+         [m](bool on) { m->SetShowShortCutInHint(on); });
+    auto *label = new QLabel(QStringLiteral("Menü&animation:"));
+    auto *combo = new QComboBox;
+    combo->setObjectName(QStringLiteral("ComboBoxMenuAnimations") + suffix);
+    combo->addItems({QStringLiteral("(Keine)"), QStringLiteral("Abwechselnd"), QStringLiteral("Entfalten"),
+                     QStringLiteral("Abrollen")});
+    combo->setCurrentIndex(int(m->MenuAnimations()));
+    label->setBuddy(combo);
+    connect(combo, &QComboBox::currentIndexChanged, this,
+            [m](int i) { GuardedCall([&] { m->SetMenuAnimations(TuxBarMenuAnimations(i)); }); });
+    auto *row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addWidget(combo);
+    row->addStretch();
+    layout->addLayout(row);
+    layout->addStretch();
+    return page;
+}
+
+void TuxBarCustomizingForm::RefreshBars()
+{
+    QScopedValueRollback<bool> refreshing(m_refreshing, true);
+    TuxBar *keep = selectedBar();
+    m_bars->clear();
+    int firstVisible = -1;
+    for (int i = 0; i < m_manager->Bars()->Count(); ++i) {
+        TuxBar *bar = m_manager->Bars()->GetItem(i);
+        if (bar->Hidden)
+            continue;
+        auto *entry = new QListWidgetItem(bar->Caption(), m_bars);
+        entry->setData(Qt::UserRole, QVariant::fromValue<void *>(bar));
+        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setCheckState(bar->Visible() ? Qt::Checked : Qt::Unchecked);
+        if (firstVisible < 0 && bar->Visible())
+            firstVisible = m_bars->count() - 1;
+        if (bar == keep)
+            m_bars->setCurrentItem(entry);
+    }
+    if (!m_bars->currentItem() && firstVisible >= 0)
+        m_bars->setCurrentRow(firstVisible);
+}
+
+void TuxBarCustomizingForm::RefreshCommands()
+{
+    if (m_categories->count() == 0) {
+        for (int c = 0; c < m_manager->Categories().Count(); ++c)
+            if (m_manager->GetCategoryVisible(c)) {
+                auto *entry = new QListWidgetItem(m_manager->Categories()[c], m_categories);
+                entry->setData(Qt::UserRole, c);
+            }
+        if (m_categories->count() > 0)
+            m_categories->setCurrentRow(0);
+    }
+    m_commands->clear();
+    QListWidgetItem *cat = m_categories->currentItem();
+    if (!cat)
+        return;
+    std::vector<TuxBarItem *> items;
+    m_manager->GetShownItemsByCategory(cat->data(Qt::UserRole).toInt(), items);
+    for (TuxBarItem *item : items) {
+        auto *entry = new QListWidgetItem(item->GetPlainCaption(), m_commands);
+        entry->setData(Qt::UserRole, QVariant::fromValue<void *>(item));
+    }
+}
+
+TuxBarItem *TuxBarCustomizingForm::CommandAt(int row) const
+{
+    QListWidgetItem *entry = m_commands->item(row);
+    return entry ? static_cast<TuxBarItem *>(entry->data(Qt::UserRole).value<void *>()) : nullptr;
+}
+
+TuxBar *TuxBarCustomizingForm::selectedBar() const
+{
+    QListWidgetItem *entry = m_bars ? m_bars->currentItem() : nullptr;
+    return entry ? static_cast<TuxBar *>(entry->data(Qt::UserRole).value<void *>()) : nullptr;
+}
+
+void TuxBarCustomizingForm::NewBar()
+{
+    // A free name "Benutzerdefiniert N".
+    QString name;
+    for (int n = 1;; ++n) {
+        name = QStringLiteral("Benutzerdefiniert %1").arg(n);
+        bool taken = false;
+        for (int i = 0; i < m_manager->Bars()->Count(); ++i)
+            taken = taken || m_manager->Bars()->GetItem(i)->Caption() == name;
+        if (!taken)
+            break;
+    }
+    if (!ShowNameDialog(name, QStringLiteral("Neue Symbolleiste")))
+        return;
+    TuxBar *bar = m_manager->Bars()->Add();
+    bar->SetCaption(name);
+    bar->SetDockingStyle(dsNone);
+    const QPoint p = m_manager->Owner()->mapToGlobal(QPoint(40, 40));
+    bar->SetFloatLeft(p.x());
+    bar->SetFloatTop(p.y());
+    bar->SetVisible(true);
+    RefreshBars();
+    m_bars->setCurrentRow(m_bars->count() - 1);
+}
+
+void TuxBarCustomizingForm::RenameBar()
+{
+    TuxBar *bar = selectedBar();
+    if (!bar)
+        return;
+    QString name = bar->Caption();
+    if (!ShowNameDialog(name, QStringLiteral("Symbolleiste umbenennen")))
+        return;
+    bar->SetCaption(name);
+    RefreshBars();
+}
+
+void TuxBarCustomizingForm::DeleteBar()
+{
+    TuxBar *bar = selectedBar();
+    if (!bar)
+        return;
+    m_manager->Bars()->Delete(m_manager->Bars()->IndexOf(bar));
+    m_manager->AlignDockSites();
+    RefreshBars();
+}
+
+void TuxBarCustomizingForm::ResetBar()
+{
+    if (TuxBar *bar = selectedBar())
+        bar->ConfirmReset();
+    RefreshBars();
+}
+
+bool TuxBarCustomizingForm::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched != m_commands->viewport())
+        return false;
+    auto *me = static_cast<QMouseEvent *>(e);
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+        if (me->button() == Qt::LeftButton) {
+            m_pressPos = me->position().toPoint();
+            QListWidgetItem *entry = m_commands->itemAt(m_pressPos);
+            m_pressItem = entry ? static_cast<TuxBarItem *>(entry->data(Qt::UserRole).value<void *>()) : nullptr;
+        }
+        return false;
+    case QEvent::MouseMove: {
+        const TPoint g = TPoint::fromQPoint(me->globalPosition().toPoint());
+        const bool ctrl = me->modifiers() & Qt::ControlModifier;
+        if (m_manager->DraggingCommand()) {
+            GuardedCall([&] { m_manager->DragCommandMove(g, ctrl); });
+            return true;
+        }
+        if (m_pressItem && (me->position().toPoint() - m_pressPos).manhattanLength() > GetSystemMetrics(SM_CXDRAG)) {
+            const QPoint start = m_commands->viewport()->mapToGlobal(m_pressPos);
+            GuardedCall([&] {
+                m_manager->DragCommand(m_pressItem, nullptr, TPoint(start.x(), start.y()));
+                m_manager->DragCommandMove(g, ctrl);
+            });
+            m_pressItem = nullptr;
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressItem = nullptr;
+        if (m_manager->DraggingCommand()) {
+            const TPoint g = TPoint::fromQPoint(me->globalPosition().toPoint());
+            GuardedCall([&] { m_manager->DragCommandEnd(g, me->modifiers() & Qt::ControlModifier, true); });
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void TuxBarCustomizingForm::closeEvent(QCloseEvent *e)
+{
+    // Closing the dialog leaves customizing mode.
+    e->ignore();
+    GuardedCall([this] { m_manager->SetCustomizingMode(false); });
+}
+
+bool ShowNameDialog(QString &name, const QString &caption)
+{
+    QDialog d;
+    d.setObjectName(QStringLiteral("uxBarNameEd"));
+    d.setWindowTitle(caption);
+    auto *label = new QLabel(QStringLiteral("&Name der Symbolleiste:"));
+    label->setObjectName(QStringLiteral("LName"));
+    auto *edit = new QLineEdit(name);
+    edit->setObjectName(QStringLiteral("EName"));
+    label->setBuddy(edit);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    box->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("BOK"));
+    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    box->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("BCancel"));
+    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    QObject::connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    // An empty name cannot be taken.
+    auto update = [box, edit] { box->button(QDialogButtonBox::Ok)->setEnabled(!edit->text().trimmed().isEmpty()); };
+    QObject::connect(edit, &QLineEdit::textChanged, &d, update);
+    update();
+    auto *layout = new QVBoxLayout(&d);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(box);
+    if (ShowModal(d) != QDialog::Accepted || edit->text().trimmed().isEmpty())
+        return false;
+    name = edit->text().trimmed();
+    return true;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// TuxBarCustomizingForm: the non-modal dialog of customizing mode. The
+// Toolbars page shows, hides, creates, renames, deletes and resets bars; the
+// Commands page lists the commands by category, and commands are dragged from
+// it onto bars and menus; the Options page sets personalized menus, large
+// icons, hints and the menu animation. TuxBarNameEd asks for a bar's name.
+#include <QDialog>
+#include <QPointer>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTabWidget;
+class TuxBar;
+class TuxBarItem;
+class TuxBarManager;
+
+class TuxBarCustomizingForm : public QDialog
+{
+public:
+    explicit TuxBarCustomizingForm(TuxBarManager *manager);
+    TuxBarManager *Manager() const { return m_manager; }
+
+    QListWidget *BarList() const { return m_bars; }
+    QListWidget *Categories() const { return m_categories; }
+    QListWidget *Commands() const { return m_commands; }
+    QTabWidget *PageControl() const { return m_pages; }
+    // The commands of the selected category.
+    TuxBarItem *CommandAt(int row) const;
+    // Refreshes the bar list (after bars came, went or changed).
+    void RefreshBars();
+    void RefreshCommands();
+
+    // The toolbar buttons.
+    void NewBar();
+    void RenameBar();
+    void DeleteBar();
+    void ResetBar();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    TuxBar *selectedBar() const;
+    QWidget *toolbarsPage();
+    QWidget *commandsPage();
+    QWidget *optionsPage();
+
+    TuxBarManager *m_manager;
+    QTabWidget *m_pages = nullptr;
+    QListWidget *m_bars = nullptr;
+    QListWidget *m_categories = nullptr;
+    QListWidget *m_commands = nullptr;
+    QLabel *m_description = nullptr;
+    QPushButton *m_reset = nullptr;
+    bool m_refreshing = false;
+    QPoint m_pressPos;
+    TuxBarItem *m_pressItem = nullptr;
+};
+
+// Asks for a bar name; false when cancelled. An empty name cannot be taken.
+bool ShowNameDialog(QString &name, const QString &caption);
