@@ -100,7 +100,7 @@ void TFormMain::createToolbars()
             "ActDocPrint", nullptr, "ActDocSendTo", "ActDocDelete", "ActDocEditDB"},
            true);
     row = 1;
-    left = 600;
+    left = 0;
     TuxBar *nav = m.Bars()->Add();
     nav->SetCaption(QStringLiteral("Datenbank-Navigation"));
     place(nav);
@@ -120,10 +120,10 @@ void TFormMain::createToolbars()
         nav->ItemLinks()->Add()->SetItem(button);
     }
     nav->SetVisible(true);
-    left = 0;
+    left = 90;
     addBar(QStringLiteral("Suche"),
            {"ActSearchOthers", "ActSearchCurrent", "ActSearchAll", nullptr, "ActSearchClearEdits", "ActSearchReset"}, true);
-    left = 300;
+    left = 330;
     addBar(QStringLiteral("Ansicht"),
            {"ActViewGridNormal", "ActViewGridCtrl", "ActViewGridFree", nullptr, "ActViewShowProjectNav",
             "ActViewShowGroupPanel", "ActViewGridEditing", nullptr, "ActViewToDo"},
