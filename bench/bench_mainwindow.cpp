@@ -8,6 +8,10 @@
 //
 //   bench_mainwindow             build the database if needed, run both, print
 //   bench_mainwindow --rows N    a database of N documents instead
+//   bench_mainwindow --load-all  the grid in its default mode, which reads every
+//                                record into its nodes ([DataBase] LoadAllRecords);
+//                                without it admin.ini switches that off, as an
+//                                administrator does for a large database
 #include "mainwindow/formmain.h"
 #include "mainwindow/searchsql.h"
 #include "dbgrid/dbgrid.h"
@@ -236,6 +240,14 @@ int main(int argc, char **argv)
     buildDatabase(rows);
     std::printf("%d documents on the embedded default database\n", rows);
     std::fflush(stdout);
+    // admin.ini beside the document database decides the grid's mode.
+    QFile admin(docFolder(rows) + QStringLiteral("admin.ini"));
+    if (args.contains(QStringLiteral("--load-all"))) {
+        admin.remove();
+    } else if (admin.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        admin.write("[DataBase]\nLoadAllRecords=0\n");
+        admin.close();
+    }
     for (const char *who : {"--qt", "--ours"}) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
