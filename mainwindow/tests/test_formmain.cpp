@@ -91,7 +91,10 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
         EXPECT_EQ(docIds(), QList<int>{}) << text.left(30).toStdString();
         EXPECT_TRUE(dialogs.requests().isEmpty()) << qPrintable(dialogs.texts().join(u'\n'));
     }
-    EXPECT_TRUE(dm().DokSQL.SQL.join(u' ').contains(QStringLiteral("'{DOC:NAME}%'")) == false);
+    name->setText(QStringLiteral("{Doc:Name}"));
+    window().ExecuteAction(QStringLiteral("ActSearchExecute"));
+    EXPECT_TRUE(dm().DokSQL.SQL.join(u' ').contains(QStringLiteral("UPPER(NAME) LIKE '{DOC:NAME}%'")))
+        << qPrintable(dm().DokSQL.SQL.join(u' '));
     name->clear();
 
     // Two hits: the count and the selection in the caption.
@@ -280,4 +283,22 @@ TEST_F(MainWindow, ClosingWhileAPostFailsKeepsTheWindowAndTheEdit)
     doc.Post();
     EXPECT_EQ(doc.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Geändert"));
     EXPECT_TRUE(stop()) << qPrintable(m_dialogs->texts().join(u'\n'));
+}
+
+TEST_F(MainWindow, PreselectedProjectsWithoutAllProjectsFindDocumentsWithoutProject)
+{
+    start();
+    ASSERT_TRUE(stop());
+    QFile ini(dataFolder() + QStringLiteral("Gemeinsam/admin.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Optimize]\nPrjPreselect=1\nAllowAllProjects=0\n");
+    ini.close();
+    start();
+    TQvTreeView &nav = *window().ProjectNavigator();
+    EXPECT_EQ(nav.topLevelItem(0)->text(0), QStringLiteral("[ohne Projekt]"));
+    nav.setCurrentItem(nav.topLevelItem(0));
+    EXPECT_EQ(window().ProjectFilter(), QStringLiteral("Project = ''"));
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    EXPECT_EQ(docIds(), QList<int>{});
+    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Alle Dokumente des Projektes: 0 Dokumente, ")));
 }
