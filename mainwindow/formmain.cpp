@@ -215,8 +215,12 @@ void TFormMain::FormShow()
     if (CurrentUserName.isEmpty())
         CurrentUserName = QStringLiteral("Administrator");
     QStringList report;
-    if (!m_dm.DatabaseAppl.Connected() || !m_dm.DatabaseDoc.Connected())
+    if (!m_dm.DatabaseAppl.Connected() || !m_dm.DatabaseDoc.Connected()) {
         m_dm.OpenStartDatabases(report);
+        // The progress of creating new databases ends with the opening.
+        if (WartenForm && WartenForm->isVisible())
+            WartenForm->close();
+    }
     if (m_dm.DatabaseDoc.Connected())
         OpenDocumentDatabaseView();
     else

@@ -6,6 +6,7 @@
 #include "mainwindow/commandtable.h"
 #include "mainwindow/layoutfile.h"
 #include "mainwindow/treecomb.h"
+#include "mainwindow/warten.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -46,6 +47,8 @@ TEST_F(MainWindow, FirstStartShowsTheSampleDocumentsAndTheSecondStartRestoresPla
     EXPECT_LE(window().width(), available.width());
     EXPECT_EQ(window().windowTitle(), ProductTitle + QStringLiteral(" - ") + CurrentUserName + QStringLiteral(" an ") + CurrCfg.Caption);
     ASSERT_TRUE(window().SearchControl(QStringLiteral("NAME"))) << "the search panel comes from the shipped layout";
+    ASSERT_TRUE(WartenForm);
+    EXPECT_FALSE(WartenForm->isVisible()) << "the progress of creating the databases is closed";
     saveScreenshot(QStringLiteral("mainwindow_first_start"));
 
     // The user moves and sizes the window and the grid's columns.
