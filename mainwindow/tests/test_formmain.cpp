@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTest>
 
@@ -304,4 +305,16 @@ TEST_F(MainWindow, PreselectedProjectsWithoutAllProjectsFindDocumentsWithoutProj
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     EXPECT_EQ(docIds(), QList<int>{});
     EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Alle Dokumente des Projektes: 0 Dokumente, ")));
+}
+
+TEST_F(MainWindow, FullTextProgressInTheStatusBar)
+{
+    start();
+    QProgressBar &bar = *window().StatusProgressBar();
+    window().ShowFtiProgress(100, 40);
+    EXPECT_FALSE(bar.isHidden());
+    EXPECT_EQ(bar.value(), 40);
+    EXPECT_EQ(bar.statusTip(), QStringLiteral("aktualisiere Gesamtindex: noch 60 Wörter"));
+    window().ShowFtiProgress(0, 0);
+    EXPECT_TRUE(bar.isHidden());
 }
