@@ -107,8 +107,12 @@ void TFormMain::createToolbars()
     const struct { const char *caption; void (TDataSet::*move)(); } moves[] = {
         {"|<", &TDataSet::First}, {"<", &TDataSet::Prior}, {">", &TDataSet::Next}, {">|", &TDataSet::Last}};
     const char *hints[] = {"Erster Datensatz", "Zurück", "Weiter", "Letzter Datensatz"};
+    // Named, so a stored bar layout finds its buttons again.
+    const char *names[] = {"DBNavFirst", "DBNavPrior", "DBNavNext", "DBNavLast"};
     for (int i = 0; i < 4; ++i) {
         auto *button = new TuxBarButton(&m);
+        button->SetName(QString::fromLatin1(names[i]));
+        button->SetCategory(0);
         button->SetCaption(QString::fromLatin1(moves[i].caption));
         button->SetHint(QString::fromUtf8(hints[i]));
         button->SetPaintStyle(psCaption);
