@@ -6,6 +6,7 @@
 #   htmlview   htmlview/fuzz         gif bmp jpeg tokenizer layout
 #   platform   platform/fuzz         ini formtext filter
 #   mask       treelist/editors/fuzz mask
+#   mainwindow mainwindow/fuzz       layoutfile
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -21,10 +22,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 base=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=900
-declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz)
+declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz [mainwindow]=mainwindow/fuzz)
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
-                       [ini]=platform [formtext]=platform [filter]=platform [mask]=mask)
-targets=(gif bmp jpeg tokenizer layout ini formtext filter mask)
+                       [ini]=platform [formtext]=platform [filter]=platform [mask]=mask [layoutfile]=mainwindow)
+targets=(gif bmp jpeg tokenizer layout ini formtext filter mask layoutfile)
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) seconds=${QV_FUZZ_QUICK_SECONDS:-5} ;;
@@ -33,7 +34,7 @@ while [ $# -gt 0 ]; do
       shift
       wanted=$1
       targets=()
-      for t in gif bmp jpeg tokenizer layout ini formtext filter mask; do
+      for t in gif bmp jpeg tokenizer layout ini formtext filter mask layoutfile; do
         [ "${project_of[$t]}" = "$wanted" ] && targets+=("$t")
       done ;;
     *) seconds=$1 ;;
