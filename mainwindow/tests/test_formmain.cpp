@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -317,4 +318,29 @@ TEST_F(MainWindow, FullTextProgressInTheStatusBar)
     EXPECT_EQ(bar.statusTip(), QStringLiteral("aktualisiere Gesamtindex: noch 60 Wörter"));
     window().ShowFtiProgress(0, 0);
     EXPECT_TRUE(bar.isHidden());
+}
+
+TEST_F(MainWindow, LiveSearchWaitsForThePauseAfterTyping)
+{
+    start();
+    ASSERT_TRUE(window().Action(QStringLiteral("ActSearchLock"))->Checked()) << "a new user searches while typing";
+    QLineEdit *name = searchEdit(window(), "NAME");
+    ASSERT_TRUE(name);
+    window().SuchTimer()->stop();
+    name->setText(QStringLiteral("kurz"));
+    EXPECT_TRUE(window().SuchTimer()->isActive());
+    EXPECT_EQ(window().SuchTimer()->interval(), 700);
+    window().SuchTimerOnTimer();
+    EXPECT_EQ(docIds(), QList<int>{3});
+    EXPECT_FALSE(window().SuchTimer()->isActive());
+    // Full-text words shorter than the index keeps start nothing.
+    window().EditFTI()->setText(QStringLiteral("ab"));
+    EXPECT_FALSE(window().SuchTimer()->isActive());
+    window().EditFTI()->setText(QStringLiteral("testlogin"));
+    EXPECT_TRUE(window().SuchTimer()->isActive());
+    // Without the lock, typing waits for a search command.
+    window().ExecuteAction(QStringLiteral("ActSearchLock"));
+    window().SuchTimer()->stop();
+    name->setText(QStringLiteral("home"));
+    EXPECT_FALSE(window().SuchTimer()->isActive());
 }
