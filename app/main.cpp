@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -93,7 +95,7 @@ int main(int argc, char **argv)
         TFormMain window(dataModule);
         window.show();
         if (!screenshot.isEmpty()) {
-            QTimer::singleShot(500, &window, [&window, &out, screenshot] {
+            QTimer::singleShot(500, &window, [&window, &dataModule, &out, screenshot] {
                 window.FormShow();
                 QApplication::processEvents();
                 window.grab().save(screenshot);
@@ -102,7 +104,15 @@ int main(int argc, char **argv)
                     << '\n'
                     << QStringLiteral("Tabelle: ") << window.TableCaption() << '\n';
                 out.flush();
-                window.close();
+                // As a user would, wait until the index of a new database is written.
+                QElapsedTimer waited;
+                waited.start();
+                while (dataModule.IsFtiThreadRunning() && waited.elapsed() < 60000) {
+                    QApplication::processEvents(QEventLoop::AllEvents, 50);
+                    QThread::msleep(20);
+                }
+                if (!window.close())
+                    QApplication::exit(2);
             });
         }
         result = QApplication::exec();

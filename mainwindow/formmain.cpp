@@ -4,6 +4,7 @@
 #include "mainwindow/searchsql.h"
 #include "mainwindow/treecomb.h"
 #include "mainwindow/warten.h"
+#include "capture/fulltext/ftithread.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -168,6 +169,7 @@ void TFormMain::installDataModuleHooks()
             WartenForm->close();
         return goOn;
     };
+    FtiProgressDisplay = [this](int total, int done) { ShowFtiProgress(total, done); };
     m_dm.OnCreationStep = [] {
         if (!WartenForm)
             return;
@@ -194,6 +196,7 @@ void TFormMain::removeDataModuleHooks()
     m_dm.OnWriteAdminIni = nullptr;
     m_dm.FtiBuildProgress = nullptr;
     m_dm.OnCreationStep = nullptr;
+    FtiProgressDisplay = nullptr;
 }
 
 void TFormMain::showEvent(QShowEvent *event)
@@ -215,8 +218,12 @@ void TFormMain::FormShow()
     if (CurrentUserName.isEmpty())
         CurrentUserName = QStringLiteral("Administrator");
     QStringList report;
-    if (!m_dm.DatabaseAppl.Connected() || !m_dm.DatabaseDoc.Connected())
+    if (!m_dm.DatabaseAppl.Connected() || !m_dm.DatabaseDoc.Connected()) {
         m_dm.OpenStartDatabases(report);
+        // The progress of creating new databases ends with the opening.
+        if (WartenForm && WartenForm->isVisible())
+            WartenForm->close();
+    }
     if (m_dm.DatabaseDoc.Connected())
         OpenDocumentDatabaseView();
     else

@@ -153,6 +153,7 @@ private:
     void createBarManager();   // formmain_bars.cpp
     void loadBarLayout();
     QWidget *createGrid();     // formmain_grid.cpp
+    void loadChoiceList(const QString &fieldName);
     void createActions();
     void createToolbars();
     void bindActions();
@@ -164,6 +165,7 @@ private:
     bool inputQuery(const QString &caption, const QString &prompt, QString &value);
     void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
     void headerMouseUp(int x, int y);
+    void checkSelectedCount();
 
     TDModul &m_dm;
     TUserSettings m_settings;
@@ -204,6 +206,7 @@ private:
     int m_searchCount = 0;
     int m_createdWidth = 0, m_createdHeight = 0;
     bool m_runningQuery = false;
+    int m_lastSelectedCount = 0;
 };
 
 // The one main window (nullptr while there is none).

@@ -12,17 +12,54 @@
 #include "foundation/dmodul/dmshared.h"
 #include "platform/widgets/action.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 
 namespace {
+
 const QString notYetAvailable = QStringLiteral(" (noch nicht verfügbar)");
-}
+
+// The window's command keys, handled before the control that has the focus
+// sees them: Ctrl+A searches all documents also while the cursor is in a
+// search field (whose own Ctrl+A would select its text).
+class TCommandKeys : public QObject
+{
+public:
+    TCommandKeys(QWidget *window, QHash<QKeyCombination, QString> keys, std::function<void(const QString &)> run)
+        : QObject(window), m_window(window), m_keys(std::move(keys)), m_run(std::move(run)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto found = m_keys.constFind(key->keyCombination());
+        if (found == m_keys.cend())
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();   // the key press comes through as such
+            return true;
+        }
+        m_run(found.value());
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    QHash<QKeyCombination, QString> m_keys;
+    std::function<void(const QString &)> m_run;
+};
+
+} // namespace
 
 void TFormMain::createActions()
 {
+    QHash<QKeyCombination, QString> keys;
     for (const TCommandDef &def : MainCommandTable()) {
         auto *action = new TAction();
         const QString name = QString::fromLatin1(def.Name);
@@ -34,12 +71,10 @@ void TFormMain::createActions()
         m_actions.insert(name, action);
         m_actionOrder << name;
         const QString key = QString::fromLatin1(def.ShortCut);
-        if (!key.isEmpty()) {
-            auto *shortcut = new QShortcut(QKeySequence(key), this);
-            shortcut->setContext(Qt::WindowShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this, name] { ExecuteAction(name); });
-        }
+        if (!key.isEmpty())
+            keys.insert(QKeySequence(key)[0], name);
     }
+    qApp->installEventFilter(new TCommandKeys(this, keys, [this](const QString &name) { ExecuteAction(name); }));
 }
 
 TAction *TFormMain::Action(const QString &name) const { return m_actions.value(name); }

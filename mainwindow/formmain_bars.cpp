@@ -100,15 +100,19 @@ void TFormMain::createToolbars()
             "ActDocPrint", nullptr, "ActDocSendTo", "ActDocDelete", "ActDocEditDB"},
            true);
     row = 1;
-    left = 600;
+    left = 0;
     TuxBar *nav = m.Bars()->Add();
     nav->SetCaption(QStringLiteral("Datenbank-Navigation"));
     place(nav);
     const struct { const char *caption; void (TDataSet::*move)(); } moves[] = {
         {"|<", &TDataSet::First}, {"<", &TDataSet::Prior}, {">", &TDataSet::Next}, {">|", &TDataSet::Last}};
     const char *hints[] = {"Erster Datensatz", "Zurück", "Weiter", "Letzter Datensatz"};
+    // Named, so a stored bar layout finds its buttons again.
+    const char *names[] = {"DBNavFirst", "DBNavPrior", "DBNavNext", "DBNavLast"};
     for (int i = 0; i < 4; ++i) {
         auto *button = new TuxBarButton(&m);
+        button->SetName(QString::fromLatin1(names[i]));
+        button->SetCategory(0);
         button->SetCaption(QString::fromLatin1(moves[i].caption));
         button->SetHint(QString::fromUtf8(hints[i]));
         button->SetPaintStyle(psCaption);
@@ -120,10 +124,10 @@ void TFormMain::createToolbars()
         nav->ItemLinks()->Add()->SetItem(button);
     }
     nav->SetVisible(true);
-    left = 0;
+    left = 90;
     addBar(QStringLiteral("Suche"),
            {"ActSearchOthers", "ActSearchCurrent", "ActSearchAll", nullptr, "ActSearchClearEdits", "ActSearchReset"}, true);
-    left = 300;
+    left = 330;
     addBar(QStringLiteral("Ansicht"),
            {"ActViewGridNormal", "ActViewGridCtrl", "ActViewGridFree", nullptr, "ActViewShowProjectNav",
             "ActViewShowGroupPanel", "ActViewGridEditing", nullptr, "ActViewToDo"},

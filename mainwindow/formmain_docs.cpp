@@ -101,11 +101,27 @@ void TFormMain::ActDocPreviewExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
+    // Until the preview window is built, the command says so.
+    if (!ExecutorHooks().ShowPreviewWindow) {
+        if (m_grid->GetSelectedCount() > 0)
+            MessageDlg(QStringLiteral("Die Vorschau ist in dieser Version noch nicht verfügbar."), mtInformation,
+                       TMsgDlgButtons{mbOK}, 0);
+        return;
+    }
     ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("preview")); });
+}
+
+void TFormMain::checkSelectedCount()
+{
+    // The grid does not report every change of its selection: the count is
+    // compared after each mouse and key input in it.
+    if (m_grid && m_grid->GetSelectedCount() != m_lastSelectedCount)
+        DokDBGridSelectedCountChange();
 }
 
 void TFormMain::DokDBGridSelectedCountChange()
 {
+    m_lastSelectedCount = m_grid->GetSelectedCount();
     m_selectionText = QString::number(m_grid->GetSelectedCount()) + QStringLiteral(" markiert");
     UpdateTableCaption();
     if (AdminCfg.EnableAct)

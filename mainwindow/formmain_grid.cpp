@@ -12,8 +12,11 @@
 #include "platform/runtime/paths.h"
 #include "platform/widgets/action.h"
 
+#include <QFile>
 #include <QFontMetrics>
+#include <QEvent>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -25,7 +28,38 @@ bool isSystemField(const QString &name)
     return fields.contains(name);
 }
 
+// Calls check after every mouse and key input of the watched control.
+class TSelectionWatcher : public QObject
+{
+public:
+    TSelectionWatcher(QObject *parent, std::function<void()> check) : QObject(parent), m_check(std::move(check)) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease)
+            QTimer::singleShot(0, this, m_check);
+        return false;
+    }
+
+private:
+    std::function<void()> m_check;
+};
+
 } // namespace
+
+void TFormMain::loadChoiceList(const QString &fieldName)
+{
+    // "<FIELD>.itm" beside the databases or in the common files folder (either
+    // spelling); an unreadable file leaves the list empty.
+    QString file = m_dm.LocateDescriptionFile(fieldName + QStringLiteral(".itm"));
+    if (!FileExists(file))
+        file = m_dm.LocateDescriptionFile(fieldName.toLower() + QStringLiteral(".itm"));
+    QByteArray items;
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly))
+        items = in.readAll();
+    m_dm.FieldItemListNames.Append(fieldName);
+    m_dm.FieldItemLists.push_back(items);
+}
 
 QWidget *TFormMain::createGrid()
 {
@@ -42,6 +76,8 @@ QWidget *TFormMain::createGrid()
         if (button == mbRight)
             headerMouseUp(x, y);
     };
+    m_grid->installEventFilter(new TSelectionWatcher(m_grid, [this] { checkSelectedCount(); }));
+    m_grid->OnChangeNodeEx = [this](TCustomuxDBTreeListControl &) { checkSelectedCount(); };
     return m_grid;
 }
 
@@ -57,6 +93,9 @@ void TFormMain::CreateGridColumns()
         m_grid->EndUpdate();
     });
     m_grid->DestroyColumns();
+    // The choice lists of the pick-list fields are read afresh.
+    m_dm.FieldItemListNames.Clear();
+    m_dm.FieldItemLists.clear();
     for (int f = 0; f < m_dm.DokSQL.FieldCount(); ++f) {
         TField *field = m_dm.DokSQL.Fields(f);
         const QString name = field->FieldName().toUpper();
@@ -84,6 +123,8 @@ void TFormMain::CreateGridColumns()
             continue;
         }
         column->SetCaption(d->Caption);
+        if (style >= esEditList && style <= esTreeListOnly && name != QLatin1String("USERNAME"))
+            loadChoiceList(name);
         column->SetHeaderAlignment(taCenter);
         if (style <= esTreeListOnly && isSystemField(name))
             column->SetReadOnly(true);

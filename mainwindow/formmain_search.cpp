@@ -278,7 +278,7 @@ void TFormMain::SearchFieldChange(QWidget *sender)
     }
     if (!m_btnSearch->isChecked())
         return;
-    if (sender == m_editFti && m_editFti->text().trimmed().size() < FtiCfg.IgnoreLength && !m_editFti->text().trimmed().isEmpty())
+    if (sender == m_editFti && m_editFti->text().trimmed().size() < FtiCfg.IgnoreLength)
         return;
     m_suchTimer->stop();
     m_suchTimer->start();

@@ -1,45 +1,18 @@
 #pragma once
 // Layout files: the ini files that describe the search panel (section
-// "FormMain.PanelSearchFields") and the pages of the record editor. One
-// section per container holds one key per component, whose value is a comma
-// list: class name, type, left, top, width, height, caption, table, field,
-// lookup table, lookup field, transparent. Lengths are scaled by the screen's
-// pixels per inch over the section's designed pixels per inch (default 100).
+// "FormMain.PanelSearchFields") and the pages of the record editor; one
+// section per container holds one key per component (layoutvalue.h). Here:
+// building the search panel's controls from a section.
+#include "mainwindow/layoutvalue.h"
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QWidget;
-class TCustomIniFile;
 class TRegistry;
 
-struct TQvLayCompo
-{
-    QString ClassName;
-    int Type = 501;
-    int Left = 0, Top = 0, Width = 0, Height = 0;   // scaled
-    QString LeftText, TopText, WidthText, HeightText;
-    QString Caption, Table, Field, LookupTable, LookupField;
-    bool Transparent = false;
-};
-
-// What the following reads of a file use (set by ReadLayoutOptions).
-struct TLayoutOptions
-{
-    bool LabelAutoSize = false;
-    int DesignedPixelsPerInch = 100;
-    int ScreenPixelsPerInch = 96;
-};
-extern TLayoutOptions LayoutOptions;
-
-void ReadLayoutOptions(const TCustomIniFile &ini, const QString &section);
+void ReadLayoutOptions(const TCustomIniFile &ini, const QString &section);   // at this screen's resolution
 void WriteLayoutOptions(TCustomIniFile &ini, const QString &section);
-// value * screen ppi / designed ppi, rounded.
-int ScaleLayoutLength(int value);
-void ParseLayoutValue(TQvLayCompo &entry, const QString &value);
-// Items joined as a comma list (items with blanks, commas, quotes or control
-// characters in double quotes, inner quotes doubled).
-QString BuildLayoutValue(const QStringList &items);
 
 bool IsQvLayCompo(const QObject *component);
 // "QvLayCompo_" + type + "_" + the smallest number from 1 the owner has no such name for.

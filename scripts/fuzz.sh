@@ -8,6 +8,7 @@
 #   mask       treelist/editors/fuzz mask
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
+#   mainwindow mainwindow/fuzz       layoutfile
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -24,11 +25,12 @@ root=$PWD
 base=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=900
 declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz
-                   [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz)
+                   [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/fuzz)
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [mask]=mask [criteria]=dbgrid
-                       [nodefile]=nodefile)
-targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile)
+                       [nodefile]=nodefile [layoutfile]=mainwindow)
+all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
+targets=("${all_targets[@]}")
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) seconds=${QV_FUZZ_QUICK_SECONDS:-5} ;;
@@ -37,7 +39,7 @@ while [ $# -gt 0 ]; do
       shift
       wanted=$1
       targets=()
-      for t in gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile; do
+      for t in "${all_targets[@]}"; do
         [ "${project_of[$t]}" = "$wanted" ] && targets+=("$t")
       done ;;
     *) seconds=$1 ;;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program (only what it needs: no tests or
-# benchmarks) and starts it. Without arguments it
-# opens (and on the first start creates) the embedded default databases in the
-# user's data folder.
+# benchmarks) and starts it: the main window opens on the embedded default
+# databases of the user's data folder (created with sample documents on the
+# first start) unless arguments name other databases.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -93,3 +93,30 @@ TEST(LayoutFile, SearchPanelIsBuiltFromItsSection)
     EXPECT_EQ(changes, QStringList{QStringLiteral("NAME")});
     EXPECT_EQ(NewLayoutComponentName(10, &form), QStringLiteral("QvLayCompo_10_2"));
 }
+
+TEST(LayoutFile, DamagedSectionsGiveNoControlAndNoCrash)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/damaged.lay");
+    QByteArray text = "[DesignedPixelsPerInch]\nFormMain.PanelSearchFields=-5\n[FormMain.PanelSearchFields]\n";
+    text += "QvLayCompo_10_1=TEdit,10,99999999999,-99999999999,2147483647,-1,x,Doc,NAME\n";
+    text += "QvLayCompo_10_2=\"TEdit,10,\"\"\",\"\n";
+    text += "QvLayCompo_1_1=" + QByteArray(10000, 'A') + "\n";
+    text += "QvLayCompo_90_1=TDateTimePicker,90,1,1,1,1\n";
+    text += "QvLayCompo_50_1=TTreeComboBox,50,1,1,1,1,P,Doc,PROJECT\n";
+    text += QByteArray("QvLayCompo_\x01\xff=\x00\x02,,,\n", 20);
+    writeFile(file, text);
+    QWidget form;
+    form.setObjectName(QStringLiteral("FormMain"));
+    QWidget panel(&form);
+    panel.setObjectName(QStringLiteral("PanelSearchFields"));
+    TLayoutHooks hooks;
+    // A choice list that skips a level: the tree is built as far as it goes.
+    hooks.ChoiceList = [](const QString &) { return QStringList{QStringLiteral("A"), QStringLiteral("A\\B\\C")}; };
+    EXPECT_TRUE(LoadLayoutControls(file, nullptr, panel, hooks));
+    EXPECT_EQ(LayoutOptions.DesignedPixelsPerInch, 100);
+    auto *edit = panel.findChild<QLineEdit *>(QStringLiteral("QvLayCompo_10_1"));
+    ASSERT_TRUE(edit);
+    EXPECT_LE(edit->x(), 100000);
+    EXPECT_TRUE(panel.findChild<QWidget *>(QStringLiteral("QvLayCompo_50_1")));
+}

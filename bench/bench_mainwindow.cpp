@@ -1,0 +1,258 @@
+// The main window on a document database of a million documents on the
+// embedded default, against a minimal Qt program (QSqlTableModel and
+// QTableView on the same SQLite files with the same filters): start to the
+// first painted screen, a name-prefix search to its first screen, a full-text
+// word search to its first screen, scrolling to the last document, and peak
+// memory. Each contender runs in a fresh process of this program, so its peak
+// memory (VmHWM) is its own.
+//
+//   bench_mainwindow             build the database if needed, run both, print
+//   bench_mainwindow --rows N    a database of N documents instead
+//   bench_mainwindow --load-all  the grid in its default mode, which reads every
+//                                record into its nodes ([DataBase] LoadAllRecords);
+//                                without it admin.ini switches that off, as an
+//                                administrator does for a large database
+#include "mainwindow/formmain.h"
+#include "mainwindow/searchsql.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/startup.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/dialogs/dialoghook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlTableModel>
+#include <QTableView>
+#include <cstdio>
+
+namespace {
+
+qint64 peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+QString benchHome(int rows) { return QDir::tempPath() + QStringLiteral("/quarvo_bench_mainwindow_%1/").arg(rows); }
+QString docFolder(int rows) { return benchHome(rows) + QStringLiteral("data/Quarvo/Dokumente/"); }
+
+// The searched name prefix and full-text word: every 1000th document.
+const QString namePrefix = QStringLiteral("Rechnung 12");
+const QString ftiWord = QStringLiteral("zahlungserinnerung");   // the index keeps words in small letters
+
+void useBenchHome(int rows)
+{
+    const QString home = benchHome(rows);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("cache")));
+}
+
+// The program's first start creates the default databases; then the documents
+// and the words of the full-text index are added in one statement each.
+void buildDatabase(int rows)
+{
+    if (QFile::exists(benchHome(rows) + QStringLiteral("complete")))
+        return;
+    QDir(benchHome(rows)).removeRecursively();
+    useBenchHome(rows);
+    std::fprintf(stderr, "building %d documents in %s ...\n", rows, qPrintable(benchHome(rows)));
+    {
+        SetDialogHandler([](const DialogRequest &r) { return r.defaultResult; });
+        TStartResult start = RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
+        TDModul dm;
+        DModul = &dm;
+        dm.DModulCreate({});
+        dm.OpenStartDatabases(start.Lines);
+        dm.CloseDocDB();
+        dm.DataModuleDestroy();
+        DModul = nullptr;
+    }
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_build"));
+    raw.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
+    if (!raw.open())
+        qFatal("cannot open DOCUMENT.DB");
+    QSqlQuery q(raw);
+    const auto run = [&](const QString &sql) {
+        if (!q.exec(sql))
+            qFatal("%s", qPrintable(sql));
+    };
+    run(QStringLiteral("ATTACH DATABASE '%1' AS w").arg(docFolder(rows) + QStringLiteral("FTIWID.DB")));
+    run(QStringLiteral("ATTACH DATABASE '%1' AS f").arg(docFolder(rows) + QStringLiteral("FTIWORD.DB")));
+    raw.transaction();
+    run(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 6 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO DOCUMENT (DOCID, NUMBER, PROJECT, CATEGORY, NAME, STATE, USERNAME, DV, PRIVAT, APPLNAME, "
+            "FILENAME, CREATEDATE, EDITDATE, DOCTYPE) SELECT i, 'D-' || i, "
+            "CASE i % 3 WHEN 0 THEN 'Bau\\Nord' WHEN 1 THEN 'Verwaltung' ELSE 'Vertrieb' END, 'Kategorie ' || (i % 17), "
+            "CASE WHEN i % 1000 = 0 THEN 'Rechnung ' || i ELSE 'Dokument ' || i END, 'offen', 'user', 'D', 'F', "
+            "'Webseite', 'https://example.org/' || i, '2024-01-05T10:00:00', '2024-02-05T10:00:00', 'D' FROM n")
+            .arg(rows));
+    run(QStringLiteral("INSERT INTO f.FTIWORD (WORD, WORDID) VALUES ('%1', 900001)").arg(ftiWord));
+    run(QStringLiteral("INSERT INTO w.FTIWID (WORDID, DOCID) SELECT 900001, DOCID FROM DOCUMENT WHERE DOCID % 1000 = 0"));
+    raw.commit();
+    q.finish();
+    raw.close();
+    QFile done(benchHome(rows) + QStringLiteral("complete"));
+    done.open(QIODevice::WriteOnly);
+}
+
+struct TFigures
+{
+    double start = 0, nameSearch = 0, ftiSearch = 0, scrollLast = 0;
+    int nameHits = 0, ftiHits = 0;
+};
+
+void print(const char *who, const TFigures &f)
+{
+    std::printf("%-28s start %8.1f ms | name search %8.1f ms (%d) | full-text %8.1f ms (%d) | to last %8.1f ms | peak %6lld MB\n",
+                who, f.start, f.nameSearch, f.nameHits, f.ftiSearch, f.ftiHits, f.scrollLast, peakKb() / 1024);
+    std::fflush(stdout);
+}
+
+int runOurs(int rows)
+{
+    useBenchHome(rows);
+    SetDialogHandler([](const DialogRequest &r) { return r.defaultResult; });
+    TFigures f;
+    QElapsedTimer t;
+    t.start();
+    RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
+    TDModul dm;
+    DModul = &dm;
+    dm.DModulCreate({});
+    TFormMain window(dm);
+    window.resize(1000, 700);
+    window.show();
+    window.FormShow();
+    window.grab();
+    f.start = ms(t);
+
+    auto *name = qobject_cast<QLineEdit *>(window.SearchControl(QStringLiteral("NAME")));
+    t.restart();
+    if (name)
+        name->setText(namePrefix);
+    window.ExecuteAction(QStringLiteral("ActSearchExecute"));
+    window.grab();
+    f.nameSearch = ms(t);
+    f.nameHits = window.DocumentCount;
+    if (name)
+        name->clear();
+
+    t.restart();
+    window.EditFTI()->setText(ftiWord);
+    window.ExecuteAction(QStringLiteral("ActSearchExecute"));
+    window.grab();
+    f.ftiSearch = ms(t);
+    f.ftiHits = window.DocumentCount;
+    window.EditFTI()->clear();
+
+    window.ExecuteAction(QStringLiteral("ActSearchAll"));
+    t.restart();
+    dm.DokSQL.Last();
+    window.grab();
+    f.scrollLast = ms(t);
+    print(AdminCfg.LoadAllRecords ? "main window (load all)" : "main window (partial)", f);
+    std::_Exit(0);   // the figures are out; tearing down a million nodes is not measured
+}
+
+int runQt(int rows)
+{
+    TFigures f;
+    QElapsedTimer t;
+    t.start();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
+    db.open();
+    QSqlQuery(db).exec(QStringLiteral("ATTACH DATABASE '%1' AS w").arg(docFolder(rows) + QStringLiteral("FTIWID.DB")));
+    QSqlQuery(db).exec(QStringLiteral("ATTACH DATABASE '%1' AS f").arg(docFolder(rows) + QStringLiteral("FTIWORD.DB")));
+    QSqlTableModel model(nullptr, db);
+    model.setTable(QStringLiteral("DOCUMENT"));
+    model.select();
+    QTableView view;
+    view.setModel(&model);
+    view.resize(1000, 700);
+    view.show();
+    view.grab();
+    f.start = ms(t);
+
+    const auto count = [&] {
+        QSqlQuery c(db);
+        c.exec(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE ") + model.filter());
+        return c.next() ? c.value(0).toInt() : -1;
+    };
+    t.restart();
+    model.setFilter(QStringLiteral("UPPER(NAME) LIKE '") + namePrefix.toUpper() + QStringLiteral("%'"));
+    model.select();
+    view.grab();
+    f.nameSearch = ms(t);
+    f.nameHits = count();
+
+    t.restart();
+    model.setFilter(QStringLiteral("DOCID IN (SELECT DOCID FROM w.FTIWID WHERE WORDID IN "
+                                   "(SELECT WORDID FROM f.FTIWORD WHERE WORD = '%1'))").arg(ftiWord));
+    model.select();
+    view.grab();
+    f.ftiSearch = ms(t);
+    f.ftiHits = count();
+
+    model.setFilter(QString());
+    model.select();
+    t.restart();
+    while (model.canFetchMore())
+        model.fetchMore();
+    view.scrollToBottom();
+    view.grab();
+    f.scrollLast = ms(t);
+    print("QSqlTableModel + QTableView", f);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    int rows = 1000000;
+    if (const int i = int(args.indexOf(QStringLiteral("--rows"))); i > 0 && i + 1 < args.size())
+        rows = args.at(i + 1).toInt();
+    if (args.contains(QStringLiteral("--ours")))
+        return runOurs(rows);
+    if (args.contains(QStringLiteral("--qt")))
+        return runQt(rows);
+    buildDatabase(rows);
+    std::printf("%d documents on the embedded default database\n", rows);
+    std::fflush(stdout);
+    // admin.ini beside the document database decides the grid's mode.
+    QFile admin(docFolder(rows) + QStringLiteral("admin.ini"));
+    if (args.contains(QStringLiteral("--load-all"))) {
+        admin.remove();
+    } else if (admin.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        admin.write("[DataBase]\nLoadAllRecords=0\n");
+        admin.close();
+    }
+    for (const char *who : {"--qt", "--ours"}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(who), QStringLiteral("--rows"), QString::number(rows)});
+        child.waitForFinished(-1);
+    }
+    return 0;
+}

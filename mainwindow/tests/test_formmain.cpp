@@ -1,0 +1,346 @@
+// The main window as a user meets it: the first start on the embedded default
+// databases, searching by name, date, full-text word and project, opening and
+// printing documents through the recording opener, the grid's columns, the
+// command table, and closing and starting again.
+#include "mainwindowtest.h"
+#include "mainwindow/commandtable.h"
+#include "mainwindow/layoutfile.h"
+#include "mainwindow/treecomb.h"
+#include "mainwindow/warten.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "platform/db/dberrors.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QLineEdit *searchEdit(TFormMain &w, const char *field)
+{
+    return qobject_cast<QLineEdit *>(w.SearchControl(QLatin1String(field)));
+}
+
+} // namespace
+
+class MainWindow : public MainWindowTest
+{
+};
+
+TEST_F(MainWindow, FirstStartShowsTheSampleDocumentsAndTheSecondStartRestoresPlaceAndGrid)
+{
+    start();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(docIds(), (QList<int>{1, 2, 3, 4, 5}));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window().pos(), available.topLeft() + QPoint(10, 10));
+    EXPECT_EQ(window().height(), qMin(700, available.height() - 20));
+    EXPECT_LE(window().width(), available.width());
+    EXPECT_EQ(window().windowTitle(), ProductTitle + QStringLiteral(" - ") + CurrentUserName + QStringLiteral(" an ") + CurrCfg.Caption);
+    ASSERT_TRUE(window().SearchControl(QStringLiteral("NAME"))) << "the search panel comes from the shipped layout";
+    ASSERT_TRUE(WartenForm);
+    EXPECT_FALSE(WartenForm->isVisible()) << "the progress of creating the databases is closed";
+    saveScreenshot(QStringLiteral("mainwindow_first_start"));
+
+    // The user moves and sizes the window and the grid's columns.
+    window().move(available.topLeft() + QPoint(40, 30));
+    window().resize(760, 560);
+    TuxDBGrid &grid = *window().DokDBGrid();
+    TuxDBTreeListColumn *name = grid.ColumnByFieldName(QStringLiteral("NAME"));
+    ASSERT_TRUE(name);
+    name->SetWidth(321);
+    name->SetIndex(0);
+    ASSERT_TRUE(stop());
+
+    start();
+    EXPECT_EQ(window().pos(), available.topLeft() + QPoint(40, 30));
+    EXPECT_EQ(window().size(), QSize(760, 560));
+    TuxDBGrid &again = *window().DokDBGrid();
+    name = again.ColumnByFieldName(QStringLiteral("NAME"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->Width(), 321);
+    EXPECT_EQ(again.DBColumn(0), name);
+    saveScreenshot(QStringLiteral("mainwindow_second_start"));
+}
+
+TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
+{
+    start();
+    // By name: the beginning of the name in any case.
+    QLineEdit *name = searchEdit(window(), "NAME");
+    ASSERT_TRUE(name);
+    name->setText(QStringLiteral("kurz"));
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+    EXPECT_EQ(docIds(), QList<int>{3});
+    EXPECT_EQ(window().TableCaption(), QStringLiteral("Tabelle: Suchergebnis: 1 Dokument, 1 markiert"));
+    saveScreenshot(QStringLiteral("mainwindow_search_by_name"));
+
+    // Texts with quotes, wildcards and placeholders are searched for as typed.
+    for (const QString &text : {QStringLiteral("O'Brien"), QStringLiteral("{Doc:Name}"), QStringLiteral("100%'; DROP TABLE DOCUMENT"),
+                                QString(10000, QLatin1Char('\''))}) {
+        DialogAnswerer dialogs;
+        name->setText(text);
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+        EXPECT_TRUE(dm().DokSQL.Active()) << text.left(30).toStdString();
+        EXPECT_EQ(docIds(), QList<int>{}) << text.left(30).toStdString();
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << qPrintable(dialogs.texts().join(u'\n'));
+    }
+    name->setText(QStringLiteral("{Doc:Name}"));
+    window().ExecuteAction(QStringLiteral("ActSearchExecute"));
+    EXPECT_TRUE(dm().DokSQL.SQL.join(u' ').contains(QStringLiteral("UPPER(NAME) LIKE '{DOC:NAME}%'")))
+        << qPrintable(dm().DokSQL.SQL.join(u' '));
+    name->clear();
+
+    // Two hits: the count and the selection in the caption.
+    searchEdit(window(), "NUMBER")->setText(QStringLiteral("qv"));
+    window().ExecuteAction(QStringLiteral("ActSearchExecute"));
+    EXPECT_EQ(docIds(), (QList<int>{2, 3}));
+    window().DokDBGrid()->ClearSelection();
+    window().DokDBGridSelectedCountChange();   // the grid's selection event
+    EXPECT_EQ(window().TableCaption(), QStringLiteral("Tabelle: Suchergebnis: 2 Dokumente, 0 markiert"));
+    searchEdit(window(), "NUMBER")->clear();
+
+    // A date range: created on or after a day.
+    QWidget *created = window().SearchControl(QStringLiteral("CREATEDATE"));
+    ASSERT_TRUE(created);
+    created->findChild<QCheckBox *>(QStringLiteral("Checked"))->setChecked(true);
+    auto *picker = created->findChild<QDateTimeEdit *>(QStringLiteral("Picker"));
+    picker->setDate(QDate::currentDate().addDays(1));
+    window().ExecuteAction(QStringLiteral("ActSearchExecute"));
+    EXPECT_EQ(docIds(), QList<int>{});
+    picker->setDate(QDate::currentDate().addDays(-1));
+    window().ExecuteAction(QStringLiteral("ActSearchExecute"));
+    EXPECT_EQ(docIds().size(), 5);
+    created->findChild<QCheckBox *>(QStringLiteral("Checked"))->setChecked(false);
+
+    // A full-text word (once the index of the sample documents is written).
+    waitForIndex();
+    ASSERT_FALSE(window().EditFTI()->isHidden());
+    window().EditFTI()->setText(QStringLiteral("Testlogin"));
+    window().ExecuteAction(QStringLiteral("ActSearchExecute"));
+    EXPECT_EQ(docIds(), QList<int>{4});
+    window().EditFTI()->clear();
+
+    // Ctrl + A shows all documents through the search command.
+    name->setText(QStringLiteral("kurz"));
+    window().ExecuteAction(QStringLiteral("ActSearchExecute"));
+    ASSERT_EQ(docIds().size(), 1);
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(docIds().size(), 5);
+    EXPECT_EQ(window().TableCaption().section(u':', 0, 0), QStringLiteral("Tabelle"));
+    EXPECT_TRUE(window().Action(QStringLiteral("ActSearchAll"))->Checked());
+    name->clear();
+
+    // Open one document, then two at once: the opener gets their addresses.
+    TuxDBGrid &grid = *window().DokDBGrid();
+    dm().DokSQL.First();
+    dm().DokSQL.MoveBy(3);
+    grid.ClearSelection();
+    grid.FocusedNode()->SetSelected(true);
+    ASSERT_EQ(grid.GetSelectedCount(), 1);
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));
+    ASSERT_EQ(openedAfter(1).size(), 1);
+    EXPECT_TRUE(opened().at(0).startsWith(QStringLiteral("http"))) << qPrintable(opened().at(0));
+    dm().DokSQL.First();   // a Ctrl+click on the first row
+    grid.SetNodeSelected(grid.FocusedNode(), true);
+    QTest::mouseRelease(&grid, Qt::LeftButton, Qt::ControlModifier, QPoint(grid.width() - 5, grid.height() - 5));
+    QApplication::processEvents();
+    ASSERT_EQ(grid.GetSelectedCount(), 2);
+    EXPECT_TRUE(window().TableCaption().endsWith(QStringLiteral("2 markiert")));
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));
+    EXPECT_EQ(openedAfter(3).size(), 3);
+
+    // Printing asks for the printer; cancelled, nothing is printed.
+    window().ChoosePrinterHook = [](QString &) { return false; };
+    window().ExecuteAction(QStringLiteral("ActDocPrint"));
+    EXPECT_EQ(opened().size(), 3);
+
+    // The preview window is not there yet: the command says so.
+    {
+        DialogAnswerer dialogs;
+        dm().DokSQL.First();
+        grid.ClearSelection();
+        grid.SetNodeSelected(grid.FocusedNode(), true);
+        ASSERT_EQ(grid.GetSelectedCount(), 1);
+        window().ActDocPreviewExecute();
+        EXPECT_EQ(opened().size(), 3);
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Die Vorschau ist in dieser Version noch nicht verfügbar.")});
+    }
+    ASSERT_TRUE(stop());
+}
+
+TEST_F(MainWindow, ProjectNavigatorNarrowsTheSearch)
+{
+    start();
+    ASSERT_TRUE(stop());
+    // The project field gets a tree choice list.
+    const QString folder = dataFolder() + QStringLiteral("Dokumente/");
+    {
+        QFile fld(folder + QStringLiteral("document.fld"));
+        ASSERT_TRUE(fld.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(fld.readAll());
+        fld.close();
+        const int at = text.indexOf(QStringLiteral("[PROJECT]"));
+        ASSERT_GE(at, 0);
+        text.replace(text.indexOf(QStringLiteral("EditStyle=0"), at), 11, QStringLiteral("EditStyle=3"));
+        ASSERT_TRUE(fld.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fld.write(text.toUtf8());
+    }
+    QFile itm(folder + QStringLiteral("PROJECT.itm"));
+    ASSERT_TRUE(itm.open(QIODevice::WriteOnly));
+    itm.write("Beispiele\nBeispiele\\Im Internet\nQuarvo\nQuarvo\\Handbuch\nQuarvo\\Information\n");
+    itm.close();
+
+    start();
+    TQvTreeView &nav = *window().ProjectNavigator();
+    EXPECT_EQ(nav.topLevelItem(0)->text(0), QStringLiteral("[alle Projekte]"));
+    nav.expandAll();
+    nav.setCurrentItem(TreeNodeAt(nav, 2));   // Beispiele\Im Internet
+    EXPECT_EQ(window().GetSelectedProject(), QStringLiteral("Beispiele\\Im Internet"));
+    window().ExecuteAction(QStringLiteral("ActSearchExecute"));
+    EXPECT_EQ(docIds(), (QList<int>{4, 5}));
+    nav.setCurrentItem(TreeNodeAt(nav, 3));   // Quarvo and its sub-projects
+    window().ExecuteAction(QStringLiteral("ActSearchExecute"));
+    EXPECT_EQ(docIds(), (QList<int>{1, 2, 3}));
+    saveScreenshot(QStringLiteral("mainwindow_project_navigator"));
+    ASSERT_TRUE(stop());
+
+    // The selection survives a restart.
+    start();
+    QString line;
+    EXPECT_TRUE(window().ProjectNavigator()->GetSelectedOriItem(line));
+    EXPECT_EQ(line, QStringLiteral("Quarvo"));
+}
+
+TEST_F(MainWindow, HeaderMenuSortsAndAscendingTwiceUnsorts)
+{
+    start();
+    TuxDBGrid &grid = *window().DokDBGrid();
+    TuxDBTreeListColumn *name = grid.ColumnByFieldName(QStringLiteral("NAME"));
+    ASSERT_TRUE(name);
+    window().HeaderSortAscending(name);
+    EXPECT_EQ(name->Sorted(), csUp);
+    window().HeaderSortAscending(name);
+    EXPECT_EQ(name->Sorted(), csNone);
+    window().HeaderSortDescending(name);
+    EXPECT_EQ(name->Sorted(), csDown);
+    window().HeaderResetSorting();
+    EXPECT_EQ(name->Sorted(), csNone);
+    window().HeaderRemoveColumn(name);
+    EXPECT_FALSE(name->Visible());
+}
+
+TEST_F(MainWindow, EveryCommandIsThereAndTheMissingOnesSaySo)
+{
+    start();
+    int missing = 0;
+    for (const TCommandDef &def : MainCommandTable()) {
+        TAction *a = window().Action(QLatin1String(def.Name));
+        ASSERT_TRUE(a) << def.Name;
+        if (a->Hint().endsWith(QStringLiteral("(noch nicht verfügbar)"))) {
+            ++missing;
+            EXPECT_FALSE(a->Enabled()) << def.Name;
+            EXPECT_FALSE(window().ExecuteAction(QLatin1String(def.Name))) << def.Name;
+        }
+    }
+    EXPECT_EQ(window().ActionNames().size(), int(MainCommandTable().size()));
+    EXPECT_GT(missing, 0);
+    for (const char *built : {"ActDocOpen", "ActDocPrint", "ActDocPreview", "ActSearchExecute", "ActSearchAll",
+                              "ActSearchReset", "ActFileExit"})
+        EXPECT_FALSE(window().Action(QLatin1String(built))->Hint().contains(QStringLiteral("nicht verfügbar"))) << built;
+    EXPECT_EQ(window().Action(QStringLiteral("ActSearchAll"))->Caption(), QStringLiteral("&Alle suchen"));
+}
+
+TEST_F(MainWindow, ClosingWhileAPostFailsKeepsTheWindowAndTheEdit)
+{
+    start();
+    waitForIndex();
+    TQuery &doc = dm().DokSQL;
+    doc.First();
+    doc.Edit();
+    doc.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Geändert"));
+    const auto beforePost = doc.BeforePost;
+    doc.BeforePost = [](TDataSet &) { throw EDatabaseError(QStringLiteral("Die Datenbank ist gesperrt.")); };
+    {
+        DialogAnswerer dialogs;
+        EXPECT_FALSE(window().close());
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_TRUE(dialogs.texts().join(u'\n').contains(QStringLiteral("Die Datenbank ist gesperrt."))) << qPrintable(dialogs.texts().join(u'\n'));
+    }
+    EXPECT_EQ(doc.State(), dsEdit);
+    EXPECT_EQ(doc.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Geändert"));
+    // Once the database can be written again the edit is stored.
+    doc.BeforePost = beforePost;
+    doc.Post();
+    EXPECT_EQ(doc.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Geändert"));
+    EXPECT_TRUE(stop()) << qPrintable(m_dialogs->texts().join(u'\n'));
+}
+
+TEST_F(MainWindow, PreselectedProjectsWithoutAllProjectsFindDocumentsWithoutProject)
+{
+    start();
+    ASSERT_TRUE(stop());
+    QFile ini(dataFolder() + QStringLiteral("Gemeinsam/admin.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Optimize]\nPrjPreselect=1\nAllowAllProjects=0\n");
+    ini.close();
+    start();
+    TQvTreeView &nav = *window().ProjectNavigator();
+    EXPECT_EQ(nav.topLevelItem(0)->text(0), QStringLiteral("[ohne Projekt]"));
+    nav.setCurrentItem(nav.topLevelItem(0));
+    EXPECT_EQ(window().ProjectFilter(), QStringLiteral("Project = ''"));
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    EXPECT_EQ(docIds(), QList<int>{});
+    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Alle Dokumente des Projektes: 0 Dokumente, ")));
+}
+
+TEST_F(MainWindow, FullTextProgressInTheStatusBar)
+{
+    start();
+    QProgressBar &bar = *window().StatusProgressBar();
+    window().ShowFtiProgress(100, 40);
+    EXPECT_FALSE(bar.isHidden());
+    EXPECT_EQ(bar.value(), 40);
+    EXPECT_EQ(bar.statusTip(), QStringLiteral("aktualisiere Gesamtindex: noch 60 Wörter"));
+    window().ShowFtiProgress(0, 0);
+    EXPECT_TRUE(bar.isHidden());
+}
+
+TEST_F(MainWindow, LiveSearchWaitsForThePauseAfterTyping)
+{
+    start();
+    ASSERT_TRUE(window().Action(QStringLiteral("ActSearchLock"))->Checked()) << "a new user searches while typing";
+    QLineEdit *name = searchEdit(window(), "NAME");
+    ASSERT_TRUE(name);
+    window().SuchTimer()->stop();
+    name->setText(QStringLiteral("kurz"));
+    EXPECT_TRUE(window().SuchTimer()->isActive());
+    EXPECT_EQ(window().SuchTimer()->interval(), 700);
+    window().SuchTimerOnTimer();
+    EXPECT_EQ(docIds(), QList<int>{3});
+    EXPECT_FALSE(window().SuchTimer()->isActive());
+    // Full-text words shorter than the index keeps start nothing.
+    window().EditFTI()->setText(QStringLiteral("ab"));
+    EXPECT_FALSE(window().SuchTimer()->isActive());
+    window().EditFTI()->setText(QStringLiteral("testlogin"));
+    EXPECT_TRUE(window().SuchTimer()->isActive());
+    // Without the lock, typing waits for a search command.
+    window().ExecuteAction(QStringLiteral("ActSearchLock"));
+    window().SuchTimer()->stop();
+    name->setText(QStringLiteral("home"));
+    EXPECT_FALSE(window().SuchTimer()->isActive());
+}
