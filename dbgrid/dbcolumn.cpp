@@ -2,6 +2,7 @@
 #include "dbgrid/dbtreelist.h"
 
 #include "platform/db/dataset.h"
+#include "platform/runtime/scopeguard.h"
 #include "treelist/editors/editmask.h"
 #include "treelist/tree/tlcolumnedit.h"
 
@@ -222,18 +223,14 @@ void TuxDBTreeListColumn::Assign(const TuxTreeListColumn &source)
     TCustomuxDBTreeListControl *control = GetOwnerControl();
     if (control)
         control->BeginUpdate();
-    try {
-        TuxTreeListColumn::Assign(source);
-        m_disableGrouping = db->m_disableGrouping;
-        SetFieldName(db->m_fieldName);
-        SummaryGroupName = db->SummaryGroupName;
-    } catch (...) {
+    const auto endUpdate = onScopeExit([control] {
         if (control)
             control->EndUpdate();
-        throw;
-    }
-    if (control)
-        control->EndUpdate();
+    });
+    TuxTreeListColumn::Assign(source);
+    m_disableGrouping = db->m_disableGrouping;
+    SetFieldName(db->m_fieldName);
+    SummaryGroupName = db->SummaryGroupName;
 }
 
 void TuxDBTreeListColumn::RestoreDefaults()
@@ -333,19 +330,15 @@ void TuxDBTreeListMaskColumn::Assign(const TuxTreeListColumn &source)
     TCustomuxDBTreeListControl *control = GetOwnerControl();
     if (control)
         control->BeginUpdate();
-    try {
-        TuxDBTreeListColumn::Assign(source);
-        if (const auto *mask = dynamic_cast<const TuxDBTreeListMaskColumn *>(&source)) {
-            SetEditMask(mask->EditMask());
-            IgnoreMaskBlank = mask->IgnoreMaskBlank;
-        }
-    } catch (...) {
+    const auto endUpdate = onScopeExit([control] {
         if (control)
             control->EndUpdate();
-        throw;
+    });
+    TuxDBTreeListColumn::Assign(source);
+    if (const auto *mask = dynamic_cast<const TuxDBTreeListMaskColumn *>(&source)) {
+        SetEditMask(mask->EditMask());
+        IgnoreMaskBlank = mask->IgnoreMaskBlank;
     }
-    if (control)
-        control->EndUpdate();
 }
 
 void TuxDBTreeListMaskColumn::RestoreDefaults()

@@ -4,6 +4,7 @@
 #include "dbgrid/gridfilter.h"
 
 #include "platform/db/dataset.h"
+#include "platform/runtime/scopeguard.h"
 #include "platform/widgets/updatebracket.h"
 
 namespace {
@@ -50,18 +51,18 @@ void TuxGridDataLink::LayoutChanged()
     const bool grouped = !m_grid->IsBufferMode();
     if (grouped)
         m_grid->BeginGroupUpdate();
-    try {
+    {
+        const auto undo = onScopeFailure([this, grouped] {
+            m_grid->m_internalReload = false;
+            if (grouped)
+                m_grid->EndGroupUpdate();
+        });
         m_grid->LayoutChanged();
         if (grouped && m_grid->m_internalReload) {
             m_grid->m_internalReload = false;
             m_grid->EndGroupUpdate();
             return;
         }
-    } catch (...) {
-        m_grid->m_internalReload = false;
-        if (grouped)
-            m_grid->EndGroupUpdate();
-        throw;
     }
     if (grouped)
         m_grid->EndGroupUpdate();
@@ -123,7 +124,9 @@ void TCustomuxDBGrid::SetDefaultFields(bool value)
         return;
     m_defaultFields = value;
     BeginUpdate();
-    try {
+    {
+        const auto endUpdate = onScopeExit([this] { EndUpdate(); });
+        const auto undo = onScopeFailure([this] { m_destroyingDefaultColumns = false; });
         m_words.words[owOptions] &= ~(1u << egoLoadAllRecords);
         m_words.words[owDB] &= ~(1u << edgoLoadAllRecords);
         ClearGroupColumns();
@@ -131,12 +134,7 @@ void TCustomuxDBGrid::SetDefaultFields(bool value)
         TCustomuxTreeListControl::DestroyColumns();
         m_destroyingDefaultColumns = false;
         SetDefaultLayout(true);
-    } catch (...) {
-        m_destroyingDefaultColumns = false;
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
     if (m_dataLink->Active())
         LinkActive(true);
 }

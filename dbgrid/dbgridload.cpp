@@ -324,21 +324,21 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
         bookmark = ds->GetBookmark();
     }
     const bool bof = ds->Bof(), eof = ds->Eof();
-    auto finish = [&] {
-        if (!smart) {
-            try {
-                if (!bookmark.isEmpty() && ds->BookmarkValid(bookmark))
-                    ds->GotoBookmark(bookmark);
-                if (bof && !ds->Bof())
-                    ds->Prior();
-                if (eof && !ds->Eof())
-                    ds->Next();
-            } catch (const std::exception &) {
+    {
+        const auto finish = onScopeExit([&] {
+            if (!smart) {
+                try {
+                    if (!bookmark.isEmpty() && ds->BookmarkValid(bookmark))
+                        ds->GotoBookmark(bookmark);
+                    if (bof && !ds->Bof())
+                        ds->Prior();
+                    if (eof && !ds->Eof())
+                        ds->Next();
+                } catch (const std::exception &) {
+                }
+                ds->EnableControls();
             }
-            ds->EnableControls();
-        }
-    };
-    try {
+        });
         int accepted = 0;
         m_recordCount = 0;
         if (OnClearNodeData)
@@ -481,11 +481,7 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
         SortingChanged();
         SortBySummaries();
         copyFirstChildKeys();
-    } catch (...) {
-        finish();
-        throw;
     }
-    finish();
     if (hasOption(egoCollapsedReload) && !m_groupColumns.empty() && GetFirstNode() && hasOption(egoCanNavigation)
         && GetGroupColumn(0)->Field()) {
         TuxTreeListNode *group = nullptr;
@@ -605,23 +601,19 @@ bool TCustomuxDBGrid::AddGroupColumn(int index, TuxDBTreeListColumn *column)
         m_groupColumns[size_t(i)]->StoreGroupIndex(i);
     BeginUpdate();
     BeginSorting();
-    try {
+    {
+        const auto endSorting = onScopeExit([this] {
+            m_sortLockedByGroup = true;
+            EndSorting();
+            m_sortLockedByGroup = false;
+            EndUpdate();
+        });
         if (column->Sorted() == csNone)
             column->SetSorted(csUp);
         RemoveSortedColumn(column);
         if (!hasOption(egoNotHideColumn))
             column->SetVisible(false);
-    } catch (...) {
-        m_sortLockedByGroup = true;
-        EndSorting();
-        m_sortLockedByGroup = false;
-        EndUpdate();
-        throw;
     }
-    m_sortLockedByGroup = true;
-    EndSorting();
-    m_sortLockedByGroup = false;
-    EndUpdate();
     if (m_groupUpdateDepth == 0)
         ReloadGroupList();
     return true;
@@ -637,7 +629,9 @@ void TCustomuxDBGrid::RemoveGroupColumn(int index)
         m_buttonDragPending = false;
     }
     BeginUpdate();
-    try {
+    {
+        const auto endUpdate = onScopeExit([this] { EndUpdate(); });
+        const auto unlock = onScopeFailure([this] { m_sortLockedByGroup = false; });
         column->SetVisible(true);
         BeginSorting();
         m_sortLockedByGroup = true;
@@ -649,12 +643,7 @@ void TCustomuxDBGrid::RemoveGroupColumn(int index)
         for (int i = 0; i < int(m_groupColumns.size()); ++i)
             m_groupColumns[size_t(i)]->StoreGroupIndex(i);
         m_groupListChanged = true;
-    } catch (...) {
-        m_sortLockedByGroup = false;
-        EndUpdate();
-        throw;
     }
-    EndUpdate();
     // In the grid modes the records come in the dataset's order.
     if (IsGridMode())
         ClearUngroupedSorting();
@@ -750,19 +739,14 @@ void TCustomuxDBGrid::ReapplyGrouping()
                          [](TuxDBTreeListColumn *a, TuxDBTreeListColumn *b) { return a->GroupIndex() < b->GroupIndex(); });
         if (!grouped.empty()) {
             BeginGroupUpdate();
-            try {
-                m_groupColumns.clear();
-                for (TuxDBTreeListColumn *c : grouped) {
-                    const int index = c->GroupIndex();
-                    c->StoreGroupIndex(-1);
-                    AddGroupColumn(index, c);
-                }
-                m_groupListChanged = false;
-            } catch (...) {
-                EndGroupUpdate();
-                throw;
+            const auto endGroupUpdate = onScopeExit([this] { EndGroupUpdate(); });
+            m_groupColumns.clear();
+            for (TuxDBTreeListColumn *c : grouped) {
+                const int index = c->GroupIndex();
+                c->StoreGroupIndex(-1);
+                AddGroupColumn(index, c);
             }
-            EndGroupUpdate();
+            m_groupListChanged = false;
         } else if (!IsBufferMode()) {
             ReloadGroupList();
         }

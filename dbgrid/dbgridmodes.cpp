@@ -3,6 +3,7 @@
 #include "dbgrid/dbgrid.h"
 
 #include "platform/db/dataset.h"
+#include "platform/runtime/scopeguard.h"
 #include "platform/widgets/gdiconst.h"
 
 #include <algorithm>
@@ -14,13 +15,8 @@ bool isEditingState(TDataSetState s) { return s == dsEdit || s == dsInsert || s 
 // Runs a step and then a closing action, also when the step raises.
 template <typename Step, typename Close> void withClose(Step step, Close close)
 {
-    try {
-        step();
-    } catch (...) {
-        close();
-        throw;
-    }
-    close();
+    const auto closer = onScopeExit(close);
+    step();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/dialogs/errorsink.h"
 #include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/scopeguard.h"
 #include "treelist/tree/tlsort.h"
 
 #include <algorithm>
@@ -50,13 +51,10 @@ bool TCustomuxDBGrid::IsNodeSelected(const TuxTreeListNode *node) const
             return false;
         QString bookmark;
         self->BeginBufferAccess(n);
-        try {
+        {
+            const auto endAccess = onScopeExit([self] { self->EndBufferAccess(); });
             bookmark = LinkedDataSet()->ActiveBookmark();
-        } catch (...) {
-            self->EndBufferAccess();
-            throw;
         }
-        self->EndBufferAccess();
         int index = 0;
         return FindBookmark(bookmark, index);
     }
@@ -138,15 +136,11 @@ void TCustomuxDBGrid::SelectNodes(TuxTreeListNode *node1, TuxTreeListNode *node2
     if (IsPartialLoadMode() && IsBookmarkSelection()) {
         BeginSelectionUpdate();
         saveSelection();
-        try {
-            LoadPartialWindow(0, 0, true);
-        } catch (...) {
+        const auto endSelection = onScopeExit([this] {
             clearSavedSelection();
             EndSelectionUpdate();
-            throw;
-        }
-        clearSavedSelection();
-        EndSelectionUpdate();
+        });
+        LoadPartialWindow(0, 0, true);
         return;
     }
     TCustomuxDBTreeListControl::SelectNodes(node1, node2);

@@ -4,6 +4,7 @@
 #include "dbgrid/dbgrid.h"
 
 #include "platform/db/dataset.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <algorithm>
 
@@ -453,13 +454,11 @@ void TCustomuxDBGrid::DeleteNodeRecord(TuxDBGridNode *node)
     }
     m_pendingNode = node;
     m_pendingKey = node->KeyValue;
-    try {
-        ds->Delete();
-    } catch (...) {
+    const auto forget = onScopeFailure([this] {
         m_pendingNode = nullptr;
         m_pendingKey = Variant::Null();
-        throw;
-    }
+    });
+    ds->Delete();
 }
 
 void TCustomuxDBGrid::AfterLayoutChanged()

@@ -1,6 +1,7 @@
 #include "dbgrid/dbtreelist.h"
 
 #include "platform/db/dataset.h"
+#include "platform/runtime/scopeguard.h"
 #include "treelist/tree/tlsort.h"
 
 #include <QApplication>
@@ -557,27 +558,21 @@ void TCustomuxDBTreeListControl::SelectNodes(TuxTreeListNode *node1, TuxTreeList
         TuxTreeListNode *previous = FocusedNode();
         ds->DisableControls();
         BeginUpdate();
-        try {
-            for (int i = i1; i <= i2; ++i) {
-                TuxTreeListNode *n = GetAbsoluteNode(i);
-                if (!n)
-                    break;
-                SetFocusedNodeColumn(n, GetFocusedColumn(), false);
-                SetNodeSelected(n, true);
-            }
-            if (previous)
-                SetFocusedNodeColumn(previous, GetFocusedColumn(), false);
-        } catch (...) {
+        const auto endUpdate = onScopeExit([this, ds] {
             SetLockDataChange(true);
             ds->EnableControls();
             SetLockDataChange(false);
             EndUpdate();
-            throw;
+        });
+        for (int i = i1; i <= i2; ++i) {
+            TuxTreeListNode *n = GetAbsoluteNode(i);
+            if (!n)
+                break;
+            SetFocusedNodeColumn(n, GetFocusedColumn(), false);
+            SetNodeSelected(n, true);
         }
-        SetLockDataChange(true);
-        ds->EnableControls();
-        SetLockDataChange(false);
-        EndUpdate();
+        if (previous)
+            SetFocusedNodeColumn(previous, GetFocusedColumn(), false);
         return;
     }
     BeginUpdate();
@@ -791,14 +786,13 @@ void TCustomuxDBTreeListControl::StoreEditValue(TuxTreeListNode *node, int visib
     } else if (link && link->Modified && column->Field() && ds && isEditingState(ds->State())) {
         m_changedNodes.push_back(node);
         column->CurrentNode = node;
-        try {
+        {
+            // Declared in this order so that a failure first releases the
+            // node from the column and then forgets it as changed.
+            const auto forget = onScopeFailure([this, node] { removeChangedNode(node); });
+            const auto release = onScopeExit([column] { column->CurrentNode = nullptr; });
             column->StoreEditValue(node, editor, value);
-        } catch (...) {
-            column->CurrentNode = nullptr;
-            removeChangedNode(node);
-            throw;
         }
-        column->CurrentNode = nullptr;
         value = column->Field() ? column->Field()->Value() : Variant::Null();
         if (inChangedNodes(node)) {
             node->SetString(column->GetIndex(), column->Field() ? column->Field()->DisplayText() : QString());
@@ -851,15 +845,11 @@ void TCustomuxDBTreeListControl::DoExit()
     TuxDBTreeListControlDataLink *link = GetDataLink();
     TDataSet *ds = LinkedDataSet();
     if (link && link->Active() && ds) {
-        try {
-            if (IsCancelOnExit() && ds->State() == dsInsert && !ds->Modified() && !link->Modified)
-                ds->Cancel();
-            else
-                link->UpdateRecord();
-        } catch (...) {
-            setFocus();
-            throw;
-        }
+        const auto refocus = onScopeFailure([this] { setFocus(); });
+        if (IsCancelOnExit() && ds->State() == dsInsert && !ds->Modified() && !link->Modified)
+            ds->Cancel();
+        else
+            link->UpdateRecord();
     }
     TCustomuxTreeListControl::DoExit();
 }

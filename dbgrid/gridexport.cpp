@@ -3,6 +3,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -34,14 +35,13 @@ void TuxDBGridExport::Export()
     if (!file.open(QIODevice::WriteOnly))
         throw EInOutError(QStringLiteral("Die Datei '%1' kann nicht angelegt werden: %2").arg(m_fileName, file.errorString()));
     m_stream = &file;
-    try {
+    {
+        // Declared in this order so that a failure first lets go of the
+        // stream and then drops the half-written file.
+        const auto cancel = onScopeFailure([&file] { file.cancelWriting(); });
+        const auto release = onScopeExit([this] { m_stream = nullptr; });
         DoExport();
-    } catch (...) {
-        m_stream = nullptr;
-        file.cancelWriting();
-        throw;
     }
-    m_stream = nullptr;
     if (!file.commit())
         throw EInOutError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden: %2").arg(m_fileName, file.errorString()));
 }
@@ -162,7 +162,12 @@ void TuxDBGridExport::DoExport()
     };
     BeginExport();
     m_rowCounter = 0;
-    try {
+    {
+        // A failed export still ends and puts the dataset back; an ending that
+        // fails after a complete export leaves the dataset where it is, so
+        // these guards watch for failures only and success ends below.
+        const auto restoreOnFailure = onScopeFailure(restore);
+        const auto endOnFailure = onScopeFailure([this] { EndExport(); });
         WriteHeader();
         if (!walk) {
             for (TuxTreeListNode *node : exportNodes(all)) {
@@ -184,13 +189,6 @@ void TuxDBGridExport::DoExport()
             }
         }
         WriteFooter();
-    } catch (...) {
-        try {
-            EndExport();
-        } catch (...) {
-        }
-        restore();
-        throw;
     }
     EndExport();
     restore();

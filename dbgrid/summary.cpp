@@ -4,6 +4,7 @@
 #include "dbgrid/dbtreelist.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/numbers.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <cmath>
 
@@ -335,13 +336,14 @@ void TuxDBGridSummaryGroup::Assign(const TuxDBGridSummaryGroup &source)
     EndSummaryText = source.EndSummaryText;
     SetDefaultGroup(source.m_defaultGroup);
     m_items.Assign(source.m_items);
-    try {
+    {
+        // On success the collection hears of the change before its update ends.
+        const auto endUpdate = onScopeFailure([this] {
+            if (m_collection)
+                m_collection->EndUpdate();
+        });
         if (!source.m_name.isEmpty())
             SetName(source.m_name);
-    } catch (...) {
-        if (m_collection)
-            m_collection->EndUpdate();
-        throw;
     }
     if (m_collection) {
         m_collection->Changed();

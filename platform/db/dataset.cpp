@@ -186,12 +186,12 @@ void TDataSet::Open()
     checkParamsBeforeOpen();
     m_fieldDefs.clear();
     openCursor();
-    try {
+    {
+        const auto closeCursor = onScopeFailure([this] {
+            destroyFields();
+            m_cursor.reset();
+        });
         createFields();
-    } catch (...) {
-        destroyFields();
-        m_cursor.reset();
-        throw;
     }
     m_pending.clear();
     m_cachedRows.clear();

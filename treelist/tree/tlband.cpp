@@ -1,6 +1,8 @@
 #include "treelist/tree/tlband.h"
 
 #include "platform/runtime/exception.h"
+#include "platform/runtime/scopeguard.h"
+#include "platform/widgets/updatebracket.h"
 #include "treelist/tree/tlcolumn.h"
 #include "treelist/tree/tlcontrol.h"
 
@@ -170,23 +172,19 @@ void TuxTreeListBand::Assign(const TuxTreeListBand &source)
 {
     if (m_collection)
         m_collection->BeginUpdate();
-    try {
-        RestoreDefaults();
-        SetAlignment(source.m_alignment);
-        SetCaption(source.m_caption);
-        SetFixed(source.m_fixed);
-        SetMinWidth(source.m_minWidth);
-        m_onlyOwnColumns = source.m_onlyOwnColumns;
-        SetSizing(source.m_sizing);
-        SetVisible(source.m_visible);
-        SetWidth(source.m_width);
-    } catch (...) {
+    const auto endUpdate = onScopeExit([this] {
         if (m_collection)
             m_collection->EndUpdate();
-        throw;
-    }
-    if (m_collection)
-        m_collection->EndUpdate();
+    });
+    RestoreDefaults();
+    SetAlignment(source.m_alignment);
+    SetCaption(source.m_caption);
+    SetFixed(source.m_fixed);
+    SetMinWidth(source.m_minWidth);
+    m_onlyOwnColumns = source.m_onlyOwnColumns;
+    SetSizing(source.m_sizing);
+    SetVisible(source.m_visible);
+    SetWidth(source.m_width);
 }
 
 void TuxTreeListBand::RestoreDefaults()
@@ -263,35 +261,23 @@ void TuxTreeListBands::Delete(int index)
 
 void TuxTreeListBands::Clear()
 {
-    BeginUpdate();
-    try {
-        while (!m_items.empty())
-            delete m_items.back();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateBracket<TuxTreeListBands> update(*this);
+    while (!m_items.empty())
+        delete m_items.back();
 }
 
 void TuxTreeListBands::Assign(const TuxTreeListBands &source)
 {
     if (&source == this)
         return;
-    BeginUpdate();
-    try {
-        m_clearing = true;
-        while (!m_items.empty())
-            delete m_items.back();
-        m_clearing = false;
-        for (const TuxTreeListBand *band : source.m_items)
-            Add()->Assign(*band);
-    } catch (...) {
-        m_clearing = false;
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateBracket<TuxTreeListBands> update(*this);
+    const auto unclear = onScopeFailure([this] { m_clearing = false; });
+    m_clearing = true;
+    while (!m_items.empty())
+        delete m_items.back();
+    m_clearing = false;
+    for (const TuxTreeListBand *band : source.m_items)
+        Add()->Assign(*band);
 }
 
 int TuxTreeListBands::IndexOf(const TuxTreeListBand *band) const
@@ -364,16 +350,12 @@ void TuxTreeListBands::CheckFixedBands()
     for (TuxTreeListBand *band : m_items)
         band->m_fixed = bfNone;
     BeginUpdate();
-    try {
-        if (firstLeft)
-            firstLeft->SetFixed(bfLeft);
-        if (firstRight)
-            firstRight->SetFixed(bfRight);
-    } catch (...) {
-        --m_updateCount;
-        throw;
-    }
-    --m_updateCount;   // the caller's notification follows; no second one
+    // The caller's notification follows; no second one.
+    const auto leave = onScopeExit([this] { --m_updateCount; });
+    if (firstLeft)
+        firstLeft->SetFixed(bfLeft);
+    if (firstRight)
+        firstRight->SetFixed(bfRight);
 }
 
 void TuxTreeListBands::EndUpdate()

@@ -2,6 +2,9 @@
 
 #include "treelist/tree/tlcontrol.h"
 
+#include "platform/runtime/scopeguard.h"
+#include "platform/widgets/updatebracket.h"
+
 #include <QFontMetrics>
 #include <algorithm>
 
@@ -325,27 +328,16 @@ void TuxTreeListColumn::SetSorted(TuxTreeListColumnSort value)
         return;
     }
     if (value != csNone) {
-        tree->BeginUpdate();
-        try {
-            tree->BeforeColumnSort(this);
-            m_sorted = value;
-            tree->ColumnSortChanged(this);
-        } catch (...) {
-            tree->EndUpdate();
-            throw;
-        }
-        tree->EndUpdate();
+        TUpdateBracket<TCustomuxTreeListControl> update(*tree);
+        tree->BeforeColumnSort(this);
+        m_sorted = value;
+        tree->ColumnSortChanged(this);
     } else {
         tree->BeginSorting();
-        try {
-            m_sorted = csNone;
-            tree->RemoveSortedColumn(this);
-            Changed(false);
-        } catch (...) {
-            tree->EndSorting();
-            throw;
-        }
-        tree->EndSorting();
+        const auto endSorting = onScopeExit([tree] { tree->EndSorting(); });
+        m_sorted = csNone;
+        tree->RemoveSortedColumn(this);
+        Changed(false);
     }
 }
 
@@ -382,44 +374,40 @@ void TuxTreeListColumn::Assign(const TuxTreeListColumn &source)
     TCustomuxTreeListControl *tree = m_treeList;
     if (tree)
         tree->BeginUpdate();
-    try {
-        RestoreDefaults();
-        if (source.m_assignedValues & cavAlignment)
-            SetAlignment(source.Alignment());
-        if (source.m_assignedValues & cavCaption)
-            SetCaption(source.Caption());
-        if (source.m_assignedValues & cavReadOnly)
-            SetReadOnly(source.m_readOnly);
-        if (source.m_assignedValues & cavWidth)
-            SetWidth(source.m_width);
-        if (source.m_assignedValues & cavColor)
-            SetColor(source.m_color);
-        if (source.m_assignedValues & cavFont)
-            SetFont(source.m_font);
-        SetDisableCaption(source.m_disableCaption);
-        SetDisableCustomizing(source.m_disableCustomizing);
-        m_disableEditor = source.m_disableEditor;
-        SetDisableFilter(source.m_disableFilter);
-        SetHeaderAlignment(source.m_headerAlignment);
-        if (!source.m_headerGlyph.isNull())
-            SetHeaderGlyph(source.m_headerGlyph);
-        SetMinWidth(source.m_minWidth);
-        SetSizing(source.m_sizing);
-        SetSorted(source.m_sorted);
-        SetVertAlignment(source.m_vertAlignment);
-        SetVisible(source.m_visible);
-        m_tabStop = source.m_tabStop;
-        SetBandIndex(source.m_bandIndex);
-        SetRowIndex(source.RowIndex());
-        SetColIndex(source.ColIndex());
-        SetHeaderMaxLineCount(source.m_headerMaxLineCount);
-    } catch (...) {
+    const auto endUpdate = onScopeExit([tree] {
         if (tree)
             tree->EndUpdate();
-        throw;
-    }
-    if (tree)
-        tree->EndUpdate();
+    });
+    RestoreDefaults();
+    if (source.m_assignedValues & cavAlignment)
+        SetAlignment(source.Alignment());
+    if (source.m_assignedValues & cavCaption)
+        SetCaption(source.Caption());
+    if (source.m_assignedValues & cavReadOnly)
+        SetReadOnly(source.m_readOnly);
+    if (source.m_assignedValues & cavWidth)
+        SetWidth(source.m_width);
+    if (source.m_assignedValues & cavColor)
+        SetColor(source.m_color);
+    if (source.m_assignedValues & cavFont)
+        SetFont(source.m_font);
+    SetDisableCaption(source.m_disableCaption);
+    SetDisableCustomizing(source.m_disableCustomizing);
+    m_disableEditor = source.m_disableEditor;
+    SetDisableFilter(source.m_disableFilter);
+    SetHeaderAlignment(source.m_headerAlignment);
+    if (!source.m_headerGlyph.isNull())
+        SetHeaderGlyph(source.m_headerGlyph);
+    SetMinWidth(source.m_minWidth);
+    SetSizing(source.m_sizing);
+    SetSorted(source.m_sorted);
+    SetVertAlignment(source.m_vertAlignment);
+    SetVisible(source.m_visible);
+    m_tabStop = source.m_tabStop;
+    SetBandIndex(source.m_bandIndex);
+    SetRowIndex(source.RowIndex());
+    SetColIndex(source.ColIndex());
+    SetHeaderMaxLineCount(source.m_headerMaxLineCount);
 }
 
 QString TuxTreeListColumn::GetDisplayText(TuxTreeListNode *node) const
@@ -444,17 +432,13 @@ void TuxTreeListMaskColumn::Assign(const TuxTreeListColumn &source)
     TCustomuxTreeListControl *tree = TreeList();
     if (tree)
         tree->BeginUpdate();
-    try {
-        TuxTreeListColumn::Assign(source);
-        if (auto *mask = dynamic_cast<const TuxTreeListMaskColumn *>(&source))
-            EditMask = mask->EditMask;
-    } catch (...) {
+    const auto endUpdate = onScopeExit([tree] {
         if (tree)
             tree->EndUpdate();
-        throw;
-    }
-    if (tree)
-        tree->EndUpdate();
+    });
+    TuxTreeListColumn::Assign(source);
+    if (auto *mask = dynamic_cast<const TuxTreeListMaskColumn *>(&source))
+        EditMask = mask->EditMask;
 }
 
 void TuxTreeListMaskColumn::RestoreDefaults()

@@ -2,6 +2,9 @@
 
 #include "treelist/tree/tlmetrics.h"
 
+#include "platform/runtime/scopeguard.h"
+#include "platform/widgets/updatebracket.h"
+
 #include <algorithm>
 #include <set>
 #include <tuple>
@@ -151,14 +154,8 @@ void TCustomuxTreeListControl::BandsChanged()
         LayoutChanged();
         return;
     }
-    BeginUpdate();
-    try {
-        CalcAutoHeaderPanelRowCount();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateBracket<TCustomuxTreeListControl> update(*this);
+    CalcAutoHeaderPanelRowCount();
 }
 
 std::vector<int> TCustomuxTreeListControl::GetBandsUsedRowCounts() const
@@ -278,23 +275,17 @@ void TCustomuxTreeListControl::SetDefaultLayout(bool value)
 
 void TCustomuxTreeListControl::RestoreDefaultLayout()
 {
-    BeginUpdate();
-    try {
-        SetShowBands(false);
-        SetHeaderPanelRowCount(1);
-        while (m_bands->Count() > 1)
-            m_bands->Delete(m_bands->Count() - 1);
-        if (m_bands->Count() == 0)
-            m_bands->Add();
-        m_bands->GetItem(0)->SetVisible(true);
-        for (TuxTreeListColumn *c : m_columns)
-            c->m_bandIndex = 0;
-        m_defaultLayout = true;
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateBracket<TCustomuxTreeListControl> update(*this);
+    SetShowBands(false);
+    SetHeaderPanelRowCount(1);
+    while (m_bands->Count() > 1)
+        m_bands->Delete(m_bands->Count() - 1);
+    if (m_bands->Count() == 0)
+        m_bands->Add();
+    m_bands->GetItem(0)->SetVisible(true);
+    for (TuxTreeListColumn *c : m_columns)
+        c->m_bandIndex = 0;
+    m_defaultLayout = true;
 }
 
 void TCustomuxTreeListControl::CalcAutoHeaderPanelRowCount()
@@ -307,13 +298,8 @@ void TCustomuxTreeListControl::CalcAutoHeaderPanelRowCount()
     if (maxRow < 0)
         return;
     m_autoRowsGuard = true;
-    try {
-        SetHeaderPanelRowCount(maxRow + 1);
-    } catch (...) {
-        m_autoRowsGuard = false;
-        throw;
-    }
-    m_autoRowsGuard = false;
+    const auto unguard = onScopeExit([this] { m_autoRowsGuard = false; });
+    SetHeaderPanelRowCount(maxRow + 1);
 }
 
 // ---- layout queries ------------------------------------------------------------------
@@ -412,18 +398,12 @@ void TCustomuxTreeListControl::SetVisibleBandWidth(int visibleBand, int width)
 
 void TCustomuxTreeListControl::ScaleHiddenBandWidths(int numerator, int denominator)
 {
-    BeginUpdate();
-    try {
-        for (int i = 0; i < m_bands->Count(); ++i) {
-            TuxTreeListBand *band = m_bands->GetItem(i);
-            if (!band->Visible() && band->Sizing())
-                band->SetWidth(MulDiv(band->Width(), numerator, denominator));
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TUpdateBracket<TCustomuxTreeListControl> update(*this);
+    for (int i = 0; i < m_bands->Count(); ++i) {
+        TuxTreeListBand *band = m_bands->GetItem(i);
+        if (!band->Visible() && band->Sizing())
+            band->SetWidth(MulDiv(band->Width(), numerator, denominator));
     }
-    EndUpdate();
 }
 
 int TCustomuxTreeListControl::GetColumnAt(int visibleBand, int row, int position) const
@@ -534,16 +514,10 @@ void TCustomuxTreeListControl::SetColumnWidth(int column, int width)
 void TCustomuxTreeListControl::ScaleHiddenColumnWidths(int visibleBand, int numerator, int denominator)
 {
     const int band = VisibleToAbsoluteBandIndex(visibleBand);
-    BeginUpdate();
-    try {
-        for (TuxTreeListColumn *c : m_columns)
-            if (!c->m_visible && c->m_sizing && c->m_bandIndex == band)
-                c->SetWidth(MulDiv(c->m_width, numerator, denominator));
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateBracket<TCustomuxTreeListControl> update(*this);
+    for (TuxTreeListColumn *c : m_columns)
+        if (!c->m_visible && c->m_sizing && c->m_bandIndex == band)
+            c->SetWidth(MulDiv(c->m_width, numerator, denominator));
 }
 
 QString TCustomuxTreeListControl::GetHeaderCaption(int column) const

@@ -6,6 +6,7 @@
 #include "treelist/tree/treelist.h"
 
 #include "platform/widgets/uierror.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -112,15 +113,12 @@ void TCustomuxTreeList::bindEditor()
     PrepareEditor(editor);
     // Loading is no change: the column's change callback stays silent meanwhile.
     BeginLoadEditValue();
-    try {
+    {
+        const auto endLoad = onScopeExit([this] { EndLoadEditValue(); });
         Variant value;
         InitEditValue(d->boundNode, editor, value);
         editor->SetEditValue(value);
-    } catch (...) {
-        EndLoadEditValue();
-        throw;
     }
-    EndLoadEditValue();
     editor->SetModified(false);
     editor->SetActive(true);
 }
@@ -161,15 +159,15 @@ void TCustomuxTreeList::HideEditor(bool giveFocus)
         editor->OnValidate = nullptr;
         d->hidingEditor = false;
     };
-    try {
+    {
+        // When the value cannot be stored, the editor stays open with what the
+        // user typed, and the error goes to the caller to be reported.
+        const auto keepOpen = onScopeFailure([this] {
+            d->hidingEditor = false;
+            SetState(tsEditing);
+        });
         if (!m_destroying)
             postEditValue();
-    } catch (...) {
-        // The value could not be stored: the editor stays open with what the
-        // user typed, and the error goes to the caller to be reported.
-        d->hidingEditor = false;
-        SetState(tsEditing);
-        throw;
     }
     finish();
 }

@@ -4,6 +4,7 @@
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlimpl.h"
 
+#include "platform/runtime/scopeguard.h"
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/metrics.h"
 #include "treelist/editors/editcontainer.h"
@@ -174,7 +175,8 @@ void TCustomuxTreeList::ParentFontChanged(const TFont &font)
     if (!m_parentFont)
         return;
     m_fontGuard = true;
-    try {
+    {
+        const auto unguard = onScopeExit([this] { m_fontGuard = false; });
         Font().Assign(font);
         SetBandFont(font);
         SetHeaderFont(font);
@@ -182,11 +184,7 @@ void TCustomuxTreeList::ParentFontChanged(const TFont &font)
         preview.Assign(font);
         preview.SetColor(clBlue);
         SetPreviewFont(preview);
-    } catch (...) {
-        m_fontGuard = false;
-        throw;
     }
-    m_fontGuard = false;
     LayoutChanged();
 }
 

@@ -129,7 +129,8 @@ void TCustomuxTreeList::RecalcMetrics()
 
     // A relayout keeps a row list that still matches the tree.
     d->keepRows = true;
-    try {
+    {
+        const auto keep = onScopeExit([this] { d->keepRows = false; });
         ResetCaches();
         AfterNodesChanged();
         // The row list is rebuilt before the scroll bars count the rows.
@@ -139,11 +140,7 @@ void TCustomuxTreeList::RecalcMetrics()
         UpdateScrollBars();
         FitScrollPositions();
         BuildFlatLists();
-    } catch (...) {
-        d->keepRows = false;
-        throw;
     }
-    d->keepRows = false;
     AfterLayoutChanged();
     if (!d->flatValid)
         BuildFlatLists();

@@ -2,6 +2,8 @@
 
 #include "treelist/tree/tlimpl.h"
 
+#include "platform/runtime/scopeguard.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -384,13 +386,8 @@ void inUpdate(TCustomuxTreeList *owner, F work)
         return;
     }
     owner->BeginUpdate();
-    try {
-        work();
-    } catch (...) {
-        owner->EndUpdate();
-        throw;
-    }
-    owner->EndUpdate();
+    const auto endUpdate = onScopeExit([owner] { owner->EndUpdate(); });
+    work();
 }
 } // namespace
 
@@ -516,16 +513,11 @@ void TuxTreeListNode::MoveTo(TuxTreeListNode *destination, TuxTreeListNodeAttach
         return;
     TCustomuxTreeList *owner = m_owner;
     owner->BeginUpdate();
-    try {
-        InternalMove(destination, mode);
-        owner->m_focusedNode = this;
-        owner->BuildFlatLists();
-        MakeVisible();
-    } catch (...) {
-        owner->EndUpdate();
-        throw;
-    }
-    owner->EndUpdate();
+    const auto endUpdate = onScopeExit([owner] { owner->EndUpdate(); });
+    InternalMove(destination, mode);
+    owner->m_focusedNode = this;
+    owner->BuildFlatLists();
+    MakeVisible();
 }
 
 void TuxTreeListNode::InternalMove(TuxTreeListNode *destination, TuxTreeListNodeAttachMode mode)

@@ -2,32 +2,28 @@
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlimpl.h"
 
+#include "platform/widgets/updatebracket.h"
+
 void TCustomuxTreeList::SetOptions(TuxTreeListOptions value)
 {
     if (value == m_options)
         return;
     EndEditing();
-    BeginUpdate();
-    try {
-        if (value.contains(aoRowSelect))
-            m_optionsEx = m_optionsEx.without(aoInvertSelect);
-        if (value.contains(aoAutoSort) && !m_options.contains(aoAutoSort))
-            ClearSorting();
-        if (m_optionsEx.contains(aoKeepColumnWidth) && m_options.contains(aoAutoWidth) && !value.contains(aoAutoWidth))
-            KeepDisplayWidths();
-        m_options = value;
-        if (!m_loading) {
-            ClearSelection();
-            if (m_focusedNode)
-                SetNodeSelected(m_focusedNode, true);
-            if (!value.contains(aoRowSelect) && d->focusedColumn < 0)
-                d->focusedColumn = 0;
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TUpdateBracket<TCustomuxTreeList> update(*this);
+    if (value.contains(aoRowSelect))
+        m_optionsEx = m_optionsEx.without(aoInvertSelect);
+    if (value.contains(aoAutoSort) && !m_options.contains(aoAutoSort))
+        ClearSorting();
+    if (m_optionsEx.contains(aoKeepColumnWidth) && m_options.contains(aoAutoWidth) && !value.contains(aoAutoWidth))
+        KeepDisplayWidths();
+    m_options = value;
+    if (!m_loading) {
+        ClearSelection();
+        if (m_focusedNode)
+            SetNodeSelected(m_focusedNode, true);
+        if (!value.contains(aoRowSelect) && d->focusedColumn < 0)
+            d->focusedColumn = 0;
     }
-    EndUpdate();
 }
 
 void TCustomuxTreeList::SetOptionsEx(TuxTreeListOptionsEx value)
@@ -35,22 +31,16 @@ void TCustomuxTreeList::SetOptionsEx(TuxTreeListOptionsEx value)
     if (value == m_optionsEx)
         return;
     EndEditing();
-    BeginUpdate();
-    try {
-        if (value.contains(aoInvertSelect))
-            m_options = m_options.without(aoRowSelect);
-        if ((m_optionsEx.contains(aoMultiSort) && !value.contains(aoMultiSort))
-            || m_optionsEx.contains(aoAnsiSort) != value.contains(aoAnsiSort))
-            ClearSorting();
-        const bool autoRowsOn = value.contains(aoAutoHeaderPanelHeight) && !m_optionsEx.contains(aoAutoHeaderPanelHeight);
-        m_optionsEx = value;
-        if (autoRowsOn)
-            CalcAutoHeaderPanelRowCount();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateBracket<TCustomuxTreeList> update(*this);
+    if (value.contains(aoInvertSelect))
+        m_options = m_options.without(aoRowSelect);
+    if ((m_optionsEx.contains(aoMultiSort) && !value.contains(aoMultiSort))
+        || m_optionsEx.contains(aoAnsiSort) != value.contains(aoAnsiSort))
+        ClearSorting();
+    const bool autoRowsOn = value.contains(aoAutoHeaderPanelHeight) && !m_optionsEx.contains(aoAutoHeaderPanelHeight);
+    m_optionsEx = value;
+    if (autoRowsOn)
+        CalcAutoHeaderPanelRowCount();
 }
 
 void TCustomuxTreeList::SetDefaultRowHeight(int value)

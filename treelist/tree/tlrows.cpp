@@ -2,6 +2,8 @@
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlimpl.h"
 
+#include "platform/runtime/scopeguard.h"
+
 #include <algorithm>
 
 namespace {
@@ -237,13 +239,8 @@ void TCustomuxTreeList::MarkFlatListChanged(TuxTreeListNode *node, bool removed)
 {
     d->pendingNode = node;
     d->pendingRemoved = removed;
-    try {
-        BuildFlatLists();
-    } catch (...) {
-        d->pendingNode = nullptr;
-        throw;
-    }
-    d->pendingNode = nullptr;
+    const auto done = onScopeExit([this] { d->pendingNode = nullptr; });
+    BuildFlatLists();
 }
 
 void TCustomuxTreeList::ResetCaches()
@@ -349,36 +346,30 @@ void TCustomuxTreeList::SetFocusedNodeColumn(TuxTreeListNode *node, int column, 
         d->focusedColumn = column;
         return;
     }
-    auto finish = [&] {
+    const auto finish = onScopeExit([&] {
         if (makeVisible)
             MakeNodeVisible(m_focusedNode);
         if (m_focusedNode != oldNode)
             DoChangeNode(oldNode, m_focusedNode);
         if (d->focusedColumn != oldColumn)
             DoChangeColumn(m_focusedNode, d->focusedColumn);
-    };
-    try {
-        if (node != oldNode || (!IsRowSelect() && column != d->focusedColumn)) {
-            if (node != oldNode || IsRowSelect()) {
-                if (!IsRowSelect())
-                    d->focusedColumn = column;
-                const TRect oldRect = GetNodeRect(oldNode);
-                m_focusedNode = node;
-                if (oldRect.top >= 0)
-                    InvalidateRect(oldRect);
-                InvalidateNode(node, false);
-                if (IsNewItemRowActive())
-                    SetNewItemRowActive(false);
-            } else {
+    });
+    if (node != oldNode || (!IsRowSelect() && column != d->focusedColumn)) {
+        if (node != oldNode || IsRowSelect()) {
+            if (!IsRowSelect())
                 d->focusedColumn = column;
-                InvalidateNode(node, false);
-            }
+            const TRect oldRect = GetNodeRect(oldNode);
+            m_focusedNode = node;
+            if (oldRect.top >= 0)
+                InvalidateRect(oldRect);
+            InvalidateNode(node, false);
+            if (IsNewItemRowActive())
+                SetNewItemRowActive(false);
+        } else {
+            d->focusedColumn = column;
+            InvalidateNode(node, false);
         }
-    } catch (...) {
-        finish();
-        throw;
     }
-    finish();
 }
 
 void TCustomuxTreeList::SetFocusedAbsoluteIndex(int index)

@@ -4,6 +4,7 @@
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlimpl.h"
 
+#include "platform/runtime/scopeguard.h"
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/metrics.h"
 
@@ -245,23 +246,18 @@ void TCustomuxTreeList::UpdateScrollBars()
     if (m_destroying || d->scrollBarsUpdating > 0)
         return;
     ++d->scrollBarsUpdating;
-    try {
-        // Each bar can change the other's page: twice, and once more when
-        // the second round still had to write (a resize in between moved the
-        // top row or the left coordinate).
-        for (int round = 0; round < 3; ++round) {
-            d->scrollBarWrites = 0;
-            UpdateVertScrollBar();
-            UpdateHorzScrollBar();
-            if (round > 0 && d->scrollBarWrites == 0)
-                break;
-        }
-        DropUnneededScrollBars();
-    } catch (...) {
-        --d->scrollBarsUpdating;
-        throw;
+    const auto done = onScopeExit([this] { --d->scrollBarsUpdating; });
+    // Each bar can change the other's page: twice, and once more when
+    // the second round still had to write (a resize in between moved the
+    // top row or the left coordinate).
+    for (int round = 0; round < 3; ++round) {
+        d->scrollBarWrites = 0;
+        UpdateVertScrollBar();
+        UpdateHorzScrollBar();
+        if (round > 0 && d->scrollBarWrites == 0)
+            break;
     }
-    --d->scrollBarsUpdating;
+    DropUnneededScrollBars();
 }
 
 void TCustomuxTreeList::DropUnneededScrollBars()

@@ -3,6 +3,7 @@
 // settings wrapper.
 #include "treelist/tree/tlcontrol.h"
 
+#include "platform/runtime/scopeguard.h"
 #include "platform/widgets/updatebracket.h"
 
 #include <QStringList>
@@ -178,7 +179,8 @@ void TCustomuxTreeListControl::LoadLayout(TuxRegIniWrapper &store, const QString
         columnOrder[k]->SetIndex(int(k));
 
     BeginLayoutLoading();
-    try {
+    {
+        const auto endLoading = onScopeExit([this] { EndLayoutLoading(); });
         const std::vector<TuxTreeListColumn *> ordered = m_columns;
         for (TuxTreeListColumn *column : ordered) {
             const QString key = columnKey(path, column);
@@ -187,11 +189,7 @@ void TCustomuxTreeListControl::LoadLayout(TuxRegIniWrapper &store, const QString
             column->m_storedRowIndex =
                 std::max(store.ReadInteger(key, QStringLiteral("StoredRowIndex"), column->StoredRowIndex()), 0);
         }
-    } catch (...) {
-        EndLayoutLoading();
-        throw;
     }
-    EndLayoutLoading();
     for (TuxTreeListColumn *column : std::vector<TuxTreeListColumn *>(m_columns))
         ColumnChanged(column);
     if (GetOptionsEx().contains(aoMultiSort))

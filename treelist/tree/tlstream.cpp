@@ -5,6 +5,9 @@
 
 #include "treelist/tree/tlcontrol.h"
 
+#include "platform/runtime/scopeguard.h"
+#include "platform/widgets/updatebracket.h"
+
 #include <QBuffer>
 #include <QEvent>
 #include <QImage>
@@ -271,23 +274,17 @@ void TCustomuxTreeListControl::AssignColumns(const TCustomuxTreeListControl &oth
             RaiseClassNotFound(QString::fromLatin1(typeid(*c).name()));
         classes.push_back(info);
     }
-    BeginUpdate();
-    try {
-        QObject *owner = m_columns.empty() ? nullptr : m_columns.front()->Owner();
-        DestroyColumns();
-        for (size_t i = 0; i < other.m_columns.size(); ++i) {
-            const TuxTreeListColumn *source = other.m_columns[i];
-            TuxTreeListColumn *column = classes[i]->Create();
-            column->SetOwner(owner);
-            AddColumn(column);
-            column->Assign(*source);
-            column->SetName(source->Name());
-        }
-    } catch (...) {
-        EndUpdate();
-        throw;
+    TUpdateBracket<TCustomuxTreeListControl> update(*this);
+    QObject *owner = m_columns.empty() ? nullptr : m_columns.front()->Owner();
+    DestroyColumns();
+    for (size_t i = 0; i < other.m_columns.size(); ++i) {
+        const TuxTreeListColumn *source = other.m_columns[i];
+        TuxTreeListColumn *column = classes[i]->Create();
+        column->SetOwner(owner);
+        AddColumn(column);
+        column->Assign(*source);
+        column->SetName(source->Name());
     }
-    EndUpdate();
 }
 
 QString TCustomuxTreeListControl::WriteFormText(const QObject *root) const
@@ -343,24 +340,19 @@ void TCustomuxTreeListControl::ReadFormText(const QString &text, QObject *owner)
 void TCustomuxTreeListControl::readForm(const TFormObject &form, QObject *owner)
 {
     BeginLoading();
-    try {
-        // Start from a new control's bands, columns and row counts.
-        DestroyColumns();
-        m_bands->Clear();
-        m_bandMaxRowCount = 5;
-        m_bandRowCount = 1;
-        m_headerMinRowCount = 1;
-        m_headerPanelMaxRowCount = 5;
-        m_headerPanelRowCount = 1;
-        m_defaultLayout = true;
-        readFormControl(form);
-        for (const TFormObject &child : form.Children)
-            readFormColumn(child, owner);
-    } catch (...) {
-        Loaded();
-        throw;
-    }
-    Loaded();
+    const auto loaded = onScopeExit([this] { Loaded(); });
+    // Start from a new control's bands, columns and row counts.
+    DestroyColumns();
+    m_bands->Clear();
+    m_bandMaxRowCount = 5;
+    m_bandRowCount = 1;
+    m_headerMinRowCount = 1;
+    m_headerPanelMaxRowCount = 5;
+    m_headerPanelRowCount = 1;
+    m_defaultLayout = true;
+    readFormControl(form);
+    for (const TFormObject &child : form.Children)
+        readFormColumn(child, owner);
 }
 
 void TCustomuxTreeListControl::readFormControl(const TFormObject &form)
@@ -517,14 +509,8 @@ bool TCustomuxTreeListControl::event(QEvent *e)
 
 void TCustomuxTreeListControl::FontChanged()
 {
-    BeginUpdate();
-    try {
-        TCustomuxTreeList::FontChanged();
-        for (TuxTreeListColumn *c : m_columns)
-            c->SyncFont();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    TUpdateBracket<TCustomuxTreeListControl> update(*this);
+    TCustomuxTreeList::FontChanged();
+    for (TuxTreeListColumn *c : m_columns)
+        c->SyncFont();
 }

@@ -88,31 +88,25 @@ void TCustomuxTreeList::ClearNodes()
     const bool destroying = m_destroying;
     if (!destroying)
         BeginUpdate();
-    auto finish = [&] {
+    const auto finish = onScopeExit([&] {
         m_clearingAll = false;
         d->clearing = false;
         if (!destroying)
             EndUpdate();
-    };
-    try {
-        m_clearingAll = true;
-        ResetCaches();
-        d->clearing = true;
-        ClearSelection();
-        ResetNodeReferences();
-        TuxTreeListNodeList roots;
-        roots.swap(m_roots);
-        for (TuxTreeListNode *node : roots)
-            delete node;
-        TuxTreeListNodeList extra;
-        extra.swap(ExtraNodes);
-        for (TuxTreeListNode *node : extra)
-            delete node;
-    } catch (...) {
-        finish();
-        throw;
-    }
-    finish();
+    });
+    m_clearingAll = true;
+    ResetCaches();
+    d->clearing = true;
+    ClearSelection();
+    ResetNodeReferences();
+    TuxTreeListNodeList roots;
+    roots.swap(m_roots);
+    for (TuxTreeListNode *node : roots)
+        delete node;
+    TuxTreeListNodeList extra;
+    extra.swap(ExtraNodes);
+    for (TuxTreeListNode *node : extra)
+        delete node;
 }
 
 // ---- update brackets ----------------------------------------------------------
@@ -225,15 +219,11 @@ void TCustomuxTreeList::MakeNodeVisible(TuxTreeListNode *node)
         else if (index > top + m_fullVisibleRowCount - 1)
             SetTopIndex(GetTopIndexForLastRow(index));
     };
-    try {
-        body();
-    } catch (...) {
+    const auto endUpdate = onScopeExit([this, opened] {
         if (opened)
             EndUpdate();
-        throw;
-    }
-    if (opened)
-        EndUpdate();
+    });
+    body();
 }
 
 void TCustomuxTreeList::InitFocusedAndTopNode()
