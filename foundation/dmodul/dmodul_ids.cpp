@@ -10,6 +10,7 @@
 #include "foundation/base/idcounters.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/scopeguard.h"
 
 
 namespace {
@@ -33,6 +34,8 @@ qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, 
     };
     for (;;) {
         try {
+            // Whatever ends an attempt by an exception ends its transaction first.
+            const auto undo = onScopeFailure(rollback);
             if (!DatabaseDoc.Connected())
                 DatabaseDoc.Open();
             if (!TableID.Active())
@@ -43,7 +46,6 @@ qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, 
             stored = true;
             return result;
         } catch (const EDBEngineError &e) {
-            rollback();
             // A lock, or a key violation when another program has just made
             // the same new counter row: the counter is busy, try again.
             if (!IsCounterBusyError(e.firstCode())) {
@@ -68,9 +70,6 @@ qint32 TDModul::takeCounter(const QString &counterName, const qint32 *setValue, 
             ++attempts;
             if (IdRetryWait)
                 IdRetryWait(IdRetryMilliseconds);
-        } catch (...) {
-            rollback();
-            throw;
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "foundation/base/qvfileutil.h"
 #include "platform/db/field.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <algorithm>
 #include <vector>
@@ -91,13 +92,10 @@ QString execSql(const TMacroCall &call)
     if (statement.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive)) {
         query.Open();
     } else {
-        try {
+        {
+            const auto restore = onScopeExit([&] { query.SQL = saved; });
             query.ExecSQL();
-        } catch (...) {
-            query.SQL = saved;
-            throw;
         }
-        query.SQL = saved;
         query.Open();
     }
     MacroMonitorLog(QStringLiteral("SQL-Abfrage ausgeführt: ") + query.SQL.join(u'\n'));
@@ -143,15 +141,13 @@ QString dbSetField(const TMacroCall &call)
     const bool editing = ds.State() == dsEdit || ds.State() == dsInsert;
     if (!editing)
         ds.Edit();
-    try {
-        ds.FieldByName(c.Field)->setAsString(c.Value);
-        if (!editing)
-            ds.Post();
-    } catch (...) {
+    const auto cancel = onScopeFailure([&] {
         if (!editing && ds.State() == dsEdit)
             ds.Cancel();
-        throw;
-    }
+    });
+    ds.FieldByName(c.Field)->setAsString(c.Value);
+    if (!editing)
+        ds.Post();
     return QString();
 }
 
