@@ -102,6 +102,10 @@ private:
     static QString dbKeyLiteral(const Variant &v);
     QString idCondition(const QString &id, QList<Variant> &params, bool qualified) const;
     QString orderByClause(bool reversed) const;
+    // Whether a case-insensitive Locate on the column may seek index ranges
+    // of its spellings: SQLite, the column is the first of the order, bare,
+    // and leads an index of the order's collation (datasetcursor.cpp).
+    bool rangeSeekable(int column);
     QString limitClause(int limit, int offset) const;
     QString rowSelectList() const;
     void readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable);
@@ -185,6 +189,7 @@ private:
     mutable QString m_lastListId;
 
     QString m_schema;                             // SQLite: the schema holding the table
+    QHash<int, bool> m_seekable;                  // rangeSeekable per column
     bool m_stamped = false;
     qint64 m_stampVersion = 0, m_stampChanges = 0;
 };
