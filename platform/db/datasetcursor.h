@@ -64,6 +64,8 @@ public:
     int positionOfId(const QString &id, bool reread = true);
     QList<Variant> valuesOfId(const QString &id); // empty when gone
     void invalidate();                            // forget everything read (refresh)
+    // The number of rows before the row with these order values and identity.
+    int countBefore(const QList<Variant> &order, const QString &id);
 
     // First row in order whose columns match; -1 when none. confirm checks a
     // candidate's values in C++ (collation, padding).
@@ -116,7 +118,8 @@ private:
     KeyEntry &entryAt(int pos);
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;
-    int countBefore(const QList<Variant> &order, const QString &id);
+    // The rows before (order, id) as disjoint conditions with their values.
+    QList<QPair<QString, QList<Variant>>> beforeParts(const QList<Variant> &order, const QString &id) const;
     int countRows();                              // COUNT(*) of the result now
     // SQL condition on the rows that come before (or, reversed, after) the
     // row with these order values and identity.

@@ -2,6 +2,7 @@
 // SQLite it seeks the index ranges of the value's spellings instead of
 // reading every row. It must find what the search over every row finds.
 #include "datasettestutil.h"
+#include "platform/db/datasetcursor.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitefuncs.h"
 
@@ -145,4 +146,29 @@ TEST_P(DataSetLocateSeek, KeepsTheGermanRulesOnAnIndexedOrder)
         else
             EXPECT_EQ(q.RecNo(), 1) << c.value.toStdString();
     }
+}
+
+TEST_P(DataSetLocateSeek, RowsBeforeARowAreCountedInEveryOrder)
+{
+    // The record number of a located row is counted in SQL, also where the
+    // order holds NULLs, runs downwards or has several columns.
+    db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (98, NULL)"));
+    db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (97, '%1')").arg(u("Müller")));
+    db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+    for (const char *order : {"NAME", "NAME DESC", "NAME, ID DESC", "NAME DESC, ID", "ID DESC"}) {
+        TCursorPlan plan;
+        plan.sql = QStringLiteral("SELECT * FROM NAMES ORDER BY ") + QLatin1String(order);
+        TRowCursor cursor(&db(), plan, 2, 2);
+        cursor.open();
+        ASSERT_EQ(cursor.count(), 26) << order;
+        for (int pos = 0; pos < 26; ++pos)
+            EXPECT_EQ(cursor.countBefore(cursor.orderValuesAt(pos), cursor.idAt(pos)), pos) << order << " at " << pos;
+    }
+    // And a located row stands at its place.
+    TQuery q(&db());
+    q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME DESC, ID");
+    q.setFetchSizes(2, 2);
+    q.Open();
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID"), Variant(98)));
+    EXPECT_EQ(q.RecNo(), 25);
 }
