@@ -66,10 +66,13 @@ protected:
 
     // For each case: the ID Locate stands on (0: not found) and its record
     // number, from record 2.
-    QList<QPair<int, int>> locateAll(const char *order, const QStringList &values, TLocateOptions options)
+    // tail: the statement after "SELECT * FROM NAMES"; a :SKIP in it is 1.
+    QList<QPair<int, int>> locateAll(const char *tail, const QStringList &values, TLocateOptions options)
     {
         TQuery q(&db());
-        q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY ") + QLatin1String(order);
+        q.SQL << QStringLiteral("SELECT * FROM NAMES ") + QString::fromUtf8(tail);
+        if (q.Params().FindParam(QStringLiteral("SKIP")))
+            q.ParamByName(QStringLiteral("SKIP")).setAsInteger(1);
         q.setFetchSizes(4, 3);
         q.Open();
         QList<QPair<int, int>> out;
@@ -101,8 +104,12 @@ TEST_P(DataSetLocateSeek, FindsWhatTheSearchOverEveryRowFinds)
         const char *order;
         TLocateOptions options;
     };
-    const Order orders[] = {{"NAME", loCaseInsensitive | loPartialKey}, {"NAME DESC", loCaseInsensitive | loPartialKey},
-                            {"NAME", loCaseInsensitive},                 {"NAME DESC", loCaseInsensitive}};
+    const Order orders[] = {{"ORDER BY NAME", loCaseInsensitive | loPartialKey},
+                            {"ORDER BY NAME DESC", loCaseInsensitive | loPartialKey},
+                            {"ORDER BY NAME", loCaseInsensitive},
+                            {"ORDER BY NAME DESC", loCaseInsensitive},
+                            // The dataset's own condition and values come before the ranges'.
+                            {"WHERE ID <> :SKIP AND NAME <> 'Mü' ORDER BY NAME", loCaseInsensitive | loPartialKey}};
     // Without an index every row is searched.
     std::vector<QList<QPair<int, int>>> plain;
     for (const Order &o : orders)
