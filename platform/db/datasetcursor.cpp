@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqltokenizer.h"
 
 #include <QElapsedTimer>
@@ -22,6 +23,25 @@ constexpr int kDefaultRowPage = 64;
 constexpr int kRowCacheLimit = 4096;
 
 bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
+
+// At most this many index ranges (spellings of a value's leading letters)
+// for a case-insensitive Locate.
+constexpr int kSeekRanges = 8;
+
+// An ORDER BY item as a bare column name: without qualifier and quotes;
+// empty for an expression or an item with a collation.
+QString bareOrderColumn(QString item, const QString &qualifier)
+{
+    item = item.trimmed();
+    if (!qualifier.isEmpty() && item.startsWith(qualifier + QLatin1Char('.'), Qt::CaseInsensitive))
+        item = item.mid(qualifier.size() + 1);
+    if (item.size() > 2 && item.startsWith(QLatin1Char('"')) && item.endsWith(QLatin1Char('"')))
+        item = item.mid(1, item.size() - 2);
+    for (QChar c : item)
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')))
+            return {};
+    return item;
+}
 
 } // namespace
 
@@ -621,6 +641,21 @@ int TRowCursor::positionOfId(const QString &id, bool reread)
     return -1;
 }
 
+bool TRowCursor::rangeSeekable(int column)
+{
+    auto it = m_seekable.constFind(column);
+    if (it != m_seekable.constEnd())
+        return it.value();
+    bool ok = isSqlite(m_db) && m_lazy && !m_parts.orderItems.isEmpty() && column >= 0 && column < m_defs.size();
+    if (ok) {
+        const QString name = m_defs[column].Name;
+        ok = bareOrderColumn(m_parts.orderItems[0], m_qual).compare(name, Qt::CaseInsensitive) == 0
+             && sqliteColumnSeekable(sqliteHandle(m_db->connection()), QString(), m_parts.tableName, name);
+    }
+    m_seekable.insert(column, ok);
+    return ok;
+}
+
 int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
                        const std::function<bool(const QList<Variant> &)> &confirm)
 {
@@ -651,6 +686,10 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
     QList<Variant> params;
     const QString where = whereClause(params);
     QStringList conds;
+    // A case-insensitive search on the column the rows are ordered by walks
+    // the index ranges of the value's spellings in order instead of every row.
+    QString seekColumn;
+    QList<TTextRange> ranges;
     for (const TLocateTerm &t : terms) {
         const TFieldDef &def = m_defs[t.field];
         const QString col = m_qual + QLatin1Char('.') + sqlQuoteName(def.Name, TQuoteName::WhenNeeded);
@@ -667,6 +706,11 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
         }
         const QString s = t.value.toString();
         if (caseInsensitive && isSqlite(m_db)) {
+            if (ranges.isEmpty() && rangeSeekable(t.field)) {
+                ranges = foldedPrefixRanges(s, kSeekRanges);
+                if (!ranges.isEmpty())
+                    seekColumn = col;
+            }
             // Folded as the confirmation compares, on the stored UTF-8 text.
             conds << QLatin1String("qv_fold_match(") + col + QLatin1String(", ?, ") + (partial ? QLatin1Char('1') : QLatin1Char('0'))
                          + QLatin1Char(')');
@@ -697,31 +741,57 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
             params << Variant(s);
         }
     }
-    const QString base = QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
-                         + QLatin1Char(' ') + m_parts.alias
-                         + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
-                         + (conds.isEmpty() ? QStringLiteral("1 = 1") : conds.join(QLatin1String(" AND ")))
-                         + orderByClause(reversed);
-    constexpr int batch = 32;
-    for (int offset = 0;; offset += batch) {
-        QSqlQuery q = run(base + limitClause(batch, offset), params, QStringLiteral("Suchen"));
-        int seen = 0;
-        QStringList candidates;
-        while (q.next()) {
-            ++seen;
-            QList<Variant> idv;
-            for (int i = 0; i < m_idColumns.size(); ++i)
-                idv << readId(q.value(i));
-            candidates << EncodeKeyTuple(idv);
+    // Candidates of the rows the conditions (and one range) hold, in order;
+    // false when visit stopped.
+    auto visitRows = [&](const QString &range, const QList<Variant> &rangeParams) {
+        QStringList all = conds;
+        if (!range.isEmpty())
+            all << range;   // its values follow the others'
+
+        const QString base = QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
+                             + QLatin1Char(' ') + m_parts.alias
+                             + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
+                             + (all.isEmpty() ? QStringLiteral("1 = 1") : all.join(QLatin1String(" AND ")))
+                             + orderByClause(reversed);
+        constexpr int batch = 32;
+        for (int offset = 0;; offset += batch) {
+            QSqlQuery q = run(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"));
+            int seen = 0;
+            QStringList candidates;
+            while (q.next()) {
+                ++seen;
+                QList<Variant> idv;
+                for (int i = 0; i < m_idColumns.size(); ++i)
+                    idv << readId(q.value(i));
+                candidates << EncodeKeyTuple(idv);
+            }
+            for (const QString &id : candidates) {
+                const QList<Variant> values = valuesOfId(id);
+                if (values.isEmpty())
+                    continue;
+                if (!visit(id, values))
+                    return false;
+            }
+            if (seen < batch)
+                return true;
         }
-        for (const QString &id : candidates) {
-            const QList<Variant> values = valuesOfId(id);
-            if (values.isEmpty())
-                continue;
-            if (!visit(id, values))
-                return;
-        }
-        if (seen < batch)
+    };
+    if (ranges.isEmpty()) {
+        visitRows(QString(), {});
+        return;
+    }
+    // The ranges are disjoint and ascending: walked in the order's direction,
+    // their candidates come in the order of the rows.
+    const bool descending = m_parts.orderDesc.value(0) != reversed;
+    for (int i = 0; i < ranges.size(); ++i) {
+        const TTextRange &r = ranges[descending ? ranges.size() - 1 - i : i];
+        const bool open = r.high.isEmpty();
+        const QString cond = open ? seekColumn + QLatin1String(" >= ?")
+                                  : QStringLiteral("%1 >= ? AND %1 < ?").arg(seekColumn);
+        QList<Variant> rp{Variant(r.low)};
+        if (!open)
+            rp << Variant(r.high);
+        if (!visitRows(cond, rp))
             return;
     }
 }

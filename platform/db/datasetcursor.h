@@ -64,6 +64,8 @@ public:
     int positionOfId(const QString &id, bool reread = true);
     QList<Variant> valuesOfId(const QString &id); // empty when gone
     void invalidate();                            // forget everything read (refresh)
+    // The number of rows before the row with these order values and identity.
+    int countBefore(const QList<Variant> &order, const QString &id);
 
     // First row in order whose columns match; -1 when none. confirm checks a
     // candidate's values in C++ (collation, padding).
@@ -102,6 +104,10 @@ private:
     static QString dbKeyLiteral(const Variant &v);
     QString idCondition(const QString &id, QList<Variant> &params, bool qualified) const;
     QString orderByClause(bool reversed) const;
+    // Whether a case-insensitive Locate on the column may seek index ranges
+    // of its spellings: SQLite, the column is the first of the order, bare,
+    // and leads an index of the order's collation (datasetcursor.cpp).
+    bool rangeSeekable(int column);
     QString limitClause(int limit, int offset) const;
     QString rowSelectList() const;
     void readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable);
@@ -112,7 +118,8 @@ private:
     KeyEntry &entryAt(int pos);
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;
-    int countBefore(const QList<Variant> &order, const QString &id);
+    // The rows before (order, id) as disjoint conditions with their values.
+    QList<QPair<QString, QList<Variant>>> beforeParts(const QList<Variant> &order, const QString &id) const;
     int countRows();                              // COUNT(*) of the result now
     // SQL condition on the rows that come before (or, reversed, after) the
     // row with these order values and identity.
@@ -185,6 +192,7 @@ private:
     mutable QString m_lastListId;
 
     QString m_schema;                             // SQLite: the schema holding the table
+    QHash<int, bool> m_seekable;                  // rangeSeekable per column
     bool m_stamped = false;
     qint64 m_stampVersion = 0, m_stampChanges = 0;
 };

@@ -255,10 +255,75 @@ QString TRowCursor::beforeCondition(const QList<Variant> &order, const QString &
     return before;
 }
 
+QList<QPair<QString, QList<Variant>>> TRowCursor::beforeParts(const QList<Variant> &order, const QString &id) const
+{
+    // The disjuncts of beforeCondition, one after the other: o1 before v1;
+    // o1 = v1 and o2 before v2; ... NULLs and values apart.
+    const QList<Variant> ids = DecodeKeyTuple(id);
+    QStringList exprs = m_parts.orderItems;
+    QList<bool> desc = m_parts.orderDesc;
+    QList<Variant> vals = order;
+    for (int i = 0; i < m_idColumns.size(); ++i) {
+        exprs << m_qual + QLatin1Char('.') + m_idColumns[i];
+        desc << false;
+        vals << ids.value(i);
+    }
+    QList<QPair<QString, QList<Variant>>> parts;
+    QStringList equal;
+    QList<Variant> equalParams;
+    for (int i = 0; i < exprs.size(); ++i) {
+        const QString &e = exprs[i];
+        const bool down = desc.value(i);
+        QList<QPair<QString, QList<Variant>>> lts;
+        QString eq;
+        QList<Variant> eqp;
+        if (m_dbKey && i >= exprs.size() - m_idColumns.size()) {
+            const QString hex = dbKeyLiteral(vals[i]);
+            lts.append({e + (down ? QLatin1String(" > ") : QLatin1String(" < ")) + hex, {}});
+            eq = e + QLatin1String(" = ") + hex;
+        } else if (vals[i].isEmptyOrNull()) {
+            if (down)
+                lts.append({e + QLatin1String(" IS NOT NULL"), {}});
+            eq = e + QLatin1String(" IS NULL");
+        } else {
+            if (down) {
+                lts.append({e + QLatin1String(" > ?"), {vals[i]}});
+            } else {
+                lts.append({e + QLatin1String(" IS NULL"), {}});
+                lts.append({e + QLatin1String(" < ?"), {vals[i]}});
+            }
+            eq = e + QLatin1String(" = ?");
+            eqp << vals[i];
+        }
+        for (const auto &lt : lts)
+            parts.append({QStringList(equal + QStringList{lt.first}).join(QLatin1String(" AND ")), equalParams + lt.second});
+        equal << eq;
+        equalParams << eqp;
+    }
+    return parts;
+}
+
 int TRowCursor::countBefore(const QList<Variant> &order, const QString &id)
 {
     QList<Variant> params, bp;
     const QString where = whereClause(params);
+    if (isSqlite(m_db)) {
+        // A sum of counts, each over one range of the order's index, where
+        // SQLite would collect the identities of an OR first.
+        QStringList counts;
+        QList<Variant> all;
+        for (const auto &part : beforeParts(order, id)) {
+            counts << QLatin1String("(SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + part.first
+                          + QLatin1Char(')');
+            all << params << part.second;
+        }
+        if (counts.isEmpty())
+            return 0;
+        QSqlQuery q = run(QLatin1String("SELECT ") + counts.join(QLatin1String(" + ")), all,
+                          QStringLiteral("Position bestimmen"));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
     const QString before = beforeCondition(order, id, false, bp);
     const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
                         + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + before;

@@ -1,8 +1,11 @@
 #include "sqlitefuncs.h"
 #include <QCollator>
 #include <QLocale>
+#include <QHash>
 #include <QSqlDriver>
+#include <algorithm>
 #include <sqlite3.h>
+#include <string>
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
@@ -173,4 +176,128 @@ bool registerSqliteFunctions(sqlite3 *h)
     auto *collator = new QCollator(QLocale(QLocale::German, QLocale::Germany));
     ok = ok && sqlite3_create_collation_v2(h, "GERMAN", SQLITE_UTF8, collator, germanCompare, destroyCollator) == SQLITE_OK;
     return ok;
+}
+
+namespace {
+
+// Every code point that folds to something else, by what it folds to.
+const QHash<char32_t, QList<char32_t>> &unfoldTable()
+{
+    static const QHash<char32_t, QList<char32_t>> table = [] {
+        QHash<char32_t, QList<char32_t>> t;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            const char32_t f = QChar::toCaseFolded(c);
+            if (f != c)
+                t[f] << c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The forms of a letter that fold alike, the folded one first.
+QList<char32_t> foldForms(char32_t c)
+{
+    const char32_t f = QChar::toCaseFolded(c);
+    QList<char32_t> out{f};
+    out += unfoldTable().value(f);
+    return out;
+}
+
+// The first text after every text starting with s, in code point order;
+// empty when there is none.
+std::u32string prefixEnd(std::u32string s)
+{
+    while (!s.empty()) {
+        char32_t &last = s.back();
+        if (last < 0x10FFFF) {
+            last = last + 1 == 0xD800 ? 0xE000 : last + 1;
+            return s;
+        }
+        s.pop_back();
+    }
+    return s;
+}
+
+QString fromUcs4(const std::u32string &s) { return QString::fromUcs4(s.data(), qsizetype(s.size())); }
+
+struct Statement
+{
+    sqlite3_stmt *stmt = nullptr;
+    Statement(sqlite3 *h, const QString &sql) { sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt); }
+    bool step() { return stmt && sqlite3_step(stmt) == SQLITE_ROW; }
+    QString text(int i) const { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))); }
+};
+
+QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+
+} // namespace
+
+QList<TTextRange> foldedPrefixRanges(const QString &prefix, int maxRanges)
+{
+    if (prefix.isEmpty() || !prefix.isValidUtf16())
+        return {};
+    const QList<uint> letters = prefix.toUcs4();
+    QList<QList<char32_t>> forms;
+    qsizetype combos = 1;
+    for (uint c : letters) {
+        QList<char32_t> f = foldForms(c);
+        if (combos * f.size() > maxRanges)
+            break;
+        combos *= f.size();
+        forms << f;
+    }
+    if (forms.isEmpty())
+        return {};
+    std::vector<std::u32string> spellings{std::u32string()};
+    for (const QList<char32_t> &f : forms) {
+        std::vector<std::u32string> next;
+        for (const std::u32string &s : spellings)
+            for (char32_t c : f)
+                next.push_back(s + c);
+        spellings.swap(next);
+    }
+    std::sort(spellings.begin(), spellings.end());
+    QList<TTextRange> out;
+    for (const std::u32string &s : spellings)
+        out << TTextRange{fromUcs4(s), fromUcs4(prefixEnd(s))};
+    return out;
+}
+
+bool sqliteColumnSeekable(sqlite3 *handle, const QString &schema, const QString &table, const QString &column)
+{
+    if (!handle)
+        return false;
+    const QByteArray s = schema.toUtf8(), t = table.toUtf8(), c = column.toUtf8();
+    const char *collation = nullptr;
+    if (sqlite3_table_column_metadata(handle, schema.isEmpty() ? nullptr : s.constData(), t.constData(), c.constData(),
+                                      nullptr, &collation, nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || !collation || qstricmp(collation, "BINARY") != 0)
+        return false;
+    const QString prefix = schema.isEmpty() ? QString() : quoted(schema) + QLatin1Char('.');
+    {
+        Statement enc(handle, QStringLiteral("PRAGMA %1encoding").arg(prefix));
+        if (!enc.step() || enc.text(0) != QLatin1String("UTF-8"))
+            return false;
+    }
+    QStringList indexes;
+    {
+        Statement list(handle, QStringLiteral("PRAGMA %1index_list(%2)").arg(prefix, quoted(table)));
+        while (list.step())
+            if (sqlite3_column_int(list.stmt, 4) == 0)   // a partial index holds not every row
+                indexes << list.text(1);
+    }
+    for (const QString &index : indexes) {
+        Statement info(handle, QStringLiteral("PRAGMA %1index_xinfo(%2)").arg(prefix, quoted(index)));
+        // The first row is the index's leading column (seqno 0).
+        if (info.step() && sqlite3_column_int(info.stmt, 0) == 0
+            && info.text(2).compare(column, Qt::CaseInsensitive) == 0
+            && info.text(4).compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }

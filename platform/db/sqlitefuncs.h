@@ -5,7 +5,9 @@
 // dictionary order), and qv_fold_match(text, pattern, prefix), the comparison
 // without case of QString (equal, or starting with the pattern when prefix is
 // not 0) that the datasets' Locate runs on UTF-8 text without converting it.
+#include <QList>
 #include <QSqlDatabase>
+#include <QString>
 
 struct sqlite3;
 
@@ -18,3 +20,24 @@ bool registerSqliteFunctions(sqlite3 *handle);
 // LIKE matching as the functions do it: % any run, _ one character, escape
 // character (or null) before a literal % or _.
 bool sqlLikeMatch(const QString &pattern, const QString &text, QChar escape = QChar());
+
+// A range of texts in code point order (SQLite's BINARY on UTF-8): low <=
+// text < high; an empty high has no upper end.
+struct TTextRange
+{
+    QString low;
+    QString high;
+};
+
+// Ranges in code point order that together hold every text matching the
+// prefix as qv_fold_match(text, prefix, ...) compares: the texts starting
+// with one spelling of the prefix's leading letters (each letter in every
+// form that folds alike), as many leading letters as give at most maxRanges
+// ranges. Ascending and disjoint. Empty when no range helps (an empty prefix,
+// a first letter with too many forms, text that is no valid UTF-16).
+QList<TTextRange> foldedPrefixRanges(const QString &prefix, int maxRanges);
+
+// Whether the column of the table sorts by BINARY on UTF-8 text and leads an
+// index of that collation, so that a range on it is an index seek in the
+// column's order. schema empty: the first database holding the table.
+bool sqliteColumnSeekable(sqlite3 *handle, const QString &schema, const QString &table, const QString &column);

@@ -1,0 +1,181 @@
+// Case-insensitive Locate on an indexed column the rows are ordered by: on
+// SQLite it seeks the index ranges of the value's spellings instead of
+// reading every row. It must find what the search over every row finds.
+#include "datasettestutil.h"
+#include "platform/db/datasetcursor.h"
+#include "platform/db/query.h"
+#include "platform/db/sqlitefuncs.h"
+
+namespace {
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace
+
+TEST(FoldedPrefixRanges, SpellingsOfTheLeadingLettersInCodePointOrder)
+{
+    struct Case
+    {
+        QString prefix;
+        int maxRanges;
+        QStringList lows;
+        QStringList highs;
+    };
+    const std::vector<Case> cases = {
+        {u("mü"), 8, {u("MÜ"), u("Mü"), u("mÜ"), u("mü")}, {u("MÝ"), u("Mý"), u("mÝ"), u("mý")}},
+        // ß stays one letter; its capital folds to it.
+        {u("ß"), 8, {u("ß"), u("ẞ")}, {u("à"), u("ẟ")}},
+        // k has the Kelvin sign as a third form; only two letters fit into 4.
+        {u("ka1"), 4, {u("K"), u("k"), u("\u212A")}, {u("L"), u("l"), u("\u212B")}},
+        {u("12"), 8, {u("12")}, {u("13")}},
+        {u("a\U0010FFFF"), 8, {u("A\U0010FFFF"), u("a\U0010FFFF")}, {u("B"), u("b")}},
+        {u("\U0010FFFF"), 8, {u("\U0010FFFF")}, {QString()}},
+        {u("\uD7FF"), 8, {u("\uD7FF")}, {u("\uE000")}},
+        {QString(), 8, {}, {}},
+        {QString(QChar(0xD800)), 8, {}, {}},   // no valid text
+        {u("k"), 2, {}, {}},                     // the first letter alone has more forms
+    };
+    for (const Case &c : cases) {
+        const QList<TTextRange> ranges = foldedPrefixRanges(c.prefix, c.maxRanges);
+        QStringList lows, highs;
+        for (const TTextRange &r : ranges) {
+            lows << r.low;
+            highs << r.high;
+        }
+        EXPECT_EQ(lows, c.lows) << c.prefix.toStdString();
+        EXPECT_EQ(highs, c.highs) << c.prefix.toStdString();
+    }
+}
+
+class DataSetLocateSeek : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db().execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
+        const QStringList names = {u("Müller"),   u("MÜLLER"),  u("müller"),   u("Münster"),  u("Mueller"),
+                                   u("Müller"),   u("Straße"),  u("STRASSE"),  u("straße"),   u("Kelvin"),
+                                   u("\u212Aelvin"), u("kelvin"), u("Ærø"),    u("æble"),     u("Zoe"),
+                                   u("zz"),       u("Mü"),      u("M"),        u("Öl"),       u("öl"),
+                                   u("Mülheim"),  u("MÜNSTER"), u("mÜller")};
+        for (int i = 0; i < names.size(); ++i)
+            db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(i + 1).arg(names[i]));
+        db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (99, NULL)"));
+    }
+
+    // For each case: the ID Locate stands on (0: not found) and its record
+    // number, from record 2.
+    // tail: the statement after "SELECT * FROM NAMES"; a :SKIP in it is 1.
+    QList<QPair<int, int>> locateAll(const char *tail, const QStringList &values, TLocateOptions options)
+    {
+        TQuery q(&db());
+        q.SQL << QStringLiteral("SELECT * FROM NAMES ") + QString::fromUtf8(tail);
+        if (q.Params().FindParam(QStringLiteral("SKIP")))
+            q.ParamByName(QStringLiteral("SKIP")).setAsInteger(1);
+        q.setFetchSizes(4, 3);
+        q.Open();
+        QList<QPair<int, int>> out;
+        for (const QString &v : values) {
+            q.setRecNo(2);
+            const bool found = q.Locate(QStringLiteral("NAME"), Variant(v), options);
+            out << qMakePair(found ? q.FieldByName(QStringLiteral("ID"))->AsInteger() : 0, q.RecNo());
+            // LocateNext from there, both ways, through the same candidates.
+            if (found) {
+                const bool next = q.LocateNext(QStringLiteral("NAME"), {Variant(v)}, options, false);
+                out << qMakePair(next ? q.FieldByName(QStringLiteral("ID"))->AsInteger() : 0, q.RecNo());
+                const bool back = q.LocateNext(QStringLiteral("NAME"), {Variant(v)}, options, true);
+                out << qMakePair(back ? q.FieldByName(QStringLiteral("ID"))->AsInteger() : 0, q.RecNo());
+            }
+        }
+        return out;
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DataSetLocateSeek);
+
+TEST_P(DataSetLocateSeek, FindsWhatTheSearchOverEveryRowFinds)
+{
+    const QStringList values = {u("mü"),   u("MÜLL"),  u("müller"), u("mün"),   u("mue"),    u("m"),
+                                u("straß"), u("STRASS"), u("ss"),     u("strasse"), u("kel"),    u("\u212Ael"),
+                                u("æ"),    u("Æble"),  u("ö"),      u("z"),     u("zzz"),    u("x"),
+                                u("mülheim"), u("MÜ"), u("Müller ")};
+    struct Order
+    {
+        const char *order;
+        TLocateOptions options;
+    };
+    const Order orders[] = {{"ORDER BY NAME", loCaseInsensitive | loPartialKey},
+                            {"ORDER BY NAME DESC", loCaseInsensitive | loPartialKey},
+                            {"ORDER BY NAME", loCaseInsensitive},
+                            {"ORDER BY NAME DESC", loCaseInsensitive},
+                            // The dataset's own condition and values come before the ranges'.
+                            {"WHERE ID <> :SKIP AND NAME <> 'Mü' ORDER BY NAME", loCaseInsensitive | loPartialKey}};
+    // Without an index every row is searched.
+    std::vector<QList<QPair<int, int>>> plain;
+    for (const Order &o : orders)
+        plain.push_back(locateAll(o.order, values, o.options));
+    db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+    for (size_t i = 0; i < std::size(orders); ++i)
+        EXPECT_EQ(locateAll(orders[i].order, values, orders[i].options), plain[i]) << orders[i].order;
+}
+
+TEST_P(DataSetLocateSeek, KeepsTheGermanRulesOnAnIndexedOrder)
+{
+    db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+    TQuery q(&db());
+    q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
+    q.Open();
+    struct Case
+    {
+        QString value;
+        TLocateOptions options;
+        QList<int> ids;   // any of them (the order of case variants differs between servers); empty: none
+    };
+    const TLocateOptions prefix = loCaseInsensitive | loPartialKey;
+    const std::vector<Case> cases = {
+        {u("mün"), prefix, {4, 22}},
+        {u("münster"), loCaseInsensitive, {4, 22}},
+        {u("mül"), prefix, {1, 2, 3, 6, 21, 23}},
+        {u("mülh"), prefix, {21}},
+        {u("strass"), prefix, {8}},          // ß stays one letter
+        {u("STRAß"), prefix, {7, 9}},
+        {u("ölig"), prefix, {}},
+        {u("öl"), loCaseInsensitive, {19, 20}},
+        {u("mü"), loCaseInsensitive, {17}},
+        {u("mue"), prefix, {5}},
+    };
+    for (const Case &c : cases) {
+        q.First();
+        const bool found = q.Locate(QStringLiteral("NAME"), Variant(c.value), c.options);
+        EXPECT_EQ(found, !c.ids.isEmpty()) << c.value.toStdString();
+        if (found)
+            EXPECT_TRUE(c.ids.contains(q.FieldByName(QStringLiteral("ID"))->AsInteger())) << c.value.toStdString();
+        else
+            EXPECT_EQ(q.RecNo(), 1) << c.value.toStdString();
+    }
+}
+
+TEST_P(DataSetLocateSeek, RowsBeforeARowAreCountedInEveryOrder)
+{
+    // The record number of a located row is counted in SQL, also where the
+    // order holds NULLs, runs downwards or has several columns.
+    db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (98, NULL)"));
+    db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (97, '%1')").arg(u("Müller")));
+    db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+    for (const char *order : {"NAME", "NAME DESC", "NAME, ID DESC", "NAME DESC, ID", "ID DESC"}) {
+        TCursorPlan plan;
+        plan.sql = QStringLiteral("SELECT * FROM NAMES ORDER BY ") + QLatin1String(order);
+        TRowCursor cursor(&db(), plan, 2, 2);
+        cursor.open();
+        ASSERT_EQ(cursor.count(), 26) << order;
+        for (int pos = 0; pos < 26; ++pos)
+            EXPECT_EQ(cursor.countBefore(cursor.orderValuesAt(pos), cursor.idAt(pos)), pos) << order << " at " << pos;
+    }
+    // And a located row stands at its place.
+    TQuery q(&db());
+    q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME DESC, ID");
+    q.setFetchSizes(2, 2);
+    q.Open();
+    ASSERT_TRUE(q.Locate(QStringLiteral("ID"), Variant(98)));
+    EXPECT_EQ(q.RecNo(), 25);
+}
