@@ -101,7 +101,10 @@ TEST_F(MainWindow, FirstStartShowsGermanCaptionsAndTheSampleProjects)
     for (int i = 0; TreeNodeAt(nav, i); ++i)
         nodes << TreeNodeAt(nav, i)->text(0);
     EXPECT_EQ(nodes, (QStringList{"[alle Projekte]", "Beispiele", "Im Internet", "Quarvo", "Handbuch", "Information"}));
-    nav.setCurrentItem(TreeNodeAt(nav, 3));   // Quarvo
+    // A click on a node picks its project (with its sub-projects).
+    QTreeWidgetItem *quarvo = TreeNodeAt(nav, 3);
+    QTest::mouseClick(nav.viewport(), Qt::LeftButton, {}, nav.visualItemRect(quarvo).center());
+    EXPECT_EQ(nav.currentItem(), quarvo);
     EXPECT_EQ(window().GetSelectedProject(), QStringLiteral("Quarvo"));
     window().ExecuteAction(QStringLiteral("ActSearchExecute"));
     EXPECT_EQ(docIds(), (QList<int>{1, 2, 3}));
