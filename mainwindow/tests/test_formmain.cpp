@@ -234,7 +234,11 @@ TEST_F(MainWindow, ProjectNavigatorNarrowsTheSearch)
         fld.close();
         const int at = text.indexOf(QStringLiteral("[PROJECT]"));
         ASSERT_GE(at, 0);
-        text.replace(text.indexOf(QStringLiteral("EditStyle=0"), at), 11, QStringLiteral("EditStyle=3"));
+        // Only within the project's own section (the shipped descriptions may already give it).
+        const int next = text.indexOf(u'[', at + 1);
+        const int style = text.indexOf(QStringLiteral("EditStyle=0"), at);
+        if (style >= 0 && (next < 0 || style < next))
+            text.replace(style, 11, QStringLiteral("EditStyle=3"));
         ASSERT_TRUE(fld.open(QIODevice::WriteOnly | QIODevice::Truncate));
         fld.write(text.toUtf8());
     }
