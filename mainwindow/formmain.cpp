@@ -368,6 +368,7 @@ void TFormMain::AddSampleDocuments()
 
 void TFormMain::ApplyAdminSecure()
 {
+    UpdateMainMenuVisibility();
     const bool admin = IsAdmin;
     auto hide = [this, admin](std::initializer_list<const char *> names, bool locked) {
         for (const char *n : names)

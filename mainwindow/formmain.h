@@ -32,6 +32,7 @@ class QToolButton;
 class TAction;
 class TDModul;
 class TQvTreeView;
+class TuxBarItem;
 class TuxBarManager;
 class TuxDBGrid;
 class TuxDBTreeListColumn;
@@ -67,6 +68,10 @@ public:
     // Sets the enabled state of every command (the window does so after each change).
     void UpdateActions();
     TuxBarManager *BarManager() const { return m_barManager; }
+    // A menu of the menu bar by its name ("MMainMenuFile", ...), or nullptr.
+    TuxBarItem *MainMenu(const QString &name) const;   // formmain_menus.cpp
+    // The administrator menu follows the administrator mode.
+    void UpdateMainMenuVisibility();
 
     // ---- search (formmain_search.cpp)
     QString BuildSearchWhere();
@@ -156,6 +161,8 @@ private:
     void loadChoiceList(const QString &fieldName);
     void createActions();
     void createToolbars();
+    void createMainMenu();                              // formmain_menus.cpp
+    TuxBarItem *commandItem(const QString &actionName); // the one bar item of a command
     void bindActions();
     void installDataModuleHooks();
     void removeDataModuleHooks();
@@ -172,6 +179,8 @@ private:
     bool m_shown = false;
     bool m_startDone = false;
     TuxBarManager *m_barManager = nullptr;   // owned (deleted by the destructor)
+    QHash<QString, TuxBarItem *> m_commandItems;   // owned by the bar manager
+    QHash<QString, TuxBarItem *> m_menus;          // the menu bar's menus, owned by the bar manager
     QHash<QString, TAction *> m_actions;
     QStringList m_actionOrder;
     QHash<QString, std::function<void()>> m_handlers;

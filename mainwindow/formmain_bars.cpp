@@ -46,14 +46,12 @@ void TFormMain::loadBarLayout()
     if (ComponentSettingsKey.isEmpty())
         return;
     m_barManager->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
-    // A stored layout that hides every toolbar is repaired.
+    // A stored layout that hides the menu bar is repaired.
     TuxBars *bars = m_barManager->Bars();
-    bool anyVisible = false;
-    for (int i = 0; i < bars->Count(); ++i)
-        anyVisible = anyVisible || bars->GetItem(i)->Visible();
-    if (!anyVisible && bars->Count() > 0) {
-        for (int i = 0; i < qMin(4, bars->Count()); ++i)
-            bars->GetItem(i)->SetVisible(true);
+    if (bars->Count() > 0 && !bars->GetItem(0)->Visible()) {
+        for (int i : {1, 2, 3, 4, 0})
+            if (i < bars->Count())
+                bars->GetItem(i)->SetVisible(true);
         writeErrorLogQuietly(QStringLiteral("Beim Start war das Hauptmenü unsichtbar, Einstellung zurückgesetzt"));
     }
 }
@@ -62,9 +60,11 @@ void TFormMain::createToolbars()
 {
     TuxBarManager &m = *m_barManager;
     m.Categories().Add(QStringLiteral("Befehle"));
-    // Bars are placed by the point they are docked at: row 0 at the top, the
-    // next row below it, side by side from the left.
-    int row = 0, left = 0;
+    // The menu bar is bar 0, the whole first row.
+    createMainMenu();
+    // Bars are placed by the point they are docked at: row 1 below the menu
+    // bar, the next row below it, side by side from the left.
+    int row = 1, left = 0;
     auto place = [&](TuxBar *bar) {
         bar->SetDockingStyle(dsTop);
         bar->SetDockedTop(row * 28 + 2);
@@ -81,14 +81,11 @@ void TFormMain::createToolbars()
                 group = true;
                 continue;
             }
-            auto *button = new TuxBarButton(&m);
-            button->SetName(QStringLiteral("Btn") + QLatin1String(n));
-            button->SetCategory(0);
-            if (TAction *a = Action(QLatin1String(n)))
-                button->SetAction(a);
-            button->SetPaintStyle(psCaption);
+            TuxBarItem *item = commandItem(QLatin1String(n));
+            if (!item)
+                continue;
             TuxBarItemLink *link = bar->ItemLinks()->Add();
-            link->SetItem(button);
+            link->SetItem(item);
             link->SetBeginGroup(group);
             group = false;
         }
@@ -99,7 +96,7 @@ void TFormMain::createToolbars()
            {"ActDocNewDefault", "ActDocNewCaptureURL", "ActDocNewScan", nullptr, "ActDocOpen", "ActDocPreview",
             "ActDocPrint", nullptr, "ActDocSendTo", "ActDocDelete", "ActDocEditDB"},
            true);
-    row = 1;
+    row = 2;
     left = 0;
     TuxBar *nav = m.Bars()->Add();
     nav->SetCaption(QStringLiteral("Datenbank-Navigation"));

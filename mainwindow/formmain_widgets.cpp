@@ -37,7 +37,9 @@ void TFormMain::buildWidgets()
     m_projectNavigator->setStatusTip(QStringLiteral("Projektauswahl"));
     navLayout->addWidget(m_labelProjectNav);
     navLayout->addWidget(m_projectNavigator);
-    connect(m_projectNavigator, &QTreeWidget::currentItemChanged, this, [this] { SearchFieldChange(m_projectNavigator); });
+    // Not on the change of the current node: a click makes a node current
+    // before it selects it, and the project is that of the selected node.
+    connect(m_projectNavigator, &QTreeWidget::itemSelectionChanged, this, [this] { SearchFieldChange(m_projectNavigator); });
     connect(m_projectNavigator, &QTreeWidget::itemDoubleClicked, this, [this] { ActSearchExecute(true); });
 
     m_splitterMain = new QSplitter(Qt::Vertical, m_splitterProjectNav);

@@ -328,6 +328,10 @@ public:
     void ExportFieldDescriptions();
     // Adds the sample documents that are not there yet.
     void AddDemoDocuments();
+    // A new database's project choice list: the projects of its documents with
+    // every parent level, in tree order. Writes "PROJECT.itm" beside the
+    // document database unless a project list is found; true when written.
+    bool WriteProjectListOfDocuments();
     // One step of the progress window during a creation (the main window sets it).
     std::function<void()> OnCreationStep;
 

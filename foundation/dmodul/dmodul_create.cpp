@@ -20,6 +20,8 @@
 #include "platform/runtime/stringlist.h"
 
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 #include <QGuiApplication>
 
 namespace {
@@ -356,4 +358,39 @@ void TDModul::AddDemoDocuments()
     }
     if (DokSQL.Active())
         DokSQL.First();
+}
+
+bool TDModul::WriteProjectListOfDocuments()
+{
+    const QString file = LocateDescriptionFile(QStringLiteral("PROJECT.itm"));
+    if (FileExists(file) || FileExists(LocateDescriptionFile(QStringLiteral("project.itm"))) || !DatabaseDoc.Connected())
+        return false;
+    // Each project with the levels above it, as lists of levels.
+    QList<QStringList> paths;
+    QSet<QString> seen;
+    TSqlResult q = DatabaseDoc.execute(QStringLiteral("SELECT DISTINCT PROJECT FROM DOCUMENT"));
+    while (q.next()) {
+        const QStringList levels = q.value(0).toString().trimmed().split(u'\\', Qt::SkipEmptyParts);
+        for (qsizetype n = 1; n <= levels.size(); ++n) {
+            const QString key = levels.first(n).join(u'\\').toLower();
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                paths << levels.first(n);
+            }
+        }
+    }
+    if (paths.isEmpty())
+        return false;
+    // Level by level, so that a node's children follow it directly.
+    std::sort(paths.begin(), paths.end(), [](const QStringList &a, const QStringList &b) {
+        for (qsizetype i = 0; i < qMin(a.size(), b.size()); ++i)
+            if (const int c = a[i].compare(b[i], Qt::CaseInsensitive); c != 0)
+                return c < 0;
+        return a.size() < b.size();
+    });
+    QString text;
+    for (const QStringList &levels : paths)
+        text += levels.join(u'\\') + u'\n';
+    WriteTextFile(file, text);
+    return true;
 }

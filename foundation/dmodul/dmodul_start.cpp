@@ -214,6 +214,12 @@ bool TDModul::OpenStartDatabases(QStringList &report)
         try {
             const int before = DokSQL.RecordCount();
             AddDemoDocuments();
+            // The navigator of a new database shows the samples' projects.
+            try {
+                WriteProjectListOfDocuments();
+            } catch (const Exception &e) {
+                writeErrorLogQuietly(QStringLiteral("Projektliste der Beispieldokumente: ") + e.message());
+            }
             DokSQL.Close();
             DokSQL.Open();
             report << QStringLiteral("Beispieldokumente hinzugefügt: %1").arg(DokSQL.RecordCount() - before);

@@ -19,6 +19,7 @@
 #include <QDateTimeEdit>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -72,6 +73,43 @@ TEST_F(MainWindow, FirstStartShowsTheSampleDocumentsAndTheSecondStartRestoresPla
     EXPECT_EQ(name->Width(), 321);
     EXPECT_EQ(again.DBColumn(0), name);
     saveScreenshot(QStringLiteral("mainwindow_second_start"));
+}
+
+TEST_F(MainWindow, FirstStartShowsGermanCaptionsAndTheSampleProjects)
+{
+    start();
+    TuxDBGrid &grid = *window().DokDBGrid();
+    const struct { const char *field, *caption; } captions[] = {
+        {"NUMBER", "Nummer"}, {"PROJECT", "Projekt"},     {"CATEGORY", "Gruppe"},   {"NAME", "Name"},
+        {"STATE", "Status"},  {"USERNAME", "Besitzer"},   {"CREATEDATE", "Erstellt"}, {"EDITDATE", "Bearbeitet"},
+        {"FILENAME", "Datei"}, {"APPLNAME", "Dok.-Typ"}};
+    for (const auto &c : captions) {
+        TuxDBTreeListColumn *column = grid.ColumnByFieldName(QLatin1String(c.field));
+        ASSERT_TRUE(column) << c.field;
+        EXPECT_EQ(column->Caption(), QString::fromUtf8(c.caption)) << c.field;
+    }
+    for (const char *hidden : {"DOCTYPE", "FTIUPDATE", "RTFTEXT"})
+        EXPECT_FALSE(grid.ColumnByFieldName(QLatin1String(hidden))) << hidden;
+    auto *label = window().findChild<QLabel *>(QStringLiteral("LabelProjectNav"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), QStringLiteral("  Projekt-Navigator"));
+
+    // The navigator lists the samples' projects below its first node.
+    TQvTreeView &nav = *window().ProjectNavigator();
+    nav.expandAll();
+    QStringList nodes;
+    for (int i = 0; TreeNodeAt(nav, i); ++i)
+        nodes << TreeNodeAt(nav, i)->text(0);
+    EXPECT_EQ(nodes, (QStringList{"[alle Projekte]", "Beispiele", "Im Internet", "Quarvo", "Handbuch", "Information"}));
+    // A click on a node picks its project (with its sub-projects).
+    QTreeWidgetItem *quarvo = TreeNodeAt(nav, 3);
+    QTest::mouseClick(nav.viewport(), Qt::LeftButton, {}, nav.visualItemRect(quarvo).center());
+    EXPECT_EQ(nav.currentItem(), quarvo);
+    EXPECT_EQ(window().GetSelectedProject(), QStringLiteral("Quarvo"));
+    window().ExecuteAction(QStringLiteral("ActSearchExecute"));
+    EXPECT_EQ(docIds(), (QList<int>{1, 2, 3}));
+    saveScreenshot(QStringLiteral("mainwindow_sample_projects"));
+    ASSERT_TRUE(stop());
 }
 
 TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
@@ -196,7 +234,11 @@ TEST_F(MainWindow, ProjectNavigatorNarrowsTheSearch)
         fld.close();
         const int at = text.indexOf(QStringLiteral("[PROJECT]"));
         ASSERT_GE(at, 0);
-        text.replace(text.indexOf(QStringLiteral("EditStyle=0"), at), 11, QStringLiteral("EditStyle=3"));
+        // Only within the project's own section (the shipped descriptions may already give it).
+        const int next = text.indexOf(u'[', at + 1);
+        const int style = text.indexOf(QStringLiteral("EditStyle=0"), at);
+        if (style >= 0 && (next < 0 || style < next))
+            text.replace(style, 11, QStringLiteral("EditStyle=3"));
         ASSERT_TRUE(fld.open(QIODevice::WriteOnly | QIODevice::Truncate));
         fld.write(text.toUtf8());
     }

@@ -136,6 +136,38 @@ TEST_F(FirstStart, FolderOnTheCommandLineIsOpenedNeverCreated)
     stop();
 }
 
+TEST_F(FirstStart, NewDatabaseGetsTheProjectsOfItsSamplesAsChoiceList)
+{
+    DialogAnswerer dialogs;
+    start();
+    const QString list = data + QStringLiteral("Dokumente/PROJECT.itm");
+    // Every project with its parent levels, each parent right before its children.
+    EXPECT_EQ(ReadTextFile(list), QStringLiteral("Beispiele\nBeispiele\\Im Internet\nQuarvo\nQuarvo\\Handbuch\n"
+                                                 "Quarvo\\Information\n"));
+    // The list of an existing database is the user's: never written again.
+    WriteTextFile(list, QStringLiteral("Eigene\n"));
+    stop();
+    start();
+    EXPECT_EQ(ReadTextFile(list), QStringLiteral("Eigene\n"));
+    EXPECT_FALSE(module->WriteProjectListOfDocuments());
+    EXPECT_EQ(ReadTextFile(list), QStringLiteral("Eigene\n"));
+
+    // Levels sort before longer names that share their start, without regard
+    // to letter case; blanks and empty projects give no line.
+    ASSERT_TRUE(QFile::remove(list));
+    module->DatabaseDoc.execute(QStringLiteral("DELETE FROM DOCUMENT"));
+    int id = 100;
+    for (const char *project : {"Quarvo X", "Quarvo\\Handbuch", "", "  ", "alpha\\B\\c", "Zeta", "alpha\\a"})
+        module->DatabaseDoc.execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, PROJECT) VALUES (%1, :P)").arg(id++),
+                                    {{QStringLiteral("P"), QString::fromUtf8(project)}});
+    EXPECT_TRUE(module->WriteProjectListOfDocuments());
+    EXPECT_EQ(ReadTextFile(list).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{"alpha", "alpha\\a", "alpha\\B", "alpha\\B\\c", "Quarvo", "Quarvo\\Handbuch", "Quarvo X",
+                           "Zeta"}));
+    stop();
+    EXPECT_TRUE(dialogs.requests().isEmpty()) << qPrintable(dialogs.texts().join(u'\n'));
+}
+
 class FirstStartDrivers : public DbTest
 {
 };
