@@ -58,6 +58,12 @@ QByteArray SavePictureToString(const TuxPicture &picture);
 QByteArray PictureDataOfString(const QByteArray &data);
 // The file formats Qt reads, as an open-dialog filter.
 QString PictureFileFilter();
+// The clipboard holds a picture.
+bool ClipboardHasPicture();
+// Puts the picture on the clipboard; an empty picture leaves it as it is.
+void CopyPictureToClipboard(const TuxPicture &picture);
+// Assigns the clipboard's picture (as a bitmap); without one nothing happens.
+void PastePictureFromClipboard(TuxPicture &picture);
 // Lets the user choose a picture file ("Bild laden") and loads it into picture;
 // nothing happens when the dialog is cancelled. A file that holds no readable
 // picture raises Exception with a German message.
