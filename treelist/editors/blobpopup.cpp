@@ -457,14 +457,12 @@ void TCustomuxBlobPopup::KeyDown(Word &key, TShiftState shift)
         return;
     }
     if (m_kind == bpkPicture) {
-        const bool onlyShift = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssShift;
-        const bool onlyCtrl = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
-        if (key == VK_INSERT && onlyShift)
-            PastePicture();
-        else if (key == VK_INSERT && onlyCtrl)
-            CopyPicture();
-        else if (key == VK_DELETE && onlyShift)
-            CutPicture();
+        switch (PictureClipboardKey(key, shift)) {
+        case pckPaste: PastePicture(); break;
+        case pckCopy: CopyPicture(); break;
+        case pckCut: CutPicture(); break;
+        case pckNone: break;
+        }
     }
     TuxInplacePopupControl::KeyDown(key, shift);
 }

@@ -439,14 +439,12 @@ void TuxInplaceGraphicEdit::KeyDown(Word &key, TShiftState shift)
     }
     const Word k = key;
     TuxInplaceEdit::KeyDown(key, shift);
-    const bool onlyShift = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssShift;
-    const bool onlyCtrl = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
-    if (k == VK_INSERT && onlyShift)
-        PasteFromClipboard();
-    else if (k == VK_INSERT && onlyCtrl)
-        CopyToClipboard();
-    else if (k == VK_DELETE && onlyShift)
-        CutToClipboard();
+    switch (PictureClipboardKey(k, shift)) {
+    case pckPaste: PasteFromClipboard(); break;
+    case pckCopy: CopyToClipboard(); break;
+    case pckCut: CutToClipboard(); break;
+    case pckNone: break;
+    }
 }
 
 void TuxInplaceGraphicEdit::KeyPress(QChar &key)

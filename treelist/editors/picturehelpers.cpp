@@ -151,6 +151,19 @@ void PastePictureFromClipboard(TuxPicture &picture)
         picture.Assign(image, "bmp");
 }
 
+TuxPictureClipboardKey PictureClipboardKey(Word key, TShiftState shift)
+{
+    const bool onlyShift = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssShift;
+    const bool onlyCtrl = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
+    if (key == VK_INSERT && onlyShift)
+        return pckPaste;
+    if (key == VK_INSERT && onlyCtrl)
+        return pckCopy;
+    if (key == VK_DELETE && onlyShift)
+        return pckCut;
+    return pckNone;
+}
+
 void LoadPictureFromChosenFile(QWidget *parent, TuxPicture &picture, const QString &filter)
 {
     QFileDialog dialog(parent, QStringLiteral("Bild laden"));

@@ -6,6 +6,7 @@
 // string; otherwise the whole string is picture data. Pictures are written back
 // without the header.
 #include "platform/runtime/variant.h"
+#include "platform/widgets/wintypes.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -64,6 +65,10 @@ bool ClipboardHasPicture();
 void CopyPictureToClipboard(const TuxPicture &picture);
 // Assigns the clipboard's picture (as a bitmap); without one nothing happens.
 void PastePictureFromClipboard(TuxPicture &picture);
+// What a classic clipboard key asks of a picture: Shift+Insert pastes,
+// Ctrl+Insert copies and Shift+Delete cuts, with no other modifier held.
+enum TuxPictureClipboardKey { pckNone, pckPaste, pckCopy, pckCut };
+TuxPictureClipboardKey PictureClipboardKey(Word key, TShiftState shift);
 // Lets the user choose a picture file ("Bild laden") and loads it into picture;
 // nothing happens when the dialog is cancelled. A file that holds no readable
 // picture raises Exception with a German message.
