@@ -1,10 +1,14 @@
 #include "gridtestutil.h"
 
 #include "platform/db/dataset.h"
+#include "platform/shell/desktop.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 void createDocs(TDatabase &db, int count, const std::function<QString(int)> &typOf)
 {
@@ -147,4 +151,24 @@ void expectLooksLike(const QImage &image, const QString &name)
                 ++differing;
         }
     EXPECT_LE(differing, a.width() * a.height() / 200) << name.toStdString() << ": " << differing << " pixels differ";
+}
+
+QString readFileText(const QString &fileName)
+{
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+}
+
+QList<QStringList> pythonRows(const QString &python, const QString &script, const QString &fileName, int timeoutMs)
+{
+    bool ok = false;
+    const QString out = shell::runForOutput(python, {"-c", script, fileName}, timeoutMs, &ok);
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(out.toUtf8()).array()) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells << cell.toString();
+        rows << cells;
+    }
+    return rows;
 }

@@ -66,3 +66,11 @@ int keyOf(TuxTreeListNode *node);
 #define QV_GRID_TEST_ON_STANDARD(Suite)                                                                      \
     INSTANTIATE_TEST_SUITE_P(Drivers, Suite, ::testing::Values(TTestDriver::Standard),                        \
                              [](const ::testing::TestParamInfo<TTestDriver> &) { return std::string("Standard"); })
+
+// The file's text (UTF-8), or "<missing>" when it cannot be read.
+QString readFileText(const QString &fileName);
+
+// Runs the Python script with the file name as its argument (the interpreter
+// given, waiting at most timeoutMs) and reads what it prints, a JSON array of
+// rows of cells, as texts.
+QList<QStringList> pythonRows(const QString &python, const QString &script, const QString &fileName, int timeoutMs);

@@ -6,17 +6,10 @@
 #include "dbgrid/gridexporthtml.h"
 #include "platform/shell/desktop.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace {
-
-QString readText(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
-}
 
 // The texts of the TD cells of the page as a browser reads them.
 QStringList cellTexts(const QString &fileName)
@@ -88,7 +81,7 @@ TEST_P(GridHTMLExport, PageFrameStylesAndEscapedCells)
 
     const QString file = folder() + "seite.html";
     ExportGridToHTML(&grid(), file, true);
-    const QString html = readText(file);
+    const QString html = readFileText(file);
     EXPECT_TRUE(html.startsWith("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 3.2//EN\">\r\n<HTML>\r\n<HEAD>\r\n"
                                 "<TITLE>Grid1</TITLE> \r\n<STYLE>\r\n<!--\r\n.Band{font-family: "));
     EXPECT_TRUE(html.contains("pt; color: #0000FF}\r\n.Header{")) << html.left(400).toStdString();
@@ -115,7 +108,7 @@ TEST_P(GridHTMLExport, GroupRowsIndentByLevel)
     ASSERT_EQ(grid().GetGroupColumnCount(), 2);
     const QString file = folder() + "gruppen.html";
     ExportGridToHTML(&grid(), file, true);
-    const QString html = readText(file);
+    const QString html = readFileText(file);
     const QString indent = QStringLiteral("<TD NOWRAP BGCOLOR=#%1 WIDTH=10></TD>").arg(HTMLColor(grid().GroupNodeColor()));
     EXPECT_TRUE(html.contains("<TABLE BORDER=0 CELLSPACING=1 CELLPADDING=2 BGCOLOR=#C0C0C0>"));
     // The grouped columns leave the table: one visible column.
@@ -141,7 +134,7 @@ TEST_P(GridHTMLExport, LinkColumnsLinkOnlyAddresses)
 
     const QString file = folder() + "links.html";
     ExportGridToHTML(&grid(), file, true);
-    const QString html = readText(file);
+    const QString html = readFileText(file);
     EXPECT_TRUE(html.contains("<a href=\"https://example.org/?a=1&amp;b=&quot;2&quot;\">"
                               "https://example.org/?a=1&amp;b=&quot;2&quot;</a>"))
         << html.toStdString();

@@ -5,12 +5,9 @@
 
 #include "dbgrid/gridexport.h"
 #include "platform/db/dataset.h"
-#include "platform/shell/desktop.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace {
 
@@ -27,16 +24,7 @@ QList<QStringList> csvRows(const QString &fileName)
         "import csv, json, sys\n"
         "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
         "    print(json.dumps(list(csv.reader(f, delimiter=';', quotechar='\"'))))\n");
-    bool ok = false;
-    const QString out = shell::runForOutput("python3", {"-c", script, fileName}, 10000, &ok);
-    QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(out.toUtf8()).array()) {
-        QStringList cells;
-        for (const QJsonValue &cell : row.toArray())
-            cells << cell.toString();
-        rows << cells;
-    }
-    return rows;
+    return pythonRows("python3", script, fileName, 10000);
 }
 
 class FailingExport : public TuxDBGridExportText

@@ -5,11 +5,8 @@
 
 #include "dbgrid/gridexportxls.h"
 #include "platform/db/dataset.h"
-#include "platform/shell/desktop.h"
 
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QtEndian>
 
 namespace {
@@ -45,17 +42,8 @@ QList<QStringList> sheetCells(const QString &fileName)
         "import json, sys, xlrd\n"
         "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
         "print(json.dumps([[str(c.value) for c in s.row(r)] for r in range(s.nrows)]))\n");
-    bool ok = false;
     // The packaged reader lives beside the system's interpreter.
-    const QString out = shell::runForOutput("/usr/bin/python3", {"-c", script, fileName}, 20000, &ok);
-    QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(out.toUtf8()).array()) {
-        QStringList cells;
-        for (const QJsonValue &cell : row.toArray())
-            cells << cell.toString();
-        rows << cells;
-    }
-    return rows;
+    return pythonRows("/usr/bin/python3", script, fileName, 20000);
 }
 
 } // namespace

@@ -7,16 +7,9 @@
 #include "platform/runtime/datetime.h"
 #include "platform/shell/desktop.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
-
-QString readText(const QString &fileName)
-{
-    QFile f(fileName);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
-}
 
 // xmllint's verdict: empty when the document is valid.
 QString validate(const QString &fileName)
@@ -87,7 +80,7 @@ TEST_P(GridXMLExport, EmptyGridIsValid)
     createDocs(db(), 0);
     openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
     const QString file = exportTo("leer.xml");
-    const QString xml = readText(file);
+    const QString xml = readFileText(file);
     EXPECT_TRUE(xml.startsWith("<?xml version = \"1.0\" ?>\r\n<?xml-stylesheet type=\"text/xsl\" href=\"leer.xsl\"?>\r\n"));
     EXPECT_TRUE(xml.contains("  <!ELEMENT GRID (BANDS, COLUMNS, ROWS*)>\r\n"));
     EXPECT_TRUE(xml.contains("  <ROWS>\r\n  </ROWS>\r\n</GRID>\r\n"));
@@ -104,7 +97,7 @@ TEST_P(GridXMLExport, FlatGridIsValidAndRendersEveryCell)
     grid().DBColumn(1)->SetCaption(QString::fromUtf8("Typ & Art"));
     const QString file = exportTo("Bericht 2024.xml");
     EXPECT_TRUE(QFileInfo::exists(folder() + "Bericht_2024.xsl"));
-    const QString xml = readText(file);
+    const QString xml = readFileText(file);
     EXPECT_TRUE(xml.contains("href=\"Bericht_2024.xsl\"?>"));
     EXPECT_TRUE(xml.contains("  <!ATTLIST ROW Column0 CDATA #IMPLIED>\r\n  <!ATTLIST ROW Grid1Column2 CDATA #IMPLIED>\r\n"
                              "  <!ATTLIST ROW Column2 CDATA #IMPLIED>\r\n]>\r\n"))
@@ -133,7 +126,7 @@ TEST_P(GridXMLExport, TwoLevelGroupsAreValidAndRendered)
     grid().DBColumn(2)->SetGroupIndex(1);
     ASSERT_EQ(grid().GetGroupColumnCount(), 2);
     const QString file = exportTo("gruppen.xml");
-    const QString xml = readText(file);
+    const QString xml = readFileText(file);
     EXPECT_TRUE(xml.contains("  <!ELEMENT GRID (BANDS, COLUMNS, GROUP*)>"));
     // Grouped columns leave the rows; a group carries its row's text.
     EXPECT_TRUE(xml.contains("  <!ATTLIST ROW Grid1Column1 CDATA #IMPLIED>\r\n]>"));

@@ -16,7 +16,6 @@
 #include <QMenu>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QScreen>
 
 TCustomuxBlobPopup::TCustomuxBlobPopup(TuxInplaceEdit *editor) : TuxInplacePopupControl(editor)
@@ -458,14 +457,12 @@ void TCustomuxBlobPopup::KeyDown(Word &key, TShiftState shift)
         return;
     }
     if (m_kind == bpkPicture) {
-        const bool onlyShift = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssShift;
-        const bool onlyCtrl = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
-        if (key == VK_INSERT && onlyShift)
-            PastePicture();
-        else if (key == VK_INSERT && onlyCtrl)
-            CopyPicture();
-        else if (key == VK_DELETE && onlyShift)
-            CutPicture();
+        switch (PictureClipboardKey(key, shift)) {
+        case pckPaste: PastePicture(); break;
+        case pckCopy: CopyPicture(); break;
+        case pckCut: CutPicture(); break;
+        case pckNone: break;
+        }
     }
     TuxInplacePopupControl::KeyDown(key, shift);
 }
@@ -500,8 +497,7 @@ void TCustomuxBlobPopup::ForwardKey(QKeyEvent *e)
 
 void TCustomuxBlobPopup::CopyPicture()
 {
-    if (!m_picture.IsEmpty())
-        QGuiApplication::clipboard()->setImage(m_picture.Graphic());
+    CopyPictureToClipboard(m_picture);
 }
 
 void TCustomuxBlobPopup::DeletePicture()
@@ -520,12 +516,7 @@ void TCustomuxBlobPopup::PastePicture()
 {
     if (m_readOnly || (Editor() && !Editor()->CanModify()))
         return;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasImage())
-        return;
-    const QImage image = qvariant_cast<QImage>(data->imageData());
-    if (!image.isNull())
-        m_picture.Assign(image, "bmp");
+    PastePictureFromClipboard(m_picture);
 }
 
 void TCustomuxBlobPopup::LoadPicture()
@@ -558,10 +549,9 @@ void TCustomuxBlobPopup::UpdateContextMenu()
     };
     if (m_kind == bpkPicture) {
         const bool has = !m_picture.IsEmpty();
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         add(r.CommandCaptions[pcCut], has && !m_readOnly, [this] { CutPicture(); });
         add(r.CommandCaptions[pcCopy], has, [this] { CopyPicture(); });
-        add(r.CommandCaptions[pcPaste], !m_readOnly && data && data->hasImage(), [this] { PastePicture(); });
+        add(r.CommandCaptions[pcPaste], !m_readOnly && ClipboardHasPicture(), [this] { PastePicture(); });
         add(r.CommandCaptions[pcDelete], has && !m_readOnly, [this] { DeletePicture(); });
         if (m_showExItems) {
             m_menu->addSeparator();

@@ -538,11 +538,8 @@ void TuxInplaceLookupEdit::DropDown()
 {
     if (!CanLookup())
         return;
-    if (!IsFocused())
-        SetFocus();
-    if (!IsFocused())
+    if (!FocusForDropDown())
         return;
-    DoEditButtonClick();
     TDataSet *ds = searchDataSet();
     if (!ds)
         return;
@@ -571,11 +568,7 @@ void TuxInplaceLookupEdit::CloseUp(bool accept)
     if (!DroppedDown())
         return;
     endSearch();
-    if (QWidget *grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
-    FocusEditor();
-    m_list->ClosePopup();
-    SetDroppedDown(false);
+    PutListAway(m_list);
     const QList<Variant> key = m_list->KeyValue();
     Variant value = key.isEmpty() ? Variant::Null() : key.first();
     m_list->Clear();

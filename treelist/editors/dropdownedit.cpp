@@ -4,6 +4,7 @@
 #include "platform/widgets/uierror.h"
 #include "treelist/editors/drawhelpers.h"
 #include "treelist/editors/editcontainer.h"
+#include "treelist/editors/popupcontrol.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -423,6 +424,25 @@ void TuxInplaceDropDownEdit::FocusEditor()
 {
     if (!IsFocused() && CanFocus() && isVisible() && QGuiApplication::applicationState() == Qt::ApplicationActive)
         SetFocus();
+}
+
+bool TuxInplaceDropDownEdit::FocusForDropDown()
+{
+    if (!IsFocused())
+        SetFocus();
+    if (!IsFocused())
+        return false;
+    DoEditButtonClick();
+    return true;
+}
+
+void TuxInplaceDropDownEdit::PutListAway(TuxInplacePopupControl *list)
+{
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    FocusEditor();
+    list->ClosePopup();
+    SetDroppedDown(false);
 }
 
 void TuxInplaceDropDownEdit::EndPressed()

@@ -142,6 +142,12 @@ protected:
     virtual void PrepareButtonViewData(TuxDropDownEditViewData &viewData) {}
     // Ends the pressed state of a button (capture released, repaint).
     void EndPressed();
+    // Before a list drops down: takes the focus (false when the editor cannot
+    // get it) and reports the button click.
+    bool FocusForDropDown();
+    // When a list closes: the mouse is released, the focus goes back to the
+    // editor, the list closes and the editor is no longer dropped down.
+    void PutListAway(TuxInplacePopupControl *list);
 
     // Page Up/Down, Up and Down step through the items while the list is
     // closed (not in a cell, not with Alt): true when key was such a step,

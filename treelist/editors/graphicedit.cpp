@@ -7,11 +7,9 @@
 #include "treelist/editors/popuptoolbar.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QMenu>
-#include <QMimeData>
 
 TRect GraphicTargetRect(const TRect &c, int pw, int ph, bool stretch, bool center)
 {
@@ -183,8 +181,7 @@ void TuxInplaceGraphicEdit::SetGraphicTransparency(TuxGraphicEditTransparency va
 
 void TuxInplaceGraphicEdit::CopyToClipboard()
 {
-    if (!m_picture.IsEmpty())
-        QGuiApplication::clipboard()->setImage(m_picture.Graphic());
+    CopyPictureToClipboard(m_picture);
 }
 
 void TuxInplaceGraphicEdit::ClearPicture()
@@ -204,12 +201,7 @@ void TuxInplaceGraphicEdit::PasteFromClipboard()
 {
     if (!CanEdit() || !CanModify())
         return;
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasImage())
-        return;
-    const QImage image = qvariant_cast<QImage>(data->imageData());
-    if (!image.isNull())
-        m_picture.Assign(image, "bmp");
+    PastePictureFromClipboard(m_picture);
 }
 
 void TuxInplaceGraphicEdit::LoadFromFile()
@@ -263,10 +255,7 @@ bool TuxInplaceGraphicEdit::CommandEnabled(int command)
     case ptbDelete: return !empty && !readOnly;
     case ptbCopy:
     case ptbSave: return !empty;
-    case ptbPaste: {
-        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        return !readOnly && data && data->hasImage();
-    }
+    case ptbPaste: return !readOnly && ClipboardHasPicture();
     case ptbLoad: return !readOnly;
     default: return true;
     }
@@ -450,14 +439,12 @@ void TuxInplaceGraphicEdit::KeyDown(Word &key, TShiftState shift)
     }
     const Word k = key;
     TuxInplaceEdit::KeyDown(key, shift);
-    const bool onlyShift = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssShift;
-    const bool onlyCtrl = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
-    if (k == VK_INSERT && onlyShift)
-        PasteFromClipboard();
-    else if (k == VK_INSERT && onlyCtrl)
-        CopyToClipboard();
-    else if (k == VK_DELETE && onlyShift)
-        CutToClipboard();
+    switch (PictureClipboardKey(k, shift)) {
+    case pckPaste: PasteFromClipboard(); break;
+    case pckCopy: CopyToClipboard(); break;
+    case pckCut: CutToClipboard(); break;
+    case pckNone: break;
+    }
 }
 
 void TuxInplaceGraphicEdit::KeyPress(QChar &key)

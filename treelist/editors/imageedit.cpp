@@ -211,11 +211,8 @@ void TuxInplaceImageEdit::DropDown()
 {
     if (!CanEdit())
         return;
-    if (!IsFocused())
-        SetFocus();
-    if (!IsFocused())
+    if (!FocusForDropDown())
         return;
-    DoEditButtonClick();
     if (m_values.isEmpty())
         return;
     m_list->SetColor(Color());
@@ -257,11 +254,7 @@ void TuxInplaceImageEdit::CloseUp(bool accept)
 {
     if (!DroppedDown())
         return;
-    if (QWidget *grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
-    FocusEditor();
-    m_list->ClosePopup();
-    SetDroppedDown(false);
+    PutListAway(m_list);
     const int selected = m_list->ItemIndex();
     if (selected < 0 || selected >= m_values.size())
         return;

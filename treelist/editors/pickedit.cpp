@@ -165,11 +165,8 @@ void TuxInplacePickEdit::DropDown()
 {
     if (GetDataReadOnly())
         return;
-    if (!IsFocused())
-        SetFocus();
-    if (!IsFocused())
+    if (!FocusForDropDown())
         return;
-    DoEditButtonClick();
     if (m_items.isEmpty())
         return;
     m_list->SetColor(Color());
@@ -197,11 +194,7 @@ void TuxInplacePickEdit::CloseUp(bool accept)
     if (!DroppedDown())
         return;
     ResetSearch();
-    if (QWidget *grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
-    FocusEditor();
-    m_list->ClosePopup();
-    SetDroppedDown(false);
+    PutListAway(m_list);
     const int index = m_list->ItemIndex();
     Variant value(index >= 0 ? m_list->Items().at(index) : GetText());
     DoCloseUp(value, accept);

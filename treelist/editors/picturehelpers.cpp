@@ -3,9 +3,12 @@
 #include "platform/dialogs/dialoghook.h"
 #include "platform/runtime/exception.h"
 #include <QBuffer>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QMimeData>
 #include <QtEndian>
 
 void TuxPicture::changed()
@@ -124,6 +127,41 @@ QString PictureFileFilter()
     for (const QByteArray &f : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(f);
     return QStringLiteral("Bilder (%1);;Alle Dateien (*)").arg(patterns.join(u' '));
+}
+
+bool ClipboardHasPicture()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+
+void CopyPictureToClipboard(const TuxPicture &picture)
+{
+    if (!picture.IsEmpty())
+        QGuiApplication::clipboard()->setImage(picture.Graphic());
+}
+
+void PastePictureFromClipboard(TuxPicture &picture)
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasImage())
+        return;
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (!image.isNull())
+        picture.Assign(image, "bmp");
+}
+
+TuxPictureClipboardKey PictureClipboardKey(Word key, TShiftState shift)
+{
+    const bool onlyShift = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssShift;
+    const bool onlyCtrl = (shift.bits & (ssShift | ssAlt | ssCtrl)) == ssCtrl;
+    if (key == VK_INSERT && onlyShift)
+        return pckPaste;
+    if (key == VK_INSERT && onlyCtrl)
+        return pckCopy;
+    if (key == VK_DELETE && onlyShift)
+        return pckCut;
+    return pckNone;
 }
 
 void LoadPictureFromChosenFile(QWidget *parent, TuxPicture &picture, const QString &filter)

@@ -6,6 +6,7 @@
 // string; otherwise the whole string is picture data. Pictures are written back
 // without the header.
 #include "platform/runtime/variant.h"
+#include "platform/widgets/wintypes.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -58,6 +59,16 @@ QByteArray SavePictureToString(const TuxPicture &picture);
 QByteArray PictureDataOfString(const QByteArray &data);
 // The file formats Qt reads, as an open-dialog filter.
 QString PictureFileFilter();
+// The clipboard holds a picture.
+bool ClipboardHasPicture();
+// Puts the picture on the clipboard; an empty picture leaves it as it is.
+void CopyPictureToClipboard(const TuxPicture &picture);
+// Assigns the clipboard's picture (as a bitmap); without one nothing happens.
+void PastePictureFromClipboard(TuxPicture &picture);
+// What a classic clipboard key asks of a picture: Shift+Insert pastes,
+// Ctrl+Insert copies and Shift+Delete cuts, with no other modifier held.
+enum TuxPictureClipboardKey { pckNone, pckPaste, pckCopy, pckCut };
+TuxPictureClipboardKey PictureClipboardKey(Word key, TShiftState shift);
 // Lets the user choose a picture file ("Bild laden") and loads it into picture;
 // nothing happens when the dialog is cancelled. A file that holds no readable
 // picture raises Exception with a German message.

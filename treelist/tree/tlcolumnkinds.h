@@ -38,10 +38,45 @@ private:
     std::optional<TUpdateBracket<TCustomuxTreeListControl>> m_bracket;
 };
 
+// ---- button style ----------------------------------------------------------------------
+
+// When a kind's cells show their editor button (the drop-down and spin kinds).
+template <class Base>
+class TuxButtonStyleColumnKind : public Base
+{
+public:
+    using Base::Base;
+
+    TuxShowButtonStyle ShowButtonStyle() const { return m_showButtonStyle; }
+    void SetShowButtonStyle(TuxShowButtonStyle value)
+    {
+        if (m_showButtonStyle == value)
+            return;
+        m_showButtonStyle = value;
+        this->Changed(false);
+    }
+    // Whether a cell of the node shows its button now.
+    virtual bool IsButtonVisible(TuxTreeListNode *node) const
+    {
+        if (m_showButtonStyle == sbNone || !this->TreeList() || !this->TreeList()->IsButtonAlwaysShown())
+            return false;
+        return m_showButtonStyle == sbAlways || (node && node->GetFocused());
+    }
+    bool NeedShowButton(bool defaultValue) const override
+    {
+        if (this->DisableEditor() || m_showButtonStyle == sbNone)
+            return false;
+        return m_showButtonStyle == sbAlways ? true : defaultValue;
+    }
+
+protected:
+    TuxShowButtonStyle m_showButtonStyle = sbDefault;
+};
+
 // ---- drop-down base --------------------------------------------------------------------
 
 template <class Base>
-class TuxDropDownColumnKind : public Base
+class TuxDropDownColumnKind : public TuxButtonStyleColumnKind<Base>
 {
 public:
     TuxDropDownColumnKind() = default;
@@ -54,14 +89,6 @@ public:
     TuxPopupBorder PopupBorder = pbDefault;
     std::function<void(TuxTreeListColumn &Sender)> OnEditButtonClick;
 
-    TuxShowButtonStyle ShowButtonStyle() const { return m_showButtonStyle; }
-    void SetShowButtonStyle(TuxShowButtonStyle value)
-    {
-        if (m_showButtonStyle == value)
-            return;
-        m_showButtonStyle = value;
-        this->Changed(false);
-    }
     // A null image is no glyph: the cell paints the standard button.
     const QImage &ButtonGlyph() const { return m_buttonGlyph; }
     void SetButtonGlyph(const QImage &glyph)
@@ -78,19 +105,6 @@ public:
     {
         if (OnEditButtonClick)
             OnEditButtonClick(*this);
-    }
-    // Whether a cell of the node shows its button now.
-    virtual bool IsButtonVisible(TuxTreeListNode *node) const
-    {
-        if (m_showButtonStyle == sbNone || !this->TreeList() || !this->TreeList()->IsButtonAlwaysShown())
-            return false;
-        return m_showButtonStyle == sbAlways || (node && node->GetFocused());
-    }
-    bool NeedShowButton(bool defaultValue) const override
-    {
-        if (this->DisableEditor() || m_showButtonStyle == sbNone)
-            return false;
-        return m_showButtonStyle == sbAlways ? true : defaultValue;
     }
 
     void InitEditor(TuxInplaceEdit *editor) override
@@ -119,7 +133,7 @@ public:
         Base::PrepareViewData(viewData, cell);
         if (auto *vd = dynamic_cast<TuxDropDownEditViewData *>(&viewData)) {
             vd->Glyph = m_buttonGlyph;
-            vd->ButtonsHidden = !IsButtonVisible(cell.Node);
+            vd->ButtonsHidden = !this->IsButtonVisible(cell.Node);
             vd->HotButton = -1;
             vd->PressedButton = -1;
         }
@@ -140,7 +154,7 @@ public:
         ImmediatePopup = src->ImmediatePopup;
         PopupAlignment = src->PopupAlignment;
         PopupBorder = src->PopupBorder;
-        SetShowButtonStyle(src->m_showButtonStyle);
+        this->SetShowButtonStyle(src->m_showButtonStyle);
     }
 
     void RestoreDefaults() override
@@ -152,11 +166,10 @@ public:
         ImmediatePopup = false;
         PopupAlignment = taLeftJustify;
         PopupBorder = pbDefault;
-        m_showButtonStyle = sbDefault;
+        this->m_showButtonStyle = sbDefault;
     }
 
 private:
-    TuxShowButtonStyle m_showButtonStyle = sbDefault;
     QImage m_buttonGlyph;
 };
 

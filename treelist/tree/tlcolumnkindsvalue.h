@@ -12,7 +12,7 @@
 // ---- spin kind ---------------------------------------------------------------------------
 
 template <class Base>
-class TuxSpinColumnKind : public Base
+class TuxSpinColumnKind : public TuxButtonStyleColumnKind<Base>
 {
 public:
     bool EditorEnabled = true;
@@ -23,31 +23,10 @@ public:
     virtual void SetMinValue(double value) { m_minValue = value; }
     virtual double MaxValue() const { return m_maxValue; }
     virtual void SetMaxValue(double value) { m_maxValue = value; }
-    TuxShowButtonStyle ShowButtonStyle() const { return m_showButtonStyle; }
-    void SetShowButtonStyle(TuxShowButtonStyle value)
-    {
-        if (m_showButtonStyle == value)
-            return;
-        m_showButtonStyle = value;
-        this->Changed(false);
-    }
 
     const TuxInplaceEditClass &GetEditorClass() const override { return TuxInplaceSpinEdit::ClassType(); }
     // The value type the editor gets.
     virtual TuxValueType EditorValueType() const = 0;
-
-    virtual bool IsButtonVisible(TuxTreeListNode *node) const
-    {
-        if (m_showButtonStyle == sbNone || !this->TreeList() || !this->TreeList()->IsButtonAlwaysShown())
-            return false;
-        return m_showButtonStyle == sbAlways || (node && node->GetFocused());
-    }
-    bool NeedShowButton(bool defaultValue) const override
-    {
-        if (this->DisableEditor() || m_showButtonStyle == sbNone)
-            return false;
-        return m_showButtonStyle == sbAlways ? true : defaultValue;
-    }
 
     void InitEditor(TuxInplaceEdit *editor) override
     {
@@ -66,7 +45,7 @@ public:
     {
         Base::PrepareViewData(viewData, cell);
         if (auto *vd = dynamic_cast<TuxSpinEditViewData *>(&viewData))
-            vd->ButtonsShown = IsButtonVisible(cell.Node);
+            vd->ButtonsShown = this->IsButtonVisible(cell.Node);
     }
 
     void RestoreDefaults() override
@@ -76,7 +55,7 @@ public:
         Increment = 1.0;
         m_minValue = 0;
         m_maxValue = 0;
-        m_showButtonStyle = sbDefault;
+        this->m_showButtonStyle = sbDefault;
         UseCtrlIncrement = false;
     }
 
@@ -87,15 +66,12 @@ protected:
         Increment = src.Increment;
         SetMinValue(src.MinValue());
         SetMaxValue(src.MaxValue());
-        SetShowButtonStyle(src.m_showButtonStyle);
+        this->SetShowButtonStyle(src.m_showButtonStyle);
         UseCtrlIncrement = src.UseCtrlIncrement;
     }
 
     double m_minValue = 0;
     double m_maxValue = 0;
-
-private:
-    TuxShowButtonStyle m_showButtonStyle = sbDefault;
 };
 
 // ---- currency kind -------------------------------------------------------------------------

@@ -65,21 +65,26 @@ void TCustomuxTreeList::InvalidateSelection()
         InvalidateNode(GetSelectedItem(i), false);
 }
 
+bool TCustomuxTreeList::GetAbsoluteRange(const TuxTreeListNode *node1, const TuxTreeListNode *node2, int &first,
+                                         int &last)
+{
+    first = GetAbsoluteIndex(node1);
+    last = GetAbsoluteIndex(node2);
+    if (first < 0 || last < 0)
+        return false;
+    if (first > last)
+        std::swap(first, last);
+    return true;
+}
+
 void TCustomuxTreeList::SelectNodes(TuxTreeListNode *node1, TuxTreeListNode *node2)
 {
     if (!node1 || !node2)
         return;
-    BeginSelectionUpdate();
-    struct End
-    {
-        TCustomuxTreeList &tree;
-        ~End() { tree.EndSelectionUpdate(); }
-    } end{*this};
-    int a = GetAbsoluteIndex(node1), b = GetAbsoluteIndex(node2);
-    if (a < 0 || b < 0)
+    TSelectionUpdateScope update(*this);
+    int a = 0, b = 0;
+    if (!GetAbsoluteRange(node1, node2, a, b))
         return;
-    if (a > b)
-        std::swap(a, b);
     try {
         TuxTreeListNode *node = GetAbsoluteNode(a);
         for (int i = a; i <= b && node; ++i, node = GetNextVisibleNode(node))

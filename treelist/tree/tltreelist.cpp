@@ -131,17 +131,10 @@ void TuxTreeList::SelectNodes(TuxTreeListNode *node1, TuxTreeListNode *node2)
 {
     if (!node1 || !node2)
         return;
-    BeginSelectionUpdate();
-    struct End
-    {
-        TuxTreeList &tree;
-        ~End() { tree.EndSelectionUpdate(); }
-    } end{*this};
-    int a = GetAbsoluteIndex(node1), b = GetAbsoluteIndex(node2);
-    if (a < 0 || b < 0)
+    TSelectionUpdateScope update(*this);
+    int a = 0, b = 0;
+    if (!GetAbsoluteRange(node1, node2, a, b))
         return;
-    if (a > b)
-        std::swap(a, b);
     std::vector<TuxTreeListNode *> range;
     TuxTreeListNode *node = GetAbsoluteNode(a);
     for (int i = a; i <= b && node; ++i, node = GetNextVisibleNode(node))

@@ -58,6 +58,9 @@ public:
     int GetAbsoluteCount();
     int GetAbsoluteIndex(const TuxTreeListNode *node);
     TuxTreeListNode *GetAbsoluteNode(int index);
+    // The display-order indexes of two nodes, the smaller first; false when
+    // either of them is not displayed.
+    bool GetAbsoluteRange(const TuxTreeListNode *node1, const TuxTreeListNode *node2, int &first, int &last);
     virtual TuxTreeListNode *GetNextVisibleNode(const TuxTreeListNode *node);
     int GetFocusedAbsoluteIndex();
     int GetTopIndex();
@@ -1111,4 +1114,18 @@ private:
     bool m_dragArrowsShown = false;
     TRect m_dragArrowsRect;
     QImage m_dragImage;
+};
+
+// Holds the selection's change notice back from construction to the end of
+// the scope (BeginSelectionUpdate ... EndSelectionUpdate).
+class TSelectionUpdateScope
+{
+public:
+    explicit TSelectionUpdateScope(TCustomuxTreeList &tree) : m_tree(tree) { m_tree.BeginSelectionUpdate(); }
+    ~TSelectionUpdateScope() { m_tree.EndSelectionUpdate(); }
+    TSelectionUpdateScope(const TSelectionUpdateScope &) = delete;
+    TSelectionUpdateScope &operator=(const TSelectionUpdateScope &) = delete;
+
+private:
+    TCustomuxTreeList &m_tree;
 };

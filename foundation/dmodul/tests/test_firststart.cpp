@@ -3,6 +3,7 @@
 // description files and opens them; later starts open them again; databases
 // named on the command line (a folder, an access file of a server database)
 // are opened instead and never created.
+#include "firststarttest.h"
 #include "dmodultest.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -17,57 +18,23 @@
 
 namespace {
 
-class FirstStart : public ::testing::Test
+class FirstStart : public FirstStartTest
 {
 protected:
     void SetUp() override
     {
-        for (const char *var : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "QUARVO_SHARE_DIR"})
-            saved.push_back({var, qgetenv(var)});
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("cache")));
-        qputenv("QUARVO_SHARE_DIR", QFile::encodeName(dir.filePath("share")));
-        savedCurr = CurrCfg;
-        savedDefault = DefaultCfg;
+        FirstStartTest::SetUp();
         data = dir.filePath("data/Quarvo/");
-    }
-    void TearDown() override
-    {
-        for (const auto &[var, value] : saved)
-            value.isNull() ? qunsetenv(var) : qputenv(var, value);
-        CurrCfg = savedCurr;
-        DefaultCfg = savedDefault;
-        DModul = nullptr;
     }
     // One program start up to the opened databases; the module stays for checks.
     QStringList start(const QStringList &arguments = {})
     {
-        CurrCfg = TCurrConfigRec();
-        TStartResult r = RunStartSequence(dir.filePath("bin/quarvo"), QStringLiteral("1.0.0.0"));
-        session = std::make_unique<TSession>();
-        module = std::make_unique<TDModul>(session.get());
-        DModul = module.get();
-        module->DModulCreate(arguments, 4711);
-        module->ReadCommandLineDatabases(arguments);
+        TStartResult r = startModule(arguments, 4711);
         ok = module->OpenStartDatabases(r.Lines);
         return r.Lines;
     }
-    void stop()
-    {
-        module->CloseDocDB();
-        module->DataModuleDestroy();
-        DModul = nullptr;
-        module.reset();
-        session.reset();
-    }
 
-    QTemporaryDir dir;
     QString data;
-    std::vector<std::pair<const char *, QByteArray>> saved;
-    TCurrConfigRec savedCurr;
-    TDefaultCfgRec savedDefault;
-    std::unique_ptr<TSession> session;
-    std::unique_ptr<TDModul> module;
     bool ok = false;
 };
 

@@ -3,6 +3,7 @@
 // the start itself reads admin.ini and sets the word characters, so the sample
 // documents are found by the words of their names. This executable runs alone
 // in its process: nothing but the start path sets the word characters.
+#include "firststarttest.h"
 #include "dmodultest.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
@@ -21,41 +22,26 @@
 
 namespace {
 
-class FirstStartFullText : public ::testing::Test
+class FirstStartFullText : public FirstStartTest
 {
 protected:
     void SetUp() override
     {
-        for (const char *var : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "QUARVO_SHARE_DIR"})
-            saved.push_back({var, qgetenv(var)});
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath("cache")));
-        // The lists as they are shipped, from the source tree.
-        qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share/");
-        savedCurr = CurrCfg;
-        savedDefault = DefaultCfg;
+        FirstStartTest::SetUp();
         savedFti = FtiCfg;
         common = dir.filePath("data/Quarvo/Gemeinsam/");
     }
     void TearDown() override
     {
-        for (const auto &[var, value] : saved)
-            value.isNull() ? qunsetenv(var) : qputenv(var, value);
-        CurrCfg = savedCurr;
-        DefaultCfg = savedDefault;
         FtiCfg = savedFti;
         FreeFtiLists();
-        DModul = nullptr;
+        FirstStartTest::TearDown();
     }
+    // The lists as they are shipped, from the source tree.
+    QByteArray shareDir() const override { return qgetenv("QV_SOURCE_DIR") + "/share/"; }
     QStringList start()
     {
-        CurrCfg = TCurrConfigRec();
-        TStartResult r = RunStartSequence(dir.filePath("bin/quarvo"), QStringLiteral("1.0.0.0"));
-        session = std::make_unique<TSession>();
-        module = std::make_unique<TDModul>(session.get());
-        DModul = module.get();
-        module->DModulCreate({}, 4712);
-        module->ReadCommandLineDatabases({});
+        TStartResult r = startModule({}, 4712);
         DialogAnswerer dialogs;
         EXPECT_TRUE(module->OpenStartDatabases(r.Lines)) << qPrintable(r.Lines.join(u'\n'));
         EXPECT_TRUE(dialogs.requests().isEmpty()) << qPrintable(dialogs.texts().join(u'\n'));
@@ -66,14 +52,6 @@ protected:
         EXPECT_FALSE(module->IsFtiThreadRunning());
         return r.Lines;
     }
-    void stop()
-    {
-        module->CloseDocDB();
-        module->DataModuleDestroy();
-        DModul = nullptr;
-        module.reset();
-        session.reset();
-    }
     QString docIdOf(const QString &number)
     {
         TSqlResult q = module->DatabaseDoc.execute(QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE NUMBER = :N"),
@@ -81,14 +59,8 @@ protected:
         return q.next() ? q.value(0).toString() : QString();
     }
 
-    QTemporaryDir dir;
     QString common;
-    std::vector<std::pair<const char *, QByteArray>> saved;
-    TCurrConfigRec savedCurr;
-    TDefaultCfgRec savedDefault;
     TFtiCfgRec savedFti;
-    std::unique_ptr<TSession> session;
-    std::unique_ptr<TDModul> module;
 };
 
 TEST_F(FirstStartFullText, SampleDocumentsAreFoundByTheWordsOfTheirNames)

@@ -89,3 +89,24 @@ inline void typeText(const QString &text)
         typeKey(key, QString(c), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
     }
 }
+
+// An editor of class E on the host of a test window, shown at the given bounds;
+// load() sets a value the way the container loads one.
+template <class E>
+struct EditFixture
+{
+    explicit EditFixture(const TRect &bounds)
+    {
+        edit = new E(w.host);
+        edit->ShowAt(bounds);
+        QApplication::processEvents();
+    }
+    void load(const Variant &v)
+    {
+        w.host->BeginLoadEditValue();
+        edit->SetEditValue(v);
+        w.host->EndLoadEditValue();
+    }
+    TestEditWindow w;
+    E *edit = nullptr;
+};

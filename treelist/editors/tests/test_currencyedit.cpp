@@ -10,28 +10,15 @@
 
 namespace {
 
-struct CurrencyFixture
+struct CurrencyFixture : EditFixture<TuxInplaceCurrencyEdit>
 {
-    CurrencyFixture()
-    {
-        edit = new TuxInplaceCurrencyEdit(w.host);
-        edit->ShowAt(TRect(10, 10, 110, 30));
-        QApplication::processEvents();
-    }
-    void load(const QString &text)
-    {
-        w.host->BeginLoadEditValue();
-        edit->SetEditValue(Variant(text));
-        w.host->EndLoadEditValue();
-    }
+    CurrencyFixture() : EditFixture(TRect(10, 10, 110, 30)) {}
     QString shown()
     {
         Variant v;
         edit->GetDisplayValue(v, false);
         return v.toString();
     }
-    TestEditWindow w;
-    TuxInplaceCurrencyEdit *edit = nullptr;
 };
 
 } // namespace

@@ -9,22 +9,9 @@
 
 namespace {
 
-struct DateFixture
+struct DateFixture : EditFixture<TuxInplaceDateEdit>
 {
-    DateFixture()
-    {
-        edit = new TuxInplaceDateEdit(w.host);
-        edit->ShowAt(TRect(10, 10, 130, 30));
-        QApplication::processEvents();
-    }
-    void load(const Variant &v)
-    {
-        w.host->BeginLoadEditValue();
-        edit->SetEditValue(v);
-        w.host->EndLoadEditValue();
-    }
-    TestEditWindow w;
-    TuxInplaceDateEdit *edit = nullptr;
+    DateFixture() : EditFixture(TRect(10, 10, 130, 30)) {}
 };
 
 } // namespace

@@ -56,6 +56,17 @@ struct GraphicFixture
 
 } // namespace
 
+TEST(PictureClipboardKeys, OnlyTheClassicCombinationsCount)
+{
+    EXPECT_EQ(PictureClipboardKey(VK_INSERT, TShiftState{ssShift}), pckPaste);
+    EXPECT_EQ(PictureClipboardKey(VK_INSERT, TShiftState{ssCtrl}), pckCopy);
+    EXPECT_EQ(PictureClipboardKey(VK_DELETE, TShiftState{ssShift}), pckCut);
+    EXPECT_EQ(PictureClipboardKey(VK_INSERT, TShiftState{ssShift | ssCtrl}), pckNone);
+    EXPECT_EQ(PictureClipboardKey(VK_DELETE, TShiftState{ssCtrl}), pckNone);
+    EXPECT_EQ(PictureClipboardKey(VK_INSERT, TShiftState{}), pckNone);
+    EXPECT_EQ(PictureClipboardKey(u'V', TShiftState{ssCtrl}), pckNone);
+}
+
 TEST(PictureString, HeaderAndShortStrings)
 {
     const QByteArray png = pngOf(Qt::red);

@@ -11,24 +11,11 @@
 
 namespace {
 
-struct SpinFixture
+struct SpinFixture : EditFixture<TuxInplaceSpinEdit>
 {
-    SpinFixture()
-    {
-        edit = new TuxInplaceSpinEdit(w.host);
-        edit->ShowAt(TRect(10, 10, 110, 30));
-        QApplication::processEvents();
-    }
-    void load(const QString &text)
-    {
-        w.host->BeginLoadEditValue();
-        edit->SetEditValue(Variant(text));
-        w.host->EndLoadEditValue();
-    }
+    SpinFixture() : EditFixture(TRect(10, 10, 110, 30)) {}
     QPoint upButton() const { return QPoint(edit->width() - 2 - 7, 6); }
     QPoint downButton() const { return QPoint(edit->width() - 2 - 7, edit->height() - 6); }
-    TestEditWindow w;
-    TuxInplaceSpinEdit *edit = nullptr;
 };
 
 } // namespace

@@ -8,22 +8,9 @@
 
 namespace {
 
-struct TimeFixture
+struct TimeFixture : EditFixture<TuxInplaceTimeEdit>
 {
-    TimeFixture()
-    {
-        edit = new TuxInplaceTimeEdit(w.host);
-        edit->ShowAt(TRect(10, 10, 110, 30));
-        QApplication::processEvents();
-    }
-    void load(const Variant &v)
-    {
-        w.host->BeginLoadEditValue();
-        edit->SetEditValue(v);
-        w.host->EndLoadEditValue();
-    }
-    TestEditWindow w;
-    TuxInplaceTimeEdit *edit = nullptr;
+    TimeFixture() : EditFixture(TRect(10, 10, 110, 30)) {}
 };
 
 } // namespace
