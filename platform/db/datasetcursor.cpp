@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kDefaultKeyChunk = 2000;
-constexpr int kDefaultRowPage = 64;
 constexpr int kRowCacheLimit = 4096;
 
 bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
@@ -36,14 +34,6 @@ QVariant TRowCursor::bindValue(const Variant &v, TDatabase *db)
     default: return v.toQVariant();
     }
 }
-
-TRowCursor::TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk, int rowPage)
-    : m_db(db), m_plan(std::move(plan)), m_keyChunk(keyChunk > 0 ? keyChunk : kDefaultKeyChunk),
-      m_rowPage(rowPage > 0 ? rowPage : kDefaultRowPage)
-{
-}
-
-TRowCursor::~TRowCursor() = default;
 
 QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, const QString &context)
 {
@@ -328,9 +318,7 @@ int TRowCursor::countRows()
 void TRowCursor::invalidate()
 {
     forgetKeys(true);
-    m_rows.clear();
-    m_lastRowId.clear();
-    m_rowOrder.clear();
+    forgetRows();
     if (!m_lazy && m_opened)
         openMaterialized();
 }
@@ -457,54 +445,6 @@ QList<Variant> TRowCursor::orderValuesAt(int pos)
     return entryAt(pos).order;
 }
 
-void TRowCursor::loadPage(int pos)
-{
-    const int first = pos / m_rowPage * m_rowPage;
-    // Pages read one after the other (a walk through the rows) grow to a
-    // few pages each: fewer statements for the same rows.
-    const int size = first == m_nextPage ? m_rowPage * 4 : m_rowPage;
-    const int last = first + size;
-    m_nextPage = last;
-    QStringList ids;
-    for (int p = first; p < last && hasRow(p); ++p) {
-        const QString id = idAt(p);
-        if (!id.isEmpty() && !m_rows.contains(id))
-            ids << id;
-    }
-    if (ids.isEmpty())
-        return;
-    QList<Variant> params;
-    QString cond;
-    if (m_rowid) {
-        QStringList nums;
-        for (const QString &id : ids)
-            nums << QString::number(DecodeKeyTuple(id).value(0).toInt64());
-        cond = m_qual + QLatin1String(".rowid IN (") + nums.join(QLatin1Char(',')) + QLatin1Char(')');
-    } else {
-        QStringList parts;
-        for (const QString &id : ids)
-            parts << QLatin1Char('(') + idCondition(id, params, true) + QLatin1Char(')');
-        cond = parts.join(QLatin1String(" OR "));
-    }
-    QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
-                          + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + cond,
-                      params, QStringLiteral("Datensätze lesen"));
-    while (q.next()) {
-        QList<Variant> idv;
-        for (int i = 0; i < m_idColumns.size(); ++i)
-            idv << readId(q.value(m_columns + i));
-        const QString id = EncodeKeyTuple(idv);
-        if (!m_rows.contains(id))
-            m_rowOrder << id;
-        m_rows.insert(id, readRow(q));
-        if (id == m_lastRowId)
-            m_lastRowId.clear();
-    }
-    while (m_rowOrder.size() > kRowCacheLimit)
-        m_rows.remove(m_rowOrder.takeFirst());
-    m_lastRowId.clear();
-}
-
 QList<Variant> TRowCursor::valuesAt(int pos)
 {
     if (!m_lazy)
@@ -515,15 +455,15 @@ QList<Variant> TRowCursor::valuesAt(int pos)
     // The fields of a row ask for it one after the other.
     if (id == m_lastRowId)
         return m_lastRow;
-    auto it = m_rows.constFind(id);
-    if (it == m_rows.constEnd()) {
+    const QList<Variant> *row = cachedRow(pos, id);
+    if (!row) {
         loadPage(pos);
-        it = m_rows.constFind(id);
-        if (it == m_rows.constEnd())
-            return {};          // deleted by someone else since the keys were read
+        row = cachedRow(pos, id);
     }
+    if (!row || row->isEmpty())
+        return {};              // deleted by someone else since the keys were read
     m_lastRowId = id;
-    m_lastRow = it.value();
+    m_lastRow = *row;
     return m_lastRow;
 }
 
@@ -533,9 +473,8 @@ QList<Variant> TRowCursor::valuesOfId(const QString &id)
         const int pos = int(DecodeKeyTuple(id).value(0).toInt64());
         return valuesAt(pos);
     }
-    auto it = m_rows.constFind(id);
-    if (it != m_rows.constEnd())
-        return it.value();
+    if (const QList<Variant> *row = cachedRowOfId(id))
+        return *row;
     QList<Variant> params;
     const QString cond = idCondition(id, params, true);
     QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
@@ -756,8 +695,7 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
                           + QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
                       params + idParams + condParams, QStringLiteral("Speichern"));
     const int n = q.numRowsAffected();
-    m_rows.remove(id);
-    m_lastRowId.clear();
+    forgetRow(id);
     const int known = m_keyListLoaded ? keyListSize() : m_count;
     // A changed key gives the row another identity: it is looked for under
     // the new one (as the table gives it back), and the keys read so far,
@@ -940,8 +878,7 @@ int TRowCursor::deleteRow(const QString &id)
     QSqlQuery q = run(QLatin1String("DELETE FROM ") + m_parts.tableRef + QLatin1String(" WHERE ") + cond, params,
                       QStringLiteral("Löschen"));
     const int n = q.numRowsAffected();
-    m_rows.remove(id);
-    m_lastRowId.clear();
+    forgetRow(id);
     const int known = m_keyListLoaded ? keyListSize() : m_count;
     if (n <= 0 || known < 0 || othersChanged(n, -n)) {
         forgetKeys(true);

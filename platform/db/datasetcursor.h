@@ -19,8 +19,10 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class TDatabase;
@@ -64,6 +66,11 @@ public:
     int positionOfId(const QString &id, bool reread = true);
     QList<Variant> valuesOfId(const QString &id); // empty when gone
     void invalidate();                            // forget everything read (refresh)
+
+    // On SQLite the rows are read straight from the engine with a statement
+    // prepared once; off, they go through the Qt driver as on the servers
+    // (the tests compare the two).
+    void setDirectPages(bool on) { m_directPages = on; }
 
     // First row in order whose columns match; -1 when none. confirm checks a
     // candidate's values in C++ (collation, padding).
@@ -109,6 +116,23 @@ private:
     void openMaterialized();
     void loadChunk(int chunk);
     void loadPage(int pos);
+    // The page cache (datasetcursorpages.cpp): runs of rows by position, each
+    // row checked against the identity now at its position.
+    struct RowPage
+    {
+        int first = 0;
+        std::vector<QString> ids;
+        std::vector<QList<Variant>> rows;         // empty: the row is gone
+    };
+    const QList<Variant> *cachedRow(int pos, const QString &id) const;
+    const QList<Variant> *cachedRowOfId(const QString &id) const;
+    void forgetRow(const QString &id);
+    void forgetRows();
+    void storePage(RowPage page);
+    // Reads the rows of page.ids straight from SQLite; false when it cannot
+    // (the caller reads them through the driver, which reports the error).
+    bool readPageDirect(RowPage &page);
+    void readPageByDriver(RowPage &page);
     KeyEntry &entryAt(int pos);
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;
@@ -168,8 +192,11 @@ private:
     int m_count = -1;
     std::map<int, std::vector<KeyEntry>> m_chunks;
     QHash<QString, int> m_positionOfId;
-    QHash<QString, QList<Variant>> m_rows;        // page cache by identity
-    QList<QString> m_rowOrder;                    // ids in the page cache, oldest first
+    std::deque<RowPage> m_pages;                  // page cache, oldest first
+    int m_cachedRows = 0;                         // rows in m_pages
+    struct DirectReader;
+    std::unique_ptr<DirectReader> m_direct;       // SQLite: the page statements
+    bool m_directPages = true;
     int m_nextPage = -1;                          // where the page after the last one read starts
     QString m_lastRowId;                          // the row valuesAt gave last
     QList<Variant> m_lastRow;
