@@ -349,9 +349,37 @@ void TRowCursor::loadChunk(int chunk)
     for (int i = 0; i < m_parts.orderItems.size(); ++i)
         select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
     select += idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where;
-    const int offset = fromEnd ? n - (first + size) : first;
-    QSqlQuery q = run(select + orderByClause(fromEnd) + limitClause(size, offset), params,
-                      QStringLiteral("Datensätze lesen"));
+    // Beside a chunk read before (a walk), SQLite goes on from that chunk's
+    // border row instead of skipping all rows before by OFFSET.
+    QString tail;
+    if (isSqlite(m_db)) {
+        auto prev = m_chunks.find(chunk - 1), next = m_chunks.find(chunk + 1);
+        const KeyEntry *border = nullptr;
+        bool after = true;
+        if (prev != m_chunks.end() && int(prev->second.size()) == m_keyChunk) {
+            border = &prev->second.back();
+        } else if (next != m_chunks.end() && !next->second.empty() && size == m_keyChunk) {
+            border = &next->second.front();
+            after = false;
+        }
+        if (border) {
+            QList<Variant> bp;
+            QString cond = beforeCondition(border->order, border->id, after, bp);
+            // The first order value bounds the rows from one side as well: an
+            // index on it is entered there.
+            if (!border->order.isEmpty() && !border->order[0].isEmptyOrNull() && m_parts.orderDesc[0] != after) {
+                cond = QLatin1Char('(') + m_parts.orderItems[0] + QLatin1String(" >= ?) AND ") + cond;
+                bp.prepend(border->order[0]);
+            }
+            select += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + cond;
+            params += bp;
+            fromEnd = !after;
+            tail = orderByClause(fromEnd) + limitClause(size, 0);
+        }
+    }
+    if (tail.isEmpty())
+        tail = orderByClause(fromEnd) + limitClause(size, fromEnd ? n - (first + size) : first);
+    QSqlQuery q = run(select + tail, params, QStringLiteral("Datensätze lesen"));
     std::vector<KeyEntry> entries;
     entries.reserve(size);
     const int nOrder = int(m_parts.orderItems.size());
@@ -368,11 +396,10 @@ void TRowCursor::loadChunk(int chunk)
     if (fromEnd)
         std::reverse(entries.begin(), entries.end());
     // A short chunk read from the start ends the result: the count is known.
-    if (n < 0 && int(entries.size()) < size && (!entries.empty() || chunk == 0 || m_chunks.count(chunk - 1)))
+    if (n < 0 && !fromEnd && int(entries.size()) < size && (!entries.empty() || chunk == 0 || m_chunks.count(chunk - 1)))
         m_count = first + int(entries.size());
-    for (int i = 0; i < int(entries.size()); ++i)
-        m_positionOfId.insert(entries[i].id, first + i);
     m_chunks[chunk] = std::move(entries);
+    m_chunksToIndex.push_back(chunk);
 }
 
 bool TRowCursor::hasRow(int pos)
@@ -510,6 +537,22 @@ bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString
     return true;
 }
 
+int TRowCursor::indexedPosition(const QString &id)
+{
+    // The chunks read since the last search join the index only now: a walk
+    // through the rows never searches.
+    for (int chunk : m_chunksToIndex) {
+        auto it = m_chunks.find(chunk);
+        if (it == m_chunks.end())
+            continue;
+        for (int i = 0; i < int(it->second.size()); ++i)
+            m_positionOfId.insert(it->second[i].id, chunk * m_keyChunk + i);
+    }
+    m_chunksToIndex.clear();
+    auto it = m_positionOfId.constFind(id);
+    return it == m_positionOfId.constEnd() ? -1 : it.value();
+}
+
 int TRowCursor::positionOfId(const QString &id, bool reread)
 {
     if (id.isEmpty())
@@ -528,9 +571,9 @@ int TRowCursor::positionOfId(const QString &id, bool reread)
             if (at >= 0)
                 return at;
         } else {
-            auto it = m_positionOfId.constFind(id);
-            if (it != m_positionOfId.constEnd())
-                return it.value();
+            const int known = indexedPosition(id);
+            if (known >= 0)
+                return known;
         }
         QList<Variant> order;
         if (!orderValuesOf(id, order))
@@ -553,9 +596,9 @@ int TRowCursor::positionOfId(const QString &id, bool reread)
     const int n = count();
     for (int p = 0; p < n; p += m_keyChunk) {
         idAt(p);
-        auto f = m_positionOfId.constFind(id);
-        if (f != m_positionOfId.constEnd())
-            return f.value();
+        const int known = indexedPosition(id);
+        if (known >= 0)
+            return known;
     }
     return -1;
 }

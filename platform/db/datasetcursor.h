@@ -144,7 +144,8 @@ private:
     // Whether the row otherId comes before the row (order, id).
     bool comesBefore(const QString &otherId, const QList<Variant> &order, const QString &id);
     bool anyRowAfter(const QList<Variant> &order, const QString &id);
-    void forgetKeys(bool countToo);               // the identities read (and the count) are read again
+    void forgetKeys(bool countToo);
+    int indexedPosition(const QString &id);       // -1: not among the chunks read               // the identities read (and the count) are read again
 
     // The key list of an order without index.
     bool keyListWanted();
@@ -191,7 +192,8 @@ private:
 
     int m_count = -1;
     std::map<int, std::vector<KeyEntry>> m_chunks;
-    QHash<QString, int> m_positionOfId;
+    QHash<QString, int> m_positionOfId;           // positions of the chunks' identities...
+    std::vector<int> m_chunksToIndex;             // ...except those of these chunks
     std::deque<RowPage> m_pages;                  // page cache, oldest first
     int m_cachedRows = 0;                         // rows in m_pages
     struct DirectReader;

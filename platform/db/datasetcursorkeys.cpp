@@ -195,6 +195,7 @@ void TRowCursor::forgetKeys(bool countToo)
 {
     m_chunks.clear();
     m_positionOfId.clear();
+    m_chunksToIndex.clear();
     m_keyListLoaded = false;
     m_listRowids.clear();
     m_listRowids.shrink_to_fit();
@@ -423,6 +424,7 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
         // A row in the middle moves the places of the rows after it.
         m_chunks.clear();
         m_positionOfId.clear();
+        m_chunksToIndex.clear();
         return true;
     }
     // The last row: it joins the last chunk when that one is read up to it.
@@ -432,6 +434,7 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
         if (int(it->second.size()) != known - chunk * m_keyChunk) {
             m_chunks.clear();
             m_positionOfId.clear();
+            m_chunksToIndex.clear();
             return true;
         }
         it->second.push_back(KeyEntry{order, id});
