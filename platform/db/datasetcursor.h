@@ -71,6 +71,7 @@ public:
     // prepared once; off, they go through the Qt driver as on the servers
     // (the tests compare the two).
     void setDirectPages(bool on) { m_directPages = on; }
+    int directPageReads() const { return m_directReads; }
 
     // First row in order whose columns match; -1 when none. confirm checks a
     // candidate's values in C++ (collation, padding).
@@ -199,6 +200,7 @@ private:
     struct DirectReader;
     std::unique_ptr<DirectReader> m_direct;       // SQLite: the page statements
     bool m_directPages = true;
+    int m_directReads = 0;                        // pages read straight from SQLite
     int m_nextPage = -1;                          // where the page after the last one read starts
     QString m_lastRowId;                          // the row valuesAt gave last
     QList<Variant> m_lastRow;

@@ -64,9 +64,16 @@ QVariant driverValue(sqlite3_stmt *st, int c)
     case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, c)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
     case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-    default:
+    default: {
+        // ASCII text needs no conversion through UTF-16; other text takes the
+        // driver's way, so that it converts invalid UTF-8 alike.
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        const int bytes = sqlite3_column_bytes(st, c);
+        if (utf8 && std::all_of(utf8, utf8 + bytes, [](char ch) { return (static_cast<unsigned char>(ch) & 0x80) == 0; }))
+            return QString::fromLatin1(utf8, bytes);
         return QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(st, c)),
                        sqlite3_column_bytes16(st, c) / int(sizeof(QChar)));
+    }
     }
 }
 
@@ -165,8 +172,10 @@ void TRowCursor::loadPage(int pos)
     if (page.ids.empty())
         return;
     page.rows.resize(page.ids.size());
-    if (!(m_rowid && m_directPages && isSqlite(m_db) && readPageDirect(page)))
+    if (!(m_rowid && m_directPages && isSqlite(m_db) && readPageDirect(page))) {
+        page.rows.assign(page.ids.size(), QList<Variant>());
         readPageByDriver(page);
+    }
     storePage(std::move(page));
 }
 
@@ -277,6 +286,7 @@ bool TRowCursor::readPageDirect(RowPage &page)
         if (rc != SQLITE_DONE)
             return false;
     }
+    ++m_directReads;
     if (trace)
         std::fprintf(stderr, "[sql %.1f ms] page of %d rows from %s (direct)\n", timer.nsecsElapsed() / 1e6,
                      int(page.ids.size()), qPrintable(m_parts.tableRef));
