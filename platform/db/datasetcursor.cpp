@@ -379,19 +379,29 @@ void TRowCursor::loadChunk(int chunk)
     }
     if (tail.isEmpty())
         tail = orderByClause(fromEnd) + limitClause(size, fromEnd ? n - (first + size) : first);
-    QSqlQuery q = run(select + tail, params, QStringLiteral("Datensätze lesen"));
     std::vector<KeyEntry> entries;
     entries.reserve(size);
     const int nOrder = int(m_parts.orderItems.size());
-    while (q.next()) {
+    const bool direct = m_rowid && isSqlite(m_db) && stepDirect(select + tail, params, [&](sqlite3_stmt *st) {
         KeyEntry e;
         for (int i = 0; i < nOrder; ++i)
-            e.order << Variant::fromQVariant(q.value(i));
-        QList<Variant> ids;
-        for (int i = 0; i < m_idColumns.size(); ++i)
-            ids << readId(q.value(nOrder + i));
-        e.id = EncodeKeyTuple(ids);
+            e.order << directValue(st, i);
+        e.id = EncodeKeyTuple({directValue(st, nOrder)});
         entries.push_back(std::move(e));
+    });
+    if (!direct) {
+        entries.clear();
+        QSqlQuery q = run(select + tail, params, QStringLiteral("Datensätze lesen"));
+        while (q.next()) {
+            KeyEntry e;
+            for (int i = 0; i < nOrder; ++i)
+                e.order << Variant::fromQVariant(q.value(i));
+            QList<Variant> ids;
+            for (int i = 0; i < m_idColumns.size(); ++i)
+                ids << readId(q.value(nOrder + i));
+            e.id = EncodeKeyTuple(ids);
+            entries.push_back(std::move(e));
+        }
     }
     if (fromEnd)
         std::reverse(entries.begin(), entries.end());

@@ -26,6 +26,7 @@
 #include <vector>
 
 class TDatabase;
+struct sqlite3_stmt;
 
 struct TCursorPlan
 {
@@ -134,6 +135,11 @@ private:
     // (the caller reads them through the driver, which reports the error).
     bool readPageDirect(RowPage &page);
     void readPageByDriver(RowPage &page);
+    // Runs a statement of this cursor straight on SQLite, row by row; false
+    // when it cannot (the caller runs it through the driver, which reports
+    // the error). directValue is a column as the driver gives it.
+    bool stepDirect(const QString &sql, const QList<Variant> &params, const std::function<void(sqlite3_stmt *)> &row);
+    static Variant directValue(sqlite3_stmt *st, int column);
     KeyEntry &entryAt(int pos);
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;

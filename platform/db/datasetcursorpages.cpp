@@ -96,6 +96,64 @@ TRowCursor::TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk, int rowPag
 
 TRowCursor::~TRowCursor() = default;
 
+// ---------------------------------------------------------------- statements
+
+bool TRowCursor::stepDirect(const QString &sql, const QList<Variant> &params,
+                            const std::function<void(sqlite3_stmt *)> &row)
+{
+    static const bool trace = qEnvironmentVariableIntValue("QV_TRACE_SQL") != 0;
+    QElapsedTimer timer;
+    if (trace)
+        timer.start();
+    m_db->checkTransactionUsable();
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    if (!h)
+        return false;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const auto finish = onScopeExit([&] { sqlite3_finalize(st); });
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st)
+        return false;
+    // Bound as the driver binds the same values.
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = bindValue(params[i], m_db);
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString t = v.toString();
+                rc = sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    if (trace)
+        std::fprintf(stderr, "[sql %.1f ms] %s (direct)\n", timer.nsecsElapsed() / 1e6, qPrintable(sql.left(300)));
+    return rc == SQLITE_DONE;
+}
+
+Variant TRowCursor::directValue(sqlite3_stmt *st, int column)
+{
+    return Variant::fromQVariant(driverValue(st, column));
+}
+
 // ---------------------------------------------------------------- cache
 
 const QList<Variant> *TRowCursor::cachedRow(int pos, const QString &id) const
