@@ -55,6 +55,8 @@ bool rowidOfId(const QString &id, qint64 &rowid)
     return true;
 }
 
+bool isAscii(const char *text, int bytes);
+
 // The column as the Qt SQLite driver gives it (its default precision).
 QVariant driverValue(sqlite3_stmt *st, int c)
 {
@@ -69,12 +71,56 @@ QVariant driverValue(sqlite3_stmt *st, int c)
         // driver's way, so that it converts invalid UTF-8 alike.
         const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
         const int bytes = sqlite3_column_bytes(st, c);
-        if (utf8 && std::all_of(utf8, utf8 + bytes, [](char ch) { return (static_cast<unsigned char>(ch) & 0x80) == 0; }))
+        if (utf8 && isAscii(utf8, bytes))
             return QString::fromLatin1(utf8, bytes);
         return QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(st, c)),
                        sqlite3_column_bytes16(st, c) / int(sizeof(QChar)));
     }
     }
+}
+
+bool isAscii(const char *text, int bytes)
+{
+    return std::all_of(text, text + bytes, [](char ch) { return (static_cast<unsigned char>(ch) & 0x80) == 0; });
+}
+
+// The value of a field of type t, as FieldValueFromSql makes it of the
+// driver's value; the common pairs of stored kind and field type without the
+// QVariant in between.
+Variant fieldValue(sqlite3_stmt *st, int c, TFieldType t)
+{
+    const int kind = sqlite3_column_type(st, c);
+    if (kind == SQLITE_NULL)
+        return Variant::Null();
+    switch (t) {
+    case ftString: case ftFixedChar: case ftWideString:
+    case ftMemo: case ftFmtMemo: case ftOraClob:
+        if (kind == SQLITE_TEXT) {
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            int bytes = sqlite3_column_bytes(st, c);
+            if (utf8 && isAscii(utf8, bytes)) {
+                // CHAR columns lose their padding; text blobs keep every blank.
+                if (t == ftString || t == ftFixedChar || t == ftWideString)
+                    while (bytes > 0 && utf8[bytes - 1] == ' ')
+                        --bytes;
+                return Variant(QString::fromLatin1(utf8, bytes));
+            }
+        }
+        break;
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        if (kind == SQLITE_INTEGER)
+            return Variant(qint64(sqlite3_column_int64(st, c)));
+        break;
+    case ftFloat: case ftCurrency: case ftBCD:
+        if (kind == SQLITE_FLOAT)
+            return Variant(sqlite3_column_double(st, c));
+        if (kind == SQLITE_INTEGER)
+            return Variant(double(sqlite3_column_int64(st, c)));
+        break;
+    default:
+        break;
+    }
+    return FieldValueFromSql(driverValue(st, c), t);
 }
 
 } // namespace
@@ -336,7 +382,7 @@ bool TRowCursor::readPageDirect(RowPage &page)
             QList<Variant> row;
             row.reserve(m_columns);
             for (int c = 0; c < m_columns; ++c)
-                row << readValue(driverValue(st, c), c);
+                row << fieldValue(st, c, m_defs[c].DataType);
             // The same row at several places (never in a snapshot) gets it at each.
             for (auto same = it; same != end && same->first == rowid; ++same)
                 page.rows[same->second] = row;
