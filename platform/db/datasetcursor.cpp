@@ -386,7 +386,8 @@ void TRowCursor::loadChunk(int chunk)
         KeyEntry e;
         for (int i = 0; i < nOrder; ++i)
             e.order << directValue(st, i);
-        e.id = EncodeKeyTuple({directValue(st, nOrder)});
+        const Variant rowid = directValue(st, nOrder);
+        e.id = rowid.type() == VarType::Integer ? rowidKey(rowid.toInt64()) : EncodeKeyTuple({rowid});
         entries.push_back(std::move(e));
     });
     if (!direct) {

@@ -68,9 +68,9 @@ public:
     QList<Variant> valuesOfId(const QString &id); // empty when gone
     void invalidate();                            // forget everything read (refresh)
 
-    // On SQLite the rows are read straight from the engine with a statement
-    // prepared once; off, they go through the Qt driver as on the servers
-    // (the tests compare the two).
+    // On SQLite the keys and rows are read straight from the engine (the
+    // rows with a statement prepared once); off, they go through the Qt
+    // driver as on the servers (the tests compare the two).
     void setDirectPages(bool on) { m_directPages = on; }
     int directPageReads() const { return m_directReads; }
 
@@ -140,6 +140,7 @@ private:
     // the error). directValue is a column as the driver gives it.
     bool stepDirect(const QString &sql, const QList<Variant> &params, const std::function<void(sqlite3_stmt *)> &row);
     static Variant directValue(sqlite3_stmt *st, int column);
+    static QString rowidKey(qint64 rowid);        // the identity of a rowid
     KeyEntry &entryAt(int pos);
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;

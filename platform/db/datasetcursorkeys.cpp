@@ -309,7 +309,7 @@ QString TRowCursor::keyListId(int i) const
     // A row's fields ask for its identity one after the other.
     if (m_lastListRowid != m_listRowids[i] || m_lastListId.isEmpty()) {
         m_lastListRowid = m_listRowids[i];
-        m_lastListId = EncodeKeyTuple({Variant(m_lastListRowid)});
+        m_lastListId = rowidKey(m_lastListRowid);
     }
     return m_lastListId;
 }

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QSqlResult>
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -38,6 +39,19 @@ sqlite3_stmt *statementHandle(const QSqlQuery &q)
         return nullptr;
     return *static_cast<sqlite3_stmt *const *>(v.constData());
 }
+
+} // namespace
+
+QString TRowCursor::rowidKey(qint64 rowid)
+{
+    // EncodeKeyTuple({Variant(rowid)}) in one allocation.
+    char text[24];
+    text[0] = 'I';
+    const auto end = std::to_chars(text + 1, text + sizeof text, rowid).ptr;
+    return QString::fromLatin1(text, qsizetype(end - text));
+}
+
+namespace {
 
 // A rowid identity ("I" and the number) without decoding the tuple.
 bool rowidOfId(const QString &id, qint64 &rowid)
@@ -147,6 +161,8 @@ TRowCursor::~TRowCursor() = default;
 bool TRowCursor::stepDirect(const QString &sql, const QList<Variant> &params,
                             const std::function<void(sqlite3_stmt *)> &row)
 {
+    if (!m_directPages)
+        return false;
     static const bool trace = qEnvironmentVariableIntValue("QV_TRACE_SQL") != 0;
     QElapsedTimer timer;
     if (trace)
