@@ -4,6 +4,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/sqltokenizer.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QElapsedTimer>
 #include <array>
@@ -487,12 +488,17 @@ QList<Variant> TRowCursor::valuesAt(int pos)
 {
     if (!m_lazy)
         return (pos >= 0 && pos < int(m_all.size())) ? m_all[pos] : QList<Variant>();
+    // The fields of a row ask for it one after the other. Whatever moves
+    // identities to other positions forgets the last row.
+    if (pos == m_lastRowPos && !m_lastRowId.isEmpty())
+        return m_lastRow;
     const QString id = idAt(pos);
     if (id.isEmpty())
         return {};
-    // The fields of a row ask for it one after the other.
-    if (id == m_lastRowId)
+    if (id == m_lastRowId) {
+        m_lastRowPos = pos;
         return m_lastRow;
+    }
     const QList<Variant> *row = cachedRow(pos, id);
     if (!row) {
         loadPage(pos);
@@ -501,6 +507,7 @@ QList<Variant> TRowCursor::valuesAt(int pos)
     if (!row || row->isEmpty())
         return {};              // deleted by someone else since the keys were read
     m_lastRowId = id;
+    m_lastRowPos = pos;
     m_lastRow = *row;
     return m_lastRow;
 }
@@ -722,6 +729,7 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
 int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QList<Variant> &oldValues,
                           const QList<Variant> &newValues, QString *newId)
 {
+    const auto forgetLast = onScopeExit([this] { m_lastRowId.clear(); });
     if (newId)
         *newId = id;
     QStringList sets, conds;
@@ -859,6 +867,7 @@ bool TRowCursor::rowInResult(const QString &id)
 
 QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &values)
 {
+    const auto forgetLast = onScopeExit([this] { m_lastRowId.clear(); });
     QStringList cols, marks;
     QList<Variant> params;
     for (int c : columns) {
@@ -927,6 +936,7 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
 
 int TRowCursor::deleteRow(const QString &id)
 {
+    const auto forgetLast = onScopeExit([this] { m_lastRowId.clear(); });
     QList<Variant> params;
     const QString cond = idCondition(id, params, false);
     QSqlQuery q = run(QLatin1String("DELETE FROM ") + m_parts.tableRef + QLatin1String(" WHERE ") + cond, params,

@@ -209,7 +209,8 @@ private:
     bool m_directPages = true;
     int m_directReads = 0;                        // pages read straight from SQLite
     int m_nextPage = -1;                          // where the page after the last one read starts
-    QString m_lastRowId;                          // the row valuesAt gave last
+    QString m_lastRowId;                          // the row valuesAt gave last...
+    int m_lastRowPos = -1;                        // ...and its position
     QList<Variant> m_lastRow;
 
     std::vector<QList<Variant>> m_all;            // materialised rows

@@ -144,6 +144,7 @@ void TRowCursor::noteOwnChanges()
 
 void TRowCursor::forgetKeys(bool countToo)
 {
+    m_lastRowId.clear();
     m_chunks.clear();
     m_positionOfId.clear();
     m_chunksToIndex.clear();
@@ -265,6 +266,7 @@ void TRowCursor::loadKeyList()
 {
     if (m_keyListLoaded)
         return;
+    m_lastRowId.clear();
     takeStamp();
     QList<Variant> params;
     const QString where = whereClause(params);
