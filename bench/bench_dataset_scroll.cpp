@@ -158,6 +158,26 @@ int runDataset(const QString &folder)
     return 0;
 }
 
+// Every row of the unsorted query from the first to the last, each column
+// read as text (an export, the grid's load-all build).
+int runDatasetWalk(const QString &folder)
+{
+    const qint64 baseKb = peakKb();
+    auto db = openDatabase(folder);
+    QElapsedTimer t;
+    t.start();
+    TQuery q(db.get());
+    q.SQL << QStringLiteral("SELECT * FROM DOCUMENT");
+    q.Open();
+    int chars = 0, rows = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        chars += readRow(q);
+        ++rows;
+    }
+    std::printf("%.3f %d %lld %lld %d\n", ms(t), rows, (long long)peakKb(), (long long)baseKb, chars);
+    return 0;
+}
+
 int runModel(const QString &folder)
 {
     const qint64 baseKb = peakKb();
@@ -452,6 +472,8 @@ int main(int argc, char **argv)
             return runDataset(args[3]);
         if (mode == QLatin1String("model"))
             return runModel(args[3]);
+        if (mode == QLatin1String("walk"))
+            return runDatasetWalk(args[3]);
         if (mode == QLatin1String("sorted"))
             return runDatasetSorted(args[3], true);
         if (mode == QLatin1String("sorted-cold"))
@@ -484,6 +506,11 @@ int main(int argc, char **argv)
     line("TQuery (lazy)", d);
     line("TQuery, cold cache", dc);
     line("QSqlQueryModel", m);
+    // Every row, unsorted: the model's full fetch is its open and its reach of the last row.
+    const QList<double> w = runChild(QStringLiteral("walk"), folder);
+    std::printf("%-22s %10s %12s %12.1f %12s %8.0f %6.1f (+%.1f)   all rows read, every column as text\n",
+                "TQuery, walk all rows", "-", "-", w[0], "-", w[1], w[2] / 1024.0, (w[2] - w[3]) / 1024.0);
+    std::printf("walk all rows unsorted: %.2f x the model's full fetch (%.1f ms)\n", w[0] / (m[0] + m[2]), m[0] + m[2]);
     std::printf("targets: first screen < 50 ms: %s; last screen < 100 ms: %s; cold last screen < 200 ms: %s; "
                 "peak < 100 MB: %s; >= 10x: %s\n",
                 d[1] < 50 ? "yes" : "NO", d[3] < 100 ? "yes" : "NO", dc[3] < 200 ? "yes" : "NO",
@@ -502,6 +529,7 @@ int main(int argc, char **argv)
                 sc[3], "-", sc[6] / 1024.0, (sc[6] - sc[7]) / 1024.0);
     std::printf("%-22s %10.1f %12.1f %12.1f %12.1f %12.1f %6.1f (+%.1f)   (open %.1f ms)\n", "QSqlQueryModel", mm[1],
                 mm[2], mm[3], mm[4], mm[5], mm[7] / 1024.0, (mm[7] - mm[8]) / 1024.0, mm[0]);
+    std::printf("walk all rows sorted: %.2f x the model's full fetch\n", s[4] / mm[5]);
     std::printf("targets: first screen <= model's open: %s; middle and last screen < 200 ms: %s; all rows <= 1.5 x "
                 "the model's full fetch: %s; peak < 100 MB: %s\n",
                 s[0] <= mm[0] ? "yes" : "NO", s[1] < 200 && s[3] < 200 ? "yes" : "NO", s[4] <= 1.5 * mm[5] ? "yes" : "NO",

@@ -409,8 +409,18 @@ TField *TDataSet::Fields(int index) const
 
 TField *TDataSet::FindField(const QString &name) const
 {
+    // A name found before names the same field as long as that field still
+    // has it (names are unique regardless of case).
+    for (const RecentField &r : m_recentFields)
+        if (r.index >= 0 && r.index < int(m_fields.size()) && r.name == name
+            && m_fields[r.index]->FieldName().compare(QStringView(name).trimmed(), Qt::CaseInsensitive) == 0)
+            return m_fields[r.index].get();
     auto it = m_fieldIndex.constFind(name.trimmed().toUpper());
-    return it == m_fieldIndex.constEnd() ? nullptr : m_fields[it.value()].get();
+    if (it == m_fieldIndex.constEnd())
+        return nullptr;
+    m_recentFields[m_nextRecentField] = RecentField{name, it.value()};
+    m_nextRecentField = (m_nextRecentField + 1) % int(std::size(m_recentFields));
+    return m_fields[it.value()].get();
 }
 
 TField *TDataSet::FieldByName(const QString &name) const

@@ -242,6 +242,15 @@ private:
     TFieldDefs m_fieldDefs;
     std::vector<std::unique_ptr<TField>> m_fields;
     QHash<QString, int> m_fieldIndex;              // upper-case name -> index
+    // Names FindField was asked for last, as given, with their index: a walk
+    // asks for the same few fields on every row.
+    struct RecentField
+    {
+        QString name;
+        int index = -1;
+    };
+    mutable RecentField m_recentFields[8];
+    mutable int m_nextRecentField = 0;
 
     int m_pos = -1;                                // current row (virtual position); -1 when empty
     int m_activePos = -1;                          // row the fields read (data links switch it)

@@ -5,6 +5,7 @@
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqltokenizer.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QElapsedTimer>
 #include <array>
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int kDefaultKeyChunk = 2000;
-constexpr int kDefaultRowPage = 64;
 constexpr int kRowCacheLimit = 4096;
 
 bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
@@ -56,14 +55,6 @@ QVariant TRowCursor::bindValue(const Variant &v, TDatabase *db)
     default: return v.toQVariant();
     }
 }
-
-TRowCursor::TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk, int rowPage)
-    : m_db(db), m_plan(std::move(plan)), m_keyChunk(keyChunk > 0 ? keyChunk : kDefaultKeyChunk),
-      m_rowPage(rowPage > 0 ? rowPage : kDefaultRowPage)
-{
-}
-
-TRowCursor::~TRowCursor() = default;
 
 QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, const QString &context)
 {
@@ -348,9 +339,7 @@ int TRowCursor::countRows()
 void TRowCursor::invalidate()
 {
     forgetKeys(true);
-    m_rows.clear();
-    m_lastRowId.clear();
-    m_rowOrder.clear();
+    forgetRows();
     if (!m_lazy && m_opened)
         openMaterialized();
 }
@@ -381,30 +370,68 @@ void TRowCursor::loadChunk(int chunk)
     for (int i = 0; i < m_parts.orderItems.size(); ++i)
         select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
     select += idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where;
-    const int offset = fromEnd ? n - (first + size) : first;
-    QSqlQuery q = run(select + orderByClause(fromEnd) + limitClause(size, offset), params,
-                      QStringLiteral("Datensätze lesen"));
+    // Beside a chunk read before (a walk), SQLite goes on from that chunk's
+    // border row instead of skipping all rows before by OFFSET.
+    QString tail;
+    if (isSqlite(m_db)) {
+        auto prev = m_chunks.find(chunk - 1), next = m_chunks.find(chunk + 1);
+        const KeyEntry *border = nullptr;
+        bool after = true;
+        if (prev != m_chunks.end() && int(prev->second.size()) == m_keyChunk) {
+            border = &prev->second.back();
+        } else if (next != m_chunks.end() && !next->second.empty() && size == m_keyChunk) {
+            border = &next->second.front();
+            after = false;
+        }
+        if (border) {
+            QList<Variant> bp;
+            QString cond = beforeCondition(border->order, border->id, after, bp);
+            // The first order value bounds the rows from one side as well: an
+            // index on it is entered there.
+            if (!border->order.isEmpty() && !border->order[0].isEmptyOrNull() && m_parts.orderDesc[0] != after) {
+                cond = QLatin1Char('(') + m_parts.orderItems[0] + QLatin1String(" >= ?) AND ") + cond;
+                bp.prepend(border->order[0]);
+            }
+            select += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + cond;
+            params += bp;
+            fromEnd = !after;
+            tail = orderByClause(fromEnd) + limitClause(size, 0);
+        }
+    }
+    if (tail.isEmpty())
+        tail = orderByClause(fromEnd) + limitClause(size, fromEnd ? n - (first + size) : first);
     std::vector<KeyEntry> entries;
     entries.reserve(size);
     const int nOrder = int(m_parts.orderItems.size());
-    while (q.next()) {
+    const bool direct = m_rowid && isSqlite(m_db) && stepDirect(select + tail, params, [&](sqlite3_stmt *st) {
         KeyEntry e;
         for (int i = 0; i < nOrder; ++i)
-            e.order << Variant::fromQVariant(q.value(i));
-        QList<Variant> ids;
-        for (int i = 0; i < m_idColumns.size(); ++i)
-            ids << readId(q.value(nOrder + i));
-        e.id = EncodeKeyTuple(ids);
+            e.order << directValue(st, i);
+        const Variant rowid = directValue(st, nOrder);
+        e.id = rowid.type() == VarType::Integer ? rowidKey(rowid.toInt64()) : EncodeKeyTuple({rowid});
         entries.push_back(std::move(e));
+    });
+    if (!direct) {
+        entries.clear();
+        QSqlQuery q = run(select + tail, params, QStringLiteral("Datensätze lesen"));
+        while (q.next()) {
+            KeyEntry e;
+            for (int i = 0; i < nOrder; ++i)
+                e.order << Variant::fromQVariant(q.value(i));
+            QList<Variant> ids;
+            for (int i = 0; i < m_idColumns.size(); ++i)
+                ids << readId(q.value(nOrder + i));
+            e.id = EncodeKeyTuple(ids);
+            entries.push_back(std::move(e));
+        }
     }
     if (fromEnd)
         std::reverse(entries.begin(), entries.end());
     // A short chunk read from the start ends the result: the count is known.
-    if (n < 0 && int(entries.size()) < size && (!entries.empty() || chunk == 0 || m_chunks.count(chunk - 1)))
+    if (n < 0 && !fromEnd && int(entries.size()) < size && (!entries.empty() || chunk == 0 || m_chunks.count(chunk - 1)))
         m_count = first + int(entries.size());
-    for (int i = 0; i < int(entries.size()); ++i)
-        m_positionOfId.insert(entries[i].id, first + i);
     m_chunks[chunk] = std::move(entries);
+    m_chunksToIndex.push_back(chunk);
 }
 
 bool TRowCursor::hasRow(int pos)
@@ -477,73 +504,31 @@ QList<Variant> TRowCursor::orderValuesAt(int pos)
     return entryAt(pos).order;
 }
 
-void TRowCursor::loadPage(int pos)
-{
-    const int first = pos / m_rowPage * m_rowPage;
-    // Pages read one after the other (a walk through the rows) grow to a
-    // few pages each: fewer statements for the same rows.
-    const int size = first == m_nextPage ? m_rowPage * 4 : m_rowPage;
-    const int last = first + size;
-    m_nextPage = last;
-    QStringList ids;
-    for (int p = first; p < last && hasRow(p); ++p) {
-        const QString id = idAt(p);
-        if (!id.isEmpty() && !m_rows.contains(id))
-            ids << id;
-    }
-    if (ids.isEmpty())
-        return;
-    QList<Variant> params;
-    QString cond;
-    if (m_rowid) {
-        QStringList nums;
-        for (const QString &id : ids)
-            nums << QString::number(DecodeKeyTuple(id).value(0).toInt64());
-        cond = m_qual + QLatin1String(".rowid IN (") + nums.join(QLatin1Char(',')) + QLatin1Char(')');
-    } else {
-        QStringList parts;
-        for (const QString &id : ids)
-            parts << QLatin1Char('(') + idCondition(id, params, true) + QLatin1Char(')');
-        cond = parts.join(QLatin1String(" OR "));
-    }
-    QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
-                          + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + cond,
-                      params, QStringLiteral("Datensätze lesen"));
-    while (q.next()) {
-        QList<Variant> idv;
-        for (int i = 0; i < m_idColumns.size(); ++i)
-            idv << readId(q.value(m_columns + i));
-        const QString id = EncodeKeyTuple(idv);
-        if (!m_rows.contains(id))
-            m_rowOrder << id;
-        m_rows.insert(id, readRow(q));
-        if (id == m_lastRowId)
-            m_lastRowId.clear();
-    }
-    while (m_rowOrder.size() > kRowCacheLimit)
-        m_rows.remove(m_rowOrder.takeFirst());
-    m_lastRowId.clear();
-}
-
 QList<Variant> TRowCursor::valuesAt(int pos)
 {
     if (!m_lazy)
         return (pos >= 0 && pos < int(m_all.size())) ? m_all[pos] : QList<Variant>();
+    // The fields of a row ask for it one after the other. Whatever moves
+    // identities to other positions forgets the last row.
+    if (pos == m_lastRowPos && !m_lastRowId.isEmpty())
+        return m_lastRow;
     const QString id = idAt(pos);
     if (id.isEmpty())
         return {};
-    // The fields of a row ask for it one after the other.
-    if (id == m_lastRowId)
+    if (id == m_lastRowId) {
+        m_lastRowPos = pos;
         return m_lastRow;
-    auto it = m_rows.constFind(id);
-    if (it == m_rows.constEnd()) {
-        loadPage(pos);
-        it = m_rows.constFind(id);
-        if (it == m_rows.constEnd())
-            return {};          // deleted by someone else since the keys were read
     }
+    const QList<Variant> *row = cachedRow(pos, id);
+    if (!row) {
+        loadPage(pos);
+        row = cachedRow(pos, id);
+    }
+    if (!row || row->isEmpty())
+        return {};              // deleted by someone else since the keys were read
     m_lastRowId = id;
-    m_lastRow = it.value();
+    m_lastRowPos = pos;
+    m_lastRow = *row;
     return m_lastRow;
 }
 
@@ -553,9 +538,8 @@ QList<Variant> TRowCursor::valuesOfId(const QString &id)
         const int pos = int(DecodeKeyTuple(id).value(0).toInt64());
         return valuesAt(pos);
     }
-    auto it = m_rows.constFind(id);
-    if (it != m_rows.constEnd())
-        return it.value();
+    if (const QList<Variant> *row = cachedRowOfId(id))
+        return *row;
     QList<Variant> params;
     const QString cond = idCondition(id, params, true);
     QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
@@ -591,6 +575,22 @@ bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString
     return true;
 }
 
+int TRowCursor::indexedPosition(const QString &id)
+{
+    // The chunks read since the last search join the index only now: a walk
+    // through the rows never searches.
+    for (int chunk : m_chunksToIndex) {
+        auto it = m_chunks.find(chunk);
+        if (it == m_chunks.end())
+            continue;
+        for (int i = 0; i < int(it->second.size()); ++i)
+            m_positionOfId.insert(it->second[i].id, chunk * m_keyChunk + i);
+    }
+    m_chunksToIndex.clear();
+    auto it = m_positionOfId.constFind(id);
+    return it == m_positionOfId.constEnd() ? -1 : it.value();
+}
+
 int TRowCursor::positionOfId(const QString &id, bool reread)
 {
     if (id.isEmpty())
@@ -609,9 +609,9 @@ int TRowCursor::positionOfId(const QString &id, bool reread)
             if (at >= 0)
                 return at;
         } else {
-            auto it = m_positionOfId.constFind(id);
-            if (it != m_positionOfId.constEnd())
-                return it.value();
+            const int known = indexedPosition(id);
+            if (known >= 0)
+                return known;
         }
         QList<Variant> order;
         if (!orderValuesOf(id, order))
@@ -634,9 +634,9 @@ int TRowCursor::positionOfId(const QString &id, bool reread)
     const int n = count();
     for (int p = 0; p < n; p += m_keyChunk) {
         idAt(p);
-        auto f = m_positionOfId.constFind(id);
-        if (f != m_positionOfId.constEnd())
-            return f.value();
+        const int known = indexedPosition(id);
+        if (known >= 0)
+            return known;
     }
     return -1;
 }
@@ -799,6 +799,7 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
 int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QList<Variant> &oldValues,
                           const QList<Variant> &newValues, QString *newId)
 {
+    const auto forgetLast = onScopeExit([this] { m_lastRowId.clear(); });
     if (newId)
         *newId = id;
     QStringList sets, conds;
@@ -826,8 +827,7 @@ int TRowCursor::updateRow(const QString &id, const QList<int> &columns, const QL
                           + QLatin1String(" WHERE ") + conds.join(QLatin1String(" AND ")),
                       params + idParams + condParams, QStringLiteral("Speichern"));
     const int n = q.numRowsAffected();
-    m_rows.remove(id);
-    m_lastRowId.clear();
+    forgetRow(id);
     const int known = m_keyListLoaded ? keyListSize() : m_count;
     // A changed key gives the row another identity: it is looked for under
     // the new one (as the table gives it back), and the keys read so far,
@@ -937,6 +937,7 @@ bool TRowCursor::rowInResult(const QString &id)
 
 QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &values)
 {
+    const auto forgetLast = onScopeExit([this] { m_lastRowId.clear(); });
     QStringList cols, marks;
     QList<Variant> params;
     for (int c : columns) {
@@ -1005,13 +1006,13 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
 
 int TRowCursor::deleteRow(const QString &id)
 {
+    const auto forgetLast = onScopeExit([this] { m_lastRowId.clear(); });
     QList<Variant> params;
     const QString cond = idCondition(id, params, false);
     QSqlQuery q = run(QLatin1String("DELETE FROM ") + m_parts.tableRef + QLatin1String(" WHERE ") + cond, params,
                       QStringLiteral("Löschen"));
     const int n = q.numRowsAffected();
-    m_rows.remove(id);
-    m_lastRowId.clear();
+    forgetRow(id);
     const int known = m_keyListLoaded ? keyListSize() : m_count;
     if (n <= 0 || known < 0 || othersChanged(n, -n)) {
         forgetKeys(true);

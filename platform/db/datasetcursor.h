@@ -19,11 +19,14 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class TDatabase;
+struct sqlite3_stmt;
 
 struct TCursorPlan
 {
@@ -66,6 +69,12 @@ public:
     void invalidate();                            // forget everything read (refresh)
     // The number of rows before the row with these order values and identity.
     int countBefore(const QList<Variant> &order, const QString &id);
+
+    // On SQLite the keys and rows are read straight from the engine (the
+    // rows with a statement prepared once); off, they go through the Qt
+    // driver as on the servers (the tests compare the two).
+    void setDirectPages(bool on) { m_directPages = on; }
+    int directPageReads() const { return m_directReads; }
 
     // First row in order whose columns match; -1 when none. confirm checks a
     // candidate's values in C++ (collation, padding).
@@ -115,6 +124,29 @@ private:
     void openMaterialized();
     void loadChunk(int chunk);
     void loadPage(int pos);
+    // The page cache (datasetcursorpages.cpp): runs of rows by position, each
+    // row checked against the identity now at its position.
+    struct RowPage
+    {
+        int first = 0;
+        std::vector<QString> ids;
+        std::vector<QList<Variant>> rows;         // empty: the row is gone
+    };
+    const QList<Variant> *cachedRow(int pos, const QString &id) const;
+    const QList<Variant> *cachedRowOfId(const QString &id) const;
+    void forgetRow(const QString &id);
+    void forgetRows();
+    void storePage(RowPage page);
+    // Reads the rows of page.ids straight from SQLite; false when it cannot
+    // (the caller reads them through the driver, which reports the error).
+    bool readPageDirect(RowPage &page);
+    void readPageByDriver(RowPage &page);
+    // Runs a statement of this cursor straight on SQLite, row by row; false
+    // when it cannot (the caller runs it through the driver, which reports
+    // the error). directValue is a column as the driver gives it.
+    bool stepDirect(const QString &sql, const QList<Variant> &params, const std::function<void(sqlite3_stmt *)> &row);
+    static Variant directValue(sqlite3_stmt *st, int column);
+    static QString rowidKey(qint64 rowid);        // the identity of a rowid
     KeyEntry &entryAt(int pos);
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;
@@ -127,7 +159,8 @@ private:
     // Whether the row otherId comes before the row (order, id).
     bool comesBefore(const QString &otherId, const QList<Variant> &order, const QString &id);
     bool anyRowAfter(const QList<Variant> &order, const QString &id);
-    void forgetKeys(bool countToo);               // the identities read (and the count) are read again
+    void forgetKeys(bool countToo);
+    int indexedPosition(const QString &id);       // -1: not among the chunks read               // the identities read (and the count) are read again
 
     // The key list of an order without index.
     bool keyListWanted();
@@ -174,11 +207,17 @@ private:
 
     int m_count = -1;
     std::map<int, std::vector<KeyEntry>> m_chunks;
-    QHash<QString, int> m_positionOfId;
-    QHash<QString, QList<Variant>> m_rows;        // page cache by identity
-    QList<QString> m_rowOrder;                    // ids in the page cache, oldest first
+    QHash<QString, int> m_positionOfId;           // positions of the chunks' identities...
+    std::vector<int> m_chunksToIndex;             // ...except those of these chunks
+    std::deque<RowPage> m_pages;                  // page cache, oldest first
+    int m_cachedRows = 0;                         // rows in m_pages
+    struct DirectReader;
+    std::unique_ptr<DirectReader> m_direct;       // SQLite: the page statements
+    bool m_directPages = true;
+    int m_directReads = 0;                        // pages read straight from SQLite
     int m_nextPage = -1;                          // where the page after the last one read starts
-    QString m_lastRowId;                          // the row valuesAt gave last
+    QString m_lastRowId;                          // the row valuesAt gave last...
+    int m_lastRowPos = -1;                        // ...and its position
     QList<Variant> m_lastRow;
 
     std::vector<QList<Variant>> m_all;            // materialised rows

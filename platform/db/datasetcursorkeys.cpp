@@ -66,55 +66,6 @@ ChangeCounts *changeCountsOf(sqlite3 *h)
     return c;
 }
 
-// Steps a statement of rowids straight through SQLite: a million rows through
-// the Qt driver cost more than sorting them. False when it cannot (the
-// caller runs it through the driver, which reports the error).
-bool readRowids(sqlite3 *h, const QString &sql, const QList<QVariant> &params, std::vector<qint64> &out)
-{
-    if (!h)
-        return false;
-    sqlite3_stmt *st = nullptr;
-    const QByteArray text = sql.toUtf8();
-    const auto finish = onScopeExit([&] { sqlite3_finalize(st); });
-    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st)
-        return false;
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant &v = params[i];
-        int rc;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString t = v.toString();
-                rc = sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            return false;
-    }
-    out.clear();
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        out.push_back(sqlite3_column_int64(st, 0));
-    if (rc != SQLITE_DONE) {
-        out.clear();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- stamp
@@ -193,8 +144,10 @@ void TRowCursor::noteOwnChanges()
 
 void TRowCursor::forgetKeys(bool countToo)
 {
+    m_lastRowId.clear();
     m_chunks.clear();
     m_positionOfId.clear();
+    m_chunksToIndex.clear();
     m_keyListLoaded = false;
     m_listRowids.clear();
     m_listRowids.shrink_to_fit();
@@ -378,6 +331,7 @@ void TRowCursor::loadKeyList()
 {
     if (m_keyListLoaded)
         return;
+    m_lastRowId.clear();
     takeStamp();
     QList<Variant> params;
     const QString where = whereClause(params);
@@ -386,16 +340,13 @@ void TRowCursor::loadKeyList()
     m_listRowids.clear();
     m_listIds.clear();
     m_listOrder.clear();
-    if (m_rowid) {
-        QList<QVariant> bound;
-        for (const Variant &v : params)
-            bound << bindValue(v, m_db);
-        if (readRowids(sqliteHandle(m_db->connection()), sql, bound, m_listRowids)) {
-            m_keyListLoaded = true;
-            m_count = keyListSize();
-            return;
-        }
+    // A million rowids through the Qt driver cost more than sorting them.
+    if (m_rowid && stepDirect(sql, params, [this](sqlite3_stmt *st) { m_listRowids.push_back(sqlite3_column_int64(st, 0)); })) {
+        m_keyListLoaded = true;
+        m_count = keyListSize();
+        return;
     }
+    m_listRowids.clear();
     QSqlQuery q = run(sql, params, QStringLiteral("Datensätze lesen"));
     if (m_rowid) {
         while (q.next())
@@ -425,7 +376,7 @@ QString TRowCursor::keyListId(int i) const
     // A row's fields ask for its identity one after the other.
     if (m_lastListRowid != m_listRowids[i] || m_lastListId.isEmpty()) {
         m_lastListRowid = m_listRowids[i];
-        m_lastListId = EncodeKeyTuple({Variant(m_lastListRowid)});
+        m_lastListId = rowidKey(m_lastListRowid);
     }
     return m_lastListId;
 }
@@ -488,6 +439,7 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
         // A row in the middle moves the places of the rows after it.
         m_chunks.clear();
         m_positionOfId.clear();
+        m_chunksToIndex.clear();
         return true;
     }
     // The last row: it joins the last chunk when that one is read up to it.
@@ -497,6 +449,7 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
         if (int(it->second.size()) != known - chunk * m_keyChunk) {
             m_chunks.clear();
             m_positionOfId.clear();
+            m_chunksToIndex.clear();
             return true;
         }
         it->second.push_back(KeyEntry{order, id});

@@ -515,33 +515,39 @@ QString TDateTimeField::AsString() const
         for (int i = digits - 1; i >= 0; --i, value /= 10)
             p[i] = char16_t(u'0' + value % 10);
     };
-    const auto timeText = [&] {
-        QString out(8, Qt::Uninitialized);
-        char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    const auto putTime = [&](char16_t *p) {
         put(p, t.hour(), 2);
         p[2] = u':';
         put(p + 3, t.minute(), 2);
         p[5] = u':';
         put(p + 6, t.second(), 2);
-        return out;
     };
-    if (DataType() == ftTime)
-        return timeText();
-    if (d.year() < 1 || d.year() > 9999) {
+    if (DataType() == ftTime) {
+        QString out(8, Qt::Uninitialized);
+        putTime(reinterpret_cast<char16_t *>(out.data()));
+        return out;
+    }
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999) {
         if (DataType() == ftDate || t.msecsSinceStartOfDay() == 0)
             return d.toString(QStringLiteral("dd.MM.yyyy"));
         return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + t.toString(QStringLiteral("hh:mm:ss"));
     }
-    QString date(10, Qt::Uninitialized);
-    char16_t *p = reinterpret_cast<char16_t *>(date.data());
-    put(p, d.day(), 2);
+    // One string for date and time.
+    const bool withTime = DataType() != ftDate && t.msecsSinceStartOfDay() != 0;
+    QString out(withTime ? 19 : 10, Qt::Uninitialized);
+    char16_t *p = reinterpret_cast<char16_t *>(out.data());
+    put(p, day, 2);
     p[2] = u'.';
-    put(p + 3, d.month(), 2);
+    put(p + 3, month, 2);
     p[5] = u'.';
-    put(p + 6, d.year(), 4);
-    if (DataType() == ftDate || t.msecsSinceStartOfDay() == 0)
-        return date;
-    return date + QLatin1Char(' ') + timeText();
+    put(p + 6, year, 4);
+    if (withTime) {
+        p[10] = u' ';
+        putTime(p + 11);
+    }
+    return out;
 }
 
 void TDateTimeField::setAsString(const QString &s) { setValue(s.trimmed().isEmpty() ? Variant::Null() : convert(Variant(s))); }

@@ -1,0 +1,414 @@
+// The rows of a lazy cursor: pages of rows by identity, the cache that keeps
+// the pages read last, and on SQLite the reader that steps the page statement
+// itself (prepared once per number of identities, the identities bound)
+// instead of letting the Qt driver copy every row into its own cache first.
+//
+// The values come out exactly as through the driver: each column becomes the
+// QVariant the Qt SQLite driver makes of it (integer, double, text from
+// UTF-16, bytes, null text) and then the field type's conversion.
+#include "platform/db/bookmark.h"
+#include "platform/db/database.h"
+#include "platform/db/datasetcursor.h"
+#include "platform/db/field.h"
+#include "platform/db/sqlitefuncs.h"
+#include "platform/runtime/scopeguard.h"
+
+#include <QElapsedTimer>
+#include <QSqlResult>
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kDefaultKeyChunk = 2000;
+constexpr int kDefaultRowPage = 64;
+constexpr int kRowCacheLimit = 4096;
+constexpr int kMinBound = 8;
+constexpr int kMaxBound = 512;
+
+bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
+
+sqlite3_stmt *statementHandle(const QSqlQuery &q)
+{
+    if (!q.result())
+        return nullptr;
+    const QVariant v = q.result()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(v.constData());
+}
+
+} // namespace
+
+QString TRowCursor::rowidKey(qint64 rowid)
+{
+    // EncodeKeyTuple({Variant(rowid)}) in one allocation.
+    char text[24];
+    text[0] = 'I';
+    const auto end = std::to_chars(text + 1, text + sizeof text, rowid).ptr;
+    return QString::fromLatin1(text, qsizetype(end - text));
+}
+
+namespace {
+
+// A rowid identity ("I" and the number) without decoding the tuple.
+bool rowidOfId(const QString &id, qint64 &rowid)
+{
+    if (id.size() > 1 && id[0] == QLatin1Char('I')) {
+        bool ok = false;
+        rowid = QStringView(id).mid(1).toLongLong(&ok);
+        if (ok)
+            return true;
+    }
+    const QList<Variant> v = DecodeKeyTuple(id);
+    if (v.size() != 1 || v[0].type() != VarType::Integer)
+        return false;
+    rowid = v[0].toInt64();
+    return true;
+}
+
+bool isAscii(const char *text, int bytes);
+
+// The column as the Qt SQLite driver gives it (its default precision).
+QVariant driverValue(sqlite3_stmt *st, int c)
+{
+    switch (sqlite3_column_type(st, c)) {
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    default: {
+        // ASCII text needs no conversion through UTF-16; other text takes the
+        // driver's way, so that it converts invalid UTF-8 alike.
+        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+        const int bytes = sqlite3_column_bytes(st, c);
+        if (utf8 && isAscii(utf8, bytes))
+            return QString::fromLatin1(utf8, bytes);
+        return QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(st, c)),
+                       sqlite3_column_bytes16(st, c) / int(sizeof(QChar)));
+    }
+    }
+}
+
+bool isAscii(const char *text, int bytes)
+{
+    return std::all_of(text, text + bytes, [](char ch) { return (static_cast<unsigned char>(ch) & 0x80) == 0; });
+}
+
+// The value of a field of type t, as FieldValueFromSql makes it of the
+// driver's value; the common pairs of stored kind and field type without the
+// QVariant in between.
+Variant fieldValue(sqlite3_stmt *st, int c, TFieldType t)
+{
+    const int kind = sqlite3_column_type(st, c);
+    if (kind == SQLITE_NULL)
+        return Variant::Null();
+    switch (t) {
+    case ftString: case ftFixedChar: case ftWideString:
+    case ftMemo: case ftFmtMemo: case ftOraClob:
+        if (kind == SQLITE_TEXT) {
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            int bytes = sqlite3_column_bytes(st, c);
+            if (utf8 && isAscii(utf8, bytes)) {
+                // CHAR columns lose their padding; text blobs keep every blank.
+                if (t == ftString || t == ftFixedChar || t == ftWideString)
+                    while (bytes > 0 && utf8[bytes - 1] == ' ')
+                        --bytes;
+                return Variant(QString::fromLatin1(utf8, bytes));
+            }
+        }
+        break;
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+        if (kind == SQLITE_INTEGER)
+            return Variant(qint64(sqlite3_column_int64(st, c)));
+        break;
+    case ftFloat: case ftCurrency: case ftBCD:
+        if (kind == SQLITE_FLOAT)
+            return Variant(sqlite3_column_double(st, c));
+        if (kind == SQLITE_INTEGER)
+            return Variant(double(sqlite3_column_int64(st, c)));
+        break;
+    default:
+        break;
+    }
+    return FieldValueFromSql(driverValue(st, c), t);
+}
+
+} // namespace
+
+// The page statements of one connection, by the number of identities they
+// bind. Held as Qt queries, so that closing the connection finalizes them;
+// the statements are stepped directly.
+struct TRowCursor::DirectReader
+{
+    sqlite3 *handle = nullptr;
+    std::map<int, QSqlQuery> statements;
+};
+
+TRowCursor::TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk, int rowPage)
+    : m_db(db), m_plan(std::move(plan)), m_keyChunk(keyChunk > 0 ? keyChunk : kDefaultKeyChunk),
+      m_rowPage(rowPage > 0 ? rowPage : kDefaultRowPage)
+{
+}
+
+TRowCursor::~TRowCursor() = default;
+
+// ---------------------------------------------------------------- statements
+
+bool TRowCursor::stepDirect(const QString &sql, const QList<Variant> &params,
+                            const std::function<void(sqlite3_stmt *)> &row)
+{
+    if (!m_directPages)
+        return false;
+    static const bool trace = qEnvironmentVariableIntValue("QV_TRACE_SQL") != 0;
+    QElapsedTimer timer;
+    if (trace)
+        timer.start();
+    m_db->checkTransactionUsable();
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    if (!h)
+        return false;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    const auto finish = onScopeExit([&] { sqlite3_finalize(st); });
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st)
+        return false;
+    // Bound as the driver binds the same values.
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = bindValue(params[i], m_db);
+        int rc;
+        if (v.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                break;
+            case QMetaType::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QString t = v.toString();
+                rc = sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    if (trace)
+        std::fprintf(stderr, "[sql %.1f ms] %s (direct)\n", timer.nsecsElapsed() / 1e6, qPrintable(sql.left(300)));
+    return rc == SQLITE_DONE;
+}
+
+Variant TRowCursor::directValue(sqlite3_stmt *st, int column)
+{
+    return Variant::fromQVariant(driverValue(st, column));
+}
+
+// ---------------------------------------------------------------- cache
+
+const QList<Variant> *TRowCursor::cachedRow(int pos, const QString &id) const
+{
+    // Newest first: a walk asks the page read last.
+    for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it) {
+        const int i = pos - it->first;
+        if (i >= 0 && i < int(it->ids.size()) && it->ids[i] == id)
+            return &it->rows[i];
+    }
+    return nullptr;
+}
+
+const QList<Variant> *TRowCursor::cachedRowOfId(const QString &id) const
+{
+    for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
+        for (size_t i = 0; i < it->ids.size(); ++i)
+            if (it->ids[i] == id && !it->rows[i].isEmpty())
+                return &it->rows[i];
+    return nullptr;
+}
+
+void TRowCursor::forgetRow(const QString &id)
+{
+    // The row is read again when asked for: its identity no longer matches.
+    for (RowPage &p : m_pages)
+        for (QString &pid : p.ids)
+            if (pid == id)
+                pid.clear();
+    m_lastRowId.clear();
+}
+
+void TRowCursor::forgetRows()
+{
+    m_pages.clear();
+    m_cachedRows = 0;
+    m_lastRowId.clear();
+}
+
+void TRowCursor::storePage(RowPage page)
+{
+    // A page read again replaces the ones it overlaps.
+    const int first = page.first, last = page.first + int(page.ids.size());
+    for (auto it = m_pages.begin(); it != m_pages.end();) {
+        if (it->first < last && it->first + int(it->ids.size()) > first) {
+            m_cachedRows -= int(it->ids.size());
+            it = m_pages.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_cachedRows += int(page.ids.size());
+    m_pages.push_back(std::move(page));
+    while (m_cachedRows > kRowCacheLimit && m_pages.size() > 1) {
+        m_cachedRows -= int(m_pages.front().ids.size());
+        m_pages.pop_front();
+    }
+    m_lastRowId.clear();
+}
+
+void TRowCursor::loadPage(int pos)
+{
+    const int first = pos / m_rowPage * m_rowPage;
+    // Pages read one after the other (a walk through the rows) grow to a
+    // few pages each: fewer statements for the same rows.
+    const int size = first == m_nextPage ? m_rowPage * 4 : m_rowPage;
+    const int last = first + size;
+    m_nextPage = last;
+    RowPage page;
+    page.first = first;
+    page.ids.reserve(size);
+    for (int p = first; p < last && hasRow(p); ++p)
+        page.ids.push_back(idAt(p));
+    if (page.ids.empty())
+        return;
+    page.rows.resize(page.ids.size());
+    if (!(m_rowid && m_directPages && isSqlite(m_db) && readPageDirect(page))) {
+        page.rows.assign(page.ids.size(), QList<Variant>());
+        readPageByDriver(page);
+    }
+    storePage(std::move(page));
+}
+
+void TRowCursor::readPageByDriver(RowPage &page)
+{
+    QHash<QString, int> slot;
+    QList<Variant> params;
+    QStringList parts;
+    for (int i = 0; i < int(page.ids.size()); ++i) {
+        const QString &id = page.ids[i];
+        if (id.isEmpty() || slot.contains(id))
+            continue;
+        slot.insert(id, i);
+        if (m_rowid) {
+            qint64 rowid = 0;
+            if (rowidOfId(id, rowid))
+                parts << QString::number(rowid);
+        } else {
+            parts << QLatin1Char('(') + idCondition(id, params, true) + QLatin1Char(')');
+        }
+    }
+    if (parts.isEmpty())
+        return;
+    const QString cond = m_rowid ? m_qual + QLatin1String(".rowid IN (") + parts.join(QLatin1Char(',')) + QLatin1Char(')')
+                                 : parts.join(QLatin1String(" OR "));
+    QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
+                          + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + cond,
+                      params, QStringLiteral("Datensätze lesen"));
+    while (q.next()) {
+        QList<Variant> idv;
+        for (int i = 0; i < m_idColumns.size(); ++i)
+            idv << readId(q.value(m_columns + i));
+        auto it = slot.constFind(EncodeKeyTuple(idv));
+        if (it != slot.constEnd())
+            page.rows[it.value()] = readRow(q);
+    }
+}
+
+bool TRowCursor::readPageDirect(RowPage &page)
+{
+    static const bool trace = qEnvironmentVariableIntValue("QV_TRACE_SQL") != 0;
+    QElapsedTimer timer;
+    if (trace)
+        timer.start();
+    m_db->checkTransactionUsable();
+    const QSqlDatabase connection = m_db->connection();
+    sqlite3 *h = sqliteHandle(connection);
+    if (!h)
+        return false;
+    if (!m_direct || m_direct->handle != h) {
+        m_direct = std::make_unique<DirectReader>();
+        m_direct->handle = h;
+    }
+    // The identities of the page in rowid order, as SQLite returns them for
+    // an IN list, each with its place in the page.
+    std::vector<std::pair<qint64, int>> wanted;
+    wanted.reserve(page.ids.size());
+    for (int i = 0; i < int(page.ids.size()); ++i) {
+        qint64 rowid = 0;
+        if (page.ids[i].isEmpty() || !rowidOfId(page.ids[i], rowid))
+            return false;
+        wanted.emplace_back(rowid, i);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    for (size_t from = 0; from < wanted.size(); from += kMaxBound) {
+        const int n = int(std::min<size_t>(kMaxBound, wanted.size() - from));
+        int bound = kMinBound;
+        while (bound < n)
+            bound *= 2;
+        auto sit = m_direct->statements.find(bound);
+        if (sit == m_direct->statements.end() || !statementHandle(sit->second)) {
+            QSqlQuery q(connection);
+            q.setForwardOnly(true);
+            QString marks = QStringLiteral("?");
+            for (int i = 1; i < bound; ++i)
+                marks += QLatin1String(",?");
+            if (!q.prepare(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
+                           + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + m_qual
+                           + QLatin1String(".rowid IN (") + marks + QLatin1Char(')')))
+                return false;
+            sit = m_direct->statements.insert_or_assign(bound, std::move(q)).first;
+        }
+        sqlite3_stmt *st = statementHandle(sit->second);
+        if (!st || sqlite3_column_count(st) != m_columns + 1)
+            return false;
+        const auto reset = onScopeExit([st] {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        });
+        for (int i = 0; i < n; ++i)
+            if (sqlite3_bind_int64(st, i + 1, wanted[from + i].first) != SQLITE_OK)
+                return false;
+        const auto begin = wanted.begin() + qsizetype(from), end = begin + n;
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const qint64 rowid = sqlite3_column_int64(st, m_columns);
+            const auto it = std::lower_bound(begin, end, std::pair<qint64, int>(rowid, -1));
+            if (it == end || it->first != rowid)
+                continue;
+            QList<Variant> row;
+            row.reserve(m_columns);
+            for (int c = 0; c < m_columns; ++c)
+                row << fieldValue(st, c, m_defs[c].DataType);
+            // The same row at several places (never in a snapshot) gets it at each.
+            for (auto same = it; same != end && same->first == rowid; ++same)
+                page.rows[same->second] = row;
+        }
+        if (rc != SQLITE_DONE)
+            return false;
+    }
+    ++m_directReads;
+    if (trace)
+        std::fprintf(stderr, "[sql %.1f ms] page of %d rows from %s (direct)\n", timer.nsecsElapsed() / 1e6,
+                     int(page.ids.size()), qPrintable(m_parts.tableRef));
+    return true;
+}

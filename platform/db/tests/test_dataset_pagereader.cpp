@@ -1,0 +1,172 @@
+// The rows a lazy cursor reads straight from SQLite are the rows the Qt driver
+// gives: every column type with values of every storage class SQLite may hold
+// in it (numbers as text, text in number columns, padded CHAR, dates as text
+// and as numbers, blobs, empty values, NULL), read page by page both ways;
+// and the statements it keeps prepared neither outlive nor block the
+// connection.
+#include "datasettestutil.h"
+#include "platform/db/bookmark.h"
+#include "platform/db/datasetcursor.h"
+#include "platform/db/query.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <random>
+
+namespace {
+
+class DatasetPageReader : public DbTest
+{
+protected:
+    // One row per value, the value in its column and NULL in the others.
+    void createConversionTable()
+    {
+        db().execute(QStringList{"CREATE TABLE CONV (", "  K INTEGER NOT NULL,", "  I INTEGER,", "  S SMALLINT,",
+                                 "  L BIGINT,", "  F FLOAT,", "  M MONEY,", "  N NUMERIC(10,2),", "  B BOOLEAN,",
+                                 "  DT TIMESTAMP,", "  D DATE,", "  T TIME,", "  C CHAR(10),", "  V VARCHAR(20),",
+                                 "  MEMO BLOB(240,1),", "  BIN BLOB(240,2),", "  TX TEXT,", "  PRIMARY KEY (K))"});
+        struct Case
+        {
+            const char *column;
+            QStringList literals;
+        };
+        const QStringList numbers{"42", "-7", "9007199254740993", "1.5", "-0.0", "1e308", "'12'", "' 12 '", "'abc'",
+                                  "x'01'", "''", "NULL"};
+        const QStringList dates{"'2024-01-31T13:45:00'", "'2024-01-31'", "'13:45:00'", "'2024-01-31 13:45:00.250'",
+                                "45000.5", "45000", "'kein Datum'", "''", "x'3230'", "NULL"};
+        const QStringList texts{"'abc   '", "'  vorn'", "''", "'   '", "'Ärger ß €'", "42", "1.5", "x'41'",
+                                "x'c3a4'", "'Zeile 1' || char(10) || 'Zeile 2'", "NULL"};
+        const QList<Case> cases{
+            {"I", numbers},   {"S", numbers}, {"L", numbers}, {"F", numbers}, {"M", numbers}, {"N", numbers},
+            {"B", {"1", "0", "'T'", "'true'", "'false'", "'Y'", "' j '", "2.5", "''", "x'00'", "NULL"}},
+            {"DT", dates},    {"D", dates},   {"T", dates},   {"C", texts},   {"V", texts},   {"MEMO", texts},
+            {"BIN", {"x'00ff10'", "x''", "'Text'", "7", "2.5", "NULL"}}, {"TX", texts}};
+        int key = 0;
+        for (const Case &c : cases)
+            for (const QString &literal : c.literals) {
+                db().execute(QStringLiteral("INSERT INTO CONV (K, %1) VALUES (%2, %3)")
+                                 .arg(QLatin1String(c.column))
+                                 .arg(++key)
+                                 .arg(literal),
+                             {}, false);
+                m_keys.insert(QLatin1String(c.column) + QLatin1Char('|') + literal, key);
+            }
+    }
+
+    std::unique_ptr<TRowCursor> cursor(const QString &sql, bool direct, int rowPage)
+    {
+        TCursorPlan plan;
+        plan.sql = sql;
+        auto c = std::make_unique<TRowCursor>(&db(), plan, 5, rowPage);
+        c->setDirectPages(direct);
+        c->open();
+        return c;
+    }
+
+    static QString text(const QList<Variant> &row) { return EncodeKeyTuple(row); }
+
+    QHash<QString, int> m_keys;   // "column|literal" -> K
+};
+
+INSTANTIATE_TEST_SUITE_P(Standard, DatasetPageReader, ::testing::Values(TTestDriver::Standard),
+                         [](const ::testing::TestParamInfo<TTestDriver> &) { return std::string("Standard"); });
+
+TEST_P(DatasetPageReader, GivesEveryValueAsTheDriverDoesInEveryOrderAndDirection)
+{
+    createConversionTable();
+    for (const QString &sql : {QStringLiteral("SELECT * FROM CONV"), QStringLiteral("SELECT * FROM CONV ORDER BY C, K DESC"),
+                              QStringLiteral("SELECT K, DT, C, BIN FROM CONV WHERE K > 3 ORDER BY V")}) {
+        SCOPED_TRACE(sql.toStdString());
+        auto direct = cursor(sql, true, 3);
+        auto driver = cursor(sql, false, 3);
+        ASSERT_EQ(direct->count(), driver->count());
+        ASSERT_GT(direct->count(), 3);
+        // Forwards (pages grow), backwards, then jumps.
+        QList<int> positions;
+        for (int p = 0; p < direct->count(); ++p)
+            positions << p;
+        for (int p = direct->count() - 1; p >= 0; --p)
+            positions << p;
+        std::mt19937 random(7);
+        for (int i = 0; i < 60; ++i)
+            positions << int(random() % unsigned(direct->count()));
+        for (int p : positions) {
+            SCOPED_TRACE(p);
+            const QList<Variant> a = direct->valuesAt(p), b = driver->valuesAt(p);
+            ASSERT_FALSE(b.isEmpty());
+            EXPECT_EQ(text(a), text(b));
+            EXPECT_EQ(direct->idAt(p), driver->idAt(p));
+        }
+        EXPECT_GT(direct->directPageReads(), 0);
+        EXPECT_EQ(driver->directPageReads(), 0);
+    }
+    // A few of the conversions, spelled out.
+    auto direct = cursor(QStringLiteral("SELECT K, I, F, DT, C, MEMO, BIN FROM CONV ORDER BY K"), true, 64);
+    const struct
+    {
+        int column;
+        const char *name, *literal;
+        Variant want;
+    } spelled[] = {
+        {4, "C", "'abc   '", Variant(QStringLiteral("abc"))},
+        {4, "C", "42", Variant(QStringLiteral("42"))},
+        {1, "I", "'12'", Variant(qint64(12))},
+        {1, "I", "NULL", Variant::Null()},
+        {2, "F", "'abc'", Variant(0.0)},
+        {3, "DT", "45000.5", Variant::fromDate(45000.5)},
+        {3, "DT", "'kein Datum'", Variant::Null()},
+        {5, "MEMO", "x'c3a4'", Variant(QStringLiteral("ä"))},
+        {6, "BIN", "x'00ff10'", Variant(QByteArray::fromHex("00ff10"))},
+    };
+    for (const auto &c : spelled) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.literal);
+        const int k = m_keys.value(QLatin1String(c.name) + QLatin1Char('|') + QLatin1String(c.literal), -1);
+        ASSERT_GT(k, 0);
+        const QList<Variant> row = direct->valuesAt(k - 1);
+        ASSERT_EQ(row.size(), 7);
+        EXPECT_EQ(row[0].toInt64(), k);
+        EXPECT_EQ(text({row[c.column]}), text({c.want}));
+    }
+}
+
+// Open files of this process whose name ends so.
+int openFiles(const QString &suffix)
+{
+    int n = 0;
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::Files | QDir::System))
+        n += fd.symLinkTarget().endsWith(suffix, Qt::CaseInsensitive) ? 1 : 0;
+    return n;
+}
+
+TEST_P(DatasetPageReader, KeptStatementsLetTheDatabaseCloseAndReopen)
+{
+    createPeople(db(), 40);
+    TQuery q(&db());
+    q.SQL << QStringLiteral("SELECT * FROM PEOPLE ORDER BY CITY");
+    q.setFetchSizes(4, 3);
+    q.Open();
+    QList<int> before;
+    for (q.First(); !q.Eof(); q.Next())
+        before << q.FieldByName(QStringLiteral("ID"))->AsInteger();
+    ASSERT_EQ(before.size(), 40);
+    const QString table = QStringLiteral("PEOPLE.DB");
+    ASSERT_GT(openFiles(table), 0);
+    // The cursor holds its prepared page statements; closing the database
+    // must still close the table files.
+    db().Close();
+    EXPECT_EQ(openFiles(table), 0);
+    db().Open();
+    db().execute(QStringLiteral("UPDATE PEOPLE SET NAME = 'neu' WHERE ID = 7"));
+    q.Refresh();
+    QList<int> after;
+    QString seven;
+    for (q.First(); !q.Eof(); q.Next()) {
+        after << q.FieldByName(QStringLiteral("ID"))->AsInteger();
+        if (after.last() == 7)
+            seven = q.FieldByName(QStringLiteral("NAME"))->AsString();
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(seven, QStringLiteral("neu"));
+}
+
+} // namespace
