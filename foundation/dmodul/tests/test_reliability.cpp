@@ -12,6 +12,7 @@
 // few seconds each; QV_RELIABILITY_SECONDS makes the runs of the programs
 // posting together longer, QV_RELIABILITY_ROUNDS gives more kills.
 #include "dmodultest.h"
+#include "platform/db/tests/smalldisk.h"
 
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftithread.h"
@@ -145,7 +146,10 @@ struct Outcome
 };
 
 // The checks after the programs ended, and after the start of the next program.
-Outcome check(const QString &folder, const QStringList &deletedByIntent, bool checkProtocol = true)
+// queryKeepsRows: the document query stood on the rows the programs posted and
+// located (see ProgramsPostingAndDeletingTogether); else the protocol lines
+// and the files of deleted documents cannot be told apart from its faults.
+Outcome check(const QString &folder, const QStringList &deletedByIntent, bool queryKeepsRows = true)
 {
     Outcome out;
     QStringList problems;
@@ -169,7 +173,7 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent, bool ch
         problems << QStringLiteral("word pairs of %1 deleted documents, first %2").arg(stray.size()).arg(stray.first());
     if (const QList<int> bad = ints(QStringLiteral("SELECT DOCID FROM DOCUMENT D WHERE (SELECT COUNT(*) FROM DOCPRTCL P "
                                                    "WHERE P.DOCID = D.DOCID AND P.PROTOCOL = 'Dokument erstellt') <> 1"));
-        checkProtocol && !bad.isEmpty())
+        queryKeepsRows && !bad.isEmpty())
         problems << QStringLiteral("%1 documents without their protocol line once, first %2").arg(bad.size()).arg(bad.first());
     if (const QList<int> strayLines = ints(QStringLiteral("SELECT DISTINCT DOCID FROM DOCPRTCL WHERE DOCID NOT IN (SELECT DOCID FROM DOCUMENT)"));
         !strayLines.isEmpty())
@@ -202,7 +206,7 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent, bool ch
     QFile log(CurrCfg.CommonFilesPath + QStringLiteral("Error.log"));
     const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     const QString docs_ = folder + QStringLiteral("docs/");
-    for (const QString &file : QDir(docs_).entryList(QDir::Files)) {
+    for (const QString &file : queryKeepsRows ? QDir(docs_).entryList(QDir::Files) : QStringList()) {
         const QString path = docs_ + file;
         if (named.contains(path) || deletedByIntent.contains(path))
             continue;
@@ -340,14 +344,15 @@ TEST_F(Reliability, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
         // A document query that loses the row it posted, or cannot find a
         // committed row, once another program inserted rows ("L": a program's
         // own committed document it could not locate), writes the protocol
-        // line onto another document and indexes nothing until the next
-        // start: that is the dataset's fault, reported here, not the rules'.
+        // line onto another document, indexes nothing until the next start
+        // and may delete another row than the one it shows: that is the
+        // dataset's fault, reported here, not the rules'.
         const bool queryLosesRows = reported(folder(), "L", run) > 0;
         const Outcome outcome = check(folder(), deletedFiles(folder()), !queryLosesRows);
         EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
         if (queryLosesRows) {
-            std::printf("NOTE: the document query lost %d posted or committed rows: the protocol lines and the words at "
-                        "the end of the programs are not checked (%d of %d documents had no words before the start)\n",
+            std::printf("NOTE: the document query lost %d posted or committed rows: the protocol lines, the files of "
+                        "deleted documents and the words at the end of the programs are not checked (%d of %d documents had no words before the start)\n",
                         reported(folder(), "L", run), outcome.withoutWords, outcome.documents);
         } else {
             // Once the queues drained every document has its words already.
@@ -359,6 +364,83 @@ TEST_F(Reliability, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
                     seconds, reported(folder(), "P", run), reported(folder(), "X", run), outcome.documents,
                     reported(folder(), "R", run));
     }
+}
+
+// A real full disk under the data module (a small tmpfs): posts fail with the
+// cause named, leave no row, no file and no half-written index behind, and
+// once there is room again everything goes on and nothing is missing.
+TEST(ReliabilityFullDisk, PostsOnAFullDiskLoseNothingAndNameTheCause)
+{
+    TSmallDisk disk(1536);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    const QString folder = disk.path() + u'/';
+    configure(folder);
+    createDatabase(folder);
+    QStringList shown;
+    SetDialogHandler([&](const DialogRequest &request) {
+        shown << request.text;
+        return int(mrCancel);
+    });
+    {
+        Program program(folder);
+        TDModul &m = *program.module;
+        const auto post = [&](const QString &name) {
+            try {
+                return m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0);
+            } catch (const EAbort &) {
+                return false;   // silent: the cause has been shown
+            } catch (const Exception &e) {
+                shown << e.message();
+                return false;
+            }
+        };
+        // The words of two documents wait in the queue while the disk fills up.
+        FtiUpdateQueue->Lock();
+        FtiUpdateQueue->Processing = true;
+        FtiUpdateQueue->Unlock();
+        for (const char *name : {"Angebot Gartenhaus", "Rechnung Garage"})
+            EXPECT_TRUE(post(QString::fromLatin1(name)));
+        disk.fill(QStringLiteral("ballast"));
+        FtiUpdateQueue->Lock();
+        FtiUpdateQueue->Processing = false;
+        FtiUpdateQueue->Unlock();
+        StartFtiUpdate(m.DatabaseDoc);
+        QDeadlineTimer deadline(20000);
+        while (IsFtiThreadRunning() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(IsFtiThreadRunning());
+        // The thread wrote no half batch: its work waits in the queue, whole.
+        FtiUpdateQueue->Lock();
+        const int waiting = FtiUpdateQueue->Count();
+        FtiUpdateQueue->Unlock();
+        EXPECT_GT(waiting, 0);
+        {
+            TSqlResult pairs = m.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM FTIWID"));
+            EXPECT_TRUE(pairs.next() && pairs.value(0).toInt() == 0);
+        }
+
+        shown.clear();
+        int failed = 0;
+        for (const char *name : {"Vertrag Baustelle", "Mahnung Lieferung", "Planung Neubau"})
+            failed += post(QString::fromLatin1(name)) ? 0 : 1;
+        EXPECT_EQ(failed, 3);
+        ASSERT_FALSE(shown.isEmpty());
+        for (const QString &text : std::as_const(shown))
+            EXPECT_TRUE(text.contains(QStringLiteral("Datenträger ist voll"))) << text.toStdString();
+        EXPECT_FALSE(m.DatabaseDoc.InTransaction());
+
+        QFile::remove(disk.path() + QStringLiteral("/ballast"));
+        shown.clear();
+        EXPECT_TRUE(post(QStringLiteral("Vertrag Baustelle")));
+        EXPECT_TRUE(program.drain());
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(u'\n').toStdString();
+    }
+    SetDialogHandler({});
+    const Outcome outcome = check(folder, {});
+    EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
+    EXPECT_EQ(outcome.documents, 3);
+    EXPECT_EQ(outcome.withoutWords, 0);   // the queue was written once there was room
 }
 
 // A program of the tests above; skipped when the test program runs by itself.
@@ -391,7 +473,12 @@ TEST(ReliabilityChild, PostsAndDeletes)
     clock.start();
     while (clock.elapsed() < job[2].toInt()) {
         if (own.size() < 3 || random.bounded(4) != 0) {
-            const QString name = Words[random.bounded(int(Words.size()))] + u' ' + Words[random.bounded(int(Words.size()))];
+            // Two common words and one the index may not know yet.
+            QString rare;
+            for (int i = 0; i < 6; ++i)
+                rare += QChar(u'a' + random.bounded(26));
+            const QString name = Words[random.bounded(int(Words.size()))] + u' ' + Words[random.bounded(int(Words.size()))]
+                                 + u' ' + rare;
             try {
                 if (m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0)) {
                     own << m.NewDocId;
