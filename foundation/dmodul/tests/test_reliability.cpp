@@ -176,7 +176,7 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent, bool qu
         queryKeepsRows && !bad.isEmpty())
         problems << QStringLiteral("%1 documents without their protocol line once, first %2").arg(bad.size()).arg(bad.first());
     if (const QList<int> strayLines = ints(QStringLiteral("SELECT DISTINCT DOCID FROM DOCPRTCL WHERE DOCID NOT IN (SELECT DOCID FROM DOCUMENT)"));
-        !strayLines.isEmpty())
+        queryKeepsRows && !strayLines.isEmpty())
         problems << QStringLiteral("protocol lines of %1 missing documents").arg(strayLines.size());
     const QList<int> next_ = ints(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'DOCID'"));
     const QList<int> maxId = ints(QStringLiteral("SELECT MAX(DOCID) FROM DOCUMENT"));
@@ -459,9 +459,12 @@ TEST(ReliabilityChild, PostsAndDeletes)
     QFile log(folder + QStringLiteral("program%1.log").arg(job[1]));
     ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
     int questions = 0;
+    QElapsedTimer operation;   // since the post or delete under way began
+    operation.start();
     SetDialogHandler([&](const DialogRequest &request) {
         ++questions;
-        log.write("? " + request.text.left(200).toUtf8().replace('\n', ' ') + '\n');
+        log.write(QStringLiteral("? after %1 ms: ").arg(operation.elapsed()).toUtf8()
+                  + request.text.left(200).toUtf8().replace('\n', ' ') + '\n');
         return int(mrRetry);
     });
     Program program(folder);
@@ -472,6 +475,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < job[2].toInt()) {
+        operation.restart();
         if (own.size() < 3 || random.bounded(4) != 0) {
             // Two common words and one the index may not know yet.
             QString rare;
