@@ -151,6 +151,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         transaction.Commit();
     }
     // The pairs and removals in the order they were queued, in one transaction.
+    QStringList doneJobs;
     TTransactionScope transaction(db);
     TFtiPairWriter pairs(query);
     for (const auto &item : items) {
@@ -166,9 +167,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
             DeleteDocumentWords(query, item->DocId);
             break;
         case TUpdateFtiItem::opIndexJobDone:
-            if (m_hasJobs)
-                db.execute(QStringLiteral("DELETE FROM INDEXER WHERE DOCID = :DOCID AND OPERATION = :OPERATION"),
-                           {{QStringLiteral("DOCID"), item->DocId}, {QStringLiteral("OPERATION"), IndexJobOperation}});
+            doneJobs << QString::number(item->DocId);
             break;
         default:
             break;   // unknown work is skipped, but counted as done
@@ -196,6 +195,20 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
                        {}, false);
     }
     transaction.Commit();
+    // The jobs of the documents whose last words were written go after the
+    // commit, in a statement of their own: the job table is held only for a
+    // moment, so posts (which write their jobs) never wait for a batch. A
+    // program that dies in between indexes those documents once more.
+    if (m_hasJobs && !doneJobs.isEmpty()) {
+        try {
+            db.execute(QStringLiteral("DELETE FROM INDEXER WHERE OPERATION = %1 AND DOCID IN (%2)")
+                           .arg(IndexJobOperation)
+                           .arg(doneJobs.join(u',')),
+                       {}, false);
+        } catch (const EDBEngineError &e) {
+            writeErrorLogQuietly(QStringLiteral("Volltextindex: erledigte Aufträge konnten nicht gelöscht werden: ") + e.message());
+        }
+    }
 }
 
 void TUpdateFtiThread::run()
