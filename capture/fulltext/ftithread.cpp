@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -151,6 +152,8 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         transaction.Commit();
     }
     // The pairs and removals in the order they were queued, in one transaction.
+    const qsizetype jobsBefore = m_doneJobs.size();
+    const auto forgetJobs = onScopeFailure([&] { m_doneJobs.resize(jobsBefore); });   // written again with the items
     TTransactionScope transaction(db);
     TFtiPairWriter pairs(query);
     for (const auto &item : items) {
@@ -166,9 +169,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
             DeleteDocumentWords(query, item->DocId);
             break;
         case TUpdateFtiItem::opIndexJobDone:
-            if (m_hasJobs)
-                db.execute(QStringLiteral("DELETE FROM INDEXER WHERE DOCID = :DOCID AND OPERATION = :OPERATION"),
-                           {{QStringLiteral("DOCID"), item->DocId}, {QStringLiteral("OPERATION"), IndexJobOperation}});
+            m_doneJobs << QString::number(item->DocId);
             break;
         default:
             break;   // unknown work is skipped, but counted as done
@@ -196,6 +197,27 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
                        {}, false);
     }
     transaction.Commit();
+    if (m_doneJobs.size() >= MaxItemsPerTransaction)
+        RemoveDoneJobs();
+}
+
+void TUpdateFtiThread::RemoveDoneJobs()
+{
+    // The jobs of the documents whose last words were written go after the
+    // commits, many in one statement: the job table is held only for a
+    // moment, so posts (which write their jobs) seldom wait for it. A program
+    // that dies before indexes those documents once more at its next start.
+    if (!m_hasJobs || m_doneJobs.isEmpty() || !Database)
+        return;
+    try {
+        Database->execute(QStringLiteral("DELETE FROM INDEXER WHERE OPERATION = %1 AND DOCID IN (%2)")
+                              .arg(IndexJobOperation)
+                              .arg(m_doneJobs.join(u',')),
+                          {}, false);
+    } catch (const EDBEngineError &e) {
+        writeErrorLogQuietly(QStringLiteral("Volltextindex: erledigte Aufträge konnten nicht gelöscht werden: ") + e.message());
+    }
+    m_doneJobs.clear();
 }
 
 void TUpdateFtiThread::run()
@@ -253,8 +275,10 @@ void TUpdateFtiThread::run()
                 FtiUpdateQueue->Processing = false;   // decided under the lock: producers start anew
             step = 4;
             FtiUpdateQueue->Unlock();
-            if (items.empty())
+            if (items.empty()) {
+                RemoveDoneJobs();
                 break;
+            }
 
             step = 5;
             WriteItems(items);
@@ -279,6 +303,10 @@ void TUpdateFtiThread::run()
         FtiUpdateQueue->Processing = false;
         FtiUpdateQueue->Unlock();
         writeErrorLogQuietly(QStringLiteral("TUpdateFtiThread.Execute: %1 (Pos: %2)").arg(message).arg(step));
+    }
+    try {
+        RemoveDoneJobs();   // of the batches written before an error
+    } catch (...) {
     }
     FtiUpdateQueue->Lock();
     try {

@@ -128,6 +128,8 @@ private:
     std::unique_ptr<TQuery> Query;
     bool m_hasDocuments = false;   // DOCUMENT is in the database: pairs are checked against it
     bool m_hasJobs = false;        // INDEXER is in the database
+    QStringList m_doneJobs;        // documents whose words are written: their jobs go
+    void RemoveDoneJobs();
 };
 
 // The running thread, nullptr when none runs. Main thread only.

@@ -253,8 +253,18 @@ void TDModul::removeIndexJob(int docId)
 int TDModul::ResumeIndexJobs()
 {
     if (CurrCfg.FtiCreateMode == 0 || CurrCfg.FtiUseIndexer || !DatabaseDoc.Connected() || DatabaseDoc.isReadOnly()
-        || !DatabaseDoc.TableExists(QStringLiteral("INDEXER")) || !DatabaseDoc.TableExists(QStringLiteral("DOCUMENT")))
+        || !DatabaseDoc.TableExists(QStringLiteral("DOCUMENT")))
         return 0;
+    // An older database without the job table gets it now, outside any
+    // transaction: the posts write their jobs into it.
+    if (!DatabaseDoc.TableExists(QStringLiteral("INDEXER"))) {
+        try {
+            CreateIndexerTable(DatabaseDoc);
+        } catch (const EDBEngineError &e) {
+            writeErrorLogQuietly(QStringLiteral("Volltextindex-Tabelle INDEXER konnte nicht erstellt werden: ") + e.message());
+        }
+        return 0;
+    }
     QList<int> jobs;
     try {
         TSqlResult r = DatabaseDoc.execute(QStringLiteral("SELECT DISTINCT DOCID FROM INDEXER WHERE OPERATION = :OPERATION"),

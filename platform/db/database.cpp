@@ -22,6 +22,9 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 
+// How long the first statement of an immediate transaction waits for a lock.
+constexpr int ImmediateLockWaitMilliseconds = 300;
+
 // The schema name SQLite gives the main database file.
 const QString MainSchema = QStringLiteral("main");
 
@@ -649,7 +652,10 @@ void TDatabase::StartTransaction(bool immediate)
 
 void TDatabase::setBusyWait(bool on) const
 {
-    sqlite3_busy_timeout(sqliteHandle(connection()), on ? 2000 : 0);
+    // The first statement of an immediate transaction waits a moment only, as
+    // long as another program's commit takes: a lock held longer is reported
+    // at once to the caller's retry loop, which decides whether to ask.
+    sqlite3_busy_timeout(sqliteHandle(connection()), on ? 2000 : ImmediateLockWaitMilliseconds);
 }
 
 void TDatabase::endFirstStatementNoWait()

@@ -87,8 +87,10 @@ public:
     QString prepareSql(const QString &sql, bool checkParams = true) const;
 
     // Transactions. immediate: the first statement of the transaction takes
-    // its lock at once and fails at once ("locked", DBIERR_LOCKED) when another
-    // connection holds it; later statements and the commit wait as usual. On
+    // its lock at once, waiting a moment (300 ms, as long as another
+    // program's commit takes) and then failing ("locked", DBIERR_LOCKED) when
+    // another connection holds it; later statements and the commit wait as
+    // usual. On
     // STANDARD only the table files a statement writes are locked, so a
     // writer of one file never shuts out the writers of the others.
     void StartTransaction(bool immediate = false);
