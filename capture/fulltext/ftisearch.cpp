@@ -1,6 +1,7 @@
 #include "capture/fulltext/ftisearch.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftithread.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/db/database.h"
@@ -147,6 +148,9 @@ QString GetDocumentWordList(TDatabase &database, int docId)
 
 void DropFtiTable(TDatabase &database, const QString &tableName)
 {
+    // The numbers of the words go with the table.
+    if (tableName.compare(QLatin1String("FTIWORD"), Qt::CaseInsensitive) == 0)
+        ForgetFtiWords(database);
     if (!database.TableExists(tableName))
         return;
     try {

@@ -1,14 +1,18 @@
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "platform/db/dberrors.h"
 #include "foundation/base/globals.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/scopeguard.h"
 
 #include <QCoreApplication>
 #include <QHash>
+#include <algorithm>
+#include <tuple>
 
 TFtiUpdateQueue *FtiUpdateQueue = nullptr;
 TUpdateFtiThread *UpdateFtiThread = nullptr;
@@ -105,7 +109,7 @@ void TUpdateFtiThread::UpdateProgress()
 
 void TUpdateFtiThread::CloseSession()
 {
-    Query.reset();
+    Writer.reset();
     if (Database)
         Database->Close();
     Database.reset();
@@ -115,49 +119,72 @@ void TUpdateFtiThread::CloseSession()
 void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items)
 {
     TDatabase &db = *Database;
-    TQuery &query = *Query;
-    // The numbers of the words; the words the index does not know yet get
-    // theirs, with their FTIWORD rows, in one transaction of their own, so the
-    // counter row is held only for that short time.
+    TFtiWordWriter &writer = *Writer;
+    // The numbers of the words are looked up before the transaction, and the
+    // numbers the new words will need are drawn then too: the transaction
+    // itself touches nothing but the word and pair tables, so documents are
+    // posted meanwhile without waiting for it.
     QHash<QString, int> wordIds;
-    QList<std::pair<QString, int>> newWords;   // word, the first document that has it
+    int newWords = 0;
     for (const auto &item : items) {
         if (item->Operation != TUpdateFtiItem::opAddWord)
             continue;
         CountFti(&TFtiTimingStats::WordCount);
         if (wordIds.contains(item->Word))
             continue;
-        const int id = LookUpFtiWord(query, item->Word, item->DocId);
+        const int id = writer.KnownWordId(item->Word, item->DocId);
         wordIds.insert(item->Word, id);
         if (id == 0)
-            newWords.append({item->Word, item->DocId});
+            ++newWords;
     }
-    if (!newWords.isEmpty()) {
-        TTransactionScope transaction(db);
-        for (const auto &[word, docId] : std::as_const(newWords))
-            wordIds.insert(word, StoreNewFtiWord(query, word, docId));
-        transaction.Commit();
-    }
-    // The pairs and removals in the order they were queued, in one transaction.
+    writer.ReserveIds(newWords);
+    // The new words, the pairs and the removals in the order they were
+    // queued, in one transaction. The pairs between two removals are stored
+    // in the order of their words, which keeps the engine's index pages at
+    // hand.
     TTransactionScope transaction(db);
-    TFtiPairWriter pairs(query);
+    const auto forget = onScopeFailure([&writer] { writer.RolledBack(); });
+    struct TPair
+    {
+        int WordId;
+        int DocId;
+        const QString *Word;
+    };
+    std::vector<TPair> run;
+    const auto storeRun = [&] {
+        std::sort(run.begin(), run.end(),
+                  [](const TPair &a, const TPair &b) { return std::tie(a.WordId, a.DocId) < std::tie(b.WordId, b.DocId); });
+        for (const TPair &p : run)
+            writer.StorePair(*p.Word, p.WordId, p.DocId);
+        run.clear();
+    };
     for (const auto &item : items) {
         switch (item->Operation) {
-        case TUpdateFtiItem::opAddWord:
-            if (const int id = wordIds.value(item->Word); id > 0)
-                pairs.Store(item->Word, id, item->DocId);
+        case TUpdateFtiItem::opAddWord: {
+            int &id = wordIds[item->Word];
+            if (id == 0)
+                id = writer.WordId(item->Word, item->DocId);
+            if (id > 0)
+                run.push_back({id, item->DocId, &item->Word});
+            else
+                id = -1;   // no number to be had: the word's other pairs are skipped too
             break;
+        }
         case TUpdateFtiItem::opDeleteWord:
-            DeleteWord(query, item->DocId, item->Word);
+            storeRun();
+            writer.DeleteWord(item->DocId, item->Word);
             break;
         case TUpdateFtiItem::opDeleteAllWords:
-            DeleteDocumentWords(query, item->DocId);
+            storeRun();
+            writer.DeleteDocumentWords(item->DocId);
             break;
         default:
             break;   // unknown work is skipped, but counted as done
         }
     }
+    storeRun();
     transaction.Commit();
+    writer.Committed();
 }
 
 void TUpdateFtiThread::run()
@@ -183,8 +210,7 @@ void TUpdateFtiThread::run()
         Database->DriverName = m_database.DriverName;
         Database->Params = m_database.Params;
         Database->Open();
-        Query = std::make_unique<TQuery>(Database.get());
-        Query->ParamCheck = false;
+        Writer = std::make_unique<TFtiWordWriter>(*Database);
 
         bool gathered = false;
         for (;;) {
@@ -218,12 +244,24 @@ void TUpdateFtiThread::run()
             WriteItems(items);
             const int taken = int(items.size());
             items.clear();
-            // The progress still counts every item, as if each had been taken alone.
+            // The progress still counts every item, as if each had been taken
+            // alone, in one call to the main thread per batch.
             step = 6;
-            for (int k = 1; k <= taken; ++k) {
-                ++Done;
-                Total = QueueCount - k + Done;
-                synchronize();
+            if (FtiProgressDisplay) {
+                const int queued = QueueCount;
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [this, taken, queued] {
+                        for (int k = 1; k <= taken; ++k) {
+                            ++Done;
+                            Total = queued - k + Done;
+                            UpdateProgress();
+                        }
+                    },
+                    Qt::BlockingQueuedConnection);
+            } else {
+                Done += taken;
+                Total = QueueCount - taken + Done;
             }
         }
         if (FtiThreadEndingHook)

@@ -16,7 +16,7 @@
 #include <vector>
 
 class TDatabase;
-class TQuery;
+class TFtiWordWriter;
 class TSession;
 
 // One unit of word work.
@@ -95,8 +95,11 @@ public:
     void CloseSession();
 
     // Items written in one go: what has piled up, but never so much that the
-    // index tables stay locked for long.
-    static constexpr int MaxItemsPerTransaction = 500;
+    // index tables stay locked for long (a few tenths of a second). Each
+    // commit waits for the disk several times (the word and pair tables are
+    // files of their own), so small batches would leave the thread waiting
+    // for the disk most of the time.
+    static constexpr int MaxItemsPerTransaction = 20000;
     // The pause that lets a few items gather before they are written.
     static constexpr int GatherMilliseconds = 25;
 
@@ -111,7 +114,7 @@ private:
     TFtiDatabaseParams m_database;
     std::unique_ptr<TSession> Session;
     std::unique_ptr<TDatabase> Database;
-    std::unique_ptr<TQuery> Query;
+    std::unique_ptr<TFtiWordWriter> Writer;   // its statements on Database
 };
 
 // The running thread, nullptr when none runs. Main thread only.

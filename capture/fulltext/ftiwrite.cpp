@@ -1,4 +1,5 @@
 #include "capture/fulltext/ftiwrite.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
 #include "foundation/base/qvmessages.h"
@@ -310,6 +311,7 @@ void QueueIndexerRequest(TQuery &query, int docId)
 
 void CreateFtiTables(TDatabase &db)
 {
+    ForgetFtiWords(db);   // a new word table knows no numbers yet
     const QString nn = SqlNotNullSuffix(db);
     db.execute(QStringList{QStringLiteral("CREATE TABLE FTIWORD"), QStringLiteral("("),
                            QStringLiteral("WORD CHAR(30)") + nn + u',', QStringLiteral("WORDID INTEGER") + nn + u',',

@@ -37,6 +37,7 @@
 class TCustomIniFile;
 class EDBEngineError;
 class QProgressBar;
+class TFtiWordWriter;
 
 class TDModul
 {
@@ -441,6 +442,9 @@ private:
 
     // Document records (dmodul_records.cpp).
     void installDocRecordEvents();
+    // The word writer of a full build in progress (dmodul_ftisearch.cpp);
+    // null otherwise, when each document gets a writer of its own.
+    TFtiWordWriter *m_ftiBuildWriter = nullptr;
     enum class TFtiHandOff { None, NewDocument, InternalText, ChangedWords };
     TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
     std::unique_ptr<TTransactionScope> m_deleteTransaction;   // a document delete runs in a transaction
