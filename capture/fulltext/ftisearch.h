@@ -7,9 +7,10 @@
 class TDatabase;
 
 // The condition on DOCID that finds the documents holding the words of text:
-// mode "AND" every word, otherwise any of them (FtiCfg.SearchLike: words that
-// begin so). "DOCID=0" when nothing matches; at most FtiCfg.MaxResult + 1
-// documents.
+// mode "AND" every word, otherwise any of them (FtiCfg.SearchLike: a search
+// word stands for every word that begins so). "DOCID=0" when nothing matches;
+// else the lowest FtiCfg.MaxResult + 1 document ids, each once. The words are
+// bound as values, never written into a statement.
 QString BuildFullTextCondition(TDatabase &database, const QString &text, const QString &mode);
 
 // "<pairs> Einträge für <words> Wörter"; "(keine Statistik möglich)" when the

@@ -9,6 +9,7 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
 
 
 namespace {
@@ -60,6 +61,56 @@ TEST_P(DModulFtiSearch, SearchConditions)
             << c.text << " " << c.mode;
     }
     EXPECT_EQ(count(QStringLiteral("FTIWID")), 6);
+}
+
+// Prefixes are ranges on the word index: the word after the last one that
+// begins so is not found; with AND each search word may be met by any word
+// that begins so.
+TEST_P(DModulFtiSearch, PrefixesAndEveryWord)
+{
+    FtiCfg.IgnoreLength = 3;
+    indexNames({"Haus", "Hausboot Garten", "Hautarzt Garten", "Hausmeister", "Hauszelt"});
+    struct Case { const char *text; const char *mode; const char *condition; };
+    const Case cases[] = {
+        {"Haus", "OR", "DOCID IN (1,2,4,5)"},
+        {"Haut", "OR", "DOCID=3"},
+        {"Hausz", "OR", "DOCID=5"},
+        {"Haus Garten", "AND", "DOCID=2"},
+        {"Hau Garten", "AND", "DOCID IN (2,3)"},
+        {"Haus Gart Hausb", "AND", "DOCID=2"},
+        {"Haus Zaun", "AND", "DOCID=0"},
+    };
+    FtiCfg.SearchLike = true;
+    for (const Case &c : cases)
+        EXPECT_EQ(dm().BuildFullTextCondition(QString::fromUtf8(c.text), QString::fromLatin1(c.mode)),
+                  QString::fromLatin1(c.condition))
+            << c.text << " " << c.mode;
+}
+
+// The search words are bound, not quoted: with the double quote as the quote
+// character a word that names a column of the word table ("word") would match
+// every row; quotes, percent signs and underscores are no words; a very long
+// search text is searched word by word.
+TEST_P(DModulFtiSearch, SearchTextsThatAreNoSql)
+{
+    indexNames({"Haus", "Garten", "Wordmaster"});
+    const QChar savedQuote = QuoteChar;
+    const auto restore = onScopeExit([&] { QuoteChar = savedQuote; });
+    QuoteChar = u'"';
+    FtiCfg.SearchLike = false;
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("word"), QStringLiteral("OR")), QStringLiteral("DOCID=0"));
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("wordid"), QStringLiteral("OR")), QStringLiteral("DOCID=0"));
+    FtiCfg.SearchLike = true;
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("word"), QStringLiteral("OR")), QStringLiteral("DOCID=3"));
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("\"'%_ %%%% ____ '''' \"\"\"\""), QStringLiteral("OR")),
+              QStringLiteral("DOCID=0"));
+    QString huge;
+    for (int i = 0; huge.size() < 100000; ++i)
+        huge += QString(i % 7 + 4, QChar(u'a' + i % 26)) + QStringLiteral("x%1y ").arg(QChar(u'a' + i % 23));
+    huge += QStringLiteral(" Garten");
+    FtiCfg.SearchLike = false;
+    EXPECT_EQ(dm().BuildFullTextCondition(huge, QStringLiteral("OR")), QStringLiteral("DOCID=2"));
+    EXPECT_EQ(dm().BuildFullTextCondition(huge, QStringLiteral("AND")), QStringLiteral("DOCID=0"));
 }
 
 TEST_P(DModulFtiSearch, StatisticsAndWordListOfADocument)
