@@ -193,6 +193,31 @@ QString GetFtiStatistics(TDatabase &database)
     }
 }
 
+QString GetIndexerStatistics(TDatabase &database)
+{
+    try {
+        TQuery query(&database);
+        query.ParamCheck = false;
+        query.SQL = {QStringLiteral("SELECT COUNT(*) AS N FROM INDEXER")};
+        query.Open();
+        const qint64 jobs = query.Fields(0)->AsLargeInt();
+        query.Close();
+        QString text = QString::number(jobs) + QStringLiteral(" Dokumente in Warteschleife\n");
+        if (jobs > 0) {
+            query.SQL = {QStringLiteral("SELECT * FROM INDEXER")};
+            query.Open();
+            if (!query.IsEmpty())
+                text += QStringLiteral("Das älteste Dokument (DocID=") + query.FieldByName(QStringLiteral("DOCID"))->AsString()
+                        + QStringLiteral(") wurde am ") + query.FieldByName(QStringLiteral("POSTDATE"))->AsString()
+                        + QStringLiteral(" eingefügt.");
+            query.Close();
+        }
+        return text;
+    } catch (const std::exception &) {
+        return QStringLiteral("(keine Statistik möglich)");
+    }
+}
+
 QString GetDocumentWordList(TDatabase &database, int docId)
 {
     if (IsFtiThreadRunning())

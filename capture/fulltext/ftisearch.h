@@ -17,6 +17,11 @@ QString BuildFullTextCondition(TDatabase &database, const QString &text, const Q
 // tables cannot be read.
 QString GetFtiStatistics(TDatabase &database);
 
+// "<jobs> Dokumente in Warteschleife" and a line break; when there are jobs,
+// "Das älteste Dokument (DocID=<id>) wurde am <date> eingefügt." for the
+// first job row; "(keine Statistik möglich)" when the table cannot be read.
+QString GetIndexerStatistics(TDatabase &database);
+
 // The words the index holds for one document, as the text the user is shown;
 // empty while the update thread runs.
 QString GetDocumentWordList(TDatabase &database, int docId);

@@ -236,6 +236,8 @@ public:
     // "DOCID IN (...)". mode "AND": documents holding every word; "OR": any.
     QString BuildFullTextCondition(const QString &text, const QString &mode = QStringLiteral("OR"));
     QString GetFtiStatistics();
+    // The jobs waiting for the index server and the date of the first one.
+    QString GetIndexerStatistics();
     QString GetDocumentWordList(int docId);
     bool UsesCorvane() const;
     void SetWordChars(bool ignoreDigits);

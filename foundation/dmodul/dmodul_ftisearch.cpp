@@ -59,6 +59,11 @@ QString TDModul::GetFtiStatistics()
     return ::GetFtiStatistics(DatabaseDoc);
 }
 
+QString TDModul::GetIndexerStatistics()
+{
+    return ::GetIndexerStatistics(DatabaseDoc);
+}
+
 QString TDModul::GetDocumentWordList(int docId)
 {
     return ::GetDocumentWordList(DatabaseDoc, docId);

@@ -140,6 +140,24 @@ TEST_P(DModulFtiSearch, StatisticsAndWordListOfADocument)
     EXPECT_EQ(dm().GetFtiStatistics(), QStringLiteral("(keine Statistik möglich)"));
 }
 
+TEST_P(DModulFtiSearch, IndexerStatisticsCountTheJobsAndNameTheFirst)
+{
+    TDatabase &docs = dm().DatabaseDoc;
+    docs.execute(QStringLiteral("DROP TABLE INDEXER"));
+    EXPECT_EQ(dm().GetIndexerStatistics(), QStringLiteral("(keine Statistik möglich)"));   // no table
+    dm().CreateIndexerTable(docs);
+    EXPECT_EQ(dm().GetIndexerStatistics(), QStringLiteral("0 Dokumente in Warteschleife\n"));
+    docs.execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE) VALUES (7, 1, :D)"),
+                 {{QStringLiteral("D"), QDateTime(QDate(2024, 3, 5), QTime(14, 30))}});
+    docs.execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE) VALUES (9, 1, :D)"),
+                 {{QStringLiteral("D"), QDateTime(QDate(2024, 3, 6), QTime(8, 0))}});
+    const QString text = dm().GetIndexerStatistics();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("2 Dokumente in Warteschleife\nDas älteste Dokument (DocID=7) wurde am ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2024"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" eingefügt."))) << text.toStdString();
+}
+
 TEST_P(DModulFtiSearch, RebuildStartsTheWordsAgainFromTheDocuments)
 {
     addDocument(1, {"NAME=Gartenhaus", "PROJECT=Neubau"});
