@@ -183,6 +183,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         }
     }
     storeRun();
+    writer.Flush();
     transaction.Commit();
     writer.Committed();
 }
@@ -210,7 +211,7 @@ void TUpdateFtiThread::run()
         Database->DriverName = m_database.DriverName;
         Database->Params = m_database.Params;
         Database->Open();
-        Writer = std::make_unique<TFtiWordWriter>(*Database);
+        Writer = std::make_unique<TFtiWordWriter>(*Database, true);
 
         bool gathered = false;
         for (;;) {

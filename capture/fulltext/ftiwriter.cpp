@@ -133,18 +133,40 @@ int RememberedFtiWordCount(const TDatabase &db)
     return it == memories.cend() ? 0 : int(it->Ids.size());
 }
 
-TFtiWordWriter::TFtiWordWriter(TDatabase &db)
+TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
     : m_db(db)
 {
     if (!m_db.Connected())
         m_db.Open();
     m_key = memoryKey(m_db);
+    if (bulk && m_db.driverKind() == TDriverKind::Standard && !m_db.InTransaction()) {
+        try {
+            m_db.execute(QStringLiteral("PRAGMA cache_spill = 0"), {}, false).finish();
+            m_noSpill = true;
+        } catch (const EDatabaseError &) {
+            // only slower
+        }
+    }
     for (int kind = 0; kind < skCount; ++kind) {
         try {
             m_statements[kind] = std::make_unique<TSqlStatement>(m_db, QString::fromLatin1(statementSql[kind]), false);
         } catch (const EDatabaseError &) {
             m_statements[kind].reset();   // tried again, and reported, when it is needed
         }
+    }
+    if (m_db.driverKind() == TDriverKind::Standard) {
+        const auto insertOf = [this](int rows) -> std::unique_ptr<TSqlStatement> {
+            QString sql = QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) VALUES (?,?)");
+            for (int i = 1; i < rows; ++i)
+                sql += QStringLiteral(",(?,?)");
+            try {
+                return std::make_unique<TSqlStatement>(m_db, sql, false);
+            } catch (const EDatabaseError &) {
+                return nullptr;   // one by one, which reports the cause
+            }
+        };
+        m_insertPairs = insertOf(PairsPerStatement);
+        m_insertFewPairs = insertOf(FewPairs);
     }
     // Another program may have rebuilt the index since the words were
     // remembered: then their numbers are gone, and so is what is remembered.
@@ -162,7 +184,16 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db)
         ForgetFtiWords(m_db);
 }
 
-TFtiWordWriter::~TFtiWordWriter() = default;
+TFtiWordWriter::~TFtiWordWriter()
+{
+    try {
+        Flush();
+        if (m_noSpill && m_db.Connected() && !m_db.InTransaction())
+            m_db.execute(QStringLiteral("PRAGMA cache_spill = 1"), {}, false).finish();
+    } catch (...) {
+        // Flush logs what it cannot write; nothing may leave a destructor.
+    }
+}
 
 TSqlStatement *TFtiWordWriter::statement(int kind, int docId, const QString &word)
 {
@@ -304,9 +335,51 @@ int TFtiWordWriter::WordId(const QString &word, int docId)
 
 void TFtiWordWriter::StorePair(const QString &word, int wordId, int docId)
 {
+    CountFti(&TFtiTimingStats::PairCount);
+    if (!m_insertPairs) {
+        storePairNow(word, wordId, docId);
+        return;
+    }
+    m_pairs.push_back({wordId, docId, word});
+    if (int(m_pairs.size()) >= PairsPerStatement)
+        Flush();
+}
+
+void TFtiWordWriter::Flush()
+{
+    if (m_pairs.empty())
+        return;
     QElapsedTimer timer;
     timer.start();
-    CountFti(&TFtiTimingStats::PairCount);
+    std::vector<TPendingPair> pairs;
+    pairs.swap(m_pairs);
+    // In statements of many rows, then of a few, the rest one by one.
+    const auto writeRows = [this, &pairs](size_t from, TSqlStatement &statement, int rows) {
+        try {
+            for (int i = 0; i < rows; ++i) {
+                statement.bindValue(2 * i, pairs[from + i].WordId);
+                statement.bindValue(2 * i + 1, pairs[from + i].DocId);
+            }
+            statement.execute().finish();
+        } catch (const EDatabaseError &) {
+            // Nothing of the statement was written: row by row, so that the
+            // row at fault is reported and the others are written.
+            for (int i = 0; i < rows; ++i)
+                storePairNow(pairs[from + i].Word, pairs[from + i].WordId, pairs[from + i].DocId);
+        }
+    };
+    size_t done = 0;
+    for (; m_insertPairs && pairs.size() - done >= size_t(PairsPerStatement); done += PairsPerStatement)
+        writeRows(done, *m_insertPairs, PairsPerStatement);
+    for (; m_insertFewPairs && pairs.size() - done >= size_t(FewPairs); done += FewPairs)
+        writeRows(done, *m_insertFewPairs, FewPairs);
+    for (; done < pairs.size(); ++done)
+        storePairNow(pairs[done].Word, pairs[done].WordId, pairs[done].DocId);
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+}
+
+void TFtiWordWriter::storePairNow(const QString &word, int wordId, int docId)
+{
     TSqlStatement *insert = statement(skInsertPair, docId, word);
     if (!insert)
         return;
@@ -318,7 +391,6 @@ void TFtiWordWriter::StorePair(const QString &word, int wordId, int docId)
         logFtiError(e.message() + wordContext(docId, word)
                     + QStringLiteral("INSERT INTO FTIWID\n(WORDID,DOCID)\nVALUES (%1,%2)").arg(wordId).arg(docId));
     }
-    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
 }
 
 void TFtiWordWriter::PostWord(const QString &word, int docId)
@@ -330,6 +402,7 @@ void TFtiWordWriter::PostWord(const QString &word, int docId)
 
 void TFtiWordWriter::DeleteWord(int docId, const QString &word)
 {
+    Flush();   // a removal follows the pairs before it
     QElapsedTimer timer;
     timer.start();
     const int id = lookUp(word, docId);
@@ -350,6 +423,7 @@ void TFtiWordWriter::DeleteWord(int docId, const QString &word)
 
 void TFtiWordWriter::DeleteDocumentWords(int docId)
 {
+    Flush();
     QElapsedTimer timer;
     timer.start();
     if (TSqlStatement *remove = statement(skDeletePairs, docId, QString())) {
@@ -366,6 +440,7 @@ void TFtiWordWriter::DeleteDocumentWords(int docId)
 
 void TFtiWordWriter::Committed()
 {
+    Flush();   // nothing is left behind, though it should have gone before the commit
     remember(m_key, m_pending);
     m_pending.clear();
     m_blockInTransaction = false;
@@ -373,6 +448,7 @@ void TFtiWordWriter::Committed()
 
 void TFtiWordWriter::RolledBack()
 {
+    m_pairs.clear();
     m_pending.clear();
     if (m_blockInTransaction) {
         // The counter went back with the transaction: its numbers are not ours.

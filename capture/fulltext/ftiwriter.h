@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TDatabase;
 class TSqlStatement;
@@ -25,7 +26,12 @@ public:
     // statement of a later transaction reads another table file's schema
     // (which would keep that file's lock until the commit). A statement that
     // cannot be prepared (missing table) is tried again when it is used.
-    explicit TFtiWordWriter(TDatabase &db);
+    // bulk: the writer of many documents (the update thread, a full build).
+    // On the embedded engine its connection then keeps the changed pages of
+    // a transaction in memory until the commit, instead of writing them out
+    // (and waiting for the disk) whenever the page cache is full; restored
+    // when the writer ends.
+    explicit TFtiWordWriter(TDatabase &db, bool bulk = false);
     ~TFtiWordWriter();
     TFtiWordWriter(const TFtiWordWriter &) = delete;
     TFtiWordWriter &operator=(const TFtiWordWriter &) = delete;
@@ -36,8 +42,11 @@ public:
     // failure is shown on the main thread). docId only names the document in
     // logged errors.
     int WordId(const QString &word, int docId);
-    // The FTIWID row; a failure is logged and counted, never raised.
+    // The FTIWID row; a failure is logged and counted, never raised. The
+    // rows are gathered and written many in one statement, at the latest by
+    // Flush(), which the caller runs before it commits.
     void StorePair(const QString &word, int wordId, int docId);
+    void Flush();
     // WordId, then StorePair when there is a number.
     void PostWord(const QString &word, int docId);
     // Removes the pair of one word and one document (the word stays).
@@ -52,7 +61,7 @@ public:
     // it). Returns false when the counter failed (as WordId reports it).
     bool ReserveIds(int count);
 
-    // The caller's transaction ended.
+    // The caller's transaction ended (Flush() was run before it was committed).
     void Committed();
     void RolledBack();
 
@@ -61,6 +70,10 @@ public:
     // Words the shared memory holds per database at most; when it is full it
     // starts again empty.
     static constexpr int MaxRememberedWords = 250000;
+    // Pair rows written by one statement (on the embedded engine; a server
+    // gets one statement per row).
+    static constexpr int PairsPerStatement = 64;
+    static constexpr int FewPairs = 8;
 
 private:
     TSqlStatement *statement(int kind, int docId, const QString &word);
@@ -68,14 +81,25 @@ private:
     int insertWord(const QString &word, int docId);
     int nextId();
     bool drawBlock(int count);
+    void storePairNow(const QString &word, int wordId, int docId);
+    struct TPendingPair
+    {
+        int WordId;
+        int DocId;
+        QString Word;
+    };
 
     TDatabase &m_db;
     QString m_key;                                    // the shared memory's name of the database
     std::unique_ptr<TSqlStatement> m_statements[5];
+    std::unique_ptr<TSqlStatement> m_insertPairs;     // PairsPerStatement rows at once; null: one by one
+    std::unique_ptr<TSqlStatement> m_insertFewPairs;  // FewPairs rows at once
+    std::vector<TPendingPair> m_pairs;                // gathered, not written yet
     QHash<QString, int> m_pending;                    // words stored in the open transaction
     int m_nextId = 0;                                 // the block of drawn numbers: [m_nextId, m_endId)
     int m_endId = 0;
     bool m_blockInTransaction = false;               // the block was drawn in the open transaction
+    bool m_noSpill = false;                           // the page cache is kept until the commit
 };
 
 // Forgets what every writer of the process remembers of the words of the

@@ -90,6 +90,8 @@ void TDModul::indexDocumentInTransaction(int docId, bool isNew)
     TTransactionScope transaction(DatabaseDoc);
     IndexDocument(docId, isNew, false);
     try {
+        if (m_ftiBuildWriter && transaction.ownsTransaction())
+            m_ftiBuildWriter->Flush();
         transaction.Commit();
         if (m_ftiBuildWriter && transaction.ownsTransaction())
             m_ftiBuildWriter->Committed();
@@ -117,7 +119,7 @@ bool TDModul::IndexAllDocuments(bool isNew)
         // and the numbers of the words it has seen stay at hand.
         std::unique_ptr<TFtiWordWriter> writer;
         if (!serverMode && DatabaseDoc.Connected())
-            writer = std::make_unique<TFtiWordWriter>(DatabaseDoc);
+            writer = std::make_unique<TFtiWordWriter>(DatabaseDoc, true);
         m_ftiBuildWriter = writer.get();
         const auto finish = onScopeExit([this] {
             FtiProgressTextHandler = {};
@@ -134,6 +136,8 @@ bool TDModul::IndexAllDocuments(bool isNew)
             if (!batch)
                 return;
             try {
+                if (m_ftiBuildWriter)
+                    m_ftiBuildWriter->Flush();
                 batch->Commit();
                 if (m_ftiBuildWriter)
                     m_ftiBuildWriter->Committed();

@@ -209,6 +209,9 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
             FtiProgressTextHandler(QString());
         writer.PostWord(words.at(i), docId);
     }
+    // A full build's writer goes on gathering; it writes before each commit.
+    if (ownWriter)
+        ownWriter->Flush();
     // Written outside a transaction, the new words are stored already; in
     // one, they count when its owner has committed it.
     if (ownWriter && !DatabaseDoc.InTransaction())

@@ -177,3 +177,25 @@ TEST_P(FtiThreadTest, APairStoredTwiceIsLoggedAndTheRestIsWritten)
 }
 
 } // namespace
+
+namespace {
+
+// Pairs are written many to a statement; one that the index holds already
+// fails its statement, whose other rows are then written one by one.
+TEST_P(FtiThreadTest, APairStoredTwiceAmongManyIsLoggedAndTheOthersAreWritten)
+{
+    FtiUpdateQueue->Add(9, 0, "wort050");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    const int errorsBefore = FtiErrorCount;
+    for (int i = 0; i < 150; ++i)
+        FtiUpdateQueue->Add(9, 0, QStringLiteral("wort%1").arg(i, 3, 10, QChar(u'0')));
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs().size(), 150);
+    EXPECT_EQ(FtiErrorCount, errorsBefore + 1);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("DocID=9, Wort=wort050, SQL.Text=INSERT INTO FTIWID")))
+        << errorLog().toStdString();
+}
+
+} // namespace
