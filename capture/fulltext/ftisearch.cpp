@@ -14,6 +14,7 @@
 #include <QSet>
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -56,22 +57,22 @@ class TWordIdLookUp
 {
 public:
     TWordIdLookUp(TDatabase &db, bool prefix)
-        : m_exact(db, QStringLiteral("SELECT WORDID FROM FTIWORD WHERE WORD = ?"), false),
-          m_from(db, QStringLiteral("SELECT WORDID FROM FTIWORD WHERE WORD >= ?"), false),
-          m_range(db, QStringLiteral("SELECT WORDID FROM FTIWORD WHERE WORD >= ? AND WORD < ?"), false),
-          m_prefix(prefix)
+        : m_db(db), m_prefix(prefix)
     {
     }
     QList<qint64> idsOf(const QString &word)
     {
-        TSqlStatement *statement = &m_exact;
-        m_exact.bindValue(0, word);
-        if (m_prefix) {
-            const QString end = prefixEnd(word);
-            statement = end.isEmpty() ? &m_from : &m_range;
+        TSqlStatement *statement = nullptr;
+        if (!m_prefix) {
+            statement = prepared(m_exact, "SELECT WORDID FROM FTIWORD WHERE WORD = ?");
             statement->bindValue(0, word);
-            if (!end.isEmpty())
-                statement->bindValue(1, end);
+        } else if (const QString end = prefixEnd(word); end.isEmpty()) {
+            statement = prepared(m_from, "SELECT WORDID FROM FTIWORD WHERE WORD >= ?");
+            statement->bindValue(0, word);
+        } else {
+            statement = prepared(m_range, "SELECT WORDID FROM FTIWORD WHERE WORD >= ? AND WORD < ?");
+            statement->bindValue(0, word);
+            statement->bindValue(1, end);
         }
         QList<qint64> ids;
         TSqlResult rows = statement->execute();
@@ -82,21 +83,41 @@ public:
     }
 
 private:
-    TSqlStatement m_exact, m_from, m_range;
+    TSqlStatement *prepared(std::unique_ptr<TSqlStatement> &statement, const char *sql)
+    {
+        if (!statement)
+            statement = std::make_unique<TSqlStatement>(m_db, QString::fromLatin1(sql), false);
+        return statement.get();
+    }
+
+    TDatabase &m_db;
     bool m_prefix;
+    std::unique_ptr<TSqlStatement> m_exact, m_from, m_range;
 };
 
-// The documents holding any of the words, ascending, each once.
-std::vector<qint64> documentsOf(TDatabase &db, const QList<qint64> &wordIds)
+// The documents holding any of the words, ascending, each once; the first
+// limit of them (-1: all).
+std::vector<qint64> documentsOf(TDatabase &db, const QList<qint64> &wordIds, qint64 limit = -1)
 {
     std::vector<qint64> docs;
+    if (wordIds.size() == 1) {
+        // The pair table's key gives the documents of one word in order:
+        // reading stops at the limit.
+        TSqlResult rows = db.execute(QStringLiteral("SELECT DOCID FROM FTIWID WHERE WORDID = ") + QString::number(wordIds.first())
+                                         + QStringLiteral(" ORDER BY DOCID"),
+                                     {}, false);
+        while ((limit < 0 || qint64(docs.size()) < limit) && rows.next())
+            docs.push_back(rows.value(0).toInt64());
+        rows.finish();
+        return docs;
+    }
     for (qsizetype from = 0; from < wordIds.size(); from += MaxIdsPerList) {
         const QList<qint64> part = wordIds.mid(from, MaxIdsPerList);
         TSqlResult rows = db.execute(QStringLiteral("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (") + idList(part)
                                          + QStringLiteral(") ORDER BY DOCID"),
                                      {}, false);
         std::vector<qint64> found;
-        while (rows.next())
+        while ((limit < 0 || qint64(found.size()) < limit) && rows.next())
             found.push_back(rows.value(0).toInt64());
         rows.finish();
         if (docs.empty()) {
@@ -160,7 +181,7 @@ QString BuildFullTextCondition(TDatabase &database, const QString &text, const Q
                 }
         if (wordIds.isEmpty())
             return nothing;
-        docIds = documentsOf(database, wordIds);
+        docIds = documentsOf(database, wordIds, qMax(0, FtiCfg.MaxResult) + 1);
     }
     const qsizetype maxRows = qMax(0, FtiCfg.MaxResult) + 1;
     if (qsizetype(docIds.size()) > maxRows)
