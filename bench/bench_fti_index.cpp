@@ -297,6 +297,9 @@ void benchWriter(int docs)
     };
     CurrCfg.FtiCreateMode = 0;
     dm.DokSQL.Open();
+    // As in the program, the thread reports its progress to the main window.
+    int reports = 0;
+    FtiProgressDisplay = [&reports](int, int) { ++reports; };
     const double alone = postDocuments(1);
     for (int i = 0; i < docs; ++i)
         queueDocument(docs + i + 1, texts.at(i));
@@ -306,6 +309,7 @@ void benchWriter(int docs)
     const int left = FtiUpdateQueue->Count();
     FtiUpdateQueue->Unlock();
     waitForThread();
+    FtiProgressDisplay = {};
     std::printf("  %d posts alone: %.3f s (%.2f ms each); while the thread writes: %.3f s (%.2f ms each), %.2f x "
                 "(target: at most 1.5 x; %d items were still queued after the posts)  %s\n",
                 posts, alone, 1000 * alone / posts, withWriter, 1000 * withWriter / posts, withWriter / alone, left,
@@ -415,6 +419,7 @@ void benchBuildAndSearch(int docs)
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // figures show as they come, also into a file
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
