@@ -29,8 +29,11 @@ const char *const statementSql[skCount] = {
 struct TWordMemory
 {
     QHash<QString, int> Ids;
-    QString LastWord;   // the word remembered last: checked when a writer starts
+    QStringList Recent;   // the words remembered last: checked when a writer starts
 };
+
+// Words checked against the table when a writer starts.
+constexpr int ProbeWords = 4;
 
 QMutex memoryLock;
 QHash<QString, TWordMemory> memories;
@@ -58,7 +61,9 @@ void remember(const QString &key, const QHash<QString, int> &words)
         memory.Ids.clear();
     for (auto it = words.cbegin(); it != words.cend(); ++it) {
         memory.Ids.insert(it.key(), it.value());
-        memory.LastWord = it.key();
+        if (memory.Recent.size() >= ProbeWords)
+            memory.Recent.removeFirst();
+        memory.Recent.append(it.key());
     }
 }
 
@@ -170,18 +175,20 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
     }
     // Another program may have rebuilt the index since the words were
     // remembered: then their numbers are gone, and so is what is remembered.
-    QString probe;
-    int probeId = 0;
+    QList<std::pair<QString, int>> probes;
     {
         QMutexLocker lock(&memoryLock);
         const auto it = memories.constFind(m_key);
-        if (it != memories.cend() && !it->LastWord.isEmpty()) {
-            probe = it->LastWord;
-            probeId = it->Ids.value(probe);
-        }
+        if (it != memories.cend())
+            for (const QString &word : it->Recent)
+                if (const int id = it->Ids.value(word))
+                    probes.append({word, id});
     }
-    if (!probe.isEmpty() && lookUp(probe, 0) != probeId)
-        ForgetFtiWords(m_db);
+    for (const auto &[word, id] : std::as_const(probes))
+        if (lookUpStored(word, 0) != id) {
+            ForgetFtiWords(m_db);
+            break;
+        }
 }
 
 TFtiWordWriter::~TFtiWordWriter()
@@ -214,6 +221,15 @@ int TFtiWordWriter::lookUp(const QString &word, int docId)
         return id;
     if (const int id = remembered(m_key, word))
         return id;
+    const int id = lookUpStored(word, docId);
+    // A word read from the table is stored for good: it may be remembered at once.
+    if (id > 0)
+        remember(m_key, word, id);
+    return id;
+}
+
+int TFtiWordWriter::lookUpStored(const QString &word, int docId)
+{
     QElapsedTimer timer;
     timer.start();
     TSqlStatement *select = statement(skLookUp, docId, word);
@@ -231,9 +247,6 @@ int TFtiWordWriter::lookUp(const QString &word, int docId)
         return -1;
     }
     AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
-    // A word read from the table is stored for good: it may be remembered at once.
-    if (id > 0)
-        remember(m_key, word, id);
     return id;
 }
 

@@ -77,7 +77,8 @@ public:
 
 private:
     TSqlStatement *statement(int kind, int docId, const QString &word);
-    int lookUp(const QString &word, int docId);   // -1 on failure
+    int lookUp(const QString &word, int docId);         // -1 on failure
+    int lookUpStored(const QString &word, int docId);   // FTIWORD alone; -1 on failure
     int insertWord(const QString &word, int docId);
     int nextId();
     bool drawBlock(int count);
@@ -103,7 +104,9 @@ private:
 };
 
 // Forgets what every writer of the process remembers of the words of the
-// database (called when its word table is dropped or made anew).
+// database (called when its word table is dropped or made anew). A writer
+// that starts checks the words remembered last against the table and forgets
+// everything when one has another number (another program rebuilt the index).
 void ForgetFtiWords(const TDatabase &db);
 // The words remembered for the database (for tests and statistics).
 int RememberedFtiWordCount(const TDatabase &db);
