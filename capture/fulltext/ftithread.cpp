@@ -8,6 +8,7 @@
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/scopeguard.h"
+#include "platform/shell/process.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -199,6 +200,9 @@ void TUpdateFtiThread::run()
                                       Qt::BlockingQueuedConnection);
     };
     std::vector<std::unique_ptr<TUpdateFtiItem>> items;
+    // The index may follow a moment later: documents being posted come first
+    // (the thread priority asked for at the start means nothing on Linux).
+    shell::lowerCurrentThreadPriority(BackgroundNiceSteps);
     try {
         // The engine session is not thread-safe: this thread opens its own.
         Session = std::make_unique<TSession>();

@@ -102,6 +102,8 @@ public:
     static constexpr int MaxItemsPerTransaction = 20000;
     // The pause that lets a few items gather before they are written.
     static constexpr int GatherMilliseconds = 25;
+    // The steps the thread's nice value is raised by.
+    static constexpr int BackgroundNiceSteps = 10;
 
 protected:
     void run() override;              // the work loop

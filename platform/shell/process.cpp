@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -203,6 +205,18 @@ bool isProgramRunning(const QString &program)
 } // namespace shell
 
 namespace shell {
+
+int lowerCurrentThreadPriority(int steps)
+{
+    // On Linux the nice value belongs to the thread (its task id).
+    const auto tid = id_t(::syscall(SYS_gettid));
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, tid);
+    if (errno != 0)
+        return 0;
+    ::setpriority(PRIO_PROCESS, tid, qMin(19, now + qMax(0, steps)));
+    return ::getpriority(PRIO_PROCESS, tid);
+}
 
 BoundedRunResult runBounded(const QString &program, const QStringList &arguments, const QString &outputFile,
                             int timeoutMs, qint64 maxOutputBytes)

@@ -40,6 +40,11 @@ int shellOpen(const QString &verb, const QString &fileName);
 // /proc.
 bool isProgramRunning(const QString &program);
 
+// Makes the calling thread yield to the others of the machine: its nice
+// value rises by steps (at most to 19). A background writer calls it so that
+// the user's own work goes first. Returns the nice value now in force.
+int lowerCurrentThreadPriority(int steps);
+
 // How runBounded ended.
 enum class BoundedRunResult { Finished, Failed, TimedOut, NotStarted };
 
