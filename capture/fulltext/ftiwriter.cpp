@@ -159,7 +159,8 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
             m_statements[kind].reset();   // tried again, and reported, when it is needed
         }
     }
-    if (m_db.driverKind() == TDriverKind::Standard) {
+    // Many rows to a statement pay off for the writers of many documents.
+    if (bulk && m_db.driverKind() == TDriverKind::Standard) {
         const auto insertOf = [this](int rows) -> std::unique_ptr<TSqlStatement> {
             QString sql = QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) VALUES (?,?)");
             for (int i = 1; i < rows; ++i)

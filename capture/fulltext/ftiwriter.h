@@ -27,7 +27,8 @@ public:
     // (which would keep that file's lock until the commit). A statement that
     // cannot be prepared (missing table) is tried again when it is used.
     // bulk: the writer of many documents (the update thread, a full build).
-    // On the embedded engine its connection then keeps the changed pages of
+    // On the embedded engine it writes pair rows many to a statement, and its
+    // connection keeps the changed pages of
     // a transaction in memory until the commit, instead of writing them out
     // (and waiting for the disk) whenever the page cache is full; restored
     // when the writer ends.
