@@ -501,7 +501,9 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
 {
     switch (driverKind()) {
     case TDriverKind::Standard: {
-        if (Connected() && !m_folder.isEmpty()
+        // Inside a transaction no file can be attached or let go: the folder
+        // is looked at when it begins, not again for every statement.
+        if (Connected() && !m_inTransaction && !m_folder.isEmpty()
             && QFileInfo(m_folder).lastModified().toMSecsSinceEpoch() != m_folderStamp)
             attachFolder();
         return rewriteStandardSql(sql, checkParams, [this](const QString &column) {

@@ -83,7 +83,8 @@ public:
     QString readOnlyNote() const;
 
     // Driver rewriting of a statement (see sqlrewrite.h). On STANDARD it also
-    // notices table files other connections created since the last look.
+    // notices table files other connections created since the last look
+    // (outside a transaction; a transaction looks once when it begins).
     QString prepareSql(const QString &sql, bool checkParams = true) const;
 
     // Transactions. immediate: the first statement of the transaction takes
