@@ -650,6 +650,7 @@ void TDatabase::StartTransaction(bool immediate)
             raiseError(db.lastError(), QStringLiteral("Transaktion"));
     }
     m_inTransaction = true;
+    ++m_transactionSerial;
 }
 
 void TDatabase::setBusyWait(bool on) const
@@ -685,6 +686,7 @@ void TDatabase::Commit()
             raiseError(db.lastError(), QStringLiteral("Commit"));
     }
     m_inTransaction = false;
+    ++m_transactionSerial;
 }
 
 void TDatabase::Rollback()
@@ -698,6 +700,7 @@ void TDatabase::Rollback()
         return;
     endFirstStatementNoWait();
     m_inTransaction = false;
+    ++m_transactionSerial;
     if (driverKind() == TDriverKind::Standard) {
         QSqlQuery q(connection());
         if (!q.exec(QStringLiteral("ROLLBACK")))

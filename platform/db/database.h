@@ -209,6 +209,10 @@ private:
     QString m_mainBase;                               // base name of the main file ("DOCUMENT"), empty: in memory
     mutable bool m_inTransaction = false;
     mutable bool m_transactionLost = false;   // the engine rolled the open transaction back
+    // Counts the starts and ends of transactions. A Firebird statement works
+    // in the transaction that was open (or one of its own) when it was
+    // prepared: TSqlStatement prepares it again when this has changed.
+    quint64 m_transactionSerial = 0;
     bool m_firstStatementNoWait = false;   // STANDARD: the busy wait is off until one statement ran
     std::unique_ptr<TUsersLock> m_users;
 };
