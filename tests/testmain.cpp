@@ -15,14 +15,18 @@ int main(int argc, char **argv)
 {
     // Settings, data and cache folders of a test run are its own: no test reads
     // or writes the real ones of the user running it.
+    // A test program started by a test (a second program) shares them with it.
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quarvo-test-XXXXXX"));
-    if (home.isValid()) {
+    const QString inherited = qEnvironmentVariable("QV_TEST_HOME");
+    const QString root = !inherited.isEmpty() ? inherited : home.isValid() ? home.path() : QString();
+    if (!root.isEmpty()) {
         for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const QString folder = home.path() + QLatin1Char('/') + QString::fromLatin1(var);
+            const QString folder = root + QLatin1Char('/') + QString::fromLatin1(var);
             QDir().mkpath(folder);
             qputenv(var, folder.toUtf8());
         }
-        qputenv("QUARVO_MACHINE_CONFIG", (home.path() + QStringLiteral("/machine")).toUtf8());
+        qputenv("QUARVO_MACHINE_CONFIG", (root + QStringLiteral("/machine")).toUtf8());
+        qputenv("QV_TEST_HOME", root.toUtf8());
     }
 #ifdef QV_TEST_WIDGETS
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -9,6 +9,7 @@
 #include "platform/runtime/scopeguard.h"
 #include "platform/runtime/textcodec.h"
 #include "platform/shell/desktop.h"
+#include "platform/shell/process.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -16,7 +17,11 @@
 namespace {
 
 constexpr qint64 MegaByte = 1048576;
-constexpr int ConverterTimeoutMs = 120000;
+// Scanned at once: the memory a file's text takes stays bounded by this.
+constexpr qint64 ChunkSize = MegaByte;
+// Bytes read on past a border for the rest of a cut word at most (30
+// characters of up to four bytes).
+constexpr int MaxWordTail = 128;
 
 // Bytes at the end that start a UTF-8 sequence whose rest is missing.
 int incompleteUtf8Tail(const QByteArray &bytes)
@@ -46,16 +51,36 @@ QString pdfToTextProgram()
     return QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
 }
 
+// A byte that may belong to a word: a word character of the current rules,
+// or a byte of a character beyond ASCII (an umlaut in UTF-8).
+bool mayBeWordByte(const TFtiWordRules &rules, char c)
+{
+    const uchar u = uchar(c);
+    return u >= 0x80 || rules.WordCharSet.test(u);
+}
+
+// At most the limit of MaxFileSize from the start of the file; a word cut at
+// that border is read on to its end.
 QByteArray readStart(const QString &fileName, bool &cut)
 {
     QFile f(fileName);
+    const auto unreadable = [&] {
+        return EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht gelesen werden."));
+    };
     if (!f.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht gelesen werden."));
+        throw unreadable();
     const qint64 limit = FtiCfg.MaxFileSize >= 1 ? qint64(FtiCfg.MaxFileSize) * MegaByte : -1;
-    cut = limit > 0 && f.size() > limit;
-    const QByteArray bytes = cut ? f.read(limit) : f.readAll();
+    QByteArray bytes = limit > 0 ? f.read(limit) : f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht gelesen werden."));
+        throw unreadable();
+    cut = limit > 0 && !f.atEnd();
+    if (cut) {
+        const TFtiWordRules rules = CurrentFtiWordRules();
+        char c = 0;
+        for (int extra = 0; extra < MaxWordTail && !bytes.isEmpty() && mayBeWordByte(rules, bytes.back()) && f.getChar(&c);
+             ++extra)
+            bytes.append(c);
+    }
     return bytes;
 }
 
@@ -120,10 +145,19 @@ void ExtractFileText(const QString &fileName, QString &list)
         }
         textFile = MakeOfficeTempName(fileName);
         converted = true;
-        shell::runForOutput(program, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName, textFile},
-                            ConverterTimeoutMs);
-        if (!FileExists(textFile))
-            return;   // a PDF the converter cannot read has no words
+        const auto result = shell::runBounded(program, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName, QStringLiteral("-")},
+                                              textFile, ConverterTimeoutMs(), ConverterOutputLimit());
+        if (result != shell::BoundedRunResult::Finished || !FileExists(textFile)) {
+            // A PDF the converter cannot read has no words; the document keeps
+            // those of its record.
+            QFile::remove(textFile);
+            WriteErrorLog(QStringLiteral("PDF-Datei konnte zur Indexierung nicht in Textdatei konvertiert werden")
+                          + (result == shell::BoundedRunResult::TimedOut
+                                 ? QStringLiteral(" (nach %1 Sekunden abgebrochen): ").arg(ConverterTimeoutMs() / 1000)
+                                 : QStringLiteral(": "))
+                          + fileName);
+            return;
+        }
     } else if (FtiCfg.OleToTxt) {
         if (ext == u".doc" || ext == u".rtf")
             convert(ConvertWordToText, "Word-Datei konnte zur Indexierung nicht in Textdatei konvertiert werden");
@@ -141,9 +175,22 @@ void ExtractFileText(const QString &fileName, QString &list)
     });
     bool cut = false;
     const QByteArray bytes = readStart(textFile, cut);
-    QString text = DecodeFileBytes(bytes, cut);
     const QString textExt = ExtractFileExt(textFile).toLower();
-    if (textExt == u".htm" || textExt == u".html")
-        HtmlToPlainText(QString(text), text);
-    ExtractWords(text, list);
+    const bool html = textExt == u".htm" || textExt == u".html";
+    const TFtiWordRules rules = CurrentFtiWordRules();
+    // One reading for the whole file: UTF-8 when its bytes are, else Windows-1252.
+    const bool utf8 = IsValidUtf8(bytes.left(bytes.size() - (cut ? incompleteUtf8Tail(bytes) : 0)));
+    // Scanned a megabyte at a time; a chunk ends after the word its last byte
+    // belongs to, so no word is cut at a chunk border.
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype to = qMin<qsizetype>(from + ChunkSize, bytes.size());
+        while (to < bytes.size() && mayBeWordByte(rules, bytes.at(to - 1)))
+            ++to;
+        const QByteArray chunk = QByteArray::fromRawData(bytes.constData() + from, to - from);
+        QString text = utf8 ? QString::fromUtf8(chunk) : DecodeWindows1252(chunk);
+        if (html)
+            HtmlToPlainText(QString(text), text);
+        ExtractWords(text, list);
+        from = to;
+    }
 }

@@ -7,14 +7,20 @@
 class TDatabase;
 
 // The condition on DOCID that finds the documents holding the words of text:
-// mode "AND" every word, otherwise any of them (FtiCfg.SearchLike: words that
-// begin so). "DOCID=0" when nothing matches; at most FtiCfg.MaxResult + 1
-// documents.
+// mode "AND" every word, otherwise any of them (FtiCfg.SearchLike: a search
+// word stands for every word that begins so). "DOCID=0" when nothing matches;
+// else the lowest FtiCfg.MaxResult + 1 document ids, each once. The words are
+// bound as values, never written into a statement.
 QString BuildFullTextCondition(TDatabase &database, const QString &text, const QString &mode);
 
 // "<pairs> Einträge für <words> Wörter"; "(keine Statistik möglich)" when the
 // tables cannot be read.
 QString GetFtiStatistics(TDatabase &database);
+
+// "<jobs> Dokumente in Warteschleife" and a line break; when there are jobs,
+// "Das älteste Dokument (DocID=<id>) wurde am <date> eingefügt." for the
+// first job row; "(keine Statistik möglich)" when the table cannot be read.
+QString GetIndexerStatistics(TDatabase &database);
 
 // The words the index holds for one document, as the text the user is shown;
 // empty while the update thread runs.

@@ -1,15 +1,20 @@
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "platform/db/dberrors.h"
 #include "foundation/base/globals.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/scopeguard.h"
+#include "platform/shell/process.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <tuple>
 
 TFtiUpdateQueue *FtiUpdateQueue = nullptr;
 TUpdateFtiThread *UpdateFtiThread = nullptr;
@@ -114,7 +119,7 @@ void TUpdateFtiThread::UpdateProgress()
 
 void TUpdateFtiThread::CloseSession()
 {
-    Query.reset();
+    Writer.reset();
     if (Database)
         Database->Close();
     Database.reset();
@@ -124,51 +129,69 @@ void TUpdateFtiThread::CloseSession()
 void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items)
 {
     TDatabase &db = *Database;
-    TQuery &query = *Query;
-    // The numbers of the words; the words the index does not know yet get
-    // theirs, with their FTIWORD rows, in one transaction of their own, so the
-    // counter row is held only for that short time.
+    TFtiWordWriter &writer = *Writer;
+    // The numbers of the words are looked up before the transaction, and the
+    // numbers the new words will need are drawn then too: the transaction
+    // itself touches nothing but the word and pair tables, so documents are
+    // posted meanwhile without waiting for it.
     QHash<QString, int> wordIds;
-    QList<std::pair<QString, int>> newWords;   // word, the first document that has it
+    int newWords = 0;
     for (const auto &item : items) {
         if (item->Operation != TUpdateFtiItem::opAddWord)
             continue;
         CountFti(&TFtiTimingStats::WordCount);
         if (wordIds.contains(item->Word))
             continue;
-        const int id = LookUpFtiWord(query, item->Word, item->DocId);
+        const int id = writer.KnownWordId(item->Word, item->DocId);
         wordIds.insert(item->Word, id);
         if (id == 0)
-            newWords.append({item->Word, item->DocId});
+            ++newWords;
     }
-    if (!newWords.isEmpty()) {
-        TTransactionScope transaction(db);
-        for (const auto &[word, docId] : std::as_const(newWords)) {
-            wordIds.insert(word, StoreNewFtiWord(query, word, docId));
-            if (db.transactionLost())
-                break;   // the commit reports it
-        }
-        transaction.Commit();
-    }
-    // The pairs and removals in the order they were queued, in one transaction.
+    writer.ReserveIds(newWords);
+    // The new words, the pairs and the removals in the order they were
+    // queued, in one transaction. The pairs between two removals are stored
+    // in the order of their words, which keeps the engine's index pages at
+    // hand.
+    const qsizetype jobsBefore = m_doneJobs.size();
+    const auto forgetJobs = onScopeFailure([&] { m_doneJobs.resize(jobsBefore); });   // written again with the items
     TTransactionScope transaction(db);
-    TFtiPairWriter pairs(query);
+    const auto forget = onScopeFailure([&writer] { writer.RolledBack(); });
+    struct TPair
+    {
+        int WordId;
+        int DocId;
+        const QString *Word;
+    };
+    std::vector<TPair> run;
+    const auto storeRun = [&] {
+        std::sort(run.begin(), run.end(),
+                  [](const TPair &a, const TPair &b) { return std::tie(a.WordId, a.DocId) < std::tie(b.WordId, b.DocId); });
+        for (const TPair &p : run)
+            writer.StorePair(*p.Word, p.WordId, p.DocId);
+        run.clear();
+    };
     for (const auto &item : items) {
         switch (item->Operation) {
-        case TUpdateFtiItem::opAddWord:
-            if (const int id = wordIds.value(item->Word); id > 0)
-                pairs.Store(item->Word, id, item->DocId);
+        case TUpdateFtiItem::opAddWord: {
+            int &id = wordIds[item->Word];
+            if (id == 0)
+                id = writer.WordId(item->Word, item->DocId);
+            if (id > 0)
+                run.push_back({id, item->DocId, &item->Word});
+            else
+                id = -1;   // no number to be had: the word's other pairs are skipped too
             break;
+        }
         case TUpdateFtiItem::opDeleteWord:
-            DeleteWord(query, item->DocId, item->Word);
+            storeRun();
+            writer.DeleteWord(item->DocId, item->Word);
             break;
         case TUpdateFtiItem::opDeleteAllWords:
-            DeleteDocumentWords(query, item->DocId);
+            storeRun();
+            writer.DeleteDocumentWords(item->DocId);
             break;
         case TUpdateFtiItem::opIndexJobDone:
-            if (m_hasJobs)
-                db.execute(QStringLiteral("DELETE FROM INDEXER WHERE DOCID = :DOCID AND OPERATION = :OPERATION"),
-                           {{QStringLiteral("DOCID"), item->DocId}, {QStringLiteral("OPERATION"), IndexJobOperation}});
+            m_doneJobs << QString::number(item->DocId);
             break;
         default:
             break;   // unknown work is skipped, but counted as done
@@ -178,9 +201,17 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         if (db.transactionLost())
             break;
     }
+    // The gathered pairs are written before the check below, which must see
+    // them all; a lost transaction writes nothing more.
+    if (!db.transactionLost()) {
+        storeRun();
+        writer.Flush();
+    }
     // A document deleted after its words were queued: its pairs go again. The
     // delete removes the document's pairs in a transaction that needs the
     // pair table, so it comes either before this check or after this commit.
+    // The documents are named in lists of at most MaxIdsPerList (Firebird
+    // takes no more than 1,500 values in one list).
     if (m_hasDocuments && !db.transactionLost()) {
         QStringList ids;
         QSet<int> seen;
@@ -189,13 +220,38 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
                 seen.insert(item->DocId);
                 ids << QString::number(item->DocId);
             }
-        if (!ids.isEmpty())
+        for (qsizetype from = 0; from < ids.size(); from += MaxIdsPerList) {
+            const QString list = ids.mid(from, MaxIdsPerList).join(u',');
             db.execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID IN (%1) AND DOCID NOT IN "
                                       "(SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1))")
-                           .arg(ids.join(u',')),
+                           .arg(list),
                        {}, false);
+        }
     }
     transaction.Commit();
+    writer.Committed();
+    if (m_doneJobs.size() >= MaxItemsPerTransaction)
+        RemoveDoneJobs();
+}
+
+void TUpdateFtiThread::RemoveDoneJobs()
+{
+    // The jobs of the documents whose last words were written go after the
+    // commits, many in one statement: the job table is held only for a
+    // moment, so posts (which write their jobs) seldom wait for it. A program
+    // that dies before indexes those documents once more at its next start.
+    if (!m_hasJobs || m_doneJobs.isEmpty() || !Database)
+        return;
+    try {
+        for (qsizetype from = 0; from < m_doneJobs.size(); from += MaxIdsPerList)
+            Database->execute(QStringLiteral("DELETE FROM INDEXER WHERE OPERATION = %1 AND DOCID IN (%2)")
+                                  .arg(IndexJobOperation)
+                                  .arg(m_doneJobs.mid(from, MaxIdsPerList).join(u',')),
+                              {}, false);
+    } catch (const EDBEngineError &e) {
+        writeErrorLogQuietly(QStringLiteral("Volltextindex: erledigte Aufträge konnten nicht gelöscht werden: ") + e.message());
+    }
+    m_doneJobs.clear();
 }
 
 void TUpdateFtiThread::run()
@@ -209,6 +265,9 @@ void TUpdateFtiThread::run()
                                       Qt::BlockingQueuedConnection);
     };
     std::vector<std::unique_ptr<TUpdateFtiItem>> items;
+    // The index may follow a moment later: documents being posted come first
+    // (the thread priority asked for at the start means nothing on Linux).
+    shell::lowerCurrentThreadPriority(BackgroundNiceSteps);
     try {
         // The engine session is not thread-safe: this thread opens its own.
         Session = std::make_unique<TSession>();
@@ -221,12 +280,11 @@ void TUpdateFtiThread::run()
         Database->DriverName = m_database.DriverName;
         Database->Params = m_database.Params;
         Database->Open();
-        Query = std::make_unique<TQuery>(Database.get());
-        Query->ParamCheck = false;
         // Looked up once, outside any transaction: the look-up reads every
         // table file.
         m_hasDocuments = Database->TableExists(QStringLiteral("DOCUMENT"));
         m_hasJobs = Database->TableExists(QStringLiteral("INDEXER"));
+        Writer = std::make_unique<TFtiWordWriter>(*Database, true);
 
         bool gathered = false;
         for (;;) {
@@ -253,19 +311,33 @@ void TUpdateFtiThread::run()
                 FtiUpdateQueue->Processing = false;   // decided under the lock: producers start anew
             step = 4;
             FtiUpdateQueue->Unlock();
-            if (items.empty())
+            if (items.empty()) {
+                RemoveDoneJobs();
                 break;
+            }
 
             step = 5;
             WriteItems(items);
             const int taken = int(items.size());
             items.clear();
-            // The progress still counts every item, as if each had been taken alone.
+            // The progress still counts every item, as if each had been taken
+            // alone, in one call to the main thread per batch.
             step = 6;
-            for (int k = 1; k <= taken; ++k) {
-                ++Done;
-                Total = QueueCount - k + Done;
-                synchronize();
+            if (FtiProgressDisplay) {
+                const int queued = QueueCount;
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [this, taken, queued] {
+                        for (int k = 1; k <= taken; ++k) {
+                            ++Done;
+                            Total = queued - k + Done;
+                            UpdateProgress();
+                        }
+                    },
+                    Qt::BlockingQueuedConnection);
+            } else {
+                Done += taken;
+                Total = QueueCount - taken + Done;
             }
         }
         if (FtiThreadEndingHook)
@@ -279,6 +351,10 @@ void TUpdateFtiThread::run()
         FtiUpdateQueue->Processing = false;
         FtiUpdateQueue->Unlock();
         writeErrorLogQuietly(QStringLiteral("TUpdateFtiThread.Execute: %1 (Pos: %2)").arg(message).arg(step));
+    }
+    try {
+        RemoveDoneJobs();   // of the batches written before an error
+    } catch (...) {
     }
     FtiUpdateQueue->Lock();
     try {

@@ -16,7 +16,7 @@
 #include <vector>
 
 class TDatabase;
-class TQuery;
+class TFtiWordWriter;
 class TSession;
 
 // OPERATION of the program's own index jobs in INDEXER: a document whose words
@@ -107,10 +107,17 @@ public:
     void CloseSession();
 
     // Items written in one go: what has piled up, but never so much that the
-    // index tables stay locked for long.
-    static constexpr int MaxItemsPerTransaction = 500;
+    // index tables stay locked for long (a few tenths of a second). Each
+    // commit waits for the disk several times (the word and pair tables are
+    // files of their own), so small batches would leave the thread waiting
+    // for the disk most of the time.
+    static constexpr int MaxItemsPerTransaction = 20000;
+    // Document ids named in one IN list at most.
+    static constexpr int MaxIdsPerList = 1000;
     // The pause that lets a few items gather before they are written.
     static constexpr int GatherMilliseconds = 25;
+    // The steps the thread's nice value is raised by.
+    static constexpr int BackgroundNiceSteps = 10;
 
 protected:
     void run() override;              // the work loop
@@ -125,9 +132,11 @@ private:
     TFtiDatabaseParams m_database;
     std::unique_ptr<TSession> Session;
     std::unique_ptr<TDatabase> Database;
-    std::unique_ptr<TQuery> Query;
+    std::unique_ptr<TFtiWordWriter> Writer;   // its statements on Database
     bool m_hasDocuments = false;   // DOCUMENT is in the database: pairs are checked against it
     bool m_hasJobs = false;        // INDEXER is in the database
+    QStringList m_doneJobs;        // documents whose words are written: their jobs go
+    void RemoveDoneJobs();
 };
 
 // The running thread, nullptr when none runs. Main thread only.

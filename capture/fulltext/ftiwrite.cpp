@@ -1,4 +1,5 @@
 #include "capture/fulltext/ftiwrite.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
 #include "foundation/base/qvmessages.h"
@@ -73,10 +74,14 @@ void ResetFtiTimingStats()
 
 int FtiWordId(TQuery &query, const QString &word)
 {
-    setSql(query, {QStringLiteral("SELECT WORDID FROM FTIWORD"), QStringLiteral("WHERE WORD = ") + QuoteSqlValue(word)});
-    query.Open();
-    const int id = query.IsEmpty() ? 0 : query.FieldByName(QStringLiteral("WORDID"))->AsInteger();
-    query.Close();
+    // The word is bound, never quoted into the statement: a quote character
+    // that the engine reads as a name quote would make a word a column.
+    setSql(query, {QStringLiteral("SELECT WORDID FROM FTIWORD"), QStringLiteral("WHERE WORD = :WORD")});
+    if (!query.Database())
+        throw EDatabaseError(QStringLiteral("FTIWORD: keine Datenbank"));
+    TSqlResult rows = query.Database()->execute(query.SQL, {{QStringLiteral("WORD"), word}});
+    const int id = rows.next() ? rows.value(0).toInt() : 0;
+    rows.finish();
     return id;
 }
 
@@ -114,8 +119,10 @@ int StoreNewFtiWord(TQuery &query, const QString &word, int docId)
         return 0;   // the counter failed (already shown): never store a word under -1
     try {
         setSql(query, {QStringLiteral("INSERT INTO FTIWORD"), QStringLiteral("(WORD,WORDID)"),
-                       QStringLiteral("VALUES (") + QuoteSqlValue(word) + u',' + QString::number(wordId) + u')'});
-        query.ExecSQL();
+                       QStringLiteral("VALUES (:WORD,") + QString::number(wordId) + u')'});
+        if (!query.Database())
+            throw EDatabaseError(QStringLiteral("FTIWORD: keine Datenbank"));
+        query.Database()->execute(query.SQL, {{QStringLiteral("WORD"), word}}).finish();
     } catch (const Exception &e) {
         logFtiError(e.message() + wordContext(docId, word) + query.SQL.join(u'\n'));
         // Another writer may have stored the word first: its number counts.
@@ -310,6 +317,7 @@ void QueueIndexerRequest(TQuery &query, int docId)
 
 void CreateFtiTables(TDatabase &db)
 {
+    ForgetFtiWords(db);   // a new word table knows no numbers yet
     const QString nn = SqlNotNullSuffix(db);
     db.execute(QStringList{QStringLiteral("CREATE TABLE FTIWORD"), QStringLiteral("("),
                            QStringLiteral("WORD CHAR(30)") + nn + u',', QStringLiteral("WORDID INTEGER") + nn + u',',

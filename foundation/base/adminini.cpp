@@ -176,6 +176,7 @@ bool ReadAdminIni(const QString &fileName)
     f.SearchLike = boolean("FullTextIndex", "SearchLike", true);
     f.MaxResult = integer("FullTextIndex", "MaxResult", 1400);
     f.DeleteQvftiFile = boolean("FullTextIndex", "DeleteQvftiFile", true);
+    f.ConverterTimeout = integer("FullTextIndex", "ConverterTimeout", 60);
 
     CurrCfg.FtiUseIndexer = f.UseCorvane;
     return true;

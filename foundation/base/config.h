@@ -60,6 +60,7 @@ struct TFtiCfgRec
     bool DeleteQvftiFile = true;
     bool SearchLike = true;
     qint32 MaxResult = 1400;
+    qint32 ConverterTimeout = 60;   // seconds a text converter may run (pdftotext, antiword, ...)
 };
 
 // Every admin.ini setting, named after its key. The initial values are the

@@ -1,11 +1,13 @@
 #include "foundation/base/qvfileutil.h"
 
 #include "foundation/base/apitools.h"
+#include "foundation/base/config.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
 #include "platform/shell/desktop.h"
 #include "platform/shell/fileops.h"
+#include "platform/shell/process.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -439,13 +441,27 @@ void WriteIniSectionList(TCustomIniFile &ini, const QString &section, const QStr
 
 namespace {
 
-// Runs a converter that writes the text to its standard output, with a time limit.
+// Runs a converter that writes the text to its standard output, with the
+// time limit of the full-text settings and no more text than is read of a
+// file.
 bool convertWith(const QString &program, const QStringList &arguments, const QString &textFile)
 {
-    return shell::runIntoFile(program, arguments, textFile, 60000);
+    return shell::runBounded(program, arguments, textFile, ConverterTimeoutMs(), ConverterOutputLimit())
+           == shell::BoundedRunResult::Finished;
 }
 
 } // namespace
+
+int ConverterTimeoutMs()
+{
+    return qMax(1, FtiCfg.ConverterTimeout) * 1000;
+}
+
+qint64 ConverterOutputLimit()
+{
+    constexpr qint64 MegaByte = 1048576;
+    return FtiCfg.MaxFileSize >= 1 ? qint64(FtiCfg.MaxFileSize) * MegaByte : 256 * MegaByte;
+}
 
 bool ConvertWordToText(const QString &documentFile, const QString &textFile)
 {

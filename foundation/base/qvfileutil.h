@@ -130,7 +130,12 @@ void WriteIniSectionList(TCustomIniFile &ini, const QString &section, const QStr
 
 // Text of a Word document, an Excel workbook or a mail message written to
 // textFile through the converters installed here (antiword or catdoc, xls2csv);
-// false when none can convert the file. Each runs with a time limit.
+// false when none can convert the file.
+// The text converters run at most [FullTextIndex] ConverterTimeout seconds
+// (their whole process group is killed then) and give at most as much text
+// as MaxFileSize lets be read of a file (256 MB when it is below 1).
+int ConverterTimeoutMs();
+qint64 ConverterOutputLimit();
 bool ConvertWordToText(const QString &documentFile, const QString &textFile);
 bool ConvertExcelToText(const QString &workbookFile, const QString &textFile);
 bool ConvertMsgToText(const QString &messageFile, const QString &textFile);

@@ -37,6 +37,7 @@
 class TCustomIniFile;
 class EDBEngineError;
 class QProgressBar;
+class TFtiWordWriter;
 
 class TDModul
 {
@@ -255,6 +256,8 @@ public:
     // "DOCID IN (...)". mode "AND": documents holding every word; "OR": any.
     QString BuildFullTextCondition(const QString &text, const QString &mode = QStringLiteral("OR"));
     QString GetFtiStatistics();
+    // The jobs waiting for the index server and the date of the first one.
+    QString GetIndexerStatistics();
     QString GetDocumentWordList(int docId);
     bool UsesCorvane() const;
     void SetWordChars(bool ignoreDigits);
@@ -465,6 +468,9 @@ private:
 
     // Document records (dmodul_records.cpp).
     void installDocRecordEvents();
+    // The word writer of a full build in progress (dmodul_ftisearch.cpp);
+    // null otherwise, when each document gets a writer of its own.
+    TFtiWordWriter *m_ftiBuildWriter = nullptr;
     enum class TFtiHandOff { None, NewDocument, InternalText, ChangedWords };
     TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
     std::unique_ptr<TTransactionScope> m_deleteTransaction;   // a document delete runs in a transaction

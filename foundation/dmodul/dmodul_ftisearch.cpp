@@ -9,10 +9,12 @@
 #include "capture/fulltext/ftisearch.h"
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvmessages.h"
 #include "platform/db/field.h"
+#include "platform/db/transaction.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/scopeguard.h"
@@ -30,6 +32,9 @@ struct TFtiBuildState
     int Count = 0;      // rows of the document query
 };
 TFtiBuildState FtiBuild;
+
+// The longest a full build keeps its transaction open.
+constexpr qint64 BuildCommitMilliseconds = 250;
 
 QString seconds(double value)
 {
@@ -52,6 +57,11 @@ QString TDModul::BuildFullTextCondition(const QString &text, const QString &mode
 QString TDModul::GetFtiStatistics()
 {
     return ::GetFtiStatistics(DatabaseDoc);
+}
+
+QString TDModul::GetIndexerStatistics()
+{
+    return ::GetIndexerStatistics(DatabaseDoc);
 }
 
 QString TDModul::GetDocumentWordList(int docId)
@@ -80,8 +90,14 @@ void TDModul::indexDocumentInTransaction(int docId, bool isNew)
     TTransactionScope transaction(DatabaseDoc);
     IndexDocument(docId, isNew, false);
     try {
+        if (m_ftiBuildWriter && transaction.ownsTransaction())
+            m_ftiBuildWriter->Flush();
         transaction.Commit();
+        if (m_ftiBuildWriter && transaction.ownsTransaction())
+            m_ftiBuildWriter->Committed();
     } catch (const Exception &e) {
+        if (m_ftiBuildWriter)
+            m_ftiBuildWriter->RolledBack();
         writeErrorLogQuietly(QStringLiteral("Volltextindex: DocID %1 konnte nicht indexiert werden: ").arg(docId) + e.message());
     }
 }
@@ -99,14 +115,47 @@ bool TDModul::IndexAllDocuments(bool isNew)
         FtiBuild = {true, 0, DokSQL.Active() ? DokSQL.RecordCount() : 0};
         if (!serverMode)
             FtiProgressTextHandler = [this](const QString &text) { ShowFtiProgressText(text); };
-        const auto finish = onScopeExit([] {
+        // One writer for the whole build: its statements are prepared once,
+        // and the numbers of the words it has seen stay at hand.
+        std::unique_ptr<TFtiWordWriter> writer;
+        if (!serverMode && DatabaseDoc.Connected())
+            writer = std::make_unique<TFtiWordWriter>(DatabaseDoc, true);
+        m_ftiBuildWriter = writer.get();
+        const auto finish = onScopeExit([this] {
             FtiProgressTextHandler = {};
             FtiBuild = {};
+            m_ftiBuildWriter = nullptr;
         });
+        // The documents are written in transactions of about a quarter of a
+        // second each: a commit per document would make the build wait for
+        // the disk most of the time. Events are let through between them
+        // only, so nothing else runs on the database inside one.
+        std::unique_ptr<TTransactionScope> batch;
+        QElapsedTimer sinceCommit;
+        const auto commitBatch = [&] {
+            if (!batch)
+                return;
+            try {
+                if (m_ftiBuildWriter)
+                    m_ftiBuildWriter->Flush();
+                batch->Commit();
+                if (m_ftiBuildWriter)
+                    m_ftiBuildWriter->Committed();
+            } catch (const Exception &e) {
+                if (m_ftiBuildWriter)
+                    m_ftiBuildWriter->RolledBack();
+                writeErrorLogQuietly(QStringLiteral("Volltextindex: Dokumente bis Datensatz %1 konnten nicht indexiert werden: ")
+                                         .arg(FtiBuild.Position)
+                                     + e.message());
+            }
+            batch.reset();
+        };
         if (DokSQL.Active()) {
             for (DokSQL.First(); !DokSQL.Eof(); DokSQL.Next()) {
-                // One transaction per document: its words are written with one
-                // commit instead of one per statement.
+                if (!batch && DatabaseDoc.Connected() && !DatabaseDoc.InTransaction()) {
+                    batch = std::make_unique<TTransactionScope>(DatabaseDoc);
+                    sinceCommit.start();
+                }
                 const int docId = DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();
                 indexDocumentInTransaction(docId, isNew);
                 ++FtiBuild.Position;
@@ -117,7 +166,10 @@ bool TDModul::IndexAllDocuments(bool isNew)
                                                                        .arg(FtiBuild.Position)
                                                                        .arg(FtiBuild.Count)
                                                                        .arg(FtiTimingSnapshot().WordCount));
-                QCoreApplication::processEvents();
+                if (!goOn || !batch || sinceCommit.elapsed() >= BuildCommitMilliseconds) {
+                    commitBatch();
+                    QCoreApplication::processEvents();
+                }
                 if (!goOn) {
                     writeErrorLogQuietly(QStringLiteral("Volltextindex erstellen: Abbruch durch Benutzer"));
                     result = false;
@@ -125,6 +177,7 @@ bool TDModul::IndexAllDocuments(bool isNew)
                 }
             }
         }
+        commitBatch();
     }
 
     if (TestMode) {

@@ -9,6 +9,7 @@
 #include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/db/field.h"
@@ -204,10 +205,24 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
         StartFtiUpdate(DatabaseDoc);
         return;
     }
+    std::unique_ptr<TFtiWordWriter> ownWriter;
+    if (!m_ftiBuildWriter)
+        ownWriter = std::make_unique<TFtiWordWriter>(DatabaseDoc);
+    TFtiWordWriter &writer = m_ftiBuildWriter ? *m_ftiBuildWriter : *ownWriter;
     if (!isNew)
-        DeleteDocumentWords(QueryFtiWord, docId);
-    for (const QString &word : words)
-        PostWord(QueryFtiWord, word, docId, false, isNew);
+        writer.DeleteDocumentWords(docId);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (FtiProgressTextHandler && i % 256 == 0)
+            FtiProgressTextHandler(QString());
+        writer.PostWord(words.at(i), docId);
+    }
+    // A full build's writer goes on gathering; it writes before each commit.
+    if (ownWriter)
+        ownWriter->Flush();
+    // Written outside a transaction, the new words are stored already; in
+    // one, they count when its owner has committed it.
+    if (ownWriter && !DatabaseDoc.InTransaction())
+        ownWriter->Committed();
     removeIndexJob(docId);
 }
 
@@ -253,8 +268,18 @@ void TDModul::removeIndexJob(int docId)
 int TDModul::ResumeIndexJobs()
 {
     if (CurrCfg.FtiCreateMode == 0 || CurrCfg.FtiUseIndexer || !DatabaseDoc.Connected() || DatabaseDoc.isReadOnly()
-        || !DatabaseDoc.TableExists(QStringLiteral("INDEXER")) || !DatabaseDoc.TableExists(QStringLiteral("DOCUMENT")))
+        || !DatabaseDoc.TableExists(QStringLiteral("DOCUMENT")))
         return 0;
+    // An older database without the job table gets it now, outside any
+    // transaction: the posts write their jobs into it.
+    if (!DatabaseDoc.TableExists(QStringLiteral("INDEXER"))) {
+        try {
+            CreateIndexerTable(DatabaseDoc);
+        } catch (const EDBEngineError &e) {
+            writeErrorLogQuietly(QStringLiteral("Volltextindex-Tabelle INDEXER konnte nicht erstellt werden: ") + e.message());
+        }
+        return 0;
+    }
     QList<int> jobs;
     try {
         TSqlResult r = DatabaseDoc.execute(QStringLiteral("SELECT DISTINCT DOCID FROM INDEXER WHERE OPERATION = :OPERATION"),

@@ -27,11 +27,15 @@
 #include "platform/runtime/scopeguard.h"
 
 #include <QScopedValueRollback>
+#include <QThread>
 
 
 namespace {
 
 const QString DocIdName = QStringLiteral("DOCID");
+// A delete that meets a lock is tried this often, with this pause between.
+constexpr int DeleteLockAttempts = 6;
+constexpr int DeleteLockPauseMilliseconds = 50;
 const QString InternalDocumentFileName = QStringLiteral("(internes Dokument)");
 const QString SupportContact = QStringLiteral("Ihren Systembetreuer.");
 const QString KeyRepairedMessage = QStringLiteral(
@@ -445,24 +449,44 @@ void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
     // every table file, and a file read in a transaction cannot be written
     // there while another writer commits it (the engine refuses at once).
     const QStringList tables = db.GetTableNames();
-    auto transaction = std::make_unique<TTransactionScope>(db);
     m_deletingDocId = docId;
     const TSqlParams key{{DocIdName, docId}};
-    for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL"}) {
-        const QString name = QString::fromLatin1(table);
-        if (tables.contains(name))
-            db.execute(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE DOCID = :DOCID"), key);
+    const auto deleteSideRows = [&] {
+        for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL"}) {
+            const QString name = QString::fromLatin1(table);
+            if (tables.contains(name))
+                db.execute(QStringLiteral("DELETE FROM ") + name + QStringLiteral(" WHERE DOCID = :DOCID"), key);
+        }
+        if (tables.contains(QStringLiteral("FTIWID"))) {
+            try {
+                db.execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID = :DOCID"), key);
+            } catch (const EDBEngineError &e) {
+                if (e.firstCode() == DBIERR_LOCKED)
+                    throw;
+                writeErrorLogQuietly(e.message());
+                throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Wörter des Dokumentes %1 konnten nicht aus dem "
+                                                                    "Volltextindex gelöscht werden.").arg(docId));
+            }
+        }
+        if (tables.contains(QStringLiteral("DOCBLOBS")))
+            db.execute(QStringLiteral("DELETE FROM DOCBLOBS WHERE DOCID = :DOCID"), key);
+    };
+    // Another writer committing right now (another program, the own index
+    // thread) makes the engine refuse at once: the delete is tried again after
+    // a moment, for a few hundred milliseconds, before it is refused.
+    for (int attempt = 1;; ++attempt) {
+        auto transaction = std::make_unique<TTransactionScope>(db);
+        try {
+            deleteSideRows();
+            m_deleteTransaction = std::move(transaction);   // the record's delete and its events end it
+            return;
+        } catch (const EDBEngineError &e) {
+            if (e.firstCode() != DBIERR_LOCKED || !transaction->ownsTransaction() || attempt >= DeleteLockAttempts)
+                throw;
+        }
+        transaction.reset();
+        QThread::msleep(DeleteLockPauseMilliseconds);
     }
-    if (tables.contains(QStringLiteral("FTIWID"))) {
-        const int errorsBefore = FtiErrorCount.load();
-        DeleteDocumentWords(QueryFtiID, docId);
-        if (FtiErrorCount.load() != errorsBefore)
-            throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Wörter des Dokumentes %1 konnten nicht aus dem "
-                                                                "Volltextindex gelöscht werden.").arg(docId));
-    }
-    if (tables.contains(QStringLiteral("DOCBLOBS")))
-        db.execute(QStringLiteral("DELETE FROM DOCBLOBS WHERE DOCID = :DOCID"), key);
-    m_deleteTransaction = std::move(transaction);   // the record's delete and its events end it
 }
 
 void TDModul::DokSQLDeleteError(TDataSet &dataSet, EDatabaseError &, TDataAction &)

@@ -22,6 +22,9 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 
+// How long the first statement of an immediate transaction waits for a lock.
+constexpr int ImmediateLockWaitMilliseconds = 300;
+
 // The schema name SQLite gives the main database file.
 const QString MainSchema = QStringLiteral("main");
 
@@ -498,7 +501,9 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
 {
     switch (driverKind()) {
     case TDriverKind::Standard: {
-        if (Connected() && !m_folder.isEmpty()
+        // Inside a transaction no file can be attached or let go: the folder
+        // is looked at when it begins, not again for every statement.
+        if (Connected() && !m_inTransaction && !m_folder.isEmpty()
             && QFileInfo(m_folder).lastModified().toMSecsSinceEpoch() != m_folderStamp)
             attachFolder();
         return rewriteStandardSql(sql, checkParams, [this](const QString &column) {
@@ -645,11 +650,15 @@ void TDatabase::StartTransaction(bool immediate)
             raiseError(db.lastError(), QStringLiteral("Transaktion"));
     }
     m_inTransaction = true;
+    ++m_transactionSerial;
 }
 
 void TDatabase::setBusyWait(bool on) const
 {
-    sqlite3_busy_timeout(sqliteHandle(connection()), on ? 2000 : 0);
+    // The first statement of an immediate transaction waits a moment only, as
+    // long as another program's commit takes: a lock held longer is reported
+    // at once to the caller's retry loop, which decides whether to ask.
+    sqlite3_busy_timeout(sqliteHandle(connection()), on ? 2000 : ImmediateLockWaitMilliseconds);
 }
 
 void TDatabase::endFirstStatementNoWait()
@@ -677,6 +686,7 @@ void TDatabase::Commit()
             raiseError(db.lastError(), QStringLiteral("Commit"));
     }
     m_inTransaction = false;
+    ++m_transactionSerial;
 }
 
 void TDatabase::Rollback()
@@ -690,6 +700,7 @@ void TDatabase::Rollback()
         return;
     endFirstStatementNoWait();
     m_inTransaction = false;
+    ++m_transactionSerial;
     if (driverKind() == TDriverKind::Standard) {
         QSqlQuery q(connection());
         if (!q.exec(QStringLiteral("ROLLBACK")))

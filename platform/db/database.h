@@ -83,12 +83,15 @@ public:
     QString readOnlyNote() const;
 
     // Driver rewriting of a statement (see sqlrewrite.h). On STANDARD it also
-    // notices table files other connections created since the last look.
+    // notices table files other connections created since the last look
+    // (outside a transaction; a transaction looks once when it begins).
     QString prepareSql(const QString &sql, bool checkParams = true) const;
 
     // Transactions. immediate: the first statement of the transaction takes
-    // its lock at once and fails at once ("locked", DBIERR_LOCKED) when another
-    // connection holds it; later statements and the commit wait as usual. On
+    // its lock at once, waiting a moment (300 ms, as long as another
+    // program's commit takes) and then failing ("locked", DBIERR_LOCKED) when
+    // another connection holds it; later statements and the commit wait as
+    // usual. On
     // STANDARD only the table files a statement writes are locked, so a
     // writer of one file never shuts out the writers of the others.
     void StartTransaction(bool immediate = false);
@@ -206,6 +209,10 @@ private:
     QString m_mainBase;                               // base name of the main file ("DOCUMENT"), empty: in memory
     mutable bool m_inTransaction = false;
     mutable bool m_transactionLost = false;   // the engine rolled the open transaction back
+    // Counts the starts and ends of transactions. A Firebird statement works
+    // in the transaction that was open (or one of its own) when it was
+    // prepared: TSqlStatement prepares it again when this has changed.
+    quint64 m_transactionSerial = 0;
     bool m_firstStatementNoWait = false;   // STANDARD: the busy wait is off until one statement ran
     std::unique_ptr<TUsersLock> m_users;
 };

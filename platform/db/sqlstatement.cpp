@@ -136,6 +136,7 @@ struct TSqlStatement::Data
     QString preparedSql;   // rewritten for the driver, parameters as "?"
     QStringList names;     // parameter names by position (empty names for "?")
     std::shared_ptr<QSqlQuery> query;
+    quint64 transactionSerial = 0;   // the database's when the statement was prepared
 };
 
 TSqlStatement::TSqlStatement(TDatabase &db, const QString &sql, bool checkParams) : d(std::make_unique<Data>())
@@ -159,6 +160,7 @@ TSqlStatement::TSqlStatement(TDatabase &db, const QString &sql, bool checkParams
     d->query->setForwardOnly(true);
     if (!d->query->prepare(d->preparedSql))
         db.raiseError(d->query->lastError(), sql);
+    d->transactionSerial = db.m_transactionSerial;
 }
 
 TSqlStatement::~TSqlStatement() = default;
@@ -187,6 +189,20 @@ void TSqlStatement::bindValue(const QString &name, const QVariant &value)
 TSqlResult TSqlStatement::execute()
 {
     d->db->checkTransactionUsable();
+    // Firebird binds a statement to the transaction open when it was
+    // prepared; prepared outside one, it runs (the first time) in a
+    // transaction of its own that commits at once. A statement prepared
+    // before the transaction now open (or inside one that has ended) is
+    // prepared again, with its values, so it works in the caller's.
+    if (d->db->driverKind() != TDriverKind::Standard && d->transactionSerial != d->db->m_transactionSerial) {
+        const QVariantList values = d->query->boundValues();
+        d->query->finish();
+        if (!d->query->prepare(d->preparedSql))
+            d->db->raiseError(d->query->lastError(), d->text);
+        for (int i = 0; i < values.size(); ++i)
+            d->query->bindValue(i, values.at(i));
+        d->transactionSerial = d->db->m_transactionSerial;
+    }
     if (!d->query->exec()) {
         const QSqlError error = d->query->lastError();
         d->query->finish();

@@ -1,12 +1,17 @@
 #include "platform/shell/process.h"
 #include "platform/shell/desktop.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -207,6 +212,88 @@ bool isProcessAlive(qint64 pid)
     if (pid <= 0)
         return false;
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+} // namespace shell
+
+namespace shell {
+
+int lowerCurrentThreadPriority(int steps)
+{
+    // On Linux the nice value belongs to the thread (its task id).
+    const auto tid = id_t(::syscall(SYS_gettid));
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, tid);
+    if (errno != 0)
+        return 0;
+    ::setpriority(PRIO_PROCESS, tid, qMin(19, now + qMax(0, steps)));
+    return ::getpriority(PRIO_PROCESS, tid);
+}
+
+BoundedRunResult runBounded(const QString &program, const QStringList &arguments, const QString &outputFile,
+                            int timeoutMs, qint64 maxOutputBytes)
+{
+    const QString exe = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
+    if (exe.isEmpty() || !QFileInfo(exe).isExecutable())
+        return BoundedRunResult::NotStarted;
+    QFile out(outputFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return BoundedRunResult::NotStarted;
+    const auto dropOutput = [&] {
+        out.close();
+        QFile::remove(outputFile);
+    };
+    QProcess p;
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.setStandardInputFile(QProcess::nullDevice());
+    // A group of its own: a converter that starts helpers of its own is
+    // stopped with all of them.
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.start(exe, arguments, QIODevice::ReadOnly);
+    if (!p.waitForStarted(5000)) {
+        dropOutput();
+        return BoundedRunResult::NotStarted;
+    }
+    const pid_t group = pid_t(p.processId());
+    const auto killGroup = [&] {
+        ::kill(-group, SIGKILL);
+        p.waitForFinished(2000);
+    };
+    QDeadlineTimer deadline(timeoutMs);
+    qint64 written = 0;
+    for (;;) {
+        const QByteArray chunk = p.read(qMin<qint64>(1 << 16, maxOutputBytes - written + 1));
+        if (!chunk.isEmpty()) {
+            const qint64 take = qMin<qint64>(chunk.size(), maxOutputBytes - written);
+            if (out.write(chunk.constData(), take) != take) {
+                killGroup();
+                dropOutput();
+                return BoundedRunResult::Failed;
+            }
+            written += take;
+            if (take < chunk.size()) {
+                // Enough text: the rest is not wanted.
+                killGroup();
+                out.close();
+                return BoundedRunResult::Finished;
+            }
+            continue;
+        }
+        if (p.state() == QProcess::NotRunning && p.bytesAvailable() == 0)
+            break;
+        if (deadline.hasExpired()) {
+            killGroup();
+            dropOutput();
+            return BoundedRunResult::TimedOut;
+        }
+        p.waitForReadyRead(int(qBound(qint64(1), deadline.remainingTime(), qint64(200))));
+    }
+    out.close();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        QFile::remove(outputFile);
+        return BoundedRunResult::Failed;
+    }
+    return BoundedRunResult::Finished;
 }
 
 } // namespace shell

@@ -44,4 +44,23 @@ bool isProgramRunning(const QString &program);
 qint64 currentProcessId();
 bool isProcessAlive(qint64 pid);
 
+// Makes the calling thread yield to the others of the machine: its nice
+// value rises by steps (at most to 19). A background writer calls it so that
+// the user's own work goes first. Returns the nice value now in force.
+int lowerCurrentThreadPriority(int steps);
+
+// How runBounded ended.
+enum class BoundedRunResult { Finished, Failed, TimedOut, NotStarted };
+
+// Runs a converter (a program name searched on PATH, or a path) that writes
+// its text to standard output, in a process group of its own; its standard
+// error is dropped. At most maxOutputBytes of the output are written into
+// outputFile: when it gives more, the group is stopped and what was written
+// stays (Finished). After timeoutMs the whole group (the program and anything
+// it started) is killed and outputFile removed (TimedOut); a program that ends
+// with another exit code than 0 or by a signal gives Failed, and outputFile is
+// removed as well.
+BoundedRunResult runBounded(const QString &program, const QStringList &arguments, const QString &outputFile,
+                            int timeoutMs, qint64 maxOutputBytes);
+
 } // namespace shell

@@ -3,6 +3,8 @@
 // streaming operations (children, child order, loading, owner form).
 #include "treelist/tree/tlstream.h"
 
+#include <QScopedValueRollback>
+
 #include "treelist/tree/tlcontrol.h"
 
 #include "platform/runtime/scopeguard.h"
@@ -363,6 +365,9 @@ void TCustomuxTreeListControl::readFormControl(const TFormObject &form)
     for (const auto &[name, value] : form.Properties) {
         auto is = [&key = name](const char *s) { return key.compare(QLatin1String(s), Qt::CaseInsensitive) == 0; };
         if (is("Bands")) {
+            // Clearing and adding the bands would end the default layout:
+            // what the text says about it decides, and the band count below.
+            const QScopedValueRollback keepLayout(m_defaultLayout);
             readFormBands(value);
             bandsRead = true;
         } else if (is("BandMaxRowCount")) {
@@ -381,8 +386,10 @@ void TCustomuxTreeListControl::readFormControl(const TFormObject &form)
             RaiseUnknownProperty(name);
         }
     }
-    if (!bandsRead)
+    if (!bandsRead) {
+        const QScopedValueRollback keepLayout(m_defaultLayout);
         m_bands->Add();
+    }
     if (m_bands->Count() != 1)
         m_defaultLayout = false;
 }

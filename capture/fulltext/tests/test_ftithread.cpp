@@ -1,5 +1,7 @@
 #include "capture/fulltext/ftithread.h"
+#include "capture/fulltext/ftisearch.h"
 #include "capture/fulltext/ftiwrite.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "ftidbtest.h"
 
 #include <QCoreApplication>
@@ -174,6 +176,60 @@ TEST_P(FtiThreadTest, APairStoredTwiceIsLoggedAndTheRestIsWritten)
     EXPECT_EQ(FtiErrorCount, errorsBefore + 1);
     EXPECT_TRUE(errorLog().contains(QStringLiteral("DocID=7, Wort=haus, SQL.Text=INSERT INTO FTIWID")))
         << errorLog().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Pairs are written many to a statement; one that the index holds already
+// fails its statement, whose other rows are then written one by one.
+TEST_P(FtiThreadTest, APairStoredTwiceAmongManyIsLoggedAndTheOthersAreWritten)
+{
+    FtiUpdateQueue->Add(9, 0, "wort050");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    const int errorsBefore = FtiErrorCount;
+    for (int i = 0; i < 150; ++i)
+        FtiUpdateQueue->Add(9, 0, QStringLiteral("wort%1").arg(i, 3, 10, QChar(u'0')));
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs().size(), 150);
+    EXPECT_EQ(FtiErrorCount, errorsBefore + 1);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("DocID=9, Wort=wort050, SQL.Text=INSERT INTO FTIWID")))
+        << errorLog().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The writers remember the numbers of the words they have met; when another
+// program has rebuilt the index meanwhile (the words have new numbers), what
+// they remember is dropped, and a dropped table is forgotten at once.
+TEST_P(FtiThreadTest, RememberedWordNumbersFollowARebuild)
+{
+    FtiUpdateQueue->Add(1, 0, "haus");
+    FtiUpdateQueue->Add(1, 0, "garten");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    ASSERT_EQ(RememberedFtiWordCount(db()), 2);
+
+    // Another program rebuilds: the same words under other numbers.
+    db().execute(QStringLiteral("DELETE FROM FTIWID"));
+    db().execute(QStringLiteral("DELETE FROM FTIWORD"));
+    db().execute(QStringLiteral("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('haus', 50)"));
+    db().execute(QStringLiteral("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('garten', 51)"));
+    FtiUpdateQueue->Add(2, 0, "haus");
+    FtiUpdateQueue->Add(2, 0, "garten");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs(), QStringList({"garten:2", "haus:2"}));
+    EXPECT_EQ(wordId(QStringLiteral("haus")), 50);
+
+    // This program drops the word table: nothing is remembered any more.
+    DropFtiTable(db(), QStringLiteral("FTIWORD"));
+    EXPECT_EQ(RememberedFtiWordCount(db()), 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
 
 
 namespace {
@@ -62,6 +63,56 @@ TEST_P(DModulFtiSearch, SearchConditions)
     EXPECT_EQ(count(QStringLiteral("FTIWID")), 6);
 }
 
+// Prefixes are ranges on the word index: the word after the last one that
+// begins so is not found; with AND each search word may be met by any word
+// that begins so.
+TEST_P(DModulFtiSearch, PrefixesAndEveryWord)
+{
+    FtiCfg.IgnoreLength = 3;
+    indexNames({"Haus", "Hausboot Garten", "Hautarzt Garten", "Hausmeister", "Hauszelt"});
+    struct Case { const char *text; const char *mode; const char *condition; };
+    const Case cases[] = {
+        {"Haus", "OR", "DOCID IN (1,2,4,5)"},
+        {"Haut", "OR", "DOCID=3"},
+        {"Hausz", "OR", "DOCID=5"},
+        {"Haus Garten", "AND", "DOCID=2"},
+        {"Hau Garten", "AND", "DOCID IN (2,3)"},
+        {"Haus Gart Hausb", "AND", "DOCID=2"},
+        {"Haus Zaun", "AND", "DOCID=0"},
+    };
+    FtiCfg.SearchLike = true;
+    for (const Case &c : cases)
+        EXPECT_EQ(dm().BuildFullTextCondition(QString::fromUtf8(c.text), QString::fromLatin1(c.mode)),
+                  QString::fromLatin1(c.condition))
+            << c.text << " " << c.mode;
+}
+
+// The search words are bound, not quoted: with the double quote as the quote
+// character a word that names a column of the word table ("word") would match
+// every row; quotes, percent signs and underscores are no words; a very long
+// search text is searched word by word.
+TEST_P(DModulFtiSearch, SearchTextsThatAreNoSql)
+{
+    indexNames({"Haus", "Garten", "Wordmaster"});
+    const QChar savedQuote = QuoteChar;
+    const auto restore = onScopeExit([&] { QuoteChar = savedQuote; });
+    QuoteChar = u'"';
+    FtiCfg.SearchLike = false;
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("word"), QStringLiteral("OR")), QStringLiteral("DOCID=0"));
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("wordid"), QStringLiteral("OR")), QStringLiteral("DOCID=0"));
+    FtiCfg.SearchLike = true;
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("word"), QStringLiteral("OR")), QStringLiteral("DOCID=3"));
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("\"'%_ %%%% ____ '''' \"\"\"\""), QStringLiteral("OR")),
+              QStringLiteral("DOCID=0"));
+    QString huge;
+    for (int i = 0; huge.size() < 100000; ++i)
+        huge += QString(i % 7 + 4, QChar(u'a' + i % 26)) + QStringLiteral("x%1y ").arg(QChar(u'a' + i % 23));
+    huge += QStringLiteral(" Garten");
+    FtiCfg.SearchLike = false;
+    EXPECT_EQ(dm().BuildFullTextCondition(huge, QStringLiteral("OR")), QStringLiteral("DOCID=2"));
+    EXPECT_EQ(dm().BuildFullTextCondition(huge, QStringLiteral("AND")), QStringLiteral("DOCID=0"));
+}
+
 TEST_P(DModulFtiSearch, StatisticsAndWordListOfADocument)
 {
     indexNames({"Hausmeister Garten", "Garten Zaun", "Leer"});
@@ -87,6 +138,24 @@ TEST_P(DModulFtiSearch, StatisticsAndWordListOfADocument)
 
     db().execute(QStringLiteral("DROP TABLE FTIWID"));
     EXPECT_EQ(dm().GetFtiStatistics(), QStringLiteral("(keine Statistik möglich)"));
+}
+
+TEST_P(DModulFtiSearch, IndexerStatisticsCountTheJobsAndNameTheFirst)
+{
+    TDatabase &docs = dm().DatabaseDoc;
+    docs.execute(QStringLiteral("DROP TABLE INDEXER"));
+    EXPECT_EQ(dm().GetIndexerStatistics(), QStringLiteral("(keine Statistik möglich)"));   // no table
+    dm().CreateIndexerTable(docs);
+    EXPECT_EQ(dm().GetIndexerStatistics(), QStringLiteral("0 Dokumente in Warteschleife\n"));
+    docs.execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE) VALUES (7, 1, :D)"),
+                 {{QStringLiteral("D"), QDateTime(QDate(2024, 3, 5), QTime(14, 30))}});
+    docs.execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE) VALUES (9, 1, :D)"),
+                 {{QStringLiteral("D"), QDateTime(QDate(2024, 3, 6), QTime(8, 0))}});
+    const QString text = dm().GetIndexerStatistics();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("2 Dokumente in Warteschleife\nDas älteste Dokument (DocID=7) wurde am ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2024"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(" eingefügt."))) << text.toStdString();
 }
 
 TEST_P(DModulFtiSearch, RebuildStartsTheWordsAgainFromTheDocuments)

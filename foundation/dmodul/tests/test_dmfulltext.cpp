@@ -189,6 +189,11 @@ TEST_P(DModulFulltext, AnIndexJobLivesUntilTheWordsAreWrittenAndTheStartResumesW
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM INDEXER")).first().toInt(), 1);
     EXPECT_TRUE(errorLog().contains(QStringLiteral("2 Dokumente ohne geschriebene Wörter werden nachträglich indexiert")));
     EXPECT_EQ(dm().ResumeIndexJobs(), 0);
+
+    // A database from before the job table gets it at the start.
+    db().execute(QStringLiteral("DROP TABLE INDEXER"));
+    EXPECT_EQ(dm().ResumeIndexJobs(), 0);
+    EXPECT_TRUE(db().TableExists(QStringLiteral("INDEXER")));
 }
 
 // ---- words of document files (full-text mode 2)

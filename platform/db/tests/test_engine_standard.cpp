@@ -7,6 +7,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlRecord>
+#include "platform/db/session.h"
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -197,4 +201,32 @@ TEST_F(EngineStandard, TableFilesMadeDuringATransactionAppearAfterIt)
     TSqlResult q = db->execute("SELECT COUNT(*) FROM FTIWORD");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+// Another program's commit takes a moment: the counter's first write waits for
+// it instead of failing (and the caller asking the user) at once.
+TEST_F(EngineStandard, CounterDrawWaitsAMomentForACommitUnderWay)
+{
+    db->execute("CREATE TABLE IDENTNO (NAME CHAR(20), ID INTEGER)");
+    db->execute("INSERT INTO IDENTNO VALUES ('DOCID', 1)");
+    std::atomic<bool> holding{false};
+    std::thread writer([&] {
+        TSession session;   // a connection belongs to the thread that opened it
+        auto other = makeTestDatabase(TTestDriver::Standard, dir.path(), &session);
+        other->Open();
+        other->StartTransaction(true);
+        other->execute("UPDATE IDENTNO SET ID = ID + 10 WHERE NAME = 'DOCID'");
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        other->Commit();
+    });
+    while (!holding)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    db->StartTransaction(true);
+    EXPECT_NO_THROW(db->execute("UPDATE IDENTNO SET ID = ID + 1 WHERE NAME = 'DOCID'"));
+    db->Commit();
+    writer.join();
+    TSqlResult q = db->execute("SELECT ID FROM IDENTNO");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 12);
 }

@@ -79,6 +79,43 @@ TEST_P(EngineStatements, ExecuteGivesAResultWithRowsAndCounts)
     EXPECT_EQ(none.fieldCount(), 0);
 }
 
+TEST_P(EngineStatements, APreparedStatementWorksInTheTransactionOpenWhenItRuns)
+{
+    createCodes();
+    // Prepared outside any transaction, run inside one: it goes with it.
+    TSqlStatement insert(db(), "INSERT INTO CODES (ID) VALUES (?)", false);
+    TSqlStatement count(db(), "SELECT COUNT(*) FROM CODES", false);
+    const auto rows = [&count] {
+        TSqlResult r = count.execute();
+        const int n = r.next() ? r.value(0).toInt() : -1;
+        r.finish();
+        return n;
+    };
+    db().StartTransaction();
+    insert.bindValue(0, 1);
+    insert.execute().finish();
+    insert.bindValue(0, 2);
+    insert.execute().finish();
+    EXPECT_EQ(rows(), 2);   // the transaction sees both of its rows
+    db().Rollback();
+    EXPECT_EQ(rows(), 0);
+    // Run in one transaction, then in the next: the next one's own.
+    db().StartTransaction();
+    insert.bindValue(0, 3);
+    insert.execute().finish();
+    db().Commit();
+    db().StartTransaction();
+    insert.bindValue(0, 4);
+    insert.execute().finish();
+    EXPECT_EQ(rows(), 2);
+    db().Rollback();
+    EXPECT_EQ(column("SELECT ID FROM CODES"), QVariantList({3}));
+    // And outside any transaction again: kept at once.
+    insert.bindValue(0, 5);
+    insert.execute().finish();
+    EXPECT_EQ(rows(), 2);
+}
+
 TEST_P(EngineStatements, TransactionScopeOwnsOrJoins)
 {
     createCodes();

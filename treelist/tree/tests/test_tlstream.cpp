@@ -315,3 +315,27 @@ TEST(TreeListStream, AssignColumnsCopiesClassesAndNames)
     EXPECT_EQ(copy->Owner(), &form);   // the owner of the first column before
     EXPECT_EQ(source.GetColumnCount(), 2);
 }
+
+// The default layout (one band that follows the columns) is kept by a write
+// and a read, and a layout of one's own stays one.
+TEST(TreeListStream, TheDefaultLayoutSurvivesWritingAndReading)
+{
+    for (const bool defaultLayout : {true, false}) {
+        SCOPED_TRACE(defaultLayout);
+        TCustomuxTreeListControl tree;
+        tree.resize(400, 200);
+        tree.CreateColumn()->SetCaption(QStringLiteral("Name"));
+        tree.CreateColumn()->SetCaption(QStringLiteral("Ort"));
+        if (!defaultLayout)
+            tree.Bands().Add();
+        ASSERT_EQ(tree.DefaultLayout(), defaultLayout);
+        const QString text = tree.WriteFormText();
+
+        TCustomuxTreeListControl copy;
+        copy.resize(400, 200);
+        copy.ReadFormText(text);
+        EXPECT_EQ(copy.DefaultLayout(), defaultLayout);
+        EXPECT_EQ(copy.Bands().Count(), tree.Bands().Count());
+        EXPECT_EQ(copy.WriteFormText().toStdString(), text.toStdString());
+    }
+}

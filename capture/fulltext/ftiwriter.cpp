@@ -1,0 +1,472 @@
+#include "capture/fulltext/ftiwriter.h"
+#include "capture/fulltext/ftiwrite.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/idcounters.h"
+#include "foundation/base/qvmessages.h"
+#include "platform/db/database.h"
+#include "platform/db/sqlstatement.h"
+#include "platform/db/transaction.h"
+#include "platform/dialogs/msgdlgtypes.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QThread>
+
+namespace {
+
+enum StatementKind { skLookUp, skInsertWord, skInsertPair, skDeletePair, skDeletePairs, skCount };
+
+const char *const statementSql[skCount] = {
+    "SELECT WORDID FROM FTIWORD WHERE WORD = ?",
+    "INSERT INTO FTIWORD (WORD,WORDID) VALUES (?,?)",
+    "INSERT INTO FTIWID (WORDID,DOCID) VALUES (?,?)",
+    "DELETE FROM FTIWID WHERE WORDID = ? AND DOCID = ?",
+    "DELETE FROM FTIWID WHERE DOCID = ?",
+};
+
+// What the writers of the process know of the words of one database.
+struct TWordMemory
+{
+    QHash<QString, int> Ids;
+    QStringList Recent;   // the words remembered last: checked when a writer starts
+};
+
+// Words checked against the table when a writer starts.
+constexpr int ProbeWords = 4;
+
+QMutex memoryLock;
+QHash<QString, TWordMemory> memories;
+
+QString memoryKey(const TDatabase &db)
+{
+    const QString folder = db.folder();
+    return db.DriverName.toUpper() + u'|' + (folder.isEmpty() ? db.Params.join(u'|') : folder);
+}
+
+int remembered(const QString &key, const QString &word)
+{
+    QMutexLocker lock(&memoryLock);
+    const auto it = memories.constFind(key);
+    return it == memories.cend() ? 0 : it->Ids.value(word);
+}
+
+void remember(const QString &key, const QHash<QString, int> &words)
+{
+    if (words.isEmpty())
+        return;
+    QMutexLocker lock(&memoryLock);
+    TWordMemory &memory = memories[key];
+    if (memory.Ids.size() + words.size() > TFtiWordWriter::MaxRememberedWords)
+        memory.Ids.clear();
+    for (auto it = words.cbegin(); it != words.cend(); ++it) {
+        memory.Ids.insert(it.key(), it.value());
+        if (memory.Recent.size() >= ProbeWords)
+            memory.Recent.removeFirst();
+        memory.Recent.append(it.key());
+    }
+}
+
+void remember(const QString &key, const QString &word, int id)
+{
+    remember(key, QHash<QString, int>{{word, id}});
+}
+
+bool onMainThread()
+{
+    const auto *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+void logFtiError(const QString &text)
+{
+    writeErrorLogQuietly(text);
+    ++FtiErrorCount;
+}
+
+QString wordContext(int docId, const QString &word)
+{
+    return QStringLiteral(", DocID=%1, Wort=%2, SQL.Text=").arg(docId).arg(word);
+}
+
+double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+
+const QString CounterName = QStringLiteral("FTIWORDID");
+
+// count numbers from the counter row in one step: the first of them, and in
+// got how many were drawn (fewer when the row had to be made). Raises the
+// engine's errors.
+int takeIdBlock(TDatabase &db, int count, int &got)
+{
+    TTransactionScope transaction(db);
+    const TSqlParams params{{QStringLiteral("N"), CounterName}, {QStringLiteral("K"), count}};
+    const TSqlResult upd = db.execute(
+        QStringLiteral("UPDATE IDENTNO SET NEXTID = COALESCE(NEXTID, 0) + :K WHERE UPPER(IDNAME) = :N"), params);
+    if (upd.rowsAffected() <= 0) {
+        // No counter row yet: it is made with the block taken (a writer
+        // making it at the same moment fails with a key violation and tries
+        // again).
+        db.execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES (:N, :V)"),
+                   {params.first(), {QStringLiteral("V"), count + 1}});
+        transaction.Commit();
+        got = count;
+        return 1;
+    }
+    TSqlResult sel = db.execute(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = :N"),
+                                {params.first()});
+    if (!sel.next() || sel.value(0).isNull())
+        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Zähler %1 ohne Wert").arg(CounterName));
+    const int end = sel.value(0).toInt();
+    sel.finish();
+    transaction.Commit();
+    got = count;
+    return end - count;
+}
+
+} // namespace
+
+void ForgetFtiWords(const TDatabase &db)
+{
+    QMutexLocker lock(&memoryLock);
+    memories.remove(memoryKey(db));
+}
+
+int RememberedFtiWordCount(const TDatabase &db)
+{
+    QMutexLocker lock(&memoryLock);
+    const auto it = memories.constFind(memoryKey(db));
+    return it == memories.cend() ? 0 : int(it->Ids.size());
+}
+
+TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
+    : m_db(db)
+{
+    if (!m_db.Connected())
+        m_db.Open();
+    m_key = memoryKey(m_db);
+    if (bulk && m_db.driverKind() == TDriverKind::Standard && !m_db.InTransaction()) {
+        try {
+            m_db.execute(QStringLiteral("PRAGMA cache_spill = 0"), {}, false).finish();
+            m_noSpill = true;
+        } catch (const EDatabaseError &) {
+            // only slower
+        }
+    }
+    for (int kind = 0; kind < skCount; ++kind) {
+        try {
+            m_statements[kind] = std::make_unique<TSqlStatement>(m_db, QString::fromLatin1(statementSql[kind]), false);
+        } catch (const EDatabaseError &) {
+            m_statements[kind].reset();   // tried again, and reported, when it is needed
+        }
+    }
+    // Many rows to a statement pay off for the writers of many documents.
+    if (bulk && m_db.driverKind() == TDriverKind::Standard) {
+        const auto insertOf = [this](int rows) -> std::unique_ptr<TSqlStatement> {
+            QString sql = QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) VALUES (?,?)");
+            for (int i = 1; i < rows; ++i)
+                sql += QStringLiteral(",(?,?)");
+            try {
+                return std::make_unique<TSqlStatement>(m_db, sql, false);
+            } catch (const EDatabaseError &) {
+                return nullptr;   // one by one, which reports the cause
+            }
+        };
+        m_insertPairs = insertOf(PairsPerStatement);
+        m_insertFewPairs = insertOf(FewPairs);
+    }
+    // Another program may have rebuilt the index since the words were
+    // remembered: then their numbers are gone, and so is what is remembered.
+    QList<std::pair<QString, int>> probes;
+    {
+        QMutexLocker lock(&memoryLock);
+        const auto it = memories.constFind(m_key);
+        if (it != memories.cend())
+            for (const QString &word : it->Recent)
+                if (const int id = it->Ids.value(word))
+                    probes.append({word, id});
+    }
+    for (const auto &[word, id] : std::as_const(probes))
+        if (lookUpStored(word, 0) != id) {
+            ForgetFtiWords(m_db);
+            break;
+        }
+}
+
+TFtiWordWriter::~TFtiWordWriter()
+{
+    try {
+        Flush();
+        if (m_noSpill && m_db.Connected() && !m_db.InTransaction())
+            m_db.execute(QStringLiteral("PRAGMA cache_spill = 1"), {}, false).finish();
+    } catch (...) {
+        // Flush logs what it cannot write; nothing may leave a destructor.
+    }
+}
+
+TSqlStatement *TFtiWordWriter::statement(int kind, int docId, const QString &word)
+{
+    if (!m_statements[kind]) {
+        try {
+            m_statements[kind] = std::make_unique<TSqlStatement>(m_db, QString::fromLatin1(statementSql[kind]), false);
+        } catch (const EDatabaseError &e) {
+            logFtiError(e.message() + wordContext(docId, word) + QString::fromLatin1(statementSql[kind]));
+            return nullptr;
+        }
+    }
+    return m_statements[kind].get();
+}
+
+int TFtiWordWriter::lookUp(const QString &word, int docId)
+{
+    if (const int id = m_pending.value(word))
+        return id;
+    if (const int id = remembered(m_key, word))
+        return id;
+    const int id = lookUpStored(word, docId);
+    // A word read from the table is stored for good: it may be remembered at once.
+    if (id > 0)
+        remember(m_key, word, id);
+    return id;
+}
+
+int TFtiWordWriter::lookUpStored(const QString &word, int docId)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TSqlStatement *select = statement(skLookUp, docId, word);
+    if (!select)
+        return -1;
+    int id = 0;
+    try {
+        select->bindValue(0, word);
+        TSqlResult rows = select->execute();
+        if (rows.next())
+            id = rows.value(0).toInt();
+        rows.finish();
+    } catch (const EDatabaseError &e) {
+        logFtiError(e.message() + wordContext(docId, word) + QString::fromLatin1(statementSql[skLookUp]));
+        return -1;
+    }
+    AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
+    return id;
+}
+
+bool TFtiWordWriter::drawBlock(int count)
+{
+    // Inside the caller's transaction the counter row is taken with it (the
+    // block is given up when that transaction is rolled back); else in a
+    // short transaction of its own.
+    m_blockInTransaction = m_db.InTransaction();
+    int attempts = 0;
+    for (;;) {
+        try {
+            int got = 0;
+            const int first = takeIdBlock(m_db, count, got);
+            if (first < 1)
+                throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Zähler %1 ohne Wert").arg(CounterName));
+            m_nextId = first;
+            m_endId = first + got;
+            return true;
+        } catch (const EDBEngineError &e) {
+            if (!IsCounterBusyError(e.firstCode()) || m_blockInTransaction)
+                break;
+            if (++attempts >= 100) {
+                const int answer = onMainThread() ? AskRetryKeyValue(CounterName, e.message()) : mrCancel;
+                if (answer == mrCancel)
+                    break;
+                attempts = 0;
+            }
+            if (FtiIdRetryWait)
+                FtiIdRetryWait(150);
+        } catch (const Exception &) {
+            break;
+        }
+    }
+    m_nextId = m_endId = 0;
+    const QString text = QStringLiteral("Fehler beim Speichern von FTIWORDID in Tabelle IDENTNO");
+    if (onMainThread())
+        ShowErrorMessage(text);
+    else
+        logFtiError(text);
+    return false;
+}
+
+int TFtiWordWriter::nextId()
+{
+    if (m_nextId <= 0 || m_nextId >= m_endId) {
+        if (!drawBlock(IdBlockSize))
+            return 0;
+    }
+    return m_nextId++;
+}
+
+bool TFtiWordWriter::ReserveIds(int count)
+{
+    if (count <= 0 || (m_nextId > 0 && m_endId - m_nextId >= count))
+        return true;
+    return drawBlock(std::max(count, int(IdBlockSize)));
+}
+
+int TFtiWordWriter::KnownWordId(const QString &word, int docId)
+{
+    return lookUp(word, docId);
+}
+
+int TFtiWordWriter::insertWord(const QString &word, int docId)
+{
+    QElapsedTimer timer;
+    timer.start();
+    CountFti(&TFtiTimingStats::NewWordCount);
+    const int id = nextId();
+    if (id <= 0)
+        return 0;   // never store a word without a number of its own
+    TSqlStatement *insert = statement(skInsertWord, docId, word);
+    if (!insert)
+        return 0;
+    try {
+        insert->bindValue(0, word);
+        insert->bindValue(1, id);
+        insert->execute().finish();
+    } catch (const EDatabaseError &e) {
+        logFtiError(e.message() + wordContext(docId, word) + QStringLiteral("INSERT INTO FTIWORD\n(WORD,WORDID)\nVALUES (")
+                    + QuoteSqlValue(word) + u',' + QString::number(id) + u')');
+        // Another writer may have stored the word first: its number counts.
+        const int stored = lookUp(word, docId);
+        return stored > 0 ? stored : 0;
+    }
+    m_pending.insert(word, id);
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+    return id;
+}
+
+int TFtiWordWriter::WordId(const QString &word, int docId)
+{
+    const int id = lookUp(word, docId);
+    if (id < 0)
+        return 0;
+    return id > 0 ? id : insertWord(word, docId);
+}
+
+void TFtiWordWriter::StorePair(const QString &word, int wordId, int docId)
+{
+    CountFti(&TFtiTimingStats::PairCount);
+    if (!m_insertPairs) {
+        storePairNow(word, wordId, docId);
+        return;
+    }
+    m_pairs.push_back({wordId, docId, word});
+    if (int(m_pairs.size()) >= PairsPerStatement)
+        Flush();
+}
+
+void TFtiWordWriter::Flush()
+{
+    if (m_pairs.empty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<TPendingPair> pairs;
+    pairs.swap(m_pairs);
+    // In statements of many rows, then of a few, the rest one by one.
+    const auto writeRows = [this, &pairs](size_t from, TSqlStatement &statement, int rows) {
+        try {
+            for (int i = 0; i < rows; ++i) {
+                statement.bindValue(2 * i, pairs[from + i].WordId);
+                statement.bindValue(2 * i + 1, pairs[from + i].DocId);
+            }
+            statement.execute().finish();
+        } catch (const EDatabaseError &) {
+            // Nothing of the statement was written: row by row, so that the
+            // row at fault is reported and the others are written.
+            for (int i = 0; i < rows; ++i)
+                storePairNow(pairs[from + i].Word, pairs[from + i].WordId, pairs[from + i].DocId);
+        }
+    };
+    size_t done = 0;
+    for (; m_insertPairs && pairs.size() - done >= size_t(PairsPerStatement); done += PairsPerStatement)
+        writeRows(done, *m_insertPairs, PairsPerStatement);
+    for (; m_insertFewPairs && pairs.size() - done >= size_t(FewPairs); done += FewPairs)
+        writeRows(done, *m_insertFewPairs, FewPairs);
+    for (; done < pairs.size(); ++done)
+        storePairNow(pairs[done].Word, pairs[done].WordId, pairs[done].DocId);
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+}
+
+void TFtiWordWriter::storePairNow(const QString &word, int wordId, int docId)
+{
+    TSqlStatement *insert = statement(skInsertPair, docId, word);
+    if (!insert)
+        return;
+    try {
+        insert->bindValue(0, wordId);
+        insert->bindValue(1, docId);
+        insert->execute().finish();
+    } catch (const EDatabaseError &e) {
+        logFtiError(e.message() + wordContext(docId, word)
+                    + QStringLiteral("INSERT INTO FTIWID\n(WORDID,DOCID)\nVALUES (%1,%2)").arg(wordId).arg(docId));
+    }
+}
+
+void TFtiWordWriter::PostWord(const QString &word, int docId)
+{
+    CountFti(&TFtiTimingStats::WordCount);
+    if (const int id = WordId(word, docId); id > 0)
+        StorePair(word, id, docId);
+}
+
+void TFtiWordWriter::DeleteWord(int docId, const QString &word)
+{
+    Flush();   // a removal follows the pairs before it
+    QElapsedTimer timer;
+    timer.start();
+    const int id = lookUp(word, docId);
+    TSqlStatement *remove = id > 0 ? statement(skDeletePair, docId, word) : nullptr;
+    if (remove) {
+        try {
+            remove->bindValue(0, id);
+            remove->bindValue(1, docId);
+            remove->execute().finish();
+        } catch (const EDatabaseError &e) {
+            logFtiError(e.message()
+                        + QStringLiteral(", Löschen \"%1\", DocID=%2, aus Tabelle FTIWID, SQL.Text=").arg(word).arg(docId)
+                        + QString::fromLatin1(statementSql[skDeletePair]));
+        }
+    }
+    AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, seconds(timer));
+}
+
+void TFtiWordWriter::DeleteDocumentWords(int docId)
+{
+    Flush();
+    QElapsedTimer timer;
+    timer.start();
+    if (TSqlStatement *remove = statement(skDeletePairs, docId, QString())) {
+        try {
+            remove->bindValue(0, docId);
+            remove->execute().finish();
+        } catch (const EDatabaseError &e) {
+            logFtiError(e.message() + QStringLiteral(", Löschen aller DocID=%1, aus Tabelle FTIWID, SQL.Text=").arg(docId)
+                        + QString::fromLatin1(statementSql[skDeletePairs]));
+        }
+    }
+    AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, seconds(timer));
+}
+
+void TFtiWordWriter::Committed()
+{
+    Flush();   // nothing is left behind, though it should have gone before the commit
+    remember(m_key, m_pending);
+    m_pending.clear();
+    m_blockInTransaction = false;
+}
+
+void TFtiWordWriter::RolledBack()
+{
+    m_pairs.clear();
+    m_pending.clear();
+    if (m_blockInTransaction) {
+        // The counter went back with the transaction: its numbers are not ours.
+        m_nextId = m_endId = 0;
+        m_blockInTransaction = false;
+    }
+}

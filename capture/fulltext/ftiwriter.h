@@ -1,0 +1,113 @@
+#pragma once
+// The fast way of writing the full-text index: TFtiWordWriter keeps its
+// statements prepared on one database, knows the numbers of the words it has
+// seen (through a bounded memory shared by every writer of the process on the
+// same database) and draws new word numbers from the counter in blocks, so a
+// batch of words costs one indexed look-up per unknown word and one insert per
+// pair, and the counter row (in DOCUMENT.DB, where documents are posted) is
+// touched once per block instead of once per word.
+//
+// The caller owns the transaction: words and pairs written between two calls
+// of Committed() (or RolledBack()) belong to it. Numbers of words the
+// transaction stored join the shared memory only at Committed(), so a
+// rolled-back word is never taken for a stored one.
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TDatabase;
+class TSqlStatement;
+
+class TFtiWordWriter
+{
+public:
+    // Prepares the statements on db now, outside any transaction, so that no
+    // statement of a later transaction reads another table file's schema
+    // (which would keep that file's lock until the commit). A statement that
+    // cannot be prepared (missing table) is tried again when it is used.
+    // bulk: the writer of many documents (the update thread, a full build).
+    // On the embedded engine it writes pair rows many to a statement, and its
+    // connection keeps the changed pages of
+    // a transaction in memory until the commit, instead of writing them out
+    // (and waiting for the disk) whenever the page cache is full; restored
+    // when the writer ends.
+    explicit TFtiWordWriter(TDatabase &db, bool bulk = false);
+    ~TFtiWordWriter();
+    TFtiWordWriter(const TFtiWordWriter &) = delete;
+    TFtiWordWriter &operator=(const TFtiWordWriter &) = delete;
+
+    // The number of the word; a word the index does not know yet gets a new
+    // number and its FTIWORD row (or the number another writer stored
+    // meanwhile). 0 when no number could be had (logged; the counter's
+    // failure is shown on the main thread). docId only names the document in
+    // logged errors.
+    int WordId(const QString &word, int docId);
+    // The FTIWID row; a failure is logged and counted, never raised. The
+    // rows are gathered and written many in one statement, at the latest by
+    // Flush(), which the caller runs before it commits.
+    void StorePair(const QString &word, int wordId, int docId);
+    void Flush();
+    // WordId, then StorePair when there is a number.
+    void PostWord(const QString &word, int docId);
+    // Removes the pair of one word and one document (the word stays).
+    void DeleteWord(int docId, const QString &word);
+    // Removes every pair of the document.
+    void DeleteDocumentWords(int docId);
+    // The number the index has for the word: the writer's memory, then
+    // FTIWORD; 0 when it has none, -1 when the look-up failed (logged).
+    int KnownWordId(const QString &word, int docId);
+    // Draws numbers for count new words now, so that a transaction begun
+    // afterwards does not take the counter row (posting documents waits for
+    // it). Returns false when the counter failed (as WordId reports it).
+    bool ReserveIds(int count);
+
+    // The caller's transaction ended (Flush() was run before it was committed).
+    void Committed();
+    void RolledBack();
+
+    // Numbers drawn from the counter at once.
+    static constexpr int IdBlockSize = 256;
+    // Words the shared memory holds per database at most; when it is full it
+    // starts again empty.
+    static constexpr int MaxRememberedWords = 250000;
+    // Pair rows written by one statement (on the embedded engine; a server
+    // gets one statement per row).
+    static constexpr int PairsPerStatement = 64;
+    static constexpr int FewPairs = 8;
+
+private:
+    TSqlStatement *statement(int kind, int docId, const QString &word);
+    int lookUp(const QString &word, int docId);         // -1 on failure
+    int lookUpStored(const QString &word, int docId);   // FTIWORD alone; -1 on failure
+    int insertWord(const QString &word, int docId);
+    int nextId();
+    bool drawBlock(int count);
+    void storePairNow(const QString &word, int wordId, int docId);
+    struct TPendingPair
+    {
+        int WordId;
+        int DocId;
+        QString Word;
+    };
+
+    TDatabase &m_db;
+    QString m_key;                                    // the shared memory's name of the database
+    std::unique_ptr<TSqlStatement> m_statements[5];
+    std::unique_ptr<TSqlStatement> m_insertPairs;     // PairsPerStatement rows at once; null: one by one
+    std::unique_ptr<TSqlStatement> m_insertFewPairs;  // FewPairs rows at once
+    std::vector<TPendingPair> m_pairs;                // gathered, not written yet
+    QHash<QString, int> m_pending;                    // words stored in the open transaction
+    int m_nextId = 0;                                 // the block of drawn numbers: [m_nextId, m_endId)
+    int m_endId = 0;
+    bool m_blockInTransaction = false;               // the block was drawn in the open transaction
+    bool m_noSpill = false;                           // the page cache is kept until the commit
+};
+
+// Forgets what every writer of the process remembers of the words of the
+// database (called when its word table is dropped or made anew). A writer
+// that starts checks the words remembered last against the table and forgets
+// everything when one has another number (another program rebuilt the index).
+void ForgetFtiWords(const TDatabase &db);
+// The words remembered for the database (for tests and statistics).
+int RememberedFtiWordCount(const TDatabase &db);
