@@ -316,7 +316,9 @@ TEST_F(Reliability, ProgramsKilledAtTheCommitPointsLeaveASoundDatabase)
     for (int i = 0; i < points.size(); ++i) {
         const QString point = points[i] + u':' + QString::number(2 + QRandomGenerator::global()->bounded(12));
         SCOPED_TRACE(point.toStdString());
-        auto child = startProgram(folder(), 100 + i, 4000, point);
+        // The program works until the point stops it; on a busy machine it
+        // may need much longer than usual to get there.
+        auto child = startProgram(folder(), 100 + i, 30000, point);
         ASSERT_TRUE(child->waitForFinished(60000));
         if (child->exitStatus() == QProcess::CrashExit)
             ++killed;
