@@ -127,9 +127,9 @@ void TCustomuxBarComboControl::Draw(TCanvas &c, const TRect &rect, int kind)
     TCustomuxBarCombo *combo = Combo();
     if (combo && (!m_editing || !GetEnabled() || !combo->ShowEditor())) {
         c.Font.Assign(Manager()->Font());
-        c.Font.SetColor(clWindowText);
+        c.Font.SetColor(GetEnabled() ? clWindowText : clGrayText);
         c.Brush.SetColor(GetEnabled() ? clWindow : clBtnFace);
-        c.SetTextColor(clWindowText);
+        c.SetTextColor(GetEnabled() ? clWindowText : clGrayText);
         c.Painter()->save();
         c.Painter()->setClipRect(value.toQRect());
         combo->DrawingCanvas = &c;

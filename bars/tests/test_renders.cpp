@@ -2,7 +2,10 @@
 // reference is written (and the test fails, so that it is looked at); set
 // QV_UPDATE_REFERENCES=1 to write all of them again.
 #include "bartestutil.h"
+#include "bars/barcombo.h"
+#include "bars/combocontrols.h"
 #include "bars/customizepopups.h"
+#include "bars/dropdownlistbox.h"
 #include "bars/submenu.h"
 #include "bars/subitems.h"
 #include <QDir>
@@ -221,4 +224,35 @@ TEST_F(RenderTest, QuickCustomizeWindowAndPersonalizedMenu)
     compareWithReference(menu->PaintToImage(), QStringLiteral("menu_personalized_expanded"));
     menu->CloseMenu();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(RenderTest, StringComboAndItsList)
+{
+    TuxBar *bar = barOf(QStringLiteral("Filter"), 1);
+    auto *combo = new TuxBarCombo(manager.get());
+    combo->SetName(QStringLiteral("cmbStatus"));
+    combo->SetWidth(120);
+    combo->SetItems({QStringLiteral("Offen"), QStringLiteral("In Arbeit"), QStringLiteral("Erledigt"),
+                     QStringLiteral("Zurückgestellt")});
+    combo->SetItemIndex(1);
+    auto *disabled = new TuxBarCombo(manager.get());
+    disabled->SetName(QStringLiteral("cmbGruppe"));
+    disabled->SetWidth(90);
+    disabled->SetText(QStringLiteral("Alle Gruppen"));
+    disabled->SetEnabled(false);
+    bar->ItemLinks()->Add()->SetItem(combo);
+    bar->ItemLinks()->Add()->SetItem(disabled);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("combo_toolbar"));
+
+    auto *c = dynamic_cast<TuxBarComboControl *>(bar->ItemLinks()->GetItem(1)->Control());
+    ASSERT_TRUE(c);
+    c->ControlActivate(false);
+    c->SetDroppedDown(true);
+    TuxBarDropDownListBox *list = combo->ListBox();
+    ASSERT_TRUE(list->isVisible());
+    compareWithReference(list->PaintToImage(), QStringLiteral("combo_list"));
+    c->SetDroppedDown(false);
+    bar->Control()->DeactivateChain();
 }
