@@ -15,6 +15,7 @@
 #include "bars/barextitems.h"
 #include "bars/barcombo.h"
 #include "bars/combocontrols.h"
+#include "bars/barspinedit.h"
 #include "bars/barhelpers.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
@@ -63,6 +64,7 @@ const bool registered = [] {
         RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarComboControl(l); });
     RegisterBarItemControl(typeid(TCustomuxBarCombo),
                            [](TuxBarItemLink *l) { return new TCustomuxBarComboControl(l); });
+    RegisterBarItemControl(typeid(TuxBarSpinEdit), [](TuxBarItemLink *l) { return new TuxBarSpinEditControl(l); });
     RegisterBarItemControl(typeid(TuxBarLargeButton),
                            [](TuxBarItemLink *l) { return new TuxBarLargeButtonControl(l); });
     return true;

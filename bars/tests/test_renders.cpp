@@ -3,6 +3,7 @@
 // QV_UPDATE_REFERENCES=1 to write all of them again.
 #include "bartestutil.h"
 #include "bars/barcombo.h"
+#include "bars/barspinedit.h"
 #include "bars/combocontrols.h"
 #include "bars/customizepopups.h"
 #include "bars/dropdownlistbox.h"
@@ -255,4 +256,19 @@ TEST_F(RenderTest, StringComboAndItsList)
     compareWithReference(list->PaintToImage(), QStringLiteral("combo_list"));
     c->SetDroppedDown(false);
     bar->Control()->DeactivateChain();
+}
+
+TEST_F(RenderTest, SpinEditWithPrefix)
+{
+    TuxBar *bar = barOf(QStringLiteral("Menge"), 1);
+    auto *spin = new TuxBarSpinEdit(manager.get());
+    spin->SetName(QStringLiteral("spnBetrag"));
+    spin->SetPrefix(QStringLiteral("€ "));
+    spin->SetPrefixPlace(ppStart);
+    spin->SetValue(12);
+    spin->SetWidth(80);
+    bar->ItemLinks()->Add()->SetItem(spin);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("spinedit_toolbar"));
 }
