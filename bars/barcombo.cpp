@@ -170,6 +170,36 @@ void TCustomuxBarCombo::DropDown(int x, int y)
     AfterDropDown();
 }
 
+void TCustomuxBarCombo::ValueChosen()
+{
+    TuxBarItemLink *l = FindActiveLink();
+    if (l) {
+        TuxBarItemLink *used = l->SourceLink ? l->SourceLink : l;
+        try {
+            used->MarkUsed(true);
+        } catch (...) {
+        }
+        TuxBarItemControl *c = l->Control();
+        TCustomuxBarControl *bar = c ? c->Parent() : nullptr;
+        for (int guard = 0; guard < 64; ++guard) {
+            TCustomuxBarControl *a = TCustomuxBarControl::ActiveBarControl();
+            if (!a)
+                break;
+            a->DeactivateChain();
+            if (TCustomuxBarControl::ActiveBarControl() == a)
+                break;
+        }
+        if (bar && TCustomuxBarControl::IsLive(bar) && l->Control() == c && bar->SelectedItem() == c)
+            bar->SelectItem(nullptr);
+        // A control that was never selected (opened by the program) closes itself.
+        if (bar && TCustomuxBarControl::IsLive(bar) && l->Control() == c)
+            if (auto *cc = dynamic_cast<TCustomuxBarComboControl *>(c); cc && (cc->ListDroppedDown || cc->Editing()))
+                cc->CloseUp(false);
+    }
+    if (QWidget *w = GetDropDownWindow(); w && w->isVisible())
+        CloseUp();
+}
+
 void TCustomuxBarCombo::CloseUp()
 {
     if (QWidget *w = GetDropDownWindow()) {
@@ -396,6 +426,13 @@ void TuxBarCustomCombo::DropDown(int x, int y)
     m_listBox->UpdateScrollBar();
     TCustomuxBarCombo::DropDown(x, y);
     SyncListToText();
+}
+
+void TuxBarCustomCombo::ChooseRow(int index)
+{
+    ValueChosen();
+    if (index >= 0)
+        SetItemIndex(index);
 }
 
 void TuxBarCustomCombo::SyncListToText()

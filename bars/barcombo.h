@@ -58,6 +58,9 @@ public:
 
 protected:
     void AdjustDropDownPosition(int &x, int &y);
+    // A value was chosen in the drop-down: the use is counted on the link and
+    // every open bar chain closes with the drop-down.
+    void ValueChosen();
 };
 
 class TuxBarCustomCombo : public TCustomuxBarCombo
@@ -100,6 +103,8 @@ public:
 
     int GetCurItemIndex() const;
     int GetItemHeight(int index) { int h = 0; MeasureItem(index, h); return h; }
+    // The list's row was clicked: the menus close and the row becomes the index.
+    void ChooseRow(int index);
     // Brings the editor's row (and the open list) in line with the typed text.
     void SyncListToText();
 

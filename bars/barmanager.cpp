@@ -16,6 +16,7 @@
 #include "bars/barcombo.h"
 #include "bars/combocontrols.h"
 #include "bars/barspinedit.h"
+#include "bars/bardatecombo.h"
 #include "bars/barhelpers.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
@@ -62,6 +63,8 @@ const bool registered = [] {
         RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarContainerItemControl(l); });
     for (std::type_index t : {std::type_index(typeid(TuxBarCombo)), std::type_index(typeid(TuxBarCustomCombo))})
         RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarComboControl(l); });
+    RegisterBarItemControl(typeid(TuxBarDateCombo),
+                           [](TuxBarItemLink *l) { return new TCustomuxBarComboControl(l); });
     RegisterBarItemControl(typeid(TCustomuxBarCombo),
                            [](TuxBarItemLink *l) { return new TCustomuxBarComboControl(l); });
     RegisterBarItemControl(typeid(TuxBarSpinEdit), [](TuxBarItemLink *l) { return new TuxBarSpinEditControl(l); });

@@ -24,6 +24,8 @@ QString uxBarResString(int id)
     case 39300: return QStringLiteral("&Anpassen...");
     case 39302: return QStringLiteral("Mehr Schaltflächen");
     case 39304: return QStringLiteral("Öffnen (Strg-nach unten)");
+    case 39450: return QStringLiteral("Today");
+    case 39451: return QStringLiteral("Clear");
     default: return QString();
     }
 }

@@ -180,31 +180,7 @@ void TuxBarDropDownListBox::choose()
 {
     TuxBarCustomCombo *combo = m_combo;
     const int index = m_itemIndex;
-    if (TuxBarItemLink *l = combo->FindActiveLink()) {
-        TuxBarItemLink *used = l->SourceLink ? l->SourceLink : l;
-        try {
-            used->MarkUsed(true);
-        } catch (...) {
-        }
-        // A chosen value closes the whole chain of open menus.
-        if (TuxBarItemControl *c = l->Control())
-            if (TCustomuxBarControl *bar = c->Parent()) {
-                for (int guard = 0; guard < 64; ++guard) {
-                    TCustomuxBarControl *a = TCustomuxBarControl::ActiveBarControl();
-                    if (!a)
-                        break;
-                    a->DeactivateChain();
-                    if (TCustomuxBarControl::ActiveBarControl() == a)
-                        break;
-                }
-                if (TCustomuxBarControl::IsLive(bar) && l->Control() == c)
-                    bar->SelectItem(nullptr);
-            }
-    }
-    if (isVisible())
-        combo->CloseUp();
-    if (index >= 0)
-        combo->SetItemIndex(index);
+    combo->ChooseRow(index);
 }
 
 void TuxBarDropDownListBox::KeyDown(Word &key, TShiftState shift)

@@ -4,6 +4,8 @@
 #include "bartestutil.h"
 #include "bars/barcombo.h"
 #include "bars/barspinedit.h"
+#include "bars/bardatecombo.h"
+#include "bars/datenavigator.h"
 #include "bars/combocontrols.h"
 #include "bars/customizepopups.h"
 #include "bars/dropdownlistbox.h"
@@ -271,4 +273,27 @@ TEST_F(RenderTest, SpinEditWithPrefix)
     bar->SetVisible(true);
     manager->AlignDockSites();
     compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("spinedit_toolbar"));
+}
+
+TEST_F(RenderTest, DateComboAndItsCalendar)
+{
+    SetClock([] { return EncodeDate(2024, 9, 10); });
+    TuxBar *bar = barOf(QStringLiteral("Termine"), 1);
+    auto *date = new TuxBarDateCombo(manager.get());
+    date->SetName(QStringLiteral("datFaellig"));
+    date->SetWidth(110);
+    date->SetText(QStringLiteral("19.09.2024"));
+    bar->ItemLinks()->Add()->SetItem(date);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("datecombo_toolbar"));
+    auto *c = dynamic_cast<TCustomuxBarComboControl *>(bar->ItemLinks()->GetItem(1)->Control());
+    ASSERT_TRUE(c);
+    c->ControlActivate(false);
+    c->SetDroppedDown(true);
+    ASSERT_TRUE(date->PopupNavigator()->isVisible());
+    compareWithReference(date->PopupNavigator()->PaintToImage(), QStringLiteral("datecombo_calendar"));
+    c->SetDroppedDown(false);
+    bar->Control()->DeactivateChain();
+    SetClock(nullptr);
 }
