@@ -1,5 +1,6 @@
 #include "bars/datenavigator.h"
 #include "bars/bartypes.h"
+#include "bars/monthlist.h"
 #include "platform/runtime/formatsettings.h"
 #include <QFontMetrics>
 #include <algorithm>
@@ -223,6 +224,31 @@ TRect TuxBarDateNavigator::RightArrowRect() const
     return TRect(ClientWidth() - m_colWidth, 0, ClientWidth(), m_headerHeight);
 }
 
+TRect TuxBarDateNavigator::TitleRect() const
+{
+    return TRect(m_colWidth, 0, ClientWidth() - m_colWidth, m_headerHeight);
+}
+
+void TuxBarDateNavigator::openMonthList()
+{
+    m_monthList = std::make_unique<TAMonthListBox>(Font(), m_headerHeight - 2, 6 * m_colWidth);
+    const TRect t = TitleRect();
+    const TPoint centre = ClientToScreen(TPoint((t.left + t.right) / 2, (t.top + t.bottom) / 2));
+    m_monthList->move(centre.x - m_monthList->width() / 2, centre.y - m_monthList->height() / 2);
+    int y, m, d;
+    DecodeDate(m_firstDate, y, m, d);
+    AddMonths(y, m, -3);
+    m_monthList->SetTopDate(EncodeDate(y, m, 1));
+    m_monthList->show();
+    SetMouseCapture(true);
+}
+
+void TuxBarDateNavigator::closeMonthList()
+{
+    if (m_monthList)
+        m_monthList.release()->deleteLater();
+}
+
 TRect TuxBarDateNavigator::TodayButtonRect() const
 {
     if (!m_popupMode || !ShowTodayButton)
@@ -261,6 +287,7 @@ void TuxBarDateNavigator::stopArrowTimer()
 void TuxBarDateNavigator::ResetState()
 {
     stopArrowTimer();
+    closeMonthList();
     SetMouseCapture(false);
     m_tracking = false;
     m_todayPressed = m_todayInside = m_clearPressed = m_clearInside = false;
@@ -287,6 +314,11 @@ void TuxBarDateNavigator::MouseDown(TMouseButton button, TShiftState shift, int 
     TuxBarCustomCalendar::MouseDown(button, shift, x, y);
     if (button != mbLeft)
         return;
+    if (TitleRect().Contains(p) && !shift.Contains(ssDouble)) {
+        m_tracking = false;
+        openMonthList();
+        return;
+    }
     const int delta = LeftArrowRect().Contains(p) ? -1 : RightArrowRect().Contains(p) ? 1 : 0;
     if (delta) {
         m_tracking = false;
@@ -306,6 +338,10 @@ void TuxBarDateNavigator::MouseMove(TShiftState shift, int x, int y)
     const TPoint p(x, y);
     if (m_arrowTimer) {
         m_arrowInside = (m_arrowDelta < 0 ? LeftArrowRect() : RightArrowRect()).Contains(p);
+        return;
+    }
+    if (m_monthList) {
+        m_monthList->TrackMouse(m_monthList->ScreenToClient(ClientToScreen(p)));
         return;
     }
     if (m_todayPressed || m_clearPressed) {
@@ -328,6 +364,13 @@ void TuxBarDateNavigator::MouseUp(TMouseButton button, TShiftState shift, int x,
     SetMouseCapture(false);
     if (m_arrowTimer) {
         stopArrowTimer();
+        return;
+    }
+    if (m_monthList) {
+        const TDateTime chosen = m_monthList->ChosenDate();
+        closeMonthList();
+        if (chosen != NullDate)
+            SetFirstDate(chosen);
         return;
     }
     const TPoint p(x, y);
@@ -363,7 +406,8 @@ void TuxBarDateNavigator::KeyDown(Word &key, TShiftState shift)
     const bool ctrl = shift == TShiftState(ssCtrl);
     switch (key) {
     case VK_RETURN:
-        DateTimeChanged();
+        if (!m_monthList)
+            DateTimeChanged();
         key = 0;
         return;
     case VK_PRIOR:

@@ -6,6 +6,9 @@
 #include "bars/bardates.h"
 #include "platform/widgets/control.h"
 #include <functional>
+#include <memory>
+
+class TAMonthListBox;
 
 class TuxBarCustomCalendar : public TCustomControl
 {
@@ -73,6 +76,9 @@ public:
     // Clears pressed buttons and the arrow timer (the drop-down closes).
     void ResetState();
     void StepMonth(int delta);
+    // The month list opened by a press on the title (nullptr when closed).
+    TAMonthListBox *MonthList() const { return m_monthList.get(); }
+    TRect TitleRect() const;
 
 protected:
     void Paint() override;
@@ -86,6 +92,9 @@ protected:
 private:
     bool hasButtons() const { return m_popupMode && (ShowTodayButton || ShowClearButton); }
     void stopArrowTimer();
+    void openMonthList();
+    void closeMonthList();
+    std::unique_ptr<TAMonthListBox> m_monthList;
     void paintButton(TCanvas &c, const TRect &r, const QString &caption, bool pushed);
 
     bool m_popupMode;

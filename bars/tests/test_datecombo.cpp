@@ -5,6 +5,7 @@
 #include "bars/bardatecombo.h"
 #include "bars/combocontrols.h"
 #include "bars/datenavigator.h"
+#include "bars/monthlist.h"
 #include "platform/runtime/formatsettings.h"
 #include "platform/widgets/textbox.h"
 
@@ -237,4 +238,51 @@ TEST_F(DateComboTest, HeldArrowsStepTheMonth)
     time.clock.Advance(1000);
     EXPECT_EQ(dmy(nav.MonthStart()), QStringLiteral("01.01.2025"));
     EXPECT_EQ(dmy(nav.GetSelStart()), QStringLiteral("10.09.2024"));   // the selection stays
+}
+
+TEST_F(DateComboTest, TheMonthListChoosesAndScrolls)
+{
+    TuxBarDateNavigator nav(false);
+    nav.show();
+    nav.SetFirstDate(EncodeDate(2024, 9, 1));
+    const QPoint title = rectCentre(&nav, nav.TitleRect());
+    mouse(&nav, QEvent::MouseButtonPress, title);
+    TAMonthListBox *list = nav.MonthList();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(dmy(list->TopDate()), QStringLiteral("01.06.2024"));   // September in the middle row
+    EXPECT_FALSE(list->hasFocus());
+    auto toNav = [&](int listY) {
+        const QPoint g = list->mapToGlobal(QPoint(list->width() / 2, listY + 1));   // + the border
+        return nav.mapFromGlobal(g);
+    };
+    // Below the list: slower near it, faster farther away.
+    const int h = list->height() - 2;
+    struct Case { int below; int interval; };
+    for (const Case &c : {Case{5, 500}, Case{15, 250}, Case{30, 100}, Case{40, 50}, Case{0, 500}, Case{11, 500},
+                          Case{12, 250}, Case{36, 50}}) {
+        mouse(&nav, QEvent::MouseMove, toNav(h + c.below));
+        EXPECT_EQ(list->ScrollInterval(), c.interval) << c.below;
+        EXPECT_EQ(list->ScrollDirection(), 1) << c.below;
+        EXPECT_EQ(list->SelectedRow(), -1);
+    }
+    time.clock.Advance(50 * 3);
+    EXPECT_EQ(dmy(list->TopDate()), QStringLiteral("01.09.2024"));
+    // Above it scrolls back; inside it stops and selects.
+    mouse(&nav, QEvent::MouseMove, toNav(-10));
+    EXPECT_EQ(list->ScrollDirection(), -1);
+    time.clock.Advance(500);
+    EXPECT_EQ(dmy(list->TopDate()), QStringLiteral("01.08.2024"));
+    mouse(&nav, QEvent::MouseMove, toNav(list->height() / 2));
+    EXPECT_EQ(list->ScrollInterval(), 0);
+    EXPECT_EQ(list->SelectedRow(), 3);
+    mouse(&nav, QEvent::MouseButtonRelease, toNav(list->height() / 2));
+    EXPECT_EQ(nav.MonthList(), nullptr);
+    EXPECT_EQ(dmy(nav.MonthStart()), QStringLiteral("01.11.2024"));
+    // Released outside: the month stays.
+    mouse(&nav, QEvent::MouseButtonPress, title);
+    ASSERT_TRUE(nav.MonthList());
+    mouse(&nav, QEvent::MouseMove, QPoint(-200, 5));
+    mouse(&nav, QEvent::MouseButtonRelease, QPoint(-200, 5));
+    EXPECT_EQ(dmy(nav.MonthStart()), QStringLiteral("01.11.2024"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
