@@ -17,6 +17,7 @@
 #include "bars/combocontrols.h"
 #include "bars/barspinedit.h"
 #include "bars/bardatecombo.h"
+#include "bars/barcolorcombos.h"
 #include "bars/barhelpers.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
@@ -63,6 +64,9 @@ const bool registered = [] {
         RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarContainerItemControl(l); });
     for (std::type_index t : {std::type_index(typeid(TuxBarCombo)), std::type_index(typeid(TuxBarCustomCombo))})
         RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarComboControl(l); });
+    RegisterBarItemControl(typeid(TuxBarColorCombo),
+                           [](TuxBarItemLink *l) { return new TuxBarColorComboControl(l); });
+    RegisterBarItemControl(typeid(TuxBarFontNameCombo), [](TuxBarItemLink *l) { return new TuxBarComboControl(l); });
     RegisterBarItemControl(typeid(TuxBarDateCombo),
                            [](TuxBarItemLink *l) { return new TCustomuxBarComboControl(l); });
     RegisterBarItemControl(typeid(TCustomuxBarCombo),

@@ -4,6 +4,7 @@
 #include "bartestutil.h"
 #include "bars/barcombo.h"
 #include "bars/barspinedit.h"
+#include "bars/barcolorcombos.h"
 #include "bars/bardatecombo.h"
 #include "bars/datenavigator.h"
 #include "bars/combocontrols.h"
@@ -296,4 +297,31 @@ TEST_F(RenderTest, DateComboAndItsCalendar)
     c->SetDroppedDown(false);
     bar->Control()->DeactivateChain();
     SetClock(nullptr);
+}
+
+TEST_F(RenderTest, ColourComboWithButtonAndItsList)
+{
+    TuxBar *bar = barOf(QStringLiteral("Format"), 1);
+    auto *colour = new TuxBarColorCombo(manager.get());
+    colour->SetName(QStringLiteral("clrSchrift"));
+    colour->SetWidth(130);
+    colour->SetShowCustomColorButton(true);
+    colour->SetShowAutoColor(true);
+    colour->SetColor(TColor(0x808000));
+    auto *custom = new TuxBarColorCombo(manager.get());
+    custom->SetName(QStringLiteral("clrHintergrund"));
+    custom->SetWidth(110);
+    custom->SetColor(TColor(0x3366CC));
+    bar->ItemLinks()->Add()->SetItem(colour);
+    bar->ItemLinks()->Add()->SetItem(custom);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("colorcombo_toolbar"));
+    auto *c = dynamic_cast<TuxBarComboControl *>(bar->ItemLinks()->GetItem(1)->Control());
+    ASSERT_TRUE(c);
+    c->ControlActivate(false);
+    c->SetDroppedDown(true);
+    compareWithReference(colour->ListBox()->PaintToImage(), QStringLiteral("colorcombo_list"));
+    c->SetDroppedDown(false);
+    bar->Control()->DeactivateChain();
 }
