@@ -18,6 +18,7 @@
 #include "bars/barspinedit.h"
 #include "bars/bardatecombo.h"
 #include "bars/barcolorcombos.h"
+#include "bars/toolbarslistitem.h"
 #include "bars/barhelpers.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
@@ -67,6 +68,8 @@ const bool registered = [] {
     RegisterBarItemControl(typeid(TuxBarColorCombo),
                            [](TuxBarItemLink *l) { return new TuxBarColorComboControl(l); });
     RegisterBarItemControl(typeid(TuxBarFontNameCombo), [](TuxBarItemLink *l) { return new TuxBarComboControl(l); });
+    RegisterBarItemControl(typeid(TuxBarToolbarsListItem),
+                           [](TuxBarItemLink *l) { return new TuxBarToolbarsListItemControl(l); });
     RegisterBarItemControl(typeid(TuxBarDateCombo),
                            [](TuxBarItemLink *l) { return new TCustomuxBarComboControl(l); });
     RegisterBarItemControl(typeid(TCustomuxBarCombo),
