@@ -19,6 +19,7 @@
 #include "bars/bardatecombo.h"
 #include "bars/barcolorcombos.h"
 #include "bars/toolbarslistitem.h"
+#include "bars/barimagecombo.h"
 #include "bars/barhelpers.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
@@ -70,6 +71,8 @@ const bool registered = [] {
     RegisterBarItemControl(typeid(TuxBarFontNameCombo), [](TuxBarItemLink *l) { return new TuxBarComboControl(l); });
     RegisterBarItemControl(typeid(TuxBarToolbarsListItem),
                            [](TuxBarItemLink *l) { return new TuxBarToolbarsListItemControl(l); });
+    RegisterBarItemControl(typeid(TuxBarImageCombo),
+                           [](TuxBarItemLink *l) { return new TuxBarImageComboControl(l); });
     RegisterBarItemControl(typeid(TuxBarDateCombo),
                            [](TuxBarItemLink *l) { return new TCustomuxBarComboControl(l); });
     RegisterBarItemControl(typeid(TCustomuxBarCombo),
