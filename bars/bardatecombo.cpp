@@ -4,6 +4,8 @@
 #include "bars/itemcontrols.h"
 #include "bars/itemlinks.h"
 
+using namespace uxbar;
+
 TuxBarDateCombo::TuxBarDateCombo(TuxBarManager *manager)
     : TCustomuxBarCombo(manager), m_navigator(std::make_unique<TuxBarDateNavigator>(true))
 {

@@ -19,8 +19,8 @@ public:
 
     TDateTime GetDate() const { return DateOfText(Text()); }
     void SetDate(TDateTime date) { SetText(FormatDate(date)); }
-    static QString FormatDate(TDateTime date) { return FormatBarDate(date); }
-    static TDateTime DateOfText(const QString &text) { return DateOfBarText(text); }
+    static QString FormatDate(TDateTime date) { return uxbar::FormatBarDate(date); }
+    static TDateTime DateOfText(const QString &text) { return uxbar::DateOfBarText(text); }
     // Every text is normalised; a text that is no date empties the field.
     void SetText(const QString &value) override;
 

@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
+namespace uxbar {
+
 void PrevMonth(int &year, int &month)
 {
     if (--month < 1) {
@@ -140,3 +142,5 @@ TDateTime DateOfBarText(const QString &text)
         }
     return StrToDateDef(t);
 }
+
+} // namespace uxbar

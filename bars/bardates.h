@@ -3,6 +3,9 @@
 // the first day of the week, and reading and writing the date field's text.
 #include "platform/runtime/datetime.h"
 
+// The grid editors have routines of the same names: ours keep to the bars.
+namespace uxbar {
+
 // The empty date.
 constexpr TDateTime NullDate = -700000.0;
 
@@ -25,3 +28,5 @@ int WeekDayColumn(TDateTime date);
 QString FormatBarDate(TDateTime date);
 // The date of a field text: a leading short day name and its blank are dropped.
 TDateTime DateOfBarText(const QString &text);
+
+} // namespace uxbar

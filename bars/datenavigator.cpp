@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace uxbar;
+
 namespace {
 
 TDateTime firstOfMonth(TDateTime date)

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
+namespace uxbar {
 class TAMonthListBox;
+}
 
 class TuxBarCustomCalendar : public TCustomControl
 {
@@ -34,7 +36,7 @@ public:
 protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
-    TDateTime m_savedStart = NullDate;
+    TDateTime m_savedStart = uxbar::NullDate;
     TDateTime m_firstDate;
     TDateTime m_anchor;
     TDateTime m_end;
@@ -77,7 +79,7 @@ public:
     void ResetState();
     void StepMonth(int delta);
     // The month list opened by a press on the title (nullptr when closed).
-    TAMonthListBox *MonthList() const { return m_monthList.get(); }
+    uxbar::TAMonthListBox *MonthList() const { return m_monthList.get(); }
     TRect TitleRect() const;
 
 protected:
@@ -94,7 +96,7 @@ private:
     void stopArrowTimer();
     void openMonthList();
     void closeMonthList();
-    std::unique_ptr<TAMonthListBox> m_monthList;
+    std::unique_ptr<uxbar::TAMonthListBox> m_monthList;
     void paintButton(TCanvas &c, const TRect &r, const QString &caption, bool pushed);
 
     bool m_popupMode;

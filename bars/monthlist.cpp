@@ -1,6 +1,8 @@
 #include "bars/monthlist.h"
 #include "platform/runtime/formatsettings.h"
 
+namespace uxbar {
+
 TAMonthListBox::TAMonthListBox(const TFont &font, int rowHeight, int width)
     : TCustomControl(nullptr), m_rowHeight(std::max(1, rowHeight))
 {
@@ -111,3 +113,5 @@ void TAMonthListBox::Paint()
                    DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     }
 }
+
+} // namespace uxbar

@@ -5,6 +5,8 @@
 #include "bars/bardates.h"
 #include "platform/widgets/control.h"
 
+namespace uxbar {
+
 class TAMonthListBox : public TCustomControl
 {
 public:
@@ -39,3 +41,5 @@ private:
     int m_interval = 0;
     int m_direction = 0;
 };
+
+} // namespace uxbar

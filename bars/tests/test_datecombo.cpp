@@ -9,6 +9,8 @@
 #include "platform/runtime/formatsettings.h"
 #include "platform/widgets/textbox.h"
 
+using namespace uxbar;
+
 namespace {
 
 QString dmy(TDateTime d)
