@@ -441,6 +441,7 @@ void TCustomuxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x,
         return;
     }
     TCustomControl::MouseUp(button, shift, x, y);
+    ReleasePoint = TPoint(x, y);
     TuxBarItemControl *captured = m_capturedItem;
     m_capturedItem = nullptr;
     m_capturedItemPressed = false;

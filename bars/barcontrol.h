@@ -74,6 +74,8 @@ public:
     bool IgnoreMouseUp = false;
     // Where the last left press went (client coordinates).
     TPoint PressPoint;
+    // Where the left button was released last (client coordinates).
+    TPoint ReleasePoint;
     // The drop-down menu open from this window (nullptr when none).
     TCustomuxBarControl *ChildBar = nullptr;
 

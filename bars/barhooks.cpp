@@ -1,4 +1,5 @@
 #include "bars/barhooks.h"
+#include "bars/barcombo.h"
 #include "bars/barmanager.h"
 #include "bars/customizepopups.h"
 #include "bars/dockcontrol.h"
@@ -313,6 +314,9 @@ bool TBarHooks::mouseEvent(QWidget *w, QMouseEvent *e)
         }
         return false;
     }
+    // The open drop-down of a combo belongs to the chain of its bar.
+    if (InOpenComboDropDown(w))
+        return false;
     TCustomuxBarControl *bar = barWindowOf(w);
     const bool inChain = bar && bar->InActiveChain();
     if (release) {

@@ -13,6 +13,13 @@
 #include "bars/subitems.h"
 #include "bars/submenu.h"
 #include "bars/barextitems.h"
+#include "bars/barcombo.h"
+#include "bars/combocontrols.h"
+#include "bars/barspinedit.h"
+#include "bars/bardatecombo.h"
+#include "bars/barcolorcombos.h"
+#include "bars/toolbarslistitem.h"
+#include "bars/barimagecombo.h"
 #include "bars/barhelpers.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
@@ -57,6 +64,20 @@ const bool registered = [] {
     RegisterBarItemControl(typeid(TuxBarSubItem), [](TuxBarItemLink *l) { return new TuxBarSubItemControl(l); });
     for (std::type_index t : {std::type_index(typeid(TuxBarListItem)), std::type_index(typeid(TuxBarContainerItem))})
         RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarContainerItemControl(l); });
+    for (std::type_index t : {std::type_index(typeid(TuxBarCombo)), std::type_index(typeid(TuxBarCustomCombo))})
+        RegisterBarItemControl(t, [](TuxBarItemLink *l) { return new TuxBarComboControl(l); });
+    RegisterBarItemControl(typeid(TuxBarColorCombo),
+                           [](TuxBarItemLink *l) { return new TuxBarColorComboControl(l); });
+    RegisterBarItemControl(typeid(TuxBarFontNameCombo), [](TuxBarItemLink *l) { return new TuxBarComboControl(l); });
+    RegisterBarItemControl(typeid(TuxBarToolbarsListItem),
+                           [](TuxBarItemLink *l) { return new TuxBarToolbarsListItemControl(l); });
+    RegisterBarItemControl(typeid(TuxBarImageCombo),
+                           [](TuxBarItemLink *l) { return new TuxBarImageComboControl(l); });
+    RegisterBarItemControl(typeid(TuxBarDateCombo),
+                           [](TuxBarItemLink *l) { return new TCustomuxBarComboControl(l); });
+    RegisterBarItemControl(typeid(TCustomuxBarCombo),
+                           [](TuxBarItemLink *l) { return new TCustomuxBarComboControl(l); });
+    RegisterBarItemControl(typeid(TuxBarSpinEdit), [](TuxBarItemLink *l) { return new TuxBarSpinEditControl(l); });
     RegisterBarItemControl(typeid(TuxBarLargeButton),
                            [](TuxBarItemLink *l) { return new TuxBarLargeButtonControl(l); });
     return true;

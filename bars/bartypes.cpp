@@ -24,6 +24,26 @@ QString uxBarResString(int id)
     case 39300: return QStringLiteral("&Anpassen...");
     case 39302: return QStringLiteral("Mehr Schaltflächen");
     case 39304: return QStringLiteral("Öffnen (Strg-nach unten)");
+    case 39400: return QStringLiteral("Black");
+    case 39401: return QStringLiteral("Maroon");
+    case 39402: return QStringLiteral("Green");
+    case 39403: return QStringLiteral("Olive");
+    case 39404: return QStringLiteral("Navy");
+    case 39405: return QStringLiteral("Purple");
+    case 39406: return QStringLiteral("Teal");
+    case 39407: return QStringLiteral("Gray");
+    case 39408: return QStringLiteral("Silver");
+    case 39409: return QStringLiteral("Red");
+    case 39410: return QStringLiteral("Lime");
+    case 39411: return QStringLiteral("Yellow");
+    case 39412: return QStringLiteral("Blue");
+    case 39413: return QStringLiteral("Fuchsia");
+    case 39414: return QStringLiteral("Aqua");
+    case 39415: return QStringLiteral("White");
+    case 39416: return QStringLiteral("(automatic)");
+    case 39417: return QStringLiteral("(custom)");
+    case 39450: return QStringLiteral("Today");
+    case 39451: return QStringLiteral("Clear");
     default: return QString();
     }
 }

@@ -57,9 +57,24 @@ TuxBarToolbarsPopup *ShowToolbarsPopup(TuxBarManager *m, const TPoint &p)
     m->FreeUnusedTemporaryItems();
     auto *popup = new TuxBarToolbarsPopup(m);
     TuxBarItemLinks *links = popup->ItemLinks();
+    BuildToolbarsPopupLinks(m, links);
+    if (links->Count() == 0) {
+        popup->CloseMenu();
+        return nullptr;
+    }
+    if (TCustomuxBarControl *a = TCustomuxBarControl::ActiveBarControl())
+        a->DeactivateChain();
+    popup->SetRequestedPos(p);
+    popup->Animate = true;
+    popup->Show();
+    return popup;
+}
+
+void BuildToolbarsPopupLinks(TuxBarManager *m, TuxBarItemLinks *links)
+{
     for (int i = 0; i < m->Bars()->Count(); ++i) {
         TuxBar *bar = m->Bars()->GetItem(i);
-        if (bar->IsMainMenu() || bar->Hidden)
+        if (bar->IsMainMenu() || bar->Hidden || !bar->AllowClose())
             continue;
         auto *entry = new TuxBarButton(m);
         m->AddTemporaryItem(entry);
@@ -85,16 +100,6 @@ TuxBarToolbarsPopup *ShowToolbarsPopup(TuxBarManager *m, const TPoint &p)
         l->SetItem(customize);
         l->SetBeginGroup(true);
     }
-    if (links->Count() == 0) {
-        popup->CloseMenu();
-        return nullptr;
-    }
-    if (TCustomuxBarControl *a = TCustomuxBarControl::ActiveBarControl())
-        a->DeactivateChain();
-    popup->SetRequestedPos(p);
-    popup->Animate = true;
-    popup->Show();
-    return popup;
 }
 
 // ---- the customizing pop-up -------------------------------------------------------

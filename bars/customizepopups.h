@@ -40,6 +40,11 @@ public:
     bool IsCustomizing() const override { return false; }
 };
 
+// Fills links with the list of bars: a checked button per bar the user may
+// close and that is not hidden (a click shows or hides it), then the
+// customize entry when the manager allows customizing.
+void BuildToolbarsPopupLinks(TuxBarManager *manager, TuxBarItemLinks *links);
+
 // Opens the list of bars at a screen point (not while customizing).
 TuxBarToolbarsPopup *ShowToolbarsPopup(TuxBarManager *manager, const TPoint &screenPoint);
 

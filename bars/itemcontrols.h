@@ -134,6 +134,8 @@ public:
     virtual QString GetEditorText() const;
     virtual void SetFocused(bool value);
     virtual void SetEditorText(const QString &text);
+    // A press on the control beside its open editor (at the parent's PressPoint).
+    virtual void PressWhileEditing() {}
     bool Editing() const { return m_editing; }
     TTextBox *Editor() const { return m_editor.get(); }
     TRect EditorRect;

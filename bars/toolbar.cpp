@@ -813,6 +813,9 @@ void TuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
             m_dropDownMode = false;
             SelectItem(c);
         } else if (m_active && c->HasWindow && static_cast<TuxBarWinControl *>(c)->Editing()) {
+            // The editor has the press; outside it (a combo's button) the control does.
+            PressPoint = p;
+            static_cast<TuxBarWinControl *>(c)->PressWhileEditing();
             return;
         } else if (!m_active) {
             Activate(c);

@@ -2,7 +2,14 @@
 // reference is written (and the test fails, so that it is looked at); set
 // QV_UPDATE_REFERENCES=1 to write all of them again.
 #include "bartestutil.h"
+#include "bars/barcombo.h"
+#include "bars/barspinedit.h"
+#include "bars/barcolorcombos.h"
+#include "bars/bardatecombo.h"
+#include "bars/datenavigator.h"
+#include "bars/combocontrols.h"
 #include "bars/customizepopups.h"
+#include "bars/dropdownlistbox.h"
 #include "bars/submenu.h"
 #include "bars/subitems.h"
 #include <QDir>
@@ -221,4 +228,100 @@ TEST_F(RenderTest, QuickCustomizeWindowAndPersonalizedMenu)
     compareWithReference(menu->PaintToImage(), QStringLiteral("menu_personalized_expanded"));
     menu->CloseMenu();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(RenderTest, StringComboAndItsList)
+{
+    TuxBar *bar = barOf(QStringLiteral("Filter"), 1);
+    auto *combo = new TuxBarCombo(manager.get());
+    combo->SetName(QStringLiteral("cmbStatus"));
+    combo->SetWidth(120);
+    combo->SetItems({QStringLiteral("Offen"), QStringLiteral("In Arbeit"), QStringLiteral("Erledigt"),
+                     QStringLiteral("Zurückgestellt")});
+    combo->SetItemIndex(1);
+    auto *disabled = new TuxBarCombo(manager.get());
+    disabled->SetName(QStringLiteral("cmbGruppe"));
+    disabled->SetWidth(90);
+    disabled->SetText(QStringLiteral("Alle Gruppen"));
+    disabled->SetEnabled(false);
+    bar->ItemLinks()->Add()->SetItem(combo);
+    bar->ItemLinks()->Add()->SetItem(disabled);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("combo_toolbar"));
+
+    auto *c = dynamic_cast<TuxBarComboControl *>(bar->ItemLinks()->GetItem(1)->Control());
+    ASSERT_TRUE(c);
+    c->ControlActivate(false);
+    c->SetDroppedDown(true);
+    TuxBarDropDownListBox *list = combo->ListBox();
+    ASSERT_TRUE(list->isVisible());
+    compareWithReference(list->PaintToImage(), QStringLiteral("combo_list"));
+    c->SetDroppedDown(false);
+    bar->Control()->DeactivateChain();
+}
+
+TEST_F(RenderTest, SpinEditWithPrefix)
+{
+    TuxBar *bar = barOf(QStringLiteral("Menge"), 1);
+    auto *spin = new TuxBarSpinEdit(manager.get());
+    spin->SetName(QStringLiteral("spnBetrag"));
+    spin->SetPrefix(QStringLiteral("€ "));
+    spin->SetPrefixPlace(ppStart);
+    spin->SetValue(12);
+    spin->SetWidth(80);
+    bar->ItemLinks()->Add()->SetItem(spin);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("spinedit_toolbar"));
+}
+
+TEST_F(RenderTest, DateComboAndItsCalendar)
+{
+    SetClock([] { return EncodeDate(2024, 9, 10); });
+    TuxBar *bar = barOf(QStringLiteral("Termine"), 1);
+    auto *date = new TuxBarDateCombo(manager.get());
+    date->SetName(QStringLiteral("datFaellig"));
+    date->SetWidth(110);
+    date->SetText(QStringLiteral("19.09.2024"));
+    bar->ItemLinks()->Add()->SetItem(date);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("datecombo_toolbar"));
+    auto *c = dynamic_cast<TCustomuxBarComboControl *>(bar->ItemLinks()->GetItem(1)->Control());
+    ASSERT_TRUE(c);
+    c->ControlActivate(false);
+    c->SetDroppedDown(true);
+    ASSERT_TRUE(date->PopupNavigator()->isVisible());
+    compareWithReference(date->PopupNavigator()->PaintToImage(), QStringLiteral("datecombo_calendar"));
+    c->SetDroppedDown(false);
+    bar->Control()->DeactivateChain();
+    SetClock(nullptr);
+}
+
+TEST_F(RenderTest, ColourComboWithButtonAndItsList)
+{
+    TuxBar *bar = barOf(QStringLiteral("Format"), 1);
+    auto *colour = new TuxBarColorCombo(manager.get());
+    colour->SetName(QStringLiteral("clrSchrift"));
+    colour->SetWidth(130);
+    colour->SetShowCustomColorButton(true);
+    colour->SetShowAutoColor(true);
+    colour->SetColor(TColor(0x808000));
+    auto *custom = new TuxBarColorCombo(manager.get());
+    custom->SetName(QStringLiteral("clrHintergrund"));
+    custom->SetWidth(110);
+    custom->SetColor(TColor(0x3366CC));
+    bar->ItemLinks()->Add()->SetItem(colour);
+    bar->ItemLinks()->Add()->SetItem(custom);
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("colorcombo_toolbar"));
+    auto *c = dynamic_cast<TuxBarComboControl *>(bar->ItemLinks()->GetItem(1)->Control());
+    ASSERT_TRUE(c);
+    c->ControlActivate(false);
+    c->SetDroppedDown(true);
+    compareWithReference(colour->ListBox()->PaintToImage(), QStringLiteral("colorcombo_list"));
+    c->SetDroppedDown(false);
+    bar->Control()->DeactivateChain();
 }

@@ -27,6 +27,8 @@ struct TFormatSettings
     std::array<QString, 12> LongMonthNames;
     std::array<QString, 7> ShortDayNames;   // Sunday first
     std::array<QString, 7> LongDayNames;
+    // The first day of the week as DayOfWeek counts (1 Sunday, 2 Monday ...).
+    int FirstDayOfWeek = 2;
 
     TFormatSettings();
     static TFormatSettings German() { return TFormatSettings(); }

@@ -1,0 +1,146 @@
+#include "bars/bardates.h"
+#include "platform/runtime/formatsettings.h"
+#include <QRegularExpression>
+#include <cmath>
+
+namespace uxbar {
+
+void PrevMonth(int &year, int &month)
+{
+    if (--month < 1) {
+        month = 12;
+        --year;
+    }
+}
+
+void NextMonth(int &year, int &month)
+{
+    if (++month > 12) {
+        month = 1;
+        ++year;
+    }
+}
+
+void AddMonths(int &year, int &month, int count)
+{
+    year += count / 12;
+    month += count % 12;
+    if (month <= 0) {
+        month += 12;
+        --year;
+    } else if (month > 12) {
+        month -= 12;
+        ++year;
+    }
+}
+
+int GetDateElement(int kind, TDateTime date)
+{
+    int y = 0, m = 0, d = 0;
+    DecodeDate(date, y, m, d);
+    switch (kind) {
+    case 1: return y;
+    case 2: return m;
+    case 3: return d;
+    default: return -1;
+    }
+}
+
+int DaysPerMonth(int year, int month)
+{
+    return DaysInAMonth(year, month);
+}
+
+int CheckDay(int year, int month, int day)
+{
+    return day <= 0 ? 1 : std::min(day, DaysPerMonth(year, month));
+}
+
+TDateTime DatePart(TDateTime date)
+{
+    return std::trunc(date + 1e-11);
+}
+
+TDateTime StrToDateDef(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1Char('.'), QLatin1Char(' '));
+    const QStringList parts = t.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    if (parts.size() < 2 || parts.size() > 3)
+        return NullDate;
+    int n[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        n[i] = parts[i].toInt(&ok);
+        if (!ok || parts[i].size() > 4)
+            return NullDate;
+    }
+    // The short date format's order of day, month and year.
+    const QString f = FormatSettings.ShortDateFormat.toLower();
+    const int di = f.indexOf(QLatin1Char('d')), mi = f.indexOf(QLatin1Char('m')), yi = f.indexOf(QLatin1Char('y'));
+    int order[3] = {0, 1, 2};   // positions of day, month, year
+    {
+        const int pos[3] = {di, mi, yi};
+        for (int k = 0; k < 3; ++k) {
+            order[k] = 0;
+            for (int j = 0; j < 3; ++j)
+                if (pos[j] < pos[k])
+                    ++order[k];
+        }
+    }
+    int day, month, year;
+    if (parts.size() == 3) {
+        day = n[order[0]];
+        month = n[order[1]];
+        year = n[order[2]];
+        if (parts[order[2]].size() <= 2) {
+            // Two-digit years fall into the century window around today.
+            const int now = GetDateElement(1, Date());
+            const int pivot = now - FormatSettings.TwoDigitYearCenturyWindow;
+            year += pivot / 100 * 100;
+            if (year < pivot)
+                year += 100;
+        }
+    } else {
+        // Without the year: day and month in their order, the current year.
+        const bool dayFirst = di < mi;
+        day = n[dayFirst ? 0 : 1];
+        month = n[dayFirst ? 1 : 0];
+        year = GetDateElement(1, Date());
+    }
+    TDateTime result = 0;
+    return TryEncodeDate(year, month, day, result) ? result : NullDate;
+}
+
+QString DateToLocaleStr(TDateTime date)
+{
+    if (date == NullDate)
+        return QString();
+    return DateToStr(date);
+}
+
+int WeekDayColumn(TDateTime date)
+{
+    return (DayOfWeek(date) - FormatSettings.FirstDayOfWeek + 7) % 7;
+}
+
+QString FormatBarDate(TDateTime date)
+{
+    if (date == NullDate)
+        return QString();
+    return FormatDateTime(QStringLiteral("ddd "), date) + DateToLocaleStr(date);
+}
+
+TDateTime DateOfBarText(const QString &text)
+{
+    QString t = text.trimmed();
+    // Only a day name in front goes: "3. 9. 2024" keeps its day.
+    for (const QString &name : FormatSettings.ShortDayNames)
+        if (!name.isEmpty() && t.startsWith(name + QLatin1Char(' '), Qt::CaseInsensitive)) {
+            t = t.mid(name.size() + 1);
+            break;
+        }
+    return StrToDateDef(t);
+}
+
+} // namespace uxbar
