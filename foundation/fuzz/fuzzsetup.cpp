@@ -1,11 +1,14 @@
 #include "foundation/fuzz/fuzzsetup.h"
 #include "documents/placeholders/macroexpand.h"
 #include "foundation/base/config.h"
-#include "platform/dialogs/dialogtesting.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/errorsink.h"
+#include "platform/dialogs/msgdlgtypes.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <unistd.h>
 
 const QString &fuzzFolder()
@@ -16,9 +19,22 @@ const QString &fuzzFolder()
         static char name[] = "fuzz";
         static char *argv[] = {name, nullptr};
         static QApplication app(argc, argv);
-        static DialogAnswerer dialogs;
-        static ErrorRecorder errors;
-        const QString path = QStringLiteral("/tmp/qv-fuzz-foundation-%1/").arg(::getpid());
+        // Every question is cancelled, every message dropped.
+        SetDialogHandler([](const DialogRequest &) { return mrCancel; });
+        SetHelpHandler([](int) {});
+        SetBeepHandler([] {});
+        SetErrorSink([](const QString &, int) {});
+        // libFuzzer ends without running exit handlers: the folders of earlier
+        // runs whose process is gone are removed here.
+        const QString prefix = QStringLiteral("qv-fuzz-foundation-");
+        const QDir tmp(QStringLiteral("/tmp"));
+        for (const QString &name : tmp.entryList({prefix + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const qint64 pid = name.mid(prefix.size()).toLongLong(&number);
+            if (number && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+                QDir(tmp.filePath(name)).removeRecursively();
+        }
+        const QString path = tmp.filePath(prefix + QString::number(::getpid())) + u'/';
         QDir().mkpath(path);
         CurrCfg.CommonFilesPath = path;
         return path;
