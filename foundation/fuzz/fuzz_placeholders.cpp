@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)ready;
     if (size > 4096)
         return 0;
+    clearErrorLog();
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     MacroStopped = false;
     MacroPrivateVars.reset();

@@ -42,8 +42,14 @@ const QString &fuzzFolder()
     return folder;
 }
 
+void clearErrorLog()
+{
+    QFile::remove(fuzzFolder() + QStringLiteral("Error.log"));
+}
+
 QString writeFuzzFile(const QString &name, const uint8_t *data, size_t size)
 {
+    clearErrorLog();
     const QString path = fuzzFolder() + name;
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

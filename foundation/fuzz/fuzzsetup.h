@@ -8,7 +8,12 @@
 // Called once per process; returns the private folder (with trailing '/').
 const QString &fuzzFolder();
 
-// The file in the private folder, written with the input.
+// Empties the error log of the private folder: every run writes to it, and a
+// long run would fill the disk.
+void clearErrorLog();
+
+// The file in the private folder, written with the input (the error log
+// emptied first).
 QString writeFuzzFile(const QString &name, const uint8_t *data, size_t size);
 
 // Replaces every acting placeholder function (dialogs, files, programs, keys,
