@@ -9,6 +9,7 @@
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
 #   mainwindow mainwindow/fuzz       layoutfile
+#   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -26,10 +27,13 @@ base=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=900
 declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz
                    [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/fuzz)
+folder[foundation]=foundation/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
+project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
+all_targets+=(accessfile fieldfile choicelist placeholders)
 targets=("${all_targets[@]}")
 while [ $# -gt 0 ]; do
   case "$1" in
