@@ -310,7 +310,18 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
 
 void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &action)
 {
+    // Only a key the table holds already is repaired: a post that failed for
+    // another reason (a lock held by another program, a full disk) keeps its
+    // key, even when other programs stored higher keys meanwhile.
+    const auto keyTaken = [&](qint64 id) {
+        try {
+            return docIdTaken(dataSet, id);
+        } catch (const Exception &) {
+            return false;   // the post's own error is the one the caller sees
+        }
+    };
     if (dataSet.State() == dsInsert && dataSet.Database()
+        && keyTaken(dataSet.FieldByName(DocIdName)->AsLargeInt())
         && repairNewDocId(dataSet, dataSet.FieldByName(DocIdName)->AsLargeInt())) {
         action = daRetry;
         return;

@@ -265,6 +265,37 @@ TEST_P(DocRecords, ACounterThatFellBehindIsRepaired)
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 5);
 }
 
+TEST_P(DocRecords, APostFailingForAnotherReasonKeepsItsKey)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the failing insert is made by an SQLite trigger";
+    createTables();
+    openModule();
+    postNew(QStringLiteral("eins"));
+    (*dm)->DatabaseDoc.execute(QStringLiteral("CREATE TRIGGER QV_TEST_REFUSE BEFORE INSERT ON DOCUMENT WHEN NEW.NAME = 'scheitert' "
+                                "BEGIN SELECT RAISE(ABORT, 'abgelehnt'); END"),
+                 {}, false);
+    // Between the draw of the key and the insert another program stores a
+    // higher key: the insert then fails for a reason of its own.
+    TQuery &q = (*dm)->DokSQL;
+    const auto modulBeforePost = q.BeforePost;
+    int drawn = 0;
+    q.BeforePost = [&](TDataSet &ds) {
+        modulBeforePost(ds);
+        drawn = ds.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+        (*dm)->DatabaseDoc.execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (:ID, 'anderes')"),
+                                   {{QStringLiteral("ID"), drawn + 10}});
+    };
+    DialogAnswerer dialogs({mrOk, mrOk, mrOk});
+    EXPECT_ANY_THROW(postNew(QStringLiteral("scheitert")));
+    q.BeforePost = modulBeforePost;
+    EXPECT_EQ(drawn, 2);
+    for (const auto &request : dialogs.requests())
+        EXPECT_FALSE(request.text.startsWith(QStringLiteral("Bei Speichern des neuen Datensatzes ist ein Indexfehler")))
+            << request.text.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = 'scheitert'")).first().toInt(), 0);
+}
+
 TEST_P(DocRecords, FilesFollowTheirAutomaticName)
 {
     createTables();
