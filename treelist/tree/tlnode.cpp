@@ -10,6 +10,19 @@
 // Node pool. Nodes are allocated and freed on the GUI thread only; blocks of
 // one size class are carved from 64 KiB chunks and recycled through a free
 // list, so a million nodes cost a few hundred chunk allocations.
+// Under AddressSanitizer every node is a heap allocation of its own: a node
+// used after its deletion is then reported instead of hidden in the pool.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_NODE_POOL 0
+#endif
+#endif
+#ifndef QV_NODE_POOL
+#define QV_NODE_POOL 1
+#endif
+
 namespace {
 
 constexpr size_t kGranule = 16;
@@ -27,7 +40,7 @@ struct NodePool
     void *allocate(size_t size)
     {
         const size_t cls = (size + kGranule - 1) / kGranule;
-        if (cls == 0 || cls > kClasses)
+        if (!QV_NODE_POOL || cls == 0 || cls > kClasses)
             return ::operator new(size);
         const size_t i = cls - 1;
         if (FreeBlock *b = freeList[i]) {
@@ -50,7 +63,7 @@ struct NodePool
     void release(void *p, size_t size)
     {
         const size_t cls = (size + kGranule - 1) / kGranule;
-        if (cls == 0 || cls > kClasses) {
+        if (!QV_NODE_POOL || cls == 0 || cls > kClasses) {
             ::operator delete(p);
             return;
         }
@@ -134,6 +147,10 @@ void TuxTreeListNode::Unlink()
     m_parent = nullptr;
     delete m_children;
     m_children = nullptr;
+    // Out of the row list now, whatever the update state: a list kept stale
+    // inside an update bracket is cleared or refilled later, and both write
+    // into every node it still holds.
+    owner->d->rows.Forget(this);
 
     owner->NodeDeleted(this, prevSiblingOrParent, nextVisible, wasLast, displayed);
 }
