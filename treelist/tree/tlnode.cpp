@@ -108,25 +108,15 @@ TuxTreeListNode::~TuxTreeListNode()
 
 void TuxTreeListNode::Unlink()
 {
-    if (m_deleting)
+    if (m_unlinked)
         return;
     TCustomuxTreeList *owner = m_owner;
+    m_unlinked = true;
     m_deleting = true;
     const bool clearingAll = owner->m_clearingAll;
 
-    // Free the children.
-    if (m_children) {
-        if (clearingAll) {
-            TuxTreeListNodeList *list = m_children;
-            m_children = nullptr;
-            for (TuxTreeListNode *child : *list)
-                delete child;
-            delete list;
-        } else {
-            while (m_children && !m_children->empty())
-                delete m_children->front();
-        }
-    }
+    if (m_children)
+        freeDescendants(clearingAll);
 
     TuxTreeListNode *prevSiblingOrParent = nullptr;
     TuxTreeListNode *nextVisible = nullptr;
@@ -153,6 +143,63 @@ void TuxTreeListNode::Unlink()
     owner->d->rows.Forget(this);
 
     owner->NodeDeleted(this, prevSiblingOrParent, nextVisible, wasLast, displayed);
+}
+
+void TuxTreeListNode::freeDescendants(bool clearingAll)
+{
+    // Children before their parent, the first child's subtree first, as a
+    // recursive walk would free them, but without recursion: a chain of
+    // single children (a node file may hold one) can be deeper than the stack.
+    // A node whose subtree goes is marked deleting before its subtree, as its
+    // own deletion would have marked it; once its subtree is gone it is a
+    // leaf, and deleting it frees nothing more.
+    if (clearingAll) {
+        // Every node goes: each list is taken from its node at once, so no
+        // node looks for itself among its siblings when it leaves.
+        struct Level
+        {
+            TuxTreeListNode *node;
+            TuxTreeListNodeList *list;
+            size_t next;
+        };
+        std::vector<Level> stack;
+        stack.push_back({this, m_children, 0});
+        m_children = nullptr;
+        while (!stack.empty()) {
+            Level &top = stack.back();
+            if (top.next < top.list->size()) {
+                TuxTreeListNode *child = (*top.list)[top.next++];
+                if (child->m_children) {
+                    child->m_deleting = true;
+                    TuxTreeListNodeList *list = child->m_children;
+                    child->m_children = nullptr;
+                    stack.push_back({child, list, 0});     // top is invalid from here
+                } else {
+                    delete child;
+                }
+                continue;
+            }
+            TuxTreeListNode *done = top.node;
+            delete top.list;
+            stack.pop_back();
+            if (done != this)
+                delete done;
+        }
+        return;
+    }
+    TuxTreeListNode *node = this;
+    while (true) {
+        if (node->m_children && !node->m_children->empty()) {
+            node = node->m_children->front();
+            node->m_deleting = true;
+            continue;
+        }
+        if (node == this)
+            return;
+        TuxTreeListNode *parent = node->m_parent;
+        delete node;
+        node = parent;
+    }
 }
 
 TuxTreeListNodeList &TuxTreeListNode::ensureChildren()
