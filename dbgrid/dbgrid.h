@@ -308,6 +308,8 @@ protected:
     void DrawGroupPanel(TCanvas &canvas, const TRect &rect, TColor shadowColor, TColor headerColor) override;
     void WMVScroll(int code, int pos) override;
     void MouseWheelScroll(bool up, int lines) override;
+    void NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblingOrParent, TuxTreeListNode *nextVisible,
+                     bool wasLast, bool wasDisplayed) override;
 
     // Flags of the synchronisation; each is cleared by the call that set it.
     bool m_dataChangeLock = false;
@@ -385,6 +387,9 @@ private:
     int m_bufferRows = 1;
     Variant m_savedTopKey;
     int m_savedTopLevel = 0;
+    // The node of the saved top row while LoadNodes builds the tree; cleared
+    // when that node is deleted (a group the filter empties, say).
+    TuxTreeListNode *m_topToRestore = nullptr;
     int m_recordCount = 0;
     TuxTreeListNode *m_pendingNode = nullptr;
     Variant m_pendingKey = Variant::Null();

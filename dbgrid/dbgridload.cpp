@@ -45,6 +45,14 @@ bool keyLess(TuxTreeListNode *a, TuxTreeListNode *b)
 
 TuxTreeListNode *TCustomuxDBGrid::CreateNode() { return new TuxDBGridNode(this); }
 
+void TCustomuxDBGrid::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblingOrParent,
+                                  TuxTreeListNode *nextVisible, bool wasLast, bool wasDisplayed)
+{
+    if (node == m_topToRestore)
+        m_topToRestore = nullptr;
+    TCustomuxDBTreeListControl::NodeDeleted(node, prevSiblingOrParent, nextVisible, wasLast, wasDisplayed);
+}
+
 void TCustomuxDBGrid::resolveKeyField()
 {
     TDataSet *ds = LinkedDataSet();
@@ -311,7 +319,8 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
     PrepareSummaries();
     if (!smart)
         ResetFooterSummaries();
-    TuxTreeListNode *topToRestore = nullptr;
+    m_topToRestore = nullptr;
+    const auto forgetTop = onScopeExit([this] { m_topToRestore = nullptr; });
     if (m_savedTopKey.isEmpty()) {
         m_savedTopKey = Variant::Null();
         m_savedTopLevel = 0;
@@ -410,10 +419,10 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                             }
                         }
                     }
-                    if (!m_savedTopKey.isNull() && Variant::compare(g->KeyValue, m_savedTopKey) == 0 && !topToRestore) {
-                        topToRestore = node;
-                        while (topToRestore->Parent() && topToRestore->GetLevel() > m_savedTopLevel)
-                            topToRestore = topToRestore->Parent();
+                    if (!m_savedTopKey.isNull() && Variant::compare(g->KeyValue, m_savedTopKey) == 0 && !m_topToRestore) {
+                        m_topToRestore = node;
+                        while (m_topToRestore->Parent() && m_topToRestore->GetLevel() > m_savedTopLevel)
+                            m_topToRestore = m_topToRestore->Parent();
                     }
                 }
                 ds->Next();
@@ -500,8 +509,10 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
             }
         }
     }
-    if (topToRestore)
-        SetTopIndex(GetAbsoluteIndex(topToRestore));
+    // The node may have gone since (records the filter refuses leave after
+    // the build, and with them groups left empty): NodeDeleted forgot it.
+    if (m_topToRestore)
+        SetTopIndex(GetAbsoluteIndex(m_topToRestore));
 }
 
 void TCustomuxDBGrid::RegroupNode(TuxTreeListNode *node)

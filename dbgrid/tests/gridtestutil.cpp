@@ -59,7 +59,7 @@ void GridTest::openGrid(int rows, const std::function<void(TuxDBGrid &)> &setup)
     m_query->SQL << "SELECT * FROM DOCS ORDER BY ID";
     m_query->RequestLive = true;
     m_source = std::make_unique<TDataSource>(m_query.get());
-    m_grid = std::make_unique<TestGrid>();
+    m_grid = makeGrid();
     m_grid->ControlName = "Grid1";
     m_grid->setObjectName("Grid1");
     for (const char *name : {"ID", "TYP", "NAME"}) {

@@ -5,6 +5,7 @@
 #include "../../platform/db/tests/dbfixture.h"
 #include "dbgrid/dbgrid.h"
 #include "platform/db/query.h"
+#include "treelist/tree/tests/retainednodes.h"
 
 #include <QStringList>
 #include <functional>
@@ -24,10 +25,29 @@ public:
     void Exit() { DoExit(); }
 };
 
+// A grid whose deleted nodes stay readable (retainednodes.h), so that a write
+// into a deleted node fails a test in every build. A fixture that binds it
+// (makeGrid) checks TNodeGraveyard::Touched() and releases the graveyard once
+// the grid is gone.
+class RetainingGrid : public TestGrid
+{
+protected:
+    TuxTreeListNode *CreateNode() override { return new Node(this); }
+
+private:
+    class Node : public TRetainedNode<TuxDBGridNode>
+    {
+    public:
+        using TRetainedNode::TRetainedNode;
+    };
+};
+
 class GridTest : public DbTest
 {
 protected:
     void TearDown() override;
+    // The grid openGrid binds; a fixture may give a descendant of its own.
+    virtual std::unique_ptr<TestGrid> makeGrid() { return std::make_unique<TestGrid>(); }
 
     // Opens the query (ordered by ID) and binds a grid of the given rows-area
     // height in default rows; options are applied before the link is opened.

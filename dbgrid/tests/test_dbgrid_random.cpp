@@ -1,7 +1,7 @@
 // Random operations on a real table: opening and closing, refreshing, rows
 // changed by another connection, mode switches, grouping, sorting, moves,
 // selections and deletes. After every step the grid must agree with the
-// dataset.
+// dataset. QV_RANDOM_SEED=<n> runs another sequence than the fixed one.
 #include "gridtestutil.h"
 
 #include "platform/db/dataset.h"
@@ -65,7 +65,12 @@ TEST_P(GridRandom, TheGridFollowsTheDatasetThroughRandomOperations)
     });
     auto second = secondConnection();
     second->Open();
-    std::mt19937 rng(20261212);
+    // QV_RANDOM_SEED=<n> in the environment runs another sequence.
+    const unsigned seed = qEnvironmentVariableIsSet("QV_RANDOM_SEED")
+                              ? unsigned(qEnvironmentVariableIntValue("QV_RANDOM_SEED"))
+                              : 20261212u;
+    SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
+    std::mt19937 rng(seed);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
     int nextId = 1000;
     DialogAnswerer dialogs;

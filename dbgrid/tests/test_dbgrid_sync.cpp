@@ -209,3 +209,98 @@ TEST_P(GridSync, FailingPostsAndLocatesLeaveTheGridUsable)
     EXPECT_EQ(currentId(), 9);
     EXPECT_EQ(keyOf(grid().FocusedNode()), 9);
 }
+
+// Rows that go while the grid is inside its own update bracket: buffer rows
+// dropped because another connection deleted records or the grid got
+// smaller, partial windows and loaded lists read again. The grid's nodes stay
+// readable after their deletion (retainednodes.h), so a write into a deleted
+// node (a heap corruption in the program) fails here in every build.
+namespace {
+
+QString bufferIds(TCustomuxDBGrid &grid)
+{
+    QStringList ids;
+    for (int i = 0; i < grid.GetCount(); ++i)
+        ids << grid.GetNodeString(grid.GetItem(i), 0);
+    return ids.join(u' ');
+}
+
+} // namespace
+
+class GridRowsGone : public GridTest
+{
+protected:
+    std::unique_ptr<TestGrid> makeGrid() override { return std::make_unique<RetainingGrid>(); }
+    void TearDown() override
+    {
+        GridTest::TearDown();
+        EXPECT_EQ(TNodeGraveyard::Touched(), 0) << "the grid's end wrote into a deleted node";
+        TNodeGraveyard::Release();
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(GridRowsGone);
+
+TEST_P(GridRowsGone, RecordsAnotherConnectionDeletesLeaveNoTraceInTheBufferRows)
+{
+    createDocs(db(), 8);
+    openGrid(12);
+    ASSERT_TRUE(grid().IsBufferMode());
+    ASSERT_EQ(bufferIds(grid()), "1 2 3 4 5 6 7 8");
+    ASSERT_EQ(grid().GetAbsoluteCount(), 8);       // the row list is built
+    const int before = TNodeGraveyard::Count();
+    auto second = secondConnection();
+    second->Open();
+    second->execute("DELETE FROM DOCS WHERE ID IN (3, 5, 7)");
+    query().Refresh();                              // three buffer rows go inside the grid's bracket
+    EXPECT_EQ(TNodeGraveyard::Count() - before, 3);
+    grid().LayoutChanged();                         // the row list is built again
+    EXPECT_EQ(TNodeGraveyard::Touched(), 0) << "a deleted buffer row was written to";
+    EXPECT_EQ(bufferIds(grid()), "1 2 4 6 8");
+    EXPECT_EQ(grid().GetAbsoluteCount(), 5);
+    EXPECT_EQ(grid().GetNodeString(grid().FocusedNode(), 0).toInt(), currentId());
+
+    // All of them: one empty row stays.
+    second->execute("DELETE FROM DOCS");
+    query().Refresh();
+    grid().LayoutChanged();
+    EXPECT_EQ(TNodeGraveyard::Touched(), 0) << "a deleted buffer row was written to";
+    EXPECT_EQ(grid().GetCount(), 1);
+}
+
+TEST_P(GridRowsGone, ABufferGridMadeSmallerLeavesNoTrace)
+{
+    createDocs(db(), 40);
+    openGrid(12);
+    ASSERT_EQ(grid().GetCount(), 12);
+    const int before = TNodeGraveyard::Count();
+    setRowsArea(4);
+    EXPECT_EQ(grid().GetCount(), 4);
+    EXPECT_GE(TNodeGraveyard::Count() - before, 8);
+    EXPECT_EQ(TNodeGraveyard::Touched(), 0) << "a deleted buffer row was written to";
+    EXPECT_EQ(bufferIds(grid()), "1 2 3 4");
+}
+
+TEST_P(GridRowsGone, RecordsDeletedUnderAPartialWindowOrALoadedListLeaveNoTrace)
+{
+    createDocs(db(), 60);
+    openGrid(12, [](TuxDBGrid &g) { g.PartialLoadBufferCount = 20; });
+    auto second = secondConnection();
+    second->Open();
+    for (bool partial : {true, false}) {
+        SCOPED_TRACE(partial ? "partial window" : "load all");
+        grid().SetPartialLoad(partial);
+        grid().SetOptions(partial ? grid().Options().without(egoLoadAllRecords)
+                                  : grid().Options().with(egoLoadAllRecords));
+        ASSERT_EQ(partial, grid().IsPartialLoadMode());
+        ASSERT_TRUE(query().Locate("ID", Variant(partial ? 10 : 40)));
+        const QList<int> ids = rootKeys();
+        ASSERT_GE(ids.size(), 5);
+        second->execute(QStringLiteral("DELETE FROM DOCS WHERE ID IN (%1, %2, %3)")
+                            .arg(ids[1]).arg(ids[2]).arg(ids.last()));
+        query().Refresh();
+        grid().LayoutChanged();
+        EXPECT_EQ(TNodeGraveyard::Touched(), 0) << "a deleted node was written to";
+        EXPECT_FALSE(rootKeys().contains(ids[1]));
+        EXPECT_EQ(keyOf(grid().FocusedNode()), currentId());
+    }
+}

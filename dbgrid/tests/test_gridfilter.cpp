@@ -120,6 +120,42 @@ TEST_P(GridFilterTest, GroupedGridsKeepOnlyGroupsWithPassingRecords)
     EXPECT_EQ(grid().GetCount(), 4);   // A, B, C and the blank group
 }
 
+// The same with the grid's deleted nodes kept readable (see gridtestutil.h).
+class GridFilterNodes : public GridFilterTest
+{
+protected:
+    std::unique_ptr<TestGrid> makeGrid() override { return std::make_unique<RetainingGrid>(); }
+    void TearDown() override
+    {
+        GridFilterTest::TearDown();
+        EXPECT_EQ(TNodeGraveyard::Touched(), 0) << "the grid's end wrote into a deleted node";
+        TNodeGraveyard::Release();
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(GridFilterNodes);
+
+TEST_P(GridFilterNodes, ATopGroupTheFilterEmptiesIsNotUsedAfterItWent)
+{
+    // The reload keeps the top row: the top group is found while the tree is
+    // built, then the filter takes its records and the group with them out.
+    openWith({"C", "B", "", "C", "A"});
+    typColumn()->SetGroupIndex(0);
+    ASSERT_EQ(grid().GetCount(), 4);
+    TuxTreeListNode *top = grid().TopVisibleNode();
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(top->HasChildren()) << "a group row is on top";
+    TuxDBGridFilterValues values;
+    const QStringList items = listOf(typColumn(), values);
+    grid().Filter().ChooseFilterListItem(typColumn(), int(items.indexOf("C")), items, values);
+    EXPECT_EQ(TNodeGraveyard::Touched(), 0);
+    ASSERT_EQ(grid().GetCount(), 1);
+    EXPECT_EQ(grid().TopVisibleNode(), grid().GetItem(0));
+    EXPECT_EQ(grid().GetItem(0)->GetCount(), 2);
+    grid().Filter().Clear();
+    EXPECT_EQ(grid().GetCount(), 4);
+    EXPECT_EQ(TNodeGraveyard::Touched(), 0);
+}
+
 TEST_P(GridFilterTest, LayoutValueKeepsSettingsAndConditionsAndRefusesDamage)
 {
     openWith({"C", "B", "", "C", "A"});

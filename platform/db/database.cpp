@@ -1,4 +1,5 @@
 #include "database.h"
+#include "datasetcursor.h"
 #include "firebird.h"
 #include "session.h"
 #include "sqlitefuncs.h"
@@ -195,6 +196,7 @@ void TDatabase::Close()
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen() && m_inTransaction)
             db.rollback();
+        TRowCursor::ConnectionClosing(sqliteHandle(db));
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);

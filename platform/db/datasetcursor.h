@@ -25,6 +25,8 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
+
 class TDatabase;
 struct sqlite3_stmt;
 
@@ -97,6 +99,12 @@ public:
     // A value as it is bound to a statement of the database's driver (dates on
     // STANDARD as ISO text, as the SQL rewriter writes date literals).
     static QVariant bindValue(const Variant &v, TDatabase *db);
+
+    // The change counts a SQLite connection keeps for the stamps go with the
+    // connection: TDatabase calls this just before it closes one.
+    static void ConnectionClosing(sqlite3 *handle);
+    // Connections that have change counts now.
+    static int CountedConnections();
 
 private:
     struct KeyEntry

@@ -70,6 +70,29 @@ ChangeCounts *changeCountsOf(sqlite3 *h)
 
 // ---------------------------------------------------------------- stamp
 
+void TRowCursor::ConnectionClosing(sqlite3 *handle)
+{
+    if (!handle)
+        return;
+    ChangeCounts *c = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_countsMutex);
+        const auto it = g_counts.find(handle);
+        if (it == g_counts.end())
+            return;
+        c = it->second;
+        g_counts.erase(it);
+    }
+    sqlite3_update_hook(handle, nullptr, nullptr);
+    delete c;
+}
+
+int TRowCursor::CountedConnections()
+{
+    std::lock_guard<std::mutex> lock(g_countsMutex);
+    return int(g_counts.size());
+}
+
 qint64 TRowCursor::tableChangeCount() const
 {
     sqlite3 *h = sqliteHandle(m_db->connection());

@@ -161,3 +161,24 @@ void TuxFlatRows::Remove(int index, int count)
     m_blocks.erase(empty, m_blocks.begin() + b);
     renumber(firstTouched);
 }
+
+void TuxFlatRows::Forget(const TuxTreeListNode *node)
+{
+    Block *block = node ? mark(node) : nullptr;
+    if (!block)
+        return;
+    setMark(node, nullptr);
+    const auto it = std::find(block->rows.begin(), block->rows.end(), node);
+    if (it == block->rows.end())
+        return;
+    block->rows.erase(it);
+    --m_count;
+    const int b = block->position;
+    if (block->rows.empty()) {
+        m_blocks.erase(m_blocks.begin() + b);
+        renumber(b);
+    } else {
+        // The blocks after this one start a row earlier now.
+        m_startsValid = std::min(m_startsValid, b + 1);
+    }
+}

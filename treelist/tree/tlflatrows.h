@@ -30,6 +30,10 @@ public:
     TuxTreeListNode *After(const TuxTreeListNode *node) const;
     void Insert(int index, const std::vector<TuxTreeListNode *> &rows);
     void Remove(int index, int count);
+    // Takes a node out of the list if it is there (a node about to be freed:
+    // the list never holds a node that no longer exists, also while it is
+    // stale, since every clearing or refilling writes into the nodes it holds).
+    void Forget(const TuxTreeListNode *node);
 
 private:
     struct Block

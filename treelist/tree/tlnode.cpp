@@ -12,6 +12,19 @@
 // Node pool. Nodes are allocated and freed on the GUI thread only; blocks of
 // one size class are carved from 64 KiB chunks and recycled through a free
 // list, so a million nodes cost a few hundred chunk allocations.
+// Under AddressSanitizer every node is a heap allocation of its own: a node
+// used after its deletion is then reported instead of hidden in the pool.
+#if defined(__SANITIZE_ADDRESS__)
+#define QV_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_NODE_POOL 0
+#endif
+#endif
+#ifndef QV_NODE_POOL
+#define QV_NODE_POOL 1
+#endif
+
 namespace {
 
 constexpr size_t kGranule = 16;
@@ -29,7 +42,7 @@ struct NodePool
     void *allocate(size_t size)
     {
         const size_t cls = (size + kGranule - 1) / kGranule;
-        if (cls == 0 || cls > kClasses)
+        if (!QV_NODE_POOL || cls == 0 || cls > kClasses)
             return ::operator new(size);
         const size_t i = cls - 1;
         if (FreeBlock *b = freeList[i]) {
@@ -52,7 +65,7 @@ struct NodePool
     void release(void *p, size_t size)
     {
         const size_t cls = (size + kGranule - 1) / kGranule;
-        if (cls == 0 || cls > kClasses) {
+        if (!QV_NODE_POOL || cls == 0 || cls > kClasses) {
             ::operator delete(p);
             return;
         }
@@ -97,25 +110,15 @@ TuxTreeListNode::~TuxTreeListNode()
 
 void TuxTreeListNode::Unlink()
 {
-    if (m_deleting)
+    if (m_unlinked)
         return;
     TCustomuxTreeList *owner = m_owner;
+    m_unlinked = true;
     m_deleting = true;
     const bool clearingAll = owner->m_clearingAll;
 
-    // Free the children.
-    if (m_children) {
-        if (clearingAll) {
-            TuxTreeListNodeList *list = m_children;
-            m_children = nullptr;
-            for (TuxTreeListNode *child : *list)
-                delete child;
-            delete list;
-        } else {
-            while (m_children && !m_children->empty())
-                delete m_children->front();
-        }
-    }
+    if (m_children)
+        freeDescendants(clearingAll);
 
     TuxTreeListNode *prevSiblingOrParent = nullptr;
     TuxTreeListNode *nextVisible = nullptr;
@@ -136,8 +139,69 @@ void TuxTreeListNode::Unlink()
     m_parent = nullptr;
     delete m_children;
     m_children = nullptr;
+    // Out of the row list now, whatever the update state: a list kept stale
+    // inside an update bracket is cleared or refilled later, and both write
+    // into every node it still holds.
+    owner->d->rows.Forget(this);
 
     owner->NodeDeleted(this, prevSiblingOrParent, nextVisible, wasLast, displayed);
+}
+
+void TuxTreeListNode::freeDescendants(bool clearingAll)
+{
+    // Children before their parent, the first child's subtree first, as a
+    // recursive walk would free them, but without recursion: a chain of
+    // single children (a node file may hold one) can be deeper than the stack.
+    // A node whose subtree goes is marked deleting before its subtree, as its
+    // own deletion would have marked it; once its subtree is gone it is a
+    // leaf, and deleting it frees nothing more.
+    if (clearingAll) {
+        // Every node goes: each list is taken from its node at once, so no
+        // node looks for itself among its siblings when it leaves.
+        struct Level
+        {
+            TuxTreeListNode *node;
+            TuxTreeListNodeList *list;
+            size_t next;
+        };
+        std::vector<Level> stack;
+        stack.push_back({this, m_children, 0});
+        m_children = nullptr;
+        while (!stack.empty()) {
+            Level &top = stack.back();
+            if (top.next < top.list->size()) {
+                TuxTreeListNode *child = (*top.list)[top.next++];
+                if (child->m_children) {
+                    child->m_deleting = true;
+                    TuxTreeListNodeList *list = child->m_children;
+                    child->m_children = nullptr;
+                    stack.push_back({child, list, 0});     // top is invalid from here
+                } else {
+                    delete child;
+                }
+                continue;
+            }
+            TuxTreeListNode *done = top.node;
+            delete top.list;
+            stack.pop_back();
+            if (done != this)
+                delete done;
+        }
+        return;
+    }
+    TuxTreeListNode *node = this;
+    while (true) {
+        if (node->m_children && !node->m_children->empty()) {
+            node = node->m_children->front();
+            node->m_deleting = true;
+            continue;
+        }
+        if (node == this)
+            return;
+        TuxTreeListNode *parent = node->m_parent;
+        delete node;
+        node = parent;
+    }
 }
 
 TuxTreeListNodeList &TuxTreeListNode::ensureChildren()

@@ -136,12 +136,14 @@ private:
     TuxTreeListNodeList &ensureChildren();
     void childLeft(TuxTreeListNode *child); // unlinks and applies the last-child rule
     void loseLastChild();
+    void freeDescendants(bool clearingAll);
     const TuxTreeListNodeList &siblings() const;
 
     uint32_t m_data = 0;
     // The block of the control's row list that holds the node, while it is displayed there.
     mutable void *m_flatBlock = nullptr;
-    bool m_deleting = false;
+    bool m_deleting = false;     // the node is being deleted (its subtree goes first)
+    bool m_unlinked = false;     // Unlink ran (a subclass destructor runs it before the base one)
     bool m_expanded = false;
     bool m_hasChildren = false;
     TuxTreeListNodeList *m_children = nullptr;

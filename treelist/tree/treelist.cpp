@@ -241,6 +241,8 @@ void TCustomuxTreeList::ResetNodeReferences()
     m_selectionStartNode = nullptr;
     m_dragNode = nullptr;
     m_hotTrackNode = nullptr;
+    if (d->hotTrack.Node)
+        d->hotTrack = TuxTreeListHotTrackInfo();
     d->expandNode = nullptr;
     d->dragTargetNode = nullptr;
     d->sizingNode = nullptr;
@@ -421,6 +423,8 @@ void TCustomuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prev
         d->dragTargetNode = nullptr;
     if (node == m_hotTrackNode)
         m_hotTrackNode = nullptr;
+    if (node == d->hotTrack.Node)
+        d->hotTrack = TuxTreeListHotTrackInfo();
     ForgetEditPosition();
     if (wasDisplayed && m_updateLock == 0 && !m_destroying)
         MarkFlatListChanged(node, true);

@@ -4,6 +4,7 @@
 // this and another connection shows the rows, order and positions of a plain
 // query after every step.
 #include "datasettestutil.h"
+#include "platform/db/datasetcursor.h"
 #include "platform/db/query.h"
 
 #include <QCoreApplication>
@@ -158,6 +159,34 @@ TEST_P(DatasetSnapshot, PostSeesWhatOtherStatementsOfTheConnectionDid)
         db().execute(QStringLiteral("DELETE FROM PEOPLE"));
         createPeopleRows(30);
     }
+}
+
+// The change counts a SQLite connection keeps for the stamps go when the
+// connection closes: a program that opens and closes databases all day does
+// not pile them up (nor hand them to a new connection at the same address).
+TEST_P(DatasetSnapshot, ChangeCountsGoWithTheirConnection)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "SQLite connections only";
+    createPeople(db(), 10);
+    const int before = TRowCursor::CountedConnections();
+    std::vector<std::unique_ptr<TDatabase>> open;
+    for (int i = 0; i < 5; ++i) {
+        open.push_back(secondConnection());
+        open.back()->Open();
+        TQuery q(open.back().get());
+        q.SQL << QStringLiteral("SELECT * FROM PEOPLE");
+        q.RequestLive = true;
+        q.Open();
+        q.Append();
+        q.FieldByName("ID")->setAsInteger(100 + i);
+        q.Post();                                   // the post reads the stamp
+        q.Close();
+    }
+    EXPECT_EQ(TRowCursor::CountedConnections(), before + 5);
+    for (auto &other : open)
+        other->Close();
+    EXPECT_EQ(TRowCursor::CountedConnections(), before);
 }
 
 // Case-insensitive Locate keeps the German letters: umlauts meet their

@@ -1,7 +1,8 @@
 // The block list of displayed rows against a plain vector: inserting and
-// removing runs anywhere, across block boundaries, with every index and
-// neighbour answer checked.
+// removing runs anywhere, across block boundaries, and forgetting single
+// rows, with every index and neighbour answer checked.
 #include "tltestutil.h"
+#include "retainednodes.h"
 #include "treelist/tree/tlflatrows.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,15 @@ TEST(TreeListRowList, RunsInsertedAndRemovedAnywhereMatchAPlainList)
             unused.resize(unused.size() - size_t(n));
             rows.Insert(at, run);
             model.insert(model.begin() + at, run.begin(), run.end());
+        } else if (!model.empty() && rnd(0, 3) == 0) {
+            // Single rows forgotten (a node deleted), now and then one that is not there.
+            for (int k = rnd(1, 30); k > 0 && !model.empty(); --k) {
+                const int at = rnd(0, int(model.size()) - 1);
+                rows.Forget(model[size_t(at)]);
+                unused.push_back(model[size_t(at)]);
+                model.erase(model.begin() + at);
+            }
+            rows.Forget(unused.front());
         } else if (!model.empty()) {
             const int at = rnd(0, int(model.size()) - 1);
             const int n = std::min(int(model.size()) - at, rnd(0, 9) == 0 ? rnd(100, 1500) : rnd(1, 20));
@@ -108,4 +118,62 @@ TEST(TreeListRowList, ChangesInsideAnUpdateBracketAreSeenAtOnce)
     t.tree.EndUpdate();
     EXPECT_EQ(displayOrder(t.tree), "a b b1 b2");
     EXPECT_EQ(t.tree.GetAbsoluteIndex(t.b1), 2);
+}
+
+namespace {
+
+class RetainedNode : public TRetainedNode<TuxTreeListTextNode>
+{
+public:
+    using TRetainedNode::TRetainedNode;
+};
+
+// A tree whose deleted nodes stay readable: see retainednodes.h.
+class RetainingTree : public TCustomuxTreeListControl
+{
+protected:
+    TuxTreeListNode *CreateNode() override { return new RetainedNode(this); }
+};
+
+} // namespace
+
+TEST(TreeListRowList, NodesDeletedInsideAnUpdateBracketAreNeverTouchedAgain)
+{
+    {
+        RetainingTree tree;
+        tree.resize(300, 400);
+        tree.CreateColumn();
+        tree.BeginUpdate();
+        TuxTreeListNode *a = addNamed(tree, nullptr, QStringLiteral("a"));
+        addNamed(tree, a, QStringLiteral("a1"));
+        TuxTreeListNode *a2 = addNamed(tree, a, QStringLiteral("a2"));
+        addNamed(tree, nullptr, QStringLiteral("b"));
+        TuxTreeListNode *c = addNamed(tree, nullptr, QStringLiteral("c"));
+        addNamed(tree, nullptr, QStringLiteral("d"));
+        tree.EndUpdate();
+        tree.FullExpand();
+        ASSERT_EQ(displayOrder(tree), "a a1 a2 b c d");     // the row list is built and holds every node
+
+        // Displayed rows deleted inside a bracket: the row list, rebuilt at
+        // its end or at the next relayout, must not write into them.
+        tree.BeginUpdate();
+        delete c;
+        delete a2;
+        tree.EndUpdate();
+        tree.LayoutChanged();
+        EXPECT_EQ(TNodeGraveyard::Count(), 2);
+        EXPECT_EQ(TNodeGraveyard::Touched(), 0) << "a deleted node was written to";
+        EXPECT_EQ(displayOrder(tree), "a a1 b d");
+
+        // A relayout inside the bracket, and an expanded subtree at once.
+        tree.BeginUpdate();
+        delete a;
+        tree.LayoutChanged();
+        tree.EndUpdate();
+        EXPECT_EQ(TNodeGraveyard::Count(), 4);
+        EXPECT_EQ(TNodeGraveyard::Touched(), 0) << "a deleted node was written to";
+        EXPECT_EQ(displayOrder(tree), "b d");
+    }
+    EXPECT_EQ(TNodeGraveyard::Touched(), 0) << "the control's end wrote into a deleted node";
+    TNodeGraveyard::Release();
 }

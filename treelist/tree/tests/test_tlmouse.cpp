@@ -207,3 +207,26 @@ TEST(TreeListMouse, HotTrackingReportsTheCellUnderThePointer)
     EXPECT_TRUE(t.tree.IsHotTrackCell(t.c, 1));
     EXPECT_EQ(t.tree.HotTrackNode(), t.c);
 }
+
+// The hot cell's node goes (deleted, or every node cleared): the control
+// forgets it, so the next move repaints no freed node and a new node that
+// gets the old one's memory is not taken for the hot cell.
+TEST(TreeListMouse, AHotTrackedNodeThatGoesIsForgotten)
+{
+    MouseTree t;
+    t.tree.SetOptionsEx(t.tree.GetOptionsEx().with(aoHotTrack));
+    TPoint p = t.cellCentre(t.c, 1);
+    t.tree.MouseMove(TShiftState(), p.x, p.y);
+    ASSERT_EQ(t.tree.HotTrackInfo().Node, t.c);
+    delete t.c;
+    EXPECT_EQ(t.tree.HotTrackInfo().Node, nullptr);
+    EXPECT_EQ(t.tree.HotTrackNode(), nullptr);
+
+    p = t.cellCentre(t.b, 1);
+    t.tree.MouseMove(TShiftState(), p.x, p.y);
+    ASSERT_EQ(t.tree.HotTrackInfo().Node, t.b);
+    t.tree.ClearNodes();
+    EXPECT_EQ(t.tree.HotTrackInfo().Node, nullptr);
+    EXPECT_EQ(t.tree.HotTrackNode(), nullptr);
+    t.tree.MouseMove(TShiftState(), p.x, p.y + 1);
+}

@@ -133,14 +133,63 @@ TEST(TreeListFile, DamagedFilesLeaveTheTreeAsItWas)
         t.tree.Add()->SetString(0, QStringLiteral("neu"));   // still usable
         EXPECT_EQ(t.tree.GetCount(), 3);
     }
-    // A deep chain of single children is read without recursion.
-    QByteArray deep = ints({-1, 1});
-    for (int i = 0; i < 50000; ++i)
-        deep += ints({24, 0, -1, -1, 0, i + 1 < 50000 ? 1 : 0, 0});
+    // A deep chain of single children is read, and freed, without recursion
+    // (200,000 levels overflowed the stack when the chain was freed).
+    auto chain = [](int depth) {
+        QByteArray bytes = ints({-1, 1});
+        for (int i = 0; i < depth; ++i)
+            bytes += ints({24, 0, -1, -1, 0, i + 1 < depth ? 1 : 0, 0});
+        return bytes;
+    };
+    const QByteArray deep = chain(200000);
+    {
+        TuxTreeList tree;
+        tree.CreateColumn();
+        tree.ReadData(deep);
+        EXPECT_EQ(tree.GetFirstNode()->GetLastChild()->GetLevel(), 1);
+        tree.ReadData(deep);                    // the chain read before is cleared
+    }                                           // and the control's end frees one
+    // One node deleted with everything below it (each node that goes finds
+    // the row after it, so a shorter chain).
     TuxTreeList tree;
     tree.CreateColumn();
-    tree.ReadData(deep);
-    EXPECT_EQ(tree.GetFirstNode()->GetLastChild()->GetLevel(), 1);
+    tree.ReadData(chain(5000));
+    TuxTreeListNode *last = tree.GetFirstNode();
+    while (last->GetFirstChild())
+        last = last->GetFirstChild();
+    EXPECT_EQ(last->GetLevel(), 4999);
+    delete tree.GetFirstNode();
+    EXPECT_EQ(tree.GetCount(), 0);
+}
+
+TEST(TreeListFile, ADeletedSubtreeGoesChildrenFirstInTreeOrder)
+{
+    for (bool clearAll : {false, true}) {
+        SCOPED_TRACE(clearAll ? "ClearNodes" : "delete");
+        FileTree t;
+        TuxTreeListNode *first = t.tree.GetFirstNode();
+        TuxTreeListNode *x = addNamed(t.tree, first, QStringLiteral("x"));
+        addNamed(t.tree, x, QStringLiteral("x1"));
+        addNamed(t.tree, x, QStringLiteral("x2"));
+        QStringList gone;
+        t.tree.OnDeletion = [&](TCustomuxTreeList &, TuxTreeListNode *node) {
+            // A node's parent (not gone yet) is being deleted already when the node goes.
+            const QString name = node->GetString(0);
+            bool parentDeleting = true;
+            if (name == QLatin1String("x1") || name == QLatin1String("x2"))
+                parentDeleting = x->Deleting();
+            else if (name == QLatin1String("Miete") || name == QLatin1String("x"))
+                parentDeleting = first->Deleting();
+            gone << name + (parentDeleting ? QString() : QStringLiteral("!"));
+        };
+        if (clearAll)
+            t.tree.ClearNodes();
+        else
+            delete first;
+        EXPECT_EQ(gone.join(u' '), clearAll ? QString::fromUtf8("Miete x1 x2 x Verträge Briefe")
+                                             : QString::fromUtf8("Miete x1 x2 x Verträge"));
+        t.tree.OnDeletion = nullptr;
+    }
 }
 
 TEST(TreeListFile, CharactersOutsideTheCodePageAreReportedWhenSaving)
