@@ -20,12 +20,12 @@ static atomic_int g_seen;
 
 static int killsHere(const char *call, const char *path)
 {
-    const char *spec = getenv("QV_KILL_AT");
+    const char *killAt = getenv("QV_KILL_AT");
     size_t callLength = strlen(call);
-    if (!spec || !path || strncmp(spec, call, callLength) != 0 || spec[callLength] != ':')
+    if (!killAt || !path || strncmp(killAt, call, callLength) != 0 || killAt[callLength] != ':')
         return 0;
     char text[512];
-    const char *start = spec + callLength + 1;
+    const char *start = killAt + callLength + 1;
     const char *colon = strrchr(start, ':');
     size_t length = colon ? (size_t)(colon - start) : strlen(start);
     if (length == 0 || length >= sizeof text)
