@@ -130,7 +130,16 @@ private:
     void readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable);
     void openLazy();
     void openMaterialized();
-    void loadChunk(int chunk);
+    // anchor: a row known to stand at anchorPos in this chunk; on SQLite the
+    // chunk is then read from it on through the index.
+    void loadChunk(int chunk, const KeyEntry *anchor = nullptr, int anchorPos = -1);
+    // The SELECT of order values and identities of the result (no ORDER BY);
+    // hasWhere: it ends in a WHERE clause.
+    QString keySelect(QList<Variant> &params, bool *hasWhere = nullptr) const;
+    void readKeys(const QString &sql, const QList<Variant> &params, std::vector<KeyEntry> &out);
+    // Up to limit rows next to border (after it in the result's order, or
+    // before it, nearest first), appended to out.
+    void readKeysBeside(const KeyEntry &border, bool after, int limit, std::vector<KeyEntry> &out);
     void loadPage(int pos);
     // The page cache (datasetcursorpages.cpp): runs of rows by position, each
     // row checked against the identity now at its position.
