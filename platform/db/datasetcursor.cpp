@@ -625,7 +625,7 @@ bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString
     return true;
 }
 
-int TRowCursor::indexedPosition(const QString &id)
+int TRowCursor::indexedPosition(const QString &id, bool mayIndex)
 {
     auto known = m_positionOfId.constFind(id);
     if (known != m_positionOfId.constEnd())
@@ -634,9 +634,13 @@ int TRowCursor::indexedPosition(const QString &id)
     // are many: a walk through the rows never searches, and a search that
     // read one chunk (an incremental search per keystroke) looks through it
     // instead of hashing all its identities.
+    // Without indexing, only the chunks read last are looked through (the
+    // next keystroke of an incremental search mostly lands in them).
     constexpr size_t kScannedChunks = 4;
-    if (m_chunksToIndex.size() <= kScannedChunks) {
-        for (int chunk : m_chunksToIndex) {
+    if (m_chunksToIndex.size() <= kScannedChunks || !mayIndex) {
+        const size_t from = m_chunksToIndex.size() > kScannedChunks ? m_chunksToIndex.size() - kScannedChunks : 0;
+        for (size_t k = m_chunksToIndex.size(); k-- > from;) {
+            const int chunk = m_chunksToIndex[k];
             auto it = m_chunks.find(chunk);
             if (it == m_chunks.end())
                 continue;
@@ -666,7 +670,7 @@ int TRowCursor::indexedPosition(const QString &id)
     return known == m_positionOfId.constEnd() ? -1 : known.value();
 }
 
-int TRowCursor::positionOfId(const QString &id, bool reread)
+int TRowCursor::positionOfId(const QString &id, bool reread, const QList<Variant> *knownOrder)
 {
     if (id.isEmpty())
         return -1;
@@ -684,15 +688,19 @@ int TRowCursor::positionOfId(const QString &id, bool reread)
             if (at >= 0)
                 return at;
         } else {
-            const int known = indexedPosition(id);
+            // With the row's order values at hand, counting in SQL costs less
+            // than hashing many chunks read since the last search.
+            const int known = indexedPosition(id, !(attempt == 0 && knownOrder));
             if (known >= 0)
                 return known;
         }
         QList<Variant> order;
-        if (!orderValuesOf(id, order))
+        if (attempt == 0 && knownOrder)
+            order = *knownOrder;
+        else if (!orderValuesOf(id, order))
             return -1;
         if (!m_keyList) {
-            const int pos = countBefore(order, id);
+            const int pos = positionNear(order, id);
             // The chunk of the row is read from the row itself on.
             if (pos >= 0 && (m_count < 0 || pos < m_count) && !m_chunks.count(pos / m_keyChunk)) {
                 const KeyEntry anchor{order, id};
@@ -740,10 +748,10 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
                        const std::function<bool(const QList<Variant> &)> &confirm)
 {
     int found = -1;
-    locateCandidates(terms, options, false, [&](const QString &id, const QList<Variant> &values) {
-        if (!confirm(values))
+    locateRows(terms, options, false, [&](const LocateRow &row) {
+        if (!confirm(row.values))
             return true;
-        found = positionOfId(id);
+        found = positionOfId(row.id, true, row.order.isEmpty() ? nullptr : &row.order);
         return false;
     });
     return found;
@@ -752,13 +760,19 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
 void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, bool reversed,
                                   const std::function<bool(const QString &, const QList<Variant> &)> &visit)
 {
+    locateRows(terms, options, reversed, [&](const LocateRow &row) { return visit(row.id, row.values); });
+}
+
+void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
+                            const std::function<bool(const LocateRow &)> &visit)
+{
     const bool caseInsensitive = options & 1;
     const bool partial = options & 2;
     if (!m_lazy) {
         const int n = int(m_all.size());
         for (int i = 0; i < n; ++i) {
             const int p = reversed ? n - 1 - i : i;
-            if (!visit(idAt(p), m_all[p]))
+            if (!visit(LocateRow{idAt(p), m_all[p], {}}))
                 return;
         }
         return;
@@ -828,30 +842,38 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
         if (!range.isEmpty())
             all << range;   // its values follow the others'
 
-        const QString base = QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
-                             + QLatin1Char(' ') + m_parts.alias
+        // The rows come with their values and their order values, so that
+        // neither is read again for a candidate.
+        QString select = QLatin1String("SELECT ") + rowSelectList();
+        const int nOrder = int(m_parts.orderItems.size());
+        for (int i = 0; i < nOrder; ++i)
+            select += QLatin1String(", ") + m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i);
+        const QString base = select + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
                              + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
                              + (all.isEmpty() ? QStringLiteral("1 = 1") : all.join(QLatin1String(" AND ")))
                              + orderByClause(reversed);
+        const int nIds = int(m_idColumns.size());
         constexpr int batch = 32;
         for (int offset = 0;; offset += batch) {
             QSqlQuery q = run(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"));
             int seen = 0;
-            QStringList candidates;
+            std::vector<LocateRow> candidates;
             while (q.next()) {
                 ++seen;
+                LocateRow row;
+                row.values = readRow(q);
                 QList<Variant> idv;
-                for (int i = 0; i < m_idColumns.size(); ++i)
-                    idv << readId(q.value(i));
-                candidates << EncodeKeyTuple(idv);
+                for (int i = 0; i < nIds; ++i)
+                    idv << readId(q.value(m_columns + i));
+                row.id = EncodeKeyTuple(idv);
+                for (int i = 0; i < nOrder; ++i)
+                    row.order << Variant::fromQVariant(q.value(m_columns + nIds + i));
+                candidates.push_back(std::move(row));
             }
-            for (const QString &id : candidates) {
-                const QList<Variant> values = valuesOfId(id);
-                if (values.isEmpty())
-                    continue;
-                if (!visit(id, values))
+            q.finish();
+            for (const LocateRow &row : candidates)
+                if (!visit(row))
                     return false;
-            }
             if (seen < batch)
                 return true;
         }
