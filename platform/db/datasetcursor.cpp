@@ -344,7 +344,81 @@ void TRowCursor::invalidate()
         openMaterialized();
 }
 
-void TRowCursor::loadChunk(int chunk)
+QString TRowCursor::keySelect(QList<Variant> &params, bool *hasWhere) const
+{
+    const QString where = whereClause(params);
+    if (hasWhere)
+        *hasWhere = !where.isEmpty();
+    QString select = QLatin1String("SELECT ");
+    for (int i = 0; i < m_parts.orderItems.size(); ++i)
+        select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
+    return select + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where;
+}
+
+void TRowCursor::readKeys(const QString &sql, const QList<Variant> &params, std::vector<KeyEntry> &out)
+{
+    const int nOrder = int(m_parts.orderItems.size());
+    const size_t before = out.size();
+    const bool direct = m_rowid && isSqlite(m_db) && stepDirect(sql, params, [&](sqlite3_stmt *st) {
+        KeyEntry e;
+        for (int i = 0; i < nOrder; ++i)
+            e.order << directValue(st, i);
+        const Variant rowid = directValue(st, nOrder);
+        e.id = rowid.type() == VarType::Integer ? rowidKey(rowid.toInt64()) : EncodeKeyTuple({rowid});
+        out.push_back(std::move(e));
+    });
+    if (direct)
+        return;
+    out.resize(before);
+    QSqlQuery q = run(sql, params, QStringLiteral("Datensätze lesen"));
+    while (q.next()) {
+        KeyEntry e;
+        for (int i = 0; i < nOrder; ++i)
+            e.order << Variant::fromQVariant(q.value(i));
+        QList<Variant> ids;
+        for (int i = 0; i < m_idColumns.size(); ++i)
+            ids << readId(q.value(nOrder + i));
+        e.id = EncodeKeyTuple(ids);
+        out.push_back(std::move(e));
+    }
+}
+
+void TRowCursor::readKeysBeside(const KeyEntry &border, bool after, int limit, std::vector<KeyEntry> &out)
+{
+    // The rows next to a known row, in reading order (after: the order of
+    // the result; before: reversed), found through the order's index from
+    // the border row on instead of skipping all rows before it by OFFSET.
+    if (limit <= 0)
+        return;
+    QList<Variant> params;
+    bool hasWhere = false;
+    const QString select = keySelect(params, &hasWhere);
+    const QString glue = hasWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+    QList<Variant> bp;
+    QString cond = beforeCondition(border.order, border.id, after, bp);
+    // The first order value bounds the rows from the border on as well, so
+    // that an index on it is entered there. Read towards larger values this
+    // is the whole condition; read towards smaller ones, NULLs (the smallest
+    // in SQLite) lie beyond that bound and are read on their own after it.
+    const bool bounded = !border.order.isEmpty() && !border.order[0].isEmptyOrNull();
+    const bool towardsLarger = m_parts.orderDesc.value(0) != after;
+    if (bounded) {
+        cond = QLatin1Char('(') + m_parts.orderItems[0] + (towardsLarger ? QLatin1String(" >= ?) AND ") : QLatin1String(" <= ?) AND ")) + cond;
+        bp.prepend(border.order[0]);
+    }
+    const size_t before = out.size();
+    readKeys(select + glue + cond + orderByClause(!after) + limitClause(limit, 0), params + bp, out);
+    const int got = int(out.size() - before);
+    if (bounded && !towardsLarger && got < limit) {
+        QList<Variant> np;
+        const QString nullSelect = keySelect(np);
+        readKeys(nullSelect + glue + m_parts.orderItems[0] + QLatin1String(" IS NULL") + orderByClause(!after)
+                     + limitClause(limit - got, 0),
+                 np, out);
+    }
+}
+
+void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
 {
     // Without a known count chunks are read from the start; once the count is
     // known, chunks in the second half are read from the end, so reaching the
@@ -364,66 +438,42 @@ void TRowCursor::loadChunk(int chunk)
             return;
         fromEnd = first > n / 2;
     }
-    QList<Variant> params;
-    const QString where = whereClause(params);
-    QString select = QLatin1String("SELECT ");
-    for (int i = 0; i < m_parts.orderItems.size(); ++i)
-        select += m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i) + QLatin1String(", ");
-    select += idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where;
-    // Beside a chunk read before (a walk), SQLite goes on from that chunk's
-    // border row instead of skipping all rows before by OFFSET.
-    QString tail;
-    if (isSqlite(m_db)) {
-        auto prev = m_chunks.find(chunk - 1), next = m_chunks.find(chunk + 1);
-        const KeyEntry *border = nullptr;
-        bool after = true;
-        if (prev != m_chunks.end() && int(prev->second.size()) == m_keyChunk) {
-            border = &prev->second.back();
-        } else if (next != m_chunks.end() && !next->second.empty() && size == m_keyChunk) {
-            border = &next->second.front();
-            after = false;
-        }
-        if (border) {
-            QList<Variant> bp;
-            QString cond = beforeCondition(border->order, border->id, after, bp);
-            // The first order value bounds the rows from one side as well: an
-            // index on it is entered there.
-            if (!border->order.isEmpty() && !border->order[0].isEmptyOrNull() && m_parts.orderDesc[0] != after) {
-                cond = QLatin1Char('(') + m_parts.orderItems[0] + QLatin1String(" >= ?) AND ") + cond;
-                bp.prepend(border->order[0]);
-            }
-            select += (where.isEmpty() ? QLatin1String(" WHERE ") : QLatin1String(" AND ")) + cond;
-            params += bp;
-            fromEnd = !after;
-            tail = orderByClause(fromEnd) + limitClause(size, 0);
-        }
-    }
-    if (tail.isEmpty())
-        tail = orderByClause(fromEnd) + limitClause(size, fromEnd ? n - (first + size) : first);
     std::vector<KeyEntry> entries;
     entries.reserve(size);
-    const int nOrder = int(m_parts.orderItems.size());
-    const bool direct = m_rowid && isSqlite(m_db) && stepDirect(select + tail, params, [&](sqlite3_stmt *st) {
-        KeyEntry e;
-        for (int i = 0; i < nOrder; ++i)
-            e.order << directValue(st, i);
-        const Variant rowid = directValue(st, nOrder);
-        e.id = rowid.type() == VarType::Integer ? rowidKey(rowid.toInt64()) : EncodeKeyTuple({rowid});
-        entries.push_back(std::move(e));
-    });
-    if (!direct) {
-        entries.clear();
-        QSqlQuery q = run(select + tail, params, QStringLiteral("Datensätze lesen"));
-        while (q.next()) {
-            KeyEntry e;
-            for (int i = 0; i < nOrder; ++i)
-                e.order << Variant::fromQVariant(q.value(i));
-            QList<Variant> ids;
-            for (int i = 0; i < m_idColumns.size(); ++i)
-                ids << readId(q.value(nOrder + i));
-            e.id = EncodeKeyTuple(ids);
-            entries.push_back(std::move(e));
+    bool read = false;
+    // On SQLite a chunk is read through the index from a row whose place is
+    // known: a row of the chunk (a search found it) or the border row of a
+    // neighbouring chunk read before (a walk).
+    if (isSqlite(m_db)) {
+        if (anchor && anchorPos >= first && anchorPos < first + size) {
+            readKeysBeside(*anchor, false, anchorPos - first, entries);
+            std::reverse(entries.begin(), entries.end());
+            if (int(entries.size()) == anchorPos - first) {
+                entries.push_back(*anchor);
+                readKeysBeside(*anchor, true, first + size - anchorPos - 1, entries);
+                read = true;
+                fromEnd = false;
+            } else {
+                entries.clear();       // the rows moved since the place was found
+            }
         }
+        auto prev = m_chunks.find(chunk - 1), next = m_chunks.find(chunk + 1);
+        if (read) {
+            // found from the anchor
+        } else if (prev != m_chunks.end() && int(prev->second.size()) == m_keyChunk) {
+            readKeysBeside(prev->second.back(), true, size, entries);
+            read = true;
+            fromEnd = false;
+        } else if (next != m_chunks.end() && !next->second.empty() && size == m_keyChunk) {
+            readKeysBeside(next->second.front(), false, size, entries);
+            read = true;
+            fromEnd = true;
+        }
+    }
+    if (!read) {
+        QList<Variant> params;
+        const QString select = keySelect(params);
+        readKeys(select + orderByClause(fromEnd) + limitClause(size, fromEnd ? n - (first + size) : first), params, entries);
     }
     if (fromEnd)
         std::reverse(entries.begin(), entries.end());
@@ -575,10 +625,39 @@ bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString
     return true;
 }
 
-int TRowCursor::indexedPosition(const QString &id)
+int TRowCursor::indexedPosition(const QString &id, bool mayIndex)
 {
-    // The chunks read since the last search join the index only now: a walk
-    // through the rows never searches.
+    auto known = m_positionOfId.constFind(id);
+    if (known != m_positionOfId.constEnd())
+        return known.value();
+    // The chunks read since the last search join the index only when there
+    // are many: a walk through the rows never searches, and a search that
+    // read one chunk (an incremental search per keystroke) looks through it
+    // instead of hashing all its identities.
+    // Without indexing, only the chunks read last are looked through (the
+    // next keystroke of an incremental search mostly lands in them).
+    constexpr size_t kScannedChunks = 4;
+    if (m_chunksToIndex.size() <= kScannedChunks || !mayIndex) {
+        const size_t from = m_chunksToIndex.size() > kScannedChunks ? m_chunksToIndex.size() - kScannedChunks : 0;
+        for (size_t k = m_chunksToIndex.size(); k-- > from;) {
+            const int chunk = m_chunksToIndex[k];
+            auto it = m_chunks.find(chunk);
+            if (it == m_chunks.end())
+                continue;
+            const std::vector<KeyEntry> &keys = it->second;
+            for (size_t i = 0; i < keys.size(); ++i)
+                if (keys[i].id == id)
+                    return chunk * m_keyChunk + int(i);
+        }
+        return -1;
+    }
+    qsizetype adding = 0;
+    for (int chunk : m_chunksToIndex) {
+        auto it = m_chunks.find(chunk);
+        if (it != m_chunks.end())
+            adding += qsizetype(it->second.size());
+    }
+    m_positionOfId.reserve(m_positionOfId.size() + adding);
     for (int chunk : m_chunksToIndex) {
         auto it = m_chunks.find(chunk);
         if (it == m_chunks.end())
@@ -587,11 +666,11 @@ int TRowCursor::indexedPosition(const QString &id)
             m_positionOfId.insert(it->second[i].id, chunk * m_keyChunk + i);
     }
     m_chunksToIndex.clear();
-    auto it = m_positionOfId.constFind(id);
-    return it == m_positionOfId.constEnd() ? -1 : it.value();
+    known = m_positionOfId.constFind(id);
+    return known == m_positionOfId.constEnd() ? -1 : known.value();
 }
 
-int TRowCursor::positionOfId(const QString &id, bool reread)
+int TRowCursor::positionOfId(const QString &id, bool reread, const QList<Variant> *knownOrder)
 {
     if (id.isEmpty())
         return -1;
@@ -609,15 +688,24 @@ int TRowCursor::positionOfId(const QString &id, bool reread)
             if (at >= 0)
                 return at;
         } else {
-            const int known = indexedPosition(id);
+            // With the row's order values at hand, counting in SQL costs less
+            // than hashing many chunks read since the last search.
+            const int known = indexedPosition(id, !(attempt == 0 && knownOrder));
             if (known >= 0)
                 return known;
         }
         QList<Variant> order;
-        if (!orderValuesOf(id, order))
+        if (attempt == 0 && knownOrder)
+            order = *knownOrder;
+        else if (!orderValuesOf(id, order))
             return -1;
         if (!m_keyList) {
-            const int pos = countBefore(order, id);
+            const int pos = positionNear(order, id);
+            // The chunk of the row is read from the row itself on.
+            if (pos >= 0 && (m_count < 0 || pos < m_count) && !m_chunks.count(pos / m_keyChunk)) {
+                const KeyEntry anchor{order, id};
+                loadChunk(pos / m_keyChunk, &anchor, pos);
+            }
             if (pos >= 0 && idAt(pos) == id)
                 return pos;
         }
@@ -660,10 +748,10 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
                        const std::function<bool(const QList<Variant> &)> &confirm)
 {
     int found = -1;
-    locateCandidates(terms, options, false, [&](const QString &id, const QList<Variant> &values) {
-        if (!confirm(values))
+    locateRows(terms, options, false, [&](const LocateRow &row) {
+        if (!confirm(row.values))
             return true;
-        found = positionOfId(id);
+        found = positionOfId(row.id, true, row.order.isEmpty() ? nullptr : &row.order);
         return false;
     });
     return found;
@@ -672,13 +760,19 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
 void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, bool reversed,
                                   const std::function<bool(const QString &, const QList<Variant> &)> &visit)
 {
+    locateRows(terms, options, reversed, [&](const LocateRow &row) { return visit(row.id, row.values); });
+}
+
+void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
+                            const std::function<bool(const LocateRow &)> &visit)
+{
     const bool caseInsensitive = options & 1;
     const bool partial = options & 2;
     if (!m_lazy) {
         const int n = int(m_all.size());
         for (int i = 0; i < n; ++i) {
             const int p = reversed ? n - 1 - i : i;
-            if (!visit(idAt(p), m_all[p]))
+            if (!visit(LocateRow{idAt(p), m_all[p], {}}))
                 return;
         }
         return;
@@ -748,30 +842,38 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
         if (!range.isEmpty())
             all << range;   // its values follow the others'
 
-        const QString base = QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
-                             + QLatin1Char(' ') + m_parts.alias
+        // The rows come with their values and their order values, so that
+        // neither is read again for a candidate.
+        QString select = QLatin1String("SELECT ") + rowSelectList();
+        const int nOrder = int(m_parts.orderItems.size());
+        for (int i = 0; i < nOrder; ++i)
+            select += QLatin1String(", ") + m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i);
+        const QString base = select + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
                              + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
                              + (all.isEmpty() ? QStringLiteral("1 = 1") : all.join(QLatin1String(" AND ")))
                              + orderByClause(reversed);
+        const int nIds = int(m_idColumns.size());
         constexpr int batch = 32;
         for (int offset = 0;; offset += batch) {
             QSqlQuery q = run(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"));
             int seen = 0;
-            QStringList candidates;
+            std::vector<LocateRow> candidates;
             while (q.next()) {
                 ++seen;
+                LocateRow row;
+                row.values = readRow(q);
                 QList<Variant> idv;
-                for (int i = 0; i < m_idColumns.size(); ++i)
-                    idv << readId(q.value(i));
-                candidates << EncodeKeyTuple(idv);
+                for (int i = 0; i < nIds; ++i)
+                    idv << readId(q.value(m_columns + i));
+                row.id = EncodeKeyTuple(idv);
+                for (int i = 0; i < nOrder; ++i)
+                    row.order << Variant::fromQVariant(q.value(m_columns + nIds + i));
+                candidates.push_back(std::move(row));
             }
-            for (const QString &id : candidates) {
-                const QList<Variant> values = valuesOfId(id);
-                if (values.isEmpty())
-                    continue;
-                if (!visit(id, values))
+            q.finish();
+            for (const LocateRow &row : candidates)
+                if (!visit(row))
                     return false;
-            }
             if (seen < batch)
                 return true;
         }

@@ -66,11 +66,16 @@ public:
     QList<Variant> valuesAt(int pos);
     // -1 when the row is gone. reread: a committed row the identities read
     // lack has them read again (the positions of other rows may change).
-    int positionOfId(const QString &id, bool reread = true);
+    // knownOrder: the row's order values as the result's SELECT gives them,
+    // when the caller has them (they are read otherwise).
+    int positionOfId(const QString &id, bool reread = true, const QList<Variant> *knownOrder = nullptr);
     QList<Variant> valuesOfId(const QString &id); // empty when gone
     void invalidate();                            // forget everything read (refresh)
     // The number of rows before the row with these order values and identity.
     int countBefore(const QList<Variant> &order, const QString &id);
+    // The same, counted from the nearest chunk of keys read before the row
+    // where there is one (SQLite).
+    int positionNear(const QList<Variant> &order, const QString &id);
 
     // On SQLite the keys and rows are read straight from the engine (the
     // rows with a statement prepared once); off, they go through the Qt
@@ -113,6 +118,17 @@ private:
         QString id;
     };
 
+    // A row a search found: identity, values and order values (empty for a
+    // result read completely).
+    struct LocateRow
+    {
+        QString id;
+        QList<Variant> values;
+        QList<Variant> order;
+    };
+    void locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
+                    const std::function<bool(const LocateRow &)> &visit);
+
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
     QString whereClause(QList<Variant> &params) const;
     QString idSelectList() const;
@@ -130,7 +146,16 @@ private:
     void readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable);
     void openLazy();
     void openMaterialized();
-    void loadChunk(int chunk);
+    // anchor: a row known to stand at anchorPos in this chunk; on SQLite the
+    // chunk is then read from it on through the index.
+    void loadChunk(int chunk, const KeyEntry *anchor = nullptr, int anchorPos = -1);
+    // The SELECT of order values and identities of the result (no ORDER BY);
+    // hasWhere: it ends in a WHERE clause.
+    QString keySelect(QList<Variant> &params, bool *hasWhere = nullptr) const;
+    void readKeys(const QString &sql, const QList<Variant> &params, std::vector<KeyEntry> &out);
+    // Up to limit rows next to border (after it in the result's order, or
+    // before it, nearest first), appended to out.
+    void readKeysBeside(const KeyEntry &border, bool after, int limit, std::vector<KeyEntry> &out);
     void loadPage(int pos);
     // The page cache (datasetcursorpages.cpp): runs of rows by position, each
     // row checked against the identity now at its position.
@@ -167,8 +192,10 @@ private:
     // Whether the row otherId comes before the row (order, id).
     bool comesBefore(const QString &otherId, const QList<Variant> &order, const QString &id);
     bool anyRowAfter(const QList<Variant> &order, const QString &id);
-    void forgetKeys(bool countToo);
-    int indexedPosition(const QString &id);       // -1: not among the chunks read               // the identities read (and the count) are read again
+    void forgetKeys(bool countToo);               // the identities read (and the count) are read again
+    // -1: not among the chunks read. mayIndex: the chunks read since the
+    // last search may join the index (else only a few are looked through).
+    int indexedPosition(const QString &id, bool mayIndex = true);
 
     // The key list of an order without index.
     bool keyListWanted();

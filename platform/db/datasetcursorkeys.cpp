@@ -9,6 +9,7 @@
 #include "platform/db/sqltokenizer.h"
 #include "platform/runtime/scopeguard.h"
 
+#include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
 #include <mutex>
@@ -305,6 +306,77 @@ int TRowCursor::countBefore(const QList<Variant> &order, const QString &id)
                         + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + before;
     QSqlQuery q = run(sql, params + bp, QStringLiteral("Position bestimmen"));
     return q.next() ? q.value(0).toInt() : -1;
+}
+
+int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
+{
+    // COUNT(*) walks every index entry it counts, so counting the rows before
+    // a row deep in a large result is slow. The keys read give places: the
+    // row is counted from the last key read before it instead.
+    if (!isSqlite(m_db) || !m_rowid || order.isEmpty() || order[0].isEmptyOrNull() || m_chunks.empty())
+        return countBefore(order, id);
+    struct Read
+    {
+        int start;
+        const KeyEntry *first, *last;
+    };
+    std::vector<Read> read;
+    QStringList rowids;
+    for (const auto &[chunk, keys] : m_chunks) {
+        if (keys.empty() || keys.front().order.value(0).isEmptyOrNull() || keys.back().order.value(0).isEmptyOrNull())
+            continue;
+        read.push_back({chunk * m_keyChunk, &keys.front(), &keys.back()});
+        rowids << QString::number(DecodeKeyTuple(keys.front().id).value(0).toInt64())
+               << QString::number(DecodeKeyTuple(keys.back().id).value(0).toInt64());
+    }
+    if (read.empty())
+        return countBefore(order, id);
+    // Which of the chunks' first and last rows come before the row, in one
+    // statement.
+    QList<Variant> params, bp;
+    const QString where = whereClause(params);
+    const QString before = beforeCondition(order, id, false, bp);
+    const QString idCol = m_qual + QLatin1Char('.') + m_idColumns[0];
+    QSqlQuery q = run(QLatin1String("SELECT ") + idCol + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ')
+                          + m_parts.alias + QLatin1String(" WHERE ") + idCol + QLatin1String(" IN (")
+                          + rowids.join(QLatin1Char(',')) + QLatin1String(") AND ") + before,
+                      bp, QStringLiteral("Position bestimmen"));
+    QSet<QString> earlier;
+    while (q.next())
+        earlier.insert(rowidKey(q.value(0).toLongLong()));
+    q.finish();
+    // The chunks are in the order of the result: those whose first row comes
+    // before the row lead.
+    int c = 0;
+    while (c < int(read.size()) && earlier.contains(read[c].first->id))
+        ++c;
+    if (c == 0)
+        return countBefore(order, id);      // before every chunk read
+    const Read &from = read[c - 1];
+    const std::vector<KeyEntry> &fromKeys = m_chunks.at(from.start / m_keyChunk);
+    if (!earlier.contains(from.last->id)) {
+        // Within that chunk's rows: it is one of them, or the keys read miss it.
+        for (size_t i = 0; i < fromKeys.size(); ++i)
+            if (fromKeys[i].id == id)
+                return from.start + int(i);
+        return countBefore(order, id);
+    }
+    const int fromEnd = from.start + int(fromKeys.size());
+    // The rows after that chunk's last row and before the row, entered
+    // through the index at the first order value.
+    QList<Variant> ap;
+    const QString after = beforeCondition(from.last->order, from.last->id, true, ap);
+    const bool desc = m_parts.orderDesc.value(0);
+    const QString &o0 = m_parts.orderItems[0];
+    const QString range = desc ? QStringLiteral("(%1 <= ? AND %1 >= ?)").arg(o0) : QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(o0);
+    QList<Variant> all = params;
+    all << from.last->order[0] << order[0];
+    all << ap << bp;
+    QSqlQuery n = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + range
+                          + QLatin1String(" AND ") + after + QLatin1String(" AND ") + before,
+                      all, QStringLiteral("Position bestimmen"));
+    return n.next() ? fromEnd + n.value(0).toInt() : -1;
 }
 
 bool TRowCursor::comesBefore(const QString &otherId, const QList<Variant> &order, const QString &id)

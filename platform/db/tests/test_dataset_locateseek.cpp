@@ -168,8 +168,21 @@ TEST_P(DataSetLocateSeek, RowsBeforeARowAreCountedInEveryOrder)
         TRowCursor cursor(&db(), plan, 2, 2);
         cursor.open();
         ASSERT_EQ(cursor.count(), 26) << order;
+        QList<QList<Variant>> orders;
+        QStringList ids;
+        for (int pos = 0; pos < 26; ++pos) {
+            orders << cursor.orderValuesAt(pos);
+            ids << cursor.idAt(pos);
+            EXPECT_EQ(cursor.countBefore(orders.last(), ids.last()), pos) << order << " at " << pos;
+        }
+        // Counted from the nearest keys read before the row: some chunks
+        // apart, with rows between, before and after them.
+        TRowCursor scattered(&db(), plan, 2, 2);
+        scattered.open();
+        for (int pos : {4, 5, 11, 18})
+            scattered.idAt(pos);
         for (int pos = 0; pos < 26; ++pos)
-            EXPECT_EQ(cursor.countBefore(cursor.orderValuesAt(pos), cursor.idAt(pos)), pos) << order << " at " << pos;
+            EXPECT_EQ(scattered.positionNear(orders[pos], ids[pos]), pos) << order << " at " << pos;
     }
     // And a located row stands at its place.
     TQuery q(&db());

@@ -537,6 +537,7 @@ TEST_P(DatasetSnapshot, RandomStepsShowThePlainQuerysRowsAndPositions)
 {
     createPeople(db(), 40);
     db().execute(QStringLiteral("CREATE INDEX PEOPLE_AGE ON PEOPLE (AGE)"));
+    db().execute(QStringLiteral("CREATE INDEX PEOPLE_CITY ON PEOPLE (CITY)"));
     auto other = secondConnection();
     other->Open();
     const WalkQuery queries[] = {
@@ -545,6 +546,8 @@ TEST_P(DatasetSnapshot, RandomStepsShowThePlainQuerysRowsAndPositions)
         {"", "CITY DESC, NAME"},                  // NULLs last
         {" WHERE AGE < 30", "AGE"},               // index: chunks in the index's order
         {" WHERE FLAG = 'T'", "NAME DESC"},
+        {"", "CITY"},                             // index with NULLs first: chunks read beside found rows
+        {"", "CITY DESC"},                        // ... and NULLs last
     };
     unsigned seed = 1;
     for (const WalkQuery &wq : queries) {
