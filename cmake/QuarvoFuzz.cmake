@@ -3,14 +3,15 @@
 # UndefinedBehaviorSanitizer. Each project names itself with project(), finds the
 # Qt components it needs, includes this file and then uses:
 #
-#   qv_fuzz_library(<target> SOURCES ... [LIBS ...] [PCH])
+#   qv_fuzz_library(<target> SOURCES ... [LIBS ...] [PCH] [PCH_WIDGETS])
 #     A static library of the sources under test, instrumented for coverage and
 #     built with the sanitizers, which its users inherit. PCH gives it the
 #     precompiled headers of the program's build (cmake/Quarvo.cmake), for the
-#     sources that rely on them.
-#   qv_fuzz_targets(<library> <name> ...)
+#     sources that rely on them; PCH_WIDGETS adds the painting and widget
+#     headers of that build (the library then needs Qt's Gui and Widgets).
+#   qv_fuzz_targets(<library> <name> ... [SETUP <source> ...])
 #     One libFuzzer executable fuzz_<name> from fuzz_<name>.cpp per name, linked
-#     with the library.
+#     with the library; the SETUP sources are compiled into each of them.
 #
 # QV_ROOT is the source tree's top folder, for naming the sources under test.
 
@@ -25,7 +26,7 @@ get_filename_component(QV_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(QV_FUZZ_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
 function(qv_fuzz_library target)
-  cmake_parse_arguments(A "PCH" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "PCH;PCH_WIDGETS" "" "SOURCES;LIBS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${QV_ROOT})
   target_compile_options(${target} PUBLIC ${QV_FUZZ_SANITIZE} -fsanitize=fuzzer-no-link)
@@ -36,11 +37,15 @@ function(qv_fuzz_library target)
       <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
       <QtCore/QObject> <vector> <string> <memory> <functional> <map>)
   endif()
+  if(A_PCH_WIDGETS)
+    target_precompile_headers(${target} PRIVATE <QtGui/QPainter> <QtWidgets/QWidget>)
+  endif()
 endfunction()
 
 function(qv_fuzz_targets library)
-  foreach(name ${ARGN})
-    add_executable(fuzz_${name} fuzz_${name}.cpp)
+  cmake_parse_arguments(A "" "" "SETUP" ${ARGN})
+  foreach(name ${A_UNPARSED_ARGUMENTS})
+    add_executable(fuzz_${name} fuzz_${name}.cpp ${A_SETUP})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(fuzz_${name} PRIVATE ${library})
