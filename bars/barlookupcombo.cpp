@@ -393,11 +393,6 @@ void TuxBarLookupCombo::DoExit()
     TCustomuxBarCombo::DoExit();
 }
 
-void TuxBarLookupCombo::DoClick()
-{
-    TCustomuxBarCombo::DoClick();
-}
-
 // ---- the control --------------------------------------------------------------------------
 
 void TuxBarLookupComboControl::CreateEditorWindow()

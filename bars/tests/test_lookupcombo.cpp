@@ -6,11 +6,14 @@
 #include "bars/barlookupcombo.h"
 #include "bars/lookupgrid.h"
 #include "platform/db/dberrors.h"
+#include "platform/dialogs/dialogtesting.h"
 #include "platform/db/field.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/dropdownwindow.h"
 #include "platform/widgets/textbox.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace {
@@ -307,6 +310,74 @@ TEST_P(LookupTest, GridRender)
     key(VK_F4);
     ASSERT_TRUE(grid()->isVisible());
     compareWithReference(grid()->PaintToImage(), QStringLiteral("lookupcombo_grid"));
+}
+
+namespace {
+
+// The dialog's grid and edit (no meta-objects of their own: found by type).
+TuxBarPopupLookupControl *dialogGrid(QDialog *d)
+{
+    for (QWidget *w : d->findChildren<QWidget *>())
+        if (auto *g = dynamic_cast<TuxBarPopupLookupControl *>(w))
+            return g;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_P(LookupTest, ChooserDialogSearchesMovesAndTakesTheRecord)
+{
+    combo->SetKeyValue(2);
+    DialogAnswerer dialogs;
+    QStringList seen;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        EXPECT_EQ(r.caption, QStringLiteral("Select value"));
+        TuxBarPopupLookupControl *g = dialogGrid(r.dialog);
+        auto *edit = r.dialog->findChild<QLineEdit *>();
+        if (!g || !edit)
+            return int(mrCancel);
+        EXPECT_EQ(g->VisibleRows(), 7);
+        seen << edit->text() << QString::number(currentId());
+        // Typing searches as in the item's editor.
+        QKeyEvent m(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, QStringLiteral("m"));
+        QApplication::sendEvent(edit, &m);
+        seen << edit->text();
+        // Navigation keys in the edit move the grid.
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(edit, &down);
+        seen << edit->text();
+        return int(mrOk);
+    });
+    combo->Click();
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(seen, (QStringList{"Rechnungseingang", "2", "Mahnung", "Müller"}));
+    EXPECT_EQ(combo->KeyValue(), Variant(5));
+    EXPECT_EQ(combo->Text(), QStringLiteral("Müller"));
+    EXPECT_FALSE(combo->Searching());
+
+    // Cancel keeps the key; a double-click on the current row accepts.
+    dialogs.answerWith([&](const DialogRequest &r) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(r.dialog->findChild<QLineEdit *>(), &down);
+        return int(mrCancel);
+    });
+    combo->Click();
+    EXPECT_EQ(combo->KeyValue(), Variant(5));
+    bool accepted = false;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        TuxBarPopupLookupControl *g = dialogGrid(r.dialog);
+        const int row = table->RecNo() - 1 < g->VisibleRows() ? table->RecNo() - 1 : 0;
+        const TPoint p = g->ClientToWidget(TPoint(10, row * g->RowHeight() + 2));
+        QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(p.x, p.y), QPointF(g->mapToGlobal(QPoint(p.x, p.y))),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(g, &press);
+        accepted = r.dialog->result() == QDialog::Accepted;
+        return accepted ? int(mrOk) : int(mrCancel);
+    });
+    combo->Click();
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(combo->KeyValue(), Variant(5));
+    EXPECT_EQ(dialogs.requests().size(), 3);
 }
 
 QV_DB_TEST_ON_ALL_DRIVERS(LookupTest);
