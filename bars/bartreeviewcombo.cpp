@@ -154,7 +154,8 @@ void TuxBarTreeView::NCMouseDown(int hit, TMouseButton button, TShiftState, cons
 void TuxBarTreeView::MouseMove(TShiftState shift, int x, int y)
 {
     if (m_frame.Tracking()) {
-        m_frame.MouseMove(QCursor::pos());
+        const TPoint g = ClientToScreen(TPoint(x, y));
+        m_frame.MouseMove(QPoint(g.x, g.y));
         return;
     }
     TCustomControl::MouseMove(shift, x, y);
@@ -163,7 +164,8 @@ void TuxBarTreeView::MouseMove(TShiftState shift, int x, int y)
 void TuxBarTreeView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (m_frame.Tracking()) {
-        m_frame.MouseUp(QCursor::pos());
+        const TPoint g = ClientToScreen(TPoint(x, y));
+        m_frame.MouseUp(QPoint(g.x, g.y));
         return;
     }
     TCustomControl::MouseUp(button, shift, x, y);

@@ -361,7 +361,8 @@ void TuxBarPopupLookupControl::MouseDown(TMouseButton button, TShiftState shift,
 void TuxBarPopupLookupControl::MouseMove(TShiftState shift, int x, int y)
 {
     if (m_frame.Tracking()) {
-        m_frame.MouseMove(QCursor::pos());
+        const TPoint g = ClientToScreen(TPoint(x, y));
+        m_frame.MouseMove(QPoint(g.x, g.y));
         return;
     }
     TCustomControl::MouseMove(shift, x, y);
@@ -399,7 +400,8 @@ void TuxBarPopupLookupControl::stopScrollTimer()
 void TuxBarPopupLookupControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (m_frame.Tracking()) {
-        m_frame.MouseUp(QCursor::pos());
+        const TPoint g = ClientToScreen(TPoint(x, y));
+        m_frame.MouseUp(QPoint(g.x, g.y));
         return;
     }
     TCustomControl::MouseUp(button, shift, x, y);

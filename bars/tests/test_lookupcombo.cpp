@@ -243,6 +243,39 @@ TEST_P(LookupTest, GridHeightIsWholeRowsWithTheGripBar)
     EXPECT_EQ(grid()->VisibleRows(), 3);
 }
 
+TEST_P(LookupTest, TheFrameSizesByItsGripAndClosesByItsButton)
+{
+    key(VK_F4);
+    ASSERT_TRUE(grid()->isVisible());
+    TuxBarPopupFrame &frame = grid()->Frame();
+    ASSERT_TRUE(frame.Resizable());
+    // Below the item: the strip at the bottom, the grip in the far corner.
+    EXPECT_FALSE(frame.StripAtTop());
+    EXPECT_EQ(frame.GripCorner(), dcBottomRight);
+    const int rh = grid()->RowHeight();
+    const TRect grip = frame.GripRect();
+    const QPoint g((grip.left + grip.right) / 2, (grip.top + grip.bottom) / 2);
+    mouse(grid(), QEvent::MouseButtonPress, g);
+    QMouseEvent move(QEvent::MouseMove, QPointF(g + QPoint(40, 2 * rh + 3)), QPointF(grid()->mapToGlobal(g + QPoint(40, 2 * rh + 3))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid(), &move);
+    mouse(grid(), QEvent::MouseButtonRelease, g + QPoint(40, 2 * rh + 3));
+    EXPECT_EQ(grid()->VisibleRows(), 9);
+    // Not smaller than 100 x 100.
+    EXPECT_GE(grid()->width(), 100);
+    // A press on the close button released outside it keeps the grid; released on it closes.
+    const TRect close = frame.CloseButtonRect();
+    const QPoint c((close.left + close.right) / 2, (close.top + close.bottom) / 2);
+    mouse(grid(), QEvent::MouseButtonPress, c);
+    EXPECT_TRUE(frame.Pressed());
+    mouse(grid(), QEvent::MouseButtonRelease, c + QPoint(0, -40));
+    EXPECT_TRUE(grid()->isVisible());
+    mouse(grid(), QEvent::MouseButtonPress, c);
+    mouse(grid(), QEvent::MouseButtonRelease, c);
+    EXPECT_FALSE(grid()->isVisible());
+    EXPECT_EQ(combo->RowCount(), 9);
+}
+
 TEST_P(LookupTest, DragScrollPeriodStaysAtTenMillisecondsOrMore)
 {
     struct Case { int distance, period; };
