@@ -253,13 +253,21 @@ void TuxBarPopupLookupControl::Paint()
     if (LinkActive() && !m_listFields.empty()) {
         const int count = m_link->RecordCount();
         const int active = m_link->ActiveRecord();
+        // The rows are read by moving the link's active record; it goes back
+        // to the current record afterwards, also when a row cannot be read.
         struct Restore
         {
             TDataLink &link;
             int row;
-            ~Restore() { link.setActiveRecord(row); }
+            ~Restore()
+            {
+                try {
+                    link.setActiveRecord(row);
+                } catch (...) {
+                }
+            }
         };
-        {
+        if (count > 0) {
             Restore restore{*m_link, active};
             for (int row = 0; row < std::min(count, m_visibleRows); ++row, y += rh) {
                 m_link->setActiveRecord(row);

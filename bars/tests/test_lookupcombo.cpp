@@ -207,6 +207,38 @@ TEST_P(LookupTest, OneCharacterMatchingNothingEmptiesTheEditorAndOpensTheGrid)
     EXPECT_EQ(combo->Text(), QString());
 }
 
+TEST_P(LookupTest, EmptyAndClosedLookupTablesShowNothingAndKeepTheKey)
+{
+    combo->SetKeyValue(3);
+    // No records: the grid paints empty rows, typing finds nothing.
+    table->setFilter(QStringLiteral("ID > 100"));
+    table->setFiltered(true);
+    key(VK_F4);
+    ASSERT_TRUE(grid()->isVisible());
+    EXPECT_FALSE(grid()->PaintToImage().isNull());
+    type(QStringLiteral("r"));
+    EXPECT_EQ(edit()->Text(), QString());
+    key(VK_ESCAPE);
+    // Closed: nothing is searched, a key shows no text but stays.
+    table->Close();
+    EXPECT_FALSE(combo->FieldsValid());
+    type(QStringLiteral("r"));
+    EXPECT_EQ(edit()->Text(), QStringLiteral("r"));
+    key(VK_ESCAPE);
+    combo->SetKeyValue(4);
+    EXPECT_EQ(combo->Text(), QString());
+    EXPECT_EQ(combo->KeyValue(), Variant(4));
+    key(VK_F4);
+    EXPECT_FALSE(grid()->PaintToImage().isNull());
+    key(VK_ESCAPE);
+    // Open again: the key's text comes back with the next change.
+    table->setFiltered(false);
+    table->Open();
+    EXPECT_TRUE(combo->FieldsValid());
+    combo->SetKeyValue(5);
+    EXPECT_EQ(combo->Text(), QStringLiteral("Müller"));
+}
+
 TEST_P(LookupTest, ImmediateDropDownOpensAtTheFirstCharacter)
 {
     combo->ImmediateDropDown = true;
