@@ -2,6 +2,7 @@
 // categories, enabling by the dataset's state (also for check links), the
 // dataset operations and the delete question.
 #include "bardbutil.h"
+#include "barreference.h"
 #include "bars/barnavigator.h"
 #include "platform/dialogs/dialogtesting.h"
 
@@ -225,6 +226,27 @@ TEST_P(NavigatorTest, AFreedDataSourceOrManagerIsForgotten)
     EXPECT_EQ(nav->BarManager(), nullptr);
     EXPECT_EQ(nav->Button(uxbnFirst), nullptr);
     nav.reset();
+}
+
+TEST_P(NavigatorTest, ToolbarRender)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "one render is enough";
+    createTypes({QStringLiteral("A"), QStringLiteral("B")});
+    openTypes();
+    form->show();
+    TuxBarDBNavigator nav(form.get());
+    nav.SetVisibleButtons(all);
+    nav.SetDataSource(source.get());
+    TuxBar *bar = manager->Bars()->Add();
+    bar->SetCaption(QStringLiteral("Datensatz"));
+    bar->SetDockingStyle(dsTop);
+    for (int t = uxbnFirst; t <= uxbnRefresh; ++t)
+        bar->ItemLinks()->Add()->SetItem(nav.Button(TuxBarDBNavButtonType(t)));
+    bar->SetVisible(true);
+    manager->AlignDockSites();
+    compareWithReference(bar->Control()->PaintToImage(), QStringLiteral("navigator_toolbar"));
+    nav.SetVisibleButtons(0);
 }
 
 QV_DB_TEST_ON_ALL_DRIVERS(NavigatorTest);
