@@ -2,10 +2,12 @@
 
 #include "bars/barchooserdialog.h"
 #include "bars/barcontrol.h"
+#include "bars/barhelpers.h"
 #include "bars/barmanager.h"
 #include "bars/bartypes.h"
 #include "bars/itemlinks.h"
 #include "platform/dialogs/dialoghook.h"
+#include "platform/widgets/imagelist.h"
 #include "platform/widgets/textbox.h"
 
 #include <QApplication>
@@ -41,6 +43,18 @@ TreeWidget *treeOf(const TuxBarTreeView *view)
 }
 
 } // namespace
+
+int NodeImageIndex(const QTreeWidgetItem *node, int role)
+{
+    const QVariant v = node ? node->data(0, role) : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+void SetNodeImageIndex(QTreeWidgetItem *node, int role, int index)
+{
+    if (node)
+        node->setData(0, role, index);
+}
 
 // ---- the drop-down window -----------------------------------------------------------------
 
@@ -349,6 +363,7 @@ void TuxBarTreeViewCombo::DropDown(int x, int y)
         m_tree->Tree()->setFont(bar->Font().toQFont());
     if (FullExpand)
         Items()->expandAll();
+    ApplyNodeImages(Items());
     const QString editing = GetCurText();
     if (editing != Text())
         if (QTreeWidgetItem *n = FindTreeNodeByText(editing))
@@ -398,6 +413,7 @@ void TuxBarTreeViewCombo::DoClick()
     view.OnAccept = [&] { dialog.accept(); };
     if (FullExpand)
         tree->expandAll();
+    ApplyNodeImages(tree);
     // The node of Text in the copy: the same place in the tree.
     QTreeWidgetItem *start = nullptr;
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
@@ -431,6 +447,69 @@ void TuxBarTreeViewCombo::DoClick()
     m_tree->resize(std::max(100, view.width()), std::max(100, view.height()));
 }
 
+void TuxBarTreeViewCombo::SetImages(TImageList *images)
+{
+    if (images == m_images)
+        return;
+    m_images = images;
+    SizeChanged();
+}
+
+void TuxBarTreeViewCombo::SetStateImages(TImageList *images)
+{
+    if (images == m_stateImages)
+        return;
+    m_stateImages = images;
+    SizeChanged();
+}
+
+void TuxBarTreeViewCombo::ApplyNodeImages(QTreeWidget *tree) const
+{
+    if (!m_images)
+        return;
+    tree->setIconSize(QSize(m_images->Width(), m_images->Height()));
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const int i = NodeImageIndex(*it, NodeImageIndexRole);
+        (*it)->setIcon(0, i >= 0 && i < m_images->Count() ? QIcon(QPixmap::fromImage(m_images->Image(i))) : QIcon());
+    }
+}
+
+void TuxBarTreeViewCombo::DrawValue(const TRect &rect, TuxBarItemLink *link)
+{
+    TCanvas *c = GetCanvas();
+    if ((!m_images && !m_stateImages) || !c) {
+        TCustomuxBarCombo::DrawValue(rect, link);
+        return;
+    }
+    const bool focused = link && link == GetFocusedLink();
+    QTreeWidgetItem *node = focused ? Items()->currentItem() : SelectedNode();
+    c->FillRect(rect, clWindow);
+    int x = rect.left + 1;
+    if (m_stateImages && node) {
+        const int s = NodeImageIndex(node, NodeStateIndexRole);
+        if (s >= 0 && s < m_stateImages->Count()) {
+            m_stateImages->Draw(*c, x, rect.top + (rect.Height() - m_stateImages->Height()) / 2, s, GetEnabled());
+            x += m_stateImages->Width();
+        }
+    }
+    if (m_images) {
+        int i = node ? NodeImageIndex(node, NodeSelectedIndexRole) : -1;
+        if (node && (i < 0 || i >= m_images->Count())) {
+            i = NodeImageIndex(node, NodeImageIndexRole);
+            if (OnGetImageIndex)
+                OnGetImageIndex(this, node, i);
+        }
+        if (node && i >= 0 && i < m_images->Count())
+            m_images->Draw(*c, x, rect.top + (rect.Height() - m_images->Height()) / 2, i, GetEnabled());
+        x += m_images->Width() + 3;
+    }
+    TRect r(x, rect.top, rect.right - 2, rect.bottom);
+    const QString text = focused ? GetCurText() : Text();
+    c->SetBkMode(TRANSPARENT);
+    c->SetTextColor(clWindowText);
+    c->DrawText(FitText(*c, text, r), r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_LEFT);
+}
+
 // ---- the control --------------------------------------------------------------------------
 
 void TuxBarTreeViewComboControl::ControlActivate(bool byMouse)
@@ -442,4 +521,16 @@ void TuxBarTreeViewComboControl::ControlActivate(bool byMouse)
         combo->Items()->setCurrentItem(n);
     }
     TCustomuxBarComboControl::ControlActivate(byMouse);
+}
+
+int TuxBarTreeViewComboControl::GetHeight()
+{
+    int h = TCustomuxBarComboControl::GetHeight();
+    auto *combo = dynamic_cast<TuxBarTreeViewCombo *>(Item());
+    if (combo && !Rotated()) {
+        for (TImageList *l : {combo->Images(), combo->StateImages()})
+            if (l)
+                h = std::max(h, l->Height() + 6);
+    }
+    return h;
 }

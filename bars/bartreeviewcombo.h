@@ -17,6 +17,15 @@ class TuxBarTreeViewCombo;
 
 enum TSortType { stNone, stData, stText, stBoth };
 
+class TImageList;
+
+// The image indexes of a node (its data roles; -1 or missing: none).
+constexpr int NodeImageIndexRole = Qt::UserRole + 1;
+constexpr int NodeSelectedIndexRole = Qt::UserRole + 2;
+constexpr int NodeStateIndexRole = Qt::UserRole + 3;
+int NodeImageIndex(const QTreeWidgetItem *node, int role);
+void SetNodeImageIndex(QTreeWidgetItem *node, int role, int index);
+
 // The drop-down window: a tree widget inside the frame of the pop-ups.
 class TuxBarTreeView : public TCustomControl
 {
@@ -76,6 +85,15 @@ public:
     void SetShowRoot(bool value);
     TSortType SortType() const { return m_sortType; }
     void SetSortType(TSortType value);
+    // The nodes' images and state images (not owned).
+    TImageList *Images() const { return m_images; }
+    void SetImages(TImageList *images);
+    TImageList *StateImages() const { return m_stateImages; }
+    void SetStateImages(TImageList *images);
+    // Asked for a node's image when its selected index is not valid.
+    std::function<void(TuxBarTreeViewCombo *, QTreeWidgetItem *, int &)> OnGetImageIndex;
+    // Gives the nodes of a tree their icons from the image lists.
+    void ApplyNodeImages(QTreeWidget *tree) const;
 
     // The nodes (the drop-down tree's items).
     QTreeWidget *Items() const;
@@ -99,6 +117,7 @@ public:
     QWidget *GetDropDownWindow() override;
     void DropDown(int x, int y) override;
     void DoClick() override;
+    void DrawValue(const TRect &rect, TuxBarItemLink *link) override;
     // The node chosen in the drop-down (the use is counted, the menus close).
     void NodeChosen(QTreeWidgetItem *node);
 
@@ -109,6 +128,8 @@ private:
     QString m_loadedText;
     bool m_showButtons = true;
     TSortType m_sortType = stNone;
+    TImageList *m_images = nullptr;
+    TImageList *m_stateImages = nullptr;
 };
 
 class TuxBarTreeViewComboControl : public TCustomuxBarComboControl
@@ -116,4 +137,6 @@ class TuxBarTreeViewComboControl : public TCustomuxBarComboControl
 public:
     using TCustomuxBarComboControl::TCustomuxBarComboControl;
     void ControlActivate(bool byMouse) override;
+    // At least as high as the tallest image + 6 (not on a turned bar).
+    int GetHeight() override;
 };

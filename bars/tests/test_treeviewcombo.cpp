@@ -6,6 +6,7 @@
 #include "barreference.h"
 #include "bars/bartreeviewcombo.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/widgets/imagelist.h"
 #include "platform/widgets/textbox.h"
 
 #include <QDialog>
@@ -183,4 +184,62 @@ TEST_F(TreeComboTest, DropDownRender)
     ASSERT_TRUE(combo->DropDownTree()->isVisible());
     EXPECT_TRUE(combo->DropDownTree()->Frame().Resizable());
     compareWithReference(combo->DropDownTree()->grab().toImage(), QStringLiteral("treeviewcombo_dropdown"));
+}
+
+TEST_F(TreeComboTest, NodeImagesInTheValueAndTheControlHeight)
+{
+    TImageList images(20, 20), states(8, 8);
+    for (QRgb c : {qRgb(200, 0, 0), qRgb(0, 160, 0)}) {
+        QImage img(20, 20, QImage::Format_RGB32);
+        img.fill(c);
+        images.Add(img);
+    }
+    QImage state(8, 8, QImage::Format_RGB32);
+    state.fill(qRgb(0, 0, 200));
+    states.Add(state);
+    const int plainHeight = control()->GetHeight();
+    combo->SetImages(&images);
+    EXPECT_EQ(control()->GetHeight(), std::max(plainHeight, 26));
+    SetNodeImageIndex(node(2), NodeImageIndexRole, 0);
+    SetNodeImageIndex(node(2), NodeSelectedIndexRole, 1);
+    SetNodeImageIndex(node(0, 1), NodeImageIndexRole, 0);
+    SetNodeImageIndex(node(0, 1), NodeStateIndexRole, 0);
+    auto value = [&] {
+        QImage img(140, 24, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        TCanvas canvas(&img);
+        combo->DrawingCanvas = &canvas;
+        combo->DrawValue(TRect(0, 0, 140, 24), nullptr);
+        combo->DrawingCanvas = nullptr;
+        return img;
+    };
+    auto count = [](const QImage &img, QRgb c) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == c;
+        return n;
+    };
+    // The selected index wins over the image index.
+    combo->SetText(QStringLiteral("Archiv"));
+    QImage v = value();
+    EXPECT_EQ(count(v, qRgb(0, 160, 0)), 400);
+    EXPECT_EQ(count(v, qRgb(200, 0, 0)), 0);
+    // Without a valid selected index the image index, which the event may change.
+    combo->SetText(QStringLiteral("Rechnungen"));
+    EXPECT_EQ(count(value(), qRgb(200, 0, 0)), 400);
+    combo->OnGetImageIndex = [](TuxBarTreeViewCombo *, QTreeWidgetItem *, int &index) { index = 1; };
+    EXPECT_EQ(count(value(), qRgb(0, 160, 0)), 400);
+    // The state image goes first, only with state images set.
+    EXPECT_EQ(count(value(), qRgb(0, 0, 200)), 0);
+    combo->SetStateImages(&states);
+    v = value();
+    EXPECT_EQ(count(v, qRgb(0, 0, 200)), 64);
+    // A node without image: the text still keeps the image's room.
+    combo->OnGetImageIndex = nullptr;
+    combo->SetText(QStringLiteral("Kunde B"));
+    EXPECT_EQ(count(value(), qRgb(200, 0, 0)), 0);
+    combo->SetImages(nullptr);
+    combo->SetStateImages(nullptr);
+    EXPECT_EQ(control()->GetHeight(), plainHeight);
 }
