@@ -92,6 +92,23 @@ TEST_P(NavigatorTest, OneNavigatorPerManagerAndOneButtonPerType)
     nav.SetVisibleButtons(0);
 }
 
+TEST_P(NavigatorTest, AButtonReadFromADesignJoinsTheNavigatorAfterLoading)
+{
+    TuxBarDBNavigator nav(form.get());
+    manager->BeginLoading();
+    auto *b = new TuxBarDBNavButton(manager.get());
+    b->SetName(QStringLiteral("uxBarBDBNavPost"));
+    b->SetNavButton(uxbnPost);   // while loading only the type is kept
+    EXPECT_EQ(nav.Button(uxbnPost), nullptr);
+    EXPECT_EQ(nav.VisibleButtons(), 0);
+    manager->Loaded();
+    b->Loaded();
+    EXPECT_EQ(nav.Button(uxbnPost), b);
+    EXPECT_EQ(nav.VisibleButtons(), NavButtons({uxbnPost}));
+    EXPECT_FALSE(b->Enabled());   // no data source yet
+    nav.SetVisibleButtons(0);
+}
+
 TEST_P(NavigatorTest, CategoryNameMovesTheButtonsAndDropsAnUnusedCategory)
 {
     TuxBarDBNavigator nav(form.get());
