@@ -28,6 +28,8 @@ public:
     QWidget *GetDropDownWindow() override;
     void DropDown(int x, int y) override;
     void CloseUp() override;
+    // Without OnClick handler (and not ReadOnly): the modal date dialog.
+    void DoClick() override;
     TuxBarDateNavigator *PopupNavigator() const { return m_navigator.get(); }
 
 private:

@@ -1,23 +1,23 @@
 #pragma once
 // Date routines of the date items: month arithmetic, the week's columns from
 // the first day of the week, and reading and writing the date field's text.
-#include "platform/runtime/datetime.h"
+#include "platform/runtime/monthdates.h"
 
-// The grid editors have routines of the same names: ours keep to the bars.
+// The month list class has a namesake in the grid editors: the date items'
+// own routines and classes keep to this namespace.
 namespace uxbar {
 
 // The empty date.
 constexpr TDateTime NullDate = -700000.0;
 
-void PrevMonth(int &year, int &month);
-void NextMonth(int &year, int &month);
-void AddMonths(int &year, int &month, int count);
-// 1 year, 2 month, 3 day of the date; -1 for other kinds.
-int GetDateElement(int kind, TDateTime date);
-int DaysPerMonth(int year, int month);
-// 1 for day <= 0, else day kept within the month.
-int CheckDay(int year, int month, int day);
-TDateTime DatePart(TDateTime date);
+// The date items' names for the shared month routines.
+inline void PrevMonth(int &year, int &month) { ShiftMonths(year, month, -1); }
+inline void NextMonth(int &year, int &month) { ShiftMonths(year, month, 1); }
+inline void AddMonths(int &year, int &month, int count) { ShiftMonths(year, month, count); }
+using ::CheckDay;
+using ::DatePart;
+using ::DaysPerMonth;
+using ::GetDateElement;
 // Day, month and year in the order of the short date format, separated by
 // points or blanks; a missing year is the current one. NullDate when unreadable.
 TDateTime StrToDateDef(const QString &text);

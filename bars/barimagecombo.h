@@ -27,6 +27,8 @@ public:
     void DrawItem(int index, const TRect &rect, TOwnerDrawState state) override;
     void MeasureItem(int index, int &height) override;
     void MeasureItemWidth(int index, int &width) override;
+    // Without OnClick handler (and not ReadOnly): the modal chooser dialog.
+    void DoClick() override;
 
 protected:
     void ItemsChanged() override;

@@ -44,6 +44,27 @@ QString uxBarResString(int id)
     case 39417: return QStringLiteral("(custom)");
     case 39450: return QStringLiteral("Today");
     case 39451: return QStringLiteral("Clear");
+    case 39452: return QStringLiteral("Select the date");
+    case 39453: return QStringLiteral("OK");
+    case 39454: return QStringLiteral("Cancel");
+    case 39455: return QStringLiteral("Select item");
+    case 39458: return QStringLiteral("Select item");
+    case 39460: return QStringLiteral("Select value");
+    case 39461: return QStringLiteral("OK");
+    case 39462: return QStringLiteral("Cancel");
+    case 39502: return QStringLiteral("You already have an existing DBNavigator button with the same defined style");
+    case 39511: return QStringLiteral("DB Navigator");
+    case 39512: return QStringLiteral("Do you want to delete the current record?");
+    case 39521: return QStringLiteral("First");
+    case 39522: return QStringLiteral("Prior");
+    case 39523: return QStringLiteral("Next");
+    case 39524: return QStringLiteral("Last");
+    case 39525: return QStringLiteral("Insert");
+    case 39526: return QStringLiteral("Delete");
+    case 39527: return QStringLiteral("Edit");
+    case 39528: return QStringLiteral("Post");
+    case 39529: return QStringLiteral("Cancel");
+    case 39530: return QStringLiteral("Refresh");
     default: return QString();
     }
 }

@@ -71,6 +71,10 @@ public:
     int HeaderHeight() const { return m_headerHeight; }
     int SideMargin() const { return m_sideWidth; }
     int DaysTop() const { return m_headerHeight + m_daysOfWeekHeight; }
+    // The Today button's width and the buttons' height (also the date
+    // dialog's measures).
+    int TodayButtonWidth() const { return m_todayWidth; }
+    int ButtonHeight() const { return m_buttonHeight; }
     TRect TodayButtonRect() const;
     TRect ClearButtonRect() const;
     TRect LeftArrowRect() const;

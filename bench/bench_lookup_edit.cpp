@@ -7,6 +7,7 @@
 //   bench_lookup_edit            build the table if needed and print the figures
 //   bench_lookup_edit --rows N   use a table of N rows instead
 #include "bench/benchtime.h"
+#include "lookuptable.h"
 #include "lookupedit/lookupedit.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -23,74 +24,6 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <cstdio>
-
-namespace {
-
-double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
-
-std::unique_ptr<TDatabase> openDatabase(const QString &folder)
-{
-    auto db = std::make_unique<TDatabase>();
-    db->DatabaseName = QStringLiteral("QVP_LookupBench");
-    db->DriverName = QStringLiteral("STANDARD");
-    db->Params = {QStringLiteral("PATH=") + folder};
-    db->Open();
-    return db;
-}
-
-// Names from German syllables, some with umlauts, in random order.
-QStringList makeNames(int rows)
-{
-    const char *syl[] = {"mül", "ler", "mün", "ster", "ba", "ker", "schmidt", "wa", "gner", "hof", "mann",
-                         "kö", "nig", "brau", "ne", "rich", "ter", "wolf", "gang", "lan", "ge", "zim", "mer",
-                         "bü", "ro", "fi", "scher", "her", "bert", "sie", "gel", "kai", "ser", "ött", "ker"};
-    const int n = int(sizeof(syl) / sizeof(*syl));
-    QRandomGenerator rng(4711);
-    QStringList out;
-    out.reserve(rows);
-    for (int i = 0; i < rows; ++i) {
-        QString w;
-        const int parts = 2 + int(rng.bounded(3));
-        for (int k = 0; k < parts; ++k)
-            w += QString::fromUtf8(syl[rng.bounded(n)]);
-        w[0] = w[0].toUpper();
-        out << w + QString::number(i % 97);
-    }
-    return out;
-}
-
-void buildTable(TDatabase &db, int rows)
-{
-    if (db.TableExists(QStringLiteral("LOOKUP"))) {
-        TSqlResult q = db.execute(QStringLiteral("SELECT COUNT(*) FROM LOOKUP"));
-        if (q.next() && q.value(0).toQVariant().toInt() == rows)
-            return;
-        q.finish();
-        db.execute(QStringLiteral("DROP TABLE LOOKUP"));
-    }
-    std::fprintf(stderr, "building %d LOOKUP rows ...\n", rows);
-    db.execute(QStringList{"CREATE TABLE LOOKUP (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
-    const QStringList names = makeNames(rows);
-    db.StartTransaction();
-    TSqlStatement ins(db, QStringLiteral("INSERT INTO LOOKUP (ID, NAME) VALUES (:ID, :NAME)"));
-    for (int i = 0; i < rows; ++i) {
-        ins.bindValue(QStringLiteral("ID"), i + 1);
-        ins.bindValue(QStringLiteral("NAME"), names[i]);
-        ins.execute();
-    }
-    db.Commit();
-    db.execute(QStringLiteral("CREATE INDEX LOOKUP_NAME ON LOOKUP (NAME)"));
-}
-
-void typeKey(QWidget *w, QChar c)
-{
-    QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-    QCoreApplication::sendEvent(w, &release);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

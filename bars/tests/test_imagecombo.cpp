@@ -1,6 +1,10 @@
 // The image combo: row images, stored indexes, sizes by the image list and
 // what a row without a valid image shows.
+#include "barreference.h"
 #include "bartestutil.h"
+#include "platform/dialogs/dialogtesting.h"
+#include <QDialog>
+#include <QListWidget>
 #include "bars/barimagecombo.h"
 #include <QPainter>
 
@@ -90,4 +94,44 @@ TEST_F(ImageComboTest, TheControlIsAsHighAsTheImages)
     ASSERT_TRUE(c);
     EXPECT_EQ(c->GetHeight(), 38);
     combo->SetImages(nullptr);
+}
+
+TEST_F(ImageComboTest, ChooserDialogListsTheRowsAndOkTakesTheRow)
+{
+    combo->SetImageIndexes({1, 0});
+    combo->SetItemIndex(1);
+    DialogAnswerer dialogs;
+    int start = -2, rows = 0;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        EXPECT_EQ(r.caption, QStringLiteral("Select item"));
+        auto *list = r.dialog->findChild<QListWidget *>();
+        if (!list)
+            return int(mrCancel);
+        start = list->currentRow();
+        rows = list->count();
+        // Rows as high as the images + 2; the list shows every row.
+        EXPECT_GE(list->visualItemRect(list->item(0)).height(), 22);
+        compareWithReference(r.dialog->grab().toImage(), QStringLiteral("imagecombo_dialog"));
+        list->setCurrentRow(2);
+        return int(mrOk);
+    });
+    combo->Click();
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    // Cancel keeps the row; a double-click takes it.
+    dialogs.answerWith([&](const DialogRequest &r) {
+        r.dialog->findChild<QListWidget *>()->setCurrentRow(0);
+        return int(mrCancel);
+    });
+    combo->Click();
+    EXPECT_EQ(combo->ItemIndex(), 2);
+    dialogs.answerWith([&](const DialogRequest &r) {
+        auto *list = r.dialog->findChild<QListWidget *>();
+        list->setCurrentRow(0);
+        emit list->itemDoubleClicked(list->item(0));
+        return r.dialog->result() == QDialog::Accepted ? int(mrOk) : int(mrCancel);
+    });
+    combo->Click();
+    EXPECT_EQ(combo->ItemIndex(), 0);
 }

@@ -5,7 +5,7 @@
 // caption opens a list of months to pick another month by dragging. Picking a
 // day closes the popup and hands the date to the editor through a callback.
 // Also the small date helpers of the calendar and the first day of the week.
-#include "platform/runtime/datetime.h"
+#include "platform/runtime/monthdates.h"
 #include "treelist/editors/edithelpers.h"
 #include "treelist/editors/popupcontrol.h"
 
@@ -17,16 +17,11 @@ extern int FirstWeekDay;
 // Sets FirstWeekDay from the system locale.
 void InitFirstWeekDay();
 
-void DecMonth(int &year, int &month);
-void IncMonth(int &year, int &month);
-void ChangeMonth(int &year, int &month, int delta);
-// 1 year, 2 month, 3 day; -1 for any other kind.
-int GetDateElement(int kind, TDateTime date);
-bool LeapYear(int year);
-int DaysPerMonth(int year, int month);
-int CheckDay(int year, int month, int day);
-// The whole-day part of a date.
-TDateTime DatePart(TDateTime date);
+// The calendar's names for the shared month routines.
+inline void DecMonth(int &year, int &month) { ShiftMonths(year, month, -1); }
+inline void IncMonth(int &year, int &month) { ShiftMonths(year, month, 1); }
+inline void ChangeMonth(int &year, int &month, int delta) { ShiftMonths(year, month, delta); }
+inline bool LeapYear(int year) { return IsLeapYear(year); }
 // The time of day of a date.
 TDateTime TimePart(TDateTime date);
 

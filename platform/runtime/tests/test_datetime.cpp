@@ -1,4 +1,5 @@
 #include "platform/runtime/datetime.h"
+#include "platform/runtime/monthdates.h"
 #include "platform/runtime/exception.h"
 #include <gtest/gtest.h>
 
@@ -130,3 +131,29 @@ TEST(DateTime, QtConversions)
 }
 
 } // namespace
+
+TEST(MonthDates, ShiftsElementsAndDayParts)
+{
+    struct Shift { int year, month, count, year2, month2; };
+    for (const Shift &c : {Shift{2024, 11, 14, 2026, 1}, Shift{2024, 2, -14, 2022, 12}, Shift{2024, 12, 1, 2025, 1},
+                           Shift{2024, 1, -1, 2023, 12}, Shift{2024, 6, -24, 2022, 6}, Shift{2024, 6, 0, 2024, 6}}) {
+        int y = c.year, m = c.month;
+        ShiftMonths(y, m, c.count);
+        EXPECT_EQ(y * 100 + m, c.year2 * 100 + c.month2) << c.year << "-" << c.month << " + " << c.count;
+    }
+    const TDateTime d = EncodeDate(2024, 9, 3) + 0.75;
+    EXPECT_EQ(GetDateElement(1, d), 2024);
+    EXPECT_EQ(GetDateElement(2, d), 9);
+    EXPECT_EQ(GetDateElement(3, d), 3);
+    EXPECT_EQ(GetDateElement(4, d), -1);
+    EXPECT_EQ(DaysPerMonth(2000, 2), 29);
+    EXPECT_EQ(DaysPerMonth(1900, 2), 28);
+    EXPECT_EQ(DaysPerMonth(2024, 13), 31);
+    EXPECT_EQ(CheckDay(2024, 2, 31), 29);
+    EXPECT_EQ(CheckDay(2024, 2, -3), 1);
+    // Whole days, also before the epoch and a hair below a whole day.
+    EXPECT_EQ(DatePart(d), EncodeDate(2024, 9, 3));
+    EXPECT_EQ(DatePart(-2.0), -2.0);
+    EXPECT_EQ(DatePart(-2.0 + 1e-12), -2.0);
+    EXPECT_EQ(DatePart(45000.0 - 1e-12), 45000.0);
+}

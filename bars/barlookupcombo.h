@@ -1,0 +1,121 @@
+#pragma once
+// TuxBarLookupCombo: a combo item bound to a lookup dataset through a data
+// source. Typing searches the list field incrementally and completes the text;
+// the pop-up grid (TuxBarPopupLookupControl) shows the list fields. The chosen
+// record's key field value is the item's KeyValue, its list field text the
+// item's Text. A click without OnClick handler opens a chooser dialog.
+#include "bars/barcombo.h"
+#include "bars/combocontrols.h"
+#include "platform/runtime/variant.h"
+
+#include <memory>
+#include <vector>
+
+class TDataSet;
+class TDataSource;
+class TField;
+class TTextBox;
+class TuxBarPopupLookupControl;
+
+class TuxBarLookupCombo : public TCustomuxBarCombo
+{
+public:
+    explicit TuxBarLookupCombo(TuxBarManager *manager);
+    ~TuxBarLookupCombo() override;
+    QString ClassName() const override { return QStringLiteral("TuxBarLookupCombo"); }
+
+    bool AllowResizing = true;
+    TColor Color = clWindow;
+    bool ImmediateDropDown = false;
+    // Width of the grid; 0: the link's width. Remembered when the grid closes.
+    int PopupWidth = 0;
+    int RowCount() const { return m_rowCount; }
+    // Values <= 0 are ignored.
+    void SetRowCount(int value);
+    const QString &KeyField() const { return m_keyFieldName; }
+    void SetKeyField(const QString &value);
+    const QString &ListField() const { return m_listFieldName; }
+    void SetListField(const QString &value);
+    int ListFieldIndex() const { return m_listFieldIndex; }
+    // Negative values are ignored.
+    void SetListFieldIndex(int value);
+    TDataSource *ListSource() const;
+    void SetListSource(TDataSource *source);
+    const Variant &KeyValue() const { return m_keyValue; }
+    void SetKeyValue(const Variant &value);
+    TNotifyEvent OnKeyValueChange;
+
+    // The resolved fields (nullptr when none).
+    TField *KeyFieldObject() const { return m_keyField; }
+    TField *ListFieldObject() const { return m_listField; }
+    const std::vector<TField *> &ListFields() const { return m_listFields; }
+    bool FieldsValid() const { return m_fieldsValid; }
+    TuxBarPopupLookupControl *PopupGrid() const { return m_grid.get(); }
+    bool Dropped() const { return m_dropped; }
+    bool Searching() const { return m_searching; }
+    const QString &SearchText() const { return m_searchText; }
+
+    void UpdateListFields();
+    void ListDataChanged();
+    bool LocateKey();
+    virtual void KeyValueChanged();
+    // Commits the key of the lookup dataset's current record.
+    void CommitCurrentKey();
+
+    // Typing: the incremental search on the list field (the character is
+    // consumed). Backspace while searching shortens the search.
+    void SearchKeyPress(QChar &key);
+    // Esc: the search ends.
+    void SearchKeyDown(Word key);
+    void EndSearch() { m_searching = false; m_searchText.clear(); }
+    // The grid moved the dataset: the editor shows its searched field.
+    void SyncFromGrid(const QString &text);
+    // A row of the pop-up grid was clicked.
+    void ChooseFromGrid();
+
+    bool CheckKeyForDropDown(Word key, TShiftState shift) override;
+    QWidget *GetDropDownWindow() override;
+    void DropDown(int x, int y) override;
+    void CloseUp() override;
+    void DoClick() override;
+    void DoEnter() override;
+    void DoExit() override;
+
+    // The editor of the active link (nullptr when none is open).
+    TTextBox *ActiveEditor() const;
+    // Set while the chooser dialog is open: searches write into its edit.
+    TTextBox *DialogEdit = nullptr;
+
+private:
+    class Link;
+    TDataSet *dataSet() const;
+    bool linkActive() const;
+    void setEditorText(const QString &text, int selFrom);
+    void openGrid();
+
+    std::unique_ptr<Link> m_link;
+    std::unique_ptr<TuxBarPopupLookupControl> m_grid;
+    QString m_keyFieldName;
+    QString m_listFieldName;
+    int m_listFieldIndex = 0;
+    TField *m_keyField = nullptr;
+    TField *m_listField = nullptr;
+    std::vector<TField *> m_listFields;
+    Variant m_keyValue = Variant::Null();
+    bool m_enterPressed = false;
+    bool m_fieldsValid = false;
+    int m_rowCount = 7;
+    bool m_dropped = false;
+    bool m_searching = false;
+    QString m_searchText;
+};
+
+class TuxBarLookupComboControl : public TCustomuxBarComboControl
+{
+public:
+    using TCustomuxBarComboControl::TCustomuxBarComboControl;
+
+protected:
+    void CreateEditorWindow() override;
+    bool EditorKeyDown(Word &key, TShiftState shift) override;
+};

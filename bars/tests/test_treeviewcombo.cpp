@@ -1,0 +1,245 @@
+// The tree-view combo: the drop-down's size limits, nodes found by text
+// (depth-first, ignoring case), the chosen node kept among namesakes,
+// renamed and deleted nodes, choosing by keys and double-click, the refusal
+// hook, the chooser dialog and a reference render of the drop-down.
+#include "bartestutil.h"
+#include "barreference.h"
+#include "bars/bartreeviewcombo.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/widgets/imagelist.h"
+#include "platform/widgets/textbox.h"
+
+#include <QDialog>
+#include <QTreeWidget>
+
+namespace {
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+class TreeComboTest : public BarTest
+{
+protected:
+    void SetUp() override
+    {
+        BarTest::SetUp();
+        form->show();
+        combo = new TuxBarTreeViewCombo(manager.get());
+        combo->SetName(QStringLiteral("cmbOrdner"));
+        combo->SetCaption(QStringLiteral("&Ordner"));
+        combo->SetWidth(140);
+        // Kunde A / Verträge, Rechnungen; Kunde B / Verträge; Archiv
+        QTreeWidget *t = combo->Items();
+        for (const char *customer : {"Kunde A", "Kunde B"}) {
+            auto *c = new QTreeWidgetItem(t, QStringList{QString::fromUtf8(customer)});
+            new QTreeWidgetItem(c, QStringList{QStringLiteral("Verträge")});
+            if (QByteArray(customer) == "Kunde A")
+                new QTreeWidgetItem(c, QStringList{QStringLiteral("Rechnungen")});
+        }
+        new QTreeWidgetItem(t, QStringList{QStringLiteral("Archiv")});
+        combo->OnChange = [this](TObject *) { changes << combo->Text(); };
+        toolbar = manager->Bars()->Add();
+        toolbar->SetCaption(QStringLiteral("Filter"));
+        toolbar->SetDockingStyle(dsTop);
+        toolbar->ItemLinks()->Add()->SetItem(combo);
+        toolbar->SetVisible(true);
+        manager->AlignDockSites();
+        toolbar->Control()->Update();
+    }
+    QTreeWidgetItem *node(int customer, int child = -1) const
+    {
+        QTreeWidgetItem *c = combo->Items()->topLevelItem(customer);
+        return child < 0 ? c : c->child(child);
+    }
+    TuxBarTreeViewComboControl *control() const
+    {
+        return dynamic_cast<TuxBarTreeViewComboControl *>(toolbar->ItemLinks()->GetItem(0)->Control());
+    }
+    void key(Word vk)
+    {
+        TuxBarTreeViewComboControl *c = control();
+        if (!c->Editing())
+            c->ControlActivate(false);
+        Word k = vk;
+        c->Editor()->OnKeyDown(nullptr, k, 0);
+    }
+    TuxBarTreeViewCombo *combo = nullptr;
+    TuxBar *toolbar = nullptr;
+    QStringList changes;
+};
+
+} // namespace
+
+TEST_F(TreeComboTest, DropDownSizeIsAtLeastHundredPixels)
+{
+    EXPECT_EQ(combo->DropDownWidth(), 150);
+    EXPECT_EQ(combo->DropDownHeight(), 200);
+    struct Case { int width, height, storedWidth, storedHeight; };
+    for (const Case &c : {Case{50, 80, 100, 100}, Case{100, 100, 100, 100}, Case{240, 320, 240, 320}}) {
+        combo->SetDropDownWidth(c.width);
+        combo->SetDropDownHeight(c.height);
+        EXPECT_EQ(combo->DropDownWidth(), c.storedWidth) << c.width;
+        EXPECT_EQ(combo->DropDownHeight(), c.storedHeight) << c.height;
+    }
+}
+
+TEST_F(TreeComboTest, TextFindsTheFirstNodeDepthFirstAndAChosenNamesakeStays)
+{
+    combo->SetText(QStringLiteral("verträge"));
+    EXPECT_EQ(combo->SelectedNode(), node(0, 0));
+    EXPECT_EQ(combo->FindTreeNodeByText(QStringLiteral("ARCHIV")), node(2));
+    EXPECT_EQ(combo->FindTreeNodeByText(QStringLiteral("Kunde C")), nullptr);
+    // The second "Verträge" chosen: it stays the selected node.
+    combo->SelectNode(node(1, 0));
+    EXPECT_EQ(combo->SelectedNode(), node(1, 0));
+    EXPECT_EQ(combo->Text(), QStringLiteral("Verträge"));
+    // Renaming the selected node renames the text; deleting it leaves none.
+    combo->SelectNode(node(0, 1));
+    node(0, 1)->setText(0, QStringLiteral("Rechnungen 2024"));
+    EXPECT_EQ(combo->Text(), QStringLiteral("Rechnungen 2024"));
+    delete node(0, 1);
+    EXPECT_EQ(combo->SelectedNode(), nullptr);
+    // Text that is no node's: no node.
+    combo->SetText(QStringLiteral("Sonstiges"));
+    EXPECT_EQ(combo->SelectedNode(), nullptr);
+    EXPECT_EQ(changes, (QStringList{"verträge", "Verträge", "Rechnungen", "Rechnungen 2024", "Sonstiges"}));
+}
+
+TEST_F(TreeComboTest, KeysMoveInTheDropDownAndEnterChooses)
+{
+    combo->FullExpand = true;
+    combo->SetText(QStringLiteral("Kunde B"));
+    key(VK_F4);
+    TuxBarTreeView *view = combo->DropDownTree();
+    ASSERT_TRUE(view->isVisible());
+    EXPECT_FALSE(view->hasFocus());
+    EXPECT_EQ(combo->Items()->currentItem(), node(1));
+    key(VK_DOWN);
+    EXPECT_EQ(combo->Items()->currentItem(), node(1, 0));
+    EXPECT_EQ(control()->GetEditorText(), QStringLiteral("Verträge"));
+    // A refused node is not taken.
+    combo->OnCanSelectNode = [](TuxBarTreeViewCombo *, QTreeWidgetItem *n, bool &can) { can = n->childCount() == 0; };
+    key(VK_UP);
+    key(VK_RETURN);
+    EXPECT_TRUE(view->isVisible());
+    key(VK_DOWN);
+    key(VK_RETURN);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(combo->SelectedNode(), node(1, 0));
+    EXPECT_EQ(combo->Text(), QStringLiteral("Verträge"));
+    EXPECT_EQ(TCustomuxBarControl::ActiveBarControl(), nullptr);
+}
+
+TEST_F(TreeComboTest, DoubleClickChoosesAndSingleClickWhenAsked)
+{
+    combo->FullExpand = true;
+    for (bool dbl : {true, false}) {
+        combo->ChooseByDblClick = dbl;
+        combo->SetText(QString());
+        key(VK_F4);
+        QTreeWidget *t = combo->Items();
+        ASSERT_TRUE(combo->DropDownTree()->isVisible());
+        QTreeWidgetItem *target = dbl ? node(2) : node(0, 1);
+        t->setCurrentItem(target);
+        if (dbl)
+            emit t->itemDoubleClicked(target, 0);
+        else
+            emit t->itemClicked(target, 0);
+        EXPECT_EQ(combo->SelectedNode(), target) << dbl;
+        EXPECT_FALSE(combo->DropDownTree()->isVisible()) << dbl;
+    }
+}
+
+TEST_F(TreeComboTest, ChooserDialogTakesTheNodeOnOk)
+{
+    combo->SetText(QStringLiteral("Rechnungen"));
+    DialogAnswerer dialogs;
+    QString start;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        EXPECT_EQ(r.caption, QStringLiteral("Select item"));
+        auto *t = r.dialog->findChild<QTreeWidget *>();
+        if (!t)
+            return int(mrCancel);
+        start = t->currentItem() ? t->currentItem()->text(0) : QString();
+        t->setCurrentItem(t->topLevelItem(2));
+        return int(mrOk);
+    });
+    combo->Click();
+    EXPECT_EQ(start, QStringLiteral("Rechnungen"));
+    EXPECT_EQ(combo->Text(), QStringLiteral("Archiv"));
+    EXPECT_EQ(combo->SelectedNode(), node(2));
+    dialogs.answerWith([&](const DialogRequest &r) {
+        auto *t = r.dialog->findChild<QTreeWidget *>();
+        t->setCurrentItem(t->topLevelItem(0));
+        return int(mrCancel);
+    });
+    combo->Click();
+    EXPECT_EQ(combo->Text(), QStringLiteral("Archiv"));
+}
+
+TEST_F(TreeComboTest, DropDownRender)
+{
+    combo->FullExpand = true;
+    combo->SetText(QStringLiteral("Rechnungen"));
+    key(VK_F4);
+    ASSERT_TRUE(combo->DropDownTree()->isVisible());
+    EXPECT_TRUE(combo->DropDownTree()->Frame().Resizable());
+    compareWithReference(combo->DropDownTree()->grab().toImage(), QStringLiteral("treeviewcombo_dropdown"));
+}
+
+TEST_F(TreeComboTest, NodeImagesInTheValueAndTheControlHeight)
+{
+    TImageList images(20, 20), states(8, 8);
+    for (QRgb c : {qRgb(200, 0, 0), qRgb(0, 160, 0)}) {
+        QImage img(20, 20, QImage::Format_RGB32);
+        img.fill(c);
+        images.Add(img);
+    }
+    QImage state(8, 8, QImage::Format_RGB32);
+    state.fill(qRgb(0, 0, 200));
+    states.Add(state);
+    const int plainHeight = control()->GetHeight();
+    combo->SetImages(&images);
+    EXPECT_EQ(control()->GetHeight(), std::max(plainHeight, 26));
+    SetNodeImageIndex(node(2), NodeImageIndexRole, 0);
+    SetNodeImageIndex(node(2), NodeSelectedIndexRole, 1);
+    SetNodeImageIndex(node(0, 1), NodeImageIndexRole, 0);
+    SetNodeImageIndex(node(0, 1), NodeStateIndexRole, 0);
+    auto value = [&] {
+        QImage img(140, 24, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        TCanvas canvas(&img);
+        combo->DrawingCanvas = &canvas;
+        combo->DrawValue(TRect(0, 0, 140, 24), nullptr);
+        combo->DrawingCanvas = nullptr;
+        return img;
+    };
+    auto count = [](const QImage &img, QRgb c) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixel(x, y) == c;
+        return n;
+    };
+    // The selected index wins over the image index.
+    combo->SetText(QStringLiteral("Archiv"));
+    QImage v = value();
+    EXPECT_EQ(count(v, qRgb(0, 160, 0)), 400);
+    EXPECT_EQ(count(v, qRgb(200, 0, 0)), 0);
+    // Without a valid selected index the image index, which the event may change.
+    combo->SetText(QStringLiteral("Rechnungen"));
+    EXPECT_EQ(count(value(), qRgb(200, 0, 0)), 400);
+    combo->OnGetImageIndex = [](TuxBarTreeViewCombo *, QTreeWidgetItem *, int &index) { index = 1; };
+    EXPECT_EQ(count(value(), qRgb(0, 160, 0)), 400);
+    // The state image goes first, only with state images set.
+    EXPECT_EQ(count(value(), qRgb(0, 0, 200)), 0);
+    combo->SetStateImages(&states);
+    v = value();
+    EXPECT_EQ(count(v, qRgb(0, 0, 200)), 64);
+    // A node without image: the text still keeps the image's room.
+    combo->OnGetImageIndex = nullptr;
+    combo->SetText(QStringLiteral("Kunde B"));
+    EXPECT_EQ(count(value(), qRgb(200, 0, 0)), 0);
+    combo->SetImages(nullptr);
+    combo->SetStateImages(nullptr);
+    EXPECT_EQ(control()->GetHeight(), plainHeight);
+}

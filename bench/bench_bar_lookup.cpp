@@ -1,0 +1,159 @@
+// Typing into the bars' lookup combo over a 1,000,000-row lookup table: the
+// keys "M", "ü", "l", Backspace, "l" into TuxBarLookupCombo (incremental
+// search through the dataset's SQL Locate, completion in its editor) against
+// an editable QComboBox with its case-insensitive inline QCompleter on a
+// QSqlQueryModel of the same table (all rows fetched beforehand, or it would
+// complete from the first 256 only), on the same SQLite file in one run. Each
+// keystroke is timed alone; the figures are medians over several rounds.
+//
+//   bench_bar_lookup            build the table if needed and print the figures
+//   bench_bar_lookup --rows N   use a table of N rows instead
+#include "lookuptable.h"
+#include "bars/bar.h"
+#include "bars/barlookupcombo.h"
+#include "bars/barmanager.h"
+#include "bars/itemlinks.h"
+#include "bars/toolbar.h"
+#include "platform/db/datasource.h"
+#include "platform/db/table.h"
+#include "platform/widgets/textbox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QChar keys[] = {QChar(u'M'), QChar(0x00FC), QChar(u'l'), QChar(8), QChar(u'l')};
+const char *const keyNames[] = {"M", "ü", "l", "Backspace", "l"};
+constexpr int keyCount = 5;
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    int rows = 1000000, rounds = 7;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (QByteArray(argv[i]) == "--rows")
+            rows = QByteArray(argv[i + 1]).toInt();
+        if (QByteArray(argv[i]) == "--rounds")
+            rounds = std::max(1, QByteArray(argv[i + 1]).toInt());
+    }
+    const QString folder = QDir::tempPath() + QStringLiteral("/quarvo_bench_lookup_%1/").arg(rows);
+    QDir().mkpath(folder);
+    auto db = openDatabase(folder);
+    buildTable(*db, rows);
+
+    // Ours: the combo on a toolbar of a form, its editor open.
+    QElapsedTimer t;
+    t.start();
+    TTable lookup(db.get());
+    lookup.TableName = QStringLiteral("LOOKUP");
+    lookup.IndexFieldNames = QStringLiteral("NAME");
+    lookup.ReadOnly = true;
+    lookup.Open();
+    TDataSource source(&lookup);
+    QWidget form;
+    form.setObjectName(QStringLiteral("FormBench"));
+    form.resize(600, 200);
+    TuxBarManager manager(&form, QStringLiteral("uxBarManBench"));
+    auto *combo = new TuxBarLookupCombo(&manager);
+    combo->SetName(QStringLiteral("cmbLookup"));
+    combo->SetWidth(200);
+    combo->SetKeyField(QStringLiteral("ID"));
+    combo->SetListField(QStringLiteral("NAME"));
+    combo->SetListSource(&source);
+    TuxBar *bar = manager.Bars()->Add();
+    bar->SetCaption(QStringLiteral("Filter"));
+    bar->SetDockingStyle(dsTop);
+    bar->ItemLinks()->Add()->SetItem(combo);
+    bar->SetVisible(true);
+    form.show();
+    manager.AlignDockSites();
+    auto *control = dynamic_cast<TuxBarLookupComboControl *>(bar->ItemLinks()->GetItem(0)->Control());
+    control->ControlActivate(false);
+    QWidget *editor = control->Editor()->Widget();
+    const double ourSetupMs = ms(t);
+
+    // Qt: an editable QComboBox over a QSqlQueryModel with its own completer.
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_raw"));
+    raw.setDatabaseName(folder + QStringLiteral("LOOKUP.DB"));
+    if (!raw.open())
+        qFatal("cannot open LOOKUP.DB");
+    t.start();
+    QSqlQueryModel model;
+    model.setQuery(QStringLiteral("SELECT NAME FROM LOOKUP ORDER BY NAME"), raw);
+    while (model.canFetchMore())
+        model.fetchMore();
+    QComboBox qcombo(&form);
+    qcombo.setEditable(true);
+    qcombo.setInsertPolicy(QComboBox::NoInsert);
+    qcombo.setModel(&model);
+    qcombo.completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    qcombo.completer()->setCompletionMode(QCompleter::InlineCompletion);
+    qcombo.setGeometry(0, 100, 200, 24);
+    qcombo.show();
+    QLineEdit *line = qcombo.lineEdit();
+    const double qtSetupMs = ms(t);
+
+    std::vector<double> ours[keyCount], qt[keyCount];
+    QString ourTexts[keyCount], qtTexts[keyCount];
+    for (int r = 0; r < rounds; ++r) {
+        control->Editor()->SetText(QString());
+        combo->EndSearch();
+        for (int k = 0; k < keyCount; ++k) {
+            t.start();
+            typeKey(editor, keys[k]);
+            ours[k].push_back(ms(t));
+            ourTexts[k] = control->Editor()->Text();
+        }
+        line->clear();
+        for (int k = 0; k < keyCount; ++k) {
+            t.start();
+            typeKey(line, keys[k]);
+            // What the line edit's inline completion does for a typed
+            // character (offscreen it does not run by itself): the prefix to
+            // the completer, its first match into the text, the rest selected.
+            if (keys[k].unicode() != 8) {
+                const QString typed = line->hasSelectedText() ? line->text().left(line->selectionStart()) : line->text();
+                QCompleter *c = qcombo.completer();
+                c->setCompletionPrefix(typed);
+                const QString match = c->currentCompletion();
+                if (match.size() > typed.size()) {
+                    line->setText(match);
+                    line->setSelection(int(typed.size()), int(match.size() - typed.size()));
+                }
+            }
+            qt[k].push_back(ms(t));
+            qtTexts[k] = line->text();
+        }
+    }
+
+    std::printf("lookup table: %d rows; medians of %d rounds per keystroke\n", rows, rounds);
+    std::printf("  setup: ours %.1f ms; Qt (all rows fetched) %.1f ms\n", ourSetupMs, qtSetupMs);
+    std::printf("  %-10s %10s %10s %8s %14s %14s   %-16s %-16s\n", "key", "ours (ms)", "Qt (ms)", "ratio",
+                "ours 1st (ms)", "Qt 1st (ms)", "our editor", "Qt editor");
+    bool met = true;
+    for (int k = 0; k < keyCount; ++k) {
+        const double a = median(ours[k]), b = median(qt[k]);
+        met = met && a <= b / 10 && a < 20;
+        std::printf("  %-10s %10.3f %10.3f %8.2f %14.3f %14.3f   %-16s %-16s\n", keyNames[k], a, b, b > 0 ? a / b : 0.0,
+                    ours[k].front(), qt[k].front(), ourTexts[k].toUtf8().constData(), qtTexts[k].toUtf8().constData());
+    }
+    std::printf("  target (every keystroke at most a tenth of the Qt pair's and under 20 ms): %s\n", met ? "met" : "NOT met");
+    return 0;
+}
