@@ -111,17 +111,8 @@ void TFormMain::ActDocPreviewExecute()
     ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("preview")); });
 }
 
-void TFormMain::checkSelectedCount()
-{
-    // The grid does not report every change of its selection: the count is
-    // compared after each mouse and key input in it.
-    if (m_grid && m_grid->GetSelectedCount() != m_lastSelectedCount)
-        DokDBGridSelectedCountChange();
-}
-
 void TFormMain::DokDBGridSelectedCountChange()
 {
-    m_lastSelectedCount = m_grid->GetSelectedCount();
     m_selectionText = QString::number(m_grid->GetSelectedCount()) + QStringLiteral(" markiert");
     UpdateTableCaption();
     if (AdminCfg.EnableAct)
