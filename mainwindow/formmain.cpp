@@ -215,8 +215,8 @@ void TFormMain::FormShow()
     if (m_startDone)
         return;
     m_startDone = true;
-    if (CurrentUserName.isEmpty())
-        CurrentUserName = QStringLiteral("Administrator");
+    if (!CheckUserLogin())
+        return;
     QStringList report;
     if (!m_dm.DatabaseAppl.Connected() || !m_dm.DatabaseDoc.Connected()) {
         m_dm.OpenStartDatabases(report);
@@ -234,6 +234,7 @@ void TFormMain::FormShow()
             SetGridColumnVisible(QLatin1String(field), false);
         ColumnsBestFit();
         ApplyGridStyle();
+        writeFirstStartFiles();
         FirstRun = false;
     }
     ApplyAdminSecure();

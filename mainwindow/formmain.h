@@ -48,6 +48,12 @@ public:
     // ---- life cycle (formmain.cpp)
     // The start sequence of the first showing: databases, view, first start.
     void FormShow();
+    // The user check of the start: the system's user name, else the login
+    // dialog; a new name joins users.itm. False: the program ends (Terminated()).
+    bool CheckUserLogin();
+    bool Terminated() const { return m_terminated; }
+    // What the administrator login asks (tests answer it); unset: the password dialog.
+    TPasswordPrompt AdminPasswordPrompt;
     bool FormCloseQuery();
     void FormClose();
     void OpenDocumentDatabaseView();
@@ -165,6 +171,8 @@ private:
     TuxBarItem *commandItem(const QString &actionName); // the one bar item of a command
     void bindActions();
     void installDataModuleHooks();
+    void terminateProgram();      // formmain_start.cpp
+    void writeFirstStartFiles();
     void removeDataModuleHooks();
     void layoutClient();
     void destroyLayout();
@@ -172,12 +180,12 @@ private:
     bool inputQuery(const QString &caption, const QString &prompt, QString &value);
     void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
     void headerMouseUp(int x, int y);
-    void checkSelectedCount();
 
     TDModul &m_dm;
     TUserSettings m_settings;
     bool m_shown = false;
     bool m_startDone = false;
+    bool m_terminated = false;
     TuxBarManager *m_barManager = nullptr;   // owned (deleted by the destructor)
     QHash<QString, TuxBarItem *> m_commandItems;   // owned by the bar manager
     QHash<QString, TuxBarItem *> m_menus;          // the menu bar's menus, owned by the bar manager
@@ -215,7 +223,6 @@ private:
     int m_searchCount = 0;
     int m_createdWidth = 0, m_createdHeight = 0;
     bool m_runningQuery = false;
-    int m_lastSelectedCount = 0;
 };
 
 // The one main window (nullptr while there is none).
