@@ -106,6 +106,10 @@ public:
     // What an input box asks (tests answer it); unset: the real input dialog.
     std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQueryHook;
 
+    // ---- layout commands (layoutcommands.cpp)
+    void ActOptionsUpdateLayoutFileExecute();
+    void ActOptionsLoadLayoutExecute();
+
     // ---- grid and navigator (formmain_grid.cpp)
     TuxDBGrid *DokDBGrid() const { return m_grid; }
     TQvTreeView *ProjectNavigator() const { return m_projectNavigator; }

@@ -158,6 +158,8 @@ void TFormMain::bindActions()
         RunDocQuery(last, 1, false);
     });
     on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
+    on("ActOptionsUpdateLayoutFile", [this] { ActOptionsUpdateLayoutFileExecute(); });
+    on("ActOptionsLoadLayout", [this] { ActOptionsLoadLayoutExecute(); });
     on("ActViewGridNormal", [this] { SetGridStyle(1); });
     on("ActViewGridCtrl", [this] { SetGridStyle(2); });
     on("ActViewShowProjectNav", [this] {
