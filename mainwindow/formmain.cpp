@@ -51,6 +51,8 @@ void TFormMain::FormCreate()
     createActions();
     createToolbars();
     bindActions();
+    createNavigatorMenu();
+    createDatabaseSelect();
 
     if (!LoadSettings(m_settings, [this] { m_dm.ReadCommandLineDatabases(QCoreApplication::arguments().mid(1)); }))
         ShowErrorMessage(QStringLiteral("Fehler beim Lesen der Konfiguration"));
@@ -320,11 +322,14 @@ bool TFormMain::CloseDocumentDatabase()
     return true;
 }
 
-void TFormMain::ReopenDocumentDatabase()
+bool TFormMain::ReopenDocumentDatabase()
 {
     const QString file = CurrCfg.DocDbFile;
-    if (CloseDocumentDatabase() && !file.isEmpty())
+    if (!CloseDocumentDatabase())
+        return false;
+    if (!file.isEmpty())
         m_dm.OpenDatabaseFile(file);
+    return true;
 }
 
 void TFormMain::ShowDatabaseView(bool visible)

@@ -21,6 +21,8 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
+class QTreeWidgetItem;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -58,7 +60,8 @@ public:
     void FormClose();
     void OpenDocumentDatabaseView();
     bool CloseDocumentDatabase();
-    void ReopenDocumentDatabase();
+    // False when closing was refused (the view stays as it was).
+    bool ReopenDocumentDatabase();
     void ShowDatabaseView(bool visible);
     void ApplyAdminSecure();
     void UpdateCaption();
@@ -122,6 +125,22 @@ public:
     void LoadFieldCaptions();
     void SetNavigatorFirstNode();
     void LoadPrjNavItems();
+    // ---- navigator editing and the database list (formmain_navigator.cpp)
+    // Writes the tree into the PROJECT choice list and reopens the database
+    // with the node of selectLine selected ("" the first node).
+    void SavePrjNavItems(const QString &selectLine = QString());
+    void PrjNavNewItem();
+    void PrjNavNewSubItem();
+    void PrjNavEditItem();
+    void PrjNavDelItem();
+    // What opening the navigator's pop-up menu sets (visible and enabled entries).
+    void PreparePrjNavMenu();
+    QMenu *NavigatorMenu() const;
+    QComboBox *CmBxDBSelect() const { return m_cmBxDBSelect; }
+    QWidget *PanelCmbxDBSelect() const { return m_panelCmbxDBSelect; }
+    void CmBxDBSelectDropDown();
+    void CmBxDBSelectChange();
+    void ActViewShowDBSelectExecute();
     // The header menu's commands on a column.
     void HeaderSortAscending(TuxDBTreeListColumn *column);
     void HeaderSortDescending(TuxDBTreeListColumn *column);
@@ -176,6 +195,10 @@ private:
     void bindActions();
     void installDataModuleHooks();
     void terminateProgram();      // formmain_start.cpp
+    void createNavigatorMenu();   // formmain_navigator.cpp
+    void createDatabaseSelect();
+    int projectListIndex() const;
+    bool isNavigatorFirstNode(const QTreeWidgetItem *node) const;
     void writeFirstStartFiles();
     void removeDataModuleHooks();
     void layoutClient();
@@ -202,6 +225,10 @@ private:
     QWidget *m_panelProjectNav = nullptr;
     QLabel *m_labelProjectNav = nullptr;
     TQvTreeView *m_projectNavigator = nullptr;
+    QMenu *m_popupPrjNav = nullptr;
+    QMenu *m_prjNavChoicelist = nullptr;
+    QWidget *m_panelCmbxDBSelect = nullptr;
+    QComboBox *m_cmBxDBSelect = nullptr;
     QSplitter *m_splitterMain = nullptr;
     QWidget *m_panelSearchFields = nullptr;
     QToolButton *m_btnLockSearch = nullptr;

@@ -158,6 +158,7 @@ void TFormMain::bindActions()
         RunDocQuery(last, 1, false);
     });
     on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
+    on("ActViewShowDBSelect", [this] { ActViewShowDBSelectExecute(); });
     on("ActOptionsUpdateLayoutFile", [this] { ActOptionsUpdateLayoutFileExecute(); });
     on("ActOptionsLoadLayout", [this] { ActOptionsLoadLayoutExecute(); });
     on("ActViewGridNormal", [this] { SetGridStyle(1); });
