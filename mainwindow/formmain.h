@@ -159,6 +159,13 @@ public:
     void DokDBGridSelectedCountChange();
     void UpdateCurrentDocInfo();
     void UpdateDocTypeActions();
+    // The visible user-defined commands of the current document's type (the
+    // list "benutzerdefinierte Befehle"), filled by UpdateDocTypeActions.
+    QStringList OtherCommandNames() const { return m_otherCommands; }
+    // Runs a user-defined command for each selected document whose type has it.
+    void MDocOtherCmdsClick(const QString &command);
+    void ActDocApiShowPropDlgExecute();
+    void ActDocExplorerExecute();
     // Moves the document query to each selected row in turn and runs act.
     void ForEachSelectedDocument(const std::function<void()> &act);
     // The printer choice before printing; unset: the print dialog. Gives the
@@ -247,6 +254,7 @@ private:
     QPointer<QWidget> m_projectSearchControl;
     TuxDBTreeListColumn *m_headerColumn = nullptr;
 
+    QStringList m_otherCommands;
     QString m_tableTitle;
     QString m_countText;
     QString m_selectionText = QStringLiteral("0 markiert");

@@ -159,6 +159,8 @@ void TFormMain::bindActions()
     });
     on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
     on("ActViewShowDBSelect", [this] { ActViewShowDBSelectExecute(); });
+    on("ActDocApiShowPropDlg", [this] { ActDocApiShowPropDlgExecute(); });
+    on("ActDocExplorer", [this] { ActDocExplorerExecute(); });
     on("ActOptionsUpdateLayoutFile", [this] { ActOptionsUpdateLayoutFileExecute(); });
     on("ActOptionsLoadLayout", [this] { ActOptionsLoadLayoutExecute(); });
     on("ActViewGridNormal", [this] { SetGridStyle(1); });
