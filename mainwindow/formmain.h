@@ -166,6 +166,8 @@ public:
     void MDocOtherCmdsClick(const QString &command);
     void ActDocApiShowPropDlgExecute();
     void ActDocExplorerExecute();
+    // The document type's icon beside the table caption (nullptr: none shown).
+    QLabel *IconImage() const { return m_iconImage; }
     // Moves the document query to each selected row in turn and runs act.
     void ForEachSelectedDocument(const std::function<void()> &act);
     // The printer choice before printing; unset: the print dialog. Gives the
@@ -202,6 +204,7 @@ private:
     void bindActions();
     void installDataModuleHooks();
     void terminateProgram();      // formmain_start.cpp
+    void updateTypeIcon();        // formmain_docs.cpp
     void createNavigatorMenu();   // formmain_navigator.cpp
     void createDatabaseSelect();
     int projectListIndex() const;
@@ -244,6 +247,7 @@ private:
     QLineEdit *m_editFti = nullptr;
     QWidget *m_panelDBGrid = nullptr;
     QLabel *m_panelTableInfo = nullptr;
+    QLabel *m_iconImage = nullptr;
     TuxDBGrid *m_grid = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusText = nullptr;

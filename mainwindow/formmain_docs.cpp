@@ -139,6 +139,33 @@ void TFormMain::UpdateCurrentDocInfo()
     }
     if (m_grid->GetSelectedCount() == 1 && AdminCfg.EnableAct)
         UpdateDocTypeActions();
+    updateTypeIcon();
+}
+
+void TFormMain::updateTypeIcon()
+{
+    // Shown with the graphic table and the large view when the settings ask for it.
+    const bool shown = AdminCfg.ShowIcon && m_gridStyle != 1;
+    m_iconImage->setVisible(shown);
+    m_panelTableInfo->setIndent(shown ? 30 : -1);
+    if (!shown)
+        return;
+    QIcon icon;
+    const TField *doc = m_dm.DokSQL.Active() ? m_dm.DokSQL.FindField(QStringLiteral("APPLNAME")) : nullptr;
+    const TField *type = m_dm.ApplTable.Active() ? m_dm.ApplTable.FindField(QStringLiteral("APPLNAME")) : nullptr;
+    if (doc && type && m_dm.DokSQL.RecordCount() > 0 && doc->AsString() == type->AsString()) {
+        const TField *mode = m_dm.ApplTable.FindField(QStringLiteral("EXECUTEMODE"));
+        if (mode && mode->AsString() != QLatin1String("OsDefault")) {
+            const TField *iconFile = m_dm.ApplTable.FindField(QStringLiteral("ICONFILE"));
+            icon = ExtractFileIcon(iconFile ? iconFile->AsString() : QString(), 0);
+        } else {
+            // The desktop shows the program that opens a file by the icon of
+            // the file's type; asking for the program itself would start a
+            // process at every change of the current row.
+            icon = ExtractFileIcon(m_dm.GetDocFileName(), 0);
+        }
+    }
+    m_iconImage->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
 }
 
 void TFormMain::UpdateDocTypeActions()

@@ -8,6 +8,8 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/widgets/action.h"
 
+#include <QLabel>
+
 class DocCommands : public MainWindowTest
 {
 protected:
@@ -114,4 +116,23 @@ TEST_F(DocCommands, TypeActionsFollowTheDocumentType)
         window().UpdateDocTypeActions();
         EXPECT_EQ(preview.Enabled(), c.preview) << c.docs.size();
     }
+}
+
+TEST_F(DocCommands, TheTypeIconShowsWithTheGraphicTablesWhenTheSettingsAskForIt)
+{
+    start();
+    struct Case
+    {
+        bool showIcon;
+        int style;
+        bool shown;
+    };
+    for (const Case &c : {Case{true, 2, true}, Case{true, 1, false}, Case{false, 2, false}, Case{true, 3, true}}) {
+        AdminCfg.ShowIcon = c.showIcon;
+        window().SetGridStyle(c.style);
+        window().UpdateCurrentDocInfo();
+        ASSERT_TRUE(window().IconImage());
+        EXPECT_EQ(!window().IconImage()->isHidden(), c.shown) << c.showIcon << " " << c.style;
+    }
+    AdminCfg.ShowIcon = true;
 }
