@@ -149,6 +149,7 @@ void TFormMain::installDataModuleHooks()
         ApplyAdminIni(AdminIniPath(), [this] {
             SetNavigatorFirstNode();
             ApplyAdminSecure();
+            ApplyOptions();
         });
     };
     m_dm.OnWriteAdminIni = [] { WriteAdminIni(AdminIniPath()); };
@@ -219,6 +220,7 @@ void TFormMain::FormShow()
     m_startDone = true;
     if (!CheckUserLogin())
         return;
+    applyPrivateDir();   // a wrong folder is reported; the start goes on
     QStringList report;
     if (!m_dm.DatabaseAppl.Connected() || !m_dm.DatabaseDoc.Connected()) {
         m_dm.OpenStartDatabases(report);
@@ -244,6 +246,9 @@ void TFormMain::FormShow()
     UpdateActions();
     if (m_grid)
         m_grid->setFocus();
+    // Without the application database the start ends on the placard.
+    if (m_dm.DatabaseAppl.Connected())
+        installActivationHandler();
 }
 
 void TFormMain::OpenDocumentDatabaseView()

@@ -54,6 +54,12 @@ public:
     // dialog; a new name joins users.itm. False: the program ends (Terminated()).
     bool CheckUserLogin();
     bool Terminated() const { return m_terminated; }
+    // Applies changed options: grid options, the full-text box, index server.
+    void ApplyOptions();
+    // The application's activation: the index of the document opened last
+    // is brought up to date from its file (formmain_start.cpp).
+    void UpdateFtiOnActivate();
+    bool ActivationHandlerInstalled() const { return bool(m_activationHandler); }
     // What the administrator login asks (tests answer it); unset: the password dialog.
     TPasswordPrompt AdminPasswordPrompt;
     bool FormCloseQuery();
@@ -210,6 +216,8 @@ private:
     int projectListIndex() const;
     bool isNavigatorFirstNode(const QTreeWidgetItem *node) const;
     void writeFirstStartFiles();
+    bool applyPrivateDir();
+    void installActivationHandler();
     void removeDataModuleHooks();
     void layoutClient();
     void destroyLayout();
@@ -223,6 +231,7 @@ private:
     bool m_shown = false;
     bool m_startDone = false;
     bool m_terminated = false;
+    QMetaObject::Connection m_activationHandler;
     TuxBarManager *m_barManager = nullptr;   // owned (deleted by the destructor)
     QHash<QString, TuxBarItem *> m_commandItems;   // owned by the bar manager
     QHash<QString, TuxBarItem *> m_menus;          // the menu bar's menus, owned by the bar manager

@@ -2,9 +2,13 @@
 #include "mainwindow/formmain.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/optionen.h"
+#include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
+#include "documents/handling/docexec.h"
+#include "documents/placeholders/macroexpand.h"
+#include "foundation/base/apitools.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
@@ -12,7 +16,12 @@
 #include "platform/runtime/textcodec.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QThread>
 
 bool TFormMain::CheckUserLogin()
 {
@@ -82,4 +91,60 @@ void TFormMain::writeFirstStartFiles()
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Zugriffsdatei ") + accessFile + QStringLiteral(" nicht geschrieben: ") + e.message());
     }
+}
+
+bool TFormMain::applyPrivateDir()
+{
+    if (AdminCfg.PrivateDir.isEmpty())
+        return true;
+    // admin.ini is shared: only the program's folders and the system's
+    // values are expanded in it.
+    const QString folder = ExpandPathMacroString(AdminCfg.PrivateDir);
+    if (!folder.isEmpty() && (DirectoryExists(folder) || QDir().mkpath(folder))) {
+        m_dm.SetPrivateDir(folder, false);
+        return true;
+    }
+    ShowErrorMessage(QStringLiteral("ACHTUNG: Fehlerhafte Angabe für \"[Database]: PrivatDir\" in admin.ini"), 1984);
+    return false;
+}
+
+void TFormMain::ApplyOptions()
+{
+    UpdateGridOptions();
+    const bool fti = CurrCfg.FtiCreateMode != 0;
+    m_labelFti->setVisible(fti);
+    m_editFti->setVisible(fti);
+    if (CurrCfg.FtiUseIndexer != FtiCfg.UseCorvane)
+        CurrCfg.FtiUseIndexer = m_dm.UsesCorvane();
+}
+
+void TFormMain::UpdateFtiOnActivate()
+{
+    if (!FtiCfg.UpdateOnActivate || !FtiRefreshPending || !m_dm.DokSQL.Active() || m_grid->GetSelectedCount() < 1)
+        return;
+    const QString file = m_dm.GetDocFileName();
+    const bool indexFiles = CurrCfg.FtiCreateMode == 2;
+    // The program that had the file open may still be writing it.
+    if (indexFiles && IsFileInUse(file))
+        QThread::msleep(100);
+    if (indexFiles && IsFileInUse(file))
+        return;   // the next activation tries again
+    FtiRefreshPending = false;
+    if (!indexFiles)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    SetStatusText(QStringLiteral("Volltextindex aktualisieren, lese Datei \"") + ExtractFileName(file) + QStringLiteral("\"..."));
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_dm.UpdateFtiOfCurrentFile();
+}
+
+void TFormMain::installActivationHandler()
+{
+    if (m_activationHandler)
+        return;
+    m_activationHandler = connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            UpdateFtiOnActivate();
+    });
 }

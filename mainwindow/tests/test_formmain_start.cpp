@@ -8,10 +8,15 @@
 #include "foundation/base/globals.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/textcodec.h"
+#include "platform/runtime/inifile.h"
+#include "documents/handling/docexec.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/dmodul/dmodul.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -169,4 +174,55 @@ TEST_F(StartCheck, ErrorLogIsShownAndOnlyAnAdministratorMayDeleteIt)
     window().UpdateActions();
     EXPECT_FALSE(window().ExecuteAction(QStringLiteral("ActAdminShowErrorLog"))) << "disabled without a log";
     IsAdmin = false;
+}
+
+TEST_F(StartCheck, AWrongPrivateFolderIsReportedAndTheStartGoesOn)
+{
+    start();
+    ASSERT_TRUE(stop());
+    {
+        TMemIniFile ini(AdminIniPath());
+        ini.WriteString(QStringLiteral("DataBase"), QStringLiteral("PrivateDir"), QStringLiteral("/proc/quarvo/privat"));
+        ini.UpdateFile();
+    }
+    DialogAnswerer dialogs;
+    dialogs.setFallback(mrOk);
+    start();
+    ASSERT_GE(dialogs.requests().size(), 1);
+    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith(
+        QStringLiteral("ACHTUNG: Fehlerhafte Angabe für \"[Database]: PrivatDir\" in admin.ini")));
+    EXPECT_EQ(dialogs.requests().at(0).helpContext, 1984);
+    EXPECT_TRUE(dm().DokSQL.Active()) << "the start goes on";
+    EXPECT_TRUE(window().ActivationHandlerInstalled());
+
+    // A folder that can be made is made and taken.
+    const QString folder = m_dir.filePath(QStringLiteral("privat/neu"));
+    AdminCfg.PrivateDir = folder;
+    ASSERT_TRUE(stop());
+    {
+        TMemIniFile ini(AdminIniPath());
+        ini.WriteString(QStringLiteral("DataBase"), QStringLiteral("PrivateDir"), folder);
+        ini.UpdateFile();
+    }
+    DialogAnswerer quiet;
+    start();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(quiet.texts().filter(QStringLiteral("PrivatDir")).isEmpty());
+}
+
+TEST_F(StartCheck, ActivationClearsThePendingIndexRefresh)
+{
+    start();
+    TuxDBGrid &grid = *window().DokDBGrid();
+    grid.ClearSelection();
+    FtiRefreshPending = true;
+    window().UpdateFtiOnActivate();
+    EXPECT_TRUE(FtiRefreshPending) << "nothing selected: the next activation tries again";
+    grid.SetNodeSelected(grid.FocusedNode(), true);
+    FtiCfg.UpdateOnActivate = false;
+    window().UpdateFtiOnActivate();
+    EXPECT_TRUE(FtiRefreshPending) << "switched off";
+    FtiCfg.UpdateOnActivate = true;
+    window().UpdateFtiOnActivate();
+    EXPECT_FALSE(FtiRefreshPending);
 }
