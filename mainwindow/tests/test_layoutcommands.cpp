@@ -2,6 +2,8 @@
 // up to date, and the window's commands that update and load layout files.
 #include "mainwindowtest.h"
 #include "mainwindow/layoutdefinition.h"
+#include "mainwindow/layoutfile.h"
+#include "platform/db/sqlstatement.h"
 #include "mainwindow/layoutvalue.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -10,9 +12,13 @@
 #include "platform/runtime/inifile.h"
 #include "platform/widgets/action.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -218,4 +224,65 @@ TEST_F(LayoutCommands, LoadingAnotherLayoutFileBuildsItsSearchFields)
         }
     }
     EXPECT_TRUE(window().SearchControl(QStringLiteral("NAME"))) << "the controls of the first layout stay";
+}
+
+// A record layout's data-aware controls show the current document and write
+// what the user types into it; an entry of a field that is gone is dropped
+// and the load reports it.
+TEST_F(LayoutCommands, RecordLayoutControlsAreBoundToTheDocumentsFields)
+{
+    start();
+    waitForIndex();
+    const QString file = dataFolder() + QStringLiteral("record.lay");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[FormDBEdit.PanelMainFields]\r\n"
+                "QvLayCompo_101_1=TDBText,101,5,5,60,20,,Doc,DOCID,,,0\r\n"
+                "QvLayCompo_110_1=TDBEdit,110,5,30,200,21,Name,Doc,NAME,,,0\r\n"
+                "QvLayCompo_120_1=TDBMemo,120,5,60,200,60,Notiz,Doc,NOTE,,,0\r\n"
+                "QvLayCompo_170_1=TDBCheckBox,170,5,130,200,21,Privat,Doc,PRIVAT,,,0\r\n"
+                "QvLayCompo_110_2=TDBEdit,110,5,160,200,21,Weg,Doc,GIBTSNICHT,,,0\r\n"
+                "QvLayCompo_501_1=TLabel,501,220,5,100,20,Hinweis,,,,,0\r\n");
+    }
+    QWidget form;
+    form.setObjectName(QStringLiteral("FormDBEdit"));
+    auto *panel = new QWidget(&form);
+    panel->setObjectName(QStringLiteral("PanelMainFields"));
+    TLayoutHooks hooks;
+    hooks.SearchPanel = false;
+    hooks.DataSourceFor = [this](const QString &table) { return dm().DataSourceByTableName(table); };
+    EXPECT_FALSE(LoadLayoutControls(file, nullptr, *panel, hooks)) << "the entry of a field that is gone fails the load";
+    EXPECT_FALSE(panel->findChild<QWidget *>(QStringLiteral("QvLayCompo_110_2")));
+    EXPECT_TRUE(panel->findChild<QLabel *>(QStringLiteral("QvLayCompo_501_1"))) << "the rest of the section is built";
+
+    auto *id = panel->findChild<QLabel *>(QStringLiteral("QvLayCompo_101_1"));
+    auto *name = panel->findChild<QLineEdit *>(QStringLiteral("QvLayCompo_110_1"));
+    auto *note = panel->findChild<QPlainTextEdit *>(QStringLiteral("QvLayCompo_120_1"));
+    auto *privat = panel->findChild<QCheckBox *>(QStringLiteral("QvLayCompo_170_1"));
+    ASSERT_TRUE(id && name && note && privat);
+    TQuery &q = dm().DokSQL;
+    ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(2)));
+    EXPECT_EQ(id->text(), "2");
+    EXPECT_EQ(name->text(), q.FieldByName(QStringLiteral("NAME"))->AsString());
+    ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(3)));
+    EXPECT_EQ(id->text(), "3") << "the controls follow the current record";
+    EXPECT_EQ(name->text(), q.FieldByName(QStringLiteral("NAME"))->AsString());
+
+    // Typing edits the record; posting stores it.
+    name->setText(QStringLiteral("Geändert über das Layout"));
+    EXPECT_EQ(q.State(), dsEdit);
+    note->setPlainText(QStringLiteral("Eine Notiz"));
+    privat->click();
+    q.Post();
+    TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT NAME, NOTE, PRIVAT FROM DOCUMENT WHERE DOCID = 3"));
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.value(0).toString(), "Geändert über das Layout");
+    EXPECT_EQ(r.value(1).toString(), "Eine Notiz");
+    EXPECT_EQ(r.value(2).toString(), "T");
+    EXPECT_TRUE(privat->isChecked());
+    form.resize(340, 190);
+    panel->resize(340, 190);
+    QDir().mkpath(QStringLiteral("screenshots"));
+    form.grab().save(QStringLiteral("screenshots/record_layout.png"));
 }
