@@ -64,7 +64,7 @@ void TFormMain::FormCreate()
     m_dm.LoadUserList();
     placePanels(m_settings);
     UpdateGridOptions();
-    SetNavigatorFirstNode();
+    applyAdminIniToWindow();
     m_selectionText = QStringLiteral("0 markiert");
     ShowDatabaseView(false);
 }
@@ -146,11 +146,7 @@ void TFormMain::installDataModuleHooks()
     m_dm.OnCloseDocDatabase = [this] { CloseDocumentDatabase(); };
     m_dm.OnBuildDocView = [this] { OpenDocumentDatabaseView(); };
     m_dm.OnAdminIniChanged = [this] {
-        ApplyAdminIni(AdminIniPath(), [this] {
-            SetNavigatorFirstNode();
-            ApplyAdminSecure();
-            ApplyOptions();
-        });
+        ApplyAdminIni(AdminIniPath(), [this] { applyAdminIniToWindow(); });
     };
     m_dm.OnWriteAdminIni = [] { WriteAdminIni(AdminIniPath()); };
     // A full build of the index shows its progress in the progress window.

@@ -217,6 +217,7 @@ private:
     bool isNavigatorFirstNode(const QTreeWidgetItem *node) const;
     void writeFirstStartFiles();
     bool applyPrivateDir();
+    void applyAdminIniToWindow();   // what admin.ini sets in the window
     void installActivationHandler();
     void removeDataModuleHooks();
     void layoutClient();

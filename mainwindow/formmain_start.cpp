@@ -14,6 +14,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/stringlist.h"
 #include "platform/runtime/textcodec.h"
+#include "platform/widgets/action.h"
 
 #include <QDir>
 #include <QApplication>
@@ -147,4 +148,16 @@ void TFormMain::installActivationHandler()
         if (state == Qt::ApplicationActive)
             UpdateFtiOnActivate();
     });
+}
+
+void TFormMain::applyAdminIniToWindow()
+{
+    SetNavigatorFirstNode();
+    ApplyAdminSecure();
+    ApplyOptions();
+    if (TAction *newMail = Action(QStringLiteral("ActDocSendToEMailNewDoc")))
+        newMail->SetVisible(AdminCfg.MailClient.compare(QLatin1String("Outlook.Application"), Qt::CaseInsensitive) == 0);
+    m_panelCmbxDBSelect->setVisible(AdminCfg.ShowCoboxDBSelect);
+    if (TAction *select = Action(QStringLiteral("ActViewShowDBSelect")))
+        select->SetChecked(AdminCfg.ShowCoboxDBSelect);
 }

@@ -6,6 +6,8 @@
 #include "foundation/base/globals.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/textcodec.h"
+#include "platform/runtime/inifile.h"
+#include "foundation/dmodul/dmodul.h"
 #include "platform/widgets/action.h"
 
 #include <QAction>
@@ -212,4 +214,18 @@ TEST_F(Navigator, DatabaseListOffersTheArchivesAccessFilesAndOpensThem)
 
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewShowDBSelect")));
     EXPECT_TRUE(window().PanelCmbxDBSelect()->isHidden());
+}
+
+TEST_F(Navigator, AdminIniShowsTheDatabaseList)
+{
+    EXPECT_TRUE(window().PanelCmbxDBSelect()->isHidden()) << "hidden unless admin.ini asks for it";
+    ASSERT_TRUE(stop());
+    {
+        TMemIniFile ini(AdminIniPath());
+        ini.WriteBool(QStringLiteral("View"), QStringLiteral("ShowCoboxDBSelect"), true);
+        ini.UpdateFile();
+    }
+    start();
+    EXPECT_FALSE(window().PanelCmbxDBSelect()->isHidden());
+    EXPECT_TRUE(window().Action(QStringLiteral("ActViewShowDBSelect"))->Checked());
 }
