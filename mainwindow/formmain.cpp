@@ -1,5 +1,6 @@
 #include "mainwindow/formmain.h"
 #include "mainwindow/adminpass.h"
+#include "mainwindow/appexception.h"
 #include "mainwindow/layoutfile.h"
 #include "mainwindow/searchsql.h"
 #include "mainwindow/treecomb.h"
@@ -61,6 +62,7 @@ void TFormMain::FormCreate()
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
     installDataModuleHooks();
+    ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };
     m_dm.LoadUserList();
     placePanels(m_settings);
     UpdateGridOptions();

@@ -59,6 +59,9 @@ public:
     // The application's activation: the index of the document opened last
     // is brought up to date from its file (formmain_start.cpp).
     void UpdateFtiOnActivate();
+    // The application's exception handler while the window lives: the
+    // message goes to Error.log and to an error box.
+    void AppException(const QString &message);
     bool ActivationHandlerInstalled() const { return bool(m_activationHandler); }
     // What the administrator login asks (tests answer it); unset: the password dialog.
     TPasswordPrompt AdminPasswordPrompt;

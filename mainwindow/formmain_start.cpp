@@ -161,3 +161,9 @@ void TFormMain::applyAdminIniToWindow()
     if (TAction *select = Action(QStringLiteral("ActViewShowDBSelect")))
         select->SetChecked(AdminCfg.ShowCoboxDBSelect);
 }
+
+void TFormMain::AppException(const QString &message)
+{
+    writeErrorLogQuietly(message);
+    MessageDlg(message, mtError, TMsgDlgButtons{mbOK}, 0);
+}

@@ -2,6 +2,7 @@
 // users without a system name, the user list) and the error log view.
 #include "mainwindowtest.h"
 #include "mainwindow/adminpass.h"
+#include "mainwindow/appexception.h"
 #include "mainwindow/loginform.h"
 #include "mainwindow/optionen.h"
 #include "foundation/base/config.h"
@@ -225,4 +226,21 @@ TEST_F(StartCheck, ActivationClearsThePendingIndexRefresh)
     FtiCfg.UpdateOnActivate = true;
     window().UpdateFtiOnActivate();
     EXPECT_FALSE(FtiRefreshPending);
+}
+
+TEST_F(StartCheck, AnErrorThatReachesTheEventLoopIsLoggedAndShownAndTheProgramGoesOn)
+{
+    start();
+    const QString log = CommonFilesPath() + QStringLiteral("Error.log");
+    QFile::remove(log);
+    DialogAnswerer dialogs({mrOk});
+    EXPECT_FALSE(DeliverGuarded([]() -> bool { throw Exception(QStringLiteral("Fehler im Ereignis")); }));
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().at(0).text, "Fehler im Ereignis");
+    EXPECT_EQ(dialogs.requests().at(0).type, mtError);
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(DecodeText(f.readAll()).contains(QStringLiteral("Fehler im Ereignis")));
+    EXPECT_TRUE(DeliverGuarded([] { return true; })) << "an event without error is delivered as it is";
+    EXPECT_TRUE(dm().DokSQL.Active());
 }
