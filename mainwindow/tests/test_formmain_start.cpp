@@ -160,6 +160,9 @@ TEST_F(StartCheck, ErrorLogIsShownAndOnlyAnAdministratorMayDeleteIt)
         dialogs.answerWith([&](const DialogRequest &r) {
             caption = r.dialog->windowTitle();
             shown = r.dialog->findChild<QPlainTextEdit *>()->toPlainText();
+            r.dialog->resize(640, 240);
+            QDir().mkpath(QStringLiteral("screenshots"));
+            r.dialog->grab().save(QStringLiteral("screenshots/error_log.png"));
             return int(mrOk);
         });
         dialogs.answer(mrYes);

@@ -229,3 +229,22 @@ TEST_F(Navigator, AdminIniShowsTheDatabaseList)
     EXPECT_FALSE(window().PanelCmbxDBSelect()->isHidden());
     EXPECT_TRUE(window().Action(QStringLiteral("ActViewShowDBSelect"))->Checked());
 }
+
+TEST_F(Navigator, EntriesWithQuotesPercentSignsAndPlaceholdersStayLiteral)
+{
+    for (const QString &text : {QStringLiteral("O'Brien \"100%\" {Doc:NAME}"), QString(10000, u'x')}) {
+        select(QString());
+        type(text);
+        window().PrjNavNewItem();
+        EXPECT_TRUE(projectFile().contains(text)) << text.left(30).toStdString();
+        QString selected;
+        ASSERT_TRUE(nav().GetSelectedOriItem(selected));
+        EXPECT_EQ(selected, text);
+        window().SearchFieldChange(&nav());
+        DialogAnswerer dialogs;
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(docIds(), QList<int>{}) << "no document has that project";
+        EXPECT_TRUE(dm().DokSQL.Active());
+    }
+}
