@@ -240,6 +240,8 @@ void TFormMain::FormShow()
         FirstRun = false;
     }
     ApplyAdminSecure();
+    if (TAction *nav = Action(QStringLiteral("ActViewShowProjectNav")))
+        nav->SetChecked(!m_panelProjectNav->isHidden());
     UpdateCurrentDocInfo();
     UpdateActions();
     if (m_grid)

@@ -116,8 +116,9 @@ void TFormMain::PreparePrjNavMenu()
             item->setText(action->Caption());
             item->setEnabled(action->Enabled() && m_handlers.contains(name));
             item->setVisible(action->Visible());
-            item->setCheckable(action->Checked());
-            item->setChecked(action->Checked());
+            const bool toggle = name == QLatin1String("ActViewShowProjectNav") || name == QLatin1String("ActViewShowDBSelect");
+            item->setCheckable(toggle);
+            item->setChecked(toggle && action->Checked());
         }
     }
     // The choice list is the administrator's unless locked; the first node
@@ -229,6 +230,9 @@ void TFormMain::SavePrjNavItems(const QString &selectLine)
         m_projectNavigator->setCurrentItem(wanted);
     }
     ReopenDocumentDatabase();
+    // The edited entry in sight, its parents opened.
+    if (QTreeWidgetItem *node = m_projectNavigator->currentItem())
+        m_projectNavigator->scrollToItem(node);
 }
 
 // ---- the database list
