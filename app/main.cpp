@@ -6,6 +6,7 @@
 // QUARVO_SCREENSHOT=<file.png> in the environment: once the main window has
 // opened its databases, it is saved as a picture and closed as a user would
 // close it (for the program's own start test and its screenshots).
+#include "mainwindow/appexception.h"
 #include "mainwindow/formmain.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/base/startup.h"
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
     std::unique_ptr<QCoreApplication> app;
     const bool withWindows = windowsAvailable();
     if (withWindows)
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<TQvApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));

@@ -200,8 +200,10 @@ void TCustomuxDBGrid::BufferRangeSelect(bool forward, int steps)
             break;
     }
     selectionChanged();
-    if (m_selection.size() == 1 && m_selection.front().bookmark.isEmpty())
+    if (m_selection.size() == 1 && m_selection.front().bookmark.isEmpty()) {
         m_selection.clear();
+        selectionChanged();
+    }
 }
 
 void TCustomuxDBGrid::SelectAll()

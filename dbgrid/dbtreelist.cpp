@@ -527,6 +527,12 @@ void TCustomuxDBTreeListControl::SetNodeSelected(TuxTreeListNode *node, bool val
     InvalidateNode(node, false);
 }
 
+void TCustomuxDBTreeListControl::DoSelectedCountChange()
+{
+    m_reportedSelectedCount = GetSelectedCount();
+    TCustomuxTreeListControl::DoSelectedCountChange();
+}
+
 void TCustomuxDBTreeListControl::ClearSelection()
 {
     if (m_selection.empty())

@@ -175,6 +175,7 @@ public:
     bool IsNodeSelected(const TuxTreeListNode *node) const override;
     void SetNodeSelected(TuxTreeListNode *node, bool value) override;
     void ClearSelection() override;
+    void DoSelectedCountChange() override;
     int GetSelectedCount() const override { return int(m_selection.size()); }
     TuxTreeListNode *GetSelectedNode(int index) const;
     virtual void SelectNodes(TuxTreeListNode *node1, TuxTreeListNode *node2);
@@ -214,7 +215,14 @@ protected:
     bool inChangedNodes(TuxTreeListNode *node) const;
     void removeChangedNode(TuxTreeListNode *node);
     std::vector<SelectionEntry> m_selection;
-    void selectionChanged() { m_cacheIndex = -1; }
+    // Every change of the selection list ends here: a changed count is
+    // reported (OnSelectedCountChange; inside a selection bracket once at its end).
+    void selectionChanged()
+    {
+        m_cacheIndex = -1;
+        if (int(m_selection.size()) != m_reportedSelectedCount)
+            DoSelectedCountChange();
+    }
     QString previewTextOf(TField *field);
 
 private:
@@ -227,6 +235,7 @@ private:
     mutable QString m_cacheBookmark;
     mutable bool m_cacheFound = false;
     mutable int m_cacheIndex = -1;
+    int m_reportedSelectedCount = 0;
 };
 
 // Throws the exception the control raises for column changes while

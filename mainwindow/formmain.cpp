@@ -1,5 +1,6 @@
 #include "mainwindow/formmain.h"
 #include "mainwindow/adminpass.h"
+#include "mainwindow/appexception.h"
 #include "mainwindow/layoutfile.h"
 #include "mainwindow/searchsql.h"
 #include "mainwindow/treecomb.h"
@@ -51,6 +52,8 @@ void TFormMain::FormCreate()
     createActions();
     createToolbars();
     bindActions();
+    createNavigatorMenu();
+    createDatabaseSelect();
 
     if (!LoadSettings(m_settings, [this] { m_dm.ReadCommandLineDatabases(QCoreApplication::arguments().mid(1)); }))
         ShowErrorMessage(QStringLiteral("Fehler beim Lesen der Konfiguration"));
@@ -59,10 +62,11 @@ void TFormMain::FormCreate()
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
     installDataModuleHooks();
+    ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };
     m_dm.LoadUserList();
     placePanels(m_settings);
     UpdateGridOptions();
-    SetNavigatorFirstNode();
+    applyAdminIniToWindow();
     m_selectionText = QStringLiteral("0 markiert");
     ShowDatabaseView(false);
 }
@@ -144,10 +148,7 @@ void TFormMain::installDataModuleHooks()
     m_dm.OnCloseDocDatabase = [this] { CloseDocumentDatabase(); };
     m_dm.OnBuildDocView = [this] { OpenDocumentDatabaseView(); };
     m_dm.OnAdminIniChanged = [this] {
-        ApplyAdminIni(AdminIniPath(), [this] {
-            SetNavigatorFirstNode();
-            ApplyAdminSecure();
-        });
+        ApplyAdminIni(AdminIniPath(), [this] { applyAdminIniToWindow(); });
     };
     m_dm.OnWriteAdminIni = [] { WriteAdminIni(AdminIniPath()); };
     // A full build of the index shows its progress in the progress window.
@@ -215,8 +216,9 @@ void TFormMain::FormShow()
     if (m_startDone)
         return;
     m_startDone = true;
-    if (CurrentUserName.isEmpty())
-        CurrentUserName = QStringLiteral("Administrator");
+    if (!CheckUserLogin())
+        return;
+    applyPrivateDir();   // a wrong folder is reported; the start goes on
     QStringList report;
     if (!m_dm.DatabaseAppl.Connected() || !m_dm.DatabaseDoc.Connected()) {
         m_dm.OpenStartDatabases(report);
@@ -234,13 +236,19 @@ void TFormMain::FormShow()
             SetGridColumnVisible(QLatin1String(field), false);
         ColumnsBestFit();
         ApplyGridStyle();
+        writeFirstStartFiles();
         FirstRun = false;
     }
     ApplyAdminSecure();
+    if (TAction *nav = Action(QStringLiteral("ActViewShowProjectNav")))
+        nav->SetChecked(!m_panelProjectNav->isHidden());
     UpdateCurrentDocInfo();
     UpdateActions();
     if (m_grid)
         m_grid->setFocus();
+    // Without the application database the start ends on the placard.
+    if (m_dm.DatabaseAppl.Connected())
+        installActivationHandler();
 }
 
 void TFormMain::OpenDocumentDatabaseView()
@@ -319,11 +327,14 @@ bool TFormMain::CloseDocumentDatabase()
     return true;
 }
 
-void TFormMain::ReopenDocumentDatabase()
+bool TFormMain::ReopenDocumentDatabase()
 {
     const QString file = CurrCfg.DocDbFile;
-    if (CloseDocumentDatabase() && !file.isEmpty())
+    if (!CloseDocumentDatabase())
+        return false;
+    if (!file.isEmpty())
         m_dm.OpenDatabaseFile(file);
+    return true;
 }
 
 void TFormMain::ShowDatabaseView(bool visible)

@@ -21,6 +21,8 @@
 #include <memory>
 
 class QCheckBox;
+class QComboBox;
+class QTreeWidgetItem;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -48,11 +50,27 @@ public:
     // ---- life cycle (formmain.cpp)
     // The start sequence of the first showing: databases, view, first start.
     void FormShow();
+    // The user check of the start: the system's user name, else the login
+    // dialog; a new name joins users.itm. False: the program ends (Terminated()).
+    bool CheckUserLogin();
+    bool Terminated() const { return m_terminated; }
+    // Applies changed options: grid options, the full-text box, index server.
+    void ApplyOptions();
+    // The application's activation: the index of the document opened last
+    // is brought up to date from its file (formmain_start.cpp).
+    void UpdateFtiOnActivate();
+    // The application's exception handler while the window lives: the
+    // message goes to Error.log and to an error box.
+    void AppException(const QString &message);
+    bool ActivationHandlerInstalled() const { return bool(m_activationHandler); }
+    // What the administrator login asks (tests answer it); unset: the password dialog.
+    TPasswordPrompt AdminPasswordPrompt;
     bool FormCloseQuery();
     void FormClose();
     void OpenDocumentDatabaseView();
     bool CloseDocumentDatabase();
-    void ReopenDocumentDatabase();
+    // False when closing was refused (the view stays as it was).
+    bool ReopenDocumentDatabase();
     void ShowDatabaseView(bool visible);
     void ApplyAdminSecure();
     void UpdateCaption();
@@ -100,6 +118,10 @@ public:
     // What an input box asks (tests answer it); unset: the real input dialog.
     std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQueryHook;
 
+    // ---- layout commands (layoutcommands.cpp)
+    void ActOptionsUpdateLayoutFileExecute();
+    void ActOptionsLoadLayoutExecute();
+
     // ---- grid and navigator (formmain_grid.cpp)
     TuxDBGrid *DokDBGrid() const { return m_grid; }
     TQvTreeView *ProjectNavigator() const { return m_projectNavigator; }
@@ -112,6 +134,22 @@ public:
     void LoadFieldCaptions();
     void SetNavigatorFirstNode();
     void LoadPrjNavItems();
+    // ---- navigator editing and the database list (formmain_navigator.cpp)
+    // Writes the tree into the PROJECT choice list and reopens the database
+    // with the node of selectLine selected ("" the first node).
+    void SavePrjNavItems(const QString &selectLine = QString());
+    void PrjNavNewItem();
+    void PrjNavNewSubItem();
+    void PrjNavEditItem();
+    void PrjNavDelItem();
+    // What opening the navigator's pop-up menu sets (visible and enabled entries).
+    void PreparePrjNavMenu();
+    QMenu *NavigatorMenu() const;
+    QComboBox *CmBxDBSelect() const { return m_cmBxDBSelect; }
+    QWidget *PanelCmbxDBSelect() const { return m_panelCmbxDBSelect; }
+    void CmBxDBSelectDropDown();
+    void CmBxDBSelectChange();
+    void ActViewShowDBSelectExecute();
     // The header menu's commands on a column.
     void HeaderSortAscending(TuxDBTreeListColumn *column);
     void HeaderSortDescending(TuxDBTreeListColumn *column);
@@ -130,6 +168,15 @@ public:
     void DokDBGridSelectedCountChange();
     void UpdateCurrentDocInfo();
     void UpdateDocTypeActions();
+    // The visible user-defined commands of the current document's type (the
+    // list "benutzerdefinierte Befehle"), filled by UpdateDocTypeActions.
+    QStringList OtherCommandNames() const { return m_otherCommands; }
+    // Runs a user-defined command for each selected document whose type has it.
+    void MDocOtherCmdsClick(const QString &command);
+    void ActDocApiShowPropDlgExecute();
+    void ActDocExplorerExecute();
+    // The document type's icon beside the table caption (nullptr: none shown).
+    QLabel *IconImage() const { return m_iconImage; }
     // Moves the document query to each selected row in turn and runs act.
     void ForEachSelectedDocument(const std::function<void()> &act);
     // The printer choice before printing; unset: the print dialog. Gives the
@@ -165,6 +212,16 @@ private:
     TuxBarItem *commandItem(const QString &actionName); // the one bar item of a command
     void bindActions();
     void installDataModuleHooks();
+    void terminateProgram();      // formmain_start.cpp
+    void updateTypeIcon();        // formmain_docs.cpp
+    void createNavigatorMenu();   // formmain_navigator.cpp
+    void createDatabaseSelect();
+    int projectListIndex() const;
+    bool isNavigatorFirstNode(const QTreeWidgetItem *node) const;
+    void writeFirstStartFiles();
+    bool applyPrivateDir();
+    void applyAdminIniToWindow();   // what admin.ini sets in the window
+    void installActivationHandler();
     void removeDataModuleHooks();
     void layoutClient();
     void destroyLayout();
@@ -172,12 +229,13 @@ private:
     bool inputQuery(const QString &caption, const QString &prompt, QString &value);
     void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
     void headerMouseUp(int x, int y);
-    void checkSelectedCount();
 
     TDModul &m_dm;
     TUserSettings m_settings;
     bool m_shown = false;
     bool m_startDone = false;
+    bool m_terminated = false;
+    QMetaObject::Connection m_activationHandler;
     TuxBarManager *m_barManager = nullptr;   // owned (deleted by the destructor)
     QHash<QString, TuxBarItem *> m_commandItems;   // owned by the bar manager
     QHash<QString, TuxBarItem *> m_menus;          // the menu bar's menus, owned by the bar manager
@@ -190,6 +248,10 @@ private:
     QWidget *m_panelProjectNav = nullptr;
     QLabel *m_labelProjectNav = nullptr;
     TQvTreeView *m_projectNavigator = nullptr;
+    QMenu *m_popupPrjNav = nullptr;
+    QMenu *m_prjNavChoicelist = nullptr;
+    QWidget *m_panelCmbxDBSelect = nullptr;
+    QComboBox *m_cmBxDBSelect = nullptr;
     QSplitter *m_splitterMain = nullptr;
     QWidget *m_panelSearchFields = nullptr;
     QToolButton *m_btnLockSearch = nullptr;
@@ -198,6 +260,7 @@ private:
     QLineEdit *m_editFti = nullptr;
     QWidget *m_panelDBGrid = nullptr;
     QLabel *m_panelTableInfo = nullptr;
+    QLabel *m_iconImage = nullptr;
     TuxDBGrid *m_grid = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusText = nullptr;
@@ -208,6 +271,7 @@ private:
     QPointer<QWidget> m_projectSearchControl;
     TuxDBTreeListColumn *m_headerColumn = nullptr;
 
+    QStringList m_otherCommands;
     QString m_tableTitle;
     QString m_countText;
     QString m_selectionText = QStringLiteral("0 markiert");
@@ -215,7 +279,6 @@ private:
     int m_searchCount = 0;
     int m_createdWidth = 0, m_createdHeight = 0;
     bool m_runningQuery = false;
-    int m_lastSelectedCount = 0;
 };
 
 // The one main window (nullptr while there is none).

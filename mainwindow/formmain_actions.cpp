@@ -3,6 +3,7 @@
 // the enabled state of every command.
 #include "mainwindow/commandtable.h"
 #include "mainwindow/formmain.h"
+#include "mainwindow/optionen.h"
 #include "mainwindow/searchsql.h"
 #include "mainwindow/treecomb.h"
 #include "dbgrid/dbgrid.h"
@@ -10,6 +11,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
+#include "platform/runtime/paths.h"
 #include "platform/widgets/action.h"
 
 #include <QApplication>
@@ -155,6 +157,12 @@ void TFormMain::bindActions()
         m_tableTitle = QStringLiteral("Tabelle: Letze Suche");
         RunDocQuery(last, 1, false);
     });
+    on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
+    on("ActViewShowDBSelect", [this] { ActViewShowDBSelectExecute(); });
+    on("ActDocApiShowPropDlg", [this] { ActDocApiShowPropDlgExecute(); });
+    on("ActDocExplorer", [this] { ActDocExplorerExecute(); });
+    on("ActOptionsUpdateLayoutFile", [this] { ActOptionsUpdateLayoutFileExecute(); });
+    on("ActOptionsLoadLayout", [this] { ActOptionsLoadLayoutExecute(); });
     on("ActViewGridNormal", [this] { SetGridStyle(1); });
     on("ActViewGridCtrl", [this] { SetGridStyle(2); });
     on("ActViewShowProjectNav", [this] {
@@ -205,6 +213,10 @@ void TFormMain::UpdateActions()
         case erEditingAllowed: a->SetEnabled(editingAllowed); break;
         case erDocPrint: a->SetEnabled(open && selected > 0); break;
         case erDocDelete: a->SetEnabled(open && selected > 0 && (selected > 1 || m_dm.CanEditDocument())); break;
+        case erMenuOpening:
+            if (name == QLatin1String("ActAdminShowErrorLog"))
+                a->SetEnabled(FileExists(CommonFilesPath() + QStringLiteral("Error.log")));
+            break;
         default: break;   // always, or set by the document type and menus
         }
     }

@@ -1,6 +1,7 @@
 // The main window's bar manager: its toolbars of command buttons, the stored
 // bar layout, and the client area between the dock sites.
 #include "mainwindow/formmain.h"
+#include "mainwindow/appexception.h"
 #include "mainwindow/warten.h"
 #include "bars/bar.h"
 #include "bars/barbutton.h"
@@ -17,6 +18,7 @@
 TFormMain::~TFormMain()
 {
     removeDataModuleHooks();
+    ApplicationExceptionHandler = nullptr;   // the standard handler again
     if (m_barManager && !ComponentSettingsKey.isEmpty()) {
         try {
             m_barManager->SaveToRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));

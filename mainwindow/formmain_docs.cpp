@@ -3,6 +3,7 @@
 #include "mainwindow/formmain.h"
 #include "documents/handling/docexec.h"
 #include "dbgrid/dbgrid.h"
+#include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/accessfile.h"
@@ -111,17 +112,8 @@ void TFormMain::ActDocPreviewExecute()
     ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("preview")); });
 }
 
-void TFormMain::checkSelectedCount()
-{
-    // The grid does not report every change of its selection: the count is
-    // compared after each mouse and key input in it.
-    if (m_grid && m_grid->GetSelectedCount() != m_lastSelectedCount)
-        DokDBGridSelectedCountChange();
-}
-
 void TFormMain::DokDBGridSelectedCountChange()
 {
-    m_lastSelectedCount = m_grid->GetSelectedCount();
     m_selectionText = QString::number(m_grid->GetSelectedCount()) + QStringLiteral(" markiert");
     UpdateTableCaption();
     if (AdminCfg.EnableAct)
@@ -147,6 +139,33 @@ void TFormMain::UpdateCurrentDocInfo()
     }
     if (m_grid->GetSelectedCount() == 1 && AdminCfg.EnableAct)
         UpdateDocTypeActions();
+    updateTypeIcon();
+}
+
+void TFormMain::updateTypeIcon()
+{
+    // Shown with the graphic table and the large view when the settings ask for it.
+    const bool shown = AdminCfg.ShowIcon && m_gridStyle != 1;
+    m_iconImage->setVisible(shown);
+    m_panelTableInfo->setIndent(shown ? 30 : -1);
+    if (!shown)
+        return;
+    QIcon icon;
+    const TField *doc = m_dm.DokSQL.Active() ? m_dm.DokSQL.FindField(QStringLiteral("APPLNAME")) : nullptr;
+    const TField *type = m_dm.ApplTable.Active() ? m_dm.ApplTable.FindField(QStringLiteral("APPLNAME")) : nullptr;
+    if (doc && type && m_dm.DokSQL.RecordCount() > 0 && doc->AsString() == type->AsString()) {
+        const TField *mode = m_dm.ApplTable.FindField(QStringLiteral("EXECUTEMODE"));
+        if (mode && mode->AsString() != QLatin1String("OsDefault")) {
+            const TField *iconFile = m_dm.ApplTable.FindField(QStringLiteral("ICONFILE"));
+            icon = ExtractFileIcon(iconFile ? iconFile->AsString() : QString(), 0);
+        } else {
+            // The desktop shows the program that opens a file by the icon of
+            // the file's type; asking for the program itself would start a
+            // process at every change of the current row.
+            icon = ExtractFileIcon(m_dm.GetDocFileName(), 0);
+        }
+    }
+    m_iconImage->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
 }
 
 void TFormMain::UpdateDocTypeActions()
@@ -159,13 +178,75 @@ void TFormMain::UpdateDocTypeActions()
         const TField *appl = m_dm.ApplTable.FindField(QStringLiteral("APPLNAME"));
         typeKnown = doc && appl && doc->AsString().compare(appl->AsString(), Qt::CaseInsensitive) == 0;
     }
-    TAction *preview = Action(QStringLiteral("ActDocPreview"));
+    // Commands whose windows are not built stay disabled whatever the type says.
+    auto set = [this](const char *name, bool enabled) {
+        if (TAction *a = Action(QLatin1String(name)); a && m_handlers.contains(QLatin1String(name)))
+            a->SetEnabled(enabled);
+    };
+    static const char *const typeActions[] = {"ActDocPreview", "ActDocOpenWith",   "ActDocSendTo",
+                                              "ActDocVersNew", "ActDocSendToDisk", "ActDocSendToEMail"};
     if (typeKnown && selected == 1) {
-        const TField *kind = m_dm.ApplTable.FindField(QStringLiteral("DOCPREVIEW"));
+        const auto value = [this](const char *field) {
+            const TField *f = m_dm.ApplTable.FindField(QLatin1String(field));
+            return f ? f->AsString().trimmed() : QString();
+        };
+        const QString docType = value("DOCTYPE");
         const QString file = m_dm.GetDocFileName();
         const bool address = file.contains(QStringLiteral("://"));
-        preview->SetEnabled((!kind || kind->AsString() != QLatin1String("K")) && (address || FileExists(file)));
+        set("ActDocPreview", value("DOCPREVIEW") != QLatin1String("K") && (address || FileExists(file)));
+        set("ActDocOpenWith", docType != QLatin1String("O"));
+        const bool sendTo = docType != QLatin1String("M") && docType != QLatin1String("W");
+        set("ActDocSendTo", sendTo);
+        set("ActDocVersNew", docType != QLatin1String("O") && docType != QLatin1String("M"));
+        set("ActDocSendToDisk", sendTo);
+        set("ActDocSendToEMail", sendTo);
     } else if (selected == 0) {
-        preview->SetEnabled(false);
+        for (const char *name : typeActions)
+            set(name, false);
     }
+    // The user-defined commands of the type, in table order.
+    m_otherCommands.clear();
+    if (typeKnown && m_dm.ApplCmdTable.Active()) {
+        TTable &commands = m_dm.ApplCmdTable;
+        const TBookmark here = commands.GetBookmark();
+        TControlsDisabled quiet(commands);
+        for (commands.First(); !commands.Eof(); commands.Next()) {
+            const TField *visible = commands.FindField(QStringLiteral("VISIBLE"));
+            const TField *name = commands.FindField(QStringLiteral("COMMANDNAME"));
+            if (visible && name && visible->AsBoolean())
+                m_otherCommands << name->AsString();
+        }
+        if (!here.isEmpty() && commands.BookmarkValid(here))
+            commands.GotoBookmark(here);
+    }
+}
+
+void TFormMain::MDocOtherCmdsClick(const QString &command)
+{
+    if (command.isEmpty() || !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    ForEachSelectedDocument([this, &command] {
+        // The current document's type is positioned with the document; a
+        // type without that command skips the document.
+        UpdateCurrentDocInfo();
+        const TField *docType = m_dm.DokSQL.FindField(QStringLiteral("APPLNAME"));
+        const TField *type = m_dm.ApplTable.Active() ? m_dm.ApplTable.FindField(QStringLiteral("APPLNAME")) : nullptr;
+        if (!docType || !type || docType->AsString().compare(type->AsString(), Qt::CaseInsensitive) != 0)
+            return;
+        if (m_dm.ApplCmdTable.Active()
+            && m_dm.ApplCmdTable.Locate(QStringLiteral("COMMANDNAME"), QList<Variant>{Variant(command)}, loCaseInsensitive))
+            ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), command);
+    });
+}
+
+void TFormMain::ActDocApiShowPropDlgExecute()
+{
+    ForEachSelectedDocument([this] { ShowFilePropertiesDialog(m_dm.GetDocFileName()); });
+}
+
+void TFormMain::ActDocExplorerExecute()
+{
+    // The desktop's file manager on the personal documents; files dragged
+    // from it onto the window become documents.
+    shell::openWithDesktop(shell::knownFolder(shell::KnownFolder::Documents));
 }

@@ -28,22 +28,6 @@ bool isSystemField(const QString &name)
     return fields.contains(name);
 }
 
-// Calls check after every mouse and key input of the watched control.
-class TSelectionWatcher : public QObject
-{
-public:
-    TSelectionWatcher(QObject *parent, std::function<void()> check) : QObject(parent), m_check(std::move(check)) {}
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease)
-            QTimer::singleShot(0, this, m_check);
-        return false;
-    }
-
-private:
-    std::function<void()> m_check;
-};
-
 } // namespace
 
 void TFormMain::loadChoiceList(const QString &fieldName)
@@ -76,8 +60,6 @@ QWidget *TFormMain::createGrid()
         if (button == mbRight)
             headerMouseUp(x, y);
     };
-    m_grid->installEventFilter(new TSelectionWatcher(m_grid, [this] { checkSelectedCount(); }));
-    m_grid->OnChangeNodeEx = [this](TCustomuxDBTreeListControl &) { checkSelectedCount(); };
     return m_grid;
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/dmodul/dmodul.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -26,12 +27,18 @@ void TFormMain::UpdateTableCaption()
 void TFormMain::UpdateDocumentCount()
 {
     if (AdminCfg.ShowDocCount) {
+        // Counting may read the whole result: the cursor says so, and the
+        // status text goes back also when counting fails.
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        const auto restore = qScopeGuard([this] {
+            QApplication::restoreOverrideCursor();
+            SetStatusText(QString());
+        });
         SetStatusText(QStringLiteral("Gefundene Dokumente werden gezählt..."));
         m_statusBar->repaint();
         DocumentCount = m_dm.DokSQL.Active() ? m_dm.DokSQL.RecordCount() : 0;
         m_countText = QString::number(DocumentCount)
                       + (DocumentCount == 1 ? QStringLiteral(" Dokument, ") : QStringLiteral(" Dokumente, "));
-        SetStatusText(QString());
     } else {
         DocumentCount = 0;
         m_countText.clear();

@@ -82,6 +82,12 @@ void TFormMain::buildWidgets()
     QFont captionFont = m_panelTableInfo->font();
     captionFont.setBold(true);
     m_panelTableInfo->setFont(captionFont);
+    // The current document type's icon, left of the caption.
+    m_iconImage = new QLabel(m_panelTableInfo);
+    m_iconImage->setObjectName(QStringLiteral("IconImage"));
+    m_iconImage->setGeometry(6, 4, 24, 24);
+    m_iconImage->setAlignment(Qt::AlignCenter);
+    m_iconImage->hide();
     gridLayout->addWidget(m_panelTableInfo);
     gridLayout->addWidget(createGrid(), 1);
     m_splitterMain->setStretchFactor(1, 1);

@@ -1,4 +1,5 @@
 #include "mainwindow/layoutfile.h"
+#include "mainwindow/layoutdatalink.h"
 #include "mainwindow/treecomb.h"
 #include "foundation/base/globals.h"
 #include "platform/runtime/datetime.h"
@@ -21,6 +22,7 @@
 namespace {
 
 const char hintProperty[] = "qvHint";
+bool bindFailed = false;   // the failure mark of LoadLayoutControls
 const char typeProperty[] = "qvType";
 
 int screenPixelsPerInch()
@@ -145,8 +147,7 @@ bool LoadLayoutControls(const QString &fileName, TRegistry *registry, QWidget &c
     if (registry)
         registry->OpenKey(QLatin1Char('\\') + RegistryRoot + QStringLiteral("Edit.Text\\Main\\SearchFields"), false);
     ReadLayoutOptions(ini, section);
-    // Data-aware controls are not bound to fields here (they are built as
-    // their plain twins), so no binding can fail.
+    bindFailed = false;
     for (const QString &key : ini.ReadSection(section)) {
         const QString value = ini.ReadString(section, key, QString());
         if (QWidget *existing = owner->findChild<QWidget *>(key)) {
@@ -156,8 +157,10 @@ bool LoadLayoutControls(const QString &fileName, TRegistry *registry, QWidget &c
         TQvLayCompo entry;
         CreateLayoutControl(entry, key, value, container, registry, hooks);
     }
-    return true;
+    return !bindFailed;
 }
+
+bool LayoutBindFailed() { return bindFailed; }
 
 QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString &value, QWidget &container,
                              TRegistry *registry, const TLayoutHooks &hooks)
@@ -184,6 +187,24 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
     case 501: {
         auto *label = new QLabel(e.Caption, &container);
         control = label;
+        break;
+    }
+    case 101:
+    case 180: {
+        auto *label = new QLabel(&container);   // the field's value (a picture for 180)
+        if (e.Type == 180)
+            label->setScaledContents(true);
+        control = label;
+        break;
+    }
+    case 140:
+    case 141: {
+        auto *combo = new QComboBox(&container);
+        combo->setMaxVisibleItems(hooks.DropDownCount);
+        if (hooks.LookupList)
+            combo->addItems(hooks.LookupList(e.LookupTable, e.LookupField));
+        combo->setCurrentIndex(-1);
+        control = combo;
         break;
     }
     case 10:
@@ -316,7 +337,14 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
     }
     control->setObjectName(name);
     control->setProperty(typeProperty, e.Type);
-    const bool autoSizedLabel = LayoutOptions.LabelAutoSize && (e.Type == 1 || e.Type == 501);
+    // A data-aware control is bound to its field; one whose field is gone is dropped.
+    if (!hooks.SearchPanel && hooks.DataSourceFor && e.Type > 100 && e.Type < 200
+        && !BindLayoutControl(*control, e.Type, hooks.DataSourceFor(e.Table), field)) {
+        delete control;
+        bindFailed = true;
+        return nullptr;
+    }
+    const bool autoSizedLabel = LayoutOptions.LabelAutoSize && (e.Type == 1 || e.Type == 101 || e.Type == 501);
     if (autoSizedLabel) {
         control->adjustSize();
         control->move(e.Left, e.Top);

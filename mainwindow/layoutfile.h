@@ -9,6 +9,7 @@
 #include <functional>
 
 class QWidget;
+class TDataSource;
 class TRegistry;
 
 void ReadLayoutOptions(const TCustomIniFile &ini, const QString &section);   // at this screen's resolution
@@ -27,6 +28,12 @@ struct TLayoutHooks
     std::function<void(QWidget *control, const TQvLayCompo &entry)> SetupLookup;   // types 40 and 41
     int DropDownCount = 8;
     bool SearchPanel = true;
+    // Outside the search panel: the data source of a table name ("Doc" and
+    // the others of the layout format) the data-aware types (101 to 199) are
+    // bound to; unset, they stay unbound.
+    std::function<TDataSource *(const QString &table)> DataSourceFor;
+    // The values a lookup combo box (140, 141) lists: key field of table.
+    std::function<QStringList(const QString &table, const QString &field)> LookupList;
 };
 
 // The short hint of a layout control: its field name in capitals.
@@ -40,7 +47,11 @@ bool LoadLayoutFormSize(const QString &fileName, QWidget &form);
 // given, holds the saved search values ("Edit.Text\Main\SearchFields" is
 // opened). False when a component could not be bound to its field.
 bool LoadLayoutControls(const QString &fileName, TRegistry *registry, QWidget &container, const TLayoutHooks &hooks);
-// Creates one layout component (nullptr for an empty value or a type that shows nothing).
+// Creates one layout component (nullptr for an empty value or a type that
+// shows nothing, and for a data-aware one whose field its open dataset lacks:
+// LayoutBindFailed() tells that).
 QWidget *CreateLayoutControl(TQvLayCompo &entry, const QString &name, const QString &value, QWidget &container,
                              TRegistry *registry, const TLayoutHooks &hooks);
 void ApplyLayoutValue(QWidget &component, const QString &value);
+// Set when a component could not be bound to its field since the last LoadLayoutControls.
+bool LayoutBindFailed();

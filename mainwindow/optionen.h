@@ -53,5 +53,8 @@ void ChangeAdminPassword(const TPasswordPrompt &ask = {});
 // The administrator login with a prompt: true when the entry matches (or no
 // password is set); switches IsAdmin on.
 bool CheckAdminPassword(const QString &prompt, const TPasswordPrompt &ask = {});
+// Shows Error.log of the common files folder: 0 when there is none or outside
+// administrator mode, else the answer to deleting it (mrYes deleted it).
+int ShowErrorLog();
 // The project navigator's first entry after admin.ini was applied.
 QString ProjectNavFirstEntry();

@@ -187,3 +187,53 @@ TEST_P(GridSelect, NodeSelectionInLoadAllMode)
     grid().SetUseBookmarks(true);
     EXPECT_EQ(grid().GetSelectedCount(), 0) << "switching to bookmarks empties the selection";
 }
+
+// Every change of the selected count reaches OnSelectedCountChange, whatever
+// changed the selection: keys, select all, clearing, a refresh that drops
+// selected rows, and node selection in load-all mode.
+TEST_P(GridSelect, EveryChangeOfTheSelectedCountIsReported)
+{
+    createDocs(db(), 30);
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoMultiSelect)); });
+    QList<int> reported;
+    grid().OnSelectedCountChange = [&](TCustomuxTreeList &list) { reported << list.GetSelectedCount(); };
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps{
+        {"Shift+End", [&] { press(grid(), VK_END, TShiftState(ssShift)); }},
+        {"select all", [&] { grid().SelectAll(); }},
+        {"clear", [&] { grid().ClearSelection(); }},
+        {"Shift+Down", [&] { press(grid(), VK_DOWN, TShiftState(ssShift)); }},
+        {"Shift+Up back to one row", [&] { press(grid(), VK_UP, TShiftState(ssShift)); }},
+        {"select all again", [&] { grid().SelectAll(); }},
+        {"clear again", [&] { grid().ClearSelection(); }},
+    };
+    for (const Step &step : steps) {
+        const int before = grid().GetSelectedCount();
+        reported.clear();
+        step.act();
+        const int after = grid().GetSelectedCount();
+        if (after != before) {
+            ASSERT_FALSE(reported.isEmpty()) << step.what << ": " << before << " -> " << after << " not reported";
+            EXPECT_EQ(reported.last(), after) << step.what;
+        }
+    }
+    // Node selection in load-all mode: selecting and a refresh that removes
+    // the selected record.
+    grid().SetOptions(grid().Options().with(egoLoadAllRecords));
+    grid().SetUseBookmarks(false);
+    reported.clear();
+    grid().SetNodeSelected(grid().GetItem(2), true);
+    grid().SetNodeSelected(grid().GetItem(3), true);
+    EXPECT_EQ(reported, (QList<int>{1, 2}));
+    reported.clear();
+    db().execute("DELETE FROM DOCS WHERE ID IN (3, 4)");
+    query().Refresh();
+    grid().RefreshNodes();
+    EXPECT_EQ(grid().GetSelectedCount(), 0);
+    ASSERT_FALSE(reported.isEmpty()) << "the removed rows left the selection unreported";
+    EXPECT_EQ(reported.last(), 0);
+}

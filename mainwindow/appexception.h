@@ -1,0 +1,21 @@
+#pragma once
+// The program's application object: an error that escapes the handler of an
+// event (a click, a key, a timer) would end the program; here it goes to the
+// application's exception handler instead (TFormMain::AppException while the
+// main window lives: Error.log and a message), and the program goes on.
+#include <QApplication>
+#include <functional>
+
+class TQvApplication : public QApplication
+{
+public:
+    TQvApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// Runs deliver; an error it raises goes to the exception handler (false then).
+bool DeliverGuarded(const std::function<bool()> &deliver);
+
+// The handler of errors that reach the event loop: the message goes to
+// Error.log, then to the standard error box. The main window installs its own.
+extern std::function<void(const QString &message)> ApplicationExceptionHandler;

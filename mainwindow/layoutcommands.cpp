@@ -1,0 +1,56 @@
+// The main window's layout commands: bringing the layout file up to date
+// after field changes, and loading another layout file into the search panel.
+#include "mainwindow/formmain.h"
+#include "mainwindow/layoutdefinition.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvdbfields.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/paths.h"
+
+#include <QFileDialog>
+
+void TFormMain::ActOptionsUpdateLayoutFileExecute()
+{
+    const QString file = m_dm.DocumentLayoutPath(false);
+    if (MessageDlg(QStringLiteral("Soll die Layoutdatei \"") + file
+                       + QStringLiteral("\" aktualisiert werden? Diese Dienstfunktion muss nur ausgeführt ")
+                       + QStringLiteral("werden, wenn beim Laden des Layouts Fehler aufgetreten sind."),
+                   mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0)
+        != mrYes)
+        return;
+    TQvDBFields fields;
+    fields.LoadFromFile(m_dm.FieldDescriptionFilePath());
+    try {
+        if (!UpdateLayoutFile(file, fields)) {
+            ShowErrorMessage(QStringLiteral("Layoutdatei \"") + file + QStringLiteral("\" nicht gefunden."));
+            return;
+        }
+    } catch (const Exception &e) {
+        ShowErrorMessage(QStringLiteral("Die Layoutdatei konnte nicht aktualisiert werden:\n") + e.message());
+        return;
+    }
+    MessageDlg(QStringLiteral("Die Datenbank wird jetzt geschlossen und erneut geöffnet"), mtInformation,
+               TMsgDlgButtons{mbOK}, 0);
+    ReopenDocumentDatabase();
+}
+
+void TFormMain::ActOptionsLoadLayoutExecute()
+{
+    QFileDialog dialog(this, QStringLiteral("Layoutdatei öffnen"), ExtractFilePath(CurrCfg.DocDbFile),
+                       QStringLiteral("Layout-Datei (*.lay)"));
+    dialog.setObjectName(QStringLiteral("OpenLayoutDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+    if (!FileExists(file)) {
+        MessageDlg(QStringLiteral("Datei \"") + file + QStringLiteral("\" nicht gefunden."), mtError, TMsgDlgButtons{mbOK}, 0);
+        return;
+    }
+    LoadLayoutFile(file);
+}
