@@ -12,21 +12,17 @@
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
-class BarDbTest : public DbTest
+class BarDbTest : public DbTest, protected BarForm
 {
 protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        form = std::make_unique<QWidget>();
-        form->setObjectName(QStringLiteral("FormMain"));
-        form->resize(400, 300);
-        manager = std::make_unique<TuxBarManager>(form.get(), QStringLiteral("uxBarManMain"));
+        create();
     }
     void TearDown() override
     {
-        manager.reset();
-        form.reset();
+        destroy();
         source.reset();
         table.reset();
         DbTest::TearDown();
@@ -53,8 +49,6 @@ protected:
         source = std::make_unique<TDataSource>(table.get());
     }
 
-    std::unique_ptr<QWidget> form;
-    std::unique_ptr<TuxBarManager> manager;
     std::unique_ptr<TTable> table;
     std::unique_ptr<TDataSource> source;
 };

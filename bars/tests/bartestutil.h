@@ -23,21 +23,44 @@ inline QImage testGlyph(QRgb color = qRgb(0, 128, 0))
     return img;
 }
 
-class BarTest : public ::testing::Test
+// The form "FormMain" with its manager "uxBarManMain"; the manager goes first.
+struct BarForm
 {
-protected:
-    void SetUp() override
+    void create()
     {
         form = std::make_unique<QWidget>();
         form->setObjectName(QStringLiteral("FormMain"));
         form->resize(400, 300);
         manager = std::make_unique<TuxBarManager>(form.get(), QStringLiteral("uxBarManMain"));
     }
-    void TearDown() override
+    void destroy()
     {
         manager.reset();
         form.reset();
     }
+
+    // A shown toolbar "Filter" docked at the top, holding only the item.
+    TuxBar *toolbarWith(TuxBarItem *item)
+    {
+        TuxBar *toolbar = manager->Bars()->Add();
+        toolbar->SetCaption(QStringLiteral("Filter"));
+        toolbar->SetDockingStyle(dsTop);
+        toolbar->ItemLinks()->Add()->SetItem(item);
+        toolbar->SetVisible(true);
+        manager->AlignDockSites();
+        toolbar->Control()->Update();
+        return toolbar;
+    }
+
+    std::unique_ptr<QWidget> form;
+    std::unique_ptr<TuxBarManager> manager;
+};
+
+class BarTest : public ::testing::Test, protected BarForm
+{
+protected:
+    void SetUp() override { create(); }
+    void TearDown() override { destroy(); }
 
     // A named button with a glyph (or a caption only).
     TuxBarButton *button(const QString &name, bool glyph = true, const QString &caption = QString())
@@ -63,7 +86,4 @@ protected:
         }
         return bar;
     }
-
-    std::unique_ptr<QWidget> form;
-    std::unique_ptr<TuxBarManager> manager;
 };

@@ -62,13 +62,7 @@ protected:
         combo->SetWidth(140);
         combo->SetItems({QStringLiteral("Offen"), QStringLiteral("In Arbeit"), QStringLiteral("Erledigt")});
         combo->OnChange = [this](TObject *) { changes << combo->Text(); };
-        toolbar = manager->Bars()->Add();
-        toolbar->SetCaption(QStringLiteral("Filter"));
-        toolbar->SetDockingStyle(dsTop);
-        toolbar->ItemLinks()->Add()->SetItem(combo);
-        toolbar->SetVisible(true);
-        manager->AlignDockSites();
-        toolbar->Control()->Update();
+        toolbar = toolbarWith(combo);
     }
     TuxBarComboControl *control(TuxBar *bar) const
     {

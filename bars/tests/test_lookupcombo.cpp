@@ -40,13 +40,7 @@ protected:
         combo->SetListField(QStringLiteral("NAME"));
         combo->SetListSource(source.get());
         combo->OnKeyValueChange = [this](TObject *) { keyChanges << combo->KeyValue().toString(); };
-        toolbar = manager->Bars()->Add();
-        toolbar->SetCaption(QStringLiteral("Filter"));
-        toolbar->SetDockingStyle(dsTop);
-        toolbar->ItemLinks()->Add()->SetItem(combo);
-        toolbar->SetVisible(true);
-        manager->AlignDockSites();
-        toolbar->Control()->Update();
+        toolbar = toolbarWith(combo);
     }
     TuxBarLookupComboControl *control() const
     {

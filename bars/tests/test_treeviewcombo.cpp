@@ -37,13 +37,7 @@ protected:
         }
         new QTreeWidgetItem(t, QStringList{QStringLiteral("Archiv")});
         combo->OnChange = [this](TObject *) { changes << combo->Text(); };
-        toolbar = manager->Bars()->Add();
-        toolbar->SetCaption(QStringLiteral("Filter"));
-        toolbar->SetDockingStyle(dsTop);
-        toolbar->ItemLinks()->Add()->SetItem(combo);
-        toolbar->SetVisible(true);
-        manager->AlignDockSites();
-        toolbar->Control()->Update();
+        toolbar = toolbarWith(combo);
     }
     QTreeWidgetItem *node(int customer, int child = -1) const
     {
