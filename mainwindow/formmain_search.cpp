@@ -8,6 +8,7 @@
 #include "documents/placeholders/macroexpand.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "foundation/base/qvdbfields.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
@@ -18,12 +19,15 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/registry.h"
+#include "platform/runtime/textcodec.h"
 #include "platform/widgets/action.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -397,4 +401,86 @@ bool TFormMain::inputQuery(const QString &caption, const QString &prompt, QStrin
         return false;
     value = dialog.textValue();
     return true;
+}
+
+void TFormMain::SearchOtherFields(const QString &fieldName)
+{
+    if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    const TQvDBField *description = m_dm.QvDBFields ? m_dm.QvDBFields->GetDBField(fieldName) : nullptr;
+    const QString caption = description ? description->Caption : fieldName;
+    QString input;
+    if (!inputQuery(QStringLiteral("Suche: ") + caption,
+                    QStringLiteral("Geben Sie den gesuchten Wert für ") + caption + QStringLiteral(" ein"), input)
+        || input.trimmed().isEmpty())
+        return;
+    input = WildcardsToSql(input);
+    // A number field with no number has shown its message: nothing is searched.
+    const QString term = FieldSearchTerm(fieldName, input);
+    if (term.isEmpty())
+        return;
+    Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
+    Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
+    m_tableTitle = QStringLiteral("Tabelle: Suche nach ") + caption;
+    if (input.size() < 20)
+        m_tableTitle += QStringLiteral("=\"") + input + QLatin1Char('"');
+    QueryDocuments(QStringLiteral("WHERE ") + term.chopped(5));
+}
+
+namespace {
+
+// The lines of an SQL file (without a line end at the end).
+QStringList sqlFileLines(const QString &path)
+{
+    QStringList lines = ReadTextFile(path).split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+void TFormMain::runSqlFile(const QString &path, const QString &title)
+{
+    Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
+    Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
+    m_tableTitle = QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + title;
+    try {
+        RunDocQuery(sqlFileLines(path), 1);
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.message());
+    }
+}
+
+void TFormMain::GespAbfrageClick(const QString &caption, const QString &path)
+{
+    if (!FileExists(path)) {
+        ShowErrorMessage(QStringLiteral("Die SQL-Datei \"") + path + QStringLiteral("\" ist nicht vorhanden."));
+        return;
+    }
+    runSqlFile(path, caption);
+}
+
+void TFormMain::ActSearchSQLExecuteExecute()
+{
+    QString folder = CommonFilesPath() + QStringLiteral("sql");
+    if (!QFileInfo(folder).isDir())
+        folder = CommonFilesPath();
+    QFileDialog dialog(this, QStringLiteral("Abfrage ausführen"), folder,
+                       QStringLiteral("SQL-Abfragen (*.sql *.SQL);;Alle Dateien (*)"));
+    dialog.setObjectName(QStringLiteral("OpenSqlDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().constFirst();
+    if (!FileExists(file)) {
+        ShowErrorMessage(QStringLiteral("Datei \"") + file + QStringLiteral("\" nicht gefunden."));
+        return;
+    }
+    runSqlFile(file, file);
 }

@@ -1,0 +1,146 @@
+// The document grid's menus and grouping as a user meets them: a right click
+// on a column header or a group button opens the header menu for that column
+// with its checks and enabled entries, grouping by a column and ending the
+// grouping, the group panel (not in the large view), the column customizing
+// window, and the grid's own menu elsewhere.
+#include "mainwindowtest.h"
+#include "barmenutest.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+class GridMenus : public MainWindowTest
+{
+protected:
+    TuxDBGrid &grid() { return *window().DokDBGrid(); }
+    // A right click as the grid gets it (grid coordinates).
+    void rightClick(const QPoint &at)
+    {
+        QTest::mouseClick(&grid(), Qt::RightButton, {}, at);
+        QApplication::processEvents();
+    }
+    QPoint headerPoint(TuxDBTreeListColumn *column)
+    {
+        const int visible = grid().GetColumnVisibleIndex(column->GetIndex());
+        grid().MakeColumnVisible(visible);
+        const TRect cell = grid().GetCellRect(grid().GetAbsoluteNode(0), visible);
+        // The header row is above the rows: the first point there that hits the header.
+        const int x = (cell.left + cell.right) / 2;
+        for (int y = 0; y < grid().height(); ++y)
+            if (const uint8_t area = grid().GetHitTestCode(x, y); area == 1 || area == 2)
+                return QPoint(x, y + 3);
+        ADD_FAILURE() << "no header at x " << x;
+        return QPoint(x, 0);
+    }
+    bool down(TuxBarPopupMenu *menu, const char *caption) { return PopupEntry(menu, QString::fromUtf8(caption)).Down; }
+    bool enabled(TuxBarPopupMenu *menu, const char *caption) { return PopupEntry(menu, QString::fromUtf8(caption)).Enabled; }
+    void click(TuxBarPopupMenu *menu, const char *caption) { ASSERT_TRUE(ClickPopupEntry(menu, QString::fromUtf8(caption))) << caption; }
+    void saveMenuPicture(TuxBarPopupMenu *menu, const QString &name)
+    {
+        QDir().mkpath(QDir::currentPath() + QStringLiteral("/screenshots"));
+        SavePopupMenuPicture(menu, QDir::currentPath() + QStringLiteral("/screenshots/") + name + QStringLiteral(".png"));
+    }
+};
+
+TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
+{
+    start();
+    TuxBarPopupMenu *menu = window().HeaderMenu();
+    ASSERT_TRUE(menu);
+    TuxDBTreeListColumn *name = grid().ColumnByFieldName(QStringLiteral("NAME"));
+    TuxDBTreeListColumn *project = grid().ColumnByFieldName(QStringLiteral("PROJECT"));
+    ASSERT_TRUE(name && project);
+    name->SetSorted(csUp);
+    rightClick(headerPoint(name));
+    ASSERT_TRUE(PopupMenuOpen(menu)) << "a right click on the header opens the header menu";
+    EXPECT_EQ(window().HeaderColumn(), name);
+    EXPECT_TRUE(down(menu, "&Aufsteigend sortieren"));
+    EXPECT_FALSE(down(menu, "A&bsteigend sortieren"));
+    EXPECT_TRUE(PopupEntry(menu, QStringLiteral("&Sortierung zurücksetzen")).Visible);
+    EXPECT_TRUE(enabled(menu, "Nach diesem Feld &gruppieren"));
+    EXPECT_FALSE(window().Action(QStringLiteral("ActViewEndGrouping"))->Visible()) << "nothing is grouped yet";
+    saveMenuPicture(menu, QStringLiteral("mainwindow_header_menu"));
+    ASSERT_TRUE(ClosePopupMenu(menu));
+
+    // Ascending twice leaves the column unsorted; alignment is checked as set.
+    click(menu, "&Aufsteigend sortieren");
+    EXPECT_EQ(name->Sorted(), csNone);
+    click(menu, "&Rechts");
+    EXPECT_EQ(name->Alignment(), taRightJustify);
+
+    // Grouped by the project, the column can neither be grouped again nor hidden.
+    rightClick(headerPoint(project));
+    ASSERT_EQ(window().HeaderColumn(), project);
+    ASSERT_TRUE(ClosePopupMenu(menu));
+    click(menu, "Nach diesem Feld &gruppieren");
+    ASSERT_EQ(grid().GetGroupColumnCount(), 1);
+    EXPECT_EQ(project->GroupIndex(), 0);
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewShowGroupPanel")));
+    EXPECT_TRUE(grid().ShowGroupPanel());
+    EXPECT_TRUE(window().Action(QStringLiteral("ActViewShowGroupPanel"))->Checked());
+    const TRect button = grid().GetGroupButtonRect(0);
+    rightClick(QPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2));
+    ASSERT_TRUE(PopupMenuOpen(menu)) << "a right click on a group button opens the header menu";
+    EXPECT_EQ(window().HeaderColumn(), project);
+    EXPECT_FALSE(enabled(menu, "Nach diesem Feld &gruppieren"));
+    EXPECT_FALSE(enabled(menu, "Spalte a&usblenden"));
+    EXPECT_TRUE(window().Action(QStringLiteral("ActViewEndGrouping"))->Visible());
+    ASSERT_TRUE(ClosePopupMenu(menu));
+    saveScreenshot(QStringLiteral("mainwindow_grouped_by_project"));
+    // Outside every group button nothing opens.
+    rightClick(QPoint(grid().width() - 10, button.top + 2));
+    EXPECT_FALSE(PopupMenuOpen(menu));
+
+    window().HeaderGroupByColumn(name);
+    ASSERT_EQ(grid().GetGroupColumnCount(), 2);
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewEndGrouping")));
+    EXPECT_EQ(grid().GetGroupColumnCount(), 0);
+    EXPECT_EQ(docIds().size(), 5) << "ending the grouping shows every document again";
+    ASSERT_TRUE(stop());
+}
+
+TEST_F(GridMenus, TheGroupPanelIsNotOfferedInTheLargeView)
+{
+    start();
+    TAction &panel = *window().Action(QStringLiteral("ActViewShowGroupPanel"));
+    window().UpdateActions();
+    EXPECT_TRUE(panel.Enabled());
+    window().SetGridStyle(3);
+    window().UpdateActions();
+    EXPECT_FALSE(panel.Enabled());
+    EXPECT_FALSE(window().ExecuteAction(QStringLiteral("ActViewShowGroupPanel")));
+    EXPECT_FALSE(grid().ShowGroupPanel());
+    window().SetGridStyle(2);
+    window().UpdateActions();
+    EXPECT_TRUE(panel.Enabled());
+}
+
+TEST_F(GridMenus, ColumnCustomizingAndTheGridMenu)
+{
+    start();
+    // The first start hides some columns; the customizing window offers them.
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewGridColCustomiz")));
+    EXPECT_TRUE(grid().IsCustomizing());
+    grid().CustomizeFormClosed();
+
+    // Elsewhere in the grid its own menu opens; the grouping entries show only while grouped.
+    TuxBarPopupMenu *menu = window().TableMenu();
+    const TRect rows = grid().GetRowsAreaRect();
+    rightClick(QPoint(rows.left + 40, rows.top + 5));
+    ASSERT_TRUE(PopupMenuOpen(menu));
+    EXPECT_FALSE(window().Action(QStringLiteral("ActViewFullExpand"))->Visible());
+    ASSERT_TRUE(ClosePopupMenu(menu));
+    window().HeaderGroupByColumn(grid().ColumnByFieldName(QStringLiteral("PROJECT")));
+    rightClick(QPoint(rows.left + 40, rows.top + 5));
+    ASSERT_TRUE(PopupMenuOpen(menu));
+    EXPECT_TRUE(window().Action(QStringLiteral("ActViewFullExpand"))->Visible());
+    saveMenuPicture(menu, QStringLiteral("mainwindow_grid_menu"));
+    ASSERT_TRUE(ClosePopupMenu(menu));
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewFullExpand")));
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewFullCollapse")));
+    ASSERT_TRUE(stop());
+}
