@@ -153,7 +153,7 @@ void TFormMain::bindActions()
         QueryDocuments(QStringLiteral("WHERE ") + condition);
     });
     on("ActSearchLastSearch", [this] {
-        const QStringList last = m_dm.SearchSql.toQStringList();
+        const QStringList last = m_dm.PrevDocSql.toQStringList();
         m_tableTitle = QStringLiteral("Tabelle: Letze Suche");
         RunDocQuery(last, 1, false);
     });

@@ -166,8 +166,11 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
     TQuery &q = m_dm.DokSQL;
     if (q.Active())
         q.Close();
-    m_dm.SearchSql.Assign(q.SQL);
+    // The last search is the text the query had before; the current search is
+    // what widens when a document outside it is asked for.
+    m_dm.PrevDocSql.Assign(q.SQL);
     q.SQL = sql;
+    m_dm.SearchSql.Assign(sql);
     const auto onChange = m_dm.DokDataSource.OnDataChange;
     m_dm.DokDataSource.OnDataChange = nullptr;
     m_runningQuery = true;
@@ -184,7 +187,8 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
         q.Open();
     } else {
         q.ExecSQL();
-        q.SQL = m_dm.SearchSql.toQStringList();
+        q.SQL = m_dm.PrevDocSql.toQStringList();
+        m_dm.SearchSql.Assign(m_dm.PrevDocSql.toQStringList());
         q.Open();
     }
     if (q.Active() && m_grid) {

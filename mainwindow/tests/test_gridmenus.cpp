@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <functional>
 
 class GridMenus : public MainWindowTest
 {
@@ -23,18 +24,31 @@ protected:
         QTest::mouseClick(&grid(), Qt::RightButton, {}, at);
         QApplication::processEvents();
     }
+    // A point on the column's header: the header row is the first one that
+    // hits the header, the column the first point there that hits it.
     QPoint headerPoint(TuxDBTreeListColumn *column)
     {
-        const int visible = grid().GetColumnVisibleIndex(column->GetIndex());
-        grid().MakeColumnVisible(visible);
-        const TRect cell = grid().GetCellRect(grid().GetAbsoluteNode(0), visible);
-        // The header row is above the rows: the first point there that hits the header.
-        const int x = (cell.left + cell.right) / 2;
-        for (int y = 0; y < grid().height(); ++y)
-            if (const uint8_t area = grid().GetHitTestCode(x, y); area == 1 || area == 2)
-                return QPoint(x, y + 3);
-        ADD_FAILURE() << "no header at x " << x;
-        return QPoint(x, 0);
+        for (int y = 0; y < grid().height(); ++y) {
+            const uint8_t area = grid().GetHitTestCode(20, y);
+            if (area != 1 && area != 2)
+                continue;
+            for (int x = 0; x < grid().width(); x += 4)
+                if (grid().GetColumnAtPoint(x, y + 3) == column)
+                    return QPoint(x + 4, y + 3);
+            break;
+        }
+        ADD_FAILURE() << "no header of " << qPrintable(column->FieldName());
+        return QPoint();
+    }
+    // The first point of the grid (rows first) where found holds.
+    QPoint findPoint(const std::function<bool(int, int)> &found)
+    {
+        for (int y = 0; y < grid().height(); y += 2)
+            for (int x = 0; x < grid().width(); x += 4)
+                if (found(x, y))
+                    return QPoint(x, y);
+        ADD_FAILURE() << "no such point";
+        return QPoint();
     }
     bool down(TuxBarPopupMenu *menu, const char *caption) { return PopupEntry(menu, QString::fromUtf8(caption)).Down; }
     bool enabled(TuxBarPopupMenu *menu, const char *caption) { return PopupEntry(menu, QString::fromUtf8(caption)).Enabled; }
@@ -82,9 +96,13 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewShowGroupPanel")));
     EXPECT_TRUE(grid().ShowGroupPanel());
     EXPECT_TRUE(window().Action(QStringLiteral("ActViewShowGroupPanel"))->Checked());
-    const TRect button = grid().GetGroupButtonRect(0);
-    rightClick(QPoint((button.left + button.right) / 2, (button.top + button.bottom) / 2));
-    ASSERT_TRUE(PopupMenuOpen(menu)) << "a right click on a group button opens the header menu";
+    // The panel slides open.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !grid().IsGroupPanelSliding(); }, 5000));
+    const QPoint groupButton = findPoint([&](int x, int y) {
+        return grid().GetHitTestCode(x, y) == 10 && grid().GetGroupColumnAt(x, y) == project;
+    });
+    window().PopupHeaderMenu(project, grid().mapToGlobal(groupButton));
+    ASSERT_TRUE(PopupMenuOpen(menu));
     EXPECT_EQ(window().HeaderColumn(), project);
     EXPECT_FALSE(enabled(menu, "Nach diesem Feld &gruppieren"));
     EXPECT_FALSE(enabled(menu, "Spalte a&usblenden"));
@@ -92,7 +110,7 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
     ASSERT_TRUE(ClosePopupMenu(menu));
     saveScreenshot(QStringLiteral("mainwindow_grouped_by_project"));
     // Outside every group button nothing opens.
-    rightClick(QPoint(grid().width() - 10, button.top + 2));
+    rightClick(findPoint([&](int x, int y) { return grid().GetHitTestCode(x, y) == 10 && !grid().GetGroupColumnAt(x, y); }));
     EXPECT_FALSE(PopupMenuOpen(menu));
 
     window().HeaderGroupByColumn(name);

@@ -200,6 +200,7 @@ TEST_F(MenuLists, RecentDocumentsOpenAgainAndUserCommandsAreListed)
                                              "('Internetseite', 'Anzeigen', 'T'), ('Internetseite', 'Versteckt', 'F'), "
                                              "('Internetseite', 'Prüfen', 'T')"));
     dm().ApplCmdTable.Refresh();
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
     selectDocs({4});
     EXPECT_EQ(lines("MDocOtherCmds"), (QStringList{"Anzeigen", "Prüfen"}));
     AdminCfg.Protocol = true;
@@ -212,6 +213,7 @@ TEST_F(MenuLists, RecentDocumentsOpenAgainAndUserCommandsAreListed)
     EXPECT_EQ(protocolLines(), before + 1);
 
     // A new database view starts without recent documents.
+    waitForIndex();
     ASSERT_TRUE(window().ReopenDocumentDatabase());
     EXPECT_EQ(lines("MDocOpenLastItems"), QStringList{});
     EXPECT_FALSE(BarItemEnabled(reopen));
