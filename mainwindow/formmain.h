@@ -270,6 +270,8 @@ private:
     void destroyLayout();
     void placePanels(const TUserSettings &settings);
     void runSqlFile(const QString &path, const QString &title);
+    // The open dialog for an existing file ("" when cancelled or the file is gone).
+    QString chooseFileToOpen(const QString &title, const QString &folder, const QString &filter);
     bool inputQuery(const QString &caption, const QString &prompt, QString &value);
     void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
     void headerMouseUp(int x, int y);

@@ -473,18 +473,24 @@ void TFormMain::ActSearchSQLExecuteExecute()
     QString folder = CommonFilesPath() + QStringLiteral("sql");
     if (!QFileInfo(folder).isDir())
         folder = CommonFilesPath();
-    QFileDialog dialog(this, QStringLiteral("Abfrage ausführen"), folder,
-                       QStringLiteral("SQL-Abfragen (*.sql *.SQL);;Alle Dateien (*)"));
-    dialog.setObjectName(QStringLiteral("OpenSqlDialog"));
+    const QString file = chooseFileToOpen(QStringLiteral("Abfrage ausführen"), folder,
+                                          QStringLiteral("SQL-Abfragen (*.sql *.SQL);;Alle Dateien (*)"));
+    if (!file.isEmpty())
+        runSqlFile(file, file);
+}
+
+QString TFormMain::chooseFileToOpen(const QString &title, const QString &folder, const QString &filter)
+{
+    QFileDialog dialog(this, title, folder, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
+        return QString();
     const QString file = dialog.selectedFiles().constFirst();
     if (!FileExists(file)) {
-        ShowErrorMessage(QStringLiteral("Datei \"") + file + QStringLiteral("\" nicht gefunden."));
-        return;
+        MessageDlg(QStringLiteral("Datei \"") + file + QStringLiteral("\" nicht gefunden."), mtError, TMsgDlgButtons{mbOK}, 0);
+        return QString();
     }
-    runSqlFile(file, file);
+    return file;
 }

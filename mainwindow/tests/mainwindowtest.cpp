@@ -1,4 +1,5 @@
 #include "mainwindowtest.h"
+#include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"
@@ -127,4 +128,15 @@ void MainWindowTest::saveScreenshot(const QString &name)
     const QString folder = QDir::currentPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     m_window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void MainWindowTest::selectDocs(const QList<int> &ids)
+{
+    TuxDBGrid &grid = *m_window->DokDBGrid();
+    grid.ClearSelection();
+    for (int id : ids) {
+        ASSERT_TRUE(m_module->DokSQL.Locate(QStringLiteral("DOCID"), Variant(id))) << id;
+        grid.SetNodeSelected(grid.FocusedNode(), true);
+    }
+    ASSERT_EQ(grid.GetSelectedCount(), ids.size());
 }

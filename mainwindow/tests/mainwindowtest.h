@@ -40,6 +40,8 @@ protected:
     QStringList openedAfter(int count) const;
     // The DOCID of every row of the document query, in its order.
     QList<int> docIds();
+    // Selects the rows of these documents as Ctrl+clicks would (asserts each is found).
+    void selectDocs(const QList<int> &ids);
     // Saves a picture of the window as test artefact <name>.png in the build folder.
     void saveScreenshot(const QString &name);
 

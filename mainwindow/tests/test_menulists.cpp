@@ -40,16 +40,6 @@ protected:
         ASSERT_LT(line, lines(name).size());
         ClickMenuListLine(item(name), line);
     }
-    void selectDocs(const QList<int> &ids)
-    {
-        TuxDBGrid &grid = *window().DokDBGrid();
-        grid.ClearSelection();
-        for (int id : ids) {
-            ASSERT_TRUE(dm().DokSQL.Locate(QStringLiteral("DOCID"), Variant(id)));
-            grid.SetNodeSelected(grid.FocusedNode(), true);
-        }
-        window().UpdateCurrentDocInfo();
-    }
     QStringList linkCaptions(const char *menu) { return SubMenuCaptions(item(menu)); }
 };
 
@@ -173,9 +163,12 @@ TEST_F(MenuLists, RecentDocumentsOpenAgainAndUserCommandsAreListed)
     EXPECT_EQ(lines("MDocOpenLastItems"), QStringList{});
 
     selectDocs({3});
+
+    window().UpdateCurrentDocInfo();
     const QString third = QString::number(3) + QStringLiteral(": ") + dm().DokSQL.FieldByName(QStringLiteral("NAME"))->AsString();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));
     selectDocs({1});
+    window().UpdateCurrentDocInfo();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));
     ASSERT_EQ(openedAfter(2).size(), 2);
     QApplication::processEvents();
@@ -202,6 +195,7 @@ TEST_F(MenuLists, RecentDocumentsOpenAgainAndUserCommandsAreListed)
     dm().ApplCmdTable.Refresh();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
     selectDocs({4});
+    window().UpdateCurrentDocInfo();
     EXPECT_EQ(lines("MDocOtherCmds"), (QStringList{"Anzeigen", "Prüfen"}));
     AdminCfg.Protocol = true;
     const auto protocolLines = [this] {
