@@ -101,8 +101,8 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
     const QPoint groupButton = findPoint([&](int x, int y) {
         return grid().GetHitTestCode(x, y) == 10 && grid().GetGroupColumnAt(x, y) == project;
     });
-    window().PopupHeaderMenu(project, grid().mapToGlobal(groupButton));
-    ASSERT_TRUE(PopupMenuOpen(menu));
+    rightClick(groupButton + QPoint(12, 6));   // inside the button, off its edge
+    ASSERT_TRUE(PopupMenuOpen(menu)) << "a right click on a group button opens the header menu";
     EXPECT_EQ(window().HeaderColumn(), project);
     EXPECT_FALSE(enabled(menu, "Nach diesem Feld &gruppieren"));
     EXPECT_FALSE(enabled(menu, "Spalte a&usblenden"));
