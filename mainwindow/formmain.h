@@ -33,6 +33,7 @@ class QTimer;
 class QToolButton;
 class TAction;
 class TDModul;
+class TDocGridFree;
 class TQvDBField;
 class TQvTreeView;
 class TuxBarItem;
@@ -139,6 +140,8 @@ public:
 
     // ---- grid and navigator (formmain_grid.cpp)
     TuxDBGrid *DokDBGrid() const { return m_grid; }
+    // The large view (grid style 3).
+    TDocGridFree *DocGridFree() const { return m_docGridFree; }
     TQvTreeView *ProjectNavigator() const { return m_projectNavigator; }
     void CreateGridColumns();
     void ClearGridColumns();
@@ -244,6 +247,7 @@ private:
     void createBarManager();   // formmain_bars.cpp
     void loadBarLayout();
     QWidget *createGrid();     // formmain_grid.cpp
+    QWidget *createLargeView();
     void loadChoiceList(const QString &fieldName);
     void addSearchField(const TQvDBField &description);   // "Suche nach Feldern"
     void createActions();
@@ -311,6 +315,7 @@ private:
     QLabel *m_panelTableInfo = nullptr;
     QLabel *m_iconImage = nullptr;
     TuxDBGrid *m_grid = nullptr;
+    TDocGridFree *m_docGridFree = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusText = nullptr;
     QProgressBar *m_statusProgress = nullptr;

@@ -166,6 +166,7 @@ void TFormMain::bindActions()
     on("ActOptionsLoadLayout", [this] { ActOptionsLoadLayoutExecute(); });
     on("ActViewGridNormal", [this] { SetGridStyle(1); });
     on("ActViewGridCtrl", [this] { SetGridStyle(2); });
+    on("ActViewGridFree", [this] { SetGridStyle(3); });
     on("ActViewShowGroupPanel", [this] { ActViewShowGroupPanelExecute(); });
     on("ActViewEndGrouping", [this] { EndGrouping(); });
     on("ActViewFullExpand", [this] { m_grid->FullExpand(); });

@@ -1,6 +1,7 @@
 // The document grid of the main window (columns from the field descriptions,
 // styles, the header menu) and the project navigator's items.
 #include "mainwindow/formmain.h"
+#include "mainwindow/docgridfree.h"
 #include "mainwindow/optionen.h"
 #include "mainwindow/treecomb.h"
 #include "dbgrid/dbgrid.h"
@@ -61,6 +62,15 @@ QWidget *TFormMain::createGrid()
             headerMouseUp(x, y);
     };
     return m_grid;
+}
+
+QWidget *TFormMain::createLargeView()
+{
+    m_docGridFree = new TDocGridFree(m_panelDBGrid);
+    m_docGridFree->setStatusTip(QStringLiteral("Suchergebnis, Doppelklick öffnet das Dokument"));
+    m_docGridFree->OnDblClick = [this] { ExecuteAction(QStringLiteral("ActDocOpen")); };
+    m_docGridFree->hide();
+    return m_docGridFree;
 }
 
 void TFormMain::CreateGridColumns()
@@ -168,8 +178,11 @@ void TFormMain::SetGridStyle(int style)
 
 void TFormMain::ApplyGridStyle()
 {
-    // The large view is not built: its style shows the grid.
-    m_grid->setVisible(true);
+    const bool large = m_gridStyle == 3;
+    m_grid->setVisible(!large);
+    m_docGridFree->setVisible(large);
+    // The large view reads the documents only while it is shown.
+    m_docGridFree->SetDataSource(large ? &m_dm.DokDataSource : nullptr);
     // Grouping has no place in the large view.
     if (TAction *a = Action(QStringLiteral("ActViewShowGroupPanel")))
         a->SetEnabled(m_gridStyle != 3 && m_dm.DokSQL.Active());

@@ -1,10 +1,11 @@
 // The document grid's menus and grouping as a user meets them: a right click
 // on a column header or a group button opens the header menu for that column
 // with its checks and enabled entries, grouping by a column and ending the
-// grouping, the group panel (not in the large view), the column customizing
+// grouping, the group panel, the large view (without grouping), the column customizing
 // window, and the grid's own menu elsewhere.
 #include "mainwindowtest.h"
 #include "barmenutest.h"
+#include "mainwindow/docgridfree.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "platform/widgets/action.h"
@@ -121,20 +122,62 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
     ASSERT_TRUE(stop());
 }
 
-TEST_F(GridMenus, TheGroupPanelIsNotOfferedInTheLargeView)
+TEST_F(GridMenus, TheLargeViewShowsOneDocumentPerPanelAndOpensIt)
 {
     start();
+    TDocGridFree &large = *window().DocGridFree();
+    EXPECT_FALSE(large.Bound()) << "hidden, the large view reads nothing";
     TAction &panel = *window().Action(QStringLiteral("ActViewShowGroupPanel"));
     window().UpdateActions();
     EXPECT_TRUE(panel.Enabled());
-    window().SetGridStyle(3);
-    window().UpdateActions();
+
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewGridFree")));
+    EXPECT_TRUE(window().Action(QStringLiteral("ActViewGridFree"))->Checked());
+    EXPECT_FALSE(window().Action(QStringLiteral("ActViewGridCtrl"))->Checked());
+    EXPECT_FALSE(large.isHidden());
+    EXPECT_TRUE(grid().isHidden());
+    ASSERT_TRUE(large.Bound());
+    // Grouping has no place here.
     EXPECT_FALSE(panel.Enabled());
     EXPECT_FALSE(window().ExecuteAction(QStringLiteral("ActViewShowGroupPanel")));
     EXPECT_FALSE(grid().ShowGroupPanel());
-    window().SetGridStyle(2);
+
+    // The panels show the documents from the current one on.
+    dm().DokSQL.First();
+    QApplication::processEvents();
+    ASSERT_GE(large.PanelCount(), 2);
+    const auto text = [&](int panel, const char *label) {
+        for (const auto &t : large.PanelTexts(panel))
+            if (t.first == QLatin1String(label))
+                return t.second;
+        return QStringLiteral("(none)");
+    };
+    const QString firstName = dm().DokSQL.FieldByName(QStringLiteral("NAME"))->AsString();
+    EXPECT_EQ(text(0, "Name"), firstName);
+    EXPECT_EQ(text(0, "Nummer"), dm().DokSQL.FieldByName(QStringLiteral("NUMBER"))->AsString());
+    EXPECT_EQ(large.PanelTexts(0).size(), 11);
+    saveScreenshot(QStringLiteral("mainwindow_large_view"));
+
+    // A click on the second panel makes its document current; a double click opens it.
+    const QPoint second = large.mapFromGlobal(large.mapToGlobal(QPoint(40, TDocGridFree::PanelHeight + 40)));
+    ASSERT_EQ(large.PanelAt(second), 1);
+    const QString secondName = text(1, "Name");
+    QTest::mouseClick(&large, Qt::LeftButton, {}, second);
+    EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("NAME"))->AsString(), secondName);
+    EXPECT_EQ(dm().DokSQL.RecNo(), 2);
+    QTest::keyClick(&large, Qt::Key_Down);
+    EXPECT_EQ(dm().DokSQL.RecNo(), 3);
+    QTest::keyClick(&large, Qt::Key_Up);
+    QTest::mouseDClick(&large, Qt::LeftButton, {}, second);
+    ASSERT_EQ(openedAfter(1).size(), 1);
+
+    // Back in the table the large view lets go of the documents.
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewGridCtrl")));
+    EXPECT_FALSE(large.Bound());
+    EXPECT_FALSE(grid().isHidden());
     window().UpdateActions();
     EXPECT_TRUE(panel.Enabled());
+    ASSERT_TRUE(stop());
 }
 
 TEST_F(GridMenus, ColumnCustomizingAndTheGridMenu)
