@@ -25,22 +25,6 @@ protected:
         QTest::mouseClick(&grid(), Qt::RightButton, {}, at);
         QApplication::processEvents();
     }
-    // A point on the column's header: the header row is the first one that
-    // hits the header, the column the first point there that hits it.
-    QPoint headerPoint(TuxDBTreeListColumn *column)
-    {
-        for (int y = 0; y < grid().height(); ++y) {
-            const uint8_t area = grid().GetHitTestCode(20, y);
-            if (area != 1 && area != 2)
-                continue;
-            for (int x = 0; x < grid().width(); x += 4)
-                if (grid().GetColumnAtPoint(x, y + 3) == column)
-                    return QPoint(x + 4, y + 3);
-            break;
-        }
-        ADD_FAILURE() << "no header of " << qPrintable(column->FieldName());
-        return QPoint();
-    }
     // The first point of the grid (rows first) where found holds.
     QPoint findPoint(const std::function<bool(int, int)> &found)
     {
@@ -70,7 +54,7 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
     TuxDBTreeListColumn *project = grid().ColumnByFieldName(QStringLiteral("PROJECT"));
     ASSERT_TRUE(name && project);
     name->SetSorted(csUp);
-    rightClick(headerPoint(name));
+    rightClick(gridHeaderPoint(name));
     ASSERT_TRUE(PopupMenuOpen(menu)) << "a right click on the header opens the header menu";
     EXPECT_EQ(window().HeaderColumn(), name);
     EXPECT_TRUE(down(menu, "&Aufsteigend sortieren"));
@@ -88,7 +72,7 @@ TEST_F(GridMenus, TheHeaderMenuActsOnTheClickedColumnAndGroupsByIt)
     EXPECT_EQ(name->Alignment(), taRightJustify);
 
     // Grouped by the project, the column can neither be grouped again nor hidden.
-    rightClick(headerPoint(project));
+    rightClick(gridHeaderPoint(project));
     ASSERT_EQ(window().HeaderColumn(), project);
     ASSERT_TRUE(ClosePopupMenu(menu));
     click(menu, "Nach diesem Feld &gruppieren");
