@@ -327,6 +327,9 @@ void TFormMain::UpdateMainMenuVisibility()
 {
     if (TuxBarItem *admin = m_menus.value(QStringLiteral("MMainMenuAdmin")))
         admin->SetVisible(IsAdmin ? ivAlways : ivNever);
+    // The administrator's lock on customizing layouts hides their sub-menu.
+    if (TuxBarItem *layout = m_menus.value(QStringLiteral("MLayoutSubMenu")))
+        layout->SetVisible(IsAdmin || !AdminCfg.HideLayoutCustomize ? ivAlways : ivNever);
 }
 
 TuxBarItem *TFormMain::MainMenu(const QString &name) const

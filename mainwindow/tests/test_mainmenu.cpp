@@ -8,6 +8,7 @@
 #include "bars/barmanager.h"
 #include "bars/baritem.h"
 #include "bars/itemlinks.h"
+#include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/widgets/action.h"
 
@@ -147,6 +148,20 @@ TEST_F(MainMenu, CommandsInMenusFollowTheirActions)
     IsAdmin = false;
     window().ApplyAdminSecure();
     EXPECT_FALSE(visibleMenus().contains(QStringLiteral("Ad&ministrator")));
+
+    // The lock on customizing layouts hides their sub-menu, except for administrators.
+    TuxBarItem *layouts = window().MainMenu(QStringLiteral("MLayoutSubMenu"));
+    ASSERT_TRUE(layouts);
+    for (const bool admin : {false, true}) {
+        IsAdmin = admin;
+        AdminCfg.HideLayoutCustomize = true;
+        window().ApplyAdminSecure();
+        EXPECT_EQ(layouts->Visible(), admin ? ivAlways : ivNever) << admin;
+        AdminCfg.HideLayoutCustomize = false;
+        window().ApplyAdminSecure();
+        EXPECT_EQ(layouts->Visible(), ivAlways) << admin;
+    }
+    IsAdmin = false;
     ASSERT_TRUE(stop());
 }
 

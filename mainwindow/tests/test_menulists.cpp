@@ -145,6 +145,12 @@ TEST_F(MenuLists, SavedQueriesComeFromTheListFileAndRun)
     EXPECT_EQ(docIds(), (QList<int>{2, 3}));
     EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + sqlFolder));
 
+    // The stored menu layout of the next start keeps the saved queries' place.
+    ASSERT_TRUE(stop());
+    start();
+    EXPECT_EQ(linkCaptions("MSucheAbfrage"), (QStringList{run, setMenu, "— Zwei Dokumente", "Fehlt", "Eigene"}));
+    EXPECT_TRUE(linkCaptions("MMainMenuDocument").contains(QStringLiteral("— benutzerdefinierte Befehle")));
+
     // Read again: the old entries go; without the file only the commands stay.
     writeFile(CommonFilesPath() + QStringLiteral("sqlmnu.itm"), ("Eine | " + sqlFolder + "zwei.sql\n").toUtf8());
     window().LoadSqlMenu();
