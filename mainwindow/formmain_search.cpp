@@ -456,6 +456,14 @@ void TFormMain::runSqlFile(const QString &path, const QString &title)
         RunDocQuery(sqlFileLines(path), 1);
     } catch (const Exception &e) {
         ShowErrorMessage(e.message());
+        // A statement the database refuses leaves the documents shown before.
+        if (!m_dm.DokSQL.Active() && !m_dm.PrevDocSql.toQStringList().isEmpty()) {
+            try {
+                RunDocQuery(m_dm.PrevDocSql.toQStringList(), 1, false);
+            } catch (const Exception &again) {
+                writeErrorLogQuietly(again.message());
+            }
+        }
     }
 }
 

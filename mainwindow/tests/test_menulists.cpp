@@ -103,13 +103,15 @@ TEST_F(MenuLists, SavedQueriesComeFromTheListFileAndRun)
     ASSERT_TRUE(QDir().mkpath(sqlFolder));
     writeFile(sqlFolder + QStringLiteral("zwei.sql"), "SELECT *\r\nFROM DOCUMENT\r\nWHERE DOCID IN (2, 3)\r\n\r\n");
     writeFile(sqlFolder + QStringLiteral("eigene.sql"), "SELECT * FROM {Self:DocTable}\n");
+    writeFile(sqlFolder + QStringLiteral("kaputt.sql"), "SELEC * FROM NIRGENDS\n");
     writeFile(CommonFilesPath() + QStringLiteral("sqlmnu.itm"),
               ("; gespeicherte Abfragen\n\nZwei Dokumente | " + sqlFolder + "zwei.sql\n"
-               "  Fehlt | " + sqlFolder + "fehlt.sql  \nEigene | " + sqlFolder + "eigene.sql\n").toUtf8());
+               "  Fehlt | " + sqlFolder + "fehlt.sql  \nEigene | " + sqlFolder + "eigene.sql\nKaputt | " + sqlFolder
+               + "kaputt.sql\n").toUtf8());
     window().LoadSqlMenu();
     const QString run = window().Action(QStringLiteral("ActSearchSQLExecute"))->Caption();
     const QString setMenu = window().Action(QStringLiteral("ActSearchSQLSetMenu"))->Caption();
-    EXPECT_EQ(linkCaptions("MSucheAbfrage"), (QStringList{run, setMenu, "— Zwei Dokumente", "Fehlt", "Eigene"}));
+    EXPECT_EQ(linkCaptions("MSucheAbfrage"), (QStringList{run, setMenu, "— Zwei Dokumente", "Fehlt", "Eigene", "Kaputt"}));
     const auto query = [this](int i) { return SubMenuEntry(item("MSucheAbfrage"), i); };
     EXPECT_EQ(BarItemHint(query(2)), sqlFolder + QStringLiteral("zwei.sql"));
     EXPECT_EQ(BarItemShortCut(query(2)), TShortCut(scCtrl | '1'));
@@ -127,6 +129,13 @@ TEST_F(MenuLists, SavedQueriesComeFromTheListFileAndRun)
         ClickBarItem(query(3));
         EXPECT_EQ(errors.texts(), QStringList{QStringLiteral("Die SQL-Datei \"") + sqlFolder
                                                  + QStringLiteral("fehlt.sql\" ist nicht vorhanden.\n") + AdminCfg.ErrorMessage});
+        EXPECT_EQ(docIds().size(), 5);
+    }
+    // A statement the database refuses: its message, and the documents shown before stay.
+    {
+        DialogAnswerer errors;
+        ClickBarItem(query(5));
+        EXPECT_EQ(errors.requests().size(), 1);
         EXPECT_EQ(docIds().size(), 5);
     }
 
@@ -148,7 +157,7 @@ TEST_F(MenuLists, SavedQueriesComeFromTheListFileAndRun)
     // The stored menu layout of the next start keeps the saved queries' place.
     ASSERT_TRUE(stop());
     start();
-    EXPECT_EQ(linkCaptions("MSucheAbfrage"), (QStringList{run, setMenu, "— Zwei Dokumente", "Fehlt", "Eigene"}));
+    EXPECT_EQ(linkCaptions("MSucheAbfrage"), (QStringList{run, setMenu, "— Zwei Dokumente", "Fehlt", "Eigene", "Kaputt"}));
     EXPECT_TRUE(linkCaptions("MMainMenuDocument").contains(QStringLiteral("— benutzerdefinierte Befehle")));
 
     // Read again: the old entries go; without the file only the commands stay.
