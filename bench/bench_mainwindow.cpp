@@ -12,6 +12,7 @@
 //                                record into its nodes ([DataBase] LoadAllRecords);
 //                                without it admin.ini switches that off, as an
 //                                administrator does for a large database
+#include "bench/benchtime.h"
 #include "mainwindow/formmain.h"
 #include "mainwindow/searchsql.h"
 #include "dbgrid/dbgrid.h"
@@ -23,7 +24,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -46,7 +46,6 @@ qint64 peakKb()
     return -1;
 }
 
-double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
 QString benchHome(int rows) { return QDir::tempPath() + QStringLiteral("/quarvo_bench_mainwindow_%1/").arg(rows); }
 QString docFolder(int rows) { return benchHome(rows) + QStringLiteral("data/Quarvo/Dokumente/"); }
@@ -114,14 +113,17 @@ void buildDatabase(int rows)
 
 struct TFigures
 {
-    double start = 0, nameSearch = 0, ftiSearch = 0, scrollLast = 0;
+    BenchLap start, nameSearch, ftiSearch, scrollLast;
     int nameHits = 0, ftiHits = 0;
 };
 
+// Wall time, and in brackets the CPU time of the main thread (which paints).
 void print(const char *who, const TFigures &f)
 {
-    std::printf("%-28s start %8.1f ms | name search %8.1f ms (%d) | full-text %8.1f ms (%d) | to last %8.1f ms | peak %6lld MB\n",
-                who, f.start, f.nameSearch, f.nameHits, f.ftiSearch, f.ftiHits, f.scrollLast, peakKb() / 1024);
+    std::printf("%-28s start %7.1f (%7.1f) ms | name search %7.1f (%7.1f) ms, %d hits | full-text %7.1f (%7.1f) ms, "
+                "%d hits | to last %7.1f (%7.1f) ms | peak %5lld MB\n",
+                who, f.start.wall, f.start.cpu, f.nameSearch.wall, f.nameSearch.cpu, f.nameHits, f.ftiSearch.wall,
+                f.ftiSearch.cpu, f.ftiHits, f.scrollLast.wall, f.scrollLast.cpu, peakKb() / 1024);
     std::fflush(stdout);
 }
 
@@ -130,8 +132,7 @@ int runOurs(int rows)
     useBenchHome(rows);
     SetDialogHandler([](const DialogRequest &r) { return r.defaultResult; });
     TFigures f;
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
     TDModul dm;
     DModul = &dm;
@@ -141,7 +142,7 @@ int runOurs(int rows)
     window.show();
     window.FormShow();
     window.grab();
-    f.start = ms(t);
+    f.start = t.lap();
 
     auto *name = qobject_cast<QLineEdit *>(window.SearchControl(QStringLiteral("NAME")));
     t.restart();
@@ -149,7 +150,7 @@ int runOurs(int rows)
         name->setText(namePrefix);
     window.ExecuteAction(QStringLiteral("ActSearchExecute"));
     window.grab();
-    f.nameSearch = ms(t);
+    f.nameSearch = t.lap();
     f.nameHits = window.DocumentCount;
     if (name)
         name->clear();
@@ -158,7 +159,7 @@ int runOurs(int rows)
     window.EditFTI()->setText(ftiWord);
     window.ExecuteAction(QStringLiteral("ActSearchExecute"));
     window.grab();
-    f.ftiSearch = ms(t);
+    f.ftiSearch = t.lap();
     f.ftiHits = window.DocumentCount;
     window.EditFTI()->clear();
 
@@ -166,7 +167,7 @@ int runOurs(int rows)
     t.restart();
     dm.DokSQL.Last();
     window.grab();
-    f.scrollLast = ms(t);
+    f.scrollLast = t.lap();
     print(AdminCfg.LoadAllRecords ? "main window (load all)" : "main window (partial)", f);
     std::_Exit(0);   // the figures are out; tearing down a million nodes is not measured
 }
@@ -174,8 +175,7 @@ int runOurs(int rows)
 int runQt(int rows)
 {
     TFigures f;
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
     db.open();
@@ -189,7 +189,7 @@ int runQt(int rows)
     view.resize(1000, 700);
     view.show();
     view.grab();
-    f.start = ms(t);
+    f.start = t.lap();
 
     const auto count = [&] {
         QSqlQuery c(db);
@@ -200,7 +200,7 @@ int runQt(int rows)
     model.setFilter(QStringLiteral("UPPER(NAME) LIKE '") + namePrefix.toUpper() + QStringLiteral("%'"));
     model.select();
     view.grab();
-    f.nameSearch = ms(t);
+    f.nameSearch = t.lap();
     f.nameHits = count();
 
     t.restart();
@@ -208,7 +208,7 @@ int runQt(int rows)
                                    "(SELECT WORDID FROM f.FTIWORD WHERE WORD = '%1'))").arg(ftiWord));
     model.select();
     view.grab();
-    f.ftiSearch = ms(t);
+    f.ftiSearch = t.lap();
     f.ftiHits = count();
 
     model.setFilter(QString());
@@ -218,7 +218,7 @@ int runQt(int rows)
         model.fetchMore();
     view.scrollToBottom();
     view.grab();
-    f.scrollLast = ms(t);
+    f.scrollLast = t.lap();
     print("QSqlTableModel + QTableView", f);
     return 0;
 }

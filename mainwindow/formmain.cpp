@@ -6,6 +6,7 @@
 #include "mainwindow/treecomb.h"
 #include "mainwindow/warten.h"
 #include "capture/fulltext/ftithread.h"
+#include "documents/handling/docexec.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -171,6 +172,8 @@ void TFormMain::installDataModuleHooks()
         return goOn;
     };
     FtiProgressDisplay = [this](int total, int done) { ShowFtiProgress(total, done); };
+    // The executor adds to the recent documents after this call.
+    ExecutorHooks().EnableReopenMenu = [this] { QTimer::singleShot(0, this, [this] { updateMenuItemStates(); }); };
     m_dm.OnCreationStep = [] {
         if (!WartenForm)
             return;
@@ -198,6 +201,7 @@ void TFormMain::removeDataModuleHooks()
     m_dm.FtiBuildProgress = nullptr;
     m_dm.OnCreationStep = nullptr;
     FtiProgressDisplay = nullptr;
+    ExecutorHooks().EnableReopenMenu = nullptr;
 }
 
 void TFormMain::showEvent(QShowEvent *event)
@@ -230,6 +234,7 @@ void TFormMain::FormShow()
         OpenDocumentDatabaseView();
     else
         ShowDatabaseView(false);
+    LoadSqlMenu();
     if (FirstRun) {
         m_projectNavigator->expandAll();
         for (const char *field : {"DOCID", "PRIVAT", "DV", "NOTE"})
@@ -240,6 +245,8 @@ void TFormMain::FormShow()
         FirstRun = false;
     }
     ApplyAdminSecure();
+    if (TAction *group = Action(QStringLiteral("ActViewShowGroupPanel")))
+        group->SetChecked(m_grid && m_grid->ShowGroupPanel());
     if (TAction *nav = Action(QStringLiteral("ActViewShowProjectNav")))
         nav->SetChecked(!m_panelProjectNav->isHidden());
     UpdateCurrentDocInfo();
@@ -314,6 +321,8 @@ bool TFormMain::CloseDocumentDatabase()
         CurrCfg.DocDbFile.clear();
         CurrCfg.DocDbPath.clear();
         UpdateCaption();
+        UpdateDocTypeActions();
+        ClearRecentDocuments();
         position = 5;
         destroyLayout();
         position = 6;

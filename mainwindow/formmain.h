@@ -33,9 +33,12 @@ class QTimer;
 class QToolButton;
 class TAction;
 class TDModul;
+class TDocGridFree;
+class TQvDBField;
 class TQvTreeView;
 class TuxBarItem;
 class TuxBarManager;
+class TuxBarPopupMenu;
 class TuxDBGrid;
 class TuxDBTreeListColumn;
 
@@ -90,6 +93,10 @@ public:
     TuxBarItem *MainMenu(const QString &name) const;   // formmain_menus.cpp
     // The administrator menu follows the administrator mode.
     void UpdateMainMenuVisibility();
+    // The saved queries of the menu "Ab&fragen", read from sqlmnu.itm.
+    void LoadSqlMenu();
+    // Empties the recent documents and disables "&Erneut öffnen".
+    void ClearRecentDocuments();
 
     // ---- search (formmain_search.cpp)
     QString BuildSearchWhere();
@@ -115,6 +122,15 @@ public:
     QTimer *SuchTimer() const { return m_suchTimer; }
     // The search-panel control of a field (nullptr when the layout has none).
     QWidget *SearchControl(const QString &fieldName) const;
+    // A search in one field through an input box (the list "Suche nach Feldern").
+    void SearchOtherFields(const QString &fieldName);
+    // Runs a saved query: the lines of the SQL file path (an item of "Ab&fragen").
+    void GespAbfrageClick(const QString &caption, const QString &path);
+    // "&Abfrage ausführen...": the lines of an SQL file the user chooses.
+    void ActSearchSQLExecuteExecute();
+    // The fields of "Suche nach Feldern": caption + "..." and field name, in
+    // the order of the document query.
+    QList<QPair<QString, QString>> SearchMenuFields() const { return m_searchFields; }
     // What an input box asks (tests answer it); unset: the real input dialog.
     std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQueryHook;
 
@@ -124,6 +140,8 @@ public:
 
     // ---- grid and navigator (formmain_grid.cpp)
     TuxDBGrid *DokDBGrid() const { return m_grid; }
+    // The large view (grid style 3).
+    TDocGridFree *DocGridFree() const { return m_docGridFree; }
     TQvTreeView *ProjectNavigator() const { return m_projectNavigator; }
     void CreateGridColumns();
     void ClearGridColumns();
@@ -157,7 +175,29 @@ public:
     void HeaderRemoveColumn(TuxDBTreeListColumn *column);
     void HeaderAlign(TuxDBTreeListColumn *column, int alignment);
     void HeaderBestFit(TuxDBTreeListColumn *column);
-    QMenu *HeaderMenuFor(TuxDBTreeListColumn *column);
+    // What the header menu shows for a column: its checks and which entries
+    // are enabled or visible.
+    struct THeaderMenuState
+    {
+        bool SortUp = false, SortDown = false, Sortable = false, AnySorted = false, AnyGrouped = false;
+        bool CanGroup = false, CanRemove = false;
+        int Alignment = 0;   // TAlignment
+    };
+    THeaderMenuState HeaderMenuState(TuxDBTreeListColumn *column) const;
+    // The column becomes the innermost grouping level.
+    void HeaderGroupByColumn(TuxDBTreeListColumn *column);
+    // Removes the grouping levels, the last one first.
+    void EndGrouping();
+    bool AnyColumnGrouped() const;
+    // The column of the last right click on the header or the group panel.
+    TuxDBTreeListColumn *HeaderColumn() const { return m_headerColumn; }
+    // The header menu "PopupDokDBGridHeader" and the grid's menu "DokTablePopup"
+    // (formmain_menus.cpp): prepared for the column and opened at a screen point.
+    void PopupHeaderMenu(TuxDBTreeListColumn *column, const QPoint &screenPoint);
+    void PopupTableMenu(const QPoint &screenPoint);
+    TuxBarPopupMenu *HeaderMenu() const { return m_headerMenu; }
+    TuxBarPopupMenu *TableMenu() const { return m_tableMenu; }
+    void ActViewShowGroupPanelExecute();
     int GridStyle() const { return m_gridStyle; }
     void SetGridStyle(int style);
 
@@ -173,6 +213,8 @@ public:
     QStringList OtherCommandNames() const { return m_otherCommands; }
     // Runs a user-defined command for each selected document whose type has it.
     void MDocOtherCmdsClick(const QString &command);
+    // Opens a document of the recent list ("<docid>: <name>").
+    void MDocOpenLastItemsClick(const QString &item);
     void ActDocApiShowPropDlgExecute();
     void ActDocExplorerExecute();
     // The document type's icon beside the table caption (nullptr: none shown).
@@ -205,11 +247,16 @@ private:
     void createBarManager();   // formmain_bars.cpp
     void loadBarLayout();
     QWidget *createGrid();     // formmain_grid.cpp
+    QWidget *createLargeView();
     void loadChoiceList(const QString &fieldName);
+    void addSearchField(const TQvDBField &description);   // "Suche nach Feldern"
     void createActions();
     void createToolbars();
     void createMainMenu();                              // formmain_menus.cpp
+    void createPopupMenus();
     TuxBarItem *commandItem(const QString &actionName); // the one bar item of a command
+    void updateMenuLists();      // the menu lists from the window's lists
+    void updateMenuItemStates(); // enabled states of the menu lists
     void bindActions();
     void installDataModuleHooks();
     void terminateProgram();      // formmain_start.cpp
@@ -226,6 +273,9 @@ private:
     void layoutClient();
     void destroyLayout();
     void placePanels(const TUserSettings &settings);
+    void runSqlFile(const QString &path, const QString &title);
+    // The open dialog for an existing file ("" when cancelled or the file is gone).
+    QString chooseFileToOpen(const QString &title, const QString &folder, const QString &filter);
     bool inputQuery(const QString &caption, const QString &prompt, QString &value);
     void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
     void headerMouseUp(int x, int y);
@@ -239,6 +289,9 @@ private:
     TuxBarManager *m_barManager = nullptr;   // owned (deleted by the destructor)
     QHash<QString, TuxBarItem *> m_commandItems;   // owned by the bar manager
     QHash<QString, TuxBarItem *> m_menus;          // the menu bar's menus, owned by the bar manager
+    QHash<QString, TuxBarItem *> m_headerItems;    // the header menu's own entries
+    TuxBarPopupMenu *m_headerMenu = nullptr;       // owned (deleted before the bar manager)
+    TuxBarPopupMenu *m_tableMenu = nullptr;
     QHash<QString, TAction *> m_actions;
     QStringList m_actionOrder;
     QHash<QString, std::function<void()>> m_handlers;
@@ -262,6 +315,7 @@ private:
     QLabel *m_panelTableInfo = nullptr;
     QLabel *m_iconImage = nullptr;
     TuxDBGrid *m_grid = nullptr;
+    TDocGridFree *m_docGridFree = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusText = nullptr;
     QProgressBar *m_statusProgress = nullptr;
@@ -272,6 +326,8 @@ private:
     TuxDBTreeListColumn *m_headerColumn = nullptr;
 
     QStringList m_otherCommands;
+    QList<QPair<QString, QString>> m_searchFields;
+    QList<TuxBarItem *> m_sqlMenuButtons;   // owned by the bar manager
     QString m_tableTitle;
     QString m_countText;
     QString m_selectionText = QStringLiteral("0 markiert");

@@ -153,10 +153,11 @@ void TFormMain::bindActions()
         QueryDocuments(QStringLiteral("WHERE ") + condition);
     });
     on("ActSearchLastSearch", [this] {
-        const QStringList last = m_dm.SearchSql.toQStringList();
+        const QStringList last = m_dm.PrevDocSql.toQStringList();
         m_tableTitle = QStringLiteral("Tabelle: Letze Suche");
         RunDocQuery(last, 1, false);
     });
+    on("ActSearchSQLExecute", [this] { ActSearchSQLExecuteExecute(); });
     on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
     on("ActViewShowDBSelect", [this] { ActViewShowDBSelectExecute(); });
     on("ActDocApiShowPropDlg", [this] { ActDocApiShowPropDlgExecute(); });
@@ -165,6 +166,12 @@ void TFormMain::bindActions()
     on("ActOptionsLoadLayout", [this] { ActOptionsLoadLayoutExecute(); });
     on("ActViewGridNormal", [this] { SetGridStyle(1); });
     on("ActViewGridCtrl", [this] { SetGridStyle(2); });
+    on("ActViewGridFree", [this] { SetGridStyle(3); });
+    on("ActViewShowGroupPanel", [this] { ActViewShowGroupPanelExecute(); });
+    on("ActViewEndGrouping", [this] { EndGrouping(); });
+    on("ActViewFullExpand", [this] { m_grid->FullExpand(); });
+    on("ActViewFullCollapse", [this] { m_grid->FullCollapse(); });
+    on("ActViewGridColCustomiz", [this] { m_grid->ColumnsCustomizing(); });
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);
@@ -220,4 +227,8 @@ void TFormMain::UpdateActions()
         default: break;   // always, or set by the document type and menus
         }
     }
+    // Grouping has no place in the large view.
+    if (m_gridStyle == 3)
+        Action(QStringLiteral("ActViewShowGroupPanel"))->SetEnabled(false);
+    updateMenuItemStates();
 }

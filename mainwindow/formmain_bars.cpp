@@ -8,6 +8,7 @@
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemlinks.h"
+#include "bars/popupmenu.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/widgets/action.h"
@@ -26,6 +27,10 @@ TFormMain::~TFormMain()
             writeErrorLogQuietly(QStringLiteral("Exception beim Schließen des Programms: ") + e.message());
         }
     }
+    delete m_headerMenu;
+    m_headerMenu = nullptr;
+    delete m_tableMenu;
+    m_tableMenu = nullptr;
     delete m_barManager;
     m_barManager = nullptr;
     delete WartenForm;
@@ -133,6 +138,7 @@ void TFormMain::createToolbars()
            true);
     addBar(QStringLiteral("Bearbeiten"), {"ActEditCut", "ActEditCopy", "ActEditPaste", "ActEditDelete"}, false);
     addBar(QStringLiteral("Hilfe"), {"ActHelpContents", "ActHelpContextHelp"}, false);
+    createPopupMenus();
 }
 
 void TFormMain::layoutClient()

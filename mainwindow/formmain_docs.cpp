@@ -219,6 +219,7 @@ void TFormMain::UpdateDocTypeActions()
         if (!here.isEmpty() && commands.BookmarkValid(here))
             commands.GotoBookmark(here);
     }
+    updateMenuLists();
 }
 
 void TFormMain::MDocOtherCmdsClick(const QString &command)
@@ -237,6 +238,19 @@ void TFormMain::MDocOtherCmdsClick(const QString &command)
             && m_dm.ApplCmdTable.Locate(QStringLiteral("COMMANDNAME"), QList<Variant>{Variant(command)}, loCaseInsensitive))
             ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), command);
     });
+}
+
+void TFormMain::MDocOpenLastItemsClick(const QString &item)
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    const QString number = item.section(QLatin1Char(':'), 0, 0).trimmed();
+    bool ok = false;
+    const int docId = number.toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'") + number + QStringLiteral("' ist kein gültiger Integerwert"));
+    // The executor finds the document also outside the current search.
+    ExecuteDocument(m_dm, docId, QStringLiteral("open"));
 }
 
 void TFormMain::ActDocApiShowPropDlgExecute()

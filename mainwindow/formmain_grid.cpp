@@ -1,6 +1,7 @@
 // The document grid of the main window (columns from the field descriptions,
 // styles, the header menu) and the project navigator's items.
 #include "mainwindow/formmain.h"
+#include "mainwindow/docgridfree.h"
 #include "mainwindow/optionen.h"
 #include "mainwindow/treecomb.h"
 #include "dbgrid/dbgrid.h"
@@ -15,7 +16,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QEvent>
-#include <QMenu>
+#include <QCursor>
 #include <QTimer>
 
 namespace {
@@ -63,6 +64,15 @@ QWidget *TFormMain::createGrid()
     return m_grid;
 }
 
+QWidget *TFormMain::createLargeView()
+{
+    m_docGridFree = new TDocGridFree(m_panelDBGrid);
+    m_docGridFree->setStatusTip(QStringLiteral("Suchergebnis, Doppelklick öffnet das Dokument"));
+    m_docGridFree->OnDblClick = [this] { ExecuteAction(QStringLiteral("ActDocOpen")); };
+    m_docGridFree->hide();
+    return m_docGridFree;
+}
+
 void TFormMain::CreateGridColumns()
 {
     if (!m_dm.QvDBFields)
@@ -78,6 +88,8 @@ void TFormMain::CreateGridColumns()
     // The choice lists of the pick-list fields are read afresh.
     m_dm.FieldItemListNames.Clear();
     m_dm.FieldItemLists.clear();
+    m_searchFields.clear();
+    const auto lists = qScopeGuard([this] { updateMenuLists(); });
     for (int f = 0; f < m_dm.DokSQL.FieldCount(); ++f) {
         TField *field = m_dm.DokSQL.Fields(f);
         const QString name = field->FieldName().toUpper();
@@ -94,7 +106,13 @@ void TFormMain::CreateGridColumns()
         int style = d->EditStyle;
         if (name == QLatin1String("USERNAME") && style == esCheckBox)
             style = esEdit;
-        if (style == esRichMemo || style == esOleContainer || style == esGraphic || !IsValidEditStyle(style))
+        if (!IsValidEditStyle(style)) {
+            ShowErrorMessage(QStringLiteral("Unbekannter EditStyle, Datei: \"") + m_dm.FieldDescriptionFilePath()
+                             + QLatin1Char('"'));
+            addSearchField(*d);
+            continue;
+        }
+        if (style == esRichMemo || style == esOleContainer || style == esGraphic)
             continue;
         auto *column = m_grid->CreateColumn<TuxDBGridColumn>();
         try {
@@ -112,7 +130,16 @@ void TFormMain::CreateGridColumns()
             column->SetReadOnly(true);
         if (name == QLatin1String("NUMBER") && !AdminCfg.AllowEditDocNumber)
             column->SetReadOnly(true);
+        // Check boxes are searched through the search panel only.
+        if (style != esCheckBox)
+            addSearchField(*d);
     }
+}
+
+void TFormMain::addSearchField(const TQvDBField &description)
+{
+    if (description.ShowInSearchMenu)
+        m_searchFields.append({description.Caption + QStringLiteral("..."), description.FieldName});
 }
 
 void TFormMain::ClearGridColumns()
@@ -121,6 +148,8 @@ void TFormMain::ClearGridColumns()
     m_grid->DestroyColumns();
     m_headerColumn = nullptr;
     m_grid->EndUpdate();
+    m_searchFields.clear();
+    updateMenuLists();
 }
 
 void TFormMain::SetGridColumnVisible(const QString &fieldName, bool visible)
@@ -149,11 +178,21 @@ void TFormMain::SetGridStyle(int style)
 
 void TFormMain::ApplyGridStyle()
 {
-    // The large view is not built: its style shows the grid.
-    m_grid->setVisible(true);
+    const bool large = m_gridStyle == 3;
+    m_grid->setVisible(!large);
+    m_docGridFree->setVisible(large);
+    // The large view reads the documents only while it is shown.
+    m_docGridFree->SetDataSource(large ? &m_dm.DokDataSource : nullptr);
+    // Grouping has no place in the large view.
     if (TAction *a = Action(QStringLiteral("ActViewShowGroupPanel")))
-        a->SetEnabled(false);
+        a->SetEnabled(m_gridStyle != 3 && m_dm.DokSQL.Active());
     UpdateCurrentDocInfo();
+}
+
+void TFormMain::ActViewShowGroupPanelExecute()
+{
+    m_grid->SetShowGroupPanel(!m_grid->ShowGroupPanel());
+    Action(QStringLiteral("ActViewShowGroupPanel"))->SetChecked(m_grid->ShowGroupPanel());
 }
 
 void TFormMain::ColumnsBestFit()
@@ -220,52 +259,60 @@ void TFormMain::HeaderAlign(TuxDBTreeListColumn *column, int alignment)
         column->SetAlignment(TAlignment(alignment));
 }
 
-QMenu *TFormMain::HeaderMenuFor(TuxDBTreeListColumn *column)
+TFormMain::THeaderMenuState TFormMain::HeaderMenuState(TuxDBTreeListColumn *column) const
 {
-    // A plain menu until the bar manager's popup menus exist.
-    auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("PopupDokDBGridHeader"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    const bool sortable = AdminCfg.LoadAllRecords;
-    QAction *up = menu->addAction(QStringLiteral("&Aufsteigend sortieren"), this, [this, column] { HeaderSortAscending(column); });
-    up->setCheckable(true);
-    up->setChecked(column->Sorted() == csUp);
-    up->setEnabled(sortable);
-    QAction *down = menu->addAction(QStringLiteral("A&bsteigend sortieren"), this, [this, column] { HeaderSortDescending(column); });
-    down->setCheckable(true);
-    down->setChecked(column->Sorted() == csDown);
-    down->setEnabled(sortable);
-    bool anySorted = false;
+    THeaderMenuState state;
+    state.AnyGrouped = AnyColumnGrouped();
     for (int c = 0; c < m_grid->GetColumnCount(); ++c)
-        anySorted = anySorted || m_grid->DBColumn(c)->Sorted() != csNone;
-    menu->addAction(QStringLiteral("&Sortierung zurücksetzen"), this, [this] { HeaderResetSorting(); })->setVisible(anySorted);
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("Spalte a&usblenden"), this, [this, column] { HeaderRemoveColumn(column); })
-        ->setVisible(IsAdmin || !AdminCfg.HideLayoutCustomize);
-    menu->addSeparator();
-    const struct { const char *caption; TAlignment alignment; } aligns[] = {
-        {"&Links", taLeftJustify}, {"&Rechts", taRightJustify}, {"&Zentriert", taCenter}};
-    for (const auto &a : aligns) {
-        QAction *item = menu->addAction(QString::fromUtf8(a.caption), this,
-                                        [this, column, al = a.alignment] { HeaderAlign(column, al); });
-        item->setCheckable(true);
-        item->setChecked(column->Alignment() == a.alignment);
-    }
-    menu->addSeparator();
-    menu->addAction(QStringLiteral("&Optimale Breite"), this, [this, column] { HeaderBestFit(column); });
-    menu->addAction(QStringLiteral("Optimale Breite a&ller Spalten"), this, [this] { ColumnsBestFit(); });
-    return menu;
+        state.AnySorted = state.AnySorted || m_grid->DBColumn(c)->Sorted() != csNone;
+    // Sorting in memory needs every record in the grid.
+    state.Sortable = m_grid->Options().contains(egoLoadAllRecords);
+    if (!column)
+        return state;
+    state.SortUp = column->Sorted() == csUp;
+    state.SortDown = column->Sorted() == csDown;
+    state.Alignment = int(column->Alignment());
+    const bool grouped = column->GroupIndex() >= 0;
+    state.CanGroup = !grouped && !column->DisableGrouping() && m_grid->CanGroupColumn(column);
+    state.CanRemove = !grouped;
+    return state;
+}
+
+bool TFormMain::AnyColumnGrouped() const { return m_grid && m_grid->GetGroupColumnCount() > 0; }
+
+void TFormMain::HeaderGroupByColumn(TuxDBTreeListColumn *column)
+{
+    if (column && HeaderMenuState(column).CanGroup)
+        m_grid->AddGroupColumn(m_grid->GetGroupColumnCount(), column);
+}
+
+void TFormMain::EndGrouping()
+{
+    for (int i = m_grid->GetGroupColumnCount() - 1; i >= 0; --i)
+        m_grid->RemoveGroupColumn(i);
 }
 
 void TFormMain::headerMouseUp(int x, int y)
 {
     m_headerColumn = nullptr;
+    const QPoint screen = m_grid->mapToGlobal(QPoint(x, y));
     const uint8_t area = m_grid->GetHitTestCode(x, y);
-    if (area == 1 || area == 2) {
-        m_headerColumn = dynamic_cast<TuxDBTreeListColumn *>(m_grid->GetColumnAtPoint(x, y));
-        if (m_headerColumn)
-            HeaderMenuFor(m_headerColumn)->popup(m_grid->mapToGlobal(QPoint(x, y)));
+    TuxDBTreeListColumn *column = nullptr;
+    if (area == 1 || area == 2)
+        column = dynamic_cast<TuxDBTreeListColumn *>(m_grid->GetColumnAtPoint(x, y));
+    else if (area == 10)
+        column = m_grid->GetGroupColumnAt(x, y);
+    if (column) {
+        PopupHeaderMenu(column, screen);
+        return;
     }
+    if (area == 10)
+        return;   // the group panel outside its buttons
+    const bool grouped = AnyColumnGrouped();
+    for (const char *name : {"ActViewFullExpand", "ActViewFullCollapse", "ActViewEndGrouping"})
+        if (TAction *a = Action(QLatin1String(name)))
+            a->SetVisible(grouped);
+    PopupTableMenu(QCursor::pos());
 }
 
 void TFormMain::SetNavigatorFirstNode()

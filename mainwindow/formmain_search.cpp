@@ -8,6 +8,7 @@
 #include "documents/placeholders/macroexpand.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "foundation/base/qvdbfields.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
@@ -18,12 +19,15 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/registry.h"
+#include "platform/runtime/textcodec.h"
 #include "platform/widgets/action.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,8 +166,11 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
     TQuery &q = m_dm.DokSQL;
     if (q.Active())
         q.Close();
-    m_dm.SearchSql.Assign(q.SQL);
+    // The last search is the text the query had before; the current search is
+    // what widens when a document outside it is asked for.
+    m_dm.PrevDocSql.Assign(q.SQL);
     q.SQL = sql;
+    m_dm.SearchSql.Assign(sql);
     const auto onChange = m_dm.DokDataSource.OnDataChange;
     m_dm.DokDataSource.OnDataChange = nullptr;
     m_runningQuery = true;
@@ -180,7 +187,8 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
         q.Open();
     } else {
         q.ExecSQL();
-        q.SQL = m_dm.SearchSql.toQStringList();
+        q.SQL = m_dm.PrevDocSql.toQStringList();
+        m_dm.SearchSql.Assign(m_dm.PrevDocSql.toQStringList());
         q.Open();
     }
     if (q.Active() && m_grid) {
@@ -397,4 +405,100 @@ bool TFormMain::inputQuery(const QString &caption, const QString &prompt, QStrin
         return false;
     value = dialog.textValue();
     return true;
+}
+
+void TFormMain::SearchOtherFields(const QString &fieldName)
+{
+    if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    const TQvDBField *description = m_dm.QvDBFields ? m_dm.QvDBFields->GetDBField(fieldName) : nullptr;
+    const QString caption = description ? description->Caption : fieldName;
+    QString input;
+    if (!inputQuery(QStringLiteral("Suche: ") + caption,
+                    QStringLiteral("Geben Sie den gesuchten Wert für ") + caption + QStringLiteral(" ein"), input)
+        || input.trimmed().isEmpty())
+        return;
+    input = WildcardsToSql(input);
+    // A number field with no number has shown its message: nothing is searched.
+    const QString term = FieldSearchTerm(fieldName, input);
+    if (term.isEmpty())
+        return;
+    Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
+    Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
+    m_tableTitle = QStringLiteral("Tabelle: Suche nach ") + caption;
+    if (input.size() < 20)
+        m_tableTitle += QStringLiteral("=\"") + input + QLatin1Char('"');
+    QueryDocuments(QStringLiteral("WHERE ") + term.chopped(5));
+}
+
+namespace {
+
+// The lines of an SQL file (without a line end at the end).
+QStringList sqlFileLines(const QString &path)
+{
+    QStringList lines = ReadTextFile(path).split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+void TFormMain::runSqlFile(const QString &path, const QString &title)
+{
+    Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
+    Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
+    m_tableTitle = QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + title;
+    try {
+        RunDocQuery(sqlFileLines(path), 1);
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.message());
+        // A statement the database refuses leaves the documents shown before.
+        if (!m_dm.DokSQL.Active() && !m_dm.PrevDocSql.toQStringList().isEmpty()) {
+            try {
+                RunDocQuery(m_dm.PrevDocSql.toQStringList(), 1, false);
+            } catch (const Exception &again) {
+                writeErrorLogQuietly(again.message());
+            }
+        }
+    }
+}
+
+void TFormMain::GespAbfrageClick(const QString &caption, const QString &path)
+{
+    if (!FileExists(path)) {
+        ShowErrorMessage(QStringLiteral("Die SQL-Datei \"") + path + QStringLiteral("\" ist nicht vorhanden."));
+        return;
+    }
+    runSqlFile(path, caption);
+}
+
+void TFormMain::ActSearchSQLExecuteExecute()
+{
+    QString folder = CommonFilesPath() + QStringLiteral("sql");
+    if (!QFileInfo(folder).isDir())
+        folder = CommonFilesPath();
+    const QString file = chooseFileToOpen(QStringLiteral("Abfrage ausführen"), folder,
+                                          QStringLiteral("SQL-Abfragen (*.sql *.SQL);;Alle Dateien (*)"));
+    if (!file.isEmpty())
+        runSqlFile(file, file);
+}
+
+QString TFormMain::chooseFileToOpen(const QString &title, const QString &folder, const QString &filter)
+{
+    QFileDialog dialog(this, title, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString file = dialog.selectedFiles().constFirst();
+    if (!FileExists(file)) {
+        MessageDlg(QStringLiteral("Datei \"") + file + QStringLiteral("\" nicht gefunden."), mtError, TMsgDlgButtons{mbOK}, 0);
+        return QString();
+    }
+    return file;
 }

@@ -10,7 +10,6 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
 
-#include <QFileDialog>
 
 void TFormMain::ActOptionsUpdateLayoutFileExecute()
 {
@@ -39,18 +38,9 @@ void TFormMain::ActOptionsUpdateLayoutFileExecute()
 
 void TFormMain::ActOptionsLoadLayoutExecute()
 {
-    QFileDialog dialog(this, QStringLiteral("Layoutdatei öffnen"), ExtractFilePath(CurrCfg.DocDbFile),
-                       QStringLiteral("Layout-Datei (*.lay)"));
-    dialog.setObjectName(QStringLiteral("OpenLayoutDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString file = chooseFileToOpen(QStringLiteral("Layoutdatei öffnen"), ExtractFilePath(CurrCfg.DocDbFile),
+                                          QStringLiteral("Layout-Datei (*.lay)"));
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
-    if (!FileExists(file)) {
-        MessageDlg(QStringLiteral("Datei \"") + file + QStringLiteral("\" nicht gefunden."), mtError, TMsgDlgButtons{mbOK}, 0);
-        return;
-    }
     LoadLayoutFile(file);
 }

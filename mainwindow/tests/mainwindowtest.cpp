@@ -1,4 +1,5 @@
 #include "mainwindowtest.h"
+#include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"
@@ -127,4 +128,33 @@ void MainWindowTest::saveScreenshot(const QString &name)
     const QString folder = QDir::currentPath() + QStringLiteral("/screenshots");
     QDir().mkpath(folder);
     m_window->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void MainWindowTest::selectDocs(const QList<int> &ids)
+{
+    TuxDBGrid &grid = *m_window->DokDBGrid();
+    grid.ClearSelection();
+    for (int id : ids) {
+        ASSERT_TRUE(m_module->DokSQL.Locate(QStringLiteral("DOCID"), Variant(id))) << id;
+        grid.SetNodeSelected(grid.FocusedNode(), true);
+    }
+    ASSERT_EQ(grid.GetSelectedCount(), ids.size());
+}
+
+QPoint MainWindowTest::gridHeaderPoint(TuxDBTreeListColumn *column)
+{
+    // The header row is the first one that hits the header, the column the
+    // first point there that hits it.
+    TuxDBGrid &grid = *m_window->DokDBGrid();
+    for (int y = 0; y < grid.height(); ++y) {
+        const uint8_t area = grid.GetHitTestCode(20, y);
+        if (area != 1 && area != 2)
+            continue;
+        for (int x = 0; x < grid.width(); x += 4)
+            if (grid.GetColumnAtPoint(x, y + 3) == column)
+                return QPoint(x + 4, y + 3);
+        break;
+    }
+    ADD_FAILURE() << "no header of " << qPrintable(column->FieldName());
+    return QPoint();
 }

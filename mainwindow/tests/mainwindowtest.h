@@ -11,6 +11,7 @@
 #include "platform/db/session.h"
 #include "platform/dialogs/dialogtesting.h"
 
+#include <QPoint>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+class TuxDBTreeListColumn;
 
 class MainWindowTest : public ::testing::Test
 {
@@ -40,6 +43,10 @@ protected:
     QStringList openedAfter(int count) const;
     // The DOCID of every row of the document query, in its order.
     QList<int> docIds();
+    // Selects the rows of these documents as Ctrl+clicks would (asserts each is found).
+    void selectDocs(const QList<int> &ids);
+    // A point on the header of a column of the document grid (grid coordinates).
+    QPoint gridHeaderPoint(TuxDBTreeListColumn *column);
     // Saves a picture of the window as test artefact <name>.png in the build folder.
     void saveScreenshot(const QString &name);
 

@@ -12,17 +12,6 @@
 
 class DocCommands : public MainWindowTest
 {
-protected:
-    void selectDocs(const QList<int> &ids)
-    {
-        TuxDBGrid &grid = *window().DokDBGrid();
-        grid.ClearSelection();
-        for (int id : ids) {
-            ASSERT_TRUE(dm().DokSQL.Locate(QStringLiteral("DOCID"), Variant(id)));
-            grid.SetNodeSelected(grid.FocusedNode(), true);
-        }
-        ASSERT_EQ(grid.GetSelectedCount(), ids.size());
-    }
 };
 
 TEST_F(DocCommands, TheCaptionFollowsEveryChangeOfTheSelection)

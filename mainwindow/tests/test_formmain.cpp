@@ -75,6 +75,44 @@ TEST_F(MainWindow, FirstStartShowsTheSampleDocumentsAndTheSecondStartRestoresPla
     saveScreenshot(QStringLiteral("mainwindow_second_start"));
 }
 
+TEST_F(MainWindow, ColumnsSizedAndMovedWithTheMouseComeBackAfterARestart)
+{
+    start();
+    TuxDBGrid &grid = *window().DokDBGrid();
+    TuxDBTreeListColumn *name = grid.ColumnByFieldName(QStringLiteral("NAME"));
+    ASSERT_TRUE(name);
+    // The right edge of the header: the last point that still belongs to the column.
+    QPoint at = gridHeaderPoint(name);
+    while (grid.GetColumnAtPoint(at.x() + 1, at.y()) == name)
+        at.rx() += 1;
+    const int before = name->Width();
+    QTest::mouseMove(&grid, at);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, at);
+    QTest::mouseMove(&grid, at + QPoint(30, 0));
+    QTest::mouseMove(&grid, at + QPoint(60, 0));
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, at + QPoint(60, 0));
+    const int widened = name->Width();
+    EXPECT_NEAR(widened, before + 60, 3);
+
+    // Dragged onto the first column's header it becomes the first column.
+    const QPoint from = gridHeaderPoint(name);
+    const QPoint to = gridHeaderPoint(grid.DBColumn(grid.GetVisibleColumn(0))) - QPoint(2, 0);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&grid, from + (to - from) * step / 10);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.GetVisibleColumn(0), name->GetIndex());
+    ASSERT_TRUE(stop());
+
+    start();
+    TuxDBGrid &again = *window().DokDBGrid();
+    name = again.ColumnByFieldName(QStringLiteral("NAME"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->Width(), widened);
+    EXPECT_EQ(again.GetVisibleColumn(0), name->GetIndex());
+}
+
 TEST_F(MainWindow, FirstStartShowsGermanCaptionsAndTheSampleProjects)
 {
     start();

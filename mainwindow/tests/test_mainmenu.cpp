@@ -8,10 +8,20 @@
 #include "bars/barmanager.h"
 #include "bars/baritem.h"
 #include "bars/itemlinks.h"
+#include "bars/barcontrol.h"
+#include "bars/subitems.h"
+#include "bars/submenu.h"
+#include "bars/toolbar.h"
+#include "documents/handling/docexec.h"
+#include "platform/db/sqlstatement.h"
+#include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "platform/widgets/action.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 
 namespace {
 
@@ -70,8 +80,13 @@ TEST_F(MainMenu, MenusInTheirOrderWithTheirCommands)
           "ActFileDbMatch", "-ActFileDBFields", "ActFileDbProperties", "-ActFileDbChangeFilePath",
           "ActFileDbCheckFiles", "ActFileDbRepair", "ActFileDbCreateIni", "ActFileDbFtiUpdateDocFiles"}},
         {"MMainMenuDocument", {},
-         {"=&Neu", "ActDocOpen", "ActDocOpenWith", "-ActDocPreview", "ActDocPrint", "=&Senden an", "-ActDocDelete",
-          "ActDocEditDB", "ActDocVersNew", "=Feldstandard&werte..."}},
+         {"=&Neu", "ActDocOpen", "ActDocOpenWith", "=&Erneut öffnen", "-ActDocPreview", "ActDocPrint", "=&Senden an",
+          "-=benutzerdefinierte Befehle", "-ActDocDelete", "ActDocEditDB", "ActDocVersNew", "=Feldstandard&werte..."}},
+        {"MMainMenuDocument", {"&Erneut öffnen"}, {"=Zuletzt geöffnete Dokumente"}},
+        {"MMainMenuSearch", {},
+         {"ActSearchExecute", "ActSearchLock", "-ActSearchLastSearch", "=Suche nach Feldern", "-ActSearchFulltextIndex",
+          "ActSearchOthers", "ActSearchDefineSQL", "=Ab&fragen", "-ActSearchCurrent", "ActSearchAll",
+          "ActSearchClearEdits", "ActSearchReset"}},
         {"MMainMenuDocument", {"&Senden an"}, {"ActDocSendToDisk", "ActDocSendTo", "=Senden an E&Mail-Empfänger"}},
         {"MMainMenuEdit", {},
          {"ActEditCut", "ActEditCopy", "ActEditPaste", "-ActEditDelete", "ActEditSelectAll", "-ActEditReplaceValues"}},
@@ -142,6 +157,20 @@ TEST_F(MainMenu, CommandsInMenusFollowTheirActions)
     IsAdmin = false;
     window().ApplyAdminSecure();
     EXPECT_FALSE(visibleMenus().contains(QStringLiteral("Ad&ministrator")));
+
+    // The lock on customizing layouts hides their sub-menu, except for administrators.
+    TuxBarItem *layouts = window().MainMenu(QStringLiteral("MLayoutSubMenu"));
+    ASSERT_TRUE(layouts);
+    for (const bool admin : {false, true}) {
+        IsAdmin = admin;
+        AdminCfg.HideLayoutCustomize = true;
+        window().ApplyAdminSecure();
+        EXPECT_EQ(layouts->Visible(), admin ? ivAlways : ivNever) << admin;
+        AdminCfg.HideLayoutCustomize = false;
+        window().ApplyAdminSecure();
+        EXPECT_EQ(layouts->Visible(), ivAlways) << admin;
+    }
+    IsAdmin = false;
     ASSERT_TRUE(stop());
 }
 
@@ -158,5 +187,75 @@ TEST_F(MainMenu, AStoredLayoutWithoutTheMenuBarIsRepaired)
     QFile log(CommonFilesPath() + QStringLiteral("Error.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("Beim Start war das Hauptmenü unsichtbar, Einstellung zurückgesetzt")));
+    ASSERT_TRUE(stop());
+}
+
+namespace {
+
+// A left click in the middle of a link of a bar window, as the mouse gives it.
+void clickLink(TCustomuxBarControl *w, TuxBarItemLink *l)
+{
+    const TRect r = l->ItemRect;
+    const TPoint c = w->ClientToWidget(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(c.x, c.y), QPointF(w->mapToGlobal(QPoint(c.x, c.y))), button,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    QApplication::processEvents();
+}
+
+void savePicture(QWidget *w, const QString &name)
+{
+    QDir().mkpath(QDir::currentPath() + QStringLiteral("/screenshots"));
+    w->grab().save(QDir::currentPath() + QStringLiteral("/screenshots/") + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+TEST_F(MainMenu, TheDocumentMenuShowsItsListsWhenItOpens)
+{
+    start();
+    ASSERT_TRUE(ExecuteDocument(dm(), 3, QStringLiteral("open")));
+    const QString third = RecentDocuments().constLast();
+    ASSERT_TRUE(ExecuteDocument(dm(), 1, QStringLiteral("open")));
+    dm().DatabaseAppl.execute(QStringLiteral("INSERT INTO APPLCMD (APPLNAME, COMMANDNAME, VISIBLE) VALUES "
+                                             "('Internetseite', 'Anzeigen', 'T'), ('Internetseite', 'Prüfen', 'T')"));
+    dm().ApplCmdTable.Refresh();
+    ASSERT_TRUE(dm().DokSQL.Locate(QStringLiteral("DOCID"), Variant(4)));
+    window().UpdateCurrentDocInfo();
+    window().UpdateDocTypeActions();
+    QApplication::processEvents();
+    window().UpdateActions();
+
+    TuxBarItemLink *documentLink = menuBar()->ItemLinks()->GetItem(1);
+    ASSERT_EQ(documentLink->Caption(), QStringLiteral("&Dokument"));
+    clickLink(menuBar()->Control(), documentLink);
+    auto *document = static_cast<TCustomuxBarSubItem *>(window().MainMenu(QStringLiteral("MMainMenuDocument")));
+    auto *menu = dynamic_cast<TuxBarSubMenuControl *>(document->ItemLinks()->BarControl());
+    ASSERT_TRUE(menu) << "the click opens the document menu";
+    // In the open menu the list's lines stand in its place, between separators.
+    const QStringList shown = captionsOf(document->ItemLinks());
+    const qsizetype commands = shown.indexOf(QStringLiteral("— Anzeigen"));
+    ASSERT_GE(commands, 0) << qPrintable(shown.join(u'|'));
+    EXPECT_EQ(shown.at(commands + 1), QStringLiteral("Prüfen"));
+    EXPECT_TRUE(shown.at(commands + 2).startsWith(QStringLiteral("— "))) << qPrintable(shown.join(u'|'));
+
+    // "&Erneut öffnen" opens on the recent documents, numbered.
+    TuxBarItemLink *reopenLink = linkOf(document->ItemLinks(), QStringLiteral("&Erneut öffnen"));
+    ASSERT_TRUE(reopenLink);
+    EXPECT_TRUE(reopenLink->Item()->Enabled());
+    clickLink(menu, reopenLink);
+    auto *reopen = static_cast<TCustomuxBarSubItem *>(reopenLink->Item());
+    auto *recent = dynamic_cast<TuxBarSubMenuControl *>(reopen->ItemLinks()->BarControl());
+    ASSERT_TRUE(recent);
+    EXPECT_EQ(captionsOf(reopen->ItemLinks()),
+              (QStringList{QStringLiteral("&1 ") + third, QStringLiteral("&2 ") + RecentDocuments().constLast()}));
+    savePicture(menu, QStringLiteral("mainwindow_document_menu"));
+    savePicture(recent, QStringLiteral("mainwindow_recent_documents"));
+    if (TCustomuxBarControl *active = TCustomuxBarControl::ActiveBarControl())
+        active->DeactivateChain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(stop());
 }
