@@ -26,9 +26,47 @@ QString argText(sqlite3_value *v)
     return QString::fromUtf16(p, bytes / 2);
 }
 
-void resultText(sqlite3_context *ctx, const QString &s)
+bool isAscii(const unsigned char *p, int n)
 {
-    sqlite3_result_text16(ctx, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+    for (int i = 0; i < n; ++i)
+        if (p[i] >= 0x80)
+            return false;
+    return true;
+}
+
+// LIKE matching over code units: % any run, _ one unit, the escape unit (when
+// hasEscape) before a literal character. Back-tracks to the last %.
+template <typename Unit>
+bool likeMatchUnits(const Unit *pattern, int pn, const Unit *text, int tn, Unit escape, bool hasEscape)
+{
+    int p = 0, t = 0, starP = -1, starT = 0;
+    while (t < tn) {
+        if (p < pn) {
+            const Unit pc = pattern[p];
+            if (hasEscape && pc == escape && p + 1 < pn) {
+                if (pattern[p + 1] == text[t]) {
+                    p += 2;
+                    ++t;
+                    continue;
+                }
+            } else if (pc == Unit('%')) {
+                starP = p++;
+                starT = t;
+                continue;
+            } else if (pc == Unit('_') || pc == text[t]) {
+                ++p;
+                ++t;
+                continue;
+            }
+        }
+        if (starP < 0)
+            return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    while (p < pn && pattern[p] == Unit('%'))
+        ++p;
+    return p == pn;
 }
 
 void caseFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool upper)
@@ -41,8 +79,23 @@ void caseFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool upp
         sqlite3_result_value(ctx, argv[0]);
         return;
     }
-    const QString s = argText(argv[0]);
-    resultText(ctx, upper ? s.toUpper() : s.toLower());
+    const auto *p = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (isAscii(p, n)) {
+        // Plain ASCII, the common case of names and numbers: no detour through UTF-16.
+        std::string out(reinterpret_cast<const char *>(p), size_t(n));
+        for (char &c : out) {
+            if (upper && c >= 'a' && c <= 'z')
+                c = char(c - 32);
+            else if (!upper && c >= 'A' && c <= 'Z')
+                c = char(c + 32);
+        }
+        sqlite3_result_text(ctx, out.data(), n, SQLITE_TRANSIENT);
+        return;
+    }
+    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(p), n);
+    const QByteArray out = (upper ? s.toUpper() : s.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
 void upperFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv) { caseFunction(ctx, argc, argv, true); }
@@ -65,7 +118,22 @@ void likeFunc(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         }
         escape = e[0];
     }
-    sqlite3_result_int(ctx, sqlLikeMatch(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+    // Byte matching gives the same answer as matching characters when the
+    // pattern is ASCII and "_" cannot meet a character of several bytes.
+    const auto *pp = sqlite3_value_text(argv[0]);
+    const int pn = sqlite3_value_bytes(argv[0]);
+    const auto *tp = sqlite3_value_text(argv[1]);
+    const int tn = sqlite3_value_bytes(argv[1]);
+    if (escape.unicode() < 0x80 && isAscii(pp, pn)
+        && (std::find(pp, pp + pn, '_') == pp + pn || isAscii(tp, tn))) {
+        const bool match = likeMatchUnits<unsigned char>(pp, pn, tp, tn, static_cast<unsigned char>(escape.unicode()),
+                                                         !escape.isNull());
+        sqlite3_result_int(ctx, match ? 1 : 0);
+        return;
+    }
+    const QString pattern = QString::fromUtf8(reinterpret_cast<const char *>(pp), pn);
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(tp), tn);
+    sqlite3_result_int(ctx, sqlLikeMatch(pattern, text, escape) ? 1 : 0);
 }
 
 // Code points of UTF-8 text, each folded as QString's case-insensitive
@@ -131,36 +199,8 @@ void destroyCollator(void *arg) { delete static_cast<QCollator *>(arg); }
 
 bool sqlLikeMatch(const QString &pattern, const QString &text, QChar escape)
 {
-    // Iterative matcher with back-tracking to the last %.
-    const int pn = int(pattern.size()), tn = int(text.size());
-    int p = 0, t = 0, starP = -1, starT = 0;
-    while (t < tn) {
-        if (p < pn) {
-            QChar pc = pattern[p];
-            if (!escape.isNull() && pc == escape && p + 1 < pn) {
-                if (pattern[p + 1] == text[t]) {
-                    p += 2;
-                    ++t;
-                    continue;
-                }
-            } else if (pc == u'%') {
-                starP = p++;
-                starT = t;
-                continue;
-            } else if (pc == u'_' || pc == text[t]) {
-                ++p;
-                ++t;
-                continue;
-            }
-        }
-        if (starP < 0)
-            return false;
-        p = starP + 1;
-        t = ++starT;
-    }
-    while (p < pn && pattern[p] == u'%')
-        ++p;
-    return p == pn;
+    return likeMatchUnits<ushort>(pattern.utf16(), int(pattern.size()), text.utf16(), int(text.size()),
+                                    escape.unicode(), !escape.isNull());
 }
 
 bool registerSqliteFunctions(sqlite3 *h)

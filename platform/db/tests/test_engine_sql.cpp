@@ -7,6 +7,8 @@
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/sqltypes.h"
 #include <gtest/gtest.h>
+#include <memory>
+#include <sqlite3.h>
 
 TEST(SqlTokenizer, KeepsQuotesCommentsAndParametersApart)
 {
@@ -126,6 +128,48 @@ TEST(SqlLike, PercentUnderscoreEscapeAndCase)
     for (const Case &c : cases)
         EXPECT_EQ(sqlLikeMatch(QString::fromUtf8(c.pattern), QString::fromUtf8(c.text), u'!'), c.match)
             << c.pattern << " / " << c.text;
+}
+
+// The connection's LIKE, UPPER and LOWER answer as the character matcher and
+// QString do, on ASCII and non-ASCII text alike (the ASCII texts take a
+// shorter path inside the functions).
+TEST(SqlLike, ConnectionFunctionsAgreeWithCharacterRules)
+{
+    sqlite3 *h = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &h), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> guard(h, sqlite3_close);
+    ASSERT_TRUE(registerSqliteFunctions(h));
+    auto scalar = [h](const char *sql, const QString &a, const QString &b) {
+        sqlite3_stmt *st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql, -1, &st, nullptr), SQLITE_OK);
+        const QByteArray ua = a.toUtf8(), ub = b.toUtf8();
+        sqlite3_bind_text(st, 1, ua.constData(), int(ua.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, ub.constData(), int(ub.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const QString out = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    };
+    struct Case { const char *pattern, *text; bool match; };
+    const Case cases[] = {
+        {"MÜLLER%", "MÜLLERSEN", true}, {"MÜLLER%", "Müller", false}, {"%ll%", "Müller", true},
+        {"M_ller", "Müller", true},     {"M__ller", "Müller", false}, {"M_ller", "Mller", false},
+        {"%", "", true},                {"a%b%c", "axxbyyc", true},   {"a%b%c", "axxbyy", false},
+        {"100!%", "100%", true},        {"100!%", "1000", false},     {"_", "", false},
+        {"%a", "bab", false},           {"%ü", "Grü", true},          {"M%", "Mü", true},
+        {"m%", "Mü", false},            {"__", "ü", false},           {"_", "ü", true},
+    };
+    for (const Case &c : cases) {
+        const QString pattern = QString::fromUtf8(c.pattern), text = QString::fromUtf8(c.text);
+        EXPECT_EQ(scalar("SELECT ?2 LIKE ?1 ESCAPE '!'", pattern, text), c.match ? "1" : "0") << c.pattern << " / " << c.text;
+        EXPECT_EQ(scalar("SELECT ?2 LIKE ?1", pattern, text), sqlLikeMatch(pattern, text) ? "1" : "0")
+            << c.pattern << " / " << c.text;
+    }
+    for (const char *t : {"abc xyz 09", "Müller", "straße", "ÄÖÜ äöü", "", "Œuvre"}) {
+        const QString text = QString::fromUtf8(t);
+        EXPECT_EQ(scalar("SELECT UPPER(?1) || ?2", text, QString()), text.toUpper()) << t;
+        EXPECT_EQ(scalar("SELECT LOWER(?1) || ?2", text, QString()), text.toLower()) << t;
+    }
 }
 
 TEST(SqlTypes, FieldTypesFromDeclaredTypes)
