@@ -12,7 +12,7 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);   // see-through pixels of the picture
         setFocusPolicy(Qt::NoFocus);
     }
     QImage image;

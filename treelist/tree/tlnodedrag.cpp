@@ -68,7 +68,17 @@ QImage TCustomuxTreeList::CreateNodeDragImage(TuxTreeListNode *node, int column)
     canvas.SetBkMode(TRANSPARENT);
     TRect textRect = frame.Inflated(-1, 0);
     canvas.DrawText(text, textRect, DT_END_ELLIPSIS | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
-    return image;
+    // The control's colour is see-through: only the frames and the text show
+    // over what the picture is dragged across.
+    QImage picture = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ColorToQColor(Color()).rgb();
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if ((line[x] | 0xFF000000u) == key)
+                line[x] = 0;
+    }
+    return picture;
 }
 
 // ---- start ------------------------------------------------------------------------

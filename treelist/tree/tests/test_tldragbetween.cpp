@@ -2,6 +2,7 @@
 // from a plain control onto a tree list: the feedback on the target, the drop
 // with its source and place, the end on the source, the picture beside the
 // cursor, and every way a drag can end without a drop.
+#include "tlreference.h"
 #include "tltestutil.h"
 
 #include "platform/widgets/clock.h"
@@ -119,14 +120,17 @@ TEST(TreeListDragBetween, ANodeDroppedOnAnotherTreeListBecomesAChildThere)
     const TPoint cursor = t.right->ClientToScreen(overY);
     EXPECT_EQ(TPoint(pic.left, pic.top), TPoint(cursor.x - 20, cursor.y - t.left->GetDragImages().height() / 2));
     EXPECT_EQ(t.left->DragImageRect().Width(), pic.Width());
+    // Only the frames and the text of the picture cover the target.
+    const QImage picture = t.left->GetDragImages();
+    EXPECT_EQ(qAlpha(picture.pixel(5, 5)), 0);
+    EXPECT_EQ(qAlpha(picture.pixel(20, 0)), 255);
     const QImage overlay = t.left->RenderDragFeedback();
     bool anyPainted = false;
     for (int py = 0; py < overlay.height() && !anyPainted; ++py)
         for (int px = 0; px < overlay.width() && !anyPainted; ++px)
             anyPainted = qAlpha(overlay.pixel(px, py)) != 0;
     EXPECT_FALSE(anyPainted);
-    if (qEnvironmentVariableIsSet("QV_SAVE_RENDERS"))
-        t.screen().save(QStringLiteral("drag_between.png"));
+    EXPECT_TRUE(matchesReference(t.screen(), QStringLiteral("drag_between")));
 
     t.left->MouseUp(mbLeft, TShiftState(), t.onRight(overY).x, t.onRight(overY).y);
     EXPECT_EQ(displayOrder(*t.right), QStringLiteral("x y z"));
