@@ -288,10 +288,21 @@ void TCustomuxTreeList::DoEndDrag(TPoint pt, bool drop)
     setCursor(CursorOf(Cursor()));
     d->dragCursor = Cursor();
     TCustomControl *target = place.Accepted ? place.Target.data() : nullptr;
-    if (target)
-        target->DragDrop(this, place.Point);
-    m_dragNode = nullptr;
-    d->dragTargetNode = nullptr;
+    {
+        // The dragged node is known while the drop runs, and forgotten after
+        // it, also when the drop fails.
+        struct ForgetDragNode
+        {
+            TCustomuxTreeList *tree;
+            ~ForgetDragNode()
+            {
+                tree->m_dragNode = nullptr;
+                tree->d->dragTargetNode = nullptr;
+            }
+        } forget{this};
+        if (target)
+            target->DragDrop(this, place.Point);
+    }
     const TPoint at = target ? place.Point : pt;
     if (OnEndDrag)
         OnEndDrag(*this, target, at.x, at.y);

@@ -6,6 +6,7 @@
 #include "tltestutil.h"
 
 #include "platform/widgets/clock.h"
+#include "platform/runtime/exception.h"
 #include "platform/widgets/controldrag.h"
 
 #include <QKeyEvent>
@@ -293,4 +294,29 @@ TEST(TreeListDragBetween, AHeaderPictureFollowsTheCursorOutsideTheControl)
     t.left->EndHeaderDrag(false);
     EXPECT_TRUE(t.left->DragPictureScreenRect().IsEmpty());
     EXPECT_FALSE(t.left->IsDragImageShown());
+}
+
+TEST(TreeListDragBetween, ADropThatFailsLeavesTheSourceUsable)
+{
+    TwoTrees t;
+    t.right->OnDragDrop = [](TCustomuxTreeList &, TObject *, int, int) {
+        throw Exception(QStringLiteral("Der Knoten kann hier nicht eingefügt werden."));
+    };
+    t.startDrag(t.b);
+    const TPoint overX = t.onRight(TwoTrees::centre(*t.right, t.x));
+    t.moveTo(overX);
+    EXPECT_THROW(t.left->MouseUp(mbLeft, TShiftState(), overX.x, overX.y), Exception);
+    EXPECT_EQ(t.left->State(), tsNormal);
+    EXPECT_EQ(t.left->DragNode(), nullptr);
+    EXPECT_FALSE(t.left->IsDragImageShown());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(TControlDrag::Current(), nullptr);
+    // The next drag works.
+    t.right->OnDragDrop = [](TCustomuxTreeList &tree, TObject *, int px, int py) {
+        addNamed(tree, tree.GetNodeAt(px, py), QStringLiteral("neu"));
+    };
+    t.startDrag(t.a);
+    t.moveTo(overX);
+    t.left->MouseUp(mbLeft, TShiftState(), overX.x, overX.y);
+    EXPECT_EQ(t.x->GetCount(), 1);
 }
