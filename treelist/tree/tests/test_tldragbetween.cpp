@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -319,4 +321,78 @@ TEST(TreeListDragBetween, ADropThatFailsLeavesTheSourceUsable)
     t.moveTo(overX);
     t.left->MouseUp(mbLeft, TShiftState(), overX.x, overX.y);
     EXPECT_EQ(t.x->GetCount(), 1);
+}
+
+// Random gestures from the left tree list over both controls and beyond,
+// with nodes of the target deleted, opened and closed while the drag runs and
+// the clock going on: every gesture ends with both controls idle, the cursor
+// given back and no timer left.
+TEST(TreeListDragBetween, RandomGesturesAlwaysEndCleanly)
+{
+    for (int seed = 1; seed <= 20; ++seed) {
+        std::mt19937 rng(seed);
+        auto rnd = [&](int lo, int hi) { return lo + int(rng() % unsigned(hi - lo + 1)); };
+        TFakeClockScope fake;
+        TwoTrees t;
+        t.right->WaitForExpandNodeTime = 50;
+        bool acceptDrop = true;
+        t.right->OnDragOver = [&](TCustomuxTreeList &, TObject *, int, int, TDragState, bool &accept) {
+            accept = acceptDrop;
+        };
+        int drops = 0;
+        t.right->OnDragDrop = [&](TCustomuxTreeList &tree, TObject *source, int px, int py) {
+            ++drops;
+            auto *from = dynamic_cast<TCustomuxTreeList *>(source);
+            ASSERT_TRUE(from && from->DragNode());
+            addNamed(tree, tree.GetNodeAt(px, py), from->DragNode()->GetString(0));
+        };
+        for (int i = 0; i < 12; ++i)
+            addNamed(*t.right, rnd(0, 1) ? t.right->GetAbsoluteNode(rnd(0, t.right->GetAbsoluteCount() - 1)) : nullptr,
+                     QStringLiteral("r%1").arg(i));
+        auto anywhere = [&] { return TPoint(rnd(-40, 470), rnd(-30, 230)); };   // left client coordinates
+        for (int step = 0; step < 40; ++step) {
+            SCOPED_TRACE(std::to_string(seed) + ":" + std::to_string(step));
+            acceptDrop = rnd(0, 3) != 0;
+            const int count = t.left->GetAbsoluteCount();
+            const TPoint from = TwoTrees::centre(*t.left, t.left->GetAbsoluteNode(rnd(0, count - 1)));
+            t.left->MouseDown(mbLeft, TShiftState(), from.x, from.y);
+            for (int m = rnd(1, 6); m > 0; --m) {
+                t.moveTo(anywhere());
+                fake.clock.Advance(rnd(0, 120));
+                if (rnd(0, 5) == 0 && t.right->GetAbsoluteCount() > 1)
+                    delete t.right->GetAbsoluteNode(rnd(0, t.right->GetAbsoluteCount() - 1));
+                if (rnd(0, 5) == 0)
+                    t.right->FullCollapse();
+            }
+            const TPoint end = anywhere();
+            switch (rnd(0, 3)) {
+            case 0: {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(t.left, &esc);
+                t.left->MouseUp(mbLeft, TShiftState(), end.x, end.y);
+                break;
+            }
+            case 1:
+                t.left->MouseUp(mbRight, TShiftState(), end.x, end.y);
+                break;
+            default:
+                t.left->MouseUp(mbLeft, TShiftState(), end.x, end.y);
+                break;
+            }
+            fake.clock.Advance(200);
+            EXPECT_EQ(t.left->State(), tsNormal);
+            EXPECT_EQ(t.left->DragNode(), nullptr);
+            EXPECT_FALSE(t.left->IsDragImageShown());
+            EXPECT_TRUE(t.left->DragPictureScreenRect().IsEmpty());
+            EXPECT_EQ(TControlDrag::Current(), nullptr);
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+            if (!t.rightHeard.empty()) {
+                EXPECT_EQ(t.rightHeard.back(), dsDragLeave);
+            }
+            EXPECT_EQ(fake.clock.ActiveTimers(), 0);
+            EXPECT_EQ(displayOrder(*t.left), QStringLiteral("a b c d"));
+            t.rightHeard.clear();
+        }
+        EXPECT_GT(drops, 0);
+    }
 }
