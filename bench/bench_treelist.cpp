@@ -3,12 +3,13 @@
 // collapsed, once in our tree list and once in QStandardItemModel + QTreeView.
 // Each side runs in a child process of its own (this program started again
 // with --side), so that the peak memory of one does not hide the other's.
+// Every step is timed in wall time and in the CPU time of the side's thread.
 //
 //   bench_treelist [roots] [children]
+#include "bench/benchtime.h"
 #include "treelist/tree/tlcontrol.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardItemModel>
@@ -29,32 +30,37 @@ long statusKb(const char *field)
     return -1;
 }
 
+constexpr int kSteps = 4;   // build, expand, focus, collapse
+
 struct Timings
 {
-    double build = 0, expand = 0, focus = 0, collapse = 0;
+    BenchLap steps[kSteps];
     long baseKb = 0, peakKb = 0;
 };
 
+// One line: the side, wall and CPU time of each step, the memory before and at the peak.
 void report(const char *side, const Timings &t)
 {
-    std::printf("%s %.1f %.1f %.1f %.1f %ld %ld\n", side, t.build, t.expand, t.focus, t.collapse, t.baseKb, t.peakKb);
+    std::printf("%s", side);
+    for (const BenchLap &s : t.steps)
+        std::printf(" %.1f %.1f", s.wall, s.cpu);
+    std::printf(" %ld %ld\n", t.baseKb, t.peakKb);
     std::fflush(stdout);
 }
 
-double lap(QElapsedTimer &timer)
+BenchLap lap(BenchStopwatch &timer)
 {
     QCoreApplication::processEvents();
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const BenchLap l = timer.lap();
     timer.restart();
-    return ms;
+    return l;
 }
 
 int runOurs(int roots, int children)
 {
     Timings t;
     t.baseKb = statusKb("VmRSS");
-    QElapsedTimer timer;
-    timer.start();
+    BenchStopwatch timer;
     auto *tree = new TCustomuxTreeListControl();
     tree->resize(800, 600);
     tree->BeginUpdate();
@@ -73,18 +79,18 @@ int runOurs(int roots, int children)
         }
     }
     tree->EndUpdate();
-    t.build = lap(timer);
+    t.steps[0] = lap(timer);
     tree->FullExpand();
-    t.expand = lap(timer);
+    t.steps[1] = lap(timer);
     const int count = tree->GetAbsoluteCount();
     tree->SetFocusedAbsoluteIndex(count - 1);
-    t.focus = lap(timer);
+    t.steps[2] = lap(timer);
     if (count != roots + roots * children || tree->FocusedNode() != tree->GetLastNode()) {
         std::fprintf(stderr, "tree list: wrong row count %d or focus\n", count);
         return 1;
     }
     tree->FullCollapse();
-    t.collapse = lap(timer);
+    t.steps[3] = lap(timer);
     if (tree->GetAbsoluteCount() != roots) {
         std::fprintf(stderr, "tree list: collapse left %d rows\n", tree->GetAbsoluteCount());
         return 1;
@@ -98,8 +104,7 @@ int runQt(int roots, int children)
 {
     Timings t;
     t.baseKb = statusKb("VmRSS");
-    QElapsedTimer timer;
-    timer.start();
+    BenchStopwatch timer;
     auto *model = new QStandardItemModel(0, 3);
     for (int r = 0; r < roots; ++r) {
         QList<QStandardItem *> row{new QStandardItem(QStringLiteral("Root %1").arg(r)),
@@ -112,22 +117,22 @@ int runQt(int roots, int children)
     auto *view = new QTreeView();
     view->resize(800, 600);
     view->setModel(model);
-    t.build = lap(timer);
+    t.steps[0] = lap(timer);
     view->expandAll();
     view->scrollToBottom();   // makes the view lay out its rows, as the tree list does
-    t.expand = lap(timer);
+    t.steps[1] = lap(timer);
     const QModelIndex lastRoot = model->index(roots - 1, 0);
     const QModelIndex last = model->index(children - 1, 0, lastRoot);
     view->setCurrentIndex(last);
     view->scrollTo(last);
-    t.focus = lap(timer);
+    t.steps[2] = lap(timer);
     if (view->currentIndex() != last) {
         std::fprintf(stderr, "Qt: wrong focus\n");
         return 1;
     }
     view->collapseAll();
     view->scrollToTop();
-    t.collapse = lap(timer);
+    t.steps[3] = lap(timer);
     t.peakKb = statusKb("VmHWM");
     report("qt", t);
     std::_Exit(0);
@@ -141,7 +146,7 @@ bool runSide(const QString &program, const QString &side, int roots, int childre
     if (!p.waitForFinished(-1) || p.exitCode() != 0)
         return false;
     fields = p.readAllStandardOutput().trimmed().split(' ');
-    return fields.size() == 7;
+    return fields.size() == 1 + 2 * kSteps + 2;
 }
 
 } // namespace
@@ -159,9 +164,14 @@ int main(int argc, char **argv)
     const int roots = args.size() > 1 ? args[1].toInt() : 1000;
     const int children = args.size() > 2 ? args[2].toInt() : 1000;
     std::printf("Tree of %d roots x %d children = %d nodes, 3 columns\n", roots, children, roots + roots * children);
-    std::printf("%-28s %10s %10s %10s %10s %10s %12s\n", "", "build ms", "expand ms", "focus ms", "collapse ms",
+    std::printf("%-28s %17s %17s %17s %17s %17s %10s\n", "", "build ms", "expand ms", "focus ms", "collapse ms",
                 "total ms", "peak MiB");
-    double totals[2] = {0, 0};
+    std::printf("%-28s", "");
+    for (int i = 0; i <= kSteps; ++i)
+        std::printf(" %8s %8s", "wall", "CPU");
+    std::printf("\n");
+    BenchLap totals[2];
+    BenchLap steps[2][kSteps];
     long peaks[2] = {0, 0};
     const char *names[2] = {"TCustomuxTreeListControl", "QStandardItemModel+QTreeView"};
     const char *sides[2] = {"ours", "qt"};
@@ -171,13 +181,20 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s failed\n", names[s]);
             return 1;
         }
-        const double b = f[1].toDouble(), e = f[2].toDouble(), fo = f[3].toDouble(), c = f[4].toDouble();
-        totals[s] = b + e + fo + c;
-        peaks[s] = f[6].toLong() - f[5].toLong();
-        std::printf("%-28s %10.1f %10.1f %10.1f %10.1f %10.1f %12.1f\n", names[s], b, e, fo, c, totals[s],
-                    double(peaks[s]) / 1024.0);
+        std::printf("%-28s", names[s]);
+        for (int i = 0; i < kSteps; ++i) {
+            steps[s][i] = BenchLap{f[1 + 2 * i].toDouble(), f[2 + 2 * i].toDouble()};
+            totals[s].wall += steps[s][i].wall;
+            totals[s].cpu += steps[s][i].cpu;
+            std::printf(" %8.1f %8.1f", steps[s][i].wall, steps[s][i].cpu);
+        }
+        peaks[s] = f[2 * kSteps + 2].toLong() - f[2 * kSteps + 1].toLong();
+        std::printf(" %8.1f %8.1f %10.1f\n", totals[s].wall, totals[s].cpu, double(peaks[s]) / 1024.0);
     }
-    std::printf("time ratio (Qt / ours): %.2f, memory ratio (Qt / ours): %.2f\n", totals[1] / totals[0],
-                double(peaks[1]) / double(peaks[0]));
+    std::printf("focus after the expand: %s (wall %.1f against %.1f ms, CPU %.1f against %.1f ms)\n",
+                steps[0][2].wall <= steps[1][2].wall && steps[0][2].cpu <= steps[1][2].cpu ? "met" : "missed",
+                steps[0][2].wall, steps[1][2].wall, steps[0][2].cpu, steps[1][2].cpu);
+    std::printf("time ratio (Qt / ours): wall %.2f, CPU %.2f; memory ratio (Qt / ours): %.2f\n",
+                totals[1].wall / totals[0].wall, totals[1].cpu / totals[0].cpu, double(peaks[1]) / double(peaks[0]));
     return 0;
 }

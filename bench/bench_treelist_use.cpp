@@ -6,14 +6,16 @@
 //   - moving the focus to the last node,
 //   - 1,000 inserts and deletes of a child in the middle of the shown tree,
 //   - saving and loading the nodes (our node file against QDataStream with the same texts).
+// Every figure is wall time beside the CPU time of this thread (the machine
+// may be busy with other work); the targets are checked on both.
 //
 //   bench_treelist_use [roots] [children]
+#include "bench/benchtime.h"
 #include "treelist/tree/tltreelist.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDataStream>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -26,21 +28,30 @@ namespace {
 
 struct Figures
 {
-    double paint = 0, scrollMedian = 0, scrollP95 = 0, focus = 0, insertDelete = 0, save = 0, load = 0;
+    BenchLap paint, scrollMedian, scrollP95, focus, insertDelete, save, load;
 };
 
-double ms(QElapsedTimer &t)
+// The time since the last lap; the stopwatch starts the next one.
+BenchLap ms(BenchStopwatch &t)
 {
-    const double v = double(t.nsecsElapsed()) / 1e6;
+    const BenchLap v = t.lap();
     t.restart();
     return v;
 }
 
-void percentiles(std::vector<double> frames, double &median, double &p95)
+// Median and 95th percentile of the frames, wall and CPU time each on its own.
+void percentiles(const std::vector<BenchLap> &frames, BenchLap &median, BenchLap &p95)
 {
-    std::sort(frames.begin(), frames.end());
-    median = frames[frames.size() / 2];
-    p95 = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+    std::vector<double> wall, cpu;
+    for (const BenchLap &f : frames) {
+        wall.push_back(f.wall);
+        cpu.push_back(f.cpu);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    const size_t m = frames.size() / 2, p = std::min(frames.size() - 1, frames.size() * 95 / 100);
+    median = BenchLap{wall[m], cpu[m]};
+    p95 = BenchLap{wall[p], cpu[p]};
 }
 
 QString text(int column, int r, int i)
@@ -73,12 +84,11 @@ Figures runOurs(int roots, int children)
     tree.EndUpdate();
     tree.FullExpand();
     QImage image(tree.size(), QImage::Format_RGB32);
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     tree.render(&image);
     f.paint = ms(t);
 
-    std::vector<double> frames;
+    std::vector<BenchLap> frames;
     const int page = std::max(tree.FullVisibleRowCount(), 1);
     for (int i = 1; i <= 1000; ++i) {
         tree.SetTopIndex(i * page);
@@ -135,12 +145,11 @@ Figures runQt(int roots, int children)
     view.setModel(model);
     view.expandAll();
     QImage image(view.size(), QImage::Format_RGB32);
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     view.render(&image);
     f.paint = ms(t);
 
-    std::vector<double> frames;
+    std::vector<BenchLap> frames;
     QScrollBar *bar = view.verticalScrollBar();
     for (int i = 1; i <= 1000; ++i) {
         bar->setValue(bar->value() + bar->pageStep());
@@ -240,14 +249,22 @@ int main(int argc, char **argv)
     }
     const Figures ours = runOurs(roots, children);
     const Figures qt = runQt(roots, children);
-    std::printf("%-34s %12s %12s\n", "", "tree list", "Qt");
-    auto row = [](const char *name, double a, double b) { std::printf("%-34s %12.3f %12.3f\n", name, a, b); };
-    row("paint one screen ms", ours.paint, qt.paint);
-    row("scroll a page, median ms", ours.scrollMedian, qt.scrollMedian);
-    row("scroll a page, 95th percentile ms", ours.scrollP95, qt.scrollP95);
-    row("focus the last node ms", ours.focus, qt.focus);
-    row("1,000 inserts and deletes ms", ours.insertDelete, qt.insertDelete);
-    row("save ms", ours.save, qt.save);
-    row("load ms", ours.load, qt.load);
+    std::printf("%-34s %21s %21s\n", "", "tree list", "Qt");
+    std::printf("%-34s %10s %10s %10s %10s  %s\n", "", "wall ms", "CPU ms", "wall ms", "CPU ms", "target");
+    // limit: the tree list's figure may be at most factor times Qt's (or below
+    // an absolute bound when absolute > 0); met when wall and CPU time both hold.
+    auto row = [](const char *name, BenchLap a, BenchLap b, double factor, double absolute = 0) {
+        const bool met = absolute > 0 ? a.wall < absolute && a.cpu < absolute
+                                      : a.wall <= factor * b.wall && a.cpu <= factor * b.cpu;
+        std::printf("%-34s %10.3f %10.3f %10.3f %10.3f  %s\n", name, a.wall, a.cpu, b.wall, b.cpu,
+                    met ? "met" : "missed");
+    };
+    row("paint one screen", ours.paint, qt.paint, 1);
+    row("scroll a page, median", ours.scrollMedian, qt.scrollMedian, 1);
+    row("scroll a page, 95th pct (<16 ms)", ours.scrollP95, qt.scrollP95, 1, 16);
+    row("focus the last node after expand", ours.focus, qt.focus, 1);
+    row("1,000 inserts and deletes", ours.insertDelete, qt.insertDelete, 1);
+    row("save (<= 1.5 x QDataStream)", ours.save, qt.save, 1.5);
+    row("load (<= 1.5 x QDataStream)", ours.load, qt.load, 1.5);
     return 0;
 }

@@ -40,6 +40,9 @@ struct TScrollInfo
 
 enum TScrollBarStyle { ssRegular, ssFlat, ssHotTrack };
 
+// What a drag over a control does (TControlDrag): comes in, moves, goes.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
 using TKeyEvent = std::function<void(TObject *Sender, Word &Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject *Sender, QChar &Key)>;
 using TMouseEvent = std::function<void(TObject *Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
@@ -126,6 +129,15 @@ public:
     void SendScroll(int bar, int code, int pos = 0);
     // The rectangle of a scroll bar in widget coordinates (empty when hidden).
     TRect ScrollBarRect(int bar) const;
+
+    // ---- dragging between this program's controls (controldrag.h) ----
+    // A drag from a source control (this one or another) is over the control
+    // at a client point: answer whether a drop there would be taken. Refused
+    // unless a control takes drops.
+    virtual bool DragOver(TObject *source, TPoint clientPt, TDragState state) { return false; }
+    // What the source drags was dropped at a client point where the last
+    // DragOver accepted.
+    virtual void DragDrop(TObject *source, TPoint clientPt) {}
 
     // ---- keys (tests and forwarding) ----
     // Runs the KeyDown / KeyPress / KeyUp split for a key as if it was typed.

@@ -1,6 +1,8 @@
 // Feedback of the tree list while the mouse sizes or drags: the sizing line,
 // the drop arrows and the drag image. They are drawn on an overlay above the
 // control, so that hiding them brings back exactly what was painted below.
+// Where the pointer leaves the client area the drag image goes on in a
+// picture window that follows it over the other windows.
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlimpl.h"
 
@@ -81,7 +83,7 @@ void TCustomuxTreeList::drawDragFeedback(TCanvas &canvas)
         canvas.Polygon({TPoint(l + 5, b - 9), TPoint(l + 10, b - 4), TPoint(l + 7, b - 4), TPoint(l + 7, b - 1),
                         TPoint(l + 3, b - 1), TPoint(l + 3, b - 4), TPoint(l + 0, b - 4)});
     }
-    if (!m_dragImage.isNull())
+    if (!m_dragImage.isNull() && d->dragImageInside)
         canvas.Draw(d->dragImagePos.x + o.x, d->dragImagePos.y + o.y, m_dragImage);
 }
 
@@ -166,20 +168,40 @@ void TCustomuxTreeList::BeginDragImage(const QImage &image, const TPoint &hotSpo
 {
     m_dragImage = image;
     d->dragImageHotSpot = hotSpot;
+    d->dragImageInside = true;
     updateFeedbackLayer();
 }
 
 void TCustomuxTreeList::MoveDragImage(const TPoint &clientPt)
 {
     d->dragImagePos = TPoint(clientPt.x - d->dragImageHotSpot.x, clientPt.y - d->dragImageHotSpot.y);
-    if (!m_dragImage.isNull())
-        updateFeedbackLayer();
+    if (m_dragImage.isNull())
+        return;
+    // A control that is not on the screen keeps the picture on its overlay.
+    d->dragImageInside = ClientRect().Contains(clientPt) || !isVisible();
+    if (d->dragImageInside) {
+        if (d->dragPicture)
+            d->dragPicture->Hide();
+    } else {
+        if (!d->dragPicture)
+            d->dragPicture = std::make_unique<TDragPicture>();
+        d->dragPicture->Show(m_dragImage, ClientToScreen(d->dragImagePos));
+    }
+    updateFeedbackLayer();
 }
 
 void TCustomuxTreeList::EndDragImage()
 {
     m_dragImage = QImage();
+    d->dragImageInside = true;
+    if (d->dragPicture)
+        d->dragPicture->Hide();
     updateFeedbackLayer();
+}
+
+TRect TCustomuxTreeList::DragPictureScreenRect() const
+{
+    return d->dragPicture ? d->dragPicture->ScreenRect() : TRect();
 }
 
 TRect TCustomuxTreeList::DragImageRect() const

@@ -6,9 +6,12 @@
 #include "treelist/tree/tlflatrows.h"
 
 #include "platform/widgets/clock.h"
+#include "platform/widgets/controldrag.h"
+#include "platform/widgets/dragpicture.h"
 #include "platform/widgets/wintypes.h"
 
 #include <functional>
+#include <memory>
 #include <QPointer>
 
 #include <QString>
@@ -89,6 +92,10 @@ struct TCustomuxTreeList::Impl
     int dragArrowsHeight = 0;
     TPoint dragImageHotSpot, dragImagePos;
     TOverlay *feedbackLayer = nullptr;
+    // The drag image is drawn on the overlay while the pointer is inside the
+    // client area, and in a picture window following it outside.
+    bool dragImageInside = true;
+    std::unique_ptr<TDragPicture> dragPicture;
 
     // Selection: a Shift+arrow extension is under way.
     bool rangeExtending = false;
@@ -135,6 +142,10 @@ struct TCustomuxTreeList::Impl
     TuxTreeListNode *dragTargetNode = nullptr;
     bool nodeDragPending = false;
     QImage nodeDragImage;
+    // The drag of this control's nodes to a control of the program, and the
+    // source of a drag now over this control (this control or another).
+    std::unique_ptr<TControlDrag> controlDrag;
+    TObject *dragSourceOver = nullptr;
     // The customize box and what it remembers between openings.
     QPointer<TCustomizeForm> customizeForm;
     TPoint customizePos{-1000, -1000};

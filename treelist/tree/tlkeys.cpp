@@ -63,8 +63,9 @@ void TCustomuxTreeList::KeyDown(Word &key, TShiftState shift)
     if (isSizingOrDragging(m_state)) {
         if (key == VK_ESCAPE)
             CancelState();
-        else if (m_state == tsNodeDragging && (key == VK_ADD || key == VK_SUBTRACT)) {
-            // The numeric-pad plus and minus open and close the node under the pointer.
+        else if (m_state == tsNodeDragging && d->dragSourceOver == this && (key == VK_ADD || key == VK_SUBTRACT)) {
+            // The numeric-pad plus and minus open and close the node under the
+            // pointer while it is over this control.
             TuxTreeListNode *node = GetNodeAt(d->lastDragPoint.x, d->lastDragPoint.y);
             if (node && node->HasChildren() && node->Expanded() != (key == VK_ADD))
                 node->SetExpanded(key == VK_ADD);

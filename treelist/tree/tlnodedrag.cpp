@@ -1,6 +1,8 @@
-// Dragging nodes inside the control: the drag picture, focusing the row under
-// the pointer, scrolling near the edges of the rows, opening a node the
-// pointer rests on, and the drop.
+// Dragging nodes: the drag picture, focusing the row under the pointer,
+// scrolling near the edges of the rows, opening a node the pointer rests on,
+// and the drop. The drag runs through a control drag, so nodes can also be
+// dropped onto another control of the program, and a drag from another
+// control gets the same feedback over this one.
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlcursors.h"
 #include "treelist/tree/tlimpl.h"
@@ -66,7 +68,17 @@ QImage TCustomuxTreeList::CreateNodeDragImage(TuxTreeListNode *node, int column)
     canvas.SetBkMode(TRANSPARENT);
     TRect textRect = frame.Inflated(-1, 0);
     canvas.DrawText(text, textRect, DT_END_ELLIPSIS | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
-    return image;
+    // The control's colour is see-through: only the frames and the text show
+    // over what the picture is dragged across.
+    QImage picture = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ColorToQColor(Color()).rgb();
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            if ((line[x] | 0xFF000000u) == key)
+                line[x] = 0;
+    }
+    return picture;
 }
 
 // ---- start ------------------------------------------------------------------------
@@ -104,6 +116,9 @@ void TCustomuxTreeList::DoStartDrag()
     d->dragTargetNode = nullptr;
     d->expandNode = nullptr;
     SetState(tsNodeDragging);
+    d->controlDrag = std::make_unique<TControlDrag>(this);
+    d->controlDrag->DragCursor = GetSelectedCount() > 1 ? crMultiDrag : crDrag;
+    d->controlDrag->OnCancel = [this] { DoEndDrag(TPoint(-1, -1), false); };
     if (UseDragImages && !d->nodeDragImage.isNull())
         BeginDragImage(d->nodeDragImage, TPoint(20, d->nodeDragImage.height() / 2));
 }
@@ -112,15 +127,38 @@ void TCustomuxTreeList::DoStartDrag()
 
 bool TCustomuxTreeList::DragOver(TPoint pt)
 {
-    if (m_state != tsNodeDragging)
+    if (m_state != tsNodeDragging || !d->controlDrag)
         return false;
+    if (IsDragImageShown())
+        MoveDragImage(pt);
+    d->controlDrag->Move(ClientToScreen(pt));
+    return d->controlDrag->Accepted();
+}
+
+void TCustomuxTreeList::stopNodeDragFeedback()
+{
+    d->nodeScroll.Stop();
+    d->nodeScrollDirection = nsNone;
+    d->expandOnDrag.Stop();
+    d->expandNode = nullptr;
+    d->dragSourceOver = nullptr;
+}
+
+bool TCustomuxTreeList::DragOver(TObject *source, TPoint pt, TDragState state)
+{
+    bool accept = false;
+    if (state == dsDragLeave) {
+        stopNodeDragFeedback();
+        if (OnDragOver)
+            OnDragOver(*this, source, pt.x, pt.y, state, accept);
+        return false;
+    }
+    d->dragSourceOver = source;
     d->lastDragPoint = pt;
     d->nodeScroll.Stop();
     d->nodeScrollDirection = nsNone;
     TuxTreeListHitInfo hit;
     GetHitInfo(QPoint(pt.x, pt.y), hit);
-    if (IsDragImageShown())
-        MoveDragImage(pt);
 
     // A collapsed node opens when the pointer rests on its button.
     if (IsDragExpand() && hit.HitTest == htButton && hit.Node) {
@@ -128,7 +166,7 @@ bool TCustomuxTreeList::DragOver(TPoint pt)
             d->expandNode = hit.Node;
             d->expandOnDrag.Start(Clock(), std::max(WaitForExpandNodeTime, 1), [this] {
                 d->expandOnDrag.Stop();
-                if (m_destroying || m_state != tsNodeDragging)
+                if (m_destroying || !d->dragSourceOver)
                     return;
                 TuxTreeListNode *node = GetNodeAt(d->lastDragPoint.x, d->lastDragPoint.y);
                 if (!node || node != d->expandNode)
@@ -180,20 +218,28 @@ bool TCustomuxTreeList::DragOver(TPoint pt)
         d->dragTargetNode = hit.Node;
     }
 
-    bool accept = false;
     if (OnDragOver)
-        OnDragOver(*this, pt.x, pt.y, accept);
-    TCursor cursor = crNoDrop;
-    if (accept)
-        cursor = GetSelectedCount() > 1 ? crMultiDrag : crDrag;
-    setCursor(CursorOf(cursor));
-    d->dragCursor = cursor;
+        OnDragOver(*this, source, pt.x, pt.y, state, accept);
+    if (source == this) {
+        TCursor cursor = crNoDrop;
+        if (accept)
+            cursor = GetSelectedCount() > 1 ? crMultiDrag : crDrag;
+        setCursor(CursorOf(cursor));
+        d->dragCursor = cursor;
+    }
     return accept;
+}
+
+void TCustomuxTreeList::DragDrop(TObject *source, TPoint pt)
+{
+    stopNodeDragFeedback();
+    if (OnDragDrop)
+        OnDragDrop(*this, source, pt.x, pt.y);
 }
 
 void TCustomuxTreeList::nodeDragScrollTick()
 {
-    if (m_destroying || m_state != tsNodeDragging || !ClientRect().Contains(d->lastDragPoint)) {
+    if (m_destroying || !d->dragSourceOver || !ClientRect().Contains(d->lastDragPoint)) {
         d->nodeScroll.Stop();
         return;
     }
@@ -231,24 +277,33 @@ void TCustomuxTreeList::DoEndDrag(TPoint pt, bool drop)
 {
     if (m_state != tsNodeDragging)
         return;
-    bool accept = false;
-    if (drop && ClientRect().Contains(pt)) {
-        d->lastDragPoint = pt;
-        if (OnDragOver)
-            OnDragOver(*this, pt.x, pt.y, accept);
-    }
-    d->nodeScroll.Stop();
-    d->expandOnDrag.Stop();
-    d->expandNode = nullptr;
+    // The place is found before the drag state ends; the drop is delivered after.
+    TDropPlace place;
+    if (d->controlDrag)
+        place = d->controlDrag->Finish(ClientToScreen(pt), drop);
+    stopNodeDragFeedback();
     EndDragImage();
     d->nodeDragImage = QImage();
     SetState(tsNormal);
     setCursor(CursorOf(Cursor()));
     d->dragCursor = Cursor();
-    if (accept && OnDragDrop)
-        OnDragDrop(*this, pt.x, pt.y);
-    m_dragNode = nullptr;
-    d->dragTargetNode = nullptr;
+    TCustomControl *target = place.Accepted ? place.Target.data() : nullptr;
+    {
+        // The dragged node is known while the drop runs, and forgotten after
+        // it, also when the drop fails.
+        struct ForgetDragNode
+        {
+            TCustomuxTreeList *tree;
+            ~ForgetDragNode()
+            {
+                tree->m_dragNode = nullptr;
+                tree->d->dragTargetNode = nullptr;
+            }
+        } forget{this};
+        if (target)
+            target->DragDrop(this, place.Point);
+    }
+    const TPoint at = target ? place.Point : pt;
     if (OnEndDrag)
-        OnEndDrag(*this, pt.x, pt.y);
+        OnEndDrag(*this, target, at.x, at.y);
 }

@@ -27,6 +27,10 @@ TCustomuxTreeList::~TCustomuxTreeList()
 void TCustomuxTreeList::PrepareForDestroy()
 {
     m_destroying = true;
+    // A drag of this control's nodes ends; the control it is over hears that
+    // it left.
+    d->controlDrag.reset();
+    d->dragPicture.reset();
     // No timer of this control may fire once it is gone.
     KillEditorTimer();
     if (d->mouseScrollTimer > 0) {

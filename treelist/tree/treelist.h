@@ -554,6 +554,9 @@ public:
     void EndDragImage();
     bool IsDragImageShown() const { return !m_dragImage.isNull(); }
     TRect DragImageRect() const;
+    // Where the drag image stands on the screen while the pointer is outside
+    // the client area (empty while it is drawn on the overlay).
+    TRect DragPictureScreenRect() const;
     QImage CreateBandDragImage(int visibleBand);
     QImage CreateHeaderDragImage(int column);
     // The feedback layer as it would be shown now (tests).
@@ -637,21 +640,32 @@ public:
     void EndFullScroll();
 
     // ---- dragging nodes (tlnodedrag.cpp) ----
+    // Nodes are dragged onto a place in this control or onto another control
+    // of the program; a drag from any control of the program is taken here
+    // with the same feedback (focus under the pointer, scrolling, opening).
     enum TuxDragMode { dmManual, dmAutomatic };
     TuxDragMode DragMode = dmManual;
     // Starts a node drag (the focused node or the node under the pointer).
     void BeginDrag(TPoint pt);
     virtual void DoStartDrag();
-    // The pointer moved over the control while nodes are dragged; answers
-    // whether a drop would be accepted (OnDragOver).
-    virtual bool DragOver(TPoint pt);
-    // The drag ends at a point: dropped (accepted) or cancelled.
+    // The pointer moved to a client point while this control's nodes are
+    // dragged; answers whether the control under it would take the drop.
+    bool DragOver(TPoint pt);
+    // A drag (source: this control or another) is over the control: the
+    // feedback, then OnDragOver decides.
+    bool DragOver(TObject *source, TPoint pt, TDragState state) override;
+    void DragDrop(TObject *source, TPoint pt) override;
+    // This control's node drag ends at a client point: dropped or cancelled.
     virtual void DoEndDrag(TPoint pt, bool drop);
     virtual void DoBeginDragNode(TuxTreeListNode *node, bool &allow);
     std::function<void(TCustomuxTreeList &, TuxTreeListNode *, bool &)> OnBeginDragNode;
-    std::function<void(TCustomuxTreeList &, int x, int y, bool &)> OnDragOver;
-    std::function<void(TCustomuxTreeList &, int x, int y)> OnDragDrop;
-    std::function<void(TCustomuxTreeList &, int x, int y)> OnEndDrag;
+    // source: the control the drag came from (this one for its own nodes);
+    // called with dsDragLeave when the drag leaves or ends (accept unused).
+    std::function<void(TCustomuxTreeList &, TObject *source, int x, int y, TDragState state, bool &accept)> OnDragOver;
+    std::function<void(TCustomuxTreeList &, TObject *source, int x, int y)> OnDragDrop;
+    // target: the control that took the drop (nullptr when none did); x, y
+    // in its client coordinates.
+    std::function<void(TCustomuxTreeList &, TObject *target, int x, int y)> OnEndDrag;
     bool UseDragImages = true;
     // The node's drag picture (none without UseDragImages).
     QImage GetDragImages() const;
@@ -1095,6 +1109,7 @@ private:
     void destroyCustomizeBox();
     // Node dragging and full scrolling.
     void nodeDragScrollTick();
+    void stopNodeDragFeedback();
     void fullScrollTick();
     void updateMouseCursor(const TuxTreeListHitInfo &hit);
     void statusHintTrack(const TuxTreeListHitInfo &hit);

@@ -27,8 +27,8 @@ struct DragTree
         addNamed(tree, roots[3], QStringLiteral("c2"));
         tree.EndUpdate();
         tree.DragMode = TCustomuxTreeList::dmAutomatic;
-        tree.OnDragOver = [](TCustomuxTreeList &, int, int, bool &accept) { accept = true; };
-        tree.OnDragDrop = [this](TCustomuxTreeList &, int x, int y) { drops.emplace_back(x, y); };
+        tree.OnDragOver = [](TCustomuxTreeList &, TObject *, int, int, TDragState, bool &accept) { accept = true; };
+        tree.OnDragDrop = [this](TCustomuxTreeList &, TObject *, int x, int y) { drops.emplace_back(x, y); };
     }
     TPoint centre(TuxTreeListNode *node)
     {
@@ -68,10 +68,10 @@ TEST(TreeListNodeDrag, StartsBeyondFivePixelsAndDropsWhereAccepted)
     EXPECT_EQ(t.drops[0], QPoint(target.x, target.y));
 
     // Refused or cancelled: no drop.
-    t.tree.OnDragOver = [](TCustomuxTreeList &, int, int, bool &accept) { accept = false; };
+    t.tree.OnDragOver = [](TCustomuxTreeList &, TObject *, int, int, TDragState, bool &accept) { accept = false; };
     t.startDrag(t.roots[1]);
     t.tree.MouseUp(mbLeft, TShiftState(), target.x, target.y);
-    t.tree.OnDragOver = [](TCustomuxTreeList &, int, int, bool &accept) { accept = true; };
+    t.tree.OnDragOver = [](TCustomuxTreeList &, TObject *, int, int, TDragState, bool &accept) { accept = true; };
     t.startDrag(t.roots[1]);
     Word key = VK_ESCAPE;
     t.tree.KeyDown(key, TShiftState());

@@ -107,8 +107,8 @@ TEST(TreeListRandom, ActionsInAnyOrderKeepTheControlSound)
         tree.EndUpdate();
         tree.DragMode = TCustomuxTreeList::dmAutomatic;
         bool acceptDrop = true;
-        tree.OnDragOver = [&](TCustomuxTreeList &, int, int, bool &accept) { accept = acceptDrop; };
-        tree.OnDragDrop = [&](TCustomuxTreeList &t, int x, int y) {
+        tree.OnDragOver = [&](TCustomuxTreeList &, TObject *, int, int, TDragState, bool &accept) { accept = acceptDrop; };
+        tree.OnDragDrop = [&](TCustomuxTreeList &t, TObject *, int x, int y) {
             // The dropped node becomes the last child of the node under the pointer.
             TuxTreeListNode *target = t.GetNodeAt(x, y);
             TuxTreeListNode *dragged = t.DragNode();
