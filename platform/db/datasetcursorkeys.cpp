@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -166,12 +167,31 @@ void TRowCursor::noteOwnChanges()
         m_stampChanges = tableChangeCount();
 }
 
+void TRowCursor::forgetChunks()
+{
+    m_chunks.clear();
+    m_placed.clear();
+    m_positionOfId.clear();
+    m_chunksToIndex.clear();
+}
+
+void TRowCursor::place(int pos, const KeyEntry &key)
+{
+    if (m_placed.size() >= kPlacedLimit && !m_placed.count(pos)) {
+        // The one farthest from the new row goes: searches mostly land near
+        // the last ones.
+        auto far = std::abs(m_placed.begin()->first - pos) > std::abs(std::prev(m_placed.end())->first - pos)
+                       ? m_placed.begin()
+                       : std::prev(m_placed.end());
+        m_placed.erase(far);
+    }
+    m_placed[pos] = key;
+}
+
 void TRowCursor::forgetKeys(bool countToo)
 {
     m_lastRowId.clear();
-    m_chunks.clear();
-    m_positionOfId.clear();
-    m_chunksToIndex.clear();
+    forgetChunks();
     m_keyListLoaded = false;
     m_listRowids.clear();
     m_listRowids.shrink_to_fit();
@@ -313,22 +333,28 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
     // COUNT(*) walks every index entry it counts, so counting the rows before
     // a row deep in a large result is slow. The keys read give places: the
     // row is counted from the last key read before it instead.
-    if (!isSqlite(m_db) || !m_rowid || order.isEmpty() || order[0].isEmptyOrNull() || m_chunks.empty())
+    if (!isSqlite(m_db) || !m_rowid || order.isEmpty() || order[0].isEmptyOrNull() || (m_chunks.empty() && m_placed.empty()))
         return countBefore(order, id);
+    // The runs of keys read: the chunks and the rows searches placed.
     struct Read
     {
         int start;
-        const KeyEntry *first, *last;
+        const KeyEntry *first, *last;             // the run is first..last
     };
     std::vector<Read> read;
+    for (const auto &[chunk, keys] : m_chunks)
+        if (!keys.empty())
+            read.push_back({chunk * m_keyChunk, &keys.front(), &keys.back()});
+    for (const auto &[pos, key] : m_placed)
+        read.push_back({pos, &key, &key});
+    std::sort(read.begin(), read.end(), [](const Read &a, const Read &b) { return a.start < b.start; });
     QStringList rowids;
-    for (const auto &[chunk, keys] : m_chunks) {
-        if (keys.empty() || keys.front().order.value(0).isEmptyOrNull() || keys.back().order.value(0).isEmptyOrNull())
-            continue;
-        read.push_back({chunk * m_keyChunk, &keys.front(), &keys.back()});
-        rowids << QString::number(DecodeKeyTuple(keys.front().id).value(0).toInt64())
-               << QString::number(DecodeKeyTuple(keys.back().id).value(0).toInt64());
-    }
+    std::erase_if(read, [](const Read &r) {
+        return r.first->order.value(0).isEmptyOrNull() || r.last->order.value(0).isEmptyOrNull();
+    });
+    for (const Read &r : read)
+        rowids << QString::number(DecodeKeyTuple(r.first->id).value(0).toInt64())
+               << QString::number(DecodeKeyTuple(r.last->id).value(0).toInt64());
     if (read.empty())
         return countBefore(order, id);
     // Which of the chunks' first and last rows come before the row, in one
@@ -353,15 +379,15 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
     if (c == 0)
         return countBefore(order, id);      // before every chunk read
     const Read &from = read[c - 1];
-    const std::vector<KeyEntry> &fromKeys = m_chunks.at(from.start / m_keyChunk);
+    const int fromSize = int(from.last - from.first) + 1;
     if (!earlier.contains(from.last->id)) {
         // Within that chunk's rows: it is one of them, or the keys read miss it.
-        for (size_t i = 0; i < fromKeys.size(); ++i)
-            if (fromKeys[i].id == id)
-                return from.start + int(i);
+        for (int i = 0; i < fromSize; ++i)
+            if (from.first[i].id == id)
+                return from.start + i;
         return countBefore(order, id);
     }
-    const int fromEnd = from.start + int(fromKeys.size());
+    const int fromEnd = from.start + fromSize;
     // The rows after that chunk's last row and before the row, entered
     // through the index at the first order value.
     QList<Variant> ap;
@@ -532,9 +558,7 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
     m_count = known + 1;
     if (anyRowAfter(order, id)) {
         // A row in the middle moves the places of the rows after it.
-        m_chunks.clear();
-        m_positionOfId.clear();
-        m_chunksToIndex.clear();
+        forgetChunks();
         return true;
     }
     // The last row: it joins the last chunk when that one is read up to it.
@@ -542,9 +566,7 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
     auto it = m_chunks.find(chunk);
     if (it != m_chunks.end()) {
         if (int(it->second.size()) != known - chunk * m_keyChunk) {
-            m_chunks.clear();
-            m_positionOfId.clear();
-            m_chunksToIndex.clear();
+            forgetChunks();
             return true;
         }
         it->second.push_back(KeyEntry{order, id});
