@@ -425,9 +425,7 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
     // last rows costs no walk over the first ones.
     // Chunks read after others changed the table would not fit the ones
     // read before: on SQLite (where asking costs nothing) all are read anew.
-    if (isSqlite(m_db) && m_stamped && (m_count >= 0 || !m_chunks.empty()) && othersChanged(0, 0))
-        forgetKeys(true);
-    takeStamp();
+    forgetIfOthersChanged();
     const int first = chunk * m_keyChunk;
     const int n = m_count;
     int size = m_keyChunk;
@@ -506,7 +504,7 @@ bool TRowCursor::hasRow(int pos)
     const int chunk = pos / m_keyChunk;
     auto it = m_chunks.find(chunk);
     if (it == m_chunks.end()) {
-        if (m_placed.count(pos))
+        if (placedReaches(pos))
             return true;
         loadChunk(chunk);
         it = m_chunks.find(chunk);
@@ -713,6 +711,9 @@ int TRowCursor::positionOfId(const QString &id, bool reread, const QList<Variant
                 return known;
         }
         QList<Variant> order;
+        const bool placing = isSqlite(m_db) && attempt == 0 && knownOrder && !m_keyList;
+        if (placing)
+            forgetIfOthersChanged();      // the place is counted from the keys read
         if (attempt == 0 && knownOrder)
             order = *knownOrder;
         else if (!orderValuesOf(id, order))
@@ -725,7 +726,7 @@ int TRowCursor::positionOfId(const QString &id, bool reread, const QList<Variant
             // for (a search per keystroke reads no keys besides the row).
             if (pos >= 0 && (m_count < 0 || pos < m_count) && !m_chunks.count(pos / m_keyChunk)) {
                 const KeyEntry anchor{order, id};
-                if (isSqlite(m_db) && attempt == 0 && knownOrder)
+                if (placing)
                     place(pos, anchor);
                 else
                     loadChunk(pos / m_keyChunk, &anchor, pos);

@@ -248,8 +248,15 @@ private:
     // them (SQLite): position -> key. A chunk read later takes their place;
     // whatever moves positions forgets them with the chunks.
     std::map<int, KeyEntry> m_placed;
-    static constexpr size_t kPlacedLimit = 64;
+    static constexpr size_t kPlacedLimit = 256;
+    static constexpr int kPlacedRun = 16;          // keys read after a placed row at a time
     void place(int pos, const KeyEntry &key);
+    // Whether the row at pos exists, told by the placed rows: one at or after
+    // it, or a few keys read after the nearest one before it (placed too).
+    bool placedReaches(int pos);
+    // On SQLite, the keys read are forgotten when another connection changed
+    // the table since; the snapshot's stamp is taken anew.
+    void forgetIfOthersChanged();
     void forgetChunks();                          // the chunks, their index and the placed rows
     QHash<QString, int> m_positionOfId;           // positions of the chunks' identities...
     std::vector<int> m_chunksToIndex;             // ...except those of these chunks

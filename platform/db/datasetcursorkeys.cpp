@@ -188,6 +188,36 @@ void TRowCursor::place(int pos, const KeyEntry &key)
     m_placed[pos] = key;
 }
 
+bool TRowCursor::placedReaches(int pos)
+{
+    if (m_placed.empty())
+        return false;
+    if (m_placed.lower_bound(pos) != m_placed.end())
+        return true;            // a row placed at or after it
+    if (pos - std::prev(m_placed.end())->first > kPlacedRun)
+        return false;
+    forgetIfOthersChanged();
+    if (m_placed.empty())
+        return false;
+    const int from = std::prev(m_placed.end())->first;
+    const KeyEntry anchor = std::prev(m_placed.end())->second;
+    std::vector<KeyEntry> after;
+    readKeysBeside(anchor, true, kPlacedRun, after);
+    for (int i = 0; i < int(after.size()); ++i)
+        if (!m_chunks.count((from + 1 + i) / m_keyChunk))
+            place(from + 1 + i, after[i]);
+    if (int(after.size()) < kPlacedRun)
+        m_count = from + 1 + int(after.size());   // the result ends there
+    return pos - from <= int(after.size());
+}
+
+void TRowCursor::forgetIfOthersChanged()
+{
+    if (isSqlite(m_db) && m_stamped && (m_count >= 0 || !m_chunks.empty() || !m_placed.empty()) && othersChanged(0, 0))
+        forgetKeys(true);
+    takeStamp();
+}
+
 void TRowCursor::forgetKeys(bool countToo)
 {
     m_lastRowId.clear();
