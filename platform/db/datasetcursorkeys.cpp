@@ -368,15 +368,21 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
     // The runs of keys read: the chunks and the rows searches placed.
     struct Read
     {
-        int start;
-        const KeyEntry *first, *last;             // the run is first..last
+        int start, size;
+        const KeyEntry *first, *last;
+        const std::vector<KeyEntry> *chunk;       // null: placed rows from start on
     };
     std::vector<Read> read;
     for (const auto &[chunk, keys] : m_chunks)
         if (!keys.empty())
-            read.push_back({chunk * m_keyChunk, &keys.front(), &keys.back()});
-    for (const auto &[pos, key] : m_placed)
-        read.push_back({pos, &key, &key});
+            read.push_back({chunk * m_keyChunk, int(keys.size()), &keys.front(), &keys.back(), &keys});
+    // Placed rows next to each other make one run.
+    for (auto it = m_placed.begin(); it != m_placed.end();) {
+        Read r{it->first, 1, &it->second, &it->second, nullptr};
+        for (++it; it != m_placed.end() && it->first == r.start + r.size; ++it, ++r.size)
+            r.last = &it->second;
+        read.push_back(r);
+    }
     std::sort(read.begin(), read.end(), [](const Read &a, const Read &b) { return a.start < b.start; });
     QStringList rowids;
     std::erase_if(read, [](const Read &r) {
@@ -409,15 +415,14 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
     if (c == 0)
         return countBefore(order, id);      // before every chunk read
     const Read &from = read[c - 1];
-    const int fromSize = int(from.last - from.first) + 1;
     if (!earlier.contains(from.last->id)) {
-        // Within that chunk's rows: it is one of them, or the keys read miss it.
-        for (int i = 0; i < fromSize; ++i)
-            if (from.first[i].id == id)
+        // Within that run's rows: it is one of them, or the keys read miss it.
+        for (int i = 0; i < from.size; ++i)
+            if ((from.chunk ? (*from.chunk)[i] : m_placed.at(from.start + i)).id == id)
                 return from.start + i;
         return countBefore(order, id);
     }
-    const int fromEnd = from.start + fromSize;
+    const int fromEnd = from.start + from.size;
     // The rows after that chunk's last row and before the row, entered
     // through the index at the first order value.
     QList<Variant> ap;
