@@ -423,20 +423,26 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
         return countBefore(order, id);
     }
     const int fromEnd = from.start + from.size;
-    // The rows after that chunk's last row and before the row, entered
-    // through the index at the first order value.
+    // The rows after that run's last row and before the row: those whose
+    // first order value lies strictly between the two are counted as a bare
+    // range of the order's index; only the rows that share the first order
+    // value with either of the two are checked against both conditions.
     QList<Variant> ap;
     const QString after = beforeCondition(from.last->order, from.last->id, true, ap);
-    const bool desc = m_parts.orderDesc.value(0);
     const QString &o0 = m_parts.orderItems[0];
-    const QString range = desc ? QStringLiteral("(%1 <= ? AND %1 >= ?)").arg(o0) : QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(o0);
+    const Variant &a0 = from.last->order[0];
+    const QString count = QLatin1String("(SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "));
+    const QString between = QLatin1String(" AND ") + after + QLatin1String(" AND ") + before + QLatin1Char(')');
+    const QString sql = QLatin1String("SELECT ") + count
+                        + (m_parts.orderDesc.value(0) ? QStringLiteral("%1 < ? AND %1 > ?)") : QStringLiteral("%1 > ? AND %1 < ?)")).arg(o0)
+                        + QLatin1String(" + ") + count + o0 + QLatin1String(" = ?") + between + QLatin1String(" + ") + count
+                        + QStringLiteral("%1 = ? AND %1 <> ?").arg(o0) + between;
     QList<Variant> all = params;
-    all << from.last->order[0] << order[0];
-    all << ap << bp;
-    QSqlQuery n = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
-                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + range
-                          + QLatin1String(" AND ") + after + QLatin1String(" AND ") + before,
-                      all, QStringLiteral("Position bestimmen"));
+    all << a0 << order[0];
+    all << params << a0 << ap << bp;
+    all << params << order[0] << a0 << ap << bp;
+    QSqlQuery n = run(sql, all, QStringLiteral("Position bestimmen"));
     return n.next() ? fromEnd + n.value(0).toInt() : -1;
 }
 
