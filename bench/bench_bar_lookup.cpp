@@ -4,10 +4,12 @@
 // an editable QComboBox with its case-insensitive inline QCompleter on a
 // QSqlQueryModel of the same table (all rows fetched beforehand, or it would
 // complete from the first 256 only), on the same SQLite file in one run. Each
-// keystroke is timed alone; the figures are medians over several rounds.
+// keystroke is timed alone (wall and CPU time); the figures are medians over
+// several rounds, and the first round's times apart.
 //
 //   bench_bar_lookup            build the table if needed and print the figures
 //   bench_bar_lookup --rows N   use a table of N rows instead
+#include "bench/benchtime.h"
 #include "lookuptable.h"
 #include "bars/bar.h"
 #include "bars/barlookupcombo.h"
@@ -39,6 +41,17 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+
+// Wall and CPU times of one key over the rounds.
+struct KeyTimes
+{
+    std::vector<double> wall, cpu;
+    void add(const BenchLap &lap)
+    {
+        wall.push_back(lap.wall);
+        cpu.push_back(lap.cpu);
+    }
+};
 
 } // namespace
 
@@ -110,20 +123,20 @@ int main(int argc, char **argv)
     QLineEdit *line = qcombo.lineEdit();
     const double qtSetupMs = ms(t);
 
-    std::vector<double> ours[keyCount], qt[keyCount];
+    KeyTimes ours[keyCount], qt[keyCount];
     QString ourTexts[keyCount], qtTexts[keyCount];
     for (int r = 0; r < rounds; ++r) {
         control->Editor()->SetText(QString());
         combo->EndSearch();
         for (int k = 0; k < keyCount; ++k) {
-            t.start();
+            BenchStopwatch sw;
             typeKey(editor, keys[k]);
-            ours[k].push_back(ms(t));
+            ours[k].add(sw.lap());
             ourTexts[k] = control->Editor()->Text();
         }
         line->clear();
         for (int k = 0; k < keyCount; ++k) {
-            t.start();
+            BenchStopwatch sw;
             typeKey(line, keys[k]);
             // What the line edit's inline completion does for a typed
             // character (offscreen it does not run by itself): the prefix to
@@ -138,22 +151,26 @@ int main(int argc, char **argv)
                     line->setSelection(int(typed.size()), int(match.size() - typed.size()));
                 }
             }
-            qt[k].push_back(ms(t));
+            qt[k].add(sw.lap());
             qtTexts[k] = line->text();
         }
     }
 
     std::printf("lookup table: %d rows; medians of %d rounds per keystroke\n", rows, rounds);
     std::printf("  setup: ours %.1f ms; Qt (all rows fetched) %.1f ms\n", ourSetupMs, qtSetupMs);
-    std::printf("  %-10s %10s %10s %8s %14s %14s   %-16s %-16s\n", "key", "ours (ms)", "Qt (ms)", "ratio",
-                "ours 1st (ms)", "Qt 1st (ms)", "our editor", "Qt editor");
+    std::printf("  times in ms, wall / CPU\n");
+    std::printf("  %-10s %16s %16s %8s %16s %16s   %-16s %-16s\n", "key", "ours", "Qt", "ratio", "ours 1st", "Qt 1st",
+                "our editor", "Qt editor");
     bool met = true;
     for (int k = 0; k < keyCount; ++k) {
-        const double a = median(ours[k]), b = median(qt[k]);
-        met = met && a <= b / 10 && a < 20;
-        std::printf("  %-10s %10.3f %10.3f %8.2f %14.3f %14.3f   %-16s %-16s\n", keyNames[k], a, b, b > 0 ? a / b : 0.0,
-                    ours[k].front(), qt[k].front(), ourTexts[k].toUtf8().constData(), qtTexts[k].toUtf8().constData());
+        const double a = median(ours[k].wall), b = median(qt[k].wall);
+        met = met && a <= b / 10 && a < 20 && ours[k].wall.front() < 20 && ours[k].wall.front() <= qt[k].wall.front() / 10;
+        std::printf("  %-10s %7.3f / %6.3f %7.3f / %6.3f %8.2f %7.2f / %6.2f %7.2f / %6.2f   %-16s %-16s\n", keyNames[k], a,
+                    median(ours[k].cpu), b, median(qt[k].cpu), b > 0 ? a / b : 0.0, ours[k].wall.front(),
+                    ours[k].cpu.front(), qt[k].wall.front(), qt[k].cpu.front(), ourTexts[k].toUtf8().constData(),
+                    qtTexts[k].toUtf8().constData());
     }
-    std::printf("  target (every keystroke at most a tenth of the Qt pair's and under 20 ms): %s\n", met ? "met" : "NOT met");
+    std::printf("  target (every keystroke, the first round and the median, at most a tenth of the Qt pair's and under 20 ms): %s\n",
+                met ? "met" : "NOT met");
     return 0;
 }

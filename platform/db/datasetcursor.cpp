@@ -425,9 +425,7 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
     // last rows costs no walk over the first ones.
     // Chunks read after others changed the table would not fit the ones
     // read before: on SQLite (where asking costs nothing) all are read anew.
-    if (isSqlite(m_db) && m_stamped && (m_count >= 0 || !m_chunks.empty()) && othersChanged(0, 0))
-        forgetKeys(true);
-    takeStamp();
+    forgetIfOthersChanged();
     const int first = chunk * m_keyChunk;
     const int n = m_count;
     int size = m_keyChunk;
@@ -445,6 +443,14 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
     // known: a row of the chunk (a search found it) or the border row of a
     // neighbouring chunk read before (a walk).
     if (isSqlite(m_db)) {
+        // A row a search placed in the chunk is the anchor when none is given.
+        KeyEntry placedAnchor;
+        auto placed = m_placed.lower_bound(first);
+        if (!anchor && placed != m_placed.end() && placed->first < first + size) {
+            placedAnchor = placed->second;
+            anchor = &placedAnchor;
+            anchorPos = placed->first;
+        }
         if (anchor && anchorPos >= first && anchorPos < first + size) {
             readKeysBeside(*anchor, false, anchorPos - first, entries);
             std::reverse(entries.begin(), entries.end());
@@ -482,6 +488,7 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
         m_count = first + int(entries.size());
     m_chunks[chunk] = std::move(entries);
     m_chunksToIndex.push_back(chunk);
+    m_placed.erase(m_placed.lower_bound(first), m_placed.lower_bound(first + m_keyChunk));
 }
 
 bool TRowCursor::hasRow(int pos)
@@ -497,6 +504,8 @@ bool TRowCursor::hasRow(int pos)
     const int chunk = pos / m_keyChunk;
     auto it = m_chunks.find(chunk);
     if (it == m_chunks.end()) {
+        if (placedReaches(pos))
+            return true;
         loadChunk(chunk);
         it = m_chunks.find(chunk);
         if (m_count >= 0)
@@ -513,6 +522,10 @@ TRowCursor::KeyEntry &TRowCursor::entryAt(int pos)
     const int chunk = pos / m_keyChunk;
     auto it = m_chunks.find(chunk);
     if (it == m_chunks.end()) {
+        // A row a search placed needs no chunk until its neighbours are asked for.
+        auto placed = m_placed.find(pos);
+        if (placed != m_placed.end())
+            return placed->second;
         loadChunk(chunk);
         it = m_chunks.find(chunk);
     }
@@ -630,6 +643,9 @@ int TRowCursor::indexedPosition(const QString &id, bool mayIndex)
     auto known = m_positionOfId.constFind(id);
     if (known != m_positionOfId.constEnd())
         return known.value();
+    for (const auto &[pos, key] : m_placed)
+        if (key.id == id)
+            return pos;
     // The chunks read since the last search join the index only when there
     // are many: a walk through the rows never searches, and a search that
     // read one chunk (an incremental search per keystroke) looks through it
@@ -695,16 +711,25 @@ int TRowCursor::positionOfId(const QString &id, bool reread, const QList<Variant
                 return known;
         }
         QList<Variant> order;
+        const bool placing = isSqlite(m_db) && attempt == 0 && knownOrder && !m_keyList;
+        if (placing)
+            forgetIfOthersChanged();      // the place is counted from the keys read
         if (attempt == 0 && knownOrder)
             order = *knownOrder;
         else if (!orderValuesOf(id, order))
             return -1;
         if (!m_keyList) {
             const int pos = positionNear(order, id);
-            // The chunk of the row is read from the row itself on.
+            // The chunk of the row is read from the row itself on. A row a
+            // search found keeps its counted place on SQLite without the
+            // chunk, which is read, from the row on, when a neighbour is asked
+            // for (a search per keystroke reads no keys besides the row).
             if (pos >= 0 && (m_count < 0 || pos < m_count) && !m_chunks.count(pos / m_keyChunk)) {
                 const KeyEntry anchor{order, id};
-                loadChunk(pos / m_keyChunk, &anchor, pos);
+                if (placing)
+                    place(pos, anchor);
+                else
+                    loadChunk(pos / m_keyChunk, &anchor, pos);
             }
             if (pos >= 0 && idAt(pos) == id)
                 return pos;
@@ -752,6 +777,12 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
         if (!confirm(row.values))
             return true;
         found = positionOfId(row.id, true, row.order.isEmpty() ? nullptr : &row.order);
+        // The row read by the search is the row the dataset shows next.
+        if (found >= 0 && m_lazy) {
+            m_lastRowId = row.id;
+            m_lastRowPos = found;
+            m_lastRow = row.values;
+        }
         return false;
     });
     return found;

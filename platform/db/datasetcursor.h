@@ -67,7 +67,9 @@ public:
     // -1 when the row is gone. reread: a committed row the identities read
     // lack has them read again (the positions of other rows may change).
     // knownOrder: the row's order values as the result's SELECT gives them,
-    // when the caller has them (they are read otherwise).
+    // when the caller has them (they are read otherwise); a search gives
+    // them, and on SQLite the row found is then placed without reading the
+    // keys of its chunk.
     int positionOfId(const QString &id, bool reread = true, const QList<Variant> *knownOrder = nullptr);
     QList<Variant> valuesOfId(const QString &id); // empty when gone
     void invalidate();                            // forget everything read (refresh)
@@ -242,6 +244,20 @@ private:
 
     int m_count = -1;
     std::map<int, std::vector<KeyEntry>> m_chunks;
+    // Rows a search placed by counting, without reading the chunk around
+    // them (SQLite): position -> key. A chunk read later takes their place;
+    // whatever moves positions forgets them with the chunks.
+    std::map<int, KeyEntry> m_placed;
+    static constexpr size_t kPlacedLimit = 256;
+    static constexpr int kPlacedRun = 16;          // keys read after a placed row at a time
+    void place(int pos, const KeyEntry &key);
+    // Whether the row at pos exists, told by the placed rows: one at or after
+    // it, or a few keys read after the nearest one before it (placed too).
+    bool placedReaches(int pos);
+    // On SQLite, the keys read are forgotten when another connection changed
+    // the table since; the snapshot's stamp is taken anew.
+    void forgetIfOthersChanged();
+    void forgetChunks();                          // the chunks, their index and the placed rows
     QHash<QString, int> m_positionOfId;           // positions of the chunks' identities...
     std::vector<int> m_chunksToIndex;             // ...except those of these chunks
     std::deque<RowPage> m_pages;                  // page cache, oldest first

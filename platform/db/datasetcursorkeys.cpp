@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -166,12 +167,61 @@ void TRowCursor::noteOwnChanges()
         m_stampChanges = tableChangeCount();
 }
 
+void TRowCursor::forgetChunks()
+{
+    m_chunks.clear();
+    m_placed.clear();
+    m_positionOfId.clear();
+    m_chunksToIndex.clear();
+}
+
+void TRowCursor::place(int pos, const KeyEntry &key)
+{
+    if (m_placed.size() >= kPlacedLimit && !m_placed.count(pos)) {
+        // The one farthest from the new row goes: searches mostly land near
+        // the last ones.
+        auto far = std::abs(m_placed.begin()->first - pos) > std::abs(std::prev(m_placed.end())->first - pos)
+                       ? m_placed.begin()
+                       : std::prev(m_placed.end());
+        m_placed.erase(far);
+    }
+    m_placed[pos] = key;
+}
+
+bool TRowCursor::placedReaches(int pos)
+{
+    if (m_placed.empty())
+        return false;
+    if (m_placed.lower_bound(pos) != m_placed.end())
+        return true;            // a row placed at or after it
+    if (pos - std::prev(m_placed.end())->first > kPlacedRun)
+        return false;
+    forgetIfOthersChanged();
+    if (m_placed.empty())
+        return false;
+    const int from = std::prev(m_placed.end())->first;
+    const KeyEntry anchor = std::prev(m_placed.end())->second;
+    std::vector<KeyEntry> after;
+    readKeysBeside(anchor, true, kPlacedRun, after);
+    for (int i = 0; i < int(after.size()); ++i)
+        if (!m_chunks.count((from + 1 + i) / m_keyChunk))
+            place(from + 1 + i, after[i]);
+    if (int(after.size()) < kPlacedRun)
+        m_count = from + 1 + int(after.size());   // the result ends there
+    return pos - from <= int(after.size());
+}
+
+void TRowCursor::forgetIfOthersChanged()
+{
+    if (isSqlite(m_db) && m_stamped && (m_count >= 0 || !m_chunks.empty() || !m_placed.empty()) && othersChanged(0, 0))
+        forgetKeys(true);
+    takeStamp();
+}
+
 void TRowCursor::forgetKeys(bool countToo)
 {
     m_lastRowId.clear();
-    m_chunks.clear();
-    m_positionOfId.clear();
-    m_chunksToIndex.clear();
+    forgetChunks();
     m_keyListLoaded = false;
     m_listRowids.clear();
     m_listRowids.shrink_to_fit();
@@ -313,22 +363,34 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
     // COUNT(*) walks every index entry it counts, so counting the rows before
     // a row deep in a large result is slow. The keys read give places: the
     // row is counted from the last key read before it instead.
-    if (!isSqlite(m_db) || !m_rowid || order.isEmpty() || order[0].isEmptyOrNull() || m_chunks.empty())
+    if (!isSqlite(m_db) || !m_rowid || order.isEmpty() || order[0].isEmptyOrNull() || (m_chunks.empty() && m_placed.empty()))
         return countBefore(order, id);
+    // The runs of keys read: the chunks and the rows searches placed.
     struct Read
     {
-        int start;
+        int start, size;
         const KeyEntry *first, *last;
+        const std::vector<KeyEntry> *chunk;       // null: placed rows from start on
     };
     std::vector<Read> read;
-    QStringList rowids;
-    for (const auto &[chunk, keys] : m_chunks) {
-        if (keys.empty() || keys.front().order.value(0).isEmptyOrNull() || keys.back().order.value(0).isEmptyOrNull())
-            continue;
-        read.push_back({chunk * m_keyChunk, &keys.front(), &keys.back()});
-        rowids << QString::number(DecodeKeyTuple(keys.front().id).value(0).toInt64())
-               << QString::number(DecodeKeyTuple(keys.back().id).value(0).toInt64());
+    for (const auto &[chunk, keys] : m_chunks)
+        if (!keys.empty())
+            read.push_back({chunk * m_keyChunk, int(keys.size()), &keys.front(), &keys.back(), &keys});
+    // Placed rows next to each other make one run.
+    for (auto it = m_placed.begin(); it != m_placed.end();) {
+        Read r{it->first, 1, &it->second, &it->second, nullptr};
+        for (++it; it != m_placed.end() && it->first == r.start + r.size; ++it, ++r.size)
+            r.last = &it->second;
+        read.push_back(r);
     }
+    std::sort(read.begin(), read.end(), [](const Read &a, const Read &b) { return a.start < b.start; });
+    QStringList rowids;
+    std::erase_if(read, [](const Read &r) {
+        return r.first->order.value(0).isEmptyOrNull() || r.last->order.value(0).isEmptyOrNull();
+    });
+    for (const Read &r : read)
+        rowids << QString::number(DecodeKeyTuple(r.first->id).value(0).toInt64())
+               << QString::number(DecodeKeyTuple(r.last->id).value(0).toInt64());
     if (read.empty())
         return countBefore(order, id);
     // Which of the chunks' first and last rows come before the row, in one
@@ -353,29 +415,34 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
     if (c == 0)
         return countBefore(order, id);      // before every chunk read
     const Read &from = read[c - 1];
-    const std::vector<KeyEntry> &fromKeys = m_chunks.at(from.start / m_keyChunk);
     if (!earlier.contains(from.last->id)) {
-        // Within that chunk's rows: it is one of them, or the keys read miss it.
-        for (size_t i = 0; i < fromKeys.size(); ++i)
-            if (fromKeys[i].id == id)
-                return from.start + int(i);
+        // Within that run's rows: it is one of them, or the keys read miss it.
+        for (int i = 0; i < from.size; ++i)
+            if ((from.chunk ? (*from.chunk)[i] : m_placed.at(from.start + i)).id == id)
+                return from.start + i;
         return countBefore(order, id);
     }
-    const int fromEnd = from.start + int(fromKeys.size());
-    // The rows after that chunk's last row and before the row, entered
-    // through the index at the first order value.
+    const int fromEnd = from.start + from.size;
+    // The rows after that run's last row and before the row: those whose
+    // first order value lies strictly between the two are counted as a bare
+    // range of the order's index; only the rows that share the first order
+    // value with either of the two are checked against both conditions.
     QList<Variant> ap;
     const QString after = beforeCondition(from.last->order, from.last->id, true, ap);
-    const bool desc = m_parts.orderDesc.value(0);
     const QString &o0 = m_parts.orderItems[0];
-    const QString range = desc ? QStringLiteral("(%1 <= ? AND %1 >= ?)").arg(o0) : QStringLiteral("(%1 >= ? AND %1 <= ?)").arg(o0);
+    const Variant &a0 = from.last->order[0];
+    const QString count = QLatin1String("(SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "));
+    const QString between = QLatin1String(" AND ") + after + QLatin1String(" AND ") + before + QLatin1Char(')');
+    const QString sql = QLatin1String("SELECT ") + count
+                        + (m_parts.orderDesc.value(0) ? QStringLiteral("%1 < ? AND %1 > ?)") : QStringLiteral("%1 > ? AND %1 < ?)")).arg(o0)
+                        + QLatin1String(" + ") + count + o0 + QLatin1String(" = ?") + between + QLatin1String(" + ") + count
+                        + QStringLiteral("%1 = ? AND %1 <> ?").arg(o0) + between;
     QList<Variant> all = params;
-    all << from.last->order[0] << order[0];
-    all << ap << bp;
-    QSqlQuery n = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
-                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + range
-                          + QLatin1String(" AND ") + after + QLatin1String(" AND ") + before,
-                      all, QStringLiteral("Position bestimmen"));
+    all << a0 << order[0];
+    all << params << a0 << ap << bp;
+    all << params << order[0] << a0 << ap << bp;
+    QSqlQuery n = run(sql, all, QStringLiteral("Position bestimmen"));
     return n.next() ? fromEnd + n.value(0).toInt() : -1;
 }
 
@@ -532,9 +599,7 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
     m_count = known + 1;
     if (anyRowAfter(order, id)) {
         // A row in the middle moves the places of the rows after it.
-        m_chunks.clear();
-        m_positionOfId.clear();
-        m_chunksToIndex.clear();
+        forgetChunks();
         return true;
     }
     // The last row: it joins the last chunk when that one is read up to it.
@@ -542,9 +607,7 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
     auto it = m_chunks.find(chunk);
     if (it != m_chunks.end()) {
         if (int(it->second.size()) != known - chunk * m_keyChunk) {
-            m_chunks.clear();
-            m_positionOfId.clear();
-            m_chunksToIndex.clear();
+            forgetChunks();
             return true;
         }
         it->second.push_back(KeyEntry{order, id});

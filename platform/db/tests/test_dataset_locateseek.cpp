@@ -2,7 +2,9 @@
 // SQLite it seeks the index ranges of the value's spellings instead of
 // reading every row. It must find what the search over every row finds.
 #include "datasettestutil.h"
+#include "platform/db/datalink.h"
 #include "platform/db/datasetcursor.h"
+#include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitefuncs.h"
 
@@ -191,4 +193,85 @@ TEST_P(DataSetLocateSeek, RowsBeforeARowAreCountedInEveryOrder)
     q.Open();
     ASSERT_TRUE(q.Locate(QStringLiteral("ID"), Variant(98)));
     EXPECT_EQ(q.RecNo(), 25);
+}
+
+TEST_P(DataSetLocateSeek, LocatedRowsStandAtTheirPlaceAmongTheirNeighbours)
+{
+    // A search per keystroke jumps from row to row without reading the keys
+    // around each. The row it stands on, its record number, the rows beside
+    // it and a link's window must be those of a walk through the result.
+    db().execute(QStringLiteral("DELETE FROM NAMES"));
+    for (int i = 0; i < 90; ++i)
+        db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, 'Name%2')").arg(1000 + (i * 37) % 90).arg(i, 3, 10, QLatin1Char('0')));
+    db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+    const QString sql = QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
+    QList<int> walk;
+    {
+        TQuery all(&db());
+        all.SQL << sql;
+        all.Open();
+        for (all.First(); !all.Eof(); all.Next())
+            walk << all.FieldByName(QStringLiteral("ID"))->AsInteger();
+    }
+    ASSERT_EQ(walk.size(), 90);
+    auto idOf = [](TDataSet &ds) { return ds.FieldByName(QStringLiteral("ID"))->AsInteger(); };
+
+    // Each list on a dataset just opened: the result's end unknown or
+    // learnt at the start (the row after the last one tells where it ends).
+    const TLocateOptions prefix = loCaseInsensitive | loPartialKey;
+    const std::vector<std::vector<std::pair<QString, TLocateOptions>>> lists = {
+        {{u("name04"), prefix}, {u("name047"), prefix}, {u("Name061"), 0}, {u("name01"), prefix},
+         {u("NAME088"), loCaseInsensitive}, {u("name0"), prefix}, {u("name05"), prefix}, {u("Name086"), 0},
+         {u("name089"), prefix}, {u("Name030"), 0}, {u("name0305"), prefix}},
+        {{u("name089"), prefix}, {u("name08"), prefix}, {u("Name085"), 0}, {u("name02"), prefix}}};
+    for (const auto &searches : lists) {
+        TQuery q(&db());
+        q.SQL << sql;
+        q.setFetchSizes(8, 4);
+        q.Open();
+        TDataSource source(&q);
+        TDataLink link;
+        link.setDataSource(&source);
+        link.setBufferCount(5);
+        for (const auto &[value, options] : searches) {
+            SCOPED_TRACE(value.toStdString());
+            const bool exists = value.size() <= 7;
+            ASSERT_EQ(q.Locate(QStringLiteral("NAME"), Variant(value), options), exists);
+            if (!exists)
+                continue;
+            // The link's window around the row, read before the row itself.
+            const int at = q.RecNo() - 1;
+            const int active = link.ActiveRecord();
+            QList<int> window, expected;
+            for (int i = 0; i < link.RecordCount(); ++i) {
+                link.setActiveRecord(i);
+                window << idOf(q);
+                expected << walk.value(at - active + i);
+            }
+            link.setActiveRecord(active);
+            EXPECT_EQ(window, expected);
+            EXPECT_EQ(link.RecordCount(), std::min(5, 90 - (at - active)));
+            const QString name = q.FieldByName(QStringLiteral("NAME"))->AsString();
+            ASSERT_TRUE(name.startsWith(value, Qt::CaseInsensitive));
+            EXPECT_EQ(at, int(name.mid(4).toInt()));   // the names sort as their numbers
+            EXPECT_EQ(idOf(q), walk[at]);
+            // The rows beside it.
+            q.Next();
+            EXPECT_EQ(q.Eof() ? -1 : idOf(q), at + 1 < 90 ? walk[at + 1] : -1);
+            q.Prior();
+            if (at + 1 < 90)
+                q.Prior();
+            EXPECT_EQ(idOf(q), walk[std::max(0, at - 1)]);
+        }
+        // The row before a found one, read before the found one.
+        for (const QString &name : {u("Name051"), u("Name021")}) {
+            ASSERT_TRUE(q.Locate(QStringLiteral("NAME"), Variant(name), 0));
+            q.Prior();
+            EXPECT_EQ(idOf(q), walk[name.mid(4).toInt() - 1]) << name.toStdString();
+        }
+        EXPECT_EQ(q.RecordCount(), 90);
+        q.Last();
+        EXPECT_EQ(idOf(q), walk.last());
+        EXPECT_EQ(q.RecNo(), 90);
+    }
 }
