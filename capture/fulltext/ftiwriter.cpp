@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -49,6 +51,18 @@ int remembered(const QString &key, const QString &word)
     QMutexLocker lock(&memoryLock);
     const auto it = memories.constFind(key);
     return it == memories.cend() ? 0 : it->Ids.value(word);
+}
+
+// The remembered numbers of the words ids names with 0, under one lock.
+void rememberedAll(const QString &key, QHash<QString, int> &ids)
+{
+    QMutexLocker lock(&memoryLock);
+    const auto memory = memories.constFind(key);
+    if (memory == memories.cend())
+        return;
+    for (auto it = ids.begin(); it != ids.end(); ++it)
+        if (it.value() == 0)
+            it.value() = memory->Ids.value(it.key());
 }
 
 void remember(const QString &key, const QHash<QString, int> &words)
@@ -173,6 +187,7 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         };
         m_insertPairs = insertOf(PairsPerStatement);
         m_insertFewPairs = insertOf(FewPairs);
+        lookUpMany();
     }
     // Another program may have rebuilt the index since the words were
     // remembered: then their numbers are gone, and so is what is remembered.
@@ -312,6 +327,80 @@ int TFtiWordWriter::KnownWordId(const QString &word, int docId)
     return lookUp(word, docId);
 }
 
+TSqlStatement *TFtiWordWriter::lookUpMany()
+{
+    if (!m_lookUpMany && !m_lookUpManyFailed) {
+        QString sql = QStringLiteral("SELECT WORD, WORDID FROM FTIWORD WHERE WORD IN (?");
+        for (int i = 1; i < WordsPerLookUp; ++i)
+            sql += QStringLiteral(",?");
+        sql += u')';
+        try {
+            m_lookUpMany = std::make_unique<TSqlStatement>(m_db, sql, false);
+        } catch (const EDatabaseError &) {
+            m_lookUpManyFailed = true;   // word by word, which reports the cause
+        }
+    }
+    return m_lookUpMany.get();
+}
+
+void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> &ids, int docId)
+{
+    QStringList asked;   // each once
+    for (const QString &word : words)
+        if (!ids.contains(word)) {
+            ids.insert(word, m_pending.value(word));
+            asked.append(word);
+        }
+    rememberedAll(m_key, ids);
+    QStringList unknown;
+    for (const QString &word : std::as_const(asked))
+        if (ids.value(word) == 0)
+            unknown.append(word);
+    if (unknown.isEmpty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    TSqlStatement *select = lookUpMany();
+    QHash<QString, int> found;
+    for (qsizetype from = 0; select && from < unknown.size(); from += WordsPerLookUp) {
+        const qsizetype count = std::min<qsizetype>(WordsPerLookUp, unknown.size() - from);
+        try {
+            // A short last list repeats its last word.
+            for (int i = 0; i < WordsPerLookUp; ++i)
+                select->bindValue(i, unknown.at(from + std::min<qsizetype>(i, count - 1)));
+            TSqlResult rows = select->execute();
+            while (rows.next()) {
+                // A server's CHAR column comes back padded.
+                QString word = rows.value(0).toString();
+                while (word.endsWith(u' '))
+                    word.chop(1);
+                found.insert(word, rows.value(1).toInt());
+            }
+            rows.finish();
+        } catch (const EDatabaseError &e) {
+            logFtiError(e.message() + wordContext(docId, unknown.at(from)) + QStringLiteral("SELECT WORD, WORDID FROM FTIWORD"));
+            for (qsizetype i = from; i < from + count; ++i)
+                ids[unknown.at(i)] = -1;
+        }
+    }
+    if (!select) {
+        for (const QString &word : std::as_const(unknown))
+            ids[word] = lookUpStored(word, docId);
+    }
+    // Words read from the table are stored for good: they may be remembered at once.
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        if (ids.contains(it.key()) && ids.value(it.key()) == 0)
+            ids[it.key()] = it.value();
+    remember(m_key, found);
+    if (select)
+        AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
+}
+
+int TFtiWordWriter::NewWordId(const QString &word, int docId)
+{
+    return insertWord(word, docId);
+}
+
 int TFtiWordWriter::insertWord(const QString &word, int docId)
 {
     QElapsedTimer timer;
@@ -355,7 +444,7 @@ void TFtiWordWriter::StorePair(const QString &word, int wordId, int docId)
         return;
     }
     m_pairs.push_back({wordId, docId, word});
-    if (int(m_pairs.size()) >= PairsPerStatement)
+    if (int(m_pairs.size()) >= MaxGatheredPairs)
         Flush();
 }
 
@@ -367,6 +456,10 @@ void TFtiWordWriter::Flush()
     timer.start();
     std::vector<TPendingPair> pairs;
     pairs.swap(m_pairs);
+    // In the order of the key, the engine's index pages are at hand.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const TPendingPair &a, const TPendingPair &b) {
+        return std::tie(a.WordId, a.DocId) < std::tie(b.WordId, b.DocId);
+    });
     // In statements of many rows, then of a few, the rest one by one.
     const auto writeRows = [this, &pairs](size_t from, TSqlStatement &statement, int rows) {
         try {
@@ -412,6 +505,22 @@ void TFtiWordWriter::PostWord(const QString &word, int docId)
     CountFti(&TFtiTimingStats::WordCount);
     if (const int id = WordId(word, docId); id > 0)
         StorePair(word, id, docId);
+}
+
+void TFtiWordWriter::PostWords(const QStringList &words, int docId)
+{
+    QHash<QString, int> ids;
+    KnownWordIds(words, ids, docId);
+    for (const QString &word : words) {
+        CountFti(&TFtiTimingStats::WordCount);
+        int &id = ids[word];
+        if (id == 0)
+            id = NewWordId(word, docId);
+        if (id > 0)
+            StorePair(word, id, docId);
+        else
+            id = -1;   // no number to be had: the word is not tried again
+    }
 }
 
 void TFtiWordWriter::DeleteWord(int docId, const QString &word)
