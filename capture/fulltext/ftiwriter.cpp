@@ -105,6 +105,34 @@ QString wordContext(int docId, const QString &word)
 
 double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
 
+// The embedded engine takes many values as one JSON array bound to a single
+// parameter and read back by json_each: binding values one by one costs more
+// than the engine's work with them.
+QString jsonArray(const QStringList &words)
+{
+    QString json;
+    json.reserve(words.size() * 12 + 2);
+    json += u'[';
+    for (const QString &word : words) {
+        if (json.size() > 1)
+            json += u',';
+        json += u'"';
+        for (const QChar c : word) {
+            if (c == u'"' || c == u'\\') {
+                json += u'\\';
+                json += c;
+            } else if (c.unicode() < 0x20) {
+                json += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+            } else {
+                json += c;
+            }
+        }
+        json += u'"';
+    }
+    json += u']';
+    return json;
+}
+
 const QString CounterName = QStringLiteral("FTIWORDID");
 
 // count numbers from the counter row in one step: the first of them, and in
@@ -187,6 +215,16 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         };
         m_insertPairs = insertOf(PairsPerStatement);
         m_insertFewPairs = insertOf(FewPairs);
+        // Every pair of a flush as one number (word number in the high half),
+        // in one JSON array.
+        try {
+            m_insertPairList = std::make_unique<TSqlStatement>(
+                m_db,
+                QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) SELECT value >> 32, value & 4294967295 FROM json_each(?)"),
+                false);
+        } catch (const EDatabaseError &) {
+            m_insertPairList.reset();   // many to a statement as above
+        }
         lookUpMany();
     }
     // Another program may have rebuilt the index since the words were
@@ -330,12 +368,23 @@ int TFtiWordWriter::KnownWordId(const QString &word, int docId)
 TSqlStatement *TFtiWordWriter::lookUpMany()
 {
     if (!m_lookUpMany && !m_lookUpManyFailed) {
+        if (m_db.driverKind() == TDriverKind::Standard) {
+            try {
+                m_lookUpMany = std::make_unique<TSqlStatement>(
+                    m_db, QStringLiteral("SELECT WORD, WORDID FROM FTIWORD WHERE WORD IN (SELECT value FROM json_each(?))"), false);
+                m_wordsPerLookUp = WordsPerListLookUp;
+                return m_lookUpMany.get();
+            } catch (const EDatabaseError &) {
+                // as a server does
+            }
+        }
         QString sql = QStringLiteral("SELECT WORD, WORDID FROM FTIWORD WHERE WORD IN (?");
         for (int i = 1; i < WordsPerLookUp; ++i)
             sql += QStringLiteral(",?");
         sql += u')';
         try {
             m_lookUpMany = std::make_unique<TSqlStatement>(m_db, sql, false);
+            m_wordsPerLookUp = WordsPerLookUp;
         } catch (const EDatabaseError &) {
             m_lookUpManyFailed = true;   // word by word, which reports the cause
         }
@@ -362,12 +411,16 @@ void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> 
     timer.start();
     TSqlStatement *select = lookUpMany();
     QHash<QString, int> found;
-    for (qsizetype from = 0; select && from < unknown.size(); from += WordsPerLookUp) {
-        const qsizetype count = std::min<qsizetype>(WordsPerLookUp, unknown.size() - from);
+    for (qsizetype from = 0; select && from < unknown.size(); from += m_wordsPerLookUp) {
+        const qsizetype count = std::min<qsizetype>(m_wordsPerLookUp, unknown.size() - from);
         try {
-            // A short last list repeats its last word.
-            for (int i = 0; i < WordsPerLookUp; ++i)
-                select->bindValue(i, unknown.at(from + std::min<qsizetype>(i, count - 1)));
+            if (select->paramCount() == 1) {
+                select->bindValue(0, jsonArray(unknown.mid(from, count)));
+            } else {
+                // A short last list repeats its last word.
+                for (int i = 0; i < m_wordsPerLookUp; ++i)
+                    select->bindValue(i, unknown.at(from + std::min<qsizetype>(i, count - 1)));
+            }
             TSqlResult rows = select->execute();
             while (rows.next()) {
                 // A server's CHAR column comes back padded.
@@ -475,6 +528,26 @@ void TFtiWordWriter::Flush()
                 storePairNow(pairs[from + i].Word, pairs[from + i].WordId, pairs[from + i].DocId);
         }
     };
+    if (m_insertPairList && pairs.size() >= size_t(FewPairs)) {
+        QString json;
+        json.reserve(qsizetype(pairs.size()) * 12 + 2);
+        json += u'[';
+        for (const TPendingPair &p : pairs) {
+            if (json.size() > 1)
+                json += u',';
+            json += QString::number((qint64(p.WordId) << 32) | quint32(p.DocId));
+        }
+        json += u']';
+        try {
+            m_insertPairList->bindValue(0, json);
+            m_insertPairList->execute().finish();
+            AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+            return;
+        } catch (const EDatabaseError &) {
+            // Nothing of the statement was written: in smaller statements,
+            // which find the row at fault.
+        }
+    }
     size_t done = 0;
     for (; m_insertPairs && pairs.size() - done >= size_t(PairsPerStatement); done += PairsPerStatement)
         writeRows(done, *m_insertPairs, PairsPerStatement);

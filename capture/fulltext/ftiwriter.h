@@ -4,11 +4,12 @@
 // seen (through a bounded memory shared by every writer of the process on the
 // same database), looks the words it does not know up many to a statement and
 // draws new word numbers from the counter in blocks, so a batch of words costs
-// a look-up statement per WordsPerLookUp unknown words, an insert per new word
-// and a share of a many-row insert per pair, and the counter row (in
-// DOCUMENT.DB, where documents are posted) is touched once per block instead
-// of once per word. Pairs are gathered and written in the order of the pair
-// table's key.
+// a look-up statement per many unknown words, an insert per new word and a
+// share of a many-row insert per pair, and the counter row (in DOCUMENT.DB,
+// where documents are posted) is touched once per block instead of once per
+// word. Pairs are gathered and written in the order of the pair table's key.
+// On the embedded engine many words or pairs go to one statement as a single
+// JSON array (binding values one at a time costs more than storing them).
 //
 // The caller owns the transaction: words and pairs written between two calls
 // of Committed() (or RolledBack()) belong to it. Numbers of words the
@@ -88,8 +89,10 @@ public:
     // gets one statement per row).
     static constexpr int PairsPerStatement = 64;
     static constexpr int FewPairs = 8;
-    // Unknown words looked up by one statement.
+    // Unknown words looked up by one statement: as many parameters, or (on
+    // the embedded engine) as one list.
     static constexpr int WordsPerLookUp = 128;
+    static constexpr int WordsPerListLookUp = 8192;
     // Pairs gathered at most before they are written (sorted by the key).
     static constexpr int MaxGatheredPairs = 65536;
 
@@ -114,7 +117,9 @@ private:
     std::unique_ptr<TSqlStatement> m_statements[5];
     std::unique_ptr<TSqlStatement> m_insertPairs;     // PairsPerStatement rows at once; null: one by one
     std::unique_ptr<TSqlStatement> m_insertFewPairs;  // FewPairs rows at once
-    std::unique_ptr<TSqlStatement> m_lookUpMany;      // WordsPerLookUp words at once
+    std::unique_ptr<TSqlStatement> m_insertPairList;  // every pair of a flush at once (embedded engine)
+    std::unique_ptr<TSqlStatement> m_lookUpMany;      // m_wordsPerLookUp words at once
+    int m_wordsPerLookUp = WordsPerLookUp;
     bool m_lookUpManyFailed = false;                  // could not be prepared: one by one
     std::vector<TPendingPair> m_pairs;                // gathered, not written yet
     QHash<QString, int> m_pending;                    // words stored in the open transaction

@@ -201,7 +201,7 @@ TEST_P(DModulFtiReference, TheUpdateThreadWritesWhatTheFullBuildWrites)
         "FROM FTIWID P JOIN FTIWORD W ON W.WORDID = P.WORDID ORDER BY P.WORDID, P.DOCID");
     const QVariantList builtNumbers = column(numbered);
     const QVariantList words = column(QStringLiteral("SELECT WORD FROM FTIWORD"));
-    ASSERT_GT(words.size(), 2 * TFtiWordWriter::WordsPerLookUp);   // several look-ups, the last one short
+    ASSERT_GT(words.size(), 2 * TFtiWordWriter::WordsPerLookUp);   // on a server several look-ups, the last one short
     ASSERT_GT(built.size(), 20 * documents);
 
     const auto throughTheThread = [&] {
