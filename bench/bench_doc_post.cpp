@@ -42,6 +42,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
@@ -103,8 +104,10 @@ BenchLap postThroughDataModule(const QString &folder, int rows, int ftiMode, int
             std::fprintf(stderr, "document %d was not added\n", i);
     }
     QDeadlineTimer deadline(600000);
-    while (IsFtiThreadRunning() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (IsFtiThreadRunning() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);   // no spinning: the writer gets the processor
+    }
     const BenchLap s = t.lap();
 
     TSqlResult check = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*), MAX(DOCID) FROM DOCUMENT WHERE DOCID > :N"),

@@ -37,7 +37,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -168,12 +170,26 @@ struct TDataModule
     TDModul dm;
 };
 
+// Waits without spinning: the wait takes no processor time from the writer.
 bool waitForThread()
 {
     QDeadlineTimer deadline(3600000);
-    while (IsFtiThreadRunning() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (IsFtiThreadRunning() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
     return !IsFtiThreadRunning();
+}
+
+// The processor time of the update threads, taken by each as it ends.
+std::atomic<double> updateThreadCpuMs{0};
+void countUpdateThreadCpu()
+{
+    FtiThreadEndingHook = [] {
+        double seen = updateThreadCpuMs.load();
+        while (!updateThreadCpuMs.compare_exchange_weak(seen, seen + BenchStopwatch::threadCpuMs())) {
+        }
+    };
 }
 
 // The FTS5 reference: a file of its own in the folder.
@@ -262,6 +278,8 @@ void benchWriter(int docs)
     };
 
     ResetFtiTimingStats();
+    countUpdateThreadCpu();
+    updateThreadCpuMs = 0;
     BenchStopwatch t;
     qsizetype pairs = 0;
     for (int i = 0; i < docs; ++i) {
@@ -271,6 +289,8 @@ void benchWriter(int docs)
     }
     waitForThread();
     const BenchLap ours = t.lap();
+    const double threadCpu = updateThreadCpuMs;
+    FtiThreadEndingHook = {};
     const TFtiTimingStats stats = FtiTimingSnapshot();
 
     TFts5 fts(path + QStringLiteral("fts5.db"));
@@ -279,12 +299,15 @@ void benchWriter(int docs)
                 "%d errors)\n",
                 ours.wall / 1000, ours.processCpu / 1000, docs * 1000 / ours.wall, (long long)pairs, stats.NewWordCount,
                 FtiErrorCount.load());
-    std::printf("    thread's own timings: look-ups %.2f s, new words %.2f s, pairs %.2f s\n", stats.MySumCheckNewWord,
-                stats.MySumPostNewWord, stats.MySumPostNewForDoc);
+    std::printf("    CPU: update thread %.2f s, queueing (main thread) %.2f s; the thread's own wall timings: look-ups "
+                "%.2f s, new words %.2f s, pairs %.2f s\n",
+                threadCpu / 1000, ours.cpu / 1000, stats.MySumCheckNewWord, stats.MySumPostNewWord, stats.MySumPostNewForDoc);
     std::printf("  FTS5:          %8.2f s wall %8.2f s CPU  %7.0f documents/s\n", fts5.wall / 1000, fts5.cpu / 1000,
                 docs * 1000 / fts5.wall);
-    std::printf("  ratio %.2f of FTS5's documents/s (target: at least 0.33)  %s; CPU %.2f x FTS5's\n", fts5.wall / ours.wall,
-                fts5.wall / ours.wall >= 1.0 / 3 ? "met" : "MISSED", ours.processCpu / fts5.cpu);
+    std::printf("  ratio %.2f of FTS5's documents/s (target: at least 0.33)  %s; CPU %.2f x FTS5's (update thread alone "
+                "%.2f x)\n",
+                fts5.wall / ours.wall, fts5.wall / ours.wall >= 1.0 / 3 ? "met" : "MISSED", ours.processCpu / fts5.cpu,
+                threadCpu / fts5.cpu);
 
     // Posting while the thread writes: the thread gets the words of every
     // document again (as new documents), and small documents are posted

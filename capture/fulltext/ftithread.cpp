@@ -142,8 +142,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
                 CountFti(&TFtiTimingStats::WordCount);
                 words.append(item->Word);
             }
-        const int docId = items.empty() ? 0 : items.front()->DocId;
-        writer.KnownWordIds(words, wordIds, docId);
+        writer.KnownWordIds(words, wordIds, items.front()->DocId);
     }
     int newWords = 0;
     for (const int id : std::as_const(wordIds))
@@ -157,18 +156,14 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     const auto forgetJobs = onScopeFailure([&] { m_doneJobs.resize(jobsBefore); });   // written again with the items
     TTransactionScope transaction(db);
     const auto forget = onScopeFailure([&writer] { writer.RolledBack(); });
+    // The new words first, together; a word without a number has no pairs.
+    writer.NewWordIds(wordIds, items.front()->DocId);
     for (const auto &item : items) {
         switch (item->Operation) {
-        case TUpdateFtiItem::opAddWord: {
-            int &id = wordIds[item->Word];
-            if (id == 0)
-                id = writer.NewWordId(item->Word, item->DocId);
-            if (id > 0)
+        case TUpdateFtiItem::opAddWord:
+            if (const int id = wordIds.value(item->Word); id > 0)
                 writer.StorePair(item->Word, id, item->DocId);
-            else
-                id = -1;   // no number to be had: the word's other pairs are skipped too
             break;
-        }
         case TUpdateFtiItem::opDeleteWord:
             writer.DeleteWord(item->DocId, item->Word);
             break;

@@ -108,6 +108,22 @@ double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; 
 // The embedded engine takes many values as one JSON array bound to a single
 // parameter and read back by json_each: binding values one by one costs more
 // than the engine's work with them.
+void appendJsonString(QString &json, const QString &word)
+{
+    json += u'"';
+    for (const QChar c : word) {
+        if (c == u'"' || c == u'\\') {
+            json += u'\\';
+            json += c;
+        } else if (c.unicode() < 0x20) {
+            json += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        } else {
+            json += c;
+        }
+    }
+    json += u'"';
+}
+
 QString jsonArray(const QStringList &words)
 {
     QString json;
@@ -116,18 +132,24 @@ QString jsonArray(const QStringList &words)
     for (const QString &word : words) {
         if (json.size() > 1)
             json += u',';
-        json += u'"';
-        for (const QChar c : word) {
-            if (c == u'"' || c == u'\\') {
-                json += u'\\';
-                json += c;
-            } else if (c.unicode() < 0x20) {
-                json += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
-            } else {
-                json += c;
-            }
-        }
-        json += u'"';
+        appendJsonString(json, word);
+    }
+    json += u']';
+    return json;
+}
+
+// [["word",number],...]
+QString jsonWordArray(const QStringList &words, const QList<int> &numbers)
+{
+    QString json;
+    json.reserve(words.size() * 20 + 2);
+    json += u'[';
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        json += i ? QLatin1String(",[") : QLatin1String("[");
+        appendJsonString(json, words.at(i));
+        json += u',';
+        json += QString::number(numbers.at(i));
+        json += u']';
     }
     json += u']';
     return json;
@@ -224,6 +246,15 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
                 false);
         } catch (const EDatabaseError &) {
             m_insertPairList.reset();   // many to a statement as above
+        }
+        try {
+            m_insertWordList = std::make_unique<TSqlStatement>(
+                m_db,
+                QStringLiteral("INSERT INTO FTIWORD (WORD,WORDID) SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]') "
+                               "FROM json_each(?)"),
+                false);
+        } catch (const EDatabaseError &) {
+            m_insertWordList.reset();   // one by one
         }
         lookUpMany();
     }
@@ -449,9 +480,48 @@ void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> 
         AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
 }
 
-int TFtiWordWriter::NewWordId(const QString &word, int docId)
+
+void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
 {
-    return insertWord(word, docId);
+    QStringList words;
+    QList<int> numbers;
+    bool counterFailed = false;
+    for (auto it = ids.begin(); it != ids.end(); ++it) {
+        if (it.value() != 0)
+            continue;
+        CountFti(&TFtiTimingStats::NewWordCount);
+        // Never a word without a number of its own; a failed counter is
+        // reported once.
+        const int id = counterFailed ? 0 : nextId();
+        counterFailed = id <= 0;
+        it.value() = counterFailed ? -1 : id;
+        if (!counterFailed) {
+            words << it.key();
+            numbers << id;
+        }
+    }
+    if (words.isEmpty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    if (m_insertWordList && words.size() >= FewPairs) {
+        try {
+            m_insertWordList->bindValue(0, jsonWordArray(words, numbers));
+            m_insertWordList->execute().finish();
+            for (qsizetype i = 0; i < words.size(); ++i)
+                m_pending.insert(words.at(i), numbers.at(i));
+            AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+            return;
+        } catch (const EDatabaseError &) {
+            // Nothing of the statement was written: one by one, so that a word
+            // another writer stored meanwhile keeps its number.
+        }
+    }
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const int id = storeNewWord(words.at(i), numbers.at(i), docId);
+        ids[words.at(i)] = id > 0 ? id : -1;
+    }
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
 }
 
 int TFtiWordWriter::insertWord(const QString &word, int docId)
@@ -462,6 +532,13 @@ int TFtiWordWriter::insertWord(const QString &word, int docId)
     const int id = nextId();
     if (id <= 0)
         return 0;   // never store a word without a number of its own
+    const int stored = storeNewWord(word, id, docId);
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+    return stored;
+}
+
+int TFtiWordWriter::storeNewWord(const QString &word, int id, int docId)
+{
     TSqlStatement *insert = statement(skInsertWord, docId, word);
     if (!insert)
         return 0;
@@ -477,7 +554,6 @@ int TFtiWordWriter::insertWord(const QString &word, int docId)
         return stored > 0 ? stored : 0;
     }
     m_pending.insert(word, id);
-    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
     return id;
 }
 
@@ -584,15 +660,11 @@ void TFtiWordWriter::PostWords(const QStringList &words, int docId)
 {
     QHash<QString, int> ids;
     KnownWordIds(words, ids, docId);
+    NewWordIds(ids, docId);
     for (const QString &word : words) {
         CountFti(&TFtiTimingStats::WordCount);
-        int &id = ids[word];
-        if (id == 0)
-            id = NewWordId(word, docId);
-        if (id > 0)
+        if (const int id = ids.value(word); id > 0)
             StorePair(word, id, docId);
-        else
-            id = -1;   // no number to be had: the word is not tried again
     }
 }
 

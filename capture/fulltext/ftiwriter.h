@@ -67,10 +67,11 @@ public:
     // KnownWordId of many words: the memory first, the rest WordsPerLookUp to
     // a statement. ids gets an entry for every word.
     void KnownWordIds(const QStringList &words, QHash<QString, int> &ids, int docId);
-    // The number for a word the index did not know a moment ago: a new one
-    // with its FTIWORD row, or the number another writer stored meanwhile; 0
-    // when none could be had.
-    int NewWordId(const QString &word, int docId);
+    // Numbers for the words that ids gives 0 (words the index did not know a
+    // moment ago): new ones with their FTIWORD rows (many to a statement on
+    // the embedded engine), or the numbers another writer stored meanwhile;
+    // -1 where none could be had.
+    void NewWordIds(QHash<QString, int> &ids, int docId);
     // Draws numbers for count new words now, so that a transaction begun
     // afterwards does not take the counter row (posting documents waits for
     // it). Returns false when the counter failed (as WordId reports it).
@@ -102,6 +103,7 @@ private:
     int lookUp(const QString &word, int docId);         // -1 on failure
     int lookUpStored(const QString &word, int docId);   // FTIWORD alone; -1 on failure
     int insertWord(const QString &word, int docId);
+    int storeNewWord(const QString &word, int id, int docId);   // the FTIWORD row; the number that counts, 0 on failure
     int nextId();
     bool drawBlock(int count);
     void storePairNow(const QString &word, int wordId, int docId);
@@ -118,6 +120,7 @@ private:
     std::unique_ptr<TSqlStatement> m_insertPairs;     // PairsPerStatement rows at once; null: one by one
     std::unique_ptr<TSqlStatement> m_insertFewPairs;  // FewPairs rows at once
     std::unique_ptr<TSqlStatement> m_insertPairList;  // every pair of a flush at once (embedded engine)
+    std::unique_ptr<TSqlStatement> m_insertWordList;  // many new words at once (embedded engine)
     std::unique_ptr<TSqlStatement> m_lookUpMany;      // m_wordsPerLookUp words at once
     int m_wordsPerLookUp = WordsPerLookUp;
     bool m_lookUpManyFailed = false;                  // could not be prepared: one by one
