@@ -13,8 +13,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
-#include <algorithm>
-#include <tuple>
 
 TFtiUpdateQueue *FtiUpdateQueue = nullptr;
 TUpdateFtiThread *UpdateFtiThread = nullptr;
