@@ -518,7 +518,9 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         }
     }
     for (qsizetype i = 0; i < words.size(); ++i) {
-        const int id = storeNewWord(words.at(i), numbers.at(i), docId);
+        // A transaction the engine gave up takes no more words (its owner's
+        // commit reports it).
+        const int id = m_db.transactionLost() ? 0 : storeNewWord(words.at(i), numbers.at(i), docId);
         ids[words.at(i)] = id > 0 ? id : -1;
     }
     AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
@@ -600,10 +602,13 @@ void TFtiWordWriter::Flush()
         } catch (const EDatabaseError &) {
             // Nothing of the statement was written: row by row, so that the
             // row at fault is reported and the others are written.
-            for (int i = 0; i < rows; ++i)
+            for (int i = 0; i < rows && !m_db.transactionLost(); ++i)
                 storePairNow(pairs[from + i].Word, pairs[from + i].WordId, pairs[from + i].DocId);
         }
     };
+    // A transaction the engine gave up (a full disk) takes nothing more:
+    // the caller's commit reports it, not every pair again.
+    const auto lost = [this] { return m_db.transactionLost(); };
     if (m_insertPairList && pairs.size() >= size_t(FewPairs)) {
         QString json;
         json.reserve(qsizetype(pairs.size()) * 12 + 2);
@@ -625,11 +630,11 @@ void TFtiWordWriter::Flush()
         }
     }
     size_t done = 0;
-    for (; m_insertPairs && pairs.size() - done >= size_t(PairsPerStatement); done += PairsPerStatement)
+    for (; m_insertPairs && !lost() && pairs.size() - done >= size_t(PairsPerStatement); done += PairsPerStatement)
         writeRows(done, *m_insertPairs, PairsPerStatement);
-    for (; m_insertFewPairs && pairs.size() - done >= size_t(FewPairs); done += FewPairs)
+    for (; m_insertFewPairs && !lost() && pairs.size() - done >= size_t(FewPairs); done += FewPairs)
         writeRows(done, *m_insertFewPairs, FewPairs);
-    for (; done < pairs.size(); ++done)
+    for (; done < pairs.size() && !lost(); ++done)
         storePairNow(pairs[done].Word, pairs[done].WordId, pairs[done].DocId);
     AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
 }
