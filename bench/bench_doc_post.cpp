@@ -20,6 +20,7 @@
 //   bench_doc_post --prefill N     rows already in the table of the third figure (0: none)
 //   bench_doc_post --mode0         without the full-text figure
 //   bench_doc_post --tmpfs         only on tmpfs
+#include "bench/benchtime.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftithread.h"
@@ -35,19 +36,17 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-
-double seconds(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e9; }
 
 QString nameOf(int i) { return QStringLiteral("Angebot Schrank Nummer %1").arg(i); }
 QString noteOf(int i) { return QStringLiteral("Lieferung am Montag, Kunde Müller, Auftrag %1").arg(i); }
@@ -68,9 +67,10 @@ void createDocumentDatabase(TDatabase &db, const QString &folder)
     db.execute(QStringLiteral("INSERT INTO APPL (APPLNAME, DOCTYPE, FILEEXT) VALUES ('Brief', 'D', 'txt')"));
 }
 
-// Posts rows documents through DokSQL; seconds until the last post (and, in
-// full-text mode 1, until the update thread has written every word).
-double postThroughDataModule(const QString &folder, int rows, int ftiMode, int prefilled = 0)
+// Posts rows documents through DokSQL; the time until the last post (and, in
+// full-text mode 1, until the update thread has written every word), its CPU
+// time that of every thread.
+BenchLap postThroughDataModule(const QString &folder, int rows, int ftiMode, int prefilled = 0)
 {
     AdminCfg = TAdminCfgRec();
     AdminCfg.DefaultFilePath = folder + QStringLiteral("docs/");
@@ -94,8 +94,7 @@ double postThroughDataModule(const QString &folder, int rows, int ftiMode, int p
     dm.OpenApplDB();
     dm.DokSQL.Open();
 
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     for (int i = 1; i <= rows; ++i) {
         TStringList values;
         values.SetValue(QStringLiteral("NAME"), nameOf(i));
@@ -105,9 +104,11 @@ double postThroughDataModule(const QString &folder, int rows, int ftiMode, int p
             std::fprintf(stderr, "document %d was not added\n", i);
     }
     QDeadlineTimer deadline(600000);
-    while (IsFtiThreadRunning() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double s = seconds(t);
+    while (IsFtiThreadRunning() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);   // no spinning: the writer gets the processor
+    }
+    const BenchLap s = t.lap();
 
     TSqlResult check = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*), MAX(DOCID) FROM DOCUMENT WHERE DOCID > :N"),
                                               {{QStringLiteral("N"), prefilled}});
@@ -200,15 +201,15 @@ void copyFolder(const QString &from, const QString &to)
 }
 
 // The same rows with plain SQLite inserts, one commit per row.
-double postWithPlainSqlite(const QString &folder, int rows, int prefilled = 0)
+BenchLap postWithPlainSqlite(const QString &folder, int rows, int prefilled = 0)
 {
-    double s = 0;
+    BenchLap s;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_plain"));
         db.setDatabaseName(folder + QStringLiteral("plain.db"));
         if (!db.open()) {
             std::fprintf(stderr, "plain SQLite: %s\n", qPrintable(db.lastError().text()));
-            return -1;
+            return {-1, -1, -1};
         }
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -219,8 +220,7 @@ double postWithPlainSqlite(const QString &folder, int rows, int prefilled = 0)
             std::fprintf(stderr, "plain SQLite: %s\n", qPrintable(q.lastError().text()));
         q.prepare(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NUMBER, NAME, NOTE, USERNAME, APPLNAME, DOCTYPE, FILENAME) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        QElapsedTimer t;
-        t.start();
+        BenchStopwatch t;
         for (int i = prefilled + 1; i <= prefilled + rows; ++i) {
             q.addBindValue(i);
             q.addBindValue(QStringLiteral("A-%1").arg(i));
@@ -235,7 +235,7 @@ double postWithPlainSqlite(const QString &folder, int rows, int prefilled = 0)
                 break;
             }
         }
-        s = seconds(t);
+        s = t.lap();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
     return s;
@@ -291,23 +291,26 @@ int main(int argc, char **argv)
             QTemporaryDir moduleFti(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
             QTemporaryDir plainFull(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
             QTemporaryDir moduleFull(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
-            const double r = postWithPlainSqlite(plain.path() + u'/', rows);
-            const double m0 = postThroughDataModule(module.path() + u'/', rows, 0);
-            const double m1 = onlyMode0 ? 0 : postThroughDataModule(moduleFti.path() + u'/', rows, 1);
-            std::printf("  round %d: plain %.2f s; mode 0 %.2f s = %.2f x plain", round, r, m0, m0 / r);
+            const BenchLap r = postWithPlainSqlite(plain.path() + u'/', rows);
+            const BenchLap m0 = postThroughDataModule(module.path() + u'/', rows, 0);
+            const BenchLap m1 = onlyMode0 ? BenchLap{} : postThroughDataModule(moduleFti.path() + u'/', rows, 1);
+            std::printf("  round %d: plain %.2f s (CPU %.2f s); mode 0 %.2f s (CPU %.2f s) = %.2f x plain", round,
+                        r.wall / 1000, r.processCpu / 1000, m0.wall / 1000, m0.processCpu / 1000, m0.wall / r.wall);
             if (!onlyMode0)
-                std::printf("; mode 1 + protocol %.2f s = %.2f x plain", m1, m1 / r);
+                std::printf("; mode 1 + protocol %.2f s (CPU %.2f s, all threads) = %.2f x plain", m1.wall / 1000,
+                            m1.processCpu / 1000, m1.wall / r.wall);
             std::printf("\n");
             if (prefilled > 0) {
                 copyFolder(templates.path() + QStringLiteral("/plain/"), plainFull.path() + u'/');
                 copyFolder(templates.path() + QStringLiteral("/module/"), moduleFull.path() + u'/');
-                const double rp = postWithPlainSqlite(plainFull.path() + u'/', rows, prefilled);
-                const double mp = postThroughDataModule(moduleFull.path() + u'/', rows, 0, prefilled);
-                std::printf("           into %d rows: plain %.2f s (%.2f x empty); mode 0 %.2f s = %.2f x plain, "
+                const BenchLap rp = postWithPlainSqlite(plainFull.path() + u'/', rows, prefilled);
+                const BenchLap mp = postThroughDataModule(moduleFull.path() + u'/', rows, 0, prefilled);
+                std::printf("           into %d rows: plain %.2f s (%.2f x empty); mode 0 %.2f s (CPU %.2f s) = %.2f x plain, "
                             "%.2f x mode 0 into an empty table (target: at most 1.2 x)\n",
-                            prefilled, rp, rp / r, mp, mp / rp, mp / m0);
+                            prefilled, rp.wall / 1000, rp.wall / r.wall, mp.wall / 1000, mp.processCpu / 1000,
+                            mp.wall / rp.wall, mp.wall / m0.wall);
                 std::printf("           per post: mode 0 %.3f ms empty, %.3f ms into %d rows; plain %.3f ms, %.3f ms\n",
-                            m0 * 1000 / rows, mp * 1000 / rows, prefilled, r * 1000 / rows, rp * 1000 / rows);
+                            m0.wall / rows, mp.wall / rows, prefilled, r.wall / rows, rp.wall / rows);
             }
         }
     }

@@ -15,6 +15,7 @@
 //   bench_fti_index                       writer with 2,000 documents, build and search with 10,000
 //   bench_fti_index --docs 10000,100000   build and search with each count
 //   bench_fti_index --writer-docs N       documents of the writer part (0: skip it)
+#include "bench/benchtime.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftisearch.h"
@@ -32,12 +33,13 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -45,7 +47,11 @@
 
 namespace {
 
-double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+// The best of two laps, field by field.
+BenchLap best(const BenchLap &a, const BenchLap &b)
+{
+    return {std::min(a.wall, b.wall), std::min(a.cpu, b.cpu), std::min(a.processCpu, b.processCpu)};
+}
 
 // German-looking words from syllables; the same seed gives the same words.
 class TGermanText
@@ -164,12 +170,26 @@ struct TDataModule
     TDModul dm;
 };
 
+// Waits without spinning: the wait takes no processor time from the writer.
 bool waitForThread()
 {
     QDeadlineTimer deadline(3600000);
-    while (IsFtiThreadRunning() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (IsFtiThreadRunning() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
     return !IsFtiThreadRunning();
+}
+
+// The processor time of the update threads, taken by each as it ends.
+std::atomic<double> updateThreadCpuMs{0};
+void countUpdateThreadCpu()
+{
+    FtiThreadEndingHook = [] {
+        double seen = updateThreadCpuMs.load();
+        while (!updateThreadCpuMs.compare_exchange_weak(seen, seen + BenchStopwatch::threadCpuMs())) {
+        }
+    };
 }
 
 // The FTS5 reference: a file of its own in the folder.
@@ -192,10 +212,9 @@ struct TFts5
         if (!q.exec(sql))
             std::fprintf(stderr, "FTS5: %s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
     }
-    double insertAll(const QStringList &texts, int firstId)
+    BenchLap insertAll(const QStringList &texts, int firstId)
     {
-        QElapsedTimer t;
-        t.start();
+        BenchStopwatch t;
         db().transaction();
         {
             QSqlQuery q(db());
@@ -208,7 +227,7 @@ struct TFts5
             }
         }
         db().commit();
-        return seconds(t);
+        return t.lap();
     }
     // The ids of a MATCH query, at most limit of them.
     QList<qint64> match(const QString &expression, int limit)
@@ -259,8 +278,9 @@ void benchWriter(int docs)
     };
 
     ResetFtiTimingStats();
-    QElapsedTimer t;
-    t.start();
+    countUpdateThreadCpu();
+    updateThreadCpuMs = 0;
+    BenchStopwatch t;
     qsizetype pairs = 0;
     for (int i = 0; i < docs; ++i) {
         pairs += queueDocument(i + 1, texts.at(i));
@@ -268,24 +288,33 @@ void benchWriter(int docs)
         QCoreApplication::processEvents();
     }
     waitForThread();
-    const double ours = seconds(t);
+    const BenchLap ours = t.lap();
+    const double threadCpu = updateThreadCpuMs;
+    FtiThreadEndingHook = {};
     const TFtiTimingStats stats = FtiTimingSnapshot();
 
     TFts5 fts(path + QStringLiteral("fts5.db"));
-    const double fts5 = fts.insertAll(texts, 1);
-    std::printf("  update thread: %8.2f s  %7.0f documents/s  (%lld pairs, %d new words, %d errors)\n", ours, docs / ours,
-                (long long)pairs, stats.NewWordCount, FtiErrorCount.load());
-    std::printf("  FTS5:          %8.2f s  %7.0f documents/s\n", fts5, docs / fts5);
-    std::printf("  ratio %.2f of FTS5's documents/s (target: at least 0.33)  %s\n", fts5 / ours,
-                fts5 / ours >= 1.0 / 3 ? "met" : "MISSED");
+    const BenchLap fts5 = fts.insertAll(texts, 1);
+    std::printf("  update thread: %8.2f s wall %8.2f s CPU (all threads)  %7.0f documents/s  (%lld pairs, %d new words, "
+                "%d errors)\n",
+                ours.wall / 1000, ours.processCpu / 1000, docs * 1000 / ours.wall, (long long)pairs, stats.NewWordCount,
+                FtiErrorCount.load());
+    std::printf("    CPU: update thread %.2f s, queueing (main thread) %.2f s; the thread's own wall timings: look-ups "
+                "%.2f s, new words %.2f s, pairs %.2f s\n",
+                threadCpu / 1000, ours.cpu / 1000, stats.MySumCheckNewWord, stats.MySumPostNewWord, stats.MySumPostNewForDoc);
+    std::printf("  FTS5:          %8.2f s wall %8.2f s CPU  %7.0f documents/s\n", fts5.wall / 1000, fts5.cpu / 1000,
+                docs * 1000 / fts5.wall);
+    std::printf("  ratio %.2f of FTS5's documents/s (target: at least 0.33)  %s; CPU %.2f x FTS5's (update thread alone "
+                "%.2f x)\n",
+                fts5.wall / ours.wall, fts5.wall / ours.wall >= 1.0 / 3 ? "met" : "MISSED", ours.processCpu / fts5.cpu,
+                threadCpu / fts5.cpu);
 
     // Posting while the thread writes: the thread gets the words of every
     // document again (as new documents), and small documents are posted
     // through the data module meanwhile (mode 0, so the posts add no work).
     const int posts = 300;
     const auto postDocuments = [&dm](int first) {
-        QElapsedTimer p;
-        p.start();
+        BenchStopwatch p;
         for (int i = 0; i < posts; ++i) {
             TStringList values;
             values.SetValue(QStringLiteral("NAME"), QStringLiteral("Angebot Schrank Nummer %1").arg(first + i));
@@ -294,7 +323,7 @@ void benchWriter(int docs)
             if (!dm.AddDocumentToTable(values, false, 0))
                 std::fprintf(stderr, "document %d was not added\n", first + i);
         }
-        return seconds(p);
+        return p.lap();
     };
     CurrCfg.FtiCreateMode = 0;
     dm.DokSQL.Open();
@@ -303,15 +332,15 @@ void benchWriter(int docs)
     FtiProgressDisplay = [&reports](int, int) { ++reports; };
     // The disk's speed drifts on a shared machine: the two kinds take turns
     // for three rounds, and each kind's best round counts.
-    double alone = 1e9, withWriter = 1e9;
+    BenchLap alone{1e9, 1e9, 1e9}, withWriter{1e9, 1e9, 1e9};
     int left = 0, next = 1, nextDoc = docs + 1;
     for (int round = 0; round < 3; ++round) {
-        alone = std::min(alone, postDocuments(next));
+        alone = best(alone, postDocuments(next));
         next += posts;
         for (int i = 0; i < docs / 3; ++i)
             queueDocument(nextDoc++, texts.at(i));
         StartFtiUpdate(dm.DatabaseDoc);
-        withWriter = std::min(withWriter, postDocuments(next));
+        withWriter = best(withWriter, postDocuments(next));
         next += posts;
         FtiUpdateQueue->Lock();
         left = std::min(left == 0 ? INT_MAX : left, FtiUpdateQueue->Count());
@@ -319,10 +348,11 @@ void benchWriter(int docs)
         waitForThread();
     }
     FtiProgressDisplay = {};
-    std::printf("  %d posts alone: %.3f s (%.2f ms each); while the thread writes: %.3f s (%.2f ms each), %.2f x "
-                "(target: at most 1.5 x; best of 3 rounds each; at least %d items were still queued after the posts)  %s\n",
-                posts, alone, 1000 * alone / posts, withWriter, 1000 * withWriter / posts, withWriter / alone, left,
-                withWriter / alone <= 1.5 ? "met" : "MISSED");
+    std::printf("  %d posts alone: %.3f s wall %.3f s CPU (%.2f ms each); while the thread writes: %.3f s wall %.3f s CPU "
+                "(%.2f ms each), %.2f x (target: at most 1.5 x; best of 3 rounds each; at least %d items were still queued "
+                "after the posts)  %s\n",
+                posts, alone.wall / 1000, alone.cpu / 1000, alone.wall / posts, withWriter.wall / 1000, withWriter.cpu / 1000,
+                withWriter.wall / posts, withWriter.wall / alone.wall, left, withWriter.wall / alone.wall <= 1.5 ? "met" : "MISSED");
 }
 
 // ---------------------------------------------------------------------------
@@ -361,19 +391,19 @@ void benchBuildAndSearch(int docs)
         ++progressCalls;
         return true;
     };
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     dm.IndexAllDocuments(true);
-    const double ours = seconds(t);
+    const BenchLap ours = t.lap();
     dm.FtiBuildProgress = {};
-    std::printf("  IndexAllDocuments: %8.2f s  %7.0f documents/s  (%s, %d errors)\n", ours, docs / ours,
-                qPrintable(dm.GetFtiStatistics()), FtiErrorCount.load());
+    std::printf("  IndexAllDocuments:     %8.2f s wall %8.2f s CPU  %7.0f documents/s  (%s, %d errors)\n", ours.wall / 1000,
+                ours.cpu / 1000, docs * 1000 / ours.wall, qPrintable(dm.GetFtiStatistics()), FtiErrorCount.load());
 
     TFts5 fts(path + QStringLiteral("fts5.db"));
-    const double fts5 = fts.insertAll(texts, 1);
-    std::printf("  FTS5, one transaction: %8.2f s  %7.0f documents/s\n", fts5, docs / fts5);
-    std::printf("  ratio %.2f of FTS5's documents/s (target: at least 0.5)  %s\n", fts5 / ours,
-                fts5 / ours >= 0.5 ? "met" : "MISSED");
+    const BenchLap fts5 = fts.insertAll(texts, 1);
+    std::printf("  FTS5, one transaction: %8.2f s wall %8.2f s CPU  %7.0f documents/s\n", fts5.wall / 1000, fts5.cpu / 1000,
+                docs * 1000 / fts5.wall);
+    std::printf("  ratio %.2f of FTS5's documents/s (target: at least 0.5)  %s; CPU %.2f x FTS5's\n", fts5.wall / ours.wall,
+                fts5.wall / ours.wall >= 0.5 ? "met" : "MISSED", ours.cpu / fts5.cpu);
 
     // Frequent: a word of rank 20 long enough to be indexed; rare: one of
     // rank 20,000; the prefix of a frequent word; three words of middle rank.
@@ -405,21 +435,21 @@ void benchBuildAndSearch(int docs)
     const int limit = FtiCfg.MaxResult + 1;
     for (const Case &c : cases) {
         FtiCfg.SearchLike = c.like;
-        double best = 1e9, bestFts = 1e9;
+        BenchLap ours{1e9, 1e9, 1e9}, fts5{1e9, 1e9, 1e9};
         QString condition;
         QList<qint64> ids;
         for (int run = 0; run < 5; ++run) {
-            QElapsedTimer s;
-            s.start();
+            BenchStopwatch s;
             condition = dm.BuildFullTextCondition(c.text, c.mode);
-            best = std::min(best, seconds(s));
+            ours = best(ours, s.lap());
             s.restart();
             ids = fts.match(c.fts, limit);
-            bestFts = std::min(bestFts, seconds(s));
+            fts5 = best(fts5, s.lap());
         }
-        std::printf("  %-20s ours %8.2f ms (%4d ids)  FTS5 %8.2f ms (%4lld ids)  %.2f x  %s\n", c.name, best * 1000,
-                    idCount(condition), bestFts * 1000, (long long)ids.size(), best / bestFts,
-                    best <= 2 * bestFts ? "met" : "MISSED");
+        std::printf("  %-20s ours %7.2f ms wall %7.2f ms CPU (%4d ids)  FTS5 %7.2f ms wall %7.2f ms CPU (%4lld ids)  "
+                    "%.2f x  %s\n",
+                    c.name, ours.wall, ours.cpu, idCount(condition), fts5.wall, fts5.cpu, (long long)ids.size(),
+                    ours.wall / fts5.wall, ours.wall <= 2 * fts5.wall ? "met" : "MISSED");
     }
     FtiCfg.SearchLike = true;
 }

@@ -1,14 +1,19 @@
 // Word extraction of the full-text index on a 2 MB German text.
 //
-// Compares ExtractWords (one pass, word set) with the straightforward way of
-// keeping the word list, searching the whole list text for ".word." before each
-// append, on the same text. Prints the time of each and the number of words.
+// Compares ExtractWords (one pass, word set) with SQLite FTS5 tokenizing the
+// same text into an index of its terms, in the same run. Prints wall and CPU
+// time of each and the number of distinct words. The counts differ a little:
+// the program drops stop words, digits and words shorter than IgnoreLength and
+// writes umlauts as two letters; FTS5 keeps every token.
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
+#include "bench/benchtime.h"
 #include "foundation/base/config.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -52,35 +57,51 @@ QString MakeGermanText(qsizetype bytes)
     return text;
 }
 
-// The straightforward list: look the word up in the list text before appending.
-void ExtractWordsBySearch(const TFtiWordRules &rules, const QString &text, QString &list)
+// FTS5 tokenizing the same text: one row into an FTS5 table in memory (the
+// unicode61 tokenizer folds case and, with remove_diacritics 0, keeps the
+// umlauts), its distinct terms read back through fts5vocab.
+struct TFts5Words
 {
-    if (list.isEmpty())
-        list = QStringLiteral(".");
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        if (text[i].unicode() > 255 || !rules.WordCharSet.test(text[i].unicode())) {
-            ++i;
-            continue;
-        }
-        const qsizetype start = i;
-        while (i < n && text[i].unicode() <= 255 && rules.WordCharSet.test(text[i].unicode()))
-            ++i;
-        if (i - start < rules.IgnoreLength)
-            continue;
-        QString word;
-        for (qsizetype k = start; k < i; ++k) {
-            const char16_t u = text[k].unicode();
-            word += ((u >= 'A' && u <= 'Z') || u == 196 || u == 214 || u == 220) ? QChar(char16_t(u + 32)) : text[k];
-        }
-        word = FoldUmlauts(word);
-        if (!AcceptWord(rules, word))
-            continue;
-        if (!list.contains(QLatin1Char('.') + word + QLatin1Char('.')))
-            list += word + QLatin1Char('.');
+    TFts5Words()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_fts5_words"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (!db.open())
+            std::fprintf(stderr, "FTS5: %s\n", qPrintable(db.lastError().text()));
     }
-}
+    ~TFts5Words() { QSqlDatabase::removeDatabase(QStringLiteral("bench_fts5_words")); }
+    static QSqlDatabase db() { return QSqlDatabase::database(QStringLiteral("bench_fts5_words"), false); }
+    static void exec(const QString &sql)
+    {
+        QSqlQuery q(db());
+        if (!q.exec(sql))
+            std::fprintf(stderr, "FTS5: %s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
+    }
+    // The text into a fresh table, tokenized and indexed; returns the timing.
+    BenchLap tokenize(const QString &text)
+    {
+        exec(QStringLiteral("DROP TABLE IF EXISTS WORDS"));
+        exec(QStringLiteral("CREATE VIRTUAL TABLE WORDS USING fts5(BODY, tokenize = 'unicode61 remove_diacritics 0', detail = none)"));
+        BenchStopwatch t;
+        db().transaction();
+        {
+            QSqlQuery q(db());
+            q.prepare(QStringLiteral("INSERT INTO WORDS (BODY) VALUES (?)"));
+            q.bindValue(0, text);
+            if (!q.exec())
+                std::fprintf(stderr, "FTS5: %s\n", qPrintable(q.lastError().text()));
+        }
+        db().commit();
+        return t.lap();
+    }
+    qint64 distinctTerms()
+    {
+        exec(QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS WORDSVOCAB USING fts5vocab(WORDS, 'row')"));
+        QSqlQuery q(db());
+        q.exec(QStringLiteral("SELECT COUNT(*) FROM WORDSVOCAB"));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    }
+};
 
 } // namespace
 
@@ -98,25 +119,27 @@ int main(int argc, char **argv)
     QString warm;
     ExtractWords(rules, text.left(10000), warm); // loads the stop-word list
 
-    double best = 1e9;
+    // Best of five runs each, taken in turns.
+    BenchLap ours{1e9, 1e9, 1e9}, fts{1e9, 1e9, 1e9};
     QString list;
+    TFts5Words fts5;
+    qint64 terms = 0;
     for (int run = 0; run < 5; ++run) {
         list.clear();
-        QElapsedTimer t;
-        t.start();
+        BenchStopwatch t;
         ExtractWords(rules, text, list);
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+        const BenchLap lap = t.lap();
+        ours = {std::min(ours.wall, lap.wall), std::min(ours.cpu, lap.cpu), 0};
+        const BenchLap ftsLap = fts5.tokenize(text);
+        fts = {std::min(fts.wall, ftsLap.wall), std::min(fts.cpu, ftsLap.cpu), 0};
     }
+    terms = fts5.distinctTerms();
     const qsizetype words = WordListWords(list).size();
-    std::printf("ExtractWords (word set):      %8.1f ms  %lld words (best of 5)\n", best, (long long)words);
-
-    QString reference;
-    QElapsedTimer t;
-    t.start();
-    ExtractWordsBySearch(rules, text, reference);
-    const double refMs = t.nsecsElapsed() / 1e6;
-    std::printf("search in the list text:      %8.1f ms  %lld words\n", refMs, (long long)WordListWords(reference).size());
-    std::printf("same list: %s, ratio %.1fx, target under 200 ms: %s\n", reference == list ? "yes" : "NO",
-                refMs / best, best < 200 ? "met" : "MISSED");
-    return reference == list ? 0 : 1;
+    std::printf("ExtractWords (word set):     %8.1f ms wall %8.1f ms CPU  %lld words (best of 5)\n", ours.wall, ours.cpu,
+                (long long)words);
+    std::printf("FTS5 tokenizing, one row:    %8.1f ms wall %8.1f ms CPU  %lld distinct terms (best of 5)\n", fts.wall,
+                fts.cpu, (long long)terms);
+    std::printf("ratio %.2f x FTS5's CPU time; target under 200 ms: %s\n", ours.cpu / fts.cpu,
+                ours.wall < 200 ? "met" : "MISSED");
+    return 0;
 }

@@ -7,8 +7,9 @@
 
 struct BenchLap
 {
-    double wall = 0;   // ms
-    double cpu = 0;    // ms of this thread
+    double wall = 0;         // ms
+    double cpu = 0;          // ms of this thread
+    double processCpu = 0;   // ms of every thread of the process (work handed to other threads)
 };
 
 class BenchStopwatch
@@ -18,18 +19,25 @@ public:
     void restart()
     {
         m_cpu0 = threadCpuMs();
+        m_processCpu0 = processCpuMs();
         m_timer.start();
     }
-    BenchLap lap() const { return BenchLap{double(m_timer.nsecsElapsed()) / 1e6, threadCpuMs() - m_cpu0}; }
-
-    static double threadCpuMs()
+    BenchLap lap() const
     {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+        return BenchLap{double(m_timer.nsecsElapsed()) / 1e6, threadCpuMs() - m_cpu0, processCpuMs() - m_processCpu0};
     }
 
+    static double threadCpuMs() { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
+    static double processCpuMs() { return clockMs(CLOCK_PROCESS_CPUTIME_ID); }
+
 private:
+    static double clockMs(clockid_t clock)
+    {
+        timespec t{};
+        clock_gettime(clock, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
     QElapsedTimer m_timer;
     double m_cpu0 = 0;
+    double m_processCpu0 = 0;
 };

@@ -144,16 +144,25 @@ void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list
         const qsizetype len = i - start;
         if (len < rules.IgnoreLength)
             continue;
-        run.resize(len);
-        for (qsizetype k = 0; k < len; ++k)
-            run[k] = AnsiLower(p[start + k]);
-        QString word = FoldUmlauts(run);
-        if (!AcceptWord(rules, word))
+        // Lower-cased and the umlauts folded (as FoldUmlauts does) in one pass.
+        run.clear();
+        for (qsizetype k = 0; k < len; ++k) {
+            const QChar c = AnsiLower(p[start + k]);
+            switch (c.unicode()) {
+            case 228: run += QLatin1String("ae"); break;
+            case 246: run += QLatin1String("oe"); break;
+            case 252: run += QLatin1String("ue"); break;
+            case 223: run += QLatin1String("ss"); break;
+            default: run += c; break;
+            }
+        }
+        if (!AcceptWord(rules, run))
             continue;
-        if (known.contains(word))
+        const qsizetype before = known.size();
+        known.insert(run);
+        if (known.size() == before)
             continue;
-        known.insert(word);
-        list += word;
+        list += run;
         list += QLatin1Char('.');
     }
 }

@@ -13,6 +13,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -23,13 +24,19 @@ constexpr int MaxWordListIds = 701;
 // Ids in one IN list at most (Firebird takes no more than 1,500).
 constexpr int MaxIdsPerList = 1000;
 
-QString idList(const QList<qint64> &ids)
+template<typename Ids>
+QString idList(const Ids &ids)
 {
-    QStringList parts;
-    parts.reserve(ids.size());
-    for (qint64 id : ids)
-        parts.append(QString::number(id));
-    return parts.join(u',');
+    QString list;
+    list.reserve(qsizetype(ids.size()) * 8);
+    for (const qint64 id : ids) {
+        if (!list.isEmpty())
+            list += u',';
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, id).ptr;
+        list += QLatin1StringView(digits, end - digits);
+    }
+    return list;
 }
 
 // The first word after every word that begins with prefix, in the order of
@@ -190,7 +197,7 @@ QString BuildFullTextCondition(TDatabase &database, const QString &text, const Q
         return nothing;
     if (docIds.size() == 1)
         return QStringLiteral("DOCID=") + QString::number(docIds.front());
-    return QStringLiteral("DOCID IN (") + idList(QList<qint64>(docIds.begin(), docIds.end())) + u')';
+    return QStringLiteral("DOCID IN (") + idList(docIds) + u')';
 }
 
 QString GetFtiStatistics(TDatabase &database)

@@ -13,8 +13,6 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
-#include <algorithm>
-#include <tuple>
 
 TFtiUpdateQueue *FtiUpdateQueue = nullptr;
 TUpdateFtiThread *UpdateFtiThread = nullptr;
@@ -135,59 +133,39 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     // itself touches nothing but the word and pair tables, so documents are
     // posted meanwhile without waiting for it.
     QHash<QString, int> wordIds;
+    {
+        QStringList words;
+        for (const auto &item : items)
+            if (item->Operation == TUpdateFtiItem::opAddWord) {
+                CountFti(&TFtiTimingStats::WordCount);
+                words.append(item->Word);
+            }
+        writer.KnownWordIds(words, wordIds, items.front()->DocId);
+    }
     int newWords = 0;
-    for (const auto &item : items) {
-        if (item->Operation != TUpdateFtiItem::opAddWord)
-            continue;
-        CountFti(&TFtiTimingStats::WordCount);
-        if (wordIds.contains(item->Word))
-            continue;
-        const int id = writer.KnownWordId(item->Word, item->DocId);
-        wordIds.insert(item->Word, id);
+    for (const int id : std::as_const(wordIds))
         if (id == 0)
             ++newWords;
-    }
     writer.ReserveIds(newWords);
     // The new words, the pairs and the removals in the order they were
-    // queued, in one transaction. The pairs between two removals are stored
-    // in the order of their words, which keeps the engine's index pages at
-    // hand.
+    // queued, in one transaction. The writer stores the pairs between two
+    // removals in the order of the pair table's key.
     const qsizetype jobsBefore = m_doneJobs.size();
     const auto forgetJobs = onScopeFailure([&] { m_doneJobs.resize(jobsBefore); });   // written again with the items
     TTransactionScope transaction(db);
     const auto forget = onScopeFailure([&writer] { writer.RolledBack(); });
-    struct TPair
-    {
-        int WordId;
-        int DocId;
-        const QString *Word;
-    };
-    std::vector<TPair> run;
-    const auto storeRun = [&] {
-        std::sort(run.begin(), run.end(),
-                  [](const TPair &a, const TPair &b) { return std::tie(a.WordId, a.DocId) < std::tie(b.WordId, b.DocId); });
-        for (const TPair &p : run)
-            writer.StorePair(*p.Word, p.WordId, p.DocId);
-        run.clear();
-    };
+    // The new words first, together; a word without a number has no pairs.
+    writer.NewWordIds(wordIds, items.front()->DocId);
     for (const auto &item : items) {
         switch (item->Operation) {
-        case TUpdateFtiItem::opAddWord: {
-            int &id = wordIds[item->Word];
-            if (id == 0)
-                id = writer.WordId(item->Word, item->DocId);
-            if (id > 0)
-                run.push_back({id, item->DocId, &item->Word});
-            else
-                id = -1;   // no number to be had: the word's other pairs are skipped too
+        case TUpdateFtiItem::opAddWord:
+            if (const int id = wordIds.value(item->Word); id > 0)
+                writer.StorePair(item->Word, id, item->DocId);
             break;
-        }
         case TUpdateFtiItem::opDeleteWord:
-            storeRun();
             writer.DeleteWord(item->DocId, item->Word);
             break;
         case TUpdateFtiItem::opDeleteAllWords:
-            storeRun();
             writer.DeleteDocumentWords(item->DocId);
             break;
         case TUpdateFtiItem::opIndexJobDone:
@@ -203,10 +181,8 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     }
     // The gathered pairs are written before the check below, which must see
     // them all; a lost transaction writes nothing more.
-    if (!db.transactionLost()) {
-        storeRun();
+    if (!db.transactionLost())
         writer.Flush();
-    }
     // A document deleted after its words were queued: its pairs go again. The
     // delete removes the document's pairs in a transaction that needs the
     // pair table, so it comes either before this check or after this commit.

@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QThread>
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -49,6 +51,18 @@ int remembered(const QString &key, const QString &word)
     QMutexLocker lock(&memoryLock);
     const auto it = memories.constFind(key);
     return it == memories.cend() ? 0 : it->Ids.value(word);
+}
+
+// The remembered numbers of the words ids names with 0, under one lock.
+void rememberedAll(const QString &key, QHash<QString, int> &ids)
+{
+    QMutexLocker lock(&memoryLock);
+    const auto memory = memories.constFind(key);
+    if (memory == memories.cend())
+        return;
+    for (auto it = ids.begin(); it != ids.end(); ++it)
+        if (it.value() == 0)
+            it.value() = memory->Ids.value(it.key());
 }
 
 void remember(const QString &key, const QHash<QString, int> &words)
@@ -90,6 +104,56 @@ QString wordContext(int docId, const QString &word)
 }
 
 double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// The embedded engine takes many values as one JSON array bound to a single
+// parameter and read back by json_each: binding values one by one costs more
+// than the engine's work with them.
+void appendJsonString(QString &json, const QString &word)
+{
+    json += u'"';
+    for (const QChar c : word) {
+        if (c == u'"' || c == u'\\') {
+            json += u'\\';
+            json += c;
+        } else if (c.unicode() < 0x20) {
+            json += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        } else {
+            json += c;
+        }
+    }
+    json += u'"';
+}
+
+QString jsonArray(const QStringList &words)
+{
+    QString json;
+    json.reserve(words.size() * 12 + 2);
+    json += u'[';
+    for (const QString &word : words) {
+        if (json.size() > 1)
+            json += u',';
+        appendJsonString(json, word);
+    }
+    json += u']';
+    return json;
+}
+
+// [["word",number],...]
+QString jsonWordArray(const QStringList &words, const QList<int> &numbers)
+{
+    QString json;
+    json.reserve(words.size() * 20 + 2);
+    json += u'[';
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        json += i ? QLatin1String(",[") : QLatin1String("[");
+        appendJsonString(json, words.at(i));
+        json += u',';
+        json += QString::number(numbers.at(i));
+        json += u']';
+    }
+    json += u']';
+    return json;
+}
 
 const QString CounterName = QStringLiteral("FTIWORDID");
 
@@ -173,6 +237,26 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         };
         m_insertPairs = insertOf(PairsPerStatement);
         m_insertFewPairs = insertOf(FewPairs);
+        // Every pair of a flush as one number (word number in the high half),
+        // in one JSON array.
+        try {
+            m_insertPairList = std::make_unique<TSqlStatement>(
+                m_db,
+                QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) SELECT value >> 32, value & 4294967295 FROM json_each(?)"),
+                false);
+        } catch (const EDatabaseError &) {
+            m_insertPairList.reset();   // many to a statement as above
+        }
+        try {
+            m_insertWordList = std::make_unique<TSqlStatement>(
+                m_db,
+                QStringLiteral("INSERT INTO FTIWORD (WORD,WORDID) SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]') "
+                               "FROM json_each(?)"),
+                false);
+        } catch (const EDatabaseError &) {
+            m_insertWordList.reset();   // one by one
+        }
+        lookUpMany();
     }
     // Another program may have rebuilt the index since the words were
     // remembered: then their numbers are gone, and so is what is remembered.
@@ -312,6 +396,136 @@ int TFtiWordWriter::KnownWordId(const QString &word, int docId)
     return lookUp(word, docId);
 }
 
+TSqlStatement *TFtiWordWriter::lookUpMany()
+{
+    if (!m_lookUpMany && !m_lookUpManyFailed) {
+        if (m_db.driverKind() == TDriverKind::Standard) {
+            try {
+                m_lookUpMany = std::make_unique<TSqlStatement>(
+                    m_db, QStringLiteral("SELECT WORD, WORDID FROM FTIWORD WHERE WORD IN (SELECT value FROM json_each(?))"), false);
+                m_wordsPerLookUp = WordsPerListLookUp;
+                return m_lookUpMany.get();
+            } catch (const EDatabaseError &) {
+                // as a server does
+            }
+        }
+        QString sql = QStringLiteral("SELECT WORD, WORDID FROM FTIWORD WHERE WORD IN (?");
+        for (int i = 1; i < WordsPerLookUp; ++i)
+            sql += QStringLiteral(",?");
+        sql += u')';
+        try {
+            m_lookUpMany = std::make_unique<TSqlStatement>(m_db, sql, false);
+            m_wordsPerLookUp = WordsPerLookUp;
+        } catch (const EDatabaseError &) {
+            m_lookUpManyFailed = true;   // word by word, which reports the cause
+        }
+    }
+    return m_lookUpMany.get();
+}
+
+void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> &ids, int docId)
+{
+    QStringList asked;   // each once
+    for (const QString &word : words)
+        if (!ids.contains(word)) {
+            ids.insert(word, m_pending.value(word));
+            asked.append(word);
+        }
+    rememberedAll(m_key, ids);
+    QStringList unknown;
+    for (const QString &word : std::as_const(asked))
+        if (ids.value(word) == 0)
+            unknown.append(word);
+    if (unknown.isEmpty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    TSqlStatement *select = lookUpMany();
+    QHash<QString, int> found;
+    for (qsizetype from = 0; select && from < unknown.size(); from += m_wordsPerLookUp) {
+        const qsizetype count = std::min<qsizetype>(m_wordsPerLookUp, unknown.size() - from);
+        try {
+            if (select->paramCount() == 1) {
+                select->bindValue(0, jsonArray(unknown.mid(from, count)));
+            } else {
+                // A short last list repeats its last word.
+                for (int i = 0; i < m_wordsPerLookUp; ++i)
+                    select->bindValue(i, unknown.at(from + std::min<qsizetype>(i, count - 1)));
+            }
+            TSqlResult rows = select->execute();
+            while (rows.next()) {
+                // A server's CHAR column comes back padded.
+                QString word = rows.value(0).toString();
+                while (word.endsWith(u' '))
+                    word.chop(1);
+                found.insert(word, rows.value(1).toInt());
+            }
+            rows.finish();
+        } catch (const EDatabaseError &e) {
+            logFtiError(e.message() + wordContext(docId, unknown.at(from)) + QStringLiteral("SELECT WORD, WORDID FROM FTIWORD"));
+            for (qsizetype i = from; i < from + count; ++i)
+                ids[unknown.at(i)] = -1;
+        }
+    }
+    if (!select) {
+        for (const QString &word : std::as_const(unknown))
+            ids[word] = lookUpStored(word, docId);
+    }
+    // Words read from the table are stored for good: they may be remembered at once.
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        if (ids.contains(it.key()) && ids.value(it.key()) == 0)
+            ids[it.key()] = it.value();
+    remember(m_key, found);
+    if (select)
+        AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
+}
+
+
+void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
+{
+    QStringList words;
+    QList<int> numbers;
+    bool counterFailed = false;
+    for (auto it = ids.begin(); it != ids.end(); ++it) {
+        if (it.value() != 0)
+            continue;
+        CountFti(&TFtiTimingStats::NewWordCount);
+        // Never a word without a number of its own; a failed counter is
+        // reported once.
+        const int id = counterFailed ? 0 : nextId();
+        counterFailed = id <= 0;
+        it.value() = counterFailed ? -1 : id;
+        if (!counterFailed) {
+            words << it.key();
+            numbers << id;
+        }
+    }
+    if (words.isEmpty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    if (m_insertWordList && words.size() >= FewPairs) {
+        try {
+            m_insertWordList->bindValue(0, jsonWordArray(words, numbers));
+            m_insertWordList->execute().finish();
+            for (qsizetype i = 0; i < words.size(); ++i)
+                m_pending.insert(words.at(i), numbers.at(i));
+            AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+            return;
+        } catch (const EDatabaseError &) {
+            // Nothing of the statement was written: one by one, so that a word
+            // another writer stored meanwhile keeps its number.
+        }
+    }
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        // A transaction the engine gave up takes no more words (its owner's
+        // commit reports it).
+        const int id = m_db.transactionLost() ? 0 : storeNewWord(words.at(i), numbers.at(i), docId);
+        ids[words.at(i)] = id > 0 ? id : -1;
+    }
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+}
+
 int TFtiWordWriter::insertWord(const QString &word, int docId)
 {
     QElapsedTimer timer;
@@ -320,6 +534,13 @@ int TFtiWordWriter::insertWord(const QString &word, int docId)
     const int id = nextId();
     if (id <= 0)
         return 0;   // never store a word without a number of its own
+    const int stored = storeNewWord(word, id, docId);
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+    return stored;
+}
+
+int TFtiWordWriter::storeNewWord(const QString &word, int id, int docId)
+{
     TSqlStatement *insert = statement(skInsertWord, docId, word);
     if (!insert)
         return 0;
@@ -335,7 +556,6 @@ int TFtiWordWriter::insertWord(const QString &word, int docId)
         return stored > 0 ? stored : 0;
     }
     m_pending.insert(word, id);
-    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
     return id;
 }
 
@@ -355,7 +575,7 @@ void TFtiWordWriter::StorePair(const QString &word, int wordId, int docId)
         return;
     }
     m_pairs.push_back({wordId, docId, word});
-    if (int(m_pairs.size()) >= PairsPerStatement)
+    if (int(m_pairs.size()) >= MaxGatheredPairs)
         Flush();
 }
 
@@ -367,6 +587,10 @@ void TFtiWordWriter::Flush()
     timer.start();
     std::vector<TPendingPair> pairs;
     pairs.swap(m_pairs);
+    // In the order of the key, the engine's index pages are at hand.
+    std::stable_sort(pairs.begin(), pairs.end(), [](const TPendingPair &a, const TPendingPair &b) {
+        return std::tie(a.WordId, a.DocId) < std::tie(b.WordId, b.DocId);
+    });
     // In statements of many rows, then of a few, the rest one by one.
     const auto writeRows = [this, &pairs](size_t from, TSqlStatement &statement, int rows) {
         try {
@@ -378,16 +602,39 @@ void TFtiWordWriter::Flush()
         } catch (const EDatabaseError &) {
             // Nothing of the statement was written: row by row, so that the
             // row at fault is reported and the others are written.
-            for (int i = 0; i < rows; ++i)
+            for (int i = 0; i < rows && !m_db.transactionLost(); ++i)
                 storePairNow(pairs[from + i].Word, pairs[from + i].WordId, pairs[from + i].DocId);
         }
     };
+    // A transaction the engine gave up (a full disk) takes nothing more:
+    // the caller's commit reports it, not every pair again.
+    const auto lost = [this] { return m_db.transactionLost(); };
+    if (m_insertPairList && pairs.size() >= size_t(FewPairs)) {
+        QString json;
+        json.reserve(qsizetype(pairs.size()) * 12 + 2);
+        json += u'[';
+        for (const TPendingPair &p : pairs) {
+            if (json.size() > 1)
+                json += u',';
+            json += QString::number((qint64(p.WordId) << 32) | quint32(p.DocId));
+        }
+        json += u']';
+        try {
+            m_insertPairList->bindValue(0, json);
+            m_insertPairList->execute().finish();
+            AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+            return;
+        } catch (const EDatabaseError &) {
+            // Nothing of the statement was written: in smaller statements,
+            // which find the row at fault.
+        }
+    }
     size_t done = 0;
-    for (; m_insertPairs && pairs.size() - done >= size_t(PairsPerStatement); done += PairsPerStatement)
+    for (; m_insertPairs && !lost() && pairs.size() - done >= size_t(PairsPerStatement); done += PairsPerStatement)
         writeRows(done, *m_insertPairs, PairsPerStatement);
-    for (; m_insertFewPairs && pairs.size() - done >= size_t(FewPairs); done += FewPairs)
+    for (; m_insertFewPairs && !lost() && pairs.size() - done >= size_t(FewPairs); done += FewPairs)
         writeRows(done, *m_insertFewPairs, FewPairs);
-    for (; done < pairs.size(); ++done)
+    for (; done < pairs.size() && !lost(); ++done)
         storePairNow(pairs[done].Word, pairs[done].WordId, pairs[done].DocId);
     AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
 }
@@ -412,6 +659,18 @@ void TFtiWordWriter::PostWord(const QString &word, int docId)
     CountFti(&TFtiTimingStats::WordCount);
     if (const int id = WordId(word, docId); id > 0)
         StorePair(word, id, docId);
+}
+
+void TFtiWordWriter::PostWords(const QStringList &words, int docId)
+{
+    QHash<QString, int> ids;
+    KnownWordIds(words, ids, docId);
+    NewWordIds(ids, docId);
+    for (const QString &word : words) {
+        CountFti(&TFtiTimingStats::WordCount);
+        if (const int id = ids.value(word); id > 0)
+            StorePair(word, id, docId);
+    }
 }
 
 void TFtiWordWriter::DeleteWord(int docId, const QString &word)

@@ -2,10 +2,14 @@
 // The fast way of writing the full-text index: TFtiWordWriter keeps its
 // statements prepared on one database, knows the numbers of the words it has
 // seen (through a bounded memory shared by every writer of the process on the
-// same database) and draws new word numbers from the counter in blocks, so a
-// batch of words costs one indexed look-up per unknown word and one insert per
-// pair, and the counter row (in DOCUMENT.DB, where documents are posted) is
-// touched once per block instead of once per word.
+// same database), looks the words it does not know up many to a statement and
+// draws new word numbers from the counter in blocks, so a batch of words costs
+// a look-up statement per many unknown words, an insert per new word and a
+// share of a many-row insert per pair, and the counter row (in DOCUMENT.DB,
+// where documents are posted) is touched once per block instead of once per
+// word. Pairs are gathered and written in the order of the pair table's key.
+// On the embedded engine many words or pairs go to one statement as a single
+// JSON array (binding values one at a time costs more than storing them).
 //
 // The caller owns the transaction: words and pairs written between two calls
 // of Committed() (or RolledBack()) belong to it. Numbers of words the
@@ -50,6 +54,9 @@ public:
     void Flush();
     // WordId, then StorePair when there is a number.
     void PostWord(const QString &word, int docId);
+    // PostWord for each word of one document, the unknown words looked up
+    // together.
+    void PostWords(const QStringList &words, int docId);
     // Removes the pair of one word and one document (the word stays).
     void DeleteWord(int docId, const QString &word);
     // Removes every pair of the document.
@@ -57,6 +64,14 @@ public:
     // The number the index has for the word: the writer's memory, then
     // FTIWORD; 0 when it has none, -1 when the look-up failed (logged).
     int KnownWordId(const QString &word, int docId);
+    // KnownWordId of many words: the memory first, the rest WordsPerLookUp to
+    // a statement. ids gets an entry for every word.
+    void KnownWordIds(const QStringList &words, QHash<QString, int> &ids, int docId);
+    // Numbers for the words that ids gives 0 (words the index did not know a
+    // moment ago): new ones with their FTIWORD rows (many to a statement on
+    // the embedded engine), or the numbers another writer stored meanwhile;
+    // -1 where none could be had.
+    void NewWordIds(QHash<QString, int> &ids, int docId);
     // Draws numbers for count new words now, so that a transaction begun
     // afterwards does not take the counter row (posting documents waits for
     // it). Returns false when the counter failed (as WordId reports it).
@@ -75,12 +90,20 @@ public:
     // gets one statement per row).
     static constexpr int PairsPerStatement = 64;
     static constexpr int FewPairs = 8;
+    // Unknown words looked up by one statement: as many parameters, or (on
+    // the embedded engine) as one list.
+    static constexpr int WordsPerLookUp = 128;
+    static constexpr int WordsPerListLookUp = 8192;
+    // Pairs gathered at most before they are written (sorted by the key).
+    static constexpr int MaxGatheredPairs = 65536;
 
 private:
     TSqlStatement *statement(int kind, int docId, const QString &word);
+    TSqlStatement *lookUpMany();                        // null: look words up one by one
     int lookUp(const QString &word, int docId);         // -1 on failure
     int lookUpStored(const QString &word, int docId);   // FTIWORD alone; -1 on failure
     int insertWord(const QString &word, int docId);
+    int storeNewWord(const QString &word, int id, int docId);   // the FTIWORD row; the number that counts, 0 on failure
     int nextId();
     bool drawBlock(int count);
     void storePairNow(const QString &word, int wordId, int docId);
@@ -96,6 +119,11 @@ private:
     std::unique_ptr<TSqlStatement> m_statements[5];
     std::unique_ptr<TSqlStatement> m_insertPairs;     // PairsPerStatement rows at once; null: one by one
     std::unique_ptr<TSqlStatement> m_insertFewPairs;  // FewPairs rows at once
+    std::unique_ptr<TSqlStatement> m_insertPairList;  // every pair of a flush at once (embedded engine)
+    std::unique_ptr<TSqlStatement> m_insertWordList;  // many new words at once (embedded engine)
+    std::unique_ptr<TSqlStatement> m_lookUpMany;      // m_wordsPerLookUp words at once
+    int m_wordsPerLookUp = WordsPerLookUp;
+    bool m_lookUpManyFailed = false;                  // could not be prepared: one by one
     std::vector<TPendingPair> m_pairs;                // gathered, not written yet
     QHash<QString, int> m_pending;                    // words stored in the open transaction
     int m_nextId = 0;                                 // the block of drawn numbers: [m_nextId, m_endId)

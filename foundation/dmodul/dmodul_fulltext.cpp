@@ -211,10 +211,12 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
     TFtiWordWriter &writer = m_ftiBuildWriter ? *m_ftiBuildWriter : *ownWriter;
     if (!isNew)
         writer.DeleteDocumentWords(docId);
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (FtiProgressTextHandler && i % 256 == 0)
+    // A few hundred words at a time: the unknown ones are looked up together.
+    constexpr qsizetype wordsPerStep = 256;
+    for (qsizetype i = 0; i < words.size(); i += wordsPerStep) {
+        if (FtiProgressTextHandler)
             FtiProgressTextHandler(QString());
-        writer.PostWord(words.at(i), docId);
+        writer.PostWords(words.mid(i, wordsPerStep), docId);
     }
     // A full build's writer goes on gathering; it writes before each commit.
     if (ownWriter)

@@ -2,10 +2,17 @@
 #include "capture/fulltext/ftisearch.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "capture/fulltext/ftiwriter.h"
+#include "foundation/base/config.h"
 #include "ftidbtest.h"
+#include "platform/db/session.h"
+#include "platform/db/tests/smalldisk.h"
+#include "platform/runtime/scopeguard.h"
+#include "platform/runtime/textcodec.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -230,6 +237,73 @@ TEST_P(FtiThreadTest, RememberedWordNumbersFollowARebuild)
     // This program drops the word table: nothing is remembered any more.
     DropFtiTable(db(), QStringLiteral("FTIWORD"));
     EXPECT_EQ(RememberedFtiWordCount(db()), 0);
+}
+
+} // namespace
+
+namespace {
+
+// On a full disk the engine gives the thread's transaction up in the middle
+// of its pairs: nothing of the batch is written, its work waits in the queue,
+// the error log gets a line or two rather than one per pair, and once there
+// is room again the next thread writes it all.
+TEST(FtiThreadFullDisk, ALostBatchWaitsWholeAndIsLoggedOnce)
+{
+    TSmallDisk disk(2048);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    QTemporaryDir common;   // the error log, where there is room
+    const QString savedCommon = CurrCfg.CommonFilesPath;
+    CurrCfg.CommonFilesPath = common.path() + u'/';
+    const auto restore = onScopeExit([&] {
+        FreeFtiUpdateQueue();
+        CurrCfg.CommonFilesPath = savedCommon;
+    });
+    ResetFtiTimingStats();
+    CreateFtiUpdateQueue();
+    TSession session;
+    std::unique_ptr<TDatabase> db = makeTestDatabase(TTestDriver::Standard, disk.path() + u'/', &session);
+    db->Open();
+    CreateFtiTables(*db);
+    // The words are known already: the batch is pairs only.
+    constexpr int Words = 3000;
+    db->StartTransaction();
+    for (int i = 1; i <= Words; ++i)
+        db->execute(QStringLiteral("INSERT INTO FTIWORD (WORD, WORDID) VALUES (:W, :I)"),
+                    {{QStringLiteral("W"), QStringLiteral("wort%1").arg(i)}, {QStringLiteral("I"), i}});
+    db->Commit();
+    const auto queueAll = [&] {
+        for (int doc = 1; doc <= 2; ++doc)
+            for (int i = 1; i <= Words; ++i)
+                FtiUpdateQueue->Add(doc, TUpdateFtiItem::opAddWord, QStringLiteral("wort%1").arg(i));
+    };
+    const auto runThread = [&] {
+        StartFtiUpdate(*db);
+        QDeadlineTimer deadline(30000);
+        while (IsFtiThreadRunning() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return !IsFtiThreadRunning();
+    };
+    const auto pairCount = [&] {
+        TSqlResult rows = db->execute(QStringLiteral("SELECT COUNT(*) FROM FTIWID"));
+        return rows.next() ? rows.value(0).toInt() : -1;
+    };
+    queueAll();
+    disk.fill(QStringLiteral("ballast"));
+    ASSERT_TRUE(runThread());
+    FtiUpdateQueue->Lock();
+    const int waiting = FtiUpdateQueue->Count();
+    FtiUpdateQueue->Unlock();
+    EXPECT_EQ(waiting, 2 * Words);
+    EXPECT_EQ(pairCount(), 0);
+    const QString log = ReadTextFile(common.filePath(QStringLiteral("Error.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("TUpdateFtiThread.Execute"))) << log.toStdString();
+    EXPECT_LE(log.count(u'\n'), 4) << log.left(2000).toStdString();
+
+    QFile::remove(disk.path() + QStringLiteral("/ballast"));
+    ASSERT_TRUE(runThread());
+    EXPECT_EQ(pairCount(), 2 * Words);
+    db->Close();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "capture/fulltext/ftiwrite.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "ftidbtest.h"
 #include "platform/db/query.h"
 #include "platform/dialogs/dialogtesting.h"
@@ -153,6 +154,43 @@ TEST_P(FtiWriteTest, AWordStoredByAnotherWriterMeanwhileKeepsItsNumber)
     EXPECT_EQ(FtiErrorCount, 1) << "the failed word insert is logged";
     EXPECT_EQ(pairs(), QStringList({"rennen:4"}));
     EXPECT_EQ(column("SELECT WORDID FROM FTIWID"), QVariantList({77}));
+}
+
+// The writer of many documents looks its unknown words up together and
+// stores the new ones together. A word another writer stored between the
+// look-up and the insert keeps that writer's number, and the other words of
+// the batch are stored all the same.
+TEST_P(FtiWriteTest, ABatchOfNewWordsKeepsTheNumberOfAWordStoredMeanwhile)
+{
+    createIdentNo();
+    db().execute("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('FTIWORDID', 10)");
+    db().execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('alt', 5)");
+    TFtiWordWriter writer(db(), true);
+    QStringList words{QStringLiteral("alt")};
+    for (int i = 0; i < 20; ++i)
+        words << QStringLiteral("neu") + QChar(u'a' + i);
+    QHash<QString, int> ids;
+    writer.KnownWordIds(words, ids, 7);
+    EXPECT_EQ(ids.value("alt"), 5);
+    EXPECT_EQ(ids.value("neuc"), 0);
+    db().execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('neuc', 77)");   // the other writer
+
+    db().StartTransaction();
+    writer.NewWordIds(ids, 7);
+    for (const QString &w : std::as_const(words))
+        writer.StorePair(w, ids.value(w), 7);
+    writer.Flush();
+    db().Commit();
+    writer.Committed();
+
+    EXPECT_EQ(ids.value("neuc"), 77);
+    EXPECT_EQ(FtiErrorCount, 1) << "the failed insert of the word is logged";
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD"), QVariantList({21}));
+    EXPECT_EQ(column("SELECT COUNT(DISTINCT WORDID) FROM FTIWORD"), QVariantList({21}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 7"), QVariantList({21}));
+    EXPECT_EQ(wordId("neuc"), 77);
+    EXPECT_EQ(wordId("alt"), 5);
+    EXPECT_EQ(column("SELECT MIN(WORDID) FROM FTIWORD WHERE WORD <> 'alt' AND WORD <> 'neuc'"), QVariantList({10}));
 }
 
 TEST_P(FtiWriteTest, TheIndexerTableIsCreatedWithTheFirstJob)

@@ -7,6 +7,8 @@
 #include "ftidmtest.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
+#include "capture/fulltext/ftiwrite.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "foundation/base/config.h"
 #include "platform/db/session.h"
 
@@ -175,6 +177,50 @@ TEST_P(DModulFtiReference, TheIndexFindsWhatFts5Finds)
         nonEmpty += theirs.isEmpty() ? 0 : 1;
     }
     EXPECT_GE(nonEmpty, 10);   // most searches find something
+}
+
+// The update thread writes what the full build writes. The same documents go
+// through the thread twice: into an empty pair table beside a word table that
+// knows every word (nothing remembered, so the words are looked up many to a
+// statement), which must give the same pairs with the same word numbers; and
+// into empty tables, which must give the same words for every document.
+TEST_P(DModulFtiReference, TheUpdateThreadWritesWhatTheFullBuildWrites)
+{
+    const int documents = isStandard() ? 200 : 60;
+    TGeneratedTexts generated;
+    db().StartTransaction();
+    for (int id = 1; id <= documents; ++id)
+        addDocument(id, {QStringLiteral("NAME=") + generated.text(3), QStringLiteral("NOTE=") + generated.text(40 + id % 60)});
+    db().Commit();
+    openDocuments();
+    const int errorsBefore = FtiErrorCount;
+    ASSERT_TRUE(dm().IndexAllDocuments(true));
+    const QStringList built = pairs();
+    const QString numbered = QStringLiteral(
+        "SELECT TRIM(W.WORD) || ':' || CAST(P.WORDID AS VARCHAR(10)) || ':' || CAST(P.DOCID AS VARCHAR(10)) "
+        "FROM FTIWID P JOIN FTIWORD W ON W.WORDID = P.WORDID ORDER BY P.WORDID, P.DOCID");
+    const QVariantList builtNumbers = column(numbered);
+    const QVariantList words = column(QStringLiteral("SELECT WORD FROM FTIWORD"));
+    ASSERT_GT(words.size(), 2 * TFtiWordWriter::WordsPerLookUp);   // on a server several look-ups, the last one short
+    ASSERT_GT(built.size(), 20 * documents);
+
+    const auto throughTheThread = [&] {
+        ForgetFtiWords(db());
+        for (int id = 1; id <= documents; ++id)
+            dm().IndexDocument(id, true, true);
+        return waitForThreadEnd();
+    };
+    db().execute(QStringLiteral("DELETE FROM FTIWID"));
+    ASSERT_TRUE(throughTheThread());
+    EXPECT_EQ(column(numbered), builtNumbers);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM FTIWORD")), QVariantList({int(words.size())}));
+
+    db().execute(QStringLiteral("DELETE FROM FTIWID"));
+    db().execute(QStringLiteral("DELETE FROM FTIWORD"));
+    ASSERT_TRUE(throughTheThread());
+    EXPECT_EQ(pairs(), built);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM FTIWORD")), QVariantList({int(words.size())}));
+    EXPECT_EQ(FtiErrorCount, errorsBefore) << errorLog().toStdString();
 }
 
 } // namespace
