@@ -4,6 +4,7 @@
 #include "menutestutil.h"
 #include "bars/barhooks.h"
 #include "bars/popupmenu.h"
+#include "platform/widgets/action.h"
 #include "platform/dialogs/dialogtesting.h"
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -177,6 +178,55 @@ TEST_F(KeyboardTest, ShortcutsFireFromClosedSubMenusAndDisabledOnesReachTheForm)
     export_->SetEnabled(false);
     press(Qt::Key_P, Qt::ControlModifier, QStringLiteral("\x10"));
     EXPECT_EQ(clicked.size(), 2);
+}
+
+TEST_F(KeyboardTest, ShortcutsFollowChangesOfItemsLinksAndActions)
+{
+    // A toolbar command shares Ctrl+Q with "Speichern" once that takes it:
+    // the main menu comes first, then the bars in their order.
+    TuxBar *tools = manager->Bars()->Add();
+    tools->SetDockingStyle(dsTop);
+    TuxBarButton *neu = command(QStringLiteral("btnNeu"), QStringLiteral("&Neu"));
+    neu->SetShortCut(16384 + 'Q');
+    tools->ItemLinks()->Add()->SetItem(neu);
+    tools->SetVisible(true);
+    TAction action;
+    action.SetCaption(QStringLiteral("&Neu"));
+    action.SetShortCut(16384 + 'Q');
+    bool actionEnabled = true;
+    action.OnUpdate = [&](TObject *) { action.SetEnabled(actionEnabled); };
+    const struct
+    {
+        const char *step;
+        std::function<void()> change;
+        int key;
+        const char *expected;   // the command that ran, "" for the form
+    } steps[] = {
+        {"start", [] {}, Qt::Key_Q, "btnNeu"},
+        {"shortcut moved", [&] { speichern->SetShortCut(16384 + 'Q'); }, Qt::Key_Q, "btnSpeichern"},
+        {"old shortcut free", [] {}, Qt::Key_S, ""},
+        {"item hidden", [&] { speichern->SetVisible(ivNever); }, Qt::Key_Q, "btnNeu"},
+        {"bar hidden", [&] { tools->SetVisible(false); }, Qt::Key_Q, ""},
+        {"shown again", [&] { speichern->SetVisible(ivAlways); tools->SetVisible(true); }, Qt::Key_Q, "btnSpeichern"},
+        {"link into the sub-menu", [&] { export_->ItemLinks()->Add()->SetItem(neu); speichern->SetShortCut(0); },
+         Qt::Key_Q, "btnNeu"},
+        {"sub-menu disabled", [&] { export_->SetEnabled(false); }, Qt::Key_Q, "btnNeu"},   // the toolbar's link
+        {"toolbar link gone", [&] { tools->ItemLinks()->Delete(0); }, Qt::Key_Q, ""},
+        {"sub-menu enabled", [&] { export_->SetEnabled(true); }, Qt::Key_Q, "btnNeu"},
+        {"action disables it", [&] { neu->SetAction(&action); actionEnabled = false; },
+         Qt::Key_Q, ""},
+        {"action enables it", [&] { actionEnabled = true; }, Qt::Key_Q, "btnNeu"},
+        {"item freed", [&] { delete neu; }, Qt::Key_Q, ""},
+    };
+    for (const auto &s : steps) {
+        s.change();
+        clicked.clear();
+        recorder->got.clear();
+        const QString text(QChar(s.key - Qt::Key_A + 1));
+        press(s.key, Qt::ControlModifier, text);
+        EXPECT_EQ(clicked.join(','), QString::fromLatin1(s.expected)) << s.step;
+        EXPECT_EQ(recorder->got.filter(QStringLiteral("key")).size(), *s.expected ? 0 : 1) << s.step;
+    }
 }
 
 TEST_F(KeyboardTest, ALeftClickOutsideClosesTheChainAndReachesItsTarget)
