@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -410,6 +411,66 @@ TEST_F(KeyboardTest, ClosingTheFormStoresTheLayoutAndHidingItClosesMenusAndFloat
     EXPECT_TRUE(loose->Control()->isVisible());
     form->close();
     EXPECT_TRUE(QFile::exists(manager->IniFileName));
+}
+
+TEST_F(KeyboardTest, AScreenChangeBringsFloatingBarsBackIntoTheWorkArea)
+{
+    const QRect work = form->screen()->availableGeometry();
+    TuxBar *shown = barOf(QStringLiteral("Lose"), 2, dsNone);
+    shown->SetVisible(true);
+    ASSERT_NE(shown->Control(), nullptr);
+    const QSize size = shown->Control()->frameGeometry().size();
+    TuxBar *hidden = barOf(QStringLiteral("Versteckt"), 2, dsNone);
+    hidden->SetFloatClientWidth(100);
+    hidden->SetFloatClientHeight(30);
+    const int w = 100 + manager->NonClientWidth(dsNone), h = 30 + manager->NonClientHeight(dsNone);
+    const struct
+    {
+        QPoint at, shownAt, hiddenAt;
+    } cases[] = {
+        {work.topLeft() + QPoint(10, 20), work.topLeft() + QPoint(10, 20), work.topLeft() + QPoint(10, 20)},
+        {work.bottomRight(), work.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height()),
+         work.bottomRight() + QPoint(1 - w, 1 - h)},
+        {work.topLeft() - QPoint(40, 30), work.topLeft(), work.topLeft()},
+        {QPoint(work.left() - 5, work.bottom() - 3), QPoint(work.left(), work.bottom() + 1 - size.height()),
+         QPoint(work.left(), work.bottom() + 1 - h)},
+    };
+    for (const auto &c : cases) {
+        shown->Control()->move(c.at);
+        hidden->SetFloatLeft(c.at.x());
+        hidden->SetFloatTop(c.at.y());
+        QEvent screenChange(QEvent::ScreenChangeInternal);
+        QApplication::sendEvent(form.get(), &screenChange);
+        EXPECT_EQ(shown->Control()->pos(), c.shownAt) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(QPoint(shown->FloatLeft(), shown->FloatTop()), c.shownAt);
+        EXPECT_EQ(QPoint(hidden->FloatLeft(), hidden->FloatTop()), c.hiddenAt);
+    }
+    EXPECT_EQ(hidden->Control(), nullptr);
+}
+
+TEST_F(KeyboardTest, APaletteChangePaintsEveryBarAnew)
+{
+    TuxBar *loose = barOf(QStringLiteral("Lose"), 2, dsNone);
+    loose->SetVisible(true);
+    QCoreApplication::processEvents();
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } docked, floating;
+    barWindow()->installEventFilter(&docked);
+    loose->Control()->installEventFilter(&floating);
+    QCoreApplication::processEvents();
+    docked.paints = floating.paints = 0;
+    QEvent change(QEvent::ApplicationPaletteChange);
+    QApplication::sendEvent(form.get(), &change);
+    QCoreApplication::processEvents();
+    EXPECT_GE(docked.paints, 1);
+    EXPECT_GE(floating.paints, 1);
 }
 
 TEST_F(KeyboardTest, AnEditItemInAMenuGetsTheKeysAndEnterStoresTheTextAndClosesTheMenus)

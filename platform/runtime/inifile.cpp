@@ -105,8 +105,8 @@ void TCustomIniFile::index() const
     m_sectionIndex.clear();
     Section *cur = nullptr;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        QString name, value;
-        switch (classify(m_lines[i], &name, &value)) {
+        QString name;   // the index needs no values: they are read from their line
+        switch (classify(m_lines[i], &name)) {
         case LineKind::Section: {
             if (cur)
                 cur->end = i;
