@@ -1,5 +1,4 @@
 #include "bars/barcontrol.h"
-#include <QHash>
 #include "bars/baritem.h"
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
@@ -135,39 +134,14 @@ void TCustomuxBarControl::DestroyItemControls()
     m_locked = wasLocked;
 }
 
-namespace {
-
-// The line height and digit width of a font. Every bar window asks for the
-// same few fonts, and finding a font's face anew is slow: kept by the font's key.
-struct FontSizes
-{
-    int height = 0;
-    int digitWidth = 0;
-};
-
-FontSizes fontSizes(const TFont &font)
-{
-    static QHash<QString, FontSizes> known;
-    const QFont f = font.toQFont();
-    const QString key = f.key();
-    const auto it = known.constFind(key);
-    if (it != known.cend())
-        return *it;
-    if (known.size() > 256)
-        known.clear();
-    const QFontMetrics fm(f);
-    return known[key] = FontSizes{fm.height(), fm.horizontalAdvance(QLatin1Char('0'))};
-}
-
-} // namespace
-
 void TCustomuxBarControl::CalcMetrics()
 {
-    m_textItemHeight = fontSizes(Font()).height + 6;
-    const FontSizes menu = fontSizes(MenuFont());
-    m_editItemHeight = menu.height + 6;
+    const QFontMetrics fm(Font().toQFont());
+    m_textItemHeight = fm.height() + 6;
+    const QFontMetrics mf(MenuFont().toQFont());
+    m_editItemHeight = mf.height() + 6;
     m_menuArrowWidth = m_textItemHeight / 4 * 3 + 1;
-    m_comboButtonWidth = 2 * menu.digitWidth - 1;
+    m_comboButtonWidth = 2 * mf.horizontalAdvance(QLatin1Char('0')) - 1;
 }
 
 bool TCustomuxBarControl::AllowsCustomizing() const
