@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -384,7 +385,7 @@ void playThemeSound(const QString &name)
     }
     // The file of each name is looked up once; a sound still playing is not cut off.
     static QHash<QString, QString> files;
-    static QProcess *player = nullptr;
+    static QPointer<QProcess> player;   // goes with the application
     if (player && player->state() != QProcess::NotRunning)
         return;
     const auto known = files.constFind(name);
