@@ -1,8 +1,8 @@
 #include "bars/barformtext.h"
 #include "bars/subitems.h"
 #include "bars/barextitems.h"
+#include "bars/barhelpers.h"
 #include "bars/barmanager.h"
-#include <QBuffer>
 #include <map>
 
 namespace {
@@ -46,11 +46,23 @@ struct Props
 
 QString imageText(const QImage &image)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(png.toBase64());
+    return QString::fromLatin1(PngData(image).toBase64());
+}
+
+// PNG data of a glyph, decoded when it is first painted: here only its
+// signature and header are checked.
+QByteArray pngOf(const TFormValue &v)
+{
+    const QByteArray png = QByteArray::fromBase64(v.AsString().toLatin1());
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    const auto u32 = [&png](int at) {
+        return quint32(quint8(png[at])) << 24 | quint32(quint8(png[at + 1])) << 16 | quint32(quint8(png[at + 2])) << 8 |
+               quint32(quint8(png[at + 3]));
+    };
+    if (png.size() < 33 || !png.startsWith(QByteArray(signature, 8)) || png.mid(12, 4) != "IHDR" || u32(16) == 0 ||
+        u32(20) == 0)
+        RaiseInvalidPropertyValue();
+    return png;
 }
 
 QImage imageOf(const TFormValue &v)
@@ -136,8 +148,8 @@ TFormObject itemObject(const TuxBarItem *item)
         w.flag("DropDownEnabled", button->DropDownEnabled(), true);
     }
     w.flag("Enabled", item->Enabled(), true);
-    if (!item->Glyph().isNull())
-        w.add("Glyph.Data", TFormValue::String(imageText(item->Glyph())));
+    if (item->HasGlyph())
+        w.add("Glyph.Data", TFormValue::String(QString::fromLatin1(item->GlyphPng().toBase64())));
     if (large)
         w.en("GlyphLayout", large->GlyphLayout(), glTop, layoutNames);
     if (button)
@@ -220,7 +232,7 @@ void readItem(TuxBarItem *item, const TFormProperties &props)
         else if (is("Enabled"))
             item->SetEnabled(v.AsBoolean());
         else if (is("Glyph.Data"))
-            item->SetGlyph(imageOf(v));
+            item->SetGlyphPng(pngOf(v));
         else if (is("HelpContext"))
             item->HelpContext = v.AsInteger();
         else if (is("Hint"))

@@ -1,4 +1,5 @@
 #include "bars/barhelpers.h"
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QHash>
 #include "bars/barcontrol.h"
@@ -7,6 +8,7 @@
 #include "platform/widgets/metrics.h"
 #include "platform/widgets/rotatedtext.h"
 #include "platform/widgets/screenhelpers.h"
+#include "platform/shell/desktop.h"
 #include <QPainter>
 #include <unordered_map>
 
@@ -289,6 +291,22 @@ const TBrush &CheckerBrush()
         return b;
     }();
     return brush;
+}
+
+QByteArray PngData(const QImage &image)
+{
+    QByteArray png;
+    if (image.isNull())
+        return png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+void PlayMenuSound(TuxBarMenuSound kind)
+{
+    shell::playThemeSound(kind == msMenuPopup ? QStringLiteral("menu-popup") : QStringLiteral("menu-click"));
 }
 
 TRect GetWorkArea(const TPoint &point)

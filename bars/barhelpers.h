@@ -32,6 +32,8 @@ void DrawCaptionText(TCanvas &dc, const QString &text, const TRect &rect, bool v
                      bool enabled, unsigned flags);
 // Every pixel that differs from the transparent colour becomes grey.
 void GrayBitmap(QImage &bitmap, TColor transparent);
+// The image as PNG data; empty for an empty image.
+QByteArray PngData(const QImage &image);
 // A glyph (the bitmap when not null, else image index of the list) drawn into
 // dest on a background brush filling bounds; disabled (normal false): embossed.
 void DrawGlyph(TCanvas &dc, const TBrush &background, const TRect &bounds, TColor imageBkColor, bool grayed,
@@ -40,6 +42,11 @@ void DrawFrameRect(TCanvas &dc, TRect rect, int width);
 // The checker brush of pressed buttons: highlight with button-face pixels where
 // row and column have the same parity.
 const TBrush &CheckerBrush();
+
+// The desktop's sound of a menu opening or of a command chosen in a menu,
+// played without waiting; nothing when the sound theme has none.
+enum TuxBarMenuSound { msMenuPopup, msMenuCommand };
+void PlayMenuSound(TuxBarMenuSound kind);
 
 TRect GetWorkArea(const TPoint &point);
 bool IsVerticalBar(const TCustomuxBarControl *control);

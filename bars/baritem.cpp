@@ -1,4 +1,5 @@
 #include "bars/baritem.h"
+#include "bars/shortcutindex.h"
 #include <QHash>
 #include "bars/barcontrol.h"
 #include "bars/barhelpers.h"
@@ -124,10 +125,34 @@ void TuxBarItem::SetEnabled(bool v)
         EnabledChanged();
 }
 
+const QImage &TuxBarItem::Glyph() const
+{
+    if (!m_glyphPng.isEmpty()) {
+        // Data that does not decode leaves no glyph.
+        if (!m_glyph.loadFromData(m_glyphPng, "PNG"))
+            m_glyph = QImage();
+        m_glyphPng.clear();
+    }
+    return m_glyph;
+}
+
 void TuxBarItem::SetGlyph(const QImage &v)
 {
     m_glyph = v;
+    m_glyphPng.clear();
     GlyphChanged();
+}
+
+void TuxBarItem::SetGlyphPng(const QByteArray &png)
+{
+    m_glyph = QImage();
+    m_glyphPng = png;
+    GlyphChanged();
+}
+
+QByteArray TuxBarItem::GlyphPng() const
+{
+    return m_glyphPng.isEmpty() ? PngData(m_glyph) : m_glyphPng;
 }
 
 void TuxBarItem::SetImageIndex(int v)
@@ -150,6 +175,7 @@ void TuxBarItem::SetShortCut(TShortCut v)
     countShortCut(m_shortCut, -1);
     countShortCut(v, 1);
     m_shortCut = v;
+    BarShortCutsChanged();
     if (!loading())
         ShortCutChanged();
 }

@@ -45,8 +45,14 @@ public:
     void SetDescription(const QString &v) { m_description = v; }
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool v);
-    const QImage &Glyph() const { return m_glyph; }
+    // The glyph; one given as PNG data is decoded here, at its first use.
+    const QImage &Glyph() const;
     void SetGlyph(const QImage &v);
+    // Takes a glyph as PNG data without decoding it yet.
+    void SetGlyphPng(const QByteArray &png);
+    // The glyph as PNG data (as given, when not decoded since); empty without glyph.
+    QByteArray GlyphPng() const;
+    bool HasGlyph() const { return !m_glyphPng.isEmpty() || !m_glyph.isNull(); }
     int HelpContext = 0;
     const QString &Hint() const { return m_hint; }
     void SetHint(const QString &v) { m_hint = v; }
@@ -126,7 +132,8 @@ private:
     TuxBarItemLink *m_clickLink = nullptr;
     QString m_description;
     bool m_enabled = true;
-    QImage m_glyph;
+    mutable QImage m_glyph;
+    mutable QByteArray m_glyphPng;   // not decoded yet
     QString m_hint;
     int m_imageIndex = -1;
     std::vector<TuxBarItemLink *> m_links;

@@ -24,8 +24,12 @@
 #include "bars/dockcontrol.h"
 #include "bars/itemcontrols.h"
 #include "bars/toolbar.h"
+#include "platform/widgets/screenhelpers.h"
 #include "platform/widgets/sysfonts.h"
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -40,7 +44,25 @@ std::vector<TuxBarManager *> &managers()
 class FormWatcher : public QObject
 {
 public:
-    explicit FormWatcher(TuxBarManager *m) : m_manager(m) {}
+    explicit FormWatcher(TuxBarManager *m) : m_manager(m)
+    {
+        // A changed work area, or a screen that came or went, may leave
+        // floating bars outside: they are brought back once the change is done.
+        auto watch = [this](QScreen *s) {
+            connect(s, &QScreen::availableGeometryChanged, this, &FormWatcher::keepOnScreen, Qt::QueuedConnection);
+        };
+        for (QScreen *s : QGuiApplication::screens())
+            watch(s);
+        connect(qApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen *s) {
+            watch(s);
+            keepOnScreen();
+        });
+        connect(qApp, &QGuiApplication::screenRemoved, this, &FormWatcher::keepOnScreen, Qt::QueuedConnection);
+    }
+    void keepOnScreen()
+    {
+        GuardedCall([this] { m_manager->KeepFloatingBarsOnScreen(); });
+    }
     bool eventFilter(QObject *o, QEvent *e) override
     {
         if (o != m_manager->Owner())
@@ -828,6 +850,19 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
     case QEvent::WindowStateChange:
         floating(!m_owner->isMinimized());
         break;
+    case QEvent::ScreenChangeInternal:
+        KeepFloatingBarsOnScreen();
+        break;
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationPaletteChange:
+        // The bars paint with the system colours of the moment: all of them anew.
+        for (int i = 0; i < m_bars->Count(); ++i)
+            if (TuxBarControl *c = m_bars->GetItem(i)->Control())
+                c->update();
+        for (TuxBarDockingStyle side : {dsLeft, dsTop, dsRight, dsBottom})
+            if (TuxDockControl *site = m_bars->DockControl(side))
+                site->update();
+        break;
     case QEvent::WindowDeactivate: {
         // Activation moving to one of the program's own bar windows counts as none.
         QWidget *now = QApplication::activeWindow();
@@ -837,6 +872,39 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
     }
     default:
         break;
+    }
+}
+
+void TuxBarManager::KeepFloatingBarsOnScreen()
+{
+    if (!m_owner || Destroying())
+        return;
+    const QRect form = m_owner->frameGeometry();
+    const TRect work = GetWorkAreaAtPoint(TPoint(form.center().x(), form.center().y()));
+    for (int i = 0; i < m_bars->Count(); ++i) {
+        TuxBar *bar = m_bars->GetItem(i);
+        if (bar->DockingStyle() != dsNone)
+            continue;
+        TuxBarControl *c = bar->Control();
+        TRect r = c ? TRect::fromQRect(c->frameGeometry())
+                    : TRect(bar->FloatLeft(), bar->FloatTop(),
+                            bar->FloatLeft() + bar->FloatClientWidth() + NonClientWidth(dsNone),
+                            bar->FloatTop() + bar->FloatClientHeight() + NonClientHeight(dsNone));
+        // Up by what hangs over the bottom, down by what hangs over the top,
+        // then likewise left and right: the top left corner stays visible.
+        if (r.bottom > work.bottom)
+            r.Offset(0, work.bottom - r.bottom);
+        if (r.top < work.top)
+            r.Offset(0, work.top - r.top);
+        if (r.right > work.right)
+            r.Offset(work.right - r.right, 0);
+        if (r.left < work.left)
+            r.Offset(work.left - r.left, 0);
+        if (c)
+            c->move(r.left, r.top);
+        const QScopedValueRollback<bool> applying(m_bars->Applying, true);   // not the user's change
+        bar->SetFloatLeft(r.left);
+        bar->SetFloatTop(r.top);
     }
 }
 

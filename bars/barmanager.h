@@ -225,6 +225,9 @@ public:
     // and hides the floating bars, showing shows them, losing the activation
     // to another window closes the menus.
     void HandleOwnerEvent(QEvent *e);
+    // Moves floating bars that lie partly outside the work area of the form's
+    // monitor back inside it (on a change of screens or work areas).
+    void KeepFloatingBarsOnScreen();
 
     // ---- MDI menu merging ----
     // The frame's menu bar shows the menu of its active child: the frame tells

@@ -6,6 +6,7 @@
 #include "bars/barextitems.h"
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
+#include <QHash>
 #include "bars/dockcontrol.h"
 #include "bars/toolbar.h"
 #include "platform/runtime/inifile.h"
@@ -414,12 +415,32 @@ void writeLinksToIni(TuxBarManager *m, IniWriter &ini, const QString &section, T
     }
 }
 
+// For each section with link sections "<section>.ItemLink<n>" (by its
+// case-folded name) the highest n, from one pass over all sections.
+QHash<QString, int> highestLinkIndexes(const QStringList &sections)
+{
+    static const QString mark = QStringLiteral(".ItemLink");
+    QHash<QString, int> highest;
+    for (const QString &s : sections) {
+        const qsizetype at = s.lastIndexOf(mark, -1, Qt::CaseInsensitive);
+        if (at < 0)
+            continue;
+        bool ok = false;
+        const int i = QStringView(s).mid(at + mark.size()).toInt(&ok);
+        if (!ok)
+            continue;
+        const QString owner = s.left(at).toCaseFolded();
+        highest.insert(owner, std::max(highest.value(owner, -1), i));
+    }
+    return highest;
+}
+
 void readLinksFromIni(TuxBarManager *m, TCustomIniFile &ini, const QString &section, TuxBarItemLinks *links,
-                      const QStringList &sections)
+                      const QHash<QString, int> &highestLinks)
 {
     links->Clear();
     int count = ini.ReadInteger(section, QStringLiteral("ItemLinkCount"), 0);
-    count = std::min(count, highestIndex(sections, section + QStringLiteral(".ItemLink")) + 1);
+    count = std::min(count, highestLinks.value(section.toCaseFolded(), -1) + 1);
     const bool usage = writesUsage(m, links);
     struct Finish
     {
@@ -542,6 +563,7 @@ void TuxBarManager::LoadFromIniFile(const QString &fileName)
     if (count < 0)
         return;
     const QStringList sections = ini.ReadSections();
+    const QHash<QString, int> highestLinks = highestLinkIndexes(sections);
     QStringList barSections;
     for (const QString &s : sections)
         if (s.startsWith(P + QStringLiteral("Bar"), Qt::CaseInsensitive) && !s.contains(QStringLiteral(".ItemLink"), Qt::CaseInsensitive))
@@ -559,7 +581,7 @@ void TuxBarManager::LoadFromIniFile(const QString &fileName)
         TuxBar *bar = m_bars->GetItem(n);
         {
             BarLock lock(bar);
-            readLinksFromIni(this, ini, s, bar->ItemLinks(), sections);
+            readLinksFromIni(this, ini, s, bar->ItemLinks(), highestLinks);
         }
         bar->SetCaption(ini.ReadString(s, QStringLiteral("Caption"), bar->Caption()));
         const int dds = ini.ReadInteger(s, QStringLiteral("DockedDockingStyle"), bar->DockedDockingStyle);

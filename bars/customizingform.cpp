@@ -2,8 +2,11 @@
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
+#include "bars/designcopy.h"
 #include "bars/toolbar.h"
 #include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/widgets/screenhelpers.h"
 #include "platform/widgets/metrics.h"
 #include "platform/widgets/uierror.h"
 #include <QCheckBox>
@@ -65,8 +68,30 @@ TuxBarCustomizingForm::TuxBarCustomizingForm(TuxBarManager *m)
     layout->addWidget(m_pages);
     layout->addLayout(bottom);
     resize(366, 310);
+    // The bars of the stored design come first; a form without design has none.
+    try {
+        if (const std::unique_ptr<TDesignCopy> copy = m->LoadDesignCopy())
+            m_designBars = copy->manager->Bars()->Count();
+    } catch (const std::exception &) {
+        m_designBars = 0;
+    }
     RefreshBars();
     RefreshCommands();
+}
+
+bool TuxBarCustomizingForm::FromDesign(const TuxBar *bar) const
+{
+    return bar && m_manager->Bars()->IndexOf(const_cast<TuxBar *>(bar)) < m_designBars;
+}
+
+void TuxBarCustomizingForm::updateButtons()
+{
+    TuxBar *bar = selectedBar();
+    // Bars of the design keep their names and stay; a user's bars can go.
+    const bool rename = bar && !FromDesign(bar);
+    m_rename->setEnabled(rename);
+    m_delete->setEnabled(rename && bar->CanClose());
+    m_reset->setEnabled(bar && FromDesign(bar) && bar->AllowReset);
 }
 
 QWidget *TuxBarCustomizingForm::toolbarsPage()
@@ -82,11 +107,19 @@ QWidget *TuxBarCustomizingForm::toolbarsPage()
         if (m_refreshing)
             return;
         auto *bar = static_cast<TuxBar *>(entry->data(Qt::UserRole).value<void *>());
+        if (!bar->CanClose()) {
+            // The main menu and bars that may not close keep their check.
+            QScopedValueRollback<bool> refreshing(m_refreshing, true);
+            entry->setCheckState(bar->Visible() ? Qt::Checked : Qt::Unchecked);
+            Beep();
+            return;
+        }
         GuardedCall([&] {
             bar->SetVisible(entry->checkState() == Qt::Checked);
             m_manager->AlignDockSites();
         });
     });
+    connect(m_bars, &QListWidget::currentRowChanged, this, [this] { updateButtons(); });
     auto *buttons = new QVBoxLayout;
     auto add = [&](const QString &name, const QString &text, void (TuxBarCustomizingForm::*action)()) {
         QPushButton *b = namedButton(name, text);
@@ -95,8 +128,8 @@ QWidget *TuxBarCustomizingForm::toolbarsPage()
         return b;
     };
     add(QStringLiteral("BBarNew"), QStringLiteral("&Neu..."), &TuxBarCustomizingForm::NewBar);
-    add(QStringLiteral("BBarRename"), QStringLiteral("&Umbenennen..."), &TuxBarCustomizingForm::RenameBar);
-    add(QStringLiteral("BBarDelete"), QStringLiteral("&Löschen"), &TuxBarCustomizingForm::DeleteBar);
+    m_rename = add(QStringLiteral("BBarRename"), QStringLiteral("&Umbenennen..."), &TuxBarCustomizingForm::RenameBar);
+    m_delete = add(QStringLiteral("BBarDelete"), QStringLiteral("&Löschen"), &TuxBarCustomizingForm::DeleteBar);
     m_reset = add(QStringLiteral("BBarReset"), QStringLiteral("&Zurücksetzen..."), &TuxBarCustomizingForm::ResetBar);
     m_reset->setVisible(m_manager->AllowReset && !m_manager->Designing());
     buttons->addStretch();
@@ -161,18 +194,24 @@ QWidget *TuxBarCustomizingForm::optionsPage()
         connect(c, &QCheckBox::toggled, this, [set](bool on) { GuardedCall([&] { set(on); }); });
         layout->addWidget(c);
     };
+    // A check box usable only while another one is checked.
+    auto follows = [this](QCheckBox *follower, QCheckBox *leader) {
+        follower->setEnabled(leader->isChecked());
+        connect(leader, &QCheckBox::toggled, follower, &QCheckBox::setEnabled);
+    };
     if (m->Style() == bmsEnhanced) {
         auto *title = new QLabel(QStringLiteral("Personalisierte Menüs und Symbolleisten "));
         title->setObjectName(QStringLiteral("Label3"));
         layout->addWidget(title);
-        bind(namedCheck(QStringLiteral("CBMenusShowRecentItemsFirst"),
-                        QStringLiteral("&Menüs zeigen zuletzt verwendete Befehle zuerst an"),
-                        m->MenusShowRecentItemsFirst()),
-             [m](bool on) { m->SetMenusShowRecentItemsFirst(on); });
-        bind(namedCheck(QStringLiteral("CBShowFullMenusAfterDelay"),
-                        QStringLiteral("Nach kurzer &Verzögerung vollständige Menüs anzeigen"),
-                        m->ShowFullMenusAfterDelay()),
-             [m](bool on) { m->SetShowFullMenusAfterDelay(on); });
+        QCheckBox *recent = namedCheck(QStringLiteral("CBMenusShowRecentItemsFirst"),
+                                       QStringLiteral("&Menüs zeigen zuletzt verwendete Befehle zuerst an"),
+                                       m->MenusShowRecentItemsFirst());
+        bind(recent, [m](bool on) { m->SetMenusShowRecentItemsFirst(on); });
+        QCheckBox *delay = namedCheck(QStringLiteral("CBShowFullMenusAfterDelay"),
+                                      QStringLiteral("Nach kurzer &Verzögerung vollständige Menüs anzeigen"),
+                                      m->ShowFullMenusAfterDelay());
+        bind(delay, [m](bool on) { m->SetShowFullMenusAfterDelay(on); });
+        follows(delay, recent);
         auto *reset = namedButton(QStringLiteral("BResetUsageData"), QStringLiteral("&Zurücksetzen"));
         connect(reset, &QPushButton::clicked, this, [m] { GuardedCall([m] { m->ConfirmResetUsageData(); }); });
         layout->addWidget(reset, 0, Qt::AlignLeft);
@@ -183,12 +222,14 @@ QWidget *TuxBarCustomizingForm::optionsPage()
     const QString suffix = m->Style() == bmsEnhanced ? QStringLiteral("Ex") : QString();
     bind(namedCheck(QStringLiteral("CBLargeIcons") + suffix, QStringLiteral("&Große Symbole"), m->LargeIcons()),
          [m](bool on) { m->SetLargeIcons(on); });
-    bind(namedCheck(QStringLiteral("CBHint1") + suffix, QStringLiteral("&Kurzhilfe (Quickinfo) auf Symbolleisten anzeigen"),
-                    m->ShowHint()),
-         [m](bool on) { m->SetShowHint(on); });
-    bind(namedCheck(QStringLiteral("CBHint2") + suffix, QStringLiteral("&Tastenkombinationen in Kurzhilfe anzeigen"),
-                    m->ShowShortCutInHint()),
-         [m](bool on) { m->SetShowShortCutInHint(on); });
+    QCheckBox *hint = namedCheck(QStringLiteral("CBHint1") + suffix,
+                                 QStringLiteral("&Kurzhilfe (Quickinfo) auf Symbolleisten anzeigen"), m->ShowHint());
+    bind(hint, [m](bool on) { m->SetShowHint(on); });
+    QCheckBox *shortcut = namedCheck(QStringLiteral("CBHint2") + suffix,
+                                     QStringLiteral("&Tastenkombinationen in Kurzhilfe anzeigen"), m->ShowShortCutInHint());
+    bind(shortcut, [m](bool on) { m->SetShowShortCutInHint(on); });
+    if (m->Style() == bmsEnhanced)
+        follows(shortcut, hint);
     auto *label = new QLabel(QStringLiteral("Menü&animation:"));
     auto *combo = new QComboBox;
     combo->setObjectName(QStringLiteral("ComboBoxMenuAnimations") + suffix);
@@ -228,6 +269,7 @@ void TuxBarCustomizingForm::RefreshBars()
     }
     if (!m_bars->currentItem() && firstVisible >= 0)
         m_bars->setCurrentRow(firstVisible);
+    updateButtons();
 }
 
 void TuxBarCustomizingForm::RefreshCommands()
@@ -267,24 +309,19 @@ TuxBar *TuxBarCustomizingForm::selectedBar() const
 
 void TuxBarCustomizingForm::NewBar()
 {
-    // A free name "Benutzerdefiniert N".
-    QString name;
-    for (int n = 1;; ++n) {
-        name = QStringLiteral("Benutzerdefiniert %1").arg(n);
-        bool taken = false;
-        for (int i = 0; i < m_manager->Bars()->Count(); ++i)
-            taken = taken || m_manager->Bars()->GetItem(i)->Caption() == name;
-        if (!taken)
-            break;
-    }
+    QString name = QStringLiteral("Neue Symbolleiste");
     if (!ShowNameDialog(name, QStringLiteral("Neue Symbolleiste")))
         return;
     TuxBar *bar = m_manager->Bars()->Add();
     bar->SetCaption(name);
     bar->SetDockingStyle(dsNone);
-    const QPoint p = m_manager->Owner()->mapToGlobal(QPoint(40, 40));
-    bar->SetFloatLeft(p.x());
-    bar->SetFloatTop(p.y());
+    // Left of the dialog, or right of it when there is no room on the left;
+    // level with its top, but not above the work area.
+    const QRect d = frameGeometry();
+    const TRect work = GetWorkAreaAtPoint(TPoint(d.left(), d.top()));
+    const int left = d.left() - 50;
+    bar->SetFloatLeft(left < work.left ? d.left() + d.width() + 10 : left);
+    bar->SetFloatTop(d.top() < work.top ? work.top + 10 : d.top());
     bar->SetVisible(true);
     RefreshBars();
     m_bars->setCurrentRow(m_bars->count() - 1);
@@ -305,11 +342,18 @@ void TuxBarCustomizingForm::RenameBar()
 void TuxBarCustomizingForm::DeleteBar()
 {
     TuxBar *bar = selectedBar();
-    if (!bar)
+    if (!bar || !m_delete->isEnabled())
         return;
+    const QString question =
+        QStringLiteral("Sind Sie sicher, daß Sie die Symbolleiste '%1' löschen möchten?").arg(bar->Caption());
+    if (ApplicationMessageBox(question, ApplicationTitle(), MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    const int row = m_bars->currentRow();
     m_manager->Bars()->Delete(m_manager->Bars()->IndexOf(bar));
     m_manager->AlignDockSites();
     RefreshBars();
+    // The entry now at the same place, or the new last one.
+    m_bars->setCurrentRow(std::min(row, m_bars->count() - 1));
 }
 
 void TuxBarCustomizingForm::ResetBar()

@@ -40,6 +40,9 @@ public:
     void RenameBar();
     void DeleteBar();
     void ResetBar();
+    // Whether a bar is one of the form's stored design (renamed or deleted only
+    // when the user made it).
+    bool FromDesign(const TuxBar *bar) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -47,6 +50,7 @@ protected:
 
 private:
     TuxBar *selectedBar() const;
+    void updateButtons();
     QWidget *toolbarsPage();
     QWidget *commandsPage();
     QWidget *optionsPage();
@@ -57,7 +61,8 @@ private:
     QListWidget *m_categories = nullptr;
     QListWidget *m_commands = nullptr;
     QLabel *m_description = nullptr;
-    QPushButton *m_reset = nullptr;
+    QPushButton *m_rename = nullptr, *m_delete = nullptr, *m_reset = nullptr;
+    int m_designBars = 0;
     bool m_refreshing = false;
     QPoint m_pressPos;
     TuxBarItem *m_pressItem = nullptr;

@@ -244,7 +244,7 @@ bool TuxBarItemControl::HasImage() const
 
 bool TuxBarItemControl::HasGlyph() const
 {
-    return !GetGlyph().isNull() || HasImage();
+    return (m_link && m_link->HasGlyph()) || HasImage();
 }
 
 void TuxBarItemControl::DrawGlyphArea(TCanvas &c, const TRect &rect, int kind, bool pressed, bool down,
@@ -489,6 +489,8 @@ void TuxBarButtonControl::ControlClick(bool byMouse)
 {
     if (DropDownMenuOpen)
         return;
+    if (m_parent && m_parent->IsMenuControl())
+        PlayMenuSound(msMenuCommand);
     if (TuxBarButton *b = buttonOf(this); b && b->ButtonStyle() == bsChecked)
         b->SetDown(!b->Down());
     CloseUp(true);

@@ -4,6 +4,7 @@
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
 #include "bars/itemcontrols.h"
+#include "bars/shortcutindex.h"
 #include "bars/toolbar.h"
 #include "platform/widgets/metrics.h"
 #include "platform/widgets/action.h"
@@ -197,6 +198,13 @@ QImage TuxBarItemLink::Glyph() const
     if ((m_userDefine & udGlyph) || !m_item)
         return m_userGlyph;
     return m_item->Glyph();
+}
+
+bool TuxBarItemLink::HasGlyph() const
+{
+    if ((m_userDefine & udGlyph) || !m_item)
+        return !m_userGlyph.isNull();
+    return m_item->HasGlyph();
 }
 
 TuxBarPaintStyle TuxBarItemLink::PaintStyle() const
@@ -393,6 +401,7 @@ void TuxBarItemLinks::Delete(int index)
 
 void TuxBarItemLinks::removeLink(TuxBarItemLink *link)
 {
+    BarShortCutsChanged();
     m_recent.erase(std::remove(m_recent.begin(), m_recent.end(), link), m_recent.end());
     for (auto it = m_links.begin(); it != m_links.end(); ++it)
         if (it->get() == link || !*it) {
@@ -413,6 +422,7 @@ void TuxBarItemLinks::Clear()
     while (!m_links.empty())
         Delete(Count() - 1);
     m_clearing = false;
+    BarShortCutsChanged();
     m_shown.clear();
     m_visible.clear();
     m_offered.clear();
@@ -462,6 +472,7 @@ void TuxBarItemLinks::Move(int from, int to)
 
 void TuxBarItemLinks::RebuildVisibleLists()
 {
+    BarShortCutsChanged();
     m_shown.clear();
     m_visible.clear();
     m_offered.clear();
@@ -710,20 +721,32 @@ TuxBarItemLink *TuxBarItemLinks::FindByAccelerator(QChar typed, TShiftState shif
 
 bool TuxBarItemLinks::DispatchShortCut(TShortCut shortCut, int depth)
 {
-    if (!shortCut || depth > 32 || !AnyItemHasShortCut(shortCut))
+    // Sub-menus nest at most this deep (recursive ones are refused anyway).
+    constexpr int maxDepth = 32;
+    if (!shortCut || depth > maxDepth || !AnyItemHasShortCut(shortCut))
         return false;
-    UpdateActions();
-    const std::vector<TuxBarItemLink *> shown = m_shown;
-    for (TuxBarItemLink *l : shown) {
-        TuxBarItem *item = l->Item();
-        if (!item || !item->GetEnabled() || !item->CanSelect())
-            continue;
-        if (TuxBarItemLinks *sub = item->SubItemLinks()) {
-            if (sub->DispatchShortCut(shortCut, depth + 1))
-                return true;
-            continue;
-        }
-        if (item->ShortCut() == shortCut && item->CanDirectClick()) {
+    if (!m_shortCuts)
+        m_shortCuts = std::make_unique<TuxBarShortCutIndex>();
+    const std::vector<TuxBarShortCutIndex::Path> *paths = m_shortCuts->Find(*this, shortCut, maxDepth - depth);
+    if (!paths)
+        return false;
+    // The actions decide whether their items are enabled now; an update may
+    // change the links, so the paths are looked up again afterwards.
+    for (const TuxBarShortCutIndex::Path &path : std::vector<TuxBarShortCutIndex::Path>(*paths))
+        for (TuxBarItemLink *l : path)
+            if (l->Item() && l->Item()->Action())
+                l->Item()->Action()->Update();
+    paths = m_shortCuts->Find(*this, shortCut, maxDepth - depth);
+    if (!paths)
+        return false;
+    // The first path whose items are all enabled and selectable runs, in the
+    // order of the shown links, sub-menus where they stand.
+    for (const TuxBarShortCutIndex::Path &path : *paths) {
+        const bool open = std::all_of(path.begin(), path.end(), [](TuxBarItemLink *l) {
+            return l->Item() && l->Item()->GetEnabled() && l->Item()->CanSelect();
+        });
+        TuxBarItem *item = path.back()->Item();
+        if (open && item->ShortCut() == shortCut && item->CanDirectClick()) {
             item->DirectClick();
             return true;
         }

@@ -17,6 +17,7 @@ class TuxBarItem;
 class TuxBarItemControl;
 class TuxBarItemLinks;
 class TuxBarManager;
+class TuxBarShortCutIndex;
 class TCustomuxBarControl;
 
 class TuxBarItemLink : public TObject
@@ -56,6 +57,8 @@ public:
     // Effective values.
     QString Caption() const;
     QImage Glyph() const;
+    // Whether Glyph is not empty, without decoding a glyph not used yet.
+    bool HasGlyph() const;
     TuxBarPaintStyle PaintStyle() const;
     int Width() const;
 
@@ -209,4 +212,5 @@ private:
     bool m_useRecentItems = true;
     bool m_assigning = false;
     bool m_clearing = false;
+    std::unique_ptr<TuxBarShortCutIndex> m_shortCuts;   // made at the first shortcut looked up
 };

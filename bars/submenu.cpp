@@ -389,6 +389,7 @@ void TuxBarSubMenuControl::Show()
     build();
     if (m_closed)
         return;
+    PlayMenuSound(msMenuPopup);
     show();
     raise();
 }

@@ -358,26 +358,26 @@ TSize TuxBarControl::dockedSizeForLength(TuxBarDockingStyle style, int requested
         const int marker = HasMarker() ? kMarker : 0;
         available -= marker;
         const int visible = m_itemLinks->VisibleCount();
-        int keepLength = minLength - marker, keepThickness = 0;
-        bool allFit = true;
-        for (int k = 1; k <= visible; ++k) {
+        // The most links offered (by recent use) that fit. Each further link
+        // only lengthens the row, so the count is found by halving.
+        int fitting = 0, fitLength = minLength - marker, fitThickness = 0;
+        for (int lo = 1, hi = visible; lo <= hi;) {
+            const int k = (lo + hi) / 2;
             m_itemLinks->SetOfferedCount(k);
             measureRow(vertical, available, length, thickness, fits);
-            if (!fits) {
-                m_itemLinks->SetOfferedCount(k - 1);
-                length = keepLength;
-                thickness = keepThickness;
-                allFit = false;
-                if (k == 1)
-                    thickness = vertical ? GetMinWidth(style) : GetMinHeight(style);
-                break;
+            if (fits) {
+                fitting = k;
+                fitLength = length;
+                fitThickness = thickness;
+                lo = k + 1;
+            } else {
+                hi = k - 1;
             }
-            keepLength = length;
-            keepThickness = thickness;
         }
-        if (allFit)
-            m_itemLinks->SetOfferedCount(-1);
-        if (visible == 0)
+        m_itemLinks->SetOfferedCount(fitting == visible ? -1 : fitting);
+        length = visible == 0 ? 0 : fitLength;
+        thickness = fitThickness;
+        if (fitting == 0)
             thickness = vertical ? GetMinWidth(style) : GetMinHeight(style);
         length += marker;
     } else {

@@ -6,17 +6,17 @@
 // shortcuts on 40 bars (216 different shortcuts; the first item of each
 // runs), against 2,000 QActions of a QMainWindow's 40 QToolBars whose first
 // 216 carry those shortcuts (Qt runs no action of a shared shortcut), through
-// Qt's shortcut map.
+// Qt's shortcut map. Each figure is wall time with the thread's CPU time.
 //
 //   bench_bar_menus
 #include "bars/barbutton.h"
 #include "bars/barmanager.h"
 #include "bars/submenu.h"
 #include "bars/subitems.h"
+#include "bench/benchtime.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QRandomGenerator>
@@ -68,7 +68,7 @@ std::vector<Key> presses()
     return keys;
 }
 
-double menusOurs()
+BenchLap menusOurs()
 {
     QWidget form;
     form.setObjectName(QStringLiteral("FormBench"));
@@ -86,8 +86,7 @@ double menusOurs()
         l->SetMostRecentlyUsed(i % 10 == 0);
     }
     QImage img(400, 1200, QImage::Format_RGB32);
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     for (int n = 0; n < kOpenings; ++n) {
         auto *menu = new TuxBarSubMenuControl(&m, sub->ItemLinks());
         menu->SetRequestedPos(TPoint(20, 20));
@@ -98,10 +97,10 @@ double menusOurs()
         menu->CloseMenu();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    return t.nsecsElapsed() / 1e6;
+    return t.lap();
 }
 
-double menusQt()
+BenchLap menusQt()
 {
     QMenu menu;
     for (int i = 0; i < kLinks; ++i) {
@@ -110,18 +109,17 @@ double menusQt()
         menu.addAction(QStringLiteral("Befehl %1").arg(i));
     }
     QImage img(400, 1200, QImage::Format_RGB32);
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     for (int n = 0; n < kOpenings; ++n) {
         menu.popup(QPoint(20, 20));
         menu.render(&img);
         menu.hide();
         QCoreApplication::sendPostedEvents(nullptr, 0);
     }
-    return t.nsecsElapsed() / 1e6;
+    return t.lap();
 }
 
-double keysOurs(const std::vector<Key> &keys, int &fired)
+BenchLap keysOurs(const std::vector<Key> &keys, int &fired)
 {
     QWidget form;
     form.setObjectName(QStringLiteral("FormKeys"));
@@ -146,14 +144,13 @@ double keysOurs(const std::vector<Key> &keys, int &fired)
     form.show();
     QApplication::setActiveWindow(&form);
     focus->setFocus();
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     for (const Key &k : keys)
         QTest::keyClick(focus, Qt::Key(k.key), k.mods);
-    return t.nsecsElapsed() / 1e6;
+    return t.lap();
 }
 
-double keysQt(const std::vector<Key> &keys, int &fired)
+BenchLap keysQt(const std::vector<Key> &keys, int &fired)
 {
     QMainWindow w;
     w.resize(800, 600);
@@ -177,15 +174,14 @@ double keysQt(const std::vector<Key> &keys, int &fired)
     w.show();
     QApplication::setActiveWindow(&w);
     focus->setFocus();
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     for (const Key &k : keys)
         QTest::keyClick(focus, Qt::Key(k.key), k.mods);
-    return t.nsecsElapsed() / 1e6;
+    return t.lap();
 }
 
 // The delivery alone: the same presses on a form without bars or actions.
-double keysBare(const std::vector<Key> &keys)
+BenchLap keysBare(const std::vector<Key> &keys)
 {
     QWidget form;
     form.resize(800, 600);
@@ -194,11 +190,10 @@ double keysBare(const std::vector<Key> &keys)
     form.show();
     QApplication::setActiveWindow(&form);
     focus->setFocus();
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     for (const Key &k : keys)
         QTest::keyClick(focus, Qt::Key(k.key), k.mods);
-    return t.nsecsElapsed() / 1e6;
+    return t.lap();
 }
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
@@ -213,17 +208,20 @@ int main(int argc, char **argv)
     // Duplicate shortcuts make Qt warn about every ambiguous press.
     qInstallMessageHandler(quiet);
     const bool keysOnly = qEnvironmentVariableIsSet("QV_BENCH_KEYS_ONLY");
-    const double oursMenus = keysOnly ? 0 : menusOurs();
-    const double qtMenus = keysOnly ? 0 : menusQt();
+    const BenchLap oursMenus = keysOnly ? BenchLap{} : menusOurs();
+    const BenchLap qtMenus = keysOnly ? BenchLap{} : menusQt();
     const std::vector<Key> keys = presses();
     int oursFired = 0, qtFired = 0;
-    const double oursKeys = keysOurs(keys, oursFired);
-    const double qtKeys = keysQt(keys, qtFired);
-    const double bareKeys = keysBare(keys);
-    std::printf("%d openings of a menu of %d links (ours: open, paint, expand, paint, close)\n", kOpenings, kLinks);
-    std::printf("  ours %10.1f ms   qt %10.1f ms\n", oursMenus, qtMenus);
-    std::printf("%d key presses, %d items with shortcuts on %d bars\n", kPresses, kBars * kButtons, kBars);
-    std::printf("  ours %10.1f ms (%d commands ran)   qt %10.1f ms (%d actions ran)   delivery alone %10.1f ms\n",
-                oursKeys, oursFired, qtKeys, qtFired, bareKeys);
+    const BenchLap oursKeys = keysOurs(keys, oursFired);
+    const BenchLap qtKeys = keysQt(keys, qtFired);
+    const BenchLap bareKeys = keysBare(keys);
+    std::printf("%d openings of a menu of %d links (ours: open, paint, expand, paint, close), wall / CPU\n", kOpenings,
+                kLinks);
+    std::printf("  ours %8.1f / %8.1f ms   qt %8.1f / %8.1f ms\n", oursMenus.wall, oursMenus.cpu, qtMenus.wall,
+                qtMenus.cpu);
+    std::printf("%d key presses, %d items with shortcuts on %d bars, wall / CPU\n", kPresses, kBars * kButtons, kBars);
+    std::printf("  ours %8.1f / %8.1f ms (%d commands ran)   qt %8.1f / %8.1f ms (%d actions ran)\n"
+                "  delivery alone %8.1f / %8.1f ms\n",
+                oursKeys.wall, oursKeys.cpu, oursFired, qtKeys.wall, qtKeys.cpu, qtFired, bareKeys.wall, bareKeys.cpu);
     return 0;
 }

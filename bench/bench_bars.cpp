@@ -5,15 +5,16 @@
 // layout. Qt's side does the same with a QMainWindow of 40 QToolBars of 50
 // QActions, restoreState and saveState. Each side runs in a child process of
 // its own (this program started again with --side), so that the peak memory
-// of one does not hide the other's.
+// of one does not hide the other's. Each figure is wall time with the CPU
+// time of the thread beside it (the machine may be shared).
 //
 //   bench_bars
 #include "bars/barformtext.h"
 #include "bars/barmanager.h"
 #include "bars/barbutton.h"
+#include "bench/benchtime.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
 #include <QPainter>
@@ -51,13 +52,14 @@ QImage glyph(int i)
 
 struct Result
 {
-    double build = 0, median = 0, p95 = 0, save = 0;
+    BenchLap build, median, p95, save;
     long baseKb = 0, peakKb = 0;
 };
 
 void report(const char *side, const Result &r)
 {
-    std::printf("%s %.1f %.2f %.2f %.1f %ld %ld\n", side, r.build, r.median, r.p95, r.save, r.baseKb, r.peakKb);
+    std::printf("%s %.1f %.1f %.2f %.2f %.2f %.2f %.1f %.1f %ld %ld\n", side, r.build.wall, r.build.cpu, r.median.wall,
+                r.median.cpu, r.p95.wall, r.p95.cpu, r.save.wall, r.save.cpu, r.baseKb, r.peakKb);
     std::fflush(stdout);
 }
 
@@ -69,11 +71,19 @@ int widthAt(int i)
     return 640 + (1920 - 640) * k / (half - 1);
 }
 
-void finishResizes(std::vector<double> &laps, Result &r)
+// Median and 95th percentile, of the wall times and of the CPU times each.
+void finishResizes(std::vector<BenchLap> &laps, Result &r)
 {
-    std::sort(laps.begin(), laps.end());
-    r.median = laps[laps.size() / 2];
-    r.p95 = laps[laps.size() * 95 / 100];
+    auto at = [&laps](double BenchLap::*field, std::size_t k) {
+        std::vector<double> v;
+        for (const BenchLap &l : laps)
+            v.push_back(l.*field);
+        std::sort(v.begin(), v.end());
+        return v[k];
+    };
+    const std::size_t mid = laps.size() / 2, p95 = laps.size() * 95 / 100;
+    r.median = {at(&BenchLap::wall, mid), at(&BenchLap::cpu, mid)};
+    r.p95 = {at(&BenchLap::wall, p95), at(&BenchLap::cpu, p95)};
 }
 
 // The design and the layout our side starts from, made once by the parent.
@@ -120,37 +130,36 @@ int runOurs(const QString &formFile, const QString &iniFile)
     QFile f(formFile);
     f.open(QIODevice::ReadOnly);
     const QString text = QString::fromUtf8(f.readAll());
-    QElapsedTimer timer;
-    timer.start();
+    BenchStopwatch timer;
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("FormMain"));
     form->resize(1280, 800);
     auto *m = new TuxBarManager(form, QStringLiteral("uxBarManMain"));
     const TFormObject design = ParseFormText(text);
-    const double parsed = double(timer.nsecsElapsed()) / 1e6;
+    const BenchLap parsed = timer.lap();
     ReadBarManagerForm(*m, design);
-    const double read = double(timer.nsecsElapsed()) / 1e6;
+    const BenchLap read = timer.lap();
     m->LoadFromIniFile(iniFile);
-    const double loaded = double(timer.nsecsElapsed()) / 1e6;
+    const BenchLap loaded = timer.lap();
     form->show();
     QImage canvas(1920, 800, QImage::Format_RGB32);
     form->render(&canvas);
     QCoreApplication::processEvents();
-    r.build = double(timer.nsecsElapsed()) / 1e6;
+    r.build = timer.lap();
     if (qEnvironmentVariableIsSet("QV_BENCH_STEPS"))
-        std::fprintf(stderr, "parse %.1f, design %.1f, layout %.1f, show and paint %.1f ms\n", parsed,
-                     read - parsed, loaded - read, r.build - loaded);
-    std::vector<double> laps;
+        std::fprintf(stderr, "CPU: parse %.1f, design %.1f, layout %.1f, show and paint %.1f ms\n", parsed.cpu,
+                     read.cpu - parsed.cpu, loaded.cpu - read.cpu, r.build.cpu - loaded.cpu);
+    std::vector<BenchLap> laps;
     for (int i = 0; i < kResizes; ++i) {
         timer.restart();
         form->resize(widthAt(i), 800);
         form->render(&canvas);
-        laps.push_back(double(timer.nsecsElapsed()) / 1e6);
+        laps.push_back(timer.lap());
     }
     finishResizes(laps, r);
     timer.restart();
     m->SaveToIniFile(iniFile + QStringLiteral(".out"));
-    r.save = double(timer.nsecsElapsed()) / 1e6;
+    r.save = timer.lap();
     r.peakKb = statusKb("VmHWM");
     report("ours", r);
     return 0;
@@ -185,8 +194,7 @@ int runQt(const QString &stateFile)
     QFile f(stateFile);
     f.open(QIODevice::ReadOnly);
     const QByteArray state = f.readAll();
-    QElapsedTimer timer;
-    timer.start();
+    BenchStopwatch timer;
     // The icons are made inside the measured part, as our side decodes its
     // glyphs from the form text there.
     std::vector<QIcon> icons;
@@ -198,19 +206,19 @@ int runQt(const QString &stateFile)
     QImage canvas(1920, 800, QImage::Format_RGB32);
     w->render(&canvas);
     QCoreApplication::processEvents();
-    r.build = double(timer.nsecsElapsed()) / 1e6;
-    std::vector<double> laps;
+    r.build = timer.lap();
+    std::vector<BenchLap> laps;
     for (int i = 0; i < kResizes; ++i) {
         timer.restart();
         w->resize(widthAt(i), 800);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         w->render(&canvas);
-        laps.push_back(double(timer.nsecsElapsed()) / 1e6);
+        laps.push_back(timer.lap());
     }
     finishResizes(laps, r);
     timer.restart();
     const QByteArray saved = w->saveState();
-    r.save = double(timer.nsecsElapsed()) / 1e6;
+    r.save = timer.lap();
     (void)saved;
     r.peakKb = statusKb("VmHWM");
     report("qt", r);
@@ -250,7 +258,7 @@ int main(int argc, char **argv)
     makeDesign(dir.filePath(QStringLiteral("form.txt")), dir.filePath(QStringLiteral("layout.ini")));
     makeQtState(dir.filePath(QStringLiteral("qt.state")));
     std::printf("%d bars of %d buttons, %d resizes between 640 and 1920 pixels\n", kBars, kButtons, kResizes);
-    std::printf("%-5s %12s %12s %12s %10s %10s\n", "side", "build+paint", "resize med", "resize p95", "save", "peak-base");
+    std::printf("wall / CPU ms   %-20s %-16s %-16s %-14s %s\n", "build+paint", "resize med", "resize p95", "save", "peak-base");
     for (const char *s : {"ours", "qt"}) {
         QProcess p;
         p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--side"), QString::fromLatin1(s), dir.path()});
@@ -258,12 +266,15 @@ int main(int argc, char **argv)
         const QList<QByteArray> f = p.readAllStandardOutput().trimmed().split(' ');
         if (qEnvironmentVariableIsSet("QV_BENCH_STEPS"))
             std::fprintf(stderr, "%s", p.readAllStandardError().constData());
-        if (f.size() < 7) {
+        if (f.size() < 11) {
             std::printf("%s failed: %s\n", s, p.readAllStandardError().constData());
             continue;
         }
-        std::printf("%-5s %10s ms %10s ms %10s ms %7s ms %7ld KB\n", s, f[1].constData(), f[2].constData(),
-                    f[3].constData(), f[4].constData(), f[6].toLong() - f[5].toLong());
+        QByteArray pairs[4];
+        for (int i = 0; i < 4; ++i)
+            pairs[i] = f[1 + 2 * i] + " / " + f[2 + 2 * i];
+        std::printf("%-14s %-20s %-16s %-16s %-14s %ld KB\n", s, pairs[0].constData(), pairs[1].constData(),
+                    pairs[2].constData(), pairs[3].constData(), f[10].toLong() - f[9].toLong());
     }
     return 0;
 }

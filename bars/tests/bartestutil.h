@@ -7,6 +7,7 @@
 #include "bars/itemcontrols.h"
 #include "bars/toolbar.h"
 #include "bars/barhelpers.h"
+#include "platform/shell/desktop.h"
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -28,6 +29,8 @@ struct BarForm
 {
     void create()
     {
+        // Menus opened by the tests make no sound.
+        m_sounds = shell::setThemeSoundHandler([](const QString &) {});
         form = std::make_unique<QWidget>();
         form->setObjectName(QStringLiteral("FormMain"));
         form->resize(400, 300);
@@ -37,7 +40,9 @@ struct BarForm
     {
         manager.reset();
         form.reset();
+        shell::setThemeSoundHandler(m_sounds);
     }
+    shell::ThemeSoundHandler m_sounds;
 
     // A shown toolbar "Filter" docked at the top, holding only the item.
     TuxBar *toolbarWith(TuxBarItem *item)

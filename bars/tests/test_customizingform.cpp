@@ -1,13 +1,17 @@
 // The customizing dialog: its pages, the bar list, new and renamed bars,
 // commands dragged from its list onto a bar, and closing it.
 #include "bartestutil.h"
+#include "bars/barformtext.h"
+#include "bars/designcopy.h"
 #include "bars/customizingform.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/dialogtesting.h"
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 
 class CustomizingFormTest : public BarTest
@@ -100,8 +104,15 @@ TEST_F(CustomizingFormTest, NewAndRenamedBarsTakeTheNameAskedForAndCancelChanges
     }
     EXPECT_EQ(a->Caption(), QStringLiteral("Haupt"));
     dialog->BarList()->setCurrentRow(2);
-    dialog->DeleteBar();
+    {
+        DialogAnswerer dialogs({mrOk});
+        dialog->DeleteBar();
+        EXPECT_EQ(dialogs.texts(),
+                  QStringList{QStringLiteral("Sind Sie sicher, daß Sie die Symbolleiste 'Meine Leiste' löschen möchten?")});
+    }
     EXPECT_EQ(manager->Bars()->Count(), 3);
+    // Deleting the last entry selects the new last one.
+    EXPECT_EQ(dialog->BarList()->currentRow(), 1);
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("Haupt+"), QStringLiteral("Format+")}));
 }
 
@@ -129,4 +140,142 @@ TEST_F(CustomizingFormTest, ACommandDraggedFromTheListLandsOnTheBar)
     EXPECT_FALSE(manager->DraggingCommand());
     ASSERT_EQ(b->ItemLinks()->Count(), 3);
     EXPECT_EQ(b->ItemLinks()->GetItem(2)->Item(), first);
+}
+
+TEST_F(CustomizingFormTest, ANewBarIsProposedAsNeueSymbolleisteAndFloatsBesideTheDialog)
+{
+    const QRect work = dialog->screen()->availableGeometry();
+    // Room on the left of the dialog, or none and the dialog above the work area.
+    for (const QPoint at : {work.topLeft() + QPoint(300, 100), work.topLeft() + QPoint(5, -20)}) {
+        dialog->move(at);
+        QString proposed;
+        {
+            DialogAnswerer dialogs;
+            dialogs.answerWith([&](const DialogRequest &r) {
+                proposed = r.dialog->findChild<QLineEdit *>(QStringLiteral("EName"))->text();
+                return int(QDialog::Accepted);
+            });
+            dialog->NewBar();
+        }
+        EXPECT_EQ(proposed, QStringLiteral("Neue Symbolleiste"));
+        TuxBar *added = manager->Bars()->GetItem(manager->Bars()->Count() - 1);
+        EXPECT_EQ(added->Caption(), QStringLiteral("Neue Symbolleiste"));
+        const QRect d = dialog->frameGeometry();
+        EXPECT_EQ(added->FloatLeft(), d.left() - 50 < work.left() ? d.left() + d.width() + 10 : d.left() - 50);
+        EXPECT_EQ(added->FloatTop(), d.top() < work.top() ? work.top() + 10 : d.top());
+    }
+    const TuxBar *last = manager->Bars()->GetItem(manager->Bars()->Count() - 1);
+    EXPECT_GT(last->FloatLeft(), dialog->frameGeometry().left());   // the right-hand case ran
+}
+
+// Bars of the stored design against bars the user made, and bars that may not close.
+class CustomizingDesignTest : public BarTest
+{
+protected:
+    void SetUp() override
+    {
+        BarTest::SetUp();
+        form->setProperty("formClassName", QStringLiteral("TFormAnpassen"));
+        form->show();
+        menu = barOf(QStringLiteral("Menü"), 1, dsTop);
+        menu->SetIsMainMenu(true);
+        manager->SetMainMenuBar(menu);
+        design = barOf(QStringLiteral("Standard"), 2, dsTop);
+        design->SetAllowClose(false);
+        RegisterFormDesign(QStringLiteral("TFormAnpassen"),
+                           QStringLiteral("object FormMain: TFormAnpassen\n") + FormatFormText(WriteBarManagerForm(*manager)) +
+                               QStringLiteral("\nend\n"));
+        user = barOf(QStringLiteral("Eigene"), 1, dsTop);
+        for (TuxBar *b : {menu, design, user})
+            b->SetVisible(true);
+        manager->SetCustomizingMode(true);
+        dialog = manager->CustomizingForm();
+    }
+    void TearDown() override
+    {
+        manager->SetCustomizingMode(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RegisterFormDesign(QStringLiteral("TFormAnpassen"), QString());
+        BarTest::TearDown();
+    }
+    bool enabled(const char *name) { return dialog->findChild<QPushButton *>(QLatin1String(name))->isEnabled(); }
+    TuxBar *menu = nullptr, *design = nullptr, *user = nullptr;
+    TuxBarCustomizingForm *dialog = nullptr;
+};
+
+TEST_F(CustomizingDesignTest, OnlyTheUsersBarsAreRenamedOrDeletedAndOnlyTheDesignsAreReset)
+{
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->BarList()->count(), 3);
+    const struct
+    {
+        int row;
+        bool fromDesign, rename, remove, reset;
+    } rows[] = {
+        {0, true, false, false, true},    // the main menu
+        {1, true, false, false, true},    // a design bar that may not close
+        {2, false, true, true, false},    // the user's bar
+    };
+    for (const auto &r : rows) {
+        dialog->BarList()->setCurrentRow(r.row);
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(dialog->FromDesign(manager->Bars()->GetItem(r.row)), r.fromDesign);
+        EXPECT_EQ(enabled("BBarRename"), r.rename);
+        EXPECT_EQ(enabled("BBarDelete"), r.remove);
+        EXPECT_EQ(enabled("BBarReset"), r.reset);
+    }
+    // A design bar stays whatever is asked.
+    dialog->BarList()->setCurrentRow(1);
+    {
+        DialogAnswerer dialogs({mrOk});
+        dialog->DeleteBar();
+        EXPECT_TRUE(dialogs.texts().isEmpty());
+    }
+    EXPECT_EQ(manager->Bars()->Count(), 3);
+    // Cancelling the question keeps the user's bar.
+    dialog->BarList()->setCurrentRow(2);
+    {
+        DialogAnswerer dialogs({mrCancel});
+        dialog->DeleteBar();
+    }
+    EXPECT_EQ(manager->Bars()->Count(), 3);
+}
+
+TEST_F(CustomizingDesignTest, BarsThatMayNotCloseKeepTheirCheckAndBeep)
+{
+    DialogAnswerer dialogs;
+    for (int row : {0, 1}) {
+        dialog->BarList()->item(row)->setCheckState(Qt::Unchecked);
+        EXPECT_EQ(dialog->BarList()->item(row)->checkState(), Qt::Checked) << row;
+        EXPECT_TRUE(manager->Bars()->GetItem(row)->Visible()) << row;
+    }
+    EXPECT_EQ(dialogs.beeps(), 2);
+    dialog->BarList()->item(2)->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(user->Visible());
+    EXPECT_EQ(dialogs.beeps(), 2);
+}
+TEST_F(CustomizingDesignTest, OptionsFollowTheirSwitchesAndWriteAtOnce)
+{
+    auto check = [this](const char *name) { return dialog->findChild<QCheckBox *>(QLatin1String(name)); };
+    QCheckBox *recent = check("CBMenusShowRecentItemsFirst"), *delay = check("CBShowFullMenusAfterDelay");
+    QCheckBox *hint = check("CBHint1Ex"), *shortcut = check("CBHint2Ex");
+    ASSERT_TRUE(recent && delay && hint && shortcut);
+    EXPECT_EQ(check("CBHint1"), nullptr);   // the standard panel is not there
+    const struct
+    {
+        QCheckBox *box;
+        bool on;
+        std::function<bool()> property;
+        QCheckBox *follower;
+    } steps[] = {
+        {recent, false, [this] { return manager->MenusShowRecentItemsFirst(); }, delay},
+        {recent, true, [this] { return manager->MenusShowRecentItemsFirst(); }, delay},
+        {hint, false, [this] { return manager->ShowHint(); }, shortcut},
+        {hint, true, [this] { return manager->ShowHint(); }, shortcut},
+    };
+    for (const auto &st : steps) {
+        st.box->setChecked(st.on);
+        EXPECT_EQ(st.property(), st.on) << st.box->objectName().toStdString();
+        EXPECT_EQ(st.follower->isEnabled(), st.on) << st.follower->objectName().toStdString();
+    }
 }

@@ -4,10 +4,12 @@
 #include "menutestutil.h"
 #include "bars/barhooks.h"
 #include "bars/popupmenu.h"
+#include "platform/widgets/action.h"
 #include "platform/dialogs/dialogtesting.h"
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -177,6 +179,55 @@ TEST_F(KeyboardTest, ShortcutsFireFromClosedSubMenusAndDisabledOnesReachTheForm)
     export_->SetEnabled(false);
     press(Qt::Key_P, Qt::ControlModifier, QStringLiteral("\x10"));
     EXPECT_EQ(clicked.size(), 2);
+}
+
+TEST_F(KeyboardTest, ShortcutsFollowChangesOfItemsLinksAndActions)
+{
+    // A toolbar command shares Ctrl+Q with "Speichern" once that takes it:
+    // the main menu comes first, then the bars in their order.
+    TuxBar *tools = manager->Bars()->Add();
+    tools->SetDockingStyle(dsTop);
+    TuxBarButton *neu = command(QStringLiteral("btnNeu"), QStringLiteral("&Neu"));
+    neu->SetShortCut(16384 + 'Q');
+    tools->ItemLinks()->Add()->SetItem(neu);
+    tools->SetVisible(true);
+    TAction action;
+    action.SetCaption(QStringLiteral("&Neu"));
+    action.SetShortCut(16384 + 'Q');
+    bool actionEnabled = true;
+    action.OnUpdate = [&](TObject *) { action.SetEnabled(actionEnabled); };
+    const struct
+    {
+        const char *step;
+        std::function<void()> change;
+        int key;
+        const char *expected;   // the command that ran, "" for the form
+    } steps[] = {
+        {"start", [] {}, Qt::Key_Q, "btnNeu"},
+        {"shortcut moved", [&] { speichern->SetShortCut(16384 + 'Q'); }, Qt::Key_Q, "btnSpeichern"},
+        {"old shortcut free", [] {}, Qt::Key_S, ""},
+        {"item hidden", [&] { speichern->SetVisible(ivNever); }, Qt::Key_Q, "btnNeu"},
+        {"bar hidden", [&] { tools->SetVisible(false); }, Qt::Key_Q, ""},
+        {"shown again", [&] { speichern->SetVisible(ivAlways); tools->SetVisible(true); }, Qt::Key_Q, "btnSpeichern"},
+        {"link into the sub-menu", [&] { export_->ItemLinks()->Add()->SetItem(neu); speichern->SetShortCut(0); },
+         Qt::Key_Q, "btnNeu"},
+        {"sub-menu disabled", [&] { export_->SetEnabled(false); }, Qt::Key_Q, "btnNeu"},   // the toolbar's link
+        {"toolbar link gone", [&] { tools->ItemLinks()->Delete(0); }, Qt::Key_Q, ""},
+        {"sub-menu enabled", [&] { export_->SetEnabled(true); }, Qt::Key_Q, "btnNeu"},
+        {"action disables it", [&] { neu->SetAction(&action); actionEnabled = false; },
+         Qt::Key_Q, ""},
+        {"action enables it", [&] { actionEnabled = true; }, Qt::Key_Q, "btnNeu"},
+        {"item freed", [&] { delete neu; }, Qt::Key_Q, ""},
+    };
+    for (const auto &s : steps) {
+        s.change();
+        clicked.clear();
+        recorder->got.clear();
+        const QString text(QChar(s.key - Qt::Key_A + 1));
+        press(s.key, Qt::ControlModifier, text);
+        EXPECT_EQ(clicked.join(','), QString::fromLatin1(s.expected)) << s.step;
+        EXPECT_EQ(recorder->got.filter(QStringLiteral("key")).size(), *s.expected ? 0 : 1) << s.step;
+    }
 }
 
 TEST_F(KeyboardTest, ALeftClickOutsideClosesTheChainAndReachesItsTarget)
@@ -360,6 +411,66 @@ TEST_F(KeyboardTest, ClosingTheFormStoresTheLayoutAndHidingItClosesMenusAndFloat
     EXPECT_TRUE(loose->Control()->isVisible());
     form->close();
     EXPECT_TRUE(QFile::exists(manager->IniFileName));
+}
+
+TEST_F(KeyboardTest, AScreenChangeBringsFloatingBarsBackIntoTheWorkArea)
+{
+    const QRect work = form->screen()->availableGeometry();
+    TuxBar *shown = barOf(QStringLiteral("Lose"), 2, dsNone);
+    shown->SetVisible(true);
+    ASSERT_NE(shown->Control(), nullptr);
+    const QSize size = shown->Control()->frameGeometry().size();
+    TuxBar *hidden = barOf(QStringLiteral("Versteckt"), 2, dsNone);
+    hidden->SetFloatClientWidth(100);
+    hidden->SetFloatClientHeight(30);
+    const int w = 100 + manager->NonClientWidth(dsNone), h = 30 + manager->NonClientHeight(dsNone);
+    const struct
+    {
+        QPoint at, shownAt, hiddenAt;
+    } cases[] = {
+        {work.topLeft() + QPoint(10, 20), work.topLeft() + QPoint(10, 20), work.topLeft() + QPoint(10, 20)},
+        {work.bottomRight(), work.bottomRight() + QPoint(1, 1) - QPoint(size.width(), size.height()),
+         work.bottomRight() + QPoint(1 - w, 1 - h)},
+        {work.topLeft() - QPoint(40, 30), work.topLeft(), work.topLeft()},
+        {QPoint(work.left() - 5, work.bottom() - 3), QPoint(work.left(), work.bottom() + 1 - size.height()),
+         QPoint(work.left(), work.bottom() + 1 - h)},
+    };
+    for (const auto &c : cases) {
+        shown->Control()->move(c.at);
+        hidden->SetFloatLeft(c.at.x());
+        hidden->SetFloatTop(c.at.y());
+        QEvent screenChange(QEvent::ScreenChangeInternal);
+        QApplication::sendEvent(form.get(), &screenChange);
+        EXPECT_EQ(shown->Control()->pos(), c.shownAt) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(QPoint(shown->FloatLeft(), shown->FloatTop()), c.shownAt);
+        EXPECT_EQ(QPoint(hidden->FloatLeft(), hidden->FloatTop()), c.hiddenAt);
+    }
+    EXPECT_EQ(hidden->Control(), nullptr);
+}
+
+TEST_F(KeyboardTest, APaletteChangePaintsEveryBarAnew)
+{
+    TuxBar *loose = barOf(QStringLiteral("Lose"), 2, dsNone);
+    loose->SetVisible(true);
+    QCoreApplication::processEvents();
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } docked, floating;
+    barWindow()->installEventFilter(&docked);
+    loose->Control()->installEventFilter(&floating);
+    QCoreApplication::processEvents();
+    docked.paints = floating.paints = 0;
+    QEvent change(QEvent::ApplicationPaletteChange);
+    QApplication::sendEvent(form.get(), &change);
+    QCoreApplication::processEvents();
+    EXPECT_GE(docked.paints, 1);
+    EXPECT_GE(floating.paints, 1);
 }
 
 TEST_F(KeyboardTest, AnEditItemInAMenuGetsTheKeysAndEnterStoresTheTextAndClosesTheMenus)

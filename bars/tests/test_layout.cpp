@@ -200,6 +200,48 @@ TEST_F(LayoutTest, PersonalizedBarKeepsItsMostRecentlyUsedLinks)
         EXPECT_LT(offered[i - 1]->Index(), offered[i]->Index());
 }
 
+TEST_F(LayoutTest, APersonalizedBarOffersTheMostRecentLinksThatFitAtEveryWidth)
+{
+    // Captions of different lengths and groups: the row grows by uneven steps.
+    TuxBar *bar = barOf(QStringLiteral("Mix"), 0);
+    for (int i = 0; i < 12; ++i) {
+        TuxBarButton *b = button(QStringLiteral("btnMix%1").arg(i), i % 3 != 0, QString(i % 4 + 1, QLatin1Char('W')));
+        TuxBarItemLink *l = bar->ItemLinks()->Add();
+        l->SetItem(b);
+        l->SetBeginGroup(i % 5 == 2);
+        if (i % 3 != 0)
+            l->SetUserPaintStyle(psCaptionGlyph);
+    }
+    for (int i : {9, 4, 11, 0, 6})
+        bar->ItemLinks()->GetItem(i)->MarkUsed(true);
+    bar->SetVisible(true);
+    TuxBarControl *c = bar->Control();
+    TuxBarItemLinks *links = bar->ItemLinks();
+    const int full = c->CalcSizeForWidth(dsTop, 5000).cx;
+    int lastOffered = 0;
+    for (int width = 0; width <= full + 5; ++width) {
+        const TSize s = c->CalcSizeForWidth(dsTop, width);
+        const int offered = links->OfferedCountNow();
+        SCOPED_TRACE(width);
+        // Never fewer links for more room, and the offered ones are the most
+        // recently used.
+        EXPECT_GE(offered, lastOffered);
+        const std::vector<TuxBarItemLink *> &recent = links->RecentOrder();
+        for (int k = 0; k < offered && k < int(recent.size()); ++k)
+            EXPECT_GE(recent[k]->GetOfferedIndex(), 0) << k;
+        // What is offered fits; where one more link comes in, it needed
+        // exactly this width (one pixel less was too little).
+        if (width >= c->GetMinWidth(dsTop)) {
+            EXPECT_LE(s.cx, width);
+            if (offered > lastOffered && lastOffered > 0) {
+                EXPECT_EQ(s.cx, width);
+            }
+        }
+        lastOffered = offered;
+    }
+    EXPECT_EQ(lastOffered, links->VisibleCount());
+}
+
 TEST_F(LayoutTest, RestSpaceAndTheFarEdges)
 {
     manager->SetStyle(bmsStandard);

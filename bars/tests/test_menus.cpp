@@ -1,6 +1,7 @@
 // Drop-down menus from the main menu bar: opening by mouse and keyboard, the
 // hover delay of sub-menus, Escape, Left and Right, placement, scrolling.
 #include "menutestutil.h"
+#include "platform/shell/desktop.h"
 
 TEST_F(MenuTest, ClickingAMenuEntryOpensItsMenuBelowAndACommandRunsAndClosesTheChain)
 {
@@ -20,6 +21,29 @@ TEST_F(MenuTest, ClickingAMenuEntryOpensItsMenuBelowAndACommandRunsAndClosesTheC
     EXPECT_EQ(menuOf(datei), nullptr);
     flush();
     EXPECT_TRUE(TuxBarSubMenuControl::OpenMenus().empty());
+}
+
+TEST_F(MenuTest, MenusSoundWhenTheyOpenAndWhenACommandInThemIsChosen)
+{
+    QStringList played;
+    const shell::ThemeSoundHandler old = shell::setThemeSoundHandler([&](const QString &n) { played << n; });
+    struct Restore
+    {
+        shell::ThemeSoundHandler h;
+        ~Restore() { shell::setThemeSoundHandler(h); }
+    } restore{old};
+    // A toolbar button is no menu command: it plays nothing.
+    TuxBar *tools = manager->Bars()->Add();
+    tools->SetDockingStyle(dsTop);
+    tools->ItemLinks()->Add()->SetItem(command(QStringLiteral("btnNeu"), QStringLiteral("&Neu")));
+    tools->SetVisible(true);
+    click(tools->Control(), tools->ItemLinks()->GetItem(0));
+    EXPECT_EQ(played, QStringList());
+    click(barWindow(), menuBar->ItemLinks()->GetItem(0));
+    EXPECT_EQ(played, QStringList{QStringLiteral("menu-popup")});
+    click(menuOf(datei), datei->ItemLinks()->GetItem(1));
+    EXPECT_EQ(played, QStringList({QStringLiteral("menu-popup"), QStringLiteral("menu-click")}));
+    EXPECT_EQ(clicked, QStringList({QStringLiteral("btnNeu"), QStringLiteral("btnSpeichern")}));
 }
 
 TEST_F(MenuTest, ClickingTheOpenEntryAgainClosesTheMenuAndLeavesMenuMode)

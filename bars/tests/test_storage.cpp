@@ -4,6 +4,7 @@
 #include "bars/barformtext.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/registry.h"
+#include <QBuffer>
 #include <QTemporaryDir>
 
 class StorageTest : public BarTest
@@ -239,6 +240,69 @@ TEST_F(StorageTest, FormTextReadsAndWritesBackUnchanged)
     bad.replace(QStringLiteral("TuxBarEdit"), QStringLiteral("TuxBarGibtsNicht"));
     EXPECT_THROW(ReadBarManagerForm(*m2, ParseFormText(bad)), EReadError);
     EXPECT_FALSE(m2->Loading());
+}
+
+TEST_F(StorageTest, GlyphsOfFormTextsAreKeptAsGivenAndDecodedWhenFirstUsed)
+{
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        testGlyph().save(&buffer, "PNG");
+    }
+    QByteArray damaged = png;   // header intact, image data broken
+    for (qsizetype i = 40; i < damaged.size() - 12; ++i)
+        damaged[i] = char(0x5a);
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        bool reads, decodes;
+    } cases[] = {
+        {"PNG", png, true, true},
+        {"damaged after the header", damaged, true, false},
+        {"no PNG", QByteArray("GIF89a") + png.mid(6), false, false},
+        {"header only", png.left(20), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto f = std::make_unique<QWidget>();
+        f->setObjectName(QStringLiteral("FormMain"));
+        f->resize(300, 100);
+        auto m = std::make_unique<TuxBarManager>(f.get(), QStringLiteral("uxBarManMain"));
+        auto *b = new TuxBarButton(m.get());
+        b->SetName(QStringLiteral("btnBild"));
+        b->SetCategory(0);
+        b->SetGlyphPng(c.data);
+        TuxBar *bar = m->Bars()->Add();
+        bar->ItemLinks()->Add()->SetItem(b);
+        const QString text = FormatFormText(WriteBarManagerForm(*m));
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.data.toBase64().left(60))));
+        auto f2 = std::make_unique<QWidget>();
+        f2->setObjectName(QStringLiteral("FormMain"));
+        f2->resize(300, 100);
+        auto m2 = std::make_unique<TuxBarManager>(f2.get(), QStringLiteral("uxBarManMain"));
+        if (!c.reads) {
+            EXPECT_THROW(ReadBarManagerForm(*m2, ParseFormText(text)), EReadError);
+            continue;
+        }
+        ReadBarManagerForm(*m2, ParseFormText(text));
+        TuxBarItem *read = m2->FindItemByName(QStringLiteral("btnBild"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_TRUE(read->HasGlyph());
+        // Written back before any use: the same data.
+        EXPECT_EQ(FormatFormText(WriteBarManagerForm(*m2)), text);
+        m2->Bars()->GetItem(0)->SetVisible(true);
+        f2->show();
+        QImage shot(f2->size(), QImage::Format_RGB32);
+        f2->render(&shot);
+        EXPECT_EQ(read->Glyph().isNull(), !c.decodes);
+        EXPECT_EQ(read->HasGlyph(), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(read->Glyph().convertToFormat(QImage::Format_RGB32),
+                      testGlyph().convertToFormat(QImage::Format_RGB32));
+        }
+    }
 }
 
 TEST_F(StorageTest, StoredLayoutsLoadAfterTheDesign)

@@ -105,8 +105,8 @@ void TCustomIniFile::index() const
     m_sectionIndex.clear();
     Section *cur = nullptr;
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        QString name, value;
-        switch (classify(m_lines[i], &name, &value)) {
+        QString name;   // the index needs no values: they are read from their line
+        switch (classify(m_lines[i], &name)) {
         case LineKind::Section: {
             if (cur)
                 cur->end = i;
@@ -133,13 +133,19 @@ void TCustomIniFile::index() const
     if (cur)
         cur->end = m_lines.size();
     m_indexed = true;
+    ++m_indexCount;
 }
 
 const TCustomIniFile::Section *TCustomIniFile::find(const QString &section) const
 {
     index();
-    const auto it = m_sectionIndex.constFind(fold(section.trimmed()));
-    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[*it];
+    if (m_lastIndexCount != m_indexCount || section != m_lastSection) {
+        const auto it = m_sectionIndex.constFind(fold(section.trimmed()));
+        m_lastFound = it == m_sectionIndex.constEnd() ? -1 : qsizetype(*it);
+        m_lastSection = section;
+        m_lastIndexCount = m_indexCount;
+    }
+    return m_lastFound < 0 ? nullptr : &m_sections[m_lastFound];
 }
 
 void TCustomIniFile::changed()

@@ -93,6 +93,10 @@ private:
     mutable std::vector<Section> m_sections;
     mutable QHash<QString, size_t> m_sectionIndex;   // case-folded name -> first section
     mutable bool m_indexed = false;
+    // The last section looked up: reads come in runs on one section.
+    mutable QString m_lastSection;
+    mutable qsizetype m_lastFound = -1;   // index into m_sections, -1 when not there
+    mutable quint64 m_indexCount = 0, m_lastIndexCount = 0;
     // What the file looked like when last read or written; a change of any
     // part (a writer replaces the file, so its inode changes) means reread.
     struct Stamp

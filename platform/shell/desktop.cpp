@@ -1,9 +1,12 @@
 #include "platform/shell/desktop.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -277,6 +280,130 @@ bool playSoundFile(const QString &fileName)
             return true;
     }
     return false;
+}
+
+} // namespace shell
+
+namespace shell {
+
+namespace {
+
+// The theme a desktop chose (GNOME keeps it in its settings), else the
+// standard one; asked once.
+QString userSoundTheme()
+{
+    static const QString theme = [] {
+        QString t;
+        if (!QStandardPaths::findExecutable(QStringLiteral("gsettings")).isEmpty())
+            t = runForOutput(QStringLiteral("gsettings"),
+                             {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.sound"), QStringLiteral("theme-name")},
+                             1000);
+        t.remove(QLatin1Char('\''));
+        return t.isEmpty() ? QStringLiteral("freedesktop") : t;
+    }();
+    return theme;
+}
+
+QStringList soundDirs()
+{
+    QStringList dirs;
+    for (const QString &d : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        dirs << d + QStringLiteral("/sounds");
+    return dirs;
+}
+
+// The themes to look in: the theme, what it inherits (index.theme), last "freedesktop".
+QStringList themeChain(const QString &theme, const QStringList &dirs)
+{
+    QStringList chain;
+    QStringList todo{theme};
+    while (!todo.isEmpty() && chain.size() < 16) {
+        const QString t = todo.takeFirst().trimmed();
+        if (t.isEmpty() || t.contains(QLatin1Char('/')) || chain.contains(t))
+            continue;
+        chain << t;
+        for (const QString &d : dirs) {
+            QFile index(d + QLatin1Char('/') + t + QStringLiteral("/index.theme"));
+            if (!index.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            QTextStream in(&index);
+            while (!in.atEnd()) {
+                const QString line = in.readLine().trimmed();
+                if (line.startsWith(QLatin1String("Inherits="))) {
+                    todo << line.mid(9).split(QLatin1Char(','));
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    if (!chain.contains(QLatin1String("freedesktop")))
+        chain << QStringLiteral("freedesktop");
+    return chain;
+}
+
+ThemeSoundHandler &soundHandler()
+{
+    static ThemeSoundHandler h;
+    return h;
+}
+
+} // namespace
+
+QString themeSoundFile(const QString &name, const QString &theme)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return QString();
+    const QStringList dirs = soundDirs();
+    const QStringList chain = themeChain(theme.isEmpty() ? QStringLiteral("freedesktop") : theme, dirs);
+    for (QString n = name; !n.isEmpty();) {
+        for (const QString &t : chain)
+            for (const QString &d : dirs)
+                for (const char *ending : {".oga", ".ogg", ".wav"}) {
+                    const QString f = d + QLatin1Char('/') + t + QStringLiteral("/stereo/") + n + QLatin1String(ending);
+                    if (QFileInfo(f).isFile())
+                        return f;
+                }
+        const qsizetype dash = n.lastIndexOf(QLatin1Char('-'));
+        n = dash > 0 ? n.left(dash) : QString();
+    }
+    return QString();
+}
+
+ThemeSoundHandler setThemeSoundHandler(ThemeSoundHandler handler)
+{
+    ThemeSoundHandler old = std::move(soundHandler());
+    soundHandler() = std::move(handler);
+    return old;
+}
+
+void playThemeSound(const QString &name)
+{
+    if (soundHandler()) {
+        soundHandler()(name);
+        return;
+    }
+    // The file of each name is looked up once; a sound still playing is not cut off.
+    static QHash<QString, QString> files;
+    static QPointer<QProcess> player;   // goes with the application
+    if (player && player->state() != QProcess::NotRunning)
+        return;
+    const auto known = files.constFind(name);
+    const QString file = known != files.cend() ? *known : files[name] = themeSoundFile(name, userSoundTheme());
+    if (file.isEmpty())
+        return;
+    for (const char *program : {"paplay", "pw-play", "aplay"}) {
+        const QString exe = QStandardPaths::findExecutable(QLatin1String(program));
+        if (exe.isEmpty())
+            continue;
+        if (!player) {
+            player = new QProcess(QCoreApplication::instance());
+            player->setStandardOutputFile(QProcess::nullDevice());
+            player->setStandardErrorFile(QProcess::nullDevice());
+        }
+        player->start(exe, {file}, QIODevice::NotOpen);
+        return;
+    }
 }
 
 } // namespace shell

@@ -4,6 +4,7 @@
 // .desktop files), well-known folders, the CUPS default printer and sounds.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace shell {
 
@@ -34,6 +35,18 @@ bool setDefaultPrinter(const QString &name);
 // Plays a sound file and waits for its end (paplay, pw-play or aplay, whichever
 // exists); false when none could play it.
 bool playSoundFile(const QString &fileName);
+
+// A sound of the desktop's sound theme by its name ("menu-popup"): the file in
+// <data dir>/sounds/<theme>/stereo/ with the ending .oga, .ogg or .wav, looked
+// for in the user's theme, the themes it inherits and "freedesktop", the name
+// shortened at its last "-" when no theme has it. Empty when none exists.
+QString themeSoundFile(const QString &name, const QString &theme);
+// Plays the theme's sound without waiting, and nothing while the last one
+// still plays or when the theme has no such sound.
+void playThemeSound(const QString &name);
+// Replaces the playing (tests record the names); returns the previous handler.
+using ThemeSoundHandler = std::function<void(const QString &name)>;
+ThemeSoundHandler setThemeSoundHandler(ThemeSoundHandler handler);
 
 // Runs program with arguments, waits at most timeoutMs and gives its standard
 // output (trimmed); empty on failure or time-out.

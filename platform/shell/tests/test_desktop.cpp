@@ -67,6 +67,49 @@ TEST_F(XdgHome, ProgramOfANestedDesktopIdIsFoundInPath)
     EXPECT_EQ(programOfDesktopFile("quoted.desktop"), "/opt/qv \"test\"/viewer");
 }
 
+TEST_F(XdgHome, ThemeSoundsFollowTheInheritedThemesAndShorterNames)
+{
+    // "Sanft" inherits "Basis"; the user's folder comes before the system's.
+    writeFile(m_dir.filePath("data/sounds/Sanft/index.theme"), "[Sound Theme]\nName=Sanft\nInherits=Basis\n");
+    writeFile(m_dir.filePath("data/sounds/Sanft/stereo/menu-click.oga"), "x");
+    writeFile(m_dir.filePath("sys/sounds/Sanft/stereo/menu-click.wav"), "x");
+    writeFile(m_dir.filePath("sys/sounds/Basis/stereo/menu-popup.ogg"), "x");
+    writeFile(m_dir.filePath("sys/sounds/freedesktop/stereo/dialog.wav"), "x");
+    writeFile(m_dir.filePath("sys/sounds/freedesktop/stereo/message.oga"), "x");
+    const struct { const char *name, *theme, *file; } cases[] = {
+        {"menu-click", "Sanft", "data/sounds/Sanft/stereo/menu-click.oga"},
+        {"menu-popup", "Sanft", "sys/sounds/Basis/stereo/menu-popup.ogg"},
+        {"message-new-instant", "Sanft", "sys/sounds/freedesktop/stereo/message.oga"},   // shortened name
+        {"dialog-warning", "", "sys/sounds/freedesktop/stereo/dialog.wav"},
+        {"menu-popup", "", ""},                   // only a theme not asked for has it
+        {"window-close", "Sanft", ""},
+        {"../Basis/stereo/menu-popup", "Sanft", ""},
+        {"", "Sanft", ""},
+    };
+    for (const auto &c : cases) {
+        const QString expected = *c.file ? m_dir.filePath(c.file) : QString();
+        EXPECT_EQ(themeSoundFile(c.name, c.theme), expected) << c.name << " in " << c.theme;
+    }
+    // A theme inheriting itself ends the chain.
+    writeFile(m_dir.filePath("data/sounds/Kreis/index.theme"), "[Sound Theme]\nInherits=Kreis,Sanft\n");
+    EXPECT_EQ(themeSoundFile("menu-popup", "Kreis"), m_dir.filePath("sys/sounds/Basis/stereo/menu-popup.ogg"));
+}
+
+TEST(Desktop, ThemeSoundsGoToTheHandler)
+{
+    QStringList played;
+    const ThemeSoundHandler old = setThemeSoundHandler([&](const QString &n) { played << n; });
+    playThemeSound("menu-popup");
+    playThemeSound("menu-click");
+    setThemeSoundHandler(old);
+    EXPECT_EQ(played, QStringList({"menu-popup", "menu-click"}));
+    // Without a handler and without such a sound nothing is played and nothing waits.
+    QElapsedTimer t;
+    t.start();
+    playThemeSound("qv-no-such-sound");
+    EXPECT_LT(t.elapsed(), 3000);
+}
+
 TEST_F(XdgHome, TemplatesFolderFromUserDirs)
 {
     writeFile(m_dir.filePath("config/user-dirs.dirs"), "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
