@@ -31,11 +31,16 @@ int keyOf(TuxTreeListNode *node)
     return n && !n->KeyValue.isEmptyOrNull() ? n->KeyValue.toInt() : -1;
 }
 
-void GridTest::TearDown()
+void GridTest::closeGrid()
 {
     m_grid.reset();
     m_source.reset();
     m_query.reset();
+}
+
+void GridTest::TearDown()
+{
+    closeGrid();
     DbTest::TearDown();
 }
 
