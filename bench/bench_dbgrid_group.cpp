@@ -370,7 +370,7 @@ Result runChild(const QString &mode, const QString &folder, bool bigChunks = fal
             {QStringLiteral("--child"), mode, folder, bigChunks ? QStringLiteral("big") : QStringLiteral("-")});
     p.waitForFinished(-1);
     const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (p.exitCode() != 0 || f.size() < 10) {
+    if (p.exitCode() != 0 || f.size() < 9) {
         std::fprintf(stderr, "%s failed\n", qPrintable(mode));
         std::exit(1);
     }
