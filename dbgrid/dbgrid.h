@@ -210,6 +210,8 @@ public:
     void DoStatusButtonClick() override;
     void KeyPress(QChar &key) override;
     void DoExit() override;
+    // While the list is shown every key is the grid's (also Enter and Esc in a dialog).
+    unsigned GetDlgCode() override;
     std::function<void(TCustomuxDBGrid &Sender, TuxDBTreeListColumn *AColumn, Variant &AValue, QString &ADisplayText,
                        bool &ARepeatEnumeration)>
         OnEnumFilterValues;

@@ -18,6 +18,9 @@ bool isEditingState(TDataSetState s) { return s == dsEdit || s == dsInsert || s 
 void TCustomuxDBGrid::KeyDown(Word &key, TShiftState shift)
 {
     if (IsFilterDropDownShown()) {
+        // The keys that close the list leave no character behind.
+        if (key == VK_RETURN || key == VK_ESCAPE || key == VK_F4)
+            RemovePendingKeyPress();
         FilterPopup()->HandleGridKey(key, shift);
         return;
     }

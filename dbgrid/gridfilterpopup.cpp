@@ -181,6 +181,12 @@ void TCustomuxDBGrid::KeyPress(QChar &key)
     TCustomuxDBTreeListControl::KeyPress(key);
 }
 
+unsigned TCustomuxDBGrid::GetDlgCode()
+{
+    const unsigned code = TCustomuxDBTreeListControl::GetDlgCode();
+    return IsFilterDropDownShown() ? code | DLGC_WANTALLKEYS | DLGC_WANTCHARS : code;
+}
+
 void TCustomuxDBGrid::DoExit()
 {
     if (IsFilterDropDownShown())

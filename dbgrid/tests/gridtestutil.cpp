@@ -2,6 +2,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/shell/desktop.h"
+#include "treelist/tree/tllayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,16 @@ int keyOf(TuxTreeListNode *node)
 {
     auto *n = dynamic_cast<TuxDBGridNode *>(node);
     return n && !n->KeyValue.isEmptyOrNull() ? n->KeyValue.toInt() : -1;
+}
+
+TRect GridTest::headerRect(TuxTreeListColumn *column)
+{
+    TuxTreeListDrawInfo info;
+    m_grid->CalcDrawInfo(info);
+    for (const TuxTreeListDrawHeader &h : info.Headers)
+        if (h.AbsoluteIndex == column->GetIndex())
+            return h.HeaderRect;
+    return TRect();
 }
 
 void GridTest::closeGrid()

@@ -8,6 +8,7 @@
 #include "treelist/tree/tllayout.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 class FilterButtons : public GridTest
@@ -20,15 +21,6 @@ protected:
         grid().show();
         grid().Filter().SetActive(true);
         grid().LayoutChanged();
-    }
-    TRect headerRect(TuxTreeListColumn *column)
-    {
-        TuxTreeListDrawInfo info;
-        grid().CalcDrawInfo(info);
-        for (const TuxTreeListDrawHeader &h : info.Headers)
-            if (h.AbsoluteIndex == column->GetIndex())
-                return h.HeaderRect;
-        return TRect();
     }
     TRect statusRect()
     {
@@ -97,9 +89,13 @@ TEST_P(FilterButtons, TheButtonDropsTheColumnsValuesBelowItsHeaderAndKeysChoose)
 
     for (int i = 0; i < 5; ++i)
         key(VK_DOWN);
-    key(VK_RETURN);
+    // Enter as the window system delivers it: the list takes it, and its
+    // character does not reach the grid (no editor opens).
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(&grid(), &enter);
     EXPECT_FALSE(grid().IsFilterDropDownShown());
     EXPECT_EQ(rootKeys(), QList<int>{2}) << "B chosen";
+    EXPECT_NE(grid().State(), tsEditing);
 
     // Reopened, B is preselected; Esc keeps the filter as it is.
     clickButton(typColumn());
