@@ -257,6 +257,8 @@ public:
     void PrepareSummaries() override;
     void ResetFooterSummaries() override;
     void RenameSummaryColumn(const QString &oldName, const QString &newName) override;
+    // A removed column takes its filter conditions with it and leaves the drop-down list.
+    void ColumnRemoving(TuxDBTreeListColumn *column) override;
     double GetSummaryValueAsFloat(TuxTreeListNode *node) const;
     // Each group level whose column sorts by its summary is put in that order.
     void SortBySummaries();

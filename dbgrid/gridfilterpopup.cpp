@@ -181,6 +181,14 @@ void TCustomuxDBGrid::KeyPress(QChar &key)
     TCustomuxDBTreeListControl::KeyPress(key);
 }
 
+void TCustomuxDBGrid::ColumnRemoving(TuxDBTreeListColumn *column)
+{
+    if (FilterPopup())
+        FilterPopup()->ForgetColumn(column);
+    if (m_filter && m_filter->HasColumnFilter(column))
+        m_filter->ClearColumnFilter(column);
+}
+
 unsigned TCustomuxDBGrid::GetDlgCode()
 {
     const unsigned code = TCustomuxDBTreeListControl::GetDlgCode();

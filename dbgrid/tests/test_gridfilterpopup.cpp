@@ -182,6 +182,23 @@ TEST_P(FilterButtons, TheStatusPanelShowsTheFilterAndItsButtonClearsIt)
     EXPECT_FALSE(grid().HasStatusButton());
 }
 
+TEST_P(FilterButtons, ARemovedColumnTakesItsConditionsAndClosesItsList)
+{
+    openWith({"C", "B", "", "C", "A"});
+    TuxDBTreeListColumn *name = grid().ColumnByFieldName("NAME");
+    grid().Filter().FilterByValue(typColumn(), Variant(QStringLiteral("C")), QStringLiteral("C"));
+    grid().Filter().FilterByBlanks(name, true);
+    ASSERT_EQ(rootKeys(), (QList<int>{1, 4}));
+    clickButton(typColumn());
+    ASSERT_TRUE(grid().IsFilterDropDownShown());
+    delete typColumn();
+    EXPECT_FALSE(grid().IsFilterDropDownShown());
+    EXPECT_EQ(rootKeys(), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_TRUE(grid().Filter().HasColumnFilter(name)) << "the other column's condition stays";
+    key(VK_RETURN);   // the list is gone: a plain Enter for the grid
+    EXPECT_EQ(rootKeys(), (QList<int>{1, 2, 3, 4, 5}));
+}
+
 TEST_P(FilterButtons, AsPainted)
 {
     openWith({"C", "B", "", "C", "A"});
