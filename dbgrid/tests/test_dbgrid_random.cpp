@@ -1,7 +1,8 @@
 // Random operations on a real table: opening and closing, refreshing, rows
 // changed by another connection, mode switches, grouping, sorting, moves,
 // selections and deletes. After every step the grid must agree with the
-// dataset. QV_RANDOM_SEED=<n> runs that sequence instead of the fixed ones.
+// dataset, on both drivers. QV_RANDOM_SEED=<n> runs that sequence instead of
+// the fixed ones.
 #include "gridtestutil.h"
 
 #include "platform/db/dataset.h"
@@ -59,7 +60,7 @@ protected:
 private:
     bool m_tableMade = false;
 };
-QV_GRID_TEST_ON_STANDARD(GridRandom);
+QV_DB_TEST_ON_ALL_DRIVERS(GridRandom);
 
 // One sequence of random operations on a fresh table of 120 rows.
 void GridRandom::runSequence(unsigned seed)
@@ -209,6 +210,8 @@ TEST_P(GridRandom, TheGridFollowsTheDatasetThroughRandomOperations)
     // loaded from the wrong place (BOF reached in mid-table, gaps and
     // repeats in the window).
     QList<unsigned> seeds{20261212u, 55u, 68u, 100u, 103u, 159u, 285u};
+    if (GetParam() != TTestDriver::Standard)
+        seeds = seeds.mid(0, 2);   // the server is slower; the same code runs on both
     if (qEnvironmentVariableIsSet("QV_RANDOM_SEED"))
         seeds = {unsigned(qEnvironmentVariableIntValue("QV_RANDOM_SEED"))};
     for (unsigned seed : seeds) {
