@@ -92,6 +92,17 @@ void TuxDBGridFilterPopupListBox::HandleGridKey(Word &key, TShiftState shift)
     key = 0;
 }
 
+void TuxDBGridFilterPopupListBox::CloseUp(bool outsideClick)
+{
+    TCustomuxPopupPickListBox::CloseUp(outsideClick);
+    m_grid->update();
+    if (!outsideClick)
+        return;
+    // The press goes on to the grid after this; it ends with the event.
+    m_closedByPress = m_column;
+    QMetaObject::invokeMethod(this, [this] { m_closedByPress = nullptr; }, Qt::QueuedConnection);
+}
+
 void TuxDBGridFilterPopupListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     TCustomuxPopupPickListBox::MouseUp(button, shift, x, y);
@@ -130,7 +141,8 @@ void TCustomuxDBGrid::DoHeaderDropDown(int column)
         return;
     if (!m_filterPopup)
         m_filterPopup = new TuxDBGridFilterPopupListBox(this);
-    FilterPopup()->DropDown(c);
+    if (!FilterPopup()->ClosedByThisPress(c))
+        FilterPopup()->DropDown(c);
 }
 
 bool TCustomuxDBGrid::IsFilterDropDownShown() const

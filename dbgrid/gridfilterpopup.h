@@ -29,12 +29,17 @@ public:
     // Esc and F4 close without; the rest move the selection.
     void HandleGridKey(Word &key, TShiftState shift);
     void HandleGridChar(QChar &key) { KeyPress(key); }
+    // The press being handled closed the list open for this column (a second
+    // press on its button closes the list and does not open it again).
+    bool ClosedByThisPress(TuxDBTreeListColumn *column) const { return column && m_closedByPress == column; }
 
 protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    void CloseUp(bool outsideClick) override;
 
 private:
     TCustomuxDBGrid *m_grid;
     TuxDBTreeListColumn *m_column = nullptr;
+    TuxDBTreeListColumn *m_closedByPress = nullptr;
     TuxDBGridFilterValues m_values;
 };

@@ -128,6 +128,34 @@ TEST_P(FilterButtons, TheButtonDropsTheColumnsValuesBelowItsHeaderAndKeysChoose)
     EXPECT_EQ(rootKeys(), (QList<int>{1, 2, 3, 4, 5}));
 }
 
+TEST_P(FilterButtons, ASecondPressOnTheButtonClosesTheList)
+{
+    openWith({"C", "B", "", "C", "A"});
+    const TRect h = headerRect(typColumn());
+    const QPoint at(h.right - 8, h.top + h.Height() / 2);
+    auto click = [&](QPoint p) {
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, p, grid().mapToGlobal(p), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&grid(), &e);
+        }
+        QCoreApplication::processEvents();
+    };
+    click(at);
+    ASSERT_TRUE(grid().IsFilterDropDownShown());
+    click(at);
+    EXPECT_FALSE(grid().IsFilterDropDownShown()) << "closed, not opened again";
+    click(at);
+    EXPECT_TRUE(grid().IsFilterDropDownShown()) << "the next press opens it";
+    // A press on another column's button moves the list there.
+    const TRect idHeader = headerRect(grid().ColumnByFieldName("ID"));
+    click(QPoint(idHeader.right - 8, idHeader.top + idHeader.Height() / 2));
+    ASSERT_TRUE(grid().IsFilterDropDownShown());
+    EXPECT_EQ(popup()->Column(), grid().ColumnByFieldName("ID"));
+    key(VK_ESCAPE);
+    EXPECT_TRUE(grid().Filter().IsEmpty());
+}
+
 TEST_P(FilterButtons, TheListIsDropDownCountRowsHighAndDropDownWidthWide)
 {
     QStringList typs;
