@@ -9,6 +9,7 @@
 //
 //   bench_dbgrid               build if needed, run all, print the figures
 //   bench_dbgrid --rows N      use a table of N rows instead
+#include "bench/benchtime.h"
 #include "dbgrid/dbgrid.h"
 #include "platform/db/database.h"
 #include "platform/db/sqlstatement.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QProcess>
@@ -48,8 +48,6 @@ qint64 peakKb()
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return -1;
 }
-
-double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
 std::unique_ptr<TDatabase> openDatabase(const QString &folder)
 {
@@ -126,28 +124,39 @@ public:
     void Scroll(int code) { WMVScroll(code, 0); }
 };
 
+// Wall and CPU times (ms) of one contender.
 struct Figures
 {
-    double firstPaint = 0, pageMedian = 0, pageP95 = 0, endMs = 0, backMs = 0;
-    qint64 peakKb = 0;
+    BenchLap firstPaint, end, back;
+    std::vector<BenchLap> pages;
 };
 
-void report(const Figures &f, const std::vector<double> &pages)
+// Median and 95th percentile of the page-downs' wall or CPU times.
+std::pair<double, double> percentiles(const std::vector<BenchLap> &pages, double BenchLap::*field)
 {
-    std::vector<double> sorted = pages;
+    std::vector<double> sorted;
+    for (const BenchLap &p : pages)
+        sorted.push_back(p.*field);
     std::sort(sorted.begin(), sorted.end());
-    std::printf("%.3f %.3f %.3f %.3f %.3f %lld\n", f.firstPaint, sorted[sorted.size() / 2],
-                sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)], f.endMs, f.backMs,
+    return {sorted[sorted.size() / 2], sorted[std::min(sorted.size() - 1, sorted.size() * 95 / 100)]};
+}
+
+// The child's line: first paint, page median, page p95, Ctrl+End, back
+// (each wall then CPU), peak memory.
+void report(const Figures &f)
+{
+    const auto [wallMedian, wallP95] = percentiles(f.pages, &BenchLap::wall);
+    const auto [cpuMedian, cpuP95] = percentiles(f.pages, &BenchLap::cpu);
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %lld\n", f.firstPaint.wall, f.firstPaint.cpu,
+                wallMedian, cpuMedian, wallP95, cpuP95, f.end.wall, f.end.cpu, f.back.wall, f.back.cpu,
                 (long long)peakKb());
 }
 
 int runGrid(const QString &folder, bool partial)
 {
     Figures f;
-    std::vector<double> pages;
     auto db = openDatabase(folder);
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     TQuery q(db.get());
     q.SQL << QStringLiteral("SELECT * FROM DOCUMENT ORDER BY DOCID");
     TDataSource source(&q);
@@ -167,7 +176,7 @@ int runGrid(const QString &folder, bool partial)
     grid.SetDataSource(&source);
     q.Open();
     grid.grab();
-    f.firstPaint = ms(t);
+    f.firstPaint = t.lap();
     for (int i = 0; i < kPages; ++i) {
         t.restart();
         if (partial) {
@@ -177,7 +186,7 @@ int runGrid(const QString &folder, bool partial)
             grid.KeyDown(key, TShiftState());
         }
         grid.grab();
-        pages.push_back(ms(t));
+        f.pages.push_back(t.lap());
     }
     t.restart();
     if (partial) {
@@ -187,7 +196,7 @@ int runGrid(const QString &folder, bool partial)
         grid.KeyDown(key, TShiftState(ssCtrl));
     }
     grid.grab();
-    f.endMs = ms(t);
+    f.end = t.lap();
     t.restart();
     if (partial) {
         q.First();
@@ -196,20 +205,18 @@ int runGrid(const QString &folder, bool partial)
         grid.KeyDown(key, TShiftState(ssCtrl));
     }
     grid.grab();
-    f.backMs = ms(t);
-    report(f, pages);
+    f.back = t.lap();
+    report(f);
     return 0;
 }
 
 int runQt(const QString &folder)
 {
     Figures f;
-    std::vector<double> pages;
     QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_model"));
     raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
     raw.open();
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     QSqlQueryModel model;
     model.setQuery(QSqlQuery(QStringLiteral("SELECT DOCID, NUMBER, PROJECT, CATEGORY, NAME, STATE, USERNAME, APPLNAME, "
                                             "FILENAME, CREATEDATE FROM DOCUMENT ORDER BY DOCID"),
@@ -219,30 +226,30 @@ int runQt(const QString &folder)
     view.setModel(&model);
     view.verticalHeader()->setDefaultSectionSize(18);
     view.grab();
-    f.firstPaint = ms(t);
+    f.firstPaint = t.lap();
     for (int i = 0; i < kPages; ++i) {
         t.restart();
         view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
         view.grab();
-        pages.push_back(ms(t));
+        f.pages.push_back(t.lap());
     }
     t.restart();
     while (model.canFetchMore())
         model.fetchMore();
     view.scrollToBottom();
     view.grab();
-    f.endMs = ms(t);
+    f.end = t.lap();
     t.restart();
     view.scrollToTop();
     view.grab();
-    f.backMs = ms(t);
-    report(f, pages);
+    f.back = t.lap();
+    report(f);
     return 0;
 }
 
 struct Result
 {
-    double firstPaint, median, p95, endMs, backMs;
+    BenchLap firstPaint, median, p95, end, back;
     qint64 peakKb;
 };
 
@@ -256,11 +263,12 @@ Result runChild(const QString &mode, const QString &folder)
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode, folder});
     p.waitForFinished(-1);
     const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (p.exitCode() != 0 || f.size() < 6) {
+    if (p.exitCode() != 0 || f.size() < 11) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(mode), p.readAllStandardError().constData());
         std::exit(1);
     }
-    return {f[0].toDouble(), f[1].toDouble(), f[2].toDouble(), f[3].toDouble(), f[4].toDouble(), f[5].toLongLong()};
+    auto lap = [&](int i) { return BenchLap{f[i].toDouble(), f[i + 1].toDouble()}; };
+    return {lap(0), lap(2), lap(4), lap(6), lap(8), f[10].toLongLong()};
 }
 
 } // namespace
@@ -287,18 +295,25 @@ int main(int argc, char **argv)
                 kHeight, kPages);
     std::printf("%-22s %12s %12s %12s %12s %12s %9s\n", "", "first paint", "page median", "page p95", "Ctrl+End",
                 "and back", "peak MB");
-    auto line = [](const char *name, const Result &r) {
-        std::printf("%-22s %12.1f %12.2f %12.2f %12.1f %12.1f %9.1f\n", name, r.firstPaint, r.median, r.p95, r.endMs,
-                    r.backMs, r.peakKb / 1024.0);
+    auto line = [](const char *name, const Result &r, double BenchLap::*field) {
+        std::printf("%-22s %12.1f %12.2f %12.2f %12.1f %12.1f", name, r.firstPaint.*field, r.median.*field,
+                    r.p95.*field, r.end.*field, r.back.*field);
+        if (field == &BenchLap::wall)
+            std::printf(" %9.1f", r.peakKb / 1024.0);
+        std::printf("\n");
     };
-    line("TuxDBGrid partial load", partial);
-    line("TuxDBGrid buffer mode", buffer);
-    line("QTableView + model", qt);
+    for (double BenchLap::*field : {&BenchLap::wall, &BenchLap::cpu}) {
+        std::printf("%s ms:\n", field == &BenchLap::wall ? "wall" : "CPU (main thread)");
+        line("TuxDBGrid partial load", partial, field);
+        line("TuxDBGrid buffer mode", buffer, field);
+        line("QTableView + model", qt, field);
+    }
     for (const auto &[name, r] : {std::pair{"partial load", partial}, std::pair{"buffer mode", buffer}})
         std::printf("%s: first paint <= Qt: %s; page median <= Qt: %s; p95 < 16 ms: %s; end %.0fx faster (>= 10x: "
                     "%s); peak <= 1/4 of Qt: %s\n",
-                    name, r.firstPaint <= qt.firstPaint ? "yes" : "NO", r.median <= qt.median ? "yes" : "NO",
-                    r.p95 < 16 ? "yes" : "NO", qt.endMs / std::max(r.endMs, 0.001),
-                    qt.endMs >= 10 * r.endMs ? "yes" : "NO", r.peakKb * 4 <= qt.peakKb ? "yes" : "NO");
+                    name, r.firstPaint.wall <= qt.firstPaint.wall ? "yes" : "NO",
+                    r.median.wall <= qt.median.wall ? "yes" : "NO", r.p95.wall < 16 ? "yes" : "NO",
+                    qt.end.wall / std::max(r.end.wall, 0.001), qt.end.wall >= 10 * r.end.wall ? "yes" : "NO",
+                    r.peakKb * 4 <= qt.peakKb ? "yes" : "NO");
     return 0;
 }

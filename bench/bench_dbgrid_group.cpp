@@ -11,6 +11,7 @@
 //
 //   bench_dbgrid_group               build the table if needed, run all, print
 //   bench_dbgrid_group --rows N      a table of N rows instead
+#include "bench/benchtime.h"
 #include "dbgrid/dbgrid.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -51,7 +51,6 @@ qint64 peakKb()
     return -1;
 }
 
-double ms(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
 
 std::unique_ptr<TDatabase> openDatabase(const QString &folder)
 {
@@ -138,10 +137,14 @@ QString selectOrderedBy(const char *column)
 
 // Printed by a child: grouping ms, peak KB after grouping, regrouping ms,
 // export ms, peak KB at the end, the export's SHA-1.
-void report(double group, qint64 peakGrouped, double regroup, double exportMs, const QByteArray &sha)
+// The child's line: grouping, regrouping and export, each wall then CPU
+// (ms of the main thread), the peak memory after grouping and at the end,
+// and the exported text's hash.
+void report(BenchLap group, qint64 peakGrouped, BenchLap regroup, BenchLap exported, const QByteArray &sha)
 {
-    std::printf("%.3f %lld %.3f %.3f %lld %s\n", group, (long long)peakGrouped, regroup, exportMs,
-                (long long)peakKb(), sha.isEmpty() ? "-" : sha.constData());
+    std::printf("%.3f %.3f %lld %.3f %.3f %.3f %.3f %lld %s\n", group.wall, group.cpu, (long long)peakGrouped,
+                regroup.wall, regroup.cpu, exported.wall, exported.cpu, (long long)peakKb(),
+                sha.isEmpty() ? "-" : sha.constData());
 }
 
 QByteArray fileSha(const QString &fileName)
@@ -158,8 +161,7 @@ QByteArray fileSha(const QString &fileName)
 int runDataset(const QString &folder, bool bigChunks)
 {
     auto db = openDatabase(folder);
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     TQuery q(db.get());
     q.SQL << selectOrderedBy("PROJECT");
     if (bigChunks)
@@ -169,17 +171,16 @@ int runDataset(const QString &folder, bool bigChunks)
     for (q.First(); !q.Eof(); q.Next())
         for (int i = 0; i < 6; ++i)
             sum += q.FieldByName(QString::fromLatin1(kColumns[i]))->AsString().size();
-    const double walk = ms(t);
-    std::fprintf(stderr, "dataset walk: %.1f ms (%lld characters)\n", walk, (long long)sum);
-    report(walk, peakKb(), 0, 0, QByteArray());
+    const BenchLap walk = t.lap();
+    std::fprintf(stderr, "dataset walk: %.1f ms (%lld characters)\n", walk.wall, (long long)sum);
+    report(walk, peakKb(), {}, {}, QByteArray());
     return 0;
 }
 
 int runGrid(const QString &folder, bool bigChunks)
 {
     auto db = openDatabase(folder);
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     TQuery q(db.get());
     q.SQL << selectOrderedBy("PROJECT");
     if (bigChunks)
@@ -206,10 +207,10 @@ int runGrid(const QString &folder, bool bigChunks)
     project->SetGroupIndex(0);
     grid.SetDataSource(&source);
     q.Open();
-    const double built = ms(t);
+    const double built = t.lap().wall;
     grid.grab();
-    const double group = ms(t);
-    std::fprintf(stderr, "grid: built in %.1f ms, painted after %.1f ms\n", built, group);
+    const BenchLap group = t.lap();
+    std::fprintf(stderr, "grid: built in %.1f ms, painted after %.1f ms\n", built, group.wall);
     const qint64 peakGrouped = peakKb();
     if (grid.GetCount() != 1000)
         qFatal("expected 1,000 groups, got %d", grid.GetCount());
@@ -222,7 +223,7 @@ int runGrid(const QString &folder, bool bigChunks)
     category->SetGroupIndex(0);
     grid.EndGroupUpdate();
     grid.grab();
-    const double regroup = ms(t);
+    const BenchLap regroup = t.lap();
     std::fprintf(stderr, "grid regrouped: %d groups, first %s\n", grid.GetCount(),
                  qPrintable(grid.GetNodeString(grid.GetItem(0), 0)));
 
@@ -234,8 +235,8 @@ int runGrid(const QString &folder, bool bigChunks)
     const QString file = folder + QStringLiteral("grid.txt");
     t.restart();
     grid.SaveToText(file, true, QStringLiteral("\t"), QString(), QString());
-    const double exportMs = ms(t);
-    report(group, peakGrouped, regroup, exportMs, fileSha(file));
+    const BenchLap exported = t.lap();
+    report(group, peakGrouped, regroup, exported, fileSha(file));
     return 0;
 }
 
@@ -286,21 +287,20 @@ int runQt(const QString &folder)
     QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_model"));
     raw.setDatabaseName(folder + QStringLiteral("DOCGROUP.DB"));
     raw.open();
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     QStandardItemModel model;
     QTreeView view;
     view.resize(kWidth, kHeight);
     fillModel(model, raw, 2);
     view.setModel(&model);
     view.grab();
-    const double group = ms(t);
+    const BenchLap group = t.lap();
     const qint64 peakGrouped = peakKb();
     t.restart();
     fillModel(model, raw, 3);
     view.grab();
-    const double regroup = ms(t);
-    report(group, peakGrouped, regroup, 0, QByteArray());
+    const BenchLap regroup = t.lap();
+    report(group, peakGrouped, regroup, {}, QByteArray());
     return 0;
 }
 
@@ -312,8 +312,7 @@ int runWriter(const QString &folder)
     raw.setDatabaseName(folder + QStringLiteral("DOCGROUP.DB"));
     raw.open();
     const QString file = folder + QStringLiteral("qt.txt");
-    QElapsedTimer t;
-    t.start();
+    BenchStopwatch t;
     QHash<QString, int> counts;
     {
         QSqlQuery c(raw);
@@ -345,16 +344,16 @@ int runWriter(const QString &folder)
     }
     s.flush();
     out.close();
-    const double exportMs = ms(t);
-    report(0, 0, 0, exportMs, fileSha(file));
+    const BenchLap exported = t.lap();
+    report({}, 0, {}, exported, fileSha(file));
     return 0;
 }
 
 struct Result
 {
-    double group = 0;
+    BenchLap group;
     qint64 peakGrouped = 0;
-    double regroup = 0, exportMs = 0;
+    BenchLap regroup, exported;
     qint64 peakEnd = 0;
     QString sha;
 };
@@ -371,11 +370,12 @@ Result runChild(const QString &mode, const QString &folder, bool bigChunks = fal
             {QStringLiteral("--child"), mode, folder, bigChunks ? QStringLiteral("big") : QStringLiteral("-")});
     p.waitForFinished(-1);
     const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (p.exitCode() != 0 || f.size() < 6) {
+    if (p.exitCode() != 0 || f.size() < 9) {
         std::fprintf(stderr, "%s failed\n", qPrintable(mode));
         std::exit(1);
     }
-    return {f[0].toDouble(), f[1].toLongLong(), f[2].toDouble(), f[3].toDouble(), f[4].toLongLong(), f[5].trimmed()};
+    auto lap = [&](int i) { return BenchLap{f[i].toDouble(), f[i + 1].toDouble()}; };
+    return {lap(0), f[2].toLongLong(), lap(3), lap(5), f[7].toLongLong(), f[8].trimmed()};
 }
 
 } // namespace
@@ -409,27 +409,31 @@ int main(int argc, char **argv)
     std::printf("DOCGROUP, %d rows, grouped by 1,000 projects (count), footer sum, regrouped by 997 categories "
                 "(fresh process each)\n",
                 rows);
-    std::printf("%-28s %12s %14s %12s %12s %12s\n", "", "grouping ms", "peak MB grouped", "regroup ms", "export ms",
-                "peak MB end");
-    std::printf("%-28s %12.1f %14.1f %12.1f %12.1f %12.1f\n", "TuxDBGrid", grid.group, grid.peakGrouped / 1024.0,
-                grid.regroup, grid.exportMs, grid.peakEnd / 1024.0);
-    std::printf("%-28s %12.1f %14.1f %12.1f %12s %12.1f\n", "QStandardItemModel+QTreeView", qt.group,
-                qt.peakGrouped / 1024.0, qt.regroup, "-", qt.peakEnd / 1024.0);
-    std::printf("%-28s %12s %14s %12s %12.1f %12.1f\n", "QSqlQuery+QTextStream", "-", "-", "-", writer.exportMs,
-                writer.peakEnd / 1024.0);
-    std::printf("%-28s %12.1f %14.1f %12s %12s %12.1f\n", "TQuery walk alone", walk.group, walk.peakGrouped / 1024.0,
-                "-", "-", walk.peakEnd / 1024.0);
+    // Times as wall / CPU ms.
+    auto lap = [](const BenchLap &l) { return QStringLiteral("%1/%2").arg(l.wall, 0, 'f', 0).arg(l.cpu, 0, 'f', 0); };
+    auto row = [&](const char *name, const QString &group, double peakGrouped, const QString &regroup,
+                   const QString &exported, double peakEnd) {
+        std::printf("%-28s %14s %15s %14s %14s %12.1f\n", name, qPrintable(group),
+                    peakGrouped > 0 ? qPrintable(QString::number(peakGrouped / 1024.0, 'f', 1)) : "-",
+                    qPrintable(regroup), qPrintable(exported), peakEnd / 1024.0);
+    };
+    const QString none = QStringLiteral("-");
+    std::printf("%-28s %14s %15s %14s %14s %12s\n", "(wall/CPU ms)", "grouping", "peak MB grouped", "regroup",
+                "export", "peak MB end");
+    row("TuxDBGrid", lap(grid.group), grid.peakGrouped, lap(grid.regroup), lap(grid.exported), grid.peakEnd);
+    row("QStandardItemModel+QTreeView", lap(qt.group), qt.peakGrouped, lap(qt.regroup), none, qt.peakEnd);
+    row("QSqlQuery+QTextStream", none, 0, none, lap(writer.exported), writer.peakEnd);
+    row("TQuery walk alone", lap(walk.group), walk.peakGrouped, none, none, walk.peakEnd);
     std::printf("with dataset chunks of %d rows and row pages of %d:\n", kBigKeyChunk, kBigRowPage);
-    std::printf("%-28s %12.1f %14.1f %12.1f %12.1f %12.1f\n", "TuxDBGrid", gridBig.group,
-                gridBig.peakGrouped / 1024.0, gridBig.regroup, gridBig.exportMs, gridBig.peakEnd / 1024.0);
-    std::printf("%-28s %12.1f %14.1f %12s %12s %12.1f\n", "TQuery walk alone", walkBig.group,
-                walkBig.peakGrouped / 1024.0, "-", "-", walkBig.peakEnd / 1024.0);
+    row("TuxDBGrid", lap(gridBig.group), gridBig.peakGrouped, lap(gridBig.regroup), lap(gridBig.exported),
+        gridBig.peakEnd);
+    row("TQuery walk alone", lap(walkBig.group), walkBig.peakGrouped, none, none, walkBig.peakEnd);
     for (const auto &[name, g] : {std::pair{"default chunks", grid}, std::pair{"large chunks", gridBig}})
         std::printf("%s: grouping <= 1.5x Qt: %s (%.2fx); peak <= Qt: %s; regroup <= half a Qt rebuild: %s (%.2fx); "
                     "export <= 1.5x the plain writer: %s (%.2fx); the same text: %s\n",
-                    name, g.group <= 1.5 * qt.group ? "yes" : "NO", g.group / qt.group,
-                    g.peakGrouped <= qt.peakGrouped ? "yes" : "NO", g.regroup <= 0.5 * qt.regroup ? "yes" : "NO",
-                    g.regroup / qt.regroup, g.exportMs <= 1.5 * writer.exportMs ? "yes" : "NO",
-                    g.exportMs / writer.exportMs, g.sha == writer.sha ? "yes" : "NO");
+                    name, g.group.wall <= 1.5 * qt.group.wall ? "yes" : "NO", g.group.wall / qt.group.wall,
+                    g.peakGrouped <= qt.peakGrouped ? "yes" : "NO", g.regroup.wall <= 0.5 * qt.regroup.wall ? "yes" : "NO",
+                    g.regroup.wall / qt.regroup.wall, g.exported.wall <= 1.5 * writer.exported.wall ? "yes" : "NO",
+                    g.exported.wall / writer.exported.wall, g.sha == writer.sha ? "yes" : "NO");
     return 0;
 }

@@ -84,6 +84,7 @@ TuxDBTreeListColumn::~TuxDBTreeListColumn()
         if (m_groupIndex >= 0)
             control->SetColumnGroupIndex(this, -1);
         control->RenameSummaryColumn(Name(), QString());
+        control->ColumnRemoving(this);
     }
 }
 

@@ -103,6 +103,7 @@ TCustomuxDBGrid::TCustomuxDBGrid(QWidget *parent) : TCustomuxDBTreeListControl(p
 TCustomuxDBGrid::~TCustomuxDBGrid()
 {
     m_destroying = true;
+    delete m_filterPopup.data();   // QObject's destructor is virtual
     stopSliding();
     m_dataLink->setDataSource(nullptr);
     ClearSelection();

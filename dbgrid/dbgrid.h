@@ -12,6 +12,7 @@
 #include "dbgrid/dbtreelist.h"
 #include "dbgrid/summary.h"
 
+#include <QPointer>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -62,6 +63,7 @@ struct TuxChangeNodeInfo
 };
 
 class TuxDBGridFilter;
+class TuxDBGridFilterPopupListBox;
 
 class TCustomuxDBGrid : public TCustomuxDBTreeListControl
 {
@@ -193,6 +195,23 @@ public:
     void FilterChanged();
     void FilterCleared();
     std::function<void(TCustomuxDBGrid &Sender, TDataSet *ADataSet, const QString &AFilterText)> OnFilterChanged;
+    // The header filter buttons (shown while the filter is active), their
+    // drop-down list and the status panel with the filter text and its
+    // clear button (gridfilterpopup.cpp).
+    int GetHeaderButtonState(int column) const override;
+    void DoHeaderDropDown(int column) override;
+    bool IsFilterDropDownShown() const;
+    // The drop-down list, made on the first drop-down (nullptr before).
+    TuxDBGridFilterPopupListBox *FilterPopup() const;
+    bool IsStatusPanelVisible() const override;
+    bool HasStatusButton() const override;
+    QString GetStatusText() const override;
+    QString GetStatusButtonHint() const override;
+    void DoStatusButtonClick() override;
+    void KeyPress(QChar &key) override;
+    void DoExit() override;
+    // While the list is shown every key is the grid's (also Enter and Esc in a dialog).
+    unsigned GetDlgCode() override;
     std::function<void(TCustomuxDBGrid &Sender, TuxDBTreeListColumn *AColumn, Variant &AValue, QString &ADisplayText,
                        bool &ARepeatEnumeration)>
         OnEnumFilterValues;
@@ -238,6 +257,8 @@ public:
     void PrepareSummaries() override;
     void ResetFooterSummaries() override;
     void RenameSummaryColumn(const QString &oldName, const QString &newName) override;
+    // A removed column takes its filter conditions with it and leaves the drop-down list.
+    void ColumnRemoving(TuxDBTreeListColumn *column) override;
     double GetSummaryValueAsFloat(TuxTreeListNode *node) const;
     // Each group level whose column sorts by its summary is put in that order.
     void SortBySummaries();
@@ -424,6 +445,8 @@ private:
     int m_slideDone = 0;
     qint64 m_slideStart = 0;
     std::unique_ptr<TuxDBGridFilter> m_filter;
+    // The drop-down list; a child of the grid's window, so it may go first.
+    QPointer<QObject> m_filterPopup;
     bool m_nodeFilterActive = false;
     // Takes the records that fail the filter out of the tree (load-all mode).
     void removeFilteredNodes();

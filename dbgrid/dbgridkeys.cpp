@@ -2,6 +2,7 @@
 // appending at the ends of the data, inserting, the ends of the dataset and
 // shifted range selection in buffer mode, and group-row expansion.
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/gridfilterpopup.h"
 
 #include "platform/db/dataset.h"
 #include "platform/widgets/gdiconst.h"
@@ -16,6 +17,13 @@ bool isEditingState(TDataSetState s) { return s == dsEdit || s == dsInsert || s 
 
 void TCustomuxDBGrid::KeyDown(Word &key, TShiftState shift)
 {
+    if (IsFilterDropDownShown()) {
+        // The keys that close the list leave no character behind.
+        if (key == VK_RETURN || key == VK_ESCAPE || key == VK_F4)
+            RemovePendingKeyPress();
+        FilterPopup()->HandleGridKey(key, shift);
+        return;
+    }
     BeginSelectionUpdate();
     SuppressRepaint = true;
     struct End

@@ -3,6 +3,7 @@
 // dragging its buttons, and headers dropped onto it (grouping) or group
 // buttons dropped elsewhere (ungrouping).
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/gridfilterpopup.h"
 
 #include "platform/widgets/canvassavers.h"
 #include "platform/widgets/gdiconst.h"
@@ -312,6 +313,8 @@ void TCustomuxDBGrid::CancelState()
 {
     if (IsDragArrowsShown())
         ToggleDragArrows();
+    if (IsFilterDropDownShown())
+        FilterPopup()->Close(false);
     TCustomuxDBTreeListControl::CancelState();
 }
 

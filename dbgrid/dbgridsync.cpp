@@ -203,7 +203,12 @@ void TCustomuxDBGrid::FocusKeyNode()
         const bool syncing = m_syncingFocus;
         m_syncingFocus = true;
         struct Back { bool &f; bool v; ~Back() { f = v; } } back{m_syncingFocus, syncing};
-        MakeNodeVisible(n);
+        // The node becomes focused before the rows scroll to it: in partial
+        // loading a scroll near the window's edge loads more records counted
+        // from the focused node, which must already be the current record.
+        for (TuxTreeListNode *p = n->Parent(); p; p = p->Parent())
+            if (!p->Expanded())
+                p->SetExpanded(true);
         TCustomuxDBTreeListControl::SetFocusedNodeColumn(n, GetFocusedColumn(), true);
     };
     if (m_groupColumns.empty()) {

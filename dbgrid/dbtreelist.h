@@ -102,6 +102,8 @@ public:
     virtual void DoBeforeCalcSummary();
     virtual void DoRefreshNodeData(TuxTreeListNode *node);
     virtual void RenameSummaryColumn(const QString &oldName, const QString &newName) {}
+    // A column of the control is being destroyed (it is still in the list).
+    virtual void ColumnRemoving(TuxDBTreeListColumn *column) {}
     virtual void GetColumnRecordValue(TuxDBTreeListControlNode *node, TuxDBTreeListColumn *column);
     virtual void RefreshNodeData(TuxDBTreeListControlNode *node);
     virtual void BuildFieldMap();

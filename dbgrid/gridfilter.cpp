@@ -323,6 +323,10 @@ void TCustomuxDBGrid::FilterChanged()
         ds->setFilterOptions(options);
         ds->setFiltered(!text.isEmpty());
     }
+    // The status panel comes and goes with the conditions; the buttons
+    // show whether their column is filtered.
+    LayoutChanged();
+    update();
 }
 
 void TCustomuxDBGrid::removeFilteredNodes()

@@ -2,6 +2,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/shell/desktop.h"
+#include "treelist/tree/tllayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +32,26 @@ int keyOf(TuxTreeListNode *node)
     return n && !n->KeyValue.isEmptyOrNull() ? n->KeyValue.toInt() : -1;
 }
 
-void GridTest::TearDown()
+TRect GridTest::headerRect(TuxTreeListColumn *column)
+{
+    TuxTreeListDrawInfo info;
+    m_grid->CalcDrawInfo(info);
+    for (const TuxTreeListDrawHeader &h : info.Headers)
+        if (h.AbsoluteIndex == column->GetIndex())
+            return h.HeaderRect;
+    return TRect();
+}
+
+void GridTest::closeGrid()
 {
     m_grid.reset();
     m_source.reset();
     m_query.reset();
+}
+
+void GridTest::TearDown()
+{
+    closeGrid();
     DbTest::TearDown();
 }
 

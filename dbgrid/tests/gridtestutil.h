@@ -52,6 +52,10 @@ protected:
     // Opens the query (ordered by ID) and binds a grid of the given rows-area
     // height in default rows; options are applied before the link is opened.
     void openGrid(int rows = 15, const std::function<void(TuxDBGrid &)> &setup = {});
+    // The header rectangle of a column as the grid lays it out (empty when not in view).
+    TRect headerRect(TuxTreeListColumn *column);
+    // Frees the grid, its data source and the query, in that order.
+    void closeGrid();
     TestGrid &grid() { return *m_grid; }
     TQuery &query() { return *m_query; }
     TDataSource &source() { return *m_source; }

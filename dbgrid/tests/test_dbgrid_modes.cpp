@@ -10,6 +10,15 @@ class GridModes : public GridTest
 };
 QV_DB_TEST_ON_ALL_DRIVERS(GridModes);
 
+namespace {
+// A node made for a record being inserted carries no key yet.
+bool gridNodeIsNew(TuxTreeListNode *node)
+{
+    auto *n = dynamic_cast<TuxDBGridNode *>(node);
+    return n && n->KeyValue.isEmptyOrNull();
+}
+} // namespace
+
 TEST_P(GridModes, TheModeFollowsOptionsGroupingAndTheLink)
 {
     createDocs(db(), 30);
@@ -138,6 +147,29 @@ TEST_P(GridModes, PartialWindowGrowsAndMovesWithTheDataset)
     for (int i = 1; i < keys.size(); ++i)
         ASSERT_EQ(keys[i], keys[i - 1] + 1);
     EXPECT_EQ(currentId(), 310);
+}
+
+TEST_P(GridModes, ANewRecordAtTheEdgeOfThePartialWindowStaysInserted)
+{
+    createDocs(db(), 400);
+    openGrid(15, [](TuxDBGrid &g) { g.SetPartialLoad(true); });
+    ASSERT_EQ(rootKeys().last(), 100);
+    // Inserting before the window's last record and appending at the end
+    // of the table: the new row scrolls into view, which may load records,
+    // and the insert goes on.
+    for (bool append : {false, true}) {
+        SCOPED_TRACE(append ? "append" : "insert");
+        ASSERT_TRUE(query().Locate("ID", Variant(append ? 400 : 100)));
+        append ? query().Append() : query().Insert();
+        EXPECT_EQ(query().State(), dsInsert);
+        ASSERT_NE(grid().FocusedNode(), nullptr);
+        EXPECT_TRUE(gridNodeIsNew(grid().FocusedNode()));
+        query().FieldByName("ID")->setValue(Variant(append ? 1001 : -1));
+        query().FieldByName("NAME")->setValue(Variant(QStringLiteral("Neu")));
+        query().Post();
+        EXPECT_EQ(currentId(), append ? 1001 : -1);
+        EXPECT_EQ(keyOf(grid().FocusedNode()), currentId());
+    }
 }
 
 TEST_P(GridModes, EmptyTableInEveryMode)

@@ -59,15 +59,6 @@ protected:
         ASSERT_TRUE(setHeaderRowHeight(grid(), 20));
         typColumn()->SetGroupIndex(0);
     }
-    TRect headerRect(TuxTreeListColumn *column)
-    {
-        TuxTreeListDrawInfo info;
-        grid().CalcDrawInfo(info);
-        for (const TuxTreeListDrawHeader &h : info.Headers)
-            if (h.AbsoluteIndex == column->GetIndex())
-                return h.HeaderRect;
-        return TRect();
-    }
     // Presses at from, moves in two steps to to and lets go there.
     void drag(TPoint from, TPoint to)
     {

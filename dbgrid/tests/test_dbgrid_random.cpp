@@ -1,7 +1,8 @@
 // Random operations on a real table: opening and closing, refreshing, rows
 // changed by another connection, mode switches, grouping, sorting, moves,
 // selections and deletes. After every step the grid must agree with the
-// dataset. QV_RANDOM_SEED=<n> runs another sequence than the fixed one.
+// dataset, on both drivers. QV_RANDOM_SEED=<n> runs that sequence instead of
+// the fixed ones.
 #include "gridtestutil.h"
 
 #include "platform/db/dataset.h"
@@ -53,11 +54,21 @@ protected:
                 ASSERT_TRUE(std::less<>()(sel[i - 1].node, sel[i].node)) << "sorted, no duplicates";
         }
     }
-};
-QV_GRID_TEST_ON_STANDARD(GridRandom);
 
-TEST_P(GridRandom, TheGridFollowsTheDatasetThroughRandomOperations)
+    void runSequence(unsigned seed);
+
+private:
+    bool m_tableMade = false;
+};
+QV_DB_TEST_ON_ALL_DRIVERS(GridRandom);
+
+// One sequence of random operations on a fresh table of 120 rows.
+void GridRandom::runSequence(unsigned seed)
 {
+    closeGrid();
+    if (m_tableMade)
+        db().execute(QStringLiteral("DROP TABLE DOCS"));
+    m_tableMade = true;
     createDocs(db(), 120);
     openGrid(12, [](TuxDBGrid &g) {
         g.SetOptions(g.Options().with(egoMultiSelect).with(egoCanAppend));
@@ -65,10 +76,6 @@ TEST_P(GridRandom, TheGridFollowsTheDatasetThroughRandomOperations)
     });
     auto second = secondConnection();
     second->Open();
-    // QV_RANDOM_SEED=<n> in the environment runs another sequence.
-    const unsigned seed = qEnvironmentVariableIsSet("QV_RANDOM_SEED")
-                              ? unsigned(qEnvironmentVariableIntValue("QV_RANDOM_SEED"))
-                              : 20261212u;
     SCOPED_TRACE(QStringLiteral("seed %1").arg(seed).toStdString());
     std::mt19937 rng(seed);
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -77,6 +84,7 @@ TEST_P(GridRandom, TheGridFollowsTheDatasetThroughRandomOperations)
     dialogs.setFallback(mrOk);
     ErrorRecorder errors;
     bool stale = false;
+    qsizetype confirmations = 0;
     for (int step = 0; step < 400; ++step) {
         const int op = pick(15);
         QString what = QStringLiteral("step %1 op %2").arg(step).arg(op);
@@ -162,6 +170,10 @@ TEST_P(GridRandom, TheGridFollowsTheDatasetThroughRandomOperations)
                     if (pick(2))
                         grid().DeleteSelection();
                     else {
+                        // Ctrl+Delete on a record asks once before it deletes.
+                        if (grid().FocusedNode() && !grid().IsGroupNode(grid().FocusedNode()) && query().Active()
+                            && !query().IsEmpty())
+                            ++confirmations;
                         Word key = VK_DELETE;
                         grid().KeyDown(key, TShiftState(ssCtrl));
                     }
@@ -187,5 +199,24 @@ TEST_P(GridRandom, TheGridFollowsTheDatasetThroughRandomOperations)
         if (HasFatalFailure())
             return;
     }
-    EXPECT_GT(dialogs.requests().size(), 0) << "deletes were confirmed";
+    EXPECT_EQ(dialogs.requests().size(), confirmations) << "every Ctrl+Delete on a record was confirmed";
+}
+
+TEST_P(GridRandom, TheGridFollowsTheDatasetThroughRandomOperations)
+{
+    // QV_RANDOM_SEED=<n> in the environment runs that sequence alone. The
+    // fixed seeds after the first once failed: the partial window scrolled
+    // before the focus had moved to the current record, so records were
+    // loaded from the wrong place (BOF reached in mid-table, gaps and
+    // repeats in the window).
+    QList<unsigned> seeds{20261212u, 55u, 68u, 100u, 103u, 159u, 285u};
+    if (GetParam() != TTestDriver::Standard)
+        seeds = seeds.mid(0, 2);   // the server is slower; the same code runs on both
+    if (qEnvironmentVariableIsSet("QV_RANDOM_SEED"))
+        seeds = {unsigned(qEnvironmentVariableIntValue("QV_RANDOM_SEED"))};
+    for (unsigned seed : seeds) {
+        runSequence(seed);
+        if (HasFatalFailure())
+            return;
+    }
 }

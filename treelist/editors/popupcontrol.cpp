@@ -59,8 +59,8 @@ QRegion PopupShadowRegion(int width, int height, bool shadow, int shadowSize)
     return QRegion(body) + QRegion(body.translated(shadowSize, shadowSize));
 }
 
-TuxInplacePopupControl::TuxInplacePopupControl(TuxInplaceEdit *editor)
-    : TPopupWindow(editor), m_editor(editor)
+TuxInplacePopupControl::TuxInplacePopupControl(TuxInplaceEdit *editor, QWidget *owner)
+    : TPopupWindow(owner ? owner : editor), m_editor(editor)
 {
     if (editor) {
         AddCloseExclusion(editor);

@@ -23,7 +23,9 @@ QRegion PopupShadowRegion(int width, int height, bool shadow, int shadowSize);
 class TuxInplacePopupControl : public TPopupWindow
 {
 public:
-    explicit TuxInplacePopupControl(TuxInplaceEdit *editor);
+    // owner: the control the popup floats over when it is not the editor's
+    // (a list a control drops down without an editor).
+    explicit TuxInplacePopupControl(TuxInplaceEdit *editor, QWidget *owner = nullptr);
 
     TuxPopupBorder BorderKind() const { return m_borderKind; }
     void SetBorderKind(TuxPopupBorder value);

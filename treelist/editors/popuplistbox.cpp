@@ -6,7 +6,8 @@
 
 // ---- list ---------------------------------------------------------------------------------
 
-TCustomuxPopupListBox::TCustomuxPopupListBox(TuxInplaceEdit *editor) : TuxInplacePopupControl(editor)
+TCustomuxPopupListBox::TCustomuxPopupListBox(TuxInplaceEdit *editor, QWidget *owner)
+    : TuxInplacePopupControl(editor, owner)
 {
     SetColor(clWindow);
     setMouseTracking(true);

@@ -15,7 +15,7 @@ class TuxInplaceDropDownEdit;
 class TCustomuxPopupListBox : public TuxInplacePopupControl
 {
 public:
-    explicit TCustomuxPopupListBox(TuxInplaceEdit *editor);
+    explicit TCustomuxPopupListBox(TuxInplaceEdit *editor, QWidget *owner = nullptr);
 
     // ---- items ----
     QStringList Items() const { return m_items; }

@@ -87,6 +87,21 @@ void DrawSortMark(TCanvas &canvas, const TRect &rect, bool up)
     }
 }
 
+void DrawHeaderDropDownButton(TCanvas &canvas, const TRect &rect, int state, TuxFaceLook look)
+{
+    TCanvasSaver keep(canvas);
+    TRect face = rect;
+    TBrush brush;
+    brush.SetColor(clBtnFace);
+    DrawPanelFace(canvas, face, brush, look, emAlone, (state & 4) != 0);
+    const TColor arrow = (state & 8) ? clBlue : clBtnText;
+    const int shift = (state & 4) ? 1 : 0;
+    const int cx = rect.left + rect.Width() / 2 + shift, cy = rect.top + rect.Height() / 2 + shift;
+    canvas.Brush.SetColor(arrow);
+    canvas.Pen.SetColor(arrow);
+    canvas.Polygon({TPoint(cx - 3, cy - 1), TPoint(cx + 3, cy - 1), TPoint(cx, cy + 2)});
+}
+
 void DrawPanelFace(TCanvas &canvas, TRect &rect, const TBrush &brush, TuxFaceLook look, TuxEdgeMode edge, bool pressed)
 {
     TBrushSaver keep(canvas);

@@ -24,6 +24,9 @@ void DrawFlatNodeButton(TCanvas &canvas, const TRect &rect, bool collapsed);
 void DrawOutlookNodeButton(TCanvas &canvas, const TRect &rect, bool expanded);
 // An 8 x 7 triangle outline around rect's centre, pointing up for an ascending mark.
 void DrawSortMark(TCanvas &canvas, const TRect &rect, bool up);
+// A header's drop-down button: a face with a small down arrow; state bit 4
+// draws it pressed, bit 8 (the column is filtered) draws the arrow blue.
+void DrawHeaderDropDownButton(TCanvas &canvas, const TRect &rect, int state, TuxFaceLook look);
 // A band, header or corner face filled with brush; rect shrinks to the inside.
 void DrawPanelFace(TCanvas &canvas, TRect &rect, const TBrush &brush, TuxFaceLook look, TuxEdgeMode edge, bool pressed);
 // Flat right and bottom edge, then the fill; rect shrinks 1 pixel horizontally.

@@ -197,11 +197,24 @@ void TCustomuxTreeList::MouseDown(TMouseButton button, TShiftState shift, int x,
             d->mouseDownPoint = TPoint(x, y);
             update();
             break;
-        case htColumn:
+        case htColumn: {
+            int part = 0;
+            if (GetHeaderButtonState(hit.Column) != 0 && IsOnHeaderButton(QPoint(x, y), part, hit.Column) && part == 2) {
+                SetState(tsHeaderDropDownButtonDown);
+                d->pressedColumn = hit.Column;
+                update();
+                DoHeaderDropDown(hit.Column);
+                return;
+            }
             SetState(tsColumnDown);
             d->pressedColumn = hit.Column;
             d->mouseDownPoint = TPoint(x, y);
             update();
+            break;
+        }
+        case htStatusPanel:
+            if (HasStatusButton() && GetStatusButtonRect().Contains(x, y))
+                SetState(tsStatusButtonDown);
             break;
         case htBandButton:
             if (IsBandButtonClicking())
@@ -477,6 +490,13 @@ void TCustomuxTreeList::MouseUp(TMouseButton button, TShiftState shift, int x, i
         EndHeaderDrag(true);
     } else if (state == tsNodeDragging) {
         DoEndDrag(TPoint(x, y), button == mbLeft);
+    } else if (state == tsHeaderDropDownButtonDown) {
+        SetState(tsNormal);
+        update();
+    } else if (state == tsStatusButtonDown) {
+        SetState(tsNormal);
+        if (hit.HitTest == htStatusPanel && GetStatusButtonRect().Contains(x, y))
+            DoStatusButtonClick();
     } else if (state == tsBandButtonDown || state == tsHeaderButtonDown) {
         SetState(tsNormal);
         if (state == tsBandButtonDown && hit.HitTest == htBandButton)

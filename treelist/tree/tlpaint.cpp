@@ -148,6 +148,16 @@ void TCustomuxTreeList::PaintHeaders(TCanvas &canvas, const TuxTreeListDrawInfo 
             if (!done) {
                 TRect r = header.HeaderRect;
                 DrawPanelFace(canvas, r, solidBrush(color), look, edgeModeOf(header), false);
+                const int buttonState = GetHeaderButtonState(column);
+                const TRect buttonArea = header.HeaderRect.Inflated(-2, -2);
+                if (buttonState != 0 && buttonArea.Width() >= 16) {
+                    // The drop-down button takes the rightmost 15 pixels, where
+                    // IsOnHeaderButton finds it.
+                    DrawHeaderDropDownButton(canvas, TRect(buttonArea.right - 15, buttonArea.top, buttonArea.right,
+                                                           buttonArea.bottom),
+                                             buttonState, look);
+                    r.right = std::min(r.right, buttonArea.right - 16);
+                }
                 if (r.Width() > 15 && sorted != csNone) {
                     DrawSortMark(canvas, TRect(r.right - 16, r.top, r.right, r.bottom), sorted == csUp);
                     r.right -= 16;

@@ -799,6 +799,10 @@ public:
     // State bits of a header's drop-down button; 0: the control shows none
     // (the data-aware grid shows them for its filter).
     virtual int GetHeaderButtonState(int column) const { return 0; }
+    // A press on a shown header drop-down button, and a click on the status
+    // panel's button; nothing in the base.
+    virtual void DoHeaderDropDown(int column) {}
+    virtual void DoStatusButtonClick() {}
     // Whether a point lies on the header of a column; part becomes 1 for the
     // header and 2 for its drop-down button (the rightmost 15 pixels).
     virtual bool IsOnHeaderButton(QPoint point, int &part, int column);
