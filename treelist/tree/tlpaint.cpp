@@ -341,12 +341,15 @@ void TCustomuxTreeList::PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo
     const int rootShift = ShowRoot() ? 0 : 1;
     const int level = node->GetLevel() - rootShift;
     // The first child's line continues from the bottom of its parent's image,
-    // in the parent's row just above.
+    // in the parent's row just above; not through a preview or row footers
+    // below that image.
     int lineTop = top;
     const int imagesHeight = ImagesSize().height();
-    if (imagesHeight > 0 && node->Parent() && node->Parent()->GetFirstChild() == node && &row != &info.Rows.front()
-        && (&row - 1)->Node == node->Parent())
-        lineTop = top - std::max(((&row - 1)->RowHeight - imagesHeight) / 2, 0);
+    if (imagesHeight > 0 && node->Parent() && node->Parent()->GetFirstChild() == node && &row != &info.Rows.front()) {
+        const TuxTreeListDrawRow &parent = *(&row - 1);
+        if (parent.Node == node->Parent() && parent.PreviewLineCount <= 0 && parent.RowFooterCount == 0)
+            lineTop = top - std::max((parent.RowHeight - imagesHeight) / 2, 0);
+    }
     TClipSaver clip(canvas);
     canvas.IntersectClipRect(
         TRect(info.RowsRect.left, lineTop, std::min(info.RowsRect.right, left + info.FirstBandWidth), bottom));
@@ -397,7 +400,14 @@ void TCustomuxTreeList::PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo
         else
             DrawOutlookNodeButton(canvas, cell, node->Expanded());
     }
-    PaintNodeImages(canvas, node, TRect(left + textIndent, top, left + contentIndent, cellsBottom), row.Selected);
+    // The images stand beside the cells, above the preview.
+    PaintNodeImages(canvas, node, TRect(left + textIndent, top, left + contentIndent, cellsBottom - rowPreviewHeight(row)),
+                    row.Selected);
+}
+
+int TCustomuxTreeList::rowPreviewHeight(const TuxTreeListDrawRow &row) const
+{
+    return row.PreviewLineCount > 0 ? row.PreviewLineCount * m_previewLineHeight + 2 : 0;
 }
 
 int TCustomuxTreeList::PaintNodeImages(TCanvas &canvas, TuxTreeListNode *node, const TRect &area, bool selected)
@@ -429,7 +439,7 @@ void TCustomuxTreeList::PaintRowCells(TCanvas &canvas, const TuxTreeListDrawInfo
     const int shift = GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0;
     const bool controlFocused = IsPaintFocused();
     const int focusedColumn = m_focusedNode == node ? GetVisibleColumn(GetFocusedColumn()) : -1;
-    const int previewHeight = row.PreviewLineCount > 0 ? row.PreviewLineCount * m_previewLineHeight + 2 : 0;
+    const int previewHeight = rowPreviewHeight(row);
     int cellsBottom = bottom - info.RowSeparatorWidth - row.RowFooterHeight - previewHeight;
     if (!info.FooterRect.IsEmpty())
         cellsBottom = std::min(cellsBottom, info.FooterRect.top);
@@ -517,7 +527,7 @@ void TCustomuxTreeList::PaintPreview(TCanvas &canvas, const TuxTreeListDrawInfo 
     int textIndent = 0, contentIndent = 0;
     GetIndentWidths(row.Node, textIndent, contentIndent);
     const int shift = GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0;
-    const int height = row.PreviewLineCount * m_previewLineHeight + 2;
+    const int height = rowPreviewHeight(row);
     const int previewBottom = bottom - info.RowSeparatorWidth - row.RowFooterHeight;
     const TRect rect(info.RowsRect.left + textIndent - shift, previewBottom - height, info.DataRight + 1, previewBottom);
     TColor bk = Color(), text = Font().Color();

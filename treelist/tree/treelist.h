@@ -1139,6 +1139,8 @@ private:
     int columnLeft(int column);
     void updateFeedbackLayer();
     void setImageList(TImageList *&member, TChangeLink &link, TImageList *list);
+    // The height of a row's preview strip (0 without one).
+    int rowPreviewHeight(const TuxTreeListDrawRow &row) const;
     int m_dragFeedbackHidden = 0;
     bool m_sizingLineShown = false;
     TRect m_sizingLineRect;

@@ -41,12 +41,19 @@ struct ImageLists
     }
 };
 
+// A control with a note under each row once previews are switched on.
+class NoteTree : public TCustomuxTreeListControl
+{
+public:
+    QString GetPreviewText(TuxTreeListNode *node) override { return QStringLiteral("Notiz"); }
+};
+
 // Akten (open folder when selected) with Miete (state mark) and Strom, then
 // Briefe without an image.
 struct ImageTree
 {
     ImageLists lists;
-    TCustomuxTreeListControl tree;
+    NoteTree tree;
     TuxTreeListNode *files = nullptr, *rent = nullptr, *power = nullptr, *letters = nullptr;
 
     ImageTree()
@@ -219,6 +226,30 @@ TEST(TreeListImages, FirstChildLineContinuesFromParentImage)
     const QImage plain = clientImage(t.tree);
     EXPECT_EQ(pixel(plain, x, t.rowTop(1) - 2), ColorToRGB(t.tree.Color()));
     EXPECT_EQ(pixel(plain, x, t.rowTop(1) + 2), line);
+}
+
+TEST(TreeListImages, PreviewStaysClearOfImagesAndLines)
+{
+    ImageTree t;
+    t.tree.SetOptions(t.tree.GetOptions().with(aoPreview));
+    t.tree.SetOptionsEx(t.tree.GetOptionsEx().without(aoAutoCalcPreviewLines));
+    t.tree.SetPreviewLines(1);
+    t.tree.resize(240, 200);
+    t.tree.SetFocusedAbsoluteIndex(3);
+    const QImage image = clientImage(t.tree);
+    TuxTreeListDrawInfo info;
+    t.tree.CalcDrawInfo(info);
+    ASSERT_GT(info.Rows[0].PreviewLineCount, 0);
+    const int indent = TCustomuxTreeList::Indent;
+    const int lineHeight = t.tree.RowLineHeight();
+    // The folder is centred beside the cells, not over the whole row.
+    EXPECT_EQ(pixel(image, info.RowsRect.left + indent + 8, t.rowTop(0) + lineHeight / 2), rgb(kFolder));
+    // The child's line does not run up through its parent's preview.
+    const TColor line = ColorToRGB(t.tree.TreeLineColor());
+    const int x = info.RowsRect.left + indent + indent / 2;
+    for (int y = t.rowTop(0) + lineHeight; y < t.rowTop(1); ++y)
+        EXPECT_NE(pixel(image, x, y), line) << y;
+    EXPECT_EQ(pixel(image, x, t.rowTop(1) + 2), line);
 }
 
 TEST(TreeListImages, DragPictureShowsStateImageAndImage)
