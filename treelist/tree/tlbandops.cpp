@@ -221,9 +221,9 @@ void TCustomuxTreeListControl::FitColumnWidths(TuxTreeListColumn *only)
                 const int levels = node->GetLevel() + (ShowRoot() && PaintStyle() == psStandard ? 1 : 0);
                 w += levels * Indent - GetIndentAreaWidth();
                 if (GetNodeStateIndex(node) != -1)
-                    w += StateImagesSize.width();
+                    w += StateImagesSize().width();
                 if (GetNodeImageIndex(node) != -1 || GetNodeSelectedIndex(node) != -1)
-                    w += ImagesSize.width();
+                    w += ImagesSize().width();
             }
             best = std::max(best, w);
         };

@@ -43,13 +43,13 @@ void TCustomuxTreeList::hitTreePart(const TuxTreeListDrawInfo &info, int rowTop,
     const bool hasState = node->GetStateIndex() != -1;
     int stateLeft = (level + 1) * Indent - (outlookLeaf ? Indent : 0);
     if (hasState)
-        state = span(stateLeft, std::max(StateImagesSize.width(), 0));
+        state = span(stateLeft, std::max(StateImagesSize().width(), 0));
     const bool hasImage = node->GetSelectedIndex() != -1 || node->GetImageIndex() != -1;
     if (hasImage) {
         if (hasState)
-            image = span(stateLeft + std::max(StateImagesSize.width(), 0), std::max(ImagesSize.width(), 0));
+            image = span(stateLeft + std::max(StateImagesSize().width(), 0), std::max(ImagesSize().width(), 0));
         else
-            image = span((level + 1) * Indent - (outlookLeaf ? Indent : 0), std::max(std::max(ImagesSize.width(), 0) - 1, 0));
+            image = span((level + 1) * Indent - (outlookLeaf ? Indent : 0), std::max(std::max(ImagesSize().width(), 0) - 1, 0));
     }
     int indentRight = clipRight;
     if (hasButton)

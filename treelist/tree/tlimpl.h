@@ -8,6 +8,7 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/controldrag.h"
 #include "platform/widgets/dragpicture.h"
+#include "platform/widgets/imagelist.h"
 #include "platform/widgets/wintypes.h"
 
 #include <functional>
@@ -162,4 +163,8 @@ struct TCustomuxTreeList::Impl
     // The status button's hint: delay and duration timers, the window.
     TuxControlTimer statusHintDelay, statusHintDuration;
     QPointer<TuxContainerHintWindow> statusHint;
+    // The node images and the state images, and the links that watch them.
+    TImageList *images = nullptr;
+    TImageList *stateImages = nullptr;
+    TChangeLink imagesLink, stateImagesLink;
 };

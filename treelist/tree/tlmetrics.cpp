@@ -109,7 +109,7 @@ void TCustomuxTreeList::RecalcMetrics()
     d->digitWidth = fm.horizontalAdvance(QLatin1Char('0'));
 
     int h = std::max(GetMinRowLineHeight(), 16);
-    for (int x : {ImagesSize.height(), StateImagesSize.height(), GetMaxColumnLineHeight()})
+    for (int x : {ImagesSize().height(), StateImagesSize().height(), GetMaxColumnLineHeight()})
         if ((h + gridGap) * headerPanelRows < x)
             h = x;
     h += gridGap;
@@ -442,7 +442,7 @@ void TCustomuxTreeList::GetIndentWidths(TuxTreeListNode *node, int &textIndent, 
         textIndent = Indent * level;
     if (!ShowRoot())
         textIndent -= Indent;
-    contentIndent = textIndent + (node->GetStateIndex() != -1 ? std::max(StateImagesSize.width(), 0) : 0) + std::max(ImagesSize.width(), 0);
+    contentIndent = textIndent + (node->GetStateIndex() != -1 ? std::max(StateImagesSize().width(), 0) : 0) + std::max(ImagesSize().width(), 0);
 }
 
 int TCustomuxTreeList::GetNodeContentWidth(TuxTreeListNode *node)

@@ -67,6 +67,7 @@ QImage TCustomuxTreeList::CreateNodeDragImage(TuxTreeListNode *node, int column)
     canvas.Font.Assign(Font());
     canvas.SetBkMode(TRANSPARENT);
     TRect textRect = frame.Inflated(-1, 0);
+    textRect.left = PaintNodeImages(canvas, node, textRect, false);
     canvas.DrawText(text, textRect, DT_END_ELLIPSIS | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
     // The control's colour is see-through: only the frames and the text show
     // over what the picture is dragged across.

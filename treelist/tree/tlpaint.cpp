@@ -6,6 +6,7 @@
 
 #include "platform/widgets/canvassavers.h"
 #include "platform/widgets/gdiconst.h"
+#include "platform/widgets/imagelist.h"
 #include "treelist/tree/tldraw.h"
 
 #include <algorithm>
@@ -347,11 +348,21 @@ void TCustomuxTreeList::PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo
     const int shift = GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0;
     const int left = info.RowsRect.left - shift;
     const int cellsBottom = bottom - info.RowSeparatorWidth - row.RowFooterHeight;
-    TClipSaver clip(canvas);
-    canvas.IntersectClipRect(TRect(info.RowsRect.left, top, std::min(info.RowsRect.right, left + info.FirstBandWidth), bottom));
-    const TRect tree(left, top, left + contentIndent, cellsBottom);
     const int rootShift = ShowRoot() ? 0 : 1;
     const int level = node->GetLevel() - rootShift;
+    // The first child's line continues from the bottom of its parent's image,
+    // in the parent's row just above; not through a preview or row footers
+    // below that image.
+    int lineTop = top;
+    const int imagesHeight = ImagesSize().height();
+    if (imagesHeight > 0 && node->Parent() && node->Parent()->GetFirstChild() == node && &row != &info.Rows.front()) {
+        const TuxTreeListDrawRow &parent = *(&row - 1);
+        if (parent.Node == node->Parent() && parent.PreviewLineCount <= 0 && parent.RowFooterCount == 0)
+            lineTop = top - std::max((parent.RowHeight - imagesHeight) / 2, 0);
+    }
+    TClipSaver clip(canvas);
+    canvas.IntersectClipRect(
+        TRect(info.RowsRect.left, lineTop, std::min(info.RowsRect.right, left + info.FirstBandWidth), bottom));
 
     // Level cells.
     if (m_paintStyle == psOutlook) {
@@ -364,8 +375,6 @@ void TCustomuxTreeList::PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo
     } else {
         canvas.FillRect(TRect(left, top, left + textIndent, cellsBottom), Color());
     }
-    if (contentIndent > textIndent)
-        canvas.FillRect(TRect(left + textIndent, top, left + contentIndent, cellsBottom), Color());
 
     const int cy = (top + cellsBottom) / 2;
     const bool button = m_showButtons && node->HasChildren();
@@ -380,11 +389,11 @@ void TCustomuxTreeList::PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo
         line(TRect(button ? cx + 5 : cx, cy, left + (level + 1) * Indent, cy + 1));
         if (button) {
             if (!firstRoot)
-                line(TRect(cx, top, cx + 1, cy - 4));
+                line(TRect(cx, lineTop, cx + 1, cy - 4));
             if (!last)
                 line(TRect(cx, cy + 5, cx + 1, cellsBottom));
         } else {
-            line(TRect(cx, firstRoot ? cy : top, cx + 1, last ? cy : cellsBottom));
+            line(TRect(cx, firstRoot ? cy : lineTop, cx + 1, last ? cy : cellsBottom));
         }
         // The lines of the ancestors that have siblings below.
         int l = level - 1;
@@ -401,6 +410,34 @@ void TCustomuxTreeList::PaintTreePart(TCanvas &canvas, const TuxTreeListDrawInfo
         else
             DrawOutlookNodeButton(canvas, cell, node->Expanded());
     }
+    // The images stand beside the cells, above the preview.
+    PaintNodeImages(canvas, node, TRect(left + textIndent, top, left + contentIndent, cellsBottom - rowPreviewHeight(row)),
+                    row.Selected);
+}
+
+int TCustomuxTreeList::rowPreviewHeight(const TuxTreeListDrawRow &row) const
+{
+    return row.PreviewLineCount > 0 ? row.PreviewLineCount * m_previewLineHeight + 2 : 0;
+}
+
+int TCustomuxTreeList::PaintNodeImages(TCanvas &canvas, TuxTreeListNode *node, const TRect &area, bool selected)
+{
+    TRect cell = area;
+    if (const TImageList *states = StateImages(); states && node->GetStateIndex() != -1) {
+        cell.right = cell.left + states->Width();
+        canvas.FillRect(cell, Color());
+        DrawImageCentered(canvas, cell, *states, node->GetStateIndex());
+        cell.left = cell.right;
+    }
+    if (const TImageList *images = Images()) {
+        cell.right = cell.left + images->Width();
+        canvas.FillRect(cell, Color());
+        const int index = selected ? node->GetSelectedIndex() : node->GetImageIndex();
+        if (index != -1)
+            DrawImageCentered(canvas, cell, *images, index);
+        cell.left = cell.right;
+    }
+    return cell.left;
 }
 
 void TCustomuxTreeList::PaintRowCells(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row,
@@ -412,7 +449,7 @@ void TCustomuxTreeList::PaintRowCells(TCanvas &canvas, const TuxTreeListDrawInfo
     const int shift = GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0;
     const bool controlFocused = IsPaintFocused();
     const int focusedColumn = m_focusedNode == node ? GetVisibleColumn(GetFocusedColumn()) : -1;
-    const int previewHeight = row.PreviewLineCount > 0 ? row.PreviewLineCount * m_previewLineHeight + 2 : 0;
+    const int previewHeight = rowPreviewHeight(row);
     int cellsBottom = bottom - info.RowSeparatorWidth - row.RowFooterHeight - previewHeight;
     if (!info.FooterRect.IsEmpty())
         cellsBottom = std::min(cellsBottom, info.FooterRect.top);
@@ -500,7 +537,7 @@ void TCustomuxTreeList::PaintPreview(TCanvas &canvas, const TuxTreeListDrawInfo 
     int textIndent = 0, contentIndent = 0;
     GetIndentWidths(row.Node, textIndent, contentIndent);
     const int shift = GetFixedLeftBandIndex() < 0 ? m_leftCoord : 0;
-    const int height = row.PreviewLineCount * m_previewLineHeight + 2;
+    const int height = rowPreviewHeight(row);
     const int previewBottom = bottom - info.RowSeparatorWidth - row.RowFooterHeight;
     const TRect rect(info.RowsRect.left + textIndent - shift, previewBottom - height, info.DataRight + 1, previewBottom);
     TColor bk = Color(), text = Font().Color();

@@ -21,6 +21,8 @@
 #include <vector>
 
 struct TuxTreeListCellViewData;
+class TChangeLink;
+class TImageList;
 class TOverlay;
 
 class TCustomuxTreeList : public TCustomuxContainer
@@ -347,8 +349,18 @@ public:
     void SetBandFont(const TFont &f);
     void SetHeaderFont(const TFont &f);
     void SetPreviewFont(const TFont &f);
-    QSize ImagesSize{0, 0};       // Width and Height of Images (0 without a list)
-    QSize StateImagesSize{0, 0};    // the same for StateImages
+    // The node images and the state images. The lists belong to the form: the
+    // control watches them, lays itself out again when one changes and lets go
+    // of one that is destroyed.
+    TImageList *Images() const;
+    void SetImages(TImageList *list);
+    TImageList *StateImages() const;
+    void SetStateImages(TImageList *list);
+    // Width and height of Images and of StateImages (0 without a list).
+    QSize ImagesSize() const;
+    QSize StateImagesSize() const;
+    // The images of one of the two lists changed.
+    void ImageListChanged(TImageList &sender);
 
     // Behaviour queries from the options.
     bool IsRowSelect() const { return m_options.contains(aoRowSelect); }
@@ -974,6 +986,9 @@ public:
     void PaintGroupRow(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
     void PaintPreview(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
     void PaintRowFocus(TCanvas &canvas, const TuxTreeListDrawInfo &info, const TuxTreeListDrawRow &row, int top, int bottom);
+    // The state image and the image of a node, from the left of the area (the
+    // selected index for a selected row); answers where the text starts.
+    int PaintNodeImages(TCanvas &canvas, TuxTreeListNode *node, const TRect &area, bool selected);
     // The group panel's content; nothing in the base (the grid draws its grouping buttons).
     virtual void DrawGroupPanel(TCanvas &canvas, const TRect &rect, TColor shadowColor, TColor headerColor) {}
     // Shadow of empty areas: clBtnShadow, $A0A0A0 in the ultra-flat look.
@@ -1127,6 +1142,9 @@ private:
     std::vector<int> rowWidthsWithoutIndent(int visibleBand, int row) const;
     int columnLeft(int column);
     void updateFeedbackLayer();
+    void setImageList(TImageList *&member, TChangeLink &link, TImageList *list);
+    // The height of a row's preview strip (0 without one).
+    int rowPreviewHeight(const TuxTreeListDrawRow &row) const;
     int m_dragFeedbackHidden = 0;
     bool m_sizingLineShown = false;
     TRect m_sizingLineRect;

@@ -1,6 +1,7 @@
 // Widths, metrics, the layout record and hit testing.
 #include "tltestutil.h"
 #include "treelist/tree/tlmetrics.h"
+#include "platform/widgets/imagelist.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -141,11 +142,11 @@ TEST(TreeListMetrics, PanelsAndRowHeights)
 
     const int minimal = std::max(tree.TextHeight() + 3, 16);
     EXPECT_EQ(tree.MinRowLineHeight(), minimal);
-    tree.ImagesSize = QSize(16, 40);
-    tree.LayoutChanged();
+    TImageList tall(16, 40);
+    tree.SetImages(&tall);
     EXPECT_EQ(tree.MinRowLineHeight(), 40);
-    tree.ImagesSize = QSize(0, 0);
-    tree.LayoutChanged();
+    tree.SetImages(nullptr);
+    EXPECT_EQ(tree.MinRowLineHeight(), minimal);
 
     tree.SetDefaultRowHeight(minimal - 5);      // below the minimum
     EXPECT_EQ(tree.DefaultRowHeight(), minimal);
@@ -249,6 +250,7 @@ TEST(TreeListLayout, FixedRightBandKeepsItsWidth)
 
 TEST(TreeListHitTest, EveryArea)
 {
+    TImageList images(16, 16), stateImages(16, 16);
     FullTree tree;
     tree.resize(400, 400);
     tree.BeginUpdate();
@@ -261,8 +263,8 @@ TEST(TreeListHitTest, EveryArea)
     tree.SetOptionsEx(tree.GetOptionsEx().with(aoBandPanelSizing).with(aoHeaderPanelSizing).with(aoRowSizing)
                           .without(aoAutoCalcPreviewLines));
     tree.Bands().Add();
-    tree.ImagesSize = QSize(16, 16);
-    tree.StateImagesSize = QSize(16, 16);
+    tree.SetImages(&images);
+    tree.SetStateImages(&stateImages);
     TuxTreeListColumn *c0 = tree.CreateColumn();
     TuxTreeListColumn *c1 = tree.CreateColumn();
     TuxTreeListColumn *c2 = tree.CreateColumn();

@@ -51,14 +51,6 @@ struct LookTree
     }
 };
 
-// The client part of a render (the render shows the border too).
-QImage clientImage(TCustomuxTreeList &tree)
-{
-    const TPoint origin = tree.ClientToWidget(TPoint(0, 0));
-    const TRect client = tree.ClientRect();
-    return tree.PaintToImage().copy(origin.x, origin.y, client.Width(), client.Height());
-}
-
 TColor pixel(const QImage &image, int x, int y)
 {
     return QColorToColor(QColor(image.pixel(x, y)));

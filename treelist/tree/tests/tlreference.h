@@ -4,6 +4,8 @@
 // steps per channel (font hinting), and a handful of pixels may differ more.
 // Run with QV_UPDATE_REFERENCES=1 to write the renders as new references;
 // look at every picture before it is committed.
+#include "treelist/tree/treelist.h"
+
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -51,4 +53,12 @@ inline ::testing::AssertionResult matchesReference(const QImage &render, const Q
                                              << firstX << "," << firstY << "; the render is in " << failed.toStdString();
     }
     return ::testing::AssertionSuccess();
+}
+
+// The client part of a render (the render shows the border too).
+inline QImage clientImage(TCustomuxTreeList &tree)
+{
+    const TPoint origin = tree.ClientToWidget(TPoint(0, 0));
+    const TRect client = tree.ClientRect();
+    return tree.PaintToImage().copy(origin.x, origin.y, client.Width(), client.Height());
 }
