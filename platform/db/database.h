@@ -23,6 +23,7 @@
 #include "sqlstatement.h"
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -164,6 +165,14 @@ public:
     // STANDARD: the family file base name for a table (DOCUMENT, APPL or the name).
     static QString tableFileBase(const QString &table);
 
+    // STANDARD: how long the engine waits for a lock held by another
+    // connection, and since when the present wait runs.
+    struct TBusyWait
+    {
+        int limitMilliseconds = 0;
+        std::chrono::steady_clock::time_point since;
+    };
+
 private:
     friend class TSession;
     // The dataset side and the statements reach the Qt connection; nothing
@@ -213,6 +222,7 @@ private:
     // in the transaction that was open (or one of its own) when it was
     // prepared: TSqlStatement prepares it again when this has changed.
     quint64 m_transactionSerial = 0;
-    bool m_firstStatementNoWait = false;   // STANDARD: the busy wait is off until one statement ran
+    bool m_firstStatementNoWait = false;   // STANDARD: the busy wait is short until one statement ran
+    mutable TBusyWait m_busyWait;
     std::unique_ptr<TUsersLock> m_users;
 };
