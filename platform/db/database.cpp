@@ -1,5 +1,6 @@
 #include "database.h"
 #include "datasetcursor.h"
+#include "enginemessages.h"
 #include "firebird.h"
 #include "session.h"
 #include "sqlitefuncs.h"
@@ -785,7 +786,7 @@ QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, co
                !cause.isEmpty()) {
         main = cause;
     } else {
-        main = driverText.isEmpty() ? QStringLiteral("Allgemeiner SQL-Fehler.") : driverText;
+        main = germanEngineMessage(driverText);
     }
     QList<TDBError> list{{code, main}};
     // The engine's own text stays beside a German one, for the error log.
