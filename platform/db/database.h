@@ -124,7 +124,9 @@ public:
     static QString positionalSql(const QString &sql, QStringList *names);
 
     // Tables.
-    QStringList GetTableNames() const;                  // upper-case names, sorted
+    // Upper-case names, sorted. Fails (EDBEngineError) when a table file
+    // cannot be read, rather than leaving its tables out.
+    QStringList GetTableNames() const;
     QStringList primaryKeyOf(const QString &table) const;
     bool TableExists(const QString &table) const;
     TFieldDefs fieldDefsOf(const QString &table) const; // types derived from the declared types
