@@ -1,5 +1,6 @@
 #include "database.h"
 #include "datasetcursor.h"
+#include "enginemessages.h"
 #include "firebird.h"
 #include "session.h"
 #include "sqlitefuncs.h"
@@ -15,6 +16,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <chrono>
+#include <cstring>
+#include <thread>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +27,26 @@ namespace {
 
 QAtomicInt g_connectionCounter;
 
-// How long the first statement of an immediate transaction waits for a lock.
+// How long a statement waits for a lock another connection holds, and the
+// first statement of an immediate transaction.
+constexpr int LockWaitMilliseconds = 2000;
 constexpr int ImmediateLockWaitMilliseconds = 300;
+
+// The engine's wait for a lock: it looks again every millisecond until the
+// limit. SQLite's own wait backs off to 100 ms between looks, and a program
+// that commits often takes the lock again in the gaps, so the waiter would
+// see a lock all the time that is free most of the time.
+int pollWhileBusy(void *context, int attempt)
+{
+    auto *wait = static_cast<TDatabase::TBusyWait *>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        wait->since = now;
+    if (now - wait->since >= std::chrono::milliseconds(wait->limitMilliseconds))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
 
 // The schema name SQLite gives the main database file.
 const QString MainSchema = QStringLiteral("main");
@@ -39,14 +61,29 @@ quint64 fileIdentity(const QString &path)
     return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
 }
 
+// Whether a file is an SQLite table file (or an empty one). The header is read
+// through SQLite's own file layer, never through a descriptor of our own:
+// closing any descriptor of a file drops every POSIX lock this process holds
+// on it, the locks of the other connections (another thread's) included, and
+// another program would then write the file at the same time. SQLite keeps
+// the descriptor of a probe that ends while locks are held open until they go.
 bool isSqliteFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    sqlite3 *probe = nullptr;
+    const auto close = onScopeExit([&probe] { sqlite3_close(probe); });
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &probe, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
         return false;
-    if (f.size() == 0)
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(probe, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return false;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return false;
+    if (size == 0)
         return true;
-    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+    char header[16];
+    return file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK
+        && std::memcmp(header, "SQLite format 3\0", sizeof header) == 0;
 }
 
 // A German text naming the cause of an SQLite error a user can do something
@@ -248,6 +285,7 @@ void TDatabase::openStandard()
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
     registerSqliteFunctions(sqliteHandle(db));
+    sqlite3_busy_handler(sqliteHandle(db), pollWhileBusy, &m_busyWait);
     setBusyWait(true);
     if (!mainPath.isEmpty()) {
         m_mainBase = QFileInfo(mainPath).completeBaseName().toUpper();
@@ -660,7 +698,7 @@ void TDatabase::setBusyWait(bool on) const
     // The first statement of an immediate transaction waits a moment only, as
     // long as another program's commit takes: a lock held longer is reported
     // at once to the caller's retry loop, which decides whether to ask.
-    sqlite3_busy_timeout(sqliteHandle(connection()), on ? 2000 : ImmediateLockWaitMilliseconds);
+    m_busyWait.limitMilliseconds = on ? LockWaitMilliseconds : ImmediateLockWaitMilliseconds;
 }
 
 void TDatabase::endFirstStatementNoWait()
@@ -748,7 +786,7 @@ QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, co
                !cause.isEmpty()) {
         main = cause;
     } else {
-        main = driverText.isEmpty() ? QStringLiteral("Allgemeiner SQL-Fehler.") : driverText;
+        main = germanEngineMessage(driverText);
     }
     QList<TDBError> list{{code, main}};
     // The engine's own text stays beside a German one, for the error log.

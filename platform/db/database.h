@@ -23,6 +23,7 @@
 #include "sqlstatement.h"
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -123,7 +124,9 @@ public:
     static QString positionalSql(const QString &sql, QStringList *names);
 
     // Tables.
-    QStringList GetTableNames() const;                  // upper-case names, sorted
+    // Upper-case names, sorted. Fails (EDBEngineError) when a table file
+    // cannot be read, rather than leaving its tables out.
+    QStringList GetTableNames() const;
     QStringList primaryKeyOf(const QString &table) const;
     bool TableExists(const QString &table) const;
     TFieldDefs fieldDefsOf(const QString &table) const; // types derived from the declared types
@@ -163,6 +166,14 @@ public:
     QString tableFilePath(const QString &table) const;
     // STANDARD: the family file base name for a table (DOCUMENT, APPL or the name).
     static QString tableFileBase(const QString &table);
+
+    // STANDARD: how long the engine waits for a lock held by another
+    // connection, and since when the present wait runs.
+    struct TBusyWait
+    {
+        int limitMilliseconds = 0;
+        std::chrono::steady_clock::time_point since;
+    };
 
 private:
     friend class TSession;
@@ -213,6 +224,7 @@ private:
     // in the transaction that was open (or one of its own) when it was
     // prepared: TSqlStatement prepares it again when this has changed.
     quint64 m_transactionSerial = 0;
-    bool m_firstStatementNoWait = false;   // STANDARD: the busy wait is off until one statement ran
+    bool m_firstStatementNoWait = false;   // STANDARD: the busy wait is short until one statement ran
+    mutable TBusyWait m_busyWait;
     std::unique_ptr<TUsersLock> m_users;
 };

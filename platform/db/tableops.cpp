@@ -62,11 +62,16 @@ QStringList TDatabase::GetTableNames() const
         return names;
     if (driverKind() == TDriverKind::Standard) {
         prepareSql(QString());
+        // A table file that cannot be read now (another program holds it
+        // longer than the lock wait) fails the look-up: left out, its tables
+        // would count as missing, and their rows would not be deleted with
+        // the rows of the others.
         for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
             QSqlQuery q(connection());
-            if (q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table'").arg(sqlQuoteName(it.key()))))
-                while (q.next())
-                    names << q.value(0).toString().toUpper();
+            if (!q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type='table'").arg(sqlQuoteName(it.key()))))
+                raiseError(q.lastError(), QStringLiteral("Tabellen der Datei \"%1\"").arg(it.value()));
+            while (q.next())
+                names << q.value(0).toString().toUpper();
         }
     } else {
         for (const QString &t : connection().tables(QSql::Tables))

@@ -37,7 +37,6 @@
 #include <QSet>
 #include <QThread>
 #include <QTemporaryDir>
-#include <algorithm>
 
 namespace {
 
@@ -147,10 +146,7 @@ struct Outcome
 };
 
 // The checks after the programs ended, and after the start of the next program.
-// queryKeepsRows: the document query stood on the rows the programs posted and
-// located (see ProgramsPostingAndDeletingTogether); else the protocol lines
-// and the files of deleted documents cannot be told apart from its faults.
-Outcome check(const QString &folder, const QStringList &deletedByIntent, bool queryKeepsRows = true)
+Outcome check(const QString &folder, const QStringList &deletedByIntent)
 {
     Outcome out;
     QStringList problems;
@@ -174,10 +170,10 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent, bool qu
         problems << QStringLiteral("word pairs of %1 deleted documents, first %2").arg(stray.size()).arg(stray.first());
     if (const QList<int> bad = ints(QStringLiteral("SELECT DOCID FROM DOCUMENT D WHERE (SELECT COUNT(*) FROM DOCPRTCL P "
                                                    "WHERE P.DOCID = D.DOCID AND P.PROTOCOL = 'Dokument erstellt') <> 1"));
-        queryKeepsRows && !bad.isEmpty())
+        !bad.isEmpty())
         problems << QStringLiteral("%1 documents without their protocol line once, first %2").arg(bad.size()).arg(bad.first());
     if (const QList<int> strayLines = ints(QStringLiteral("SELECT DISTINCT DOCID FROM DOCPRTCL WHERE DOCID NOT IN (SELECT DOCID FROM DOCUMENT)"));
-        queryKeepsRows && !strayLines.isEmpty())
+        !strayLines.isEmpty())
         problems << QStringLiteral("protocol lines of %1 missing documents").arg(strayLines.size());
     const QList<int> next_ = ints(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'DOCID'"));
     const QList<int> maxId = ints(QStringLiteral("SELECT MAX(DOCID) FROM DOCUMENT"));
@@ -207,7 +203,7 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent, bool qu
     QFile log(CurrCfg.CommonFilesPath + QStringLiteral("Error.log"));
     const QString logText = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     const QString docs_ = folder + QStringLiteral("docs/");
-    for (const QString &file : queryKeepsRows ? QDir(docs_).entryList(QDir::Files) : QStringList()) {
+    for (const QString &file : QDir(docs_).entryList(QDir::Files)) {
         const QString path = docs_ + file;
         if (named.contains(path) || deletedByIntent.contains(path))
             continue;
@@ -338,63 +334,21 @@ TEST_F(Reliability, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
         std::vector<std::unique_ptr<QProcess>> children;
         for (int i = 0; i < count; ++i)
             children.push_back(startProgram(folder(), 200 + 10 * count + i, seconds * 1000));   // "program2<count><i>"
-        // See below: QV_RELIABILITY_STRICT=1 makes the known faults failures.
-        const bool strict = !qEnvironmentVariableIsEmpty("QV_RELIABILITY_STRICT");
         for (auto &child : children) {
             ASSERT_TRUE(child->waitForFinished(seconds * 1000 + 120000));
             EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
-            const QByteArray output = child->readAll();
-            // A lock error that reaches a program outside its posts and
-            // deletes ends it; known to happen now and then with four programs.
-            if (child->exitCode() != 0 && !strict && output.contains("gesperrt")) {
-                std::printf("KNOWN FAULT: a program ended on a lock error\n");
-                continue;
-            }
-            EXPECT_EQ(child->exitCode(), 0) << output.right(3000).toStdString();
+            EXPECT_EQ(child->exitCode(), 0) << child->readAll().right(3000).toStdString();
         }
         const QString run = QStringLiteral("program2%1*.log").arg(count);
-        // A document query that loses the row it posted, or cannot find a
-        // committed row, once another program inserted rows ("L": a program's
-        // own committed document it could not locate), writes the protocol
-        // line onto another document, indexes nothing until the next start
-        // and may delete another row than the one it shows: that is the
-        // dataset's fault, reported here, not the rules'.
-        const bool queryLosesRows = reported(folder(), "L", run) > 0;
-        const Outcome outcome = check(folder(), deletedFiles(folder()), !queryLosesRows);
-        // Known to fail now and then when several programs post at once:
-        // documents whose words are never written (not even after the next
-        // start), protocol lines missing or left of deleted documents, word
-        // pairs or files of failed posts, and a counter question after a wait.
-        // Also now and then: an index of DOCUMENT.DB missing a row ("row N
-        // missing from index"), the engine's integrity check after two programs
-        // wrote at once. They are printed here; QV_RELIABILITY_STRICT=1 makes
-        // them failures. A counter behind a key and an update thread that does
-        // not finish always fail the test.
-        const QStringList alwaysHard{QStringLiteral("the counter "), QStringLiteral("the update thread did not finish")};
-        QStringList hard, known;
-        for (const QString &line : outcome.problems.split(u'\n', Qt::SkipEmptyParts)) {
-            const bool isHard = std::any_of(alwaysHard.begin(), alwaysHard.end(),
-                                            [&](const QString &k) { return line.startsWith(k); });
-            (isHard || strict ? hard : known) << line;
-        }
-        EXPECT_TRUE(hard.isEmpty()) << hard.join(u'\n').toStdString();
-        for (const QString &line : std::as_const(known))
-            std::printf("KNOWN FAULT: %s\n", qPrintable(line));
-        if (queryLosesRows) {
-            std::printf("NOTE: the document query lost %d posted or committed rows: the protocol lines, the files of "
-                        "deleted documents and the words at the end of the programs are not checked (%d of %d documents had no words before the start)\n",
-                        reported(folder(), "L", run), outcome.withoutWords, outcome.documents);
-        } else if (strict) {
-            // Once the queues drained every document has its words already.
-            EXPECT_EQ(outcome.withoutWords, 0) << "of " << outcome.documents << " documents";
-        } else if (outcome.withoutWords > 0) {
-            std::printf("KNOWN FAULT: %d of %d documents without words when the programs ended\n", outcome.withoutWords,
-                        outcome.documents);
-        }
-        if (strict)
-            EXPECT_EQ(reported(folder(), "Q", run), 0) << "questions shown to programs that only had to wait";
-        else if (const int questions = reported(folder(), "Q", run); questions > 0)
-            std::printf("KNOWN FAULT: %d questions shown to programs that only had to wait\n", questions);
+        // The document query stands on the row it posted and finds every
+        // committed row ("L": a program's own committed document it could not
+        // locate), or the protocol line goes onto another document.
+        EXPECT_EQ(reported(folder(), "L", run), 0) << "committed documents the document query did not find";
+        const Outcome outcome = check(folder(), deletedFiles(folder()));
+        EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
+        // Once the queues drained every document has its words already.
+        EXPECT_EQ(outcome.withoutWords, 0) << "of " << outcome.documents << " documents";
+        EXPECT_EQ(reported(folder(), "Q", run), 0) << "questions shown to programs that only had to wait";
         EXPECT_GT(reported(folder(), "P", run), 0);
         std::printf("%d programs, %d s: %d documents posted, %d deleted, %d in the database, %d deletes refused\n", count,
                     seconds, reported(folder(), "P", run), reported(folder(), "X", run), outcome.documents,

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include "platform/db/session.h"
 #include <atomic>
@@ -129,6 +131,27 @@ TEST_F(EngineStandard, DateLikeNamesAreFoundAsTyped)
                     "AND D.CREATEDATE = '31.12.2023' AND P.MODIFIED >= '01.02.2024'");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+// A table file another connection holds while it writes it cannot be read:
+// the table list fails instead of leaving that file's tables out.
+TEST_F(EngineStandard, TableListFailsWhileAFileCannotBeRead)
+{
+    db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, PRIMARY KEY (DOCID))");
+    db->execute("CREATE TABLE FTIWID (WORDID INTEGER, DOCID INTEGER)");
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tablelist_writer"));
+        writer.setDatabaseName(dir.path() + QStringLiteral("/FTIWID.DB"));
+        ASSERT_TRUE(writer.open());
+        QSqlQuery lock(writer);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        EXPECT_EQ(firstCode([&] { db->GetTableNames(); }), DBIERR_LOCKED);
+        EXPECT_EQ(firstCode([&] { db->TableExists(QStringLiteral("DOCUMENT")); }), DBIERR_LOCKED);
+        ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tablelist_writer"));
+    EXPECT_EQ(db->GetTableNames(), (QStringList{"DOCUMENT", "FTIWID"}));
 }
 
 TEST_F(EngineStandard, CounterDrawFailsAtOnceWhileAnotherConnectionWrites)
