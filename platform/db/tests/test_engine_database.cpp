@@ -3,6 +3,7 @@
 #include "platform/db/session.h"
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 class EngineDatabase : public DbTest {};
@@ -140,4 +141,48 @@ TEST_P(EngineDatabase, SessionFindsDatabasesByAlias)
     EXPECT_EQ(TSession::Default().FindDatabase("qvp_test"), &db());
     EXPECT_TRUE(TSession::Default().GetAliasNames().contains("QVP_Test"));
     EXPECT_EQ(firstCode([] { TSession::Default().setPrivateDir("/nonexistent/qv/priv"); }), DBIERR_INVALIDDIR);
+}
+
+TEST_P(EngineDatabase, EngineVersionNamesTheEngineInUse)
+{
+    const QString text = db().engineVersionText();
+    const char *pattern = isStandard() ? "^SQLite 3\\.\\d+\\.\\d+$" : "^Firebird [3-9]\\.\\d+\\.\\d+$";
+    EXPECT_TRUE(QRegularExpression(pattern).match(text).hasMatch()) << text.toStdString();
+    db().Close();
+    EXPECT_EQ(db().engineVersionText(), text) << "opens the database to ask";
+}
+
+TEST_P(EngineDatabase, IntegrityCheckFindsADamagedPage)
+{
+    db().execute("CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
+    TSqlStatement insert(db(), "INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)");
+    for (int i = 0; i < 200; ++i) {
+        insert.bindValue("ID", i);
+        insert.bindValue("NAME", QString("Person %1").arg(i));
+        insert.execute();
+    }
+    EXPECT_EQ(db().checkIntegrity(), QStringList());
+    if (isStandard())
+        return;   // the table files' damage: test_engine_killed.cpp
+    // A data page of the table that says it is another kind of page.
+    db().Close();
+    QFile file(folder() + "test.fdb");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const int pageSize = 8192;
+    int damaged = 0;
+    for (qint64 at = 0; at + pageSize <= file.size(); at += pageSize) {
+        file.seek(at);
+        const QByteArray head = file.read(24);
+        const int relation = quint8(head[20]) | quint8(head[21]) << 8;
+        if (head[0] == 5 && relation >= 128) {   // a data page of a table of ours
+            file.seek(at);
+            file.write(QByteArray(1, char(7)));
+            ++damaged;
+        }
+    }
+    file.close();
+    ASSERT_GT(damaged, 0);
+    const QStringList problems = db().checkIntegrity();
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(problems.join(u'\n').contains("wrong type")) << problems.join(u'\n').toStdString();
 }
