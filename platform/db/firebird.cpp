@@ -1,5 +1,6 @@
 #include "firebird.h"
 #include "dberrors.h"
+#include <QStringList>
 #include <ibase.h>
 
 namespace {
@@ -51,4 +52,85 @@ void createFirebirdDatabase(const QString &databaseName, const QString &user, co
             {int(status[1] & 0x7fffffff), msg}});
     }
     isc_detach_database(status, &db);
+}
+
+namespace {
+
+void addText(QByteArray &spb, char tag, const QByteArray &text, bool wide)
+{
+    spb += tag;
+    if (wide) {
+        spb += char(text.size() & 0xff);
+        spb += char((text.size() >> 8) & 0xff);
+    } else {
+        spb += char(text.size());
+    }
+    spb += text;
+}
+
+[[noreturn]] void raiseService(const ISC_STATUS *status, const QString &databaseName)
+{
+    throw EDBEngineError(QList<TDBError>{
+        {DBIERR_GENERAL, QStringLiteral("Die Datenbank \"%1\" konnte nicht geprüft werden.").arg(databaseName)},
+        {int(status[1] & 0x7fffffff), statusText(status)}});
+}
+
+} // namespace
+
+QStringList validateFirebirdDatabase(const QString &databaseName, const QString &user, const QString &password)
+{
+    // "host/port:path": the service manager of that server and the path there;
+    // a plain path: the embedded engine's.
+    QString service = QStringLiteral("service_mgr");
+    QString path = databaseName;
+    if (isFirebirdServerName(databaseName)) {
+        const int colon = int(databaseName.indexOf(u':'));
+        service = databaseName.left(colon + 1) + service;
+        path = databaseName.mid(colon + 1);
+    }
+    QByteArray attach;
+    attach += char(isc_spb_version);
+    attach += char(isc_spb_current_version);
+    addText(attach, isc_spb_user_name, (user.isEmpty() ? QStringLiteral("SYSDBA") : user).toUtf8(), false);
+    if (!password.isEmpty())
+        addText(attach, isc_spb_password, password.toUtf8(), false);
+
+    ISC_STATUS_ARRAY status{};
+    isc_svc_handle svc = 0;
+    const QByteArray serviceName = service.toUtf8();
+    if (isc_service_attach(status, 0, serviceName.constData(), &svc, short(attach.size()), attach.constData()))
+        raiseService(status, databaseName);
+    struct Detach
+    {
+        isc_svc_handle *h;
+        ~Detach()
+        {
+            ISC_STATUS_ARRAY st{};
+            isc_service_detach(st, h);
+        }
+    } detach{&svc};
+
+    QByteArray start;
+    start += char(isc_action_svc_validate);
+    addText(start, isc_spb_dbname, path.toUtf8(), true);
+    if (isc_service_start(status, &svc, nullptr, short(start.size()), start.constData()))
+        raiseService(status, databaseName);
+
+    // The report, line by line; a line naming errors or corruption is a problem.
+    QStringList problems;
+    const char request[] = {isc_info_svc_line};
+    char buffer[4096];
+    for (;;) {
+        if (isc_service_query(status, &svc, nullptr, 0, nullptr, sizeof request, request, sizeof buffer, buffer))
+            raiseService(status, databaseName);
+        if (buffer[0] != isc_info_svc_line)
+            break;
+        const int length = int(isc_vax_integer(buffer + 1, 2));
+        if (length == 0)
+            break;
+        const QString line = QString::fromUtf8(buffer + 3, length).trimmed();
+        if (line.contains(QLatin1String("error"), Qt::CaseInsensitive) || line.contains(QLatin1String("corrupt"), Qt::CaseInsensitive))
+            problems << line;
+    }
+    return problems;
 }

@@ -13,3 +13,8 @@ void createFirebirdDatabase(const QString &databaseName, const QString &user, co
 // True when the name is a server address ("host:path" or "host/port:path")
 // rather than a local file; a drive letter "C:" is no host.
 bool isFirebirdServerName(const QString &databaseName);
+
+// The engine's own check of a database (the server's online validation,
+// which runs while other programs work on it): the problems it reports, empty
+// when the database is sound. Raises EDBEngineError when the check cannot run.
+QStringList validateFirebirdDatabase(const QString &databaseName, const QString &user, const QString &password);
