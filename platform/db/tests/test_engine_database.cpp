@@ -186,3 +186,31 @@ TEST_P(EngineDatabase, IntegrityCheckFindsADamagedPage)
     ASSERT_FALSE(problems.isEmpty());
     EXPECT_TRUE(problems.join(u'\n').contains("wrong type")) << problems.join(u'\n').toStdString();
 }
+
+TEST_P(EngineDatabase, ServerRefusalsNameTheirCause)
+{
+    if (!isFirebirdServer())
+        GTEST_SKIP() << "only a server refuses a login or cannot be reached";
+    const QString name = db().paramValue("SERVER NAME");
+    QString unreachable = name;
+    unreachable.replace(QRegularExpression("^127\\.0\\.0\\.1/\\d+:"), "127.0.0.1/1:");
+    const struct
+    {
+        const char *what;
+        QString server, password, german;
+    } cases[] = {{"wrong password", name, "falsch", "Benutzername oder Kennwort ist falsch"},
+                 {"no server", unreachable, db().paramValue("PASSWORD"), "nicht erreichbar"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TDatabase d;
+        d.DriverName = testDriverName(driver());
+        d.Params = {"SERVER NAME=" + c.server, "USER NAME=SYSDBA", "PASSWORD=" + c.password};
+        try {
+            d.Open();
+            ADD_FAILURE() << "opened";
+        } catch (const EDBEngineError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.german)) << e.what();
+        }
+        EXPECT_FALSE(d.Connected());
+    }
+}

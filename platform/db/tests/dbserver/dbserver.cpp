@@ -43,7 +43,7 @@ namespace {
 const char *const FirebirdRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
 const char *const FirebirdServer = "/usr/sbin/firebird";
 const char *const PackagedSecurityDb = "/var/lib/firebird/3.0/system/security3.fdb";
-const char *const PostgresBin = "/usr/lib/postgresql/15/bin";
+const char *const PostgresVersions = "/usr/lib/postgresql";
 
 [[noreturn]] void fail(const std::string &why)
 {
@@ -281,7 +281,14 @@ std::string startPostgres(const fs::path &folder, int port, const std::string &p
     const fs::path pwfile = folder / "pwfile";
     writeFile(pwfile, password + "\n");
     handOver(folder, who);
-    const std::string bin = PostgresBin;
+    // The newest installed version's programs.
+    std::string bin;
+    std::error_code ec;
+    for (const auto &e : fs::directory_iterator(PostgresVersions, ec))
+        if (fs::exists(e.path() / "bin/postgres") && (bin.empty() || std::atoi(e.path().filename().c_str()) > std::atoi(fs::path(bin).parent_path().filename().c_str())))
+            bin = (e.path() / "bin").string();
+    if (bin.empty())
+        fail("PostgreSQL is not installed");
     if (runToEnd({bin + "/initdb", "-D", data.string(), "-U", "quarvo", "--pwfile=" + pwfile.string(), "-E", "UTF8",
                   "--locale=C", "--auth=scram-sha-256", "--no-sync"},
                  folder / "initdb.log", who)
