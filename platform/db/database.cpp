@@ -295,6 +295,9 @@ void TDatabase::openInterBase(const QString &user, const QString &password)
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
+    // The access file's isolation for every transaction on this attachment.
+    if (const QVariant handle = db.driver()->handle(); handle.isValid() && handle.metaType().sizeOf() == sizeof(unsigned))
+        setFirebirdTransactionIsolation(*static_cast<const unsigned *>(handle.constData()), int(TransIsolation));
     addSpeedIndexes();
 }
 

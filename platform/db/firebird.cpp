@@ -1,6 +1,10 @@
 #include "firebird.h"
 #include "dberrors.h"
+#include <QHash>
+#include <QMutex>
+#include <QVarLengthArray>
 #include <QStringList>
+#include <cstdarg>
 #include <ibase.h>
 
 namespace {
@@ -133,4 +137,85 @@ QStringList validateFirebirdDatabase(const QString &databaseName, const QString 
             problems << line;
     }
     return problems;
+}
+
+// ---------------------------------------------------------------------------
+// Transaction isolation. Qt's driver starts every transaction without
+// parameters (the engine's default: a snapshot). This program's definition of
+// isc_start_transaction stands before the client library's (the executables
+// export it, see CMakeLists.txt), so the driver's calls come here: a
+// transaction on an attachment with a chosen isolation gets its parameters,
+// and every transaction goes on to the library through isc_start_multiple.
+
+namespace {
+
+struct TransactionParams
+{
+    QMutex lock;
+    QHash<unsigned, QByteArray> byAttachment;
+};
+
+TransactionParams &transactionParams()
+{
+    static TransactionParams p;
+    return p;
+}
+
+// The library's description of one database of a transaction.
+struct StartEntry
+{
+    FB_API_HANDLE *database;
+    int length;
+    const char *params;
+};
+
+} // namespace
+
+void setFirebirdTransactionIsolation(unsigned attachment, int level)
+{
+    QByteArray tpb;
+    tpb += char(isc_tpb_version3);
+    tpb += char(isc_tpb_write);
+    tpb += char(isc_tpb_wait);
+    if (level >= 2) {
+        tpb += char(isc_tpb_concurrency);
+    } else {
+        tpb += char(isc_tpb_read_committed);
+        tpb += char(isc_tpb_rec_version);
+    }
+    TransactionParams &p = transactionParams();
+    QMutexLocker locker(&p.lock);
+    p.byAttachment.insert(attachment, tpb);
+}
+
+extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status, isc_tr_handle *transaction,
+                                                               short count, ...)
+{
+    QVarLengthArray<StartEntry, 4> entries;
+    QVarLengthArray<QByteArray, 4> chosen;
+    va_list args;
+    va_start(args, count);
+    for (int i = 0; i < count; ++i) {
+        StartEntry e;
+        e.database = va_arg(args, FB_API_HANDLE *);
+        e.length = va_arg(args, int);
+        e.params = va_arg(args, const char *);
+        entries.append(e);
+    }
+    va_end(args);
+    TransactionParams &p = transactionParams();
+    {
+        QMutexLocker locker(&p.lock);
+        for (StartEntry &e : entries) {
+            if (e.length != 0 || !e.database)
+                continue;
+            const auto it = p.byAttachment.constFind(unsigned(*e.database));
+            if (it == p.byAttachment.cend())
+                continue;
+            chosen.append(*it);   // kept alive until the call below
+            e.params = chosen.last().constData();
+            e.length = int(chosen.last().size());
+        }
+    }
+    return isc_start_multiple(status, transaction, count, entries.data());
 }

@@ -214,3 +214,37 @@ TEST_P(EngineDatabase, ServerRefusalsNameTheirCause)
         EXPECT_FALSE(d.Connected());
     }
 }
+
+TEST_P(EngineDatabase, TransactionIsolationOfTheAccessFileTakesEffect)
+{
+    if (isStandard())
+        GTEST_SKIP() << "SQLite's transactions have one isolation (serializable)";
+    db().execute("CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY)");
+    db().execute("INSERT INTO PEOPLE (ID) VALUES (1)");
+    db().Close();
+    const struct
+    {
+        TTransIsolation level;
+        int countAfterOthersCommit;
+    } cases[] = {{tiReadCommitted, 2}, {tiRepeatableRead, 1}, {tiDirtyRead, 2}};
+    int nextId = 2;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.level));
+        db().TransIsolation = c.level;
+        db().Open();
+        auto other = secondConnection();
+        other->Open();
+        const auto count = [&] { return column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(); };
+        db().StartTransaction();
+        const int before = count();
+        other->StartTransaction();
+        other->execute("INSERT INTO PEOPLE (ID) VALUES (:ID)", {{"ID", nextId++}});
+        EXPECT_EQ(count(), before) << "an uncommitted row of another connection";
+        other->Commit();
+        EXPECT_EQ(count() - before, c.countAfterOthersCommit - 1) << "a row another connection committed";
+        db().Commit();
+        EXPECT_EQ(count(), before + 1);
+        other.reset();
+        db().Close();
+    }
+}
