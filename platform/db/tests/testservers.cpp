@@ -135,8 +135,9 @@ std::unique_ptr<Supervisor> start(TTestServerKind kind)
     sup->Server.Port = port;
     sup->Server.Password = QString::fromLatin1(password);
     sup->Server.Version = QString::fromLatin1(line.mid(6));
+    sup->Server.Folder = QString::fromLocal8Bit(tmpl);
     // Programs this one starts use the same server.
-    qputenv(variableOf(kind), portText + ' ' + password + ' ' + line.mid(6));
+    qputenv(variableOf(kind), portText + ' ' + password + ' ' + QByteArray(tmpl) + ' ' + line.mid(6));
     return sup;
 }
 
@@ -159,7 +160,8 @@ const TTestServer *testServer(TTestServerKind kind, QString *whyNot)
             const QList<QByteArray> parts = inherited.split(' ');
             sup->Server.Port = parts.value(0).toInt();
             sup->Server.Password = QString::fromLatin1(parts.value(1));
-            sup->Server.Version = QString::fromLatin1(parts.mid(2).join(' '));
+            sup->Server.Folder = QString::fromLocal8Bit(parts.value(2));
+            sup->Server.Version = QString::fromLatin1(parts.mid(3).join(' '));
             it = all.emplace(kind, std::move(sup)).first;
         } else {
             it = all.emplace(kind, start(kind)).first;

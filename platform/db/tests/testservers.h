@@ -13,6 +13,7 @@ struct TTestServer
     int Port = 0;
     QString Password;
     QString Version;   // as the supervisor read it at the start
+    QString Folder;    // the server's files; removed when it stops
 };
 
 enum class TTestServerKind { Firebird, Postgres };
