@@ -19,6 +19,7 @@
 // and CPU time, the parent the total wall time from the first start to the
 // last end and the documents per second of all together.
 #include "bench/benchtime.h"
+#include "bench/docdatabase.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
@@ -133,17 +134,7 @@ Place makePlace(Engine engine, const QString &folder, const QString &tag)
     db.DatabaseName = QStringLiteral("QVP_BenchCreate");
     openLike(db, p);
     db.Open();
-    QStringList lines;
-    BuildDocumentTableSql(lines, db, QStringLiteral("DOCUMENT"));
-    db.execute(lines, {}, false);
-    CreateToDoTable(db);
-    CreateDocVersTable(db);
-    CreateDocPrtclTable(db);
-    CreateDocBlobsTable(db);
-    CreateFtiTables(db);
-    CreateIdentTable(db);
-    CreateApplicationTables(db, folder);
-    db.execute(QStringLiteral("INSERT INTO APPL (APPLNAME, DOCTYPE, FILEEXT) VALUES ('Brief', 'D', 'txt')"));
+    createDocumentDatabase(db, folder);
     return p;
 }
 

@@ -80,3 +80,14 @@ QVariantList DbTest::column(const QString &sql)
         out << q.value(0).toQVariant();
     return out;
 }
+
+void expectOpenFailsWith(TDatabase &d, const QString &german)
+{
+    try {
+        d.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const EDBEngineError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(german)) << e.what();
+    }
+    EXPECT_FALSE(d.Connected());
+}

@@ -37,6 +37,10 @@ inline int firstCode(const std::function<void()> &f)
     return 0;
 }
 
+// Opening d fails with an engine error whose text contains german, and d
+// stays closed.
+void expectOpenFailsWith(TDatabase &d, const QString &german);
+
 class DbTest : public ::testing::TestWithParam<TTestDriver>
 {
 protected:

@@ -205,13 +205,7 @@ TEST_P(EngineDatabase, ServerRefusalsNameTheirCause)
         TDatabase d;
         d.DriverName = testDriverName(driver());
         d.Params = {"SERVER NAME=" + c.server, "USER NAME=SYSDBA", "PASSWORD=" + c.password};
-        try {
-            d.Open();
-            ADD_FAILURE() << "opened";
-        } catch (const EDBEngineError &e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.german)) << e.what();
-        }
-        EXPECT_FALSE(d.Connected());
+        expectOpenFailsWith(d, c.german);
     }
 }
 

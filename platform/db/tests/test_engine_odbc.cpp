@@ -88,12 +88,6 @@ TEST_F(EngineOdbc, EngineErrorsCarryTheirCodesAndGermanCauses)
         TDatabase d;
         d.DriverName = QStringLiteral("ODBC");
         d.Params = {QStringLiteral("ODBC DSN=") + c.connection};
-        try {
-            d.Open();
-            ADD_FAILURE() << "opened";
-        } catch (const EDBEngineError &e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.german)) << e.what();
-        }
-        EXPECT_FALSE(d.Connected());
+        expectOpenFailsWith(d, c.german);
     }
 }

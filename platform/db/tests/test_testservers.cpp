@@ -2,6 +2,7 @@
 // when it is killed: a program started from here starts both servers and is
 // killed with SIGKILL; its servers must stop answering and their folders go.
 #include "testservers.h"
+#include "dbserver/loopback.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,26 +12,6 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-bool answers(int port)
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = ::connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    ::close(s);
-    return ok;
-}
-
-} // namespace
 
 TEST(TestServers, ServersEndWithTheirProgramEvenWhenItIsKilled)
 {
@@ -62,7 +43,7 @@ TEST(TestServers, ServersEndWithTheirProgramEvenWhenItIsKilled)
     for (const QByteArray &line : lines) {
         const QList<QByteArray> parts = line.split(' ');
         servers.append({parts.value(0).toInt(), QString::fromLocal8Bit(parts.value(1))});
-        EXPECT_TRUE(answers(servers.last().port));
+        EXPECT_TRUE(loopbackPortAnswers(servers.last().port));
         EXPECT_TRUE(QDir(servers.last().folder).exists());
     }
 
@@ -70,9 +51,9 @@ TEST(TestServers, ServersEndWithTheirProgramEvenWhenItIsKilled)
     ASSERT_TRUE(child.waitForFinished(10000));
     for (const Server &s : servers) {
         QDeadlineTimer stopped(30000);
-        while ((answers(s.port) || QDir(s.folder).exists()) && !stopped.hasExpired())
+        while ((loopbackPortAnswers(s.port) || QDir(s.folder).exists()) && !stopped.hasExpired())
             QThread::msleep(100);
-        EXPECT_FALSE(answers(s.port)) << "port " << s.port;
+        EXPECT_FALSE(loopbackPortAnswers(s.port)) << "port " << s.port;
         EXPECT_FALSE(QDir(s.folder).exists()) << s.folder.toStdString();
     }
 }

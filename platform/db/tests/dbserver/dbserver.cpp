@@ -15,6 +15,7 @@
 //
 // As root the server runs as "nobody" where the server refuses root
 // (PostgreSQL); the folder is handed to that user.
+#include "loopback.h"
 #include <ibase.h>
 
 #include <arpa/inet.h>
@@ -167,18 +168,6 @@ int runToEnd(const std::vector<std::string> &argv, const fs::path &log, const Ac
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
-bool portAnswers(int port)
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
-}
-
 std::string tail(const fs::path &log)
 {
     std::ifstream in(log);
@@ -267,7 +256,7 @@ std::string startFirebird(const fs::path &folder, int port, const std::string &p
 
     const fs::path log = folder / "server.log";
     g_server = spawn({FirebirdServer}, {}, log, Account{});
-    waitReady([&] { return portAnswers(port); }, log);
+    waitReady([&] { return loopbackPortAnswers(port); }, log);
     char version[128] = {};
     isc_get_client_version(version);
     return version;
