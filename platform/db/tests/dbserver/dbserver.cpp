@@ -43,7 +43,6 @@ namespace {
 
 const char *const FirebirdRoot = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
 const char *const FirebirdServer = "/usr/sbin/firebird";
-const char *const PackagedSecurityDb = "/var/lib/firebird/3.0/system/security3.fdb";
 const char *const PostgresVersions = "/usr/lib/postgresql";
 
 [[noreturn]] void fail(const std::string &why)
@@ -223,9 +222,6 @@ std::string startFirebird(const fs::path &folder, int port, const std::string &p
     fs::create_directories(root);
     fs::create_directories(lock);
     std::error_code ec;
-    fs::copy_file(PackagedSecurityDb, root / "security3.fdb", ec);
-    if (ec)
-        fail(std::string("no security database to copy (") + PackagedSecurityDb + "): is firebird3.0-server installed?");
     writeFile(root / "firebird.conf", "RemoteServicePort = " + std::to_string(port) + "\n"
                                       "RemoteBindAddress = 127.0.0.1\n"
                                       "SecurityDatabase = " + (root / "security3.fdb").string() + "\n"
@@ -240,10 +236,18 @@ std::string startFirebird(const fs::path &folder, int port, const std::string &p
     setenv("FIREBIRD", root.c_str(), 1);
     setenv("FIREBIRD_LOCK", lock.c_str(), 1);
     setenv("FIREBIRD_TMP", lock.c_str(), 1);
-    // In a process of its own: the embedded engine keeps the security
-    // database open, and the server must open it alone.
+    // A security database of its own (the packaged one is readable only by
+    // its service user), made in a process of its own: the embedded engine
+    // keeps the database open, and the server must open it alone.
     const pid_t setter = fork();
     if (setter == 0) {
+        ISC_STATUS_ARRAY st{};
+        isc_db_handle db = 0;
+        isc_tr_handle tr = 0;
+        const std::string create = "CREATE DATABASE " + sqlText((root / "security3.fdb").string()) + " USER 'SYSDBA'";
+        if (isc_dsql_execute_immediate(st, &db, &tr, 0, create.c_str(), SQL_DIALECT_V6, nullptr))
+            fail("security database: " + firebirdStatus(st));
+        isc_detach_database(st, &db);
         firebirdEmbedded((root / "security3.fdb").string(),
                          "CREATE OR ALTER USER SYSDBA PASSWORD " + sqlText(password) + " USING PLUGIN Srp");
         std::fflush(stdout);
