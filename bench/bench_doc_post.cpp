@@ -21,6 +21,7 @@
 //   bench_doc_post --mode0         without the full-text figure
 //   bench_doc_post --tmpfs         only on tmpfs
 #include "bench/benchtime.h"
+#include "bench/docdatabase.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftithread.h"
@@ -50,22 +51,6 @@ namespace {
 
 QString nameOf(int i) { return QStringLiteral("Angebot Schrank Nummer %1").arg(i); }
 QString noteOf(int i) { return QStringLiteral("Lieferung am Montag, Kunde Müller, Auftrag %1").arg(i); }
-
-// A document database as the program makes it, with one document type.
-void createDocumentDatabase(TDatabase &db, const QString &folder)
-{
-    QStringList lines;
-    BuildDocumentTableSql(lines, db, QStringLiteral("DOCUMENT"));
-    db.execute(lines, {}, false);
-    CreateToDoTable(db);
-    CreateDocVersTable(db);
-    CreateDocPrtclTable(db);
-    CreateDocBlobsTable(db);
-    CreateFtiTables(db);
-    CreateIdentTable(db);
-    CreateApplicationTables(db, folder);
-    db.execute(QStringLiteral("INSERT INTO APPL (APPLNAME, DOCTYPE, FILEEXT) VALUES ('Brief', 'D', 'txt')"));
-}
 
 // Posts rows documents through DokSQL; the time until the last post (and, in
 // full-text mode 1, until the update thread has written every word), its CPU

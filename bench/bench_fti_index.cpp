@@ -16,6 +16,7 @@
 //   bench_fti_index --docs 10000,100000   build and search with each count
 //   bench_fti_index --writer-docs N       documents of the writer part (0: skip it)
 #include "bench/benchtime.h"
+#include "bench/docdatabase.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftisearch.h"
@@ -119,22 +120,6 @@ private:
     QStringList m_words;
     std::vector<double> m_cumulative;
 };
-
-// A document database as the program makes it, with one document type.
-void createDocumentDatabase(TDatabase &db, const QString &folder)
-{
-    QStringList lines;
-    BuildDocumentTableSql(lines, db, QStringLiteral("DOCUMENT"));
-    db.execute(lines, {}, false);
-    CreateToDoTable(db);
-    CreateDocVersTable(db);
-    CreateDocPrtclTable(db);
-    CreateDocBlobsTable(db);
-    CreateFtiTables(db);
-    CreateIdentTable(db);
-    CreateApplicationTables(db, folder);
-    db.execute(QStringLiteral("INSERT INTO APPL (APPLNAME, DOCTYPE, FILEEXT) VALUES ('Brief', 'D', 'txt')"));
-}
 
 void setUpConfig(const QString &folder, int ftiMode)
 {

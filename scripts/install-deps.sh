@@ -10,6 +10,8 @@ PACKAGES=(
   libsqlite3-dev libjpeg-dev libx11-dev libxtst-dev
   # database engines: SQLite is linked; Firebird 3 embedded and client
   firebird3.0-server-core libfbclient2 firebird-dev sqlite3
+  # database servers the tests start: Firebird 3 and PostgreSQL (reached over ODBC)
+  firebird3.0-server postgresql odbc-postgresql unixodbc
   # desktop integration used at run time
   xdg-utils shared-mime-info cups-client
   # text of document files for the full-text index

@@ -16,7 +16,6 @@
 #include <QSet>
 
 #include <cmath>
-#include <sqlite3.h>
 
 void ShowErrorMessage(const QString &message, int helpContext)
 {
@@ -111,7 +110,21 @@ void FitSizeIntoBox(int boxWidth, int boxHeight, int width, int height, bool str
 
 QString GetBdeVersionText()
 {
-    return QStringLiteral("Borland Database Engine ") + QString::number(sqlite3_libversion_number());
+    // The engine of the first open database of the program; SQLite, the
+    // default engine, while none is open.
+    TSession &session = TSession::Default();
+    for (const QString &alias : session.GetAliasNames()) {
+        TDatabase *db = session.FindDatabase(alias);
+        if (!db || !db->Connected())
+            continue;
+        try {
+            return db->engineVersionText();
+        } catch (const EDBEngineError &) {
+            // A server gone since it was opened: name the engine without a version.
+            return db->driverKind() == TDriverKind::InterBase ? QStringLiteral("Firebird") : db->DriverName;
+        }
+    }
+    return TDatabase::sqliteVersionText();
 }
 
 void ListBdeUsers(QStringList &list)

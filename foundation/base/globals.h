@@ -83,6 +83,8 @@ void FitSizeIntoBox(int boxWidth, int boxHeight, int width, int height, bool str
 
 // ---- Database engine information ----------------------------------------------------
 
+// The engine of the open databases and its version ("SQLite 3.40.1",
+// "Firebird 3.0.11").
 QString GetBdeVersionText();
 // Three lines per user connected to the open databases of the default session.
 void ListBdeUsers(QStringList &list);

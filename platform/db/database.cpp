@@ -1,4 +1,5 @@
 #include "database.h"
+#include "servererrors.h"
 #include "datasetcursor.h"
 #include "enginemessages.h"
 #include "firebird.h"
@@ -332,6 +333,9 @@ void TDatabase::openInterBase(const QString &user, const QString &password)
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
+    // The access file's isolation for every transaction on this attachment.
+    if (const QVariant handle = db.driver()->handle(); handle.isValid() && handle.metaType().sizeOf() == sizeof(unsigned))
+        setFirebirdTransactionIsolation(*static_cast<const unsigned *>(handle.constData()), int(TransIsolation));
     addSpeedIndexes();
 }
 
@@ -774,15 +778,17 @@ QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, co
         || low.contains(QLatin1String("primary or unique key")) || (kind == TDriverKind::InterBase && native == -803)) {
         code = DBIERR_KEYVIOL;
         main = QStringLiteral("Schlüsselverletzung.");
-    } else if (low.contains(QLatin1String("no such table")) || low.contains(QLatin1String("table unknown"))) {
+    } else if (low.contains(QLatin1String("no such table")) || low.contains(QLatin1String("table unknown"))
+               || (low.contains(QLatin1String("relation ")) && low.contains(QLatin1String("does not exist")))) {
         code = DBIERR_NOSUCHTABLE;
         main = QStringLiteral("Tabelle nicht vorhanden.");
     } else if (low.contains(QLatin1String("database is locked")) || low.contains(QLatin1String("table is locked"))
                || low.contains(QLatin1String("lock conflict")) || low.contains(QLatin1String("deadlock"))
-               || low.contains(QLatin1String("update conflict"))) {
+               || low.contains(QLatin1String("update conflict")) || low.contains(QLatin1String("could not serialize"))
+               || low.contains(QLatin1String("lock timeout")) || low.contains(QLatin1String("could not obtain lock"))) {
         code = DBIERR_LOCKED;
         main = QStringLiteral("Datensatz oder Tabelle ist von einem anderen Benutzer gesperrt.");
-    } else if (const QString cause = kind == TDriverKind::Standard ? sqliteCauseText(native, low) : QString();
+    } else if (const QString cause = kind == TDriverKind::Standard ? sqliteCauseText(native, low) : serverCauseText(low);
                !cause.isEmpty()) {
         main = cause;
     } else {

@@ -145,10 +145,16 @@ public:
     // VACUUM of every table file (STANDARD); needs exclusive use.
     void Pack();
     // The engine's own check of every table file (STANDARD: SQLite's integrity
-    // check per file); the problems it reports, empty when all is sound.
+    // check per file; Firebird: the online validation of the server or the
+    // embedded engine); the problems it reports, empty when all is sound.
     QStringList checkIntegrity();
     // The indexes the layer adds for speed, created when missing.
     void ensureSpeedIndexes();
+    // The engine this database runs on and its version: "SQLite 3.40.1",
+    // "Firebird 3.0.11" (the server's or the embedded engine's), "PostgreSQL
+    // 15.18"; opens the database when closed. SQLite's when called for none.
+    QString engineVersionText();
+    static QString sqliteVersionText();
 
     // The value as the datasets show it: string fields without trailing blanks.
     static QVariant readValue(const QVariant &v, TFieldType type);

@@ -2,6 +2,7 @@
 // descriptions, creating, deleting, emptying and packing tables, the indexes
 // the layer adds on its own, exclusive use and the users list.
 #include "database.h"
+#include "firebird.h"
 #include "sqlitefuncs.h"
 #include "sqlrewrite.h"
 #include "sqltokenizer.h"
@@ -319,6 +320,11 @@ void TDatabase::Pack()
 QStringList TDatabase::checkIntegrity()
 {
     QStringList problems;
+    if (driverKind() == TDriverKind::InterBase) {
+        if (!Connected())
+            Open();
+        return validateFirebirdDatabase(connection().databaseName(), connection().userName(), connection().password());
+    }
     if (driverKind() != TDriverKind::Standard)
         return problems;
     if (!Connected())

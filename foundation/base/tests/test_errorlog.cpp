@@ -7,6 +7,7 @@
 #include "tests/testfiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -190,7 +191,8 @@ TEST(ProgramHelpers, FitSizeIntoBox)
 
 TEST(ProgramHelpers, EngineInformation)
 {
-    EXPECT_TRUE(GetBdeVersionText().startsWith("Borland Database Engine "));
+    // No database open: the default engine, SQLite, with its version.
+    EXPECT_TRUE(QRegularExpression("^SQLite 3\\.\\d+\\.\\d+$").match(GetBdeVersionText()).hasMatch()) << GetBdeVersionText().toStdString();
     EXPECT_EQ(DefaultDriverName(), "STANDARD");
     QStringList drivers{"alt"};
     ListBdeDrivers(drivers);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <set>
+#include <vector>
 #include <atomic>
 #include <thread>
 
@@ -210,51 +211,57 @@ TEST_P(IdCounters, TwoConnectionsDrawingAtOnceGetDistinctValuesWithoutGaps)
     EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 2 * PerThread + 1);
 }
 
-// Two programs at once: this test binary started twice as the child below,
-// each drawing 200 DOCID values from the same database. (Programs share a
-// Firebird database through its server; the embedded engine of the tests
-// opens a database file for one process only, so there the two writers are
-// the two connections of the test above.)
-TEST_P(IdCounters, TwoProcessesDrawingAtOnceGetDistinctValuesWithoutGaps)
+// Several programs at once: this test binary started two and four times as
+// the child below, each drawing 200 DOCID values from the same database: on
+// the embedded default and on the Firebird server. (The embedded Firebird
+// engine of the tests opens a database file for one process only, so there
+// the writers are the two connections of the test above.)
+TEST_P(IdCounters, SeveralProcessesDrawingAtOnceGetDistinctValuesWithoutGaps)
 {
-    if (!isStandard())
+    if (driver() == TTestDriver::InterBase)
         GTEST_SKIP() << "embedded Firebird serves one process per database file";
     createIdentNo();
     constexpr int PerProcess = 200;
     db().Close();
-    std::unique_ptr<QProcess> children[2];
-    for (int i = 0; i < 2; ++i) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QV_IDCOUNTER_CHILD"),
-                   QStringList{isStandard() ? QStringLiteral("S") : QStringLiteral("I"), folder(),
-                               QString::number(PerProcess), folder() + QStringLiteral("drawn%1.txt").arg(i)}
-                       .join(u'|'));
-        children[i] = std::make_unique<QProcess>();
-        children[i]->setProcessEnvironment(env);
-        children[i]->setProcessChannelMode(QProcess::MergedChannels);
-        children[i]->start(QCoreApplication::applicationFilePath(),
-                           {QStringLiteral("--gtest_filter=IdCounterChild.DrawsForTheParent")});
+    int drawnBefore = 0;
+    for (const int count : {2, 4}) {
+        SCOPED_TRACE(count);
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int i = 0; i < count; ++i) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QV_IDCOUNTER_CHILD"),
+                       QStringList{QString::number(int(driver())), folder(), QString::number(PerProcess),
+                                   folder() + QStringLiteral("drawn%1_%2.txt").arg(count).arg(i)}
+                           .join(u'|'));
+            children.push_back(std::make_unique<QProcess>());
+            children.back()->setProcessEnvironment(env);
+            children.back()->setProcessChannelMode(QProcess::MergedChannels);
+            children.back()->start(QCoreApplication::applicationFilePath(),
+                                   {QStringLiteral("--gtest_filter=IdCounterChild.DrawsForTheParent")});
+        }
+        std::set<qint32> all;
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(children[i]->waitForFinished(120000));
+            EXPECT_EQ(children[i]->exitCode(), 0) << children[i]->readAll().toStdString();
+            QFile f(folder() + QStringLiteral("drawn%1_%2.txt").arg(count).arg(i));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            int drawn = 0;
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (!line.isEmpty()) {
+                    all.insert(line.toInt());
+                    ++drawn;
+                }
+            EXPECT_EQ(drawn, PerProcess);
+        }
+        // No value twice, none skipped, the counter just past the last one.
+        ASSERT_EQ(all.size(), size_t(count * PerProcess));
+        EXPECT_EQ(*all.begin(), drawnBefore + 1);
+        EXPECT_EQ(*all.rbegin(), drawnBefore + count * PerProcess);
+        drawnBefore += count * PerProcess;
+        db().Open();
+        EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), drawnBefore + 1);
+        db().Close();
     }
-    std::set<qint32> all;
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(children[i]->waitForFinished(120000));
-        EXPECT_EQ(children[i]->exitCode(), 0) << children[i]->readAll().toStdString();
-        QFile f(folder() + QStringLiteral("drawn%1.txt").arg(i));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QList<QByteArray> lines = f.readAll().split('\n');
-        int count = 0;
-        for (const QByteArray &line : lines)
-            if (!line.isEmpty()) {
-                all.insert(line.toInt());
-                ++count;
-            }
-        EXPECT_EQ(count, PerProcess);
-    }
-    db().Open();
-    ASSERT_EQ(all.size(), size_t(2 * PerProcess));
-    EXPECT_EQ(*all.begin(), 1);
-    EXPECT_EQ(*all.rbegin(), 2 * PerProcess);
-    EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 2 * PerProcess + 1);
 }
 
 // The child of the test above; skipped when the test binary runs by itself.
@@ -262,9 +269,8 @@ TEST(IdCounterChild, DrawsForTheParent)
 {
     const QStringList job = qEnvironmentVariable("QV_IDCOUNTER_CHILD").split(u'|');
     if (job.size() != 4)
-        GTEST_SKIP() << "runs only as a child of TwoProcessesDrawingAtOnce";
-    const std::unique_ptr<TDatabase> like =
-        makeTestDatabase(job[0] == u"S" ? TTestDriver::Standard : TTestDriver::InterBase, job[1]);
+        GTEST_SKIP() << "runs only as a child of SeveralProcessesDrawingAtOnce";
+    const std::unique_ptr<TDatabase> like = makeTestDatabase(TTestDriver(job[0].toInt()), job[1]);
     TestDModul dm(*like);
     // A short real pause: the other program needs a moment to commit.
     dm->IdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };

@@ -1,11 +1,25 @@
 #include "dbfixture.h"
 #include "platform/db/firebird.h"
+#include "testservers.h"
 #include <QFileInfo>
 #include <QSqlDatabase>
 
 QString testDriverName(TTestDriver driver)
 {
     return driver == TTestDriver::Standard ? QStringLiteral("STANDARD") : QStringLiteral("INTRBASE");
+}
+
+std::string testDriverLabel(TTestDriver driver)
+{
+    switch (driver) {
+    case TTestDriver::Standard:
+        return "Standard";
+    case TTestDriver::InterBase:
+        return "InterBase";
+    case TTestDriver::FirebirdServer:
+        return "FirebirdServer";
+    }
+    return "?";
 }
 
 std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &folder, TSession *session)
@@ -15,11 +29,22 @@ std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &f
     if (driver == TTestDriver::Standard) {
         db->Params = {QStringLiteral("PATH=") + folder, QStringLiteral("DEFAULT DRIVER=PARADOX"),
                       QStringLiteral("ENABLE BCD=FALSE")};
-    } else {
+    } else if (driver == TTestDriver::InterBase) {
         const QString file = QFileInfo(folder + QStringLiteral("/test.fdb")).absoluteFilePath();
         if (!QFileInfo::exists(file))
             createFirebirdDatabase(file, QStringLiteral("SYSDBA"), QString());
         db->Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA")};
+    } else {
+        QString whyNot;
+        const TTestServer *server = testServer(TTestServerKind::Firebird, &whyNot);
+        if (!server)
+            throw EDBEngineError(DBIERR_GENERAL, whyNot);
+        const QString file = QFileInfo(folder + QStringLiteral("/test.fdb")).absoluteFilePath();
+        const QString name = QStringLiteral("127.0.0.1/%1:%2").arg(server->Port).arg(file);
+        if (!QFileInfo::exists(file))
+            createFirebirdDatabase(name, QStringLiteral("SYSDBA"), server->Password);
+        db->Params = {QStringLiteral("SERVER NAME=") + name, QStringLiteral("USER NAME=SYSDBA"),
+                      QStringLiteral("PASSWORD=") + server->Password};
     }
     return db;
 }
@@ -27,8 +52,11 @@ std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &f
 void DbTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    if (driver() == TTestDriver::InterBase && !QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
+    if (driver() != TTestDriver::Standard && !QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
         GTEST_SKIP() << "Qt's IBASE driver is not installed";
+    QString whyNot;
+    if (driver() == TTestDriver::FirebirdServer && !testServer(TTestServerKind::Firebird, &whyNot))
+        GTEST_FAIL() << whyNot.toStdString();
     m_db = makeTestDatabase(driver(), m_dir.path());
     m_db->DatabaseName = QStringLiteral("QVP_Test");
     m_db->Open();
@@ -51,4 +79,15 @@ QVariantList DbTest::column(const QString &sql)
     while (q.next())
         out << q.value(0).toQVariant();
     return out;
+}
+
+void expectOpenFailsWith(TDatabase &d, const QString &german)
+{
+    try {
+        d.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const EDBEngineError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(german)) << e.what();
+    }
+    EXPECT_FALSE(d.Connected());
 }

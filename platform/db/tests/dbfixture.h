@@ -2,7 +2,11 @@
 // Shared test fixture of the database layer: every test gets a fresh database
 // of its own in a temporary folder, once per driver:
 //   STANDARD  - SQLite table files in the folder,
-//   INTRBASE  - an embedded Firebird database file "test.fdb" in the folder.
+//   INTRBASE  - an embedded Firebird database file "test.fdb" in the folder,
+//   INTRBASE through the test run's Firebird server (testservers.h): the
+//               same file, named "127.0.0.1/<port>:<folder>/test.fdb".
+// A test that cannot run on a driver skips itself naming the reason
+// (skipOn...), and the README of platform/db lists it.
 // Use TEST_P(YourSuite, ...) with `class YourSuite : public DbTest {};` and
 // QV_DB_TEST_ON_ALL_DRIVERS(YourSuite) once per suite.
 #include "platform/db/database.h"
@@ -12,13 +16,14 @@
 #include <functional>
 #include <memory>
 
-enum class TTestDriver { Standard, InterBase };
+enum class TTestDriver { Standard, InterBase, FirebirdServer };
 
 // "STANDARD" or "INTRBASE".
 QString testDriverName(TTestDriver driver);
 
 // A closed database object configured for a database of that driver in folder
-// (for InterBase the file folder/test.fdb, created when missing).
+// (for InterBase the file folder/test.fdb, created when missing; on the
+// server with the server's SYSDBA password).
 std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &folder, TSession *session = nullptr);
 
 // The first engine error code that f raises, 0 when it raises none.
@@ -32,6 +37,10 @@ inline int firstCode(const std::function<void()> &f)
     return 0;
 }
 
+// Opening d fails with an engine error whose text contains german, and d
+// stays closed.
+void expectOpenFailsWith(TDatabase &d, const QString &german);
+
 class DbTest : public ::testing::TestWithParam<TTestDriver>
 {
 protected:
@@ -41,6 +50,7 @@ protected:
     TDatabase &db() { return *m_db; }
     TTestDriver driver() const { return GetParam(); }
     bool isStandard() const { return GetParam() == TTestDriver::Standard; }
+    bool isFirebirdServer() const { return GetParam() == TTestDriver::FirebirdServer; }
     QString folder() const { return m_dir.path() + u'/'; }
     // Another connection to the same database (closed).
     std::unique_ptr<TDatabase> secondConnection();
@@ -52,9 +62,11 @@ private:
     std::unique_ptr<TDatabase> m_db;
 };
 
-#define QV_DB_TEST_ON_ALL_DRIVERS(Suite)                                                                     \
-    INSTANTIATE_TEST_SUITE_P(Drivers, Suite, ::testing::Values(TTestDriver::Standard, TTestDriver::InterBase), \
-                             [](const ::testing::TestParamInfo<TTestDriver> &i) {                              \
-                                 return i.param == TTestDriver::Standard ? std::string("Standard")             \
-                                                                         : std::string("InterBase");          \
-                             })
+// The name of a driver row in test names ("Standard", "InterBase", "FirebirdServer").
+std::string testDriverLabel(TTestDriver driver);
+
+#define QV_DB_TEST_ON_ALL_DRIVERS(Suite)                                                                        \
+    INSTANTIATE_TEST_SUITE_P(Drivers, Suite,                                                                    \
+                             ::testing::Values(TTestDriver::Standard, TTestDriver::InterBase,                  \
+                                               TTestDriver::FirebirdServer),                                    \
+                             [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); })

@@ -3,6 +3,7 @@
 #include "platform/db/session.h"
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 class EngineDatabase : public DbTest {};
@@ -140,4 +141,104 @@ TEST_P(EngineDatabase, SessionFindsDatabasesByAlias)
     EXPECT_EQ(TSession::Default().FindDatabase("qvp_test"), &db());
     EXPECT_TRUE(TSession::Default().GetAliasNames().contains("QVP_Test"));
     EXPECT_EQ(firstCode([] { TSession::Default().setPrivateDir("/nonexistent/qv/priv"); }), DBIERR_INVALIDDIR);
+}
+
+TEST_P(EngineDatabase, EngineVersionNamesTheEngineInUse)
+{
+    const QString text = db().engineVersionText();
+    const char *pattern = isStandard() ? "^SQLite 3\\.\\d+\\.\\d+$" : "^Firebird [3-9]\\.\\d+\\.\\d+$";
+    EXPECT_TRUE(QRegularExpression(pattern).match(text).hasMatch()) << text.toStdString();
+    db().Close();
+    EXPECT_EQ(db().engineVersionText(), text) << "opens the database to ask";
+}
+
+TEST_P(EngineDatabase, IntegrityCheckFindsADamagedPage)
+{
+    db().execute("CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
+    TSqlStatement insert(db(), "INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)");
+    for (int i = 0; i < 200; ++i) {
+        insert.bindValue("ID", i);
+        insert.bindValue("NAME", QString("Person %1").arg(i));
+        insert.execute();
+    }
+    EXPECT_EQ(db().checkIntegrity(), QStringList());
+    if (isStandard())
+        return;   // the table files' damage: test_engine_killed.cpp
+    // A data page of the table that says it is another kind of page.
+    db().Close();
+    QFile file(folder() + "test.fdb");
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const int pageSize = 8192;
+    int damaged = 0;
+    for (qint64 at = 0; at + pageSize <= file.size(); at += pageSize) {
+        file.seek(at);
+        const QByteArray head = file.read(24);
+        const int relation = quint8(head[20]) | quint8(head[21]) << 8;
+        if (head[0] == 5 && relation >= 128) {   // a data page of a table of ours
+            file.seek(at);
+            file.write(QByteArray(1, char(7)));
+            ++damaged;
+        }
+    }
+    file.close();
+    ASSERT_GT(damaged, 0);
+    const QStringList problems = db().checkIntegrity();
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(problems.join(u'\n').contains("wrong type")) << problems.join(u'\n').toStdString();
+}
+
+TEST_P(EngineDatabase, ServerRefusalsNameTheirCause)
+{
+    if (!isFirebirdServer())
+        GTEST_SKIP() << "only a server refuses a login or cannot be reached";
+    const QString name = db().paramValue("SERVER NAME");
+    QString unreachable = name;
+    unreachable.replace(QRegularExpression("^127\\.0\\.0\\.1/\\d+:"), "127.0.0.1/1:");
+    const struct
+    {
+        const char *what;
+        QString server, password, german;
+    } cases[] = {{"wrong password", name, "falsch", "Benutzername oder Kennwort ist falsch"},
+                 {"no server", unreachable, db().paramValue("PASSWORD"), "nicht erreichbar"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TDatabase d;
+        d.DriverName = testDriverName(driver());
+        d.Params = {"SERVER NAME=" + c.server, "USER NAME=SYSDBA", "PASSWORD=" + c.password};
+        expectOpenFailsWith(d, c.german);
+    }
+}
+
+TEST_P(EngineDatabase, TransactionIsolationOfTheAccessFileTakesEffect)
+{
+    if (isStandard())
+        GTEST_SKIP() << "SQLite's transactions have one isolation (serializable)";
+    db().execute("CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY)");
+    db().execute("INSERT INTO PEOPLE (ID) VALUES (1)");
+    db().Close();
+    const struct
+    {
+        TTransIsolation level;
+        int countAfterOthersCommit;
+    } cases[] = {{tiReadCommitted, 2}, {tiRepeatableRead, 1}, {tiDirtyRead, 2}};
+    int nextId = 2;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.level));
+        db().TransIsolation = c.level;
+        db().Open();
+        auto other = secondConnection();
+        other->Open();
+        const auto count = [&] { return column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(); };
+        db().StartTransaction();
+        const int before = count();
+        other->StartTransaction();
+        other->execute("INSERT INTO PEOPLE (ID) VALUES (:ID)", {{"ID", nextId++}});
+        EXPECT_EQ(count(), before) << "an uncommitted row of another connection";
+        other->Commit();
+        EXPECT_EQ(count() - before, c.countAfterOthersCommit - 1) << "a row another connection committed";
+        db().Commit();
+        EXPECT_EQ(count(), before + 1);
+        other.reset();
+        db().Close();
+    }
 }

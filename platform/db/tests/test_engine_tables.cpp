@@ -170,6 +170,8 @@ TEST_P(EngineTables, ShrinkingAndRetypingRebuildsTheTable)
 
 TEST_P(EngineTables, ExclusiveUseFailsWhileAnotherProgramIsConnected)
 {
+    if (isFirebirdServer())
+        GTEST_SKIP() << "a server database has no users folder: its programs run on other computers";
     createPeople();
     auto ownSecond = secondConnection();   // databases of this program never lock each other out
     ownSecond->Open();
@@ -198,6 +200,8 @@ TEST_P(EngineTables, ExclusiveUseFailsWhileAnotherProgramIsConnected)
 
 TEST_P(EngineTables, UsersFolderListsConnectedUsersAndForgetsCrashedOnes)
 {
+    if (isFirebirdServer())
+        GTEST_SKIP() << "a server database has no users folder: the server lists its attachments";
     const QStringList users = db().connectedUsers();
     ASSERT_EQ(users.size(), 1);
     EXPECT_TRUE(users[0].contains(u'@'));

@@ -1,0 +1,347 @@
+// Several programs posting new documents at once on one database: 1, 2 and 4
+// processes, each posting its documents through the data module
+// (AddDocumentToTable with a protocol line and full-text mode 1, timed until
+// the update thread has written every word), against plain inserts of the
+// same rows through the engine's own client (Qt's driver on it) with one
+// commit per row, in the same run. Engines: the embedded default (SQLite
+// table files), the Firebird server and PostgreSQL over ODBC, the servers
+// started for the run as the tests start them (platform/db/tests/testservers.h).
+//
+// Targets: the data module at most 3 times the plain inserts on every engine;
+// on the servers 4 processes together post at least as many documents a
+// second as 1 does.
+//
+//   bench_server_post                      2,000 documents per process
+//   bench_server_post --rows N             N documents per process
+//   bench_server_post --engine standard|firebird|postgres   only that engine
+//
+// The processes are this program again ("--worker ..."); each prints its wall
+// and CPU time, the parent the total wall time from the first start to the
+// last end and the documents per second of all together.
+#include "bench/benchtime.h"
+#include "bench/docdatabase.h"
+#include "capture/fulltext/fti.h"
+#include "capture/fulltext/ftithread.h"
+#include "capture/fulltext/ftiwrite.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/idcounters.h"
+#include "foundation/base/tablescripts.h"
+#include "foundation/dmodul/dmodul.h"
+#include "foundation/dmodul/sidetables.h"
+#include "platform/db/firebird.h"
+#include "platform/db/tests/testservers.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/runtime/stringlist.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+enum class Engine { Standard, Firebird, Postgres };
+const char *const EngineNames[] = {"standard", "firebird", "postgres"};
+
+// Where a database of one measurement lives: the driver and its parameters
+// as an access file names them, and (for the plain inserts) the Qt driver
+// and database name of the engine's client.
+struct Place
+{
+    Engine engine = Engine::Standard;
+    QString folder;       // documents and the SQLite files
+    QStringList params;   // TDatabase parameters
+    QString qtDriver, qtName, qtUser, qtPassword;
+};
+
+QString driverOf(Engine e)
+{
+    return e == Engine::Standard ? QStringLiteral("STANDARD")
+                                 : e == Engine::Firebird ? QStringLiteral("INTRBASE") : QStringLiteral("ODBC");
+}
+
+QStringList encode(const Place &p)
+{
+    return {QString::number(int(p.engine)), p.folder, p.params.join(u'\x1f'), p.qtDriver, p.qtName, p.qtUser,
+            p.qtPassword};
+}
+
+Place decode(const QStringList &s)
+{
+    Place p;
+    p.engine = Engine(s.value(0).toInt());
+    p.folder = s.value(1);
+    p.params = s.value(2).split(u'\x1f');
+    p.qtDriver = s.value(3);
+    p.qtName = s.value(4);
+    p.qtUser = s.value(5);
+    p.qtPassword = s.value(6);
+    return p;
+}
+
+void openLike(TDatabase &db, const Place &p)
+{
+    db.DriverName = driverOf(p.engine);
+    db.Params = p.params;
+}
+
+// A fresh database for one measurement: the document tables as the program
+// makes them (the plain inserts use its DOCUMENT table alone).
+Place makePlace(Engine engine, const QString &folder, const QString &tag)
+{
+    Place p;
+    p.engine = engine;
+    p.folder = folder;
+    QDir().mkpath(folder + QStringLiteral("docs"));
+    switch (engine) {
+    case Engine::Standard:
+        p.params = {QStringLiteral("PATH=") + folder};
+        p.qtDriver = QStringLiteral("QSQLITE");
+        p.qtName = folder + QStringLiteral("DOCUMENT.DB");
+        break;
+    case Engine::Firebird: {
+        const TTestServer *server = testServer(TTestServerKind::Firebird);
+        const QString name = QStringLiteral("127.0.0.1/%1:%2bench.fdb").arg(server->Port).arg(folder);
+        createFirebirdDatabase(name, QStringLiteral("SYSDBA"), server->Password);
+        p.params = {QStringLiteral("SERVER NAME=") + name, QStringLiteral("USER NAME=SYSDBA"),
+                    QStringLiteral("PASSWORD=") + server->Password};
+        p.qtDriver = QStringLiteral("QIBASE");
+        p.qtName = name;
+        p.qtUser = QStringLiteral("SYSDBA");
+        p.qtPassword = server->Password;
+        break;
+    }
+    case Engine::Postgres: {
+        const QString failure = createPostgresTestDatabase(tag);
+        if (!failure.isEmpty())
+            throw EDBEngineError(DBIERR_GENERAL, failure);
+        p.params = {QStringLiteral("ODBC DSN=") + postgresOdbcConnection(tag)};
+        p.qtDriver = QStringLiteral("QODBC");
+        p.qtName = postgresOdbcConnection(tag);
+        break;
+    }
+    }
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("QVP_BenchCreate");
+    openLike(db, p);
+    db.Open();
+    createDocumentDatabase(db, folder);
+    return p;
+}
+
+QString nameOf(int i) { return QStringLiteral("Angebot Schrank Nummer %1").arg(i); }
+QString noteOf(int i) { return QStringLiteral("Lieferung am Montag, Kunde Müller, Auftrag %1").arg(i); }
+
+// One process's posts through the data module; false when a post failed.
+bool postThroughModule(const Place &p, int rows, int index)
+{
+    AdminCfg = TAdminCfgRec();
+    AdminCfg.DefaultFilePath = p.folder + QStringLiteral("docs/");
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:DocID}");
+    AdminCfg.DefaultDocNumber = QStringLiteral("A-{Doc:DocID}");
+    AdminCfg.CreateDocNumber = true;
+    AdminCfg.Protocol = true;
+    CurrCfg.FtiCreateMode = 1;
+    CurrCfg.FtiUseIndexer = false;
+    FtiCfg = TFtiCfgRec();
+    SetWordChars(FtiCfg.IgnoreDigits);
+
+    TSession session;
+    TDModul dm(&session);
+    openLike(dm.DatabaseDoc, p);
+    openLike(dm.DatabaseAppl, p);
+    dm.DatabaseDoc.Open();
+    dm.SetCachedUpdatesByDriver(dm.DatabaseDoc);
+    dm.OpenApplDB();
+    dm.DokSQL.Open();
+    bool ok = true;
+    for (int i = 1; i <= rows; ++i) {
+        TStringList values;
+        values.SetValue(QStringLiteral("NAME"), nameOf(index * rows + i));
+        values.SetValue(QStringLiteral("NOTE"), noteOf(index * rows + i));
+        values.SetValue(QStringLiteral("APPLNAME"), QStringLiteral("Brief"));
+        if (!dm.AddDocumentToTable(values, false, 0)) {
+            std::fprintf(stderr, "document %d was not added\n", i);
+            ok = false;
+        }
+    }
+    QDeadlineTimer deadline(600000);
+    while (IsFtiThreadRunning() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    dm.CloseDocDB();
+    dm.CloseApplDB();
+    return ok;
+}
+
+// The same rows through the engine's client, one commit per row; the keys
+// are this process's own (no counter is drawn).
+bool postPlain(const Place &p, int rows, int index)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(p.qtDriver, QStringLiteral("bench_plain"));
+        db.setDatabaseName(p.qtName);
+        db.setUserName(p.qtUser);
+        db.setPassword(p.qtPassword);
+        if (p.engine == Engine::Standard)
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=60000"));
+        else if (p.engine == Engine::Firebird)
+            db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (!db.open()) {
+            std::fprintf(stderr, "plain: %s\n", qPrintable(db.lastError().text()));
+            return false;
+        }
+        QSqlQuery q(db);
+        if (p.engine == Engine::Standard)
+            q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        q.prepare(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NUMBER, NAME, NOTE, USERNAME, APPLNAME, DOCTYPE, FILENAME) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int i = index * rows + 1; i <= (index + 1) * rows && ok; ++i) {
+            q.addBindValue(i);
+            q.addBindValue(QStringLiteral("A-%1").arg(i));
+            q.addBindValue(nameOf(i));
+            q.addBindValue(noteOf(i));
+            q.addBindValue(QStringLiteral("Bench"));
+            q.addBindValue(QStringLiteral("Brief"));
+            q.addBindValue(QStringLiteral("D"));
+            q.addBindValue(p.folder + QStringLiteral("docs/%1.txt").arg(i));
+            if (!q.exec()) {   // in autocommit: a commit per row
+                std::fprintf(stderr, "plain: %s\n", qPrintable(q.lastError().text()));
+                ok = false;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_plain"));
+    return ok;
+}
+
+int worker(const QStringList &args)
+{
+    // --worker module|plain rows index <place...>
+    const bool module = args.value(0) == QLatin1String("module");
+    const int rows = args.value(1).toInt();
+    const int index = args.value(2).toInt();
+    const Place p = decode(args.mid(3));
+    QTemporaryDir common;
+    CurrCfg.CommonFilesPath = common.path() + u'/';
+    CurrentUserName = QStringLiteral("Bench%1").arg(index);
+    CreateFtiUpdateQueue();
+    SetDialogHandler([](const DialogRequest &r) {
+        std::fprintf(stderr, "question: %s\n", qPrintable(r.text));
+        return r.buttons.contains(mbRetry) ? int(mrRetry) : int(mrOk);
+    });
+    BenchStopwatch watch;
+    bool ok = false;
+    try {
+        ok = module ? postThroughModule(p, rows, index) : postPlain(p, rows, index);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "worker %d: %s\n", index, e.what());
+    }
+    const BenchLap lap = watch.lap();
+    std::printf("%.1f %.1f\n", lap.wall, lap.cpu);
+    FreeFtiUpdateQueue();
+    return ok ? 0 : 1;
+}
+
+struct Figure
+{
+    double wall = -1;   // ms from the first start to the last end
+    double cpu = 0;     // ms, the processes' main threads together
+    int rows = 0;       // in DOCUMENT afterwards
+};
+
+Figure measure(const Place &p, bool module, int processes, int rows)
+{
+    Figure f;
+    std::vector<std::unique_ptr<QProcess>> children;
+    BenchStopwatch watch;
+    for (int i = 0; i < processes; ++i) {
+        auto c = std::make_unique<QProcess>();
+        c->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        c->start(QCoreApplication::applicationFilePath(),
+                 QStringList{QStringLiteral("--worker"), module ? QStringLiteral("module") : QStringLiteral("plain"),
+                             QString::number(rows), QString::number(i)}
+                     + encode(p));
+        children.push_back(std::move(c));
+    }
+    bool ok = true;
+    for (auto &c : children) {
+        ok = c->waitForFinished(1800000) && c->exitCode() == 0 && ok;
+        const QList<QByteArray> out = c->readAllStandardOutput().trimmed().split(' ');
+        f.cpu += out.value(1).toDouble();
+    }
+    f.wall = watch.lap().wall;
+    TDatabase db;
+    db.DatabaseName = QStringLiteral("QVP_BenchCount");
+    openLike(db, p);
+    TSqlResult count = db.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
+    f.rows = count.next() ? count.value(0).toInt() : 0;
+    if (!ok || f.rows != processes * rows)
+        std::printf("    (a process failed or rows are missing: %d of %d)\n", f.rows, processes * rows);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("--worker"))
+        return worker(args.mid(1));
+    const auto option = [&](const char *name) {
+        const qsizetype at = args.indexOf(QLatin1String(name));
+        return at >= 0 ? args.value(at + 1) : QString();
+    };
+    const int rows = option("--rows").isEmpty() ? 2000 : option("--rows").toInt();
+    const QString only = option("--engine");
+
+    QTemporaryDir root(QDir::tempPath() + QStringLiteral("/quarvo_bench_server_XXXXXX"));
+    std::printf("Posting %d documents per process; wall = first start to last end, CPU = the processes' main threads\n", rows);
+    int tag = 0;
+    for (const Engine engine : {Engine::Standard, Engine::Firebird, Engine::Postgres}) {
+        if (!only.isEmpty() && only != QLatin1String(EngineNames[int(engine)]))
+            continue;
+        QString whyNot;
+        if (engine != Engine::Standard
+            && !testServer(engine == Engine::Firebird ? TTestServerKind::Firebird : TTestServerKind::Postgres, &whyNot)) {
+            std::printf("%s: no server (%s)\n", EngineNames[int(engine)], qPrintable(whyNot));
+            continue;
+        }
+        std::printf("%s\n", EngineNames[int(engine)]);
+        double oneProcess = 0, fourProcesses = 0;
+        for (const int processes : {1, 2, 4}) {
+            Figure fig[2];
+            for (const bool module : {false, true}) {
+                const QString folder = root.path() + QStringLiteral("/p%1/").arg(++tag);
+                try {
+                    const Place p = makePlace(engine, folder, QStringLiteral("b%1").arg(tag));
+                    fig[module] = measure(p, module, processes, rows);
+                } catch (const std::exception &e) {
+                    std::printf("    %s: %s\n", module ? "data module" : "plain", e.what());
+                }
+            }
+            const auto rate = [&](const Figure &f) { return f.wall > 0 ? f.rows / (f.wall / 1000) : 0.0; };
+            std::printf("  %d process%s: plain %.0f ms wall, %.0f ms CPU (%.0f docs/s); data module %.0f ms wall, "
+                        "%.0f ms CPU (%.0f docs/s) = %.2f x plain\n",
+                        processes, processes == 1 ? "" : "es", fig[0].wall, fig[0].cpu, rate(fig[0]), fig[1].wall,
+                        fig[1].cpu, rate(fig[1]), fig[0].wall > 0 ? fig[1].wall / fig[0].wall : 0.0);
+            if (processes == 1)
+                oneProcess = rate(fig[1]);
+            if (processes == 4)
+                fourProcesses = rate(fig[1]);
+        }
+        std::printf("  data module, 4 processes against 1: %.2f x the documents per second\n",
+                    oneProcess > 0 ? fourProcesses / oneProcess : 0.0);
+    }
+    return 0;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// German texts for the failures of a database server's connection (Firebird
+// server, SQL servers over ODBC), found in the driver's text.
+#include <QString>
+
+// lowText: the engine's and the driver's text in lower case. Empty when the
+// error is none of these.
+QString serverCauseText(const QString &lowText);
