@@ -185,29 +185,47 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         writer.Flush();
     // A document deleted after its words were queued: its pairs go again. The
     // delete removes the document's pairs in a transaction that needs the
-    // pair table, so it comes either before this check or after this commit.
-    // The documents are named in lists of at most MaxIdsPerList (Firebird
-    // takes no more than 1,500 values in one list).
-    if (m_hasDocuments && !db.transactionLost()) {
-        QStringList ids;
-        QSet<int> seen;
-        for (const auto &item : items)
-            if (item->Operation == TUpdateFtiItem::opAddWord && !seen.contains(item->DocId)) {
-                seen.insert(item->DocId);
-                ids << QString::number(item->DocId);
-            }
-        for (qsizetype from = 0; from < ids.size(); from += MaxIdsPerList) {
-            const QString list = ids.mid(from, MaxIdsPerList).join(u',');
-            db.execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID IN (%1) AND DOCID NOT IN "
-                                      "(SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1))")
-                           .arg(list),
-                       {}, false);
-        }
-    }
+    // pair table, so on the embedded engine it comes either before this check
+    // or after this commit.
+    if (m_hasDocuments && !db.transactionLost())
+        RemovePairsOfDeletedDocuments(items);
     transaction.Commit();
     writer.Committed();
+    // A server keeps versions of rows instead: a delete running beside this
+    // transaction sees neither its pairs nor does this transaction see the
+    // delete. Checked once more after the commit; the deleting program looks
+    // once more after its own commit, so whichever of the two commits last
+    // finds the other's work.
+    if (m_hasDocuments && db.driverKind() != TDriverKind::Standard) {
+        try {
+            RemovePairsOfDeletedDocuments(items);
+        } catch (const EDBEngineError &e) {
+            // Only while the delete is still open; it then finds these pairs itself.
+            writeErrorLogQuietly(QStringLiteral("Volltextindex: Wörter gelöschter Dokumente: ") + e.message());
+        }
+    }
     if (m_doneJobs.size() >= MaxItemsPerTransaction)
         RemoveDoneJobs();
+}
+
+void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items)
+{
+    // The documents are named in lists of at most MaxIdsPerList (Firebird
+    // takes no more than 1,500 values in one list).
+    QStringList ids;
+    QSet<int> seen;
+    for (const auto &item : items)
+        if (item->Operation == TUpdateFtiItem::opAddWord && !seen.contains(item->DocId)) {
+            seen.insert(item->DocId);
+            ids << QString::number(item->DocId);
+        }
+    for (qsizetype from = 0; from < ids.size(); from += MaxIdsPerList) {
+        const QString list = ids.mid(from, MaxIdsPerList).join(u',');
+        Database->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID IN (%1) AND DOCID NOT IN "
+                                         "(SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1))")
+                              .arg(list),
+                          {}, false);
+    }
 }
 
 void TUpdateFtiThread::RemoveDoneJobs()

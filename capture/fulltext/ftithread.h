@@ -123,6 +123,8 @@ protected:
     void run() override;              // the work loop
 
 private:
+    // Removes the pairs the items wrote for documents that are gone.
+    void RemovePairsOfDeletedDocuments(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items);
     // Writes taken items. Raises when a transaction could not be completed;
     // then none of their pairs and removals is written (new words may be).
     // Pairs of a document that no longer exists are not kept: a delete may

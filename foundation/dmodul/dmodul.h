@@ -475,6 +475,7 @@ private:
     TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
     std::unique_ptr<TTransactionScope> m_deleteTransaction;   // a document delete runs in a transaction
     int m_deletingDocId = 0;
+    bool m_deleteHadWords = false;   // the deleted document's database has a pair table
     QString m_reservedFile;      // the file made for the automatic name of the post under way
     QString m_reservedFileTag;   // the FILENAME it replaced ("[automatisch]...")
     // A new record's key failedId is not above the table's largest: the

@@ -461,6 +461,7 @@ void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
     // there while another writer commits it (the engine refuses at once).
     const QStringList tables = db.GetTableNames();
     m_deletingDocId = docId;
+    m_deleteHadWords = tables.contains(QStringLiteral("FTIWID"));
     const TSqlParams key{{DocIdName, docId}};
     const auto deleteSideRows = [&] {
         for (const char *table : {"TODO", "DOCVERS", "DOCPRTCL"}) {
@@ -517,6 +518,17 @@ void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
     DokSQLApplyUpdates();
     if (transaction)
         transaction->Commit();
+    // On a server an index thread's transaction running beside the delete
+    // neither saw it nor had its pairs seen by it: looked for once more now
+    // (the thread looks once more after its own commit, so the later of the
+    // two finds the other's work).
+    if (TDatabase *db = dataSet.Database(); db && db->driverKind() != TDriverKind::Standard && m_deleteHadWords) {
+        try {
+            db->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID = :DOCID"), {{DocIdName, m_deletingDocId}});
+        } catch (const EDBEngineError &e) {
+            writeErrorLogQuietly(e.message());
+        }
+    }
     // Words still queued for the deleted document are never written.
     if (FtiUpdateQueue)
         FtiUpdateQueue->RemoveDocument(m_deletingDocId);
