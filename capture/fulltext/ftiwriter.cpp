@@ -17,6 +17,15 @@
 
 namespace {
 
+// Another writer holding the word table for longer than the lock wait is no
+// reason to give a word up: the error goes on, and the words are written
+// again with their batch.
+void throwIfLocked(const EDatabaseError &e)
+{
+    if (const auto *engine = dynamic_cast<const EDBEngineError *>(&e); engine && engine->firstCode() == DBIERR_LOCKED)
+        throw;
+}
+
 enum StatementKind { skLookUp, skInsertWord, skInsertPair, skDeletePair, skDeletePairs, skCount };
 
 const char *const statementSql[skCount] = {
@@ -328,6 +337,7 @@ int TFtiWordWriter::lookUpStored(const QString &word, int docId)
             id = rows.value(0).toInt();
         rows.finish();
     } catch (const EDatabaseError &e) {
+        throwIfLocked(e);
         logFtiError(e.message() + wordContext(docId, word) + QString::fromLatin1(statementSql[skLookUp]));
         return -1;
     }
@@ -462,6 +472,7 @@ void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> 
             }
             rows.finish();
         } catch (const EDatabaseError &e) {
+            throwIfLocked(e);
             logFtiError(e.message() + wordContext(docId, unknown.at(from)) + QStringLiteral("SELECT WORD, WORDID FROM FTIWORD"));
             for (qsizetype i = from; i < from + count; ++i)
                 ids[unknown.at(i)] = -1;

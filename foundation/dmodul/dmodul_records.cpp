@@ -511,8 +511,19 @@ void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
 {
     // On failure the transaction is rolled back first, then the row shown again.
     const auto showAgain = onScopeFailure([this] {
-        if (DokSQL.CachedUpdates() && DokSQL.UpdatesPending())
+        if (DokSQL.CachedUpdates() && DokSQL.UpdatesPending()) {
             DokSQL.CancelUpdates();   // the row is shown again, as it still is
+            return;
+        }
+        // The delete was written but its commit refused (another program
+        // reading for longer than the lock wait): the row is still there
+        // once the transaction is rolled back, and is read and shown again.
+        try {
+            DokSQL.Refresh();
+            DokSQL.Locate(DocIdName, Variant(m_deletingDocId));
+        } catch (const std::exception &e) {
+            writeErrorLogQuietly(QString::fromUtf8(e.what()));
+        }
     });
     const std::unique_ptr<TTransactionScope> transaction = std::move(m_deleteTransaction);
     DokSQLApplyUpdates();

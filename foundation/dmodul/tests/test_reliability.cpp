@@ -535,7 +535,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
             } catch (const std::exception &e) {
                 ++refused;
                 own << docId;
-                log.write("E delete " + QByteArray(e.what()).replace('\n', ' ') + '\n');
+                log.write("E delete " + QByteArray::number(docId) + ' ' + QByteArray(e.what()).replace('\n', ' ') + '\n');
             }
         }
         QCoreApplication::processEvents();
