@@ -17,6 +17,8 @@
 #include "documents/placeholders/templates.h"
 
 #include <QDir>
+#include <memory>
+#include <sqlite3.h>
 #include <QFile>
 
 namespace {
@@ -173,6 +175,39 @@ TEST_P(DocRecords, AFailedDeleteLosesNothing)
     EXPECT_THROW(q.Delete(), EDatabaseError);
     EXPECT_EQ(countRows(QStringLiteral("TODO"), second), 1);
     EXPECT_FALSE((*dm)->DatabaseDoc.InTransaction());
+}
+
+// Another program reading DOCUMENT.DB for longer than the lock wait: the
+// delete is written, its commit refused and rolled back; the document stays,
+// and the document query shows it again instead of losing it.
+TEST_P(DocRecords, ADeleteWhoseCommitIsRefusedKeepsTheRowInTheQuery)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "a reader holding the table file is the embedded engine's";
+    createTables();
+    openModule();
+    const int first = postNew(QStringLiteral("Vertrag"));
+    const int second = postNew(QStringLiteral("Rechnung"));
+    TQuery &q = (*dm)->DokSQL;
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((folder() + QStringLiteral("DOCUMENT.DB")).toUtf8().constData(), &reader,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closeReader(reader, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM DOCUMENT;", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(first)));
+    EXPECT_THROW(q.Delete(), EDatabaseError);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    EXPECT_EQ(documentValue(first, QStringLiteral("NAME")), QStringLiteral("Vertrag"));
+    EXPECT_FALSE((*dm)->DatabaseDoc.InTransaction());
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DOCID"))->AsInteger(), first);
+    EXPECT_EQ(q.RecordCount(), 2);
+    ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(second)));
+    ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(first)));
+    // Once the reader is gone the delete goes through.
+    q.Delete();
+    EXPECT_FALSE(q.Locate(QStringLiteral("DOCID"), Variant(first)));
+    EXPECT_EQ(q.RecordCount(), 1);
 }
 
 TEST_P(DocRecords, RightsToEditAndDelete)
