@@ -1,5 +1,6 @@
 #include "bars/barhelpers.h"
 #include <QBuffer>
+#include <QWidget>
 #include <QFontMetrics>
 #include <QHash>
 #include "bars/barcontrol.h"
@@ -359,4 +360,11 @@ int CachedTextWidth(const TFont &font, const QString &text)
     const int w = QFontMetrics(font.toQFont()).horizontalAdvance(text);
     widths.insert(key, w);
     return w;
+}
+
+void MakeNoFocusPopup(QWidget *window)
+{
+    window->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    window->setFocusPolicy(Qt::NoFocus);
 }

@@ -7,8 +7,13 @@
 #include "platform/widgets/imagelist.h"
 #include <QImage>
 
+class QWidget;
 class TCustomuxBarControl;
 class TuxBarItemControl;
+
+// Makes the widget a window of its own that never takes the focus: the form
+// keeps its activation, and keys reach the window through the bar hooks.
+void MakeNoFocusPopup(QWidget *window);
 
 // Removes every "&" that is not the last character ("&&" leaves one "&").
 QString StripAccelerators(const QString &text);

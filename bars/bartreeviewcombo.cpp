@@ -67,9 +67,7 @@ TuxBarTreeView::TuxBarTreeView(TuxBarTreeViewCombo *combo, bool popupMode, QWidg
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (popupMode) {
-        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setFocusPolicy(Qt::NoFocus);
+        MakeNoFocusPopup(this);
         m_tree->setFocusPolicy(Qt::NoFocus);
         hide();
     }

@@ -1,4 +1,5 @@
 #include "bars/datenavigator.h"
+#include "bars/barhelpers.h"
 #include "bars/bartypes.h"
 #include "bars/monthlist.h"
 #include "platform/runtime/formatsettings.h"
@@ -118,9 +119,7 @@ TuxBarDateNavigator::TuxBarDateNavigator(bool popupMode) : TuxBarCustomCalendar(
     SetNonClientInsets(TRect(1, 1, 1, 1));
     SetColor(clWindow);
     if (popupMode) {
-        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setFocusPolicy(Qt::NoFocus);
+        MakeNoFocusPopup(this);
         hide();
     }
     CalcMetrics();

@@ -1,4 +1,5 @@
 #include "bars/dropdownlistbox.h"
+#include "bars/barhelpers.h"
 #include "bars/barcontrol.h"
 #include "bars/combocontrols.h"
 #include "bars/itemlinks.h"
@@ -7,9 +8,7 @@
 
 TuxBarDropDownListBox::TuxBarDropDownListBox(TuxBarCustomCombo *combo) : TCustomControl(nullptr), m_combo(combo)
 {
-    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
+    MakeNoFocusPopup(this);
     setMouseTracking(true);
     SetNonClientInsets(TRect(2, 2, 2, 2));
     SetColor(clWindow);

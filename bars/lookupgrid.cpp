@@ -1,4 +1,5 @@
 #include "bars/lookupgrid.h"
+#include "bars/barhelpers.h"
 
 #include "bars/barlookupcombo.h"
 #include "platform/db/datalink.h"
@@ -41,9 +42,7 @@ TuxBarPopupLookupControl::TuxBarPopupLookupControl(TuxBarLookupCombo *combo, boo
 {
     SetColor(clWindow);
     if (popupMode) {
-        setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setFocusPolicy(Qt::NoFocus);
+        MakeNoFocusPopup(this);
         hide();
     } else {
         setFocusPolicy(Qt::StrongFocus);

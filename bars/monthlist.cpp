@@ -1,4 +1,5 @@
 #include "bars/monthlist.h"
+#include "bars/barhelpers.h"
 #include "platform/runtime/formatsettings.h"
 
 namespace uxbar {
@@ -6,9 +7,7 @@ namespace uxbar {
 TAMonthListBox::TAMonthListBox(const TFont &font, int rowHeight, int width)
     : TCustomControl(nullptr), m_rowHeight(std::max(1, rowHeight))
 {
-    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
+    MakeNoFocusPopup(this);
     SetNonClientInsets(TRect(1, 1, 1, 1));
     SetEraseBackground(false);
     Font().Assign(font);

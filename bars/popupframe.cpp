@@ -31,18 +31,7 @@ TRect TuxBarPopupFrame::CloseButtonRect() const
 {
     if (!m_resizable)
         return TRect();
-    const int size = GetSystemMetrics(SM_CXSIZE);
-    const TRect s = stripRect(m_window, StripHeight(), StripAtTop());
-    const bool gripRight = m_corner == dcTopRight || m_corner == dcBottomRight;
-    TRect r = s;
-    if (gripRight)
-        r.right = r.left + size;
-    else
-        r.left = r.right - size;
-    r.top = (s.top + s.bottom - size - 1) / 2 + (StripAtTop() ? 0 : 1);
-    r.bottom = r.top + size + 1;
-    r.Inflate(-1, -2);
-    return r;
+    return DropDownCloseButtonRect(stripRect(m_window, StripHeight(), StripAtTop()), m_corner);
 }
 
 TRect TuxBarPopupFrame::GripRect() const

@@ -44,9 +44,7 @@ TuxBarSubMenuControl::TuxBarSubMenuControl(TuxBarManager *manager, TuxBarItemLin
 {
     // A window of its own that never takes the focus: the form keeps its
     // activation and the keys reach the menu through the bar hooks.
-    setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setFocusPolicy(Qt::NoFocus);
+    MakeNoFocusPopup(this);
     SetTabStop(false);
     SetNonClientInsets(TRect(1, 1, 1, 1));
     openMenus().insert(this);

@@ -26,20 +26,26 @@ int GetGripCornerHitCode(int corner)
     }
 }
 
-void DrawDropDownCloseButton(TCanvas &dc, TRect &rect, bool hot, int corner, bool pressed)
+TRect DropDownCloseButtonRect(const TRect &strip, int corner)
 {
     const int size = GetSystemMetrics(SM_CXSIZE);
     const bool gripRight = corner == dcTopRight || corner == dcBottomRight;
-    TRect r = rect;
+    TRect r = strip;
     if (gripRight)
         r.right = r.left + size;
     else
         r.left = r.right - size;
-    r.top = (rect.top + rect.bottom - size - 1) / 2;
+    r.top = (strip.top + strip.bottom - size - 1) / 2;
     if (corner == dcBottomLeft || corner == dcBottomRight)
         ++r.top;
     r.bottom = r.top + size + 1;
     r.Inflate(-1, -2);
+    return r;
+}
+
+void DrawDropDownCloseButton(TCanvas &dc, TRect &rect, bool hot, int corner, bool pressed)
+{
+    const TRect r = DropDownCloseButtonRect(rect, corner);
     rect = r;
 
     TRect frame = r;
@@ -62,7 +68,7 @@ void DrawDropDownCloseButton(TCanvas &dc, TRect &rect, bool hot, int corner, boo
     TRect inner = frame.Inflated(-1, -1);
     dc.IntersectClipRect(inner);
     TRect glyph = inner.Inflated(1, 1);
-    if (size != 22)
+    if (GetSystemMetrics(SM_CXSIZE) != 22)
         ++glyph.top;
     dc.DrawFrameControl(glyph, DFC_CAPTION, unsigned(DFCS_CAPTIONCLOSE | DFCS_FLAT) | (pressed ? unsigned(DFCS_PUSHED) : 0u));
 }

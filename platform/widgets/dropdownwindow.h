@@ -15,6 +15,8 @@ int GetDropDownGripBarHeight();
 int FindGripCorner(const TRect &ownerRect, const TRect &popupRect);
 // HTTOPLEFT, HTTOPRIGHT, HTBOTTOMLEFT or HTBOTTOMRIGHT.
 int GetGripCornerHitCode(int corner);
+// The close button's rectangle in the grip strip: at the end away from the grip.
+TRect DropDownCloseButtonRect(const TRect &strip, int corner);
 // Draws the close button into the grip bar and leaves its rectangle in rect.
 void DrawDropDownCloseButton(TCanvas &dc, TRect &rect, bool hot, int corner, bool pressed);
 // Draws the size grip into the corner of rect and leaves the grip's cell in rect.
