@@ -21,12 +21,18 @@ enum TuxBarDBNavButtonType {
 constexpr int uxbnCount = 10;
 // A set of button types (bit 1 << type).
 using TuxBarDBNavButtonTypes = quint16;
+// The set of enumeration values as bits (bit 1 << value).
+template <typename Set, typename Enum>
+constexpr Set EnumBits(std::initializer_list<Enum> values)
+{
+    Set s = 0;
+    for (Enum v : values)
+        s |= Set(1u << v);
+    return s;
+}
 constexpr TuxBarDBNavButtonTypes NavButtons(std::initializer_list<TuxBarDBNavButtonType> types)
 {
-    TuxBarDBNavButtonTypes s = 0;
-    for (TuxBarDBNavButtonType t : types)
-        s |= TuxBarDBNavButtonTypes(1u << t);
-    return s;
+    return EnumBits<TuxBarDBNavButtonTypes>(types);
 }
 
 enum TuxBarDBEnableType {
@@ -35,10 +41,7 @@ enum TuxBarDBEnableType {
 using TuxBarDBEnableTypes = quint8;
 constexpr TuxBarDBEnableTypes EnableTypes(std::initializer_list<TuxBarDBEnableType> types)
 {
-    TuxBarDBEnableTypes s = 0;
-    for (TuxBarDBEnableType t : types)
-        s |= TuxBarDBEnableTypes(1u << t);
-    return s;
+    return EnumBits<TuxBarDBEnableTypes>(types);
 }
 
 class TuxBarDBNavButton : public TuxBarButton
