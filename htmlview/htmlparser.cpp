@@ -1038,6 +1038,16 @@ private:
                 table->Rows.push_back(std::move(row));
             row.reset();
         };
+        // An unterminated comment ends the document in the middle of the
+        // table: keep what was read of it and leave no cell pointer behind.
+        const auto unwind = onScopeFailure([&] {
+            SectionClose();
+            finishCell();
+            addRow();
+            CurrentCell = savedCell;
+            CurrentCell->AddBlock(std::move(table));
+            --TableDepth;
+        });
         Next();
         while (Sy() != EofSy && Sy() != EndSym(TableSy)) {
             switch (Sy()) {

@@ -279,6 +279,31 @@ TEST(Selection, CopiesTheSelectedTextWithLineEnds)
     EXPECT_EQ(doc.List.SelectionText(), QByteArray("beta\r\n\r\ngam"));
 }
 
+TEST(BadInput, AnUnterminatedCommentInsideATableKeepsWhatWasRead)
+{
+    // The comment ends the document in the middle of a cell or caption; the
+    // tables read so far stay, with their text up to the last tag.
+    const struct {
+        const char *html;
+        const char *kept;
+    } cases[] = {
+        {"<table><caption>heading<br><!-- never closed", "heading"},
+        {"<table><caption align=bottom>cap</caption><tr><td>cell<br><!-- never", "cap"},
+        {"<table><caption align=bottom>cap</caption><tr><td>cell<br><!-- never", "cell"},
+        {"<table><tr><td>outer<table><tr><td>inner<br><!-- never", "outer"},
+        {"<table><tr><td>outer<table><tr><td>inner<br><!-- never", "inner"},
+        {"before<table>outside cells<br><!-- never", "outside cells"},
+    };
+    for (const auto &c : cases) {
+        TLaidOut doc(c.html, 600);
+        doc.List.SelB = 0;
+        doc.List.SelE = doc.List.Len;
+        EXPECT_TRUE(doc.List.SelectionText().contains(c.kept)) << c.html << " gives " << doc.List.SelectionText().constData();
+        doc.Relayout(37);
+        EXPECT_GT(doc.Height, 0) << c.html;
+    }
+}
+
 TEST(BadInput, DeepNestingAndUnclosedTagsStayBounded)
 {
     struct Case {
