@@ -788,6 +788,23 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
     return found;
 }
 
+bool TRowCursor::locateFirst(const QList<TLocateTerm> &terms, int options,
+                             const std::function<bool(const QList<Variant> &)> &confirm, QString &id,
+                             QList<Variant> &values, QList<Variant> &order)
+{
+    bool found = false;
+    locateRows(terms, options, false, [&](const LocateRow &row) {
+        if (!confirm(row.values))
+            return true;
+        id = row.id;
+        values = row.values;
+        order = row.order;
+        found = true;
+        return false;
+    });
+    return found;
+}
+
 void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, bool reversed,
                                   const std::function<bool(const QString &, const QList<Variant> &)> &visit)
 {

@@ -94,6 +94,11 @@ public:
     // the rows; the caller confirms each.
     void locateCandidates(const QList<TLocateTerm> &terms, int options, bool reversed,
                           const std::function<bool(const QString &id, const QList<Variant> &values)> &visit);
+    // The first row locate would find, with its identity, values and order
+    // values, without its position (lazy cursors only); false when none.
+    bool locateFirst(const QList<TLocateTerm> &terms, int options,
+                     const std::function<bool(const QList<Variant> &)> &confirm, QString &id, QList<Variant> &values,
+                     QList<Variant> &order);
 
     // Live writes on the one table; they return the rows affected / new id.
     // newId: the row's identity after the update (another one when its key
