@@ -291,18 +291,18 @@ void TuxBarLookupCombo::SearchKeyPress(QChar &key)
 bool TuxBarLookupCombo::findWithoutMoving(bool &found, QString &text)
 {
     // The grid shows the rows around the current one: with it open the
-    // dataset moves at once. A text that a handler or a format makes is the
-    // field's to give: that too takes the move.
+    // dataset moves at once. A text that a handler makes is the field's to
+    // give: that too takes the move.
     if (m_dropped || DialogEdit || !linkActive() || m_listField->FieldKind() != fkData || m_listField->OnGetText)
-        return false;
-    if (m_listField->DataType() != ftString && m_listField->DataType() != ftWideString)
         return false;
     QList<Variant> values;
     TBookmark row;
     found = dataSet()->FindRow(m_listField->FieldName(), {Variant(m_searchText)}, loCaseInsensitive | loPartialKey,
                                values, row);
     if (found) {
-        text = values.value(m_listField->FieldNo() - 1).toString();
+        // The field's display text without a handler: its value as text.
+        const Variant v = values.value(m_listField->FieldNo() - 1);
+        text = v.isEmptyOrNull() ? QString() : v.toString();
         m_pendingRow = row;
         m_placeTimer.start();
     }

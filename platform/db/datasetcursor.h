@@ -137,6 +137,9 @@ private:
                     const std::function<bool(const LocateRow &)> &visit);
 
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
+    // The same for statements run again and again with other values (the
+    // searches): on SQLite each text is prepared once per cursor.
+    std::shared_ptr<QSqlQuery> runPrepared(const QString &sql, const QList<Variant> &params, const QString &context);
     QString whereClause(QList<Variant> &params) const;
     QString idSelectList() const;
     QString idExpression(int i, bool qualified) const;
@@ -288,6 +291,7 @@ private:
 
     QString m_schema;                             // SQLite: the schema holding the table
     QHash<int, bool> m_seekable;                  // rangeSeekable per column
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;   // runPrepared's statements
     bool m_stamped = false;
     qint64 m_stampVersion = 0, m_stampChanges = 0;
 };
