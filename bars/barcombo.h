@@ -4,6 +4,7 @@
 // with item index, sorting, owner drawing and incremental matching of typed
 // text) and TuxBarCombo, the string combo the forms use.
 #include "bars/barbutton.h"
+#include "bars/extitemsformtext.h"
 #include "platform/widgets/canvas.h"
 #include <QStringList>
 #include <memory>
@@ -29,7 +30,7 @@ int FindPrefixMatch(const QStringList &items, const QString &text);
 // are not outside the open bars).
 bool InOpenComboDropDown(const QWidget *w);
 
-class TCustomuxBarCombo : public TuxBarEdit
+class TCustomuxBarCombo : public TuxBarEdit, public TFormKeptProperties
 {
 public:
     explicit TCustomuxBarCombo(TuxBarManager *manager);
