@@ -8,6 +8,7 @@
 #include "platform/widgets/canvas.h"
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TuxBarDropDownListBox;
 
@@ -111,6 +112,9 @@ public:
 
 protected:
     virtual void ItemsChanged();
+    // The rows were sorted: row i came from row order[i] (what goes with a
+    // row moves with it).
+    virtual void RowsMoved(const std::vector<int> &order) { (void)order; }
 
 private:
     void sortItems();
