@@ -172,10 +172,8 @@ TEST_F(ExtFormTextTest, TheTreeComboTakesItsTextAfterLoading)
     const QString text = FormatFormText(WriteBarManagerForm(*manager));
     EXPECT_TRUE(text.contains(QStringLiteral("Text = 'Verträge'")));
     QWidget other;
-    other.setObjectName(QStringLiteral("FormZwei"));
-    TuxBarManager copy(&other, QStringLiteral("uxBarManMain"));
-    ReadBarManagerForm(copy, ParseFormText(text));
-    auto *read = dynamic_cast<TuxBarTreeViewCombo *>(copy.FindItemByName(QStringLiteral("cmbOrdner")));
+    auto copy = readInto(other, text);
+    auto *read = dynamic_cast<TuxBarTreeViewCombo *>(copy->FindItemByName(QStringLiteral("cmbOrdner")));
     ASSERT_NE(read, nullptr);
     EXPECT_FALSE(read->Loading);
     EXPECT_EQ(read->Text(), QStringLiteral("Verträge"));
