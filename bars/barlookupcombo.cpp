@@ -290,10 +290,10 @@ void TuxBarLookupCombo::SearchKeyPress(QChar &key)
 
 bool TuxBarLookupCombo::findWithoutMoving(bool &found, QString &text)
 {
-    // The grid shows the rows around the current one: with it open the
-    // dataset moves at once. A text that a handler makes is the field's to
-    // give: that too takes the move.
-    if (m_dropped || DialogEdit || !linkActive() || m_listField->FieldKind() != fkData || m_listField->OnGetText)
+    // With the grid open its rows follow when the dataset gets there (the
+    // grid's own moves place it first). The dialog's grid moves at once. A
+    // text that a handler makes is the field's to give: that too takes the move.
+    if (DialogEdit || !linkActive() || m_listField->FieldKind() != fkData || m_listField->OnGetText)
         return false;
     QList<Variant> values;
     TBookmark row;

@@ -230,6 +230,31 @@ TEST_P(LookupTest, ASearchWithTheGridClosedPlacesTheDataSetWhenIdleOrWhenNeeded)
     }
 }
 
+TEST_P(LookupTest, WithTheGridOpenItsRowsFollowTheSearchAndItsMovesStartFromTheRowFound)
+{
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Down in the grid" : "idle");
+        edit();
+        table->First();
+        key(VK_F4);
+        ASSERT_TRUE(grid()->isVisible());
+        type(QStringLiteral("rek"));
+        EXPECT_EQ(edit()->Text(), QStringLiteral("Reklamation"));
+        EXPECT_EQ(currentId(), 1);
+        if (byKey) {
+            key(VK_DOWN);   // from Reklamation (3), not from the first row
+            EXPECT_EQ(currentId(), 4);
+            EXPECT_EQ(edit()->Text(), QStringLiteral("Mahnung"));
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(currentId(), 3);
+        }
+        EXPECT_FALSE(combo->PlacePending());
+        key(VK_ESCAPE);
+        key(VK_ESCAPE);
+    }
+}
+
 TEST_P(LookupTest, OneCharacterMatchingNothingEmptiesTheEditorAndOpensTheGrid)
 {
     combo->SetKeyValue(1);
