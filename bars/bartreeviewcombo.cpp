@@ -453,6 +453,7 @@ void TuxBarTreeViewCombo::DoClick()
     // The copies come in the drop-down's order, which its sort type keeps.
     for (int i = 0; i < Items()->topLevelItemCount(); ++i)
         tree->addTopLevelItem(Items()->topLevelItem(i)->clone());
+    tree->Compare = m_tree->Tree()->Compare;
     tree->SetSortType(SortType());
     view.OnAccept = [&] { dialog.accept(); };
     if (FullExpand)

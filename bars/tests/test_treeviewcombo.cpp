@@ -395,6 +395,21 @@ TEST_F(TreeComboTest, SiblingsFollowTheSortType)
     t->addTopLevelItem(branch);
     EXPECT_EQ(children(QStringLiteral("Neu")), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(combo->SelectedNode(), chosen);
+    // The chooser dialog's copy keeps the drop-down's order, the program's comparison included.
+    combo->OnCompare = byLength;
+    combo->SetSortType(stNone);
+    combo->SetSortType(stText);
+    DialogAnswerer dialogs;
+    QStringList shown;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        if (auto *d = r.dialog->findChild<QTreeWidget *>())
+            for (int i = 0; i < d->topLevelItemCount(); ++i)
+                shown << d->topLevelItem(i)->text(0);
+        return int(mrCancel);
+    });
+    combo->Click();
+    EXPECT_EQ(shown, roots());
+    EXPECT_EQ(shown.first(), QStringLiteral("Kunde A"));   // a longest text, the first of them
 }
 
 TEST_F(TreeComboTest, LinesAndButtonsRender)
