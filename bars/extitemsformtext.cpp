@@ -252,6 +252,7 @@ bool isExtended(const TuxBarItem *item)
 
 } // namespace
 
+// The manager goes before its form; the items go with the manager.
 struct TExtendedItemDefaults::Scratch
 {
     QWidget form;
@@ -260,19 +261,12 @@ struct TExtendedItemDefaults::Scratch
 };
 
 TExtendedItemDefaults::TExtendedItemDefaults() = default;
-
-TExtendedItemDefaults::~TExtendedItemDefaults()
-{
-    if (m_scratch) {
-        m_scratch->manager.reset();
-        delete m_scratch;
-    }
-}
+TExtendedItemDefaults::~TExtendedItemDefaults() = default;
 
 const TuxBarItem *TExtendedItemDefaults::Of(const QString &className)
 {
     if (!m_scratch) {
-        m_scratch = new Scratch;
+        m_scratch = std::make_unique<Scratch>();
         m_scratch->form.setObjectName(QStringLiteral("TempForm"));
         m_scratch->manager = std::make_unique<TuxBarManager>(&m_scratch->form, QStringLiteral("uxBarManDefaults"));
     }

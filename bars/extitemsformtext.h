@@ -7,6 +7,8 @@
 // kept on the item and written back as they came; the rest is read.
 #include "platform/runtime/formtext.h"
 
+#include <memory>
+
 class TuxBarItem;
 class TuxBarManager;
 
@@ -48,5 +50,5 @@ public:
 
 private:
     struct Scratch;
-    Scratch *m_scratch = nullptr;
+    std::unique_ptr<Scratch> m_scratch;
 };
