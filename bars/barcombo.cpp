@@ -267,8 +267,17 @@ void TuxBarCustomCombo::ClearItems()
 
 void TuxBarCustomCombo::sortItems()
 {
-    std::stable_sort(m_items.begin(), m_items.end(),
-                     [](const QString &a, const QString &b) { return QString::localeAwareCompare(a, b) < 0; });
+    std::vector<int> order(size_t(m_items.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return QString::localeAwareCompare(m_items[a], m_items[b]) < 0; });
+    QStringList sorted;
+    sorted.reserve(m_items.size());
+    for (int from : order)
+        sorted << m_items[from];
+    m_items = sorted;
+    RowsMoved(order);
 }
 
 void TuxBarCustomCombo::SetSorted(bool value)

@@ -4,9 +4,11 @@
 // with item index, sorting, owner drawing and incremental matching of typed
 // text) and TuxBarCombo, the string combo the forms use.
 #include "bars/barbutton.h"
+#include "bars/extitemsformtext.h"
 #include "platform/widgets/canvas.h"
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class TuxBarDropDownListBox;
 
@@ -29,7 +31,7 @@ int FindPrefixMatch(const QStringList &items, const QString &text);
 // are not outside the open bars).
 bool InOpenComboDropDown(const QWidget *w);
 
-class TCustomuxBarCombo : public TuxBarEdit
+class TCustomuxBarCombo : public TuxBarEdit, public TFormKeptProperties
 {
 public:
     explicit TCustomuxBarCombo(TuxBarManager *manager);
@@ -110,6 +112,9 @@ public:
 
 protected:
     virtual void ItemsChanged();
+    // The rows were sorted: row i came from row order[i] (what goes with a
+    // row moves with it).
+    virtual void RowsMoved(const std::vector<int> &order) { (void)order; }
 
 private:
     void sortItems();

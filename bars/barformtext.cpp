@@ -3,6 +3,7 @@
 #include "bars/barextitems.h"
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
+#include "bars/extitemsformtext.h"
 #include <map>
 
 namespace {
@@ -122,7 +123,7 @@ TFormValue linksValue(const TuxBarItemLinks &links)
     return v;
 }
 
-TFormObject itemObject(const TuxBarItem *item)
+TFormObject itemObject(const TuxBarItem *item, TExtendedItemDefaults &defaults)
 {
     TFormObject o;
     o.Name = item->Name();
@@ -190,6 +191,7 @@ TFormObject itemObject(const TuxBarItem *item)
         if (sub->ItemLinks()->Count() > 0)
             w.add("ItemLinks", linksValue(*sub->ItemLinks()));
     }
+    WriteExtendedItemProperties(item, o.Properties, defaults);
     return o;
 }
 
@@ -221,6 +223,7 @@ void readItem(TuxBarItem *item, const TFormProperties &props)
     auto *sub = dynamic_cast<TCustomuxBarSubItem *>(item);
     auto *subItem = dynamic_cast<TuxBarSubItem *>(item);
     auto *list = dynamic_cast<TuxBarListItem *>(item);
+    ReadExtendedItemFirst(item, props);
     for (const auto &[name, v] : props) {
         auto is = [&](const char *n) { return SameFormName(name, n); };
         if (is("Caption"))
@@ -296,7 +299,7 @@ void readItem(TuxBarItem *item, const TFormProperties &props)
             list->ShowCheck = v.AsBoolean();
         else if (list && is("ShowNumbers"))
             list->ShowNumbers = v.AsBoolean();
-        else
+        else if (!ReadExtendedItemProperty(item, name, v))
             RaiseUnknownProperty(name);
     }
 }
@@ -494,9 +497,10 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
     w.add("UseSystemFont", TFormValue::Boolean(m.UseSystemFont()));
     w.num("WaitForDockingTime", m.WaitForDockingTime(), 21);
     // The items with a category, in item-list order, as children.
+    TExtendedItemDefaults defaults;
     for (int i = 0; i < m.GetItemCount(); ++i)
         if (m.GetItem(i)->Category() >= 0)
-            o.Children.push_back(itemObject(m.GetItem(i)));
+            o.Children.push_back(itemObject(m.GetItem(i), defaults));
     return o;
 }
 
@@ -508,15 +512,23 @@ void ReadBarManagerForm(TuxBarManager &m, const TFormObject &o)
     struct EndLoading
     {
         TuxBarManager &m;
-        ~EndLoading() { m.Loaded(); }
+        ~EndLoading()
+        {
+            try {
+                ExtendedItemsLoaded(m);
+            } catch (...) {
+                // A step that fails leaves its item as read.
+            }
+            m.Loaded();
+        }
     } end{m};
     if (!o.Name.isEmpty())
         m.SetName(o.Name);
     for (const TFormObject &child : o.Children) {
         const auto it = itemClasses().find(child.ClassName);
-        if (it == itemClasses().end())
+        TuxBarItem *item = it != itemClasses().end() ? it->second(&m) : CreateExtendedBarItem(child.ClassName, &m);
+        if (!item)
             RaiseClassNotFound(child.ClassName);
-        TuxBarItem *item = it->second(&m);
         item->SetName(child.Name);
         readItem(item, child.Properties);
     }

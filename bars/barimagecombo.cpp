@@ -64,6 +64,15 @@ void TuxBarImageCombo::SetImageIndexes(const std::vector<int> &indexes)
     ContentChanged();
 }
 
+void TuxBarImageCombo::RowsMoved(const std::vector<int> &order)
+{
+    std::vector<int> moved(order.size(), -1);
+    for (size_t i = 0; i < order.size(); ++i)
+        if (size_t(order[i]) < m_rowImages.size())
+            moved[i] = m_rowImages[size_t(order[i])];
+    m_rowImages = moved;
+}
+
 void TuxBarImageCombo::ItemsChanged()
 {
     m_rowImages.resize(size_t(Items().size()), -1);

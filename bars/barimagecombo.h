@@ -32,6 +32,7 @@ public:
 
 protected:
     void ItemsChanged() override;
+    void RowsMoved(const std::vector<int> &order) override;
 
 private:
     TImageList *m_images = nullptr;

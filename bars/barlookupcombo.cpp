@@ -5,6 +5,7 @@
 #include "bars/itemlinks.h"
 #include "bars/lookupgrid.h"
 #include "platform/db/datalink.h"
+#include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
@@ -59,6 +60,9 @@ TuxBarLookupCombo::TuxBarLookupCombo(TuxBarManager *manager)
       m_grid(std::make_unique<TuxBarPopupLookupControl>(this, true))
 {
     registerLookupComboClass();
+    m_placeTimer.setSingleShot(true);
+    m_placeTimer.setInterval(0);
+    QObject::connect(&m_placeTimer, &QTimer::timeout, &m_placeTimer, [this] { PlaceDataSet(); });
 }
 
 TuxBarLookupCombo::~TuxBarLookupCombo()
@@ -104,6 +108,7 @@ TDataSource *TuxBarLookupCombo::ListSource() const
 
 void TuxBarLookupCombo::SetListSource(TDataSource *source)
 {
+    forgetPlace();
     m_link->setDataSource(source);
     UpdateListFields();
 }
@@ -147,6 +152,7 @@ void TuxBarLookupCombo::ListDataChanged()
 
 bool TuxBarLookupCombo::LocateKey()
 {
+    forgetPlace();   // the key's record goes before a row a search found
     if (!m_keyField)
         return true;
     if (m_keyValue.isEmptyOrNull() || !linkActive())
@@ -190,6 +196,7 @@ void TuxBarLookupCombo::KeyValueChanged()
 
 void TuxBarLookupCombo::CommitCurrentKey()
 {
+    PlaceDataSet();
     if (!m_keyField || !linkActive())
         return;
     m_keyValue = m_keyField->Value();
@@ -256,14 +263,20 @@ void TuxBarLookupCombo::SearchKeyPress(QChar &key)
     }
     m_searchText += QChar(code);
     bool found = false;
+    QString text;
     try {
-        found = linkActive()
-            && dataSet()->Locate(m_listField->FieldName(), Variant(m_searchText), loCaseInsensitive | loPartialKey);
+        if (!findWithoutMoving(found, text)) {
+            forgetPlace();
+            found = linkActive()
+                && dataSet()->Locate(m_listField->FieldName(), Variant(m_searchText), loCaseInsensitive | loPartialKey);
+            if (found)
+                text = m_listField->DisplayText();
+        }
     } catch (...) {
         found = false;   // a failing search is no match
     }
     if (found) {
-        setEditorText(m_listField->DisplayText(), int(m_searchText.size()));
+        setEditorText(text, int(m_searchText.size()));
         return;
     }
     if (m_searchText.size() > 1) {
@@ -273,6 +286,47 @@ void TuxBarLookupCombo::SearchKeyPress(QChar &key)
         setEditorText(QString(), 0);
     }
     openGrid();
+}
+
+bool TuxBarLookupCombo::findWithoutMoving(bool &found, QString &text)
+{
+    // With the grid open its rows follow when the dataset gets there (the
+    // grid's own moves place it first). The dialog's grid moves at once. A
+    // text that a handler makes is the field's to give: that too takes the move.
+    if (DialogEdit || !linkActive() || m_listField->FieldKind() != fkData || m_listField->OnGetText)
+        return false;
+    QList<Variant> values;
+    TBookmark row;
+    found = dataSet()->FindRow(m_listField->FieldName(), {Variant(m_searchText)}, loCaseInsensitive | loPartialKey,
+                               values, row);
+    if (found) {
+        // The field's display text without a handler: its value as text.
+        const Variant v = values.value(m_listField->FieldNo() - 1);
+        text = v.isEmptyOrNull() ? QString() : v.toString();
+        m_pendingRow = row;
+        m_placeTimer.start();
+    }
+    return true;
+}
+
+void TuxBarLookupCombo::PlaceDataSet()
+{
+    m_placeTimer.stop();
+    if (m_pendingRow.isEmpty())
+        return;
+    const TBookmark row = std::exchange(m_pendingRow, QString());
+    try {
+        if (linkActive())
+            dataSet()->GotoBookmark(row);
+    } catch (...) {
+        // The row went away since the search: the dataset stays where it is.
+    }
+}
+
+void TuxBarLookupCombo::forgetPlace()
+{
+    m_placeTimer.stop();
+    m_pendingRow.clear();
 }
 
 void TuxBarLookupCombo::SearchKeyDown(Word key)
@@ -323,6 +377,7 @@ QWidget *TuxBarLookupCombo::GetDropDownWindow()
 
 void TuxBarLookupCombo::DropDown(int x, int y)
 {
+    PlaceDataSet();
     m_enterPressed = false;
     TuxBarPopupLookupControl *g = m_grid.get();
     TuxBarItemLink *link = FindActiveLink();
@@ -378,6 +433,7 @@ void TuxBarLookupCombo::DoEnter()
 
 void TuxBarLookupCombo::DoExit()
 {
+    PlaceDataSet();
     if (m_enterPressed && m_fieldsValid) {
         m_enterPressed = false;
         TTextBox *e = ActiveEditor();

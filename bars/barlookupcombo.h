@@ -8,6 +8,7 @@
 #include "bars/combocontrols.h"
 #include "platform/runtime/variant.h"
 
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,12 @@ public:
     // Esc: the search ends.
     void SearchKeyDown(Word key);
     void EndSearch() { m_searching = false; m_searchText.clear(); }
+    // A search finds the row without moving the lookup dataset (placing it
+    // means counting the rows before it): the dataset goes there when the
+    // event loop is next idle, or at once when the grid opens or moves or a
+    // key is taken. Whether such a move waits.
+    bool PlacePending() const { return !m_pendingRow.isEmpty(); }
+    void PlaceDataSet();
     // The grid moved the dataset: the editor shows its searched field.
     void SyncFromGrid(const QString &text);
     // A row of the pop-up grid was clicked.
@@ -92,6 +99,9 @@ private:
     bool linkActive() const;
     void setEditorText(const QString &text, int selFrom);
     void openGrid();
+    // false when the search must move the dataset (Locate) instead.
+    bool findWithoutMoving(bool &found, QString &text);
+    void forgetPlace();
 
     std::unique_ptr<Link> m_link;
     std::unique_ptr<TuxBarPopupLookupControl> m_grid;
@@ -108,6 +118,8 @@ private:
     bool m_dropped = false;
     bool m_searching = false;
     QString m_searchText;
+    QString m_pendingRow;   // the bookmark of the row found while the grid is closed
+    QTimer m_placeTimer;
 };
 
 class TuxBarLookupComboControl : public TCustomuxBarComboControl

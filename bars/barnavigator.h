@@ -5,6 +5,7 @@
 // operation on a click. Check links enable further items by dataset
 // conditions. One navigator per manager.
 #include "bars/barbutton.h"
+#include "bars/extitemsformtext.h"
 
 #include <QString>
 #include <array>
@@ -44,7 +45,7 @@ constexpr TuxBarDBEnableTypes EnableTypes(std::initializer_list<TuxBarDBEnableTy
     return EnumBits<TuxBarDBEnableTypes>(types);
 }
 
-class TuxBarDBNavButton : public TuxBarButton
+class TuxBarDBNavButton : public TuxBarButton, public TFormKeptProperties
 {
 public:
     explicit TuxBarDBNavButton(TuxBarManager *manager);

@@ -3,6 +3,7 @@
 // prefix or suffix text and an optional range. TuxBarSpinEditControl: its
 // control, the edit box with a column of two buttons that repeat while held.
 #include "bars/barbutton.h"
+#include "bars/extitemsformtext.h"
 #include "bars/itemcontrols.h"
 #include <memory>
 
@@ -11,7 +12,7 @@ enum TuxBarSpinEditValueType { svtInteger, svtFloat };
 // 1 up, 2 down.
 using TuxBarSpinEditButton = int;
 
-class TuxBarSpinEdit : public TuxBarEdit
+class TuxBarSpinEdit : public TuxBarEdit, public TFormKeptProperties
 {
 public:
     explicit TuxBarSpinEdit(TuxBarManager *manager);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -26,20 +27,6 @@ void registerTreeViewComboClass()
         return true;
     }();
     (void)done;
-}
-
-// The tree widget with its item/index mapping reachable.
-class TreeWidget : public QTreeWidget
-{
-public:
-    using QTreeWidget::QTreeWidget;
-    using QTreeWidget::indexFromItem;
-    using QTreeWidget::itemFromIndex;
-};
-
-TreeWidget *treeOf(const TuxBarTreeView *view)
-{
-    return static_cast<TreeWidget *>(view->Tree());
 }
 
 } // namespace
@@ -59,11 +46,9 @@ void SetNodeImageIndex(QTreeWidgetItem *node, int role, int index)
 // ---- the drop-down window -----------------------------------------------------------------
 
 TuxBarTreeView::TuxBarTreeView(TuxBarTreeViewCombo *combo, bool popupMode, QWidget *parent)
-    : TCustomControl(parent), m_combo(combo), m_popupMode(popupMode), m_frame(this), m_tree(new TreeWidget(this))
+    : TCustomControl(parent), m_combo(combo), m_popupMode(popupMode), m_frame(this), m_tree(new TuxBarTreeWidget(this))
 {
     SetColor(clWindow);
-    m_tree->setHeaderHidden(true);
-    m_tree->setColumnCount(1);
     m_tree->setFrameShape(QFrame::NoFrame);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (popupMode) {
@@ -85,11 +70,6 @@ TuxBarTreeView::TuxBarTreeView(TuxBarTreeViewCombo *combo, bool popupMode, QWidg
     QObject::connect(m_tree, &QTreeWidget::itemClicked, m_tree, [this](QTreeWidgetItem *, int) {
         if (m_combo && !m_combo->ChooseByDblClick)
             Choose();
-    });
-    // Moving through the drop-down writes the node's text into the open editor.
-    QObject::connect(m_tree, &QTreeWidget::currentItemChanged, m_tree, [this](QTreeWidgetItem *current, QTreeWidgetItem *) {
-        if (m_popupMode && m_combo && current && isVisible() && m_combo->GetFocusedLink())
-            m_combo->SetCurText(current->text(0));
     });
     resize(150, 200);
 }
@@ -204,10 +184,59 @@ TuxBarTreeViewCombo::TuxBarTreeViewCombo(TuxBarManager *manager)
     registerTreeViewComboClass();
     EditorDisabled = true;
     // A renamed node that Text stands for renames the text.
-    QObject::connect(m_tree->Tree(), &QTreeWidget::itemChanged, m_tree->Tree(), [this](QTreeWidgetItem *item, int) {
-        if (item && item == SelectedNode())
+    QObject::connect(m_tree->Tree(), &QTreeWidget::itemChanged, m_tree->Tree(), [this](QTreeWidgetItem *item, int column) {
+        if (item && column == 0 && item == SelectedNode())
             SelectedNodeChanged();
     });
+    forwardTreeEvents();
+}
+
+void TuxBarTreeViewCombo::forwardTreeEvents()
+{
+    TuxBarTreeWidget *tree = m_tree->Tree();
+    tree->Compare = [this](QTreeWidgetItem *a, QTreeWidgetItem *b, int &result) {
+        if (!OnCompare)
+            return false;
+        result = 0;
+        OnCompare(this, a, b, result);
+        return true;
+    };
+    // Qt tells of an expansion when it is done: a refused one is taken back
+    // before the tree is painted again.
+    auto opened = [this](QTreeWidgetItem *node, bool expanded) {
+        if (m_undoing || !node)
+            return;
+        bool allow = true;
+        if (const TTreeNodeAllowEvent &asking = expanded ? OnExpanding : OnCollapsing)
+            asking(this, node, allow);
+        if (!allow) {
+            QScopedValueRollback<bool> undoing(m_undoing, true);
+            node->setExpanded(!expanded);
+            return;
+        }
+        if (const TTreeNodeEvent &done = expanded ? OnExpanded : OnCollapsed)
+            done(this, node);
+    };
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [opened](QTreeWidgetItem *n) { opened(n, true); });
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, [opened](QTreeWidgetItem *n) { opened(n, false); });
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                     [this, tree](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+                         if (m_undoing)
+                             return;
+                         bool allow = true;
+                         if (OnChanging)
+                             OnChanging(this, current, allow);
+                         if (!allow) {
+                             QScopedValueRollback<bool> undoing(m_undoing, true);
+                             tree->setCurrentItem(previous);
+                             return;
+                         }
+                         // Moving through the drop-down writes the node's text into the open editor.
+                         if (current && m_tree->isVisible() && GetFocusedLink())
+                             SetCurText(current->text(0));
+                         if (OnTreeViewChange)
+                             OnTreeViewChange(this, current);
+                     });
 }
 
 TuxBarTreeViewCombo::~TuxBarTreeViewCombo() = default;
@@ -247,11 +276,24 @@ void TuxBarTreeViewCombo::SetIndent(int value)
     Items()->setIndentation(std::max(0, value));
 }
 
+bool TuxBarTreeViewCombo::ShowButtons() const
+{
+    return m_tree->Tree()->ShowButtons();
+}
+
 void TuxBarTreeViewCombo::SetShowButtons(bool value)
 {
-    m_showButtons = value;
-    Items()->setItemsExpandable(true);
-    Items()->setStyleSheet(value ? QString() : QStringLiteral("QTreeView::branch { image: none; }"));
+    m_tree->Tree()->SetShowButtons(value);
+}
+
+bool TuxBarTreeViewCombo::ShowLines() const
+{
+    return m_tree->Tree()->ShowLines();
+}
+
+void TuxBarTreeViewCombo::SetShowLines(bool value)
+{
+    m_tree->Tree()->SetShowLines(value);
 }
 
 bool TuxBarTreeViewCombo::ShowRoot() const
@@ -264,23 +306,24 @@ void TuxBarTreeViewCombo::SetShowRoot(bool value)
     Items()->setRootIsDecorated(value);
 }
 
+TSortType TuxBarTreeViewCombo::SortType() const
+{
+    return m_tree->Tree()->SortType();
+}
+
 void TuxBarTreeViewCombo::SetSortType(TSortType value)
 {
-    m_sortType = value;
-    const bool byText = value == stText || value == stBoth;
-    Items()->setSortingEnabled(byText);
-    if (byText)
-        Items()->sortItems(0, Qt::AscendingOrder);
+    m_tree->Tree()->SetSortType(value);
 }
 
 QTreeWidgetItem *TuxBarTreeViewCombo::SelectedNode() const
 {
-    return m_selected.isValid() ? treeOf(m_tree.get())->itemFromIndex(m_selected) : nullptr;
+    return m_selected.isValid() ? m_tree->Tree()->itemFromIndex(m_selected) : nullptr;
 }
 
 void TuxBarTreeViewCombo::setSelected(QTreeWidgetItem *node)
 {
-    m_selected = node ? QPersistentModelIndex(treeOf(m_tree.get())->indexFromItem(node)) : QPersistentModelIndex();
+    m_selected = node ? QPersistentModelIndex(m_tree->Tree()->indexFromItem(node)) : QPersistentModelIndex();
 }
 
 QTreeWidgetItem *TuxBarTreeViewCombo::FindTreeNodeByText(const QString &text) const
@@ -359,8 +402,10 @@ void TuxBarTreeViewCombo::DropDown(int x, int y)
     TCustomuxBarControl *bar = link && link->Control() ? link->Control()->Parent() : nullptr;
     if (bar)
         m_tree->Tree()->setFont(bar->Font().toQFont());
+    // Node by node, so that the expanding events are asked.
     if (FullExpand)
-        Items()->expandAll();
+        for (QTreeWidgetItemIterator it(Items()); *it; ++it)
+            (*it)->setExpanded(true);
     ApplyNodeImages(Items());
     const QString editing = GetCurText();
     if (editing != Text())
@@ -400,14 +445,16 @@ void TuxBarTreeViewCombo::DoClick()
     }
     TuxBarChooserDialog dialog(BarManager(), uxBarResString(39455), AllowResizing, 39453, 39454);
     TuxBarTreeView view(this, false, &dialog);
-    QTreeWidget *tree = view.Tree();
+    TuxBarTreeWidget *tree = view.Tree();
     tree->setIndentation(Indent());
     tree->setRootIsDecorated(ShowRoot());
-    tree->setStyleSheet(Items()->styleSheet());
+    tree->SetShowButtons(ShowButtons());
+    tree->SetShowLines(ShowLines());
+    // The copies come in the drop-down's order, which its sort type keeps.
     for (int i = 0; i < Items()->topLevelItemCount(); ++i)
         tree->addTopLevelItem(Items()->topLevelItem(i)->clone());
-    if (m_sortType == stText || m_sortType == stBoth)
-        tree->sortItems(0, Qt::AscendingOrder);
+    tree->Compare = m_tree->Tree()->Compare;
+    tree->SetSortType(SortType());
     view.OnAccept = [&] { dialog.accept(); };
     if (FullExpand)
         tree->expandAll();
@@ -466,9 +513,24 @@ void TuxBarTreeViewCombo::ApplyNodeImages(QTreeWidget *tree) const
     if (!m_images)
         return;
     tree->setIconSize(QSize(m_images->Width(), m_images->Height()));
+    auto *self = const_cast<TuxBarTreeViewCombo *>(this);
+    auto valid = [this](int i) { return i >= 0 && i < m_images->Count(); };
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        const int i = NodeImageIndex(*it, NodeImageIndexRole);
-        (*it)->setIcon(0, i >= 0 && i < m_images->Count() ? QIcon(QPixmap::fromImage(m_images->Image(i))) : QIcon());
+        int normal = NodeImageIndex(*it, NodeImageIndexRole);
+        if (OnGetImageIndex)
+            OnGetImageIndex(self, *it, normal);
+        // The current node shows its selected image (the image when it has none).
+        int selected = NodeImageIndex(*it, NodeSelectedIndexRole);
+        if (!valid(selected))
+            selected = normal;
+        if (OnGetSelectedIndex)
+            OnGetSelectedIndex(self, *it, selected);
+        QIcon icon;
+        if (valid(normal))
+            icon.addPixmap(QPixmap::fromImage(m_images->Image(normal)), QIcon::Normal);
+        if (valid(selected))
+            icon.addPixmap(QPixmap::fromImage(m_images->Image(selected)), QIcon::Selected);
+        (*it)->setIcon(0, icon);
     }
 }
 

@@ -4,6 +4,7 @@
 // the text of the chosen node. A click without OnClick handler opens a
 // chooser dialog with a copy of the tree.
 #include "bars/barcombo.h"
+#include "bars/bartreewidget.h"
 #include "bars/combocontrols.h"
 #include "bars/popupframe.h"
 
@@ -14,8 +15,6 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class TuxBarTreeViewCombo;
-
-enum TSortType { stNone, stData, stText, stBoth };
 
 class TImageList;
 
@@ -34,7 +33,7 @@ public:
     ~TuxBarTreeView() override;
 
     bool PopupMode() const { return m_popupMode; }
-    QTreeWidget *Tree() const { return m_tree; }
+    TuxBarTreeWidget *Tree() const { return m_tree; }
     TuxBarPopupFrame &Frame() { return m_frame; }
     // Takes the tree's current node when it may be chosen: in the drop-down
     // the menus close and the node becomes the combo's; in the dialog the
@@ -58,7 +57,7 @@ private:
     TuxBarTreeViewCombo *m_combo;
     bool m_popupMode;
     TuxBarPopupFrame m_frame;
-    QTreeWidget *m_tree;
+    TuxBarTreeWidget *m_tree;
 };
 
 class TuxBarTreeViewCombo : public TCustomuxBarCombo
@@ -78,20 +77,31 @@ public:
     void SetDropDownHeight(int value);
     int Indent() const;
     void SetIndent(int value);
-    bool ShowButtons() const { return m_showButtons; }
+    bool ShowButtons() const;
     void SetShowButtons(bool value);
-    bool ShowLines = true;
+    bool ShowLines() const;
+    void SetShowLines(bool value);
     bool ShowRoot() const;
     void SetShowRoot(bool value);
-    TSortType SortType() const { return m_sortType; }
+    // Siblings by text, by data (NodeDataRole) or both, through OnCompare when given.
+    TSortType SortType() const;
     void SetSortType(TSortType value);
     // The nodes' images and state images (not owned).
     TImageList *Images() const { return m_images; }
     void SetImages(TImageList *images);
     TImageList *StateImages() const { return m_stateImages; }
     void SetStateImages(TImageList *images);
-    // Asked for a node's image when its selected index is not valid.
-    std::function<void(TuxBarTreeViewCombo *, QTreeWidgetItem *, int &)> OnGetImageIndex;
+    // Asked for a node's image, and for its image while it is the tree's current node.
+    std::function<void(TuxBarTreeViewCombo *, QTreeWidgetItem *, int &)> OnGetImageIndex, OnGetSelectedIndex;
+
+    // The drop-down tree's events. The -ing events may refuse with false:
+    // the node stays closed, open or not current.
+    using TTreeNodeEvent = std::function<void(TuxBarTreeViewCombo *, QTreeWidgetItem *)>;
+    using TTreeNodeAllowEvent = std::function<void(TuxBarTreeViewCombo *, QTreeWidgetItem *, bool &)>;
+    TTreeNodeAllowEvent OnExpanding, OnCollapsing, OnChanging;
+    TTreeNodeEvent OnExpanded, OnCollapsed, OnTreeViewChange;
+    // Compares two siblings for SortType: < 0 when the first goes first.
+    std::function<void(TuxBarTreeViewCombo *, QTreeWidgetItem *, QTreeWidgetItem *, int &)> OnCompare;
     // Gives the nodes of a tree their icons from the image lists.
     void ApplyNodeImages(QTreeWidget *tree) const;
 
@@ -123,11 +133,11 @@ public:
 
 private:
     void setSelected(QTreeWidgetItem *node);
+    void forwardTreeEvents();
     std::unique_ptr<TuxBarTreeView> m_tree;
     QPersistentModelIndex m_selected;
     QString m_loadedText;
-    bool m_showButtons = true;
-    TSortType m_sortType = stNone;
+    bool m_undoing = false;   // a refused expansion or change being taken back
     TImageList *m_images = nullptr;
     TImageList *m_stateImages = nullptr;
 };

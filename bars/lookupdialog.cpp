@@ -17,6 +17,7 @@ void TuxBarLookupCombo::DoClick()
         TCustomuxBarCombo::DoClick();
         return;
     }
+    PlaceDataSet();
     TuxBarChooserDialog dialog(BarManager(), uxBarResString(39460), AllowResizing, 39461, 39462);
     TTextBox edit(&dialog, false);
     edit.Widget()->setObjectName(QStringLiteral("edtLookup"));

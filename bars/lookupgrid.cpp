@@ -314,11 +314,20 @@ void TuxBarPopupLookupControl::moveBy(int distance)
         DataSet()->MoveBy(distance);
 }
 
+void TuxBarPopupLookupControl::placeFoundRow()
+{
+    // A search may have found a row the dataset goes to only when idle: the
+    // grid's moves start from that row.
+    if (m_combo)
+        m_combo->PlaceDataSet();
+}
+
 void TuxBarPopupLookupControl::KeyDown(Word &key, TShiftState shift)
 {
     TCustomControl::KeyDown(key, shift);
     if (!LinkActive())
         return;
+    placeFoundRow();
     TDataSet *ds = DataSet();
     switch (key) {
     case VK_PRIOR: moveBy(-(m_visibleRows - 1)); break;
@@ -341,6 +350,7 @@ void TuxBarPopupLookupControl::SyncToCombo()
 
 void TuxBarPopupLookupControl::selectRowAt(int y)
 {
+    placeFoundRow();
     const int count = m_link->RecordCount();
     if (count == 0)
         return;
@@ -428,6 +438,7 @@ void TuxBarPopupLookupControl::WMVScroll(int code, int pos)
 {
     if (!LinkActive())
         return;
+    placeFoundRow();
     TDataSet *ds = DataSet();
     const int active = m_link->ActiveRecord(), rows = m_link->RecordCount();
     switch (code) {

@@ -70,6 +70,7 @@ protected:
     void leaveEvent(QEvent *e) override;
 
 private:
+    void placeFoundRow();
     class Link;
     friend class Link;
     void updateFields();

@@ -4,8 +4,9 @@
 // time the menu opens.
 #include "bars/subitemcontrols.h"
 #include "bars/subitems.h"
+#include "bars/extitemsformtext.h"
 
-class TuxBarToolbarsListItem : public TCustomuxBarSubItem
+class TuxBarToolbarsListItem : public TCustomuxBarSubItem, public TFormKeptProperties
 {
 public:
     using TCustomuxBarSubItem::TCustomuxBarSubItem;

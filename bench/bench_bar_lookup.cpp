@@ -5,7 +5,10 @@
 // QSqlQueryModel of the same table (all rows fetched beforehand, or it would
 // complete from the first 256 only), on the same SQLite file in one run. Each
 // keystroke is timed alone (wall and CPU time); the figures are medians over
-// several rounds, and the first round's times apart.
+// several rounds, and the first round's times apart. As between a user's
+// keys, the event loop runs after each key (not timed with the key): the
+// combo places the lookup dataset on the row found there, when it is idle;
+// that work is reported beside the keys.
 //
 //   bench_bar_lookup            build the table if needed and print the figures
 //   bench_bar_lookup --rows N   use a table of N rows instead
@@ -123,7 +126,7 @@ int main(int argc, char **argv)
     QLineEdit *line = qcombo.lineEdit();
     const double qtSetupMs = ms(t);
 
-    KeyTimes ours[keyCount], qt[keyCount];
+    KeyTimes ours[keyCount], ourIdle[keyCount], qt[keyCount];
     QString ourTexts[keyCount], qtTexts[keyCount];
     for (int r = 0; r < rounds; ++r) {
         control->Editor()->SetText(QString());
@@ -133,6 +136,9 @@ int main(int argc, char **argv)
             typeKey(editor, keys[k]);
             ours[k].add(sw.lap());
             ourTexts[k] = control->Editor()->Text();
+            BenchStopwatch idle;
+            QCoreApplication::processEvents();
+            ourIdle[k].add(idle.lap());
         }
         line->clear();
         for (int k = 0; k < keyCount; ++k) {
@@ -172,5 +178,9 @@ int main(int argc, char **argv)
     }
     std::printf("  target (every keystroke, the first round and the median, at most a tenth of the Qt pair's and under 20 ms): %s\n",
                 met ? "met" : "NOT met");
+    std::printf("  ours, the event loop after each key (the dataset placed on the row found), wall / CPU:\n");
+    for (int k = 0; k < keyCount; ++k)
+        std::printf("  %-10s median %7.3f / %6.3f   1st %7.2f / %6.2f\n", keyNames[k], median(ourIdle[k].wall),
+                    median(ourIdle[k].cpu), ourIdle[k].wall.front(), ourIdle[k].cpu.front());
     return 0;
 }

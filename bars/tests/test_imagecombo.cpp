@@ -75,6 +75,26 @@ TEST_F(ImageComboTest, RowImagesAndTheirIndexes)
     EXPECT_EQ(w, 22);
 }
 
+TEST_F(ImageComboTest, RowImagesMoveWithTheirRowsWhenSorted)
+{
+    // Hoch 0, Normal 1, Niedrig none.
+    combo->SetImageIndexes({0, 1});
+    auto rows = [&] {
+        QStringList out;
+        for (int i = 0; i < combo->Items().size(); ++i)
+            out << combo->Items()[i] + QLatin1Char(':') + QString::number(combo->GetRowImageIndex(i));
+        return out;
+    };
+    combo->SetSorted(true);
+    EXPECT_EQ(rows(), (QStringList{"Hoch:0", "Niedrig:-1", "Normal:1"}));
+    // A row added to a sorted combo goes to its place without an image; the others keep theirs.
+    combo->AddItem(QStringLiteral("Dringend"));
+    EXPECT_EQ(rows(), (QStringList{"Dringend:-1", "Hoch:0", "Niedrig:-1", "Normal:1"}));
+    combo->SetRowImageIndex(0, 1);
+    combo->AddItem(QStringLiteral("Am Rande"));
+    EXPECT_EQ(rows(), (QStringList{"Am Rande:-1", "Dringend:1", "Hoch:0", "Niedrig:-1", "Normal:1"}));
+}
+
 TEST_F(ImageComboTest, TheControlIsAsHighAsTheImages)
 {
     form->show();

@@ -188,6 +188,73 @@ TEST_P(LookupTest, TypingSearchesAndCompletes)
     EXPECT_FALSE(combo->Searching());
 }
 
+TEST_P(LookupTest, ASearchWithTheGridClosedPlacesTheDataSetWhenIdleOrWhenNeeded)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> then;
+        int placedOn;   // the dataset's record afterwards
+    };
+    const Case cases[] = {
+        {"idle", [] { QCoreApplication::processEvents(); }, 3},
+        {"Enter", [&] { key(VK_RETURN); }, 3},
+        {"the grid opens", [&] { key(VK_F4); }, 3},
+        {"another search moves at once", [&] { combo->SetKeyValue(2); }, 2},
+        // The row found is deleted before the dataset gets there: it stays.
+        {"the row is gone",
+         [&] {
+             db().execute(QStringLiteral("DELETE FROM TYPES WHERE ID = 3"));
+             QCoreApplication::processEvents();
+         },
+         -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        edit();
+        table->First();
+        type(QStringLiteral("rek"));
+        EXPECT_EQ(edit()->Text(), QStringLiteral("Reklamation"));
+        EXPECT_TRUE(combo->PlacePending());
+        EXPECT_EQ(currentId(), 1);   // not moved yet: no count of the rows before it
+        EXPECT_NO_THROW(c.then());
+        EXPECT_FALSE(combo->PlacePending());
+        if (c.placedOn > 0) {
+            EXPECT_EQ(currentId(), c.placedOn);
+        }
+        if (std::string(c.name) == "Enter") {
+            EXPECT_EQ(combo->KeyValue(), Variant(3));
+        }
+        EXPECT_EQ(grid()->isVisible(), std::string(c.name) == "the grid opens");
+        key(VK_ESCAPE);
+    }
+}
+
+TEST_P(LookupTest, WithTheGridOpenItsRowsFollowTheSearchAndItsMovesStartFromTheRowFound)
+{
+    for (bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Down in the grid" : "idle");
+        edit();
+        table->First();
+        key(VK_F4);
+        ASSERT_TRUE(grid()->isVisible());
+        type(QStringLiteral("rek"));
+        EXPECT_EQ(edit()->Text(), QStringLiteral("Reklamation"));
+        EXPECT_EQ(currentId(), 1);
+        if (byKey) {
+            key(VK_DOWN);   // from Reklamation (3), not from the first row
+            EXPECT_EQ(currentId(), 4);
+            EXPECT_EQ(edit()->Text(), QStringLiteral("Mahnung"));
+        } else {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(currentId(), 3);
+        }
+        EXPECT_FALSE(combo->PlacePending());
+        key(VK_ESCAPE);
+        key(VK_ESCAPE);
+    }
+}
+
 TEST_P(LookupTest, OneCharacterMatchingNothingEmptiesTheEditorAndOpensTheGrid)
 {
     combo->SetKeyValue(1);

@@ -10,6 +10,7 @@
 #include "platform/widgets/textbox.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QTreeWidget>
 
 namespace {
@@ -236,4 +237,233 @@ TEST_F(TreeComboTest, NodeImagesInTheValueAndTheControlHeight)
     combo->SetImages(nullptr);
     combo->SetStateImages(nullptr);
     EXPECT_EQ(control()->GetHeight(), plainHeight);
+}
+
+TEST_F(TreeComboTest, TreeEventsReachTheComboAndTheAskingOnesMayRefuse)
+{
+    QStringList log;
+    QSet<QString> refuse;
+    auto ask = [&](const char *what) {
+        return [&, what](TuxBarTreeViewCombo *sender, QTreeWidgetItem *n, bool &allow) {
+            EXPECT_EQ(sender, combo);
+            const QString entry = QString::fromLatin1(what) + QLatin1Char(' ') + (n ? n->text(0) : QStringLiteral("-"));
+            log << entry;
+            allow = !refuse.contains(entry);
+        };
+    };
+    auto tell = [&](const char *what) {
+        return [&, what](TuxBarTreeViewCombo *, QTreeWidgetItem *n) {
+            log << QString::fromLatin1(what) + QLatin1Char(' ') + (n ? n->text(0) : QStringLiteral("-"));
+        };
+    };
+    combo->OnExpanding = ask("Expanding");
+    combo->OnCollapsing = ask("Collapsing");
+    combo->OnChanging = ask("Changing");
+    combo->OnExpanded = tell("Expanded");
+    combo->OnCollapsed = tell("Collapsed");
+    combo->OnTreeViewChange = tell("Change");
+    QTreeWidget *t = combo->Items();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> action;
+        QStringList refused, events;
+        std::function<bool()> state;   // the tree's state afterwards
+    };
+    const Case cases[] = {
+        {"expand", [&] { node(0)->setExpanded(true); }, {}, {"Expanding Kunde A", "Expanded Kunde A"},
+         [&] { return node(0)->isExpanded(); }},
+        {"collapse", [&] { node(0)->setExpanded(false); }, {}, {"Collapsing Kunde A", "Collapsed Kunde A"},
+         [&] { return !node(0)->isExpanded(); }},
+        {"refused expansion", [&] { node(1)->setExpanded(true); }, {"Expanding Kunde B"}, {"Expanding Kunde B"},
+         [&] { return !node(1)->isExpanded(); }},
+        {"refused collapse", [&] { node(0)->setExpanded(true); node(0)->setExpanded(false); }, {"Collapsing Kunde A"},
+         {"Expanding Kunde A", "Expanded Kunde A", "Collapsing Kunde A"}, [&] { return node(0)->isExpanded(); }},
+        {"change", [&] { t->setCurrentItem(node(0, 1)); }, {}, {"Changing Rechnungen", "Change Rechnungen"},
+         [&] { return t->currentItem() == node(0, 1); }},
+        {"refused change", [&] { t->setCurrentItem(node(2)); }, {"Changing Archiv"}, {"Changing Archiv"},
+         [&] { return t->currentItem() == node(0, 1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        refuse = QSet<QString>(c.refused.begin(), c.refused.end());
+        c.action();
+        EXPECT_EQ(log, c.events);
+        EXPECT_TRUE(c.state());
+    }
+    // Keys in the open drop-down go through the same events; a refused move
+    // leaves the editor's text alone.
+    combo->SetShowEditor(true);
+    combo->SetText(QStringLiteral("Archiv"));
+    refuse = {QStringLiteral("Changing Kunde B")};
+    key(VK_F4);
+    ASSERT_TRUE(combo->DropDownTree()->isVisible());
+    log.clear();
+    key(VK_UP);
+    EXPECT_EQ(t->currentItem(), node(2));
+    EXPECT_EQ(control()->GetEditorText(), QStringLiteral("Archiv"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Changing Kunde B")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Change Kunde B")));
+}
+
+TEST_F(TreeComboTest, SiblingsFollowTheSortType)
+{
+    // Data: Kunde A 3, Kunde B 1, Archiv 2; the children 2 and 1.
+    QTreeWidget *t = combo->Items();
+    node(0)->setData(0, NodeDataRole, 3);
+    node(1)->setData(0, NodeDataRole, 1);
+    node(2)->setData(0, NodeDataRole, 2);
+    node(0, 0)->setData(0, NodeDataRole, 2);
+    node(0, 1)->setData(0, NodeDataRole, 1);
+    auto roots = [&] {
+        QStringList s;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            s << t->topLevelItem(i)->text(0);
+        return s;
+    };
+    auto children = [&](const QString &parent) {
+        QStringList s;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            if (t->topLevelItem(i)->text(0) == parent)
+                for (int j = 0; j < t->topLevelItem(i)->childCount(); ++j)
+                    s << t->topLevelItem(i)->child(j)->text(0);
+        return s;
+    };
+    // The program's comparison: longest text first.
+    auto byLength = [](TuxBarTreeViewCombo *, QTreeWidgetItem *a, QTreeWidgetItem *b, int &r) {
+        r = int(b->text(0).size()) - int(a->text(0).size());
+    };
+    struct Case
+    {
+        TSortType type;
+        bool compare;
+        QStringList roots, childrenOfA;
+    };
+    const Case cases[] = {
+        {stNone, false, {"Kunde A", "Kunde B", "Archiv"}, {"Verträge", "Rechnungen"}},
+        {stText, false, {"Archiv", "Kunde A", "Kunde B"}, {"Rechnungen", "Verträge"}},
+        {stData, false, {"Kunde B", "Archiv", "Kunde A"}, {"Rechnungen", "Verträge"}},
+        {stBoth, false, {"Archiv", "Kunde A", "Kunde B"}, {"Rechnungen", "Verträge"}},
+        {stData, true, {"Kunde A", "Kunde B", "Archiv"}, {"Rechnungen", "Verträge"}},
+    };
+    combo->SelectNode(node(0, 0));   // Kunde A / Verträge
+    QTreeWidgetItem *chosen = combo->SelectedNode();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.type) * 2 + c.compare);
+        combo->OnCompare = c.compare ? std::function(byLength) : nullptr;
+        combo->SetSortType(stNone);
+        combo->SetSortType(c.type);
+        EXPECT_EQ(combo->SortType(), c.type);
+        EXPECT_EQ(roots(), c.roots);
+        if (c.type != stNone) {
+            EXPECT_EQ(children(QStringLiteral("Kunde A")), c.childrenOfA);
+        }
+        // Sorting moves nodes, not the node Text stands for.
+        EXPECT_EQ(combo->SelectedNode(), chosen);
+        EXPECT_EQ(combo->Text(), QStringLiteral("Verträge"));
+    }
+    combo->OnCompare = nullptr;
+    // What sorts again: a new node always, a renamed node by text, new data by data.
+    struct Change
+    {
+        TSortType type;
+        std::function<void()> change;
+        QStringList roots;
+    };
+    const Change changes[] = {
+        {stText, [&] { new QTreeWidgetItem(t, QStringList{QStringLiteral("Ablage")}); },
+         {"Ablage", "Archiv", "Kunde A", "Kunde B"}},
+        {stText, [&] { t->topLevelItem(0)->setText(0, QStringLiteral("Zentrale")); },
+         {"Archiv", "Kunde A", "Kunde B", "Zentrale"}},
+        // "Zentrale" has no data: by data it goes before every node that has some.
+        {stData, [&] { t->topLevelItem(0)->setText(0, QStringLiteral("Zz")); }, {"Zz", "Kunde B", "Archiv", "Kunde A"}},
+        {stData, [&] { t->topLevelItem(0)->setData(0, NodeDataRole, 100); }, {"Kunde B", "Archiv", "Kunde A", "Zz"}},
+        {stBoth, [&] { t->topLevelItem(3)->setText(0, QStringLiteral("Aa")); }, {"Aa", "Archiv", "Kunde A", "Kunde B"}},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(roots().join(QLatin1Char(',')).toStdString());
+        combo->SetSortType(c.type);
+        c.change();
+        EXPECT_EQ(roots(), c.roots);
+    }
+    // A branch built outside the tree is sorted all the way down when it comes in.
+    auto *branch = new QTreeWidgetItem(QStringList{QStringLiteral("Neu")});
+    for (const char *n : {"c", "a", "b"})
+        new QTreeWidgetItem(branch, QStringList{QString::fromLatin1(n)});
+    combo->SetSortType(stText);
+    t->addTopLevelItem(branch);
+    EXPECT_EQ(children(QStringLiteral("Neu")), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(combo->SelectedNode(), chosen);
+    // The chooser dialog's copy keeps the drop-down's order, the program's comparison included.
+    combo->OnCompare = byLength;
+    combo->SetSortType(stNone);
+    combo->SetSortType(stText);
+    DialogAnswerer dialogs;
+    QStringList shown;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        if (auto *d = r.dialog->findChild<QTreeWidget *>())
+            for (int i = 0; i < d->topLevelItemCount(); ++i)
+                shown << d->topLevelItem(i)->text(0);
+        return int(mrCancel);
+    });
+    combo->Click();
+    EXPECT_EQ(shown, roots());
+    EXPECT_EQ(shown.first(), QStringLiteral("Kunde A"));   // a longest text, the first of them
+}
+
+TEST_F(TreeComboTest, LinesAndButtonsRender)
+{
+    combo->FullExpand = true;
+    auto *deep = new QTreeWidgetItem(node(0, 0), QStringList{QStringLiteral("2024")});
+    new QTreeWidgetItem(node(0, 0), QStringList{QStringLiteral("2025")});
+    (void)deep;
+    struct Case
+    {
+        const char *name;
+        bool lines, buttons, root;
+    };
+    const Case cases[] = {
+        {"treeviewcombo_buttons_only", false, true, true},
+        {"treeviewcombo_lines", true, true, true},
+        {"treeviewcombo_lines_noroot", true, true, false},
+    };
+    int boxesOnly = 0, withRoot = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->SetShowLines(c.lines);
+        combo->SetShowButtons(c.buttons);
+        combo->SetShowRoot(c.root);
+        combo->SetText(QStringLiteral("Rechnungen"));
+        node(1)->setExpanded(false);
+        key(VK_F4);
+        ASSERT_TRUE(combo->DropDownTree()->isVisible());
+        node(1)->setExpanded(false);
+        compareWithReference(combo->DropDownTree()->grab().toImage(), QString::fromLatin1(c.name));
+        const QImage shot = combo->Items()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The dotted grey of the lines beside the grey of the boxes' borders.
+        int grey = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < 40; ++x)
+                grey += shot.pixel(x, y) == TuxBarTreeWidget::LineColor;
+        // Without root the roots have neither lines nor boxes.
+        if (!c.lines)
+            boxesOnly = grey;
+        else if (c.root)
+            EXPECT_GT(withRoot = grey, boxesOnly + 40);
+        else
+            EXPECT_LT(grey, withRoot - 40);
+        key(VK_ESCAPE);
+    }
+    // Nothing at all without lines and buttons: the branch area stays the window colour.
+    combo->SetShowLines(false);
+    combo->SetShowButtons(false);
+    key(VK_F4);
+    const QImage plain = combo->Items()->viewport()->grab().toImage();
+    const QRect root = combo->Items()->visualItemRect(node(0));
+    int marks = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 1; x < root.left() - 2; ++x)
+            marks += plain.pixel(x, y) != plain.pixel(1, 1);
+    EXPECT_EQ(marks, 0);
 }

@@ -115,6 +115,12 @@ public:
     // current row is no match of its own; false, without moving, when no
     // other row matches.
     bool LocateNext(const QString &keyFields, const QList<Variant> &keyValues, TLocateOptions options, bool backward);
+    // The row Locate would go to, found without moving and without counting
+    // the rows before it: its column values (by field number - 1) and its
+    // bookmark; false when no row matches. A result read whole, or one with
+    // cached changes, is searched by moving there as Locate does.
+    bool FindRow(const QString &keyFields, const QList<Variant> &keyValues, TLocateOptions options,
+                 QList<Variant> &values, TBookmark &bookmark);
 
     // --- bookmarks
     TBookmark GetBookmark() const;

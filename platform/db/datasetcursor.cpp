@@ -86,6 +86,34 @@ QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, cons
     return q;
 }
 
+std::shared_ptr<QSqlQuery> TRowCursor::runPrepared(const QString &sql, const QList<Variant> &params,
+                                                   const QString &context)
+{
+    if (!isSqlite(m_db) || !m_db->connection().isOpen())
+        return std::make_shared<QSqlQuery>(run(sql, params, context));
+    static const bool trace = qEnvironmentVariableIntValue("QV_TRACE_SQL") != 0;
+    if (std::shared_ptr<QSqlQuery> q = m_prepared.value(sql)) {
+        QElapsedTimer timer;
+        if (trace)
+            timer.start();
+        m_db->checkTransactionUsable();
+        for (int i = 0; i < params.size(); ++i)
+            q->bindValue(i, bindValue(params[i], m_db));
+        if (q->exec()) {
+            if (trace)
+                std::fprintf(stderr, "[sql %.1f ms] %s (prepared)\n", timer.nsecsElapsed() / 1e6, qPrintable(sql.left(300)));
+            return q;
+        }
+        // A statement of a connection closed since: prepared anew below.
+        m_prepared.remove(sql);
+    }
+    auto q = std::make_shared<QSqlQuery>(run(sql, params, context));
+    if (m_prepared.size() >= 16)
+        m_prepared.clear();
+    m_prepared.insert(sql, q);
+    return q;
+}
+
 void TRowCursor::open()
 {
     m_plan.sql = m_db->prepareSql(m_plan.sql, m_plan.checkParams);
@@ -788,6 +816,23 @@ int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
     return found;
 }
 
+bool TRowCursor::locateFirst(const QList<TLocateTerm> &terms, int options,
+                             const std::function<bool(const QList<Variant> &)> &confirm, QString &id,
+                             QList<Variant> &values, QList<Variant> &order)
+{
+    bool found = false;
+    locateRows(terms, options, false, [&](const LocateRow &row) {
+        if (!confirm(row.values))
+            return true;
+        id = row.id;
+        values = row.values;
+        order = row.order;
+        found = true;
+        return false;
+    });
+    return found;
+}
+
 void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, bool reversed,
                                   const std::function<bool(const QString &, const QList<Variant> &)> &visit)
 {
@@ -884,9 +929,14 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                              + (all.isEmpty() ? QStringLiteral("1 = 1") : all.join(QLatin1String(" AND ")))
                              + orderByClause(reversed);
         const int nIds = int(m_idColumns.size());
-        constexpr int batch = 32;
-        for (int offset = 0;; offset += batch) {
-            QSqlQuery q = run(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"));
+        // Most searches take their first candidate: a few rows first, then more.
+        for (int offset = 0, batch = 4;; offset += batch, batch = 32) {
+            const std::shared_ptr<QSqlQuery> statement =
+                runPrepared(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"));
+            QSqlQuery &q = *statement;
+            // The statement stays prepared: it must not stay open (and keep
+            // the database's read lock) when reading a row fails.
+            const auto finished = onScopeExit([&q] { q.finish(); });
             int seen = 0;
             std::vector<LocateRow> candidates;
             while (q.next()) {

@@ -94,6 +94,11 @@ public:
     // the rows; the caller confirms each.
     void locateCandidates(const QList<TLocateTerm> &terms, int options, bool reversed,
                           const std::function<bool(const QString &id, const QList<Variant> &values)> &visit);
+    // The first row locate would find, with its identity, values and order
+    // values, without its position (lazy cursors only); false when none.
+    bool locateFirst(const QList<TLocateTerm> &terms, int options,
+                     const std::function<bool(const QList<Variant> &)> &confirm, QString &id, QList<Variant> &values,
+                     QList<Variant> &order);
 
     // Live writes on the one table; they return the rows affected / new id.
     // newId: the row's identity after the update (another one when its key
@@ -132,6 +137,9 @@ private:
                     const std::function<bool(const LocateRow &)> &visit);
 
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
+    // The same for statements run again and again with other values (the
+    // searches): on SQLite each text is prepared once per cursor.
+    std::shared_ptr<QSqlQuery> runPrepared(const QString &sql, const QList<Variant> &params, const QString &context);
     QString whereClause(QList<Variant> &params) const;
     QString idSelectList() const;
     QString idExpression(int i, bool qualified) const;
@@ -283,6 +291,7 @@ private:
 
     QString m_schema;                             // SQLite: the schema holding the table
     QHash<int, bool> m_seekable;                  // rangeSeekable per column
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;   // runPrepared's statements
     bool m_stamped = false;
     qint64 m_stampVersion = 0, m_stampChanges = 0;
 };

@@ -105,6 +105,28 @@ bool TDataSet::LocateNext(const QString &keyFields, const QList<Variant> &keyVal
     return true;
 }
 
+bool TDataSet::FindRow(const QString &keyFields, const QList<Variant> &keyValues, TLocateOptions options,
+                       QList<Variant> &values, TBookmark &bookmark)
+{
+    checkActive();
+    CheckBrowseMode();
+    QList<TLocateTerm> terms;
+    const auto confirm = locateMatcher(keyFields, keyValues, options, terms);
+    if (m_pending.empty() && m_cursor->isLazy()) {
+        QString id;
+        QList<Variant> order;
+        if (!m_cursor->locateFirst(terms, options, confirm, id, values, order))
+            return false;
+        bookmark = MakeBookmark(order, id);
+        return true;
+    }
+    if (!Locate(keyFields, keyValues, options))
+        return false;
+    values = rowValues(m_pos);
+    bookmark = GetBookmark();
+    return true;
+}
+
 TBookmark TDataSet::ActiveBookmark() const
 {
     if (m_activePos == m_pos)

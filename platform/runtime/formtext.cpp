@@ -1,6 +1,8 @@
 // Form text: tokenizer, parser, writer and the property values.
 #include "platform/runtime/formtext.h"
 
+#include <QLocale>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -9,10 +11,11 @@ namespace {
 
 struct Token
 {
-    enum Kind { tkEnd, tkIdent, tkInteger, tkString, tkSymbol };
+    enum Kind { tkEnd, tkIdent, tkInteger, tkString, tkSymbol, tkFloat };
     Kind kind = tkEnd;
     QString text;
     long long number = 0;
+    double real = 0;
     int line = 1;
 };
 
@@ -41,16 +44,33 @@ public:
             } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && m_pos + 1 < m_text.size() && m_text[m_pos + 1].isDigit())) {
                 t.kind = Token::tkInteger;
                 QString digits(m_text[m_pos++]);
-                while (m_pos < m_text.size() && m_text[m_pos].isDigit())
+                readDigits(digits);
+                // A fraction or an exponent makes a floating-point number.
+                if (m_pos + 1 < m_text.size() && m_text[m_pos] == QLatin1Char('.') && m_text[m_pos + 1].isDigit()) {
+                    t.kind = Token::tkFloat;
                     digits += m_text[m_pos++];
+                    readDigits(digits);
+                }
+                if (m_pos < m_text.size() && (m_text[m_pos] == QLatin1Char('E') || m_text[m_pos] == QLatin1Char('e'))) {
+                    t.kind = Token::tkFloat;
+                    digits += m_text[m_pos++];
+                    if (m_pos < m_text.size() && (m_text[m_pos] == QLatin1Char('-') || m_text[m_pos] == QLatin1Char('+')))
+                        digits += m_text[m_pos++];
+                    if (m_pos >= m_text.size() || !m_text[m_pos].isDigit())
+                        syntaxError();
+                    readDigits(digits);
+                }
                 bool ok = false;
-                t.number = digits.toLongLong(&ok);
+                if (t.kind == Token::tkFloat)
+                    t.real = digits.toDouble(&ok);
+                else
+                    t.number = digits.toLongLong(&ok);
                 if (!ok)
                     syntaxError();
             } else if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
                 t.kind = Token::tkString;
                 t.text = readString();
-            } else if (QStringLiteral("=:[]<>,").contains(c)) {
+            } else if (QStringLiteral("=:[]<>,()").contains(c)) {
                 t.kind = Token::tkSymbol;
                 t.text = c;
                 ++m_pos;
@@ -65,6 +85,12 @@ private:
     [[noreturn]] void syntaxError() const
     {
         throw EReadError(QStringLiteral("Ungültiges Stream-Format (Zeile %1)").arg(m_line));
+    }
+
+    void readDigits(QString &digits)
+    {
+        while (m_pos < m_text.size() && m_text[m_pos].isDigit())
+            digits += m_text[m_pos++];
     }
 
     void skipSpace()
@@ -238,9 +264,22 @@ private:
         switch (t.kind) {
         case Token::tkIdent: return TFormValue::Ident(next().text);
         case Token::tkInteger: return TFormValue::Integer(next().number);
+        case Token::tkFloat: return TFormValue::FloatNumber(next().real);
         case Token::tkString: return TFormValue::String(next().text);
         case Token::tkSymbol: break;
         case Token::tkEnd: syntaxError();
+        }
+        if (isSymbol("(")) {
+            next();
+            std::vector<TFormValue> items;
+            while (!isSymbol(")")) {
+                // Plain values only: no sets, lists or collections inside.
+                if (peek().kind == Token::tkSymbol || peek().kind == Token::tkEnd)
+                    syntaxError();
+                items.push_back(readValue());
+            }
+            next();
+            return TFormValue::List(std::move(items));
         }
         if (isSymbol("[")) {
             next();
@@ -316,6 +355,20 @@ QString formatValue(const TFormValue &v, int indent)
     case TFormValue::vkInteger: return QString::number(v.Number);
     case TFormValue::vkString: return quoted(v.Text);
     case TFormValue::vkSet: return QLatin1Char('[') + v.Items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    case TFormValue::vkFloat: {
+        // The shortest text that reads back as the same number, never as an integer.
+        QString text = QString::number(std::isfinite(v.Float) ? v.Float : 0.0, 'g', QLocale::FloatingPointShortest);
+        if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+            text += QStringLiteral(".0");
+        return text;
+    }
+    case TFormValue::vkList: {
+        QString out = QStringLiteral("(");
+        const QString pad(indent + 2, QLatin1Char(' '));
+        for (const TFormValue &item : v.ListItems)
+            out += QLatin1Char('\n') + pad + formatValue(item, indent + 2);
+        return out + QLatin1Char(')');
+    }
     case TFormValue::vkCollection: {
         if (v.CollectionItems.empty())
             return QStringLiteral("<>");
@@ -441,6 +494,31 @@ TFormValue TFormValue::Collection()
     TFormValue v;
     v.ValueKind = vkCollection;
     return v;
+}
+
+TFormValue TFormValue::FloatNumber(double d)
+{
+    TFormValue v;
+    v.ValueKind = vkFloat;
+    v.Float = d;
+    return v;
+}
+
+TFormValue TFormValue::List(std::vector<TFormValue> items)
+{
+    TFormValue v;
+    v.ValueKind = vkList;
+    v.ListItems = std::move(items);
+    return v;
+}
+
+double TFormValue::AsFloat() const
+{
+    if (ValueKind == vkInteger)
+        return double(Number);
+    if (ValueKind != vkFloat)
+        RaiseInvalidPropertyValue();
+    return Float;
 }
 
 // ---- errors -------------------------------------------------------------------------------------

@@ -16,8 +16,13 @@
 //   end
 //
 // Values are identifiers (also True/False and enumeration names), integers,
-// strings (quoted parts with '' for a quote and #n character codes, joined
-// by "+" across lines), sets of identifiers and collections of items. This
+// floating-point numbers (12.5, 1E-3), strings (quoted parts with '' for a
+// quote and #n character codes, joined by "+" across lines), sets of
+// identifiers, lists of plain values in parentheses and collections of items:
+//
+//     Items.Strings = (
+//       'Rechnung'
+//       'Mahnung') This
 // unit reads and writes the text; what the properties mean is the business
 // of each control.
 #include "platform/runtime/exception.h"
@@ -39,10 +44,12 @@ public:
 // One property value of a form text.
 struct TFormValue
 {
-    enum Kind { vkIdent, vkInteger, vkString, vkSet, vkCollection };
+    enum Kind { vkIdent, vkInteger, vkString, vkSet, vkCollection, vkFloat, vkList };
     Kind ValueKind = vkIdent;
     QString Text;                 // identifier or string
     long long Number = 0;
+    double Float = 0;             // vkFloat
+    std::vector<TFormValue> ListItems;   // vkList: identifiers, numbers and strings
     QStringList Items;            // set elements
     // Collection items: each a list of (name, value).
     std::vector<std::vector<std::pair<QString, TFormValue>>> CollectionItems;
@@ -53,6 +60,7 @@ struct TFormValue
     int AsInteger() const;
     bool AsBoolean() const;
     QString AsIdent() const;
+    double AsFloat() const;       // a float or an integer
 
     static TFormValue Ident(const QString &s);
     static TFormValue Integer(long long n);
@@ -60,6 +68,8 @@ struct TFormValue
     static TFormValue Set(const QStringList &items);
     static TFormValue Boolean(bool b);
     static TFormValue Collection();
+    static TFormValue FloatNumber(double d);
+    static TFormValue List(std::vector<TFormValue> items = {});
 };
 
 // The properties of one object as written, in order.

@@ -275,3 +275,45 @@ TEST_P(DataSetLocateSeek, LocatedRowsStandAtTheirPlaceAmongTheirNeighbours)
         EXPECT_EQ(q.RecNo(), 90);
     }
 }
+
+TEST_P(DataSetLocateSeek, FindRowGivesLocatesRowWithoutMovingAndSearchesLeaveNoLock)
+{
+    db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+    TQuery q(&db());
+    q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
+    q.setFetchSizes(4, 3);
+    q.Open();
+    const int idColumn = q.FieldByName(QStringLiteral("ID"))->FieldNo() - 1;
+    const QStringList values = {u("mü"), u("MÜLL"), u("mülh"), u("straß"), u("ö"), u("zzz"), u("x"), u("Müller ")};
+    for (const TLocateOptions options : {loCaseInsensitive | loPartialKey, TLocateOptions(loCaseInsensitive)}) {
+        for (const QString &v : values) {
+            SCOPED_TRACE(v.toStdString() + (options & loPartialKey ? " prefix" : " whole"));
+            q.setRecNo(2);
+            QList<Variant> row;
+            TBookmark bookmark;
+            const bool found = q.FindRow(QStringLiteral("NAME"), {Variant(v)}, options, row, bookmark);
+            EXPECT_EQ(q.RecNo(), 2);
+            const bool located = q.Locate(QStringLiteral("NAME"), Variant(v), options);
+            ASSERT_EQ(found, located);
+            if (!found)
+                continue;
+            const int id = q.FieldByName(QStringLiteral("ID"))->AsInteger();
+            const int at = q.RecNo();
+            EXPECT_EQ(row.value(idColumn).toInt(), id);
+            q.setRecNo(2);
+            q.GotoBookmark(bookmark);
+            EXPECT_EQ(q.RecNo(), at);
+        }
+    }
+    // The searches' statements stay prepared but not open: another
+    // connection writes while the dataset is open.
+    auto other = secondConnection();
+    other->Open();
+    EXPECT_NO_THROW(other->execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (200, 'Mühle')")));
+    other->Close();
+    q.Refresh();
+    QList<Variant> row;
+    TBookmark bookmark;
+    ASSERT_TRUE(q.FindRow(QStringLiteral("NAME"), {Variant(u("mühl"))}, loCaseInsensitive | loPartialKey, row, bookmark));
+    EXPECT_EQ(row.value(idColumn).toInt(), 200);
+}

@@ -79,6 +79,51 @@ TEST(FormText, StringsKeepEveryCharacter)
     EXPECT_EQ(o.Properties[0].second.AsString(), QString::fromUtf8("abcd😀"));
 }
 
+TEST(FormText, FloatsAndListsReadAndWriteBack)
+{
+    struct Case
+    {
+        const char *value;   // as read
+        const char *written;
+        TFormValue::Kind kind;
+        double number;       // vkFloat
+        int items;           // vkList
+    };
+    const Case cases[] = {
+        {"0.5", "0.5", TFormValue::vkFloat, 0.5, 0},
+        {"-12.25", "-12.25", TFormValue::vkFloat, -12.25, 0},
+        {"2.000000000000000000", "2.0", TFormValue::vkFloat, 2, 0},
+        {"1E-3", "0.001", TFormValue::vkFloat, 0.001, 0},
+        {"1e20", "1e+20", TFormValue::vkFloat, 1e20, 0},
+        {"7", "7", TFormValue::vkInteger, 7, 0},
+        {"()", "()", TFormValue::vkList, 0, 0},
+        {"(\n    'Rechnung'\n    'M'#252'ller')", "(\n    'Rechnung'\n    'Müller')", TFormValue::vkList, 0, 2},
+        {"(3 -1 0.5 ident)", "(\n    3\n    -1\n    0.5\n    ident)", TFormValue::vkList, 0, 4},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QString text = QStringLiteral("object T\n  A = ") + QString::fromLatin1(c.value) + QStringLiteral("\nend\n");
+        const TFormObject o = ParseFormText(text);
+        ASSERT_EQ(o.Properties.size(), 1u);
+        const TFormValue &v = o.Properties[0].second;
+        ASSERT_EQ(v.ValueKind, c.kind);
+        if (c.kind != TFormValue::vkList) {
+            EXPECT_DOUBLE_EQ(v.AsFloat(), c.number);
+        } else {
+            EXPECT_EQ(int(v.ListItems.size()), c.items);
+        }
+        const QString written = FormatFormText(o);
+        EXPECT_EQ(written, QStringLiteral("object T\n  A = ") + QString::fromUtf8(c.written) + QStringLiteral("\nend\n"));
+        EXPECT_EQ(FormatFormText(ParseFormText(written)), written);
+    }
+    // A list keeps its items' kinds; an integer serves where a float is asked, not a string.
+    const TFormValue list = ParseFormText(QStringLiteral("object T\n  A = (3 'x')\nend\n")).Properties[0].second;
+    EXPECT_EQ(list.ListItems[0].AsInteger(), 3);
+    EXPECT_EQ(list.ListItems[1].AsString(), QStringLiteral("x"));
+    EXPECT_THROW(list.ListItems[1].AsFloat(), EReadError);
+    EXPECT_THROW(list.AsString(), EReadError);
+}
+
 TEST(FormText, BadTextsNameTheirLine)
 {
     struct Case { const char *text; int line; };
@@ -100,6 +145,11 @@ TEST(FormText, BadTextsNameTheirLine)
         {"object T\n  A = 1 ;\nend\n", 2},
         {"object T\nend\nend\n", 3},
         {"object T\n  object C\nend\n", 4},
+        {"object T\n  A = 1e\nend\n", 2},
+        {"object T\n  A = 1.5.2\nend\n", 2},
+        {"object T\n  A = (\n    1\n    (2))\nend\n", 4},   // no list in a list
+        {"object T\n  A = ([a])\nend\n", 2},
+        {"object T\n  A = (\n    'a'\nend\n", 5},                 // "end" is read as an item, then nothing closes
     };
     for (const Case &c : cases) {
         try {
