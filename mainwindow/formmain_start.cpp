@@ -117,6 +117,10 @@ void TFormMain::ApplyOptions()
     m_editFti->setVisible(fti);
     if (CurrCfg.FtiUseIndexer != FtiCfg.UseCorvane)
         CurrCfg.FtiUseIndexer = m_dm.UsesCorvane();
+    // Changed folder settings take effect by a new start of the watching.
+    StopDirWatch();
+    if (AdminCfg.Watch)
+        StartDirWatch();
 }
 
 void TFormMain::UpdateFtiOnActivate()

@@ -95,6 +95,9 @@ TEST_F(MainMenu, MenusInTheirOrderWithTheirCommands)
          {"ActOptionsLayout_SearchFields", "ActOptionsLayout_DocGridFree", "-ActOptionsLayout_DBEditDefault",
           "ActOptionsLayout_DBEditDrawing", "ActOptionsLayout_DBEditEditing", "ActOptionsLayout_DBEditOther"}},
         {"MMainMenuHelp", {}, {"ActHelpContents", "ActHelpToSearch", "ActHelpContextHelp", "-ActHelpAbout"}},
+        {"MMainMenuDev", {},
+         {"ActAdminLogin", "ActAdminTestMode", "-=Makromonitor", "=Makro Eingabeaufforderung", "-=Verzeichnisüberwachung",
+          "=Dateiliste Überwachung", "-ActAdminQvAPI"}},
     };
     for (const auto &c : cases) {
         TuxBarItem *menu = window().MainMenu(QLatin1String(c.menu));
