@@ -4,6 +4,11 @@
 #include "mainwindowtest.h"
 #include "mainwindow/openwithform.h"
 #include "bars/bar.h"
+#include "barmenutest.h"
+#include "bars/itemcontrols.h"
+#include "bars/toolbar.h"
+#include "bars/popupmenu.h"
+#include "bars/barcontrol.h"
 #include "bars/barbutton.h"
 #include "bars/barmanager.h"
 #include "bars/itemlinks.h"
@@ -19,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QThread>
 
 namespace {
@@ -162,6 +168,9 @@ TEST_F(WindowCommands, OpenWithRunsTheNamedProgramForEachSelectedDocument)
         if (!form)
             return int(mrCancel);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Öffnen mit"));
+        form->adjustSize();
+        QDir().mkpath(QStringLiteral("screenshots"));
+        form->grab().save(QStringLiteral("screenshots/open_with.png"));
         for (int i = 0; i < form->ProgrammEdit->count(); ++i)
             offered << form->ProgrammEdit->itemText(i);
         // A program that is not there: the dialog says so and stays.
@@ -218,4 +227,105 @@ TEST_F(WindowCommands, SynchronizeArgumentsRunInTheirOrderInAnyLetterCase)
     const QStringList shown = errors.messages() + m_dialogs->texts();
     EXPECT_TRUE(shown.join(u'\n').contains(QStringLiteral("\"/c/zwei.qvp\" ist in dieser Version noch nicht verfügbar.")))
         << qPrintable(shown.join(u'\n'));
+}
+
+namespace {
+
+QStringList linkCaptions(const TuxBarItemLinks *links)
+{
+    QStringList captions;
+    for (int i = 0; i < links->Count(); ++i)
+        captions << (links->GetItem(i)->BeginGroup() ? QStringLiteral("— ") : QString()) + links->GetItem(i)->Caption();
+    return captions;
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, const QPoint &at)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST_F(WindowCommands, TheDocumentBarsDropDownsOfferTheirCommands)
+{
+    start();
+    const auto caption = [this](const char *action) { return window().Action(QLatin1String(action))->Caption(); };
+    const struct { const char *command, *popup; QStringList entries; } cases[] = {
+        {"ActDocNewDefault", "PopupNewDoc",
+         {caption("ActDocNewDefault"), caption("ActDocNewEmpty"), caption("ActDocNewCopy"), caption("ActDocNewScan"),
+          QStringLiteral("— ") + caption("ActDocExplorer"), caption("ActFileDbSearchFiles")}},
+        {"ActDocOpen", "PopupOpenDoc",
+         {caption("ActDocOpen"), caption("ActDocOpenWith"), QStringLiteral("— Zuletzt geöffnete Dokumente")}},
+        {"ActDocPrint", "PopupPrint", {caption("ActDocPrint"), caption("ActFileDbExportHtml")}},
+        {"ActDocSendTo", "PopupSendTo", {caption("ActDocSendToDisk"), caption("ActDocSendTo"), caption("ActDocSendToEMail")}},
+        {"ActDocNewScan", "PopupScan",
+         {caption("ActDocNewScan"), caption("ActDocNewScanSelect"), QStringLiteral("— Scan-Software öffnen")}},
+        {"ActDocNewCaptureURL", "PopupBrowserURL", {}},
+    };
+    for (const auto &c : cases) {
+        TuxBarButton *button = window().DropDownButton(QLatin1String(c.command));
+        ASSERT_TRUE(button) << c.command;
+        EXPECT_EQ(button->ButtonStyle(), bsDropDown) << c.command;
+        EXPECT_EQ(button->Action(), window().Action(QLatin1String(c.command))) << "the button is the command's";
+        ASSERT_EQ(button->DropDownMenu, window().DropDownPopup(QLatin1String(c.popup))) << c.command;
+        EXPECT_EQ(linkCaptions(button->DropDownMenu->ItemLinks()), c.entries) << c.popup;
+    }
+    EXPECT_FALSE(window().DropDownButton(QStringLiteral("ActDocNewCaptureURL"))->DropDownEnabled())
+        << "no browser pages to offer yet";
+
+    // A click on the open button's arrow in the document bar opens its menu.
+    selectDocs({1});
+    window().UpdateActions();
+    TuxBar *documentBar = window().BarManager()->Bars()->GetItem(1);
+    ASSERT_EQ(documentBar->Caption(), QStringLiteral("Dokument"));
+    window().BarManager()->AlignDockSites();
+    TuxBarControl *bar = documentBar->Control();
+    ASSERT_TRUE(bar);
+    bar->CalcLayout();
+    TuxBarButtonControl *open = nullptr;
+    for (int i = 0; i < documentBar->ItemLinks()->Count(); ++i)
+        if (documentBar->ItemLinks()->GetItem(i)->Item() == window().DropDownButton(QStringLiteral("ActDocOpen")))
+            open = static_cast<TuxBarButtonControl *>(documentBar->ItemLinks()->GetItem(i)->Control());
+    ASSERT_TRUE(open);
+    const TRect arrow = open->ArrowRect();
+    ASSERT_FALSE(arrow.IsEmpty());
+    const TPoint a = bar->ClientToWidget(TPoint((arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2));
+    sendMouse(bar, QEvent::MouseMove, QPoint(a.x, a.y));
+    sendMouse(bar, QEvent::MouseButtonPress, QPoint(a.x, a.y));
+    TuxBarPopupMenu *menu = window().DropDownPopup(QStringLiteral("PopupOpenDoc"));
+    ASSERT_TRUE(PopupMenuOpen(menu));
+    QDir().mkpath(QStringLiteral("screenshots"));
+    SavePopupMenuPicture(menu, QStringLiteral("screenshots/dropdown_open.png"));
+    sendMouse(bar, QEvent::MouseButtonRelease, QPoint(a.x, a.y));
+    EXPECT_TRUE(ClosePopupMenu(menu));
+}
+
+TEST_F(WindowCommands, TheFilterBarFloatsHiddenAndCannotBeClosed)
+{
+    start();
+    TuxBars *bars = window().BarManager()->Bars();
+    QStringList captions;
+    for (int i = 0; i < bars->Count(); ++i)
+        captions << bars->GetItem(i)->Caption();
+    EXPECT_EQ(captions, (QStringList{"Hauptmenü", "Dokument", "Datenbank-Navigation", "Suche", "Ansicht", "Bearbeiten",
+                                     "Datenbank-Filter", "Hilfe"}));
+    TuxBar *filter = bars->GetItem(6);
+    EXPECT_FALSE(filter->Visible());
+    EXPECT_FALSE(filter->AllowClose());
+    EXPECT_EQ(filter->DockingStyle(), dsNone);
+    EXPECT_EQ(linkCaptions(filter->ItemLinks()),
+              (QStringList{"Pr&ivat", "Do&kument", "&Vorlage", "— Stat&us", "", "— Numme&r", "", "— &Name", "",
+                           "— &Projekt", "", "— &Gruppe", "", "— Dok.-T&yp", "", "— Datu&m", ""}));
+    // The help bar offers the internet menu too.
+    EXPECT_TRUE(linkCaptions(bars->GetItem(7)->ItemLinks()).contains(QStringLiteral("&Internet")));
+
+    filter->SetVisible(true);
+    window().BarManager()->AlignDockSites();
+    QApplication::processEvents();
+    ASSERT_TRUE(filter->Control());
+    QDir().mkpath(QStringLiteral("screenshots"));
+    filter->Control()->window()->grab().save(QStringLiteral("screenshots/filter_bar.png"));
+    filter->SetVisible(false);
 }
