@@ -73,6 +73,7 @@ public:
     // False with a German reason when the folder cannot be watched.
     bool Start(QString *error);
     QString Folder() const { return m_folder; }
+    bool SubTrees() const { return m_subTrees; }
     std::function<void(const QString &path)> OnAdded;
     std::function<void(const QString &path)> OnRemoved;
 

@@ -254,6 +254,8 @@ public:
     void StartDirWatch();
     void StopDirWatch();
     bool DirWatchRunning() const;
+    // Running on the folder and subfolder setting of the options (the interval is taken over).
+    bool DirWatchKeepsSettings() const;
     TDirWatchQueue *DirWatchQueue() const;
     QString DirWatchFolder() const;
     void DirWatchTimerOnTimer();

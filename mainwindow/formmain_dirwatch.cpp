@@ -15,6 +15,7 @@
 #include "platform/shell/fileops.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTime>
 #include <QTimer>
 
@@ -58,6 +59,15 @@ void TFormMain::StartDirWatch()
                              + QStringLiteral("\" konnte nicht gestartet werden.\r") + error,
                          4000);
     }
+}
+
+bool TFormMain::DirWatchKeepsSettings() const
+{
+    if (!DirWatchRunning() || !m_dirMonitor)
+        return false;
+    m_dirWatchTimer->setInterval(qMax(1, int(AdminCfg.TimerInterval)));
+    return m_dirMonitor->Folder() == QDir::cleanPath(ExpandPathMacroString(AdminCfg.Path))
+           && m_dirMonitor->SubTrees() == AdminCfg.WatchSubTrees;
 }
 
 void TFormMain::StopDirWatch()
@@ -112,8 +122,14 @@ int TFormMain::BatchDirWatchFilelist()
         return 0;
     int count = 0;
     while (const std::optional<TDirWatchEntry> entry = m_dirWatchQueue->ExtractFirst()) {
-        if (entry->Operation == 0 && ImportWatchedFile(entry->FileName))
-            ++count;
+        try {
+            if (entry->Operation == 0 && ImportWatchedFile(entry->FileName))
+                ++count;
+        } catch (const Exception &e) {
+            // The file stays in the watched folder; the user learns why it was not taken.
+            ShowErrorMessage(QStringLiteral("Die Datei \"") + entry->FileName
+                             + QStringLiteral("\" konnte nicht übernommen werden.\n") + e.message());
+        }
     }
     if (!AdminCfg.ShowPropDlg && count > 0 && FileExists(AdminCfg.SoundFile))
         shell::playSoundFile(AdminCfg.SoundFile);

@@ -255,8 +255,12 @@ bool TFormMain::DropFiles(QWidget *target, const QPoint &globalPoint, const QStr
 {
     if (files.isEmpty() || !m_dm.DokSQL.Active())
         return false;
-    const TStringList values = GetDropFieldValues(target, globalPoint);
-    ImportFilesAsDocuments(files, values);
+    try {
+        const TStringList values = GetDropFieldValues(target, globalPoint);
+        ImportFilesAsDocuments(files, values);
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.message());   // the documents added before stay
+    }
     UpdateActions();
     return true;
 }

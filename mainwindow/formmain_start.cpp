@@ -117,8 +117,10 @@ void TFormMain::ApplyOptions()
     m_editFti->setVisible(fti);
     if (CurrCfg.FtiUseIndexer != FtiCfg.UseCorvane)
         CurrCfg.FtiUseIndexer = m_dm.UsesCorvane();
-    // Changed folder settings take effect by a new start of the watching.
-    StopDirWatch();
+    // Changed folder settings take effect by a new start of the watching;
+    // unchanged ones keep the watcher and the files it has queued.
+    if (!AdminCfg.Watch || AdminCfg.DirWatchCorvane || !DirWatchKeepsSettings())
+        StopDirWatch();
     if (AdminCfg.Watch)
         StartDirWatch();
 }

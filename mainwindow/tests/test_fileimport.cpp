@@ -194,6 +194,9 @@ TEST_F(FileImport, ClosingWithQueuedWatchedFilesAsksFirst)
     QThread::msleep(150);
     QApplication::processEvents();
     EXPECT_EQ(window().DirWatchQueue()->Count(), 1) << "paused, the timer takes nothing";
+    window().ApplyOptions();   // as opening a database does
+    ASSERT_TRUE(window().DirWatchRunning());
+    EXPECT_EQ(window().DirWatchQueue()->Count(), 1) << "unchanged options keep the queued file";
 
     waitForIndex();   // closing waits for the index in any case
     const int before = documentCount();
