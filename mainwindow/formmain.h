@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QCheckBox;
@@ -308,6 +309,9 @@ private:
     void createDeveloperItems();
     void createDropDownPopups();                        // formmain_bars.cpp
     void createFilterBar();
+    // Entries by name: a command ("Act..."), an entry of the header menu
+    // ("Popup..."), an item of the window ("M..."), "-" a separator.
+    void fillPopupMenu(TuxBarPopupMenu *menu, std::initializer_list<const char *> names);
     void createPopupMenus();
     TuxBarItem *commandItem(const QString &actionName); // the one bar item of a command
     void updateMenuLists();      // the menu lists from the window's lists

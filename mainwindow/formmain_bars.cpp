@@ -174,27 +174,12 @@ void TFormMain::createDropDownPopups()
     // Entries by name: a command, a list or sub-menu of the menu bar, "-" a separator.
     const auto popup = [this, m](const char *name, std::initializer_list<const char *> entries) {
         auto *menu = new TuxBarPopupMenu(m);
-        bool group = false;
-        for (const char *e : entries) {
-            const QString entry = QLatin1String(e);
-            if (entry == QLatin1String("-")) {
-                group = true;
-                continue;
-            }
-            TuxBarItem *item = entry.startsWith(QLatin1String("Act")) ? commandItem(entry) : m_menus.value(entry);
-            if (!item)
-                continue;
-            TuxBarItemLink *link = menu->ItemLinks()->Add();
-            link->SetItem(item);
-            link->SetBeginGroup(group && menu->ItemLinks()->Count() > 1);
-            group = false;
-        }
+        fillPopupMenu(menu, entries);
         m_dropDownPopups.insert(QLatin1String(name), menu);
-        return menu;
     };
     // The scan software's switch: scanning is not built yet.
     auto *scanSoftware = new TuxBarButton(m);
-    scanSoftware->SetName(QStringLiteral("PopupScanShowSoftware"));
+    scanSoftware->SetName(QStringLiteral("MScanShowSoftware"));
     scanSoftware->SetCategory(0);
     scanSoftware->SetCaption(QStringLiteral("Scan-Software öffnen"));
     scanSoftware->SetButtonStyle(bsChecked);
@@ -211,7 +196,7 @@ void TFormMain::createDropDownPopups()
     popup("PopupOpenDoc", {"ActDocOpen", "ActDocOpenWith", "-", "MDocOpenLastItems"});
     popup("PopupPrint", {"ActDocPrint", "ActFileDbExportHtml"});
     popup("PopupSendTo", {"ActDocSendToDisk", "ActDocSendTo", "ActDocSendToEMail"});
-    popup("PopupScan", {"ActDocNewScan", "ActDocNewScanSelect", "-", "PopupScanShowSoftware"});
+    popup("PopupScan", {"ActDocNewScan", "ActDocNewScanSelect", "-", "MScanShowSoftware"});
     popup("PopupBrowserURL", {});   // filled with the browsers' pages when web capture is built
     for (const auto &b : buttons) {
         auto *button = new TuxBarButton(m);
@@ -252,29 +237,21 @@ void TFormMain::createFilterBar()
         add(check);
     }
     // The label and field pairs; no command is bound to them.
-    const auto label = [&](const char *caption) {
-        auto *l = new TuxBarStatic(m);
-        l->SetCaption(QString::fromUtf8(caption));
-        add(l, true);
-    };
-    const auto field = [&](TuxBarEdit *edit, int width) {
-        edit->SetWidth(width);
+    enum TFieldKind { fkCombo, fkEdit, fkLookup, fkDate };
+    const struct { const char *label; TFieldKind kind; int width; } fields[] = {
+        {"Stat&us", fkCombo, 90},   {"Numme&r", fkEdit, 80},       {"&Name", fkEdit, 120},   {"&Projekt", fkCombo, 120},
+        {"&Gruppe", fkCombo, 90},   {"Dok.-T&yp", fkLookup, 110}, {"Datu&m", fkDate, 100}};
+    for (const auto &f : fields) {
+        auto *label = new TuxBarStatic(m);
+        label->SetCaption(QString::fromUtf8(f.label));
+        add(label, true);
+        TuxBarEdit *edit = f.kind == fkCombo    ? static_cast<TuxBarEdit *>(new TuxBarCombo(m))
+                           : f.kind == fkLookup ? static_cast<TuxBarEdit *>(new TuxBarLookupCombo(m))
+                           : f.kind == fkDate   ? static_cast<TuxBarEdit *>(new TuxBarDateCombo(m))
+                                                : new TuxBarEdit(m);
+        edit->SetWidth(f.width);
         add(edit);
-    };
-    label("Stat&us");
-    field(new TuxBarCombo(m), 90);
-    label("Numme&r");
-    field(new TuxBarEdit(m), 80);
-    label("&Name");
-    field(new TuxBarEdit(m), 120);
-    label("&Projekt");
-    field(new TuxBarCombo(m), 120);
-    label("&Gruppe");
-    field(new TuxBarCombo(m), 90);
-    label("Dok.-T&yp");
-    field(new TuxBarLookupCombo(m), 110);
-    label("Datu&m");
-    field(new TuxBarDateCombo(m), 100);
+    }
     bar->SetVisible(false);
 }
 

@@ -420,29 +420,29 @@ TuxBarItem *TFormMain::MainMenu(const QString &name) const
 
 // ---- the grid's menus
 
+void TFormMain::fillPopupMenu(TuxBarPopupMenu *menu, std::initializer_list<const char *> names)
+{
+    bool group = false;
+    for (const char *n : names) {
+        const QString name = QLatin1String(n);
+        if (name == QLatin1String("-")) {
+            group = true;
+            continue;
+        }
+        TuxBarItem *item = name.startsWith(QLatin1String("Act")) ? commandItem(name)
+                           : name.startsWith(QLatin1String("Popup")) ? m_headerItems.value(name)
+                                                                    : m_menus.value(name);
+        if (!item)
+            continue;
+        TuxBarItemLink *link = menu->ItemLinks()->Add();
+        link->SetItem(item);
+        link->SetBeginGroup(group && menu->ItemLinks()->Count() > 1);
+        group = false;
+    }
+}
+
 void TFormMain::createPopupMenus()
 {
-    // Entries by name: a command, an entry of the header menu ("Popup..."),
-    // a sub-menu or list of the menu bar ("M..."), "-" a separator.
-    auto fill = [this](TuxBarPopupMenu *menu, std::initializer_list<const char *> names) {
-        bool group = false;
-        for (const char *n : names) {
-            const QString name = QLatin1String(n);
-            if (name == QLatin1String("-")) {
-                group = true;
-                continue;
-            }
-            TuxBarItem *item = name.startsWith(QLatin1String("Act")) ? commandItem(name)
-                               : name.startsWith(QLatin1String("Popup")) ? m_headerItems.value(name)
-                                                                        : m_menus.value(name);
-            if (!item)
-                continue;
-            TuxBarItemLink *link = menu->ItemLinks()->Add();
-            link->SetItem(item);
-            link->SetBeginGroup(group && menu->ItemLinks()->Count() > 1);
-            group = false;
-        }
-    };
     TuxBarManager *m = m_barManager;
     const auto header = [this, m](const char *name, const char *caption, std::function<void()> click) {
         TuxBarButton *button = menuButton(m, QLatin1String(name), QString::fromUtf8(caption), std::move(click));
@@ -470,7 +470,7 @@ void TFormMain::createPopupMenus()
 
     m_headerMenu = new TuxBarPopupMenu(m);
     m_headerMenu->NonModal = true;
-    fill(m_headerMenu, {"PopupDokDBGridHeaderSortAscending", "PopupDokDBGridHeaderSortDescending",
+    fillPopupMenu(m_headerMenu, {"PopupDokDBGridHeaderSortAscending", "PopupDokDBGridHeaderSortDescending",
                         "PopupDokDBGridHeaderResetSorting", "-", "PopupDokDBGridHeaderGroupByThisField",
                         "ActViewEndGrouping", "-", "PopupDokDBGridHeaderRemoveThisColumn",
                         "ActViewGridColCustomiz", "-", "PopupDokDBGridHeaderAlignLeft", "PopupDokDBGridHeaderAlignRight",
@@ -478,7 +478,7 @@ void TFormMain::createPopupMenus()
                         "PopupDokDBGridHeaderBestFitallColumns", "-", "ActFileDbExportHtml"});
     m_tableMenu = new TuxBarPopupMenu(m);
     m_tableMenu->NonModal = true;
-    fill(m_tableMenu, {"MDocNew", "ActDocOpen", "ActDocPreview", "-", "MDocSendTo", "ActDocEditDB", "ActViewGridEditing",
+    fillPopupMenu(m_tableMenu, {"MDocNew", "ActDocOpen", "ActDocPreview", "-", "MDocSendTo", "ActDocEditDB", "ActViewGridEditing",
                        "ActDocDelete", "-", "MDocOtherCmds", "-", "ActViewShowGroupPanel", "ActViewEndGrouping",
                        "ActViewFullExpand", "ActViewFullCollapse", "-", "ActSearchCurrent", "ActSearchAll"});
 }

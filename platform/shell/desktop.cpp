@@ -157,39 +157,7 @@ QString defaultApplicationFor(const QString &mimeType)
     return id.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-QString programOfDesktopFile(const QString &desktopId)
-{
-    const QString path = desktopFilePath(desktopId);
-    if (path.isEmpty())
-        return QString();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
-    QTextStream in(&f);
-    bool inEntry = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (inEntry && line.startsWith(QLatin1String("Exec="))) {
-            const QString word = firstExecWord(line.mid(5));
-            if (word.isEmpty())
-                return QString();
-            if (QDir::isAbsolutePath(word))
-                return word;
-            const QString found = QStandardPaths::findExecutable(word);
-            return found.isEmpty() ? word : found;
-        }
-    }
-    return QString();
-}
-
-namespace {
-
-// The keys of a desktop file's [Desktop Entry] group.
-QHash<QString, QString> desktopEntry(const QString &path)
+QHash<QString, QString> desktopEntryKeys(const QString &path)
 {
     QHash<QString, QString> keys;
     QFile f(path);
@@ -210,7 +178,20 @@ QHash<QString, QString> desktopEntry(const QString &path)
     return keys;
 }
 
-} // namespace
+QString programOfDesktopFile(const QString &desktopId)
+{
+    const QString path = desktopFilePath(desktopId);
+    if (path.isEmpty())
+        return QString();
+    const QString word = firstExecWord(desktopEntryKeys(path).value(QStringLiteral("Exec")));
+    if (word.isEmpty())
+        return QString();
+    if (QDir::isAbsolutePath(word))
+        return word;
+    const QString found = QStandardPaths::findExecutable(word);
+    return found.isEmpty() ? word : found;
+}
+
 
 QList<DesktopApplication> applicationsFor(const QString &mimeType)
 {
@@ -227,7 +208,7 @@ QList<DesktopApplication> applicationsFor(const QString &mimeType)
             if (seen.contains(id))
                 continue;
             seen.insert(id);
-            const QHash<QString, QString> entry = desktopEntry(path);
+            const QHash<QString, QString> entry = desktopEntryKeys(path);
             if (entry.value(QStringLiteral("Hidden")) == QLatin1String("true")
                 || entry.value(QStringLiteral("NoDisplay")) == QLatin1String("true"))
                 continue;

@@ -2,6 +2,7 @@
 // The freedesktop side of the shell: MIME types and their descriptions from the
 // shared MIME database, the program associated with a file (xdg-mime and the
 // .desktop files), well-known folders, the CUPS default printer and sounds.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,10 @@ QString mimeTypeOf(const QString &fileName);
 // and the absolute program file its Exec line starts. Empty when none.
 QString defaultApplicationFor(const QString &mimeType);
 QString programOfDesktopFile(const QString &desktopId);
+// The keys of a desktop entry file's [Desktop Entry] group (the last of a
+// key twice); empty when the file cannot be read.
+QHash<QString, QString> desktopEntryKeys(const QString &path);
+
 // Both in one: the program that opens fileName; empty when none.
 QString associatedProgram(const QString &fileName);
 
