@@ -4,18 +4,20 @@
 #include "mainwindow/dirwatch.h"
 #include "mainwindow/formmain.h"
 #include "documents/placeholders/macroexpand.h"
+#include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
+#include "foundation/base/qvmessages.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/dataset.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
 #include "platform/shell/desktop.h"
-#include "platform/shell/fileops.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTime>
 #include <QTimer>
 
@@ -178,14 +180,14 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
 void TFormMain::storeWatchedFile(const QString &file, bool move)
 {
     const QString target = m_dm.GetDocFileName();
+    // The new document's name was reserved by an empty file: that one is
+    // replaced without a question, anything else only when the user agrees.
+    const QFileInfo reserved(target);
+    const bool confirm = !(reserved.isFile() && reserved.size() == 0);
     for (;;) {
-        shell::makePath(ExtractFilePath(target));
-        const bool done = move ? shell::moveFile(file, target, false) : shell::copyFile(file, target, false);
-        if (done)
+        if (move ? MoveFileShell(file, target, confirm) : CopyFileShell(file, target, confirm))
             return;
-        if (MessageDlg(u'"' + file + QStringLiteral("\" konnte nicht kopiert/verschoben werden. Schließen Sie bitte die Datei, wenn sie noch geöffnet ist."),
-                       mtWarning, TMsgDlgButtons{mbOK, mbCancel}, 0)
-            != mrOk) {
+        if (WarnFileCopyMoveFailed(file) != mrOk) {
             // The document keeps pointing at the file where it is.
             m_dm.DokSQL.Edit();
             m_dm.DokSQL.FieldByName(QStringLiteral("FILENAME"))->setAsString(file);

@@ -215,3 +215,25 @@ TEST_F(FileImport, ClosingWithQueuedWatchedFilesAsksFirst)
     EXPECT_TRUE(stop()) << "nothing queued: no question";
     EXPECT_EQ(m_dialogs->requests().size(), asked);
 }
+
+TEST_F(FileImport, AWatchedFileIsCopiedMovedOrLeftAsTheOptionsSay)
+{
+    start();
+    AdminCfg.DefaultFilePath = m_dir.filePath(QStringLiteral("ablage/"));
+    AdminCfg.ShowPropDlg = false;
+    const struct { int operation; bool sourceStays, stored; } cases[] = {{0, true, true}, {1, false, true}, {2, true, false}};
+    for (const auto &c : cases) {
+        AdminCfg.FileOperation = c.operation;
+        const QString source = makeFile(QStringLiteral("watch/Vertrag %1.pdf").arg(c.operation));
+        ASSERT_TRUE(window().ImportWatchedFile(source)) << c.operation;
+        TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT FILENAME, NAME FROM DOCUMENT WHERE DOCID = :D"),
+                                                {{QStringLiteral("D"), dm().NewDocId}});
+        ASSERT_TRUE(r.next());
+        const QString stored = r.value(0).toString();
+        EXPECT_EQ(r.value(1).toString(), QStringLiteral("Vertrag %1").arg(c.operation));
+        EXPECT_EQ(QFile::exists(source), c.sourceStays) << c.operation;
+        EXPECT_EQ(stored != source, c.stored) << c.operation << " " << qPrintable(stored);
+        EXPECT_TRUE(QFile::exists(stored)) << c.operation << " " << qPrintable(stored);
+    }
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
+}
