@@ -409,8 +409,15 @@ void TFormMain::UpdateMainMenuVisibility()
     if (TuxBarItem *developer = m_menus.value(QStringLiteral("MMainMenuDev")))
         developer->SetVisible(DeveloperMode ? ivAlways : ivNever);
     // The administrator's lock on customizing layouts hides their sub-menu.
+    const bool customizing = IsAdmin || !AdminCfg.HideLayoutCustomize;
     if (TuxBarItem *layout = m_menus.value(QStringLiteral("MLayoutSubMenu")))
-        layout->SetVisible(IsAdmin || !AdminCfg.HideLayoutCustomize ? ivAlways : ivNever);
+        layout->SetVisible(customizing ? ivAlways : ivNever);
+    // The same lock holds for customizing the bars.
+    for (int i = 0; i < m_barManager->Bars()->Count(); ++i) {
+        TuxBar *bar = m_barManager->Bars()->GetItem(i);
+        bar->AllowCustomizing = customizing;
+        bar->SetAllowQuickCustomizing(customizing);
+    }
 }
 
 TuxBarItem *TFormMain::MainMenu(const QString &name) const
