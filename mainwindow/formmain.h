@@ -216,6 +216,8 @@ public:
     void ActDocOpenExecute();
     // "Öffnen mit": the program the user names opens each selected document.
     void ActDocOpenWithExecute();
+    // "Ausführen...": the same dialog names a program that runs on its own.
+    void ActFileExecuteExecute();
     void ActDocPrintExecute();
     void ActDocPreviewExecute();
     void DokDBGridSelectedCountChange();

@@ -111,6 +111,7 @@ void TFormMain::bindActions()
     });
     on("ActDocOpen", [this] { ActDocOpenExecute(); });
     on("ActDocOpenWith", [this] { ActDocOpenWithExecute(); });
+    on("ActFileExecute", [this] { ActFileExecuteExecute(); });
     on("ActDocPrint", [this] { ActDocPrintExecute(); });
     on("ActDocPreview", [this] { ActDocPreviewExecute(); });
     on("ActSearchExecute", [this] { ActSearchExecute(false); });

@@ -103,6 +103,13 @@ void TFormMain::ActDocOpenWithExecute()
     });
 }
 
+void TFormMain::ActFileExecuteExecute()
+{
+    TOeffnenMitForm dialog(m_dm, false, QString(), QString(), this);
+    if (ShowModal(dialog) == QDialog::Accepted)
+        RunProgram(m_dm, dialog.Program(), 3);   // maximized
+}
+
 void TFormMain::ActDocPrintExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QThread>
 
 namespace {
@@ -195,6 +196,28 @@ TEST_F(WindowCommands, OpenWithRunsTheNamedProgramForEachSelectedDocument)
     window().ExecuteAction(QStringLiteral("ActDocOpenWith"));
     QThread::msleep(100);
     EXPECT_EQ(opened().size(), 2);
+}
+
+TEST_F(WindowCommands, RunAProgramNamedInTheDialogsRunMode)
+{
+    const QString program = recordingProgram(QStringLiteral("werkzeug"));
+    start();
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TOeffnenMitForm *>(r.dialog);
+        if (!form)
+            return int(mrCancel);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Anwendung ausführen"));
+        EXPECT_EQ(form->OeffneBtn->text(), QStringLiteral("&Ausführen"));
+        // A placeholder is expanded and taken as it is.
+        form->ProgrammEdit->setEditText(QStringLiteral("{Self:ExePath}gibt-es-nicht"));
+        form->OeffneBtnClick();
+        EXPECT_EQ(form->result(), int(QDialog::Accepted));
+        EXPECT_FALSE(form->Program().contains(u'{')) << qPrintable(form->Program());
+        form->ProgrammEdit->setEditText(program);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileExecute")));
+    EXPECT_EQ(openedAfter(1), QStringList{QStringLiteral("werkzeug ")});
 }
 
 TEST_F(WindowCommands, AResetOfTheMenusDeletesTheLayoutsAtClosing)
