@@ -4,6 +4,7 @@
 #include "mainwindowtest.h"
 #include "mainwindow/dirwatch.h"
 #include "mainwindow/treecomb.h"
+#include "mainwindow/warten.h"
 #include "barmenutest.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
@@ -15,6 +16,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
 #include <QThread>
 #include <QUrl>
@@ -236,4 +238,23 @@ TEST_F(FileImport, AWatchedFileIsCopiedMovedOrLeftAsTheOptionsSay)
         EXPECT_TRUE(QFile::exists(stored)) << c.operation << " " << qPrintable(stored);
     }
     EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
+}
+
+TEST_F(FileImport, MoreThanFiveDroppedFilesShowTheirProgress)
+{
+    start();
+    QApplication::processEvents();
+    TuxDBGrid &grid = *window().DokDBGrid();
+    const QPoint below(grid.width() / 2, grid.height() - 20);   // below the rows: no row, no values
+    for (const int count : {5, 6}) {
+        QStringList files;
+        for (int i = 1; i <= count; ++i)
+            files << makeFile(QStringLiteral("viele%1/Datei %2.pdf").arg(count).arg(i));
+        WartenForm->LabelTop->clear();
+        const int before = documentCount();
+        ASSERT_TRUE(drop(&grid, below, files));
+        EXPECT_EQ(documentCount(), before + count);
+        EXPECT_EQ(WartenForm->LabelTop->text(), count > 5 ? QStringLiteral("Datei 6 von 6") : QString()) << count;
+        EXPECT_FALSE(WartenForm->isVisible()) << "closed at the end";
+    }
 }
