@@ -199,6 +199,10 @@ TEST_F(FileImport, ClosingWithQueuedWatchedFilesAsksFirst)
     window().ApplyOptions();   // as opening a database does
     ASSERT_TRUE(window().DirWatchRunning());
     EXPECT_EQ(window().DirWatchQueue()->Count(), 1) << "unchanged options keep the queued file";
+    // The developer menu shows the queue.
+    m_dialogs->answer(mrOk);
+    ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchShowFileList")));
+    EXPECT_EQ(m_dialogs->requests().last().text, file);
 
     waitForIndex();   // closing waits for the index in any case
     const int before = documentCount();
