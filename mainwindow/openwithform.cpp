@@ -164,6 +164,8 @@ void TOeffnenMitForm::ChooseApplication()
     dialog.setLabelText(QStringLiteral("Anwendungen für ") + ExtractFileName(m_documentFile) + u':');
     dialog.setComboBoxItems(names);
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
     if (ShowModal(dialog) != QDialog::Accepted)
         return;
     const qsizetype chosen = names.indexOf(dialog.textValue());

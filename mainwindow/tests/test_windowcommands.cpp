@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QThread>
@@ -174,6 +175,9 @@ TEST_F(WindowCommands, OpenWithRunsTheNamedProgramForEachSelectedDocument)
         form->grab().save(QStringLiteral("screenshots/open_with.png"));
         for (int i = 0; i < form->ProgrammEdit->count(); ++i)
             offered << form->ProgrammEdit->itemText(i);
+        // "Anwendung wählen..." lists the desktop's applications for PDF files.
+        form->ChooseApplication();
+        EXPECT_EQ(form->Program(), viewer);
         // A program that is not there: the dialog says so and stays.
         form->ProgrammEdit->setEditText(QStringLiteral("/nicht/da/programm"));
         form->OeffneBtnClick();
@@ -183,10 +187,22 @@ TEST_F(WindowCommands, OpenWithRunsTheNamedProgramForEachSelectedDocument)
         form->OeffneBtnClick();
         return form->result();
     });
+    QStringList choices;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *chooser = dynamic_cast<QInputDialog *>(r.dialog);
+        if (!chooser)
+            return int(mrCancel);
+        choices = chooser->comboBoxItems();
+        chooser->setTextValue(QStringLiteral("Testbetrachter"));
+        chooser->adjustSize();
+        chooser->grab().save(QStringLiteral("screenshots/choose_application.png"));
+        return int(QDialog::Accepted);
+    });
     m_dialogs->answer(mrOk);   // the message about the missing program
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpenWith")));
     EXPECT_EQ(tries, 1);
     EXPECT_TRUE(offered.contains(viewer)) << qPrintable(offered.join(u','));
+    EXPECT_TRUE(choices.contains(QStringLiteral("Testbetrachter"))) << qPrintable(choices.join(u','));
     EXPECT_TRUE(m_dialogs->texts().join(u'\n').contains(QStringLiteral("Programmdatei nicht gefunden.")));
     const QStringList ran = openedAfter(2);
     EXPECT_EQ(ran, (QStringList{QStringLiteral("betrachter ") + files.at(0), QStringLiteral("betrachter ") + files.at(1)}));
