@@ -256,7 +256,8 @@ void TFormMain::FormShow()
             SetGridColumnVisible(QLatin1String(field), false);
         ColumnsBestFit();
         ApplyGridStyle();
-        deleteComponentSettings();   // grid and bar layouts start fresh
+        if (!deleteComponentSettings())   // grid and bar layouts start fresh
+            writeErrorLogQuietly(QStringLiteral("Die gespeicherten Menü- und Tabellenlayouts konnten nicht gelöscht werden."));
         writeFirstStartFiles();
         FirstRun = false;
     }
@@ -294,17 +295,21 @@ void TFormMain::SynchronizeFromArguments(const QStringList &arguments)
     }
 }
 
-void TFormMain::deleteComponentSettings()
+bool TFormMain::deleteComponentSettings()
 {
     if (ComponentSettingsKey.isEmpty())
-        return;
+        return true;
     TRegistry registry;
     registry.SetRootKey(HKEY_CURRENT_USER);
     QString key = ComponentSettingsKey;
     while (key.endsWith(u'\\'))
         key.chop(1);
-    if (registry.KeyExists(key) && !registry.DeleteKey(key))
-        throw Exception(QStringLiteral("Der Schlüssel \"") + key + QStringLiteral("\" konnte nicht gelöscht werden."));
+    try {
+        return !registry.KeyExists(key) || registry.DeleteKey(key);
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(e.message());
+        return false;
+    }
 }
 
 void TFormMain::OpenDocumentDatabaseView()

@@ -347,7 +347,7 @@ private:
     TDirWatchFilter dirWatchFilter();
     bool canTakeOverWatchedFiles() const;
     void storeWatchedFile(const QString &file, bool move);
-    void deleteComponentSettings();
+    bool deleteComponentSettings();   // false when the key stays
 
     TDModul &m_dm;
     TUserSettings m_settings;

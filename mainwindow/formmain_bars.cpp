@@ -30,9 +30,7 @@ TFormMain::~TFormMain()
     StopDirWatch();
     if (m_resetMenus) {
         // The user asked for the layouts as shipped: they go instead of being saved.
-        try {
-            deleteComponentSettings();
-        } catch (const Exception &) {
+        if (!deleteComponentSettings()) {
             MessageDlg(QStringLiteral("Die Funktion \"Menüs zurücksetzen\" konnte nicht ausgeführt werden. Vermutlich besitzen "
                                       "Sie nicht die erforderlichen Rechte, um die Einträge aus der Registerdatenbank zu löschen."),
                        mtError, TMsgDlgButtons{mbOK}, 0);
