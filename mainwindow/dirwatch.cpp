@@ -59,6 +59,8 @@ bool AcceptWatchedFile(const QString &fileName, int operation, const TDirWatchFi
         return false;
     // A file that is gone passes: its removal may still concern a document.
     const QFileInfo info(fileName);
+    if (f.OnlyOwnerFiles && !info.owner().isEmpty() && info.owner().compare(f.UserName, Qt::CaseInsensitive) != 0)
+        return false;
     if (isHidden(fileName) || isHidden(info.absolutePath()))
         return false;
     const QString name = info.fileName().toLower();
@@ -71,9 +73,11 @@ bool AcceptWatchedFile(const QString &fileName, int operation, const TDirWatchFi
             return false;
     if (operation == 0 && !f.CurrentDocFile.isEmpty() && IsSameFile(fileName, f.CurrentDocFile))
         return false;
-    if (ext == QLatin1String("url"))
+    // A link is judged by its target's type.
+    const QString typeExt = info.isSymLink() ? QFileInfo(info.symLinkTarget()).suffix().toLower() : ext;
+    if (typeExt == QLatin1String("url"))
         return true;
-    return !ext.isEmpty() && f.HasDocType && f.HasDocType(ext);
+    return !typeExt.isEmpty() && f.HasDocType && f.HasDocType(typeExt);
 }
 
 bool IsInWatchedFolders(const QString &fileName, int operation, const TDirWatchFilter &f)

@@ -48,13 +48,16 @@ struct TDirWatchFilter
     bool WatchSubTrees = true;
     QString Path;               // the watched folder
     QString CurrentDocFile;     // the file of the current document (never imported again)
+    bool OnlyOwnerFiles = false;
+    QString UserName;           // with OnlyOwnerFiles: a file whose owner is known must be this user's
     // A document type exists for the extension (without point).
     std::function<bool(const QString &extension)> HasDocType;
 };
 
 // Whether a file concerns the program (the tests in the order of the rules:
-// computer, hidden file or folder, ignored extension, patterns, the current
-// document's file for an added file, a document type for the extension).
+// computer, owner, hidden file or folder, ignored extension, patterns, the
+// current document's file for an added file, a document type for the
+// extension, of a link's target for a link).
 bool AcceptWatchedFile(const QString &fileName, int operation, const TDirWatchFilter &filter);
 // AcceptWatchedFile, then the folder: below one of DirList (all when empty)
 // with subfolders watched, else the watched folder itself.

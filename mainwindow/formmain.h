@@ -257,7 +257,7 @@ public:
     void StartDirWatch();
     void StopDirWatch();
     bool DirWatchRunning() const;
-    // Running on the folder and subfolder setting of the options (the interval is taken over).
+    // Running on the folder and subfolder setting of the options.
     bool DirWatchKeepsSettings() const;
     TDirWatchQueue *DirWatchQueue() const;
     QString DirWatchFolder() const;

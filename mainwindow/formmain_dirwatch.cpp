@@ -67,7 +67,6 @@ bool TFormMain::DirWatchKeepsSettings() const
 {
     if (!DirWatchRunning() || !m_dirMonitor)
         return false;
-    m_dirWatchTimer->setInterval(qMax(1, int(AdminCfg.TimerInterval)));
     return m_dirMonitor->Folder() == QDir::cleanPath(ExpandPathMacroString(AdminCfg.Path))
            && m_dirMonitor->SubTrees() == AdminCfg.WatchSubTrees;
 }
@@ -93,6 +92,8 @@ TDirWatchFilter TFormMain::dirWatchFilter()
     for (int i = 0; i < AdminCfg.DirWatchDirList.Count(); ++i)
         f.DirList << AdminCfg.DirWatchDirList[i];
     f.WatchSubTrees = AdminCfg.WatchSubTrees;
+    f.OnlyOwnerFiles = AdminCfg.OnlyOwnerFiles;
+    f.UserName = CurrentUserName;
     f.Path = m_dirMonitor ? m_dirMonitor->Folder() : AdminCfg.Path;
     if (m_dm.DokSQL.Active() && !m_dm.DokSQL.IsEmpty())
         f.CurrentDocFile = m_dm.GetDocFileName();

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
+#include <QTimer>
 
 bool TFormMain::CheckUserLogin()
 {
@@ -123,6 +124,8 @@ void TFormMain::ApplyOptions()
         StopDirWatch();
     if (AdminCfg.Watch)
         StartDirWatch();
+    if (m_dirWatchTimer)
+        m_dirWatchTimer->setInterval(qMax(1, int(AdminCfg.TimerInterval)));
 }
 
 void TFormMain::UpdateFtiOnActivate()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTime>
@@ -60,6 +61,11 @@ TEST(DirWatchFilter, DecidesByComputerExtensionPatternFolderAndType)
                              "scan/.versteckt.pdf", ".hidden/b.pdf", "scan/sub/c.pdf", "other/d.pdf", "scan/e.xyz",
                              "scan/seite.url", "scan/current.pdf"})
         touch(root + QLatin1String(name));
+    // Links are judged by their targets.
+    QFile::link(root + QStringLiteral("scan/a.pdf"), root + QStringLiteral("scan/verweis"));
+    QFile::link(root + QStringLiteral("scan/e.xyz"), root + QStringLiteral("scan/verweis-xyz.pdf"));
+    const QString owner = QFileInfo(root + QStringLiteral("scan/a.pdf")).owner();
+    ASSERT_FALSE(owner.isEmpty());
 
     const auto base = [&] {
         TDirWatchFilter f;
@@ -98,6 +104,11 @@ TEST(DirWatchFilter, DecidesByComputerExtensionPatternFolderAndType)
         {"the folder itself without subtrees", "scan/a.pdf", 0, [](TDirWatchFilter &f) { f.WatchSubTrees = false; }, true},
         {"outside the folder list", "other/d.pdf", 0, [&](TDirWatchFilter &f) { f.DirList = {root + QStringLiteral("scan")}; }, false},
         {"a prefix of the folder list", "scan/sub/c.pdf", 0, [&](TDirWatchFilter &f) { f.DirList = {root + QStringLiteral("sca")}; }, true},
+        {"the owner's own file", "scan/a.pdf", 0, [&](TDirWatchFilter &f) { f.OnlyOwnerFiles = true; f.UserName = owner.toUpper(); }, true},
+        {"another user's file", "scan/a.pdf", 0, [](TDirWatchFilter &f) { f.OnlyOwnerFiles = true; f.UserName = QStringLiteral("jemand-anderes"); }, false},
+        {"a removed file has no owner", "scan/gone.pdf", 1, [](TDirWatchFilter &f) { f.OnlyOwnerFiles = true; f.UserName = QStringLiteral("jemand-anderes"); }, true},
+        {"a link to a file of a known type", "scan/verweis", 0, {}, true},
+        {"a link to a file without type", "scan/verweis-xyz.pdf", 0, {}, false},
     };
     for (const Case &c : cases) {
         TDirWatchFilter f = base();
