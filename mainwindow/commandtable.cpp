@@ -1,5 +1,10 @@
 #include "mainwindow/commandtable.h"
 
+QString NotYetAvailableHint(const QString &hint)
+{
+    return hint + QStringLiteral(" (noch nicht verfügbar)");
+}
+
 // Every command of the main window, by category in the order of the action
 // list: name, category, caption, shortcut, help context, short and long hint,
 // what enables it, and whether it is checked at start.

@@ -3,6 +3,7 @@
 // creates, by category in the order of its action list. Commands whose
 // windows are not built yet are created all the same, disabled, with a hint
 // that says so (TFormMain::CreateActions).
+#include <QString>
 #include <vector>
 
 // What sets a command's enabled state.
@@ -39,3 +40,6 @@ struct TCommandDef
 };
 
 const std::vector<TCommandDef> &MainCommandTable();
+
+// The hint of a command whose window is not built yet: it says so.
+QString NotYetAvailableHint(const QString &hint);

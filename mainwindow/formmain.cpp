@@ -1,6 +1,8 @@
 #include "mainwindow/formmain.h"
 #include "mainwindow/adminpass.h"
 #include "mainwindow/appexception.h"
+#include "mainwindow/commandtable.h"
+#include "mainwindow/dirwatch.h"
 #include "mainwindow/layoutfile.h"
 #include "mainwindow/searchsql.h"
 #include "mainwindow/treecomb.h"
@@ -55,6 +57,16 @@ void TFormMain::FormCreate()
     bindActions();
     createNavigatorMenu();
     createDatabaseSelect();
+    // The home page is named in its caption and hint; layouts that have no
+    // designer on this platform are not offered.
+    if (TAction *home = Action(QStringLiteral("ActHelpWebHome"))) {
+        home->SetCaption(ProductTitle + QStringLiteral("-Homepage"));
+        home->SetHint(NotYetAvailableHint(QStringLiteral("https://www.quarvo.example/")));
+    }
+    for (const char *name : {"ActOptionsLayout_DocGridFree", "ActOptionsLayout_DBEditEditing", "ActOptionsLoadLayout"})
+        if (TAction *a = Action(QLatin1String(name)))
+            a->SetVisible(false);
+    m_resetMenus = false;
 
     if (!LoadSettings(m_settings, [this] { m_dm.ReadCommandLineDatabases(QCoreApplication::arguments().mid(1)); }))
         ShowErrorMessage(QStringLiteral("Fehler beim Lesen der Konfiguration"));
@@ -69,7 +81,10 @@ void TFormMain::FormCreate()
     UpdateGridOptions();
     applyAdminIniToWindow();
     m_selectionText = QStringLiteral("0 markiert");
+    installDropTarget();
     ShowDatabaseView(false);
+    if (AdminCfg.Watch)
+        StartDirWatch();
 }
 
 void TFormMain::placePanels(const TUserSettings &s)
@@ -241,6 +256,8 @@ void TFormMain::FormShow()
             SetGridColumnVisible(QLatin1String(field), false);
         ColumnsBestFit();
         ApplyGridStyle();
+        if (!deleteComponentSettings())   // grid and bar layouts start fresh
+            writeErrorLogQuietly(QStringLiteral("Die gespeicherten Menü- und Tabellenlayouts konnten nicht gelöscht werden."));
         writeFirstStartFiles();
         FirstRun = false;
     }
@@ -254,8 +271,45 @@ void TFormMain::FormShow()
     if (m_grid)
         m_grid->setFocus();
     // Without the application database the start ends on the placard.
-    if (m_dm.DatabaseAppl.Connected())
-        installActivationHandler();
+    if (!m_dm.DatabaseAppl.Connected())
+        return;
+    SynchronizeFromArguments(QCoreApplication::arguments().mid(1));
+    installActivationHandler();
+}
+
+void TFormMain::SynchronizeFromArguments(const QStringList &arguments)
+{
+    const QString prefix = QStringLiteral("SYNCHRONIZE=");
+    for (const QString &argument : arguments) {
+        if (!argument.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString accessFile = argument.mid(prefix.size());
+        if (SynchronizeFromCommandLine) {
+            SynchronizeFromCommandLine(accessFile);
+            continue;
+        }
+        // The synchronisation dialog is not built yet: the user learns that
+        // nothing was synchronised.
+        ShowErrorMessage(QStringLiteral("Die automatische Datensynchronisierung mit \"") + accessFile
+                         + QStringLiteral("\" ist in dieser Version noch nicht verfügbar."));
+    }
+}
+
+bool TFormMain::deleteComponentSettings()
+{
+    if (ComponentSettingsKey.isEmpty())
+        return true;
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    QString key = ComponentSettingsKey;
+    while (key.endsWith(u'\\'))
+        key.chop(1);
+    try {
+        return !registry.KeyExists(key) || registry.DeleteKey(key);
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(e.message());
+        return false;
+    }
 }
 
 void TFormMain::OpenDocumentDatabaseView()
@@ -441,6 +495,18 @@ bool TFormMain::FormCloseQuery()
         if (m_dm.IsFtiThreadRunning()) {
             ShowIndexUpdateRunning();
             return false;
+        }
+        // Files that folder watching found and that wait to be taken over.
+        if (m_dirWatchQueue && m_dirWatchQueue->Count() > 0) {
+            switch (AskTakeOverWatchedFiles()) {
+            case mrYes:
+                BatchDirWatchFilelist();
+                return false;
+            case mrNo:
+                break;
+            default:
+                return false;
+            }
         }
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Fehler beim Programmende: ") + e.message());

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QCheckBox;
@@ -37,10 +38,17 @@ class TDocGridFree;
 class TQvDBField;
 class TQvTreeView;
 class TuxBarItem;
+class TuxBarButton;
 class TuxBarManager;
 class TuxBarPopupMenu;
 class TuxDBGrid;
 class TuxDBTreeListColumn;
+class TuxTreeListNode;
+class TDirMonitor;
+class TDirWatchQueue;
+struct TDirWatchFilter;
+class QMimeData;
+class TStringList;
 
 class TFormMain : public QWidget
 {
@@ -197,12 +205,19 @@ public:
     void PopupTableMenu(const QPoint &screenPoint);
     TuxBarPopupMenu *HeaderMenu() const { return m_headerMenu; }
     TuxBarPopupMenu *TableMenu() const { return m_tableMenu; }
+    // The drop-down of a document-bar button ("PopupNewDoc", ...), and the button of a command that has one.
+    TuxBarPopupMenu *DropDownPopup(const QString &name) const { return m_dropDownPopups.value(name); }
+    TuxBarButton *DropDownButton(const QString &command) const { return m_dropDownButtons.value(command); }
     void ActViewShowGroupPanelExecute();
     int GridStyle() const { return m_gridStyle; }
     void SetGridStyle(int style);
 
     // ---- documents (formmain_docs.cpp)
     void ActDocOpenExecute();
+    // "Öffnen mit": the program the user names opens each selected document.
+    void ActDocOpenWithExecute();
+    // "Ausführen...": the same dialog names a program that runs on its own.
+    void ActFileExecuteExecute();
     void ActDocPrintExecute();
     void ActDocPreviewExecute();
     void DokDBGridSelectedCountChange();
@@ -224,6 +239,46 @@ public:
     // The printer choice before printing; unset: the print dialog. Gives the
     // chosen printer, or false when cancelled.
     std::function<bool(QString &printer)> ChoosePrinterHook;
+
+    // ---- files that become documents (formmain_import.cpp)
+    // The import defaults of admin.ini expanded for the file, then the presets.
+    TStringList BuildImportValues(const TStringList &presets, const QString &sourceFile);
+    // One new document per file (the type by its extension); gives the number added.
+    int ImportFilesAsDocuments(const QStringList &files, const TStringList &presets);
+    // The field values a drop point implies: the navigator node's project, a
+    // grid row's grouped values (the document query moves to the row), and
+    // the selected project with the project preselection.
+    TStringList GetDropFieldValues(QWidget *target, const QPoint &globalPoint);
+    bool GetGroupFieldValues(TStringList &values, TuxTreeListNode *node);
+    // Files dropped at a screen point on the window, the grid or the navigator.
+    bool DropFiles(QWidget *target, const QPoint &globalPoint, const QStringList &files);
+
+    // ---- folder watching (formmain_dirwatch.cpp)
+    void StartDirWatch();
+    void StopDirWatch();
+    bool DirWatchRunning() const;
+    // Running on the folder and subfolder setting of the options.
+    bool DirWatchKeepsSettings() const;
+    TDirWatchQueue *DirWatchQueue() const;
+    QString DirWatchFolder() const;
+    void DirWatchTimerOnTimer();
+    // Takes the queued files over (only while the window is active and no
+    // record is edited); gives the number of documents added.
+    int BatchDirWatchFilelist();
+    bool ImportWatchedFile(const QString &fileName);
+    void ShowDirWatchFileList();
+    // The developer menu's switches: taking files over paused, events logged.
+    bool DirWatchPaused() const;    // formmain_menus.cpp
+    bool DirWatchLogging() const;
+
+    // ---- closing
+    // Asked at closing: the menu and grid layouts of this user are deleted.
+    void RequestMenuReset(bool on) { m_resetMenus = on; }
+    bool MenuResetRequested() const { return m_resetMenus; }
+    // Synchronizes with each access file given as "SYNCHRONIZE=<file>" (any
+    // letter case), in argument order.
+    void SynchronizeFromArguments(const QStringList &arguments);
+    std::function<void(const QString &accessFile)> SynchronizeFromCommandLine;
 
     // ---- status (formmain_status.cpp)
     void SetStatusText(const QString &text);
@@ -253,6 +308,12 @@ private:
     void createActions();
     void createToolbars();
     void createMainMenu();                              // formmain_menus.cpp
+    void createDeveloperItems();
+    void createDropDownPopups();                        // formmain_bars.cpp
+    void createFilterBar();
+    // Entries by name: a command ("Act..."), an entry of the header menu
+    // ("Popup..."), an item of the window ("M..."), "-" a separator.
+    void fillPopupMenu(TuxBarPopupMenu *menu, std::initializer_list<const char *> names);
     void createPopupMenus();
     TuxBarItem *commandItem(const QString &actionName); // the one bar item of a command
     void updateMenuLists();      // the menu lists from the window's lists
@@ -279,6 +340,14 @@ private:
     bool inputQuery(const QString &caption, const QString &prompt, QString &value);
     void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
     void headerMouseUp(int x, int y);
+    int importOneFile(QString file, const TStringList &presets, bool showEditor);
+    static QStringList droppedFiles(const QMimeData *data);
+    bool handleDropEvent(QWidget *receiver, QEvent *event);
+    void installDropTarget();
+    TDirWatchFilter dirWatchFilter();
+    bool canTakeOverWatchedFiles() const;
+    void storeWatchedFile(const QString &file, bool move);
+    bool deleteComponentSettings();   // false when the key stays
 
     TDModul &m_dm;
     TUserSettings m_settings;
@@ -292,6 +361,8 @@ private:
     QHash<QString, TuxBarItem *> m_headerItems;    // the header menu's own entries
     TuxBarPopupMenu *m_headerMenu = nullptr;       // owned (deleted before the bar manager)
     TuxBarPopupMenu *m_tableMenu = nullptr;
+    QHash<QString, TuxBarPopupMenu *> m_dropDownPopups;   // the toolbar buttons' drop-downs, owned by the bar manager
+    QHash<QString, TuxBarButton *> m_dropDownButtons;     // by command, owned by the bar manager
     QHash<QString, TAction *> m_actions;
     QStringList m_actionOrder;
     QHash<QString, std::function<void()>> m_handlers;
@@ -335,6 +406,10 @@ private:
     int m_searchCount = 0;
     int m_createdWidth = 0, m_createdHeight = 0;
     bool m_runningQuery = false;
+    bool m_resetMenus = false;
+    std::unique_ptr<TDirWatchQueue> m_dirWatchQueue;
+    std::unique_ptr<TDirMonitor> m_dirMonitor;
+    QTimer *m_dirWatchTimer = nullptr;
 };
 
 // The one main window (nullptr while there is none).

@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString notYetAvailable = QStringLiteral(" (noch nicht verfügbar)");
-
 // The window's command keys, handled before the control that has the focus
 // sees them: Ctrl+A searches all documents also while the cursor is in a
 // search field (whose own Ctrl+A would select its text).
@@ -112,6 +110,8 @@ void TFormMain::bindActions()
             ShowDatabaseView(false);
     });
     on("ActDocOpen", [this] { ActDocOpenExecute(); });
+    on("ActDocOpenWith", [this] { ActDocOpenWithExecute(); });
+    on("ActFileExecute", [this] { ActFileExecuteExecute(); });
     on("ActDocPrint", [this] { ActDocPrintExecute(); });
     on("ActDocPreview", [this] { ActDocPreviewExecute(); });
     on("ActSearchExecute", [this] { ActSearchExecute(false); });
@@ -192,7 +192,7 @@ void TFormMain::bindActions()
         if (m_handlers.contains(it.key()))
             continue;
         it.value()->SetEnabled(false);
-        it.value()->SetHint(it.value()->Hint() + notYetAvailable);
+        it.value()->SetHint(NotYetAvailableHint(it.value()->Hint()));
     }
 }
 

@@ -2,15 +2,22 @@
 // bar layout, and the client area between the dock sites.
 #include "mainwindow/formmain.h"
 #include "mainwindow/appexception.h"
+#include "mainwindow/commandtable.h"
+#include "mainwindow/dirwatch.h"
 #include "mainwindow/warten.h"
 #include "bars/bar.h"
 #include "bars/barbutton.h"
+#include "bars/barcombo.h"
+#include "bars/bardatecombo.h"
+#include "bars/barextitems.h"
+#include "bars/barlookupcombo.h"
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemlinks.h"
 #include "bars/popupmenu.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
+#include "platform/dialogs/msgdlg.h"
 #include "platform/widgets/action.h"
 
 #include <QLabel>
@@ -20,7 +27,15 @@ TFormMain::~TFormMain()
 {
     removeDataModuleHooks();
     ApplicationExceptionHandler = nullptr;   // the standard handler again
-    if (m_barManager && !ComponentSettingsKey.isEmpty()) {
+    StopDirWatch();
+    if (m_resetMenus) {
+        // The user asked for the layouts as shipped: they go instead of being saved.
+        if (!deleteComponentSettings()) {
+            MessageDlg(QStringLiteral("Die Funktion \"Menüs zurücksetzen\" konnte nicht ausgeführt werden. Vermutlich besitzen "
+                                      "Sie nicht die erforderlichen Rechte, um die Einträge aus der Registerdatenbank zu löschen."),
+                       mtError, TMsgDlgButtons{mbOK}, 0);
+        }
+    } else if (m_barManager && !ComponentSettingsKey.isEmpty()) {
         try {
             m_barManager->SaveToRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
         } catch (const Exception &e) {
@@ -31,6 +46,8 @@ TFormMain::~TFormMain()
     m_headerMenu = nullptr;
     delete m_tableMenu;
     m_tableMenu = nullptr;
+    qDeleteAll(m_dropDownPopups);
+    m_dropDownPopups.clear();
     delete m_barManager;
     m_barManager = nullptr;
     delete WartenForm;
@@ -88,7 +105,9 @@ void TFormMain::createToolbars()
                 group = true;
                 continue;
             }
-            TuxBarItem *item = commandItem(QLatin1String(n));
+            const QString name = QLatin1String(n);
+            TuxBarItem *item = name.startsWith(QLatin1String("Drop:")) ? m_dropDownButtons.value(name.mid(5))
+                                                                      : commandItem(name);
             if (!item)
                 continue;
             TuxBarItemLink *link = bar->ItemLinks()->Add();
@@ -99,9 +118,12 @@ void TFormMain::createToolbars()
         bar->SetVisible(visible);
         return bar;
     };
+    // The pop-ups of the document bar's drop-down buttons go first: the bar's
+    // buttons with an arrow are their own items beside the menus' ones.
+    createDropDownPopups();
     addBar(QStringLiteral("Dokument"),
-           {"ActDocNewDefault", "ActDocNewCaptureURL", "ActDocNewScan", nullptr, "ActDocOpen", "ActDocPreview",
-            "ActDocPrint", nullptr, "ActDocSendTo", "ActDocDelete", "ActDocEditDB"},
+           {"Drop:ActDocNewDefault", "Drop:ActDocNewCaptureURL", "Drop:ActDocNewScan", nullptr, "Drop:ActDocOpen",
+            "ActDocPreview", "Drop:ActDocPrint", nullptr, "Drop:ActDocSendTo", "ActDocDelete", "ActDocEditDB"},
            true);
     row = 2;
     left = 0;
@@ -137,8 +159,98 @@ void TFormMain::createToolbars()
             "ActViewShowGroupPanel", "ActViewGridEditing", nullptr, "ActViewToDo"},
            true);
     addBar(QStringLiteral("Bearbeiten"), {"ActEditCut", "ActEditCopy", "ActEditPaste", "ActEditDelete"}, false);
-    addBar(QStringLiteral("Hilfe"), {"ActHelpContents", "ActHelpContextHelp"}, false);
+    createFilterBar();
+    TuxBar *help = addBar(QStringLiteral("Hilfe"), {"ActHelpContents", "ActHelpContextHelp"}, false);
+    if (TuxBarItem *internet = m_menus.value(QStringLiteral("MFileInternet")))
+        help->ItemLinks()->Add()->SetItem(internet);
     createPopupMenus();
+}
+
+void TFormMain::createDropDownPopups()
+{
+    TuxBarManager *m = m_barManager;
+    // Entries by name: a command, a list or sub-menu of the menu bar, "-" a separator.
+    const auto popup = [this, m](const char *name, std::initializer_list<const char *> entries) {
+        auto *menu = new TuxBarPopupMenu(m);
+        fillPopupMenu(menu, entries);
+        m_dropDownPopups.insert(QLatin1String(name), menu);
+    };
+    // The scan software's switch: scanning is not built yet.
+    auto *scanSoftware = new TuxBarButton(m);
+    scanSoftware->SetName(QStringLiteral("MScanShowSoftware"));
+    scanSoftware->SetCategory(0);
+    scanSoftware->SetCaption(QStringLiteral("Scan-Software öffnen"));
+    scanSoftware->SetButtonStyle(bsChecked);
+    scanSoftware->SetDown(true);
+    scanSoftware->SetHint(NotYetAvailableHint(QStringLiteral("Option: Scan-Software öffnen oder verbergen")));
+    scanSoftware->SetEnabled(false);
+    m_menus.insert(scanSoftware->Name(), scanSoftware);
+
+    const struct { const char *command, *popup; } buttons[] = {
+        {"ActDocNewDefault", "PopupNewDoc"}, {"ActDocNewCaptureURL", "PopupBrowserURL"}, {"ActDocNewScan", "PopupScan"},
+        {"ActDocOpen", "PopupOpenDoc"},      {"ActDocPrint", "PopupPrint"},              {"ActDocSendTo", "PopupSendTo"}};
+    popup("PopupNewDoc", {"ActDocNewDefault", "ActDocNewEmpty", "ActDocNewCopy", "ActDocNewScan", "-", "ActDocExplorer",
+                          "ActFileDbSearchFiles"});
+    popup("PopupOpenDoc", {"ActDocOpen", "ActDocOpenWith", "-", "MDocOpenLastItems"});
+    popup("PopupPrint", {"ActDocPrint", "ActFileDbExportHtml"});
+    popup("PopupSendTo", {"ActDocSendToDisk", "ActDocSendTo", "ActDocSendToEMail"});
+    popup("PopupScan", {"ActDocNewScan", "ActDocNewScanSelect", "-", "MScanShowSoftware"});
+    popup("PopupBrowserURL", {});   // filled with the browsers' pages when web capture is built
+    for (const auto &b : buttons) {
+        auto *button = new TuxBarButton(m);
+        button->SetName(QStringLiteral("Btn") + QLatin1String(b.command) + QStringLiteral("DropDown"));
+        button->SetCategory(0);
+        button->SetAction(Action(QLatin1String(b.command)));
+        button->SetPaintStyle(psCaption);
+        button->SetButtonStyle(bsDropDown);
+        button->DropDownMenu = m_dropDownPopups.value(QLatin1String(b.popup));
+        m_dropDownButtons.insert(QLatin1String(b.command), button);
+    }
+    // Nothing to offer until web capture lists the browsers' pages.
+    m_dropDownButtons.value(QStringLiteral("ActDocNewCaptureURL"))->SetDropDownEnabled(false);
+}
+
+void TFormMain::createFilterBar()
+{
+    TuxBarManager *m = m_barManager;
+    TuxBar *bar = m->Bars()->Add();
+    bar->SetCaption(QStringLiteral("Datenbank-Filter"));
+    bar->SetName(QStringLiteral("Datenbank-Filter"));
+    bar->SetAllowClose(false);
+    bar->SetDockingStyle(dsNone);
+    bar->SetFloatLeft(200);
+    bar->SetFloatTop(200);
+    const auto add = [bar](TuxBarItem *item, bool beginGroup = false) {
+        item->SetCategory(0);
+        TuxBarItemLink *link = bar->ItemLinks()->Add();
+        link->SetItem(item);
+        link->SetBeginGroup(beginGroup);
+    };
+    for (const char *caption : {"Pr&ivat", "Do&kument", "&Vorlage"}) {
+        auto *check = new TuxBarButton(m);
+        check->SetButtonStyle(bsChecked);
+        check->SetAllowAllUp(true);
+        check->SetCaption(QString::fromUtf8(caption));
+        check->SetPaintStyle(psCaption);
+        add(check);
+    }
+    // The label and field pairs; no command is bound to them.
+    enum TFieldKind { fkCombo, fkEdit, fkLookup, fkDate };
+    const struct { const char *label; TFieldKind kind; int width; } fields[] = {
+        {"Stat&us", fkCombo, 90},   {"Numme&r", fkEdit, 80},       {"&Name", fkEdit, 120},   {"&Projekt", fkCombo, 120},
+        {"&Gruppe", fkCombo, 90},   {"Dok.-T&yp", fkLookup, 110}, {"Datu&m", fkDate, 100}};
+    for (const auto &f : fields) {
+        auto *label = new TuxBarStatic(m);
+        label->SetCaption(QString::fromUtf8(f.label));
+        add(label, true);
+        TuxBarEdit *edit = f.kind == fkCombo    ? static_cast<TuxBarEdit *>(new TuxBarCombo(m))
+                           : f.kind == fkLookup ? static_cast<TuxBarEdit *>(new TuxBarLookupCombo(m))
+                           : f.kind == fkDate   ? static_cast<TuxBarEdit *>(new TuxBarDateCombo(m))
+                                                : new TuxBarEdit(m);
+        edit->SetWidth(f.width);
+        add(edit);
+    }
+    bar->SetVisible(false);
 }
 
 void TFormMain::layoutClient()

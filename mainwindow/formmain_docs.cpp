@@ -1,6 +1,7 @@
 // The main window's commands on the selected documents (open, print, preview),
 // and its answers to a changed selection and a changed current record.
 #include "mainwindow/formmain.h"
+#include "mainwindow/openwithform.h"
 #include "documents/handling/docexec.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/apitools.h"
@@ -82,6 +83,31 @@ void TFormMain::ActDocOpenExecute()
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
     ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("open")); });
+}
+
+void TFormMain::ActDocOpenWithExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || m_grid->GetSelectedCount() == 0)
+        return;
+    const TField *name = m_dm.DokSQL.FindField(QStringLiteral("NAME"));
+    TOeffnenMitForm dialog(m_dm, true, m_dm.GetDocFileName(), name ? name->AsString() : QString(), this);
+    // One document: its type's program is offered first.
+    if (m_grid->GetSelectedCount() == 1 && m_dm.LocateDocumentType())
+        dialog.ProgrammEdit->setEditText(m_dm.GetExistingFileField(m_dm.ApplTable, QStringLiteral("APPLEXE")));
+    if (ShowModal(dialog) != QDialog::Accepted)
+        return;
+    const QString program = dialog.Program();
+    ForEachSelectedDocument([this, &program] {
+        const TField *file = m_dm.DokSQL.FindField(QStringLiteral("FILENAME"));
+        OpenDocumentWith(m_dm, file ? file->AsString() : QString(), program);
+    });
+}
+
+void TFormMain::ActFileExecuteExecute()
+{
+    TOeffnenMitForm dialog(m_dm, false, QString(), QString(), this);
+    if (ShowModal(dialog) == QDialog::Accepted)
+        RunProgram(m_dm, dialog.Program(), 3);   // maximized
 }
 
 void TFormMain::ActDocPrintExecute()

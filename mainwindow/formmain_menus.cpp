@@ -8,11 +8,15 @@
 #include "bars/itemlinks.h"
 #include "bars/popupmenu.h"
 #include "bars/subitems.h"
+#include "documents/handling/doccommands.h"
 #include "documents/handling/docexec.h"
+#include "documents/placeholders/macrofile.h"
+#include "mainwindow/commandtable.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
+#include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/shortcut.h"
 #include "platform/widgets/action.h"
@@ -28,9 +32,21 @@ struct TMenuEntry
     const char *Caption = nullptr;   // UTF-8; the sub-menu's caption or the item's own caption
     std::vector<TMenuEntry> Entries;
     bool IsSeparator = false;
-    const char *Name = nullptr;      // sub-menus and lists
+    const char *Name = nullptr;      // sub-menus, lists and the window's own items
     bool IsList = false;
+    bool IsOwnItem = false;          // an item the window made beforehand (not a command)
 };
+
+// A button of a menu of its own (not a command of the table).
+TuxBarButton *menuButton(TuxBarManager *manager, const QString &name, const QString &caption, std::function<void()> click)
+{
+    auto *button = new TuxBarButton(manager);
+    button->SetName(name);
+    button->SetCategory(0);
+    button->SetCaption(caption);
+    button->OnClick = [click = std::move(click)](TObject *) { click(); };
+    return button;
+}
 
 TMenuEntry cmd(const char *name, const char *caption = nullptr) { return {name, caption, {}, false}; }
 TMenuEntry sub(const char *caption, std::vector<TMenuEntry> entries, const char *name = nullptr)
@@ -38,6 +54,7 @@ TMenuEntry sub(const char *caption, std::vector<TMenuEntry> entries, const char 
     return {nullptr, caption, std::move(entries), false, name};
 }
 TMenuEntry list(const char *name, const char *caption) { return {nullptr, caption, {}, false, name, true}; }
+TMenuEntry own(const char *name) { return {nullptr, nullptr, {}, false, name, false, true}; }
 const TMenuEntry sep{nullptr, nullptr, {}, true};
 
 // The menus of the bar, left to right; the sub-item names are those the
@@ -62,7 +79,8 @@ const std::vector<TMainMenu> &mainMenus()
               sep,
               sub("&Internet",
                   {cmd("ActHelpWebHome"), sep, cmd("ActHelpWebOrder"), sep, cmd("ActHelpWebUpdate"),
-                   cmd("ActHelpWebSupportMail"), cmd("ActHelpWebSupportSeiten")}),
+                   cmd("ActHelpWebSupportMail"), cmd("ActHelpWebSupportSeiten")},
+                  "MFileInternet"),
               cmd("ActFileExecute"), sep, cmd("ActFileExit")})},
         {"MMainMenuDocument",
          sub("&Dokument",
@@ -114,7 +132,10 @@ const std::vector<TMainMenu> &mainMenus()
               cmd("ActAdminReloadIni"), sep, cmd("ActAdminShowErrorLog"), cmd("ActOptionsUpdateLayoutFile"),
               cmd("ActAdminQvAPI", "API-Befehl..."), sep, cmd("ActFileDbInfo"), cmd("ActAdminInfoFTI"), sep,
               cmd("ActHelpAdmin")})},
-        {"MMainMenuDev", sub("&Entwickler", {cmd("ActAdminLogin"), cmd("ActAdminTestMode"), sep, cmd("ActAdminQvAPI")})},
+        {"MMainMenuDev",
+         sub("&Entwickler",
+             {cmd("ActAdminLogin"), cmd("ActAdminTestMode"), sep, own("MDevMacroMonitor"), own("MDevStepMacro"), sep,
+              own("MDevDirWatchPause"), own("MDevDirWatchShowFileList"), sep, cmd("ActAdminQvAPI")})},
         {"MMainMenuHelp",
          sub("&Hilfe", {cmd("ActHelpContents"), cmd("ActHelpToSearch"), cmd("ActHelpContextHelp"), sep, cmd("ActHelpAbout")})},
     };
@@ -141,6 +162,58 @@ TuxBarItem *TFormMain::commandItem(const QString &actionName)
     return button;
 }
 
+void TFormMain::createDeveloperItems()
+{
+    TuxBarManager *m = m_barManager;
+    const auto item = [this, m](const char *name, const char *caption, std::function<void()> click, bool check = false) {
+        TuxBarButton *button = menuButton(m, QLatin1String(name), QString::fromUtf8(caption), std::move(click));
+        if (check)
+            button->SetButtonStyle(bsChecked);
+        m_menus.insert(QLatin1String(name), button);
+        return button;
+    };
+    // The macro monitor's window is not built yet.
+    TuxBarButton *monitor = item("MDevMacroMonitor", "Makromonitor", [] {});
+    monitor->SetEnabled(false);
+    monitor->SetHint(NotYetAvailableHint(monitor->Caption()));
+    TuxBarButton *step = item("MDevStepMacro", "Makro Eingabeaufforderung", {}, true);
+    step->SetHint(QStringLiteral("Eingabe vor jeder Anweisung nötig"));
+    step->OnClick = [step](TObject *) { MacroStepMode = step->Down(); };
+    // Up pauses taking watched files over; the queue still fills.
+    TuxBarButton *pause = item("MDevDirWatchPause", "Verzeichnisüberwachung", {}, true);
+    pause->SetDown(true);
+    item("MDevDirWatchShowFileList", "Dateiliste Überwachung", [this] { ShowDirWatchFileList(); });
+    // Not placed in the menu; reachable through customizing.
+    item("MDevExecuteMacroFile", "Makrodatei ausführen...", [this] {
+        const QString file = chooseFileToOpen(QStringLiteral("Makro ausführen"), CommonFilesPath(),
+                                              QStringLiteral("Alle Dateien (*)"));
+        if (!file.isEmpty())
+            ExecuteMacroFile(file);
+    });
+    TuxBarButton *log = item("DevDirWatchLog", "Überwachung aufzeichnen...", {}, true);
+    log->OnClick = [log](TObject *) {
+        if (!log->Down())
+            return;
+        if (MessageDlg(QStringLiteral("Verzeichnisüberwachung in Logdatei aufzeichnen?\r(Diese Funktion dient nur zu Testzwecken)"),
+                       mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes)
+            writeErrorLogQuietly(QStringLiteral("** Aufzeichnung der Verzeichnisüberwachung (DirWatch) **"));
+        else
+            log->SetDown(false);
+    };
+}
+
+bool TFormMain::DirWatchPaused() const
+{
+    const auto *pause = static_cast<TuxBarButton *>(m_menus.value(QStringLiteral("MDevDirWatchPause")));
+    return pause && !pause->Down();
+}
+
+bool TFormMain::DirWatchLogging() const
+{
+    const auto *log = static_cast<TuxBarButton *>(m_menus.value(QStringLiteral("DevDirWatchLog")));
+    return log && log->Down();
+}
+
 void TFormMain::createMainMenu()
 {
     TuxBarManager &m = *m_barManager;
@@ -153,6 +226,7 @@ void TFormMain::createMainMenu()
     bar->SetDockedTop(0);
     bar->SetDockedLeft(0);
     m.SetMainMenuBar(bar);
+    createDeveloperItems();
 
     // A list of the window: its click runs the entry's command.
     auto createMenuList = [this](TuxBarManager &manager, const QString &name, const QString &caption) {
@@ -190,6 +264,8 @@ void TFormMain::createMainMenu()
             TuxBarItem *item = nullptr;
             if (e.Command) {
                 item = commandItem(QLatin1String(e.Command));
+            } else if (e.IsOwnItem) {
+                item = m_menus.value(QLatin1String(e.Name));
             } else if (e.IsList) {
                 item = createMenuList(m, QLatin1String(e.Name), QString::fromUtf8(e.Caption));
             } else {
@@ -226,6 +302,9 @@ void TFormMain::createMainMenu()
     // Shown in administrator mode and with the developer setting.
     for (const char *hidden : {"MMainMenuAdmin", "MMainMenuDev"})
         m_menus.value(QLatin1String(hidden))->SetVisible(ivNever);
+    // The test mode is switched on and off: its item is a check button.
+    if (auto *testMode = static_cast<TuxBarButton *>(commandItem(QStringLiteral("ActAdminTestMode"))))
+        testMode->SetButtonStyle(bsChecked);
     // The recent documents are read when their menu opens; it is disabled
     // while the list is empty.
     if (auto *reopen = static_cast<TuxBarSubItem *>(m_menus.value(QStringLiteral("MDocOpenLast")))) {
@@ -327,9 +406,18 @@ void TFormMain::UpdateMainMenuVisibility()
 {
     if (TuxBarItem *admin = m_menus.value(QStringLiteral("MMainMenuAdmin")))
         admin->SetVisible(IsAdmin ? ivAlways : ivNever);
+    if (TuxBarItem *developer = m_menus.value(QStringLiteral("MMainMenuDev")))
+        developer->SetVisible(DeveloperMode ? ivAlways : ivNever);
     // The administrator's lock on customizing layouts hides their sub-menu.
+    const bool customizing = IsAdmin || !AdminCfg.HideLayoutCustomize;
     if (TuxBarItem *layout = m_menus.value(QStringLiteral("MLayoutSubMenu")))
-        layout->SetVisible(IsAdmin || !AdminCfg.HideLayoutCustomize ? ivAlways : ivNever);
+        layout->SetVisible(customizing ? ivAlways : ivNever);
+    // The same lock holds for customizing the bars.
+    for (int i = 0; i < m_barManager->Bars()->Count(); ++i) {
+        TuxBar *bar = m_barManager->Bars()->GetItem(i);
+        bar->AllowCustomizing = customizing;
+        bar->SetAllowQuickCustomizing(customizing);
+    }
 }
 
 TuxBarItem *TFormMain::MainMenu(const QString &name) const
@@ -339,44 +427,29 @@ TuxBarItem *TFormMain::MainMenu(const QString &name) const
 
 // ---- the grid's menus
 
-namespace {
-
-// A button of a menu of its own (not a command of the table).
-TuxBarButton *menuButton(TuxBarManager *manager, const QString &name, const QString &caption, std::function<void()> click)
+void TFormMain::fillPopupMenu(TuxBarPopupMenu *menu, std::initializer_list<const char *> names)
 {
-    auto *button = new TuxBarButton(manager);
-    button->SetName(name);
-    button->SetCategory(0);
-    button->SetCaption(caption);
-    button->OnClick = [click = std::move(click)](TObject *) { click(); };
-    return button;
+    bool group = false;
+    for (const char *n : names) {
+        const QString name = QLatin1String(n);
+        if (name == QLatin1String("-")) {
+            group = true;
+            continue;
+        }
+        TuxBarItem *item = name.startsWith(QLatin1String("Act")) ? commandItem(name)
+                           : name.startsWith(QLatin1String("Popup")) ? m_headerItems.value(name)
+                                                                    : m_menus.value(name);
+        if (!item)
+            continue;
+        TuxBarItemLink *link = menu->ItemLinks()->Add();
+        link->SetItem(item);
+        link->SetBeginGroup(group && menu->ItemLinks()->Count() > 1);
+        group = false;
+    }
 }
-
-} // namespace
 
 void TFormMain::createPopupMenus()
 {
-    // Entries by name: a command, an entry of the header menu ("Popup..."),
-    // a sub-menu or list of the menu bar ("M..."), "-" a separator.
-    auto fill = [this](TuxBarPopupMenu *menu, std::initializer_list<const char *> names) {
-        bool group = false;
-        for (const char *n : names) {
-            const QString name = QLatin1String(n);
-            if (name == QLatin1String("-")) {
-                group = true;
-                continue;
-            }
-            TuxBarItem *item = name.startsWith(QLatin1String("Act")) ? commandItem(name)
-                               : name.startsWith(QLatin1String("Popup")) ? m_headerItems.value(name)
-                                                                        : m_menus.value(name);
-            if (!item)
-                continue;
-            TuxBarItemLink *link = menu->ItemLinks()->Add();
-            link->SetItem(item);
-            link->SetBeginGroup(group && menu->ItemLinks()->Count() > 1);
-            group = false;
-        }
-    };
     TuxBarManager *m = m_barManager;
     const auto header = [this, m](const char *name, const char *caption, std::function<void()> click) {
         TuxBarButton *button = menuButton(m, QLatin1String(name), QString::fromUtf8(caption), std::move(click));
@@ -404,7 +477,7 @@ void TFormMain::createPopupMenus()
 
     m_headerMenu = new TuxBarPopupMenu(m);
     m_headerMenu->NonModal = true;
-    fill(m_headerMenu, {"PopupDokDBGridHeaderSortAscending", "PopupDokDBGridHeaderSortDescending",
+    fillPopupMenu(m_headerMenu, {"PopupDokDBGridHeaderSortAscending", "PopupDokDBGridHeaderSortDescending",
                         "PopupDokDBGridHeaderResetSorting", "-", "PopupDokDBGridHeaderGroupByThisField",
                         "ActViewEndGrouping", "-", "PopupDokDBGridHeaderRemoveThisColumn",
                         "ActViewGridColCustomiz", "-", "PopupDokDBGridHeaderAlignLeft", "PopupDokDBGridHeaderAlignRight",
@@ -412,7 +485,7 @@ void TFormMain::createPopupMenus()
                         "PopupDokDBGridHeaderBestFitallColumns", "-", "ActFileDbExportHtml"});
     m_tableMenu = new TuxBarPopupMenu(m);
     m_tableMenu->NonModal = true;
-    fill(m_tableMenu, {"MDocNew", "ActDocOpen", "ActDocPreview", "-", "MDocSendTo", "ActDocEditDB", "ActViewGridEditing",
+    fillPopupMenu(m_tableMenu, {"MDocNew", "ActDocOpen", "ActDocPreview", "-", "MDocSendTo", "ActDocEditDB", "ActViewGridEditing",
                        "ActDocDelete", "-", "MDocOtherCmds", "-", "ActViewShowGroupPanel", "ActViewEndGrouping",
                        "ActViewFullExpand", "ActViewFullCollapse", "-", "ActSearchCurrent", "ActSearchAll"});
 }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
+#include <QTimer>
 
 bool TFormMain::CheckUserLogin()
 {
@@ -117,6 +118,14 @@ void TFormMain::ApplyOptions()
     m_editFti->setVisible(fti);
     if (CurrCfg.FtiUseIndexer != FtiCfg.UseCorvane)
         CurrCfg.FtiUseIndexer = m_dm.UsesCorvane();
+    // Changed folder settings take effect by a new start of the watching;
+    // unchanged ones keep the watcher and the files it has queued.
+    if (!AdminCfg.Watch || AdminCfg.DirWatchCorvane || !DirWatchKeepsSettings())
+        StopDirWatch();
+    if (AdminCfg.Watch)
+        StartDirWatch();
+    if (m_dirWatchTimer)
+        m_dirWatchTimer->setInterval(qMax(1, int(AdminCfg.TimerInterval)));
 }
 
 void TFormMain::UpdateFtiOnActivate()

@@ -3,6 +3,7 @@
 #include "foundation/base/qvfileutil.h"
 
 #include "platform/runtime/paths.h"
+#include "platform/shell/desktop.h"
 #include "platform/runtime/textcodec.h"
 
 #include <QFile>
@@ -122,35 +123,12 @@ bool readWindowsLink(const QByteArray &data, TShellLinkRec &rec)
 
 bool readDesktopEntry(const QString &fileName, TShellLinkRec &rec)
 {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    QTextStream in(&f);
-    bool inEntry = false;
-    QString type, url, exec;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (!inEntry || eq <= 0)
-            continue;
-        const QString key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
-        if (key == QLatin1String("Type"))
-            type = value;
-        else if (key == QLatin1String("URL"))
-            url = value;
-        else if (key == QLatin1String("Exec"))
-            exec = value;
-        else if (key == QLatin1String("Path"))
-            rec.WorkingDirectory = value;
-        else if (key == QLatin1String("Comment"))
-            rec.Description = value;
-        else if (key == QLatin1String("Icon"))
-            rec.IconLocation = value;
-    }
+    const QHash<QString, QString> keys = shell::desktopEntryKeys(fileName);
+    const QString type = keys.value(QStringLiteral("Type")), url = keys.value(QStringLiteral("URL")),
+                  exec = keys.value(QStringLiteral("Exec"));
+    rec.WorkingDirectory = keys.value(QStringLiteral("Path"), rec.WorkingDirectory);
+    rec.Description = keys.value(QStringLiteral("Comment"), rec.Description);
+    rec.IconLocation = keys.value(QStringLiteral("Icon"), rec.IconLocation);
     if (type == QLatin1String("Link")) {
         rec.Path = url.startsWith(QLatin1String("file://")) ? QUrl(url).toLocalFile() : url;
     } else if (type == QLatin1String("Application") && !exec.isEmpty()) {

@@ -38,7 +38,7 @@ TuxBarItem *SubMenuEntry(const TuxBarItem *menu, int index)
 bool BarItemEnabled(const TuxBarItem *item) { return item->Enabled(); }
 QString BarItemHint(const TuxBarItem *item) { return item->Hint(); }
 std::uint16_t BarItemShortCut(const TuxBarItem *item) { return item->ShortCut(); }
-void ClickBarItem(TuxBarItem *item) { item->Click(); }
+void ClickBarItem(TuxBarItem *item) { item->DirectClick(); }   // as a click of the user: a check button toggles
 
 QStringList MenuListLines(const TuxBarItem *list)
 {

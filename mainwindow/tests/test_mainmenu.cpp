@@ -95,6 +95,9 @@ TEST_F(MainMenu, MenusInTheirOrderWithTheirCommands)
          {"ActOptionsLayout_SearchFields", "ActOptionsLayout_DocGridFree", "-ActOptionsLayout_DBEditDefault",
           "ActOptionsLayout_DBEditDrawing", "ActOptionsLayout_DBEditEditing", "ActOptionsLayout_DBEditOther"}},
         {"MMainMenuHelp", {}, {"ActHelpContents", "ActHelpToSearch", "ActHelpContextHelp", "-ActHelpAbout"}},
+        {"MMainMenuDev", {},
+         {"ActAdminLogin", "ActAdminTestMode", "-=Makromonitor", "=Makro Eingabeaufforderung", "-=Verzeichnisüberwachung",
+          "=Dateiliste Überwachung", "-ActAdminQvAPI"}},
     };
     for (const auto &c : cases) {
         TuxBarItem *menu = window().MainMenu(QLatin1String(c.menu));
@@ -166,6 +169,10 @@ TEST_F(MainMenu, CommandsInMenusFollowTheirActions)
         AdminCfg.HideLayoutCustomize = true;
         window().ApplyAdminSecure();
         EXPECT_EQ(layouts->Visible(), admin ? ivAlways : ivNever) << admin;
+        for (int i = 0; i < window().BarManager()->Bars()->Count(); ++i) {
+            const TuxBar *bar = window().BarManager()->Bars()->GetItem(i);
+            EXPECT_EQ(bar->AllowCustomizing && bar->AllowQuickCustomizing(), admin) << admin << " " << qPrintable(bar->Caption());
+        }
         AdminCfg.HideLayoutCustomize = false;
         window().ApplyAdminSecure();
         EXPECT_EQ(layouts->Visible(), ivAlways) << admin;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSet>
+#include <QDirIterator>
 #include <QHash>
 #include <QFile>
 #include <QFileInfo>
@@ -155,14 +157,12 @@ QString defaultApplicationFor(const QString &mimeType)
     return id.section(QLatin1Char('\n'), 0, 0).trimmed();
 }
 
-QString programOfDesktopFile(const QString &desktopId)
+QHash<QString, QString> desktopEntryKeys(const QString &path)
 {
-    const QString path = desktopFilePath(desktopId);
-    if (path.isEmpty())
-        return QString();
+    QHash<QString, QString> keys;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return QString();
+        return keys;
     QTextStream in(&f);
     bool inEntry = false;
     while (!in.atEnd()) {
@@ -171,17 +171,63 @@ QString programOfDesktopFile(const QString &desktopId)
             inEntry = line == QLatin1String("[Desktop Entry]");
             continue;
         }
-        if (inEntry && line.startsWith(QLatin1String("Exec="))) {
-            const QString word = firstExecWord(line.mid(5));
-            if (word.isEmpty())
-                return QString();
-            if (QDir::isAbsolutePath(word))
-                return word;
-            const QString found = QStandardPaths::findExecutable(word);
-            return found.isEmpty() ? word : found;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (inEntry && eq > 0)
+            keys.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+    }
+    return keys;
+}
+
+QString programOfDesktopFile(const QString &desktopId)
+{
+    const QString path = desktopFilePath(desktopId);
+    if (path.isEmpty())
+        return QString();
+    const QString word = firstExecWord(desktopEntryKeys(path).value(QStringLiteral("Exec")));
+    if (word.isEmpty())
+        return QString();
+    if (QDir::isAbsolutePath(word))
+        return word;
+    const QString found = QStandardPaths::findExecutable(word);
+    return found.isEmpty() ? word : found;
+}
+
+
+QList<DesktopApplication> applicationsFor(const QString &mimeType)
+{
+    QList<DesktopApplication> found;
+    if (mimeType.isEmpty())
+        return found;
+    QSet<QString> seen;
+    for (const QString &dir : dataDirs()) {
+        const QString apps = dir + QLatin1String("/applications/");
+        QDirIterator it(apps, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString id = path.mid(apps.size()).replace(QLatin1Char('/'), QLatin1Char('-'));
+            if (seen.contains(id))
+                continue;
+            seen.insert(id);
+            const QHash<QString, QString> entry = desktopEntryKeys(path);
+            if (entry.value(QStringLiteral("Hidden")) == QLatin1String("true")
+                || entry.value(QStringLiteral("NoDisplay")) == QLatin1String("true"))
+                continue;
+            if (!entry.value(QStringLiteral("MimeType")).split(QLatin1Char(';'), Qt::SkipEmptyParts).contains(mimeType))
+                continue;
+            const QString program = programOfDesktopFile(id);
+            if (program.isEmpty())
+                continue;
+            found.append({id, entry.value(QStringLiteral("Name"), id), program});
         }
     }
-    return QString();
+    const QString defaultId = defaultApplicationFor(mimeType);
+    std::stable_sort(found.begin(), found.end(), [&](const DesktopApplication &a, const DesktopApplication &b) {
+        const bool aDefault = a.DesktopId == defaultId, bDefault = b.DesktopId == defaultId;
+        if (aDefault != bDefault)
+            return aDefault;
+        return a.Name.localeAwareCompare(b.Name) < 0;
+    });
+    return found;
 }
 
 QString associatedProgram(const QString &fileName)

@@ -2,6 +2,8 @@
 // The freedesktop side of the shell: MIME types and their descriptions from the
 // shared MIME database, the program associated with a file (xdg-mime and the
 // .desktop files), well-known folders, the CUPS default printer and sounds.
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,8 +21,23 @@ QString mimeTypeOf(const QString &fileName);
 // and the absolute program file its Exec line starts. Empty when none.
 QString defaultApplicationFor(const QString &mimeType);
 QString programOfDesktopFile(const QString &desktopId);
+// The keys of a desktop entry file's [Desktop Entry] group (the last of a
+// key twice); empty when the file cannot be read.
+QHash<QString, QString> desktopEntryKeys(const QString &path);
+
 // Both in one: the program that opens fileName; empty when none.
 QString associatedProgram(const QString &fileName);
+
+// The applications whose desktop entries name mimeType, the desktop's
+// default first, then by name; hidden entries and entries without a program
+// are left out, an id found in several data folders counts once (the first).
+struct DesktopApplication
+{
+    QString DesktopId;
+    QString Name;
+    QString Program;   // absolute when found on the PATH
+};
+QList<DesktopApplication> applicationsFor(const QString &mimeType);
 
 // Well-known folders without trailing "/"; empty when the system names none.
 enum class KnownFolder { Desktop, Documents, Templates, Applications, Pictures, Music, Videos,

@@ -67,6 +67,30 @@ TEST_F(XdgHome, ProgramOfANestedDesktopIdIsFoundInPath)
     EXPECT_EQ(programOfDesktopFile("quoted.desktop"), "/opt/qv \"test\"/viewer");
 }
 
+TEST_F(XdgHome, ApplicationsOfAFileTypeTheDefaultFirstThenByName)
+{
+    const auto entry = [](const char *name, const char *mime, const char *extra = "") {
+        return QByteArray("[Desktop Entry]\nType=Application\nName=") + name + "\nExec=sh -c true %f\nMimeType=" + mime
+               + ";\n" + extra;
+    };
+    writeFile(m_dir.filePath("data/applications/qvtest-zulu.desktop"), entry("Zulu", "application/x-qvtest"));
+    writeFile(m_dir.filePath("data/applications/qvtest-alpha.desktop"), entry("Alpha", "text/plain;application/x-qvtest"));
+    writeFile(m_dir.filePath("data/applications/qvtest-hidden.desktop"), entry("Versteckt", "application/x-qvtest", "NoDisplay=true\n"));
+    writeFile(m_dir.filePath("data/applications/qvtest-other.desktop"), entry("Andere", "image/png"));
+    writeFile(m_dir.filePath("data/applications/sub/nested.desktop"), entry("Mitte", "application/x-qvtest"));
+    // The same id in a later data folder counts once: the user's entry wins.
+    writeFile(m_dir.filePath("sys/applications/qvtest-alpha.desktop"), entry("System-Alpha", "application/x-qvtest"));
+    writeFile(m_dir.filePath("config/mimeapps.list"), "[Default Applications]\napplication/x-qvtest=qvtest-zulu.desktop\n");
+
+    QStringList found;
+    for (const DesktopApplication &app : applicationsFor("application/x-qvtest")) {
+        found << app.DesktopId + u'=' + app.Name;
+        EXPECT_EQ(app.Program, QStandardPaths::findExecutable("sh")) << qPrintable(app.DesktopId);
+    }
+    EXPECT_EQ(found, (QStringList{"qvtest-zulu.desktop=Zulu", "qvtest-alpha.desktop=Alpha", "sub-nested.desktop=Mitte"}));
+    EXPECT_TRUE(applicationsFor("").isEmpty());
+}
+
 TEST_F(XdgHome, ThemeSoundsFollowTheInheritedThemesAndShorterNames)
 {
     // "Sanft" inherits "Basis"; the user's folder comes before the system's.
