@@ -20,6 +20,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"
 #include "foundation/dmodul/dmodul.h"
+#include "platform/db/sqlitefuncs.h"
 #include "platform/dialogs/dialoghook.h"
 
 #include <QApplication>
@@ -86,6 +87,8 @@ void buildDatabase(int rows)
     raw.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
     if (!raw.open())
         qFatal("cannot open DOCUMENT.DB");
+    // The table's index on the name in capitals needs the engine's functions.
+    registerSqliteFunctions(sqliteHandle(raw));
     QSqlQuery q(raw);
     const auto run = [&](const QString &sql) {
         if (!q.exec(sql))

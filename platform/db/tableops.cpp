@@ -345,13 +345,16 @@ QStringList TDatabase::checkIntegrity()
 
 void TDatabase::ensureSpeedIndexes()
 {
-    // The last entry is for SQLite alone: DOCID is the table's row id there, so
-    // the index on it is the narrowest one, and COUNT(*) over a million
-    // documents reads it (about 15 MB) instead of the whole table. Firebird
-    // has its primary-key index and gains nothing from a second one.
-    static const struct { const char *table, *column; bool standardOnly; } wanted[] = {
-        {"DOCPRTCL", "DOCID", false}, {"DOCVERS", "DOCID", false}, {"FTIWID", "DOCID", false},
-        {"DOCUMENT", "SYNCDOCID", false}, {"DOCUMENT", "DOCID", true}};
+    // The entries for SQLite alone: DOCID is the table's row id there, so the
+    // index on it is the narrowest one, and COUNT(*) over a million documents
+    // reads it (about 15 MB) instead of the whole table; Firebird has its
+    // primary-key index and gains nothing from a second one. The name-prefix
+    // search compares the name in capitals (UPPER(NAME) LIKE 'ABC%'): an index
+    // on the name in capitals lets SQLite seek the range prepareSql adds to it
+    // (sqllikerange.h); Firebird plans that search its own way.
+    static const struct { const char *table, *column; bool standardOnly, upper; } wanted[] = {
+        {"DOCPRTCL", "DOCID", false, false}, {"DOCVERS", "DOCID", false, false}, {"FTIWID", "DOCID", false, false},
+        {"DOCUMENT", "SYNCDOCID", false, false}, {"DOCUMENT", "DOCID", true, false}, {"DOCUMENT", "NAME", true, true}};
     const QStringList tables = GetTableNames();
     for (const auto &w : wanted) {
         const QString table = QString::fromLatin1(w.table), column = QString::fromLatin1(w.column);
@@ -362,9 +365,11 @@ void TDatabase::ensureSpeedIndexes()
             hasColumn = hasColumn || d.Name.compare(column, Qt::CaseInsensitive) == 0;
         if (!hasColumn)
             continue;
-        const QString index = QStringLiteral("QVX_%1_%2").arg(table, column);
+        const QString index = w.upper ? QStringLiteral("QVX_%1_UPPER_%2").arg(table, column)
+                                      : QStringLiteral("QVX_%1_%2").arg(table, column);
         if (driverKind() == TDriverKind::Standard) {
-            execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, column), {}, false);
+            const QString key = w.upper ? QStringLiteral("%1(%2)").arg(QLatin1String(kUpperIndexFunction), column) : column;
+            execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, key), {}, false);
         } else {
             QSqlQuery q(connection());
             q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));

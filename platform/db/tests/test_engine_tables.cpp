@@ -241,7 +241,8 @@ TEST_P(EngineTables, PackAndSpeedIndexes)
         return;
     }
     // On SQLite the narrow index on the key carries the row count of DOCUMENT.
-    EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_DOCID", "QVX_DOCUMENT_SYNCDOCID", "QVX_DOCVERS_DOCID"}));
+    EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_DOCID", "QVX_DOCUMENT_SYNCDOCID", "QVX_DOCUMENT_UPPER_NAME",
+                                        "QVX_DOCVERS_DOCID"}));
     {
         TSqlResult plan = db().execute("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM DOCUMENT");
         ASSERT_TRUE(plan.next());
