@@ -146,6 +146,8 @@ int runOurs(int rows)
     window.FormShow();
     window.grab();
     f.start = t.lap();
+    if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
+        std::_Exit(0);   // for profiling the start alone
 
     auto *name = qobject_cast<QLineEdit *>(window.SearchControl(QStringLiteral("NAME")));
     t.restart();

@@ -368,8 +368,13 @@ void TDatabase::ensureSpeedIndexes()
         const QString index = w.upper ? QStringLiteral("QVX_%1_UPPER_%2").arg(table, column)
                                       : QStringLiteral("QVX_%1_%2").arg(table, column);
         if (driverKind() == TDriverKind::Standard) {
-            const QString key = w.upper ? QStringLiteral("%1(%2)").arg(QLatin1String(kUpperIndexFunction), column) : column;
-            execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, key), {}, false);
+            // The index in capitals leaves out the rows without a value: so
+            // COUNT(*) keeps reading the narrow index on the key rather than
+            // this one, which the planner would take for as narrow.
+            const QString upper = QStringLiteral("%1(%2)").arg(QLatin1String(kUpperIndexFunction), column);
+            execute(w.upper ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %3 IS NOT NULL").arg(index, table, upper)
+                            : QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, column),
+                    {}, false);
         } else {
             QSqlQuery q(connection());
             q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));

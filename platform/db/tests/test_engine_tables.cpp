@@ -246,7 +246,9 @@ TEST_P(EngineTables, PackAndSpeedIndexes)
     {
         TSqlResult plan = db().execute("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM DOCUMENT");
         ASSERT_TRUE(plan.next());
-        EXPECT_TRUE(plan.value(3).toString().contains("COVERING INDEX")) << plan.value(3).toString().toStdString();
+        // Not the wide one on the name in capitals, which the planner would take for as narrow.
+        const QString detail = plan.value(3).toString();
+        EXPECT_TRUE(detail.contains("COVERING INDEX") && !detail.contains("UPPER")) << detail.toStdString();
     }
     const QString file = folder() + "DOCUMENT.DB";
     db().StartTransaction();
