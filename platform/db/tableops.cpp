@@ -356,17 +356,29 @@ void TDatabase::ensureSpeedIndexes()
         {"DOCPRTCL", "DOCID", false, false}, {"DOCVERS", "DOCID", false, false}, {"FTIWID", "DOCID", false, false},
         {"DOCUMENT", "SYNCDOCID", false, false}, {"DOCUMENT", "DOCID", true, false}, {"DOCUMENT", "NAME", true, true}};
     const QStringList tables = GetTableNames();
+    // The indexes a database has already: every open looks, and most find
+    // all of them.
+    QStringList present;
+    if (driverKind() == TDriverKind::Standard)
+        for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
+            QSqlQuery q(connection());
+            if (q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'index'").arg(sqlQuoteName(it.key()))))
+                while (q.next())
+                    present << q.value(0).toString().toUpper();
+        }
     for (const auto &w : wanted) {
         const QString table = QString::fromLatin1(w.table), column = QString::fromLatin1(w.column);
         if (!tables.contains(table) || (w.standardOnly && driverKind() != TDriverKind::Standard))
+            continue;
+        const QString index = w.upper ? QStringLiteral("QVX_%1_UPPER_%2").arg(table, column)
+                                      : QStringLiteral("QVX_%1_%2").arg(table, column);
+        if (present.contains(index))
             continue;
         bool hasColumn = false;
         for (const TFieldDef &d : fieldDefsOf(table))
             hasColumn = hasColumn || d.Name.compare(column, Qt::CaseInsensitive) == 0;
         if (!hasColumn)
             continue;
-        const QString index = w.upper ? QStringLiteral("QVX_%1_UPPER_%2").arg(table, column)
-                                      : QStringLiteral("QVX_%1_%2").arg(table, column);
         if (driverKind() == TDriverKind::Standard) {
             // The index in capitals leaves out the rows without a value: so
             // COUNT(*) keeps reading the narrow index on the key rather than
