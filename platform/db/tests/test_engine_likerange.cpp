@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <functional>
 #include <set>
 
 namespace {
@@ -138,40 +139,54 @@ TEST(EngineLikeRange, FindsWhatTheSearchOverEveryRowFinds)
     }
 }
 
-// A program without the engine's functions may read a table with the index,
-// but cannot write it and so never leaves the index behind the rows.
-TEST(EngineLikeRangeForeign, OtherProgramsReadButCannotWrite)
+// A database of an older version gets the index at its next opening. A
+// program without the engine's functions may read the table then, but cannot
+// write it and so never leaves the index behind the rows.
+TEST(EngineLikeRangeForeign, OldDatabasesGetTheIndexAndOtherProgramsCannotWriteAroundIt)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const auto withRaw = [&](const std::function<void(QSqlQuery &, QSqlDatabase &)> &f) {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(u("QSQLITE"), u("foreign"));
+            raw.setDatabaseName(dir.path() + u("/DOCUMENT.DB"));
+            ASSERT_TRUE(raw.open());
+            QSqlQuery q(raw);
+            f(q, raw);
+            q.finish();
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(u("foreign"));
+    };
+    withRaw([](QSqlQuery &q, QSqlDatabase &) {
+        ASSERT_TRUE(q.exec(u("CREATE TABLE DOCUMENT (DOCID INTEGER PRIMARY KEY, NAME VARCHAR(60))")));
+        ASSERT_TRUE(q.exec(u("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1, 'änderung')")));
+    });
     {
         auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
         db->Open();
-        db->CreateTable("DOCUMENT", {{"DOCID", ftInteger, 0, true}, {"NAME", ftString, 60, false}}, {"DOCID"});
-        db->execute("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1, 'änderung')");
+        TSqlResult index = db->execute("SELECT COUNT(*) FROM sqlite_master WHERE name = 'QVX_DOCUMENT_UPPER_NAME'");
+        ASSERT_TRUE(index.next());
+        EXPECT_EQ(index.value(0).toInt(), 1);
         db->Close();
     }
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(u("QSQLITE"), u("foreign"));
-        raw.setDatabaseName(dir.path() + u("/DOCUMENT.DB"));
-        ASSERT_TRUE(raw.open());
-        QSqlQuery q(raw);
+    withRaw([](QSqlQuery &q, QSqlDatabase &raw) {
         ASSERT_TRUE(q.exec(u("SELECT COUNT(*) FROM DOCUMENT WHERE UPPER(NAME) LIKE 'äNDERUNG%'")));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 1);   // SQLite's own UPPER: ASCII letters only
         EXPECT_FALSE(q.exec(u("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, 'ärger')")));
         EXPECT_TRUE(q.lastError().text().contains(u("qv_upper"))) << q.lastError().text().toStdString();
+        EXPECT_FALSE(q.exec(u("UPDATE DOCUMENT SET NAME = 'ändern' WHERE DOCID = 1")));
         // With the engine's functions the same program may write.
         ASSERT_TRUE(registerSqliteFunctions(sqliteHandle(raw)));
         EXPECT_TRUE(q.exec(u("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, 'ärger')"))) << q.lastError().text().toStdString();
-        q.finish();
-        raw.close();
-    }
-    QSqlDatabase::removeDatabase(u("foreign"));
+    });
     auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
     db->Open();
     EXPECT_EQ(db->checkIntegrity(), QStringList());
-    TSqlResult r = db->execute("SELECT DOCID FROM DOCUMENT WHERE UPPER(NAME) LIKE 'ÄRG%'");
-    ASSERT_TRUE(r.next());
-    EXPECT_EQ(r.value(0).toInt(), 2);
+    TSqlResult r = db->execute("SELECT DOCID FROM DOCUMENT WHERE UPPER(NAME) LIKE 'ÄRG%' OR UPPER(NAME) LIKE 'ÄND%' ORDER BY DOCID");
+    QList<int> ids;
+    while (r.next())
+        ids << r.value(0).toInt();
+    EXPECT_EQ(ids, (QList<int>{1, 2}));
 }
