@@ -397,15 +397,22 @@ namespace {
 
 // What the tables of every schema of an embedded connection declare for a
 // column name: a date or time column where any table has it so.
-TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
+// The names of the connection's databases: main and every attached one.
+QStringList attachedSchemas(const QSqlDatabase &db)
 {
-    if (column.isEmpty())
-        return TColumnKind::Unknown;
     QStringList schemas;
     QSqlQuery list(db);
     if (list.exec(QStringLiteral("PRAGMA database_list")))
         while (list.next())
             schemas << list.value(1).toString();
+    return schemas;
+}
+
+TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
+{
+    if (column.isEmpty())
+        return TColumnKind::Unknown;
+    const QStringList schemas = attachedSchemas(db);
     TColumnKind kind = TColumnKind::Unknown;
     for (const QString &schema : schemas) {
         QSqlQuery q(db);
@@ -433,11 +440,7 @@ bool embeddedUpperIndexed(const QSqlDatabase &db, const QString &column)
     static const QRegularExpression re(QStringLiteral("%1\\s*\\(\\s*(\"?)([^\")]+)\\1\\s*\\)")
                                            .arg(QLatin1String(kUpperIndexFunction)),
                                        QRegularExpression::CaseInsensitiveOption);
-    QStringList schemas;
-    QSqlQuery list(db);
-    if (list.exec(QStringLiteral("PRAGMA database_list")))
-        while (list.next())
-            schemas << list.value(1).toString();
+    const QStringList schemas = attachedSchemas(db);
     for (const QString &schema : std::as_const(schemas)) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
