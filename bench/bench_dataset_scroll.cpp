@@ -11,6 +11,7 @@
 //
 //   bench_dataset_scroll            build if needed, run both, print the figures
 //   bench_dataset_scroll --rows N   use a table of N rows instead
+#include "platform/db/sqlitefuncs.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -86,6 +87,7 @@ void buildDatabase(const QString &folder, int rows)
     raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
     if (!raw.open())
         qFatal("cannot open DOCUMENT.DB");
+    registerSqliteFunctions(sqliteHandle(raw));   // the index on the name in capitals needs them
     {
         QSqlQuery q(raw);
         q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));

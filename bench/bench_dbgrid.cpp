@@ -11,6 +11,7 @@
 //   bench_dbgrid --rows N      use a table of N rows instead
 #include "bench/benchtime.h"
 #include "dbgrid/dbgrid.h"
+#include "platform/db/sqlitefuncs.h"
 #include "platform/db/database.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/query.h"
@@ -85,6 +86,7 @@ void buildDatabase(const QString &folder, int rows)
     raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
     if (!raw.open())
         qFatal("cannot open DOCUMENT.DB");
+    registerSqliteFunctions(sqliteHandle(raw));   // the index on the name in capitals needs them
     {
         QSqlQuery q(raw);
         q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));

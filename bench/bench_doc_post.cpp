@@ -32,6 +32,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
 #include "foundation/base/tablescripts.h"
+#include "platform/db/sqlitefuncs.h"
 #include "platform/runtime/stringlist.h"
 #include "platform/dialogs/dialoghook.h"
 
@@ -119,6 +120,7 @@ void prefill(const QString &file, int rows)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_prefill"));
         db.setDatabaseName(file);
         db.open();
+        registerSqliteFunctions(sqliteHandle(db));   // the index on the name in capitals needs them
         QSqlQuery q(db);
         db.transaction();
         q.prepare(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NUMBER, NAME, USERNAME, APPLNAME, DOCTYPE) "

@@ -8,6 +8,8 @@
 //
 //   bench_mainwindow             build the database if needed, run both, print
 //   bench_mainwindow --rows N    a database of N documents instead
+//   bench_mainwindow --runs N    N runs of each side in turn (3), then the
+//                                medians against the targets
 //   bench_mainwindow --load-all  the grid in its default mode, which reads every
 //                                record into its nodes ([DataBase] LoadAllRecords);
 //                                without it admin.ini switches that off, as an
@@ -20,6 +22,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"
 #include "foundation/dmodul/dmodul.h"
+#include "platform/db/sqlitefuncs.h"
 #include "platform/dialogs/dialoghook.h"
 
 #include <QApplication>
@@ -31,6 +34,7 @@
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -86,6 +90,8 @@ void buildDatabase(int rows)
     raw.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
     if (!raw.open())
         qFatal("cannot open DOCUMENT.DB");
+    // The table's index on the name in capitals needs the engine's functions.
+    registerSqliteFunctions(sqliteHandle(raw));
     QSqlQuery q(raw);
     const auto run = [&](const QString &sql) {
         if (!q.exec(sql))
@@ -117,14 +123,75 @@ struct TFigures
     int nameHits = 0, ftiHits = 0;
 };
 
-// Wall time, and in brackets the CPU time of the main thread (which paints).
+// Wall time, and in brackets the CPU time of the main thread (which paints);
+// then the same figures in a line the parent program reads.
 void print(const char *who, const TFigures &f)
 {
+    const qint64 peakMb = peakKb() / 1024;
     std::printf("%-28s start %7.1f (%7.1f) ms | name search %7.1f (%7.1f) ms, %d hits | full-text %7.1f (%7.1f) ms, "
                 "%d hits | to last %7.1f (%7.1f) ms | peak %5lld MB\n",
                 who, f.start.wall, f.start.cpu, f.nameSearch.wall, f.nameSearch.cpu, f.nameHits, f.ftiSearch.wall,
-                f.ftiSearch.cpu, f.ftiHits, f.scrollLast.wall, f.scrollLast.cpu, peakKb() / 1024);
+                f.ftiSearch.cpu, f.ftiHits, f.scrollLast.wall, f.scrollLast.cpu, peakMb);
+    std::printf("#figures %f %f %f %f %f %f %f %f %lld\n", f.start.wall, f.start.cpu, f.nameSearch.wall, f.nameSearch.cpu,
+                f.ftiSearch.wall, f.ftiSearch.cpu, f.scrollLast.wall, f.scrollLast.cpu, peakMb);
     std::fflush(stdout);
+}
+
+// The figures of one contender's runs: wall and CPU of each step, peak MB.
+struct TRuns
+{
+    QList<QList<double>> rows;
+    double median(int column) const
+    {
+        QList<double> v;
+        for (const QList<double> &r : rows)
+            v << r.value(column);
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+};
+
+// Runs one contender in a child process; its figures go into runs.
+void runChild(const char *who, int rows, TRuns &runs)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(who), QStringLiteral("--rows"), QString::number(rows)});
+    child.waitForFinished(-1);
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("#figures ")) {
+            if (!line.isEmpty())
+                std::printf("%s\n", line.constData());
+            continue;
+        }
+        QList<double> r;
+        for (const QByteArray &v : line.mid(9).split(' '))
+            r << v.toDouble();
+        runs.rows << r;
+    }
+    std::fflush(stdout);
+}
+
+// Medians of both sides and the targets: start under 1 s, each search under
+// 200 ms, every step at most as slow as the Qt program, memory under 200 MB.
+void printVerdict(const TRuns &qt, const TRuns &ours)
+{
+    if (qt.rows.isEmpty() || ours.rows.isEmpty())
+        return;
+    const char *steps[] = {"start", "name search", "full-text", "to last"};
+    const double limits[] = {1000, 200, 200, 0};
+    std::printf("medians of %lld runs (wall, CPU of the main thread):\n", qlonglong(ours.rows.size()));
+    for (int i = 0; i < 4; ++i) {
+        const double w = ours.median(2 * i), c = ours.median(2 * i + 1), qw = qt.median(2 * i), qc = qt.median(2 * i + 1);
+        std::printf("  %-12s ours %7.1f (%7.1f) ms, Qt %7.1f (%7.1f) ms: at most Qt's: wall %s, CPU %s", steps[i], w, c, qw, qc,
+                    w <= qw ? "yes" : "NO", c <= qc ? "yes" : "NO");
+        if (limits[i] > 0)
+            std::printf("; under %.0f ms: %s", limits[i], w < limits[i] ? "yes" : "NO");
+        std::printf("\n");
+    }
+    const double peak = ours.median(8);
+    std::printf("  %-12s ours %5.0f MB, Qt %5.0f MB: under 200 MB: %s\n", "peak memory", peak, qt.median(8),
+                peak < 200 ? "yes" : "NO");
 }
 
 int runOurs(int rows)
@@ -143,6 +210,8 @@ int runOurs(int rows)
     window.FormShow();
     window.grab();
     f.start = t.lap();
+    if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
+        std::_Exit(0);   // for profiling the start alone
 
     auto *name = qobject_cast<QLineEdit *>(window.SearchControl(QStringLiteral("NAME")));
     t.restart();
@@ -248,11 +317,14 @@ int main(int argc, char **argv)
         admin.write("[DataBase]\nLoadAllRecords=0\n");
         admin.close();
     }
-    for (const char *who : {"--qt", "--ours"}) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(who), QStringLiteral("--rows"), QString::number(rows)});
-        child.waitForFinished(-1);
+    int runs = 3;
+    if (const int i = int(args.indexOf(QStringLiteral("--runs"))); i > 0 && i + 1 < args.size())
+        runs = qMax(1, args.at(i + 1).toInt());
+    TRuns qt, ours;
+    for (int run = 0; run < runs; ++run) {
+        runChild("--qt", rows, qt);
+        runChild("--ours", rows, ours);
     }
+    printVerdict(qt, ours);
     return 0;
 }

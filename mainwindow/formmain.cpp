@@ -245,10 +245,12 @@ void TFormMain::FormShow()
         if (WartenForm && WartenForm->isVisible())
             WartenForm->close();
     }
-    if (m_dm.DatabaseDoc.Connected())
-        OpenDocumentDatabaseView();
-    else
+    // Opening the database above built its view through the data module's
+    // hook; one connected before the window was there has none yet.
+    if (!m_dm.DatabaseDoc.Connected())
         ShowDatabaseView(false);
+    else if (!m_grid || m_grid->GetColumnCount() == 0)
+        OpenDocumentDatabaseView();
     LoadSqlMenu();
     if (FirstRun) {
         m_projectNavigator->expandAll();

@@ -220,8 +220,14 @@ bool TDModul::OpenStartDatabases(QStringList &report)
             } catch (const Exception &e) {
                 writeErrorLogQuietly(QStringLiteral("Projektliste der Beispieldokumente: ") + e.message());
             }
-            DokSQL.Close();
-            DokSQL.Open();
+            // The main window builds its view again: its navigator and the
+            // widths of its columns follow the samples.
+            if (mainWindowView) {
+                mainWindowView();
+            } else {
+                DokSQL.Close();
+                DokSQL.Open();
+            }
             report << QStringLiteral("Beispieldokumente hinzugefügt: %1").arg(DokSQL.RecordCount() - before);
         } catch (const Exception &e) {
             ShowErrorMessage(QStringLiteral("Die Beispieldokumente konnten nicht hinzugefügt werden:\n") + e.message(), 0);

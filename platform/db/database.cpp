@@ -5,6 +5,7 @@
 #include "firebird.h"
 #include "session.h"
 #include "sqlitefuncs.h"
+#include "sqllikerange.h"
 #include "sqlrewrite.h"
 #include "sqlrewritecolumns.h"
 #include "sqltokenizer.h"
@@ -13,6 +14,7 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -395,15 +397,22 @@ namespace {
 
 // What the tables of every schema of an embedded connection declare for a
 // column name: a date or time column where any table has it so.
-TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
+// The names of the connection's databases: main and every attached one.
+QStringList attachedSchemas(const QSqlDatabase &db)
 {
-    if (column.isEmpty())
-        return TColumnKind::Unknown;
     QStringList schemas;
     QSqlQuery list(db);
     if (list.exec(QStringLiteral("PRAGMA database_list")))
         while (list.next())
             schemas << list.value(1).toString();
+    return schemas;
+}
+
+TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
+{
+    if (column.isEmpty())
+        return TColumnKind::Unknown;
+    const QStringList schemas = attachedSchemas(db);
     TColumnKind kind = TColumnKind::Unknown;
     for (const QString &schema : schemas) {
         QSqlQuery q(db);
@@ -422,6 +431,27 @@ TColumnKind embeddedColumnKind(const QSqlDatabase &db, const QString &column)
         }
     }
     return kind;
+}
+
+// Whether an index of the connection's databases is built on the column in
+// capitals (qv_upper(column), as ensureSpeedIndexes makes it).
+bool embeddedUpperIndexed(const QSqlDatabase &db, const QString &column)
+{
+    static const QRegularExpression re(QStringLiteral("%1\\s*\\(\\s*(\"?)([^\")]+)\\1\\s*\\)")
+                                           .arg(QLatin1String(kUpperIndexFunction)),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QStringList schemas = attachedSchemas(db);
+    for (const QString &schema : std::as_const(schemas)) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
+                        .arg(sqlQuoteName(schema))))
+            continue;
+        while (q.next())
+            for (const QRegularExpressionMatch &m : re.globalMatch(q.value(0).toString()))
+                if (m.captured(2).trimmed().compare(column, Qt::CaseInsensitive) == 0)
+                    return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -550,8 +580,11 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
         if (Connected() && !m_inTransaction && !m_folder.isEmpty()
             && QFileInfo(m_folder).lastModified().toMSecsSinceEpoch() != m_folderStamp)
             attachFolder();
-        return rewriteStandardSql(sql, checkParams, [this](const QString &column) {
+        const QString rewritten = rewriteStandardSql(sql, checkParams, [this](const QString &column) {
             return Connected() ? embeddedColumnKind(connection(), column) : TColumnKind::Unknown;
+        });
+        return addUpperLikeRanges(rewritten, checkParams, [this](const QString &column) {
+            return Connected() && embeddedUpperIndexed(connection(), column);
         });
     }
     case TDriverKind::InterBase:

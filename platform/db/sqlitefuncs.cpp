@@ -75,10 +75,8 @@ void caseFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool upp
         sqlite3_result_null(ctx);
         return;
     }
-    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
-        sqlite3_result_value(ctx, argv[0]);
-        return;
-    }
+    // Numbers and blobs are read as text, as SQLite's own UPPER reads them: a
+    // LIKE on the result and a range on it then see the same text.
     const auto *p = sqlite3_value_text(argv[0]);
     const int n = sqlite3_value_bytes(argv[0]);
     if (isAscii(p, n)) {
@@ -209,6 +207,7 @@ bool registerSqliteFunctions(sqlite3 *h)
         return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     bool ok = sqlite3_create_function(h, "upper", 1, flags, nullptr, upperFunc, nullptr, nullptr) == SQLITE_OK;
+    ok = ok && sqlite3_create_function(h, kUpperIndexFunction, 1, flags, nullptr, upperFunc, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(h, "lower", 1, flags, nullptr, lowerFunc, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(h, "like", 2, flags, nullptr, likeFunc, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_function(h, "like", 3, flags, nullptr, likeFunc, nullptr, nullptr) == SQLITE_OK;
@@ -275,6 +274,12 @@ struct Statement
 QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
 
 } // namespace
+
+QString prefixUpperBound(const QString &prefix)
+{
+    const QList<uint> ucs4 = prefix.toUcs4();
+    return fromUcs4(prefixEnd(std::u32string(ucs4.cbegin(), ucs4.cend())));
+}
 
 QList<TTextRange> foldedPrefixRanges(const QString &prefix, int maxRanges)
 {

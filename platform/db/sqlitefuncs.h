@@ -1,7 +1,10 @@
 #pragma once
 // Functions and collations every SQLite connection of the engine gets:
-// Unicode-aware UPPER and LOWER, LIKE with the engine's case rules (case-
-// sensitive, any letter, optional ESCAPE), and the collation GERMAN (German
+// Unicode-aware UPPER and LOWER (text of any value but null, as SQLite's own),
+// qv_upper, the same function as UPPER under the name the indexes on a column
+// in capitals use (a program without it cannot write such a table and so
+// cannot leave the index behind its rows), LIKE with the engine's case rules
+// (case-sensitive, any letter, optional ESCAPE), the collation GERMAN (German
 // dictionary order), and qv_fold_match(text, pattern, prefix), the comparison
 // without case of QString (equal, or starting with the pattern when prefix is
 // not 0) that the datasets' Locate runs on UTF-8 text without converting it.
@@ -10,6 +13,9 @@
 #include <QString>
 
 struct sqlite3;
+
+// The name of the function the indexes on a column in capitals are built on.
+inline constexpr char kUpperIndexFunction[] = "qv_upper";
 
 // The sqlite3 handle of an open QSQLITE connection, else nullptr.
 sqlite3 *sqliteHandle(const QSqlDatabase &db);
@@ -28,6 +34,10 @@ struct TTextRange
     QString low;
     QString high;
 };
+
+// The first text after every text that starts with prefix, in code point
+// order; empty when there is none (an empty prefix, or one of only U+10FFFF).
+QString prefixUpperBound(const QString &prefix);
 
 // Ranges in code point order that together hold every text matching the
 // prefix as qv_fold_match(text, prefix, ...) compares: the texts starting

@@ -345,26 +345,48 @@ QStringList TDatabase::checkIntegrity()
 
 void TDatabase::ensureSpeedIndexes()
 {
-    // The last entry is for SQLite alone: DOCID is the table's row id there, so
-    // the index on it is the narrowest one, and COUNT(*) over a million
-    // documents reads it (about 15 MB) instead of the whole table. Firebird
-    // has its primary-key index and gains nothing from a second one.
-    static const struct { const char *table, *column; bool standardOnly; } wanted[] = {
-        {"DOCPRTCL", "DOCID", false}, {"DOCVERS", "DOCID", false}, {"FTIWID", "DOCID", false},
-        {"DOCUMENT", "SYNCDOCID", false}, {"DOCUMENT", "DOCID", true}};
+    // The entries for SQLite alone: DOCID is the table's row id there, so the
+    // index on it is the narrowest one, and COUNT(*) over a million documents
+    // reads it (about 15 MB) instead of the whole table; Firebird has its
+    // primary-key index and gains nothing from a second one. The name-prefix
+    // search compares the name in capitals (UPPER(NAME) LIKE 'ABC%'): an index
+    // on the name in capitals lets SQLite seek the range prepareSql adds to it
+    // (sqllikerange.h); Firebird plans that search its own way.
+    static const struct { const char *table, *column; bool standardOnly, upper; } wanted[] = {
+        {"DOCPRTCL", "DOCID", false, false}, {"DOCVERS", "DOCID", false, false}, {"FTIWID", "DOCID", false, false},
+        {"DOCUMENT", "SYNCDOCID", false, false}, {"DOCUMENT", "DOCID", true, false}, {"DOCUMENT", "NAME", true, true}};
     const QStringList tables = GetTableNames();
+    // The indexes a database has already: every open looks, and most find
+    // all of them.
+    QStringList present;
+    if (driverKind() == TDriverKind::Standard)
+        for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
+            QSqlQuery q(connection());
+            if (q.exec(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'index'").arg(sqlQuoteName(it.key()))))
+                while (q.next())
+                    present << q.value(0).toString().toUpper();
+        }
     for (const auto &w : wanted) {
         const QString table = QString::fromLatin1(w.table), column = QString::fromLatin1(w.column);
         if (!tables.contains(table) || (w.standardOnly && driverKind() != TDriverKind::Standard))
+            continue;
+        const QString index = w.upper ? QStringLiteral("QVX_%1_UPPER_%2").arg(table, column)
+                                      : QStringLiteral("QVX_%1_%2").arg(table, column);
+        if (present.contains(index))
             continue;
         bool hasColumn = false;
         for (const TFieldDef &d : fieldDefsOf(table))
             hasColumn = hasColumn || d.Name.compare(column, Qt::CaseInsensitive) == 0;
         if (!hasColumn)
             continue;
-        const QString index = QStringLiteral("QVX_%1_%2").arg(table, column);
         if (driverKind() == TDriverKind::Standard) {
-            execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, column), {}, false);
+            // The index in capitals leaves out the rows without a value: so
+            // COUNT(*) keeps reading the narrow index on the key rather than
+            // this one, which the planner would take for as narrow.
+            const QString upper = QStringLiteral("%1(%2)").arg(QLatin1String(kUpperIndexFunction), column);
+            execute(w.upper ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %3 IS NOT NULL").arg(index, table, upper)
+                            : QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, column),
+                    {}, false);
         } else {
             QSqlQuery q(connection());
             q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));

@@ -241,11 +241,14 @@ TEST_P(EngineTables, PackAndSpeedIndexes)
         return;
     }
     // On SQLite the narrow index on the key carries the row count of DOCUMENT.
-    EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_DOCID", "QVX_DOCUMENT_SYNCDOCID", "QVX_DOCVERS_DOCID"}));
+    EXPECT_EQ(column(sql), (QVariantList{"QVX_DOCUMENT_DOCID", "QVX_DOCUMENT_SYNCDOCID", "QVX_DOCUMENT_UPPER_NAME",
+                                        "QVX_DOCVERS_DOCID"}));
     {
         TSqlResult plan = db().execute("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM DOCUMENT");
         ASSERT_TRUE(plan.next());
-        EXPECT_TRUE(plan.value(3).toString().contains("COVERING INDEX")) << plan.value(3).toString().toStdString();
+        // Not the wide one on the name in capitals, which the planner would take for as narrow.
+        const QString detail = plan.value(3).toString();
+        EXPECT_TRUE(detail.contains("COVERING INDEX") && !detail.contains("UPPER")) << detail.toStdString();
     }
     const QString file = folder() + "DOCUMENT.DB";
     db().StartTransaction();
