@@ -159,8 +159,13 @@ bool ReadMachineSettings()
 {
     TRegistry reg(KEY_READ);
     reg.SetRootKey(HKEY_LOCAL_MACHINE);
-    if (!reg.OpenKeyReadOnly(RegistrySettingsKey))
+    if (!reg.OpenKeyReadOnly(RegistrySettingsKey)) {
+        // Neither a setup nor an earlier start has written any settings: this
+        // is the program's first start here, as a setup would have marked it.
+        // A user's own settings without the machine's are never thrown away.
+        FirstRun = !UserSettingsFound && !reg.KeyExists(RegistrySettingsKey);
         return false;
+    }
     Cfg.AutoCAD = false;
     Cfg.MegaCAD = false;
     DefaultCfg.DocDbFile = completedDatabase(readStringOrEmpty(reg, "DocDataBase"), "document.db");

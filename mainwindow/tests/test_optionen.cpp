@@ -195,6 +195,43 @@ TEST_F(SettingsStoreTest, FirstStartWithoutKeys)
     EXPECT_FALSE(Cfg.OpenLastDB);
 }
 
+TEST_F(SettingsStoreTest, WithoutAnySettingsTheStartIsTheFirstOne)
+{
+    // Without a setup program the first start is the one that finds neither
+    // the machine's nor the user's settings; after it the marker is gone.
+    const struct {
+        bool userKey;
+        bool machineKey;
+        bool firstRun;
+    } cases[] = {
+        {false, false, true},
+        {true, false, false}, // a user's layouts are never thrown away
+        {false, true, false},
+        {true, true, false},
+    };
+    for (const auto &c : cases) {
+        SetRegistryFolder(dir.path() + QStringLiteral("/registry-%1%2").arg(c.userKey).arg(c.machineKey));
+        for (const auto &[root, wanted] : {std::pair{HKEY_CURRENT_USER, c.userKey}, std::pair{HKEY_LOCAL_MACHINE, c.machineKey}}) {
+            if (!wanted)
+                continue;
+            TRegistry reg;
+            reg.SetRootKey(root);
+            ASSERT_TRUE(reg.OpenKey(RegistrySettingsKey, true));
+            reg.WriteString(QStringLiteral("Initialize"), QString());
+        }
+        FirstRun = false;
+        TUserSettings s;
+        ReadUserSettings(s);
+        ReadMachineSettings();
+        EXPECT_EQ(FirstRun, c.firstRun) << "user " << c.userKey << ", machine " << c.machineKey;
+        if (c.firstRun) {
+            ASSERT_TRUE(WriteMachineSettings());
+            EXPECT_TRUE(ReadMachineSettings());
+            EXPECT_FALSE(FirstRun);
+        }
+    }
+}
+
 TEST_F(SettingsStoreTest, UserSettingsRoundTripAndMaximisedWindowKeepsItsBounds)
 {
     TUserSettings s;
