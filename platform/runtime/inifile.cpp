@@ -34,6 +34,35 @@ LineKind classify(const QString &line, QString *name = nullptr, QString *value =
     return LineKind::Key;
 }
 
+// The key name and value of a key line ("name = value", trimmed); an empty
+// name when the line holds no key (blank, comment, section, no "=").
+QStringView keyOf(const QString &line, QStringView *value = nullptr)
+{
+    const QStringView t = QStringView(line).trimmed();
+    if (t.isEmpty() || t.front() == QLatin1Char(';') || t.front() == QLatin1Char('['))
+        return {};
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return {};
+    if (value)
+        *value = t.mid(eq + 1).trimmed();
+    return t.left(eq).trimmed();
+}
+
+bool isSectionLine(const QString &line)
+{
+    for (const QChar c : line) {
+        if (c == QLatin1Char('['))
+            return true;
+        if (!c.isSpace())
+            return false;
+    }
+    return false;
+}
+
+// Sections with more keys than this get a hash; fewer are searched in turn.
+constexpr std::size_t kManyKeys = 16;
+
 // A value must stay on its line.
 QString oneLine(const QString &value)
 {
@@ -104,31 +133,23 @@ void TCustomIniFile::index() const
     m_sections.clear();
     m_sectionIndex.clear();
     Section *cur = nullptr;
+    // Only the sections here: their keys are found when a section is read.
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        QString name;   // the index needs no values: they are read from their line
-        switch (classify(m_lines[i], &name)) {
-        case LineKind::Section: {
-            if (cur)
-                cur->end = i;
-            m_sections.push_back(Section{name, i, i + 1, {}, {}});
-            cur = &m_sections.back();
-            const QString f = fold(name);
-            if (!m_sectionIndex.contains(f))
-                m_sectionIndex.insert(f, m_sections.size() - 1);
-            break;
-        }
-        case LineKind::Key:
-            if (cur) {
-                const QString f = fold(name);
-                if (!cur->keys.contains(f)) {
-                    cur->keys.insert(f, i);
-                    cur->keyOrder << name;
-                }
-            }
-            break;
-        default:
-            break;
-        }
+        if (!isSectionLine(m_lines[i]))
+            continue;
+        QString name;
+        classify(m_lines[i], &name);
+        if (cur)
+            cur->end = i;
+        Section sec;
+        sec.name = name;
+        sec.header = i;
+        sec.end = i + 1;
+        m_sections.push_back(std::move(sec));
+        cur = &m_sections.back();
+        const QString f = fold(name);
+        if (!m_sectionIndex.contains(f))
+            m_sectionIndex.insert(f, m_sections.size() - 1);
     }
     if (cur)
         cur->end = m_lines.size();
@@ -146,6 +167,40 @@ const TCustomIniFile::Section *TCustomIniFile::find(const QString &section) cons
         m_lastIndexCount = m_indexCount;
     }
     return m_lastFound < 0 ? nullptr : &m_sections[m_lastFound];
+}
+
+void TCustomIniFile::indexKeys(const Section &s) const
+{
+    if (s.keysIndexed)
+        return;
+    s.keysIndexed = true;
+    for (qsizetype i = s.header + 1; i < s.end; ++i) {
+        const QStringView name = keyOf(m_lines[i]);
+        if (name.isEmpty() && !QStringView(m_lines[i]).trimmed().startsWith(QLatin1Char('=')))
+            continue;
+        if (keyLine(&s, name) >= 0)
+            continue;   // the first occurrence counts
+        s.keyLines.push_back(i);
+        if (s.keyLines.size() == kManyKeys + 1) {
+            for (const qsizetype line : s.keyLines)
+                s.manyKeys.insert(fold(keyOf(m_lines[line]).toString()), line);
+        } else if (s.keyLines.size() > kManyKeys + 1) {
+            s.manyKeys.insert(fold(name.toString()), i);
+        }
+    }
+}
+
+qsizetype TCustomIniFile::keyLine(const Section *s, QStringView key) const
+{
+    if (!s)
+        return -1;
+    indexKeys(*s);
+    if (s->keyLines.size() > kManyKeys)
+        return s->manyKeys.value(fold(key.toString()), -1);
+    for (const qsizetype line : s->keyLines)
+        if (keyOf(m_lines[line]).compare(key, Qt::CaseInsensitive) == 0)
+            return line;
+    return -1;
 }
 
 void TCustomIniFile::changed()
@@ -187,20 +242,32 @@ void TCustomIniFile::UpdateFile()
 
 QString TCustomIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    const Section *s = find(section);
-    if (!s)
+    const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
+    if (line < 0)
         return def;
-    const auto it = s->keys.constFind(fold(key.trimmed()));
-    if (it == s->keys.constEnd())
-        return def;
-    QString name, value;
-    classify(m_lines[*it], &name, &value);
-    return value;
+    QStringView value;
+    keyOf(m_lines[line], &value);
+    return value.toString();
 }
 
 int TCustomIniFile::ReadInteger(const QString &section, const QString &key, int def) const
 {
-    return StrToIntDef(ReadString(section, key, QString()).trimmed(), def);
+    const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
+    if (line < 0)
+        return def;
+    QStringView value;
+    keyOf(m_lines[line], &value);
+    // Plain decimal numbers, the bulk of what is stored, without a copy.
+    if (!value.isEmpty() && value.size() <= 9) {
+        const bool minus = value.front() == QLatin1Char('-');
+        qsizetype i = minus ? 1 : 0;
+        int n = 0;
+        for (; i < value.size() && value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9'); ++i)
+            n = n * 10 + (value[i].unicode() - '0');
+        if (i == value.size() && i > (minus ? 1 : 0))
+            return minus ? -n : n;
+    }
+    return StrToIntDef(value.toString(), def);
 }
 
 bool TCustomIniFile::ReadBool(const QString &section, const QString &key, bool def) const
@@ -235,14 +302,13 @@ void TCustomIniFile::WriteString(const QString &section, const QString &key, con
     const QString k = key.trimmed();
     const Section *s = find(section);
     if (s) {
-        const auto it = s->keys.constFind(fold(k));
-        if (it != s->keys.constEnd()) {
+        if (const qsizetype at = keyLine(s, k); at >= 0) {
             QString name;
-            classify(m_lines[*it], &name);
+            classify(m_lines[at], &name);
             const QString line = name + QLatin1Char('=') + v;
-            if (m_lines[*it] == line)
+            if (m_lines[at] == line)
                 return;
-            m_lines[*it] = line;
+            m_lines[at] = line;
             changed();
             return;
         }
@@ -292,7 +358,13 @@ void TCustomIniFile::WriteTime(const QString &section, const QString &key, TDate
 QStringList TCustomIniFile::ReadSection(const QString &section) const
 {
     const Section *s = find(section);
-    return s ? s->keyOrder : QStringList();
+    QStringList out;
+    if (!s)
+        return out;
+    indexKeys(*s);
+    for (const qsizetype line : s->keyLines)
+        out << keyOf(m_lines[line]).toString();
+    return out;
 }
 
 QStringList TCustomIniFile::ReadSections() const
@@ -326,8 +398,7 @@ bool TCustomIniFile::SectionExists(const QString &section) const
 
 bool TCustomIniFile::ValueExists(const QString &section, const QString &key) const
 {
-    const Section *s = find(section);
-    return s && s->keys.contains(fold(key.trimmed()));
+    return keyLine(find(section), QStringView(key).trimmed()) >= 0;
 }
 
 void TCustomIniFile::EraseSection(const QString &section)
@@ -347,13 +418,10 @@ void TCustomIniFile::EraseSection(const QString &section)
 
 void TCustomIniFile::DeleteKey(const QString &section, const QString &key)
 {
-    const Section *s = find(section);
-    if (!s)
+    const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
+    if (line < 0)
         return;
-    const auto it = s->keys.constFind(fold(key.trimmed()));
-    if (it == s->keys.constEnd())
-        return;
-    m_lines.removeAt(*it);
+    m_lines.removeAt(line);
     changed();
 }
 

@@ -74,14 +74,21 @@ private:
         QString name;
         qsizetype header = 0;    // line of "[name]"
         qsizetype end = 0;       // first line after the section
-        QHash<QString, qsizetype> keys;   // case-folded key -> line of its first occurrence
-        QStringList keyOrder;
+        // The keys are found when the section is first read: the line of each
+        // key's first occurrence, in file order; a section of many keys also
+        // gets a hash by case-folded name.
+        mutable bool keysIndexed = false;
+        mutable std::vector<qsizetype> keyLines;
+        mutable QHash<QString, qsizetype> manyKeys;
     };
 
     void load() const;
     void reloadIfChanged() const;
     void index() const;
     const Section *find(const QString &section) const;
+    void indexKeys(const Section &s) const;
+    // The line of a key in a section, -1 when it is not there.
+    qsizetype keyLine(const Section *s, QStringView key) const;
     static QString fold(const QString &s) { return s.toCaseFolded(); }
 
     QString m_fileName;
