@@ -9,6 +9,7 @@
 // time of the thread beside it (the machine may be shared).
 //
 //   bench_bars
+//   QV_BENCH_DIR=<folder> bench_bars --keep; bench_bars --side ours <folder>
 #include "bars/barformtext.h"
 #include "bars/barmanager.h"
 #include "bars/barbutton.h"
@@ -123,8 +124,34 @@ void makeDesign(const QString &formFile, const QString &iniFile)
     m.SaveToIniFile(iniFile);
 }
 
+// Builds the form from the design and the layout, shows and paints it once:
+// for profiling that part alone (QV_BENCH_PROFILE_BUILD=<times>).
+void buildOursOnly(const QString &text, const QString &iniFile)
+{
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("FormMain"));
+    form->resize(1280, 800);
+    auto *m = new TuxBarManager(form, QStringLiteral("uxBarManMain"));
+    ReadBarManagerForm(*m, ParseFormText(text));
+    m->LoadFromIniFile(iniFile);
+    form->show();
+    QImage canvas(1920, 800, QImage::Format_RGB32);
+    form->render(&canvas);
+    QCoreApplication::processEvents();
+    delete m;
+    delete form;
+}
+
 int runOurs(const QString &formFile, const QString &iniFile)
 {
+    if (const int times = qEnvironmentVariableIntValue("QV_BENCH_PROFILE_BUILD"); times > 0) {
+        QFile f(formFile);
+        f.open(QIODevice::ReadOnly);
+        const QString text = QString::fromUtf8(f.readAll());
+        for (int i = 0; i < times; ++i)
+            buildOursOnly(text, iniFile);
+        return 0;
+    }
     Result r;
     r.baseKb = statusKb("VmRSS");
     QFile f(formFile);
@@ -257,6 +284,14 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     makeDesign(dir.filePath(QStringLiteral("form.txt")), dir.filePath(QStringLiteral("layout.ini")));
     makeQtState(dir.filePath(QStringLiteral("qt.state")));
+    // --keep: the inputs stay in the folder named in QV_BENCH_DIR, so that one
+    // side can be run (and profiled) alone with --side <ours|qt> <folder>.
+    if (args.contains(QStringLiteral("--keep"))) {
+        const QString keep = qEnvironmentVariable("QV_BENCH_DIR");
+        for (const char *f : {"form.txt", "layout.ini", "qt.state"})
+            QFile::copy(dir.filePath(QLatin1String(f)), keep + QLatin1Char('/') + QLatin1String(f));
+        return 0;
+    }
     std::printf("%d bars of %d buttons, %d resizes between 640 and 1920 pixels\n", kBars, kButtons, kResizes);
     std::printf("wall / CPU ms   %-20s %-16s %-16s %-14s %s\n", "build+paint", "resize med", "resize p95", "save", "peak-base");
     for (const char *s : {"ours", "qt"}) {
