@@ -147,9 +147,9 @@ void TCustomIniFile::index() const
         sec.end = i + 1;
         m_sections.push_back(std::move(sec));
         cur = &m_sections.back();
-        const QString f = fold(name);
-        if (!m_sectionIndex.contains(f))
-            m_sectionIndex.insert(f, m_sections.size() - 1);
+        TCaselessKey key{name};
+        if (!m_sectionIndex.contains(key))
+            m_sectionIndex.insert(std::move(key), m_sections.size() - 1);
     }
     if (cur)
         cur->end = m_lines.size();
@@ -161,7 +161,7 @@ const TCustomIniFile::Section *TCustomIniFile::find(const QString &section) cons
 {
     index();
     if (m_lastIndexCount != m_indexCount || section != m_lastSection) {
-        const auto it = m_sectionIndex.constFind(fold(section.trimmed()));
+        const auto it = m_sectionIndex.constFind(TCaselessKey{section.trimmed()});
         m_lastFound = it == m_sectionIndex.constEnd() ? -1 : qsizetype(*it);
         m_lastSection = section;
         m_lastIndexCount = m_indexCount;
@@ -183,9 +183,9 @@ void TCustomIniFile::indexKeys(const Section &s) const
         s.keyLines.push_back(i);
         if (s.keyLines.size() == kManyKeys + 1) {
             for (const qsizetype line : s.keyLines)
-                s.manyKeys.insert(fold(keyOf(m_lines[line]).toString()), line);
+                s.manyKeys.insert(TCaselessKey{keyOf(m_lines[line]).toString()}, line);
         } else if (s.keyLines.size() > kManyKeys + 1) {
-            s.manyKeys.insert(fold(name.toString()), i);
+            s.manyKeys.insert(TCaselessKey{name.toString()}, i);
         }
     }
 }
@@ -196,7 +196,7 @@ qsizetype TCustomIniFile::keyLine(const Section *s, QStringView key) const
         return -1;
     indexKeys(*s);
     if (s->keyLines.size() > kManyKeys)
-        return s->manyKeys.value(fold(key.toString()), -1);
+        return s->manyKeys.value(TCaselessKey{key.toString()}, -1);
     for (const qsizetype line : s->keyLines)
         if (keyOf(m_lines[line]).compare(key, Qt::CaseInsensitive) == 0)
             return line;
@@ -372,7 +372,7 @@ QStringList TCustomIniFile::ReadSections() const
     index();
     QStringList out;
     for (size_t i = 0; i < m_sections.size(); ++i)
-        if (m_sectionIndex.value(fold(m_sections[i].name)) == i)
+        if (m_sectionIndex.value(TCaselessKey{m_sections[i].name}) == i)
             out << m_sections[i].name;
     return out;
 }

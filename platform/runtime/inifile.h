@@ -11,6 +11,7 @@
 // writer changed it; TMemIniFile reads the file once and writes only in
 // UpdateFile. Both raise EInOutError when an existing file cannot be read, and
 // EIniFileException when a change cannot be written.
+#include "platform/runtime/caselesskey.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
 #include <QHash>
@@ -79,7 +80,7 @@ private:
         // gets a hash by case-folded name.
         mutable bool keysIndexed = false;
         mutable std::vector<qsizetype> keyLines;
-        mutable QHash<QString, qsizetype> manyKeys;
+        mutable QHash<TCaselessKey, qsizetype> manyKeys;
     };
 
     void load() const;
@@ -98,7 +99,7 @@ private:
     mutable QString m_eol = QStringLiteral("\n");
     mutable bool m_bom = false;
     mutable std::vector<Section> m_sections;
-    mutable QHash<QString, size_t> m_sectionIndex;   // case-folded name -> first section
+    mutable QHash<TCaselessKey, size_t> m_sectionIndex;   // name -> first section of that name
     mutable bool m_indexed = false;
     // The last section looked up: reads come in runs on one section.
     mutable QString m_lastSection;
