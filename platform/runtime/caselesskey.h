@@ -21,7 +21,11 @@ inline size_t qHash(const TCaselessKey &key, size_t seed = 0) noexcept
         // Characters outside the basic plane fold as pairs: the whole text then.
         if (c.isSurrogate())
             return qHash(key.text.toCaseFolded(), seed);
-        h = h * 1000003u ^ c.toCaseFolded().unicode();
+        h = (h ^ c.toCaseFolded().unicode()) * 0x100000001b3ull;
     }
+    // Names often differ only in their last digits: mix them into every bit.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
     return h;
 }

@@ -150,6 +150,8 @@ void TCustomIniFile::index() const
         TCaselessKey key{name};
         if (!m_sectionIndex.contains(key))
             m_sectionIndex.insert(std::move(key), m_sections.size() - 1);
+        else
+            cur->first = false;
     }
     if (cur)
         cur->end = m_lines.size();
@@ -161,8 +163,17 @@ const TCustomIniFile::Section *TCustomIniFile::find(const QString &section) cons
 {
     index();
     if (m_lastIndexCount != m_indexCount || section != m_lastSection) {
-        const auto it = m_sectionIndex.constFind(TCaselessKey{section.trimmed()});
-        m_lastFound = it == m_sectionIndex.constEnd() ? -1 : qsizetype(*it);
+        // Sections are mostly read in the order of the file: the one after
+        // the last found is tried before the hash.
+        const qsizetype next = m_lastIndexCount == m_indexCount ? m_lastFound + 1 : -1;
+        const QStringView wanted = QStringView(section).trimmed();
+        if (next > 0 && next < qsizetype(m_sections.size()) && m_sections[next].first &&
+            QStringView(m_sections[next].name).compare(wanted, Qt::CaseInsensitive) == 0) {
+            m_lastFound = next;
+        } else {
+            const auto it = m_sectionIndex.constFind(TCaselessKey{wanted.toString()});
+            m_lastFound = it == m_sectionIndex.constEnd() ? -1 : qsizetype(*it);
+        }
         m_lastSection = section;
         m_lastIndexCount = m_indexCount;
     }
@@ -372,7 +383,7 @@ QStringList TCustomIniFile::ReadSections() const
     index();
     QStringList out;
     for (size_t i = 0; i < m_sections.size(); ++i)
-        if (m_sectionIndex.value(TCaselessKey{m_sections[i].name}) == i)
+        if (m_sections[i].first)
             out << m_sections[i].name;
     return out;
 }

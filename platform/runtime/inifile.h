@@ -75,6 +75,7 @@ private:
         QString name;
         qsizetype header = 0;    // line of "[name]"
         qsizetype end = 0;       // first line after the section
+        bool first = true;       // the first section of its name (the one read)
         // The keys are found when the section is first read: the line of each
         // key's first occurrence, in file order; a section of many keys also
         // gets a hash by case-folded name.
