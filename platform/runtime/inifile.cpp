@@ -192,6 +192,7 @@ void TCustomIniFile::indexKeys(const Section &s) const
         if (keyLine(&s, name) >= 0)
             continue;   // the first occurrence counts
         s.keyLines.push_back(i);
+        s.keyLengths.push_back(name.size());
         if (s.keyLines.size() == kManyKeys + 1) {
             for (const qsizetype line : s.keyLines)
                 s.manyKeys.insert(TCaselessKey{keyOf(m_lines[line]).toString()}, line);
@@ -208,9 +209,9 @@ qsizetype TCustomIniFile::keyLine(const Section *s, QStringView key) const
     indexKeys(*s);
     if (s->keyLines.size() > kManyKeys)
         return s->manyKeys.value(TCaselessKey{key.toString()}, -1);
-    for (const qsizetype line : s->keyLines)
-        if (keyOf(m_lines[line]).compare(key, Qt::CaseInsensitive) == 0)
-            return line;
+    for (std::size_t k = 0; k < s->keyLines.size(); ++k)
+        if (s->keyLengths[k] == key.size() && keyOf(m_lines[s->keyLines[k]]).compare(key, Qt::CaseInsensitive) == 0)
+            return s->keyLines[k];
     return -1;
 }
 

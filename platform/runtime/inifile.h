@@ -81,6 +81,7 @@ private:
         // gets a hash by case-folded name.
         mutable bool keysIndexed = false;
         mutable std::vector<qsizetype> keyLines;
+        mutable std::vector<qsizetype> keyLengths;   // of each key's name, to skip others quickly
         mutable QHash<TCaselessKey, qsizetype> manyKeys;
     };
 
