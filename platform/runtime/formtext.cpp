@@ -35,16 +35,18 @@ public:
             const QChar c = m_text[m_pos];
             if (c.isLetter() || c == QLatin1Char('_')) {
                 t.kind = Token::tkIdent;
+                const qsizetype start = m_pos;
                 while (m_pos < m_text.size()
                        && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == QLatin1Char('_') || m_text[m_pos] == QLatin1Char('.')))
-                    t.text += m_text[m_pos++];
+                    ++m_pos;
+                t.text = m_text.mid(start, m_pos - start);
             } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && m_pos + 1 < m_text.size() && m_text[m_pos + 1].isDigit())) {
                 t.kind = Token::tkInteger;
-                QString digits(m_text[m_pos++]);
+                const qsizetype start = m_pos++;
                 while (m_pos < m_text.size() && m_text[m_pos].isDigit())
-                    digits += m_text[m_pos++];
+                    ++m_pos;
                 bool ok = false;
-                t.number = digits.toLongLong(&ok);
+                t.number = QStringView(m_text).mid(start, m_pos - start).toLongLong(&ok);
                 if (!ok)
                     syntaxError();
             } else if (c == QLatin1Char('\'') || c == QLatin1Char('#')) {
@@ -96,7 +98,11 @@ private:
                         ++m_pos;
                         break;
                     }
-                    s += m_text[m_pos++];
+                    // The run up to the next quote or line end at once.
+                    const qsizetype start = m_pos;
+                    while (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char('\'') && m_text[m_pos] != QLatin1Char('\n'))
+                        ++m_pos;
+                    s += QStringView(m_text).mid(start, m_pos - start);
                 }
             } else if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('#')) {
                 ++m_pos;
