@@ -784,6 +784,8 @@ void TuxBarManager::Loaded()
     SetLockUpdate(true);   // the dock sites lay out once, at the end
     m_bars->Loading = true;
     m_bars->Applying = true;
+    const bool layoutFollows = !ReadingDesignCopy() && ((StoreInRegistry && !RegistryPath.isEmpty()) ||
+                                                        (StoreInIniFile && !IniFileName.isEmpty()));
     for (TuxBarItem *i : std::vector<TuxBarItem *>(m_items))
         i->ApplyLoadedVisible();
     for (int i = 0; i < m_bars->Count(); ++i) {
@@ -795,7 +797,9 @@ void TuxBarManager::Loaded()
             b->LoadedDockingStyle = -1;
             b->SetDockingStyle(s);
         }
-        if (b->LoadedVisible >= 0) {
+        // A stored layout decides visibility anew: the bars wait for it
+        // instead of getting windows that it would take away again.
+        if (b->LoadedVisible >= 0 && !layoutFollows) {
             const bool v = b->LoadedVisible;
             b->LoadedVisible = -1;
             b->SetVisible(v);
@@ -806,8 +810,21 @@ void TuxBarManager::Loaded()
         if (TuxBarItemLinks *links = item->SubItemLinks())
             links->FinishLoading(true);
     m_bars->Applying = false;
-    if (!ReadingDesignCopy())
+    m_bars->VisibilityLoaded = false;
+    if (layoutFollows)
         loadStoredLayouts();
+    // Without a stored layout the design's visibility holds.
+    for (int i = 0; i < m_bars->Count(); ++i) {
+        TuxBar *b = m_bars->GetItem(i);
+        if (b->LoadedVisible >= 0) {
+            const bool v = b->LoadedVisible;
+            b->LoadedVisible = -1;
+            if (!m_bars->VisibilityLoaded) {
+                QScopedValueRollback<bool> applying(m_bars->Applying, true);
+                b->SetVisible(v);
+            }
+        }
+    }
     m_bars->Loading = false;
     for (int c = 0; c < m_categories.Count(); ++c)
         if (TuxBarCategoryRecord *r = m_categories.Record(c))

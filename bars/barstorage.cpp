@@ -309,6 +309,7 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
     reg.CloseKey();
     for (int i = 0; i < m_bars->Count(); ++i)
         m_bars->GetItem(i)->SetVisible(false);
+    m_bars->VisibilityLoaded = true;
     FlagScope loading(m_bars->Loading);
     for (int n = 0; n < count; ++n) {
         const QString bk = K + QStringLiteral("\\Bar%1").arg(n);
@@ -560,6 +561,7 @@ void TuxBarManager::LoadFromIniFile(const QString &fileName)
     count = std::min(count, highestIndex(barSections, QStringLiteral("Bar")) + 1);
     for (int i = 0; i < m_bars->Count(); ++i)
         m_bars->GetItem(i)->SetVisible(false);
+    m_bars->VisibilityLoaded = true;
     FlagScope loading(m_bars->Loading);
     for (int n = 0; n < count; ++n) {
         const QString s = P + QStringLiteral("Bar%1").arg(n);
