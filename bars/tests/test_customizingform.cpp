@@ -342,20 +342,10 @@ TEST_F(CustomizingDesignTest, TheBarListTogglesByItsOwnGestures)
 // commands are drawn as samples of buttons, edits, combos and sub-menus.
 TEST_F(CustomizingDesignTest, TheListsDrawInactiveChecksAndCommandSamples)
 {
-    auto *edit = new TuxBarEdit(manager.get());
-    edit->SetName(QStringLiteral("edSuche"));
-    edit->SetCaption(QStringLiteral("&Suche"));
-    edit->SetCategory(0);
-    auto *drop = button(QStringLiteral("btnDrucken"), true, QStringLiteral("&Drucken"));
-    drop->SetButtonStyle(bsDropDown);
-    auto *sub = new TuxBarSubItem(manager.get());
-    sub->SetName(QStringLiteral("mnuExport"));
-    sub->SetCaption(QStringLiteral("&Export"));
-    sub->SetCategory(0);
-    auto *list = new TuxBarListItem(manager.get());
-    list->SetName(QStringLiteral("lstZuletzt"));
-    list->SetCaption(QStringLiteral("Zuletzt"));
-    list->SetCategory(0);
+    namedItem<TuxBarEdit>(QStringLiteral("edSuche"), QStringLiteral("&Suche"));
+    button(QStringLiteral("btnDrucken"), true, QStringLiteral("&Drucken"))->SetButtonStyle(bsDropDown);
+    namedItem<TuxBarSubItem>(QStringLiteral("mnuExport"), QStringLiteral("&Export"));
+    namedItem<TuxBarListItem>(QStringLiteral("lstZuletzt"), QStringLiteral("Zuletzt"));
     dialog->RefreshCommands();
     dialog->resize(366, 310);
     dialog->PageControl()->setCurrentIndex(0);
