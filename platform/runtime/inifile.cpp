@@ -10,9 +10,9 @@ namespace {
 
 enum class LineKind { Blank, Comment, Section, Key, Other };
 
-LineKind classify(const QString &line, QString *name = nullptr, QString *value = nullptr)
+LineKind classify(QStringView line, QString *name = nullptr, QString *value = nullptr)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (t.isEmpty())
         return LineKind::Blank;
     if (t.startsWith(QLatin1Char(';')))
@@ -20,7 +20,7 @@ LineKind classify(const QString &line, QString *name = nullptr, QString *value =
     if (t.startsWith(QLatin1Char('['))) {
         if (name) {
             const qsizetype close = t.indexOf(QLatin1Char(']'));
-            *name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+            *name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed().toString();
         }
         return LineKind::Section;
     }
@@ -28,17 +28,17 @@ LineKind classify(const QString &line, QString *name = nullptr, QString *value =
     if (eq < 0)
         return LineKind::Other;
     if (name)
-        *name = t.left(eq).trimmed();
+        *name = t.left(eq).trimmed().toString();
     if (value)
-        *value = t.mid(eq + 1).trimmed();
+        *value = t.mid(eq + 1).trimmed().toString();
     return LineKind::Key;
 }
 
 // The key name and value of a key line ("name = value", trimmed); an empty
 // name when the line holds no key (blank, comment, section, no "=").
-QStringView keyOf(const QString &line, QStringView *value = nullptr)
+QStringView keyOf(QStringView line, QStringView *value = nullptr)
 {
-    const QStringView t = QStringView(line).trimmed();
+    const QStringView t = line.trimmed();
     if (t.isEmpty() || t.front() == QLatin1Char(';') || t.front() == QLatin1Char('['))
         return {};
     const qsizetype eq = t.indexOf(QLatin1Char('='));
@@ -49,7 +49,7 @@ QStringView keyOf(const QString &line, QStringView *value = nullptr)
     return t.left(eq).trimmed();
 }
 
-bool isSectionLine(const QString &line)
+bool isSectionLine(QStringView line)
 {
     for (const QChar c : line) {
         if (c == QLatin1Char('['))
@@ -92,6 +92,9 @@ TCustomIniFile::Stamp TCustomIniFile::stampOf(const QString &fileName)
 void TCustomIniFile::load() const
 {
     m_lines.clear();
+    m_text.clear();
+    m_spans.clear();
+    m_linesBuilt = true;
     m_indexed = false;
     m_bom = false;
     m_stamp = stampOf(m_fileName);
@@ -100,21 +103,50 @@ void TCustomIniFile::load() const
         return;
     const QByteArray bytes = ReadBinaryFile(m_fileName);
     m_bom = bytes.startsWith("\xEF\xBB\xBF");
-    const QString text = DecodeText(bytes);
+    m_text = DecodeText(bytes);
+    const QString &text = m_text;
     m_eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            m_lines << text.mid(start, i - start);
+            m_spans.emplace_back(start, i - start);
             if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        m_lines << text.mid(start);
+        m_spans.emplace_back(start, n - start);
+    m_linesBuilt = false;
+}
+
+QStringView TCustomIniFile::line(qsizetype i) const
+{
+    if (m_linesBuilt)
+        return m_lines[i];
+    const auto &span = m_spans[size_t(i)];
+    return QStringView(m_text).mid(span.first, span.second);
+}
+
+qsizetype TCustomIniFile::lineCount() const
+{
+    return m_linesBuilt ? m_lines.size() : qsizetype(m_spans.size());
+}
+
+QStringList &TCustomIniFile::lines() const
+{
+    if (!m_linesBuilt) {
+        m_lines.clear();
+        m_lines.reserve(qsizetype(m_spans.size()));
+        for (const auto &span : m_spans)
+            m_lines << m_text.mid(span.first, span.second);
+        m_text.clear();
+        m_spans.clear();
+        m_linesBuilt = true;
+    }
+    return m_lines;
 }
 
 void TCustomIniFile::reloadIfChanged() const
@@ -134,11 +166,12 @@ void TCustomIniFile::index() const
     m_sectionIndex.clear();
     Section *cur = nullptr;
     // Only the sections here: their keys are found when a section is read.
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (!isSectionLine(m_lines[i]))
+    const qsizetype count = lineCount();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!isSectionLine(line(i)))
             continue;
         QString name;
-        classify(m_lines[i], &name);
+        classify(line(i), &name);
         if (cur)
             cur->end = i;
         Section sec;
@@ -154,7 +187,7 @@ void TCustomIniFile::index() const
             cur->first = false;
     }
     if (cur)
-        cur->end = m_lines.size();
+        cur->end = count;
     m_indexed = true;
     ++m_indexCount;
 }
@@ -186,16 +219,16 @@ void TCustomIniFile::indexKeys(const Section &s) const
         return;
     s.keysIndexed = true;
     for (qsizetype i = s.header + 1; i < s.end; ++i) {
-        const QStringView name = keyOf(m_lines[i]);
-        if (name.isEmpty() && !QStringView(m_lines[i]).trimmed().startsWith(QLatin1Char('=')))
+        const QStringView name = keyOf(line(i));
+        if (name.isEmpty() && !line(i).trimmed().startsWith(QLatin1Char('=')))
             continue;
         if (keyLine(&s, name) >= 0)
             continue;   // the first occurrence counts
         s.keyLines.push_back(i);
         s.keyLengths.push_back(name.size());
         if (s.keyLines.size() == kManyKeys + 1) {
-            for (const qsizetype line : s.keyLines)
-                s.manyKeys.insert(TCaselessKey{keyOf(m_lines[line]).toString()}, line);
+            for (const qsizetype at : s.keyLines)
+                s.manyKeys.insert(TCaselessKey{keyOf(line(at)).toString()}, at);
         } else if (s.keyLines.size() > kManyKeys + 1) {
             s.manyKeys.insert(TCaselessKey{name.toString()}, i);
         }
@@ -210,7 +243,7 @@ qsizetype TCustomIniFile::keyLine(const Section *s, QStringView key) const
     if (s->keyLines.size() > kManyKeys)
         return s->manyKeys.value(TCaselessKey{key.toString()}, -1);
     for (std::size_t k = 0; k < s->keyLines.size(); ++k)
-        if (s->keyLengths[k] == key.size() && keyOf(m_lines[s->keyLines[k]]).compare(key, Qt::CaseInsensitive) == 0)
+        if (s->keyLengths[k] == key.size() && keyOf(line(s->keyLines[k])).compare(key, Qt::CaseInsensitive) == 0)
             return s->keyLines[k];
     return -1;
 }
@@ -236,7 +269,7 @@ void TCustomIniFile::SetWriteThrough(bool on)
 void TCustomIniFile::UpdateFile()
 {
     QString text;
-    for (const QString &l : std::as_const(m_lines)) {
+    for (const QString &l : std::as_const(lines())) {
         text += l;
         text += m_eol;
     }
@@ -258,7 +291,7 @@ QString TCustomIniFile::ReadString(const QString &section, const QString &key, c
     if (line < 0)
         return def;
     QStringView value;
-    keyOf(m_lines[line], &value);
+    keyOf(this->line(line), &value);
     return value.toString();
 }
 
@@ -268,7 +301,7 @@ int TCustomIniFile::ReadInteger(const QString &section, const QString &key, int 
     if (line < 0)
         return def;
     QStringView value;
-    keyOf(m_lines[line], &value);
+    keyOf(this->line(line), &value);
     // Plain decimal numbers, the bulk of what is stored, without a copy.
     if (!value.isEmpty() && value.size() <= 9) {
         const bool minus = value.front() == QLatin1Char('-');
@@ -316,23 +349,24 @@ void TCustomIniFile::WriteString(const QString &section, const QString &key, con
     if (s) {
         if (const qsizetype at = keyLine(s, k); at >= 0) {
             QString name;
-            classify(m_lines[at], &name);
-            const QString line = name + QLatin1Char('=') + v;
-            if (m_lines[at] == line)
+            classify(this->line(at), &name);
+            const QString text = name + QLatin1Char('=') + v;
+            if (this->line(at) == text)
                 return;
-            m_lines[at] = line;
+            lines()[at] = text;
             changed();
             return;
         }
         qsizetype at = s->end;
-        while (at > s->header + 1 && classify(m_lines[at - 1]) == LineKind::Blank)
+        while (at > s->header + 1 && classify(line(at - 1)) == LineKind::Blank)
             --at;
-        m_lines.insert(at, k + QLatin1Char('=') + v);
+        lines().insert(at, k + QLatin1Char('=') + v);
     } else {
-        if (!m_lines.isEmpty() && classify(m_lines.last()) != LineKind::Blank)
-            m_lines << QString();
-        m_lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']');
-        m_lines << k + QLatin1Char('=') + v;
+        QStringList &all = lines();
+        if (!all.isEmpty() && classify(all.last()) != LineKind::Blank)
+            all << QString();
+        all << QLatin1Char('[') + section.trimmed() + QLatin1Char(']');
+        all << k + QLatin1Char('=') + v;
     }
     changed();
 }
@@ -374,8 +408,8 @@ QStringList TCustomIniFile::ReadSection(const QString &section) const
     if (!s)
         return out;
     indexKeys(*s);
-    for (const qsizetype line : s->keyLines)
-        out << keyOf(m_lines[line]).toString();
+    for (const qsizetype at : s->keyLines)
+        out << keyOf(line(at)).toString();
     return out;
 }
 
@@ -396,9 +430,9 @@ QStringList TCustomIniFile::ReadSectionValues(const QString &section) const
     if (!s)
         return out;
     for (qsizetype i = s->header + 1; i < s->end; ++i) {
-        const LineKind k = classify(m_lines[i]);
+        const LineKind k = classify(line(i));
         if (k == LineKind::Key || k == LineKind::Other)
-            out << m_lines[i].trimmed();
+            out << line(i).trimmed().toString();
     }
     return out;
 }
@@ -421,7 +455,7 @@ void TCustomIniFile::EraseSection(const QString &section)
     for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
         if (fold(it->name) != f)
             continue;
-        m_lines.remove(it->header, it->end - it->header);
+        lines().remove(it->header, it->end - it->header);
         any = true;
     }
     if (any)
@@ -433,18 +467,21 @@ void TCustomIniFile::DeleteKey(const QString &section, const QString &key)
     const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
     if (line < 0)
         return;
-    m_lines.removeAt(line);
+    lines().removeAt(line);
     changed();
 }
 
 QStringList TCustomIniFile::GetStrings() const
 {
     reloadIfChanged();
-    return m_lines;
+    return lines();
 }
 
 void TCustomIniFile::SetStrings(const QStringList &lines)
 {
+    m_text.clear();
+    m_spans.clear();
+    m_linesBuilt = true;
     m_lines = lines;
     changed();
 }

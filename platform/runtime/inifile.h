@@ -97,6 +97,14 @@ private:
     QString m_fileName;
     bool m_writeThrough;
     bool m_unsaved = false;   // changes not yet in the file
+    // The lines: after reading, views into the text read; the list of
+    // strings is made only when something changes the lines or asks for them.
+    QStringView line(qsizetype i) const;
+    qsizetype lineCount() const;
+    QStringList &lines() const;
+    mutable QString m_text;
+    mutable std::vector<std::pair<qsizetype, qsizetype>> m_spans;   // start, length in m_text
+    mutable bool m_linesBuilt = true;
     mutable QStringList m_lines;
     mutable QString m_eol = QStringLiteral("\n");
     mutable bool m_bom = false;
