@@ -413,8 +413,9 @@ QHash<TCaselessKey, int> highestLinkIndexes(const QStringList &sections)
     static const QString mark = QStringLiteral(".ItemLink");
     QHash<TCaselessKey, int> highest;
     for (const QString &s : sections) {
-        const qsizetype at = s.lastIndexOf(mark, -1, Qt::CaseInsensitive);
-        if (at < 0)
+        // The mark is followed by the number alone: it begins the last part.
+        const qsizetype at = s.lastIndexOf(QLatin1Char('.'));
+        if (at < 0 || !QStringView(s).mid(at).startsWith(mark, Qt::CaseInsensitive))
             continue;
         bool ok = false;
         const int i = QStringView(s).mid(at + mark.size()).toInt(&ok);

@@ -167,9 +167,13 @@ void TCustomIniFile::index() const
     Section *cur = nullptr;
     // Only the sections here: their keys are found when a section is read.
     const qsizetype count = lineCount();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (!isSectionLine(line(i)))
-            continue;
+    std::vector<qsizetype> headers;
+    for (qsizetype i = 0; i < count; ++i)
+        if (isSectionLine(line(i)))
+            headers.push_back(i);
+    m_sections.reserve(headers.size());
+    m_sectionIndex.reserve(qsizetype(headers.size()));
+    for (const qsizetype i : headers) {
         QString name;
         classify(line(i), &name);
         if (cur)
