@@ -12,6 +12,7 @@ struct Token
     enum Kind { tkEnd, tkIdent, tkInteger, tkString, tkSymbol };
     Kind kind = tkEnd;
     QString text;
+    QChar symbol;   // of a symbol token, which has no text
     long long number = 0;
     int line = 1;
 };
@@ -24,6 +25,7 @@ public:
     std::vector<Token> Run()
     {
         std::vector<Token> tokens;
+        tokens.reserve(size_t(m_text.size() / 8));
         for (;;) {
             skipSpace();
             Token t;
@@ -54,7 +56,7 @@ public:
                 t.text = readString();
             } else if (QStringLiteral("=:[]<>,").contains(c)) {
                 t.kind = Token::tkSymbol;
-                t.text = c;
+                t.symbol = c;
                 ++m_pos;
             } else {
                 syntaxError();
@@ -165,7 +167,11 @@ private:
             ++m_pos;
         return t;
     }
-    bool isSymbol(const char *s) const { return peek().kind == Token::tkSymbol && peek().text == QLatin1String(s); }
+    // Symbols are single characters.
+    bool isSymbol(const char *s) const
+    {
+        return peek().kind == Token::tkSymbol && peek().symbol == QLatin1Char(s[0]) && s[1] == 0;
+    }
     bool isWord(const char *s) const
     {
         return peek().kind == Token::tkIdent && peek().text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;
