@@ -439,6 +439,7 @@ void readLinksFromIni(TuxBarManager *m, TCustomIniFile &ini, const QString &sect
         TuxBarItemLinks *links;
         ~Finish() { links->FinishLoading(true); }
     } finish{links};
+    links->BeginFilling();
     for (int i = 0; i < count; ++i) {
         const QString s = section + QStringLiteral(".ItemLink%1").arg(i);
         const QString name = ini.ReadString(s, QStringLiteral("ItemName"), QString());
