@@ -135,6 +135,9 @@ public:
     bool Applying = false;
     // Set while the manager applies a stored design or layout.
     bool Loading = false;
+    // Set when a stored layout decided which bars are visible (it hides
+    // every bar first): the design's own visibility is then not applied.
+    bool VisibilityLoaded = false;
     // Set while a bar is dragged with the mouse.
     bool Dragging = false;
 

@@ -472,6 +472,7 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
     w.add("Categories", cats);
     if (!m.AutoDockColor())
         w.add("DockColor", TFormValue::Integer(qint64(m.DockColor())));
+    w.num("HelpContext", m.HelpContext, 0);
     w.str("IniFileName", m.IniFileName);
     w.num("LargeButtonArrowWidth", m.LargeButtonArrowWidth(), 14);
     w.flag("LargeIcons", m.LargeIcons(), false);
@@ -482,6 +483,7 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
         w.add("NotDocking", TFormValue::Set(dockingSet(m.NotDocking)));
     w.str("RegistryPath", m.RegistryPath);
     w.flag("ShowCloseButton", m.ShowCloseButton, false);
+    w.flag("ShowHelpButton", m.ShowHelpButton(), false);
     w.flag("ShowFullMenusAfterDelay", m.ShowFullMenusAfterDelay(), true);
     w.flag("ShowHint", m.ShowHint(), true);
     w.flag("ShowHintForDisabledItems", m.ShowHintForDisabledItems, true);
@@ -591,6 +593,8 @@ void ReadBarManagerForm(TuxBarManager &m, const TFormObject &o)
             }
         } else if (is("DockColor"))
             m.SetDockColor(TColor(v.AsInteger()));
+        else if (is("HelpContext"))
+            m.HelpContext = int(v.AsInteger());
         else if (is("IniFileName"))
             m.IniFileName = v.AsString();
         else if (is("LargeButtonArrowWidth"))
@@ -609,6 +613,8 @@ void ReadBarManagerForm(TuxBarManager &m, const TFormObject &o)
             m.RegistryPath = v.AsString();
         else if (is("ShowCloseButton"))
             m.ShowCloseButton = v.AsBoolean();
+        else if (is("ShowHelpButton"))
+            m.SetShowHelpButton(v.AsBoolean());
         else if (is("ShowFullMenusAfterDelay"))
             m.SetShowFullMenusAfterDelay(v.AsBoolean());
         else if (is("ShowHint"))

@@ -347,11 +347,31 @@ TCustomuxBarControl *ItemRootBarWindow(TuxBarItemControl *control)
     return control ? RootBarWindow(control->Parent()) : nullptr;
 }
 
+namespace {
+
+struct TextWidthKey
+{
+    QString name;
+    int size;
+    int style;
+    QString text;
+    bool operator==(const TextWidthKey &o) const
+    {
+        return size == o.size && style == o.style && text == o.text && name == o.name;
+    }
+};
+
+size_t qHash(const TextWidthKey &k, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, k.name, k.size, k.style, k.text);
+}
+
+} // namespace
+
 int CachedTextWidth(const TFont &font, const QString &text)
 {
-    static QHash<QString, int> widths;
-    const QString key = font.Name() + QLatin1Char('\x1f') + QString::number(font.Size()) + QLatin1Char('\x1f') +
-                        QString::number(int(font.Style())) + QLatin1Char('\x1f') + text;
+    static QHash<TextWidthKey, int> widths;
+    const TextWidthKey key{font.Name(), font.Size(), int(font.Style()), text};
     const auto it = widths.constFind(key);
     if (it != widths.constEnd())
         return it.value();

@@ -336,6 +336,8 @@ void TuxBarItem::DoClick()
 
 void TuxBarItem::CaptionChanged()
 {
+    if (m_manager)
+        m_manager->CommandChanged();
     forEachControl([](TuxBarItemLink *l, TuxBarItemControl *c) {
         if (!(l->UserDefine() & udCaption))
             c->CaptionChanged();
@@ -349,6 +351,8 @@ void TuxBarItem::EnabledChanged()
 
 void TuxBarItem::GlyphChanged()
 {
+    if (m_manager)
+        m_manager->CommandChanged();
     forEachControl([](TuxBarItemLink *l, TuxBarItemControl *c) {
         if (!(l->UserDefine() & udGlyph))
             c->GlyphChanged();

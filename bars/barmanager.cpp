@@ -41,6 +41,14 @@ std::vector<TuxBarManager *> &managers()
 }
 
 // Lays out the dock sites again when the form changes its size.
+// The application font when the first manager came: while it is unchanged
+// the bars use the fixed system menu font.
+const QFont &startApplicationFont()
+{
+    static const QFont font = QApplication::font();
+    return font;
+}
+
 class FormWatcher : public QObject
 {
 public:
@@ -137,7 +145,8 @@ TuxBarManager::TuxBarManager(QWidget *owner, const QString &name)
         throw EuxBarError(uxBarResString(39003));
     managers().push_back(this);
     m_categories.Add(uxBarResString(39101));
-    m_font = GetMenuFont();
+    startApplicationFont();
+    m_font = SystemMenuFont();
     recalcThreshold();
     m_bars = std::make_unique<TuxBars>(this);
     m_popupMenuLinks = std::make_unique<TuxBarPopupMenuLinks>(this);
@@ -189,7 +198,7 @@ TuxBarItem *TuxBarManager::FindItemByName(const QString &name) const
 {
     if (name.isEmpty())
         return nullptr;
-    return m_itemNames.value(name.toCaseFolded(), nullptr);
+    return m_itemNames.value(TCaselessKey{name}, nullptr);
 }
 
 TuxBar *TuxBarManager::FindBarByName(const QString &name) const
@@ -232,10 +241,10 @@ void TuxBarManager::RegisterItem(TuxBarItem *item)
 
 void TuxBarManager::ItemRenamed(TuxBarItem *item, const QString &oldName, const QString &newName)
 {
-    if (!oldName.isEmpty() && m_itemNames.value(oldName.toCaseFolded()) == item)
-        m_itemNames.remove(oldName.toCaseFolded());
-    if (!newName.isEmpty() && !m_itemNames.contains(newName.toCaseFolded()))
-        m_itemNames.insert(newName.toCaseFolded(), item);
+    if (!oldName.isEmpty() && m_itemNames.value(TCaselessKey{oldName}) == item)
+        m_itemNames.remove(TCaselessKey{oldName});
+    if (!newName.isEmpty() && !m_itemNames.contains(TCaselessKey{newName}))
+        m_itemNames.insert(TCaselessKey{newName}, item);
 }
 
 void TuxBarManager::UnregisterItem(TuxBarItem *item)
@@ -444,29 +453,65 @@ void TuxBarManager::SetDockColor(TColor c)
     SetAutoDockColor(false);
 }
 
+TFont SystemMenuFont()
+{
+    const QFont app = QApplication::font();
+    TFont f = GetMenuFont();
+    if (app == startApplicationFont())
+        return f;
+    f.SetName(app.family());
+    if (app.pixelSize() > 0)
+        f.SetHeight(-app.pixelSize());
+    else
+        f.SetSize(qRound(app.pointSizeF()));
+    return f;
+}
+
 void TuxBarManager::FontChanged()
 {
     m_useSystemFont = false;
-    for (int i = 0; i < m_bars->Count(); ++i) {
-        TuxBar *b = m_bars->GetItem(i);
-        if (!b->UseOwnFont())
-            b->Font().Assign(m_font);
-    }
-    rebuildBars();
+    applyFont();
 }
 
 void TuxBarManager::SetUseSystemFont(bool v)
 {
     m_useSystemFont = v;
     if (v) {
-        m_font = GetMenuFont();
-        for (int i = 0; i < m_bars->Count(); ++i) {
-            TuxBar *b = m_bars->GetItem(i);
-            if (!b->UseOwnFont())
-                b->Font().Assign(m_font);
-        }
-        rebuildBars();
+        m_font = SystemMenuFont();
+        applyFont();
     }
+}
+
+void TuxBarManager::SystemFontChanged()
+{
+    if (!m_useSystemFont || m_destroying)
+        return;
+    const TFont now = SystemMenuFont();
+    if (now == m_font)
+        return;
+    m_font = now;
+    applyFont();
+}
+
+void TuxBarManager::applyFont()
+{
+    for (int i = 0; i < m_bars->Count(); ++i) {
+        TuxBar *b = m_bars->GetItem(i);
+        if (!b->UseOwnFont())
+            b->Font().Assign(m_font);
+    }
+    for (TuxBarPopupMenu *p : m_popupMenus)
+        if (!p->UseOwnFont)
+            p->Font().Assign(m_font);
+    rebuildBars();
+    // Open menus measure their links anew in the new font and take their new size.
+    for (TCustomuxBarControl *c : TCustomuxBarControl::BarControlList())
+        if (c->Manager() == this && !dynamic_cast<TuxBarControl *>(c)) {
+            c->Font().Assign(c->MenuFont());
+            c->CalcMetrics();
+            c->RebuildBar();
+            c->update();
+        }
 }
 
 void TuxBarManager::SetImages(TImageList *list)
@@ -497,6 +542,7 @@ void TuxBarManager::SetLargeIcons(bool v)
     m_largeIcons = v;
     rebuildBars();
     Modified();
+    optionsChanged();
 }
 
 void TuxBarManager::SetMenuAnimations(TuxBarMenuAnimations v)
@@ -505,6 +551,7 @@ void TuxBarManager::SetMenuAnimations(TuxBarMenuAnimations v)
         return;
     m_menuAnimations = v;
     Modified();
+    optionsChanged();
 }
 
 void TuxBarManager::SetMenusShowRecentItemsFirst(bool v)
@@ -513,6 +560,7 @@ void TuxBarManager::SetMenusShowRecentItemsFirst(bool v)
         return;
     m_menusShowRecentItemsFirst = v;
     Modified();
+    optionsChanged();
 }
 
 void TuxBarManager::SetMostRecentItemsPercents(int v)
@@ -543,6 +591,7 @@ void TuxBarManager::SetShowFullMenusAfterDelay(bool v)
         return;
     m_showFullMenusAfterDelay = v;
     Modified();
+    optionsChanged();
 }
 
 void TuxBarManager::SetShowHint(bool v)
@@ -553,6 +602,7 @@ void TuxBarManager::SetShowHint(bool v)
         RequestHint(false);
     m_showHint = v;
     Modified();
+    optionsChanged();
 }
 
 void TuxBarManager::SetShowShortCutInHint(bool v)
@@ -561,6 +611,7 @@ void TuxBarManager::SetShowShortCutInHint(bool v)
         return;
     m_showShortCutInHint = v;
     Modified();
+    optionsChanged();
 }
 
 void TuxBarManager::SetStyle(TuxBarManagerStyle v)
@@ -626,6 +677,8 @@ void TuxBarManager::SetCustomizingMode(bool on)
     rebuildBars();
     if (on) {
         if (!m_customizingForm && m_owner) {
+            if (OnShowCustomizingForm)
+                OnShowCustomizingForm(this);
             auto *form = new TuxBarCustomizingForm(this);
             m_customizingForm = form;
             form->show();
@@ -635,12 +688,40 @@ void TuxBarManager::SetCustomizingMode(bool on)
         m_customizingForm = nullptr;
         form->hide();
         form->deleteLater();
+        if (OnHideCustomizingForm)
+            OnHideCustomizingForm(this);
     }
 }
 
 TuxBarCustomizingForm *TuxBarManager::CustomizingForm() const
 {
     return static_cast<TuxBarCustomizingForm *>(m_customizingForm.data());
+}
+
+void TuxBarManager::CommandChanged()
+{
+    if (TuxBarCustomizingForm *f = CustomizingForm())
+        f->RefreshCommands();
+}
+
+void TuxBarManager::optionsChanged()
+{
+    if (TuxBarCustomizingForm *f = CustomizingForm())
+        f->RefreshOptions();
+}
+
+void TuxBarManager::SetShowHelpButton(bool v)
+{
+    m_showHelpButton = v;
+    if (TuxBarCustomizingForm *f = CustomizingForm())
+        f->RefreshHelpButton();
+}
+
+void TuxBarManager::SetHelpButtonGlyph(const QImage &glyph)
+{
+    m_helpButtonGlyph = glyph;
+    if (TuxBarCustomizingForm *f = CustomizingForm())
+        f->RefreshHelpButton();
 }
 
 void TuxBarManager::SetLockUpdate(bool locked)
@@ -703,6 +784,8 @@ void TuxBarManager::Loaded()
     SetLockUpdate(true);   // the dock sites lay out once, at the end
     m_bars->Loading = true;
     m_bars->Applying = true;
+    const bool layoutFollows = !ReadingDesignCopy() && ((StoreInRegistry && !RegistryPath.isEmpty()) ||
+                                                        (StoreInIniFile && !IniFileName.isEmpty()));
     for (TuxBarItem *i : std::vector<TuxBarItem *>(m_items))
         i->ApplyLoadedVisible();
     for (int i = 0; i < m_bars->Count(); ++i) {
@@ -714,7 +797,9 @@ void TuxBarManager::Loaded()
             b->LoadedDockingStyle = -1;
             b->SetDockingStyle(s);
         }
-        if (b->LoadedVisible >= 0) {
+        // A stored layout decides visibility anew: the bars wait for it
+        // instead of getting windows that it would take away again.
+        if (b->LoadedVisible >= 0 && !layoutFollows) {
             const bool v = b->LoadedVisible;
             b->LoadedVisible = -1;
             b->SetVisible(v);
@@ -725,8 +810,21 @@ void TuxBarManager::Loaded()
         if (TuxBarItemLinks *links = item->SubItemLinks())
             links->FinishLoading(true);
     m_bars->Applying = false;
-    if (!ReadingDesignCopy())
+    m_bars->VisibilityLoaded = false;
+    if (layoutFollows)
         loadStoredLayouts();
+    // Without a stored layout the design's visibility holds.
+    for (int i = 0; i < m_bars->Count(); ++i) {
+        TuxBar *b = m_bars->GetItem(i);
+        if (b->LoadedVisible >= 0) {
+            const bool v = b->LoadedVisible;
+            b->LoadedVisible = -1;
+            if (!m_bars->VisibilityLoaded) {
+                QScopedValueRollback<bool> applying(m_bars->Applying, true);
+                b->SetVisible(v);
+            }
+        }
+    }
     m_bars->Loading = false;
     for (int c = 0; c < m_categories.Count(); ++c)
         if (TuxBarCategoryRecord *r = m_categories.Record(c))
@@ -737,8 +835,8 @@ void TuxBarManager::Loaded()
             }
     for (TuxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
         m_bars->DockControl(s)->RemoveEmptyRows();
+    // Unlocking lays the dock sites out, once.
     SetLockUpdate(false);
-    AlignDockSites();
     m_modified = false;
 }
 
@@ -852,6 +950,12 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
         break;
     case QEvent::ScreenChangeInternal:
         KeepFloatingBarsOnScreen();
+        break;
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+        // The desktop's or the program's font changed: a manager on the
+        // system font follows it, bars and open menus are measured anew.
+        SystemFontChanged();
         break;
     case QEvent::PaletteChange:
     case QEvent::ApplicationPaletteChange:

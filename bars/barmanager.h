@@ -4,6 +4,7 @@
 // fonts and image lists the bar windows paint with, and the layout storage.
 #include "bars/bar.h"
 #include "bars/barcategories.h"
+#include "platform/runtime/caselesskey.h"
 #include "platform/widgets/imagelist.h"
 #include <QHash>
 #include <QPointer>
@@ -72,8 +73,12 @@ public:
     TColor DockColor() const;
     void SetDockColor(TColor c);
     TFont &Font() { return m_font; }
-    // Re-applies Font to the bars after a change of it.
+    // Font was changed by the program: it is the manager's own from now on,
+    // the bars and menus take it and are measured anew.
     void FontChanged();
+    // The desktop's or the application's font changed (the form's font
+    // events): with UseSystemFont the manager follows it.
+    void SystemFontChanged();
     TImageList *Images() const { return m_images; }
     void SetImages(TImageList *list);
     TImageList *LargeImages() const { return m_largeImages; }
@@ -96,6 +101,12 @@ public:
     TuxBarDockingStyles NotDocking = 0;
     QString RegistryPath;
     bool ShowCloseButton = false;
+    // The customizing dialog's help button: shown, its glyph, its help topic.
+    bool ShowHelpButton() const { return m_showHelpButton; }
+    void SetShowHelpButton(bool v);
+    const QImage &HelpButtonGlyph() const { return m_helpButtonGlyph; }
+    void SetHelpButtonGlyph(const QImage &glyph);
+    int HelpContext = 0;
     bool FlatCloseButton = false;
     bool ShowFullMenusAfterDelay() const { return m_showFullMenusAfterDelay; }
     void SetShowFullMenusAfterDelay(bool v);
@@ -143,6 +154,8 @@ public:
     void SetCustomizingMode(bool on);
     // The dialog of customizing mode (nullptr outside it).
     class TuxBarCustomizingForm *CustomizingForm() const;
+    // An item's caption or glyph changed: the dialog's command list shows it.
+    void CommandChanged();
     bool IsModified() const { return m_modified; }
     void ClearModified() { m_modified = false; }
     void Modified();
@@ -261,6 +274,8 @@ public:
     std::function<void(TuxBarManager *, TuxBarItem *)> OnClickItem;
     std::function<void(TuxBar *, TuxBarDockingStyle, bool &)> OnDocking;
     TNotifyEvent OnCloseButtonClick;
+    // The customizing dialog's help button was clicked; the dialog comes, goes.
+    TNotifyEvent OnHelpButtonClick, OnShowCustomizingForm, OnHideCustomizingForm;
 
     static int ManagerCount();
     static TuxBarManager *ManagerAt(int index);
@@ -268,8 +283,13 @@ public:
 private:
     int scale() const { return m_largeIcons ? 2 : 1; }
     void rebuildBars();
+    // Hands Font to the bars and popup menus without a font of their own and
+    // measures bars and open menus anew.
+    void applyFont();
     void recalcThreshold();
     void loadStoredLayouts();
+    // The customizing dialog shows the option properties as they are now.
+    void optionsChanged();
 
     QPointer<QWidget> m_owner;
     QString m_name;
@@ -279,7 +299,7 @@ private:
     std::vector<TuxBarPopupMenu *> m_popupMenus;
     TuxBarManagerCategories m_categories;
     std::vector<TuxBarItem *> m_items;
-    QHash<QString, TuxBarItem *> m_itemNames;   // case-folded name -> first item of that name
+    QHash<TCaselessKey, TuxBarItem *> m_itemNames;   // name -> first item of that name
     TFont m_font;
     TImageList *m_images = nullptr;
     TImageList *m_largeImages = nullptr;
@@ -300,6 +320,8 @@ private:
     TuxBarManagerStyle m_style = bmsEnhanced;
     bool m_sunkenBorder = false;
     bool m_useSystemFont = true;
+    bool m_showHelpButton = false;
+    QImage m_helpButtonGlyph;
     int m_waitForDockingTime = 21;
 
     bool m_loading = false;
@@ -321,6 +343,11 @@ private:
     bool m_draggingCommand = false;
     std::unique_ptr<TCommandDrop> m_drop;
 };
+
+// The menu font of a manager with UseSystemFont: the fixed system menu font
+// while the application font is the one the program started with, else the
+// application font's face and size.
+TFont SystemMenuFont();
 
 // The manager whose owner form is the given widget (nullptr for none).
 TuxBarManager *BarManagerOfForm(const QWidget *form);

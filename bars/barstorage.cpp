@@ -83,27 +83,18 @@ private:
 };
 
 // The manager's dock sites lay out again at the end, whatever happened.
-class RelayoutAtEnd
+// Holds the manager's update lock while a layout loads; at the end the rows
+// left empty go and unlocking lays the dock sites out, once.
+class LoadScope
 {
 public:
-    explicit RelayoutAtEnd(TuxBarManager *m) : m_manager(m) {}
-    ~RelayoutAtEnd()
+    explicit LoadScope(TuxBarManager *m) : m_manager(m), m_was(m->LockUpdate()) { m->SetLockUpdate(true); }
+    ~LoadScope()
     {
         for (TuxBarDockingStyle s : {dsLeft, dsTop, dsRight, dsBottom})
             m_manager->Bars()->DockControl(s)->RemoveEmptyRows();
-        m_manager->AlignDockSites();
+        m_manager->SetLockUpdate(m_was);
     }
-
-private:
-    TuxBarManager *m_manager;
-};
-
-// Holds the manager's update lock: the dock sites lay out once, at the end.
-class LockScope
-{
-public:
-    explicit LockScope(TuxBarManager *m) : m_manager(m), m_was(m->LockUpdate()) { m->SetLockUpdate(true); }
-    ~LockScope() { m_manager->SetLockUpdate(m_was); }
 
 private:
     TuxBarManager *m_manager;
@@ -276,8 +267,7 @@ void TuxBarManager::SaveToRegistry(const QString &path)
 
 void TuxBarManager::LoadFromRegistry(const QString &path)
 {
-    RelayoutAtEnd relayout(this);
-    LockScope lock(this);
+    LoadScope layoutLoad(this);
     if (path.isEmpty())
         return;
     const QString K = normalizedKey(path);
@@ -319,6 +309,7 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
     reg.CloseKey();
     for (int i = 0; i < m_bars->Count(); ++i)
         m_bars->GetItem(i)->SetVisible(false);
+    m_bars->VisibilityLoaded = true;
     FlagScope loading(m_bars->Loading);
     for (int n = 0; n < count; ++n) {
         const QString bk = K + QStringLiteral("\\Bar%1").arg(n);
@@ -415,38 +406,40 @@ void writeLinksToIni(TuxBarManager *m, IniWriter &ini, const QString &section, T
     }
 }
 
-// For each section with link sections "<section>.ItemLink<n>" (by its
-// case-folded name) the highest n, from one pass over all sections.
-QHash<QString, int> highestLinkIndexes(const QStringList &sections)
+// For each section with link sections "<section>.ItemLink<n>" (its name
+// in any case) the highest n, from one pass over all sections.
+QHash<TCaselessKey, int> highestLinkIndexes(const QStringList &sections)
 {
     static const QString mark = QStringLiteral(".ItemLink");
-    QHash<QString, int> highest;
+    QHash<TCaselessKey, int> highest;
     for (const QString &s : sections) {
-        const qsizetype at = s.lastIndexOf(mark, -1, Qt::CaseInsensitive);
-        if (at < 0)
+        // The mark is followed by the number alone: it begins the last part.
+        const qsizetype at = s.lastIndexOf(QLatin1Char('.'));
+        if (at < 0 || !QStringView(s).mid(at).startsWith(mark, Qt::CaseInsensitive))
             continue;
         bool ok = false;
         const int i = QStringView(s).mid(at + mark.size()).toInt(&ok);
         if (!ok)
             continue;
-        const QString owner = s.left(at).toCaseFolded();
+        const TCaselessKey owner{s.left(at)};
         highest.insert(owner, std::max(highest.value(owner, -1), i));
     }
     return highest;
 }
 
 void readLinksFromIni(TuxBarManager *m, TCustomIniFile &ini, const QString &section, TuxBarItemLinks *links,
-                      const QHash<QString, int> &highestLinks)
+                      const QHash<TCaselessKey, int> &highestLinks)
 {
     links->Clear();
     int count = ini.ReadInteger(section, QStringLiteral("ItemLinkCount"), 0);
-    count = std::min(count, highestLinks.value(section.toCaseFolded(), -1) + 1);
+    count = std::min(count, highestLinks.value(TCaselessKey{section}, -1) + 1);
     const bool usage = writesUsage(m, links);
     struct Finish
     {
         TuxBarItemLinks *links;
         ~Finish() { links->FinishLoading(true); }
     } finish{links};
+    links->BeginFilling();
     for (int i = 0; i < count; ++i) {
         const QString s = section + QStringLiteral(".ItemLink%1").arg(i);
         const QString name = ini.ReadString(s, QStringLiteral("ItemName"), QString());
@@ -542,8 +535,7 @@ void TuxBarManager::SaveToIniFile(const QString &fileName)
 
 void TuxBarManager::LoadFromIniFile(const QString &fileName)
 {
-    RelayoutAtEnd relayout(this);
-    LockScope lock(this);
+    LoadScope layoutLoad(this);
     if (fileName.isEmpty())
         return;
     const QString P = IniSectionPrefix();
@@ -563,7 +555,7 @@ void TuxBarManager::LoadFromIniFile(const QString &fileName)
     if (count < 0)
         return;
     const QStringList sections = ini.ReadSections();
-    const QHash<QString, int> highestLinks = highestLinkIndexes(sections);
+    const QHash<TCaselessKey, int> highestLinks = highestLinkIndexes(sections);
     QStringList barSections;
     for (const QString &s : sections)
         if (s.startsWith(P + QStringLiteral("Bar"), Qt::CaseInsensitive) && !s.contains(QStringLiteral(".ItemLink"), Qt::CaseInsensitive))
@@ -571,6 +563,7 @@ void TuxBarManager::LoadFromIniFile(const QString &fileName)
     count = std::min(count, highestIndex(barSections, QStringLiteral("Bar")) + 1);
     for (int i = 0; i < m_bars->Count(); ++i)
         m_bars->GetItem(i)->SetVisible(false);
+    m_bars->VisibilityLoaded = true;
     FlagScope loading(m_bars->Loading);
     for (int n = 0; n < count; ++n) {
         const QString s = P + QStringLiteral("Bar%1").arg(n);

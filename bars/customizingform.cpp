@@ -1,8 +1,10 @@
 #include "bars/customizingform.h"
+#include "bars/customizinglists.h"
 #include "bars/bar.h"
 #include "bars/baritem.h"
 #include "bars/barmanager.h"
 #include "bars/designcopy.h"
+#include "bars/barhelpers.h"
 #include "bars/toolbar.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
@@ -11,6 +13,8 @@
 #include "platform/widgets/uierror.h"
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -60,8 +64,19 @@ TuxBarCustomizingForm::TuxBarCustomizingForm(TuxBarManager *m)
     m_pages->addTab(optionsPage(), QStringLiteral(" Optionen "));
     auto *close = namedButton(QStringLiteral("BClose"), QStringLiteral("Schließen"));
     close->setDefault(true);
+    close->setFixedWidth(fontMetrics().horizontalAdvance(StripAccelerators(close->text())) + 49);
     connect(close, &QPushButton::clicked, this, [this] { GuardedCall([this] { m_manager->SetCustomizingMode(false); }); });
+    m_help = namedButton(QStringLiteral("BHelp"), QStringLiteral("&Hilfe"));
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        GuardedCall([this] {
+            if (m_manager->OnHelpButtonClick)
+                m_manager->OnHelpButtonClick(m_manager);
+            if (m_manager->HelpContext != 0)
+                ShowHelpContext(m_manager->HelpContext);
+        });
+    });
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_help);
     bottom->addStretch();
     bottom->addWidget(close);
     auto *layout = new QVBoxLayout(this);
@@ -76,7 +91,9 @@ TuxBarCustomizingForm::TuxBarCustomizingForm(TuxBarManager *m)
         m_designBars = 0;
     }
     RefreshBars();
+    fillCategories();
     RefreshCommands();
+    RefreshHelpButton();
 }
 
 bool TuxBarCustomizingForm::FromDesign(const TuxBar *bar) const
@@ -102,6 +119,11 @@ QWidget *TuxBarCustomizingForm::toolbarsPage()
     label->setObjectName(QStringLiteral("LabelToobars"));
     m_bars = new QListWidget;
     m_bars->setObjectName(QStringLiteral("BarList"));
+    m_bars->setItemDelegate(new TuxBarCheckListDelegate(m_bars));
+    m_bars->setUniformItemSizes(true);
+    // The list toggles the bars itself (press in the square, double-click, Space).
+    m_bars->viewport()->installEventFilter(this);
+    m_bars->installEventFilter(this);
     label->setBuddy(m_bars);
     connect(m_bars, &QListWidget::itemChanged, this, [this](QListWidgetItem *entry) {
         if (m_refreshing)
@@ -155,15 +177,20 @@ QWidget *TuxBarCustomizingForm::commandsPage()
     lb->setObjectName(QStringLiteral("LabelCommands"));
     m_commands = new QListWidget;
     m_commands->setObjectName(QStringLiteral("CommandList"));
+    m_commands->setItemDelegate(new TuxBarCommandsDelegate(m_manager, m_commands));
+    m_commands->setUniformItemSizes(true);
     lb->setBuddy(m_commands);
     // Commands are dragged from the list onto the bars.
     m_commands->viewport()->installEventFilter(this);
+    m_commands->installEventFilter(this);
     m_description = new QLabel;
     m_description->setObjectName(QStringLiteral("DescriptionLabel"));
     m_description->setWordWrap(true);
     connect(m_categories, &QListWidget::currentRowChanged, this, [this] { RefreshCommands(); });
     connect(m_commands, &QListWidget::currentRowChanged, this, [this](int row) {
         TuxBarItem *item = CommandAt(row);
+        if (item && !m_refreshing)
+            m_manager->SetSelectedItem(nullptr);
         m_description->setText(item ? item->Description() : QString());
     });
     auto *grid = new QHBoxLayout;
@@ -191,7 +218,10 @@ QWidget *TuxBarCustomizingForm::optionsPage()
     page->setObjectName(QStringLiteral("TabSheet3"));
     auto *layout = new QVBoxLayout(page);
     auto bind = [this, layout](QCheckBox *c, std::function<void(bool)> set) {
-        connect(c, &QCheckBox::toggled, this, [set](bool on) { GuardedCall([&] { set(on); }); });
+        connect(c, &QCheckBox::toggled, this, [this, set](bool on) {
+            if (!m_refreshing)
+                GuardedCall([&] { set(on); });
+        });
         layout->addWidget(c);
     };
     // A check box usable only while another one is checked.
@@ -207,12 +237,15 @@ QWidget *TuxBarCustomizingForm::optionsPage()
                                        QStringLiteral("&Menüs zeigen zuletzt verwendete Befehle zuerst an"),
                                        m->MenusShowRecentItemsFirst());
         bind(recent, [m](bool on) { m->SetMenusShowRecentItemsFirst(on); });
+        m_recentFirst = recent;
         QCheckBox *delay = namedCheck(QStringLiteral("CBShowFullMenusAfterDelay"),
                                       QStringLiteral("Nach kurzer &Verzögerung vollständige Menüs anzeigen"),
                                       m->ShowFullMenusAfterDelay());
         bind(delay, [m](bool on) { m->SetShowFullMenusAfterDelay(on); });
+        m_fullAfterDelay = delay;
         follows(delay, recent);
         auto *reset = namedButton(QStringLiteral("BResetUsageData"), QStringLiteral("&Zurücksetzen"));
+        reset->setFixedWidth(reset->fontMetrics().horizontalAdvance(reset->text()) + 17);
         connect(reset, &QPushButton::clicked, this, [m] { GuardedCall([m] { m->ConfirmResetUsageData(); }); });
         layout->addWidget(reset, 0, Qt::AlignLeft);
         auto *more = new QLabel(QStringLiteral("Weitere "));
@@ -220,14 +253,16 @@ QWidget *TuxBarCustomizingForm::optionsPage()
         layout->addWidget(more);
     }
     const QString suffix = m->Style() == bmsEnhanced ? QStringLiteral("Ex") : QString();
-    bind(namedCheck(QStringLiteral("CBLargeIcons") + suffix, QStringLiteral("&Große Symbole"), m->LargeIcons()),
-         [m](bool on) { m->SetLargeIcons(on); });
+    m_largeIcons = namedCheck(QStringLiteral("CBLargeIcons") + suffix, QStringLiteral("&Große Symbole"), m->LargeIcons());
+    bind(m_largeIcons, [m](bool on) { m->SetLargeIcons(on); });
     QCheckBox *hint = namedCheck(QStringLiteral("CBHint1") + suffix,
                                  QStringLiteral("&Kurzhilfe (Quickinfo) auf Symbolleisten anzeigen"), m->ShowHint());
     bind(hint, [m](bool on) { m->SetShowHint(on); });
     QCheckBox *shortcut = namedCheck(QStringLiteral("CBHint2") + suffix,
                                      QStringLiteral("&Tastenkombinationen in Kurzhilfe anzeigen"), m->ShowShortCutInHint());
     bind(shortcut, [m](bool on) { m->SetShowShortCutInHint(on); });
+    m_hint = hint;
+    m_shortCutInHint = shortcut;
     if (m->Style() == bmsEnhanced)
         follows(shortcut, hint);
     auto *label = new QLabel(QStringLiteral("Menü&animation:"));
@@ -236,9 +271,20 @@ QWidget *TuxBarCustomizingForm::optionsPage()
     combo->addItems({QStringLiteral("(Keine)"), QStringLiteral("Abwechselnd"), QStringLiteral("Entfalten"),
                      QStringLiteral("Abrollen")});
     combo->setCurrentIndex(int(m->MenuAnimations()));
+    // As wide as the widest entry in the manager's font and the button.
+    {
+        const QFontMetrics fm(m->Font().toQFont());
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)));
+        combo->setFixedWidth(widest + 54);
+    }
+    m_animations = combo;
     label->setBuddy(combo);
-    connect(combo, &QComboBox::currentIndexChanged, this,
-            [m](int i) { GuardedCall([&] { m->SetMenuAnimations(TuxBarMenuAnimations(i)); }); });
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, m](int i) {
+        if (!m_refreshing)
+            GuardedCall([&] { m->SetMenuAnimations(TuxBarMenuAnimations(i)); });
+    });
     auto *row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(combo);
@@ -260,7 +306,7 @@ void TuxBarCustomizingForm::RefreshBars()
             continue;
         auto *entry = new QListWidgetItem(bar->Caption(), m_bars);
         entry->setData(Qt::UserRole, QVariant::fromValue<void *>(bar));
-        entry->setFlags(entry->flags() | Qt::ItemIsUserCheckable);
+        entry->setFlags(entry->flags() & ~Qt::ItemIsUserCheckable);
         entry->setCheckState(bar->Visible() ? Qt::Checked : Qt::Unchecked);
         if (firstVisible < 0 && bar->Visible())
             firstVisible = m_bars->count() - 1;
@@ -272,27 +318,155 @@ void TuxBarCustomizingForm::RefreshBars()
     updateButtons();
 }
 
+void TuxBarCustomizingForm::fillCategories()
+{
+    QScopedValueRollback<bool> refreshing(m_refreshing, true);
+    m_categories->clear();
+    // Only the categories the user may see.
+    for (int c = 0; c < m_manager->Categories().Count(); ++c)
+        if (m_manager->GetCategoryVisible(c)) {
+            auto *entry = new QListWidgetItem(m_manager->Categories()[c], m_categories);
+            entry->setData(Qt::UserRole, c);
+        }
+    if (m_categories->count() > 0)
+        m_categories->setCurrentRow(0);
+}
+
 void TuxBarCustomizingForm::RefreshCommands()
 {
-    if (m_categories->count() == 0) {
-        for (int c = 0; c < m_manager->Categories().Count(); ++c)
-            if (m_manager->GetCategoryVisible(c)) {
-                auto *entry = new QListWidgetItem(m_manager->Categories()[c], m_categories);
-                entry->setData(Qt::UserRole, c);
-            }
-        if (m_categories->count() > 0)
-            m_categories->setCurrentRow(0);
+    const int keep = m_commands->currentRow();
+    {
+        QScopedValueRollback<bool> refreshing(m_refreshing, true);
+        m_commands->clear();
     }
-    m_commands->clear();
     QListWidgetItem *cat = m_categories->currentItem();
     if (!cat)
         return;
     std::vector<TuxBarItem *> items;
     m_manager->GetShownItemsByCategory(cat->data(Qt::UserRole).toInt(), items);
-    for (TuxBarItem *item : items) {
-        auto *entry = new QListWidgetItem(item->GetPlainCaption(), m_commands);
-        entry->setData(Qt::UserRole, QVariant::fromValue<void *>(item));
+    {
+        QScopedValueRollback<bool> refreshing(m_refreshing, true);
+        for (TuxBarItem *item : items) {
+            auto *entry = new QListWidgetItem(item->GetPlainCaption(), m_commands);
+            entry->setData(Qt::UserRole, QVariant::fromValue<void *>(item));
+        }
+        if (keep >= 0 && keep < m_commands->count())
+            m_commands->setCurrentRow(keep);
     }
+    if (m_commands->currentRow() < 0)
+        m_description->clear();
+}
+
+void TuxBarCustomizingForm::SelectCommand(TuxBarItem *item)
+{
+    if (!item)
+        return;
+    for (int i = 0; i < m_categories->count(); ++i)
+        if (m_categories->item(i)->data(Qt::UserRole).toInt() == item->Category()) {
+            m_categories->setCurrentRow(i);
+            break;
+        }
+    for (int row = 0; row < m_commands->count(); ++row)
+        if (CommandAt(row) == item) {
+            m_commands->setCurrentRow(row);
+            break;
+        }
+}
+
+void TuxBarCustomizingForm::RefreshOptions()
+{
+    QScopedValueRollback<bool> refreshing(m_refreshing, true);
+    TuxBarManager *m = m_manager;
+    if (m_recentFirst) {
+        m_recentFirst->setChecked(m->MenusShowRecentItemsFirst());
+        m_fullAfterDelay->setChecked(m->ShowFullMenusAfterDelay());
+        m_fullAfterDelay->setEnabled(m_recentFirst->isChecked());
+    }
+    m_largeIcons->setChecked(m->LargeIcons());
+    m_hint->setChecked(m->ShowHint());
+    m_shortCutInHint->setChecked(m->ShowShortCutInHint());
+    if (m->Style() == bmsEnhanced)
+        m_shortCutInHint->setEnabled(m_hint->isChecked());
+    m_animations->setCurrentIndex(int(m->MenuAnimations()));
+}
+
+void TuxBarCustomizingForm::RefreshHelpButton()
+{
+    const QImage &glyph = m_manager->HelpButtonGlyph();
+    m_help->setIcon(glyph.isNull() ? QIcon() : QIcon(QPixmap::fromImage(glyph)));
+    m_help->setVisible(m_manager->ShowHelpButton());
+}
+
+void TuxBarCustomizingForm::ToggleBar(int row)
+{
+    QListWidgetItem *entry = m_bars->item(row);
+    if (!entry)
+        return;
+    auto *bar = static_cast<TuxBar *>(entry->data(Qt::UserRole).value<void *>());
+    if (!bar->CanClose()) {
+        Beep();
+        return;
+    }
+    bar->SetVisible(!bar->Visible());
+    m_manager->AlignDockSites();
+    QScopedValueRollback<bool> refreshing(m_refreshing, true);
+    entry->setCheckState(bar->Visible() ? Qt::Checked : Qt::Unchecked);
+}
+
+bool TuxBarCustomizingForm::barListEvent(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (me->button() != Qt::LeftButton)
+            return false;
+        const QPoint at = me->position().toPoint();
+        QListWidgetItem *entry = m_bars->itemAt(at);
+        if (!entry)
+            return false;
+        const int row = m_bars->row(entry);
+        // A press in the square toggles (a double-click there is a second
+        // press); a double-click elsewhere on the entry toggles too.
+        const bool inSquare = TuxBarCheckListDelegate::CheckRect(m_bars->visualItemRect(entry)).contains(at);
+        if (inSquare || e->type() == QEvent::MouseButtonDblClick) {
+            m_bars->setCurrentRow(row);
+            GuardedCall([&] { ToggleBar(row); });
+            return true;
+        }
+        return false;
+    }
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent *>(e)->key() == Qt::Key_Space && m_bars->currentRow() >= 0) {
+            GuardedCall([&] { ToggleBar(m_bars->currentRow()); });
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TuxBarCustomizingForm::commandListEvent(QEvent *e)
+{
+    // The list taking the focus without a selection selects its first entry.
+    if (e->type() == QEvent::FocusIn && m_commands->currentRow() < 0 && m_commands->count() > 0)
+        m_commands->setCurrentRow(0);
+    return false;
+}
+
+bool TuxBarCustomizingForm::event(QEvent *e)
+{
+    // Coming back to the dialog shows the current page as things are now.
+    if (e->type() == QEvent::WindowActivate && m_pages) {
+        if (m_pages->currentIndex() == 0)
+            RefreshBars();
+        else if (m_pages->currentIndex() == 1)
+            RefreshCommands();
+        else
+            RefreshOptions();
+    }
+    return QDialog::event(e);
 }
 
 TuxBarItem *TuxBarCustomizingForm::CommandAt(int row) const
@@ -365,6 +539,10 @@ void TuxBarCustomizingForm::ResetBar()
 
 bool TuxBarCustomizingForm::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == m_bars->viewport() || watched == m_bars)
+        return barListEvent(e);
+    if (watched == m_commands)
+        return commandListEvent(e);
     if (watched != m_commands->viewport())
         return false;
     auto *me = static_cast<QMouseEvent *>(e);

@@ -33,7 +33,17 @@ public:
     TuxBarItem *CommandAt(int row) const;
     // Refreshes the bar list (after bars came, went or changed).
     void RefreshBars();
+    // The commands of the current category anew, keeping the selected row.
     void RefreshCommands();
+    // Selects an item's category and the item in the command list.
+    void SelectCommand(TuxBarItem *item);
+    // The option switches from the manager's properties.
+    void RefreshOptions();
+    // The help button from ShowHelpButton and HelpButtonGlyph.
+    void RefreshHelpButton();
+    // What a press in the check square, a double-click or Space does to a
+    // bar's entry: a bar that may close is shown or hidden, else a beep.
+    void ToggleBar(int row);
 
     // The toolbar buttons.
     void NewBar();
@@ -47,10 +57,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
     TuxBar *selectedBar() const;
     void updateButtons();
+    bool barListEvent(QEvent *e);
+    bool commandListEvent(QEvent *e);
+    void fillCategories();
     QWidget *toolbarsPage();
     QWidget *commandsPage();
     QWidget *optionsPage();
@@ -61,7 +75,11 @@ private:
     QListWidget *m_categories = nullptr;
     QListWidget *m_commands = nullptr;
     QLabel *m_description = nullptr;
-    QPushButton *m_rename = nullptr, *m_delete = nullptr, *m_reset = nullptr;
+    QPushButton *m_rename = nullptr, *m_delete = nullptr, *m_reset = nullptr, *m_help = nullptr;
+    // The option switches (the enhanced or the standard panel's).
+    QCheckBox *m_recentFirst = nullptr, *m_fullAfterDelay = nullptr, *m_largeIcons = nullptr, *m_hint = nullptr,
+              *m_shortCutInHint = nullptr;
+    QComboBox *m_animations = nullptr;
     int m_designBars = 0;
     bool m_refreshing = false;
     QPoint m_pressPos;

@@ -389,16 +389,17 @@ int TuxBarButtonControl::CalcWidth()
 {
     TuxBarManager *m = Manager();
     const TFont &font = m_parent->Font();
-    const int captionWidth = CachedTextWidth(font, StripAccelerators(GetCaption()));
+    // A glyph-only button is as wide as its glyph: its caption is not measured.
+    auto captionWidth = [&] { return CachedTextWidth(font, StripAccelerators(GetCaption())); };
     if (InMenu()) {
-        int w = captionWidth + 2 * m_parent->TextItemHeight() + 6;
+        int w = captionWidth() + 2 * m_parent->TextItemHeight() + 6;
         if (Item() && Item()->ShortCut())
             w += CachedTextWidth(font, ShortCutToText(Item()->ShortCut())) + m_parent->TextItemHeight() - 6;
         return w;
     }
     switch (GetPaintStyle()) {
-    case psCaption: return captionWidth + m_parent->Font().Size();
-    case psCaptionGlyph: return captionWidth + (Rotated() ? m->GlyphButtonHeight() : m->GlyphButtonWidth()) + 4;
+    case psCaption: return captionWidth() + m_parent->Font().Size();
+    case psCaptionGlyph: return captionWidth() + (Rotated() ? m->GlyphButtonHeight() : m->GlyphButtonWidth()) + 4;
     default: return m->GlyphButtonWidth();
     }
 }

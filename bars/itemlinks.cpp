@@ -472,6 +472,8 @@ void TuxBarItemLinks::Move(int from, int to)
 
 void TuxBarItemLinks::RebuildVisibleLists()
 {
+    if (m_filling && !m_barControl)
+        return;
     BarShortCutsChanged();
     m_shown.clear();
     m_visible.clear();
@@ -556,6 +558,13 @@ void TuxBarItemLinks::MoveInRecentOrder(TuxBarItemLink *link, int position)
 
 void TuxBarItemLinks::FinishLoading(bool applyVisibility)
 {
+    // Without a window nothing reads the lists before they are built at the end.
+    struct Filling
+    {
+        bool &flag;
+        ~Filling() { flag = false; }
+    } filling{m_filling};
+    m_filling = m_filling || !m_barControl;
     for (int i = Count() - 1; i >= 0; --i) {
         TuxBarItemLink *l = GetItem(i);
         if (!l->Item())
@@ -582,6 +591,7 @@ void TuxBarItemLinks::FinishLoading(bool applyVisibility)
     // Stored indexes beyond the collection are dropped.
     for (const auto &l : m_links)
         l->StoredRecentIndex = -1;
+    m_filling = false;
     RebuildVisibleLists();
 }
 

@@ -165,7 +165,11 @@ public:
     int CalcOfferedCount() const;
     bool UseRecentItems() const { return m_useRecentItems; }
     void SetUseRecentItems(bool v) { m_useRecentItems = v; }
+    // Applies the stored usage and visibility and builds the derived lists.
+    // A collection without a window that a stored layout fills (BeginFilling)
+    // builds them once here instead of after every link.
     void FinishLoading(bool applyVisibility);
+    void BeginFilling() { m_filling = !m_barControl; }
     void CopyUsageFrom(const TuxBarItemLinks &other);
     void MoveInRecentOrder(TuxBarItemLink *link, int position);
 
@@ -212,5 +216,6 @@ private:
     bool m_useRecentItems = true;
     bool m_assigning = false;
     bool m_clearing = false;
+    bool m_filling = false;   // the derived lists wait for FinishLoading
     std::unique_ptr<TuxBarShortCutIndex> m_shortCuts;   // made at the first shortcut looked up
 };

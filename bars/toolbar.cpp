@@ -583,7 +583,6 @@ void TuxBarControl::Paint()
     TCanvas &c = *Canvas();
     CalcLayout();
     const int kind = IsRotatedBar(this) ? 2 : 0;
-    QRegion rest(ClientRect().toQRect());
     for (TuxBarItemLink *l : m_itemLinks->OfferedList()) {
         TuxBarItemControl *ic = l->Control();
         if (!ic || l->ItemRect.IsEmpty())
@@ -596,7 +595,6 @@ void TuxBarControl::Paint()
             c.FillRect(r, clBtnFace);
             ic->Draw(c, l->ItemRect, kind);
         }
-        rest -= r.toQRect();
     }
     paintSeparators(c);
     if (HasMarker() && m_dockingStyle != dsNone)

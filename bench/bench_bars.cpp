@@ -1,6 +1,7 @@
 // Benchmark: 40 bars of 50 buttons (glyphs, captions, every third with a
 // shortcut) on one form. Our side builds them from a form text and a stored
-// ini layout, shows and paints the form, resizes it 200 times between 640 and
+// ini layout (named in the form text, so that the manager loads it in its
+// after-loading step as the program's forms do), shows and paints the form, resizes it 200 times between 640 and
 // 1,920 pixels (each re-laying out the dock rows and painting) and saves the
 // layout. Qt's side does the same with a QMainWindow of 40 QToolBars of 50
 // QActions, restoreState and saveState. Each side runs in a child process of
@@ -9,6 +10,7 @@
 // time of the thread beside it (the machine may be shared).
 //
 //   bench_bars
+//   QV_BENCH_DIR=<folder> bench_bars --keep; bench_bars --side ours <folder>
 #include "bars/barformtext.h"
 #include "bars/barmanager.h"
 #include "bars/barbutton.h"
@@ -123,32 +125,83 @@ void makeDesign(const QString &formFile, const QString &iniFile)
     m.SaveToIniFile(iniFile);
 }
 
+// Parses the design and reads it into the manager. The stored layout is named
+// in the design and loaded by the manager's after-loading step, as the
+// program's forms do; with QV_BENCH_EXPLICIT it is loaded afterwards by a call.
+void readDesign(TuxBarManager &m, const QString &text, const QString &iniFile, BenchStopwatch &timer,
+                BenchLap &parsed, BenchLap &read)
+{
+    TFormObject design = ParseFormText(text);
+    parsed = timer.lap();
+    const bool explicitLoad = qEnvironmentVariableIsSet("QV_BENCH_EXPLICIT");
+    if (!explicitLoad) {
+        design.Properties.emplace_back(QStringLiteral("IniFileName"), TFormValue::String(iniFile));
+        design.Properties.emplace_back(QStringLiteral("StoreInIniFile"), TFormValue::Boolean(true));
+    }
+    ReadBarManagerForm(m, design);
+    read = timer.lap();
+    if (explicitLoad)
+        m.LoadFromIniFile(iniFile);
+}
+
+QWidget *newForm()
+{
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("FormMain"));
+    form->resize(1280, 800);
+    return form;
+}
+
+// Builds the form from the design and the layout, shows and paints it once:
+// for profiling that part alone (QV_BENCH_PROFILE_BUILD=<times>).
+void buildOursOnly(const QString &text, const QString &iniFile)
+{
+    QWidget *form = newForm();
+    auto *m = new TuxBarManager(form, QStringLiteral("uxBarManMain"));
+    BenchStopwatch timer;
+    BenchLap parsed, read;
+    readDesign(*m, text, iniFile, timer, parsed, read);
+    form->show();
+    QImage canvas(1920, 800, QImage::Format_RGB32);
+    form->render(&canvas);
+    QCoreApplication::processEvents();
+    delete m;
+    delete form;
+}
+
 int runOurs(const QString &formFile, const QString &iniFile)
 {
+    if (const int times = qEnvironmentVariableIntValue("QV_BENCH_PROFILE_BUILD"); times > 0) {
+        QFile f(formFile);
+        f.open(QIODevice::ReadOnly);
+        const QString text = QString::fromUtf8(f.readAll());
+        for (int i = 0; i < times; ++i)
+            buildOursOnly(text, iniFile);
+        return 0;
+    }
     Result r;
     r.baseKb = statusKb("VmRSS");
     QFile f(formFile);
     f.open(QIODevice::ReadOnly);
     const QString text = QString::fromUtf8(f.readAll());
     BenchStopwatch timer;
-    auto *form = new QWidget;
-    form->setObjectName(QStringLiteral("FormMain"));
-    form->resize(1280, 800);
+    QWidget *form = newForm();
     auto *m = new TuxBarManager(form, QStringLiteral("uxBarManMain"));
-    const TFormObject design = ParseFormText(text);
-    const BenchLap parsed = timer.lap();
-    ReadBarManagerForm(*m, design);
-    const BenchLap read = timer.lap();
-    m->LoadFromIniFile(iniFile);
+    BenchLap parsed, read;
+    readDesign(*m, text, iniFile, timer, parsed, read);
     const BenchLap loaded = timer.lap();
     form->show();
+    const BenchLap shown = timer.lap();
     QImage canvas(1920, 800, QImage::Format_RGB32);
     form->render(&canvas);
     QCoreApplication::processEvents();
     r.build = timer.lap();
     if (qEnvironmentVariableIsSet("QV_BENCH_STEPS"))
-        std::fprintf(stderr, "CPU: parse %.1f, design %.1f, layout %.1f, show and paint %.1f ms\n", parsed.cpu,
-                     read.cpu - parsed.cpu, loaded.cpu - read.cpu, r.build.cpu - loaded.cpu);
+        std::fprintf(stderr,
+                     "CPU: parse %.1f, design (with the layout unless explicit) %.1f, explicit layout %.1f, "
+                     "show %.1f, paint %.1f ms\n",
+                     parsed.cpu, read.cpu - parsed.cpu, loaded.cpu - read.cpu, shown.cpu - loaded.cpu,
+                     r.build.cpu - shown.cpu);
     std::vector<BenchLap> laps;
     for (int i = 0; i < kResizes; ++i) {
         timer.restart();
@@ -257,6 +310,14 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     makeDesign(dir.filePath(QStringLiteral("form.txt")), dir.filePath(QStringLiteral("layout.ini")));
     makeQtState(dir.filePath(QStringLiteral("qt.state")));
+    // --keep: the inputs stay in the folder named in QV_BENCH_DIR, so that one
+    // side can be run (and profiled) alone with --side <ours|qt> <folder>.
+    if (args.contains(QStringLiteral("--keep"))) {
+        const QString keep = qEnvironmentVariable("QV_BENCH_DIR");
+        for (const char *f : {"form.txt", "layout.ini", "qt.state"})
+            QFile::copy(dir.filePath(QLatin1String(f)), keep + QLatin1Char('/') + QLatin1String(f));
+        return 0;
+    }
     std::printf("%d bars of %d buttons, %d resizes between 640 and 1920 pixels\n", kBars, kButtons, kResizes);
     std::printf("wall / CPU ms   %-20s %-16s %-16s %-14s %s\n", "build+paint", "resize med", "resize p95", "save", "peak-base");
     for (const char *s : {"ours", "qt"}) {

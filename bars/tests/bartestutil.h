@@ -79,6 +79,16 @@ protected:
         return b;
     }
 
+    // An item of a class with a name and caption, in the first category.
+    template <class T> T *namedItem(const QString &name, const QString &caption)
+    {
+        auto *item = new T(manager.get());
+        item->SetName(name);
+        item->SetCaption(caption);
+        item->SetCategory(0);
+        return item;
+    }
+
     // A bar with n glyph buttons, not yet shown.
     TuxBar *barOf(const QString &caption, int n, TuxBarDockingStyle style = dsTop)
     {

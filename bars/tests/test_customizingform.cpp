@@ -4,9 +4,14 @@
 #include "bars/barformtext.h"
 #include "bars/designcopy.h"
 #include "bars/customizingform.h"
+#include "bars/customizinglists.h"
+#include "bars/subitems.h"
+#include "barreference.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/dialogtesting.h"
 #include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -278,4 +283,130 @@ TEST_F(CustomizingDesignTest, OptionsFollowTheirSwitchesAndWriteAtOnce)
         EXPECT_EQ(st.property(), st.on) << st.box->objectName().toStdString();
         EXPECT_EQ(st.follower->isEnabled(), st.on) << st.follower->objectName().toStdString();
     }
+}
+
+// The bar list toggles bars itself: a press in the check square (a double-click
+// there is a second press), a double-click on the caption, or Space; a press on
+// the caption only selects. Bars that may not close beep and keep their check.
+TEST_F(CustomizingDesignTest, TheBarListTogglesByItsOwnGestures)
+{
+    DialogAnswerer dialogs;
+    QListWidget *list = dialog->BarList();
+    QWidget *vp = list->viewport();
+    auto send = [vp](QEvent::Type type, const QPoint &p) {
+        QMouseEvent e(type, QPointF(p), QPointF(vp->mapToGlobal(p)), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    auto square = [list](int row) { return list->visualItemRect(list->item(row)).topLeft() + QPoint(4, 4); };
+    auto caption = [list](int row) { return list->visualItemRect(list->item(row)).center() + QPoint(20, 0); };
+    auto space = [list] {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(list, &e);
+    };
+    const struct
+    {
+        const char *what;
+        int row;
+        std::function<void(int)> gesture;
+        bool visibleAfter;
+        int beeps;
+    } steps[] = {
+        {"press in the square", 2, [&](int r) { send(QEvent::MouseButtonPress, square(r)); }, false, 0},
+        {"press on the caption", 2, [&](int r) { send(QEvent::MouseButtonPress, caption(r)); }, false, 0},
+        {"double-click on the caption", 2, [&](int r) { send(QEvent::MouseButtonDblClick, caption(r)); }, true, 0},
+        {"double-click in the square: two presses",
+         2,
+         [&](int r) {
+             send(QEvent::MouseButtonPress, square(r));
+             send(QEvent::MouseButtonRelease, square(r));
+             send(QEvent::MouseButtonDblClick, square(r));
+         },
+         true,
+         0},
+        {"Space", 2, [&](int r) { list->setCurrentRow(r); space(); }, false, 0},
+        {"the main menu's square", 0, [&](int r) { send(QEvent::MouseButtonPress, square(r)); }, true, 1},
+        {"Space on a bar that may not close", 1, [&](int r) { list->setCurrentRow(r); space(); }, true, 2},
+    };
+    for (const auto &st : steps) {
+        SCOPED_TRACE(st.what);
+        st.gesture(st.row);
+        TuxBar *bar = manager->Bars()->GetItem(st.row);
+        EXPECT_EQ(bar->Visible(), st.visibleAfter);
+        EXPECT_EQ(list->item(st.row)->checkState() == Qt::Checked, st.visibleAfter);
+        EXPECT_EQ(dialogs.beeps(), st.beeps);
+    }
+}
+
+// The check squares of bars that may not close are drawn inactive; the
+// commands are drawn as samples of buttons, edits, combos and sub-menus.
+TEST_F(CustomizingDesignTest, TheListsDrawInactiveChecksAndCommandSamples)
+{
+    namedItem<TuxBarEdit>(QStringLiteral("edSuche"), QStringLiteral("&Suche"));
+    button(QStringLiteral("btnDrucken"), true, QStringLiteral("&Drucken"))->SetButtonStyle(bsDropDown);
+    namedItem<TuxBarSubItem>(QStringLiteral("mnuExport"), QStringLiteral("&Export"));
+    namedItem<TuxBarListItem>(QStringLiteral("lstZuletzt"), QStringLiteral("Zuletzt"));
+    dialog->RefreshCommands();
+    dialog->resize(366, 310);
+    dialog->PageControl()->setCurrentIndex(0);
+    dialog->BarList()->setCurrentRow(2);
+    QImage bars(dialog->BarList()->viewport()->size(), QImage::Format_RGB32);
+    dialog->BarList()->viewport()->render(&bars);
+    compareWithReference(bars, QStringLiteral("customizing_barlist"));
+    dialog->PageControl()->setCurrentIndex(1);
+    QListWidget *commands = dialog->Commands();
+    ASSERT_GE(commands->count(), 5);
+    commands->setCurrentRow(commands->count() - 3);
+    commands->resize(200, commands->count() * TuxBarCommandsDelegate::kEntryHeight + 8);
+    QImage img(commands->viewport()->size(), QImage::Format_RGB32);
+    commands->viewport()->render(&img);
+    compareWithReference(img, QStringLiteral("customizing_commands"));
+    EXPECT_EQ(commands->visualItemRect(commands->item(0)).height(), TuxBarCommandsDelegate::kEntryHeight);
+}
+
+// The options follow the manager's properties however they change; the help
+// button shows when asked, fires its event and opens the manager's topic.
+TEST_F(CustomizingDesignTest, OptionsAndTheHelpButtonFollowTheManager)
+{
+    auto check = [this](const char *name) { return dialog->findChild<QCheckBox *>(QLatin1String(name)); };
+    manager->SetLargeIcons(true);
+    manager->SetShowHint(false);
+    manager->SetMenuAnimations(maSlide);
+    EXPECT_TRUE(check("CBLargeIconsEx")->isChecked());
+    EXPECT_FALSE(check("CBHint1Ex")->isChecked());
+    EXPECT_FALSE(check("CBHint2Ex")->isEnabled());
+    EXPECT_EQ(dialog->findChild<QComboBox *>(QStringLiteral("ComboBoxMenuAnimationsEx"))->currentIndex(), int(maSlide));
+    QPushButton *help = dialog->findChild<QPushButton *>(QStringLiteral("BHelp"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->isVisibleTo(dialog));
+    manager->SetShowHelpButton(true);
+    manager->SetHelpButtonGlyph(testGlyph());
+    EXPECT_TRUE(help->isVisibleTo(dialog));
+    EXPECT_FALSE(help->icon().isNull());
+    int fired = 0;
+    manager->OnHelpButtonClick = [&](TObject *) { ++fired; };
+    DialogAnswerer dialogs;
+    help->click();
+    manager->HelpContext = 4711;
+    help->click();
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(dialogs.helpTopics(), QList<int>{4711});
+}
+
+// A command renamed while the dialog is open shows its new caption in the
+// same row; choosing a command clears the selection on the bars.
+TEST_F(CustomizingFormTest, ARenamedCommandKeepsItsRowAndChoosingOneClearsTheBarSelection)
+{
+    QListWidget *commands = dialog->Commands();
+    ASSERT_GE(commands->count(), 2);
+    commands->setCurrentRow(1);
+    TuxBarItem *item = dialog->CommandAt(1);
+    item->SetCaption(QStringLiteral("Umbenannt"));
+    EXPECT_EQ(commands->currentRow(), 1);
+    EXPECT_EQ(commands->item(1)->text(), QStringLiteral("Umbenannt"));
+    a->Control()->CalcLayout();
+    manager->SetSelectedItem(a->ItemLinks()->GetItem(0)->Control());
+    ASSERT_NE(manager->SelectedItem(), nullptr);
+    commands->setCurrentRow(0);
+    EXPECT_EQ(manager->SelectedItem(), nullptr);
 }

@@ -221,6 +221,8 @@ TEST_F(StorageTest, FormTextReadsAndWritesBackUnchanged)
     floating->SetFloatClientWidth(300);
     bar->SetVisible(true);
     floating->SetVisible(true);
+    manager->SetShowHelpButton(true);
+    manager->HelpContext = 120;
 
     const QString text = FormatFormText(WriteBarManagerForm(*manager));
     EXPECT_TRUE(text.contains(QStringLiteral("object btnCheck: TuxBarButton")));
@@ -233,6 +235,8 @@ TEST_F(StorageTest, FormTextReadsAndWritesBackUnchanged)
     EXPECT_EQ(FormatFormText(WriteBarManagerForm(*m)).toStdString(), text.toStdString());
     EXPECT_EQ(m->GetCategoryItemsVisible(1), ivInCustomizing);
     EXPECT_EQ(m->Bars()->GetItem(1)->ItemLinks()->Count(), 3);
+    EXPECT_TRUE(m->ShowHelpButton());
+    EXPECT_EQ(m->HelpContext, 120);
     // Bad texts raise the reader's error and leave the manager usable.
     auto f2 = std::make_unique<QWidget>();
     auto m2 = std::make_unique<TuxBarManager>(f2.get());
@@ -324,6 +328,59 @@ TEST_F(StorageTest, StoredLayoutsLoadAfterTheDesign)
     EXPECT_TRUE(m->Bars()->GetItem(0)->ItemLinks()->GetItem(1)->Visible());
 }
 
+// The design's bar visibility holds unless a stored layout decides it; the
+// bars a layout shows have windows, the others none.
+TEST_F(StorageTest, AStoredLayoutDecidesWhichBarsOfTheDesignAreShown)
+{
+    TuxBar *a = barOf(QStringLiteral("A"), 1), *b = barOf(QStringLiteral("B"), 1), *c = barOf(QStringLiteral("C"), 1);
+    a->SetVisible(true);
+    b->SetVisible(true);
+    manager->IniFileName = iniName;
+    manager->StoreInIniFile = true;
+    const QString design = FormatFormText(WriteBarManagerForm(*manager));
+    const QString P = QStringLiteral("FormMain.uxBarManMain.");
+    const struct
+    {
+        const char *what;
+        std::function<void()> store;
+        QString shown;
+    } cases[] = {
+        {"no stored layout", [] {}, QStringLiteral("AB")},
+        {"a layout showing A and C",
+         [&] {
+             b->SetVisible(false);
+             c->SetVisible(true);
+             manager->SaveToIniFile(iniName);
+         },
+         QStringLiteral("AC")},
+        {"a file without the bar count",
+         [&] {
+             manager->SaveToIniFile(iniName);
+             TMemIniFile ini(iniName);
+             ini.EraseSection(P + QStringLiteral("Main"));
+             ini.UpdateFile();
+         },
+         QStringLiteral("AB")},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.what);
+        QFile::remove(iniName);
+        k.store();
+        auto f = std::make_unique<QWidget>();
+        f->setObjectName(QStringLiteral("FormMain"));
+        auto m = std::make_unique<TuxBarManager>(f.get(), QStringLiteral("uxBarManMain"));
+        ReadBarManagerForm(*m, ParseFormText(design));
+        QString shown;
+        for (int i = 0; i < m->Bars()->Count(); ++i) {
+            TuxBar *bar = m->Bars()->GetItem(i);
+            EXPECT_EQ(bar->Control() != nullptr, bar->Visible()) << i;
+            if (bar->Visible())
+                shown += bar->Caption();
+        }
+        EXPECT_EQ(shown, k.shown);
+        EXPECT_FALSE(m->IsModified());
+    }
+}
 
 TEST_F(StorageTest, SubMenusAndListItemsReadAndWriteBackUnchanged)
 {

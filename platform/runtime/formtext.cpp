@@ -14,6 +14,7 @@ struct Token
     enum Kind { tkEnd, tkIdent, tkInteger, tkString, tkSymbol, tkFloat };
     Kind kind = tkEnd;
     QString text;
+    QChar symbol;   // of a symbol token, which has no text
     long long number = 0;
     double real = 0;
     int line = 1;
@@ -27,6 +28,7 @@ public:
     std::vector<Token> Run()
     {
         std::vector<Token> tokens;
+        tokens.reserve(size_t(m_text.size() / 8));
         for (;;) {
             skipSpace();
             Token t;
@@ -38,28 +40,31 @@ public:
             const QChar c = m_text[m_pos];
             if (c.isLetter() || c == QLatin1Char('_')) {
                 t.kind = Token::tkIdent;
+                const qsizetype start = m_pos;
                 while (m_pos < m_text.size()
                        && (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == QLatin1Char('_') || m_text[m_pos] == QLatin1Char('.')))
-                    t.text += m_text[m_pos++];
+                    ++m_pos;
+                t.text = m_text.mid(start, m_pos - start);
             } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && m_pos + 1 < m_text.size() && m_text[m_pos + 1].isDigit())) {
                 t.kind = Token::tkInteger;
-                QString digits(m_text[m_pos++]);
-                readDigits(digits);
+                const qsizetype start = m_pos++;
+                skipDigits();
                 // A fraction or an exponent makes a floating-point number.
                 if (m_pos + 1 < m_text.size() && m_text[m_pos] == QLatin1Char('.') && m_text[m_pos + 1].isDigit()) {
                     t.kind = Token::tkFloat;
-                    digits += m_text[m_pos++];
-                    readDigits(digits);
+                    ++m_pos;
+                    skipDigits();
                 }
                 if (m_pos < m_text.size() && (m_text[m_pos] == QLatin1Char('E') || m_text[m_pos] == QLatin1Char('e'))) {
                     t.kind = Token::tkFloat;
-                    digits += m_text[m_pos++];
+                    ++m_pos;
                     if (m_pos < m_text.size() && (m_text[m_pos] == QLatin1Char('-') || m_text[m_pos] == QLatin1Char('+')))
-                        digits += m_text[m_pos++];
+                        ++m_pos;
                     if (m_pos >= m_text.size() || !m_text[m_pos].isDigit())
                         syntaxError();
-                    readDigits(digits);
+                    skipDigits();
                 }
+                const QStringView digits = QStringView(m_text).mid(start, m_pos - start);
                 bool ok = false;
                 if (t.kind == Token::tkFloat)
                     t.real = digits.toDouble(&ok);
@@ -72,7 +77,7 @@ public:
                 t.text = readString();
             } else if (QStringLiteral("=:[]<>,()").contains(c)) {
                 t.kind = Token::tkSymbol;
-                t.text = c;
+                t.symbol = c;
                 ++m_pos;
             } else {
                 syntaxError();
@@ -87,10 +92,10 @@ private:
         throw EReadError(QStringLiteral("Ungültiges Stream-Format (Zeile %1)").arg(m_line));
     }
 
-    void readDigits(QString &digits)
+    void skipDigits()
     {
         while (m_pos < m_text.size() && m_text[m_pos].isDigit())
-            digits += m_text[m_pos++];
+            ++m_pos;
     }
 
     void skipSpace()
@@ -122,7 +127,11 @@ private:
                         ++m_pos;
                         break;
                     }
-                    s += m_text[m_pos++];
+                    // The run up to the next quote or line end at once.
+                    const qsizetype start = m_pos;
+                    while (m_pos < m_text.size() && m_text[m_pos] != QLatin1Char('\'') && m_text[m_pos] != QLatin1Char('\n'))
+                        ++m_pos;
+                    s += QStringView(m_text).mid(start, m_pos - start);
                 }
             } else if (m_pos < m_text.size() && m_text[m_pos] == QLatin1Char('#')) {
                 ++m_pos;
@@ -185,7 +194,11 @@ private:
             ++m_pos;
         return t;
     }
-    bool isSymbol(const char *s) const { return peek().kind == Token::tkSymbol && peek().text == QLatin1String(s); }
+    // Symbols are single characters.
+    bool isSymbol(const char *s) const
+    {
+        return peek().kind == Token::tkSymbol && peek().symbol == QLatin1Char(s[0]) && s[1] == 0;
+    }
     bool isWord(const char *s) const
     {
         return peek().kind == Token::tkIdent && peek().text.compare(QLatin1String(s), Qt::CaseInsensitive) == 0;

@@ -10,9 +10,9 @@ namespace {
 
 enum class LineKind { Blank, Comment, Section, Key, Other };
 
-LineKind classify(const QString &line, QString *name = nullptr, QString *value = nullptr)
+LineKind classify(QStringView line, QString *name = nullptr, QString *value = nullptr)
 {
-    const QString t = line.trimmed();
+    const QStringView t = line.trimmed();
     if (t.isEmpty())
         return LineKind::Blank;
     if (t.startsWith(QLatin1Char(';')))
@@ -20,7 +20,7 @@ LineKind classify(const QString &line, QString *name = nullptr, QString *value =
     if (t.startsWith(QLatin1Char('['))) {
         if (name) {
             const qsizetype close = t.indexOf(QLatin1Char(']'));
-            *name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+            *name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed().toString();
         }
         return LineKind::Section;
     }
@@ -28,11 +28,40 @@ LineKind classify(const QString &line, QString *name = nullptr, QString *value =
     if (eq < 0)
         return LineKind::Other;
     if (name)
-        *name = t.left(eq).trimmed();
+        *name = t.left(eq).trimmed().toString();
     if (value)
-        *value = t.mid(eq + 1).trimmed();
+        *value = t.mid(eq + 1).trimmed().toString();
     return LineKind::Key;
 }
+
+// The key name and value of a key line ("name = value", trimmed); an empty
+// name when the line holds no key (blank, comment, section, no "=").
+QStringView keyOf(QStringView line, QStringView *value = nullptr)
+{
+    const QStringView t = line.trimmed();
+    if (t.isEmpty() || t.front() == QLatin1Char(';') || t.front() == QLatin1Char('['))
+        return {};
+    const qsizetype eq = t.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return {};
+    if (value)
+        *value = t.mid(eq + 1).trimmed();
+    return t.left(eq).trimmed();
+}
+
+bool isSectionLine(QStringView line)
+{
+    for (const QChar c : line) {
+        if (c == QLatin1Char('['))
+            return true;
+        if (!c.isSpace())
+            return false;
+    }
+    return false;
+}
+
+// Sections with more keys than this get a hash; fewer are searched in turn.
+constexpr std::size_t kManyKeys = 16;
 
 // A value must stay on its line.
 QString oneLine(const QString &value)
@@ -63,6 +92,9 @@ TCustomIniFile::Stamp TCustomIniFile::stampOf(const QString &fileName)
 void TCustomIniFile::load() const
 {
     m_lines.clear();
+    m_text.clear();
+    m_spans.clear();
+    m_linesBuilt = true;
     m_indexed = false;
     m_bom = false;
     m_stamp = stampOf(m_fileName);
@@ -71,21 +103,50 @@ void TCustomIniFile::load() const
         return;
     const QByteArray bytes = ReadBinaryFile(m_fileName);
     m_bom = bytes.startsWith("\xEF\xBB\xBF");
-    const QString text = DecodeText(bytes);
+    m_text = DecodeText(bytes);
+    const QString &text = m_text;
     m_eol = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
     qsizetype start = 0;
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            m_lines << text.mid(start, i - start);
+            m_spans.emplace_back(start, i - start);
             if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        m_lines << text.mid(start);
+        m_spans.emplace_back(start, n - start);
+    m_linesBuilt = false;
+}
+
+QStringView TCustomIniFile::line(qsizetype i) const
+{
+    if (m_linesBuilt)
+        return m_lines[i];
+    const auto &span = m_spans[size_t(i)];
+    return QStringView(m_text).mid(span.first, span.second);
+}
+
+qsizetype TCustomIniFile::lineCount() const
+{
+    return m_linesBuilt ? m_lines.size() : qsizetype(m_spans.size());
+}
+
+QStringList &TCustomIniFile::lines() const
+{
+    if (!m_linesBuilt) {
+        m_lines.clear();
+        m_lines.reserve(qsizetype(m_spans.size()));
+        for (const auto &span : m_spans)
+            m_lines << m_text.mid(span.first, span.second);
+        m_text.clear();
+        m_spans.clear();
+        m_linesBuilt = true;
+    }
+    return m_lines;
 }
 
 void TCustomIniFile::reloadIfChanged() const
@@ -104,34 +165,33 @@ void TCustomIniFile::index() const
     m_sections.clear();
     m_sectionIndex.clear();
     Section *cur = nullptr;
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        QString name;   // the index needs no values: they are read from their line
-        switch (classify(m_lines[i], &name)) {
-        case LineKind::Section: {
-            if (cur)
-                cur->end = i;
-            m_sections.push_back(Section{name, i, i + 1, {}, {}});
-            cur = &m_sections.back();
-            const QString f = fold(name);
-            if (!m_sectionIndex.contains(f))
-                m_sectionIndex.insert(f, m_sections.size() - 1);
-            break;
-        }
-        case LineKind::Key:
-            if (cur) {
-                const QString f = fold(name);
-                if (!cur->keys.contains(f)) {
-                    cur->keys.insert(f, i);
-                    cur->keyOrder << name;
-                }
-            }
-            break;
-        default:
-            break;
-        }
+    // Only the sections here: their keys are found when a section is read.
+    const qsizetype count = lineCount();
+    std::vector<qsizetype> headers;
+    for (qsizetype i = 0; i < count; ++i)
+        if (isSectionLine(line(i)))
+            headers.push_back(i);
+    m_sections.reserve(headers.size());
+    m_sectionIndex.reserve(qsizetype(headers.size()));
+    for (const qsizetype i : headers) {
+        QString name;
+        classify(line(i), &name);
+        if (cur)
+            cur->end = i;
+        Section sec;
+        sec.name = name;
+        sec.header = i;
+        sec.end = i + 1;
+        m_sections.push_back(std::move(sec));
+        cur = &m_sections.back();
+        TCaselessKey key{name};
+        if (!m_sectionIndex.contains(key))
+            m_sectionIndex.insert(std::move(key), m_sections.size() - 1);
+        else
+            cur->first = false;
     }
     if (cur)
-        cur->end = m_lines.size();
+        cur->end = count;
     m_indexed = true;
     ++m_indexCount;
 }
@@ -140,12 +200,56 @@ const TCustomIniFile::Section *TCustomIniFile::find(const QString &section) cons
 {
     index();
     if (m_lastIndexCount != m_indexCount || section != m_lastSection) {
-        const auto it = m_sectionIndex.constFind(fold(section.trimmed()));
-        m_lastFound = it == m_sectionIndex.constEnd() ? -1 : qsizetype(*it);
+        // Sections are mostly read in the order of the file: the one after
+        // the last found is tried before the hash.
+        const qsizetype next = m_lastIndexCount == m_indexCount ? m_lastFound + 1 : -1;
+        const QStringView wanted = QStringView(section).trimmed();
+        if (next > 0 && next < qsizetype(m_sections.size()) && m_sections[next].first &&
+            QStringView(m_sections[next].name).compare(wanted, Qt::CaseInsensitive) == 0) {
+            m_lastFound = next;
+        } else {
+            const auto it = m_sectionIndex.constFind(TCaselessKey{wanted.toString()});
+            m_lastFound = it == m_sectionIndex.constEnd() ? -1 : qsizetype(*it);
+        }
         m_lastSection = section;
         m_lastIndexCount = m_indexCount;
     }
     return m_lastFound < 0 ? nullptr : &m_sections[m_lastFound];
+}
+
+void TCustomIniFile::indexKeys(const Section &s) const
+{
+    if (s.keysIndexed)
+        return;
+    s.keysIndexed = true;
+    for (qsizetype i = s.header + 1; i < s.end; ++i) {
+        const QStringView name = keyOf(line(i));
+        if (name.isEmpty() && !line(i).trimmed().startsWith(QLatin1Char('=')))
+            continue;
+        if (keyLine(&s, name) >= 0)
+            continue;   // the first occurrence counts
+        s.keyLines.push_back(i);
+        s.keyLengths.push_back(name.size());
+        if (s.keyLines.size() == kManyKeys + 1) {
+            for (const qsizetype at : s.keyLines)
+                s.manyKeys.insert(TCaselessKey{keyOf(line(at)).toString()}, at);
+        } else if (s.keyLines.size() > kManyKeys + 1) {
+            s.manyKeys.insert(TCaselessKey{name.toString()}, i);
+        }
+    }
+}
+
+qsizetype TCustomIniFile::keyLine(const Section *s, QStringView key) const
+{
+    if (!s)
+        return -1;
+    indexKeys(*s);
+    if (s->keyLines.size() > kManyKeys)
+        return s->manyKeys.value(TCaselessKey{key.toString()}, -1);
+    for (std::size_t k = 0; k < s->keyLines.size(); ++k)
+        if (s->keyLengths[k] == key.size() && keyOf(line(s->keyLines[k])).compare(key, Qt::CaseInsensitive) == 0)
+            return s->keyLines[k];
+    return -1;
 }
 
 void TCustomIniFile::changed()
@@ -169,7 +273,7 @@ void TCustomIniFile::SetWriteThrough(bool on)
 void TCustomIniFile::UpdateFile()
 {
     QString text;
-    for (const QString &l : std::as_const(m_lines)) {
+    for (const QString &l : std::as_const(lines())) {
         text += l;
         text += m_eol;
     }
@@ -187,20 +291,32 @@ void TCustomIniFile::UpdateFile()
 
 QString TCustomIniFile::ReadString(const QString &section, const QString &key, const QString &def) const
 {
-    const Section *s = find(section);
-    if (!s)
+    const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
+    if (line < 0)
         return def;
-    const auto it = s->keys.constFind(fold(key.trimmed()));
-    if (it == s->keys.constEnd())
-        return def;
-    QString name, value;
-    classify(m_lines[*it], &name, &value);
-    return value;
+    QStringView value;
+    keyOf(this->line(line), &value);
+    return value.toString();
 }
 
 int TCustomIniFile::ReadInteger(const QString &section, const QString &key, int def) const
 {
-    return StrToIntDef(ReadString(section, key, QString()).trimmed(), def);
+    const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
+    if (line < 0)
+        return def;
+    QStringView value;
+    keyOf(this->line(line), &value);
+    // Plain decimal numbers, the bulk of what is stored, without a copy.
+    if (!value.isEmpty() && value.size() <= 9) {
+        const bool minus = value.front() == QLatin1Char('-');
+        qsizetype i = minus ? 1 : 0;
+        int n = 0;
+        for (; i < value.size() && value[i] >= QLatin1Char('0') && value[i] <= QLatin1Char('9'); ++i)
+            n = n * 10 + (value[i].unicode() - '0');
+        if (i == value.size() && i > (minus ? 1 : 0))
+            return minus ? -n : n;
+    }
+    return StrToIntDef(value.toString(), def);
 }
 
 bool TCustomIniFile::ReadBool(const QString &section, const QString &key, bool def) const
@@ -235,26 +351,26 @@ void TCustomIniFile::WriteString(const QString &section, const QString &key, con
     const QString k = key.trimmed();
     const Section *s = find(section);
     if (s) {
-        const auto it = s->keys.constFind(fold(k));
-        if (it != s->keys.constEnd()) {
+        if (const qsizetype at = keyLine(s, k); at >= 0) {
             QString name;
-            classify(m_lines[*it], &name);
-            const QString line = name + QLatin1Char('=') + v;
-            if (m_lines[*it] == line)
+            classify(this->line(at), &name);
+            const QString text = name + QLatin1Char('=') + v;
+            if (this->line(at) == text)
                 return;
-            m_lines[*it] = line;
+            lines()[at] = text;
             changed();
             return;
         }
         qsizetype at = s->end;
-        while (at > s->header + 1 && classify(m_lines[at - 1]) == LineKind::Blank)
+        while (at > s->header + 1 && classify(line(at - 1)) == LineKind::Blank)
             --at;
-        m_lines.insert(at, k + QLatin1Char('=') + v);
+        lines().insert(at, k + QLatin1Char('=') + v);
     } else {
-        if (!m_lines.isEmpty() && classify(m_lines.last()) != LineKind::Blank)
-            m_lines << QString();
-        m_lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']');
-        m_lines << k + QLatin1Char('=') + v;
+        QStringList &all = lines();
+        if (!all.isEmpty() && classify(all.last()) != LineKind::Blank)
+            all << QString();
+        all << QLatin1Char('[') + section.trimmed() + QLatin1Char(']');
+        all << k + QLatin1Char('=') + v;
     }
     changed();
 }
@@ -292,7 +408,13 @@ void TCustomIniFile::WriteTime(const QString &section, const QString &key, TDate
 QStringList TCustomIniFile::ReadSection(const QString &section) const
 {
     const Section *s = find(section);
-    return s ? s->keyOrder : QStringList();
+    QStringList out;
+    if (!s)
+        return out;
+    indexKeys(*s);
+    for (const qsizetype at : s->keyLines)
+        out << keyOf(line(at)).toString();
+    return out;
 }
 
 QStringList TCustomIniFile::ReadSections() const
@@ -300,7 +422,7 @@ QStringList TCustomIniFile::ReadSections() const
     index();
     QStringList out;
     for (size_t i = 0; i < m_sections.size(); ++i)
-        if (m_sectionIndex.value(fold(m_sections[i].name)) == i)
+        if (m_sections[i].first)
             out << m_sections[i].name;
     return out;
 }
@@ -312,9 +434,9 @@ QStringList TCustomIniFile::ReadSectionValues(const QString &section) const
     if (!s)
         return out;
     for (qsizetype i = s->header + 1; i < s->end; ++i) {
-        const LineKind k = classify(m_lines[i]);
+        const LineKind k = classify(line(i));
         if (k == LineKind::Key || k == LineKind::Other)
-            out << m_lines[i].trimmed();
+            out << line(i).trimmed().toString();
     }
     return out;
 }
@@ -326,8 +448,7 @@ bool TCustomIniFile::SectionExists(const QString &section) const
 
 bool TCustomIniFile::ValueExists(const QString &section, const QString &key) const
 {
-    const Section *s = find(section);
-    return s && s->keys.contains(fold(key.trimmed()));
+    return keyLine(find(section), QStringView(key).trimmed()) >= 0;
 }
 
 void TCustomIniFile::EraseSection(const QString &section)
@@ -338,7 +459,7 @@ void TCustomIniFile::EraseSection(const QString &section)
     for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
         if (fold(it->name) != f)
             continue;
-        m_lines.remove(it->header, it->end - it->header);
+        lines().remove(it->header, it->end - it->header);
         any = true;
     }
     if (any)
@@ -347,24 +468,24 @@ void TCustomIniFile::EraseSection(const QString &section)
 
 void TCustomIniFile::DeleteKey(const QString &section, const QString &key)
 {
-    const Section *s = find(section);
-    if (!s)
+    const qsizetype line = keyLine(find(section), QStringView(key).trimmed());
+    if (line < 0)
         return;
-    const auto it = s->keys.constFind(fold(key.trimmed()));
-    if (it == s->keys.constEnd())
-        return;
-    m_lines.removeAt(*it);
+    lines().removeAt(line);
     changed();
 }
 
 QStringList TCustomIniFile::GetStrings() const
 {
     reloadIfChanged();
-    return m_lines;
+    return lines();
 }
 
 void TCustomIniFile::SetStrings(const QStringList &lines)
 {
+    m_text.clear();
+    m_spans.clear();
+    m_linesBuilt = true;
     m_lines = lines;
     changed();
 }

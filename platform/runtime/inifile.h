@@ -11,6 +11,7 @@
 // writer changed it; TMemIniFile reads the file once and writes only in
 // UpdateFile. Both raise EInOutError when an existing file cannot be read, and
 // EIniFileException when a change cannot be written.
+#include "platform/runtime/caselesskey.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
 #include <QHash>
@@ -74,24 +75,41 @@ private:
         QString name;
         qsizetype header = 0;    // line of "[name]"
         qsizetype end = 0;       // first line after the section
-        QHash<QString, qsizetype> keys;   // case-folded key -> line of its first occurrence
-        QStringList keyOrder;
+        bool first = true;       // the first section of its name (the one read)
+        // The keys are found when the section is first read: the line of each
+        // key's first occurrence, in file order; a section of many keys also
+        // gets a hash by case-folded name.
+        mutable bool keysIndexed = false;
+        mutable std::vector<qsizetype> keyLines;
+        mutable std::vector<qsizetype> keyLengths;   // of each key's name, to skip others quickly
+        mutable QHash<TCaselessKey, qsizetype> manyKeys;
     };
 
     void load() const;
     void reloadIfChanged() const;
     void index() const;
     const Section *find(const QString &section) const;
+    void indexKeys(const Section &s) const;
+    // The line of a key in a section, -1 when it is not there.
+    qsizetype keyLine(const Section *s, QStringView key) const;
     static QString fold(const QString &s) { return s.toCaseFolded(); }
 
     QString m_fileName;
     bool m_writeThrough;
     bool m_unsaved = false;   // changes not yet in the file
+    // The lines: after reading, views into the text read; the list of
+    // strings is made only when something changes the lines or asks for them.
+    QStringView line(qsizetype i) const;
+    qsizetype lineCount() const;
+    QStringList &lines() const;
+    mutable QString m_text;
+    mutable std::vector<std::pair<qsizetype, qsizetype>> m_spans;   // start, length in m_text
+    mutable bool m_linesBuilt = true;
     mutable QStringList m_lines;
     mutable QString m_eol = QStringLiteral("\n");
     mutable bool m_bom = false;
     mutable std::vector<Section> m_sections;
-    mutable QHash<QString, size_t> m_sectionIndex;   // case-folded name -> first section
+    mutable QHash<TCaselessKey, size_t> m_sectionIndex;   // name -> first section of that name
     mutable bool m_indexed = false;
     // The last section looked up: reads come in runs on one section.
     mutable QString m_lastSection;
