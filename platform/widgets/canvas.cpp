@@ -1,5 +1,6 @@
 #include "platform/widgets/canvas.h"
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QPolygon>
 #include <algorithm>
 
@@ -105,20 +106,86 @@ TSize TCanvas::DeviceSize() const
 
 const QFont &TCanvas::qfont() const
 {
-    if (m_fontDirty) {
-        m_qfont = Font.toQFont();
-        m_metrics.reset();
+    if (m_fontDirty || m_fontSlot < 0) {
         m_fontDirty = false;
+        const QString name = Font.Name();
+        const int size = Font.Size();
+        const TFontStyles style = Font.Style();
+        int found = -1;
+        for (int i = 0; i < kFontSlots; ++i) {
+            const FontSlot &f = m_fonts[i];
+            if (f.metrics && f.size == size && f.style == style && f.name == name) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            found = m_nextFontSlot;
+            m_nextFontSlot = (m_nextFontSlot + 1) % kFontSlots;
+            FontSlot &f = m_fonts[found];
+            f.name = name;
+            f.size = size;
+            f.style = style;
+            f.font = Font.toQFont();
+            f.metrics = std::make_unique<QFontMetrics>(f.font, m_painter->device());
+            if (m_shaped.fontSlot == found)
+                m_shaped.fontSlot = -1;
+        }
+        m_fontSlot = found;
     }
-    return m_qfont;
+    return m_fonts[m_fontSlot].font;
 }
 
 QFontMetrics TCanvas::FontMetrics() const
 {
+    qfont();
+    return *m_fonts[m_fontSlot].metrics;
+}
+
+void TCanvas::applyFont()
+{
     const QFont &f = qfont();
-    if (!m_metrics)
-        m_metrics = std::make_unique<QFontMetrics>(f, m_painter->device());
-    return *m_metrics;
+    if (!(m_painter->font() == f))
+        m_painter->setFont(f);
+}
+
+const TCanvas::ShapedText &TCanvas::shaped(const QString &s) const
+{
+    qfont();
+    if (m_shaped.fontSlot == m_fontSlot && m_shaped.text == s)
+        return m_shaped;
+    m_shaped.text = s;
+    m_shaped.fontSlot = m_fontSlot;
+    m_shaped.runs.clear();
+    m_shaped.width = 0;
+    m_shaped.ascent = 0;
+    if (s.isEmpty())
+        return m_shaped;
+    QTextLayout layout(s, m_fonts[m_fontSlot].font, m_painter->device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(m_painter->layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return m_shaped;
+    m_shaped.width = qRound(line.naturalTextWidth());
+    m_shaped.ascent = line.ascent();
+    m_shaped.runs = line.glyphRuns();
+    return m_shaped;
+}
+
+// The text with its baseline at the font's ascent below y, as drawText puts it.
+void TCanvas::drawShaped(int x, int y, const QString &s)
+{
+    const ShapedText &t = shaped(s);
+    if (t.runs.isEmpty())
+        return;
+    const QPointF at(x, y + FontMetrics().ascent() - t.ascent);
+    for (const QGlyphRun &run : t.runs)
+        m_painter->drawGlyphRun(at, run);
 }
 
 // ---- brushes and pens ------------------------------------------------------------
@@ -388,19 +455,20 @@ int TCanvas::TextHeight(const QString &) const
 
 TSize TCanvas::TextExtent(const QString &s) const
 {
-    const QFontMetrics fm = FontMetrics();
-    return TSize(fm.horizontalAdvance(s), fm.height());
+    const int width = shaped(s).width;
+    return TSize(width, FontMetrics().height());
 }
 
 void TCanvas::TextOut(int x, int y, const QString &s)
 {
     const QFontMetrics fm = FontMetrics();
+    const int width = shaped(s).width;
     if (m_bkMode == OPAQUE)
-        FillRect(Bounds(x, y, fm.horizontalAdvance(s), fm.height()), m_bkColor);
-    m_painter->setFont(qfont());
+        FillRect(Bounds(x, y, width, fm.height()), m_bkColor);
+    applyFont();
     m_painter->setPen(ColorToQColor(m_textColor));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), s);
-    m_penPos = TPoint(x + fm.horizontalAdvance(s), y);
+    drawShaped(x, y, s);
+    m_penPos = TPoint(x + width, y);
 }
 
 void TCanvas::TextRect(const TRect &r, int x, int y, const QString &s)
@@ -420,10 +488,10 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect *rect, cons
     if (rect && (options & ETO_OPAQUE))
         FillRect(*rect, m_bkColor);
     else if (m_bkMode == OPAQUE)
-        FillRect(Bounds(x, y, fm.horizontalAdvance(s), fm.height()), m_bkColor);
-    m_painter->setFont(qfont());
+        FillRect(Bounds(x, y, shaped(s).width, fm.height()), m_bkColor);
+    applyFont();
     m_painter->setPen(ColorToQColor(m_textColor));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), s);
+    drawShaped(x, y, s);
     if (clipped)
         RestoreClip();
 }
@@ -448,7 +516,7 @@ void TCanvas::drawTextLine(int x, int y, const QString &s, int underlineAt, bool
 {
     const QFontMetrics fm = FontMetrics();
     const QColor color = ColorToQColor(m_textColor);
-    m_painter->setFont(qfont());
+    applyFont();
     m_painter->setPen(color);
     if (expandTabs && s.contains(QLatin1Char('\t'))) {
         const int stop = 8 * fm.averageCharWidth();
