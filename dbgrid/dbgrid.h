@@ -27,7 +27,7 @@ public:
     explicit TuxDBGridNode(TCustomuxDBGrid *owner);
     ~TuxDBGridNode() override { Unlink(); }
 
-    Variant GroupValue = Variant::Null();
+    TCellValue GroupValue = Variant::Null();
     double SummaryValue = 0;
     bool SummaryStarted = false;
     int RecordIndex = 0;
