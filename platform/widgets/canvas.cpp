@@ -156,24 +156,25 @@ const TCanvas::ShapedText &TCanvas::shaped(const QString &s) const
         return m_shaped;
     m_shaped.text = s;
     m_shaped.fontSlot = m_fontSlot;
-    m_shaped.runs.clear();
+    m_shaped.layout.reset();
     m_shaped.width = 0;
     m_shaped.ascent = 0;
     if (s.isEmpty())
         return m_shaped;
-    QTextLayout layout(s, m_fonts[m_fontSlot].font, m_painter->device());
+    auto layout = std::make_unique<QTextLayout>(s, m_fonts[m_fontSlot].font, m_painter->device());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(m_painter->layoutDirection());
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    layout.endLayout();
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    layout->endLayout();
     if (!line.isValid())
         return m_shaped;
     m_shaped.width = qRound(line.naturalTextWidth());
     m_shaped.ascent = line.ascent();
-    m_shaped.runs = line.glyphRuns();
+    m_shaped.layout = std::move(layout);
     return m_shaped;
 }
 
@@ -181,11 +182,8 @@ const TCanvas::ShapedText &TCanvas::shaped(const QString &s) const
 void TCanvas::drawShaped(int x, int y, const QString &s)
 {
     const ShapedText &t = shaped(s);
-    if (t.runs.isEmpty())
-        return;
-    const QPointF at(x, y + FontMetrics().ascent() - t.ascent);
-    for (const QGlyphRun &run : t.runs)
-        m_painter->drawGlyphRun(at, run);
+    if (t.layout)
+        t.layout->draw(m_painter, QPointF(x, y + FontMetrics().ascent() - t.ascent));
 }
 
 // ---- brushes and pens ------------------------------------------------------------
@@ -234,11 +232,26 @@ QPen TCanvas::qpen() const
     return p;
 }
 
+// The raster engine hands a fill of many scanlines under a clip region to
+// worker threads and waits for them; on a busy machine the wait costs more
+// than the fill. Under a region the fill goes in bands too short for that.
+template <typename Paint>
+void TCanvas::fillBands(const QRect &r, const Paint &paint)
+{
+    constexpr int kBand = 16;
+    if (!m_regionClip || r.height() <= kBand) {
+        m_painter->fillRect(r, paint);
+        return;
+    }
+    for (int y = r.top(); y <= r.bottom(); y += kBand)
+        m_painter->fillRect(QRect(r.left(), y, r.width(), std::min(kBand, r.bottom() + 1 - y)), paint);
+}
+
 void TCanvas::fillWith(const TRect &r, const TBrush &b)
 {
     if (r.IsEmpty() || b.Style() == bsClear)
         return;
-    m_painter->fillRect(r.toQRect(), qbrush(b));
+    fillBands(r.toQRect(), qbrush(b));
 }
 
 // ---- shapes -----------------------------------------------------------------------
@@ -252,21 +265,21 @@ void TCanvas::FillRect(const TRect &r, TColor color)
 {
     if (r.IsEmpty() || color == clNone)
         return;
-    m_painter->fillRect(r.toQRect(), ColorToQColor(color));
+    fillBands(r.toQRect(), ColorToQColor(color));
 }
 
 void TCanvas::hLine(int x1, int x2, int y, const QColor &c)
 {
     if (x2 <= x1)
         return;
-    m_painter->fillRect(QRect(x1, y, x2 - x1, 1), c);
+    fillBands(QRect(x1, y, x2 - x1, 1), c);
 }
 
 void TCanvas::vLine(int x, int y1, int y2, const QColor &c)
 {
     if (y2 <= y1)
         return;
-    m_painter->fillRect(QRect(x, y1, 1, y2 - y1), c);
+    fillBands(QRect(x, y1, 1, y2 - y1), c);
 }
 
 void TCanvas::FrameRect(const TRect &r)
@@ -276,8 +289,8 @@ void TCanvas::FrameRect(const TRect &r)
     const QBrush b = qbrush(Brush);
     m_painter->fillRect(QRect(r.left, r.top, r.Width(), 1), b);
     m_painter->fillRect(QRect(r.left, r.bottom - 1, r.Width(), 1), b);
-    m_painter->fillRect(QRect(r.left, r.top, 1, r.Height()), b);
-    m_painter->fillRect(QRect(r.right - 1, r.top, 1, r.Height()), b);
+    fillBands(QRect(r.left, r.top, 1, r.Height()), b);
+    fillBands(QRect(r.right - 1, r.top, 1, r.Height()), b);
 }
 
 void TCanvas::Rectangle(const TRect &r)
@@ -925,9 +938,11 @@ void TCanvas::setDeviceClip(const QRegion &r, bool on)
 {
     if (!on) {
         m_painter->setClipping(false);
+        m_regionClip = false;
         return;
     }
     m_painter->setClipRegion(r.translated(-m_origin.x, -m_origin.y));
+    m_regionClip = r.rectCount() > 1;
 }
 
 bool TCanvas::HasClip() const
@@ -951,27 +966,33 @@ void TCanvas::RestoreClip()
 
 void TCanvas::IntersectClipRect(const TRect &r)
 {
-    if (HasClip())
+    if (HasClip()) {
         m_painter->setClipRect(r.toQRect(), Qt::IntersectClip);
-    else
+    } else {
         m_painter->setClipRect(r.toQRect(), Qt::ReplaceClip);
+        m_regionClip = false;
+    }
 }
 
 void TCanvas::ExcludeClipRect(const TRect &r)
 {
     QRegion cur = HasClip() ? m_painter->clipRegion()
                             : QRegion(QRect(-m_origin.x, -m_origin.y, DeviceSize().cx, DeviceSize().cy));
-    m_painter->setClipRegion(cur.subtracted(QRegion(r.toQRect())));
+    const QRegion rest = cur.subtracted(QRegion(r.toQRect()));
+    m_painter->setClipRegion(rest);
+    m_regionClip = rest.rectCount() > 1;
 }
 
 void TCanvas::SetClipRect(const TRect &r)
 {
     m_painter->setClipRect(r.toQRect(), Qt::ReplaceClip);
+    m_regionClip = false;
 }
 
 void TCanvas::RemoveClip()
 {
     m_painter->setClipping(false);
+    m_regionClip = false;
 }
 
 TRect TCanvas::ClipRect() const

@@ -10,10 +10,10 @@
 #include "platform/widgets/graphics.h"
 #include "platform/widgets/wintypes.h"
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTextLayout>
 #include <memory>
 #include <vector>
 
@@ -115,6 +115,7 @@ public:
 private:
     void init();
     void fillWith(const TRect &r, const TBrush &b);
+    template <typename Paint> void fillBands(const QRect &r, const Paint &paint);
     QBrush qbrush(const TBrush &b) const;
     QPen qpen() const;
     void drawLineRaw(int x1, int y1, int x2, int y2, const QColor &c);
@@ -137,7 +138,7 @@ private:
         int fontSlot = -1;
         int width = 0;
         qreal ascent = 0;
-        QList<QGlyphRun> runs;
+        std::unique_ptr<QTextLayout> layout;
     };
     const ShapedText &shaped(const QString &s) const;
     void drawShaped(int x, int y, const QString &s);
@@ -168,6 +169,7 @@ private:
     mutable int m_nextFontSlot = 0;
     mutable bool m_fontDirty = true;
     mutable ShapedText m_shaped;
+    bool m_regionClip = false;  // the clip may be more than one rectangle
     struct ClipState { bool on; QRegion region; };
     std::vector<ClipState> m_clipStack;
 };
