@@ -172,7 +172,7 @@ const TCanvas::ShapedText &TCanvas::shaped(const QString &s) const
     layout->endLayout();
     if (!line.isValid())
         return m_shaped;
-    m_shaped.width = qRound(line.naturalTextWidth());
+    m_shaped.width = qRound(line.horizontalAdvance());
     m_shaped.ascent = line.ascent();
     m_shaped.layout = std::move(layout);
     return m_shaped;
