@@ -354,6 +354,9 @@ private:
     bool loadNodesWalk(std::vector<TuxTreeListNode *> *reuse);
     TuxTreeListNode *placeInGroups(const std::function<Variant(TuxDBTreeListColumn *)> &valueOf,
                                    TuxDBGridNode *source, bool fromRecord, int rootLow = 0);
+    // Per group level the group placeInGroups gave last (cleared whenever
+    // nodes may go away between two calls).
+    std::vector<TuxTreeListNode *> m_lastPlaced;
     void copyFirstChildKeys();
     void snapshotChangeNode();
     void compareChangeNode();
