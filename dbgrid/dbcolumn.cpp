@@ -37,33 +37,50 @@ QString trimRight(QString s)
 
 TNodeVariantData TuxDBTreeListControlNode::GetVariantData(int index) const
 {
-    if (index < 0 || index >= int(m_values.size()) || !m_values[size_t(index)])
-        return {};
-    return *m_values[size_t(index)];
+    TNodeVariantData data;
+    for (const TCellValue &v : m_values) {
+        if (v.Tag != index)
+            continue;
+        data.AssignedValues |= v.Flags;
+        (v.Flags == nvdValue ? data.Value : data.LookupValue) = v.toVariant();
+    }
+    return data;
+}
+
+const TCellValue *TuxDBTreeListControlNode::StoredValue(int index) const
+{
+    for (const TCellValue &v : m_values)
+        if (v.Tag == index && v.Flags == nvdValue)
+            return &v;
+    return nullptr;
 }
 
 void TuxDBTreeListControlNode::SetVariantData(int index, const TNodeVariantData &data)
 {
-    if (index < 0)
+    if (index < 0 || index > UINT16_MAX)
         return;
-    if (data.AssignedValues == 0) {
-        // Nothing to keep: most text cells of large grids, without an allocation.
-        if (index < int(m_values.size()))
-            m_values[size_t(index)].reset();
-        return;
+    std::erase_if(m_values, [index](const TCellValue &v) { return v.Tag == index; });
+    auto at = std::find_if(m_values.begin(), m_values.end(), [index](const TCellValue &v) { return v.Tag > index; });
+    for (const uint8_t kind : {nvdLookupValue, nvdValue}) {
+        if (!(data.AssignedValues & kind))
+            continue;
+        TCellValue v(kind == nvdValue ? data.Value : data.LookupValue);
+        v.Tag = uint16_t(index);
+        v.Flags = kind;
+        at = m_values.insert(at, std::move(v));
     }
-    if (int(m_values.size()) <= index)
-        m_values.resize(size_t(index) + 1);
-    if (!m_values[size_t(index)])
-        m_values[size_t(index)] = std::make_unique<TNodeVariantData>(data);
-    else
-        *m_values[size_t(index)] = data;
+    if (m_values.empty())
+        std::vector<TCellValue>().swap(m_values);
 }
 
 void TuxDBTreeListControlNode::DeleteVariantData(int index)
 {
-    if (index >= 0 && index < int(m_values.size()))
-        m_values.erase(m_values.begin() + index);
+    if (index < 0)
+        return;
+    std::erase_if(m_values, [index](const TCellValue &v) { return v.Tag == index; });
+    for (TCellValue &v : m_values)
+        if (v.Tag > index)
+            --v.Tag;
 }
 
 void FreeNodeUpward(TuxTreeListNode *node)

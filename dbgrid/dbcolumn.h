@@ -2,6 +2,7 @@
 // The data-aware column (bound to one dataset field by name), the record node
 // that keeps a record's key, preview text and raw field values beside the
 // texts, and the mask column.
+#include "dbgrid/cellvalue.h"
 #include "treelist/tree/tlcolumn.h"
 #include "treelist/tree/tlnode.h"
 
@@ -34,23 +35,23 @@ public:
     explicit TuxDBTreeListControlNode(TCustomuxTreeList *owner) : TuxTreeListTextNode(owner) {}
     ~TuxDBTreeListControlNode() override { Unlink(); }
 
-    Variant KeyValue = Variant::Null();
+    TCellValue KeyValue = Variant::Null();
     QString PreviewText;
 
     // The stored values of a column data index (all empty when none).
     TNodeVariantData GetVariantData(int index) const;
-    // The same without a copy; null when the index holds nothing.
-    const TNodeVariantData *VariantData(int index) const
-    {
-        return index >= 0 && index < int(m_values.size()) ? m_values[size_t(index)].get() : nullptr;
-    }
+    // The stored raw value of a column data index; null when it has none.
+    const TCellValue *StoredValue(int index) const;
     void SetVariantData(int index, const TNodeVariantData &data);
+    // Removes the values of the index; those of higher indexes move down one.
     void DeleteVariantData(int index);
     // Deletes the record of the node (the grid's nodes know how).
     virtual void DeleteRecord() {}
 
 private:
-    std::vector<std::unique_ptr<TNodeVariantData>> m_values;
+    // Only the values a node keeps, ordered by column data index (the
+    // value's Tag), a value before a lookup value (its Flags).
+    std::vector<TCellValue> m_values;
 };
 
 class TuxDBTreeListColumn : public TuxTreeListColumn

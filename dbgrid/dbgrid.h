@@ -27,7 +27,7 @@ public:
     explicit TuxDBGridNode(TCustomuxDBGrid *owner);
     ~TuxDBGridNode() override { Unlink(); }
 
-    Variant GroupValue = Variant::Null();
+    TCellValue GroupValue = Variant::Null();
     double SummaryValue = 0;
     bool SummaryStarted = false;
     int RecordIndex = 0;
@@ -354,6 +354,9 @@ private:
     bool loadNodesWalk(std::vector<TuxTreeListNode *> *reuse);
     TuxTreeListNode *placeInGroups(const std::function<Variant(TuxDBTreeListColumn *)> &valueOf,
                                    TuxDBGridNode *source, bool fromRecord, int rootLow = 0);
+    // Per group level the group placeInGroups gave last (cleared whenever
+    // nodes may go away between two calls).
+    std::vector<TuxTreeListNode *> m_lastPlaced;
     void copyFirstChildKeys();
     void snapshotChangeNode();
     void compareChangeNode();

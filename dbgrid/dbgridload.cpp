@@ -165,7 +165,13 @@ TuxTreeListNode *TCustomuxDBGrid::placeInGroups(const std::function<Variant(TuxD
         TuxDBTreeListColumn *column = GetGroupColumn(level);
         const Variant value = valueOf(column);
         TuxTreeListNode *found = nullptr;
-        if (FindGroupNodeIn(parent, level, value, level == 0 ? rootLow : 0, column->Sorted() == csDown, found)) {
+        // Records mostly come in runs of one group: the group of the record
+        // before is tried first.
+        TuxTreeListNode *last = size_t(level) < m_lastPlaced.size() ? m_lastPlaced[size_t(level)] : nullptr;
+        if (last && last->Parent() == parent && (level > 0 || rootLow == 0)
+            && CompareGroupValues(gridNode(last)->GroupValue, value) == 0) {
+            parent = last;
+        } else if (FindGroupNodeIn(parent, level, value, level == 0 ? rootLow : 0, column->Sorted() == csDown, found)) {
             parent = found;
         } else {
             TuxTreeListNode *created;
@@ -188,6 +194,9 @@ TuxTreeListNode *TCustomuxDBGrid::placeInGroups(const std::function<Variant(TuxD
             DoRefreshNodeData(g);
             parent = created;
         }
+        if (m_lastPlaced.size() <= size_t(level))
+            m_lastPlaced.resize(size_t(level) + 1);
+        m_lastPlaced[size_t(level)] = parent;
         // Select all by bookmark selects each record once; the group rows
         // stand for their records then. Node selection takes them as nodes.
         if (m_selectAllWhileLoading && !IsBookmarkSelection() && !IsNodeSelected(parent)) {
@@ -326,17 +335,27 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
         m_savedTopLevel = 0;
     }
     QString bookmark;
+    int recNo = -1;
     if (!smart) {
         ds->DisableControls();
         if (isEditingState(ds->State()))
             ds->Cancel();
         bookmark = ds->GetBookmark();
+        recNo = ds->RecNo();
     }
     const bool bof = ds->Bof(), eof = ds->Eof();
     {
         const auto finish = onScopeExit([&] {
             if (!smart) {
                 try {
+                    // The walk changed nothing, so the record mostly stands
+                    // where it stood; asking the dataset for the bookmark's
+                    // place would make it look up every row it walked.
+                    if (recNo > 0 && !bookmark.isEmpty()) {
+                        ds->setRecNo(recNo);
+                        if (ds->GetBookmark() == bookmark)
+                            bookmark.clear();
+                    }
                     if (!bookmark.isEmpty() && ds->BookmarkValid(bookmark))
                         ds->GotoBookmark(bookmark);
                     if (bof && !ds->Bof())
@@ -348,6 +367,10 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                 ds->EnableControls();
             }
         });
+        // The groups the records went into last hold only while this load
+        // places records.
+        m_lastPlaced.clear();
+        const auto forgetPlaced = onScopeExit([this] { m_lastPlaced.clear(); });
         int accepted = 0;
         m_recordCount = 0;
         if (OnClearNodeData)
@@ -359,10 +382,12 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
             while (!ds->Eof()) {
                 TuxTreeListNode *parent = nullptr;
                 if (!m_groupColumns.empty())
-                    parent = placeInGroups([](TuxDBTreeListColumn *c) { return c->Field()->Value().isEmpty()
-                                                                                   ? Variant::Null()
-                                                                                   : c->Field()->Value(); },
-                                           nullptr, true);
+                    parent = placeInGroups(
+                        [](TuxDBTreeListColumn *c) {
+                            Variant v = c->Field()->Value();
+                            return v.isEmpty() ? Variant::Null() : v;
+                        },
+                        nullptr, true);
                 TuxTreeListNode *node = nullptr;
                 if (m_groupColumns.empty()) {
                     node = Add();
@@ -521,8 +546,10 @@ void TCustomuxDBGrid::RegroupNode(TuxTreeListNode *node)
     struct End { TCustomuxDBGrid *g; ~End() { g->EndUpdate(); } } end{this};
     if (!m_groupColumns.empty() && GetFirstNode() && GetFirstNode()->HasChildren() && node) {
         auto *g = gridNode(node);
+        m_lastPlaced.clear();
         TuxTreeListNode *parent =
             placeInGroups([&](TuxDBTreeListColumn *c) { return GetNodeColumnValue(g, c); }, g, false);
+        m_lastPlaced.clear();
         TuxTreeListNode *old = node->Parent();
         if (parent && old != parent) {
             node->MoveTo(parent, natlAddChild);

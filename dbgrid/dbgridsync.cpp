@@ -452,7 +452,7 @@ void TCustomuxDBGrid::DeleteNodeRecord(TuxDBGridNode *node)
     } else {
         if (IsGroupNode(node) || !hasOption(egoCanNavigation))
             return;
-        if (!SyncRecordToNode(FocusedNode(), node, NeedsLocate(), NeedsLocate() ? node->KeyValue : Variant::Null()))
+        if (!SyncRecordToNode(FocusedNode(), node, NeedsLocate(), NeedsLocate() ? node->KeyValue.toVariant() : Variant::Null()))
             return;
         if (m_keyField && !sameKey(m_keyField->Value(), node->KeyValue))
             return;

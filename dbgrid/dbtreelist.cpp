@@ -152,9 +152,8 @@ QString TCustomuxDBTreeListControl::previewTextOf(TField *field)
 
 void TCustomuxDBTreeListControl::RefreshNodeData(TuxDBTreeListControlNode *node)
 {
-    node->KeyValue = m_keyField ? m_keyField->Value() : Variant::Null();
-    if (node->KeyValue.isEmpty())
-        node->KeyValue = Variant::Null();
+    const Variant key = m_keyField ? m_keyField->Value() : Variant::Null();
+    node->KeyValue = key.isEmpty() ? Variant::Null() : key;
     for (int i = 0, n = GetColumnCount(); i < n; ++i)
         if (auto *column = DBColumn(i); column && column->Field())
             GetColumnRecordValue(node, column);
@@ -409,9 +408,8 @@ Variant TCustomuxDBTreeListControl::GetNodeColumnValue(TuxTreeListNode *node, Tu
     if (!node || !column)
         return Variant::Null();
     if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node)) {
-        const TNodeVariantData *d = n->VariantData(column->GetIndex());
-        if (d && (d->AssignedValues & nvdValue))
-            return d->Value;
+        if (const TCellValue *v = n->StoredValue(column->GetIndex()))
+            return v->toVariant();
     }
     const QString text = node->GetString(column->GetIndex());
     return text.isEmpty() ? Variant::Null() : Variant(text);
@@ -601,8 +599,8 @@ int TCustomuxDBTreeListControl::CompareSelectionItems(const TuxTreeListNode *a, 
 {
     const auto *na = dynamic_cast<const TuxDBTreeListControlNode *>(a);
     const auto *nb = dynamic_cast<const TuxDBTreeListControlNode *>(b);
-    const Variant ka = na ? na->KeyValue : Variant();
-    const Variant kb = nb ? nb->KeyValue : Variant();
+    const Variant ka = na ? na->KeyValue.toVariant() : Variant();
+    const Variant kb = nb ? nb->KeyValue.toVariant() : Variant();
     // Empty keys first; equal keys (and two Empty ones) in address order.
     int c = 0;
     if (ka.isEmpty() != kb.isEmpty())

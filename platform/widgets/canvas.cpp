@@ -1,5 +1,6 @@
 #include "platform/widgets/canvas.h"
 #include <QPainterPath>
+#include <QTextLayout>
 #include <QPolygon>
 #include <algorithm>
 
@@ -105,20 +106,84 @@ TSize TCanvas::DeviceSize() const
 
 const QFont &TCanvas::qfont() const
 {
-    if (m_fontDirty) {
-        m_qfont = Font.toQFont();
-        m_metrics.reset();
+    if (m_fontDirty || m_fontSlot < 0) {
         m_fontDirty = false;
+        const QString name = Font.Name();
+        const int size = Font.Size();
+        const TFontStyles style = Font.Style();
+        int found = -1;
+        for (int i = 0; i < kFontSlots; ++i) {
+            const FontSlot &f = m_fonts[i];
+            if (f.metrics && f.size == size && f.style == style && f.name == name) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            found = m_nextFontSlot;
+            m_nextFontSlot = (m_nextFontSlot + 1) % kFontSlots;
+            FontSlot &f = m_fonts[found];
+            f.name = name;
+            f.size = size;
+            f.style = style;
+            f.font = Font.toQFont();
+            f.metrics = std::make_unique<QFontMetrics>(f.font, m_painter->device());
+            if (m_shaped.fontSlot == found)
+                m_shaped.fontSlot = -1;
+        }
+        m_fontSlot = found;
     }
-    return m_qfont;
+    return m_fonts[m_fontSlot].font;
 }
 
 QFontMetrics TCanvas::FontMetrics() const
 {
+    qfont();
+    return *m_fonts[m_fontSlot].metrics;
+}
+
+void TCanvas::applyFont()
+{
     const QFont &f = qfont();
-    if (!m_metrics)
-        m_metrics = std::make_unique<QFontMetrics>(f, m_painter->device());
-    return *m_metrics;
+    if (!(m_painter->font() == f))
+        m_painter->setFont(f);
+}
+
+const TCanvas::ShapedText &TCanvas::shaped(const QString &s) const
+{
+    qfont();
+    if (m_shaped.fontSlot == m_fontSlot && m_shaped.text == s)
+        return m_shaped;
+    m_shaped.text = s;
+    m_shaped.fontSlot = m_fontSlot;
+    m_shaped.layout.reset();
+    m_shaped.width = 0;
+    m_shaped.ascent = 0;
+    if (s.isEmpty())
+        return m_shaped;
+    auto layout = std::make_unique<QTextLayout>(s, m_fonts[m_fontSlot].font, m_painter->device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(m_painter->layoutDirection());
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    layout->endLayout();
+    if (!line.isValid())
+        return m_shaped;
+    m_shaped.width = qRound(line.horizontalAdvance());
+    m_shaped.ascent = line.ascent();
+    m_shaped.layout = std::move(layout);
+    return m_shaped;
+}
+
+// The text with its baseline at the font's ascent below y, as drawText puts it.
+void TCanvas::drawShaped(int x, int y, const QString &s)
+{
+    const ShapedText &t = shaped(s);
+    if (t.layout)
+        t.layout->draw(m_painter, QPointF(x, y + FontMetrics().ascent() - t.ascent));
 }
 
 // ---- brushes and pens ------------------------------------------------------------
@@ -167,11 +232,26 @@ QPen TCanvas::qpen() const
     return p;
 }
 
+// The raster engine hands a fill of many scanlines under a clip region to
+// worker threads and waits for them; on a busy machine the wait costs more
+// than the fill. Under a region the fill goes in bands too short for that.
+template <typename Paint>
+void TCanvas::fillBands(const QRect &r, const Paint &paint)
+{
+    constexpr int kBand = 16;
+    if (!m_regionClip || r.height() <= kBand) {
+        m_painter->fillRect(r, paint);
+        return;
+    }
+    for (int y = r.top(); y <= r.bottom(); y += kBand)
+        m_painter->fillRect(QRect(r.left(), y, r.width(), std::min(kBand, r.bottom() + 1 - y)), paint);
+}
+
 void TCanvas::fillWith(const TRect &r, const TBrush &b)
 {
     if (r.IsEmpty() || b.Style() == bsClear)
         return;
-    m_painter->fillRect(r.toQRect(), qbrush(b));
+    fillBands(r.toQRect(), qbrush(b));
 }
 
 // ---- shapes -----------------------------------------------------------------------
@@ -185,21 +265,21 @@ void TCanvas::FillRect(const TRect &r, TColor color)
 {
     if (r.IsEmpty() || color == clNone)
         return;
-    m_painter->fillRect(r.toQRect(), ColorToQColor(color));
+    fillBands(r.toQRect(), ColorToQColor(color));
 }
 
 void TCanvas::hLine(int x1, int x2, int y, const QColor &c)
 {
     if (x2 <= x1)
         return;
-    m_painter->fillRect(QRect(x1, y, x2 - x1, 1), c);
+    fillBands(QRect(x1, y, x2 - x1, 1), c);
 }
 
 void TCanvas::vLine(int x, int y1, int y2, const QColor &c)
 {
     if (y2 <= y1)
         return;
-    m_painter->fillRect(QRect(x, y1, 1, y2 - y1), c);
+    fillBands(QRect(x, y1, 1, y2 - y1), c);
 }
 
 void TCanvas::FrameRect(const TRect &r)
@@ -209,8 +289,8 @@ void TCanvas::FrameRect(const TRect &r)
     const QBrush b = qbrush(Brush);
     m_painter->fillRect(QRect(r.left, r.top, r.Width(), 1), b);
     m_painter->fillRect(QRect(r.left, r.bottom - 1, r.Width(), 1), b);
-    m_painter->fillRect(QRect(r.left, r.top, 1, r.Height()), b);
-    m_painter->fillRect(QRect(r.right - 1, r.top, 1, r.Height()), b);
+    fillBands(QRect(r.left, r.top, 1, r.Height()), b);
+    fillBands(QRect(r.right - 1, r.top, 1, r.Height()), b);
 }
 
 void TCanvas::Rectangle(const TRect &r)
@@ -388,19 +468,20 @@ int TCanvas::TextHeight(const QString &) const
 
 TSize TCanvas::TextExtent(const QString &s) const
 {
-    const QFontMetrics fm = FontMetrics();
-    return TSize(fm.horizontalAdvance(s), fm.height());
+    const int width = shaped(s).width;
+    return TSize(width, FontMetrics().height());
 }
 
 void TCanvas::TextOut(int x, int y, const QString &s)
 {
     const QFontMetrics fm = FontMetrics();
+    const int width = shaped(s).width;
     if (m_bkMode == OPAQUE)
-        FillRect(Bounds(x, y, fm.horizontalAdvance(s), fm.height()), m_bkColor);
-    m_painter->setFont(qfont());
+        FillRect(Bounds(x, y, width, fm.height()), m_bkColor);
+    applyFont();
     m_painter->setPen(ColorToQColor(m_textColor));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), s);
-    m_penPos = TPoint(x + fm.horizontalAdvance(s), y);
+    drawShaped(x, y, s);
+    m_penPos = TPoint(x + width, y);
 }
 
 void TCanvas::TextRect(const TRect &r, int x, int y, const QString &s)
@@ -420,10 +501,10 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect *rect, cons
     if (rect && (options & ETO_OPAQUE))
         FillRect(*rect, m_bkColor);
     else if (m_bkMode == OPAQUE)
-        FillRect(Bounds(x, y, fm.horizontalAdvance(s), fm.height()), m_bkColor);
-    m_painter->setFont(qfont());
+        FillRect(Bounds(x, y, shaped(s).width, fm.height()), m_bkColor);
+    applyFont();
     m_painter->setPen(ColorToQColor(m_textColor));
-    m_painter->drawText(QPoint(x, y + fm.ascent()), s);
+    drawShaped(x, y, s);
     if (clipped)
         RestoreClip();
 }
@@ -448,7 +529,7 @@ void TCanvas::drawTextLine(int x, int y, const QString &s, int underlineAt, bool
 {
     const QFontMetrics fm = FontMetrics();
     const QColor color = ColorToQColor(m_textColor);
-    m_painter->setFont(qfont());
+    applyFont();
     m_painter->setPen(color);
     if (expandTabs && s.contains(QLatin1Char('\t'))) {
         const int stop = 8 * fm.averageCharWidth();
@@ -857,9 +938,11 @@ void TCanvas::setDeviceClip(const QRegion &r, bool on)
 {
     if (!on) {
         m_painter->setClipping(false);
+        m_regionClip = false;
         return;
     }
     m_painter->setClipRegion(r.translated(-m_origin.x, -m_origin.y));
+    m_regionClip = r.rectCount() > 1;
 }
 
 bool TCanvas::HasClip() const
@@ -883,27 +966,33 @@ void TCanvas::RestoreClip()
 
 void TCanvas::IntersectClipRect(const TRect &r)
 {
-    if (HasClip())
+    if (HasClip()) {
         m_painter->setClipRect(r.toQRect(), Qt::IntersectClip);
-    else
+    } else {
         m_painter->setClipRect(r.toQRect(), Qt::ReplaceClip);
+        m_regionClip = false;
+    }
 }
 
 void TCanvas::ExcludeClipRect(const TRect &r)
 {
     QRegion cur = HasClip() ? m_painter->clipRegion()
                             : QRegion(QRect(-m_origin.x, -m_origin.y, DeviceSize().cx, DeviceSize().cy));
-    m_painter->setClipRegion(cur.subtracted(QRegion(r.toQRect())));
+    const QRegion rest = cur.subtracted(QRegion(r.toQRect()));
+    m_painter->setClipRegion(rest);
+    m_regionClip = rest.rectCount() > 1;
 }
 
 void TCanvas::SetClipRect(const TRect &r)
 {
     m_painter->setClipRect(r.toQRect(), Qt::ReplaceClip);
+    m_regionClip = false;
 }
 
 void TCanvas::RemoveClip()
 {
     m_painter->setClipping(false);
+    m_regionClip = false;
 }
 
 TRect TCanvas::ClipRect() const

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTextLayout>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,7 @@ public:
 private:
     void init();
     void fillWith(const TRect &r, const TBrush &b);
+    template <typename Paint> void fillBands(const QRect &r, const Paint &paint);
     QBrush qbrush(const TBrush &b) const;
     QPen qpen() const;
     void drawLineRaw(int x1, int y1, int x2, int y2, const QColor &c);
@@ -124,6 +126,22 @@ private:
     void drawCheckMark(const TRect &box, const QColor &c);
     void drawArrow(const TRect &r, int dir, const QColor &c);
     const QFont &qfont() const;
+    // Puts the canvas font on the painter unless it is there already (setting
+    // a font makes the painter look its glyph engine up again).
+    void applyFont();
+    // A single-line text shaped once in the current font: its width for the
+    // measuring calls and its glyphs for drawing. The last text shaped is
+    // kept, so a cell measured and then drawn is shaped once.
+    struct ShapedText
+    {
+        QString text;
+        int fontSlot = -1;
+        int width = 0;
+        qreal ascent = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    const ShapedText &shaped(const QString &s) const;
+    void drawShaped(int x, int y, const QString &s);
     QRegion deviceClip() const;
     void setDeviceClip(const QRegion &r, bool on);
 
@@ -134,9 +152,24 @@ private:
     int m_bkMode = OPAQUE;
     TPoint m_penPos;
     TPoint m_origin;
-    mutable QFont m_qfont;
+    // The fonts built for the canvas font states used lately (painting
+    // switches between a few: the cells', the header's, a bold one), each
+    // with its metrics; m_fontSlot is the current one.
+    struct FontSlot
+    {
+        QString name;
+        int size = 0;
+        TFontStyles style = 0;
+        QFont font;
+        std::unique_ptr<QFontMetrics> metrics;
+    };
+    static constexpr int kFontSlots = 4;
+    mutable FontSlot m_fonts[kFontSlots];
+    mutable int m_fontSlot = -1;
+    mutable int m_nextFontSlot = 0;
     mutable bool m_fontDirty = true;
-    mutable std::unique_ptr<QFontMetrics> m_metrics;
+    mutable ShapedText m_shaped;
+    bool m_regionClip = false;  // the clip may be more than one rectangle
     struct ClipState { bool on; QRegion region; };
     std::vector<ClipState> m_clipStack;
 };

@@ -237,3 +237,59 @@ TEST(Canvas, DrawTextPaintsOnlyInsideItsRectangleAndKeepsBackgroundMode)
     EXPECT_GT(black2, 0);   // transparent text is drawn ...
     EXPECT_EQ(red2, 0);     // ... without background
 }
+
+// Texts drawn and measured while the font goes through more states than the
+// canvas keeps built fonts for: each comes out as Qt draws it in that font.
+TEST(Canvas, TextFollowsEveryFontChange)
+{
+    struct FontCase { int size; TFontStyles style; const char *text; };
+    const FontCase cases[] = {
+        {8, 0, "Rechnung 2024"}, {8, fsBold, "Rechnung 2024"}, {12, 0, "Grüße"}, {10, fsItalic, "Müller"},
+        {14, fsBold | fsUnderline, "Wg"}, {8, 0, "Angebot"}, {12, 0, "Rechnung 2024"},
+    };
+    QImage ours = blank(160, 40 * int(std::size(cases)));
+    QImage qt = ours;
+    {
+        TCanvas c(&ours);
+        QPainter p(&qt);
+        int y = 0;
+        for (const FontCase &k : cases) {
+            const QString text = QString::fromUtf8(k.text);
+            c.Font.SetSize(k.size);
+            c.Font.SetStyle(k.style);
+            c.Font.SetColor(clBlack);
+            const QFont f = c.Font.toQFont();
+            const QFontMetrics fm(f, &qt);
+            EXPECT_EQ(c.TextExtent(text), TSize(fm.horizontalAdvance(text), fm.height())) << k.text;
+            c.SetBkMode(TRANSPARENT);
+            c.ExtTextOut(4, y, 0, nullptr, text);
+            EXPECT_EQ(c.TextWidth(text), fm.horizontalAdvance(text)) << k.text;
+            p.setFont(f);
+            p.setPen(Qt::black);
+            p.drawText(QPoint(4, y + fm.ascent()), text);
+            y += 40;
+        }
+    }
+    EXPECT_EQ(ours, qt);
+}
+
+// A fill taller than the bands the canvas splits fills into under a clip
+// region covers every row but the excluded ones.
+TEST(Canvas, TallFillUnderAClipRegionCoversEveryRow)
+{
+    QImage img = blank(6, 100);
+    {
+        TCanvas c(&img);
+        c.ExcludeClipRect(TRect(2, 30, 4, 70));
+        c.FillRect(TRect(0, 0, 6, 100), clBlue);
+        c.Pen.SetColor(clRed);
+        c.MoveTo(5, 0);
+        c.LineTo(5, 100);
+    }
+    for (int y = 0; y < 100; ++y) {
+        const bool hole = y >= 30 && y < 70;
+        EXPECT_EQ(px(img, 0, y), clBlue) << y;
+        EXPECT_EQ(px(img, 2, y), hole ? clWhite : clBlue) << y;
+        EXPECT_EQ(px(img, 5, y), clRed) << y;
+    }
+}
