@@ -232,6 +232,7 @@ void TDatabase::Close()
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        forgetReusedStatements();   // their queries go before the connection
         if (db.isOpen() && m_inTransaction)
             db.rollback();
         TRowCursor::ConnectionClosing(sqliteHandle(db));
@@ -479,6 +480,8 @@ bool TDatabase::attachFolder() const
             continue;
         }
         const quint64 id = fileIdentity(it.value());
+        if (id != m_schemaFileIds.value(it.key()))
+            forgetReusedStatements();   // none may run on the file let go
         QSqlQuery q(connection());
         if (id != m_schemaFileIds.value(it.key()) && q.exec(QStringLiteral("DETACH DATABASE ") + sqlQuoteName(it.key()))) {
             m_schemaFileIds.remove(it.key());
@@ -495,6 +498,7 @@ bool TDatabase::attachFolder() const
         const QString schema = fi.completeBaseName().toUpper();
         if (schema == m_mainBase || m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath()))
             continue;
+        forgetReusedStatements();
         attachFile(fi.absoluteFilePath());
         changed = true;
     }
@@ -586,6 +590,22 @@ QString TDatabase::positionalSql(const QString &sql, QStringList *names)
     return out;
 }
 
+TSqlStatement &TDatabase::reusedStatement(const QString &sql, bool checkParams)
+{
+    if (!Connected())
+        Open();
+    std::unique_ptr<TSqlStatement> &statement = m_reused[{sql, checkParams}];
+    if (!statement) {
+        try {
+            statement = std::make_unique<TSqlStatement>(*this, sql, checkParams);
+        } catch (...) {
+            m_reused.erase({sql, checkParams});
+            throw;
+        }
+    }
+    return *statement;
+}
+
 TSqlResult TDatabase::execute(const QString &sqlText, const TSqlParams &params, bool checkParams)
 {
     QString prepared;
@@ -601,6 +621,11 @@ QSqlQuery TDatabase::executeQuery(const QString &sqlText, const TSqlParams &para
     QString sql = prepareSql(sqlText, checkParams);
     const TSqlStatementInfo info = classifySql(sql);
     QString dropSchema;
+    // A change of structure: statements kept prepared are made anew.
+    if (info.kind == TSqlStatementInfo::CreateTable || info.kind == TSqlStatementInfo::CreateIndex
+        || info.kind == TSqlStatementInfo::DropTable || info.kind == TSqlStatementInfo::DropIndex
+        || info.kind == TSqlStatementInfo::AlterTable)
+        forgetReusedStatements();
     if (driverKind() == TDriverKind::Standard) {
         if (info.kind == TSqlStatementInfo::CreateTable && info.qualifyPos >= 0) {
             sql.insert(info.qualifyPos, sqlQuoteName(ensureSchemaFor(info.table)) + u'.');
