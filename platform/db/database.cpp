@@ -594,16 +594,12 @@ TSqlStatement &TDatabase::reusedStatement(const QString &sql, bool checkParams)
 {
     if (!Connected())
         Open();
-    std::unique_ptr<TSqlStatement> &statement = m_reused[{sql, checkParams}];
-    if (!statement) {
-        try {
-            statement = std::make_unique<TSqlStatement>(*this, sql, checkParams);
-        } catch (...) {
-            m_reused.erase({sql, checkParams});
-            throw;
-        }
-    }
-    return *statement;
+    const auto key = std::make_pair(sql, checkParams);
+    if (const auto it = m_reused.find(key); it != m_reused.end())
+        return *it->second;
+    // Preparing may attach table files, which lets go of the kept statements.
+    auto statement = std::make_unique<TSqlStatement>(*this, sql, checkParams);
+    return *m_reused.emplace(key, std::move(statement)).first->second;
 }
 
 TSqlResult TDatabase::execute(const QString &sqlText, const TSqlParams &params, bool checkParams)
