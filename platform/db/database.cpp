@@ -594,6 +594,11 @@ TSqlStatement &TDatabase::reusedStatement(const QString &sql, bool checkParams)
 {
     if (!Connected())
         Open();
+    // Outside a transaction table files another program made or replaced
+    // are looked for as for any statement (which lets go of the kept ones
+    // when a file changed); inside one, the files stay as they were.
+    if (driverKind() == TDriverKind::Standard && !m_inTransaction)
+        prepareSql(QString());
     const auto key = std::make_pair(sql, checkParams);
     if (const auto it = m_reused.find(key); it != m_reused.end())
         return *it->second;
