@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,12 +60,27 @@ QString prefixEnd(const QString &prefix)
     return end;
 }
 
-// The statements of a search are kept prepared by the connection from one
-// search to the next.
-TSqlStatement *preparedOn(TDatabase &db, const char *sql)
+// The statements of a search: on the embedded engine the connection keeps
+// them prepared from one search to the next; a server's belong to the
+// search (its prepared statements belong to a transaction).
+class TSearchStatements
 {
-    return &db.reusedStatement(QString::fromLatin1(sql), false);
-}
+public:
+    explicit TSearchStatements(TDatabase &db) : m_db(db) {}
+    TSqlStatement *operator()(const char *sql)
+    {
+        if (m_db.driverKind() == TDriverKind::Standard)
+            return &m_db.reusedStatement(QString::fromLatin1(sql), false);
+        std::unique_ptr<TSqlStatement> &own = m_own[sql];
+        if (!own)
+            own = std::make_unique<TSqlStatement>(m_db, QString::fromLatin1(sql), false);
+        return own.get();
+    }
+
+private:
+    TDatabase &m_db;
+    std::map<const char *, std::unique_ptr<TSqlStatement>> m_own;
+};
 
 // The numbers of the words a search word stands for: the word itself, or
 // with prefix set every word that begins so. The words are bound as values,
@@ -100,10 +116,9 @@ public:
     }
 
 private:
-    TSqlStatement *prepared(const char *sql) { return preparedOn(m_db, sql); }
-
     TDatabase &m_db;
     bool m_prefix;
+    TSearchStatements prepared{m_db};
 };
 
 // The documents of word numbers, through statements the connection keeps
@@ -191,10 +206,9 @@ private:
         rows.finish();
         return docs;
     }
-    TSqlStatement *prepared(const char *sql) { return preparedOn(m_db, sql); }
-
     TDatabase &m_db;
     bool m_lists;   // numbers are bound as a JSON array
+    TSearchStatements prepared{m_db};
 };
 
 // Documents holding every search word (a prefix: any word that begins so),

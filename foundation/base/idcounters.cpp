@@ -120,11 +120,17 @@ qint32 TakeCounterValue(TDatabase &db, const QString &name, const qint32 *setVal
     qint32 result = 0;
     // One statement takes the counter: no other writer can come between
     // the read and the write of NEXTID. A draw is the same two statements
-    // every time: they stay prepared.
+    // every time: on the embedded engine they stay prepared (a server's
+    // prepared statement belongs to a transaction).
+    const bool keep = db.driverKind() == TDriverKind::Standard;
     int changed = 0;
     if (setValue) {
         changed = db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = :V WHERE UPPER(IDNAME) = :N"),
                              {{QStringLiteral("V"), *setValue}, key.first()})
+                      .rowsAffected();
+    } else if (!keep) {
+        changed = db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = COALESCE(NEXTID, 0) + 1 WHERE UPPER(IDNAME) = :N"),
+                             key)
                       .rowsAffected();
     } else {
         TSqlStatement &draw = db.reusedStatement(
@@ -141,9 +147,14 @@ qint32 TakeCounterValue(TDatabase &db, const QString &name, const qint32 *setVal
     } else if (setValue) {
         result = *setValue;
     } else {
-        TSqlStatement &read = db.reusedStatement(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = ?"), false);
-        read.bindValue(0, key.first().Value);
-        TSqlResult sel = read.execute();
+        TSqlResult sel;
+        if (keep) {
+            TSqlStatement &read = db.reusedStatement(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = ?"), false);
+            read.bindValue(0, key.first().Value);
+            sel = read.execute();
+        } else {
+            sel = db.execute(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = :N"), key);
+        }
         if (!sel.next() || sel.value(0).isNull())
             throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Zähler %1 ohne Wert").arg(name));
         result = sel.value(0).toInt() - 1;
