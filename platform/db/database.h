@@ -120,7 +120,9 @@ public:
         return execute(lines.join(u'\n'), params, checkParams);
     }
     // The statement of that text kept prepared on this connection, for code
-    // that runs the same short statement very often (a counter draw): made at
+    // that runs the same short statement very often (a counter draw) on the
+    // embedded engine (a server's prepared statement belongs to the
+    // transaction it was prepared in and is not kept this way): made at
     // its first use, let go when the connection closes, the table files
     // change or a structure changes. Its result must be read to its end or
     // finished before the same text is asked for again.
