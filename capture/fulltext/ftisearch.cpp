@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,9 @@ namespace {
 constexpr int MaxWordListIds = 701;
 // Ids in one IN list at most (Firebird takes no more than 1,500).
 constexpr int MaxIdsPerList = 1000;
+// In a search for every word, a word with more than this many times as many
+// pairs as there are documents left is asked about those documents only.
+constexpr qint64 AmongShare = 8;
 
 template<typename Ids>
 QString idList(const Ids &ids)
@@ -56,6 +60,28 @@ QString prefixEnd(const QString &prefix)
     return end;
 }
 
+// The statements of a search: on the embedded engine the connection keeps
+// them prepared from one search to the next; a server's belong to the
+// search (its prepared statements belong to a transaction).
+class TSearchStatements
+{
+public:
+    explicit TSearchStatements(TDatabase &db) : m_db(db) {}
+    TSqlStatement *operator()(const char *sql)
+    {
+        if (m_db.driverKind() == TDriverKind::Standard)
+            return &m_db.reusedStatement(QString::fromLatin1(sql), false);
+        std::unique_ptr<TSqlStatement> &own = m_own[sql];
+        if (!own)
+            own = std::make_unique<TSqlStatement>(m_db, QString::fromLatin1(sql), false);
+        return own.get();
+    }
+
+private:
+    TDatabase &m_db;
+    std::map<const char *, std::unique_ptr<TSqlStatement>> m_own;
+};
+
 // The numbers of the words a search word stands for: the word itself, or
 // with prefix set every word that begins so. The words are bound as values,
 // never written into the statement, and a prefix is a range on the word
@@ -71,13 +97,13 @@ public:
     {
         TSqlStatement *statement = nullptr;
         if (!m_prefix) {
-            statement = prepared(m_exact, "SELECT WORDID FROM FTIWORD WHERE WORD = ?");
+            statement = prepared("SELECT WORDID FROM FTIWORD WHERE WORD = ?");
             statement->bindValue(0, word);
         } else if (const QString end = prefixEnd(word); end.isEmpty()) {
-            statement = prepared(m_from, "SELECT WORDID FROM FTIWORD WHERE WORD >= ?");
+            statement = prepared("SELECT WORDID FROM FTIWORD WHERE WORD >= ?");
             statement->bindValue(0, word);
         } else {
-            statement = prepared(m_range, "SELECT WORDID FROM FTIWORD WHERE WORD >= ? AND WORD < ?");
+            statement = prepared("SELECT WORDID FROM FTIWORD WHERE WORD >= ? AND WORD < ?");
             statement->bindValue(0, word);
             statement->bindValue(1, end);
         }
@@ -90,53 +116,149 @@ public:
     }
 
 private:
-    TSqlStatement *prepared(std::unique_ptr<TSqlStatement> &statement, const char *sql)
-    {
-        if (!statement)
-            statement = std::make_unique<TSqlStatement>(m_db, QString::fromLatin1(sql), false);
-        return statement.get();
-    }
-
     TDatabase &m_db;
     bool m_prefix;
-    std::unique_ptr<TSqlStatement> m_exact, m_from, m_range;
+    TSearchStatements prepared{m_db};
 };
 
-// The documents holding any of the words, ascending, each once; the first
-// limit of them (-1: all).
-std::vector<qint64> documentsOf(TDatabase &db, const QList<qint64> &wordIds, qint64 limit = -1)
+// The documents of word numbers, through statements the connection keeps
+// prepared. On the embedded engine a list of numbers is bound as one JSON array;
+// a server gets it written into the statement.
+class TDocumentLookUp
 {
-    std::vector<qint64> docs;
-    if (wordIds.size() == 1) {
-        // The pair table's key gives the documents of one word in order:
-        // reading stops at the limit.
-        TSqlResult rows = db.execute(QStringLiteral("SELECT DOCID FROM FTIWID WHERE WORDID = ") + QString::number(wordIds.first())
-                                         + QStringLiteral(" ORDER BY DOCID"),
-                                     {}, false);
+public:
+    explicit TDocumentLookUp(TDatabase &db)
+        : m_db(db), m_lists(db.driverKind() == TDriverKind::Standard)
+    {
+    }
+    // The documents holding any of the words, ascending, each once; the first
+    // limit of them (-1: all).
+    std::vector<qint64> documentsOf(const QList<qint64> &wordIds, qint64 limit = -1)
+    {
+        if (wordIds.size() == 1) {
+            // The pair table's key gives the documents of one word in order:
+            // reading stops at the limit.
+            TSqlStatement *one = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? ORDER BY DOCID");
+            one->bindValue(0, wordIds.first());
+            return read(one->execute(), limit);
+        }
+        if (m_lists) {
+            TSqlStatement *many = prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) ORDER BY DOCID");
+            many->bindValue(0, u'[' + idList(wordIds) + u']');
+            return read(many->execute(), limit);
+        }
+        std::vector<qint64> docs;
+        for (qsizetype from = 0; from < wordIds.size(); from += MaxIdsPerList) {
+            const QList<qint64> part = wordIds.mid(from, MaxIdsPerList);
+            std::vector<qint64> found = read(m_db.execute(QStringLiteral("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (")
+                                                              + idList(part) + QStringLiteral(") ORDER BY DOCID"),
+                                                          {}, false),
+                                             limit);
+            if (docs.empty()) {
+                docs = std::move(found);
+            } else {
+                std::vector<qint64> merged;
+                merged.reserve(docs.size() + found.size());
+                std::set_union(docs.begin(), docs.end(), found.begin(), found.end(), std::back_inserter(merged));
+                docs = std::move(merged);
+            }
+        }
+        return docs;
+    }
+    // How many pairs each search word's numbers have (its documents, counted
+    // from the key's index alone), all in one statement (embedded engine).
+    QList<qint64> pairCounts(const QList<QList<qint64>> &idsPerWord)
+    {
+        TSqlStatement *count = prepared("SELECT w.key, (SELECT COUNT(*) FROM FTIWID WHERE WORDID IN "
+                                        "(SELECT value FROM json_each(w.value))) FROM json_each(?) w");
+        QString lists = QStringLiteral("[");
+        for (const QList<qint64> &ids : idsPerWord)
+            lists += (lists.size() > 1 ? QStringLiteral(",[") : QStringLiteral("[")) + idList(ids) + u']';
+        lists += u']';
+        count->bindValue(0, lists);
+        QList<qint64> counts(idsPerWord.size(), 0);
+        TSqlResult rows = count->execute();
+        while (rows.next())
+            if (const qint64 at = rows.value(0).toInt64(); at >= 0 && at < counts.size())
+                counts[at] = rows.value(1).toInt64();
+        rows.finish();
+        return counts;
+    }
+    // Those of the documents that hold any of the words (embedded engine):
+    // each document is looked up in the key, not every document of the words
+    // read.
+    std::vector<qint64> documentsAmong(const QList<qint64> &wordIds, const std::vector<qint64> &docs)
+    {
+        TSqlStatement *among = prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
+                                        "AND DOCID IN (SELECT value FROM json_each(?)) ORDER BY DOCID");
+        among->bindValue(0, u'[' + idList(wordIds) + u']');
+        among->bindValue(1, u'[' + idList(docs) + u']');
+        return read(among->execute(), -1);
+    }
+    bool canLookAmong() const { return m_lists; }
+
+private:
+    static std::vector<qint64> read(TSqlResult rows, qint64 limit)
+    {
+        std::vector<qint64> docs;
         while ((limit < 0 || qint64(docs.size()) < limit) && rows.next())
             docs.push_back(rows.value(0).toInt64());
         rows.finish();
         return docs;
     }
-    for (qsizetype from = 0; from < wordIds.size(); from += MaxIdsPerList) {
-        const QList<qint64> part = wordIds.mid(from, MaxIdsPerList);
-        TSqlResult rows = db.execute(QStringLiteral("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (") + idList(part)
-                                         + QStringLiteral(") ORDER BY DOCID"),
-                                     {}, false);
-        std::vector<qint64> found;
-        while ((limit < 0 || qint64(found.size()) < limit) && rows.next())
-            found.push_back(rows.value(0).toInt64());
-        rows.finish();
-        if (docs.empty()) {
-            docs = std::move(found);
-        } else {
-            std::vector<qint64> merged;
-            merged.reserve(docs.size() + found.size());
-            std::set_union(docs.begin(), docs.end(), found.begin(), found.end(), std::back_inserter(merged));
-            docs = std::move(merged);
+    TDatabase &m_db;
+    bool m_lists;   // numbers are bound as a JSON array
+    TSearchStatements prepared{m_db};
+};
+
+// Documents holding every search word (a prefix: any word that begins so),
+// ascending. The rarest word's documents are read first; a word with many
+// more documents than are left is only asked about those.
+std::vector<qint64> documentsOfAll(TDocumentLookUp &docs, QList<QList<qint64>> idsPerWord)
+{
+    if (docs.canLookAmong() && idsPerWord.size() > 1) {
+        const QList<qint64> counts = docs.pairCounts(idsPerWord);
+        QList<std::pair<qint64, qsizetype>> order;
+        for (qsizetype i = 0; i < idsPerWord.size(); ++i)
+            order.append({counts[i], i});
+        std::sort(order.begin(), order.end());
+        QList<QList<qint64>> sorted;
+        for (const auto &[count, i] : std::as_const(order)) {
+            if (count == 0)
+                return {};
+            sorted.append(idsPerWord[i]);
         }
+        idsPerWord = std::move(sorted);
+        std::vector<qint64> left = docs.documentsOf(idsPerWord.first());
+        for (qsizetype i = 1; i < idsPerWord.size() && !left.empty(); ++i) {
+            const qint64 pairs = order[i].first;
+            if (qint64(left.size()) * AmongShare < pairs) {
+                left = docs.documentsAmong(idsPerWord[i], left);
+            } else {
+                const std::vector<qint64> found = docs.documentsOf(idsPerWord[i]);
+                std::vector<qint64> both;
+                std::set_intersection(left.begin(), left.end(), found.begin(), found.end(), std::back_inserter(both));
+                left = std::move(both);
+            }
+        }
+        return left;
     }
-    return docs;
+    std::vector<qint64> left;
+    bool first = true;
+    for (const QList<qint64> &ids : std::as_const(idsPerWord)) {
+        std::vector<qint64> found = docs.documentsOf(ids);
+        if (first) {
+            left = std::move(found);
+            first = false;
+        } else {
+            std::vector<qint64> both;
+            std::set_intersection(left.begin(), left.end(), found.begin(), found.end(), std::back_inserter(both));
+            left = std::move(both);
+        }
+        if (left.empty())
+            break;
+    }
+    return left;
 }
 
 } // namespace
@@ -152,10 +274,9 @@ QString BuildFullTextCondition(TDatabase &database, const QString &text, const Q
     const bool all = mode.trimmed().compare(QLatin1String("AND"), Qt::CaseInsensitive) == 0;
 
     TWordIdLookUp lookUp(database, FtiCfg.SearchLike);
+    TDocumentLookUp docs(database);
     std::vector<qint64> docIds;
     if (all) {
-        // Documents holding every search word (a prefix: any word that
-        // begins so).
         QList<QList<qint64>> idsPerWord;
         for (const QString &word : words) {
             QList<qint64> ids = lookUp.idsOf(word);
@@ -163,20 +284,7 @@ QString BuildFullTextCondition(TDatabase &database, const QString &text, const Q
                 return nothing;
             idsPerWord.append(std::move(ids));
         }
-        bool first = true;
-        for (const QList<qint64> &ids : std::as_const(idsPerWord)) {
-            std::vector<qint64> docs = documentsOf(database, ids);
-            if (first) {
-                docIds = std::move(docs);
-                first = false;
-            } else {
-                std::vector<qint64> both;
-                std::set_intersection(docIds.begin(), docIds.end(), docs.begin(), docs.end(), std::back_inserter(both));
-                docIds = std::move(both);
-            }
-            if (docIds.empty())
-                return nothing;
-        }
+        docIds = documentsOfAll(docs, std::move(idsPerWord));
     } else {
         QList<qint64> wordIds;
         QSet<qint64> seen;
@@ -188,7 +296,7 @@ QString BuildFullTextCondition(TDatabase &database, const QString &text, const Q
                 }
         if (wordIds.isEmpty())
             return nothing;
-        docIds = documentsOf(database, wordIds, qMax(0, FtiCfg.MaxResult) + 1);
+        docIds = docs.documentsOf(wordIds, qMax(0, FtiCfg.MaxResult) + 1);
     }
     const qsizetype maxRows = qMax(0, FtiCfg.MaxResult) + 1;
     if (qsizetype(docIds.size()) > maxRows)

@@ -319,13 +319,17 @@ void CreateFtiTables(TDatabase &db)
 {
     ForgetFtiWords(db);   // a new word table knows no numbers yet
     const QString nn = SqlNotNullSuffix(db);
+    // On the embedded engine the rows are the key itself: no second tree
+    // beside the key's index to write for every word and pair. Tables made
+    // before keep their form; both are read and written alike.
+    const QString keyOnly = db.driverKind() == TDriverKind::Standard ? QStringLiteral(" WITHOUT ROWID") : QString();
     db.execute(QStringList{QStringLiteral("CREATE TABLE FTIWORD"), QStringLiteral("("),
                            QStringLiteral("WORD CHAR(30)") + nn + u',', QStringLiteral("WORDID INTEGER") + nn + u',',
-                           QStringLiteral("PRIMARY KEY (WORD))")},
+                           QStringLiteral("PRIMARY KEY (WORD))") + keyOnly},
                {}, false);
     db.execute(QStringList{QStringLiteral("CREATE TABLE FTIWID"), QStringLiteral("("),
                            QStringLiteral("WORDID INTEGER") + nn + u',', QStringLiteral("DOCID INTEGER") + nn + u',',
-                           QStringLiteral("PRIMARY KEY (WORDID,DOCID)"), QStringLiteral(")")},
+                           QStringLiteral("PRIMARY KEY (WORDID,DOCID)"), QStringLiteral(")") + keyOnly},
                {}, false);
     CreateIndexerTable(db);
 }

@@ -119,23 +119,46 @@ qint32 TakeCounterValue(TDatabase &db, const QString &name, const qint32 *setVal
     const TSqlParams key{{QStringLiteral("N"), name.toUpper()}};
     qint32 result = 0;
     // One statement takes the counter: no other writer can come between
-    // the read and the write of NEXTID.
-    const TSqlResult upd = setValue
-        ? db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = :V WHERE UPPER(IDNAME) = :N"),
-                     {{QStringLiteral("V"), *setValue}, key.first()})
-        : db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = COALESCE(NEXTID, 0) + 1 WHERE UPPER(IDNAME) = :N"),
-                     key);
-    if (upd.rowsAffected() <= 0) {
+    // the read and the write of NEXTID. A draw is the same two statements
+    // every time: on the embedded engine they stay prepared (a server's
+    // prepared statement belongs to a transaction).
+    const bool keep = db.driverKind() == TDriverKind::Standard;
+    int changed = 0;
+    if (setValue) {
+        changed = db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = :V WHERE UPPER(IDNAME) = :N"),
+                             {{QStringLiteral("V"), *setValue}, key.first()})
+                      .rowsAffected();
+    } else if (!keep) {
+        changed = db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = COALESCE(NEXTID, 0) + 1 WHERE UPPER(IDNAME) = :N"),
+                             key)
+                      .rowsAffected();
+    } else {
+        TSqlStatement &draw = db.reusedStatement(
+            QStringLiteral("UPDATE IDENTNO SET NEXTID = COALESCE(NEXTID, 0) + 1 WHERE UPPER(IDNAME) = ?"), false);
+        draw.bindValue(0, key.first().Value);
+        TSqlResult upd = draw.execute();
+        changed = upd.rowsAffected();
+        upd.finish();
+    }
+    if (changed <= 0) {
         result = setValue ? *setValue : 1;
         db.execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES (:N, :V)"),
                    {{QStringLiteral("N"), name}, {QStringLiteral("V"), setValue ? *setValue : 2}});
     } else if (setValue) {
         result = *setValue;
     } else {
-        TSqlResult sel = db.execute(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = :N"), key);
+        TSqlResult sel;
+        if (keep) {
+            TSqlStatement &read = db.reusedStatement(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = ?"), false);
+            read.bindValue(0, key.first().Value);
+            sel = read.execute();
+        } else {
+            sel = db.execute(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = :N"), key);
+        }
         if (!sel.next() || sel.value(0).isNull())
             throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Zähler %1 ohne Wert").arg(name));
         result = sel.value(0).toInt() - 1;
+        sel.finish();
     }
     transaction.Commit();
     return result;

@@ -30,6 +30,7 @@
 #include "platform/runtime/stringlist.h"
 #include "platform/widgets/imagelist.h"
 #include <QByteArray>
+#include <QFile>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -240,6 +241,9 @@ public:
     // without closing that no document row names (it never deletes them) and
     // returns how many.
     void noteReservedDocumentFile(const QString &fileName);
+    // The note file, kept open from one post to the next: it is rewritten
+    // in place instead of being made anew for every new document.
+    std::unique_ptr<QFile> m_reservedNote;
     int ReportOrphanDocumentFiles();
     void reserveAutoFileName(TField &fileName);
     void releaseReservedFile();
@@ -484,6 +488,8 @@ private:
     bool docIdTaken(TDataSet &dataSet, qint64 id);
     bool m_postingNew = false;   // the post under way stores a new record
     qint32 m_postedDocId = 0;    // the key of the post under way
+    // The field values of the post under way, for restoreUnwrittenRow.
+    QList<std::pair<QString, Variant>> m_postValues;
     void prepareRecordForPost(TDataSet &dataSet);   // DokSQLBeforePost's work
     // SQL drivers: a posted row whose cached change could not be written goes
     // back into insert or edit state with its values.

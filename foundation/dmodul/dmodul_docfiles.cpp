@@ -47,12 +47,23 @@ void TDModul::noteReservedDocumentFile(const QString &fileName)
     // Only the file of the post under way is noted: an earlier post has ended,
     // its row names its file or its file was removed.
     const QString folder = notesFolder();
-    if (!ForceDirectories(folder))
-        return;
-    QFile note(folder + QStringLiteral("%1.%2.lst").arg(hostName()).arg(shell::currentProcessId()));
-    if (!note.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;   // without the note only a kill at this moment would go unreported
-    note.write((databaseIdentity(DatabaseDoc) + u'\n' + fileName + u'\n').toUtf8());
+    const QString path = folder + QStringLiteral("%1.%2.lst").arg(hostName()).arg(shell::currentProcessId());
+    // The open note is used again while it is still the file of that name.
+    if (!m_reservedNote || m_reservedNote->fileName() != path || !QFileInfo::exists(path)) {
+        m_reservedNote.reset();
+        if (!ForceDirectories(folder))
+            return;
+        auto note = std::make_unique<QFile>(path);
+        if (!note->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;   // without the note only a kill at this moment would go unreported
+        m_reservedNote = std::move(note);
+    }
+    const QByteArray text = (databaseIdentity(DatabaseDoc) + u'\n' + fileName + u'\n').toUtf8();
+    // Handed to the system before the file is made: a program killed then
+    // leaves the whole note behind.
+    if (!m_reservedNote->seek(0) || m_reservedNote->write(text) != text.size()
+        || (m_reservedNote->size() > text.size() && !m_reservedNote->resize(text.size())) || !m_reservedNote->flush())
+        m_reservedNote.reset();
 }
 
 int TDModul::ReportOrphanDocumentFiles()

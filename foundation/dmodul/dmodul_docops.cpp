@@ -153,7 +153,16 @@ QString TDModul::GetDocFileName()
 bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int editorMode)
 {
     const QString type = values.Values(QStringLiteral("APPLNAME"));
-    if (!ApplTable.Active() || !ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(type), loCaseInsensitive)) {
+    // An import brings many documents of one type: the type found for the
+    // last one is taken again without a search when it is named exactly so.
+    const auto onType = [this, &type] {
+        if (!ApplTable.Active())
+            return false;
+        if (ApplTable.State() == dsBrowse && !ApplTable.IsEmpty() && fieldText(ApplTable, QStringLiteral("APPLNAME")) == type)
+            return true;
+        return ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(type), loCaseInsensitive);
+    };
+    if (!onType()) {
         MessageDlg(QStringLiteral("Dokument \"") + values.Values(QStringLiteral("FILENAME"))
                        + QStringLiteral("\" kann nicht übernommen werden. ") + QStringLiteral("da der zugewiesene Dokumenttyp ")
                        + type + QStringLiteral(" nicht gefunden wurde.") + u'\n' + AdminCfg.ErrorMessage,

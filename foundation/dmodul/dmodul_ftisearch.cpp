@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace {
 
@@ -33,8 +34,13 @@ struct TFtiBuildState
 };
 TFtiBuildState FtiBuild;
 
-// The longest a full build keeps its transaction open.
+// How long a full build keeps its transaction open: at least this long, and
+// so long that the commit takes at most about a quarter of the time (each
+// commit writes most pages of the word and pair indexes again, whatever the
+// number of documents in it), but never longer than the longest.
 constexpr qint64 BuildCommitMilliseconds = 250;
+constexpr qint64 BuildCommitShare = 4;
+constexpr qint64 LongestBuildCommitMilliseconds = 3000;
 
 QString seconds(double value)
 {
@@ -132,9 +138,16 @@ bool TDModul::IndexAllDocuments(bool isNew)
         // only, so nothing else runs on the database inside one.
         std::unique_ptr<TTransactionScope> batch;
         QElapsedTimer sinceCommit;
+        qint64 batchMilliseconds = BuildCommitMilliseconds;
         const auto commitBatch = [&] {
             if (!batch)
                 return;
+            QElapsedTimer commitTime;
+            commitTime.start();
+            const auto nextBatch = onScopeExit([&] {
+                batchMilliseconds = std::clamp(commitTime.elapsed() * BuildCommitShare, BuildCommitMilliseconds,
+                                               LongestBuildCommitMilliseconds);
+            });
             try {
                 if (m_ftiBuildWriter)
                     m_ftiBuildWriter->Flush();
@@ -166,7 +179,7 @@ bool TDModul::IndexAllDocuments(bool isNew)
                                                                        .arg(FtiBuild.Position)
                                                                        .arg(FtiBuild.Count)
                                                                        .arg(FtiTimingSnapshot().WordCount));
-                if (!goOn || !batch || sinceCommit.elapsed() >= BuildCommitMilliseconds) {
+                if (!goOn || !batch || sinceCommit.elapsed() >= batchMilliseconds) {
                     commitBatch();
                     QCoreApplication::processEvents();
                 }

@@ -238,13 +238,23 @@ void TDModul::recordIndexJob(int docId)
     try {
         // The date is bound, not written as a literal: the statement touches
         // no table file but the job table's, also inside the post's transaction.
+        // A job per new document: on the embedded engine the statement stays
+        // prepared.
         const bool standard = DatabaseDoc.driverKind() == TDriverKind::Standard;
         const QDateTime now = QDateTime::currentDateTime();
-        DatabaseDoc.execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE) VALUES (:DOCID, :OPERATION, :POSTDATE)"),
-                            {{QStringLiteral("DOCID"), docId},
-                             {QStringLiteral("OPERATION"), IndexJobOperation},
-                             {QStringLiteral("POSTDATE"), standard ? QVariant(now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")))
-                                                                   : QVariant(now)}});
+        if (standard) {
+            TSqlStatement &insert = DatabaseDoc.reusedStatement(
+                QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE) VALUES (?, ?, ?)"), false);
+            insert.bindValue(0, docId);
+            insert.bindValue(1, IndexJobOperation);
+            insert.bindValue(2, now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+            insert.execute().finish();
+        } else {
+            DatabaseDoc.execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION, POSTDATE) VALUES (:DOCID, :OPERATION, :POSTDATE)"),
+                                {{QStringLiteral("DOCID"), docId},
+                                 {QStringLiteral("OPERATION"), IndexJobOperation},
+                                 {QStringLiteral("POSTDATE"), now}});
+        }
     } catch (const EDBEngineError &e) {
         if (DatabaseDoc.transactionLost())
             throw;   // the post's transaction is gone: the post fails with it
@@ -260,8 +270,16 @@ void TDModul::removeIndexJob(int docId)
     if (CurrCfg.FtiUseIndexer || !DatabaseDoc.Connected())
         return;
     try {
-        DatabaseDoc.execute(QStringLiteral("DELETE FROM INDEXER WHERE DOCID = :DOCID AND OPERATION = :OPERATION"),
-                            {{QStringLiteral("DOCID"), docId}, {QStringLiteral("OPERATION"), IndexJobOperation}});
+        if (DatabaseDoc.driverKind() == TDriverKind::Standard) {
+            TSqlStatement &remove =
+                DatabaseDoc.reusedStatement(QStringLiteral("DELETE FROM INDEXER WHERE DOCID = ? AND OPERATION = ?"), false);
+            remove.bindValue(0, docId);
+            remove.bindValue(1, IndexJobOperation);
+            remove.execute().finish();
+        } else {
+            DatabaseDoc.execute(QStringLiteral("DELETE FROM INDEXER WHERE DOCID = :DOCID AND OPERATION = :OPERATION"),
+                                {{QStringLiteral("DOCID"), docId}, {QStringLiteral("OPERATION"), IndexJobOperation}});
+        }
     } catch (const EDBEngineError &) {
         // A job left over is done again at the next start: no harm.
     }

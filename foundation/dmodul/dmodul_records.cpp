@@ -157,6 +157,16 @@ void TDModul::DokSQLBeforePost(TDataSet &dataSet)
     const auto releaseFile = onScopeFailure([this] { releaseReservedFile(); });
     prepareRecordForPost(dataSet);
     m_postedDocId = dataSet.FieldByName(DocIdName)->AsInteger();
+    // What was typed, taken from the edit buffer now: should the row not be
+    // written after the post (cached updates, or the new record's commit), it
+    // is put back with these values. Read after the post they would cost a
+    // read of the rows around the posted one.
+    m_postValues.clear();
+    if (dataSet.CachedUpdates() || m_newDocTransaction) {
+        m_postValues.reserve(dataSet.FieldCount());
+        for (int i = 0; i < dataSet.FieldCount(); ++i)
+            m_postValues.append({dataSet.Fields(i)->FieldName(), dataSet.Fields(i)->Value()});
+    }
 }
 
 void TDModul::reserveAutoFileName(TField &fileName)
@@ -369,9 +379,7 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
         // leaves it on the embedded driver: nothing typed is lost and later
         // posts are not held up by a change that cannot be written.
         const int postedId = m_postedDocId;
-        QList<std::pair<QString, Variant>> values;
-        for (int i = 0; i < dataSet.FieldCount(); ++i)
-            values.append({dataSet.Fields(i)->FieldName(), dataSet.Fields(i)->Value()});
+        const QList<std::pair<QString, Variant>> values = std::exchange(m_postValues, {});
         const auto putBack = onScopeFailure([&] {
             endNewDocTransaction(false);
             if (ownTransaction) {

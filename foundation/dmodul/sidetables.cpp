@@ -6,6 +6,8 @@
 #include "foundation/base/tablescripts.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sqlstatement.h"
+#include <QDateTime>
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
 
@@ -76,6 +78,21 @@ void AddProtocolEntry(int docId, const QString &text, TQuery &query)
     QString clean = text;
     clean.remove(u'"').remove(u'\'');
     try {
+        if (TDatabase *db = query.Database(); db && db->Connected() && db->driverKind() == TDriverKind::Standard) {
+            // A line per new document: on the embedded engine the statement
+            // stays prepared, the values are bound (the moment to the second,
+            // as typed dates are stored).
+            const QDateTime now = DateTimeToQt(Now());
+            const QDateTime second(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+            TSqlStatement &insert = db->reusedStatement(
+                QStringLiteral("INSERT INTO DOCPRTCL (DocID,CreateDate,UserName,Protocol) VALUES (?,?,?,?)"), false);
+            insert.bindValue(0, docId);
+            insert.bindValue(1, second.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+            insert.bindValue(2, CurrentUserName);
+            insert.bindValue(3, clean);
+            insert.execute().finish();
+            return;
+        }
         query.Close();
         query.SQL = {QStringLiteral("INSERT INTO DOCPRTCL"), QStringLiteral("(DocID,CreateDate,UserName,Protocol)"),
                      QStringLiteral("VALUES (") + QString::number(docId) + u','

@@ -234,6 +234,7 @@ void TDatabase::Close()
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        forgetReusedStatements();   // their queries go before the connection
         if (db.isOpen() && m_inTransaction)
             db.rollback();
         TRowCursor::ConnectionClosing(sqliteHandle(db));
@@ -509,6 +510,8 @@ bool TDatabase::attachFolder() const
             continue;
         }
         const quint64 id = fileIdentity(it.value());
+        if (id != m_schemaFileIds.value(it.key()))
+            forgetReusedStatements();   // none may run on the file let go
         QSqlQuery q(connection());
         if (id != m_schemaFileIds.value(it.key()) && q.exec(QStringLiteral("DETACH DATABASE ") + sqlQuoteName(it.key()))) {
             m_schemaFileIds.remove(it.key());
@@ -525,6 +528,7 @@ bool TDatabase::attachFolder() const
         const QString schema = fi.completeBaseName().toUpper();
         if (schema == m_mainBase || m_schemaFiles.contains(schema) || !isSqliteFile(fi.absoluteFilePath()))
             continue;
+        forgetReusedStatements();
         attachFile(fi.absoluteFilePath());
         changed = true;
     }
@@ -619,6 +623,23 @@ QString TDatabase::positionalSql(const QString &sql, QStringList *names)
     return out;
 }
 
+TSqlStatement &TDatabase::reusedStatement(const QString &sql, bool checkParams)
+{
+    if (!Connected())
+        Open();
+    // Outside a transaction table files another program made or replaced
+    // are looked for as for any statement (which lets go of the kept ones
+    // when a file changed); inside one, the files stay as they were.
+    if (driverKind() == TDriverKind::Standard && !m_inTransaction)
+        prepareSql(QString());
+    const auto key = std::make_pair(sql, checkParams);
+    if (const auto it = m_reused.find(key); it != m_reused.end())
+        return *it->second;
+    // Preparing may attach table files, which lets go of the kept statements.
+    auto statement = std::make_unique<TSqlStatement>(*this, sql, checkParams);
+    return *m_reused.emplace(key, std::move(statement)).first->second;
+}
+
 TSqlResult TDatabase::execute(const QString &sqlText, const TSqlParams &params, bool checkParams)
 {
     QString prepared;
@@ -634,6 +655,11 @@ QSqlQuery TDatabase::executeQuery(const QString &sqlText, const TSqlParams &para
     QString sql = prepareSql(sqlText, checkParams);
     const TSqlStatementInfo info = classifySql(sql);
     QString dropSchema;
+    // A change of structure: statements kept prepared are made anew.
+    if (info.kind == TSqlStatementInfo::CreateTable || info.kind == TSqlStatementInfo::CreateIndex
+        || info.kind == TSqlStatementInfo::DropTable || info.kind == TSqlStatementInfo::DropIndex
+        || info.kind == TSqlStatementInfo::AlterTable)
+        forgetReusedStatements();
     if (driverKind() == TDriverKind::Standard) {
         if (info.kind == TSqlStatementInfo::CreateTable && info.qualifyPos >= 0) {
             sql.insert(info.qualifyPos, sqlQuoteName(ensureSchemaFor(info.table)) + u'.');

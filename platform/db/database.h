@@ -25,6 +25,7 @@
 #include <QVariant>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 class TSession;
@@ -118,6 +119,14 @@ public:
     {
         return execute(lines.join(u'\n'), params, checkParams);
     }
+    // The statement of that text kept prepared on this connection, for code
+    // that runs the same short statement very often (a counter draw) on the
+    // embedded engine (a server's prepared statement belongs to the
+    // transaction it was prepared in and is not kept this way): made at
+    // its first use, let go when the connection closes, the table files
+    // change or a structure changes. Its result must be read to its end or
+    // finished before the same text is asked for again.
+    TSqlStatement &reusedStatement(const QString &sql, bool checkParams = true);
     // Names of the ":NAME" parameters of a statement in order of appearance.
     static QStringList paramNames(const QString &sql);
     // A statement whose parameters have become "?" in order, and their names.
@@ -233,4 +242,6 @@ private:
     bool m_firstStatementNoWait = false;   // STANDARD: the busy wait is short until one statement ran
     mutable TBusyWait m_busyWait;
     std::unique_ptr<TUsersLock> m_users;
+    mutable std::map<std::pair<QString, bool>, std::unique_ptr<TSqlStatement>> m_reused;   // reusedStatement's
+    void forgetReusedStatements() const { m_reused.clear(); }
 };

@@ -68,12 +68,12 @@ double dayCount(const QDate &d, const QTime &t)
 
 // German date text "dd.mm.yyyy[ hh:nn[:ss]]" or ISO text to a day count. Date
 // and time are parsed apart: no time zone is involved.
-// The stored form "yyyy-MM-dd[Thh:mm:ss]" (or a blank for the T) without the
-// general parser, which costs more than the rest of reading a row.
+// The stored form "yyyy-MM-dd[Thh:mm:ss[.zzz]]" (or a blank for the T)
+// without the general parser, which costs more than the rest of reading a row.
 bool parseIsoDateText(const QString &s, double &out)
 {
     const qsizetype n = s.size();
-    if (n != 10 && n != 19)
+    if (n != 10 && n != 19 && !(n >= 21 && n <= 23 && s[19] == u'.'))
         return false;
     auto digits = [&](int at, int count, int &value) {
         value = 0;
@@ -88,11 +88,19 @@ bool parseIsoDateText(const QString &s, double &out)
     int y, mo, d, h = 0, mi = 0, sec = 0;
     if (s[4] != u'-' || s[7] != u'-' || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
         return false;
-    if (n == 19 && ((s[10] != u'T' && s[10] != u' ') || s[13] != u':' || s[16] != u':' || !digits(11, 2, h)
+    if (n >= 19 && ((s[10] != u'T' && s[10] != u' ') || s[13] != u':' || s[16] != u':' || !digits(11, 2, h)
                     || !digits(14, 2, mi) || !digits(17, 2, sec)))
         return false;
+    int ms = 0;
+    if (n > 19) {
+        // ".z", ".zz" or ".zzz": tenths, hundredths or thousandths
+        if (!digits(20, int(n - 20), ms))
+            return false;
+        for (qsizetype k = n; k < 23; ++k)
+            ms *= 10;
+    }
     const QDate date(y, mo, d);
-    const QTime time(h, mi, sec);
+    const QTime time(h, mi, sec, ms);
     if (!date.isValid() || !time.isValid())
         return false;
     out = dayCount(date, time);

@@ -5,6 +5,7 @@
 #include "platform/db/sqltokenizer.h"
 #include <QHash>
 #include <QSqlError>
+#include "platform/runtime/scopeguard.h"
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <optional>
@@ -203,6 +204,8 @@ TSqlResult TSqlStatement::execute()
             d->query->bindValue(i, values.at(i));
         d->transactionSerial = d->db->m_transactionSerial;
     }
+    // Only the first statement of an immediate transaction fails at once.
+    const auto noWaitEnd = onScopeExit([db = d->db] { db->endFirstStatementNoWait(); });
     if (!d->query->exec()) {
         const QSqlError error = d->query->lastError();
         d->query->finish();

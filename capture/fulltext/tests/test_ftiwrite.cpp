@@ -1,11 +1,16 @@
 #include "capture/fulltext/ftiwrite.h"
 #include "capture/fulltext/ftiwriter.h"
+#include "capture/fulltext/fti.h"
+#include "capture/fulltext/ftisearch.h"
+#include "foundation/base/config.h"
+#include "platform/db/transaction.h"
 #include "ftidbtest.h"
 #include "platform/db/query.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/db/session.h"
 
+#include <QScopeGuard>
 #include <thread>
 
 namespace {
@@ -215,6 +220,73 @@ TEST_P(FtiWriteTest, OnlyTheStandardDriverLeavesTheColumnsNullable)
 {
     const int code = firstCode([&] { db().execute("INSERT INTO INDEXER (DOCID, OPERATION) VALUES (NULL, 1)"); });
     EXPECT_EQ(code == 0, isStandard()) << code;
+}
+
+// New word and pair tables of the embedded engine have no row ids; tables
+// made before (with row ids) are written and searched alike.
+TEST_P(FtiWriteTest, TablesOfEitherFormAreWrittenAndSearchedAlike)
+{
+    createIdentNo();
+    const TFtiCfgRec savedCfg = FtiCfg;
+    FtiCfg = TFtiCfgRec();
+    SetWordChars(FtiCfg.IgnoreDigits);
+    const auto restore = qScopeGuard([&] { FtiCfg = savedCfg; });
+    query.reset();
+    QStringList conditions;
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "tables with row ids" : "new tables");
+        if (before) {
+            if (!isStandard())
+                break;   // a server's tables have one form
+            ForgetFtiWords(db());
+            db().execute("DROP TABLE FTIWORD");
+            db().execute("DROP TABLE FTIWID");
+            db().execute("CREATE TABLE FTIWORD (WORD CHAR(30), WORDID INTEGER, PRIMARY KEY (WORD))");
+            db().execute("CREATE TABLE FTIWID (WORDID INTEGER, DOCID INTEGER, PRIMARY KEY (WORDID,DOCID))");
+        }
+        if (isStandard()) {
+            for (const char *table : {"FTIWORD", "FTIWID"})
+                EXPECT_EQ(firstCode([&] { db().execute(QStringLiteral("SELECT rowid FROM ") + QLatin1String(table)).finish(); })
+                              == 0,
+                          before)
+                    << table;
+        }
+        {
+            TFtiWordWriter writer(db(), true);
+            TTransactionScope transaction(db());
+            writer.PostWords({"haus", "garten", "hausbau"}, 1);
+            writer.PostWords({"garten", "planung"}, 2);
+            writer.PostWords({"hausboot", "planung", "garten"}, 3);
+            writer.Flush();
+            transaction.Commit();
+            writer.Committed();
+        }
+        EXPECT_EQ(pairs(), QStringList({"garten:1", "garten:2", "garten:3", "haus:1", "hausbau:1", "hausboot:3",
+                                        "planung:2", "planung:3"}));
+        for (const bool like : {false, true}) {
+            FtiCfg.SearchLike = like;
+            for (const char *mode : {"OR", "AND"})
+                for (const char *text : {"haus", "garten planung", "haus planung", "hausb garten", "nichts"})
+                    conditions << QStringLiteral("%1 %2 %3: ").arg(like).arg(QLatin1String(mode), QLatin1String(text))
+                                      + BuildFullTextCondition(db(), QLatin1String(text), QLatin1String(mode));
+        }
+    }
+    const QStringList expected{
+        "0 OR haus: DOCID=1",                 "0 OR garten planung: DOCID IN (1,2,3)",
+        "0 OR haus planung: DOCID IN (1,2,3)", "0 OR hausb garten: DOCID IN (1,2,3)",
+        "0 OR nichts: DOCID=0",               "0 AND haus: DOCID=1",
+        "0 AND garten planung: DOCID IN (2,3)", "0 AND haus planung: DOCID=0",
+        "0 AND hausb garten: DOCID=0",         "0 AND nichts: DOCID=0",
+        "1 OR haus: DOCID IN (1,3)",           "1 OR garten planung: DOCID IN (1,2,3)",
+        "1 OR haus planung: DOCID IN (1,2,3)", "1 OR hausb garten: DOCID IN (1,2,3)",
+        "1 OR nichts: DOCID=0",               "1 AND haus: DOCID IN (1,3)",
+        "1 AND garten planung: DOCID IN (2,3)", "1 AND haus planung: DOCID=3",
+        "1 AND hausb garten: DOCID IN (1,3)",  "1 AND nichts: DOCID=0",
+    };
+    EXPECT_EQ(conditions.mid(0, expected.size()), expected);
+    if (isStandard()) {
+        EXPECT_EQ(conditions.mid(expected.size()), expected);
+    }
 }
 
 QV_DB_TEST_ON_ALL_DRIVERS(FtiWriteTest);

@@ -352,6 +352,47 @@ TEST_P(DataSetEditing, CachedUpdatesWriteThroughUpdateSqlWithOldValues)
     EXPECT_FALSE(q->UpdatesPending());
 }
 
+TEST_P(DataSetEditing, StoredDateTextsReadAsTheirDayAndTime)
+{
+    // The embedded engine keeps dates as text, written by this program (with
+    // or without milliseconds) or by others; each form reads as its moment.
+    if (driver() != TTestDriver::Standard)
+        GTEST_SKIP() << "dates are typed on the server";
+    createPeople(db(), 0);
+    struct Case
+    {
+        const char *stored;
+        QDateTime expected;   // invalid: no date (the field is null)
+    };
+    const QList<Case> cases{
+        {"2024-01-31T13:45:07.250", QDateTime(QDate(2024, 1, 31), QTime(13, 45, 7, 250))},
+        {"2024-01-31T13:45:07.5", QDateTime(QDate(2024, 1, 31), QTime(13, 45, 7, 500))},
+        {"2024-01-31 13:45:07.05", QDateTime(QDate(2024, 1, 31), QTime(13, 45, 7, 50))},
+        {"2024-01-31T13:45:07.999", QDateTime(QDate(2024, 1, 31), QTime(13, 45, 7, 999))},
+        {"2024-01-31T13:45:07", QDateTime(QDate(2024, 1, 31), QTime(13, 45, 7))},
+        {"1899-12-29T23:59:59.001", QDateTime(QDate(1899, 12, 29), QTime(23, 59, 59, 1))},
+        {"2024-01-31", QDateTime(QDate(2024, 1, 31), QTime(0, 0))},
+        {"31.01.2024 13:45", QDateTime(QDate(2024, 1, 31), QTime(13, 45))},
+        {"2024-02-30T10:00:00.100", QDateTime()},
+        {"2024-01-31T25:00:00.000", QDateTime()},
+        {"2024-01-31T13:45:07.2x0", QDateTime()},
+    };
+    for (int i = 0; i < cases.size(); ++i)
+        db().execute("INSERT INTO PEOPLE (ID, BORN) VALUES (:ID, :BORN)",
+                     {{"ID", i + 1}, {"BORN", QString::fromLatin1(cases[i].stored)}});
+    auto q = liveQuery("SELECT * FROM PEOPLE ORDER BY ID");
+    q->Open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        TField *born = q->FieldByName("BORN");
+        if (!c.expected.isValid())
+            EXPECT_TRUE(born->IsNull());
+        else
+            EXPECT_EQ(DayCountToDateTime(born->AsDateTime()), c.expected);
+        q->Next();
+    }
+}
+
 TEST_P(DataSetEditing, TypedFieldsConvertAndBlobsStream)
 {
     createPeople(db(), 2);

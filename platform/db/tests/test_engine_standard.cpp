@@ -253,3 +253,47 @@ TEST_F(EngineStandard, CounterDrawWaitsAMomentForACommitUnderWay)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 12);
 }
+
+// Statements kept prepared for reuse see the table files another program
+// makes, drops and makes anew, as statements prepared for one use do.
+TEST_F(EngineStandard, KeptStatementsFollowTableFilesOfOtherConnections)
+{
+    db->execute("CREATE TABLE FTIWORD (WORD CHAR(30) NOT NULL, WORDID INTEGER NOT NULL, PRIMARY KEY (WORD))");
+    db->execute("INSERT INTO FTIWORD VALUES ('haus', 1)");
+    const QString lookUp = QStringLiteral("SELECT WORDID FROM FTIWORD WHERE WORD = ?");
+    const auto idOf = [&](const QString &word) {
+        TSqlStatement &s = db->reusedStatement(lookUp, false);
+        s.bindValue(0, word);
+        TSqlResult r = s.execute();
+        const int id = r.next() ? r.value(0).toInt() : 0;
+        r.finish();
+        return id;
+    };
+    EXPECT_EQ(idOf("haus"), 1);
+    TSqlStatement *kept = &db->reusedStatement(lookUp, false);
+    EXPECT_EQ(&db->reusedStatement(lookUp, false), kept) << "prepared once";
+
+    auto other = makeTestDatabase(TTestDriver::Standard, dir.path());
+    other->Open();
+    // A new table file: preparing a new statement attaches it.
+    other->execute("CREATE TABLE FTIWID (WORDID INTEGER NOT NULL, DOCID INTEGER NOT NULL, PRIMARY KEY (WORDID, DOCID))");
+    other->execute("INSERT INTO FTIWID VALUES (1, 7)");
+    TSqlStatement &pairs = db->reusedStatement("SELECT DOCID FROM FTIWID WHERE WORDID = ?", false);
+    pairs.bindValue(0, 1);
+    TSqlResult r = pairs.execute();
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.value(0).toInt(), 7);
+    r.finish();
+    EXPECT_EQ(idOf("haus"), 1);
+
+    // The word table dropped (its file goes) and made anew with other numbers.
+    other->execute("DROP TABLE FTIWORD");
+    other->execute("CREATE TABLE FTIWORD (WORD CHAR(30) NOT NULL, WORDID INTEGER NOT NULL, PRIMARY KEY (WORD))");
+    other->execute("INSERT INTO FTIWORD VALUES ('haus', 5)");
+    EXPECT_EQ(idOf("haus"), 5);
+    // A structure change of this connection's own makes them anew as well.
+    db->execute("DROP TABLE FTIWORD");
+    db->execute("CREATE TABLE FTIWORD (WORD CHAR(30) NOT NULL, WORDID INTEGER NOT NULL, PRIMARY KEY (WORD))");
+    db->execute("INSERT INTO FTIWORD VALUES ('haus', 9)");
+    EXPECT_EQ(idOf("haus"), 9);
+}
