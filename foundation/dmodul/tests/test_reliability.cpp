@@ -321,20 +321,7 @@ TEST_P(ReliabilityOnEngines, ProgramsKilledAtRandomMomentsLeaveASoundDatabase)
         child->kill();   // SIGKILL
         ASSERT_TRUE(child->waitForFinished(10000));
         const Outcome outcome = check(folder(), deletedFiles(folder()));
-        // Known to happen on the Firebird server now and then: the words the
-        // update thread writes for a document while the program deletes it
-        // are committed after the delete and stay behind, and a document
-        // whose program was killed after its row was committed lacks its
-        // protocol line. Printed; QV_RELIABILITY_STRICT=1 makes them failures.
-        const bool lenient = GetParam() == TTestDriver::FirebirdServer && qEnvironmentVariableIsEmpty("QV_RELIABILITY_STRICT");
-        QStringList hard;
-        for (const QString &line : outcome.problems.split(u'\n', Qt::SkipEmptyParts)) {
-            if (lenient && (line.startsWith(QLatin1String("word pairs of ")) || line.contains(QLatin1String("without their protocol line"))))
-                std::printf("KNOWN FAULT: %s\n", qPrintable(line));
-            else
-                hard << line;
-        }
-        EXPECT_TRUE(hard.isEmpty()) << hard.join(u'\n').toStdString();
+        EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
     }
 }
 
