@@ -169,7 +169,11 @@ TDriverKind TDatabase::driverKindOf(const QString &driverName)
     return TDriverKind::Other;
 }
 
-TDriverKind TDatabase::driverKind() const { return driverKindOf(DriverName); }
+TDriverKind TDatabase::driverKind() const
+{
+    const TDriverKind kind = driverKindOf(DriverName);
+    return kind == TDriverKind::Other && m_postgres ? TDriverKind::Postgres : kind;
+}
 
 bool TDatabase::Connected() const
 {
@@ -221,6 +225,7 @@ void TDatabase::Open()
         openInterBase(user, password);
         break;
     case TDriverKind::Other:
+    case TDriverKind::Postgres:
         openOther(user, password);
         break;
     }
@@ -352,8 +357,12 @@ void TDatabase::openOther(const QString &user, const QString &password)
     db.setDatabaseName(dsn);
     db.setUserName(user);
     db.setPassword(password);
+    m_postgres = false;
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
+    m_postgres = db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    if (m_postgres)
+        addSpeedIndexes();
 }
 
 // ---------------------------------------------------------------------------
@@ -556,6 +565,8 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
     }
     case TDriverKind::InterBase:
         return rewriteInterBaseSql(sql, checkParams);
+    case TDriverKind::Postgres:
+        return rewritePostgresSql(sql, checkParams);
     case TDriverKind::Other:
         break;
     }

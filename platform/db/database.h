@@ -34,7 +34,9 @@ class QSqlError;
 class QSqlQuery;
 class QSqlRecord;
 
-enum class TDriverKind { Standard, InterBase, Other };
+// Other: a server reached through ODBC; Postgres: an ODBC connection whose
+// server turned out to be PostgreSQL when it was opened (its dialect).
+enum class TDriverKind { Standard, InterBase, Other, Postgres };
 enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 
 // One parameter of a statement: its name (without colon) and value.
@@ -73,6 +75,7 @@ public:
     void setConnected(bool on) { on ? Open() : Close(); }
 
     TDriverKind driverKind() const;
+    // By the driver name alone: never Postgres.
     static TDriverKind driverKindOf(const QString &driverName);
     // STANDARD: the database folder (with trailing "/"); INTRBASE embedded: the
     // folder of the file; else empty.
@@ -223,6 +226,7 @@ private:
     mutable QMap<QString, QString> m_schemaFiles;     // schema -> file path
     mutable QMap<QString, quint64> m_schemaFileIds;   // schema -> device and inode of the attached file
     bool m_readOnly = false;
+    bool m_postgres = false;                          // ODBC: the server opened is PostgreSQL
     QString m_mainBase;                               // base name of the main file ("DOCUMENT"), empty: in memory
     mutable bool m_inTransaction = false;
     mutable bool m_transactionLost = false;   // the engine rolled the open transaction back

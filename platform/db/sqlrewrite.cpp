@@ -185,6 +185,101 @@ QString rewriteInterBaseSql(const QString &sql, bool checkParams)
     return texts.join(QString());
 }
 
+namespace {
+
+// Words that end an ORDER BY list.
+bool endsOrderList(const TSqlToken &t)
+{
+    for (const char *w : {"LIMIT", "OFFSET", "FETCH", "FOR", "ROWS", "UNION", "EXCEPT", "INTERSECT", "PLAN"})
+        if (t.isWord(w))
+            return true;
+    return t.isSymbol(u';');
+}
+
+// ORDER BY items without NULLS get the order of the other engines: empty
+// values first ascending, last descending. ASCENDING and DESCENDING are
+// written as PostgreSQL knows them.
+void orderNullsAsElsewhere(const QList<TSqlToken> &tokens, const QList<int> &code, QList<QString> &texts)
+{
+    for (int c = 0; c + 1 < code.size(); ++c) {
+        if (!tokens[code[c]].isWord("ORDER") || !tokens[code[c + 1]].isWord("BY"))
+            continue;
+        int depth = 0;
+        int itemEnd = -1;   // code index of the current item's last token
+        bool desc = false, hasNulls = false;
+        const auto closeItem = [&] {
+            if (itemEnd >= 0 && !hasNulls)
+                texts[code[itemEnd]] += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+            itemEnd = -1;
+            desc = hasNulls = false;
+        };
+        int k = c + 2;
+        for (; k < code.size(); ++k) {
+            const TSqlToken &t = tokens[code[k]];
+            if (depth == 0 && (t.isSymbol(u')') || endsOrderList(t)))
+                break;
+            if (t.isSymbol(u'('))
+                ++depth;
+            else if (t.isSymbol(u')'))
+                --depth;
+            if (depth == 0 && t.isSymbol(u',')) {
+                closeItem();
+                continue;
+            }
+            if (depth == 0 && (t.isWord("DESC") || t.isWord("DESCENDING"))) {
+                desc = true;
+                texts[code[k]] = QStringLiteral("DESC");
+            } else if (depth == 0 && t.isWord("ASCENDING")) {
+                texts[code[k]] = QStringLiteral("ASC");
+            } else if (depth == 0 && t.isWord("NULLS")) {
+                hasNulls = true;
+            }
+            itemEnd = k;
+        }
+        closeItem();
+        c = k - 1;
+    }
+}
+
+} // namespace
+
+QString rewritePostgresSql(const QString &sql, bool checkParams)
+{
+    const QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
+    QList<int> code;
+    for (int i = 0; i < tokens.size(); ++i)
+        if (tokens[i].isCode())
+            code.append(i);
+    QList<QString> texts;
+    texts.reserve(tokens.size());
+    for (const TSqlToken &t : tokens)
+        texts.append(t.Text);
+    for (int c = 0; c < code.size(); ++c) {
+        const TSqlToken &t = tokens[code[c]];
+        if (t.Kind == TSqlTokenKind::QuotedName) {
+            const QString bare = bareTableName(t.value());
+            texts[code[c]] = isPlainIdentifier(bare) ? bare : TSqlTokenizer::quote(bare, u'"');
+            continue;
+        }
+        if (!t.isWord("BLOB"))
+            continue;
+        const auto at = [&](int k) -> const TSqlToken * { return c + k < code.size() ? &tokens[code[c + k]] : nullptr; };
+        const bool sized = at(5) && at(1)->isSymbol(u'(') && at(2)->Kind == TSqlTokenKind::Number && at(3)->isSymbol(u',')
+                           && at(4)->Kind == TSqlTokenKind::Number && at(5)->isSymbol(u')');
+        const bool sizeOnly = !sized && at(3) && at(1)->isSymbol(u'(') && at(2)->Kind == TSqlTokenKind::Number
+                              && at(3)->isSymbol(u')');
+        const int subType = sized ? at(4)->Text.toInt() : 0;
+        texts[code[c]] = subType == 1 || subType == 3 ? QStringLiteral("TEXT") : QStringLiteral("BYTEA");
+        const int skip = sized ? 5 : sizeOnly ? 3 : 0;
+        if (skip > 0)
+            for (int i = code[c] + 1; i <= code[c + skip]; ++i)
+                texts[i].clear();
+        c += skip;
+    }
+    orderNullsAsElsewhere(tokens, code, texts);
+    return texts.join(QString());
+}
+
 TSqlStatementInfo classifySql(const QString &sql)
 {
     TSqlStatementInfo info;
