@@ -361,8 +361,14 @@ void TDatabase::openOther(const QString &user, const QString &password)
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
     m_postgres = db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
-    if (m_postgres)
+    if (m_postgres) {
+        // Date literals are written day first ("05.03.2024 14:30:00"), as the
+        // other engines read them.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SET DateStyle = 'ISO, DMY'")))
+            raiseError(q.lastError(), QStringLiteral("Öffnen der Datenbank"));
         addSpeedIndexes();
+    }
 }
 
 // ---------------------------------------------------------------------------
