@@ -180,8 +180,21 @@ bool TDatabase::Connected() const
     return !m_connectionName.isEmpty() && QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
+void TDatabase::reopenIfLost() const
+{
+    if (!m_connectionLost)
+        return;
+    // The server is asked again; while it stays away the open fails and the
+    // next use tries once more.
+    m_connectionLost = false;
+    auto *self = const_cast<TDatabase *>(this);
+    self->Close();
+    self->Open();
+}
+
 QSqlDatabase TDatabase::connection() const
 {
+    reopenIfLost();
     return m_connectionName.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_connectionName, false);
 }
 
@@ -216,6 +229,7 @@ void TDatabase::Open()
         }
     }
     m_connectionName = QStringLiteral("qvdb_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    ++m_connectionSerial;
     const auto closeAgain = onScopeFailure([this] { Close(); });
     switch (driverKind()) {
     case TDriverKind::Standard:
@@ -754,6 +768,7 @@ void TDatabase::Rollback()
 {
     if (m_transactionLost) {
         m_transactionLost = false;   // the engine has undone it already
+        m_transactionLostCause.clear();
         endFirstStatementNoWait();
         return;
     }
@@ -823,6 +838,7 @@ QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, co
 void TDatabase::raiseError(const QSqlError &e, const QString &context) const
 {
     noticeLostTransaction();
+    noticeLostConnection(e);
     throw EDBEngineError(engineErrors(driverKind(), e, context));
 }
 
@@ -840,9 +856,28 @@ void TDatabase::noticeLostTransaction() const
     }
 }
 
+void TDatabase::noticeLostConnection(const QSqlError &e) const
+{
+    if (driverKind() == TDriverKind::Standard)
+        return;
+    const QString low = (e.databaseText() + u' ' + e.driverText()).toLower();
+    if (!serverConnectionLost(low))
+        return;
+    m_connectionLost = true;
+    // The server has rolled back what the transaction wrote.
+    if (m_inTransaction) {
+        m_inTransaction = false;
+        m_transactionLost = true;
+        m_transactionLostCause = serverCauseText(low);
+    }
+}
+
 void TDatabase::checkTransactionUsable() const
 {
-    if (m_transactionLost)
-        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Transaktion wurde nach einem Fehler der Datenbank "
-                                                            "abgebrochen; die Änderungen darin wurden nicht gespeichert."));
+    if (!m_transactionLost)
+        return;
+    if (!m_transactionLostCause.isEmpty())
+        throw EDBEngineError(DBIERR_GENERAL, m_transactionLostCause);
+    throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Transaktion wurde nach einem Fehler der Datenbank "
+                                                        "abgebrochen; die Änderungen darin wurden nicht gespeichert."));
 }

@@ -217,6 +217,10 @@ private:
     void noticeLostTransaction() const;
     // Before a statement: fails while the transaction is lost.
     void checkTransactionUsable() const;
+    // After an error: a connection the server ended is noted, with the
+    // transaction that was open on it.
+    void noticeLostConnection(const QSqlError &e) const;
+    void reopenIfLost() const;
     void endFirstStatementNoWait();
 
     TSession *m_session;
@@ -230,6 +234,11 @@ private:
     QString m_mainBase;                               // base name of the main file ("DOCUMENT"), empty: in memory
     mutable bool m_inTransaction = false;
     mutable bool m_transactionLost = false;   // the engine rolled the open transaction back
+    mutable QString m_transactionLostCause;   // why, when not the engine's own rollback
+    // A server ended the connection: the next use opens it again.
+    mutable bool m_connectionLost = false;
+    // Counts the opens: a prepared statement of an earlier connection is made anew.
+    quint64 m_connectionSerial = 0;
     // Counts the starts and ends of transactions. A Firebird statement works
     // in the transaction that was open (or one of its own) when it was
     // prepared: TSqlStatement prepares it again when this has changed.

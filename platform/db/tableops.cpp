@@ -429,8 +429,17 @@ void TDatabase::ensureSpeedIndexes()
         if (!hasColumn)
             continue;
         const QString index = QStringLiteral("QVX_%1_%2").arg(table, column);
-        if (driverKind() == TDriverKind::Standard || driverKind() == TDriverKind::Postgres) {
+        if (driverKind() == TDriverKind::Standard) {
             execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, column), {}, false);
+        } else if (driverKind() == TDriverKind::Postgres) {
+            // Looked up first: CREATE INDEX waits for every open write
+            // transaction on the table, even when the index is there.
+            TSqlResult q = execute(QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relname = :NAME AND relkind = 'i'"),
+                                   {{QStringLiteral("NAME"), index.toLower()}});
+            const bool exists = q.next() && q.value(0).toInt() > 0;
+            q.finish();
+            if (!exists)
+                execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, table, column), {}, false);
         } else {
             QSqlQuery q(connection());
             q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));
