@@ -251,12 +251,17 @@ int reported(const QString &folder, const char *key, const QString &programs = Q
     return sum;
 }
 
-std::unique_ptr<QProcess> startProgram(const QString &folder, int index, int milliseconds, const QString &killAt = {})
+// A program works for milliseconds, or until it has posted documents when
+// that is above 0; it is one of programs working together (numbered from
+// index - index % 10 on).
+std::unique_ptr<QProcess> startProgram(const QString &folder, int index, int milliseconds, const QString &killAt = {},
+                                       int programs = 1, int documents = 0)
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(ChildVariable),
-               QStringList{folder, QString::number(index), QString::number(milliseconds), QString::number(int(g_driver))}
+               QStringList{folder, QString::number(index), QString::number(milliseconds), QString::number(int(g_driver)),
+                           QString::number(programs), QString::number(documents)}
                    .join(u'|'));
     if (!killAt.isEmpty()) {
 #ifdef QV_KILLPOINT_LIB
@@ -354,14 +359,18 @@ TEST_F(Reliability, ProgramsKilledAtTheCommitPointsLeaveASoundDatabase)
 
 TEST_P(ReliabilityOnEngines, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
 {
+    // QV_RELIABILITY_DOCUMENTS=500: each program posts that many documents
+    // (a long run by hand), else each works for a few seconds.
     const int seconds = envInt("QV_RELIABILITY_SECONDS", 3);
+    const int documents = envInt("QV_RELIABILITY_DOCUMENTS", 0);
+    const int waitMs = documents > 0 ? documents * 2000 + 120000 : seconds * 1000 + 120000;
     for (const int count : {2, 4}) {
         SCOPED_TRACE(count);
         std::vector<std::unique_ptr<QProcess>> children;
-        for (int i = 0; i < count; ++i)
-            children.push_back(startProgram(folder(), 200 + 10 * count + i, seconds * 1000));   // "program2<count><i>"
+        for (int i = 0; i < count; ++i)   // "program2<count><i>"
+            children.push_back(startProgram(folder(), 200 + 10 * count + i, seconds * 1000, {}, count, documents));
         for (auto &child : children) {
-            ASSERT_TRUE(child->waitForFinished(seconds * 1000 + 120000));
+            ASSERT_TRUE(child->waitForFinished(waitMs));
             EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(child->exitCode(), 0) << child->readAll().right(3000).toStdString();
         }
@@ -370,6 +379,12 @@ TEST_P(ReliabilityOnEngines, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
         // committed row ("L": a program's own committed document it could not
         // locate), or the protocol line goes onto another document.
         EXPECT_EQ(reported(folder(), "L", run), 0) << "committed documents the document query did not find";
+        // Each program's refreshed document query shows what all of them kept
+        // and nothing one of them deleted.
+        EXPECT_EQ(reported(folder(), "V", run), 0) << "changes of other programs a refreshed document query did not show";
+        if (documents > 0) {
+            EXPECT_GE(reported(folder(), "P", run), documents * count);
+        }
         const Outcome outcome = check(folder(), deletedFiles(folder()));
         EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
         // Once the queues drained every document has its words already.
@@ -459,6 +474,53 @@ TEST(ReliabilityFullDisk, PostsOnAFullDiskLoseNothingAndNameTheCause)
     EXPECT_EQ(outcome.withoutWords, 0);   // the queue was written once there was room
 }
 
+namespace {
+
+// Once every program of the run has finished its work, the program's document
+// query, refreshed, shows the documents every program kept ("K <id>") and none
+// that one deleted ("G <id>"); returns how many it shows wrongly, each logged.
+int unseenChanges(TDModul &m, const QString &folder, int index, int programs, QFile &log)
+{
+    QFile done(folder + QStringLiteral("program%1.done").arg(index));
+    if (!done.open(QIODevice::WriteOnly))
+        log.write("E cannot write " + done.fileName().toUtf8() + '\n');
+    const int first = index - index % 10;
+    QDeadlineTimer deadline(180000);
+    for (int i = first; i < first + programs; ++i)
+        while (!QFile::exists(folder + QStringLiteral("program%1.done").arg(i)) && !deadline.hasExpired())
+            QThread::msleep(50);
+    QSet<int> kept, gone;
+    for (int i = first; i < first + programs; ++i) {
+        QFile f(folder + QStringLiteral("program%1.log").arg(i));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("K "))
+                kept.insert(line.mid(2).toInt());
+            else if (line.startsWith("G "))
+                gone.insert(line.mid(2).toInt());
+        }
+    }
+    m.DokSQL.Refresh();
+    QSet<int> shown;
+    for (m.DokSQL.First(); !m.DokSQL.Eof(); m.DokSQL.Next())
+        shown.insert(m.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger());
+    int wrong = 0;
+    const auto report = [&](bool bad, const char *what, int id) {
+        if (!bad)
+            return;
+        ++wrong;
+        log.write(QByteArray("E ") + what + ' ' + QByteArray::number(id) + '\n');
+    };
+    for (const int id : std::as_const(kept))
+        report(!shown.contains(id), "not shown", id);
+    for (const int id : std::as_const(gone))
+        report(shown.contains(id), "still shown", id);
+    return wrong;
+}
+
+} // namespace
+
 // A program of the tests above; skipped when the test program runs by itself.
 // It posts documents (through AddDocumentToTable, as an import does) and
 // deletes some of its own, until its time is up; then it lets its update
@@ -468,7 +530,7 @@ TEST(ReliabilityFullDisk, PostsOnAFullDiskLoseNothingAndNameTheCause)
 TEST(ReliabilityChild, PostsAndDeletes)
 {
     const QStringList job = qEnvironmentVariable(ChildVariable).split(u'|');
-    if (job.size() != 4)
+    if (job.size() != 6)
         GTEST_SKIP() << "runs only as a program of the reliability tests";
     const QString folder = job[0];
     g_driver = TTestDriver(job[3].toInt());
@@ -491,7 +553,8 @@ TEST(ReliabilityChild, PostsAndDeletes)
     int posted = 0, deleted = 0, refused = 0, lost = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < job[2].toInt()) {
+    const int documents = job[5].toInt();
+    while (documents > 0 ? posted < documents : clock.elapsed() < job[2].toInt()) {
         operation.restart();
         if (own.size() < 3 || random.bounded(4) != 0) {
             // Two common words and one the index may not know yet.
@@ -515,6 +578,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
                     log.write("D " + m.DokSQL.FieldByName(QStringLiteral("FILENAME"))->AsString().toUtf8() + '\n');
                     m.DokSQL.Delete();
                     ++deleted;
+                    log.write("G " + QByteArray::number(docId) + '\n');
                 } else {
                     ++lost;
                     log.write("E locate " + QByteArray::number(docId) + '\n');
@@ -528,6 +592,9 @@ TEST(ReliabilityChild, PostsAndDeletes)
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(program.drain());
+    for (const int docId : std::as_const(own))
+        log.write("K " + QByteArray::number(docId) + '\n');
     log.write(QStringLiteral("P %1\nX %2\nR %3\nQ %4\nL %5\n").arg(posted).arg(deleted).arg(refused).arg(questions).arg(lost).toUtf8());
+    log.write(QStringLiteral("V %1\n").arg(unseenChanges(m, folder, job[1].toInt(), job[4].toInt(), log)).toUtf8());
     SetDialogHandler({});
 }
