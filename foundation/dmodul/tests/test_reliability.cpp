@@ -72,7 +72,7 @@ void configure(const QString &folder)
     QuoteChar = u'\'';
 }
 
-// The engine of the test: the embedded default or the test run's Firebird
+// The engine of the test: the embedded default or a server of the test run
 // server (the programs of a test get it from their parent).
 TTestDriver g_driver = TTestDriver::Standard;
 
@@ -286,6 +286,8 @@ protected:
         QString whyNot;
         if (g_driver == TTestDriver::FirebirdServer && !testServer(TTestServerKind::Firebird, &whyNot))
             GTEST_FAIL() << whyNot.toStdString();
+        if (g_driver == TTestDriver::Postgres && !testServer(TTestServerKind::Postgres, &whyNot))
+            GTEST_FAIL() << whyNot.toStdString();
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("QV_RELIABILITY_KEEP"));   // to look at a failed run
         configure(folder());
         createDatabase(folder());
@@ -302,7 +304,7 @@ protected:
 };
 
 // The runs of several programs at once and of killed programs, on the
-// embedded default and on the Firebird server.
+// embedded default, on the Firebird server and on PostgreSQL over ODBC.
 class ReliabilityOnEngines : public Reliability, public ::testing::WithParamInterface<TTestDriver>
 {
 protected:
@@ -310,7 +312,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReliabilityOnEngines,
-                         ::testing::Values(TTestDriver::Standard, TTestDriver::FirebirdServer),
+                         ::testing::Values(TTestDriver::Standard, TTestDriver::FirebirdServer, TTestDriver::Postgres),
                          [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); });
 
 } // namespace
