@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@
 namespace {
 
 const char *const ChildVariable = "QV_RELIABILITY_CHILD";
+const char *const SearcherVariable = "QV_RELIABILITY_SEARCHER";
 
 int envInt(const char *name, int fallback)
 {
@@ -73,7 +75,7 @@ void configure(const QString &folder)
 }
 
 // The engine of the test: the embedded default or a server of the test run
-// server (the programs of a test get it from their parent).
+// (the programs of a test get it from their parent).
 TTestDriver g_driver = TTestDriver::Standard;
 
 std::unique_ptr<TDatabase> database(const QString &folder)
@@ -399,6 +401,85 @@ TEST_P(ReliabilityOnEngines, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
     }
 }
 
+// The documents a full-text condition ("DOCID=0", "DOCID=n", "DOCID IN (...)") names.
+QSet<int> documentsOf(const QString &condition)
+{
+    QSet<int> ids;
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    for (const QRegularExpressionMatch &m : number.globalMatch(condition))
+        if (const int id = m.captured().toInt(); id > 0)
+            ids.insert(id);
+    return ids;
+}
+
+const QString SearchWord = QStringLiteral("Gartenhaus");
+
+// One program rebuilds the full-text index, twice, while another searches it
+// all the time. A search finds no document without the word; a failed search
+// names its cause in German; after the rebuild every document with the word is
+// found again, and the index is sound.
+TEST_P(ReliabilityOnEngines, RebuildingTheIndexWhileAnotherProgramSearches)
+{
+    QSet<int> withWord;
+    {
+        Program program(folder());
+        TDModul &m = *program.module;
+        for (int i = 0; i < 60; ++i) {
+            const QString name = Words[i % Words.size()] + u' ' + Words[(i / Words.size()) % Words.size()];
+            ASSERT_TRUE(m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0));
+            if (name.contains(SearchWord))
+                withWord.insert(m.NewDocId);
+        }
+        ASSERT_TRUE(program.drain());
+    }
+    ASSERT_FALSE(withWord.isEmpty());
+
+    QProcess searcher;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QStringList expected;
+    for (const int id : std::as_const(withWord))
+        expected << QString::number(id);
+    env.insert(QString::fromLatin1(SearcherVariable), QStringList{folder(), QString::number(int(g_driver)), expected.join(u',')}.join(u'|'));
+    searcher.setProcessEnvironment(env);
+    searcher.setProcessChannelMode(QProcess::MergedChannels);
+    searcher.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReliabilityChild.Searches")});
+    ASSERT_TRUE(searcher.waitForStarted());
+    const QString log = folder() + QStringLiteral("searcher.log");
+    QDeadlineTimer started(60000);
+    while (!QFile::exists(log) && !started.hasExpired())
+        QThread::msleep(20);
+
+    QStringList shown;
+    SetDialogHandler([&](const DialogRequest &request) {
+        shown << request.text;
+        return int(mrOk);
+    });
+    {
+        Program program(folder());
+        for (int round = 0; round < 2; ++round) {
+            shown.clear();
+            program.module->RebuildFullTextIndex();
+            // Only the closing note, no error.
+            ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+            EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Gesamtindex für die Volltextsuche erstellt."))) << shown.first().toStdString();
+        }
+    }
+    SetDialogHandler({});
+    QFile rebuilt(folder() + QStringLiteral("rebuilt"));
+    ASSERT_TRUE(rebuilt.open(QIODevice::WriteOnly));
+    rebuilt.close();
+    ASSERT_TRUE(searcher.waitForFinished(120000));
+    EXPECT_EQ(searcher.exitCode(), 0) << searcher.readAll().right(3000).toStdString();
+    EXPECT_GT(reported(folder(), "S", QStringLiteral("searcher.log")), 0);
+    EXPECT_EQ(reported(folder(), "W", QStringLiteral("searcher.log")), 0) << "searches that found documents without the word";
+    EXPECT_EQ(reported(folder(), "C", QStringLiteral("searcher.log")), 1) << "the search after the rebuild did not find every document";
+    std::printf("%d searches during the rebuilds, %d failed\n", reported(folder(), "S", QStringLiteral("searcher.log")),
+                reported(folder(), "F", QStringLiteral("searcher.log")));
+    const Outcome outcome = check(folder(), {});
+    EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
+    EXPECT_EQ(outcome.withoutWords, 0);
+}
+
 // A real full disk under the data module (a small tmpfs): posts fail with the
 // cause named, leave no row, no file and no half-written index behind, and
 // once there is room again everything goes on and nothing is missing.
@@ -474,6 +555,47 @@ TEST(ReliabilityFullDisk, PostsOnAFullDiskLoseNothingAndNameTheCause)
     EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
     EXPECT_EQ(outcome.documents, 3);
     EXPECT_EQ(outcome.withoutWords, 0);   // the queue was written once there was room
+}
+
+// The searching program of RebuildingTheIndexWhileAnotherProgramSearches: it
+// searches until the other program has rebuilt the index, then once more, and
+// reports S searches, W searches that named a document without the word,
+// F failed searches (each failure's text logged; it must be German) and C 1
+// when the last search found exactly the documents with the word.
+TEST(ReliabilityChild, Searches)
+{
+    const QStringList job = qEnvironmentVariable(SearcherVariable).split(u'|');
+    if (job.size() != 3)
+        GTEST_SKIP() << "runs only as a program of the reliability tests";
+    const QString folder = job[0];
+    g_driver = TTestDriver(job[1].toInt());
+    QSet<int> expected;
+    for (const QString &id : job[2].split(u',', Qt::SkipEmptyParts))
+        expected.insert(id.toInt());
+    configure(folder);
+    QFile log(folder + QStringLiteral("searcher.log"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+    Program program(folder);
+    TDModul &m = *program.module;
+    int searches = 0, wrong = 0, failed = 0;
+    QSet<int> last;
+    const auto search = [&] {
+        ++searches;
+        try {
+            last = documentsOf(m.BuildFullTextCondition(SearchWord));
+            if (!(last - expected).isEmpty())
+                ++wrong;
+        } catch (const EDBEngineError &e) {
+            ++failed;
+            last.clear();
+            log.write("E search " + QByteArray(e.what()).replace('\n', ' ') + '\n');
+        }
+    };
+    QDeadlineTimer deadline(90000);
+    while (!QFile::exists(folder + QStringLiteral("rebuilt")) && !deadline.hasExpired())
+        search();
+    search();
+    log.write(QStringLiteral("S %1\nW %2\nF %3\nC %4\n").arg(searches).arg(wrong).arg(failed).arg(last == expected ? 1 : 0).toUtf8());
 }
 
 namespace {
