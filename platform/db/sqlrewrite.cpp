@@ -161,31 +161,45 @@ QString rewriteStandardSql(const QString &sql, bool checkParams)
     return rewriteStandardSql(sql, checkParams, TColumnKindLookup());
 }
 
-QString rewriteInterBaseSql(const QString &sql, bool checkParams)
-{
-    const QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
-    // Positions (in token indexes) of code tokens, to look at BLOB ( n , k ).
-    QList<int> code;
-    for (int i = 0; i < tokens.size(); ++i)
-        if (tokens[i].isCode())
-            code.append(i);
-    QList<QString> texts;
-    texts.reserve(tokens.size());
-    for (const TSqlToken &t : tokens)
-        texts.append(t.Text);
-    for (int c = 0; c + 5 < code.size(); ++c) {
-        const TSqlToken &blob = tokens[code[c]];
-        if (!blob.isWord("BLOB") || !tokens[code[c + 1]].isSymbol(u'(') || tokens[code[c + 2]].Kind != TSqlTokenKind::Number
-            || !tokens[code[c + 3]].isSymbol(u',') || tokens[code[c + 4]].Kind != TSqlTokenKind::Number
-            || !tokens[code[c + 5]].isSymbol(u')'))
-            continue;
-        if (tokens[code[c + 4]].Text.toInt() > 1)
-            texts[code[c + 4]] = QStringLiteral("0");
-    }
-    return texts.join(QString());
-}
-
 namespace {
+
+// A statement's tokens, the indexes of its code tokens, and the texts of all
+// tokens, which a rewrite changes before joining them again.
+struct TokenTexts
+{
+    TokenTexts(const QString &sql, bool checkParams) : tokens(TSqlTokenizer::tokenize(sql, checkParams))
+    {
+        texts.reserve(tokens.size());
+        for (int i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].isCode())
+                code.append(i);
+            texts.append(tokens[i].Text);
+        }
+    }
+    const TSqlToken &codeToken(int c) const { return tokens[code[c]]; }
+    // At code token c: "BLOB ( n , k )" -> 5, "BLOB ( n )" -> 3, "BLOB" -> 0
+    // (the code tokens after the word); -1 when there is no BLOB.
+    int blobLength(int c) const
+    {
+        if (!codeToken(c).isWord("BLOB"))
+            return -1;
+        const auto is = [&](int k, auto test) { return c + k < code.size() && test(codeToken(c + k)); };
+        const auto open = [](const TSqlToken &t) { return t.isSymbol(u'('); };
+        const auto close = [](const TSqlToken &t) { return t.isSymbol(u')'); };
+        const auto comma = [](const TSqlToken &t) { return t.isSymbol(u','); };
+        const auto number = [](const TSqlToken &t) { return t.Kind == TSqlTokenKind::Number; };
+        if (!is(1, open) || !is(2, number))
+            return 0;
+        if (is(3, comma) && is(4, number) && is(5, close))
+            return 5;
+        return is(3, close) ? 3 : 0;
+    }
+    QString text() const { return texts.join(QString()); }
+
+    QList<TSqlToken> tokens;
+    QList<int> code;
+    QList<QString> texts;
+};
 
 // Words that end an ORDER BY list.
 bool endsOrderList(const TSqlToken &t)
@@ -243,41 +257,37 @@ void orderNullsAsElsewhere(const QList<TSqlToken> &tokens, const QList<int> &cod
 
 } // namespace
 
+QString rewriteInterBaseSql(const QString &sql, bool checkParams)
+{
+    TokenTexts r(sql, checkParams);
+    for (int c = 0; c < r.code.size(); ++c)
+        if (r.blobLength(c) == 5 && r.codeToken(c + 4).Text.toInt() > 1)
+            r.texts[r.code[c + 4]] = QStringLiteral("0");
+    return r.text();
+}
+
 QString rewritePostgresSql(const QString &sql, bool checkParams)
 {
-    const QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
-    QList<int> code;
-    for (int i = 0; i < tokens.size(); ++i)
-        if (tokens[i].isCode())
-            code.append(i);
-    QList<QString> texts;
-    texts.reserve(tokens.size());
-    for (const TSqlToken &t : tokens)
-        texts.append(t.Text);
-    for (int c = 0; c < code.size(); ++c) {
-        const TSqlToken &t = tokens[code[c]];
+    TokenTexts r(sql, checkParams);
+    for (int c = 0; c < r.code.size(); ++c) {
+        const TSqlToken &t = r.codeToken(c);
         if (t.Kind == TSqlTokenKind::QuotedName) {
             const QString bare = bareTableName(t.value());
-            texts[code[c]] = isPlainIdentifier(bare) ? bare : TSqlTokenizer::quote(bare, u'"');
+            r.texts[r.code[c]] = isPlainIdentifier(bare) ? bare : TSqlTokenizer::quote(bare, u'"');
             continue;
         }
-        if (!t.isWord("BLOB"))
+        const int length = r.blobLength(c);
+        if (length < 0)
             continue;
-        const auto at = [&](int k) -> const TSqlToken * { return c + k < code.size() ? &tokens[code[c + k]] : nullptr; };
-        const bool sized = at(5) && at(1)->isSymbol(u'(') && at(2)->Kind == TSqlTokenKind::Number && at(3)->isSymbol(u',')
-                           && at(4)->Kind == TSqlTokenKind::Number && at(5)->isSymbol(u')');
-        const bool sizeOnly = !sized && at(3) && at(1)->isSymbol(u'(') && at(2)->Kind == TSqlTokenKind::Number
-                              && at(3)->isSymbol(u')');
-        const int subType = sized ? at(4)->Text.toInt() : 0;
-        texts[code[c]] = subType == 1 || subType == 3 ? QStringLiteral("TEXT") : QStringLiteral("BYTEA");
-        const int skip = sized ? 5 : sizeOnly ? 3 : 0;
-        if (skip > 0)
-            for (int i = code[c] + 1; i <= code[c + skip]; ++i)
-                texts[i].clear();
-        c += skip;
+        const int subType = length == 5 ? r.codeToken(c + 4).Text.toInt() : 0;
+        r.texts[r.code[c]] = subType == 1 || subType == 3 ? QStringLiteral("TEXT") : QStringLiteral("BYTEA");
+        if (length > 0)
+            for (int i = r.code[c] + 1; i <= r.code[c + length]; ++i)
+                r.texts[i].clear();
+        c += length;
     }
-    orderNullsAsElsewhere(tokens, code, texts);
-    return texts.join(QString());
+    orderNullsAsElsewhere(r.tokens, r.code, r.texts);
+    return r.text();
 }
 
 TSqlStatementInfo classifySql(const QString &sql)

@@ -560,7 +560,7 @@ TEST(ReliabilityFullDisk, PostsOnAFullDiskLoseNothingAndNameTheCause)
 // The searching program of RebuildingTheIndexWhileAnotherProgramSearches: it
 // searches until the other program has rebuilt the index, then once more, and
 // reports S searches, W searches that named a document without the word,
-// F failed searches (each failure's text logged; it must be German) and C 1
+// F failed searches (each failure's text logged) and C 1
 // when the last search found exactly the documents with the word.
 TEST(ReliabilityChild, Searches)
 {
