@@ -395,8 +395,9 @@ TEST_P(ReliabilityOnEngines, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
         EXPECT_EQ(outcome.withoutWords, 0) << "of " << outcome.documents << " documents";
         EXPECT_EQ(reported(folder(), "Q", run), 0) << "questions shown to programs that only had to wait";
         EXPECT_GT(reported(folder(), "P", run), 0);
-        std::printf("%d programs, %d s: %d documents posted, %d deleted, %d in the database, %d deletes refused\n", count,
-                    seconds, reported(folder(), "P", run), reported(folder(), "X", run), outcome.documents,
+        const QString length = documents > 0 ? QStringLiteral("%1 documents each").arg(documents) : QStringLiteral("%1 s").arg(seconds);
+        std::printf("%d programs, %s: %d documents posted, %d deleted, %d in the database, %d deletes refused\n", count,
+                    qPrintable(length), reported(folder(), "P", run), reported(folder(), "X", run), outcome.documents,
                     reported(folder(), "R", run));
     }
 }
