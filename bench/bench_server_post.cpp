@@ -43,6 +43,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -141,8 +143,12 @@ Place makePlace(Engine engine, const QString &folder, const QString &tag)
 QString nameOf(int i) { return QStringLiteral("Angebot Schrank Nummer %1").arg(i); }
 QString noteOf(int i) { return QStringLiteral("Lieferung am Montag, Kunde Müller, Auftrag %1").arg(i); }
 
+// When the last post of a process returned (ms since its start): the rest of
+// its time the update thread was still writing words.
+double g_postsDoneMs = -1;
+
 // One process's posts through the data module; false when a post failed.
-bool postThroughModule(const Place &p, int rows, int index)
+bool postThroughModule(const Place &p, int rows, int index, const BenchStopwatch &watch)
 {
     AdminCfg = TAdminCfgRec();
     AdminCfg.DefaultFilePath = p.folder + QStringLiteral("docs/");
@@ -174,9 +180,12 @@ bool postThroughModule(const Place &p, int rows, int index)
             ok = false;
         }
     }
+    g_postsDoneMs = watch.lap().wall;
     QDeadlineTimer deadline(600000);
-    while (IsFtiThreadRunning() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (IsFtiThreadRunning() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(2);   // waiting, not spinning: the CPU figure is the posts'
+    }
     dm.CloseDocDB();
     dm.CloseApplDB();
     return ok;
@@ -242,12 +251,12 @@ int worker(const QStringList &args)
     BenchStopwatch watch;
     bool ok = false;
     try {
-        ok = module ? postThroughModule(p, rows, index) : postPlain(p, rows, index);
+        ok = module ? postThroughModule(p, rows, index, watch) : postPlain(p, rows, index);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "worker %d: %s\n", index, e.what());
     }
     const BenchLap lap = watch.lap();
-    std::printf("%.1f %.1f\n", lap.wall, lap.cpu);
+    std::printf("%.1f %.1f %.1f %.1f\n", lap.wall, lap.cpu, g_postsDoneMs, lap.processCpu);
     FreeFtiUpdateQueue();
     return ok ? 0 : 1;
 }
@@ -256,6 +265,8 @@ struct Figure
 {
     double wall = -1;   // ms from the first start to the last end
     double cpu = 0;     // ms, the processes' main threads together
+    double processCpu = 0;   // ms, every thread of the processes (the update threads too)
+    double posts = 0;   // ms, the slowest process until its last post returned
     int rows = 0;       // in DOCUMENT afterwards
 };
 
@@ -278,6 +289,8 @@ Figure measure(const Place &p, bool module, int processes, int rows)
         ok = c->waitForFinished(1800000) && c->exitCode() == 0 && ok;
         const QList<QByteArray> out = c->readAllStandardOutput().trimmed().split(' ');
         f.cpu += out.value(1).toDouble();
+        f.posts = std::max(f.posts, out.value(2).toDouble());
+        f.processCpu += out.value(3).toDouble();
     }
     f.wall = watch.lap().wall;
     TDatabase db;
@@ -332,9 +345,11 @@ int main(int argc, char **argv)
             }
             const auto rate = [&](const Figure &f) { return f.wall > 0 ? f.rows / (f.wall / 1000) : 0.0; };
             std::printf("  %d process%s: plain %.0f ms wall, %.0f ms CPU (%.0f docs/s); data module %.0f ms wall, "
-                        "%.0f ms CPU (%.0f docs/s) = %.2f x plain\n",
+                        "%.0f ms CPU, %.0f ms with its update thread (%.0f docs/s) = %.2f x plain; its posts alone "
+                        "%.0f ms = %.2f x plain\n",
                         processes, processes == 1 ? "" : "es", fig[0].wall, fig[0].cpu, rate(fig[0]), fig[1].wall,
-                        fig[1].cpu, rate(fig[1]), fig[0].wall > 0 ? fig[1].wall / fig[0].wall : 0.0);
+                        fig[1].cpu, fig[1].processCpu, rate(fig[1]), fig[0].wall > 0 ? fig[1].wall / fig[0].wall : 0.0,
+                        fig[1].posts, fig[0].wall > 0 ? fig[1].posts / fig[0].wall : 0.0);
             if (processes == 1)
                 oneProcess = rate(fig[1]);
             if (processes == 4)

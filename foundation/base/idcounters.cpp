@@ -119,9 +119,26 @@ qint32 TakeCounterValue(TDatabase &db, const QString &name, const qint32 *setVal
     const TSqlParams key{{QStringLiteral("N"), name.toUpper()}};
     qint32 result = 0;
     // One statement takes the counter: no other writer can come between
-    // the read and the write of NEXTID. A draw is the same two statements
-    // every time: on the embedded engine they stay prepared (a server's
-    // prepared statement belongs to a transaction).
+    // the read and the write of NEXTID. The servers hand the new value back
+    // with it: one round trip fewer.
+    if (!setValue && (db.driverKind() == TDriverKind::Postgres || db.driverKind() == TDriverKind::InterBase)) {
+        TSqlResult upd = db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = COALESCE(NEXTID, 0) + 1 "
+                                                   "WHERE UPPER(IDNAME) = :N RETURNING NEXTID"),
+                                    key);
+        if (upd.next() && !upd.value(0).isNull()) {
+            result = upd.value(0).toInt() - 1;
+            upd.finish();
+            transaction.Commit();
+            return result;
+        }
+        upd.finish();
+        db.execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES (:N, 2)"), {{QStringLiteral("N"), name}});
+        transaction.Commit();
+        return 1;
+    }
+    // A draw is the same two statements every time: on the embedded engine
+    // they stay prepared (a server's prepared statement belongs to a
+    // transaction).
     const bool keep = db.driverKind() == TDriverKind::Standard;
     int changed = 0;
     if (setValue) {

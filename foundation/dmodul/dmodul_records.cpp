@@ -96,16 +96,34 @@ void TDModul::DokSQLBeforeEdit(TDataSet &dataSet)
 
 qint32 TDModul::drawNewDocId()
 {
-    // On the embedded driver the draw opens the transaction that also stores
-    // the new row and its protocol line: one commit instead of three, and a
-    // key that is drawn again when the row cannot be stored. Servers, and a
-    // transaction of the caller's, keep the draw's own.
-    if (DatabaseDoc.driverKind() != TDriverKind::Standard || DatabaseDoc.InTransaction())
+    // The new row, its index job and its protocol line are stored by one
+    // commit: a program killed in between leaves all of them or none. On the
+    // embedded driver the draw opens that transaction (one commit instead of
+    // three, and a key that is drawn again when the row cannot be stored); a
+    // server keeps the draw's own short transaction, so that other programs
+    // do not wait for the counter while this post runs. A transaction of the
+    // caller's keeps everything in it.
+    if (DatabaseDoc.InTransaction())
         return GetNextId(DocIdName);
     bool stored = false;
-    const qint32 id = drawIdInTransaction(DocIdName, stored);
-    if (!stored || !DatabaseDoc.InTransaction())
-        return id;
+    qint32 id = 0;
+    if (DatabaseDoc.driverKind() == TDriverKind::Standard) {
+        id = drawIdInTransaction(DocIdName, stored);
+        if (!stored || !DatabaseDoc.InTransaction())
+            return id;
+    } else {
+        id = GetNextId(DocIdName);
+        if (id <= 0)
+            return id;
+        try {
+            DatabaseDoc.StartTransaction();
+        } catch (const Exception &e) {
+            // The connection broke after the draw: the row's own write fails
+            // the same way and puts it back with what was typed.
+            writeErrorLogQuietly(QStringLiteral("Neuer Datensatz: Transaktion konnte nicht begonnen werden: ") + e.message());
+            return id;
+        }
+    }
     m_newDocTransaction = true;
     // The counter is held until the commit: nobody waits for it while a
     // question to the user is open.

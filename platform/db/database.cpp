@@ -171,15 +171,32 @@ TDriverKind TDatabase::driverKindOf(const QString &driverName)
     return TDriverKind::Other;
 }
 
-TDriverKind TDatabase::driverKind() const { return driverKindOf(DriverName); }
+TDriverKind TDatabase::driverKind() const
+{
+    const TDriverKind kind = driverKindOf(DriverName);
+    return kind == TDriverKind::Other && m_postgres ? TDriverKind::Postgres : kind;
+}
 
 bool TDatabase::Connected() const
 {
     return !m_connectionName.isEmpty() && QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
+void TDatabase::reopenIfLost() const
+{
+    if (!m_connectionLost)
+        return;
+    // The server is asked again; while it stays away the open fails and the
+    // next use tries once more.
+    m_connectionLost = false;
+    auto *self = const_cast<TDatabase *>(this);
+    self->Close();
+    self->Open();
+}
+
 QSqlDatabase TDatabase::connection() const
 {
+    reopenIfLost();
     return m_connectionName.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_connectionName, false);
 }
 
@@ -214,6 +231,7 @@ void TDatabase::Open()
         }
     }
     m_connectionName = QStringLiteral("qvdb_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    ++m_connectionSerial;
     const auto closeAgain = onScopeFailure([this] { Close(); });
     switch (driverKind()) {
     case TDriverKind::Standard:
@@ -223,6 +241,7 @@ void TDatabase::Open()
         openInterBase(user, password);
         break;
     case TDriverKind::Other:
+    case TDriverKind::Postgres:
         openOther(user, password);
         break;
     }
@@ -355,8 +374,18 @@ void TDatabase::openOther(const QString &user, const QString &password)
     db.setDatabaseName(dsn);
     db.setUserName(user);
     db.setPassword(password);
+    m_postgres = false;
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
+    m_postgres = db.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    if (m_postgres) {
+        // Date literals are written day first ("05.03.2024 14:30:00"), as the
+        // other engines read them.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SET DateStyle = 'ISO, DMY'")))
+            raiseError(q.lastError(), QStringLiteral("Öffnen der Datenbank"));
+        addSpeedIndexes();
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -593,6 +622,8 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
     }
     case TDriverKind::InterBase:
         return rewriteInterBaseSql(sql, checkParams);
+    case TDriverKind::Postgres:
+        return rewritePostgresSql(sql, checkParams);
     case TDriverKind::Other:
         break;
     }
@@ -796,6 +827,7 @@ void TDatabase::Rollback()
 {
     if (m_transactionLost) {
         m_transactionLost = false;   // the engine has undone it already
+        m_transactionLostCause.clear();
         endFirstStatementNoWait();
         return;
     }
@@ -865,6 +897,7 @@ QList<TDBError> TDatabase::engineErrors(TDriverKind kind, const QSqlError &e, co
 void TDatabase::raiseError(const QSqlError &e, const QString &context) const
 {
     noticeLostTransaction();
+    noticeLostConnection(e);
     throw EDBEngineError(engineErrors(driverKind(), e, context));
 }
 
@@ -882,9 +915,28 @@ void TDatabase::noticeLostTransaction() const
     }
 }
 
+void TDatabase::noticeLostConnection(const QSqlError &e) const
+{
+    if (driverKind() == TDriverKind::Standard)
+        return;
+    const QString low = (e.databaseText() + u' ' + e.driverText()).toLower();
+    if (!serverConnectionLost(low))
+        return;
+    m_connectionLost = true;
+    // The server has rolled back what the transaction wrote.
+    if (m_inTransaction) {
+        m_inTransaction = false;
+        m_transactionLost = true;
+        m_transactionLostCause = serverCauseText(low);
+    }
+}
+
 void TDatabase::checkTransactionUsable() const
 {
-    if (m_transactionLost)
-        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Transaktion wurde nach einem Fehler der Datenbank "
-                                                            "abgebrochen; die Änderungen darin wurden nicht gespeichert."));
+    if (!m_transactionLost)
+        return;
+    if (!m_transactionLostCause.isEmpty())
+        throw EDBEngineError(DBIERR_GENERAL, m_transactionLostCause);
+    throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Die Transaktion wurde nach einem Fehler der Datenbank "
+                                                        "abgebrochen; die Änderungen darin wurden nicht gespeichert."));
 }

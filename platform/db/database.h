@@ -35,7 +35,9 @@ class QSqlError;
 class QSqlQuery;
 class QSqlRecord;
 
-enum class TDriverKind { Standard, InterBase, Other };
+// Other: a server reached through ODBC; Postgres: an ODBC connection whose
+// server turned out to be PostgreSQL when it was opened (its dialect).
+enum class TDriverKind { Standard, InterBase, Other, Postgres };
 enum TTransIsolation { tiDirtyRead, tiReadCommitted, tiRepeatableRead };
 
 // One parameter of a statement: its name (without colon) and value.
@@ -74,6 +76,7 @@ public:
     void setConnected(bool on) { on ? Open() : Close(); }
 
     TDriverKind driverKind() const;
+    // By the driver name alone: never Postgres.
     static TDriverKind driverKindOf(const QString &driverName);
     // STANDARD: the database folder (with trailing "/"); INTRBASE embedded: the
     // folder of the file; else empty.
@@ -223,6 +226,10 @@ private:
     void noticeLostTransaction() const;
     // Before a statement: fails while the transaction is lost.
     void checkTransactionUsable() const;
+    // After an error: a connection the server ended is noted, with the
+    // transaction that was open on it.
+    void noticeLostConnection(const QSqlError &e) const;
+    void reopenIfLost() const;
     void endFirstStatementNoWait();
 
     TSession *m_session;
@@ -232,9 +239,15 @@ private:
     mutable QMap<QString, QString> m_schemaFiles;     // schema -> file path
     mutable QMap<QString, quint64> m_schemaFileIds;   // schema -> device and inode of the attached file
     bool m_readOnly = false;
+    bool m_postgres = false;                          // ODBC: the server opened is PostgreSQL
     QString m_mainBase;                               // base name of the main file ("DOCUMENT"), empty: in memory
     mutable bool m_inTransaction = false;
     mutable bool m_transactionLost = false;   // the engine rolled the open transaction back
+    mutable QString m_transactionLostCause;   // why, when not the engine's own rollback
+    // A server ended the connection: the next use opens it again.
+    mutable bool m_connectionLost = false;
+    // Counts the opens: a prepared statement of an earlier connection is made anew.
+    quint64 m_connectionSerial = 0;
     // Counts the starts and ends of transactions. A Firebird statement works
     // in the transaction that was open (or one of its own) when it was
     // prepared: TSqlStatement prepares it again when this has changed.

@@ -206,9 +206,15 @@ QString TRowCursor::rowSelectList() const
 
 QString TRowCursor::orderByClause(bool reversed) const
 {
+    // Empty values come first, as on the embedded engine and on Firebird
+    // (PostgreSQL puts them last unless told).
+    const bool postgres = m_db->driverKind() == TDriverKind::Postgres;
     QStringList items;
-    for (int i = 0; i < m_parts.orderItems.size(); ++i)
-        items << m_parts.orderItems[i] + ((m_parts.orderDesc[i] != reversed) ? QLatin1String(" DESC") : QLatin1String(""));
+    for (int i = 0; i < m_parts.orderItems.size(); ++i) {
+        const bool desc = m_parts.orderDesc[i] != reversed;
+        items << m_parts.orderItems[i] + (desc ? QLatin1String(" DESC") : QLatin1String(""))
+                     + (!postgres ? QLatin1String("") : desc ? QLatin1String(" NULLS LAST") : QLatin1String(" NULLS FIRST"));
+    }
     for (const QString &c : m_idColumns)
         items << m_qual + QLatin1Char('.') + c + (reversed ? QLatin1String(" DESC") : QLatin1String(""));
     return QLatin1String(" ORDER BY ") + items.join(QLatin1String(", "));

@@ -62,7 +62,7 @@ bool SplitSimpleSelect(const QString &sql, TSelectParts &parts)
         if (t[i].depth != 0)
             continue;
         for (const char *f : forbidden)
-            if (isWord(t[i], f))
+            if (isWord(t[i], f) && !isWord(t[i - 1], "NULLS"))   // NULLS FIRST is no row limit
                 return false;
         if (t[i].kind == Token::Symbol && t[i].text == QLatin1String(";") && i != t.size() - 1)
             return false;
@@ -120,9 +120,19 @@ bool SplitSimpleSelect(const QString &sql, TSelectParts &parts)
             if (j == i)
                 return false;
             int exprEnd = j;
+            // Empty values placed as the cursor places them (first ascending,
+            // last descending) may be named; another place may not.
+            int nullsLast = -1;
+            if (exprEnd - i >= 3 && isWord(t[exprEnd - 2], "NULLS")
+                && (isWord(t[exprEnd - 1], "FIRST") || isWord(t[exprEnd - 1], "LAST"))) {
+                nullsLast = isWord(t[exprEnd - 1], "LAST") ? 1 : 0;
+                exprEnd -= 2;
+            }
             bool desc = false;
             if (isWord(t[exprEnd - 1], "DESC") || isWord(t[exprEnd - 1], "DESCENDING")) { desc = true; --exprEnd; }
             else if (isWord(t[exprEnd - 1], "ASC") || isWord(t[exprEnd - 1], "ASCENDING")) { --exprEnd; }
+            if (nullsLast >= 0 && nullsLast != int(desc))
+                return false;
             if (exprEnd <= i)
                 return false;
             for (int k = i; k < exprEnd; ++k)

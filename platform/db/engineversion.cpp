@@ -16,7 +16,8 @@ QString TDatabase::engineVersionText()
         TSqlResult q = execute(QStringLiteral("SELECT rdb$get_context('SYSTEM', 'ENGINE_VERSION') FROM rdb$database"));
         return QStringLiteral("Firebird ") + (q.next() ? q.value(0).toString().trimmed() : QString());
     }
-    case TDriverKind::Other: {
+    case TDriverKind::Other:
+    case TDriverKind::Postgres: {
         // "PostgreSQL 15.18 (Debian 15.18-0+deb12u1) on x86_64-pc-linux-gnu, ..." -> "PostgreSQL 15.18"
         TSqlResult q = execute(QStringLiteral("SELECT version()"));
         const QString text = q.next() ? q.value(0).toString() : QString();

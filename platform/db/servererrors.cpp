@@ -13,6 +13,13 @@ bool containsAny(const QString &text, std::initializer_list<const char *> parts)
 
 } // namespace
 
+bool serverConnectionLost(const QString &low)
+{
+    return containsAny(low, {"connection lost", "connection shutdown", "server closed the connection unexpectedly",
+                             "error writing data to the connection", "error reading data from the connection",
+                             "terminating connection", "no connection to the server", "could not send data to server"});
+}
+
 QString serverCauseText(const QString &low)
 {
     if (containsAny(low, {"password authentication failed", "user name and password are not defined",
@@ -22,9 +29,7 @@ QString serverCauseText(const QString &low)
                           "failed to establish a connection", "no route to host"}))
         return QStringLiteral("Der Datenbankserver ist nicht erreichbar. Prüfen Sie, ob er läuft und das Netzwerk "
                               "verbunden ist.");
-    if (containsAny(low, {"connection lost", "connection shutdown", "server closed the connection unexpectedly",
-                          "error writing data to the connection", "error reading data from the connection",
-                          "terminating connection", "no connection to the server", "could not send data to server"}))
+    if (serverConnectionLost(low))
         return QStringLiteral("Die Verbindung zum Datenbankserver ist abgebrochen; die Änderung wurde nicht "
                               "gespeichert.");
     return {};

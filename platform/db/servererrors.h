@@ -6,3 +6,5 @@
 // lowText: the engine's and the driver's text in lower case. Empty when the
 // error is none of these.
 QString serverCauseText(const QString &lowText);
+// The server ended the connection or cannot be reached through it any more.
+bool serverConnectionLost(const QString &lowText);

@@ -49,6 +49,7 @@ QStringList TSession::GetDriverParams(const QString &driverName) const
     case TDriverKind::InterBase:
         return {QStringLiteral("SERVER NAME="), QStringLiteral("USER NAME=SYSDBA")};
     case TDriverKind::Other:
+    case TDriverKind::Postgres:
         break;
     }
     return {QStringLiteral("ODBC DSN="), QStringLiteral("USER NAME=")};

@@ -161,28 +161,133 @@ QString rewriteStandardSql(const QString &sql, bool checkParams)
     return rewriteStandardSql(sql, checkParams, TColumnKindLookup());
 }
 
+namespace {
+
+// A statement's tokens, the indexes of its code tokens, and the texts of all
+// tokens, which a rewrite changes before joining them again.
+struct TokenTexts
+{
+    TokenTexts(const QString &sql, bool checkParams) : tokens(TSqlTokenizer::tokenize(sql, checkParams))
+    {
+        texts.reserve(tokens.size());
+        for (int i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].isCode())
+                code.append(i);
+            texts.append(tokens[i].Text);
+        }
+    }
+    const TSqlToken &codeToken(int c) const { return tokens[code[c]]; }
+    // At code token c: "BLOB ( n , k )" -> 5, "BLOB ( n )" -> 3, "BLOB" -> 0
+    // (the code tokens after the word); -1 when there is no BLOB.
+    int blobLength(int c) const
+    {
+        if (!codeToken(c).isWord("BLOB"))
+            return -1;
+        const auto is = [&](int k, auto test) { return c + k < code.size() && test(codeToken(c + k)); };
+        const auto open = [](const TSqlToken &t) { return t.isSymbol(u'('); };
+        const auto close = [](const TSqlToken &t) { return t.isSymbol(u')'); };
+        const auto comma = [](const TSqlToken &t) { return t.isSymbol(u','); };
+        const auto number = [](const TSqlToken &t) { return t.Kind == TSqlTokenKind::Number; };
+        if (!is(1, open) || !is(2, number))
+            return 0;
+        if (is(3, comma) && is(4, number) && is(5, close))
+            return 5;
+        return is(3, close) ? 3 : 0;
+    }
+    QString text() const { return texts.join(QString()); }
+
+    QList<TSqlToken> tokens;
+    QList<int> code;
+    QList<QString> texts;
+};
+
+// Words that end an ORDER BY list.
+bool endsOrderList(const TSqlToken &t)
+{
+    for (const char *w : {"LIMIT", "OFFSET", "FETCH", "FOR", "ROWS", "UNION", "EXCEPT", "INTERSECT", "PLAN"})
+        if (t.isWord(w))
+            return true;
+    return t.isSymbol(u';');
+}
+
+// ORDER BY items without NULLS get the order of the other engines: empty
+// values first ascending, last descending. ASCENDING and DESCENDING are
+// written as PostgreSQL knows them.
+void orderNullsAsElsewhere(const QList<TSqlToken> &tokens, const QList<int> &code, QList<QString> &texts)
+{
+    for (int c = 0; c + 1 < code.size(); ++c) {
+        if (!tokens[code[c]].isWord("ORDER") || !tokens[code[c + 1]].isWord("BY"))
+            continue;
+        int depth = 0;
+        int itemEnd = -1;   // code index of the current item's last token
+        bool desc = false, hasNulls = false;
+        const auto closeItem = [&] {
+            if (itemEnd >= 0 && !hasNulls)
+                texts[code[itemEnd]] += desc ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+            itemEnd = -1;
+            desc = hasNulls = false;
+        };
+        int k = c + 2;
+        for (; k < code.size(); ++k) {
+            const TSqlToken &t = tokens[code[k]];
+            if (depth == 0 && (t.isSymbol(u')') || endsOrderList(t)))
+                break;
+            if (t.isSymbol(u'('))
+                ++depth;
+            else if (t.isSymbol(u')'))
+                --depth;
+            if (depth == 0 && t.isSymbol(u',')) {
+                closeItem();
+                continue;
+            }
+            if (depth == 0 && (t.isWord("DESC") || t.isWord("DESCENDING"))) {
+                desc = true;
+                texts[code[k]] = QStringLiteral("DESC");
+            } else if (depth == 0 && t.isWord("ASCENDING")) {
+                texts[code[k]] = QStringLiteral("ASC");
+            } else if (depth == 0 && t.isWord("NULLS")) {
+                hasNulls = true;
+            }
+            itemEnd = k;
+        }
+        closeItem();
+        c = k - 1;
+    }
+}
+
+} // namespace
+
 QString rewriteInterBaseSql(const QString &sql, bool checkParams)
 {
-    const QList<TSqlToken> tokens = TSqlTokenizer::tokenize(sql, checkParams);
-    // Positions (in token indexes) of code tokens, to look at BLOB ( n , k ).
-    QList<int> code;
-    for (int i = 0; i < tokens.size(); ++i)
-        if (tokens[i].isCode())
-            code.append(i);
-    QList<QString> texts;
-    texts.reserve(tokens.size());
-    for (const TSqlToken &t : tokens)
-        texts.append(t.Text);
-    for (int c = 0; c + 5 < code.size(); ++c) {
-        const TSqlToken &blob = tokens[code[c]];
-        if (!blob.isWord("BLOB") || !tokens[code[c + 1]].isSymbol(u'(') || tokens[code[c + 2]].Kind != TSqlTokenKind::Number
-            || !tokens[code[c + 3]].isSymbol(u',') || tokens[code[c + 4]].Kind != TSqlTokenKind::Number
-            || !tokens[code[c + 5]].isSymbol(u')'))
+    TokenTexts r(sql, checkParams);
+    for (int c = 0; c < r.code.size(); ++c)
+        if (r.blobLength(c) == 5 && r.codeToken(c + 4).Text.toInt() > 1)
+            r.texts[r.code[c + 4]] = QStringLiteral("0");
+    return r.text();
+}
+
+QString rewritePostgresSql(const QString &sql, bool checkParams)
+{
+    TokenTexts r(sql, checkParams);
+    for (int c = 0; c < r.code.size(); ++c) {
+        const TSqlToken &t = r.codeToken(c);
+        if (t.Kind == TSqlTokenKind::QuotedName) {
+            const QString bare = bareTableName(t.value());
+            r.texts[r.code[c]] = isPlainIdentifier(bare) ? bare : TSqlTokenizer::quote(bare, u'"');
             continue;
-        if (tokens[code[c + 4]].Text.toInt() > 1)
-            texts[code[c + 4]] = QStringLiteral("0");
+        }
+        const int length = r.blobLength(c);
+        if (length < 0)
+            continue;
+        const int subType = length == 5 ? r.codeToken(c + 4).Text.toInt() : 0;
+        r.texts[r.code[c]] = subType == 1 || subType == 3 ? QStringLiteral("TEXT") : QStringLiteral("BYTEA");
+        if (length > 0)
+            for (int i = r.code[c] + 1; i <= r.code[c + length]; ++i)
+                r.texts[i].clear();
+        c += length;
     }
-    return texts.join(QString());
+    orderNullsAsElsewhere(r.tokens, r.code, r.texts);
+    return r.text();
 }
 
 TSqlStatementInfo classifySql(const QString &sql)

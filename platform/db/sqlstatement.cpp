@@ -138,6 +138,7 @@ struct TSqlStatement::Data
     QStringList names;     // parameter names by position (empty names for "?")
     std::shared_ptr<QSqlQuery> query;
     quint64 transactionSerial = 0;   // the database's when the statement was prepared
+    quint64 connectionSerial = 0;    // the connection it was prepared on
 };
 
 TSqlStatement::TSqlStatement(TDatabase &db, const QString &sql, bool checkParams) : d(std::make_unique<Data>())
@@ -162,6 +163,7 @@ TSqlStatement::TSqlStatement(TDatabase &db, const QString &sql, bool checkParams
     if (!d->query->prepare(d->preparedSql))
         db.raiseError(d->query->lastError(), sql);
     d->transactionSerial = db.m_transactionSerial;
+    d->connectionSerial = db.m_connectionSerial;
 }
 
 TSqlStatement::~TSqlStatement() = default;
@@ -195,7 +197,21 @@ TSqlResult TSqlStatement::execute()
     // transaction of its own that commits at once. A statement prepared
     // before the transaction now open (or inside one that has ended) is
     // prepared again, with its values, so it works in the caller's.
-    if (d->db->driverKind() != TDriverKind::Standard && d->transactionSerial != d->db->m_transactionSerial) {
+    d->db->reopenIfLost();
+    if (!d->db->Connected())
+        d->db->Open();
+    if (d->connectionSerial != d->db->m_connectionSerial) {
+        // The connection was opened again (a server had ended it): prepared anew on it.
+        const QVariantList values = d->query->boundValues();
+        d->query = std::make_shared<QSqlQuery>(d->db->connection());
+        d->query->setForwardOnly(true);
+        if (!d->query->prepare(d->preparedSql))
+            d->db->raiseError(d->query->lastError(), d->text);
+        for (int i = 0; i < values.size(); ++i)
+            d->query->bindValue(i, values.at(i));
+        d->transactionSerial = d->db->m_transactionSerial;
+        d->connectionSerial = d->db->m_connectionSerial;
+    } else if (d->db->driverKind() != TDriverKind::Standard && d->transactionSerial != d->db->m_transactionSerial) {
         const QVariantList values = d->query->boundValues();
         d->query->finish();
         if (!d->query->prepare(d->preparedSql))

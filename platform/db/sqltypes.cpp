@@ -11,8 +11,12 @@ QString sqlFieldTypeFor(TFieldType type, int size, TDriverKind driver)
 {
     const bool standard = driver == TDriverKind::Standard;
     const bool interBase = driver == TDriverKind::InterBase;
+    const bool postgres = driver == TDriverKind::Postgres;
     const QString n = sqlTypeSize(size);
     auto blob = [&](int standardSub, int interBaseSub) -> QString {
+        // PostgreSQL has no blob: text for the memo kinds, bytes for the rest.
+        if (postgres)
+            return interBaseSub == 1 ? QStringLiteral("TEXT") : QStringLiteral("BYTEA");
         if (standard && standardSub > 0)
             return QStringLiteral("BLOB(%1,%2)").arg(n).arg(standardSub);
         if (interBase && interBaseSub > 0)
@@ -40,7 +44,7 @@ QString sqlFieldTypeFor(TFieldType type, int size, TDriverKind driver)
     case ftDate:
     case ftTime:
     case ftDateTime:
-        return (standard || interBase) ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE");
+        return (standard || interBase || postgres) ? QStringLiteral("TIMESTAMP") : QStringLiteral("DATE");
     case ftBlob:
         return blob(2, 0);
     case ftMemo:

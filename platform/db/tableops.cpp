@@ -22,6 +22,39 @@ namespace {
 
 QString upperName(const QString &table) { return bareTableName(table).toUpper(); }
 
+// PostgreSQL's catalog holds unquoted names folded to lower case.
+QString postgresName(const QString &table) { return bareTableName(table).toLower(); }
+
+// A column type as PostgreSQL's catalog names it.
+TDeclaredType postgresFieldType(const QString &type, int charLength, int precision, int scale)
+{
+    if (type == QLatin1String("character") || type == QLatin1String("character varying"))
+        return {ftString, charLength > 0 ? charLength : 254};
+    if (type == QLatin1String("text"))
+        return {ftMemo, 0};
+    if (type == QLatin1String("bytea"))
+        return {ftBlob, 0};
+    if (type == QLatin1String("smallint"))
+        return {ftSmallint, 0};
+    if (type == QLatin1String("integer"))
+        return {ftInteger, 0};
+    if (type == QLatin1String("bigint"))
+        return {ftLargeint, 0};
+    if (type == QLatin1String("real") || type == QLatin1String("double precision"))
+        return {ftFloat, 0};
+    if (type == QLatin1String("numeric"))
+        return {precision == 13 && scale == 2 ? ftCurrency : ftFloat, 0};
+    if (type == QLatin1String("boolean"))
+        return {ftBoolean, 0};
+    if (type == QLatin1String("date"))
+        return {ftDate, 0};
+    if (type.startsWith(QLatin1String("time without")))
+        return {ftTime, 0};
+    if (type.startsWith(QLatin1String("timestamp")))
+        return {ftDateTime, 0};
+    return {ftUnknown, 0};
+}
+
 // Firebird system-table field type codes.
 TDeclaredType firebirdFieldType(int type, int subType, int scale, int charLength, int segmentLength)
 {
@@ -105,6 +138,17 @@ QStringList TDatabase::primaryKeyOf(const QString &table) const
         keys = byOrder.values();
         return keys;
     }
+    if (driverKind() == TDriverKind::Postgres) {
+        QSqlQuery q(connection());
+        q.prepare(QStringLiteral("SELECT a.attname FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                 "AND a.attnum = ANY(i.indkey) WHERE i.indisprimary AND i.indrelid = to_regclass(?) "
+                                 "ORDER BY array_position(i.indkey::int2[], a.attnum)"));
+        q.addBindValue(postgresName(table));
+        if (q.exec())
+            while (q.next())
+                keys << q.value(0).toString().toUpper();
+        return keys;
+    }
     const QSqlIndex index = connection().primaryIndex(upperName(table));
     for (int i = 0; i < index.count(); ++i)
         keys << index.fieldName(i).trimmed();
@@ -163,6 +207,24 @@ TFieldDefs TDatabase::fieldDefsOf(const QString &table) const
             throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Tabelle \"%1\" nicht vorhanden.").arg(table));
         return defs;
     }
+    if (driverKind() == TDriverKind::Postgres) {
+        QSqlQuery q(connection());
+        q.prepare(QStringLiteral("SELECT column_name, data_type, character_maximum_length, numeric_precision, "
+                                 "numeric_scale, is_nullable FROM information_schema.columns "
+                                 "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"));
+        q.addBindValue(postgresName(table));
+        if (!q.exec())
+            raiseError(q.lastError(), table);
+        while (q.next()) {
+            const TDeclaredType t = postgresFieldType(q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(),
+                                                      q.value(4).toInt());
+            defs.append(TFieldDef{q.value(0).toString().toUpper(), t.DataType, t.Size,
+                                  q.value(5).toString() == QLatin1String("NO")});
+        }
+        if (defs.isEmpty())
+            throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Tabelle \"%1\" nicht vorhanden.").arg(table));
+        return defs;
+    }
     const QSqlRecord rec = connection().record(upperName(table));
     if (rec.isEmpty())
         throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Tabelle \"%1\" nicht vorhanden.").arg(table));
@@ -187,7 +249,11 @@ TFieldDefs TDatabase::describeResult(const QString &preparedSql, const QSqlRecor
     }
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
-        TFieldDef def{f.name().trimmed(), ftUnknown, 0, f.requiredStatus() == QSqlField::Required};
+        QString name = f.name().trimmed();
+        // Unquoted names come back folded to lower case.
+        if (driverKind() == TDriverKind::Postgres && name == name.toLower())
+            name = name.toUpper();
+        TFieldDef def{name, ftUnknown, 0, f.requiredStatus() == QSqlField::Required};
         if (i < declared.size() && !declared[i].isEmpty()) {
             const TDeclaredType t = fieldTypeFromDeclared(declared[i]);
             def.DataType = t.DataType;
@@ -387,6 +453,15 @@ void TDatabase::ensureSpeedIndexes()
             execute(w.upper ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %3 IS NOT NULL").arg(index, table, upper)
                             : QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, column),
                     {}, false);
+        } else if (driverKind() == TDriverKind::Postgres) {
+            // Looked up first: CREATE INDEX waits for every open write
+            // transaction on the table, even when the index is there.
+            TSqlResult q = execute(QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relname = :NAME AND relkind = 'i'"),
+                                   {{QStringLiteral("NAME"), index.toLower()}});
+            const bool exists = q.next() && q.value(0).toInt() > 0;
+            q.finish();
+            if (!exists)
+                execute(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, table, column), {}, false);
         } else {
             QSqlQuery q(connection());
             q.prepare(QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$INDEX_NAME = ?"));

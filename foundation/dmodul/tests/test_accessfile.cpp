@@ -32,7 +32,7 @@ protected:
         resetConfig();
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(AccessFileDb);
+QV_DB_TEST_WITH_POSTGRES(AccessFileDb);
 
 TEST_P(AccessFileDb, WrittenDescriptionOpensTheSameDatabase)
 {

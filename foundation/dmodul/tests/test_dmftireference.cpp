@@ -86,7 +86,7 @@ QList<qint64> idsOfCondition(const QString &condition)
 class DModulFtiReference : public FtiDModulTest
 {
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DModulFtiReference);
+QV_DB_TEST_WITH_POSTGRES(DModulFtiReference);
 
 TEST_P(DModulFtiReference, TheIndexFindsWhatFts5Finds)
 {

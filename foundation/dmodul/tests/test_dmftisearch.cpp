@@ -35,7 +35,7 @@ protected:
     }
     int count(const QString &table) { return column(QStringLiteral("SELECT COUNT(*) FROM ") + table).first().toInt(); }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DModulFtiSearch);
+QV_DB_TEST_WITH_POSTGRES(DModulFtiSearch);
 
 TEST_P(DModulFtiSearch, SearchConditions)
 {

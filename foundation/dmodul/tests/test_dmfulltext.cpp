@@ -23,7 +23,7 @@ namespace {
 class DModulFulltext : public FtiDModulTest
 {
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DModulFulltext);
+QV_DB_TEST_WITH_POSTGRES(DModulFulltext);
 
 TEST_P(DModulFulltext, IndexableColumnsOfTheDocumentTable)
 {
@@ -218,7 +218,7 @@ protected:
         return pairs();
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DModulFileWords);
+QV_DB_TEST_WITH_POSTGRES(DModulFileWords);
 
 TEST_P(DModulFileWords, FileTextIsReadAsUtf8WhenValidElseAsWindows1252)
 {

@@ -44,7 +44,7 @@ protected:
         return result;
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DModulMacros);
+QV_DB_TEST_WITH_POSTGRES(DModulMacros);
 
 TEST_P(DModulMacros, DataObjectsReadTheModulesCurrentRows)
 {

@@ -185,7 +185,7 @@ TEST_F(DModulLife, EngineErrorsAtStart)
 }
 
 class CloseDocDb : public DbTest {};
-QV_DB_TEST_ON_ALL_DRIVERS(CloseDocDb);
+QV_DB_TEST_WITH_POSTGRES(CloseDocDb);
 
 TEST_P(CloseDocDb, FailingStepIsLoggedAndStopsTheSequence)
 {

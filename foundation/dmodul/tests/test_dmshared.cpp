@@ -205,7 +205,7 @@ TEST(DmShared, PatternsOfAutomaticFileNames)
 class DmSharedDb : public DbTest
 {
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DmSharedDb);
+QV_DB_TEST_WITH_POSTGRES(DmSharedDb);
 
 TEST_P(DmSharedDb, NullOrZeroAndRecordValues)
 {

@@ -74,7 +74,7 @@ protected:
     QString savedProgram;
     QByteArray savedShare;
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DocCreate);
+QV_DB_TEST_WITH_POSTGRES(DocCreate);
 
 TEST_P(DocCreate, EmptyFolderGetsEveryTableInItsOrder)
 {
@@ -329,7 +329,7 @@ protected:
         return out;
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DemoDocuments);
+QV_DB_TEST_WITH_POSTGRES(DemoDocuments);
 
 TEST_P(DemoDocuments, SamplesAreAddedOnceAndKeepDocumentsThatAreThere)
 {

@@ -61,7 +61,7 @@ protected:
         q.Post();
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DocFullText);
+QV_DB_TEST_WITH_POSTGRES(DocFullText);
 
 TEST_P(DocFullText, WordsFollowPostsEditsAndDeletes)
 {

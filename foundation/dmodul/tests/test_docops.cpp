@@ -46,7 +46,7 @@ protected:
     int current() { return dm().GetCurrentDocId(); }
     QStringList runs;
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DocOps);
+QV_DB_TEST_WITH_POSTGRES(DocOps);
 
 TEST_P(DocOps, GotoDocumentWidensASearchWithACondition)
 {

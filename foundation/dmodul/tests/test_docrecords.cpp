@@ -26,7 +26,7 @@ namespace {
 class DocRecords : public DocRecordTest
 {
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DocRecords);
+QV_DB_TEST_WITH_POSTGRES(DocRecords);
 
 TEST_P(DocRecords, NewRecordsGetKeyUserTypeNumberAndFileName)
 {
@@ -576,7 +576,7 @@ protected:
         ASSERT_TRUE(QFile::rename(folder + notes.first(), folder + host + QStringLiteral(".2147483000.lst")));
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DocFiles);
+QV_DB_TEST_WITH_POSTGRES(DocFiles);
 
 TEST_P(DocFiles, AFailedPostRemovesTheFileMadeForItAndAKilledProgramsFileIsReported)
 {

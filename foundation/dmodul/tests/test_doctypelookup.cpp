@@ -64,7 +64,7 @@ private:
     QTemporaryDir m_xdg;
     std::vector<std::pair<const char *, QByteArray>> m_saved;
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DesktopTypes);
+QV_DB_TEST_WITH_POSTGRES(DesktopTypes);
 
 TEST_P(DesktopTypes, AdoptingTheDesktopsProgram)
 {

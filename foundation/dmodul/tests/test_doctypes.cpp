@@ -37,7 +37,7 @@ bool tryPost(TDataSet &ds)
 class DocTypes : public DocTypesTest
 {
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DocTypes);
+QV_DB_TEST_WITH_POSTGRES(DocTypes);
 
 TEST_P(DocTypes, NewTypeDefaultsAndChecksBeforePost)
 {
@@ -203,7 +203,7 @@ protected:
         set(dm().ApplTable, "APPLNAME", newName);
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(TypeRename);
+QV_DB_TEST_WITH_POSTGRES(TypeRename);
 
 TEST_P(TypeRename, TheAnswerDecides)
 {

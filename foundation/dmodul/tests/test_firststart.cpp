@@ -138,7 +138,7 @@ TEST_F(FirstStart, NewDatabaseGetsTheProjectsOfItsSamplesAsChoiceList)
 class FirstStartDrivers : public DbTest
 {
 };
-QV_DB_TEST_ON_ALL_DRIVERS(FirstStartDrivers);
+QV_DB_TEST_WITH_POSTGRES(FirstStartDrivers);
 
 // A document database named by an access file on the command line (a server
 // database, or an embedded one elsewhere) is opened; the default document

@@ -34,7 +34,7 @@ protected:
         return v.isEmpty() ? QVariant() : v.first();
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(IdCounters);
+QV_DB_TEST_WITH_POSTGRES(IdCounters);
 
 TEST_P(IdCounters, FirstDrawsOnAnEmptyTableStartAtOne)
 {

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QTemporaryDir>
@@ -42,6 +43,7 @@
 namespace {
 
 const char *const ChildVariable = "QV_RELIABILITY_CHILD";
+const char *const SearcherVariable = "QV_RELIABILITY_SEARCHER";
 
 int envInt(const char *name, int fallback)
 {
@@ -72,8 +74,8 @@ void configure(const QString &folder)
     QuoteChar = u'\'';
 }
 
-// The engine of the test: the embedded default or the test run's Firebird
-// server (the programs of a test get it from their parent).
+// The engine of the test: the embedded default or a server of the test run
+// (the programs of a test get it from their parent).
 TTestDriver g_driver = TTestDriver::Standard;
 
 std::unique_ptr<TDatabase> database(const QString &folder)
@@ -251,12 +253,17 @@ int reported(const QString &folder, const char *key, const QString &programs = Q
     return sum;
 }
 
-std::unique_ptr<QProcess> startProgram(const QString &folder, int index, int milliseconds, const QString &killAt = {})
+// A program works for milliseconds, or until it has posted documents when
+// that is above 0; it is one of programs working together (numbered from
+// index - index % 10 on).
+std::unique_ptr<QProcess> startProgram(const QString &folder, int index, int milliseconds, const QString &killAt = {},
+                                       int programs = 1, int documents = 0)
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(ChildVariable),
-               QStringList{folder, QString::number(index), QString::number(milliseconds), QString::number(int(g_driver))}
+               QStringList{folder, QString::number(index), QString::number(milliseconds), QString::number(int(g_driver)),
+                           QString::number(programs), QString::number(documents)}
                    .join(u'|'));
     if (!killAt.isEmpty()) {
 #ifdef QV_KILLPOINT_LIB
@@ -281,6 +288,8 @@ protected:
         QString whyNot;
         if (g_driver == TTestDriver::FirebirdServer && !testServer(TTestServerKind::Firebird, &whyNot))
             GTEST_FAIL() << whyNot.toStdString();
+        if (g_driver == TTestDriver::Postgres && !testServer(TTestServerKind::Postgres, &whyNot))
+            GTEST_FAIL() << whyNot.toStdString();
         dir.setAutoRemove(qEnvironmentVariableIsEmpty("QV_RELIABILITY_KEEP"));   // to look at a failed run
         configure(folder());
         createDatabase(folder());
@@ -297,7 +306,7 @@ protected:
 };
 
 // The runs of several programs at once and of killed programs, on the
-// embedded default and on the Firebird server.
+// embedded default, on the Firebird server and on PostgreSQL over ODBC.
 class ReliabilityOnEngines : public Reliability, public ::testing::WithParamInterface<TTestDriver>
 {
 protected:
@@ -305,7 +314,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReliabilityOnEngines,
-                         ::testing::Values(TTestDriver::Standard, TTestDriver::FirebirdServer),
+                         ::testing::Values(TTestDriver::Standard, TTestDriver::FirebirdServer, TTestDriver::Postgres),
                          [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); });
 
 } // namespace
@@ -321,20 +330,7 @@ TEST_P(ReliabilityOnEngines, ProgramsKilledAtRandomMomentsLeaveASoundDatabase)
         child->kill();   // SIGKILL
         ASSERT_TRUE(child->waitForFinished(10000));
         const Outcome outcome = check(folder(), deletedFiles(folder()));
-        // Known to happen on the Firebird server now and then: the words the
-        // update thread writes for a document while the program deletes it
-        // are committed after the delete and stay behind, and a document
-        // whose program was killed after its row was committed lacks its
-        // protocol line. Printed; QV_RELIABILITY_STRICT=1 makes them failures.
-        const bool lenient = GetParam() == TTestDriver::FirebirdServer && qEnvironmentVariableIsEmpty("QV_RELIABILITY_STRICT");
-        QStringList hard;
-        for (const QString &line : outcome.problems.split(u'\n', Qt::SkipEmptyParts)) {
-            if (lenient && (line.startsWith(QLatin1String("word pairs of ")) || line.contains(QLatin1String("without their protocol line"))))
-                std::printf("KNOWN FAULT: %s\n", qPrintable(line));
-            else
-                hard << line;
-        }
-        EXPECT_TRUE(hard.isEmpty()) << hard.join(u'\n').toStdString();
+        EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
     }
 }
 
@@ -367,14 +363,18 @@ TEST_F(Reliability, ProgramsKilledAtTheCommitPointsLeaveASoundDatabase)
 
 TEST_P(ReliabilityOnEngines, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
 {
+    // QV_RELIABILITY_DOCUMENTS=500: each program posts that many documents
+    // (a long run by hand), else each works for a few seconds.
     const int seconds = envInt("QV_RELIABILITY_SECONDS", 3);
+    const int documents = envInt("QV_RELIABILITY_DOCUMENTS", 0);
+    const int waitMs = documents > 0 ? documents * 2000 + 120000 : seconds * 1000 + 120000;
     for (const int count : {2, 4}) {
         SCOPED_TRACE(count);
         std::vector<std::unique_ptr<QProcess>> children;
-        for (int i = 0; i < count; ++i)
-            children.push_back(startProgram(folder(), 200 + 10 * count + i, seconds * 1000));   // "program2<count><i>"
+        for (int i = 0; i < count; ++i)   // "program2<count><i>"
+            children.push_back(startProgram(folder(), 200 + 10 * count + i, seconds * 1000, {}, count, documents));
         for (auto &child : children) {
-            ASSERT_TRUE(child->waitForFinished(seconds * 1000 + 120000));
+            ASSERT_TRUE(child->waitForFinished(waitMs));
             EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(child->exitCode(), 0) << child->readAll().right(3000).toStdString();
         }
@@ -383,16 +383,102 @@ TEST_P(ReliabilityOnEngines, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
         // committed row ("L": a program's own committed document it could not
         // locate), or the protocol line goes onto another document.
         EXPECT_EQ(reported(folder(), "L", run), 0) << "committed documents the document query did not find";
+        // Each program's refreshed document query shows what all of them kept
+        // and nothing one of them deleted.
+        EXPECT_EQ(reported(folder(), "V", run), 0) << "changes of other programs a refreshed document query did not show";
+        if (documents > 0) {
+            EXPECT_GE(reported(folder(), "P", run), documents * count);
+        }
         const Outcome outcome = check(folder(), deletedFiles(folder()));
         EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
         // Once the queues drained every document has its words already.
         EXPECT_EQ(outcome.withoutWords, 0) << "of " << outcome.documents << " documents";
         EXPECT_EQ(reported(folder(), "Q", run), 0) << "questions shown to programs that only had to wait";
         EXPECT_GT(reported(folder(), "P", run), 0);
-        std::printf("%d programs, %d s: %d documents posted, %d deleted, %d in the database, %d deletes refused\n", count,
-                    seconds, reported(folder(), "P", run), reported(folder(), "X", run), outcome.documents,
+        const QString length = documents > 0 ? QStringLiteral("%1 documents each").arg(documents) : QStringLiteral("%1 s").arg(seconds);
+        std::printf("%d programs, %s: %d documents posted, %d deleted, %d in the database, %d deletes refused\n", count,
+                    qPrintable(length), reported(folder(), "P", run), reported(folder(), "X", run), outcome.documents,
                     reported(folder(), "R", run));
     }
+}
+
+// The documents a full-text condition ("DOCID=0", "DOCID=n", "DOCID IN (...)") names.
+QSet<int> documentsOf(const QString &condition)
+{
+    QSet<int> ids;
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    for (const QRegularExpressionMatch &m : number.globalMatch(condition))
+        if (const int id = m.captured().toInt(); id > 0)
+            ids.insert(id);
+    return ids;
+}
+
+const QString SearchWord = QStringLiteral("Gartenhaus");
+
+// One program rebuilds the full-text index, twice, while another searches it
+// all the time. A search finds no document without the word; a failed search
+// names its cause in German; after the rebuild every document with the word is
+// found again, and the index is sound.
+TEST_P(ReliabilityOnEngines, RebuildingTheIndexWhileAnotherProgramSearches)
+{
+    QSet<int> withWord;
+    {
+        Program program(folder());
+        TDModul &m = *program.module;
+        for (int i = 0; i < 60; ++i) {
+            const QString name = Words[i % Words.size()] + u' ' + Words[(i / Words.size()) % Words.size()];
+            ASSERT_TRUE(m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0));
+            if (name.contains(SearchWord))
+                withWord.insert(m.NewDocId);
+        }
+        ASSERT_TRUE(program.drain());
+    }
+    ASSERT_FALSE(withWord.isEmpty());
+
+    QProcess searcher;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QStringList expected;
+    for (const int id : std::as_const(withWord))
+        expected << QString::number(id);
+    env.insert(QString::fromLatin1(SearcherVariable), QStringList{folder(), QString::number(int(g_driver)), expected.join(u',')}.join(u'|'));
+    searcher.setProcessEnvironment(env);
+    searcher.setProcessChannelMode(QProcess::MergedChannels);
+    searcher.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ReliabilityChild.Searches")});
+    ASSERT_TRUE(searcher.waitForStarted());
+    const QString log = folder() + QStringLiteral("searcher.log");
+    QDeadlineTimer started(60000);
+    while (!QFile::exists(log) && !started.hasExpired())
+        QThread::msleep(20);
+
+    QStringList shown;
+    SetDialogHandler([&](const DialogRequest &request) {
+        shown << request.text;
+        return int(mrOk);
+    });
+    {
+        Program program(folder());
+        for (int round = 0; round < 2; ++round) {
+            shown.clear();
+            program.module->RebuildFullTextIndex();
+            // Only the closing note, no error.
+            ASSERT_EQ(shown.size(), 1) << shown.join(u'\n').toStdString();
+            EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Gesamtindex für die Volltextsuche erstellt."))) << shown.first().toStdString();
+        }
+    }
+    SetDialogHandler({});
+    QFile rebuilt(folder() + QStringLiteral("rebuilt"));
+    ASSERT_TRUE(rebuilt.open(QIODevice::WriteOnly));
+    rebuilt.close();
+    ASSERT_TRUE(searcher.waitForFinished(120000));
+    EXPECT_EQ(searcher.exitCode(), 0) << searcher.readAll().right(3000).toStdString();
+    EXPECT_GT(reported(folder(), "S", QStringLiteral("searcher.log")), 0);
+    EXPECT_EQ(reported(folder(), "W", QStringLiteral("searcher.log")), 0) << "searches that found documents without the word";
+    EXPECT_EQ(reported(folder(), "C", QStringLiteral("searcher.log")), 1) << "the search after the rebuild did not find every document";
+    std::printf("%d searches during the rebuilds, %d failed\n", reported(folder(), "S", QStringLiteral("searcher.log")),
+                reported(folder(), "F", QStringLiteral("searcher.log")));
+    const Outcome outcome = check(folder(), {});
+    EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
+    EXPECT_EQ(outcome.withoutWords, 0);
 }
 
 // A real full disk under the data module (a small tmpfs): posts fail with the
@@ -472,6 +558,94 @@ TEST(ReliabilityFullDisk, PostsOnAFullDiskLoseNothingAndNameTheCause)
     EXPECT_EQ(outcome.withoutWords, 0);   // the queue was written once there was room
 }
 
+// The searching program of RebuildingTheIndexWhileAnotherProgramSearches: it
+// searches until the other program has rebuilt the index, then once more, and
+// reports S searches, W searches that named a document without the word,
+// F failed searches (each failure's text logged) and C 1
+// when the last search found exactly the documents with the word.
+TEST(ReliabilityChild, Searches)
+{
+    const QStringList job = qEnvironmentVariable(SearcherVariable).split(u'|');
+    if (job.size() != 3)
+        GTEST_SKIP() << "runs only as a program of the reliability tests";
+    const QString folder = job[0];
+    g_driver = TTestDriver(job[1].toInt());
+    QSet<int> expected;
+    for (const QString &id : job[2].split(u',', Qt::SkipEmptyParts))
+        expected.insert(id.toInt());
+    configure(folder);
+    QFile log(folder + QStringLiteral("searcher.log"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+    Program program(folder);
+    TDModul &m = *program.module;
+    int searches = 0, wrong = 0, failed = 0;
+    QSet<int> last;
+    const auto search = [&] {
+        ++searches;
+        try {
+            last = documentsOf(m.BuildFullTextCondition(SearchWord));
+            if (!(last - expected).isEmpty())
+                ++wrong;
+        } catch (const EDBEngineError &e) {
+            ++failed;
+            last.clear();
+            log.write("E search " + QByteArray(e.what()).replace('\n', ' ') + '\n');
+        }
+    };
+    QDeadlineTimer deadline(90000);
+    while (!QFile::exists(folder + QStringLiteral("rebuilt")) && !deadline.hasExpired())
+        search();
+    search();
+    log.write(QStringLiteral("S %1\nW %2\nF %3\nC %4\n").arg(searches).arg(wrong).arg(failed).arg(last == expected ? 1 : 0).toUtf8());
+}
+
+namespace {
+
+// Once every program of the run has finished its work, the program's document
+// query, refreshed, shows the documents every program kept ("K <id>") and none
+// that one deleted ("G <id>"); returns how many it shows wrongly, each logged.
+int unseenChanges(TDModul &m, const QString &folder, int index, int programs, QFile &log)
+{
+    QFile done(folder + QStringLiteral("program%1.done").arg(index));
+    if (!done.open(QIODevice::WriteOnly))
+        log.write("E cannot write " + done.fileName().toUtf8() + '\n');
+    const int first = index - index % 10;
+    QDeadlineTimer deadline(180000);
+    for (int i = first; i < first + programs; ++i)
+        while (!QFile::exists(folder + QStringLiteral("program%1.done").arg(i)) && !deadline.hasExpired())
+            QThread::msleep(50);
+    QSet<int> kept, gone;
+    for (int i = first; i < first + programs; ++i) {
+        QFile f(folder + QStringLiteral("program%1.log").arg(i));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("K "))
+                kept.insert(line.mid(2).toInt());
+            else if (line.startsWith("G "))
+                gone.insert(line.mid(2).toInt());
+        }
+    }
+    m.DokSQL.Refresh();
+    QSet<int> shown;
+    for (m.DokSQL.First(); !m.DokSQL.Eof(); m.DokSQL.Next())
+        shown.insert(m.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger());
+    int wrong = 0;
+    const auto report = [&](bool bad, const char *what, int id) {
+        if (!bad)
+            return;
+        ++wrong;
+        log.write(QByteArray("E ") + what + ' ' + QByteArray::number(id) + '\n');
+    };
+    for (const int id : std::as_const(kept))
+        report(!shown.contains(id), "not shown", id);
+    for (const int id : std::as_const(gone))
+        report(shown.contains(id), "still shown", id);
+    return wrong;
+}
+
+} // namespace
+
 // A program of the tests above; skipped when the test program runs by itself.
 // It posts documents (through AddDocumentToTable, as an import does) and
 // deletes some of its own, until its time is up; then it lets its update
@@ -481,7 +655,7 @@ TEST(ReliabilityFullDisk, PostsOnAFullDiskLoseNothingAndNameTheCause)
 TEST(ReliabilityChild, PostsAndDeletes)
 {
     const QStringList job = qEnvironmentVariable(ChildVariable).split(u'|');
-    if (job.size() != 4)
+    if (job.size() != 6)
         GTEST_SKIP() << "runs only as a program of the reliability tests";
     const QString folder = job[0];
     g_driver = TTestDriver(job[3].toInt());
@@ -504,7 +678,8 @@ TEST(ReliabilityChild, PostsAndDeletes)
     int posted = 0, deleted = 0, refused = 0, lost = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < job[2].toInt()) {
+    const int documents = job[5].toInt();
+    while (documents > 0 ? posted < documents : clock.elapsed() < job[2].toInt()) {
         operation.restart();
         if (own.size() < 3 || random.bounded(4) != 0) {
             // Two common words and one the index may not know yet.
@@ -528,6 +703,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
                     log.write("D " + m.DokSQL.FieldByName(QStringLiteral("FILENAME"))->AsString().toUtf8() + '\n');
                     m.DokSQL.Delete();
                     ++deleted;
+                    log.write("G " + QByteArray::number(docId) + '\n');
                 } else {
                     ++lost;
                     log.write("E locate " + QByteArray::number(docId) + '\n');
@@ -541,6 +717,9 @@ TEST(ReliabilityChild, PostsAndDeletes)
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(program.drain());
+    for (const int docId : std::as_const(own))
+        log.write("K " + QByteArray::number(docId) + '\n');
     log.write(QStringLiteral("P %1\nX %2\nR %3\nQ %4\nL %5\n").arg(posted).arg(deleted).arg(refused).arg(questions).arg(lost).toUtf8());
+    log.write(QStringLiteral("V %1\n").arg(unseenChanges(m, folder, job[1].toInt(), job[4].toInt(), log)).toUtf8());
     SetDialogHandler({});
 }

@@ -95,7 +95,7 @@ protected:
     TAdminCfgRec savedAdmin;
     QString savedUser;
 };
-QV_DB_TEST_ON_ALL_DRIVERS(SideTables);
+QV_DB_TEST_WITH_POSTGRES(SideTables);
 
 TEST_P(SideTables, TablesHaveTheirColumnsAndKeys)
 {

@@ -1,12 +1,23 @@
 #include "dbfixture.h"
 #include "platform/db/firebird.h"
 #include "testservers.h"
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 
 QString testDriverName(TTestDriver driver)
 {
-    return driver == TTestDriver::Standard ? QStringLiteral("STANDARD") : QStringLiteral("INTRBASE");
+    switch (driver) {
+    case TTestDriver::Standard:
+        return QStringLiteral("STANDARD");
+    case TTestDriver::InterBase:
+    case TTestDriver::FirebirdServer:
+        return QStringLiteral("INTRBASE");
+    case TTestDriver::Postgres:
+        return QStringLiteral("ODBC");
+    }
+    return {};
 }
 
 std::string testDriverLabel(TTestDriver driver)
@@ -18,6 +29,8 @@ std::string testDriverLabel(TTestDriver driver)
         return "InterBase";
     case TTestDriver::FirebirdServer:
         return "FirebirdServer";
+    case TTestDriver::Postgres:
+        return "Postgres";
     }
     return "?";
 }
@@ -34,6 +47,25 @@ std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &f
         if (!QFileInfo::exists(file))
             createFirebirdDatabase(file, QStringLiteral("SYSDBA"), QString());
         db->Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA")};
+    } else if (driver == TTestDriver::Postgres) {
+        // The folder names its database: second connections and programs a
+        // test starts find the same one.
+        const QString marker = folder + QStringLiteral("/postgres.database");
+        QString name;
+        QFile f(marker);
+        if (f.open(QIODevice::ReadOnly)) {
+            name = QString::fromUtf8(f.readAll()).trimmed();
+        } else {
+            name = QStringLiteral("qv") + QString::fromLatin1(QCryptographicHash::hash(QFileInfo(folder).absoluteFilePath().toUtf8(),
+                                                                                        QCryptographicHash::Sha1)
+                                                                  .toHex()
+                                                                  .left(20));
+            if (const QString failure = createPostgresTestDatabase(name); !failure.isEmpty())
+                throw EDBEngineError(DBIERR_GENERAL, failure);
+            if (!f.open(QIODevice::WriteOnly) || f.write(name.toUtf8()) <= 0)
+                throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("cannot write ") + marker);
+        }
+        db->Params = {QStringLiteral("ODBC DSN=") + postgresOdbcConnection(name)};
     } else {
         QString whyNot;
         const TTestServer *server = testServer(TTestServerKind::Firebird, &whyNot);
@@ -52,10 +84,15 @@ std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &f
 void DbTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    if (driver() != TTestDriver::Standard && !QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
+    if ((driver() == TTestDriver::InterBase || driver() == TTestDriver::FirebirdServer)
+        && !QSqlDatabase::isDriverAvailable(QStringLiteral("QIBASE")))
         GTEST_SKIP() << "Qt's IBASE driver is not installed";
+    if (driver() == TTestDriver::Postgres && !QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        GTEST_SKIP() << "Qt's ODBC driver is not installed";
     QString whyNot;
     if (driver() == TTestDriver::FirebirdServer && !testServer(TTestServerKind::Firebird, &whyNot))
+        GTEST_FAIL() << whyNot.toStdString();
+    if (driver() == TTestDriver::Postgres && !testServer(TTestServerKind::Postgres, &whyNot))
         GTEST_FAIL() << whyNot.toStdString();
     m_db = makeTestDatabase(driver(), m_dir.path());
     m_db->DatabaseName = QStringLiteral("QVP_Test");

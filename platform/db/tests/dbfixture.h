@@ -4,7 +4,10 @@
 //   STANDARD  - SQLite table files in the folder,
 //   INTRBASE  - an embedded Firebird database file "test.fdb" in the folder,
 //   INTRBASE through the test run's Firebird server (testservers.h): the
-//               same file, named "127.0.0.1/<port>:<folder>/test.fdb".
+//               same file, named "127.0.0.1/<port>:<folder>/test.fdb",
+//   ODBC      - a database of its own on the test run's PostgreSQL server,
+//               reached through the ODBC driver (only the suites instantiated
+//               with QV_DB_TEST_WITH_POSTGRES).
 // A test that cannot run on a driver skips itself naming the reason
 // (skipOn...), and the README of platform/db lists it.
 // Use TEST_P(YourSuite, ...) with `class YourSuite : public DbTest {};` and
@@ -16,14 +19,15 @@
 #include <functional>
 #include <memory>
 
-enum class TTestDriver { Standard, InterBase, FirebirdServer };
+enum class TTestDriver { Standard, InterBase, FirebirdServer, Postgres };
 
-// "STANDARD" or "INTRBASE".
+// "STANDARD", "INTRBASE" or "ODBC".
 QString testDriverName(TTestDriver driver);
 
 // A closed database object configured for a database of that driver in folder
 // (for InterBase the file folder/test.fdb, created when missing; on the
-// server with the server's SYSDBA password).
+// server with the server's SYSDBA password; on PostgreSQL a database named
+// after the folder, created when missing).
 std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &folder, TSession *session = nullptr);
 
 // The first engine error code that f raises, 0 when it raises none.
@@ -51,6 +55,7 @@ protected:
     TTestDriver driver() const { return GetParam(); }
     bool isStandard() const { return GetParam() == TTestDriver::Standard; }
     bool isFirebirdServer() const { return GetParam() == TTestDriver::FirebirdServer; }
+    bool isPostgres() const { return GetParam() == TTestDriver::Postgres; }
     QString folder() const { return m_dir.path() + u'/'; }
     // Another connection to the same database (closed).
     std::unique_ptr<TDatabase> secondConnection();
@@ -62,7 +67,7 @@ private:
     std::unique_ptr<TDatabase> m_db;
 };
 
-// The name of a driver row in test names ("Standard", "InterBase", "FirebirdServer").
+// The name of a driver row in test names ("Standard", "InterBase", "FirebirdServer", "Postgres").
 std::string testDriverLabel(TTestDriver driver);
 
 #define QV_DB_TEST_ON_ALL_DRIVERS(Suite)                                                                        \
@@ -70,3 +75,18 @@ std::string testDriverLabel(TTestDriver driver);
                              ::testing::Values(TTestDriver::Standard, TTestDriver::InterBase,                  \
                                                TTestDriver::FirebirdServer),                                    \
                              [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); })
+
+// The suites that also run on PostgreSQL over ODBC: the three rows above and
+// a fourth.
+#define QV_DB_TEST_WITH_POSTGRES(Suite)                                                                         \
+    INSTANTIATE_TEST_SUITE_P(Drivers, Suite,                                                                    \
+                             ::testing::Values(TTestDriver::Standard, TTestDriver::InterBase,                  \
+                                               TTestDriver::FirebirdServer, TTestDriver::Postgres),             \
+                             [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); })
+
+// Skips a test on PostgreSQL naming the reason (what the engine does not do).
+#define QV_SKIP_ON_POSTGRES(reason)                                                                             \
+    do {                                                                                                        \
+        if (GetParam() == TTestDriver::Postgres)                                                                \
+            GTEST_SKIP() << "PostgreSQL: " << (reason);                                                         \
+    } while (false)

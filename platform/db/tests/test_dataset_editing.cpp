@@ -23,7 +23,7 @@ protected:
         return column("SELECT NAME FROM PEOPLE WHERE ID = " + QString::number(id)).value(0).toString().trimmed();
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DataSetEditing);
+QV_DB_TEST_WITH_POSTGRES(DataSetEditing);
 
 TEST_P(DataSetEditing, AppendEditDeleteWriteTheTableAndKeepThePosition)
 {

@@ -40,7 +40,7 @@ protected:
         return q;
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(FieldMeta);
+QV_DB_TEST_WITH_POSTGRES(FieldMeta);
 
 TEST_P(FieldMeta, PresentationDefaultsFollowTheType)
 {

@@ -80,7 +80,7 @@ TEST(FilterToSql, DeepNestingIsAnErrorNotAStackOverflow)
 }
 
 class DataSetFilter : public DbTest {};
-QV_DB_TEST_ON_ALL_DRIVERS(DataSetFilter);
+QV_DB_TEST_WITH_POSTGRES(DataSetFilter);
 
 TEST_P(DataSetFilter, FilteredDatasetsShowOnlyMatchingRowsEvenForHostileValues)
 {

@@ -47,7 +47,7 @@ protected:
         return q;
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DataSetLinks);
+QV_DB_TEST_WITH_POSTGRES(DataSetLinks);
 
 TEST_P(DataSetLinks, EveryNotificationReachesTheLink)
 {

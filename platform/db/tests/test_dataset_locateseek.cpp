@@ -93,7 +93,7 @@ protected:
         return out;
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DataSetLocateSeek);
+QV_DB_TEST_WITH_POSTGRES(DataSetLocateSeek);
 
 TEST_P(DataSetLocateSeek, FindsWhatTheSearchOverEveryRowFinds)
 {

@@ -58,7 +58,7 @@ protected:
     }
     std::unique_ptr<TQuery> cities, persons;
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DataSetLookupFields);
+QV_DB_TEST_WITH_POSTGRES(DataSetLookupFields);
 
 TEST_P(DataSetLookupFields, EachRowShowsTheResultOfItsKeyAndTheLookupDataSetStaysPut)
 {

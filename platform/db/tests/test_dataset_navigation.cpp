@@ -23,7 +23,7 @@ protected:
         return out;
     }
 };
-QV_DB_TEST_ON_ALL_DRIVERS(DataSetNavigation);
+QV_DB_TEST_WITH_POSTGRES(DataSetNavigation);
 
 TEST_P(DataSetNavigation, WalksEveryRowAcrossChunkAndPageBordersBothWays)
 {
@@ -283,6 +283,7 @@ TEST_P(DataSetNavigation, TableOrdersByIndexFieldsAndFindsKeys)
 
 TEST_P(DataSetNavigation, TablesWithoutPrimaryKeyUseTheRowIdentity)
 {
+    QV_SKIP_ON_POSTGRES("a row has no identity that survives its update (ctid moves): tables need a primary key");
     db().execute("CREATE TABLE NOKEY (A INTEGER, B CHAR(10))");
     for (int i = 1; i <= 9; ++i)
         db().execute(QStringLiteral("INSERT INTO NOKEY (A, B) VALUES (%1, 'same')").arg(i % 3));

@@ -568,4 +568,4 @@ TEST_P(DatasetSnapshot, RandomStepsShowThePlainQuerysRowsAndPositions)
 
 } // namespace
 
-QV_DB_TEST_ON_ALL_DRIVERS(DatasetSnapshot);
+QV_DB_TEST_WITH_POSTGRES(DatasetSnapshot);

@@ -93,6 +93,29 @@ TEST(SqlRewrite, InterBaseBlobSubTypesAboveOneBecomeZero)
               "CREATE TABLE T (A BLOB(240,1), B BLOB(240, 0), C BLOB (10,0), D BLOB, E CHAR(2))");
 }
 
+TEST(SqlRewrite, PostgresGetsTextOrBytesNamesAsFoldedAndEmptyValuesOrderedAsElsewhere)
+{
+    struct Case { const char *in, *out; };
+    const Case cases[] = {
+        // Memos (sub-types 1 and 3) are text, every other blob bytes.
+        {"CREATE TABLE T (A BLOB(240,1), B BLOB(240, 3), C BLOB (10,4), D BLOB, E BLOB(10), F CHAR(2))",
+         "CREATE TABLE T (A TEXT, B TEXT, C BYTEA, D BYTEA, E BYTEA, F CHAR(2))"},
+        // Quoted plain names and table file names meet unquoted ones; others stay quoted.
+        {"SELECT \"Name\", \"Ort Neu\" FROM \"DOCUMENT.DB\"", "SELECT Name, \"Ort Neu\" FROM DOCUMENT"},
+        {"SELECT 'BLOB(1,1)', \"x.db\" FROM T -- BLOB", "SELECT 'BLOB(1,1)', x FROM T -- BLOB"},
+        // Empty values first ascending, last descending, unless named.
+        {"SELECT * FROM T ORDER BY A, B DESC", "SELECT * FROM T ORDER BY A NULLS FIRST, B DESC NULLS LAST"},
+        {"SELECT * FROM T ORDER BY UPPER(A) ASCENDING, B DESCENDING ROWS 10",
+         "SELECT * FROM T ORDER BY UPPER(A) ASC NULLS FIRST, B DESC NULLS LAST ROWS 10"},
+        {"SELECT * FROM T ORDER BY A NULLS LAST, B", "SELECT * FROM T ORDER BY A NULLS LAST, B NULLS FIRST"},
+        {"SELECT * FROM (SELECT A FROM T ORDER BY A) X ORDER BY 1 DESC OFFSET 2",
+         "SELECT * FROM (SELECT A FROM T ORDER BY A NULLS FIRST) X ORDER BY 1 DESC NULLS LAST OFFSET 2"},
+        {"SELECT :ORDER, A FROM T WHERE A = 'ORDER BY'", "SELECT :ORDER, A FROM T WHERE A = 'ORDER BY'"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(rewritePostgresSql(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
 TEST(SqlRewrite, ClassifiesStatementsThatNeedATableFile)
 {
     struct Case { const char *sql; TSqlStatementInfo::Kind kind; const char *table, *index; int qualifyPos; };

@@ -181,7 +181,7 @@ QString postgresOdbcConnection(const QString &database)
     if (!server)
         return {};
     return QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=%1;DATABASE=%2;UID=quarvo;PWD=%3;"
-                          "UseServerSidePrepare=1;ByteaAsLongVarBinary=1;TextAsLongVarchar=1")
+                          "UseServerSidePrepare=1;ByteaAsLongVarBinary=1;TextAsLongVarchar=1;Protocol=7.4-2")
         .arg(server->Port)
         .arg(database, server->Password);
 }
@@ -198,7 +198,10 @@ QString createPostgresTestDatabase(const QString &name)
                 return db.lastError().text();
         }
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("CREATE DATABASE ") + name))
+        // Sorted by code point as on Firebird's UTF8, with the capitals of
+        // every letter (UPPER of "ü" is "Ü").
+        if (!q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' "
+                                   "LC_CTYPE 'C.UTF-8'").arg(name)))
             return q.lastError().text();
     }
     return {};

@@ -1,0 +1,140 @@
+// A server connection that breaks in the middle of a post: one statement of
+// the post is written, and before the next one is, the server ends the
+// program's connection (as an administrator or a restarted server does). The
+// post must fail with the German cause, leave nothing of the document on the
+// server, put a typed record back with what was typed, and the program must
+// work again with the next post.
+//
+// The moment is made exact: a trigger on the table of the second statement
+// waits for a row another connection holds, and while the program waits there
+// a third connection ends the program's connection on the server.
+#include "docrecfixture.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "platform/runtime/exception.h"
+#include "platform/runtime/stringlist.h"
+
+#include <QThread>
+#include <functional>
+#include <thread>
+
+namespace {
+
+class ConnectionLost : public DocRecordTest
+{
+protected:
+    // A trigger on table waits for the row of QVGATE that another connection holds.
+    void createGate(const QString &table)
+    {
+        db().execute(QStringLiteral("CREATE TABLE QVGATE (N INTEGER)"));
+        db().execute(QStringLiteral("INSERT INTO QVGATE (N) VALUES (0)"));
+        if (isPostgres()) {
+            db().execute(QStringLiteral("CREATE FUNCTION qvgate() RETURNS trigger AS $$ BEGIN UPDATE qvgate SET n = n + 1; "
+                                        "RETURN NEW; END $$ LANGUAGE plpgsql"),
+                         {}, false);
+            db().execute(QStringLiteral("CREATE TRIGGER qvgate_t BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION qvgate()").arg(table),
+                         {}, false);
+        } else {
+            db().execute(QStringLiteral("CREATE TRIGGER QVGATE_T FOR %1 BEFORE INSERT AS BEGIN UPDATE QVGATE SET N = N + 1; END").arg(table),
+                         {}, false);
+        }
+    }
+    // The server's number of a connection.
+    qint64 connectionId(TDatabase &d)
+    {
+        TSqlResult r = d.execute(isPostgres() ? QStringLiteral("SELECT pg_backend_pid()")
+                                              : QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+        return r.next() ? r.value(0).toInt64() : -1;
+    }
+    // Ends a connection on the server, from a connection of its own.
+    void endConnection(qint64 id)
+    {
+        auto k = makeTestDatabase(driver(), folder());
+        k->Open();
+        k->execute(isPostgres() ? QStringLiteral("SELECT pg_terminate_backend(:ID)")
+                                : QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID"),
+                   {{QStringLiteral("ID"), id}});
+        k->Close();
+    }
+    int rows(const QString &sql) { return column(sql).value(0).toInt(); }
+
+    // Runs post while the insert into gateTable waits, and ends the program's
+    // connection then; returns what the program showed or threw.
+    QString postWhileTheConnectionIsCut(const QString &gateTable, const std::function<void()> &post)
+    {
+        createTables();
+        createGate(gateTable);
+        openModule();
+        AdminCfg.Protocol = true;
+        CurrCfg.FtiCreateMode = 1;   // a post records its index job first
+        TDModul &m = **dm;
+        const qint64 programConnection = connectionId(m.DatabaseDoc);
+        EXPECT_GT(programConnection, 0);
+
+        auto gate = secondConnection();
+        gate->Open();
+        gate->StartTransaction();
+        gate->execute(QStringLiteral("UPDATE QVGATE SET N = N + 1"));
+        std::thread cutter([&] {
+            QThread::msleep(800);   // the program waits in the trigger by now
+            endConnection(programConnection);
+        });
+        DialogAnswerer dialogs;
+        QString failure;
+        try {
+            post();
+        } catch (const Exception &e) {
+            failure = e.message();
+        }
+        cutter.join();
+        gate->Rollback();
+        gate->Close();
+        failure += u'\n' + dialogs.texts().join(u'\n');
+
+        // Nothing of the document is on the server: no row, no protocol line, no index job.
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")), 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM DOCPRTCL")), 0);
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM INDEXER")), 0);
+        return failure;
+    }
+};
+
+const QString LostMessage = QStringLiteral("Die Verbindung zum Datenbankserver ist abgebrochen");
+
+INSTANTIATE_TEST_SUITE_P(Servers, ConnectionLost, ::testing::Values(TTestDriver::FirebirdServer, TTestDriver::Postgres),
+                         [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); });
+
+} // namespace
+
+// Typed by the user: the index job is written, the row is not.
+TEST_P(ConnectionLost, BeforeTheRowTheRecordKeepsWhatWasTypedAndPostsOnceTheServerIsBack)
+{
+    const QString shown = postWhileTheConnectionIsCut(QStringLiteral("DOCUMENT"), [&] { postNew(QStringLiteral("Angebot Gartenhaus")); });
+    EXPECT_TRUE(shown.contains(LostMessage)) << shown.toStdString();
+    TDModul &m = **dm;
+    EXPECT_EQ(m.DokSQL.State(), dsInsert);
+    EXPECT_EQ(m.DokSQL.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Angebot Gartenhaus"));
+
+    // The server is there again: the same record posts, with its index job.
+    db().execute(QStringLiteral("DROP TRIGGER %1").arg(isPostgres() ? QStringLiteral("qvgate_t ON document") : QStringLiteral("QVGATE_T")));
+    m.DokSQL.Post();
+    const int docId = m.NewDocId;
+    EXPECT_EQ(documentValue(docId, QStringLiteral("NAME")), QStringLiteral("Angebot Gartenhaus"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")), 1);
+}
+
+// An imported document: the row and its index job are written, the protocol line is not.
+TEST_P(ConnectionLost, BeforeTheProtocolLineTheRowIsNotKeptAndTheNextImportWorks)
+{
+    const auto import = [&](const QString &name) {
+        return (*dm)->AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0);
+    };
+    const QString shown = postWhileTheConnectionIsCut(QStringLiteral("DOCPRTCL"), [&] { import(QStringLiteral("Rechnung Garage")); });
+    EXPECT_TRUE(shown.contains(LostMessage)) << shown.toStdString();
+
+    db().execute(QStringLiteral("DROP TRIGGER %1").arg(isPostgres() ? QStringLiteral("qvgate_t ON docprtcl") : QStringLiteral("QVGATE_T")));
+    ASSERT_TRUE(import(QStringLiteral("Rechnung Garage")));
+    const int docId = (*dm)->NewDocId;
+    EXPECT_EQ(documentValue(docId, QStringLiteral("NAME")), QStringLiteral("Rechnung Garage"));
+    EXPECT_EQ(countRows(QStringLiteral("DOCPRTCL"), docId), 1);
+}
