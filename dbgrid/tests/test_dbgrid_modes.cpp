@@ -187,3 +187,27 @@ TEST_P(GridModes, EmptyTableInEveryMode)
     grid().SetOptions(grid().Options().with(egoLoadAllRecords));
     EXPECT_EQ(grid().GetCount(), 0);
 }
+
+TEST_P(GridModes, BestFitMeasuresEachRecordsOwnText)
+{
+    // Whichever record is current, a node's width is that of its own text,
+    // so fitting a column to its widest content sees every record.
+    const QStringList types = {QStringLiteral("A"), QStringLiteral("Längere Dokumentart"), QStringLiteral("BB")};
+    createDocs(db(), 3, [&](int id) { return types[id - 1]; });
+    openGrid();
+    for (const bool partial : {true, false}) {
+        SCOPED_TRACE(partial ? "partial load" : "load all");
+        grid().SetPartialLoad(partial);
+        if (!partial)
+            grid().SetOptions(grid().Options().with(egoLoadAllRecords));
+        ASSERT_TRUE(query().Locate("ID", Variant(1)));
+        const QFontMetrics metrics(typColumn()->Font());
+        ASSERT_EQ(grid().GetAbsoluteCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            TuxTreeListNode *node = grid().GetAbsoluteNode(i);
+            const QString own = types[keyOf(node) - 1];
+            EXPECT_EQ(typColumn()->GetBestFitWidth(node), metrics.horizontalAdvance(own)) << own.toStdString();
+        }
+        EXPECT_EQ(currentId(), 1) << "measuring moves no record";
+    }
+}

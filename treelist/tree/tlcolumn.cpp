@@ -417,7 +417,9 @@ QString TuxTreeListColumn::GetDisplayText(TuxTreeListNode *node) const
 
 int TuxTreeListColumn::GetBestFitWidth(TuxTreeListNode *node) const
 {
-    QString text = GetDisplayText(node);
+    // The string the node keeps: a data-aware column's display text is the
+    // current record's, whichever node is measured.
+    QString text = m_treeList && node ? m_treeList->GetNodeString(node, GetIndex()) : QString();
     if (m_charCase == ecUpperCase)
         text = text.toUpper();
     else if (m_charCase == ecLowerCase)
