@@ -138,6 +138,8 @@ public:
     int EstimatedVisibleRows();
     int BufferVisibleRows() const { return m_bufferFullRows; }
     void GetVertScrollInfo(int &min, int &max, int &page, int &pos) override;
+    // True once the buffer-mode scroll bar shows the exact record count.
+    bool IsScrollCountExact() const { return m_recordCountReady; }
     void UpdateRowCount() override;
     // Matches the root nodes to the data link's buffered records (buffer mode).
     void SyncBufferRows();
@@ -368,6 +370,9 @@ private:
                          const QString &low, const QString &high);
     void reportMissingKeyField();
     void restoreBufferPosition(TDataSet *ds, int remembered);
+    // Counts the records when the application is next idle, then sets the
+    // scroll bar exactly.
+    void queueRecordCount();
     // Summaries: collecting from the current record or a record node, and finishing.
     struct SummaryLevel
     {
@@ -407,6 +412,11 @@ private:
     int m_savedActiveRecord = 0;
     int m_partialDepth = 0;
     bool m_scrollGuard = false;
+    // The buffer-mode scroll bar takes the dataset's record count only once
+    // the count ran when the application was idle: counting a large result
+    // (a COUNT over its key index) would otherwise hold up the first screen.
+    bool m_recordCountReady = false;
+    bool m_recordCountQueued = false;
     int m_bufferFullRows = 1;
     int m_bufferRows = 1;
     Variant m_savedTopKey;

@@ -6,6 +6,7 @@
 #include "platform/runtime/scopeguard.h"
 #include "platform/widgets/gdiconst.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -186,7 +187,6 @@ void TCustomuxDBGrid::GetVertScrollInfo(int &min, int &max, int &page, int &pos)
     }
     min = 1;
     page = m_bufferFullRows;
-    max = ds->RecordCount() + page - 1;
     if (ds->State() < dsInsert) {
         try {
             const int recNo = ds->RecNo();
@@ -195,6 +195,31 @@ void TCustomuxDBGrid::GetVertScrollInfo(int &min, int &max, int &page, int &pos)
         } catch (const std::exception &) {
         }
     }
+    if (m_recordCountReady) {
+        max = ds->RecordCount() + page - 1;
+        return;
+    }
+    // Until the count is in: the records up to the end of the buffer, and a
+    // page more while the dataset has not shown its end.
+    const int buffered = std::max(pos, 1) - m_dataLink->ActiveRecord() - 1 + m_dataLink->RecordCount();
+    max = std::max(buffered, pos) + (ds->Eof() ? 0 : page) + page - 1;
+    queueRecordCount();
+}
+
+void TCustomuxDBGrid::queueRecordCount()
+{
+    if (m_recordCountQueued)
+        return;
+    m_recordCountQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_recordCountQueued = false;
+        TDataSet *ds = LinkedDataSet();
+        if (IsDestroying() || !IsBufferMode() || !m_dataLink->Active() || !ds || !ds->Active())
+            return;
+        ds->RecordCount();   // the one count that may take its time
+        m_recordCountReady = true;
+        UpdateScrollBars();
+    });
 }
 
 void TCustomuxDBGrid::WMVScroll(int code, int pos)

@@ -286,6 +286,8 @@ void TCustomuxDBGrid::LinkActive(bool value)
         EndEditingSafely();
         m_pendingNode = nullptr;
     }
+    // A dataset opened (or closed) has its count still to make.
+    m_recordCountReady = false;
     ReloadGroupList();
     if (IsBufferMode())
         value ? UpdateRowCount() : SyncBufferRows();

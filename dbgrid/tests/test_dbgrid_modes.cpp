@@ -5,6 +5,10 @@
 #include "platform/db/dataset.h"
 #include "platform/widgets/gdiconst.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+
 class GridModes : public GridTest
 {
 };
@@ -71,20 +75,74 @@ TEST_P(GridModes, BufferRowsScrollByMovingTheDataset)
     EXPECT_EQ(currentId(), 475);
 }
 
+namespace {
+// Runs the event loop until the grid's idle count has set its scroll bar.
+bool waitForScrollCount(TuxDBGrid &grid)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!grid.IsScrollCountExact() && t.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return grid.IsScrollCountExact();
+}
+} // namespace
+
 TEST_P(GridModes, BufferScrollBarShowsTheDataset)
 {
     createDocs(db(), 1000);
     openGrid(20);
     ASSERT_TRUE(query().Locate("ID", Variant(300)));
+    ASSERT_TRUE(waitForScrollCount(grid()));
     int min = 0, max = 0, page = 0, pos = 0;
     grid().GetVertScrollInfo(min, max, page, pos);
     EXPECT_EQ(min, 1);
     EXPECT_EQ(max, 1019);
     EXPECT_EQ(page, 20);
     EXPECT_EQ(pos, 300);
+    TScrollInfo bar;
+    ASSERT_TRUE(grid().GetScrollInfo(SB_VERT, bar));
+    EXPECT_EQ(std::tuple(bar.nMin, bar.nMax, bar.nPos), std::tuple(1, 1019, 300)) << "the bar itself was set";
     query().Close();
     grid().GetVertScrollInfo(min, max, page, pos);
     EXPECT_EQ(std::tuple(min, max, page, pos), std::tuple(0, 4, 0, 0));
+}
+
+// The first screen does not wait for the record count: until the application
+// is idle the bar reaches a page past the buffered records (exactly to the
+// last record once the dataset has shown its end), then the count sets it.
+TEST_P(GridModes, BufferScrollBarCountsWhenIdle)
+{
+    createDocs(db(), 1000);
+    openGrid(20);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> move;
+        int lowest, highest;   // of the bar's maximum before the count
+    };
+    const Case cases[] = {
+        {"first record", [this] { query().First(); }, 20 + 19, 20 + 20 + 19},
+        {"record 300", [this] { query().Locate("ID", Variant(300)); }, 300 + 19, 340 + 20 + 19},
+        {"last record", [this] { query().Last(); }, 1019, 1019},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        query().Close();
+        query().Open();
+        c.move();
+        ASSERT_FALSE(grid().IsScrollCountExact()) << "an opened dataset is counted when idle";
+        int min = 0, max = 0, page = 0, pos = 0;
+        grid().GetVertScrollInfo(min, max, page, pos);
+        EXPECT_EQ(std::tuple(min, page, pos), std::tuple(1, 20, currentId()));
+        EXPECT_GE(max, c.lowest);
+        EXPECT_LE(max, c.highest);
+        ASSERT_TRUE(waitForScrollCount(grid()));
+        grid().GetVertScrollInfo(min, max, page, pos);
+        EXPECT_EQ(std::tuple(min, max, page, pos), std::tuple(1, 1019, 20, currentId()));
+        TScrollInfo bar;
+        ASSERT_TRUE(grid().GetScrollInfo(SB_VERT, bar));
+        EXPECT_EQ(bar.nMax, 1019);
+    }
 }
 
 TEST_P(GridModes, PartialWindowAroundTheCurrentRecord)
