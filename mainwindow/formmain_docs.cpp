@@ -153,7 +153,7 @@ void TFormMain::UpdateCurrentDocInfo()
     if (!m_dm.DokSQL.Active() || m_runningQuery)
         return;
     TQuery &doc = m_dm.DokSQL;
-    if (doc.State() == dsBrowse && doc.RecordCount() > 0) {
+    if (doc.State() == dsBrowse && !doc.IsEmpty()) {
         const TField *appl = doc.FindField(QStringLiteral("APPLNAME"));
         const QString name = appl ? appl->AsString() : QString();
         if (m_dm.ApplTable.Active()) {
@@ -179,7 +179,7 @@ void TFormMain::updateTypeIcon()
     QIcon icon;
     const TField *doc = m_dm.DokSQL.Active() ? m_dm.DokSQL.FindField(QStringLiteral("APPLNAME")) : nullptr;
     const TField *type = m_dm.ApplTable.Active() ? m_dm.ApplTable.FindField(QStringLiteral("APPLNAME")) : nullptr;
-    if (doc && type && m_dm.DokSQL.RecordCount() > 0 && doc->AsString() == type->AsString()) {
+    if (doc && type && !m_dm.DokSQL.IsEmpty() && doc->AsString() == type->AsString()) {
         const TField *mode = m_dm.ApplTable.FindField(QStringLiteral("EXECUTEMODE"));
         if (mode && mode->AsString() != QLatin1String("OsDefault")) {
             const TField *iconFile = m_dm.ApplTable.FindField(QStringLiteral("ICONFILE"));
