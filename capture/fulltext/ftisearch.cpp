@@ -165,27 +165,36 @@ public:
             return documentsOfInLists(wordIds, limit);
         // The pair table's key gives the documents of one word in order, so
         // the words are read one by one and merged here: no statement sorts
-        // every pair of every word before its first row. With a limit, the
-        // lowest documents of all words are among the lowest of each word,
-        // and once the limit is reached only documents below the last one
-        // kept are read.
+        // every pair of every word before its first row.
         std::vector<qint64> docs;
-        for (const qint64 wordId : wordIds) {
-            const bool full = limit >= 0 && qint64(docs.size()) >= limit;
-            TSqlStatement *statement = full ? prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? AND DOCID < ? ORDER BY DOCID")
-                                            : prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? ORDER BY DOCID");
-            statement->bindValue(0, wordId);
-            if (full)
-                statement->bindValue(1, docs.back());
-            std::vector<qint64> found = read(statement->execute(), limit);
-            if (limit < 0)
+        if (limit < 0 || wordIds.size() == 1) {
+            for (const qint64 wordId : wordIds) {
+                std::vector<qint64> found = documentsAfter(wordId, -1, -1, limit);
                 docs.insert(docs.end(), found.begin(), found.end());
-            else
-                unite(docs, std::move(found), limit);
+            }
+            if (wordIds.size() > 1) {
+                std::sort(docs.begin(), docs.end());
+                docs.erase(std::unique(docs.begin(), docs.end()), docs.end());
+            }
+            return docs;
         }
-        if (limit < 0 && wordIds.size() > 1) {
-            std::sort(docs.begin(), docs.end());
-            docs.erase(std::unique(docs.begin(), docs.end()), docs.end());
+        // The lowest limit documents of all words are among the lowest limit
+        // of each. A share of the limit is read from every word first; the
+        // limit-th document found so is then a bound, and the rest of each
+        // word is read below it only (the bound falls as more are found).
+        const qint64 share = limit / wordIds.size() + 1;
+        std::vector<qint64> lastRead;   // per word: its last document read, -1 when none is left
+        lastRead.reserve(size_t(wordIds.size()));
+        for (const qint64 wordId : wordIds) {
+            std::vector<qint64> found = documentsAfter(wordId, -1, -1, share);
+            lastRead.push_back(qint64(found.size()) < share ? -1 : found.back());
+            unite(docs, std::move(found), limit);
+        }
+        for (qsizetype i = 0; i < wordIds.size(); ++i) {
+            if (lastRead[size_t(i)] < 0)
+                continue;
+            const qint64 below = qint64(docs.size()) >= limit ? docs.back() : -1;
+            unite(docs, documentsAfter(wordIds[i], lastRead[size_t(i)], below, limit), limit);
         }
         return docs;
     }
@@ -215,6 +224,25 @@ public:
                              limit));
         }
         return docs;
+    }
+
+    // The documents of one word above after and below below (-1: no such
+    // bound), ascending; the first limit of them (-1: all).
+    std::vector<qint64> documentsAfter(qint64 wordId, qint64 after, qint64 below, qint64 limit)
+    {
+        TSqlStatement *statement = nullptr;
+        if (below >= 0)
+            statement = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? AND DOCID > ? AND DOCID < ? ORDER BY DOCID");
+        else if (after >= 0)
+            statement = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? AND DOCID > ? ORDER BY DOCID");
+        else
+            statement = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? ORDER BY DOCID");
+        statement->bindValue(0, wordId);
+        if (below >= 0 || after >= 0)
+            statement->bindValue(1, after);
+        if (below >= 0)
+            statement->bindValue(2, below);
+        return read(statement->execute(), limit);
     }
 
 private:
