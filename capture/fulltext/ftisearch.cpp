@@ -198,6 +198,28 @@ public:
         }
         return docs;
     }
+    // The documents holding any of the words first and any of the words
+    // second, ascending (embedded engine): the engine merges the two lists,
+    // each read in the key's order.
+    std::vector<qint64> documentsOfBoth(const QList<qint64> &first, const QList<qint64> &second)
+    {
+        const auto part = [](const QList<qint64> &ids) {
+            return ids.size() == 1 ? QStringLiteral("SELECT DOCID FROM FTIWID WHERE WORDID = ?")
+                                   : QStringLiteral("SELECT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?))");
+        };
+        TSqlStatement &both = m_db.reusedStatement(part(first) + QStringLiteral(" INTERSECT ") + part(second)
+                                                       + QStringLiteral(" ORDER BY 1"),
+                                                   false);
+        const auto bind = [&both](int at, const QList<qint64> &ids) {
+            if (ids.size() == 1)
+                both.bindValue(at, ids.first());
+            else
+                both.bindValue(at, u'[' + idList(ids) + u']');
+        };
+        bind(0, first);
+        bind(1, second);
+        return read(both.execute(), -1);
+    }
     // Those of the documents that hold any of the words (embedded engine):
     // each document is looked up in the key, not every document of the words
     // read.
@@ -279,8 +301,14 @@ std::vector<qint64> documentsOfAll(TDocumentLookUp &docs, QList<QList<qint64>> i
             order.append({{count, count < SampleDocs ? 0 : -first.back()}, i});
         }
         std::sort(order.begin(), order.end());
-        std::vector<qint64> left = docs.documentsOf(idsPerWord[order.first().second]);
-        for (qsizetype i = 1; i < order.size() && !left.empty(); ++i) {
+        // Two words of about the same spread are merged by the engine, which
+        // reads both in order and hands over only the documents of both;
+        // a rare word's few documents are read here.
+        const auto &[rarest, next] = std::pair{order[0].first, order[1].first};
+        const bool merge = rarest.first == SampleDocs && next.first == SampleDocs && -rarest.second <= -next.second * AmongShare;
+        std::vector<qint64> left = merge ? docs.documentsOfBoth(idsPerWord[order[0].second], idsPerWord[order[1].second])
+                                         : docs.documentsOf(idsPerWord[order[0].second]);
+        for (qsizetype i = merge ? 2 : 1; i < order.size() && !left.empty(); ++i) {
             const QList<qint64> &ids = idsPerWord[order[i].second];
             const qint64 most = qint64(left.size()) * AmongShare;
             const std::vector<qint64> found = docs.documentsOf(ids, most + 1);
