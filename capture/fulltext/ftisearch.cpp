@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,6 +28,10 @@ constexpr int MaxIdsPerList = 1000;
 // In a search for every word, a word with more than this many times as many
 // documents as there are documents left is asked about those documents only.
 constexpr qint64 AmongShare = 8;
+// A search for any word reads the documents in stretches of ids, each this
+// many times as wide as the one before, and the rest after so many.
+constexpr qint64 StretchGrowth = 4;
+constexpr int StretchRounds = 5;
 // How many of a word's first documents tell how often it occurs.
 constexpr qint64 SampleDocs = 64;
 
@@ -169,7 +174,7 @@ public:
         std::vector<qint64> docs;
         if (limit < 0 || wordIds.size() == 1) {
             for (const qint64 wordId : wordIds) {
-                std::vector<qint64> found = documentsAfter(wordId, -1, -1, limit);
+                std::vector<qint64> found = documentsOfWord(wordId, limit);
                 docs.insert(docs.end(), found.begin(), found.end());
             }
             if (wordIds.size() > 1) {
@@ -178,23 +183,30 @@ public:
             }
             return docs;
         }
-        // The lowest limit documents of all words are among the lowest limit
-        // of each. A share of the limit is read from every word first; the
-        // limit-th document found so is then a bound, and the rest of each
-        // word is read below it only (the bound falls as more are found).
-        const qint64 share = limit / wordIds.size() + 1;
-        std::vector<qint64> lastRead;   // per word: its last document read, -1 when none is left
-        lastRead.reserve(size_t(wordIds.size()));
-        for (const qint64 wordId : wordIds) {
-            std::vector<qint64> found = documentsAfter(wordId, -1, -1, share);
-            lastRead.push_back(qint64(found.size()) < share ? -1 : found.back());
-            unite(docs, std::move(found), limit);
-        }
-        for (qsizetype i = 0; i < wordIds.size(); ++i) {
-            if (lastRead[size_t(i)] < 0)
-                continue;
-            const qint64 below = qint64(docs.size()) >= limit ? docs.back() : -1;
-            unite(docs, documentsAfter(wordIds[i], lastRead[size_t(i)], below, limit), limit);
+        // The lowest limit documents of all words, in stretches of document
+        // ids that grow until the limit is reached: the engine seeks each
+        // word's stretch in the key and sorts only the pairs in it.
+        const QString list = u'[' + idList(wordIds) + u']';
+        qint64 from = std::numeric_limits<qint64>::min();
+        qint64 to = 2 * limit + 1;
+        for (int round = 0; qint64(docs.size()) < limit; ++round) {
+            const bool last = round == StretchRounds;
+            TSqlStatement *statement =
+                last ? prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
+                                "AND DOCID >= ? ORDER BY DOCID")
+                     : prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
+                                "AND DOCID >= ? AND DOCID < ? ORDER BY DOCID");
+            statement->bindValue(0, list);
+            statement->bindValue(1, from);
+            if (!last)
+                statement->bindValue(2, to);
+            const std::vector<qint64> found = read(statement->execute(), limit - qint64(docs.size()));
+            docs.insert(docs.end(), found.begin(), found.end());
+            if (last)
+                break;
+            const qint64 width = to - std::max(from, qint64(0));
+            from = to;
+            to += width * StretchGrowth;
         }
         return docs;
     }
@@ -248,22 +260,11 @@ public:
         return docs;
     }
 
-    // The documents of one word above after and below below (-1: no such
-    // bound), ascending; the first limit of them (-1: all).
-    std::vector<qint64> documentsAfter(qint64 wordId, qint64 after, qint64 below, qint64 limit)
+    // The documents of one word, ascending; the first limit of them (-1: all).
+    std::vector<qint64> documentsOfWord(qint64 wordId, qint64 limit)
     {
-        TSqlStatement *statement = nullptr;
-        if (below >= 0)
-            statement = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? AND DOCID > ? AND DOCID < ? ORDER BY DOCID");
-        else if (after >= 0)
-            statement = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? AND DOCID > ? ORDER BY DOCID");
-        else
-            statement = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? ORDER BY DOCID");
+        TSqlStatement *statement = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? ORDER BY DOCID");
         statement->bindValue(0, wordId);
-        if (below >= 0 || after >= 0)
-            statement->bindValue(1, after);
-        if (below >= 0)
-            statement->bindValue(2, below);
         return read(statement->execute(), limit);
     }
 

@@ -147,6 +147,7 @@ TEST_P(DModulFtiSearch, ManyDocumentsFindWhatTheirWordsSay)
         {"berg", "OR", true, 10},       // the later words are read below the last kept only
         {"berg haus", "OR", true, 20},
         {"haus zeder", "OR", true, 1400},
+        {"haus zeder", "OR", true, 3},  // none in the first stretch of ids, the limit reached in the second
         {"alpha", "OR", false, 50},
         {"alpha zeder", "AND", false, 1400},   // the rare word first, the others asked about its documents
         {"alpha delta gamma", "AND", false, 1400},
