@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,8 +26,38 @@ constexpr int MaxWordListIds = 701;
 // Ids in one IN list at most (Firebird takes no more than 1,500).
 constexpr int MaxIdsPerList = 1000;
 // In a search for every word, a word with more than this many times as many
-// pairs as there are documents left is asked about those documents only.
+// documents as there are documents left is asked about those documents only.
 constexpr qint64 AmongShare = 8;
+// A search for any word reads the documents in stretches of ids, each this
+// many times as wide as the one before, and the rest after so many.
+constexpr qint64 StretchGrowth = 4;
+constexpr int StretchRounds = 5;
+// How many of a word's first documents tell how often it occurs.
+constexpr qint64 SampleDocs = 64;
+
+// Adds the ascending documents found to the ascending docs, each once; no
+// more than limit of them are kept (-1: all).
+void unite(std::vector<qint64> &docs, std::vector<qint64> found, qint64 limit = -1)
+{
+    if (docs.empty()) {
+        docs = std::move(found);
+    } else {
+        std::vector<qint64> merged;
+        merged.reserve(docs.size() + found.size());
+        std::set_union(docs.begin(), docs.end(), found.begin(), found.end(), std::back_inserter(merged));
+        docs = std::move(merged);
+    }
+    if (limit >= 0 && qint64(docs.size()) > limit)
+        docs.resize(size_t(limit));
+}
+
+// The documents of docs that are in found too; both ascending.
+void intersect(std::vector<qint64> &docs, const std::vector<qint64> &found)
+{
+    std::vector<qint64> both;
+    std::set_intersection(docs.begin(), docs.end(), found.begin(), found.end(), std::back_inserter(both));
+    docs = std::move(both);
+}
 
 template<typename Ids>
 QString idList(const Ids &ids)
@@ -135,54 +166,71 @@ public:
     // limit of them (-1: all).
     std::vector<qint64> documentsOf(const QList<qint64> &wordIds, qint64 limit = -1)
     {
-        if (wordIds.size() == 1) {
-            // The pair table's key gives the documents of one word in order:
-            // reading stops at the limit.
-            TSqlStatement *one = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? ORDER BY DOCID");
-            one->bindValue(0, wordIds.first());
-            return read(one->execute(), limit);
-        }
-        if (m_lists) {
-            TSqlStatement *many = prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) ORDER BY DOCID");
-            many->bindValue(0, u'[' + idList(wordIds) + u']');
-            return read(many->execute(), limit);
-        }
+        if (!m_lists && wordIds.size() > 1)
+            return documentsOfInLists(wordIds, limit);
+        // The pair table's key gives the documents of one word in order, so
+        // the words are read one by one and merged here: no statement sorts
+        // every pair of every word before its first row.
         std::vector<qint64> docs;
-        for (qsizetype from = 0; from < wordIds.size(); from += MaxIdsPerList) {
-            const QList<qint64> part = wordIds.mid(from, MaxIdsPerList);
-            std::vector<qint64> found = read(m_db.execute(QStringLiteral("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (")
-                                                              + idList(part) + QStringLiteral(") ORDER BY DOCID"),
-                                                          {}, false),
-                                             limit);
-            if (docs.empty()) {
-                docs = std::move(found);
-            } else {
-                std::vector<qint64> merged;
-                merged.reserve(docs.size() + found.size());
-                std::set_union(docs.begin(), docs.end(), found.begin(), found.end(), std::back_inserter(merged));
-                docs = std::move(merged);
+        if (limit < 0 || wordIds.size() == 1) {
+            for (const qint64 wordId : wordIds) {
+                std::vector<qint64> found = documentsOfWord(wordId, limit);
+                docs.insert(docs.end(), found.begin(), found.end());
             }
+            if (wordIds.size() > 1) {
+                std::sort(docs.begin(), docs.end());
+                docs.erase(std::unique(docs.begin(), docs.end()), docs.end());
+            }
+            return docs;
+        }
+        // The lowest limit documents of all words, in stretches of document
+        // ids that grow until the limit is reached: the engine seeks each
+        // word's stretch in the key and sorts only the pairs in it.
+        const QString list = u'[' + idList(wordIds) + u']';
+        qint64 from = std::numeric_limits<qint64>::min();
+        qint64 to = 2 * limit + 1;
+        for (int round = 0; qint64(docs.size()) < limit; ++round) {
+            const bool last = round == StretchRounds;
+            TSqlStatement *statement =
+                last ? prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
+                                "AND DOCID >= ? ORDER BY DOCID")
+                     : prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
+                                "AND DOCID >= ? AND DOCID < ? ORDER BY DOCID");
+            statement->bindValue(0, list);
+            statement->bindValue(1, from);
+            if (!last)
+                statement->bindValue(2, to);
+            const std::vector<qint64> found = read(statement->execute(), limit - qint64(docs.size()));
+            docs.insert(docs.end(), found.begin(), found.end());
+            if (last)
+                break;
+            const qint64 width = to - std::max(from, qint64(0));
+            from = to;
+            to += width * StretchGrowth;
         }
         return docs;
     }
-    // How many pairs each search word's numbers have (its documents, counted
-    // from the key's index alone), all in one statement (embedded engine).
-    QList<qint64> pairCounts(const QList<QList<qint64>> &idsPerWord)
+    // The documents holding any of the words first and any of the words
+    // second, ascending (embedded engine): the engine merges the two lists,
+    // each read in the key's order.
+    std::vector<qint64> documentsOfBoth(const QList<qint64> &first, const QList<qint64> &second)
     {
-        TSqlStatement *count = prepared("SELECT w.key, (SELECT COUNT(*) FROM FTIWID WHERE WORDID IN "
-                                        "(SELECT value FROM json_each(w.value))) FROM json_each(?) w");
-        QString lists = QStringLiteral("[");
-        for (const QList<qint64> &ids : idsPerWord)
-            lists += (lists.size() > 1 ? QStringLiteral(",[") : QStringLiteral("[")) + idList(ids) + u']';
-        lists += u']';
-        count->bindValue(0, lists);
-        QList<qint64> counts(idsPerWord.size(), 0);
-        TSqlResult rows = count->execute();
-        while (rows.next())
-            if (const qint64 at = rows.value(0).toInt64(); at >= 0 && at < counts.size())
-                counts[at] = rows.value(1).toInt64();
-        rows.finish();
-        return counts;
+        const auto part = [](const QList<qint64> &ids) {
+            return ids.size() == 1 ? QStringLiteral("SELECT DOCID FROM FTIWID WHERE WORDID = ?")
+                                   : QStringLiteral("SELECT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?))");
+        };
+        TSqlStatement &both = m_db.reusedStatement(part(first) + QStringLiteral(" INTERSECT ") + part(second)
+                                                       + QStringLiteral(" ORDER BY 1"),
+                                                   false);
+        const auto bind = [&both](int at, const QList<qint64> &ids) {
+            if (ids.size() == 1)
+                both.bindValue(at, ids.first());
+            else
+                both.bindValue(at, u'[' + idList(ids) + u']');
+        };
+        bind(0, first);
+        bind(1, second);
+        return read(both.execute(), -1);
     }
     // Those of the documents that hold any of the words (embedded engine):
     // each document is looked up in the key, not every document of the words
@@ -196,6 +244,29 @@ public:
         return read(among->execute(), -1);
     }
     bool canLookAmong() const { return m_lists; }
+
+    // A server's search: a thousand word numbers in one IN list, one round
+    // trip each.
+    std::vector<qint64> documentsOfInLists(const QList<qint64> &wordIds, qint64 limit)
+    {
+        std::vector<qint64> docs;
+        for (qsizetype from = 0; from < wordIds.size(); from += MaxIdsPerList) {
+            const QList<qint64> part = wordIds.mid(from, MaxIdsPerList);
+            unite(docs, read(m_db.execute(QStringLiteral("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (")
+                                              + idList(part) + QStringLiteral(") ORDER BY DOCID"),
+                                          {}, false),
+                             limit));
+        }
+        return docs;
+    }
+
+    // The documents of one word, ascending; the first limit of them (-1: all).
+    std::vector<qint64> documentsOfWord(qint64 wordId, qint64 limit)
+    {
+        TSqlStatement *statement = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? ORDER BY DOCID");
+        statement->bindValue(0, wordId);
+        return read(statement->execute(), limit);
+    }
 
 private:
     static std::vector<qint64> read(TSqlResult rows, qint64 limit)
@@ -212,34 +283,40 @@ private:
 };
 
 // Documents holding every search word (a prefix: any word that begins so),
-// ascending. The rarest word's documents are read first; a word with many
-// more documents than are left is only asked about those.
+// ascending. The rarest word's documents are read first; each further word is
+// read only up to so many documents that asking about the documents left
+// would cost less, and asked about those when it has more. No word's
+// documents are counted whole: which word is rarest is told from how far its
+// first documents reach (a word whose first SampleDocs documents end at a
+// higher id is spread more thinly).
 std::vector<qint64> documentsOfAll(TDocumentLookUp &docs, QList<QList<qint64>> idsPerWord)
 {
     if (docs.canLookAmong() && idsPerWord.size() > 1) {
-        const QList<qint64> counts = docs.pairCounts(idsPerWord);
-        QList<std::pair<qint64, qsizetype>> order;
-        for (qsizetype i = 0; i < idsPerWord.size(); ++i)
-            order.append({counts[i], i});
-        std::sort(order.begin(), order.end());
-        QList<QList<qint64>> sorted;
-        for (const auto &[count, i] : std::as_const(order)) {
-            if (count == 0)
+        QList<std::pair<std::pair<qint64, qint64>, qsizetype>> order;
+        for (qsizetype i = 0; i < idsPerWord.size(); ++i) {
+            const std::vector<qint64> first = docs.documentsOf(idsPerWord[i], SampleDocs);
+            if (first.empty())
                 return {};
-            sorted.append(idsPerWord[i]);
+            // Fewer than the sample: all of them, rarer than any other.
+            const qint64 count = qint64(first.size());
+            order.append({{count, count < SampleDocs ? 0 : -first.back()}, i});
         }
-        idsPerWord = std::move(sorted);
-        std::vector<qint64> left = docs.documentsOf(idsPerWord.first());
-        for (qsizetype i = 1; i < idsPerWord.size() && !left.empty(); ++i) {
-            const qint64 pairs = order[i].first;
-            if (qint64(left.size()) * AmongShare < pairs) {
-                left = docs.documentsAmong(idsPerWord[i], left);
-            } else {
-                const std::vector<qint64> found = docs.documentsOf(idsPerWord[i]);
-                std::vector<qint64> both;
-                std::set_intersection(left.begin(), left.end(), found.begin(), found.end(), std::back_inserter(both));
-                left = std::move(both);
-            }
+        std::sort(order.begin(), order.end());
+        // Two words of about the same spread are merged by the engine, which
+        // reads both in order and hands over only the documents of both;
+        // a rare word's few documents are read here.
+        const auto &[rarest, next] = std::pair{order[0].first, order[1].first};
+        const bool merge = rarest.first == SampleDocs && next.first == SampleDocs && -rarest.second <= -next.second * AmongShare;
+        std::vector<qint64> left = merge ? docs.documentsOfBoth(idsPerWord[order[0].second], idsPerWord[order[1].second])
+                                         : docs.documentsOf(idsPerWord[order[0].second]);
+        for (qsizetype i = merge ? 2 : 1; i < order.size() && !left.empty(); ++i) {
+            const QList<qint64> &ids = idsPerWord[order[i].second];
+            const qint64 most = qint64(left.size()) * AmongShare;
+            const std::vector<qint64> found = docs.documentsOf(ids, most + 1);
+            if (qint64(found.size()) > most)
+                left = docs.documentsAmong(ids, left);
+            else
+                intersect(left, found);
         }
         return left;
     }
@@ -251,9 +328,7 @@ std::vector<qint64> documentsOfAll(TDocumentLookUp &docs, QList<QList<qint64>> i
             left = std::move(found);
             first = false;
         } else {
-            std::vector<qint64> both;
-            std::set_intersection(left.begin(), left.end(), found.begin(), found.end(), std::back_inserter(both));
-            left = std::move(both);
+            intersect(left, found);
         }
         if (left.empty())
             break;

@@ -11,6 +11,8 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -85,6 +87,86 @@ TEST_P(DModulFtiSearch, PrefixesAndEveryWord)
         EXPECT_EQ(dm().BuildFullTextCondition(QString::fromUtf8(c.text), QString::fromLatin1(c.mode)),
                   QString::fromLatin1(c.condition))
             << c.text << " " << c.mode;
+}
+
+// Prefixes over many words and searches for every word on 300 documents,
+// against the documents that hold the words by construction: words spread
+// evenly, a word only in the later documents (its first documents make it
+// look rarer than it is), a word of two documents, and prefixes that stand
+// for several words; with MaxResult below the number found, the lowest
+// documents of all the words are the ones kept.
+TEST_P(DModulFtiSearch, ManyDocumentsFindWhatTheirWordsSay)
+{
+    const int docCount = 300;
+    struct Word { const char *word; bool (*holds)(int); };
+    const Word vocabulary[] = {
+        {"alpha", [](int) { return true; }},
+        {"bergbau", [](int d) { return d % 3 == 0; }},
+        {"bergwerk", [](int d) { return d % 5 == 0; }},
+        {"bergfest", [](int d) { return d % 7 == 0; }},
+        {"gamma", [](int d) { return d > 200; }},
+        {"delta", [](int d) { return d % 4 == 0; }},
+        {"zeder", [](int d) { return d == 150 || d == 151; }},
+        {"hausboot", [](int d) { return d % 11 == 0; }},
+        {"hausmeister", [](int d) { return d % 13 == 0; }},
+    };
+    QList<QStringList> wordsOf(docCount + 1);
+    for (int d = 1; d <= docCount; ++d) {
+        for (const Word &w : vocabulary)
+            if (w.holds(d))
+                wordsOf[d].append(QString::fromLatin1(w.word));
+        addDocument(d, {QStringLiteral("NAME=") + wordsOf[d].join(u' ')});
+    }
+    openDocuments();
+    for (int d = 1; d <= docCount; ++d)
+        dm().IndexDocument(d, true, false);
+
+    const auto expected = [&](const QString &text, bool all, bool like, int maxResult) {
+        QList<int> found;
+        for (int d = 1; d <= docCount && found.size() <= maxResult; ++d) {
+            int held = 0;
+            const QStringList searched = text.split(u' ');
+            for (const QString &s : searched)
+                held += std::any_of(wordsOf[d].begin(), wordsOf[d].end(),
+                                    [&](const QString &w) { return like ? w.startsWith(s) : w == s; });
+            if (all ? held == searched.size() : held > 0)
+                found.append(d);
+        }
+        if (found.isEmpty())
+            return QStringLiteral("DOCID=0");
+        if (found.size() == 1)
+            return QStringLiteral("DOCID=%1").arg(found.first());
+        QStringList ids;
+        for (int d : std::as_const(found))
+            ids.append(QString::number(d));
+        return QStringLiteral("DOCID IN (") + ids.join(u',') + u')';
+    };
+    struct Case { const char *text; const char *mode; bool like; int maxResult; };
+    const Case cases[] = {
+        {"berg", "OR", true, 1400},
+        {"berg", "OR", true, 10},       // the later words are read below the last kept only
+        {"berg haus", "OR", true, 20},
+        {"haus zeder", "OR", true, 1400},
+        {"haus zeder", "OR", true, 3},  // none in the first stretch of ids, the limit reached in the second
+        {"alpha", "OR", false, 50},
+        {"alpha zeder", "AND", false, 1400},   // the rare word first, the others asked about its documents
+        {"alpha delta gamma", "AND", false, 1400},
+        {"gamma delta", "AND", false, 1400},
+        {"gamma bergbau", "AND", false, 1400},
+        {"berg delta", "AND", true, 1400},
+        {"bergbau bergwerk hausboot", "AND", false, 1400},
+        {"berg haus alpha", "AND", true, 5},
+        {"delta zeder", "AND", false, 1400},
+        {"bergw gamm", "AND", true, 1400},
+    };
+    for (const Case &c : cases) {
+        FtiCfg.SearchLike = c.like;
+        FtiCfg.MaxResult = c.maxResult;
+        const bool all = QByteArray(c.mode) == "AND";
+        EXPECT_EQ(dm().BuildFullTextCondition(QString::fromLatin1(c.text), QString::fromLatin1(c.mode)),
+                  expected(QString::fromLatin1(c.text), all, c.like, c.maxResult))
+            << c.text << " " << c.mode << " " << c.maxResult;
+    }
 }
 
 // The search words are bound, not quoted: with the double quote as the quote
