@@ -10,6 +10,7 @@
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "lookupedit/lookupedit.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/widgets/action.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +75,71 @@ TEST_F(MainWindow, FirstStartShowsTheSampleDocumentsAndTheSecondStartRestoresPla
     EXPECT_EQ(name->Width(), 321);
     EXPECT_EQ(again.DBColumn(0), name);
     saveScreenshot(QStringLiteral("mainwindow_second_start"));
+}
+
+TEST_F(MainWindow, ADocumentTypeFieldOnTheSearchPanelOffersTheTypesAndSearchesByWhatWasTyped)
+{
+    start();
+    // The administrator puts the document type on the search panel, as the
+    // layout writer does for APPLNAME.
+    const QString layout = dm().DocumentLayoutPath(false);
+    {
+        QFile file(layout);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\r\n[FormMain.PanelSearchFields]\r\n"
+                   "QvLayCompo_40_1=TLookUpComboBox,40,150,64,180,22,Dokumenttyp,Doc,APPLNAME,APPL,APPLNAME,0\r\n");
+    }
+    ASSERT_TRUE(stop());
+    start();
+    auto *lookup = dynamic_cast<TCeLookupEdit *>(window().SearchControl(QStringLiteral("APPLNAME")));
+    ASSERT_TRUE(lookup) << "a lookup edit, not a plain edit";
+    EXPECT_TRUE(lookup->DirectInput());
+    EXPECT_EQ(lookup->Text(), QString());
+    ASSERT_TRUE(lookup->LookupSource());
+    TDataSet &types = *lookup->LookupSource()->DataSet();
+    ASSERT_TRUE(types.Active());
+    // A document type that sample documents have, and its first letters typed.
+    dm().DokSQL.First();
+    const QString type = dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->AsString();
+    ASSERT_GE(type.size(), 3);
+    int expected = 0;
+    for (dm().DokSQL.First(); !dm().DokSQL.Eof(); dm().DokSQL.Next())
+        expected += dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->AsString() == type;
+    window().SuchTimer()->stop();
+    QWidget *text = lookup->TextWindow()->Widget();
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
+    QCoreApplication::sendEvent(text, &altDown);
+    ASSERT_TRUE(lookup->PopupVisible()) << "Alt+Down opens the list of types";
+    for (QChar c : type.left(3).toLower()) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(text, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(text, &release);
+    }
+    EXPECT_TRUE(lookup->Text().startsWith(type.left(3).toLower(), Qt::CaseInsensitive)) << qPrintable(lookup->Text());
+    EXPECT_TRUE(window().SuchTimer()->isActive()) << "typing starts the live search";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(text, &escape);
+    lookup->SetText(type);
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+    EXPECT_TRUE(dm().DokSQL.SQL.join(u' ').contains(QStringLiteral("APPLNAME"))) << qPrintable(dm().DokSQL.SQL.join(u' '));
+    EXPECT_EQ(docIds().size(), expected);
+    saveScreenshot(QStringLiteral("mainwindow_search_by_type"));
+    // Quotes and wildcards in it are searched for as typed.
+    {
+        DialogAnswerer dialogs;
+        lookup->SetText(QStringLiteral("O'Brien%"));
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+        EXPECT_EQ(docIds(), QList<int>{});
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << qPrintable(dialogs.texts().join(u'\n'));
+    }
+    lookup->SetText(type);
+    ASSERT_TRUE(stop());
+    // The typed value comes back with the next start.
+    start();
+    lookup = dynamic_cast<TCeLookupEdit *>(window().SearchControl(QStringLiteral("APPLNAME")));
+    ASSERT_TRUE(lookup);
+    EXPECT_EQ(lookup->Text(), type);
 }
 
 TEST_F(MainWindow, ColumnsSizedAndMovedWithTheMouseComeBackAfterARestart)
