@@ -13,6 +13,7 @@
 #include "lookupedit/lookupedit.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/inifile.h"
 #include "platform/widgets/action.h"
 
 #include <QApplication>
@@ -84,10 +85,12 @@ TEST_F(MainWindow, ADocumentTypeFieldOnTheSearchPanelOffersTheTypesAndSearchesBy
     // layout writer does for APPLNAME.
     const QString layout = dm().DocumentLayoutPath(false);
     {
-        QFile file(layout);
-        ASSERT_TRUE(file.open(QIODevice::Append));
-        file.write("\r\n[FormMain.PanelSearchFields]\r\n"
-                   "QvLayCompo_40_1=TLookUpComboBox,40,150,64,180,22,Dokumenttyp,Doc,APPLNAME,APPL,APPLNAME,0\r\n");
+        TMemIniFile ini(layout);
+        const QString section = QStringLiteral("FormMain.PanelSearchFields");
+        ini.WriteString(section, QStringLiteral("QvLayCompo_1_7"), QStringLiteral("TLabel,1,420,127,65,17,Dokumenttyp,Doc,APPLNAME"));
+        ini.WriteString(section, QStringLiteral("QvLayCompo_40_1"),
+                        QStringLiteral("TLookUpComboBox,40,490,124,150,22,Dokumenttyp,Doc,APPLNAME,APPL,APPLNAME,0"));
+        ini.UpdateFile();
     }
     ASSERT_TRUE(stop());
     start();
@@ -105,21 +108,33 @@ TEST_F(MainWindow, ADocumentTypeFieldOnTheSearchPanelOffersTheTypesAndSearchesBy
     int expected = 0;
     for (dm().DokSQL.First(); !dm().DokSQL.Eof(); dm().DokSQL.Next())
         expected += dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->AsString() == type;
-    window().SuchTimer()->stop();
     QWidget *text = lookup->TextWindow()->Widget();
+    const auto typeText = [text](const QString &typed) {
+        for (QChar c : typed) {
+            QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(text, &press);
+            QKeyEvent release(QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(text, &release);
+        }
+    };
+    // Typing into the closed edit starts the live search like any search field.
+    window().SuchTimer()->stop();
+    typeText(QStringLiteral("x"));
+    EXPECT_EQ(lookup->Text(), QStringLiteral("x"));
+    EXPECT_TRUE(window().SuchTimer()->isActive()) << "typing starts the live search";
+    lookup->SetText(QString());
+    // In the open list the first letters complete to a type; Enter takes it.
+    window().SuchTimer()->stop();
     QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
     QCoreApplication::sendEvent(text, &altDown);
     ASSERT_TRUE(lookup->PopupVisible()) << "Alt+Down opens the list of types";
-    for (QChar c : type.left(3).toLower()) {
-        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(text, &press);
-        QKeyEvent release(QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(text, &release);
-    }
-    EXPECT_TRUE(lookup->Text().startsWith(type.left(3).toLower(), Qt::CaseInsensitive)) << qPrintable(lookup->Text());
-    EXPECT_TRUE(window().SuchTimer()->isActive()) << "typing starts the live search";
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(text, &escape);
+    typeText(type.left(3).toLower());
+    EXPECT_TRUE(lookup->Text().startsWith(type.left(3), Qt::CaseInsensitive)) << qPrintable(lookup->Text());
+    EXPECT_GT(lookup->Text().size(), 3) << "completed to a whole type name";
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(text, &enter);
+    EXPECT_FALSE(lookup->PopupVisible());
+    EXPECT_TRUE(window().SuchTimer()->isActive()) << "the chosen type starts the live search";
     lookup->SetText(type);
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
     EXPECT_TRUE(dm().DokSQL.SQL.join(u' ').contains(QStringLiteral("APPLNAME"))) << qPrintable(dm().DokSQL.SQL.join(u' '));
