@@ -157,6 +157,31 @@ TEST_F(MainWindow, ADocumentTypeFieldOnTheSearchPanelOffersTheTypesAndSearchesBy
     EXPECT_EQ(lookup->Text(), type);
 }
 
+TEST_F(MainWindow, AFieldDescriptionWithAnUnknownEditStyleIsReportedAndTheWindowWorksOn)
+{
+    start();
+    const QString fields = dm().FieldDescriptionFilePath();
+    {
+        TMemIniFile ini(fields);
+        ini.WriteString(QStringLiteral("STATE"), QStringLiteral("EditStyle"), QStringLiteral("77"));
+        ini.UpdateFile();
+    }
+    ASSERT_TRUE(stop());
+    start();
+    const QString message = QStringLiteral("Unbekannter EditStyle, Datei: \"") + fields + QLatin1Char('"');
+    EXPECT_EQ(m_dialogs->texts().filter(message).size(), 1) << qPrintable(m_dialogs->texts().join(u'|'));
+    EXPECT_EQ(docIds().size(), 5);
+    EXPECT_TRUE(window().DokDBGrid()->ColumnByFieldName(QStringLiteral("NAME")));
+    EXPECT_FALSE(window().DokDBGrid()->ColumnByFieldName(QStringLiteral("STATE"))) << "no column of an unknown kind";
+    QWidget *nameControl = window().SearchControl(QStringLiteral("NAME"));
+    ASSERT_TRUE(nameControl);
+    QLineEdit *name = qobject_cast<QLineEdit *>(nameControl);
+    ASSERT_TRUE(name) << nameControl->metaObject()->className();
+    name->setText(QStringLiteral("kurz"));
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+    EXPECT_EQ(docIds(), QList<int>{3});
+}
+
 TEST_F(MainWindow, ColumnsSizedAndMovedWithTheMouseComeBackAfterARestart)
 {
     start();
