@@ -5,14 +5,14 @@
 // accepts the popup's value into the text, Escape closes it unchanged.
 // Derived classes create the popup and exchange values with it.
 #include "lookupedit/speedbutton.h"
+#include "platform/runtime/shortcut.h"
 #include "platform/runtime/variant.h"
 #include "platform/widgets/popup.h"
 #include "platform/widgets/textbox.h"
 
 enum TPopupAlign { epaRight, epaLeft };
 
-// Shortcut values: key code plus modifier bits.
-constexpr Word scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
+// Key code plus the shortcut modifier bits of the shift state.
 Word ShortCut(Word key, TShiftState shift);
 
 class TCustomComboEdit;

@@ -13,6 +13,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
 #include "dbgrid/dbgrid.h"
+#include "lookupedit/lookupedit.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
@@ -42,6 +43,8 @@ QString controlText(QWidget *w)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(w))
         return edit->text();
+    if (auto *lookup = dynamic_cast<TCeLookupEdit *>(w))
+        return lookup->Text();
     if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
         return memo->toPlainText();
     if (auto *combo = qobject_cast<QComboBox *>(w))
@@ -53,6 +56,8 @@ void setControlText(QWidget *w, const QString &text)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(w))
         edit->setText(text);
+    else if (auto *lookup = dynamic_cast<TCeLookupEdit *>(w))
+        lookup->SetText(text);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
         memo->setPlainText(text);
     else if (auto *combo = qobject_cast<QComboBox *>(w)) {
@@ -325,6 +330,7 @@ void TFormMain::LoadLayoutFile(const QString &path)
     hooks.OnChange = [this](QWidget *w) { SearchFieldChange(w); };
     hooks.OnExit = [this](QWidget *w) { SearchFieldExit(w); };
     hooks.DropDownCount = AdminCfg.DropDownCount;
+    hooks.DataSourceFor = [this](const QString &table) { return m_dm.DataSourceByTableName(table); };
     hooks.ChoiceList = [this](const QString &field) {
         const int i = m_dm.FieldItemListNames.IndexOf(field);
         if (i < 0 || size_t(i) >= m_dm.FieldItemLists.size())

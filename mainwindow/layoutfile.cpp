@@ -2,6 +2,7 @@
 #include "mainwindow/layoutdatalink.h"
 #include "mainwindow/treecomb.h"
 #include "foundation/base/globals.h"
+#include "lookupedit/lookupedit.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
@@ -207,9 +208,30 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
         control = combo;
         break;
     }
-    case 10:
     case 40:
     case 41:
+        if (hooks.SearchPanel) {
+            // A lookup edit: typed text is the search value, the list offers
+            // the values of the lookup table's field.
+            auto *lookup = new TCeLookupEdit(&container);
+            lookup->SetDirectInput(true);
+            lookup->SetDropDownCount(hooks.DropDownCount);
+            if (hooks.DataSourceFor)
+                lookup->SetLookupSource(hooks.DataSourceFor(e.LookupTable));
+            lookup->SetLookupField(e.LookupField);
+            lookup->SetText(readSearchValueString(registry, field));
+            lookup->OnChange = [w = static_cast<QWidget *>(lookup), f = hooks.OnChange](TObject *) {
+                if (f)
+                    f(w);
+            };
+            lookup->OnCloseUp = lookup->OnChange;
+            if (hooks.OnExit)
+                lookup->OnExit = [w = static_cast<QWidget *>(lookup), f = hooks.OnExit](TObject *) { f(w); };
+            control = lookup;
+            break;
+        }
+        [[fallthrough]];
+    case 10:
     case 110:
     case 190:
     case 191: {
@@ -218,8 +240,6 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
         QObject::connect(edit, &QLineEdit::textChanged, edit, changed(edit));
         hookExit(edit);
         control = edit;
-        if ((e.Type == 40 || e.Type == 41) && hooks.SetupLookup)
-            hooks.SetupLookup(edit, e);
         break;
     }
     case 20:

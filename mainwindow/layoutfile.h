@@ -25,12 +25,12 @@ struct TLayoutHooks
     std::function<void(QWidget *)> OnChange;                   // a search input changed
     std::function<void(QWidget *)> OnExit;                     // a search input lost the focus
     std::function<QStringList(const QString &field)> ChoiceList;   // items of a field's choice list
-    std::function<void(QWidget *control, const TQvLayCompo &entry)> SetupLookup;   // types 40 and 41
     int DropDownCount = 8;
     bool SearchPanel = true;
-    // Outside the search panel: the data source of a table name ("Doc" and
-    // the others of the layout format) the data-aware types (101 to 199) are
-    // bound to; unset, they stay unbound.
+    // The data source of a table name ("Doc" and the others of the layout
+    // format): outside the search panel the data-aware types (101 to 199) are
+    // bound to it, and on the search panel the lookup edits (40, 41) list the
+    // lookup table's. Unset, they stay unbound.
     std::function<TDataSource *(const QString &table)> DataSourceFor;
     // The values a lookup combo box (140, 141) lists: key field of table.
     std::function<QStringList(const QString &table, const QString &field)> LookupList;

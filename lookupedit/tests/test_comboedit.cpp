@@ -223,6 +223,12 @@ TEST(ComboEdit, WithoutDirectInputOnlyTheButtonAndAltDownWork)
     EXPECT_TRUE(c.PopupVisible());
     key(text, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(c.Text(), "gewählt");
+    // Nor does cutting take the chosen text away.
+    c.TextWindow()->SelectAll();
+    c.CutToClipboard();
+    key(text, Qt::Key_X, Qt::ControlModifier, QString(QChar(24)));
+    key(text, Qt::Key_Delete);
+    EXPECT_EQ(c.Text(), "gewählt");
     c.SetDirectInput(true);
     c.SetText("");
     type(text, "abc");

@@ -4,6 +4,7 @@
 #include "lookupedit/lookupedit.h"
 #include "lookuptestdata.h"
 #include "referenceimage.h"
+#include "platform/widgets/clock.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -281,4 +282,19 @@ TEST_P(LookupEdit, KeysAndClicksInAnyOrderKeepEditListAndDataSetTogether)
         ASSERT_EQ(names->State(), dsBrowse);
         ASSERT_FALSE(names->Eof() && names->Bof());
     }
+}
+
+TEST_P(LookupEdit, TheListInItsPopupSearchesOnHoweverLongTheUserPauses)
+{
+    TFakeClockScope time;
+    TCeDBLookupList *list = edit->List();
+    ASSERT_TRUE(list->IsPopup());
+    list->SendKey(0, TShiftState(), QChar(u'm'));
+    time.clock.Advance(5000);                    // a stand-alone list would start over here
+    list->SendKey(0, TShiftState(), QChar(0x00FC));
+    EXPECT_EQ(list->SearchBuffer().toLower(), QString::fromUtf8("mü"));
+    EXPECT_EQ(list->ShownText(), QString::fromUtf8("Müller"));
+    time.clock.Advance(60000);
+    list->SendKey(0, TShiftState(), QChar(u'n'));
+    EXPECT_EQ(list->ShownText(), QString::fromUtf8("Münster"));
 }

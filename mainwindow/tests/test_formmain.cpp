@@ -10,14 +10,17 @@
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "lookupedit/lookupedit.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/inifile.h"
 #include "platform/widgets/action.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QFile>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +76,110 @@ TEST_F(MainWindow, FirstStartShowsTheSampleDocumentsAndTheSecondStartRestoresPla
     EXPECT_EQ(name->Width(), 321);
     EXPECT_EQ(again.DBColumn(0), name);
     saveScreenshot(QStringLiteral("mainwindow_second_start"));
+}
+
+TEST_F(MainWindow, ADocumentTypeFieldOnTheSearchPanelOffersTheTypesAndSearchesByWhatWasTyped)
+{
+    start();
+    // The administrator puts the document type on the search panel, as the
+    // layout writer does for APPLNAME.
+    const QString layout = dm().DocumentLayoutPath(false);
+    {
+        TMemIniFile ini(layout);
+        const QString section = QStringLiteral("FormMain.PanelSearchFields");
+        ini.WriteString(section, QStringLiteral("QvLayCompo_1_7"), QStringLiteral("TLabel,1,420,127,65,17,Dokumenttyp,Doc,APPLNAME"));
+        ini.WriteString(section, QStringLiteral("QvLayCompo_40_1"),
+                        QStringLiteral("TLookUpComboBox,40,490,124,150,22,Dokumenttyp,Doc,APPLNAME,APPL,APPLNAME,0"));
+        ini.UpdateFile();
+    }
+    ASSERT_TRUE(stop());
+    start();
+    auto *lookup = dynamic_cast<TCeLookupEdit *>(window().SearchControl(QStringLiteral("APPLNAME")));
+    ASSERT_TRUE(lookup) << "a lookup edit, not a plain edit";
+    EXPECT_TRUE(lookup->DirectInput());
+    EXPECT_EQ(lookup->Text(), QString());
+    ASSERT_TRUE(lookup->LookupSource());
+    TDataSet &types = *lookup->LookupSource()->DataSet();
+    ASSERT_TRUE(types.Active());
+    // A document type that sample documents have, and its first letters typed.
+    dm().DokSQL.First();
+    const QString type = dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->AsString();
+    ASSERT_GE(type.size(), 3);
+    int expected = 0;
+    for (dm().DokSQL.First(); !dm().DokSQL.Eof(); dm().DokSQL.Next())
+        expected += dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->AsString() == type;
+    QWidget *text = lookup->TextWindow()->Widget();
+    const auto typeText = [text](const QString &typed) {
+        for (QChar c : typed) {
+            QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(text, &press);
+            QKeyEvent release(QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(text, &release);
+        }
+    };
+    // Typing into the closed edit starts the live search like any search field.
+    window().SuchTimer()->stop();
+    typeText(QStringLiteral("x"));
+    EXPECT_EQ(lookup->Text(), QStringLiteral("x"));
+    EXPECT_TRUE(window().SuchTimer()->isActive()) << "typing starts the live search";
+    lookup->SetText(QString());
+    // In the open list the first letters complete to a type; Enter takes it.
+    window().SuchTimer()->stop();
+    QKeyEvent altDown(QEvent::KeyPress, Qt::Key_Down, Qt::AltModifier);
+    QCoreApplication::sendEvent(text, &altDown);
+    ASSERT_TRUE(lookup->PopupVisible()) << "Alt+Down opens the list of types";
+    typeText(type.left(3).toLower());
+    EXPECT_TRUE(lookup->Text().startsWith(type.left(3), Qt::CaseInsensitive)) << qPrintable(lookup->Text());
+    EXPECT_GT(lookup->Text().size(), 3) << "completed to a whole type name";
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::sendEvent(text, &enter);
+    EXPECT_FALSE(lookup->PopupVisible());
+    EXPECT_TRUE(window().SuchTimer()->isActive()) << "the chosen type starts the live search";
+    lookup->SetText(type);
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+    EXPECT_TRUE(dm().DokSQL.SQL.join(u' ').contains(QStringLiteral("APPLNAME"))) << qPrintable(dm().DokSQL.SQL.join(u' '));
+    EXPECT_EQ(docIds().size(), expected);
+    saveScreenshot(QStringLiteral("mainwindow_search_by_type"));
+    // Quotes and wildcards in it are searched for as typed.
+    {
+        DialogAnswerer dialogs;
+        lookup->SetText(QStringLiteral("O'Brien%"));
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+        EXPECT_EQ(docIds(), QList<int>{});
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << qPrintable(dialogs.texts().join(u'\n'));
+    }
+    lookup->SetText(type);
+    ASSERT_TRUE(stop());
+    // The typed value comes back with the next start.
+    start();
+    lookup = dynamic_cast<TCeLookupEdit *>(window().SearchControl(QStringLiteral("APPLNAME")));
+    ASSERT_TRUE(lookup);
+    EXPECT_EQ(lookup->Text(), type);
+}
+
+TEST_F(MainWindow, AFieldDescriptionWithAnUnknownEditStyleIsReportedAndTheWindowWorksOn)
+{
+    start();
+    const QString fields = dm().FieldDescriptionFilePath();
+    {
+        TMemIniFile ini(fields);
+        ini.WriteString(QStringLiteral("STATE"), QStringLiteral("EditStyle"), QStringLiteral("77"));
+        ini.UpdateFile();
+    }
+    ASSERT_TRUE(stop());
+    start();
+    const QString message = QStringLiteral("Unbekannter EditStyle, Datei: \"") + fields + QLatin1Char('"');
+    EXPECT_EQ(m_dialogs->texts().filter(message).size(), 1) << qPrintable(m_dialogs->texts().join(u'|'));
+    EXPECT_EQ(docIds().size(), 5);
+    EXPECT_TRUE(window().DokDBGrid()->ColumnByFieldName(QStringLiteral("NAME")));
+    EXPECT_FALSE(window().DokDBGrid()->ColumnByFieldName(QStringLiteral("STATE"))) << "no column of an unknown kind";
+    QWidget *nameControl = window().SearchControl(QStringLiteral("NAME"));
+    ASSERT_TRUE(nameControl);
+    QLineEdit *name = qobject_cast<QLineEdit *>(nameControl);
+    ASSERT_TRUE(name) << nameControl->metaObject()->className();
+    name->setText(QStringLiteral("kurz"));
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+    EXPECT_EQ(docIds(), QList<int>{3});
 }
 
 TEST_F(MainWindow, ColumnsSizedAndMovedWithTheMouseComeBackAfterARestart)
