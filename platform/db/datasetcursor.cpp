@@ -5,6 +5,7 @@
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqltokenizer.h"
+#include "platform/db/sqlitewarm.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr int kRowCacheLimit = 4096;
+
+// The largest b-tree whose pages a count reads ahead.
+constexpr qint64 kWarmLimit = qint64(512) << 20;
 
 bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
 
@@ -365,8 +369,18 @@ int TRowCursor::countRows()
 {
     QList<Variant> params;
     const QString where = whereClause(params);
-    QSqlQuery q = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where,
-                      params, QStringLiteral("Datensätze zählen"));
+    const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where;
+    // Counting a whole table walks every leaf of its narrowest b-tree; from
+    // a cold file that is thousands of reads one after the other unless the
+    // kernel is told all of them first.
+    if (where.isEmpty() && isSqlite(m_db)) {
+        sqlite3 *h = sqliteHandle(m_db->connection());
+        quint32 root = 0;
+        QByteArray schema;
+        if (sqliteStatementBtree(h, sql.toUtf8(), root, schema))
+            sqliteWarmBtree(h, schema.constData(), root, kWarmLimit);
+    }
+    QSqlQuery q = run(sql, params, QStringLiteral("Datensätze zählen"));
     return q.next() ? q.value(0).toInt() : 0;
 }
 
