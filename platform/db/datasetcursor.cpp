@@ -284,9 +284,18 @@ void TRowCursor::openLazy()
     m_chunks.clear();
     QList<Variant> kp;
     const QString where = whereClause(kp);
-    run(QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ')
-            + m_parts.alias + where + orderByClause(false) + limitClause(1, 0),
-        kp, QStringLiteral("Öffnen"));
+    const QString keySql = QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
+                           + QLatin1Char(' ') + m_parts.alias + where + orderByClause(false) + limitClause(1, 0);
+    if (isSqlite(m_db)) {
+        // SQLite resolves every name when it prepares a statement; running
+        // it would sort a result without index completely for its first row.
+        m_db->checkTransactionUsable();
+        QSqlQuery probe(m_db->connection());
+        if (!probe.prepare(keySql))
+            m_db->raiseError(probe.lastError(), QStringLiteral("Öffnen: ") + keySql);
+    } else {
+        run(keySql, kp, QStringLiteral("Öffnen"));
+    }
     forgetKeys(true);
     m_keyList = keyListWanted();
 }
