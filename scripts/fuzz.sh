@@ -4,7 +4,7 @@
 #
 #   project    folder                targets
 #   htmlview   htmlview/fuzz         gif bmp jpeg tokenizer layout
-#   platform   platform/fuzz         ini formtext filter
+#   platform   platform/fuzz         ini formtext filter btreepage
 #   mask       treelist/editors/fuzz mask
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
@@ -29,11 +29,11 @@ declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=tree
                    [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/fuzz)
 folder[foundation]=foundation/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
-                       [ini]=platform [formtext]=platform [filter]=platform [mask]=mask [criteria]=dbgrid
+                       [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
 project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
-all_targets+=(accessfile fieldfile choicelist placeholders)
+all_targets+=(accessfile fieldfile choicelist placeholders btreepage)
 targets=("${all_targets[@]}")
 while [ $# -gt 0 ]; do
   case "$1" in

@@ -5,6 +5,7 @@
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqltokenizer.h"
+#include "platform/db/sqlitewarm.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QElapsedTimer>
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr int kRowCacheLimit = 4096;
+
+// The largest b-tree whose pages a count reads ahead.
+constexpr qint64 kWarmLimit = qint64(512) << 20;
 
 bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
 
@@ -280,9 +284,18 @@ void TRowCursor::openLazy()
     m_chunks.clear();
     QList<Variant> kp;
     const QString where = whereClause(kp);
-    run(QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ')
-            + m_parts.alias + where + orderByClause(false) + limitClause(1, 0),
-        kp, QStringLiteral("Öffnen"));
+    const QString keySql = QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
+                           + QLatin1Char(' ') + m_parts.alias + where + orderByClause(false) + limitClause(1, 0);
+    if (isSqlite(m_db)) {
+        // SQLite resolves every name when it prepares a statement; running
+        // it would sort a result without index completely for its first row.
+        m_db->checkTransactionUsable();
+        QSqlQuery probe(m_db->connection());
+        if (!probe.prepare(keySql))
+            m_db->raiseError(probe.lastError(), QStringLiteral("Öffnen: ") + keySql);
+    } else {
+        run(keySql, kp, QStringLiteral("Öffnen"));
+    }
     forgetKeys(true);
     m_keyList = keyListWanted();
 }
@@ -365,8 +378,18 @@ int TRowCursor::countRows()
 {
     QList<Variant> params;
     const QString where = whereClause(params);
-    QSqlQuery q = run(QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where,
-                      params, QStringLiteral("Datensätze zählen"));
+    const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where;
+    // Counting a whole table walks every leaf of its narrowest b-tree; from
+    // a cold file that is thousands of reads one after the other unless the
+    // kernel is told all of them first.
+    if (where.isEmpty() && isSqlite(m_db)) {
+        sqlite3 *h = sqliteHandle(m_db->connection());
+        quint32 root = 0;
+        QByteArray schema;
+        if (sqliteStatementBtree(h, sql.toUtf8(), root, schema))
+            sqliteWarmBtree(h, schema.constData(), root, kWarmLimit);
+    }
+    QSqlQuery q = run(sql, params, QStringLiteral("Datensätze zählen"));
     return q.next() ? q.value(0).toInt() : 0;
 }
 
