@@ -450,6 +450,16 @@ public:
     virtual int GetColumnLineHeight(int column) const;
     int GetMaxColumnLineHeight() const;
     virtual bool CalcRowLineHeight(const QString &text, int width, int textHeight, int &lineHeight, int &lineCount) { return false; }
+    // Measures the text lines of one cell for automatic row heights: the
+    // cell's node and column, the width of its text, the text height, the
+    // most lines wanted (-1: any), whether the cell is inflated for
+    // aoInvertSelect and whether grid lines lie inside. Answers whether
+    // lineCount and lineHeight were measured; the base asks the overload above.
+    virtual bool CalcRowLineHeight(TuxTreeListNode *node, int column, const QString &text, int width, int textHeight,
+                                   int maxLineCount, bool inflate, bool grid, int &lineCount, int &lineHeight)
+    {
+        return CalcRowLineHeight(text, width, textHeight, lineHeight, lineCount);
+    }
     virtual int GetBandMaxRowCount() const { return 5; }
     virtual int GetBandPanelRowCount() const { return 1; }
     virtual int GetHeaderPanelMaxRowCount() const { return 4; }
@@ -611,6 +621,8 @@ public:
     virtual void DoDragEndHeader(int column, TuxHeaderPosInfo &info) {}
     // The cursor over the customize box for the running drag.
     virtual TCursor GetCustomizeDropInfo(bool band);
+    // The client point of the last move of a header or band drag.
+    TPoint LastDragPoint() const;
     int DraggedBand() const;
     int DraggedColumn() const;
     bool IsDragFromCustomizeBox() const;
