@@ -235,7 +235,7 @@ public:
     void AddSortedColumn(TuxTreeListColumn *column);
     void RemoveSortedColumn(TuxTreeListColumn *column);
     virtual void BeforeColumnSort(TuxTreeListColumn *column) {}
-    void ColumnSortChanged(TuxTreeListColumn *column);
+    virtual void ColumnSortChanged(TuxTreeListColumn *column);
     void RebuildSortedColumns();
     TuxTreeListColumn *GetSortedColumn(int i) const;
     int GetSortedColumnCount() const override { return int(m_sortedColumns.size()); }
