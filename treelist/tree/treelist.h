@@ -873,6 +873,14 @@ public:
                              TuxTreeListNode *node);
     // Paints a prepared cell through the column's editor class; nothing in the base.
     virtual void DrawCellView(TCanvas &canvas, TuxTreeListCellViewData &cell) {}
+    // The cell shows the typed prefix of a running auto search: the focused
+    // node's cell in the search column while the search text is not empty.
+    bool IsAutoSearchCell(TuxTreeListNode *node, int column) const;
+    // Paints the search prefix over a drawn cell text, on AutoSearchColor
+    // (clNone: the cell's background inverted) in AutoSearchTextColor (clNone:
+    // the text colour inverted), and the focus frame inside the cell.
+    void DrawAutoSearchPrefix(TCanvas &canvas, const TRect &rect, const QString &text, TAlignment alignment,
+                              TColor bkColor, TColor textColor, bool firstInRow, bool lastInRow, bool multiLine);
     virtual void BeginDrawNode(TuxTreeListNode *node) {}
     virtual void EndDrawNode(TuxTreeListNode *node) {}
     // Background and text colour of a cell (column -1: the row).
