@@ -44,6 +44,13 @@ void TCustomuxTreeList::GetCellColors(TuxTreeListNode *node, bool highlighted, i
                                       TColor &bkColor, TColor &textColor)
 {
     const bool focused = IsPaintFocused();
+    // While something is dragged over the control without focus, the focused
+    // node shows where a drop would land.
+    if (!focused && node && node == m_focusedNode && IsDragObjectOver()) {
+        bkColor = m_highlightColor;
+        textColor = m_highlightTextColor;
+        return;
+    }
     if (!highlighted || (m_hideSelection && !focused)) {
         if (m_paintStyle == psOutlook && ((node && node->HasChildren()) || groupRow)) {
             bkColor = m_groupNodeColor;
@@ -244,7 +251,7 @@ void TCustomuxTreeList::DrawFocusMark(TCanvas &canvas, const TRect &rect)
         return;
     if (focused)
         DrawFocusFrame(canvas, rect);
-    else
+    else if (!IsDragObjectOver())
         InvertFrame(canvas, rect);
 }
 

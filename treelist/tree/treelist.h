@@ -696,6 +696,8 @@ public:
     QImage CreateNodeDragImage(TuxTreeListNode *node, int column);
     virtual QString GetNodeDragText(TuxTreeListNode *node, int column) { return GetNodeString(node, column); }
     int ExpandOnDragTimer() const;
+    // A drag (of this control's nodes or from another control) is over the control.
+    bool IsDragObjectOver() const;
 
 
     // Metrics (valid after the first layout).

@@ -259,3 +259,32 @@ TEST(TreeListLooks, AutoSearchWithoutColoursInvertsTheCell)
 
     EXPECT_TRUE(matchesReference(t.tree.PaintToImage(), QStringLiteral("auto_search_prefix")));
 }
+
+TEST(TreeListLooks, ADragOverTheUnfocusedControlHighlightsTheFocusedNode)
+{
+    struct Case { const char *name; bool over; bool left; int row; TColor want; };
+    const Case cases[] = {
+        {"no drag", false, false, 1, clWindow},
+        {"drag over", true, false, 1, clHighlight},
+        {"another row under the drag", true, false, 2, clWindow},
+        {"the drag left again", true, true, 1, clWindow},
+    };
+    for (const Case &c : cases) {
+        LookTree t;
+        t.tree.SetOptions(t.tree.GetOptions().with(aoRowSelect));
+        t.tree.SetOptionsEx(t.tree.GetOptionsEx().without(aoDragScroll));
+        t.tree.SetFocusedAbsoluteIndex(1);
+        TCustomuxTreeListControl source;
+        if (c.over) {
+            const TRect row = t.tree.GetNodeRect(t.tree.GetAbsoluteNode(4));
+            t.tree.DragOver(&source, TPoint(row.left + 60, row.top + 2), dsDragMove);
+            EXPECT_TRUE(t.tree.IsDragObjectOver()) << c.name;
+        }
+        if (c.left)
+            t.tree.DragOver(&source, TPoint(0, 0), dsDragLeave);
+        ASSERT_EQ(t.tree.GetFocusedAbsoluteIndex(), 1) << c.name;
+        const QImage image = clientImage(t.tree);
+        const TRect cell = t.tree.GetCellRect(t.tree.GetAbsoluteNode(c.row), 1);
+        EXPECT_EQ(pixel(image, cell.right - 4, cell.top + 3), ColorToRGB(c.want)) << c.name;
+    }
+}
