@@ -1,6 +1,6 @@
 // Sorting of the stand-alone tree list by its node texts: the sort column,
 // clearing the other marks when a column is sorted, and the re-sort after
-// changes with aoAutoSortRefresh.
+// changes with aoAutoSortRefresh; an edited value also measures its row anew.
 #include "treelist/tree/tltreelist.h"
 
 #include "platform/widgets/updatebracket.h"
@@ -90,6 +90,12 @@ void TuxTreeList::AfterNodesChanged()
 void TuxTreeList::StoreEditValue(TuxTreeListNode *node, int visibleColumn, TuxInplaceEdit *editor, Variant &value)
 {
     TCustomuxTreeListControl::StoreEditValue(node, visibleColumn, editor, value);
+    // The row's height may follow the new text.
+    if (node && ((IsRowAutoHeight() && MaxRowLineCount() != 0) || (IsPreview() && IsAutoCalcPreviewLines()))) {
+        node->CachedRowHeight = 0;
+        node->CachedRowLineCount = 0;
+        TUpdateBracket<TCustomuxTreeList> bracket(*this);
+    }
     if (IsAutoSortRefresh() && !IsDestroying() && UpdateLock() == 0 && node) {
         SortingChanged();
         node->MakeVisible();

@@ -2,6 +2,7 @@
 // damaged files that change nothing, texts Windows-1252 cannot hold) and its
 // selection list.
 #include "tltestutil.h"
+#include "treelist/tree/tlcolumnedit.h"
 #include "treelist/tree/tltreelist.h"
 
 #include "platform/runtime/formtext.h"
@@ -356,4 +357,44 @@ TEST(TreeListSorting, ChangesSortAgainWithAutoSortRefresh)
     delete t.tree.GetFirstNode();
     EXPECT_EQ(t.tree.sorts, 1);
     EXPECT_EQ(displayOrder(t.tree), QStringLiteral("c a"));
+}
+
+namespace {
+
+// A column whose cells wrap their words.
+class WrappingColumn : public TuxTreeListColumn
+{
+public:
+    void PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell) override
+    {
+        TuxTreeListColumn::PrepareViewData(viewData, cell);
+        viewData.DrawAlignment = daWordWrap;
+    }
+};
+
+} // namespace
+
+TEST(TreeListSorting, AnEditedValueSortsAgainAndMeasuresItsRowAgain)
+{
+    TuxTreeList tree;
+    tree.resize(300, 300);
+    tree.CreateColumn();
+    TuxTreeListColumn *notes = tree.CreateColumnOf<WrappingColumn>();
+    notes->SetWidth(60);
+    for (const char *n : {"a", "b", "c"})
+        addNamed(tree, nullptr, QString::fromLatin1(n));
+    tree.SetOptions(tree.GetOptions().with(aoAutoSort));
+    tree.SetOptionsEx(tree.GetOptionsEx().with(aoAutoSortRefresh).with(aoRowAutoHeight));
+    tree.GetColumn(0)->SetSorted(csUp);
+    TuxTreeListNode *a = tree.GetFirstNode();
+    const int oneLine = tree.GetNodeRect(a).Height();
+
+    Variant value(QStringLiteral("Akte Akte Akte Akte"));
+    tree.StoreEditValue(a, 1, nullptr, value);
+    EXPECT_GT(tree.GetNodeRect(a).Height(), oneLine);
+    EXPECT_GE(tree.GetNodeRect(a).Height(), 2 * tree.TextHeight() + 3);      // two words to a line: two lines
+
+    value = Variant(QStringLiteral("d"));
+    tree.StoreEditValue(a, 0, nullptr, value);
+    EXPECT_EQ(displayOrder(tree), QStringLiteral("b c d"));
 }
