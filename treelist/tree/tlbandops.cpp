@@ -1,6 +1,7 @@
 // Band and header operations of the column-owning control: moving, hiding
 // and showing bands and columns with their events, clicks on bands and
-// corner buttons, and fitting column widths to their texts.
+// corner buttons, the events of band, header and node drags, fitting column
+// widths to their texts, and measuring a cell's text lines for row heights.
 #include "treelist/tree/tlcolumnedit.h"
 #include "treelist/tree/tlcontrol.h"
 
