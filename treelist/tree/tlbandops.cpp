@@ -1,11 +1,14 @@
 // Band and header operations of the column-owning control: moving, hiding
 // and showing bands and columns with their events, clicks on bands and
-// corner buttons, and fitting column widths to their texts.
+// corner buttons, the events of band, header and node drags, fitting column
+// widths to their texts, and measuring a cell's text lines for row heights.
+#include "treelist/tree/tlcolumnedit.h"
 #include "treelist/tree/tlcontrol.h"
 
 #include "platform/widgets/updatebracket.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <algorithm>
 #include <functional>
 
@@ -267,6 +270,94 @@ void TCustomuxTreeListControl::DoDragEndBand(int band, int &newIndex)
 
 void TCustomuxTreeListControl::DoDragEndHeader(int column, TuxHeaderPosInfo &info)
 {
-    if (OnDragEndHeader && column >= 0 && column < GetColumnCount())
-        OnDragEndHeader(*this, GetColumn(column), info);
+    if (column < 0 || column >= GetColumnCount())
+        return;
+    const TPoint point = LastDragPoint();
+    TuxTreeListColumn *c = GetColumn(column);
+    if (OnDragEndHeader)
+        OnDragEndHeader(*this, c, info);
+    if (GetVisibleBandCount() != 1)
+        return;
+    if (OnColumnMoved)
+        OnColumnMoved(*this, c->ColIndex(), info.ColIndex);
+    if (OnEndDragColumn)
+        OnEndDragColumn(*this, point.x, point.y, c, info.ColIndex);
+}
+
+void TCustomuxTreeListControl::StartBandDrag(int band, bool fromCustomizeBox)
+{
+    TCustomuxTreeList::StartBandDrag(band, fromCustomizeBox);
+    if (OnStartBandDragging && band >= 0 && band < m_bands->Count())
+        OnStartBandDragging(*this, m_bands->GetItem(band));
+}
+
+void TCustomuxTreeListControl::StartHeaderDrag(int column, bool fromCustomizeBox)
+{
+    TCustomuxTreeList::StartHeaderDrag(column, fromCustomizeBox);
+    if (OnStartHeaderDragging && column >= 0 && column < GetColumnCount())
+        OnStartHeaderDragging(*this, GetColumn(column));
+}
+
+QString TCustomuxTreeListControl::GetNodeDragText(TuxTreeListNode *node, int column)
+{
+    QString text = TCustomuxTreeList::GetNodeDragText(node, column);
+    if (OnGetNodeDragText)
+        OnGetNodeDragText(*this, node, column >= 0 && column < GetColumnCount() ? GetColumn(column) : nullptr, text);
+    return text;
+}
+
+// ---- measuring the text lines of a cell ------------------------------------------------
+
+bool TCustomuxTreeListControl::CalcRowLineHeight(TuxTreeListNode *node, int column, const QString &text, int width,
+                                                 int textHeight, int maxLineCount, bool inflate, bool grid,
+                                                 int &lineCount, int &lineHeight)
+{
+    TuxTreeListColumn *c = column >= 0 && column < GetColumnCount() ? GetColumn(column) : nullptr;
+    bool done = false;
+    if (OnCalcRowLineHeight) {
+        OnCalcRowLineHeight(*this, node, c, text, width, textHeight, maxLineCount, inflate, grid, lineCount,
+                            lineHeight, done);
+        if (done)
+            return true;
+    }
+    if (!c)
+        return false;
+    // The cell as painting describes it, one text line high.
+    TuxTreeListCellViewData cell;
+    cell.Node = node;
+    cell.Column = column;
+    cell.CellRect = TRect(0, 0, width, textHeight).Inflated(2, 2);
+    cell.Text = text;
+    cell.Alignment = GetColumnAlignment(node, column);
+    cell.Font.Assign(HasColumnFont(column) ? TFont::fromQFont(GetColumnFont(column)) : Font());
+    cell.Brush.SetColor(Color());
+    cell.BkColor = HighlightColor();
+    cell.TextColor = Font().Color();
+    cell.Selected = node && IsNodeSelected(node);
+
+    c->CurrentNode = node;
+    struct Forget { TuxTreeListColumn *c; ~Forget() { c->CurrentNode = nullptr; } } forget{c};
+    TuxEditViewData *viewData = c->GetViewData();
+    c->PrepareViewData(*viewData, cell);
+    viewData->ViewBounds = GetCellViewBounds(cell.CellRect);
+    TuxEditViewInfo viewInfo;
+    c->GetEditorClass().CalcViewInfo(*viewData, false, viewInfo);
+    viewData->CalcHeight = true;
+    viewData->LineCount = 0;
+    struct EndMeasuring { TuxEditViewData *v; ~EndMeasuring() { v->CalcHeight = false; } } endMeasuring{viewData};
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    int height = textHeight;
+    if (c->GetEditorClass().DrawContent(canvas, cell.CellRect, false, *viewData)) {
+        height = viewData->TextHeight;
+        lineCount = viewData->LineCount;
+        if (maxLineCount != -1 && lineCount > maxLineCount) {
+            lineCount = maxLineCount;
+            height = viewData->LineHeight * lineCount;
+        }
+    } else {
+        lineCount = 1;
+    }
+    lineHeight = height + 3;
+    return true;
 }

@@ -1,13 +1,15 @@
 // The cell drawers of the tree list: cell colours, node cells painted through
 // the column's editor class after custom drawing had its say, plain text cells
-// (footers, group rows) and the focus mark.
+// (footers, group rows), the prefix of a running auto search and the focus mark.
 #include "treelist/tree/tlcolumnedit.h"
 #include "treelist/tree/tldraw.h"
+#include "treelist/tree/tlimpl.h"
 #include "treelist/tree/treelist.h"
 
 #include "platform/widgets/gdiconst.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +44,13 @@ void TCustomuxTreeList::GetCellColors(TuxTreeListNode *node, bool highlighted, i
                                       TColor &bkColor, TColor &textColor)
 {
     const bool focused = IsPaintFocused();
+    // While something is dragged over the control without focus, the focused
+    // node shows where a drop would land.
+    if (!focused && node && node == m_focusedNode && IsDragObjectOver()) {
+        bkColor = m_highlightColor;
+        textColor = m_highlightTextColor;
+        return;
+    }
     if (!highlighted || (m_hideSelection && !focused)) {
         if (m_paintStyle == psOutlook && ((node && node->HasChildren()) || groupRow)) {
             bkColor = m_groupNodeColor;
@@ -107,6 +116,55 @@ void TCustomuxTreeList::DrawCell(TCanvas &canvas, const TRect &rect, const TBrus
     cell.MultiLine = multiLine;
     cell.Inactive = kind == ckNewItemRowCell && focused && !IsEditDataActive();
     DrawCellView(canvas, cell);
+    if (kind == ckNodeCell && IsAutoSearchCell(node, column))
+        DrawAutoSearchPrefix(canvas, rect, text, alignment, color, cell.TextColor, firstInRow, lastInRow, multiLine);
+}
+
+bool TCustomuxTreeList::IsAutoSearchCell(TuxTreeListNode *node, int column) const
+{
+    return d->searching && node && node == m_focusedNode && !d->searchText.isEmpty() && column >= 0
+        && column == GetVisibleColumn(d->searchColumn);
+}
+
+void TCustomuxTreeList::DrawAutoSearchPrefix(TCanvas &canvas, const TRect &rect, const QString &text,
+                                             TAlignment alignment, TColor bkColor, TColor textColor, bool firstInRow,
+                                             bool lastInRow, bool multiLine)
+{
+    const int length = int(std::min(d->searchText.size(), text.size()));
+    if (length > 0) {
+        // Placed where the cell's text editor put the whole text.
+        TRect textRect = rect.Inflated(-1, -1);
+        textRect.left += 1;
+        if (alignment == taRightJustify)
+            textRect.right -= 1;
+        const TSize extent = canvas.TextExtent(text);
+        int x = textRect.left;
+        if (extent.cx <= textRect.Width()) {
+            if (alignment == taCenter)
+                x = (textRect.left + textRect.right - extent.cx) / 2;
+            else if (alignment == taRightJustify)
+                x = textRect.right - extent.cx;
+        }
+        const int y = multiLine ? textRect.top : (textRect.top + textRect.bottom - extent.cy) / 2;
+        const TColor back = AutoSearchColor == clNone ? TColor(ColorToRGB(bkColor) ^ 0xFFFFFF) : AutoSearchColor;
+        const TColor fore = AutoSearchTextColor == clNone ? TColor(ColorToRGB(textColor) ^ 0xFFFFFF)
+                                                          : AutoSearchTextColor;
+        const TColor oldBack = canvas.SetBkColor(back);
+        const TColor oldText = canvas.SetTextColor(fore);
+        const int oldMode = canvas.SetBkMode(OPAQUE);
+        canvas.ExtTextOut(x, y, ETO_CLIPPED, &textRect, text, length);
+        canvas.SetBkMode(oldMode);
+        canvas.SetTextColor(oldText);
+        canvas.SetBkColor(oldBack);
+    }
+    TRect frame = rect.Inflated(-1, -1);
+    if (IsRowSelect() || m_optionsEx.contains(aoInvertSelect)) {
+        if (!firstInRow)
+            frame.left -= 1;
+        if (!lastInRow)
+            frame.right += 1;
+    }
+    DrawFocusFrame(canvas, frame);
 }
 
 void TCustomuxTreeList::DrawTextCell(TCanvas &canvas, const TRect &rect, bool lastInRow, bool firstInRow, int kind,
@@ -155,6 +213,8 @@ void TCustomuxTreeList::DrawTextCell(TCanvas &canvas, const TRect &rect, bool la
     canvas.DrawText(text, r, flags);
     canvas.SetTextColor(oldText);
     canvas.SetBkMode(oldMode);
+    if (kind == ckNodeCell && IsAutoSearchCell(node, column))
+        DrawAutoSearchPrefix(canvas, rect, text, alignment, color, canvas.Font.Color(), firstInRow, lastInRow, false);
 }
 
 void TCustomuxTreeList::DrawPreview(TCanvas &canvas, const TRect &rect, bool selected, TColor bkColor,
@@ -191,7 +251,7 @@ void TCustomuxTreeList::DrawFocusMark(TCanvas &canvas, const TRect &rect)
         return;
     if (focused)
         DrawFocusFrame(canvas, rect);
-    else
+    else if (!IsDragObjectOver())
         InvertFrame(canvas, rect);
 }
 

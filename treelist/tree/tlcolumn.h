@@ -170,6 +170,7 @@ public:
 private:
     friend class TuxTreeListBand;
     friend class TCustomuxTreeListControl;
+    friend class TuxTreeList;
 
     TCustomuxTreeListControl *m_treeList = nullptr;
     QObject *m_owner = nullptr;

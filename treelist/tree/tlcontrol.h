@@ -111,6 +111,31 @@ public:
     std::function<void(TCustomuxTreeListControl &, TuxTreeListBand *, int &)> OnDragEndBand;
     std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *, TuxHeaderPosInfo &)> OnDragEndHeader;
     TNotifyEvent OnChangedColumnsWidth;
+    // The drag of a band (absolute index) or a header starts: inherited, then the event.
+    void StartBandDrag(int band, bool fromCustomizeBox = false) override;
+    void StartHeaderDrag(int column, bool fromCustomizeBox = false) override;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListBand *)> OnStartBandDragging;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListColumn *)> OnStartHeaderDragging;
+    // After a header drag with exactly one visible band: the column's ColIndex
+    // before and the one it is dropped at; then OnEndDragColumn may change
+    // the position (client coordinates of the drop).
+    std::function<void(TCustomuxTreeListControl &, int FromIndex, int ToIndex)> OnColumnMoved;
+    std::function<void(TCustomuxTreeListControl &, int X, int Y, TuxTreeListColumn *, int &NewPosition)>
+        OnEndDragColumn;
+    // The text a dragged node shows: inherited, then the event.
+    QString GetNodeDragText(TuxTreeListNode *node, int column) override;
+    std::function<void(TCustomuxTreeListControl &, TuxTreeListNode *, TuxTreeListColumn *, QString &AText)>
+        OnGetNodeDragText;
+    // The text lines of a cell: the event first (Done: its answer counts),
+    // else the column's editor class measures the text as it would paint it.
+    using TCustomuxTreeList::CalcRowLineHeight;
+    bool CalcRowLineHeight(TuxTreeListNode *node, int column, const QString &text, int width, int textHeight,
+                           int maxLineCount, bool inflate, bool grid, int &lineCount, int &lineHeight) override;
+    using TuxTLCalcRowLineHeight = std::function<void(
+        TCustomuxTreeListControl &Sender, TuxTreeListNode *Node, TuxTreeListColumn *Column, const QString &Text,
+        int BoundsWidth, int TextHeight, int MaxLineCount, bool InflateFlag, bool GridFlag, int &LineCount,
+        int &LineHeight, bool &Done)>;
+    TuxTLCalcRowLineHeight OnCalcRowLineHeight;
 
     // ---- the layout store (tlstorelayout.cpp) ----
     void LoadLayout(TuxRegIniWrapper &store, const QString &path) override;
@@ -210,7 +235,7 @@ public:
     void AddSortedColumn(TuxTreeListColumn *column);
     void RemoveSortedColumn(TuxTreeListColumn *column);
     virtual void BeforeColumnSort(TuxTreeListColumn *column) {}
-    void ColumnSortChanged(TuxTreeListColumn *column);
+    virtual void ColumnSortChanged(TuxTreeListColumn *column);
     void RebuildSortedColumns();
     TuxTreeListColumn *GetSortedColumn(int i) const;
     int GetSortedColumnCount() const override { return int(m_sortedColumns.size()); }

@@ -32,6 +32,7 @@ bool TCustomuxTreeList::holdsAllVisibleColumns(int band) const
     return true;
 }
 
+TPoint TCustomuxTreeList::LastDragPoint() const { return d->lastDragPoint; }
 int TCustomuxTreeList::DraggedBand() const { return d->dragBand; }
 int TCustomuxTreeList::DraggedColumn() const { return d->dragColumn; }
 bool TCustomuxTreeList::IsDragFromCustomizeBox() const { return d->dragFromCustomize; }

@@ -53,6 +53,13 @@ void TCustomuxTreeList::KeyDown(Word &key, TShiftState shift)
         key = 0;
     if (!key)
         return;
+    // The control wants Tab only while Ctrl is up: Ctrl+Tab goes on to the
+    // next control (Ctrl+Shift+Tab to the previous one).
+    if (key == VK_TAB && shift.Contains(ssCtrl) && !shift.Contains(ssAlt) && m_state != tsEditing) {
+        key = 0;
+        focusNextPrevChild(!shift.Contains(ssShift));
+        return;
+    }
     BeginSelectionUpdate();
     struct End
     {

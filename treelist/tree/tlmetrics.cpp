@@ -402,7 +402,8 @@ int TCustomuxTreeList::GetRowLineCount(TuxTreeListNode *node, int &lineHeight)
         if (m_showGrid && m_showPreviewGrid)
             w -= 1;
         int h = 0, lines = 0;
-        if (CalcRowLineHeight(GetCellText(node, column), w, m_textHeight, h, lines)) {
+        if (CalcRowLineHeight(node, column, GetCellText(node, column), w, m_textHeight, m_maxRowLineCount,
+                              m_optionsEx.contains(aoInvertSelect), m_showGrid && m_showPreviewGrid, lines, h)) {
             if (m_showGrid && m_showPreviewGrid)
                 h += 1;
             if (m_optionsEx.contains(aoInvertSelect))

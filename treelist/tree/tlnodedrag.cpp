@@ -142,7 +142,15 @@ void TCustomuxTreeList::stopNodeDragFeedback()
     d->nodeScrollDirection = nsNone;
     d->expandOnDrag.Stop();
     d->expandNode = nullptr;
-    d->dragSourceOver = nullptr;
+    if (d->dragSourceOver) {
+        d->dragSourceOver = nullptr;
+        InvalidateNode(m_focusedNode, false);
+    }
+}
+
+bool TCustomuxTreeList::IsDragObjectOver() const
+{
+    return d->dragSourceOver != nullptr;
 }
 
 bool TCustomuxTreeList::DragOver(TObject *source, TPoint pt, TDragState state)
@@ -154,6 +162,8 @@ bool TCustomuxTreeList::DragOver(TObject *source, TPoint pt, TDragState state)
             OnDragOver(*this, source, pt.x, pt.y, state, accept);
         return false;
     }
+    if (!d->dragSourceOver)
+        InvalidateNode(m_focusedNode, false);
     d->dragSourceOver = source;
     d->lastDragPoint = pt;
     d->nodeScroll.Stop();

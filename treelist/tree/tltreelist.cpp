@@ -177,4 +177,5 @@ void TuxTreeList::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblin
     if (at >= 0)
         m_selection.erase(m_selection.begin() + at);
     TCustomuxTreeListControl::NodeDeleted(node, prevSiblingOrParent, nextVisible, wasLast, wasDisplayed);
+    RequestResort();
 }

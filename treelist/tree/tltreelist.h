@@ -55,7 +55,28 @@ public:
     void NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblingOrParent, TuxTreeListNode *nextVisible,
                      bool wasLast, bool wasDisplayed) override;
 
+    // ---- sorting by the node texts (tltreelistsort.cpp) ----
+    // With aoAutoSort the nodes follow the sorted column at once. Setting a
+    // column's sort clears the other columns' marks, unless the header click
+    // adds to a multi-column sort (Shift with aoMultiSort).
+    // The column the nodes are sorted by: with aoMultiSort the first of the
+    // sorted columns, else the first column in Columns order with a mark.
+    TuxTreeListColumn *GetSortColumn();
+    void SortingChanged() override;
+    void BeforeColumnSort(TuxTreeListColumn *column) override;
+    void ClearSorting() override;
+    void ColumnSortChanged(TuxTreeListColumn *column) override;
+    // With aoAutoSortRefresh a changed, added or deleted node sorts the nodes
+    // again: at once, or once at the end of an update bracket.
+    void RequestResort();
+    bool IsResortPending() const { return m_resortPending; }
+    void NodeAdded(TuxTreeListNode *node) override;
+    void SetNodeString(TuxTreeListNode *node, int column, const QString &value) override;
+    void AfterNodesChanged() override;
+    void StoreEditValue(TuxTreeListNode *node, int visibleColumn, TuxInplaceEdit *editor, Variant &value) override;
+
 private:
     std::vector<TuxTreeListNode *> m_selection;    // ordered by node identity
     int m_streamFormat = -1;
+    bool m_resortPending = false;
 };

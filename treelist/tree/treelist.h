@@ -450,6 +450,16 @@ public:
     virtual int GetColumnLineHeight(int column) const;
     int GetMaxColumnLineHeight() const;
     virtual bool CalcRowLineHeight(const QString &text, int width, int textHeight, int &lineHeight, int &lineCount) { return false; }
+    // Measures the text lines of one cell for automatic row heights: the
+    // cell's node and column, the width of its text, the text height, the
+    // most lines wanted (-1: any), whether the cell is inflated for
+    // aoInvertSelect and whether grid lines lie inside. Answers whether
+    // lineCount and lineHeight were measured; the base asks the overload above.
+    virtual bool CalcRowLineHeight(TuxTreeListNode *node, int column, const QString &text, int width, int textHeight,
+                                   int maxLineCount, bool inflate, bool grid, int &lineCount, int &lineHeight)
+    {
+        return CalcRowLineHeight(text, width, textHeight, lineHeight, lineCount);
+    }
     virtual int GetBandMaxRowCount() const { return 5; }
     virtual int GetBandPanelRowCount() const { return 1; }
     virtual int GetHeaderPanelMaxRowCount() const { return 4; }
@@ -611,6 +621,8 @@ public:
     virtual void DoDragEndHeader(int column, TuxHeaderPosInfo &info) {}
     // The cursor over the customize box for the running drag.
     virtual TCursor GetCustomizeDropInfo(bool band);
+    // The client point of the last move of a header or band drag.
+    TPoint LastDragPoint() const;
     int DraggedBand() const;
     int DraggedColumn() const;
     bool IsDragFromCustomizeBox() const;
@@ -684,6 +696,8 @@ public:
     QImage CreateNodeDragImage(TuxTreeListNode *node, int column);
     virtual QString GetNodeDragText(TuxTreeListNode *node, int column) { return GetNodeString(node, column); }
     int ExpandOnDragTimer() const;
+    // A drag (of this control's nodes or from another control) is over the control.
+    bool IsDragObjectOver() const;
 
 
     // Metrics (valid after the first layout).
@@ -861,6 +875,14 @@ public:
                              TuxTreeListNode *node);
     // Paints a prepared cell through the column's editor class; nothing in the base.
     virtual void DrawCellView(TCanvas &canvas, TuxTreeListCellViewData &cell) {}
+    // The cell shows the typed prefix of a running auto search: the focused
+    // node's cell in the search column while the search text is not empty.
+    bool IsAutoSearchCell(TuxTreeListNode *node, int column) const;
+    // Paints the search prefix over a drawn cell text, on AutoSearchColor
+    // (clNone: the cell's background inverted) in AutoSearchTextColor (clNone:
+    // the text colour inverted), and the focus frame inside the cell.
+    void DrawAutoSearchPrefix(TCanvas &canvas, const TRect &rect, const QString &text, TAlignment alignment,
+                              TColor bkColor, TColor textColor, bool firstInRow, bool lastInRow, bool multiLine);
     virtual void BeginDrawNode(TuxTreeListNode *node) {}
     virtual void EndDrawNode(TuxTreeListNode *node) {}
     // Background and text colour of a cell (column -1: the row).

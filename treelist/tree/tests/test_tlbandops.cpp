@@ -1,6 +1,9 @@
 // Band and header operations: moving, showing and hiding with their events,
-// who may be dragged, and fitting column widths to texts and captions.
+// who may be dragged, fitting column widths to texts and captions, the text
+// of a dragged node, and measuring the text lines of cells for row heights.
 #include "tltestutil.h"
+
+#include "treelist/tree/tlcolumnedit.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
@@ -27,6 +30,41 @@ struct BandTree
             captions << tree.Bands().GetItem(i)->Caption();
         return captions.join(QLatin1Char(' '));
     }
+};
+
+// A column whose cells wrap their words; counts the cells it prepared.
+class WrapColumn : public TuxTreeListColumn
+{
+public:
+    int prepared = 0;
+    void PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell) override
+    {
+        TuxTreeListColumn::PrepareViewData(viewData, cell);
+        viewData.DrawAlignment = daWordWrap;
+        ++prepared;
+    }
+};
+
+// One word-wrapping column 'narrow' enough for one word "Akte" per line.
+struct WrapTree
+{
+    TCustomuxTreeListControl tree;
+    WrapColumn *column = nullptr;
+    int width = 0;
+    TuxTreeListNode *longText = nullptr, *shortText = nullptr;
+
+    WrapTree()
+    {
+        tree.resize(300, 300);
+        tree.BeginUpdate();
+        column = tree.CreateColumnOf<WrapColumn>();
+        width = QFontMetrics(tree.Font().toQFont()).horizontalAdvance(QStringLiteral("Akte Akte")) - 4;
+        column->SetWidth(width + TCustomuxTreeList::Indent);   // the first column holds the tree indent
+        longText = addNamed(tree, nullptr, QStringLiteral("Akte Akte Akte Akte Akte"));
+        shortText = addNamed(tree, nullptr, QStringLiteral("Akte"));
+        tree.EndUpdate();
+    }
+    int rowHeight(TuxTreeListNode *node) { return tree.GetNodeRect(node).Height(); }
 };
 
 int margin(const TCustomuxTreeList &tree)
@@ -138,4 +176,82 @@ TEST(TreeListBandOperations, FittingWidths)
     tree.DoColumnEdgeDblClick(0);
     EXPECT_EQ(c->Width(), c->GetBestFitWidth(child) + 2 * TCustomuxTreeList::Indent + 2 * margin(tree));
     EXPECT_EQ(changed, 1);
+}
+
+TEST(TreeListBandOperations, ADraggedNodeShowsTheTextTheHandlerGives)
+{
+    SmallTree t;
+    t.tree.CreateColumn()->SetCaption(QStringLiteral("Name"));
+    EXPECT_EQ(t.tree.GetNodeDragText(t.b, 0), QStringLiteral("b"));
+    t.tree.OnGetNodeDragText = [](TCustomuxTreeListControl &, TuxTreeListNode *node, TuxTreeListColumn *column,
+                                  QString &text) { text = column->Caption() + QLatin1Char(':') + text; };
+    EXPECT_EQ(t.tree.GetNodeDragText(t.b, 0), QStringLiteral("Name:b"));
+}
+
+TEST(TreeListBandOperations, CellTextLinesAreMeasuredByTheColumnsEditor)
+{
+    WrapTree t;
+    const int th = t.tree.TextHeight();
+    struct Case { int maxLines; int wantLines; };
+    const Case cases[] = {{-1, 5}, {2, 2}, {7, 5}, {1, 1}};
+    for (const Case &c : cases) {
+        int lines = 0, height = 0;
+        ASSERT_TRUE(t.tree.CalcRowLineHeight(t.longText, 0, t.longText->GetString(0), t.width, th, c.maxLines, false,
+                                             false, lines, height));
+        EXPECT_EQ(lines, c.wantLines) << c.maxLines;
+        if (c.maxLines != -1 && c.maxLines < 5) {
+            EXPECT_EQ(height, c.wantLines * th + 3) << c.maxLines;   // lines of one line's height, plus 3
+        } else {
+            EXPECT_GE(height, 5 * th + 3) << c.maxLines;
+        }
+    }
+    int lines = 0, height = 0;
+    ASSERT_TRUE(t.tree.CalcRowLineHeight(t.shortText, 0, t.shortText->GetString(0), t.width, th, -1, false, false,
+                                         lines, height));
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(height, th + 3);
+    EXPECT_EQ(t.column->CurrentNode, nullptr);
+
+    // A handler that says done answers alone; the editor is not asked.
+    const int prepared = t.column->prepared;
+    t.tree.OnCalcRowLineHeight = [](TCustomuxTreeListControl &, TuxTreeListNode *, TuxTreeListColumn *column,
+                                    const QString &, int, int, int, bool, bool, int &count, int &lineHeight,
+                                    bool &done) {
+        count = 4;
+        lineHeight = 50;
+        done = column != nullptr;
+    };
+    ASSERT_TRUE(t.tree.CalcRowLineHeight(t.longText, 0, QString(), t.width, th, -1, false, false, lines, height));
+    EXPECT_EQ(lines, 4);
+    EXPECT_EQ(height, 50);
+    EXPECT_EQ(t.column->prepared, prepared);
+}
+
+TEST(TreeListBandOperations, AutoHeightRowsGrowWithTheirText)
+{
+    WrapTree t;
+    const int plain = t.rowHeight(t.shortText);
+    EXPECT_EQ(t.rowHeight(t.longText), plain);          // without aoRowAutoHeight every row is one line
+    t.tree.SetOptionsEx(t.tree.GetOptionsEx().with(aoRowAutoHeight));
+    EXPECT_EQ(t.rowHeight(t.shortText), plain);
+    int lineHeight = t.tree.RowLineHeight();
+    EXPECT_GE(t.tree.GetRowLineCount(t.longText, lineHeight), 4);
+    EXPECT_GE(t.rowHeight(t.longText), plain + 3 * t.tree.TextHeight());
+    t.tree.SetMaxRowLineCount(2);
+    EXPECT_EQ(t.rowHeight(t.longText), 2 * t.tree.TextHeight() + 3);
+
+    // The handler's answer makes the row as high as it says.
+    t.tree.OnCalcRowLineHeight = [](TCustomuxTreeListControl &, TuxTreeListNode *node, TuxTreeListColumn *,
+                                    const QString &text, int, int, int maxLines, bool, bool, int &count,
+                                    int &lineHeight, bool &done) {
+        EXPECT_EQ(maxLines, 2);
+        count = text.size() > 10 ? 2 : 1;
+        lineHeight = count * 30;
+        done = true;
+    };
+    t.tree.SetMaxRowLineCount(2);
+    t.tree.ResetRowHeights();
+    t.tree.InvalidateLayout();
+    t.tree.LayoutChanged();
+    EXPECT_EQ(t.rowHeight(t.longText), 60);
 }

@@ -489,3 +489,71 @@ TEST(TreeListCustomizeBox, RefreshingKeepsTheSelectionOnTheNewLastItem)
     list.MouseDown(mbLeft, TShiftState(ssDouble), item.left + 5, item.top + 3);
     EXPECT_FALSE(list.DragPending());
 }
+
+// ---- events of the drags ----------------------------------------------------------------------
+
+TEST(TreeListDragEvents, StartingADragNamesTheBandOrHeader)
+{
+    BandDragTree b;
+    QStringList started;
+    b.tree.OnStartBandDragging = [&](TCustomuxTreeListControl &, TuxTreeListBand *band) { started << band->Caption(); };
+    b.dragTo(1, b.side(2, false));
+    EXPECT_EQ(started, QStringList{QStringLiteral("B")});
+    b.tree.MouseUp(mbLeft, TShiftState(), 0, 0);
+    b.tree.Bands().GetItem(0)->SetFixed(bfLeft);
+    b.dragTo(0, b.side(2, false));                      // a fixed band does not start a drag
+    b.tree.MouseUp(mbLeft, TShiftState(), 0, 0);
+    EXPECT_EQ(started.size(), 1);
+
+    HeaderTree h;
+    h.tree.OnStartHeaderDragging = [&](TCustomuxTreeListControl &, TuxTreeListColumn *c) { started << c->Caption(); };
+    h.dragTo(QStringLiteral("Date"), h.side(QStringLiteral("Name"), true));
+    h.drop(h.side(QStringLiteral("Name"), true));
+    EXPECT_EQ(started, (QStringList{QStringLiteral("B"), QStringLiteral("Date")}));
+}
+
+TEST(TreeListDragEvents, ColumnMovedAndEndDragColumnOnlyWithOneVisibleBand)
+{
+    struct Case { bool secondBand; int rewrite; const char *want; const char *events; };
+    const Case cases[] = {
+        {false, -1, "Date Name Size Type", "moved 2>0 end 0"},
+        {false, 3, "Name Size Type Date", "moved 2>0 end 0"},   // the handler's position is applied
+        {true, -1, "Date Name Size", "end-header"},            // two bands: only OnDragEndHeader
+    };
+    for (const Case &k : cases) {
+        HeaderTree t;
+        if (k.secondBand) {
+            t.tree.Bands().Add();
+            t.tree.GetColumn(3)->SetBandIndex(1);
+        }
+        QStringList events;
+        t.tree.OnDragEndHeader = [&](TCustomuxTreeListControl &, TuxTreeListColumn *, Info &) {
+            if (k.secondBand)
+                events << QStringLiteral("end-header");
+        };
+        t.tree.OnColumnMoved = [&](TCustomuxTreeListControl &, int from, int to) {
+            events << QStringLiteral("moved %1>%2").arg(from).arg(to);
+        };
+        TPoint at;
+        t.tree.OnEndDragColumn = [&](TCustomuxTreeListControl &, int x, int y, TuxTreeListColumn *c, int &position) {
+            events << QStringLiteral("end %1").arg(position);
+            at = TPoint(x, y);
+            EXPECT_EQ(c->Caption(), QStringLiteral("Date"));
+            if (k.rewrite >= 0)
+                position = k.rewrite;
+        };
+        const TPoint to = t.side(QStringLiteral("Name"), true);
+        t.dragTo(QStringLiteral("Date"), to);
+        t.drop(to);
+        QStringList shown;
+        for (int i = 0, n = t.tree.GetVisibleColumnCount(); i < n; ++i)
+            if (t.tree.GetColumn(t.tree.GetVisibleColumn(i))->BandIndex() == 0)
+                shown << t.tree.GetColumn(t.tree.GetVisibleColumn(i))->Caption();
+        EXPECT_EQ(shown.join(QLatin1Char(' ')), QString::fromLatin1(k.want)) << k.secondBand << k.rewrite;
+        EXPECT_EQ(events.join(QLatin1Char(' ')), QString::fromLatin1(k.events)) << k.secondBand << k.rewrite;
+        if (!k.secondBand) {
+            EXPECT_EQ(at.x, to.x);
+            EXPECT_EQ(at.y, to.y);
+        }
+    }
+}

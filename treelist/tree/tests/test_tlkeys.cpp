@@ -6,6 +6,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -254,5 +257,54 @@ TEST(TreeListSelection, InvalidateSelectionRepaintsRowsUpToTen)
         const bool whole = box.top == 0 && box.Height() >= tree.ClientRect().Height();
         EXPECT_EQ(whole, count > 10) << count;
         tree.hide();
+    }
+}
+
+TEST(TreeListKeys, ACopyWithoutAFocusedNodeHoldsOnlyTheHeaderLine)
+{
+    for (const bool multi : {false, true}) {
+        ListTree t(std::initializer_list<const char *>{});
+        if (multi)
+            t.tree.SetOptions(t.tree.GetOptions().with(aoMultiSelect));
+        ASSERT_EQ(t.tree.FocusedNode(), nullptr);
+        TStringList lines;
+        t.tree.SaveSelectedToStrings(lines);
+        ASSERT_EQ(lines.Count(), 1) << multi;
+        EXPECT_EQ(lines[0], QStringLiteral("Name\tWert\r\n")) << multi;
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+        t.tree.CopySelectedToClipboard();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Name\tWert\r\n")) << multi;
+    }
+}
+
+TEST(TreeListKeys, CtrlTabLeavesTheControlThatWantsTab)
+{
+    struct Case { bool tabs; Qt::KeyboardModifiers modifiers; bool leaves; int column; };
+    const Case cases[] = {
+        {true, Qt::NoModifier, false, 1},            // aoTabs: Tab moves to the next cell
+        {true, Qt::ControlModifier, true, 0},        // Ctrl held: Tab goes on to the next control
+        {false, Qt::NoModifier, true, 0},
+        {false, Qt::ControlModifier, true, 0},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        ListTree t({"eins", "zwei"});
+        t.tree.SetOptions(c.tabs ? t.tree.GetOptions().with(aoTabs).without(aoRowSelect)
+                                 : t.tree.GetOptions().without(aoTabs).without(aoRowSelect));
+        t.tree.setParent(&window);
+        layout->addWidget(&t.tree);
+        auto *next = new QLineEdit(&window);
+        layout->addWidget(next);
+        window.show();
+        showFocused(t.tree);
+        ASSERT_TRUE(t.tree.hasFocus());
+        t.tree.SetFocusedColumn(0);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, c.modifiers);
+        QApplication::sendEvent(&t.tree, &tab);
+        QApplication::processEvents();
+        EXPECT_EQ(next->hasFocus(), c.leaves) << c.tabs << " " << int(c.modifiers);
+        EXPECT_EQ(t.tree.GetFocusedColumn(), c.column) << c.tabs << " " << int(c.modifiers);
+        t.tree.setParent(nullptr);
     }
 }

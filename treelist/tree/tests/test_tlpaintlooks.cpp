@@ -170,3 +170,121 @@ TEST(TreeListLooks, SelectionColoursFollowTheFocus)
             t.tree.hide();
     }
 }
+
+namespace {
+
+// The bounding box of the pixels of one colour inside a rectangle (empty when none).
+TRect colourBox(const QImage &image, const TRect &r, TColor colour)
+{
+    TRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (pixel(image, x, y) == colour) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    return box.left == INT_MAX ? TRect() : box;
+}
+
+} // namespace
+
+TEST(TreeListLooks, AutoSearchHighlightsTheTypedPrefixOfTheFocusedCell)
+{
+    const TColor yellow = clYellow;
+    struct Case
+    {
+        const char *name;
+        int searchColumn;        // -1: no search
+        const char *typed;
+        TAlignment alignment;
+        int paintedRow;          // the row whose cell in column 1 is looked at
+        bool highlighted;
+    };
+    const Case cases[] = {
+        {"prefix at the text start", 1, "12", taLeftJustify, 0, true},
+        {"right aligned text", 1, "12", taRightJustify, 0, true},
+        {"centred text", 1, "123", taCenter, 0, true},
+        {"another row", 1, "12", taLeftJustify, 2, false},
+        {"another column searched", 0, "Ver", taLeftJustify, 0, false},
+        {"nothing typed yet", 1, "", taLeftJustify, 0, false},
+        {"no search", -1, "", taLeftJustify, 0, false},
+    };
+    for (const Case &c : cases) {
+        LookTree t;
+        t.tree.SetOptionsEx(t.tree.GetOptionsEx().with(aoAutoSearch));
+        t.tree.GetColumn(1)->SetAlignment(c.alignment);
+        t.first->SetString(1, QStringLiteral("1234"));
+        t.tree.AutoSearchColor = yellow;
+        t.tree.AutoSearchTextColor = clRed;
+        t.tree.SetFocusedAbsoluteIndex(0);
+        if (c.searchColumn >= 0)
+            t.tree.StartSearch(c.searchColumn, QString::fromLatin1(c.typed));
+        ASSERT_EQ(t.tree.FocusedNode(), t.first) << c.name;
+        const QImage image = clientImage(t.tree);
+        const TRect cell = t.tree.GetCellRect(t.tree.GetAbsoluteNode(c.paintedRow), 1);
+        const TRect box = colourBox(image, cell, yellow);
+        EXPECT_EQ(!box.IsEmpty(), c.highlighted) << c.name;
+        if (!c.highlighted || box.IsEmpty())
+            continue;
+        // As wide as the typed characters, where the whole text starts.
+        const QFontMetrics fm(t.tree.Font().toQFont());
+        const int whole = fm.horizontalAdvance(QStringLiteral("1234"));
+        const int left = c.alignment == taRightJustify ? cell.right - 2 - whole
+                         : c.alignment == taCenter      ? (cell.left + 2 + cell.right - 1 - whole) / 2
+                                                        : cell.left + 2;
+        EXPECT_EQ(box.left, left) << c.name;
+        EXPECT_EQ(box.Width(), fm.horizontalAdvance(QString::fromLatin1(c.typed))) << c.name;
+        EXPECT_GT(countColour(image, box, ColorToQColor(clRed)), 0) << c.name;   // the characters in the text colour
+    }
+}
+
+TEST(TreeListLooks, AutoSearchWithoutColoursInvertsTheCell)
+{
+    // AutoSearchColor clNone on a white cell: the prefix stands on black.
+    LookTree t;
+    t.tree.SetOptionsEx(t.tree.GetOptionsEx().with(aoAutoSearch));
+    t.first->SetString(1, QStringLiteral("1234"));
+    t.tree.SetFocusedAbsoluteIndex(0);
+    const TRect cell = t.tree.GetCellRect(t.first, 1);
+    const TRect inner = cell.Inflated(-2, -2);
+    const int before = countColour(clientImage(t.tree), inner, Qt::black);
+    t.tree.StartSearch(1, QStringLiteral("12"));
+    const QImage image = clientImage(t.tree);
+    const QFontMetrics fm(t.tree.Font().toQFont());
+    const int prefixArea = fm.horizontalAdvance(QStringLiteral("12")) * std::min(fm.height(), inner.Height());
+    EXPECT_GT(countColour(image, inner, Qt::black), before + prefixArea / 2);
+    EXPECT_GT(countColour(image, inner, Qt::white), 0);     // the characters inverted to white
+
+    EXPECT_TRUE(matchesReference(t.tree.PaintToImage(), QStringLiteral("auto_search_prefix")));
+}
+
+TEST(TreeListLooks, ADragOverTheUnfocusedControlHighlightsTheFocusedNode)
+{
+    struct Case { const char *name; bool over; bool left; int row; TColor want; };
+    const Case cases[] = {
+        {"no drag", false, false, 1, clWindow},
+        {"drag over", true, false, 1, clHighlight},
+        {"another row under the drag", true, false, 2, clWindow},
+        {"the drag left again", true, true, 1, clWindow},
+    };
+    for (const Case &c : cases) {
+        LookTree t;
+        t.tree.SetOptions(t.tree.GetOptions().with(aoRowSelect));
+        t.tree.SetOptionsEx(t.tree.GetOptionsEx().without(aoDragScroll));
+        t.tree.SetFocusedAbsoluteIndex(1);
+        TCustomuxTreeListControl source;
+        if (c.over) {
+            const TRect row = t.tree.GetNodeRect(t.tree.GetAbsoluteNode(4));
+            t.tree.DragOver(&source, TPoint(row.left + 60, row.top + 2), dsDragMove);
+            EXPECT_TRUE(t.tree.IsDragObjectOver()) << c.name;
+        }
+        if (c.left)
+            t.tree.DragOver(&source, TPoint(0, 0), dsDragLeave);
+        ASSERT_EQ(t.tree.GetFocusedAbsoluteIndex(), 1) << c.name;
+        const QImage image = clientImage(t.tree);
+        const TRect cell = t.tree.GetCellRect(t.tree.GetAbsoluteNode(c.row), 1);
+        EXPECT_EQ(pixel(image, cell.right - 4, cell.top + 3), ColorToRGB(c.want)) << c.name;
+    }
+}

@@ -2,6 +2,7 @@
 // reading it back into a changed control, the sections of other controls on
 // the same form, and values that cannot be read.
 #include "tltestutil.h"
+#include "treelist/tree/tltreelist.h"
 
 #include "platform/runtime/inifile.h"
 
@@ -38,6 +39,13 @@ struct LayoutTree
         for (int i = 0; i < tree.GetColumnCount(); ++i)
             names << tree.GetColumn(i)->Name();
         return names.join(QLatin1Char(' '));
+    }
+    TuxTreeListBand *bandById(int id)
+    {
+        for (int i = 0; i < tree.Bands().Count(); ++i)
+            if (tree.Bands().GetItem(i)->ID() == id)
+                return tree.Bands().GetItem(i);
+        return nullptr;
     }
     QString bandIds() const
     {
@@ -156,4 +164,105 @@ TEST(TreeListLayoutStore, DamagedAndForeignEntriesChangeNothing)
     // A missing file reads as defaults too.
     t.tree.LoadFromIniFile(dir.filePath(QStringLiteral("fehlt.ini")));
     EXPECT_EQ(t.tree.WriteFormText().toStdString(), before.toStdString());
+}
+
+TEST(TreeListLayoutStore, AColumnAddedSinceSavingKeepsItsValues)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("layout.ini"));
+    LayoutTree saved;
+    saved.tree.IniSectionName = QStringLiteral("Akten");
+    saved.tree.GetColumn(2)->SetIndex(0);                       // Datum Name Typ
+    saved.tree.SaveToIniFile(file);
+
+    // The program's next version has a fourth column.
+    LayoutTree t;
+    t.tree.IniSectionName = QStringLiteral("Akten");
+    TuxTreeListColumn *added = t.tree.CreateColumn();
+    added->SetName(QStringLiteral("Neu"));
+    added->SetWidth(55);
+    t.tree.GetColumn(0)->SetWidth(99);                         // Name's stored width comes back
+    t.tree.LoadFromIniFile(file);
+    EXPECT_EQ(t.columnNames(), QStringLiteral("Datum Name Typ Neu"));
+    EXPECT_EQ(added->Width(), 55);
+    EXPECT_EQ(t.tree.ColumnByName(QStringLiteral("Name"))->Width(), 60);
+    EXPECT_TRUE(added->Visible());
+    EXPECT_EQ(added->BandIndex(), 0);
+}
+
+TEST(TreeListLayoutStore, StoredBandOrderMovesOnlyBandsThatAreNotFixed)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("layout.ini"));
+    LayoutTree saved;
+    saved.tree.IniSectionName = QStringLiteral("Baender");
+    saved.tree.Bands().GetItem(2)->SetIndex(0);                  // IDs 2 0 1
+    ASSERT_EQ(saved.bandIds(), QStringLiteral("2 0 1"));
+    saved.tree.SaveToIniFile(file);
+
+    struct Case { int fixedId; TuxGridBandFixed fixed; const char *want; };
+    const Case cases[] = {
+        {-1, bfNone, "2 0 1"},
+        {0, bfLeft, "0 2 1"},         // the left band stays first; the others in their stored order
+        {2, bfRight, "0 1 2"},        // the right band stays last
+    };
+    for (const Case &c : cases) {
+        LayoutTree t;
+        t.tree.IniSectionName = QStringLiteral("Baender");
+        if (c.fixedId >= 0)
+            t.bandById(c.fixedId)->SetFixed(c.fixed);
+        t.tree.LoadFromIniFile(file);
+        EXPECT_EQ(t.bandIds(), QString::fromLatin1(c.want)) << c.fixedId;
+        if (c.fixedId >= 0) {
+            EXPECT_EQ(t.bandById(c.fixedId)->Fixed(), c.fixed) << c.fixedId;
+        }
+    }
+}
+
+TEST(TreeListLayoutStore, SortMarksOfAStandAloneTreeList)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("layout.ini"));
+    auto build = [](TuxTreeList &tree) {
+        tree.IniSectionName = QStringLiteral("Liste");
+        for (const char *name : {"Name", "Typ", "Datum"})
+            tree.CreateColumn()->SetName(QString::fromLatin1(name));
+        for (const char *text : {"b", "c", "a"})
+            addNamed(tree, nullptr, QString::fromLatin1(text))->SetString(1, QStringLiteral("x"));
+    };
+    auto marks = [](TuxTreeList &tree) {
+        QString s;
+        for (int i = 0; i < tree.GetColumnCount(); ++i)
+            s += QLatin1Char("-vu"[tree.GetColumn(i)->Sorted()]);
+        return s;
+    };
+    {
+        TuxTreeList saved;
+        build(saved);
+        saved.SetOptionsEx(saved.GetOptionsEx().with(aoMultiSort));
+        saved.GetColumn(1)->SetSorted(csDown);                 // Typ first, then Name
+        saved.GetColumn(0)->SetSorted(csUp);
+        ASSERT_EQ(marks(saved), QStringLiteral("uv-"));
+        saved.SaveToIniFile(file);
+    }
+    struct Case { bool multiSort; const char *want; };
+    const Case cases[] = {
+        {false, "-v-"},     // each loaded mark clears the others: the last one loaded stays
+        {true, "uv-"},      // all stay, ordered by their stored order: Typ first
+    };
+    for (const Case &c : cases) {
+        TuxTreeList t;
+        build(t);
+        t.SetOptions(t.GetOptions().with(aoAutoSort));
+        if (c.multiSort)
+            t.SetOptionsEx(t.GetOptionsEx().with(aoMultiSort));
+        t.LoadFromIniFile(file);
+        EXPECT_EQ(marks(t), QString::fromLatin1(c.want)) << c.multiSort;
+        ASSERT_NE(t.GetSortColumn(), nullptr);
+        EXPECT_EQ(t.GetSortColumn()->Name(), QStringLiteral("Typ")) << c.multiSort;
+        if (c.multiSort) {
+            ASSERT_EQ(t.GetSortedColumnCount(), 2);
+            EXPECT_EQ(t.GetSortedColumn(1)->Name(), QStringLiteral("Name"));
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // damaged files that change nothing, texts Windows-1252 cannot hold) and its
 // selection list.
 #include "tltestutil.h"
+#include "treelist/tree/tlcolumnedit.h"
 #include "treelist/tree/tltreelist.h"
 
 #include "platform/runtime/formtext.h"
@@ -226,4 +227,174 @@ TEST(TreeListFile, SelectionList)
     t.tree.DeleteSelection();
     EXPECT_EQ(t.tree.GetCount(), 0);
     EXPECT_EQ(t.tree.GetSelectedCount(), 0);
+}
+
+TEST(TreeListFile, LoadingReplacesTheNodesAndResetsFocusAndSelection)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("knoten.dat"));
+    FileTree saved;
+    saved.tree.SaveToFile(file);
+
+    FileTree t;
+    t.tree.SetOptions(t.tree.GetOptions().with(aoMultiSelect));
+    addNamed(t.tree, nullptr, QStringLiteral("Rechnungen"));
+    t.tree.SetFocusedAbsoluteIndex(2);
+    t.tree.ClearSelection();
+    t.tree.FocusedNode()->SetSelected(true);
+    ASSERT_EQ(t.tree.GetSelectedCount(), 1);
+    int changes = 0;
+    t.tree.OnSelectedCountChange = [&](TCustomuxTreeList &) { ++changes; };
+    t.tree.LoadFromFile(file);
+    EXPECT_EQ(shape(t.tree), shape(saved.tree));
+    EXPECT_EQ(t.tree.GetSelectedCount(), 0);
+    EXPECT_TRUE(t.tree.SelectionList().empty());
+    EXPECT_GE(changes, 1);
+    // The focus is on the first row again, none of the old nodes.
+    EXPECT_EQ(t.tree.FocusedNode(), t.tree.GetFirstNode());
+    EXPECT_EQ(t.tree.GetFocusedAbsoluteIndex(), 0);
+}
+
+namespace {
+
+// Counts the re-sorts of the sorted column.
+class SortCountingTree : public TuxTreeList
+{
+public:
+    int sorts = 0;
+    void SortingChanged() override
+    {
+        ++sorts;
+        TuxTreeList::SortingChanged();
+    }
+};
+
+// Roots "c", "a", "b" with a second column "3", "1", "2".
+struct SortTree
+{
+    SortCountingTree tree;
+    SortTree()
+    {
+        tree.CreateColumn()->SetName(QStringLiteral("Name"));
+        tree.CreateColumn()->SetName(QStringLiteral("Nr"));
+        for (const char *n : {"c3", "a1", "b2"}) {
+            TuxTreeListNode *node = addNamed(tree, nullptr, QString::fromLatin1(n, 1));
+            node->SetString(1, QString::fromLatin1(n + 1, 1));
+        }
+    }
+    QString marks()
+    {
+        QString s;
+        for (int i = 0; i < tree.GetColumnCount(); ++i)
+            s += QLatin1Char("-vu"[tree.GetColumn(i)->Sorted()]);
+        return s;
+    }
+};
+
+} // namespace
+
+TEST(TreeListSorting, SortingAColumnClearsTheOtherMarksUnlessItAddsToAMultiSort)
+{
+    SortTree t;
+    t.tree.SetOptions(t.tree.GetOptions().with(aoAutoSort));
+    t.tree.GetColumn(0)->SetSorted(csUp);
+    EXPECT_EQ(displayOrder(t.tree), QStringLiteral("a b c"));
+    t.tree.GetColumn(1)->SetSorted(csDown);
+    EXPECT_EQ(displayOrder(t.tree), QStringLiteral("c b a"));
+    EXPECT_EQ(t.marks(), QStringLiteral("-v"));
+    EXPECT_EQ(t.tree.GetSortColumn(), t.tree.GetColumn(1));
+
+    t.tree.SetOptionsEx(t.tree.GetOptionsEx().with(aoMultiSort));
+    t.tree.HeaderClickMultiSort = true;                  // Shift on the header: added to the sort
+    t.tree.GetColumn(0)->SetSorted(csUp);
+    EXPECT_EQ(t.marks(), QStringLiteral("uv"));
+    EXPECT_EQ(t.tree.GetSortColumn(), t.tree.GetColumn(1));   // the first sorted column stays the primary one
+    t.tree.HeaderClickMultiSort = false;
+    t.tree.GetColumn(0)->SetSorted(csDown);
+    EXPECT_EQ(t.marks(), QStringLiteral("v-"));
+    EXPECT_EQ(displayOrder(t.tree), QStringLiteral("c b a"));
+}
+
+TEST(TreeListSorting, ChangesSortAgainWithAutoSortRefresh)
+{
+    struct Case { bool refresh; bool bracket; const char *added; const char *inside; const char *after; int sorts; };
+    const Case cases[] = {
+        {true, false, "aa", "", "a aa b c", 2},          // at once: for the new node and for its text
+        {true, true, "aa", "a b c aa", "a aa b c", 1},   // once at the end of the bracket
+        {false, false, "aa", "", "a b c aa", 0},
+        {false, true, "aa", "a b c aa", "a b c aa", 0},
+    };
+    for (const Case &c : cases) {
+        SortTree t;
+        t.tree.SetOptions(t.tree.GetOptions().with(aoAutoSort));
+        t.tree.GetColumn(0)->SetSorted(csUp);
+        if (c.refresh)
+            t.tree.SetOptionsEx(t.tree.GetOptionsEx().with(aoAutoSortRefresh));
+        t.tree.sorts = 0;
+        if (c.bracket) {
+            t.tree.BeginUpdate();
+            t.tree.Add()->SetString(0, QString::fromLatin1(c.added));
+            EXPECT_EQ(displayOrder(t.tree), QString::fromLatin1(c.inside)) << c.refresh;
+            EXPECT_EQ(t.tree.IsResortPending(), c.refresh);
+            t.tree.EndUpdate();
+        } else {
+            t.tree.Add()->SetString(0, QString::fromLatin1(c.added));
+        }
+        EXPECT_EQ(displayOrder(t.tree), QString::fromLatin1(c.after)) << c.refresh << c.bracket;
+        EXPECT_EQ(t.tree.sorts, c.sorts) << c.refresh << c.bracket;
+        EXPECT_FALSE(t.tree.IsResortPending());
+    }
+
+    // A changed text and a deleted node sort again, too.
+    SortTree t;
+    t.tree.SetOptions(t.tree.GetOptions().with(aoAutoSort));
+    t.tree.SetOptionsEx(t.tree.GetOptionsEx().with(aoAutoSortRefresh));
+    t.tree.GetColumn(1)->SetSorted(csUp);
+    EXPECT_EQ(displayOrder(t.tree), QStringLiteral("a b c"));
+    t.tree.GetFirstNode()->SetString(1, QStringLiteral("9"));
+    EXPECT_EQ(displayOrder(t.tree), QStringLiteral("b c a"));
+    t.tree.sorts = 0;
+    delete t.tree.GetFirstNode();
+    EXPECT_EQ(t.tree.sorts, 1);
+    EXPECT_EQ(displayOrder(t.tree), QStringLiteral("c a"));
+}
+
+namespace {
+
+// A column whose cells wrap their words.
+class WrappingColumn : public TuxTreeListColumn
+{
+public:
+    void PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell) override
+    {
+        TuxTreeListColumn::PrepareViewData(viewData, cell);
+        viewData.DrawAlignment = daWordWrap;
+    }
+};
+
+} // namespace
+
+TEST(TreeListSorting, AnEditedValueSortsAgainAndMeasuresItsRowAgain)
+{
+    TuxTreeList tree;
+    tree.resize(300, 300);
+    tree.CreateColumn();
+    TuxTreeListColumn *notes = tree.CreateColumnOf<WrappingColumn>();
+    notes->SetWidth(60);
+    for (const char *n : {"a", "b", "c"})
+        addNamed(tree, nullptr, QString::fromLatin1(n));
+    tree.SetOptions(tree.GetOptions().with(aoAutoSort));
+    tree.SetOptionsEx(tree.GetOptionsEx().with(aoAutoSortRefresh).with(aoRowAutoHeight));
+    tree.GetColumn(0)->SetSorted(csUp);
+    TuxTreeListNode *a = tree.GetFirstNode();
+    const int oneLine = tree.GetNodeRect(a).Height();
+
+    Variant value(QStringLiteral("Akte Akte Akte Akte"));
+    tree.StoreEditValue(a, 1, nullptr, value);
+    EXPECT_GT(tree.GetNodeRect(a).Height(), oneLine);
+    EXPECT_GE(tree.GetNodeRect(a).Height(), 2 * tree.TextHeight() + 3);      // two words to a line: two lines
+
+    value = Variant(QStringLiteral("d"));
+    tree.StoreEditValue(a, 0, nullptr, value);
+    EXPECT_EQ(displayOrder(tree), QStringLiteral("b c d"));
 }
