@@ -136,10 +136,9 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     {
         QStringList words;
         for (const auto &item : items)
-            if (item->Operation == TUpdateFtiItem::opAddWord) {
-                CountFti(&TFtiTimingStats::WordCount);
+            if (item->Operation == TUpdateFtiItem::opAddWord)
                 words.append(item->Word);
-            }
+        CountFti(&TFtiTimingStats::WordCount, int(words.size()));
         writer.KnownWordIds(words, wordIds, items.front()->DocId);
     }
     int newWords = 0;

@@ -130,6 +130,7 @@ private:
     int m_endId = 0;
     bool m_blockInTransaction = false;               // the block was drawn in the open transaction
     bool m_noSpill = false;                           // the page cache is kept until the commit
+    int m_tempStore = -1;                             // the connection's temp_store before; -1: unchanged
 };
 
 // Forgets what every writer of the process remembers of the words of the
