@@ -5,6 +5,7 @@
 #include "foundation/base/qvmessages.h"
 #include "platform/db/database.h"
 #include "platform/db/sqlstatement.h"
+#include "platform/db/sqltokenizer.h"
 #include "platform/db/transaction.h"
 #include "platform/dialogs/msgdlgtypes.h"
 
@@ -237,6 +238,24 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         } catch (const EDatabaseError &) {
             m_tempStore = -1;   // only slower
         }
+        // The pages of the word and pair tables stay at hand from one
+        // transaction to the next instead of being read again after each
+        // commit.
+        for (const char *table : {"FTIWORD", "FTIWID"}) {
+            try {
+                // The table's file is attached under its name.
+                const QString pragma = QStringLiteral("PRAGMA %1.cache_size").arg(sqlQuoteName(QString::fromLatin1(table)));
+                TSqlResult size = m_db.execute(pragma, {}, false);
+                if (!size.next())
+                    continue;
+                const int before = size.value(0).toInt();
+                size.finish();
+                m_db.execute(pragma + QStringLiteral(" = %1").arg(-BulkCacheKilobytes), {}, false).finish();
+                m_cacheSizes.append({pragma, before});
+            } catch (const EDatabaseError &) {
+                // only slower
+            }
+        }
     }
     for (int kind = 0; kind < skCount; ++kind) {
         try {
@@ -304,6 +323,9 @@ TFtiWordWriter::~TFtiWordWriter()
         Flush();
         if (m_noSpill && m_db.Connected() && !m_db.InTransaction())
             m_db.execute(QStringLiteral("PRAGMA cache_spill = 1"), {}, false).finish();
+        if (m_db.Connected() && !m_db.InTransaction())
+            for (const auto &[pragma, size] : std::as_const(m_cacheSizes))
+                m_db.execute(pragma + QStringLiteral(" = %1").arg(size), {}, false).finish();
         if (m_tempStore >= 0 && m_db.Connected() && !m_db.InTransaction())
             m_db.execute(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore), {}, false).finish();
     } catch (...) {
@@ -512,22 +534,25 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
     QStringList words;
     QList<int> numbers;
     bool counterFailed = false;
-    int newWords = 0;
-    for (auto it = ids.begin(); it != ids.end(); ++it) {
-        if (it.value() != 0)
-            continue;
-        ++newWords;
+    // In the order of the word table's key: its pages are written one after
+    // the other, and the numbers do not depend on the order of the hash.
+    QStringList fresh;
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        if (it.value() == 0)
+            fresh << it.key();
+    std::sort(fresh.begin(), fresh.end());
+    for (const QString &word : std::as_const(fresh)) {
         // Never a word without a number of its own; a failed counter is
         // reported once.
         const int id = counterFailed ? 0 : nextId();
         counterFailed = id <= 0;
-        it.value() = counterFailed ? -1 : id;
+        ids[word] = counterFailed ? -1 : id;
         if (!counterFailed) {
-            words << it.key();
+            words << word;
             numbers << id;
         }
     }
-    CountFti(&TFtiTimingStats::NewWordCount, newWords);
+    CountFti(&TFtiTimingStats::NewWordCount, int(fresh.size()));
     if (words.isEmpty())
         return;
     QElapsedTimer timer;
