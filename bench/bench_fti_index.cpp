@@ -257,8 +257,7 @@ void benchWriter(int docs)
         QString list = QStringLiteral(".");
         ExtractWords(text, list);
         const QStringList words = WordListWords(list);
-        for (const QString &w : words)
-            FtiUpdateQueue->Add(docId, TUpdateFtiItem::opAddWord, w, true);
+        FtiUpdateQueue->Add(docId, TUpdateFtiItem::opAddWord, words, true);
         return words.size();
     };
 

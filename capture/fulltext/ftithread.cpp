@@ -47,6 +47,18 @@ void TFtiUpdateQueue::Add(int docId, quint8 operation, const QString &word, bool
     Add(std::make_unique<TUpdateFtiItem>(docId, operation, word, flag));
 }
 
+void TFtiUpdateQueue::Add(int docId, quint8 operation, const QStringList &words, bool flag)
+{
+    // Made before the lock is taken: the update thread waits for nothing but the append.
+    std::vector<std::unique_ptr<TUpdateFtiItem>> items;
+    items.reserve(size_t(words.size()));
+    for (const QString &word : words)
+        items.push_back(std::make_unique<TUpdateFtiItem>(docId, operation, word, flag));
+    QMutexLocker lock(&m_lock);
+    for (auto &item : items)
+        m_items.push_back(std::move(item));
+}
+
 std::unique_ptr<TUpdateFtiItem> TFtiUpdateQueue::TakeFirst()
 {
     if (m_items.empty())
@@ -136,10 +148,9 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     {
         QStringList words;
         for (const auto &item : items)
-            if (item->Operation == TUpdateFtiItem::opAddWord) {
-                CountFti(&TFtiTimingStats::WordCount);
+            if (item->Operation == TUpdateFtiItem::opAddWord)
                 words.append(item->Word);
-            }
+        CountFti(&TFtiTimingStats::WordCount, int(words.size()));
         writer.KnownWordIds(words, wordIds, items.front()->DocId);
     }
     int newWords = 0;

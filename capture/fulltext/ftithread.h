@@ -52,6 +52,8 @@ public:
 
     void Add(std::unique_ptr<TUpdateFtiItem> item);   // takes the lock itself
     void Add(int docId, quint8 operation, const QString &word = {}, bool flag = false);
+    // An item of the operation for each of the words, under one lock.
+    void Add(int docId, quint8 operation, const QStringList &words, bool flag);
     void Lock() { m_lock.lock(); }
     void Unlock() { m_lock.unlock(); }
 
@@ -107,11 +109,12 @@ public:
     void CloseSession();
 
     // Items written in one go: what has piled up, but never so much that the
-    // index tables stay locked for long (a few tenths of a second). Each
-    // commit waits for the disk several times (the word and pair tables are
-    // files of their own), so small batches would leave the thread waiting
-    // for the disk most of the time.
-    static constexpr int MaxItemsPerTransaction = 20000;
+    // index tables stay locked for long (well under a second; posts do not
+    // write them, deletes do). Each commit waits for the disk several times
+    // (the word and pair tables are files of their own) and writes every page
+    // the batch touched, so small batches would leave the thread waiting for
+    // the disk most of the time.
+    static constexpr int MaxItemsPerTransaction = 50000;
     // Document ids named in one IN list at most.
     static constexpr int MaxIdsPerList = 1000;
     // The pause that lets a few items gather before they are written.

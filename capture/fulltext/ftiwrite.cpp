@@ -53,10 +53,12 @@ void AddFtiTime(double TFtiTimingStats::*step, double secs)
     FtiTimingStats.*step += secs;
 }
 
-void CountFti(int TFtiTimingStats::*count)
+void CountFti(int TFtiTimingStats::*count, int n)
 {
+    if (n == 0)
+        return;
     QMutexLocker lock(&statsLock);
-    ++(FtiTimingStats.*count);
+    FtiTimingStats.*count += n;
 }
 
 TFtiTimingStats FtiTimingSnapshot()

@@ -33,8 +33,8 @@ extern std::atomic<int> FtiErrorCount;   // logged SQL errors of the word writer
 
 // Adds seconds to one step of FtiTimingStats (under a lock).
 void AddFtiTime(double TFtiTimingStats::*step, double seconds);
-// Raises one count of FtiTimingStats by one (under a lock).
-void CountFti(int TFtiTimingStats::*count);
+// Raises one count of FtiTimingStats by n (under a lock).
+void CountFti(int TFtiTimingStats::*count, int n = 1);
 // A copy taken under the lock.
 TFtiTimingStats FtiTimingSnapshot();
 void ResetFtiTimingStats();   // also resets FtiErrorCount

@@ -5,6 +5,7 @@
 #include "foundation/base/qvmessages.h"
 #include "platform/db/database.h"
 #include "platform/db/sqlstatement.h"
+#include "platform/db/sqltokenizer.h"
 #include "platform/db/transaction.h"
 #include "platform/dialogs/msgdlgtypes.h"
 
@@ -13,6 +14,7 @@
 #include <QMutex>
 #include <QThread>
 #include <algorithm>
+#include <charconv>
 #include <tuple>
 
 namespace {
@@ -224,6 +226,36 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         } catch (const EDatabaseError &) {
             // only slower
         }
+        // A statement of many rows keeps what it changed in a journal of its
+        // own (to undo itself alone): in memory, not in a temporary file.
+        try {
+            TSqlResult store = m_db.execute(QStringLiteral("PRAGMA temp_store"), {}, false);
+            if (store.next()) {
+                m_tempStore = store.value(0).toInt();
+                store.finish();
+                m_db.execute(QStringLiteral("PRAGMA temp_store = 2"), {}, false).finish();
+            }
+        } catch (const EDatabaseError &) {
+            m_tempStore = -1;   // only slower
+        }
+        // The pages of the word and pair tables stay at hand from one
+        // transaction to the next instead of being read again after each
+        // commit.
+        for (const char *table : {"FTIWORD", "FTIWID"}) {
+            try {
+                // The table's file is attached under its name.
+                const QString pragma = QStringLiteral("PRAGMA %1.cache_size").arg(sqlQuoteName(QString::fromLatin1(table)));
+                TSqlResult size = m_db.execute(pragma, {}, false);
+                if (!size.next())
+                    continue;
+                const int before = size.value(0).toInt();
+                size.finish();
+                m_db.execute(pragma + QStringLiteral(" = %1").arg(-BulkCacheKilobytes), {}, false).finish();
+                m_cacheSizes.append({pragma, before});
+            } catch (const EDatabaseError &) {
+                // only slower
+            }
+        }
     }
     for (int kind = 0; kind < skCount; ++kind) {
         try {
@@ -291,6 +323,11 @@ TFtiWordWriter::~TFtiWordWriter()
         Flush();
         if (m_noSpill && m_db.Connected() && !m_db.InTransaction())
             m_db.execute(QStringLiteral("PRAGMA cache_spill = 1"), {}, false).finish();
+        if (m_db.Connected() && !m_db.InTransaction())
+            for (const auto &[pragma, size] : std::as_const(m_cacheSizes))
+                m_db.execute(pragma + QStringLiteral(" = %1").arg(size), {}, false).finish();
+        if (m_tempStore >= 0 && m_db.Connected() && !m_db.InTransaction())
+            m_db.execute(QStringLiteral("PRAGMA temp_store = %1").arg(m_tempStore), {}, false).finish();
     } catch (...) {
         // Flush logs what it cannot write; nothing may leave a destructor.
     }
@@ -497,20 +534,25 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
     QStringList words;
     QList<int> numbers;
     bool counterFailed = false;
-    for (auto it = ids.begin(); it != ids.end(); ++it) {
-        if (it.value() != 0)
-            continue;
-        CountFti(&TFtiTimingStats::NewWordCount);
+    // In the order of the word table's key: its pages are written one after
+    // the other, and the numbers do not depend on the order of the hash.
+    QStringList fresh;
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        if (it.value() == 0)
+            fresh << it.key();
+    std::sort(fresh.begin(), fresh.end());
+    for (const QString &word : std::as_const(fresh)) {
         // Never a word without a number of its own; a failed counter is
         // reported once.
         const int id = counterFailed ? 0 : nextId();
         counterFailed = id <= 0;
-        it.value() = counterFailed ? -1 : id;
+        ids[word] = counterFailed ? -1 : id;
         if (!counterFailed) {
-            words << it.key();
+            words << word;
             numbers << id;
         }
     }
+    CountFti(&TFtiTimingStats::NewWordCount, int(fresh.size()));
     if (words.isEmpty())
         return;
     QElapsedTimer timer;
@@ -580,8 +622,8 @@ int TFtiWordWriter::WordId(const QString &word, int docId)
 
 void TFtiWordWriter::StorePair(const QString &word, int wordId, int docId)
 {
-    CountFti(&TFtiTimingStats::PairCount);
     if (!m_insertPairs) {
+        CountFti(&TFtiTimingStats::PairCount);
         storePairNow(word, wordId, docId);
         return;
     }
@@ -598,6 +640,7 @@ void TFtiWordWriter::Flush()
     timer.start();
     std::vector<TPendingPair> pairs;
     pairs.swap(m_pairs);
+    CountFti(&TFtiTimingStats::PairCount, int(pairs.size()));
     // In the order of the key, the engine's index pages are at hand.
     std::stable_sort(pairs.begin(), pairs.end(), [](const TPendingPair &a, const TPendingPair &b) {
         return std::tie(a.WordId, a.DocId) < std::tie(b.WordId, b.DocId);
@@ -621,17 +664,21 @@ void TFtiWordWriter::Flush()
     // the caller's commit reports it, not every pair again.
     const auto lost = [this] { return m_db.transactionLost(); };
     if (m_insertPairList && pairs.size() >= size_t(FewPairs)) {
-        QString json;
-        json.reserve(qsizetype(pairs.size()) * 12 + 2);
-        json += u'[';
+        // Written as Latin-1 digits first: a string per number would cost
+        // more than the engine's work with it.
+        QByteArray digits;
+        digits.reserve(qsizetype(pairs.size()) * 21 + 2);
+        digits += '[';
+        char number[24];
         for (const TPendingPair &p : pairs) {
-            if (json.size() > 1)
-                json += u',';
-            json += QString::number((qint64(p.WordId) << 32) | quint32(p.DocId));
+            if (digits.size() > 1)
+                digits += ',';
+            const auto end = std::to_chars(number, number + sizeof number, (qint64(p.WordId) << 32) | quint32(p.DocId)).ptr;
+            digits.append(number, end - number);
         }
-        json += u']';
+        digits += ']';
         try {
-            m_insertPairList->bindValue(0, json);
+            m_insertPairList->bindValue(0, QString::fromLatin1(digits));
             m_insertPairList->execute().finish();
             AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
             return;
@@ -677,11 +724,10 @@ void TFtiWordWriter::PostWords(const QStringList &words, int docId)
     QHash<QString, int> ids;
     KnownWordIds(words, ids, docId);
     NewWordIds(ids, docId);
-    for (const QString &word : words) {
-        CountFti(&TFtiTimingStats::WordCount);
+    CountFti(&TFtiTimingStats::WordCount, int(words.size()));
+    for (const QString &word : words)
         if (const int id = ids.value(word); id > 0)
             StorePair(word, id, docId);
-    }
 }
 
 void TFtiWordWriter::DeleteWord(int docId, const QString &word)

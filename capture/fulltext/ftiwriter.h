@@ -16,8 +16,10 @@
 // transaction stored join the shared memory only at Committed(), so a
 // rolled-back word is never taken for a stored one.
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TDatabase;
@@ -96,6 +98,9 @@ public:
     static constexpr int WordsPerListLookUp = 8192;
     // Pairs gathered at most before they are written (sorted by the key).
     static constexpr int MaxGatheredPairs = 65536;
+    // The page cache of each of the word and pair tables for a bulk writer
+    // (at most; SQLite takes memory as pages are used).
+    static constexpr int BulkCacheKilobytes = 65536;
 
 private:
     TSqlStatement *statement(int kind, int docId, const QString &word);
@@ -130,6 +135,8 @@ private:
     int m_endId = 0;
     bool m_blockInTransaction = false;               // the block was drawn in the open transaction
     bool m_noSpill = false;                           // the page cache is kept until the commit
+    int m_tempStore = -1;                             // the connection's temp_store before; -1: unchanged
+    QList<std::pair<QString, int>> m_cacheSizes;      // the cache_size statements of the tables, their sizes before
 };
 
 // Forgets what every writer of the process remembers of the words of the

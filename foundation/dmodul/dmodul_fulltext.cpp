@@ -69,8 +69,7 @@ void queueWords(int docId, bool deleteOld, const QStringList &words, bool flag)
         CreateFtiUpdateQueue();
     if (deleteOld)
         FtiUpdateQueue->Add(docId, TUpdateFtiItem::opDeleteAllWords);
-    for (const QString &word : words)
-        FtiUpdateQueue->Add(docId, TUpdateFtiItem::opAddWord, word, flag);
+    FtiUpdateQueue->Add(docId, TUpdateFtiItem::opAddWord, words, flag);
 }
 
 // DokSQL on the document: its current row when that is the document (also
