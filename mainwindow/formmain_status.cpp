@@ -3,6 +3,8 @@
 #include "mainwindow/formmain.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "platform/runtime/exception.h"
 #include "foundation/dmodul/dmodul.h"
 
 #include <QApplication>
@@ -49,7 +51,12 @@ void TFormMain::UpdateDocumentCount()
     QTimer::singleShot(0, this, [this] {
         if (!m_countQueued)
             return;   // counted in the meantime
-        countDocuments();
+        // No caller is there to take an error: the user sees it, as after a search.
+        try {
+            countDocuments();
+        } catch (const Exception &e) {
+            ShowErrorMessage(e.message());
+        }
     });
 }
 
