@@ -213,6 +213,15 @@ int runOurs(int rows)
     if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
         std::_Exit(0);   // for profiling the start alone
 
+    // The number of documents found follows when the program is idle, after
+    // the first screen; it is waited for outside the measured steps.
+    const auto countWhenIdle = [&window] {
+        while (window.DocumentCountPending())
+            QApplication::processEvents();
+        return window.DocumentCount;
+    };
+    countWhenIdle();
+
     auto *name = qobject_cast<QLineEdit *>(window.SearchControl(QStringLiteral("NAME")));
     t.restart();
     if (name)
@@ -220,7 +229,7 @@ int runOurs(int rows)
     window.ExecuteAction(QStringLiteral("ActSearchExecute"));
     window.grab();
     f.nameSearch = t.lap();
-    f.nameHits = window.DocumentCount;
+    f.nameHits = countWhenIdle();
     if (name)
         name->clear();
 
@@ -229,10 +238,11 @@ int runOurs(int rows)
     window.ExecuteAction(QStringLiteral("ActSearchExecute"));
     window.grab();
     f.ftiSearch = t.lap();
-    f.ftiHits = window.DocumentCount;
+    f.ftiHits = countWhenIdle();
     window.EditFTI()->clear();
 
     window.ExecuteAction(QStringLiteral("ActSearchAll"));
+    countWhenIdle();
     t.restart();
     dm.DokSQL.Last();
     window.grab();

@@ -240,7 +240,8 @@ void TFormMain::FormShow()
     applyPrivateDir();   // a wrong folder is reported; the start goes on
     QStringList report;
     if (!m_dm.DatabaseAppl.Connected() || !m_dm.DatabaseDoc.Connected()) {
-        m_dm.OpenStartDatabases(report);
+        // The table caption shows the number of documents.
+        m_dm.OpenStartDatabases(report, false);
         // The progress of creating new databases ends with the opening.
         if (WartenForm && WartenForm->isVisible())
             WartenForm->close();

@@ -284,7 +284,11 @@ public:
     void SetStatusText(const QString &text);
     QString StatusText() const;
     void UpdateTableCaption();
+    // The count of the documents found, in the table caption and in
+    // DocumentCount. Unless the grid reads every record, it follows when the
+    // application is next idle (pending until then).
     void UpdateDocumentCount();
+    bool DocumentCountPending() const;
     QString TableCaption() const;
     void SetTableTitle(const QString &title) { m_tableTitle = title; }
     void ShowFtiProgress(int max, int position);
@@ -401,6 +405,8 @@ private:
     QList<TuxBarItem *> m_sqlMenuButtons;   // owned by the bar manager
     QString m_tableTitle;
     QString m_countText;
+    bool m_countQueued = false;
+    void countDocuments();
     QString m_selectionText = QStringLiteral("0 markiert");
     int m_gridStyle = 2;
     int m_searchCount = 0;

@@ -347,8 +347,10 @@ public:
     // when the embedded default databases of the user's data folder do not
     // exist yet, creates them (with their description files and the sample
     // documents) and opens them. report gets one German line per step; false
-    // when a database could not be created or opened.
-    bool OpenStartDatabases(QStringList &report);
+    // when a database could not be created or opened. Without countDocuments
+    // the report leaves out the number of documents (a COUNT over the whole
+    // table), for a caller that shows the count itself.
+    bool OpenStartDatabases(QStringList &report, bool countDocuments = true);
 
     // ---- shared operations: dialogs and patterns offered to dialogs (dmodul_dialogs.cpp)
     // The folder dialog for the default document folder; start when cancelled.

@@ -98,7 +98,7 @@ void applyAdminIni(QStringList &report)
 
 } // namespace
 
-bool TDModul::OpenStartDatabases(QStringList &report)
+bool TDModul::OpenStartDatabases(QStringList &report, bool countDocuments)
 {
     bool ok = true;
     // Without a main window the module itself connects a configured document
@@ -233,7 +233,7 @@ bool TDModul::OpenStartDatabases(QStringList &report)
             ShowErrorMessage(QStringLiteral("Die Beispieldokumente konnten nicht hinzugefügt werden:\n") + e.message(), 0);
         }
     }
-    if (DokSQL.Active())
+    if (countDocuments && DokSQL.Active())
         report << QStringLiteral("Dokumente: %1").arg(DokSQL.RecordCount());
     // A database on a write-protected medium is open for reading only.
     for (TDatabase *database : {&DatabaseAppl, &DatabaseDoc}) {

@@ -531,3 +531,62 @@ TEST_F(MainWindow, LiveSearchWaitsForThePauseAfterTyping)
     name->setText(QStringLiteral("home"));
     EXPECT_FALSE(window().SuchTimer()->isActive());
 }
+
+// A grid that does not read every record shows a result before it is counted:
+// the count follows when the application is idle, and it is the count of the
+// result shown then, also after searches in quick succession.
+TEST_F(MainWindow, WithoutLoadingAllRecordsTheCountFollowsWhenIdle)
+{
+    start();
+    ASSERT_TRUE(stop());
+    QFile ini(dataFolder() + QStringLiteral("Gemeinsam/admin.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[DataBase]\nLoadAllRecords=0\n");
+    ini.close();
+    start();
+    ASSERT_TRUE(window().DokDBGrid()->IsBufferMode());
+    EXPECT_FALSE(window().DocumentCountPending()) << "the start's count is in once the window is idle";
+    EXPECT_EQ(window().DocumentCount, 5);
+    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Suchergebnis: 5 Dokumente, ")))
+        << qPrintable(window().TableCaption());
+
+    QLineEdit *name = searchEdit(window(), "NAME");
+    QLineEdit *number = searchEdit(window(), "NUMBER");
+    ASSERT_TRUE(name && number);
+    struct Step
+    {
+        const char *what;
+        QList<std::pair<QLineEdit *, QString>> searches;   // run one after the other without a pause
+        int count;
+        QString caption;
+    };
+    const Step steps[] = {
+        {"one hit", {{name, QStringLiteral("kurz")}}, 1, QStringLiteral("Tabelle: Suchergebnis: 1 Dokument, ")},
+        {"two hits", {{number, QStringLiteral("qv")}}, 2, QStringLiteral("Tabelle: Suchergebnis: 2 Dokumente, ")},
+        {"no hit", {{name, QStringLiteral("gibt es nicht")}}, 0, QStringLiteral("Tabelle: Suchergebnis: 0 Dokumente, ")},
+        {"the last of two quick searches", {{name, QStringLiteral("kurz")}, {number, QStringLiteral("qv")}}, 2,
+         QStringLiteral("Tabelle: Suchergebnis: 2 Dokumente, ")},
+    };
+    for (const Step &step : steps) {
+        for (const auto &[edit, text] : step.searches) {
+            name->clear();
+            number->clear();
+            window().SuchTimer()->stop();
+            edit->setText(text);
+            ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+            window().SuchTimer()->stop();
+        }
+        EXPECT_EQ(docIds().size(), step.count) << step.what;
+        EXPECT_TRUE(window().DocumentCountPending()) << step.what;
+        EXPECT_FALSE(window().TableCaption().contains(QStringLiteral("Dokument"))) << step.what << ": "
+                                                                                 << qPrintable(window().TableCaption());
+        QApplication::processEvents();
+        EXPECT_FALSE(window().DocumentCountPending()) << step.what;
+        EXPECT_EQ(window().DocumentCount, step.count) << step.what;
+        EXPECT_TRUE(window().TableCaption().startsWith(step.caption)) << step.what << ": " << qPrintable(window().TableCaption());
+        EXPECT_EQ(window().StatusText(), QString()) << step.what;
+    }
+    name->clear();
+    number->clear();
+    ASSERT_TRUE(stop());
+}

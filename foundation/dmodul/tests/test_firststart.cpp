@@ -89,6 +89,23 @@ TEST_F(FirstStart, CreatesBothDatabasesAndLaterStartsOpenThem)
     stop();
 }
 
+// A caller that shows the number of documents itself gets the report
+// without it, and the document query open all the same.
+TEST_F(FirstStart, WithoutCountingTheReportLeavesOutTheNumberOfDocuments)
+{
+    start();
+    stop();
+    TStartResult r = startModule({}, 4711);
+    EXPECT_TRUE(module->OpenStartDatabases(r.Lines, false)) << qPrintable(r.Lines.join(u'\n'));
+    EXPECT_TRUE(r.Lines.contains(QStringLiteral("Dokumentdatenbank geöffnet: ") + data + QStringLiteral("Dokumente/")))
+        << qPrintable(r.Lines.join(u'\n'));
+    for (const QString &line : r.Lines)
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Dokumente:"))) << qPrintable(line);
+    ASSERT_TRUE(module->DokSQL.Active());
+    EXPECT_EQ(module->DokSQL.RecordCount(), 5);
+    stop();
+}
+
 TEST_F(FirstStart, FolderOnTheCommandLineIsOpenedNeverCreated)
 {
     const QString elsewhere = dir.filePath("anderswo");
