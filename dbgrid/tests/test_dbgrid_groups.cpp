@@ -86,6 +86,27 @@ TEST_P(GridGroups, RefreshKeepsNodesExpansionAndTheTopRow)
     second->execute("DELETE FROM DOCS WHERE ID = 4");
     query().Refresh();
     EXPECT_EQ(groupSummary(), (QStringList{"Angebot (3)", "Rechnung (2)"})) << "an emptied group goes";
+
+    // Rows: Angebot, 1, 2, 5, Rechnung, 3, 6, 7, 8; record 3 is the top row
+    // of four, the current record 6 below it.
+    second->execute("INSERT INTO DOCS (ID, TYP, NAME) VALUES (7, 'Rechnung', 'Neu')");
+    second->execute("INSERT INTO DOCS (ID, TYP, NAME) VALUES (8, 'Rechnung', 'Neu')");
+    query().Refresh();
+    rechnung->Expand(false);
+    setRowsArea(4);
+    ASSERT_TRUE(query().Locate("ID", Variant(6)));
+    ASSERT_EQ(keyOf(rechnung->GetItem(0)), 3);
+    grid().SetTopIndex(grid().GetAbsoluteIndex(rechnung->GetItem(0)));
+    ASSERT_EQ(grid().TopVisibleNode(), rechnung->GetItem(0));
+    ASSERT_EQ(grid().GetTopIndex(), 5);
+    // Its record moves to Angebot, where a new node comes last: Angebot, 1,
+    // 2, 5, 3, Rechnung, 6, 7, 8. That node is the top row again.
+    second->execute("UPDATE DOCS SET TYP = 'Angebot' WHERE ID = 3");
+    query().Refresh();
+    ASSERT_EQ(groupSummary(), (QStringList{"Angebot (4)", "Rechnung (3)"}));
+    EXPECT_EQ(keyOf(grid().TopVisibleNode()), 3);
+    EXPECT_EQ(grid().TopVisibleNode()->Parent(), angebot);
+    EXPECT_EQ(grid().GetTopIndex(), 4);
 }
 
 TEST_P(GridGroups, ARecordInsertedInAGroupTakesItsValue)
