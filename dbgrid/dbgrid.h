@@ -187,6 +187,10 @@ public:
     void EndGroupUpdate();
     void ReapplyGrouping();
     void ReloadData() override;
+    // Copies the other control's columns; a grid's grouping comes along.
+    void AssignColumns(const TCustomuxTreeListControl &other) override;
+    // After a form text is read: the grouping it stored is applied.
+    void Loaded() override;
     // ---- filter (gridfilter.cpp) ----
     // The grid's filter, made on first use.
     TuxDBGridFilter &Filter();
