@@ -251,6 +251,29 @@ void TuxDBTreeListColumn::Assign(const TuxTreeListColumn &source)
     SummaryGroupName = db->SummaryGroupName;
 }
 
+void TuxDBTreeListColumn::SetName(const QString &name)
+{
+    TCustomuxDBTreeListControl *control = GetOwnerControl();
+    if (!control || control->IsLoading()) {
+        TuxTreeListColumn::SetName(name);
+        return;
+    }
+    const QString old = Name();
+    // Whoever listens to the name hears of it once the summaries follow it.
+    std::function<void(TuxTreeListColumn &)> notify = std::move(OnNameChanged);
+    OnNameChanged = nullptr;
+    {
+        const auto restore = onScopeExit([&] { OnNameChanged = std::move(notify); });
+        TuxTreeListColumn::SetName(name);
+        if (Name() == old)
+            return;
+        if (!old.isEmpty())   // items without a column name stay unbound
+            control->RenameSummaryColumn(old, Name());
+    }
+    if (OnNameChanged)
+        OnNameChanged(*this);
+}
+
 void TuxDBTreeListColumn::RestoreDefaults()
 {
     TuxTreeListColumn::RestoreDefaults();

@@ -101,6 +101,8 @@ public:
 
     // Overrides of the tree-list column.
     void Assign(const TuxTreeListColumn &source) override;
+    // Renames the summary items that name the column, then tells the listener.
+    void SetName(const QString &name) override;
     void RestoreDefaults() override;
     QString GetDisplayText(TuxTreeListNode *node) const override;
     void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value) override;

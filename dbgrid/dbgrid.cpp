@@ -74,6 +74,7 @@ void TuxGridDataLink::LayoutChanged()
 
 TCustomuxDBGrid::TCustomuxDBGrid(QWidget *parent) : TCustomuxDBTreeListControl(parent)
 {
+    RegisterGridColumnClasses();
     m_dataLink = std::make_unique<TuxGridDataLink>(this);
     m_summaryGroups = std::make_unique<TuxDBGridSummaryGroups>(this);
     m_words.words[owOptions] = bits({egoColumnSizing, egoColumnMoving, egoEditing, egoTabThrough, egoCanDelete,

@@ -187,6 +187,10 @@ public:
     void EndGroupUpdate();
     void ReapplyGrouping();
     void ReloadData() override;
+    // Copies the other control's columns; a grid's grouping comes along.
+    void AssignColumns(const TCustomuxTreeListControl &other) override;
+    // After a form text is read: the grouping it stored is applied.
+    void Loaded() override;
     // ---- filter (gridfilter.cpp) ----
     // The grid's filter, made on first use.
     TuxDBGridFilter &Filter();
@@ -218,6 +222,9 @@ public:
                        bool &ARepeatEnumeration)>
         OnEnumFilterValues;
     QString GroupRowText(TuxTreeListNode *node);
+    // Without grouped columns and without a colour of their own the grid
+    // lines take the button face, or the shadow where the face would not show.
+    TColor GetActualGridLineColor() const override;
     // Group rows are not edited; their custom drawing names the group column.
     void DoEditing(TuxTreeListNode *node, bool &allow) override;
     void DoCustomDrawCell(TCanvas &canvas, const TRect &rect, TuxTreeListNode *node, int column, bool selected,
@@ -246,6 +253,11 @@ public:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void CancelState() override;
     bool CanDblClick() const override { return hasOption(egoDblClick); }
+    // A header dragged off the header, or one dropped from the customize box:
+    // after the tree list's own handling (and its OnHideHeader, OnShowHeader).
+    std::function<void(TCustomuxDBGrid &, TuxDBTreeListColumn *)> OnHideColumn, OnShowColumn;
+    void HideColumn(int column) override;
+    void ShowColumn(int visibleBand, int row, int position, int column) override;
 
     // ---- summaries of groups, group footers and the footer (dbgridsummary.cpp) ----
     // Fired for every value a group node collects (not published).

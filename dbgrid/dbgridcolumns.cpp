@@ -1,8 +1,10 @@
 // The table of default column classes of the grid.
 #include "dbgrid/dbgridcolumns.h"
 #include "dbgrid/dbgrid.h"
+#include "treelist/tree/tlstream.h"
 
 #include <array>
+#include <type_traits>
 
 namespace {
 
@@ -95,4 +97,134 @@ TuxDBTreeListColumn *GetColumnClassForField(const TField *field)
     else if (field && int(field->DataType()) >= 0 && int(field->DataType()) < kTypeEntries)
         entry = &t.types[size_t(field->DataType())];
     return entry && entry->Create ? entry->Create() : new TuxDBGridColumn();
+}
+
+// ---- the column classes in form texts ------------------------------------------------------------------
+
+namespace {
+
+const char *const kSummaryTypes[] = {"cstNone", "cstSum", "cstMin", "cstMax", "cstCount", "cstAvg"};
+
+// The properties the data-aware column adds, as far as they differ from a new column's.
+void writeDataColumn(const TuxTreeListColumn &column, TuxFormProperties &props)
+{
+    const auto &c = static_cast<const TuxDBTreeListColumn &>(column);
+    auto text = [&](const char *name, const QString &value) {
+        if (!value.isEmpty())
+            props.emplace_back(QString::fromLatin1(name), TuxFormValue::String(value));
+    };
+    auto summary = [&](const char *name, TuxSummaryType value) {
+        if (value != cstNone)
+            props.emplace_back(QString::fromLatin1(name), TuxFormValue::Ident(FormEnumName(value, kSummaryTypes)));
+    };
+    if (c.DisableGrouping())
+        props.emplace_back(QStringLiteral("DisableGrouping"), TuxFormValue::Boolean(true));
+    text("FieldName", c.FieldName());
+    if (c.GroupIndex() >= 0)
+        props.emplace_back(QStringLiteral("GroupIndex"), TuxFormValue::Integer(c.GroupIndex()));
+    summary("SummaryType", c.SummaryType());
+    text("SummaryField", c.SummaryField);
+    text("SummaryFormat", c.SummaryFormat);
+    if (c.SortBySummary())
+        props.emplace_back(QStringLiteral("SortBySummary"), TuxFormValue::Boolean(true));
+    text("SummaryGroupName", c.SummaryGroupName);
+    summary("SummaryFooterType", c.SummaryFooterType());
+    text("SummaryFooterField", c.SummaryFooterField);
+    text("SummaryFooterFormat", c.SummaryFooterFormat);
+}
+
+bool readDataColumn(TuxTreeListColumn &column, const QString &name, const TuxFormValue &value)
+{
+    auto &c = static_cast<TuxDBTreeListColumn &>(column);
+    if (SameFormName(name, "DisableGrouping")) {
+        c.SetDisableGrouping(value.AsBoolean());
+    } else if (SameFormName(name, "FieldName")) {
+        c.SetFieldName(value.AsString());
+    } else if (SameFormName(name, "GroupIndex")) {
+        // Applied by the grid once the whole text is read.
+        const int index = value.AsInteger();
+        if (index < -1)
+            RaiseInvalidPropertyValue();
+        c.StoreGroupIndex(index);
+    } else if (SameFormName(name, "SummaryType")) {
+        c.SetSummaryType(FormEnumValue<TuxSummaryType>(value, kSummaryTypes));
+    } else if (SameFormName(name, "SummaryField")) {
+        c.SummaryField = value.AsString();
+    } else if (SameFormName(name, "SummaryFormat")) {
+        c.SummaryFormat = value.AsString();
+    } else if (SameFormName(name, "SortBySummary")) {
+        c.SetSortBySummary(value.AsBoolean());
+    } else if (SameFormName(name, "SummaryGroupName")) {
+        c.SummaryGroupName = value.AsString();
+    } else if (SameFormName(name, "SummaryFooterType")) {
+        c.SetSummaryFooterType(FormEnumValue<TuxSummaryType>(value, kSummaryTypes));
+    } else if (SameFormName(name, "SummaryFooterField")) {
+        c.SummaryFooterField = value.AsString();
+    } else if (SameFormName(name, "SummaryFooterFormat")) {
+        c.SummaryFooterFormat = value.AsString();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void writeMaskColumn(const TuxTreeListColumn &column, TuxFormProperties &props)
+{
+    writeDataColumn(column, props);
+    const auto &c = static_cast<const TuxDBTreeListMaskColumn &>(column);
+    if (c.IsEditMaskAssigned() && !(c.Field() && c.Field()->EditMask == c.EditMask()))
+        props.emplace_back(QStringLiteral("EditMask"), TuxFormValue::String(c.EditMask()));
+    if (c.IgnoreMaskBlank)
+        props.emplace_back(QStringLiteral("IgnoreMaskBlank"), TuxFormValue::Boolean(true));
+}
+
+bool readMaskColumn(TuxTreeListColumn &column, const QString &name, const TuxFormValue &value)
+{
+    auto &c = static_cast<TuxDBTreeListMaskColumn &>(column);
+    if (SameFormName(name, "EditMask"))
+        c.SetEditMask(value.AsString());
+    else if (SameFormName(name, "IgnoreMaskBlank"))
+        c.IgnoreMaskBlank = value.AsBoolean();
+    else
+        return readDataColumn(column, name, value);
+    return true;
+}
+
+template <class C>
+void registerData(const char *name)
+{
+    if constexpr (std::is_base_of_v<TuxDBTreeListMaskColumn, C>)
+        RegisterTreeListColumnClass<C>(QString::fromLatin1(name), writeMaskColumn, readMaskColumn);
+    else
+        RegisterTreeListColumnClass<C>(QString::fromLatin1(name), writeDataColumn, readDataColumn);
+}
+
+} // namespace
+
+void RegisterGridColumnClasses()
+{
+    static const bool done = [] {
+        registerData<TuxDBTreeListColumn>("TuxDBTreeListColumn");
+        registerData<TuxDBTreeListMaskColumn>("TuxDBTreeListMaskColumn");
+        registerData<TuxDBGridColumn>("TuxDBGridColumn");
+        registerData<TuxDBGridMaskColumn>("TuxDBGridMaskColumn");
+        registerData<TuxDBGridButtonColumn>("TuxDBGridButtonColumn");
+        registerData<TuxDBGridDateColumn>("TuxDBGridDateColumn");
+        registerData<TuxDBGridSpinColumn>("TuxDBGridSpinColumn");
+        registerData<TuxDBGridPickColumn>("TuxDBGridPickColumn");
+        registerData<TuxDBGridCalcColumn>("TuxDBGridCalcColumn");
+        registerData<TuxDBGridHyperLinkColumn>("TuxDBGridHyperLinkColumn");
+        registerData<TuxDBGridTimeColumn>("TuxDBGridTimeColumn");
+        registerData<TuxDBGridCurrencyColumn>("TuxDBGridCurrencyColumn");
+        registerData<TuxDBGridMemoColumn>("TuxDBGridMemoColumn");
+        registerData<TuxDBGridMRUColumn>("TuxDBGridMRUColumn");
+        registerData<TuxDBGridCheckColumn>("TuxDBGridCheckColumn");
+        registerData<TuxDBGridImageColumn>("TuxDBGridImageColumn");
+        registerData<TuxDBGridGraphicColumn>("TuxDBGridGraphicColumn");
+        registerData<TuxDBGridLookupColumn>("TuxDBGridLookupColumn");
+        registerData<TuxDBGridWrapperColumn>("TuxDBGridWrapperColumn");
+        registerData<TuxDBGridBlobColumn>("TuxDBGridBlobColumn");
+        return true;
+    }();
+    (void)done;
 }

@@ -131,3 +131,9 @@ void ResetDefaultColumnClasses();
 // A new column of the class the table gives for the field: a lookup field the
 // lookup entry, data types 0 to 21 their entry, anything else the plain column.
 TuxDBTreeListColumn *GetColumnClassForField(const TField *field);
+
+// Makes the data-aware column classes known to form texts (and so to
+// AssignColumns): their names, and the data-aware and mask properties they
+// add to the tree list's column. Their kinds' own settings travel with
+// Assign, not in form texts. Every grid calls it when it is made.
+void RegisterGridColumnClasses();

@@ -796,6 +796,29 @@ void TCustomuxDBGrid::ReapplyGrouping()
     EndUpdate();
 }
 
+void TCustomuxDBGrid::AssignColumns(const TCustomuxTreeListControl &other)
+{
+    if (&other == this)
+        return;
+    const TUpdateBracket<TCustomuxDBGrid> update(*this);
+    BeginGroupUpdate();
+    const auto endGroups = onScopeExit([this] { EndGroupUpdate(); });
+    ClearGroupColumns();
+    TCustomuxDBTreeListControl::AssignColumns(other);
+    const auto *grid = dynamic_cast<const TCustomuxDBGrid *>(&other);
+    for (int i = 0; grid && i < grid->GetGroupColumnCount(); ++i)
+        if (auto *own = dynamic_cast<TuxDBTreeListColumn *>(ColumnByName(grid->GetGroupColumn(i)->Name())))
+            own->SetGroupIndex(i);
+}
+
+void TCustomuxDBGrid::Loaded()
+{
+    const TUpdateBracket<TCustomuxDBGrid> update(*this);
+    TCustomuxDBTreeListControl::Loaded();
+    m_internalReload = true;
+    ReapplyGrouping();
+}
+
 void TCustomuxDBGrid::ReloadData()
 {
     if (IsBufferMode()) {

@@ -220,7 +220,8 @@ void TCustomuxDBGrid::MouseMove(TShiftState shift, int x, int y)
 
 bool TCustomuxDBGrid::dropsOnGroupPanel(int x, int y) const
 {
-    return m_showGroupPanel && m_slideTimer < 0 && x >= 0 && x < ClientWidth() && y >= 0 && y < GetGroupPanelHeight();
+    return m_showGroupPanel && m_slideTimer < 0 && x >= 0 && x < ClientWidth() && y >= 0 && y < GetGroupPanelHeight()
+        && !IsPointInCustomizeForm(ClientToScreen(TPoint(x, y)));
 }
 
 void TCustomuxDBGrid::updateGroupDropFeedback(int x, int y)
@@ -287,10 +288,20 @@ void TCustomuxDBGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int
         return;
     }
     if (dragged && pressed) {
-        // A group button dropped elsewhere: its column leaves the grouping.
+        // A group button dropped elsewhere: its column leaves the grouping
+        // and comes back into the header, unless it was dropped onto the
+        // customize box from which the header had gone.
+        const bool wasHidden = !pressed->Visible();
+        const bool ontoBox = IsPointInCustomizeForm(ClientToScreen(TPoint(x, y)));
         TCustomuxDBTreeListControl::MouseUp(button, shift, x, y);
         if (pressed->GroupIndex() >= 0)
             RemoveGroupColumn(pressed->GroupIndex());
+        if (wasHidden && ontoBox && pressed->Visible() && !pressed->DisableCustomizing()
+            && GetVisibleColumnCount() > 1) {
+            pressed->SetVisible(false);
+            if (OnHideHeader)
+                OnHideHeader(*this, pressed);
+        }
         update();
         return;
     }
@@ -322,4 +333,33 @@ void TCustomuxDBGrid::DoEndDragGroupColumn(TuxDBTreeListColumn *column, int newG
 {
     if (OnEndDragGroupColumn)
         OnEndDragGroupColumn(*this, column, newGroupIndex, allow);
+}
+
+void TCustomuxDBGrid::HideColumn(int column)
+{
+    TuxDBTreeListColumn *c = DBColumn(column);
+    TCustomuxDBTreeListControl::HideColumn(column);
+    if (OnHideColumn && c)
+        OnHideColumn(*this, c);
+}
+
+void TCustomuxDBGrid::ShowColumn(int visibleBand, int row, int position, int column)
+{
+    // Placing the column may move it in the column list.
+    TuxDBTreeListColumn *c = DBColumn(column);
+    TCustomuxDBTreeListControl::ShowColumn(visibleBand, row, position, column);
+    if (OnShowColumn && c)
+        OnShowColumn(*this, c);
+}
+
+// ---- grid lines -------------------------------------------------------------------------------------
+
+TColor TCustomuxDBGrid::GetActualGridLineColor() const
+{
+    if (GridLineColor() != clNone || GetGroupColumnCount() > 0)
+        return TCustomuxDBTreeListControl::GetActualGridLineColor();
+    const COLORREF face = ColorToRGB(clBtnFace);
+    if (ColorToRGB(Color()) == face || face == RGB(0, 0, 0) || face == RGB(255, 255, 255))
+        return clBtnShadow;
+    return clBtnFace;
 }

@@ -47,6 +47,7 @@ QV_FILTER_EDITOR(TCustomuxFilterEdit, TuxInplaceTextEdit, TuxInplaceTextEditClas
 QV_FILTER_EDITOR(TCustomuxFilterDateEdit, TuxInplaceDateEdit, TuxInplaceDateEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterImageEdit, TuxInplaceImageEdit, TuxInplaceImageEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterPickEdit, TuxInplacePickEdit, TuxInplacePickEditClass)
+QV_FILTER_EDITOR(TCustomuxFilterCalcEdit, TuxInplaceCalcEdit, TuxInplaceCalcEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterSpinEdit, TuxInplaceSpinEdit, TuxInplaceSpinEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterTimeEdit, TuxInplaceTimeEdit, TuxInplaceTimeEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterCurrencyEdit, TuxInplaceCurrencyEdit, TuxInplaceCurrencyEditClass)
@@ -68,6 +69,8 @@ TuxInplaceEdit *CreateFilterEditor(TuxDBTreeListColumn *column, QWidget *parent)
         editor = new TCustomuxFilterCurrencyEdit(parent);
     else if (dynamic_cast<TuxDBTreeListPickColumn *>(column))
         editor = new TCustomuxFilterPickEdit(parent);
+    else if (dynamic_cast<TuxDBTreeListCalcColumn *>(column))
+        editor = new TCustomuxFilterCalcEdit(parent);
     else
         editor = new TCustomuxFilterEdit(parent);
     if (!column)

@@ -3,6 +3,7 @@
 // column kind's editor as a plain child window of the dialog, and the
 // conversions between such an editor and a filter value.
 #include "platform/runtime/variant.h"
+#include "treelist/editors/calcedit.h"
 #include "treelist/editors/currencyedit.h"
 #include "treelist/editors/dateedit.h"
 #include "treelist/editors/imageedit.h"
@@ -38,6 +39,13 @@ class TCustomuxFilterPickEdit : public TuxInplacePickEdit
 {
 public:
     explicit TCustomuxFilterPickEdit(QWidget *parent = nullptr);
+    static const TuxInplaceEditClass &ClassType();
+};
+// Calc columns: the calculator to work the value out (the value is its text).
+class TCustomuxFilterCalcEdit : public TuxInplaceCalcEdit
+{
+public:
+    explicit TCustomuxFilterCalcEdit(QWidget *parent = nullptr);
     static const TuxInplaceEditClass &ClassType();
 };
 class TCustomuxFilterSpinEdit : public TuxInplaceSpinEdit

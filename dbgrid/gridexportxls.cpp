@@ -71,6 +71,15 @@ QString windows1252Fault(const QString &text)
 
 bool FitsRK(qint64 value) { return value >= -(qint64(1) << 29) && value < (qint64(1) << 29); }
 
+TXlsCellRecord XlsCellRecordFor(TFieldType type)
+{
+    switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: return xcrInteger;
+    case ftFloat: case ftCurrency: case ftBCD: return xcrNumber;
+    default: return xcrLabel;
+    }
+}
+
 void TuxDBGridExportExcel::record(quint16 id, const QByteArray &data)
 {
     Bytes b;
@@ -264,8 +273,8 @@ void TuxDBGridExportExcel::cell(TuxTreeListNode *node, TuxDBTreeListColumn *colu
         default: label(row, col, xf, value.toString()); return;
         }
     }
-    switch (field->DataType()) {
-    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: {
+    switch (XlsCellRecordFor(field->DataType())) {
+    case xcrInteger: {
         const double d = value.isEmptyOrNull() ? 0 : value.toDouble();
         if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9.2e18)
             integer(row, col, xf, qint64(d));
@@ -273,10 +282,10 @@ void TuxDBGridExportExcel::cell(TuxTreeListNode *node, TuxDBTreeListColumn *colu
             number(row, col, xf, std::isfinite(d) ? d : 0);
         return;
     }
-    case ftFloat: case ftCurrency: case ftBCD:
+    case xcrNumber:
         number(row, col, xf, value.isEmptyOrNull() ? 0 : value.toDouble());
         return;
-    default:
+    case xcrLabel:
         label(row, col, xf, node ? node->GetString(column->GetIndex()) : field->DisplayText());
         return;
     }

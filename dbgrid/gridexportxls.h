@@ -9,6 +9,12 @@
 // The 30-bit integers an RK record holds.
 bool FitsRK(qint64 value);
 
+// How a cell of a field of the type is written when its column does not
+// convert the value itself: integers as RK, fractions as NUMBER, the rest
+// (byte fields too: their bytes are no number) as the cell's text.
+enum TXlsCellRecord { xcrInteger, xcrNumber, xcrLabel };
+TXlsCellRecord XlsCellRecordFor(TFieldType type);
+
 class TuxDBGridExportExcel : public TuxDBGridExport
 {
 public:

@@ -3,6 +3,7 @@
 // regrouping without the dataset, and which columns may be grouped.
 #include "gridtestutil.h"
 
+#include "dbgrid/dbgridcolumns.h"
 #include "platform/db/dataset.h"
 
 namespace {
@@ -86,6 +87,27 @@ TEST_P(GridGroups, RefreshKeepsNodesExpansionAndTheTopRow)
     second->execute("DELETE FROM DOCS WHERE ID = 4");
     query().Refresh();
     EXPECT_EQ(groupSummary(), (QStringList{"Angebot (3)", "Rechnung (2)"})) << "an emptied group goes";
+
+    // Rows: Angebot, 1, 2, 5, Rechnung, 3, 6, 7, 8; record 3 is the top row
+    // of four, the current record 6 below it.
+    second->execute("INSERT INTO DOCS (ID, TYP, NAME) VALUES (7, 'Rechnung', 'Neu')");
+    second->execute("INSERT INTO DOCS (ID, TYP, NAME) VALUES (8, 'Rechnung', 'Neu')");
+    query().Refresh();
+    rechnung->Expand(false);
+    setRowsArea(4);
+    ASSERT_TRUE(query().Locate("ID", Variant(6)));
+    ASSERT_EQ(keyOf(rechnung->GetItem(0)), 3);
+    grid().SetTopIndex(grid().GetAbsoluteIndex(rechnung->GetItem(0)));
+    ASSERT_EQ(grid().TopVisibleNode(), rechnung->GetItem(0));
+    ASSERT_EQ(grid().GetTopIndex(), 5);
+    // Its record moves to Angebot, where a new node comes last: Angebot, 1,
+    // 2, 5, 3, Rechnung, 6, 7, 8. That node is the top row again.
+    second->execute("UPDATE DOCS SET TYP = 'Angebot' WHERE ID = 3");
+    query().Refresh();
+    ASSERT_EQ(groupSummary(), (QStringList{"Angebot (4)", "Rechnung (3)"}));
+    EXPECT_EQ(keyOf(grid().TopVisibleNode()), 3);
+    EXPECT_EQ(grid().TopVisibleNode()->Parent(), angebot);
+    EXPECT_EQ(grid().GetTopIndex(), 4);
 }
 
 TEST_P(GridGroups, ARecordInsertedInAGroupTakesItsValue)
@@ -213,4 +235,71 @@ TEST_P(GridGroups, CollapsedReloadGoesToTheGroupsFirstRecord)
     typColumn()->SetGroupIndex(0);
     EXPECT_EQ(currentId(), 1) << "the collapsed group of the current record shows its first record";
     EXPECT_EQ(grid().FocusedNode(), grid().GetItem(2));
+}
+
+TEST_P(GridGroups, CopiedColumnsAndFormTextsCarryTheGrouping)
+{
+    createDocs(db(), 5, typOf);
+    openGrid();
+    auto *mask = grid().CreateColumn<TuxDBGridMaskColumn>();
+    mask->SetFieldName("NAME");
+    mask->SetEditMask("LLL0;1;_");
+    auto *check = grid().CreateColumn<TuxDBGridCheckColumn>();
+    check->SetFieldName("ID");
+    check->SetSummaryFooterType(cstCount);
+    check->SetDisplayChecked("ja");
+    typColumn()->SetSummaryType(cstCount);
+    typColumn()->SetSortBySummary(true);
+    typColumn()->SummaryGroupName = "Kosten";
+    typColumn()->SetGroupIndex(0);
+    mask->SetGroupIndex(1);
+    ASSERT_EQ(grid().GetGroupColumnCount(), 2);
+    const auto shape = [](TCustomuxDBGrid &g) {
+        QStringList out;
+        for (int i = 0; i < g.GetColumnCount(); ++i) {
+            TuxDBTreeListColumn *c = g.DBColumn(i);
+            out << QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(c->Name(), QString::fromLatin1(typeid(*c).name()), c->FieldName())
+                       .arg(c->GroupIndex())
+                       .arg(c->SummaryGroupName);
+        }
+        for (int i = 0; i < g.GetGroupColumnCount(); ++i)
+            out << "level " + g.GetGroupColumn(i)->Name();
+        return out;
+    };
+    const QStringList expected = shape(grid());
+
+    TuxDBGrid copy;
+    copy.SetKeyField("ID");
+    copy.SetDataSource(&source());
+    copy.AssignColumns(grid());
+    EXPECT_EQ(shape(copy), expected);
+    ASSERT_EQ(copy.GetGroupColumnCount(), 2);
+    EXPECT_EQ(copy.GetCount(), 4) << "Null, Angebot, Rechnung, angebot";
+    EXPECT_EQ(static_cast<TuxDBGridMaskColumn *>(copy.ColumnByName(mask->Name()))->EditMask(), "LLL0;1;_");
+    EXPECT_EQ(static_cast<TuxDBGridCheckColumn *>(copy.ColumnByName(check->Name()))->DisplayChecked(), "ja");
+    // Copying again replaces the grouping; a plain tree list has none to give.
+    copy.AssignColumns(grid());
+    EXPECT_EQ(shape(copy), expected);
+    TCustomuxTreeListControl plain;
+    plain.AssignColumns(grid());
+    copy.AssignColumns(plain);
+    EXPECT_EQ(copy.GetGroupColumnCount(), 0);
+
+    // Through a form text: the classes, the data-aware settings and the grouping.
+    const QString text = grid().WriteFormText();
+    EXPECT_TRUE(text.contains("object " + mask->Name() + ": TuxDBGridMaskColumn")) << text.toStdString();
+    EXPECT_TRUE(text.contains("EditMask = 'LLL0;1;_'")) << text.toStdString();
+    EXPECT_TRUE(text.contains("SummaryFooterType = cstCount")) << text.toStdString();
+    TuxDBGrid read;
+    read.SetKeyField("ID");
+    read.SetDataSource(&source());
+    read.ReadFormText(text);
+    EXPECT_EQ(shape(read), expected);
+    TuxDBTreeListColumn *typ = read.DBColumn(typColumn()->GetIndex());
+    EXPECT_EQ(typ->SummaryType(), cstCount);
+    EXPECT_TRUE(typ->SortBySummary());
+    EXPECT_EQ(read.DBColumn(check->GetIndex())->SummaryFooterType(), cstCount);
+    EXPECT_EQ(read.GetCount(), 4);
+    EXPECT_EQ(read.WriteFormText().toStdString(), text.toStdString());
 }

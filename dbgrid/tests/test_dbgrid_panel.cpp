@@ -6,7 +6,10 @@
 #include "platform/db/dataset.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/metrics.h"
+#include "treelist/tree/tlcustomize.h"
 #include "treelist/tree/tllayout.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -188,6 +191,155 @@ TEST_P(GroupPanel, GroupButtonsSortAndDragOffTheGrouping)
     EXPECT_EQ(grid().State(), tsNormal);
     EXPECT_EQ(grid().GetGroupPanelHeight(), 26);
     EXPECT_EQ(rootKeys().size(), 9);
+}
+
+TEST_P(GroupPanel, GroupButtonsDroppedOntoTheCustomizeBox)
+{
+    openGrouped();
+    grid().show();
+    QApplication::processEvents();
+    grid().ColumnsCustomizing();
+    ASSERT_TRUE(grid().IsCustomizing());
+    TCustomizeForm *box = grid().CustomizeForm();
+    box->move(grid().mapToGlobal(QPoint(grid().width() + 20, 0)));
+    QApplication::processEvents();
+    const TPoint inBox = grid().ScreenToClient(box->HeadersListBox()->ClientToScreen(TPoint(5, 5)));
+    QList<TuxTreeListColumn *> hidden, hiddenColumns;
+    grid().OnHideHeader = [&](TCustomuxTreeListControl &, TuxTreeListColumn *c) { hidden << c; };
+    grid().OnHideColumn = [&](TCustomuxDBGrid &, TuxDBTreeListColumn *c) { hiddenColumns << c; };
+    const TRect button = grid().GetGroupButtonRect(0);
+    const TPoint onButton(button.left + 10, button.top + 5);
+
+    // The header went into the box when it was grouped: it goes back there.
+    ASSERT_FALSE(typColumn()->Visible());
+    drag(onButton, inBox);
+    EXPECT_EQ(grid().State(), tsNormal);
+    EXPECT_EQ(grid().GetGroupColumnCount(), 0);
+    EXPECT_FALSE(typColumn()->Visible());
+    EXPECT_EQ(hidden, (QList<TuxTreeListColumn *>{typColumn()}));
+    EXPECT_TRUE(hiddenColumns.isEmpty()) << "no header was dragged off the header";
+    EXPECT_EQ(rootKeys().size(), 9);
+
+    // A column that may not be customized comes back into the header.
+    typColumn()->SetDisableCustomizing(true);
+    typColumn()->SetGroupIndex(0);
+    ASSERT_FALSE(typColumn()->Visible());
+    drag(onButton, inBox);
+    EXPECT_EQ(grid().GetGroupColumnCount(), 0);
+    EXPECT_TRUE(typColumn()->Visible());
+    typColumn()->SetDisableCustomizing(false);
+
+    // Nor does a column go that would leave no header.
+    column("ID")->SetVisible(false);
+    typColumn()->SetGroupIndex(0);
+    ASSERT_EQ(grid().GetGroupColumnCount(), 1);
+    column("NAME")->SetVisible(false);
+    ASSERT_EQ(grid().GetVisibleColumnCount(), 0);
+    drag(onButton, inBox);
+    EXPECT_TRUE(typColumn()->Visible());
+    EXPECT_EQ(hidden.size(), 1);
+
+    // A header dropped onto the box where it lies over the panel is not grouped.
+    column("NAME")->SetVisible(true);
+    typColumn()->SetGroupIndex(0);
+    ASSERT_EQ(grid().GetGroupColumnCount(), 1);
+    const TPoint overPanel(200, 20);
+    const TPoint listCorner = box->HeadersListBox()->ClientToScreen(TPoint(5, 5));
+    const TPoint wanted = grid().ClientToScreen(overPanel);
+    box->move(box->pos() + QPoint(wanted.x - listCorner.x, wanted.y - listCorner.y));
+    QApplication::processEvents();
+    ASSERT_EQ(grid().ScreenToClient(box->HeadersListBox()->ClientToScreen(TPoint(5, 5))), overPanel);
+    TRect name = headerRect(column("NAME"));
+    drag(TPoint(name.left + 10, name.top + 5), overPanel);
+    EXPECT_EQ(grid().GetGroupColumnCount(), 1);
+    EXPECT_EQ(column("NAME")->GroupIndex(), -1);
+}
+
+TEST_P(GroupPanel, HeadersHiddenAndShownThroughTheCustomizeBox)
+{
+    openGrouped();
+    grid().show();
+    QApplication::processEvents();
+    grid().ColumnsCustomizing();
+    ASSERT_TRUE(grid().IsCustomizing());
+    TCustomizeForm *box = grid().CustomizeForm();
+    box->move(grid().mapToGlobal(QPoint(grid().width() + 20, 0)));
+    QApplication::processEvents();
+    TuxHeadersListBox *list = box->HeadersListBox();
+    QStringList events;
+    grid().OnHideHeader = [&](TCustomuxTreeListControl &, TuxTreeListColumn *c) { events << "HideHeader " + c->Caption(); };
+    grid().OnShowHeader = [&](TCustomuxTreeListControl &, TuxTreeListColumn *c, int, int, int) {
+        events << "ShowHeader " + c->Caption();
+    };
+    grid().OnHideColumn = [&](TCustomuxDBGrid &, TuxDBTreeListColumn *c) {
+        events << QStringLiteral("HideColumn %1 %2").arg(c->Caption()).arg(c->Visible());
+    };
+    grid().OnShowColumn = [&](TCustomuxDBGrid &, TuxDBTreeListColumn *c) {
+        events << QStringLiteral("ShowColumn %1 %2").arg(c->Caption()).arg(c->Visible());
+    };
+
+    // NAME dragged off the header into the box.
+    const TRect name = headerRect(column("NAME"));
+    drag(TPoint(name.left + 10, name.top + 5), grid().ScreenToClient(list->ClientToScreen(TPoint(5, 5))));
+    EXPECT_FALSE(column("NAME")->Visible());
+    EXPECT_EQ(events, (QStringList{"HideHeader NAME", "HideColumn NAME 0"}));
+
+    // And back from the box onto the header, before ID.
+    events.clear();
+    int item = -1;
+    for (int i = 0; i < list->Count(); ++i)
+        if (list->Caption(i) == "NAME")
+            item = i;
+    ASSERT_GE(item, 0);
+    list->SetItemIndex(item);
+    const TRect r = list->ItemRect(item);
+    const TPoint inItem((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    list->MouseDown(mbLeft, TShiftState(), inItem.x, inItem.y);
+    list->MouseMove(TShiftState(ssLeft), inItem.x + 10, inItem.y);
+    ASSERT_EQ(grid().State(), tsColumnDragging);
+    const TRect id = headerRect(column("ID"));
+    const TPoint target = list->ScreenToClient(grid().ClientToScreen(TPoint(id.left + 3, (id.top + id.bottom) / 2)));
+    list->MouseMove(TShiftState(ssLeft), target.x, target.y);
+    list->MouseUp(mbLeft, TShiftState(), target.x, target.y);
+    EXPECT_TRUE(column("NAME")->Visible());
+    EXPECT_EQ(events, (QStringList{"ShowHeader NAME", "ShowColumn NAME 1"}));
+}
+
+TEST_P(GroupPanel, GridLinesOfUngroupedGrids)
+{
+    openGrouped();
+    const QPalette saved = QApplication::palette();
+    const QColor face = saved.color(QPalette::Button);
+    ASSERT_NE(face, QColor(Qt::black));
+    ASSERT_NE(face, QColor(Qt::white));
+    const struct
+    {
+        bool grouped;
+        TColor lines, background;
+        QColor face;
+        TColor expected;
+    } cases[] = {
+        {false, clNone, clWindow, face, clBtnFace},
+        {false, clNone, clBtnFace, face, clBtnShadow},                    // the face would not show
+        {false, clNone, TColor(RGB(face.red(), face.green(), face.blue())), face, clBtnShadow},
+        {false, clNone, clWindow, QColor(Qt::white), clBtnShadow},
+        {false, clNone, clWindow, QColor(Qt::black), clBtnShadow},
+        {false, clRed, clBtnFace, face, clRed},                           // the grid's own colour
+        {true, clNone, clWindow, face, clBtnShadow},                      // the tree list's colour
+        {true, clNone, clWindow, QColor(Qt::white), clBtnShadow},
+        {true, clRed, clWindow, face, clRed},
+    };
+    for (const auto &c : cases) {
+        QPalette palette = saved;
+        palette.setColor(QPalette::Button, c.face);
+        QApplication::setPalette(palette);
+        typColumn()->SetGroupIndex(c.grouped ? 0 : -1);
+        grid().SetGridLineColor(c.lines);
+        grid().SetColor(c.background);
+        EXPECT_EQ(grid().GetActualGridLineColor(), c.expected)
+            << c.grouped << " " << uint32_t(c.lines) << " " << uint32_t(c.background) << " " << c.face.name().toStdString();
+    }
+    QApplication::setPalette(saved);
 }
 
 TEST_P(GroupPanel, SlidesInAndOutOnTheClock)

@@ -279,3 +279,45 @@ TEST_P(GridSummary, RegroupingWithoutTheDatasetKeepsTheSums)
     EXPECT_EQ(groupRows(), (QStringList{"Projekt : Bau (SUM=12,00) ", "Projekt : Haus (SUM=0,50) "}));
     EXPECT_EQ(footer("WERT"), "12,50");
 }
+
+TEST_P(GridSummary, RenamingAColumnRenamesTheItemsThatNameIt)
+{
+    open([](TuxDBGrid &g) { g.SetShowRowFooter(true); });
+    TuxDBGridSummaryGroup *kosten = grid->SummaryGroups()->Add();
+    kosten->SetName("Kosten");
+    kosten->SetDefaultGroup(true);
+    TuxDBGridSummaryItem *avg = kosten->SummaryItems()->Add();
+    avg->SetColumnName("Grid1WERT");
+    avg->SetSummaryType(cstAvg);
+    TuxDBGridSummaryItem *max = kosten->SummaryItems()->Add();
+    max->SetColumnName("Grid1AM");
+    max->SetSummaryType(cstMax);
+    projekt()->SetGroupIndex(0);
+    TuxTreeListNode *lastBau = grid->GetItem(0)->GetItem(grid->GetItem(0)->GetCount() - 1);
+    const int wert = col("WERT")->GetIndex();
+    ASSERT_EQ(grid->GetFooterCellText(lastBau, wert, 0), "AVG=6,00");
+
+    // The listener hears of the new name after the items follow it.
+    QStringList heard;
+    col("WERT")->OnNameChanged = [&](TuxTreeListColumn &c) { heard << c.Name() + "/" + avg->ColumnName(); };
+    col("WERT")->SetName("Grid1Betrag");
+    EXPECT_EQ(avg->ColumnName(), "Grid1Betrag");
+    EXPECT_EQ(max->ColumnName(), "Grid1AM") << "an item of another column stays";
+    EXPECT_EQ(heard, (QStringList{"Grid1Betrag/Grid1Betrag"}));
+    grid->ReloadData();
+    lastBau = grid->GetItem(0)->GetItem(grid->GetItem(0)->GetCount() - 1);
+    EXPECT_EQ(grid->GetFooterCellText(lastBau, wert, 0), "AVG=6,00") << "the footer cell stays under the column";
+
+    // The same name again and a name another column has change nothing.
+    col("WERT")->SetName("Grid1Betrag");
+    EXPECT_THROW(col("WERT")->SetName("Grid1AM"), EInvaliduxTreeListOperation);
+    EXPECT_EQ(avg->ColumnName(), "Grid1Betrag");
+    EXPECT_EQ(col("WERT")->Name(), "Grid1Betrag");
+    EXPECT_EQ(heard.size(), 1);
+    EXPECT_TRUE(col("WERT")->OnNameChanged) << "the listener is kept";
+
+    // Removing the column unbinds its items.
+    delete col("AM");
+    EXPECT_EQ(max->ColumnName(), "");
+    EXPECT_EQ(avg->ColumnName(), "Grid1Betrag");
+}

@@ -137,6 +137,29 @@ TEST_P(DBTreeList, MaskColumnComparesTheEmptyMaskTextWithAnEmptyField)
     grid().RemoveColumn(&mask);
 }
 
+TEST_P(DBTreeList, WhichBlobFieldsMayBeThePreview)
+{
+    db().execute(QStringList{"CREATE TABLE DOCS (ID INTEGER NOT NULL, TYP CHAR(20), NAME CHAR(40),",
+                             "  NOTE BLOB(240,1), FMT BLOB(240,3), GFX BLOB(240,5), PIC BLOB(240,0), PRIMARY KEY (ID))"});
+    db().execute("INSERT INTO DOCS (ID, TYP, NAME, NOTE, FMT) VALUES (1, 'T', 'Dok1', 'Notiz', 'Formatiert')");
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
+    const struct
+    {
+        const char *field;
+        TFieldType type;
+        bool preview;
+    } cases[] = {{"NOTE", ftMemo, true}, {"FMT", ftFmtMemo, true}, {"GFX", ftGraphic, true},
+                 {"PIC", ftBlob, false}, {"NAME", ftString, true}, {"FEHLT", ftUnknown, false}};
+    for (const auto &c : cases) {
+        const TField *field = query().FindField(QString::fromLatin1(c.field));
+        ASSERT_EQ(field ? field->DataType() : ftUnknown, c.type) << c.field;
+        grid().SetPreviewFieldName(QString::fromLatin1(c.field));
+        EXPECT_EQ(grid().PreviewField(), c.preview ? field : nullptr) << c.field;
+    }
+    grid().SetPreviewFieldName("FMT");
+    EXPECT_EQ(grid().GetPreviewText(grid().GetItem(0)), "Formatiert");
+}
+
 TEST_P(DBTreeList, PreviewTextIsCutAndOnlyTextBlobsAreShown)
 {
     createDocs(db(), 3);
@@ -230,4 +253,26 @@ TEST_P(DBTreeList, AMissingKeyFieldIsReportedOnceByName)
     grid().SetKeyField("ID");
     EXPECT_EQ(grid().GetCount(), 5);
     EXPECT_FALSE(grid().IsReadOnly());
+}
+
+TEST_P(DBTreeList, AnEmptyKeyFieldIsReportedAsNotGiven)
+{
+    createDocs(db(), 5);
+    ErrorRecorder errors;
+    openGrid(15, [](TuxDBGrid &g) {
+        g.SetOptions(g.Options().with(egoLoadAllRecords));
+        g.SetKeyField("");
+    });
+    EXPECT_EQ(grid().GetCount(), 0);
+    EXPECT_TRUE(grid().IsReadOnly());
+    grid().ReloadGroupList();
+    ASSERT_EQ(errors.messages().size(), 1) << "once, however often the grid loads";
+    EXPECT_EQ(errors.messages().first(), QString::fromUtf8("Für die Tabelle ist kein Schlüsselfeld angegeben. Ohne "
+                                                           "Schlüsselfeld kann sie keine Datensätze zeigen."));
+    // A name that is missing next is a new fault, told by its name.
+    grid().SetKeyField("DOCID");
+    ASSERT_EQ(errors.messages().size(), 2);
+    EXPECT_TRUE(errors.messages().last().contains("\"DOCID\"")) << errors.messages().last().toStdString();
+    grid().SetKeyField("");
+    EXPECT_EQ(errors.messages().size(), 3) << "the empty name is told again after another fault";
 }

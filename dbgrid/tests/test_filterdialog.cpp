@@ -223,6 +223,22 @@ TEST_P(FilterDialogTest, ColumnKindsGiveTheirOwnEditorsAndValues)
     GetFilterEditorValue(&recent, pickEdit, value, text);
     EXPECT_EQ(value, Variant("Schulz"));
 
+    // A calc column's box is a calculator on the dialog, with the text as its value.
+    TuxDBGridCalcColumn sum;
+    sum.OnEditButtonClick = [](TuxTreeListColumn &) {};
+    std::unique_ptr<TuxInplaceEdit> calc(CreateFilterEditor(&sum, nullptr));
+    auto *calcEdit = dynamic_cast<TCustomuxFilterCalcEdit *>(calc.get());
+    ASSERT_NE(calcEdit, nullptr);
+    EXPECT_FALSE(calcEdit->IsInplace());
+    EXPECT_FALSE(calcEdit->OnEditButtonCallback) << "the column hears nothing of the dialog's box";
+    SetFilterEditorValue(&sum, calcEdit, Variant(12.5));
+    GetFilterEditorValue(&sum, calcEdit, value, text);
+    EXPECT_EQ(text, Variant(12.5).toString());
+    EXPECT_EQ(value, Variant(text));
+    SetFilterEditorValue(&sum, calcEdit, Variant::Null());
+    GetFilterEditorValue(&sum, calcEdit, value, text);
+    EXPECT_EQ(value, Variant(QString()));
+
     // Through the dialog: the checked entry of a check column.
     DialogAnswerer dialogs;
     dialogs.answerWith([&](const DialogRequest &r) {

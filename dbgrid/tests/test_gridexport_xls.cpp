@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 
 #include <QFile>
+#include <QMap>
 #include <QtEndian>
 
 namespace {
@@ -188,6 +189,111 @@ TEST_P(GridXlsExport, MoreRowsThanTheFormatHoldsAreRefused)
     grid().SetShowBands(false);
     ExportGridToXLS(&grid(), file, true);   // 16384 rows fit
     EXPECT_TRUE(QFile::exists(file));
+}
+
+// The cell records of one row: column -> (record id, XF index).
+QMap<int, QPair<int, int>> rowCells(const QList<Record> &recs, int row)
+{
+    QMap<int, QPair<int, int>> out;
+    for (const Record &r : recs)
+        if ((r.id == 0x0201 || r.id == 0x0203 || r.id == 0x0204 || r.id == 0x027E || r.id == 0x0406)
+            && qFromLittleEndian<quint16>(r.data.constData()) == row)
+            out[qFromLittleEndian<quint16>(r.data.constData() + 2)] = {r.id, qFromLittleEndian<quint16>(r.data.constData() + 4)};
+    return out;
+}
+
+TEST_P(GridXlsExport, IntegersAreRKValuesOfTheirOwn)
+{
+    createDocs(db(), 3);
+    db().execute("UPDATE DOCS SET ID = 7 WHERE ID = 1");
+    db().execute("UPDATE DOCS SET ID = -3 WHERE ID = 2");
+    db().execute("UPDATE DOCS SET ID = 536870911 WHERE ID = 3");
+    openDocs();
+    const QString file = folder() + "zahlen.xls";
+    ExportGridToXLS(&grid(), file, true);
+    QMap<int, quint32> rk;   // row -> RK value of the ID column
+    for (const Record &r : records(readAll(file)))
+        if (r.id == 0x027E && qFromLittleEndian<quint16>(r.data.constData() + 2) == 1)
+            rk[qFromLittleEndian<quint16>(r.data.constData())] = qFromLittleEndian<quint32>(r.data.constData() + 6);
+    // Ordered by ID: -3, 7, 536870911 in rows 2 to 4.
+    EXPECT_EQ(rk.value(2), 0xFFFFFFF6u) << "-3 * 4 + 2";
+    EXPECT_EQ(rk.value(3), 30u) << "7 * 4 + 2";
+    EXPECT_EQ(rk.value(4), 2147483646u) << "the largest RK integer";
+    const QList<QStringList> cells = sheetCells(file);
+    ASSERT_GE(cells.size(), 5);
+    EXPECT_EQ(cells[2][1], "-3.0");
+    EXPECT_EQ(cells[3][1], "7.0");
+    EXPECT_EQ(cells[4][1], "536870911.0");
+}
+
+TEST_P(GridXlsExport, FooterCellsWithoutASourceColumnAreBlank)
+{
+    createDocs(db(), 3);
+    openDocs();
+    struct Case
+    {
+        const char *footerField;
+        TuxSummaryType kind;
+        int formulaColumn;   // the column the formula sums, -1 for a blank
+    } cases[] = {
+        {"", cstSum, 1},              // the column's own field
+        {"GIBTESNICHT", cstSum, -1},  // no exported column has it
+        {"GIBTESNICHT", cstCount, 1}, // a count counts its own column
+        {"name", cstMax, 2},          // found ignoring case
+        {"NOTE", cstMin, -1},         // a field of the dataset, but not exported
+    };
+    TuxDBTreeListColumn *id = grid().ColumnByFieldName("ID");
+    const QString file = folder() + "fuss.xls";
+    for (const Case &c : cases) {
+        id->SummaryFooterField = QString::fromLatin1(c.footerField);
+        id->SetSummaryFooterType(c.kind);
+        ExportGridToXLS(&grid(), file, true);
+        const QList<Record> recs = records(readAll(file));
+        const QMap<int, QPair<int, int>> footer = rowCells(recs, 5);
+        ASSERT_TRUE(footer.contains(1)) << c.footerField;
+        if (c.formulaColumn < 0) {
+            EXPECT_EQ(footer[1], qMakePair(0x0201, 25)) << c.footerField << " " << c.kind;
+            continue;
+        }
+        EXPECT_EQ(footer[1], qMakePair(0x0406, 24)) << c.footerField << " " << c.kind;
+        for (const Record &r : recs) {
+            if (r.id == 0x0406) {
+                EXPECT_EQ(quint8(r.data[6 + 8 + 4 + 5]), c.formulaColumn) << c.footerField << " " << c.kind;
+            }
+        }
+    }
+    EXPECT_EQ(rowCells(records(readAll(file)), 5).value(0), qMakePair(0x0201, 25)) << "TYP has no footer summary";
+}
+
+TEST_P(GridXlsExport, ColumnWidthsStopAtTheLargestTheRecordHolds)
+{
+    createDocs(db(), 3);
+    openDocs();
+    grid().ColumnByFieldName("NAME")->SetWidth(2000);
+    grid().ColumnByFieldName("TYP")->SetWidth(50);
+    const QString file = folder() + "breit.xls";
+    ExportGridToXLS(&grid(), file, true);
+    QMap<int, int> widths;   // column -> width
+    for (const Record &r : records(readAll(file)))
+        if (r.id == 0x007D)
+            widths[qFromLittleEndian<quint16>(r.data.constData())] = qFromLittleEndian<quint16>(r.data.constData() + 4);
+    ASSERT_EQ(grid().ColumnByFieldName("NAME")->Width(), 2000);
+    EXPECT_EQ(widths.value(0), grid().ColumnByFieldName("TYP")->Width() * 36);
+    EXPECT_EQ(widths.value(2), 65535) << "2000 * 36 does not fit 16 bits";
+}
+
+TEST(XlsNumbers, CellRecordsByFieldType)
+{
+    const struct
+    {
+        TFieldType type;
+        TXlsCellRecord record;
+    } cases[] = {{ftSmallint, xcrInteger}, {ftInteger, xcrInteger}, {ftWord, xcrInteger},  {ftAutoInc, xcrInteger},
+                 {ftLargeint, xcrInteger}, {ftFloat, xcrNumber},   {ftCurrency, xcrNumber}, {ftBCD, xcrNumber},
+                 {ftBytes, xcrLabel},      {ftVarBytes, xcrLabel}, {ftString, xcrLabel},    {ftMemo, xcrLabel},
+                 {ftBoolean, xcrLabel},    {ftDate, xcrLabel},     {ftBlob, xcrLabel}};
+    for (const auto &c : cases)
+        EXPECT_EQ(XlsCellRecordFor(c.type), c.record) << c.type;
 }
 
 TEST(XlsNumbers, RKHoldsThirtyBits)

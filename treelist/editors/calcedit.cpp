@@ -74,7 +74,12 @@ const TuxInplaceEditClass &TuxInplaceCalcEdit::ClassType()
 }
 
 TuxInplaceCalcEdit::TuxInplaceCalcEdit(TCustomuxContainer *host, QWidget *parent)
-    : TuxInplaceDropDownEdit(ClassType(), host, parent)
+    : TuxInplaceCalcEdit(ClassType(), host, parent)
+{
+}
+
+TuxInplaceCalcEdit::TuxInplaceCalcEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
+    : TuxInplaceDropDownEdit(cls, host, parent)
 {
 }
 

@@ -58,6 +58,10 @@ public:
     void CloseUp(bool accept) override;
     void DropDownKeyDown(Word &key, TShiftState shift) override;
 
+protected:
+    // For kinds of this editor with their own class.
+    TuxInplaceCalcEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
+
 private:
     bool m_beepOnError = true;
     TuxButtonStyle m_buttonStyle = bsStandard;

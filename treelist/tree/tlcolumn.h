@@ -46,7 +46,9 @@ public:
     TCustomuxTreeListControl *TreeList() const { return m_treeList; }
     void SetTreeList(TCustomuxTreeListControl *treeList);
     const QString &Name() const { return m_name; }
-    void SetName(const QString &name);     // raises on a duplicate name in the control
+    // Raises on a duplicate name in the control; data-aware columns also
+    // rename what refers to them by name.
+    virtual void SetName(const QString &name);
     std::function<void(TuxTreeListColumn &)> OnNameChanged;
     // The component that owns the column for streaming; nullptr: its control.
     QObject *Owner() const { return m_owner; }

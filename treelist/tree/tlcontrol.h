@@ -337,7 +337,7 @@ public:
     void SetChildOrder(TuxTreeListColumn *column, int order);
     // Replaces the columns with copies (same class, name and values) of the
     // other control's; the copies get the owner of this control's first column.
-    void AssignColumns(const TCustomuxTreeListControl &other);
+    virtual void AssignColumns(const TCustomuxTreeListControl &other);
     QString WriteFormText(const QObject *root = nullptr) const;
     // Replaces the bands, the columns and the band and header properties with
     // those of a form text; the new columns get the given owner. Raises

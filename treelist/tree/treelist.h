@@ -764,7 +764,7 @@ public:
     // Used at the next auto search; no repaint.
     TColor AutoSearchColor = clNone;
     TColor AutoSearchTextColor = clNone;
-    TColor GetActualGridLineColor() const { return m_gridLineColor == clNone ? clBtnShadow : m_gridLineColor; }
+    virtual TColor GetActualGridLineColor() const { return m_gridLineColor == clNone ? clBtnShadow : m_gridLineColor; }
 
     // ==== further behaviour queries and neutral answers of the descendants' hooks ====
     bool IsDrawEndEllipsis() const { return m_options.contains(aoDrawEndEllipsis); }
