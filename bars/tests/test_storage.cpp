@@ -424,3 +424,162 @@ TEST_F(StorageTest, SubMenusAndListItemsReadAndWriteBackUnchanged)
     EXPECT_EQ(readFile->ItemLinks()->GetItem(0)->Item(), copy.FindItemByName(QStringLiteral("mnuExport")));
     EXPECT_TRUE(dynamic_cast<TuxBarListItem *>(copy.FindItemByName(QStringLiteral("lstZuletzt")))->ShowCheck);
 }
+
+// Menus with links of their own: a sub-menu "mnuDatei" holding a button, a
+// container "cntAnsicht" and a nested sub-menu "mnuExport", shown from a bar.
+class MenuStorageTest : public StorageTest
+{
+protected:
+    struct Menus
+    {
+        TuxBarSubItem *file, *exp;
+        TuxBarContainerItem *view;
+    };
+    static Menus makeMenus(TuxBarManager *m)
+    {
+        auto named = [m](auto *item, const char *name) {
+            item->SetName(QString::fromLatin1(name));
+            item->SetCaption(QString::fromLatin1(name));
+            item->SetCategory(0);
+            return item;
+        };
+        for (const char *name : {"btnNeu", "btnOeffnen", "btnDrucken"})
+            named(new TuxBarButton(m), name);
+        Menus menus{named(new TuxBarSubItem(m), "mnuDatei"), named(new TuxBarSubItem(m), "mnuExport"),
+                    named(new TuxBarContainerItem(m), "cntAnsicht")};
+        TuxBar *bar = m->Bars()->Add();
+        bar->SetCaption(QStringLiteral("Hauptmenü"));
+        bar->ItemLinks()->Add()->SetItem(menus.file);
+        return menus;
+    }
+    static QStringList names(TuxBarItemLinks *links)
+    {
+        QStringList result;
+        for (int i = 0; i < links->Count(); ++i)
+            result << links->GetItem(i)->Item()->Name();
+        return result;
+    }
+    // Saves the manager's layout in the format and loads it into a new form
+    // whose menus have other links.
+    std::pair<std::unique_ptr<QWidget>, std::unique_ptr<TuxBarManager>> reload(bool registry)
+    {
+        auto f = std::make_unique<QWidget>();
+        f->setObjectName(QStringLiteral("FormMain"));
+        auto m = std::make_unique<TuxBarManager>(f.get(), QStringLiteral("uxBarManMain"));
+        Menus menus = makeMenus(m.get());
+        menus.file->ItemLinks()->Add()->SetItem(m->FindItemByName(QStringLiteral("btnDrucken")));
+        menus.view->ItemLinks()->Add()->SetItem(m->FindItemByName(QStringLiteral("btnNeu")));
+        if (registry)
+            m->LoadFromRegistry(key);
+        else
+            m->LoadFromIniFile(iniName);
+        return {std::move(f), std::move(m)};
+    }
+    const QString key = QStringLiteral("Software\\Quarvo\\Menues");
+};
+
+TEST_F(MenuStorageTest, LinksOfSubMenusAndContainersMakeTheRoundTripInBothFormats)
+{
+    Menus menus = makeMenus(manager.get());
+    TuxBarItemLinks *file = menus.file->ItemLinks();
+    file->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnNeu")));
+    file->Add()->SetItem(menus.exp);
+    file->Add()->SetItem(menus.view);
+    file->GetItem(1)->SetBeginGroup(true);
+    file->GetItem(0)->SetUserCaption(QStringLiteral("&Neues Dokument"));
+    file->GetItem(1)->SetUserPaintStyle(psCaptionGlyph);
+    menus.exp->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnDrucken")));
+    menus.view->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnOeffnen")));
+    menus.view->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnDrucken")));
+    manager->SaveToIniFile(iniName);
+    manager->SaveToRegistry(key);
+    {
+        TMemIniFile ini(iniName);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("FormMain.uxBarManMain.SubItem_mnuDatei.ItemLink2"),
+                                 QStringLiteral("ItemName"), {}),
+                  QStringLiteral("cntAnsicht"));
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain.uxBarManMain.SubItem_cntAnsicht"),
+                                  QStringLiteral("ItemLinkCount"), -1),
+                  2);
+        TRegistry reg;
+        EXPECT_TRUE(reg.KeyExists(QStringLiteral("\\Software\\Quarvo\\Menues\\SubItem_mnuExport\\ItemLink0")));
+    }
+    for (bool registry : {false, true}) {
+        SCOPED_TRACE(registry ? "registry" : "ini");
+        auto [f, m] = reload(registry);
+        auto *readFile = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuDatei")));
+        auto *readView = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("cntAnsicht")));
+        auto *readExp = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuExport")));
+        EXPECT_EQ(names(readFile->ItemLinks()), (QStringList{"btnNeu", "mnuExport", "cntAnsicht"}));
+        EXPECT_EQ(names(readView->ItemLinks()), (QStringList{"btnOeffnen", "btnDrucken"}));
+        EXPECT_EQ(names(readExp->ItemLinks()), (QStringList{"btnDrucken"}));
+        EXPECT_EQ(readFile->ItemLinks()->GetItem(0)->Caption(), QStringLiteral("&Neues Dokument"));
+        EXPECT_TRUE(readFile->ItemLinks()->GetItem(1)->BeginGroup());
+        EXPECT_EQ(readFile->ItemLinks()->GetItem(1)->UserPaintStyle(), psCaptionGlyph);
+        // Menu links have no visibility of their own in the layout.
+        EXPECT_TRUE(readFile->ItemLinks()->GetItem(2)->Visible());
+        EXPECT_EQ(names(m->Bars()->GetItem(0)->ItemLinks()), (QStringList{"mnuDatei"}));
+    }
+}
+
+TEST_F(MenuStorageTest, DamagedMenuLinksAreSkippedAndTheRestLoads)
+{
+    Menus menus = makeMenus(manager.get());
+    TuxBarItemLinks *file = menus.file->ItemLinks();
+    file->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnNeu")));
+    file->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnOeffnen")));
+    file->Add()->SetItem(menus.exp);
+    menus.exp->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnDrucken")));
+    manager->SaveToIniFile(iniName);
+    manager->SaveToRegistry(key);
+    // The same damage in both formats: a huge count, an unknown name, a menu
+    // that would contain itself (directly and through its parent), a paint
+    // style that is none; the export menu's count of the wrong type or minus.
+    {
+        const QString p = QStringLiteral("FormMain.uxBarManMain.SubItem_");
+        TIniFile ini(iniName);
+        ini.WriteInteger(p + "mnuDatei", QStringLiteral("ItemLinkCount"), 2000000000);
+        ini.WriteString(p + "mnuDatei.ItemLink1", QStringLiteral("ItemName"), QStringLiteral("gibtsnicht"));
+        ini.WriteString(p + "mnuDatei.ItemLink5", QStringLiteral("ItemName"), QStringLiteral("mnuDatei"));
+        ini.WriteInteger(p + "mnuDatei.ItemLink0", QStringLiteral("UserDefine"), udPaintStyle);
+        ini.WriteInteger(p + "mnuDatei.ItemLink0", QStringLiteral("UserPaintStyle"), 77);
+        ini.WriteString(p + "mnuExport.ItemLink1", QStringLiteral("ItemName"), QStringLiteral("MNUDATEI"));
+        ini.WriteInteger(p + "mnuExport", QStringLiteral("ItemLinkCount"), 2);
+        ini.WriteInteger(p + "cntAnsicht", QStringLiteral("ItemLinkCount"), -7);
+        ini.WriteString(p + "cntAnsicht.ItemLink0", QStringLiteral("ItemName"), QStringLiteral("btnNeu"));
+        TRegistry reg;
+        const QString k = QStringLiteral("\\") + key + QStringLiteral("\\SubItem_");
+        ASSERT_TRUE(reg.OpenKey(k + "mnuDatei", false));
+        reg.WriteInteger(QStringLiteral("ItemLinkCount"), 2000000000);
+        ASSERT_TRUE(reg.OpenKey(k + "mnuDatei\\ItemLink1", false));
+        reg.WriteString(QStringLiteral("ItemName"), QStringLiteral("gibtsnicht"));
+        ASSERT_TRUE(reg.OpenKey(k + "mnuDatei\\ItemLink5", true));
+        reg.WriteString(QStringLiteral("ItemName"), QStringLiteral("mnuDatei"));
+        ASSERT_TRUE(reg.OpenKey(k + "mnuDatei\\ItemLink0", false));
+        reg.WriteBinaryData(QStringLiteral("UserDefine"), QByteArray(1, char(udPaintStyle)));
+        reg.WriteInteger(QStringLiteral("UserPaintStyle"), 77);
+        ASSERT_TRUE(reg.OpenKey(k + "mnuExport\\ItemLink1", true));
+        reg.WriteString(QStringLiteral("ItemName"), QStringLiteral("MNUDATEI"));
+        ASSERT_TRUE(reg.OpenKey(k + "mnuExport", false));
+        reg.WriteInteger(QStringLiteral("ItemLinkCount"), 2);
+        ASSERT_TRUE(reg.OpenKey(k + "cntAnsicht", false));
+        reg.WriteString(QStringLiteral("ItemLinkCount"), QStringLiteral("zwei"));   // wrong type
+        ASSERT_TRUE(reg.OpenKey(k + "cntAnsicht\\ItemLink0", true));
+        reg.WriteString(QStringLiteral("ItemName"), QStringLiteral("btnNeu"));
+    }
+    for (bool registry : {false, true}) {
+        SCOPED_TRACE(registry ? "registry" : "ini");
+        auto [f, m] = reload(registry);
+        auto *readFile = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuDatei")));
+        auto *readExp = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuExport")));
+        auto *readView = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("cntAnsicht")));
+        EXPECT_EQ(names(readFile->ItemLinks()), (QStringList{"btnNeu", "mnuExport"}));
+        EXPECT_EQ(readFile->ItemLinks()->GetItem(0)->PaintStyle(), psStandard);
+        EXPECT_EQ(names(readExp->ItemLinks()), (QStringList{"btnDrucken"}));
+        // A count that is no count: the container stays empty in the registry
+        // (a missing count reads as 0); in the ini file a negative count
+        // means the section is no layout and the links stay as they were.
+        EXPECT_EQ(names(readView->ItemLinks()), registry ? QStringList{} : QStringList{"btnNeu"});
+        EXPECT_FALSE(TCustomuxBarSubItem::CanContain(readFile, readFile));
+    }
+}
