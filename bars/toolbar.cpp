@@ -14,6 +14,7 @@
 
 namespace {
 constexpr int kMarker = 11;
+constexpr int kMarkTimer = 1;
 constexpr int kGroupGap = 6;
 } // namespace
 
@@ -858,6 +859,7 @@ void TuxBarControl::mouseMoveEvent(QMouseEvent *e)
         return;
     const int hit = NCHitTest(wp);
     setCursor(isSizingEdge(hit) ? CursorOf(sizingCursor(hit)) : QCursor(Qt::ArrowCursor));
+    trackMarker(HasMarker() && GetMarkerRect().Contains(WidgetToClient(wp)));
 }
 
 bool TuxBarControl::editSizingEdgeAt(const TPoint &p, bool &fromRight) const
@@ -1049,7 +1051,17 @@ void TuxBarControl::MouseMove(TShiftState shift, int x, int y)
             bars->DragTo(ClientToScreen(TPoint(x, y)));
         return;
     }
+    const TPoint p(x, y);
+    const bool moved = ClientToScreen(p) != m_lastMovePos;
+    m_lastMovePos = ClientToScreen(p);
+    const bool onMarker = HasMarker() && GetMarkerRect().Contains(p);
+    if (moved && onMarker)
+        trackMarker(true);
     TCustomuxBarControl::MouseMove(shift, x, y);
+    if (!IsLive(this))
+        return;
+    if (moved && !onMarker)
+        trackMarker(false);
     if (IsLive(this) && IsCustomizing())
         updateEditSizingCursor(TPoint(x, y));
 }
@@ -1168,6 +1180,7 @@ void TuxBarControl::SetMarkState(int state)
 {
     if (IsCustomizing() || state == m_markState)
         return;
+    KillTimer(kMarkTimer);
     m_markState = state;
     if (m_dockingStyle != dsNone) {
         const TRect r = GetMarkerRect();
@@ -1182,8 +1195,48 @@ void TuxBarControl::SetMarkState(int state)
         const TRect r = GetMarkerRect();
         const TPoint tl = ClientToScreen(r.TopLeft());
         quick->Place(Bounds(tl.x, tl.y, r.Width(), r.Height()));
-    } else if (open && open->OwnerToolbar() == this) {
+        return;
+    }
+    if (open && open->OwnerToolbar() == this)
         open->CloseMenu();
+    if (state == 1) {
+        // A floating bar's marker lies in the caption, where no move tells
+        // that the cursor left it: a timer watches.
+        if (m_dockingStyle == dsNone)
+            SetTimer(kMarkTimer, 50);
+        m_manager->RequestHint(true, uxBarResString(39302));
+    } else if (!m_selectedItem) {
+        m_manager->RequestHint(false);
+    }
+}
+
+bool TuxBarControl::cursorOnMarker() const
+{
+    if (!HasMarker())
+        return false;
+    const TPoint cp = ScreenToClient(TPoint::fromQPoint(QCursor::pos()));
+    return GetMarkerRect().Contains(cp);
+}
+
+void TuxBarControl::trackMarker(bool onMarker)
+{
+    if (m_manager->Style() != bmsEnhanced || IsCustomizing() || ActiveBarControl() || m_markState == 2 ||
+        !HasMarker())
+        return;
+    if (onMarker)
+        SetMarkState(1);
+    else if (m_markState == 1)
+        SetMarkState(0);
+}
+
+void TuxBarControl::TimerEvent(int id)
+{
+    if (id != kMarkTimer)
+        return;
+    if (!isVisible() || !cursorOnMarker()) {
+        KillTimer(kMarkTimer);
+        if (m_markState == 1)
+            SetMarkState(0);
     }
 }
 

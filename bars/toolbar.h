@@ -96,6 +96,7 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void TimerEvent(int id) override;
     void KeyDown(Word &key, TShiftState shift) override;
     void DblClick() override;
     bool IsToolbar() const override { return true; }
@@ -116,12 +117,16 @@ private:
     bool editSizingEdgeAt(const TPoint &p, bool &fromRight) const;
     void updateEditSizingCursor(const TPoint &p);
     void moveEditSizing(int x);
+    bool cursorOnMarker() const;
+    // In enhanced style the marker turns hot under the cursor and off elsewhere.
+    void trackMarker(bool onMarker);
     void endEditSizing();
 
     TuxBar *m_bar;
     int m_hitTestCode = 0;
     bool m_dropDownMode = false;
     bool m_closePressed = false;
+    TPoint m_lastMovePos = TPoint(-1, -1);
     // Dragging an edge of the floating window.
     int m_sizingHit = 0;
     TPoint m_sizingStart;

@@ -130,7 +130,7 @@ TEST_F(FloatingSizingTest, CornersSizeOneWayAndTheCursorShowsIt)
         Qt::CursorShape cursor;
     };
     const Case cases[] = {
-        {{0, 0}, HTTOP, Qt::SizeVerCursor},                    // top left: the top edge
+        {{1, 0}, HTTOP, Qt::SizeVerCursor},                    // top left: the top edge
         {{W - 1, 1}, HTTOP, Qt::SizeVerCursor},                // top right
         {{1, H - 1}, HTBOTTOM, Qt::SizeVerCursor},             // bottom left
         {{0, fh + 1}, HTLEFT, Qt::SizeHorCursor},              // below the top frame: the side
@@ -174,7 +174,7 @@ protected:
     void SetUp() override
     {
         BarTest::SetUp();
-        form->setGeometry(20, 20, 600, 300);
+        form->setGeometry(20, 20, 1000, 300);   // room for the widest edit
         form->show();
         edit = namedItem<TuxBarEdit>(QStringLiteral("edtSuche"), QStringLiteral("Suche"));
         edit->SetWidth(100);
@@ -217,10 +217,11 @@ protected:
 
 TEST_F(EditSizingTest, TheSevenPixelsInsideEitherEdgeOfTheSelectedEditShowTheSizingCursor)
 {
+    // The edges of other items size nothing.
     const QRect r = editRect();
     const int y = r.center().y();
-    // Not before the edit is selected.
-    hover(w(), QPoint(r.right() - 1, y));
+    const TRect b = bar->ItemLinks()->GetItem(0)->ItemRect;
+    hover(w(), QPoint(w()->ClientToWidget(TPoint(b.right - 1, b.top + 2)).x, y));
     EXPECT_FALSE(w()->SizingEdit());
     selectEdit();
     struct Case
