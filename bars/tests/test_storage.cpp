@@ -5,6 +5,7 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/registry.h"
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 
 class StorageTest : public BarTest
@@ -581,5 +582,106 @@ TEST_F(MenuStorageTest, DamagedMenuLinksAreSkippedAndTheRestLoads)
         // means the section is no layout and the links stay as they were.
         EXPECT_EQ(names(readView->ItemLinks()), registry ? QStringList{} : QStringList{"btnNeu"});
         EXPECT_FALSE(TCustomuxBarSubItem::CanContain(readFile, readFile));
+    }
+}
+
+// Layouts damaged at random places, many times over: each loads without harm
+// and leaves a manager whose bars and menus hold only sound links.
+TEST_F(MenuStorageTest, RandomlyDamagedLayoutsLoadIntoAUsableForm)
+{
+    Menus menus = makeMenus(manager.get());
+    menus.file->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnNeu")));
+    menus.file->ItemLinks()->Add()->SetItem(menus.exp);
+    menus.exp->ItemLinks()->Add()->SetItem(menus.view);
+    menus.view->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnDrucken")));
+    menus.view->ItemLinks()->GetItem(0)->SetUserWidth(150);
+    barOf(QStringLiteral("Werkzeuge"), 3, dsLeft)->SetVisible(true);
+    manager->Bars()->GetItem(0)->SetVisible(true);
+    manager->SaveToIniFile(iniName);
+    manager->SaveToRegistry(key);
+    const QString saved = [this] {
+        QFile f(iniName);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }();
+    const QStringList damage{QStringLiteral("-1"),        QStringLiteral("2000000000"), QStringLiteral("-2147483648"),
+                             QStringLiteral("viel"),      QString(),                    QStringLiteral("7"),
+                             QStringLiteral("mnuDatei"),  QStringLiteral("MNUEXPORT"),  QStringLiteral("cntAnsicht"),
+                             QStringLiteral("0"),         QStringLiteral("65535")};
+    quint32 seed = 20261213;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(n));
+    };
+    auto check = [](TuxBarManager *m) {
+        ASSERT_LE(m->Bars()->Count(), 4);
+        for (int b = 0; b < m->Bars()->Count(); ++b) {
+            TuxBar *bar = m->Bars()->GetItem(b);
+            EXPECT_GE(bar->DockingStyle(), dsNone);
+            EXPECT_LE(bar->DockingStyle(), dsBottom);
+            for (int i = 0; i < bar->ItemLinks()->Count(); ++i)
+                ASSERT_NE(bar->ItemLinks()->GetItem(i)->Item(), nullptr);
+        }
+        for (int k = 0; k < m->GetItemCount(); ++k)
+            if (auto *sub = dynamic_cast<TCustomuxBarSubItem *>(m->GetItem(k)))
+                for (int i = 0; i < sub->ItemLinks()->Count(); ++i) {
+                    TuxBarItemLink *l = sub->ItemLinks()->GetItem(i);
+                    ASSERT_NE(l->Item(), nullptr);
+                    EXPECT_NE(l->Item(), sub);
+                    if (l->UserDefine() & udWidth) {
+                        EXPECT_GE(l->Width(), 20);
+                        EXPECT_LE(l->Width(), 600);
+                    }
+                }
+        m->AlignDockSites();
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        {
+            QFile f(iniName);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(saved.toUtf8());
+        }
+        manager->SaveToRegistry(key);
+        {
+            TIniFile ini(iniName);
+            TRegistry reg;
+            const QStringList sections = ini.ReadSections();
+            for (int hits = 1 + next(6); hits > 0; --hits) {
+                const QString s = sections[next(int(sections.size()))];
+                const QStringList keys = ini.ReadSection(s);
+                if (next(8) == 0) {
+                    ini.EraseSection(s);
+                    continue;
+                }
+                if (keys.isEmpty())
+                    continue;
+                const QString k = keys[next(int(keys.size()))];
+                const QString v = damage[next(int(damage.size()))];
+                ini.WriteString(s, k, v);
+                // The registry key of the same place, the value written with
+                // a type that may not be its own.
+                QString regKey = s.mid(QStringLiteral("FormMain.uxBarManMain.").size());
+                regKey.replace(QLatin1Char('.'), QLatin1Char('\\'));
+                if (regKey == QStringLiteral("Main"))
+                    regKey.clear();
+                if (!reg.OpenKey(QStringLiteral("\\") + key + (regKey.isEmpty() ? QString() : QLatin1Char('\\') + regKey),
+                                 false))
+                    continue;
+                bool number = false;
+                const int n = v.toInt(&number);
+                if (number && next(2))
+                    reg.WriteInteger(k, n);
+                else if (next(2))
+                    reg.WriteString(k, v);
+                else
+                    reg.WriteBinaryData(k, v.toUtf8());
+                reg.CloseKey();
+            }
+        }
+        for (bool registry : {false, true}) {
+            auto [f, m] = reload(registry);
+            check(m.get());
+        }
     }
 }
