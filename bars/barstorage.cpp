@@ -14,6 +14,7 @@
 #include "platform/runtime/registry.h"
 #include <QBuffer>
 #include <QRegularExpression>
+#include <functional>
 
 namespace {
 
@@ -192,24 +193,44 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
             const QByteArray ud = reg.ReadBinaryData(QStringLiteral("UserDefine"));
             TuxBarUserDefines defines = ud.isEmpty() ? 0 : TuxBarUserDefines(ud[0]) & 0x0F;
             l->SetUserDefine(defines);
-            if (defines & udCaption)
+            // An override whose value is missing or damaged is dropped; the
+            // others stay.
+            auto readOverride = [&](TuxBarUserDefines bit, const std::function<bool()> &read) {
+                if (!(defines & bit))
+                    return;
+                bool taken = false;
+                try {
+                    taken = read();
+                } catch (const ERegistryException &) {
+                }
+                if (!taken)
+                    l->SetUserDefine(l->UserDefine() & ~bit);
+            };
+            readOverride(udCaption, [&] {
+                if (!reg.ValueExists(QStringLiteral("UserCaption")))
+                    return false;   // a missing caption is no empty one
                 l->SetUserCaption(reg.ReadString(QStringLiteral("UserCaption")));
-            if (defines & udGlyph) {
+                return true;
+            });
+            readOverride(udGlyph, [&] {
                 QImage glyph;
-                if (reg.ValueExists(QStringLiteral("UserGlyph")))
-                    glyph.loadFromData(reg.ReadBinaryData(QStringLiteral("UserGlyph")));
+                glyph.loadFromData(reg.ReadBinaryData(QStringLiteral("UserGlyph")));
                 if (glyph.isNull())
-                    l->SetUserDefine(l->UserDefine() & ~udGlyph);   // nothing to show: no override
-                else
-                    l->SetUserGlyph(glyph);
-            }
-            if (defines & udPaintStyle) {
+                    return false;   // nothing to show: no override
+                l->SetUserGlyph(glyph);
+                return true;
+            });
+            readOverride(udPaintStyle, [&] {
                 const int ps = reg.ReadInteger(QStringLiteral("UserPaintStyle"));
-                if (validPaintStyle(ps))
-                    l->SetUserPaintStyle(TuxBarPaintStyle(ps));
-            }
-            if (defines & udWidth)
+                if (!validPaintStyle(ps))
+                    return false;
+                l->SetUserPaintStyle(TuxBarPaintStyle(ps));
+                return true;
+            });
+            readOverride(udWidth, [&] {
                 l->SetUserWidth(reg.ReadInteger(QStringLiteral("UserWidth")));
+                return true;
+            });
             if (links->OwnerBar() && reg.ValueExists(QStringLiteral("Visible")))
                 l->StoredVisible = reg.ReadBool(QStringLiteral("Visible")) ? 1 : 0;
             if (usage) {

@@ -559,6 +559,10 @@ TEST_F(MenuStorageTest, DamagedMenuLinksAreSkippedAndTheRestLoads)
         ASSERT_TRUE(reg.OpenKey(k + "mnuDatei\\ItemLink0", false));
         reg.WriteBinaryData(QStringLiteral("UserDefine"), QByteArray(1, char(udPaintStyle)));
         reg.WriteInteger(QStringLiteral("UserPaintStyle"), 77);
+        // Overrides whose values are missing or of the wrong type.
+        ASSERT_TRUE(reg.OpenKey(k + "mnuExport\\ItemLink0", false));
+        reg.WriteBinaryData(QStringLiteral("UserDefine"), QByteArray(1, char(udWidth | udCaption)));
+        reg.WriteString(QStringLiteral("UserWidth"), QStringLiteral("breit"));
         ASSERT_TRUE(reg.OpenKey(k + "mnuExport\\ItemLink1", true));
         reg.WriteString(QStringLiteral("ItemName"), QStringLiteral("MNUDATEI"));
         ASSERT_TRUE(reg.OpenKey(k + "mnuExport", false));
@@ -577,6 +581,11 @@ TEST_F(MenuStorageTest, DamagedMenuLinksAreSkippedAndTheRestLoads)
         EXPECT_EQ(names(readFile->ItemLinks()), (QStringList{"btnNeu", "mnuExport"}));
         EXPECT_EQ(readFile->ItemLinks()->GetItem(0)->PaintStyle(), psStandard);
         EXPECT_EQ(names(readExp->ItemLinks()), (QStringList{"btnDrucken"}));
+        if (registry) {
+            TuxBarItemLink *l = readExp->ItemLinks()->GetItem(0);
+            EXPECT_EQ(l->UserDefine() & (udWidth | udCaption), 0);
+            EXPECT_EQ(l->Caption(), QStringLiteral("btnDrucken"));
+        }
         // A count that is no count: the container stays empty in the registry
         // (a missing count reads as 0); in the ini file a negative count
         // means the section is no layout and the links stay as they were.
