@@ -9,6 +9,7 @@
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/overlay.h"
 #include "platform/widgets/sysfonts.h"
+#include <QCursor>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -127,10 +128,27 @@ void TuxBarControl::UpdateNonClient()
     }
 }
 
-void TuxBarControl::SetWindowBounds(const TRect &r)
+void TuxBarControl::SetWindowBounds(const TRect &bounds)
 {
+    const TRect r = isWindow() ? KeepOnWorkArea(bounds) : bounds;
     if (BoundsRect() != r || isWindow())
         setGeometry(r.toQRect());
+}
+
+TRect TuxBarControl::KeepOnWorkArea(TRect r)
+{
+    // Each axis on its own: a window wholly beside the work area comes back
+    // to its edge; one that still shows a pixel stays where it is.
+    const TRect work = GetWorkArea(TPoint::fromQPoint(QCursor::pos()));
+    if (r.right <= work.left)
+        r.Offset(work.left - r.left, 0);
+    else if (r.left >= work.right)
+        r.Offset(work.right - r.right, 0);
+    if (r.bottom <= work.top)
+        r.Offset(0, work.top - r.top);
+    else if (r.top >= work.bottom)
+        r.Offset(0, work.bottom - r.bottom);
+    return r;
 }
 
 // ---- layout -----------------------------------------------------------------------

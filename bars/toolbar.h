@@ -64,8 +64,12 @@ public:
     // Leaves the bar and its dock site at once and is freed later.
     void Retire();
 
-    // Places and sizes the window (docked: in its site; floating: on screen).
+    // Places and sizes the window (docked: in its site; floating: on screen,
+    // never wholly off the work area).
     void SetWindowBounds(const TRect &r);
+    // A floating window's rectangle moved back to the work area of the
+    // monitor under the cursor on each axis where it lies wholly outside.
+    static TRect KeepOnWorkArea(TRect r);
 
     // ---- sizing with the mouse ----
     // The edge of the floating window being dragged (HTLEFT, HTRIGHT, HTTOP or

@@ -4,7 +4,10 @@
 #include "bartestutil.h"
 #include "platform/widgets/gdiconst.h"
 #include <QMouseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
+#include <climits>
 
 namespace {
 
@@ -291,5 +294,40 @@ TEST_F(EditSizingTest, DraggingAnEdgeSetsTheWidthToTheDistanceFromTheOtherEdge)
         // The bar is laid out with the new width.
         EXPECT_EQ(editRect().width(), k.expected);
         EXPECT_EQ(edit->Width(), 100);   // the item keeps its own
+    }
+}
+
+TEST_F(FloatingSizingTest, ABarDraggedWhollyOffTheWorkAreaComesBackToItsEdge)
+{
+    const TRect work = TRect::fromQRect(QGuiApplication::primaryScreen()->availableGeometry());
+    const TPoint g = TuxBars::FloatingGrabPoint();
+    struct Case
+    {
+        const char *name;
+        QPoint to;   // where the grab point is dragged (screen)
+        int left, top;   // INT_MIN: the dragged place itself
+    };
+    const int W = w->width(), H = w->height();
+    const Case cases[] = {
+        {"left", {work.left - 600, 300}, work.left, INT_MIN},
+        {"right", {work.right + 600, 300}, work.right - W, INT_MIN},
+        {"above", {400, work.top - 600}, INT_MIN, work.top},
+        {"below", {400, work.bottom + 600}, INT_MIN, work.bottom - H},
+        // A window that still shows a part stays where it was dragged.
+        {"partly left", {work.left + 5, 300}, INT_MIN, INT_MIN},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        w->SetWindowBounds(Bounds(300, 250, W, H));
+        const QPoint grab(g.x, g.y);
+        QTest::mousePress(w, Qt::LeftButton, {}, grab);
+        ASSERT_TRUE(manager->Bars()->Dragging);
+        QTest::mouseMove(w, w->mapFromGlobal(k.to));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(k.to));
+        ASSERT_EQ(bar->Control(), w);
+        EXPECT_EQ(w->x(), k.left == INT_MIN ? k.to.x() - g.x : k.left);
+        EXPECT_EQ(w->y(), k.top == INT_MIN ? k.to.y() - g.y : k.top);
+        EXPECT_EQ(bar->FloatLeft(), w->x());
+        EXPECT_EQ(bar->FloatTop(), w->y());
     }
 }
