@@ -8,11 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace {
-
-// Key code plus the shortcut modifier bits of the shift state (the in-place
-// editors have a namesake: this one stays inside the combo edit).
-Word keyShortCut(Word key, TShiftState shift)
+Word ShortCut(Word key, TShiftState shift)
 {
     Word s = key;
     if (shift.Contains(ssShift))
@@ -23,8 +19,6 @@ Word keyShortCut(Word key, TShiftState shift)
         s |= scAlt;
     return s;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- TEditButton
 
@@ -391,7 +385,7 @@ void TCustomComboEdit::KeyDown(Word &key, TShiftState shift)
         key = 0;
         return;
     }
-    if (key && keyShortCut(key, shift) == ClickKey && m_buttonWidth > 0) {
+    if (key && ShortCut(key, shift) == ClickKey && m_buttonWidth > 0) {
         ButtonClicked();
         key = 0;
     }

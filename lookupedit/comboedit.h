@@ -12,6 +12,9 @@
 
 enum TPopupAlign { epaRight, epaLeft };
 
+// Key code plus the shortcut modifier bits of the shift state.
+Word ShortCut(Word key, TShiftState shift);
+
 class TCustomComboEdit;
 
 // The button of the combo edit: a speed button with a separator line at its
