@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 
-Word ShortCut(Word key, TShiftState shift)
+Word CeShortCut(Word key, TShiftState shift)
 {
     Word s = key;
     if (shift.Contains(ssShift))
@@ -385,7 +385,7 @@ void TCustomComboEdit::KeyDown(Word &key, TShiftState shift)
         key = 0;
         return;
     }
-    if (key && ShortCut(key, shift) == ClickKey && m_buttonWidth > 0) {
+    if (key && CeShortCut(key, shift) == ClickKey && m_buttonWidth > 0) {
         ButtonClicked();
         key = 0;
     }

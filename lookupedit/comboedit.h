@@ -13,7 +13,7 @@
 enum TPopupAlign { epaRight, epaLeft };
 
 // Key code plus the shortcut modifier bits of the shift state.
-Word ShortCut(Word key, TShiftState shift);
+Word CeShortCut(Word key, TShiftState shift);
 
 class TCustomComboEdit;
 
