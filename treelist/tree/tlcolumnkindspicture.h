@@ -270,6 +270,23 @@ public:
         if (OnAssignPicture)
             OnAssignPicture(*this, picture);
     }
+    // The class that reads a node's picture: the handler's answer, starting
+    // from DefaultGraphicClass.
+    TuxGraphicClass DefaultGraphicClass;
+    std::function<void(TuxTreeListColumn &Sender, TuxTreeListNode *Node, TuxGraphicClass &GraphicClass)>
+        OnGetGraphicClass;
+    virtual TuxGraphicClass GetGraphicClass(TuxTreeListNode *node) const
+    {
+        TuxGraphicClass graphicClass = DefaultGraphicClass;
+        if (OnGetGraphicClass)
+            OnGetGraphicClass(const_cast<TuxBlobColumnKind &>(*this), node, graphicClass);
+        return graphicClass;
+    }
+    // The class of the focused node's picture, for the editor.
+    virtual TuxGraphicClass GetEditorGraphicClass() const
+    {
+        return GetGraphicClass(this->TreeList() ? this->TreeList()->FocusedNode() : nullptr);
+    }
     // A resized popup keeps its size for the next edit.
     virtual void SavePopupSize(int width, int height)
     {
@@ -297,6 +314,9 @@ public:
         blob->SetShowPicturePopup(ShowPicturePopup);
         blob->SetSizeablePopup(SizeablePopup);
         blob->OnPopupSize = [this](TObject *, int width, int height) { SavePopupSize(width, height); };
+        blob->OnGetGraphicClass = [this](TObject *, TuxGraphicClass &graphicClass) {
+            graphicClass = GetEditorGraphicClass();
+        };
     }
 
     void Assign(const TuxTreeListColumn &source) override

@@ -347,3 +347,40 @@ TEST(PlainColumnKinds, GraphicClassesPerNodeAndToolbarSettingsReachTheEditor)
     EXPECT_TRUE(graphic->PopupToolbarPosStored());
     EXPECT_EQ(graphic->PopupToolBar().Buttons, bar.Buttons);
 }
+
+TEST(PlainColumnKinds, BlobGraphicClassStartsFromTheDefaultAndFollowsTheFocusedNode)
+{
+    KindTree t;
+    auto *blob = t.column<TuxTreeListBlobColumn>();
+    TuxTreeListNode *second = t.tree.Add();
+    std::map<TuxTreeListNode *, TuxGraphicClass> named{{second, "xpm"}};
+    struct Case
+    {
+        const char *what;
+        TuxGraphicClass defaultClass;
+        bool handler;
+        TuxGraphicClass first, second;
+    } cases[] = {
+        {"nothing set", {}, false, {}, {}},
+        {"a default only", "png", false, "png", "png"},
+        {"the handler over the default", "png", true, "png", "xpm"},
+    };
+    for (const Case &c : cases) {
+        blob->DefaultGraphicClass = c.defaultClass;
+        blob->OnGetGraphicClass = nullptr;
+        if (c.handler)
+            blob->OnGetGraphicClass = [&](TuxTreeListColumn &, TuxTreeListNode *node, TuxGraphicClass &graphicClass) {
+                if (named.count(node))
+                    graphicClass = named[node];
+            };
+        EXPECT_EQ(blob->GetGraphicClass(t.node), c.first) << c.what;
+        EXPECT_EQ(blob->GetGraphicClass(second), c.second) << c.what;
+        second->SetFocused(true);
+        TuxInplaceBlobEdit editor(nullptr);
+        blob->InitEditor(&editor);
+        ASSERT_TRUE(editor.OnGetGraphicClass) << c.what;
+        TuxGraphicClass asked;
+        editor.OnGetGraphicClass(&editor, asked);
+        EXPECT_EQ(asked, c.second) << c.what << ": the editor asks for the focused node";
+    }
+}
