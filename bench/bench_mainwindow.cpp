@@ -36,6 +36,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -222,16 +223,19 @@ int runOurs(int rows)
     };
     countWhenIdle();
 
+    // Without the name field the search would time a search for everything.
     auto *name = qobject_cast<QLineEdit *>(window.SearchControl(QStringLiteral("NAME")));
+    if (!name) {
+        std::fprintf(stderr, "the search panel has no name field NAME: the name search cannot be timed\n");
+        std::exit(1);
+    }
     t.restart();
-    if (name)
-        name->setText(namePrefix);
+    name->setText(namePrefix);
     window.ExecuteAction(QStringLiteral("ActSearchExecute"));
     window.grab();
     f.nameSearch = t.lap();
     f.nameHits = countWhenIdle();
-    if (name)
-        name->clear();
+    name->clear();
 
     t.restart();
     window.EditFTI()->setText(ftiWord);

@@ -378,7 +378,7 @@ void TuxDBTreeListGraphicColumn::InitEditValue(TuxTreeListNode *node, TuxInplace
         return;
     }
     value = Field()->Value();
-    loadEditor(*graphic, value);
+    loadEditor(*graphic, node, value);
 }
 
 void TuxDBTreeListGraphicColumn::StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value)

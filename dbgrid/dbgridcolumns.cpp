@@ -1,5 +1,6 @@
 // The table of default column classes of the grid.
 #include "dbgrid/dbgridcolumns.h"
+#include "treelist/tree/tlcolumnkindsstream.h"
 #include "dbgrid/dbgrid.h"
 #include "treelist/tree/tlstream.h"
 
@@ -190,13 +191,94 @@ bool readMaskColumn(TuxTreeListColumn &column, const QString &name, const TuxFor
     return true;
 }
 
-template <class C>
+using namespace TuxKindStream;
+
+// The filter switch of the grid's columns.
+struct FilterPart
+{
+    template <class C>
+    static void Write(const C &c, const C &d, P &p)
+    {
+        Bool(p, "DisableFilter", c.DisableFilter(), d.DisableFilter());
+    }
+    template <class C>
+    static bool Read(C &c, const QString &n, const V &v)
+    {
+        if (!Is(n, "DisableFilter"))
+            return false;
+        c.SetDisableFilter(v.AsBoolean());
+        return true;
+    }
+};
+
+struct CheckDisplayPart
+{
+    template <class C>
+    static void Write(const C &c, const C &d, P &p)
+    {
+        Text(p, "DisplayChecked", c.DisplayChecked(), d.DisplayChecked());
+        Text(p, "DisplayNull", c.DisplayNull(), d.DisplayNull());
+        Text(p, "DisplayUnChecked", c.DisplayUnChecked(), d.DisplayUnChecked());
+    }
+    template <class C>
+    static bool Read(C &c, const QString &n, const V &v)
+    {
+        if (Is(n, "DisplayChecked")) c.SetDisplayChecked(v.AsString());
+        else if (Is(n, "DisplayNull")) c.SetDisplayNull(v.AsString());
+        else if (Is(n, "DisplayUnChecked")) c.SetDisplayUnChecked(v.AsString());
+        else return false;
+        return true;
+    }
+};
+
+const char *const kBlobKinds[] = {"bkAuto", "bkBlob", "bkMemo", "bkPict", "bkOle"};
+
+struct BlobKindPart
+{
+    template <class C>
+    static void Write(const C &c, const C &d, P &p)
+    {
+        Enum(p, "BlobKind", c.BlobKind, d.BlobKind, kBlobKinds);
+    }
+    template <class C>
+    static bool Read(C &c, const QString &n, const V &v)
+    {
+        if (!Is(n, "BlobKind"))
+            return false;
+        c.BlobKind = FormEnumValue<TuxBlobKind>(v, kBlobKinds);
+        return true;
+    }
+};
+
+struct LookupPart
+{
+    template <class C>
+    static void Write(const C &c, const C &d, P &p)
+    {
+        Int(p, "ClearKey", c.ClearKey, d.ClearKey);
+        Text(p, "ListFieldName", c.ListFieldName, d.ListFieldName);
+        Int(p, "ListFieldIndex", c.ListFieldIndex, d.ListFieldIndex);
+        Bool(p, "CanDeleteText", c.CanDeleteText, d.CanDeleteText);
+    }
+    template <class C>
+    static bool Read(C &c, const QString &n, const V &v)
+    {
+        if (Is(n, "ClearKey")) c.ClearKey = TShortCut(ReadNonNegative(v));
+        else if (Is(n, "ListFieldName")) c.ListFieldName = v.AsString();
+        else if (Is(n, "ListFieldIndex")) c.ListFieldIndex = v.AsInteger();
+        else if (Is(n, "CanDeleteText")) c.CanDeleteText = v.AsBoolean();
+        else return false;
+        return true;
+    }
+};
+
+template <class C, class... Parts>
 void registerData(const char *name)
 {
     if constexpr (std::is_base_of_v<TuxDBTreeListMaskColumn, C>)
-        RegisterTreeListColumnClass<C>(QString::fromLatin1(name), writeMaskColumn, readMaskColumn);
+        RegisterColumnKindClass<C, Parts...>(QString::fromLatin1(name), writeMaskColumn, readMaskColumn);
     else
-        RegisterTreeListColumnClass<C>(QString::fromLatin1(name), writeDataColumn, readDataColumn);
+        RegisterColumnKindClass<C, Parts...>(QString::fromLatin1(name), writeDataColumn, readDataColumn);
 }
 
 } // namespace
@@ -206,24 +288,24 @@ void RegisterGridColumnClasses()
     static const bool done = [] {
         registerData<TuxDBTreeListColumn>("TuxDBTreeListColumn");
         registerData<TuxDBTreeListMaskColumn>("TuxDBTreeListMaskColumn");
-        registerData<TuxDBGridColumn>("TuxDBGridColumn");
-        registerData<TuxDBGridMaskColumn>("TuxDBGridMaskColumn");
-        registerData<TuxDBGridButtonColumn>("TuxDBGridButtonColumn");
-        registerData<TuxDBGridDateColumn>("TuxDBGridDateColumn");
-        registerData<TuxDBGridSpinColumn>("TuxDBGridSpinColumn");
-        registerData<TuxDBGridPickColumn>("TuxDBGridPickColumn");
-        registerData<TuxDBGridCalcColumn>("TuxDBGridCalcColumn");
-        registerData<TuxDBGridHyperLinkColumn>("TuxDBGridHyperLinkColumn");
-        registerData<TuxDBGridTimeColumn>("TuxDBGridTimeColumn");
-        registerData<TuxDBGridCurrencyColumn>("TuxDBGridCurrencyColumn");
-        registerData<TuxDBGridMemoColumn>("TuxDBGridMemoColumn");
-        registerData<TuxDBGridMRUColumn>("TuxDBGridMRUColumn");
-        registerData<TuxDBGridCheckColumn>("TuxDBGridCheckColumn");
-        registerData<TuxDBGridImageColumn>("TuxDBGridImageColumn");
-        registerData<TuxDBGridGraphicColumn>("TuxDBGridGraphicColumn");
-        registerData<TuxDBGridLookupColumn>("TuxDBGridLookupColumn");
-        registerData<TuxDBGridWrapperColumn>("TuxDBGridWrapperColumn");
-        registerData<TuxDBGridBlobColumn>("TuxDBGridBlobColumn");
+        registerData<TuxDBGridColumn, FilterPart>("TuxDBGridColumn");
+        registerData<TuxDBGridMaskColumn, FilterPart>("TuxDBGridMaskColumn");
+        registerData<TuxDBGridButtonColumn, FilterPart, DropDownPart, ButtonPart>("TuxDBGridButtonColumn");
+        registerData<TuxDBGridDateColumn, FilterPart, DropDownPart, DateColumnPart>("TuxDBGridDateColumn");
+        registerData<TuxDBGridSpinColumn, FilterPart, SpinPart>("TuxDBGridSpinColumn");
+        registerData<TuxDBGridPickColumn, FilterPart, DropDownPart, PickPart>("TuxDBGridPickColumn");
+        registerData<TuxDBGridCalcColumn, FilterPart, DropDownPart, CalcPart>("TuxDBGridCalcColumn");
+        registerData<TuxDBGridHyperLinkColumn, FilterPart, HyperLinkPart>("TuxDBGridHyperLinkColumn");
+        registerData<TuxDBGridTimeColumn, FilterPart, TimeColumnPart>("TuxDBGridTimeColumn");
+        registerData<TuxDBGridCurrencyColumn, FilterPart, CurrencyPart>("TuxDBGridCurrencyColumn");
+        registerData<TuxDBGridMemoColumn, FilterPart, MemoPart>("TuxDBGridMemoColumn");
+        registerData<TuxDBGridMRUColumn, FilterPart, DropDownPart, PickPart, MRUPart>("TuxDBGridMRUColumn");
+        registerData<TuxDBGridCheckColumn, FilterPart, CheckPart, CheckDisplayPart>("TuxDBGridCheckColumn");
+        registerData<TuxDBGridImageColumn, FilterPart, DropDownPart, ImagePart>("TuxDBGridImageColumn");
+        registerData<TuxDBGridGraphicColumn, FilterPart, GraphicPart>("TuxDBGridGraphicColumn");
+        registerData<TuxDBGridLookupColumn, FilterPart, DropDownPart, LookupPart>("TuxDBGridLookupColumn");
+        registerData<TuxDBGridWrapperColumn, FilterPart>("TuxDBGridWrapperColumn");
+        registerData<TuxDBGridBlobColumn, FilterPart, DropDownPart, BlobPart, BlobKindPart>("TuxDBGridBlobColumn");
         return true;
     }();
     (void)done;

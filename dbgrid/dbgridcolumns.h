@@ -133,7 +133,7 @@ void ResetDefaultColumnClasses();
 TuxDBTreeListColumn *GetColumnClassForField(const TField *field);
 
 // Makes the data-aware column classes known to form texts (and so to
-// AssignColumns): their names, and the data-aware and mask properties they
-// add to the tree list's column. Their kinds' own settings travel with
-// Assign, not in form texts. Every grid calls it when it is made.
+// AssignColumns): their names, the data-aware and mask properties they add
+// to the tree list's column, the filter switch and their kinds' own
+// settings. Every grid calls it when it is made.
 void RegisterGridColumnClasses();

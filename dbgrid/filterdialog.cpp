@@ -117,7 +117,8 @@ int FilterDialogOperatorOf(int criteriaOperator, bool negated)
 
 int FilterOperatorsOf(const TuxDBTreeListColumn *column)
 {
-    if (dynamic_cast<const TuxDBTreeListCheckColumn *>(column) || dynamic_cast<const TuxDBTreeListImageColumn *>(column))
+    if (dynamic_cast<const TuxDBTreeListCheckColumn *>(column) || dynamic_cast<const TuxDBTreeListImageColumn *>(column)
+        || dynamic_cast<const TuxDBTreeListLookupColumn *>(column))
         return 195;
     return 255;
 }

@@ -20,8 +20,8 @@ int FilterDialogCriteriaOperator(int number, bool &negated);
 // The dialog operator of a criteria operator (with its negation).
 int FilterDialogOperatorOf(int criteriaOperator, bool negated);
 // The dialog operators a column offers, bit n for operator n: all of them,
-// but only equals, does not equal, blanks and non blanks for check and image
-// columns.
+// but only equals, does not equal, blanks and non blanks for check, image and
+// lookup columns.
 int FilterOperatorsOf(const TuxDBTreeListColumn *column);
 
 // The operator choice: an image combo that lives on the dialog.

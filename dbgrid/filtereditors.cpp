@@ -51,6 +51,7 @@ QV_FILTER_EDITOR(TCustomuxFilterCalcEdit, TuxInplaceCalcEdit, TuxInplaceCalcEdit
 QV_FILTER_EDITOR(TCustomuxFilterSpinEdit, TuxInplaceSpinEdit, TuxInplaceSpinEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterTimeEdit, TuxInplaceTimeEdit, TuxInplaceTimeEditClass)
 QV_FILTER_EDITOR(TCustomuxFilterCurrencyEdit, TuxInplaceCurrencyEdit, TuxInplaceCurrencyEditClass)
+QV_FILTER_EDITOR(TCustomuxFilterLookupEdit, TuxInplaceLookupEdit, TuxInplaceLookupEditClass)
 
 #undef QV_FILTER_EDITOR
 
@@ -71,6 +72,8 @@ TuxInplaceEdit *CreateFilterEditor(TuxDBTreeListColumn *column, QWidget *parent)
         editor = new TCustomuxFilterPickEdit(parent);
     else if (dynamic_cast<TuxDBTreeListCalcColumn *>(column))
         editor = new TCustomuxFilterCalcEdit(parent);
+    else if (dynamic_cast<TuxDBTreeListLookupColumn *>(column))
+        editor = new TCustomuxFilterLookupEdit(parent);
     else
         editor = new TCustomuxFilterEdit(parent);
     if (!column)
@@ -86,6 +89,11 @@ TuxInplaceEdit *CreateFilterEditor(TuxDBTreeListColumn *column, QWidget *parent)
     }
     if (auto *date = as<TuxInplaceDateEdit>(editor))
         date->OnDateValidateInput = nullptr;
+    if (auto *lookup = as<TCustomuxFilterLookupEdit>(editor)) {
+        lookup->OnCloseUp = nullptr;
+        lookup->SetCanDeleteText(true);
+        lookup->SetStandalone(true);
+    }
     if (auto *check = dynamic_cast<TuxDBTreeListCheckColumn *>(column)) {
         auto *image = as<TuxInplaceImageEdit>(editor);
         const QStringList values{check->ValueGrayed(), check->ValueUnchecked(), check->ValueChecked()};
@@ -122,6 +130,11 @@ void GetFilterEditorValue(TuxDBTreeListColumn *column, TuxInplaceEdit *editor, V
     if (auto *currency = as<TCustomuxFilterCurrencyEdit>(editor)) {
         value = Variant(currency->GetValue());
         text = currency->GetText();
+        return;
+    }
+    if (auto *lookup = as<TCustomuxFilterLookupEdit>(editor)) {
+        value = lookup->KeyValue();
+        text = lookup->GetText();
         return;
     }
     text = editor ? editor->GetText() : QString();
@@ -162,6 +175,8 @@ void SetFilterEditorValue(TuxDBTreeListColumn *column, TuxInplaceEdit *editor, c
         spin->SetValue(value.isEmptyOrNull() ? 0 : numberOf(value));
     else if (auto *currency = as<TCustomuxFilterCurrencyEdit>(editor))
         currency->SetValue(value.isEmptyOrNull() ? 0 : numberOf(value));
+    else if (auto *lookup = as<TCustomuxFilterLookupEdit>(editor))
+        lookup->SetLookupValue(value);
     else if (auto *image = as<TCustomuxFilterImageEdit>(editor)) {
         QString text = value.isEmptyOrNull() ? QString() : value.toString();
         if (auto *check = dynamic_cast<TuxDBTreeListCheckColumn *>(column)) {

@@ -6,6 +6,7 @@
 #include "treelist/editors/calcedit.h"
 #include "treelist/editors/currencyedit.h"
 #include "treelist/editors/dateedit.h"
+#include "treelist/editors/dblookupedit.h"
 #include "treelist/editors/imageedit.h"
 #include "treelist/editors/pickedit.h"
 #include "treelist/editors/spinedit.h"
@@ -64,6 +65,15 @@ class TCustomuxFilterCurrencyEdit : public TuxInplaceCurrencyEdit
 {
 public:
     explicit TCustomuxFilterCurrencyEdit(QWidget *parent = nullptr);
+    static const TuxInplaceEditClass &ClassType();
+};
+
+// Lookup columns: the lookup list of the column's field, keeping the chosen
+// key to itself (the filter compares keys; the record's key fields stay).
+class TCustomuxFilterLookupEdit : public TuxInplaceLookupEdit
+{
+public:
+    explicit TCustomuxFilterLookupEdit(QWidget *parent = nullptr);
     static const TuxInplaceEditClass &ClassType();
 };
 

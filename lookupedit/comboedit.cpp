@@ -8,18 +8,6 @@
 #include <QScreen>
 #include <QWidget>
 
-Word ShortCut(Word key, TShiftState shift)
-{
-    Word s = key;
-    if (shift.Contains(ssShift))
-        s |= scShift;
-    if (shift.Contains(ssCtrl))
-        s |= scCtrl;
-    if (shift.Contains(ssAlt))
-        s |= scAlt;
-    return s;
-}
-
 // ---------------------------------------------------------------- TEditButton
 
 TEditButton::TEditButton(TCustomComboEdit *combo, QWidget *parent) : TCeSpeedButton(parent), m_combo(combo) {}

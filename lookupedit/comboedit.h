@@ -5,15 +5,13 @@
 // accepts the popup's value into the text, Escape closes it unchanged.
 // Derived classes create the popup and exchange values with it.
 #include "lookupedit/speedbutton.h"
-#include "platform/runtime/shortcut.h"
 #include "platform/runtime/variant.h"
+#include "platform/widgets/keyshortcut.h"
 #include "platform/widgets/popup.h"
 #include "platform/widgets/textbox.h"
 
 enum TPopupAlign { epaRight, epaLeft };
 
-// Key code plus the shortcut modifier bits of the shift state.
-Word ShortCut(Word key, TShiftState shift);
 
 class TCustomComboEdit;
 

@@ -251,3 +251,132 @@ TEST_P(FilterDialogTest, ColumnKindsGiveTheirOwnEditorsAndValues)
     EXPECT_EQ(criteria.GetFilterText(), "(Erledigt = 'T')");
     EXPECT_EQ(criteria.GetDisplayText(), "(Erledigt = erledigt)");
 }
+
+// ---- lookup columns ------------------------------------------------------------------------------
+
+class LookupFilterDialogTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db().execute("CREATE TABLE ARTEN (NR INTEGER NOT NULL, BEZ VARCHAR(20), PRIMARY KEY (NR))");
+        db().execute("CREATE TABLE BELEGE (ID INTEGER NOT NULL, ART INTEGER, PRIMARY KEY (ID))");
+        // Two kinds show the same text: the filter tells them apart by key.
+        db().execute("INSERT INTO ARTEN (NR, BEZ) VALUES (1, 'Brief')");
+        db().execute("INSERT INTO ARTEN (NR, BEZ) VALUES (2, 'Brief')");
+        db().execute("INSERT INTO ARTEN (NR, BEZ) VALUES (3, 'Rechnung')");
+        db().execute("INSERT INTO BELEGE (ID, ART) VALUES (1, 3)");
+        arten = std::make_unique<TQuery>(&db());
+        arten->SQL << "SELECT * FROM ARTEN ORDER BY NR";
+        arten->Open();
+        belege = std::make_unique<TQuery>(&db());
+        belege->SQL << "SELECT * FROM BELEGE";
+        TLookupFieldDef def;
+        def.FieldName = "ARTBEZ";
+        def.DataType = ftString;
+        def.Size = 20;
+        def.KeyFields = "ART";
+        def.LookupDataSet = arten.get();
+        def.LookupKeyFields = "NR";
+        def.LookupResultField = "BEZ";
+        belege->AddLookupField(def);
+        belege->Open();
+        art.SetName("colArt");
+        art.bindField(belege->FieldByName("ARTBEZ"));
+        art.SetCaption("Art");
+    }
+    void TearDown() override
+    {
+        belege.reset();
+        arten.reset();
+        DbTest::TearDown();
+    }
+    std::unique_ptr<TQuery> arten, belege;
+    TuxDBGridLookupColumn art;
+    TuxDBGridCriteria criteria{nullptr};
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, LookupFilterDialogTest, ::testing::Values(TTestDriver::Standard),
+                         [](const ::testing::TestParamInfo<TTestDriver> &) { return std::string("Standard"); });
+
+TEST_P(LookupFilterDialogTest, TheValueBoxListsTheLookupTableAndKeepsTheKey)
+{
+    art.OnCloseUp = [](TuxTreeListColumn &, Variant &, bool &) { ADD_FAILURE() << "the dialog's box tells the column nothing"; };
+    EXPECT_EQ(FilterOperatorsOf(&art), 195);
+    TfmCustomDialog form(&art);
+    EXPECT_EQ(form.Operator1->Values(), (QStringList{"0", "1", "6", "7"}));
+    auto *box = dynamic_cast<TCustomuxFilterLookupEdit *>(form.Edit1);
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsInplace());
+    EXPECT_TRUE(box->Standalone());
+    EXPECT_TRUE(box->CanDeleteText());
+    EXPECT_FALSE(box->OnCloseUp);
+
+    // A key in, the key and its looked-up text out.
+    struct Case
+    {
+        Variant key;
+        const char *shown;
+    } cases[] = {{Variant(2), "Brief"}, {Variant(3), "Rechnung"}, {Variant::Null(), ""}, {Variant(42), ""}};
+    for (const Case &c : cases) {
+        SetFilterEditorValue(&art, box, c.key);
+        Variant value;
+        QString text;
+        GetFilterEditorValue(&art, box, value, text);
+        EXPECT_EQ(text, QString::fromUtf8(c.shown)) << c.key.toString().toStdString();
+        if (c.key.isNull())
+            EXPECT_TRUE(value.isNull());
+        else
+            EXPECT_EQ(Variant::compare(value, c.key), 0) << c.key.toString().toStdString();
+    }
+    EXPECT_EQ(belege->FieldByName("ART")->Value().toInt(), 3) << "the record's key field stays";
+    EXPECT_EQ(belege->State(), dsBrowse);
+}
+
+TEST_P(LookupFilterDialogTest, ConditionsCompareKeysAndEmptyBoxesAreBlanks)
+{
+    struct Case
+    {
+        int op;
+        Variant key;
+        const char *filter;
+        const char *display;
+    } cases[] = {
+        {0, Variant(2), "(ART = 2)", "(Art = Brief)"},
+        {1, Variant(3), "(NOT (ART = 3))", "(NOT (Art = Rechnung))"},
+        {0, Variant::Null(), "(ART Is Null)", "(Art Is Null)"},
+        {1, Variant::Null(), "(NOT (ART Is Null))", "(NOT (Art Is Null))"},
+        {7, Variant(1), "(NOT (ART Is Null))", "(NOT (Art Is Null))"},
+    };
+    for (const Case &c : cases) {
+        DialogAnswerer dialogs;
+        dialogs.answerWith([&](const DialogRequest &r) {
+            auto *form = dynamic_cast<TfmCustomDialog *>(r.dialog);
+            form->Operator1->SetOperator(c.op);
+            SetFilterEditorValue(&art, form->Edit1, c.key);
+            return mrOk;
+        });
+        ASSERT_TRUE(criteria.ShowCustomFilterDialog(&art)) << c.filter;
+        EXPECT_EQ(criteria.GetFilterText(), QString::fromUtf8(c.filter));
+        EXPECT_EQ(criteria.GetDisplayText(), QString::fromUtf8(c.display));
+    }
+
+    // Reopening shows the key's text.
+    DialogAnswerer dialogs;
+    dialogs.answerWith([](const DialogRequest &r) {
+        auto *form = dynamic_cast<TfmCustomDialog *>(r.dialog);
+        form->Operator1->SetOperator(0);
+        SetFilterEditorValue(form->Column(), form->Edit1, Variant(2));
+        return mrOk;
+    });
+    ASSERT_TRUE(criteria.ShowCustomFilterDialog(&art));
+    QString shown;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        shown = dynamic_cast<TfmCustomDialog *>(r.dialog)->Edit1->GetText();
+        return mrCancel;
+    });
+    EXPECT_FALSE(criteria.ShowCustomFilterDialog(&art));
+    EXPECT_EQ(shown, "Brief");
+    EXPECT_EQ(belege->FieldByName("ART")->Value().toInt(), 3);
+}

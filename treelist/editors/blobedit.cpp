@@ -214,7 +214,10 @@ void TuxInplaceBlobEdit::DropDown()
     m_popup->SetShowPicturePopup(m_showPicturePopup);
     if (m_kind == bekPict) {
         const auto clearPicture = onScopeFailure([this] { m_popup->Picture().Clear(); });
-        LoadPictureFromVariant(m_popup->Picture(), Variant(m_data));
+        TuxGraphicClass graphicClass;
+        if (OnGetGraphicClass)
+            OnGetGraphicClass(this, graphicClass);
+        LoadPictureFromVariant(m_popup->Picture(), graphicClass, Variant(m_data));
     } else {
         m_popup->SetText(QString::fromUtf8(m_data));
     }

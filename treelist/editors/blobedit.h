@@ -80,6 +80,9 @@ public:
     void CloseUp(bool accept) override {}
 
     std::function<void(TObject *Sender, int Width, int Height)> OnPopupSize;
+    // The class that reads the picture data of the picture popup (none: the
+    // data tells its format).
+    std::function<void(TObject *Sender, TuxGraphicClass &GraphicClass)> OnGetGraphicClass;
 
 protected:
     void PrepareButtonViewData(TuxDropDownEditViewData &viewData) override;

@@ -2,18 +2,6 @@
 
 #include "platform/runtime/exception.h"
 
-TShortCut ShortCut(Word key, TShiftState shift)
-{
-    TShortCut s = TShortCut(key & 0xFF);
-    if (shift.Contains(ssShift))
-        s |= scShift;
-    if (shift.Contains(ssCtrl))
-        s |= scCtrl;
-    if (shift.Contains(ssAlt))
-        s |= scAlt;
-    return s;
-}
-
 // ---- button -------------------------------------------------------------------------------
 
 TuxEditButton::TuxEditButton(TuxEditButtons *collection) : m_collection(collection)

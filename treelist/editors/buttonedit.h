@@ -7,15 +7,12 @@
 //
 // The button collection (TuxEditButtons) is also what the grid's button columns
 // keep and copy into the live editor.
+#include "platform/widgets/keyshortcut.h"
 #include "treelist/editors/dropdownedit.h"
 
 #include <memory>
 #include <vector>
 
-// A key with its shift state: the key in the low byte, scShift, scCtrl, scAlt above.
-using TShortCut = uint16_t;
-enum : uint16_t { scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000 };
-TShortCut ShortCut(Word key, TShiftState shift);
 
 class TuxEditButtons;
 

@@ -210,7 +210,12 @@ const TuxInplaceEditClass &TuxInplaceLookupEdit::ClassType()
 }
 
 TuxInplaceLookupEdit::TuxInplaceLookupEdit(TCustomuxContainer *host, QWidget *parent)
-    : TuxInplaceDropDownEdit(ClassType(), host, parent)
+    : TuxInplaceLookupEdit(ClassType(), host, parent)
+{
+}
+
+TuxInplaceLookupEdit::TuxInplaceLookupEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent)
+    : TuxInplaceDropDownEdit(cls, host, parent)
 {
     m_list = new TPopupDBLookupListBox(this);
     m_list->OnPopupClosed = [this] {
@@ -289,9 +294,33 @@ bool TuxInplaceLookupEdit::CanLookup()
     return !ReadOnly() && ((m_field && m_field->FieldKind() == fkLookup) || !m_lookupMode);
 }
 
+bool TuxInplaceLookupEdit::keepsKey() const
+{
+    return !m_lookupMode || m_standalone;
+}
+
+void TuxInplaceLookupEdit::SetStandalone(bool value)
+{
+    if (m_standalone == value)
+        return;
+    m_standalone = value;
+    m_keyValue = Variant::Null();
+    endSearch();
+    showText(DisplayTextOfKey());
+}
+
+void TuxInplaceLookupEdit::SetLookupValue(const Variant &value)
+{
+    if (!keepsKey())
+        return;
+    m_keyValue = value.isEmptyOrNull() ? Variant::Null() : value;
+    endSearch();
+    showText(DisplayTextOfKey());
+}
+
 Variant TuxInplaceLookupEdit::KeyValue() const
 {
-    if (!m_lookupMode)
+    if (keepsKey())
         return m_keyValue;
     TField *f = keyField();
     return f && f->DataSet()->Active() ? f->Value() : Variant::Null();
@@ -299,13 +328,14 @@ Variant TuxInplaceLookupEdit::KeyValue() const
 
 QString TuxInplaceLookupEdit::DisplayTextOfKey()
 {
-    if (m_lookupMode)
+    if (!keepsKey())
         return m_field && m_field->DataSet()->Active() ? m_field->DisplayText() : QString();
     TDataSet *ds = searchDataSet();
-    if (!ds || !ds->Active() || m_keyValue.isEmptyOrNull() || m_keyFieldName.isEmpty())
+    const QString keys = listKeyFields();
+    if (!ds || !ds->Active() || m_keyValue.isEmptyOrNull() || keys.isEmpty() || searchField().isEmpty())
         return QString();
     try {
-        const Variant v = ds->Lookup(m_keyFieldName, keyList(m_keyValue), searchField());
+        const Variant v = ds->Lookup(keys, keyList(m_keyValue), searchField());
         return v.isEmptyOrNull() ? QString() : v.toString();
     } catch (const EDatabaseError &) {
         return QString();
@@ -339,7 +369,7 @@ bool TuxInplaceLookupEdit::SetKeyValue(const Variant &value)
 {
     if (!m_field && m_lookupMode)
         return false;
-    if (m_lookupMode) {
+    if (!keepsKey()) {
         TField *f = keyField();
         if (!f || !f->CanModify() || !CanModify())
             return false;
@@ -383,11 +413,11 @@ void TuxInplaceLookupEdit::SetEditValue(const Variant &value)
 {
     if (m_listValueGuard)
         return;
-    if (!m_lookupMode)
+    if (keepsKey())
         m_keyValue = value.isEmptyOrNull() ? Variant::Null() : value;
     const bool was = m_settingValue;
     m_settingValue = true;
-    SetText(m_lookupMode ? (value.isEmptyOrNull() ? QString() : value.toString()) : DisplayTextOfKey());
+    SetText(!keepsKey() ? (value.isEmptyOrNull() ? QString() : value.toString()) : DisplayTextOfKey());
     m_settingValue = was;
     endSearch();
 }

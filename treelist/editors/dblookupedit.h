@@ -74,6 +74,13 @@ public:
     QString ListFieldName() const { return m_listFieldName; }
     void SetListFieldName(const QString &name);
     bool LookupFieldMode() const { return m_lookupMode; }
+    // Keeps the key itself instead of writing it into the key fields; editable
+    // without a modifiable lookup field.
+    bool Standalone() const { return m_standalone; }
+    void SetStandalone(bool value);
+    // Sets the kept key (stand-alone or list-source mode) and shows its text
+    // from the lookup list; not a change of the user's.
+    void SetLookupValue(const Variant &value);
 
     bool CanDeleteText() const { return m_canDeleteText; }
     void SetCanDeleteText(bool value) { m_canDeleteText = value; }
@@ -103,6 +110,7 @@ public:
     std::function<void(TObject *Sender, Variant &Value, bool &Accept)> OnCloseUp;
 
 protected:
+    TuxInplaceLookupEdit(const TuxInplaceEditClass &cls, TCustomuxContainer *host, QWidget *parent);
     void KeyDown(Word &key, TShiftState shift) override;
     void KeyPress(QChar &key) override;
 
@@ -112,6 +120,8 @@ private:
     QString listKeyFields() const;
     TField *keyField() const;
     void endSearch();
+    // The editor holds the key (stand-alone or list-source mode).
+    bool keepsKey() const;
     void search(QChar typed);
     void showText(const QString &text);
     void selectAfter(int length);
@@ -127,4 +137,5 @@ private:
     TDataSource *m_listSource = nullptr;
     Variant m_keyValue = Variant::Null();
     bool m_lookupMode = true;
+    bool m_standalone = false;
 };

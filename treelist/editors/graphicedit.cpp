@@ -177,6 +177,32 @@ void TuxInplaceGraphicEdit::SetGraphicTransparency(TuxGraphicEditTransparency va
     m_loading = was;
 }
 
+void TuxInplaceGraphicEdit::SetCustomGraphic(bool value)
+{
+    if (m_customGraphic == value)
+        return;
+    m_customGraphic = value;
+    const bool was = m_loading;
+    m_loading = true;
+    pictureChanged();
+    m_loading = was;
+}
+
+void TuxInplaceGraphicEdit::SetPopupToolbarPosStored(bool value)
+{
+    m_posStored = value;
+    if (!value)
+        m_storedToolBarPos = QPoint(-10000, -10000);
+}
+
+TuxGraphicClass TuxInplaceGraphicEdit::GetGraphicClass()
+{
+    TuxGraphicClass graphicClass;
+    if (OnGetGraphicClass)
+        OnGetGraphicClass(this, graphicClass);
+    return graphicClass;
+}
+
 // ---- commands ----
 
 void TuxInplaceGraphicEdit::CopyToClipboard()
@@ -320,10 +346,8 @@ void TuxInplaceGraphicEdit::ShowPopupToolBar()
     if (m_toolBarSettings.IsPopupMenu || !m_toolBarSettings.Visible)
         return;
     UpdatePopupToolBar();
-    // A toolbar the user moved keeps its place.
-    if (m_lastToolBarPos != QPoint(-10000, -10000) && m_toolBar->pos() != m_lastToolBarPos)
-        m_storedToolBarPos = m_toolBar->pos();
-    if (m_storedToolBarPos == QPoint(-10000, -10000)) {
+    noteToolBarMoved();
+    if (!m_posStored || m_storedToolBarPos == QPoint(-10000, -10000)) {
         const QPoint p = mapToGlobal(QPoint(0, 0));
         m_toolBar->PlaceNearEditor(TPoint(p.x(), p.y()), TSize(width(), height()));
     } else {
@@ -335,6 +359,17 @@ void TuxInplaceGraphicEdit::ShowPopupToolBar()
     m_toolBar->ShowToolBar();
 }
 
+void TuxInplaceGraphicEdit::noteToolBarMoved()
+{
+    // A toolbar the user moved keeps its place.
+    if (!m_toolBar || !m_posStored || m_lastToolBarPos == QPoint(-10000, -10000) || m_toolBar->pos() == m_lastToolBarPos)
+        return;
+    m_storedToolBarPos = m_toolBar->pos();
+    m_lastToolBarPos = m_storedToolBarPos;
+    if (OnToolBarPosStored)
+        OnToolBarPosStored(m_storedToolBarPos);
+}
+
 void TuxInplaceGraphicEdit::FocusChanged()
 {
     TuxInplaceEdit::FocusChanged();
@@ -344,8 +379,10 @@ void TuxInplaceGraphicEdit::FocusChanged()
 
 QWidget *TuxInplaceGraphicEdit::FocusLost(QWidget *newFocus)
 {
-    if (m_toolBar && !(newFocus && (newFocus == m_toolBar || m_toolBar->isAncestorOf(newFocus))))
+    if (m_toolBar && !(newFocus && (newFocus == m_toolBar || m_toolBar->isAncestorOf(newFocus)))) {
+        noteToolBarMoved();
         m_toolBar->HideToolBar();
+    }
     return TuxInplaceEdit::FocusLost(newFocus);
 }
 
@@ -397,7 +434,7 @@ void TuxInplaceGraphicEdit::SetEditValue(const Variant &value)
     if ((value.type() == VarType::String && value.toString().isEmpty()))
         m_picture.Clear();
     else
-        LoadPictureFromVariant(m_picture, value);
+        LoadPictureFromVariant(m_picture, GetGraphicClass(), value);
 }
 
 void TuxInplaceGraphicEdit::GetEditValue(Variant &value)
@@ -410,7 +447,7 @@ void TuxInplaceGraphicEdit::GetDisplayValue(Variant &value, bool forPaint)
 {
     value = Variant(WindowText());
     if (DataDefinition() && forPaint) {
-        LoadPictureFromVariant(m_displayPicture, DataDefinition()->DisplayValue());
+        LoadPictureFromVariant(m_displayPicture, GetGraphicClass(), DataDefinition()->DisplayValue());
         m_displayPicture.SetTransparent(true);
     }
 }

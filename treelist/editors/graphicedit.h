@@ -102,6 +102,18 @@ public:
     bool DblClickActivate() const { return m_dblClickActivate; }
     void SetDblClickActivate(bool value) { m_dblClickActivate = value; }
     TuxPopupToolBarWindow &PopupToolBar() { return m_toolBarSettings; }
+    // The pictures are of the owner's own graphic class (OnGetGraphicClass).
+    bool CustomGraphic() const { return m_customGraphic; }
+    void SetCustomGraphic(bool value);
+    // The toolbar shows again where the user put it; off forgets that place.
+    bool PopupToolbarPosStored() const { return m_posStored; }
+    void SetPopupToolbarPosStored(bool value);
+    // Where the user put the toolbar ((-10000, -10000): nowhere yet), kept by
+    // the owner column from one editor to the next.
+    QPoint StoredToolBarPos() const { return m_storedToolBarPos; }
+    void SetStoredToolBarPos(const QPoint &pos) { m_storedToolBarPos = pos; }
+    // The class that reads the picture data (OnGetGraphicClass; none by default).
+    virtual TuxGraphicClass GetGraphicClass();
 
     void SetEditValue(const Variant &value) override;
     void GetEditValue(Variant &value) override;
@@ -112,6 +124,9 @@ public:
 
     std::function<void(TObject *Sender, TuxPicture &Picture)> OnAssignPicture;
     TNotifyEvent OnCustomClick;
+    std::function<void(TObject *Sender, TuxGraphicClass &GraphicClass)> OnGetGraphicClass;
+    // Told when the user has put the toolbar at a new place.
+    std::function<void(const QPoint &Pos)> OnToolBarPosStored;
 
 protected:
     void KeyDown(Word &key, TShiftState shift) override;
@@ -123,6 +138,8 @@ protected:
 
 private:
     void pictureChanged();
+    // Takes the toolbar's place as the stored one when the user moved it.
+    void noteToolBarMoved();
 
     bool m_center = true;
     QString m_customFilter;
@@ -138,4 +155,6 @@ private:
     TuxPopupToolBar *m_toolBar = nullptr;
     QPoint m_lastToolBarPos = QPoint(-10000, -10000);
     QPoint m_storedToolBarPos = QPoint(-10000, -10000);
+    bool m_customGraphic = false;
+    bool m_posStored = true;
 };

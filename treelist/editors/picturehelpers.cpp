@@ -41,12 +41,25 @@ void TuxPicture::Assign(const TuxPicture &source)
     changed();
 }
 
-bool TuxPicture::LoadFromData(const QByteArray &data)
+bool IsGraphicClassRegistered(const TuxGraphicClass &graphicClass)
+{
+    if (graphicClass.isEmpty())
+        return true;
+    const QByteArray wanted = graphicClass.toLower();
+    for (const QByteArray &f : QImageReader::supportedImageFormats())
+        if (f.toLower() == wanted)
+            return true;
+    return false;
+}
+
+bool TuxPicture::LoadFromData(const QByteArray &data, const TuxGraphicClass &graphicClass)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&buffer, graphicClass.toLower());
+    if (!graphicClass.isEmpty())
+        reader.setAutoDetectImageFormat(false);
     const QByteArray format = reader.format();
     const QImage image = reader.read();
     if (image.isNull()) {
@@ -104,6 +117,11 @@ QByteArray PictureDataOfString(const QByteArray &data)
 
 void LoadPictureFromVariant(TuxPicture &picture, const Variant &value)
 {
+    LoadPictureFromVariant(picture, TuxGraphicClass(), value);
+}
+
+void LoadPictureFromVariant(TuxPicture &picture, const TuxGraphicClass &graphicClass, const Variant &value)
+{
     if (value.type() != VarType::Bytes && value.type() != VarType::String) {
         picture.Clear();
         return;
@@ -113,7 +131,7 @@ void LoadPictureFromVariant(TuxPicture &picture, const Variant &value)
         picture.Clear();
         return;
     }
-    picture.LoadFromData(data);
+    picture.LoadFromData(data, graphicClass);
 }
 
 QByteArray SavePictureToString(const TuxPicture &picture)

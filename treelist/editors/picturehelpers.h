@@ -14,6 +14,13 @@
 
 class QWidget;
 
+// A graphic class: the picture format that reads a picture's data, by the
+// name Qt's image readers give it ("png", "jpeg", "bmp", ...). The empty class
+// is none: the data itself tells its format.
+using TuxGraphicClass = QByteArray;
+// Whether pictures of the class can be read here (none always can).
+bool IsGraphicClassRegistered(const TuxGraphicClass &graphicClass);
+
 // An edited picture: the decoded image, the file format it came in (written
 // back in that format when Qt can write it, else PNG) and its transparency.
 class TuxPicture
@@ -30,8 +37,9 @@ public:
     void Clear();
     void Assign(const QImage &image, const QByteArray &format = QByteArray());
     void Assign(const TuxPicture &source);
-    // Decodes picture data; false (and the picture cleared) when it does not decode.
-    bool LoadFromData(const QByteArray &data);
+    // Decodes picture data, only in the format of the graphic class when one
+    // is given; false (and the picture cleared) when it does not decode.
+    bool LoadFromData(const QByteArray &data, const TuxGraphicClass &graphicClass = {});
     bool LoadFromFile(const QString &fileName);
     bool SaveToFile(const QString &fileName) const;
     // The picture's data in its format (PNG when that cannot be written).
@@ -52,6 +60,8 @@ bool IsPictureEmpty(const TuxPicture &picture);
 // Loads a picture data string (a Bytes or String Variant); anything else, a
 // string shorter than 8 bytes and data that does not decode clear the picture.
 void LoadPictureFromVariant(TuxPicture &picture, const Variant &value);
+// The same through a graphic class: data the class cannot read clears it too.
+void LoadPictureFromVariant(TuxPicture &picture, const TuxGraphicClass &graphicClass, const Variant &value);
 // The picture's data without header; empty for an empty picture.
 QByteArray SavePictureToString(const TuxPicture &picture);
 // The image data of a picture data string: after the header when it matches,

@@ -170,7 +170,7 @@ void TuxTreeListGraphicColumn::InitEditValue(TuxTreeListNode *node, TuxInplaceEd
     if (!graphic || !node || !TreeList())
         return;
     value = TreeList()->GetNodeValue(node, GetIndex());
-    loadEditor(*graphic, value);
+    loadEditor(*graphic, node, value);
 }
 
 void TuxTreeListGraphicColumn::StoreEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, const Variant &value)

@@ -20,6 +20,43 @@ public:
     bool DblClickActivate = true;
     std::function<void(TuxTreeListColumn &Sender, TuxPicture &Picture)> OnAssignPicture;
     std::function<void(TuxTreeListColumn &Sender)> OnCustomClick;
+    // Names the class that reads a node's picture data (starting from none).
+    std::function<void(TuxTreeListColumn &Sender, TuxTreeListNode *Node, TuxGraphicClass &GraphicClass)>
+        OnGetGraphicClass;
+
+    // The picture toolbar's settings, copied into every editor.
+    const TuxPopupToolBarWindow &PopupToolBar() const { return m_toolBar; }
+    void SetPopupToolBar(const TuxPopupToolBarWindow &value)
+    {
+        m_toolBar = value;
+        this->Changed(false);
+    }
+    // The toolbar shows again where the user last put it; off forgets that place.
+    bool PopupToolbarPosStored() const { return m_posStored; }
+    void SetPopupToolbarPosStored(bool value)
+    {
+        m_posStored = value;
+        if (!value)
+            m_toolBarPos = QPoint(-10000, -10000);
+    }
+    // Where the user last put the toolbar ((-10000, -10000): nowhere).
+    QPoint ToolBarPos() const { return m_toolBarPos; }
+    // The pictures are of the class OnGetGraphicClass names.
+    bool CustomGraphic() const { return m_customGraphic; }
+    void SetCustomGraphic(bool value) { setThis(m_customGraphic, value); }
+
+    virtual TuxGraphicClass GetGraphicClass(TuxTreeListNode *node) const
+    {
+        TuxGraphicClass graphicClass;
+        if (OnGetGraphicClass)
+            OnGetGraphicClass(const_cast<TuxGraphicColumnKind &>(*this), node, graphicClass);
+        return graphicClass;
+    }
+    // The class of the focused node's picture, for the editor.
+    virtual TuxGraphicClass GetEditorGraphicClass() const
+    {
+        return GetGraphicClass(this->TreeList() ? this->TreeList()->FocusedNode() : nullptr);
+    }
 
     bool Center() const { return m_center; }
     void SetCenter(bool value) { setThis(m_center, value); }
@@ -48,7 +85,7 @@ public:
             m_picture.Clear();
             return;
         }
-        LoadPictureFromVariant(m_picture, this->TreeList()->GetNodeValue(node, this->GetIndex()));
+        LoadPictureFromVariant(m_picture, GetGraphicClass(node), this->TreeList()->GetNodeValue(node, this->GetIndex()));
     }
 
     const TuxInplaceEditClass &GetEditorClass() const override { return TuxInplaceGraphicEdit::ClassType(); }
@@ -76,8 +113,16 @@ public:
         graphic->SetGraphicTransparency(m_transparency);
         graphic->SetQuickDraw(m_quickDraw);
         graphic->SetStretch(m_stretch);
+        graphic->PopupToolBar() = m_toolBar;
+        graphic->SetStoredToolBarPos(m_toolBarPos);
+        graphic->SetPopupToolbarPosStored(m_posStored);
+        graphic->SetCustomGraphic(m_customGraphic);
         graphic->OnAssignPicture = [this](TObject *, TuxPicture &picture) { DoAssignPicture(picture); };
         graphic->OnCustomClick = [this](TObject *) { DoCustomClick(); };
+        graphic->OnGetGraphicClass = [this](TObject *, TuxGraphicClass &graphicClass) {
+            graphicClass = GetEditorGraphicClass();
+        };
+        graphic->OnToolBarPosStored = [this](const QPoint &pos) { m_toolBarPos = pos; };
     }
 
     void PrepareViewData(TuxEditViewData &viewData, const TuxTreeListCellViewData &cell) override
@@ -108,7 +153,7 @@ public:
             return 0;
         TuxPicture picture;
         if (node && this->TreeList())
-            LoadPictureFromVariant(picture, this->TreeList()->GetNodeValue(node, this->GetIndex()));
+            LoadPictureFromVariant(picture, GetGraphicClass(node), this->TreeList()->GetNodeValue(node, this->GetIndex()));
         return picture.IsEmpty() ? 0 : picture.Width();
     }
 
@@ -126,6 +171,9 @@ public:
         SetQuickDraw(src->m_quickDraw);
         SetShadowSelection(src->m_shadowSelection);
         SetStretch(src->m_stretch);
+        SetCustomGraphic(src->m_customGraphic);
+        SetPopupToolBar(src->m_toolBar);
+        SetPopupToolbarPosStored(src->m_posStored);
         CustomFilter = src->CustomFilter;
         DblClickActivate = src->DblClickActivate;
     }
@@ -140,15 +188,17 @@ public:
         m_quickDraw = false;
         m_shadowSelection = true;
         m_stretch = true;
+        m_customGraphic = false;
+        SetPopupToolbarPosStored(true);
     }
 
 protected:
-    // Loads a value into a graphic editor's picture.
-    static void loadEditor(TuxInplaceGraphicEdit &graphic, const Variant &value)
+    // Loads a node's value into a graphic editor's picture.
+    void loadEditor(TuxInplaceGraphicEdit &graphic, TuxTreeListNode *node, const Variant &value) const
     {
         graphic.SetOffsets(TRect());
         graphic.SetText(QString());
-        LoadPictureFromVariant(graphic.Picture(), value);
+        LoadPictureFromVariant(graphic.Picture(), GetGraphicClass(node), value);
     }
 
 private:
@@ -166,6 +216,10 @@ private:
     bool m_shadowSelection = true;
     TuxGraphicEditTransparency m_transparency = gtDefault;
     TuxPicture m_picture;
+    TuxPopupToolBarWindow m_toolBar;
+    bool m_posStored = true;
+    bool m_customGraphic = false;
+    QPoint m_toolBarPos = QPoint(-10000, -10000);
 };
 
 // ---- blob kind ---------------------------------------------------------------------------------
@@ -216,6 +270,23 @@ public:
         if (OnAssignPicture)
             OnAssignPicture(*this, picture);
     }
+    // The class that reads a node's picture: the handler's answer, starting
+    // from DefaultGraphicClass.
+    TuxGraphicClass DefaultGraphicClass;
+    std::function<void(TuxTreeListColumn &Sender, TuxTreeListNode *Node, TuxGraphicClass &GraphicClass)>
+        OnGetGraphicClass;
+    virtual TuxGraphicClass GetGraphicClass(TuxTreeListNode *node) const
+    {
+        TuxGraphicClass graphicClass = DefaultGraphicClass;
+        if (OnGetGraphicClass)
+            OnGetGraphicClass(const_cast<TuxBlobColumnKind &>(*this), node, graphicClass);
+        return graphicClass;
+    }
+    // The class of the focused node's picture, for the editor.
+    virtual TuxGraphicClass GetEditorGraphicClass() const
+    {
+        return GetGraphicClass(this->TreeList() ? this->TreeList()->FocusedNode() : nullptr);
+    }
     // A resized popup keeps its size for the next edit.
     virtual void SavePopupSize(int width, int height)
     {
@@ -243,6 +314,9 @@ public:
         blob->SetShowPicturePopup(ShowPicturePopup);
         blob->SetSizeablePopup(SizeablePopup);
         blob->OnPopupSize = [this](TObject *, int width, int height) { SavePopupSize(width, height); };
+        blob->OnGetGraphicClass = [this](TObject *, TuxGraphicClass &graphicClass) {
+            graphicClass = GetEditorGraphicClass();
+        };
     }
 
     void Assign(const TuxTreeListColumn &source) override

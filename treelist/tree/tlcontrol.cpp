@@ -1,4 +1,5 @@
 #include "treelist/tree/tlcontrol.h"
+#include "treelist/tree/tlcolumnkindsstream.h"
 
 #include "treelist/tree/tlmetrics.h"
 
@@ -16,6 +17,8 @@ TCustomuxTreeListControl::TCustomuxTreeListControl(QWidget *parent)
     m_bands->Add();                 // no tree-list link yet: no notification
     m_bands->SetTreeList(this);
     m_defaultLayout = true;
+    // Form texts and AssignColumns know the column kinds' classes.
+    RegisterTreeListColumnKindClasses();
     if (parent)
         m_ownerFormName = parent->window()->objectName();
 }

@@ -166,8 +166,9 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent)
     const auto ints = [&](const QString &sql) {
         QList<int> values;
         TSqlResult r = db.execute(sql);
-        while (r.next())
-            values << r.value(0).toInt();
+        while (r.next())   // MAX over no rows gives Null: no value
+            if (const Variant v = r.value(0); !v.isNull())
+                values << v.toInt();
         return values;
     };
     for (const QString &p : db.checkIntegrity())

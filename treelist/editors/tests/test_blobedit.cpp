@@ -240,3 +240,25 @@ TEST(BlobEdit, PictureScrollsWithoutAutoSize)
     popup->SendScroll(SB_VERT, SB_TOP);
     EXPECT_EQ(popup->ScrollPos().y, 0);
 }
+
+TEST(BlobEdit, PicturePopupReadsThroughTheOwnersGraphicClass)
+{
+    QImage img(7, 3, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    TuxPicture p;
+    p.Assign(img, "png");
+    const Variant data(SavePictureToString(p));
+    struct Case
+    {
+        TuxGraphicClass graphicClass;
+        int width;   // 0: not read
+    } cases[] = {{{}, 7}, {"png", 7}, {"bmp", 0}};
+    for (const Case &c : cases) {
+        BlobFixture f(bekPict);
+        f.edit->OnGetGraphicClass = [&](TObject *, TuxGraphicClass &graphicClass) { graphicClass = c.graphicClass; };
+        f.load(data);
+        f.edit->DropDown();
+        EXPECT_EQ(f.edit->BlobPopup()->Picture().Width(), c.width) << c.graphicClass.constData();
+        f.edit->BlobPopup()->CloseWithButton(bpbCancel);
+    }
+}

@@ -173,6 +173,50 @@ TEST_P(LookupEdit, ListSourceModeKeepsTheKeyAndShowsFewRows)
     EXPECT_EQ(listEdit->KeyValue().toInt(), 3) << "no fruit starts with bz";
 }
 
+TEST_P(LookupEdit, StandaloneKeepsTheKeyAndLeavesTheKeyFieldsAlone)
+{
+    orders->Locate("ID", Variant(1));
+    edit->SetStandalone(true);
+    edit->SetCanDeleteText(true);
+    edit->SetLookupValue(Variant(2));
+    EXPECT_EQ(edit->GetText(), QStringLiteral("Aprikose"));
+    EXPECT_FALSE(edit->Modified()) << "setting the value is no change of the user's";
+    edit->ShowAt(TRect(10, 10, 130, 30));
+    QApplication::processEvents();
+
+    // Typing, the list and clearing: each step's kept key and text; the
+    // order's key field keeps 3 all along and the order is never edited.
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        Variant key;
+        const char *text;
+    } steps[] = {
+        {"typing b", [&] { typeText(QStringLiteral("b")); }, Variant(3), "Banane"},
+        {"typing i", [&] { typeText(QStringLiteral("i")); }, Variant(4), "Birne"},
+        {"list up and Enter",
+         [&] {
+             typeKey(Qt::Key_F4);
+             typeKey(Qt::Key_Up);
+             typeKey(Qt::Key_Return, QStringLiteral("\r"));
+         },
+         Variant(3), "Banane"},
+        {"clearing", [&] { edit->SelectAll(); typeKey(Qt::Key_Backspace, QStringLiteral("\b")); }, Variant::Null(), ""},
+        {"a key not in the list", [&] { edit->SetLookupValue(Variant(99)); }, Variant(99), ""},
+    };
+    for (const Step &s : steps) {
+        s.act();
+        if (s.key.isNull())
+            EXPECT_TRUE(edit->KeyValue().isNull()) << s.what;
+        else
+            EXPECT_EQ(Variant::compare(edit->KeyValue(), s.key), 0) << s.what;
+        EXPECT_EQ(edit->GetText(), QString::fromUtf8(s.text)) << s.what;
+        EXPECT_EQ(fruit().toInt(), 3) << s.what;
+        EXPECT_EQ(orders->State(), dsBrowse) << s.what;
+    }
+}
+
 TEST_P(LookupEdit, FieldHelpers)
 {
     TField *name = orders->FieldByName("FRUITNAME");

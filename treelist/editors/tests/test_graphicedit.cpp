@@ -101,6 +101,54 @@ TEST(PictureString, HeaderAndShortStrings)
     EXPECT_TRUE(p.IsEmpty());
 }
 
+TEST(PictureString, GraphicClassesReadOnlyTheirOwnFormat)
+{
+    QImage bmpImage(5, 2, QImage::Format_RGB32);
+    bmpImage.fill(Qt::blue);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    bmpImage.save(&buffer, "BMP");
+    const QByteArray png = pngOf(Qt::red);
+    struct Case
+    {
+        const char *what;
+        QByteArray data;
+        TuxGraphicClass graphicClass;
+        int width;   // 0: nothing read
+    } cases[] = {
+        {"png, no class", png, {}, 4},
+        {"png as png", png, "png", 4},
+        {"png as PNG", png, "PNG", 4},
+        {"png with header as png", header(quint32(png.size())) + png, "png", 4},
+        {"png as bmp", png, "bmp", 0},
+        {"bmp as bmp", bmp, "bmp", 5},
+        {"bmp, no class", bmp, {}, 5},
+        {"bmp as a class nobody reads", bmp, "keinformat", 0},
+    };
+    for (const Case &c : cases) {
+        TuxPicture picture;
+        picture.Assign(QImage(9, 9, QImage::Format_RGB32));
+        LoadPictureFromVariant(picture, c.graphicClass, Variant(c.data));
+        EXPECT_EQ(picture.Width(), c.width) << c.what;
+        EXPECT_EQ(picture.IsEmpty(), c.width == 0) << c.what;
+    }
+    EXPECT_TRUE(IsGraphicClassRegistered({}));
+    EXPECT_TRUE(IsGraphicClassRegistered("PNG"));
+    EXPECT_FALSE(IsGraphicClassRegistered("keinformat"));
+
+    // The editor reads its value through the class its owner names.
+    GraphicFixture f;
+    TuxGraphicClass asked = "bmp";
+    f.edit->OnGetGraphicClass = [&](TObject *, TuxGraphicClass &graphicClass) { graphicClass = asked; };
+    f.load(Variant(png));
+    EXPECT_TRUE(f.edit->Picture().IsEmpty());
+    asked = "png";
+    f.load(Variant(png));
+    EXPECT_EQ(f.edit->Picture().Width(), 4);
+    EXPECT_EQ(f.changes, 0);
+}
+
 TEST(PictureString, WrittenBackWithoutHeader)
 {
     TuxPicture p;
@@ -281,4 +329,34 @@ TEST(PopupToolBar, ClipboardChangeEnablesPaste)
     EXPECT_TRUE(clicked);
     EXPECT_EQ(f.edit->Picture().Width(), 3);
     EXPECT_TRUE(bar->ButtonEnabled(ptbCopy));
+}
+
+TEST(PopupToolBar, AMovedToolbarIsKeptForTheNextEditorUnlessPlacesAreNotStored)
+{
+    for (const bool stored : {true, false}) {
+        QPoint placed, moved, told(-1, -1);
+        {
+            GraphicFixture f;
+            f.edit->OnToolBarPosStored = [&](const QPoint &p) { told = p; };
+            f.edit->SetPopupToolbarPosStored(stored);
+            f.edit->PopupToolBar().IsPopupMenu = false;
+            f.edit->ShowPopupToolBar();
+            TuxPopupToolBar *bar = f.edit->ToolBar();
+            placed = bar->pos();
+            moved = placed + QPoint(37, 21);
+            bar->move(moved);
+            f.edit->FocusLost(nullptr);
+            EXPECT_FALSE(bar->isVisible());
+            EXPECT_EQ(told, stored ? moved : QPoint(-1, -1)) << stored;
+            EXPECT_EQ(f.edit->StoredToolBarPos(), stored ? moved : QPoint(-10000, -10000)) << stored;
+        }
+        // The next editor, given the kept place, shows its toolbar there.
+        GraphicFixture g;
+        g.edit->SetStoredToolBarPos(moved);
+        g.edit->SetPopupToolbarPosStored(stored);
+        g.edit->PopupToolBar().IsPopupMenu = false;
+        g.edit->ShowPopupToolBar();
+        EXPECT_EQ(g.edit->ToolBar()->pos(), stored ? moved : placed) << stored;
+        g.edit->ToolBar()->HideToolBar();
+    }
 }

@@ -8,7 +8,9 @@
 #include "treelist/tree/tlcolumnkindsvalue.h"
 #include "treelist/tree/tltreelist.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -258,4 +260,127 @@ TEST(PlainColumnKinds, HyperLinksAreUnderlinedAndColouredOnlyForSingleClicks)
     t.node->SetString(link->GetIndex(), QStringLiteral("https://example.org"));
     link->GetCellCursor(t.node, cursor);
     EXPECT_EQ(cursor, crUxHandPoint);
+}
+
+TEST(PlainColumnKinds, GraphicClassesPerNodeAndToolbarSettingsReachTheEditor)
+{
+    auto dataOf = [](const char *format) {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return data;
+    };
+    // The plain tree list keeps its values as texts: picture formats that are text.
+    KindTree t;
+    auto *graphic = t.column<TuxTreeListGraphicColumn>();
+    graphic->SetStretch(false);
+    TuxTreeListNode *xbmNode = t.tree.Add();
+    t.node->SetValue(graphic->GetIndex(), Variant(dataOf("XPM")));
+    xbmNode->SetValue(graphic->GetIndex(), Variant(dataOf("XBM")));
+
+    // The class the handler names for a node reads that node's picture.
+    std::map<TuxTreeListNode *, TuxGraphicClass> classes;
+    graphic->OnGetGraphicClass = [&](TuxTreeListColumn &, TuxTreeListNode *node, TuxGraphicClass &graphicClass) {
+        if (classes.count(node))
+            graphicClass = classes[node];
+    };
+    struct Case
+    {
+        const char *what;
+        TuxGraphicClass xpm, xbm;
+        int xpmWidth, xbmWidth;
+    } cases[] = {
+        {"no classes", {}, {}, 6, 6},
+        {"each its own", "xpm", "xbm", 6, 6},
+        {"each the other's", "xbm", "xpm", 0, 0},
+        {"xpm for both", "xpm", "xpm", 6, 0},
+    };
+    for (const Case &c : cases) {
+        classes = {{t.node, c.xpm}, {xbmNode, c.xbm}};
+        EXPECT_EQ(graphic->GetBestFitWidth(t.node), c.xpmWidth) << c.what;
+        EXPECT_EQ(graphic->GetBestFitWidth(xbmNode), c.xbmWidth) << c.what;
+    }
+
+    // The editor gets the toolbar's settings, the kept place and the focused node's class.
+    TuxPopupToolBarWindow bar;
+    bar.Alignment = ptaRight;
+    bar.Buttons = (1u << ptbCopy) | (1u << ptbCustom);
+    bar.CustomButtonCaption = QStringLiteral("Scannen");
+    bar.IsPopupMenu = false;
+    bar.ShowCaptions = false;
+    graphic->SetPopupToolBar(bar);
+    graphic->SetCustomGraphic(true);
+    classes = {{xbmNode, "xbm"}};
+    xbmNode->SetFocused(true);
+    TuxInplaceGraphicEdit editor(nullptr);
+    graphic->InitEditor(&editor);
+    EXPECT_EQ(editor.PopupToolBar().Alignment, ptaRight);
+    EXPECT_EQ(editor.PopupToolBar().Buttons, bar.Buttons);
+    EXPECT_EQ(editor.PopupToolBar().CustomButtonCaption, "Scannen");
+    EXPECT_FALSE(editor.PopupToolBar().IsPopupMenu);
+    EXPECT_FALSE(editor.PopupToolBar().ShowCaptions);
+    EXPECT_TRUE(editor.CustomGraphic());
+    EXPECT_EQ(editor.GetGraphicClass(), TuxGraphicClass("xbm"));
+    EXPECT_EQ(editor.StoredToolBarPos(), QPoint(-10000, -10000));
+
+    // A place the user gave the toolbar goes to the next editor, until places are not stored.
+    editor.OnToolBarPosStored(QPoint(300, 200));
+    EXPECT_EQ(graphic->ToolBarPos(), QPoint(300, 200));
+    TuxInplaceGraphicEdit next(nullptr);
+    graphic->InitEditor(&next);
+    EXPECT_EQ(next.StoredToolBarPos(), QPoint(300, 200));
+    EXPECT_TRUE(next.PopupToolbarPosStored());
+
+    // Assign copies the settings (not the place); defaults leave the toolbar's.
+    auto *copy = t.column<TuxTreeListGraphicColumn>();
+    copy->Assign(*graphic);
+    EXPECT_EQ(copy->PopupToolBar().Buttons, bar.Buttons);
+    EXPECT_TRUE(copy->CustomGraphic());
+    EXPECT_EQ(copy->ToolBarPos(), QPoint(-10000, -10000));
+    graphic->SetPopupToolbarPosStored(false);
+    EXPECT_EQ(graphic->ToolBarPos(), QPoint(-10000, -10000));
+    graphic->RestoreDefaults();
+    EXPECT_FALSE(graphic->CustomGraphic());
+    EXPECT_TRUE(graphic->PopupToolbarPosStored());
+    EXPECT_EQ(graphic->PopupToolBar().Buttons, bar.Buttons);
+}
+
+TEST(PlainColumnKinds, BlobGraphicClassStartsFromTheDefaultAndFollowsTheFocusedNode)
+{
+    KindTree t;
+    auto *blob = t.column<TuxTreeListBlobColumn>();
+    TuxTreeListNode *second = t.tree.Add();
+    std::map<TuxTreeListNode *, TuxGraphicClass> named{{second, "xpm"}};
+    struct Case
+    {
+        const char *what;
+        TuxGraphicClass defaultClass;
+        bool handler;
+        TuxGraphicClass first, second;
+    } cases[] = {
+        {"nothing set", {}, false, {}, {}},
+        {"a default only", "png", false, "png", "png"},
+        {"the handler over the default", "png", true, "png", "xpm"},
+    };
+    for (const Case &c : cases) {
+        blob->DefaultGraphicClass = c.defaultClass;
+        blob->OnGetGraphicClass = nullptr;
+        if (c.handler)
+            blob->OnGetGraphicClass = [&](TuxTreeListColumn &, TuxTreeListNode *node, TuxGraphicClass &graphicClass) {
+                if (named.count(node))
+                    graphicClass = named[node];
+            };
+        EXPECT_EQ(blob->GetGraphicClass(t.node), c.first) << c.what;
+        EXPECT_EQ(blob->GetGraphicClass(second), c.second) << c.what;
+        second->SetFocused(true);
+        TuxInplaceBlobEdit editor(nullptr);
+        blob->InitEditor(&editor);
+        ASSERT_TRUE(editor.OnGetGraphicClass) << c.what;
+        TuxGraphicClass asked;
+        editor.OnGetGraphicClass(&editor, asked);
+        EXPECT_EQ(asked, c.second) << c.what << ": the editor asks for the focused node";
+    }
 }

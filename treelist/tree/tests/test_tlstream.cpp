@@ -2,6 +2,7 @@
 // back, column classes, owners and child order, bad texts, the owner form.
 #include "tltestutil.h"
 #include "treelist/tree/tlstream.h"
+#include "treelist/tree/tlcolumnkindsstream.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -338,4 +339,47 @@ TEST(TreeListStream, TheDefaultLayoutSurvivesWritingAndReading)
         EXPECT_EQ(copy.Bands().Count(), tree.Bands().Count());
         EXPECT_EQ(copy.WriteFormText().toStdString(), text.toStdString());
     }
+}
+
+TEST(TreeListStream, PlainColumnKindsKeepTheirSettings)
+{
+    TCustomuxTreeListControl tree;
+    tree.ControlName = QStringLiteral("TreeList1");
+    auto *pick = tree.CreateColumnOf<TuxTreeListPickColumn>();
+    pick->SetName("colPick");
+    pick->SetItems({"Rechnung", "Brief"});
+    pick->DropDownRows = 4;
+    auto *spin = tree.CreateColumnOf<TuxTreeListSpinColumn>();
+    spin->SetName("colSpin");
+    spin->ValueType = vtFloat;
+    spin->SetMaxValue(12.5);
+    auto *blob = tree.CreateColumnOf<TuxTreeListBlobColumn>();
+    blob->SetName("colBlob");
+    blob->BlobEditKind = bekPict;
+    auto *graphic = tree.CreateColumnOf<TuxTreeListGraphicColumn>();
+    graphic->SetName("colGraphic");
+    TuxPopupToolBarWindow bar;
+    bar.Alignment = ptaLeft;
+    graphic->SetPopupToolBar(bar);
+    auto *check = tree.CreateColumnOf<TuxTreeListCheckColumn>();
+    check->SetName("colCheck");
+    check->SetValueChecked("ja");
+    auto *wrapper = tree.CreateColumnOf<TuxTreeListWrapperColumn>();
+    wrapper->SetName("colWrapper");
+
+    const QString text = tree.WriteFormText();
+    for (const char *line : {"object colPick: TuxTreeListPickColumn", "DropDownRows = 4", "'Brief')",
+                             "object colSpin: TuxTreeListSpinColumn", "ValueType = vtFloat", "MaxValue = 12.5",
+                             "BlobEditKind = bekPict", "PopupToolBar.Alignment = ptaLeft", "ValueChecked = 'ja'",
+                             "object colWrapper: TuxTreeListWrapperColumn"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << "\n" << text.toStdString();
+    TCustomuxTreeListControl read;
+    read.ReadFormText(text);
+    EXPECT_EQ(read.WriteFormText().toStdString(), text.toStdString());
+    auto *readPick = dynamic_cast<TuxTreeListPickColumn *>(read.GetColumn(0));
+    ASSERT_NE(readPick, nullptr);
+    EXPECT_EQ(readPick->Items(), (QStringList{"Rechnung", "Brief"}));
+    auto *readSpin = dynamic_cast<TuxTreeListSpinColumn *>(read.GetColumn(1));
+    ASSERT_NE(readSpin, nullptr);
+    EXPECT_EQ(readSpin->ValueType, vtFloat);
 }
