@@ -89,9 +89,10 @@ void TuxBars::MoveBarTo(TuxBar *bar, const TPoint &screenPoint)
             m_manager->AlignDockSites();
         } else {
             const TPoint g = FloatingGrabPoint();
-            w->move(p.x - g.x, p.y - g.y);
-            bar->SetFloatLeft(p.x - g.x);
-            bar->SetFloatTop(p.y - g.y);
+            const TRect r = TuxBarControl::KeepOnWorkArea(Bounds(p.x - g.x, p.y - g.y, w->width(), w->height()));
+            w->move(r.left, r.top);
+            bar->SetFloatLeft(r.left);
+            bar->SetFloatTop(r.top);
         }
         return;
     }

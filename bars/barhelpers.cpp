@@ -11,6 +11,8 @@
 #include "platform/widgets/screenhelpers.h"
 #include "platform/shell/desktop.h"
 #include <QPainter>
+#include <QCursor>
+#include <functional>
 #include <unordered_map>
 
 QString StripAccelerators(const QString &text)
@@ -328,6 +330,44 @@ bool IsRotatedBar(const TCustomuxBarControl *control)
 TuxBarItemVisible VisibleToItemVisible(bool visible)
 {
     return visible ? ivAlways : ivNever;
+}
+
+namespace {
+
+// The edit-sizing cursor: a bar with arrows to both sides, black on a white
+// outline.
+QCursor editSizingCursor()
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    auto shape = [&p](const QColor &color, int grow) {
+        p.fillRect(QRect(15 - grow, 8 - grow, 2 + 2 * grow, 16 + 2 * grow), color);
+        p.fillRect(QRect(6 - grow, 15 - grow, 20 + 2 * grow, 2 + 2 * grow), color);
+        for (int i = 1; i <= 4; ++i) {
+            p.fillRect(QRect(6 + i - grow, 15 - i - grow, 1 + 2 * grow, 2 + 2 * i + 2 * grow), color);
+            p.fillRect(QRect(25 - i - grow, 15 - i - grow, 1 + 2 * grow, 2 + 2 * i + 2 * grow), color);
+        }
+    };
+    shape(Qt::white, 1);
+    shape(Qt::black, 0);
+    p.end();
+    return QCursor(QPixmap::fromImage(img), 15, 15);
+}
+
+} // namespace
+
+void RegisterBarCursors()
+{
+    const std::pair<int, std::function<QCursor()>> cursors[] = {
+        {crUxBarDrag, [] { return QCursor(Qt::DragMoveCursor); }},
+        {crUxBarDragCopy, [] { return QCursor(Qt::DragCopyCursor); }},
+        {crUxBarDragNoDrop, [] { return QCursor(Qt::ForbiddenCursor); }},
+        {crUxBarEditSizing, editSizingCursor},
+    };
+    for (const auto &[id, make] : cursors)
+        if (!HasScreenCursor(id))
+            SetScreenCursor(id, make());
 }
 
 int FrameWidth() { return GetSystemMetrics(SM_CXFRAME); }

@@ -27,6 +27,9 @@ int CachedTextWidth(const TFont &font, const QString &text);
 QString FitText(TCanvas &dc, const QString &text, const TRect &rect);
 // 20..600.
 int ClampUserWidth(int width);
+// Registers the library's cursors (crUxBarDrag .. crUxBarEditSizing) unless
+// the program has registered its own under those numbers.
+void RegisterBarCursors();
 
 // Direction: 0 left, 1 right, 2 up, 3 down.
 void DrawScrollArrow(TCanvas &dc, const TRect &rect, int direction, bool enabled);

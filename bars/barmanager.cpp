@@ -144,6 +144,8 @@ TuxBarManager::TuxBarManager(QWidget *owner, const QString &name)
     if (BarManagerOfForm(owner))
         throw EuxBarError(uxBarResString(39003));
     managers().push_back(this);
+    static const bool cursors = (RegisterBarCursors(), true);
+    (void)cursors;
     m_categories.Add(uxBarResString(39101));
     startApplicationFont();
     m_font = SystemMenuFont();

@@ -288,6 +288,10 @@ private:
     void applyFont();
     void recalcThreshold();
     void loadStoredLayouts();
+    // The bar part of a stored layout (count bars under key K).
+    void loadBarsFromRegistry(const QString &K, int count);
+    void loadBarsFromIni(TCustomIniFile &ini, int count, const QStringList &sections,
+                         const QHash<TCaselessKey, int> &highestLinks);
     // The customizing dialog shows the option properties as they are now.
     void optionsChanged();
 

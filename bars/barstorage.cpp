@@ -8,11 +8,13 @@
 #include "bars/barmanager.h"
 #include <QHash>
 #include "bars/dockcontrol.h"
+#include "bars/subitems.h"
 #include "bars/toolbar.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/registry.h"
 #include <QBuffer>
 #include <QRegularExpression>
+#include <functional>
 
 namespace {
 
@@ -52,10 +54,25 @@ int highestIndex(const QStringList &names, const QString &prefix)
     return best;
 }
 
-bool isLinkContainer(TuxBarItem *)
+// The links of a named sub-item or container item are stored under its name.
+TCustomuxBarSubItem *namedLinkContainer(TuxBarItem *item)
 {
-    // Sub-items and container items come with the menus.
-    return false;
+    auto *sub = dynamic_cast<TCustomuxBarSubItem *>(item);
+    return sub && !sub->Name().isEmpty() ? sub : nullptr;
+}
+
+QString subItemKey(const TCustomuxBarSubItem *sub) { return QStringLiteral("SubItem_") + sub->Name(); }
+
+// The item a stored link names, or an exception: unknown names, and items
+// that would make a menu contain itself, are not linked.
+TuxBarItem *storedLinkItem(TuxBarManager *m, TuxBarItemLinks *links, const QString &name)
+{
+    TuxBarItem *item = m->FindItemByName(name);
+    if (!item)
+        throw EuxBarError(QStringLiteral("unknown item"));
+    if (!TCustomuxBarSubItem::CanContain(dynamic_cast<TuxBarItem *>(links->OwnerItem()), item))
+        throw EuxBarError(uxBarResString(39009));
+    return item;
 }
 
 // Restores a bar's update lock when the scope ends.
@@ -171,32 +188,49 @@ void readLinksFromRegistry(TuxBarManager *m, const QString &key, TuxBarItemLinks
             continue;
         TuxBarItemLink *l = links->Add();
         try {
-            TuxBarItem *item = m->FindItemByName(reg.ReadString(QStringLiteral("ItemName")));
-            if (!item)
-                throw EuxBarError(QStringLiteral("unknown item"));
-            l->SetItem(item);
+            l->SetItem(storedLinkItem(m, links, reg.ReadString(QStringLiteral("ItemName"))));
             l->SetBeginGroup(reg.ReadBool(QStringLiteral("BeginGroup")));
             const QByteArray ud = reg.ReadBinaryData(QStringLiteral("UserDefine"));
             TuxBarUserDefines defines = ud.isEmpty() ? 0 : TuxBarUserDefines(ud[0]) & 0x0F;
             l->SetUserDefine(defines);
-            if (defines & udCaption)
+            // An override whose value is missing or damaged is dropped; the
+            // others stay.
+            auto readOverride = [&](TuxBarUserDefines bit, const std::function<bool()> &read) {
+                if (!(defines & bit))
+                    return;
+                bool taken = false;
+                try {
+                    taken = read();
+                } catch (const ERegistryException &) {
+                }
+                if (!taken)
+                    l->SetUserDefine(l->UserDefine() & ~bit);
+            };
+            readOverride(udCaption, [&] {
+                if (!reg.ValueExists(QStringLiteral("UserCaption")))
+                    return false;   // a missing caption is no empty one
                 l->SetUserCaption(reg.ReadString(QStringLiteral("UserCaption")));
-            if (defines & udGlyph) {
+                return true;
+            });
+            readOverride(udGlyph, [&] {
                 QImage glyph;
-                if (reg.ValueExists(QStringLiteral("UserGlyph")))
-                    glyph.loadFromData(reg.ReadBinaryData(QStringLiteral("UserGlyph")));
+                glyph.loadFromData(reg.ReadBinaryData(QStringLiteral("UserGlyph")));
                 if (glyph.isNull())
-                    l->SetUserDefine(l->UserDefine() & ~udGlyph);   // nothing to show: no override
-                else
-                    l->SetUserGlyph(glyph);
-            }
-            if (defines & udPaintStyle) {
+                    return false;   // nothing to show: no override
+                l->SetUserGlyph(glyph);
+                return true;
+            });
+            readOverride(udPaintStyle, [&] {
                 const int ps = reg.ReadInteger(QStringLiteral("UserPaintStyle"));
-                if (validPaintStyle(ps))
-                    l->SetUserPaintStyle(TuxBarPaintStyle(ps));
-            }
-            if (defines & udWidth)
+                if (!validPaintStyle(ps))
+                    return false;
+                l->SetUserPaintStyle(TuxBarPaintStyle(ps));
+                return true;
+            });
+            readOverride(udWidth, [&] {
                 l->SetUserWidth(reg.ReadInteger(QStringLiteral("UserWidth")));
+                return true;
+            });
             if (links->OwnerBar() && reg.ValueExists(QStringLiteral("Visible")))
                 l->StoredVisible = reg.ReadBool(QStringLiteral("Visible")) ? 1 : 0;
             if (usage) {
@@ -261,8 +295,8 @@ void TuxBarManager::SaveToRegistry(const QString &path)
         writeLinksToRegistry(this, bk, bar->ItemLinks());
     }
     for (TuxBarItem *item : m_items)
-        if (isLinkContainer(item) && !item->Name().isEmpty())
-            (void)item;
+        if (TCustomuxBarSubItem *sub = namedLinkContainer(item))
+            writeLinksToRegistry(this, K + QLatin1Char('\\') + subItemKey(sub), sub->ItemLinks());
 }
 
 void TuxBarManager::LoadFromRegistry(const QString &path)
@@ -297,16 +331,30 @@ void TuxBarManager::LoadFromRegistry(const QString &path)
         }
     readBool("ShowHint", [this](bool v) { SetShowHint(v); });
     readBool("ShowShortCutInHint", [this](bool v) { SetShowShortCutInHint(v); });
-    if (!reg.ValueExists(QStringLiteral("BarCount")))
-        return;
-    int count = 0;
-    try {
-        count = reg.ReadInteger(QStringLiteral("BarCount"));
-    } catch (const ERegistryException &) {
-        return;
-    }
-    count = std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("Bar")) + 1);
+    int count = -1;
+    if (reg.ValueExists(QStringLiteral("BarCount")))
+        try {
+            count = reg.ReadInteger(QStringLiteral("BarCount"));
+            count = std::max(0, std::min(count, highestIndex(reg.GetKeyNames(), QStringLiteral("Bar")) + 1));
+        } catch (const ERegistryException &) {
+            count = -1;
+        }
     reg.CloseKey();
+    if (count >= 0)
+        loadBarsFromRegistry(K, count);
+    // The menus' links, after the bars.
+    const std::vector<TuxBarItem *> items = m_items;
+    for (TuxBarItem *item : items)
+        if (TCustomuxBarSubItem *sub = namedLinkContainer(item)) {
+            const QString key = K + QLatin1Char('\\') + subItemKey(sub);
+            if (reg.KeyExists(key))
+                readLinksFromRegistry(this, key, sub->ItemLinks());
+        }
+}
+
+void TuxBarManager::loadBarsFromRegistry(const QString &K, int count)
+{
+    TRegistry reg;
     for (int i = 0; i < m_bars->Count(); ++i)
         m_bars->GetItem(i)->SetVisible(false);
     m_bars->VisibilityLoaded = true;
@@ -447,10 +495,7 @@ void readLinksFromIni(TuxBarManager *m, TCustomIniFile &ini, const QString &sect
             continue;
         TuxBarItemLink *l = links->Add();
         try {
-            TuxBarItem *item = m->FindItemByName(name);
-            if (!item)
-                throw EuxBarError(QStringLiteral("unknown item"));
-            l->SetItem(item);
+            l->SetItem(storedLinkItem(m, links, name));
             l->SetBeginGroup(ini.ReadBool(s, QStringLiteral("BeginGroup"), false));
             // No glyphs in ini files: a stored glyph bit has nothing behind it.
             const TuxBarUserDefines defines =
@@ -529,6 +574,12 @@ void TuxBarManager::SaveToIniFile(const QString &fileName)
         ini.flag("Visible", bar->Visible());
         writeLinksToIni(this, ini, s, bar->ItemLinks());
     }
+    for (TuxBarItem *item : m_items)
+        if (TCustomuxBarSubItem *sub = namedLinkContainer(item)) {
+            const QString s = P + subItemKey(sub);
+            ini.section(s);
+            writeLinksToIni(this, ini, s, sub->ItemLinks());
+        }
     file.SetStrings(lines);
     file.UpdateFile();
 }
@@ -551,11 +602,25 @@ void TuxBarManager::LoadFromIniFile(const QString &fileName)
         SetMenuAnimations(TuxBarMenuAnimations(anim));
     SetShowHint(ini.ReadBool(main, QStringLiteral("ShowHint"), m_showHint));
     SetShowShortCutInHint(ini.ReadBool(main, QStringLiteral("ShowShortCutInHint"), m_showShortCutInHint));
-    int count = ini.ReadInteger(main, QStringLiteral("BarCount"), -1);
-    if (count < 0)
-        return;
     const QStringList sections = ini.ReadSections();
     const QHash<TCaselessKey, int> highestLinks = highestLinkIndexes(sections);
+    const int count = ini.ReadInteger(main, QStringLiteral("BarCount"), -1);
+    if (count >= 0)
+        loadBarsFromIni(ini, count, sections, highestLinks);
+    // The menus' links, after the bars.
+    const std::vector<TuxBarItem *> items = m_items;
+    for (TuxBarItem *item : items)
+        if (TCustomuxBarSubItem *sub = namedLinkContainer(item)) {
+            const QString s = P + subItemKey(sub);
+            if (ini.ReadInteger(s, QStringLiteral("ItemLinkCount"), -1) >= 0)
+                readLinksFromIni(this, ini, s, sub->ItemLinks(), highestLinks);
+        }
+}
+
+void TuxBarManager::loadBarsFromIni(TCustomIniFile &ini, int count, const QStringList &sections,
+                                    const QHash<TCaselessKey, int> &highestLinks)
+{
+    const QString P = IniSectionPrefix();
     QStringList barSections;
     for (const QString &s : sections)
         if (s.startsWith(P + QStringLiteral("Bar"), Qt::CaseInsensitive) && !s.contains(QStringLiteral(".ItemLink"), Qt::CaseInsensitive))

@@ -1,4 +1,5 @@
 #include "bars/toolbar.h"
+#include "bars/barbutton.h"
 #include "bars/barhelpers.h"
 #include "bars/barmanager.h"
 #include "bars/dockcontrol.h"
@@ -6,11 +7,15 @@
 #include "bars/subitemcontrols.h"
 #include "bars/customizepopups.h"
 #include "platform/widgets/gdiconst.h"
+#include "platform/widgets/overlay.h"
 #include "platform/widgets/sysfonts.h"
+#include <QCursor>
+#include <QMouseEvent>
 #include <algorithm>
 
 namespace {
 constexpr int kMarker = 11;
+constexpr int kMarkTimer = 1;
 constexpr int kGroupGap = 6;
 } // namespace
 
@@ -123,10 +128,27 @@ void TuxBarControl::UpdateNonClient()
     }
 }
 
-void TuxBarControl::SetWindowBounds(const TRect &r)
+void TuxBarControl::SetWindowBounds(const TRect &bounds)
 {
+    const TRect r = isWindow() ? KeepOnWorkArea(bounds) : bounds;
     if (BoundsRect() != r || isWindow())
         setGeometry(r.toQRect());
+}
+
+TRect TuxBarControl::KeepOnWorkArea(TRect r)
+{
+    // Each axis on its own: a window wholly beside the work area comes back
+    // to its edge; one that still shows a pixel stays where it is.
+    const TRect work = GetWorkArea(TPoint::fromQPoint(QCursor::pos()));
+    if (r.right <= work.left)
+        r.Offset(work.left - r.left, 0);
+    else if (r.left >= work.right)
+        r.Offset(work.right - r.right, 0);
+    if (r.bottom <= work.top)
+        r.Offset(0, work.top - r.top);
+    else if (r.top >= work.bottom)
+        r.Offset(0, work.bottom - r.bottom);
+    return r;
 }
 
 // ---- layout -----------------------------------------------------------------------
@@ -739,14 +761,50 @@ void TuxBarControl::NCPaint(TCanvas &c)
 
 // ---- input ------------------------------------------------------------------------
 
+namespace {
+
+bool isSizingEdge(int hit)
+{
+    return hit == HTLEFT || hit == HTRIGHT || hit == HTTOP || hit == HTBOTTOM;
+}
+
+TCursor sizingCursor(int hit)
+{
+    return hit == HTLEFT || hit == HTRIGHT ? crSizeWE : crSizeNS;
+}
+
+} // namespace
+
 int TuxBarControl::NCHitTest(const TPoint &wp)
 {
     m_hitTestCode = 0;
     const TPoint cp = WidgetToClient(wp);
     if (m_dockingStyle == dsNone) {
+        // The frame sizes the window. Corners size in one direction only: the
+        // top and bottom edges run the whole width, within the frame's height.
+        const int fw = FrameWidth(), fh = FrameHeight();
+        int edge = 0;
+        if (TRect(0, 0, width(), height()).Contains(wp)) {
+            if (wp.y < fh)
+                edge = HTTOP;
+            else if (wp.y >= height() - fh)
+                edge = HTBOTTOM;
+            else if (wp.x < fw)
+                edge = HTLEFT;
+            else if (wp.x >= width() - fw)
+                edge = HTRIGHT;
+        }
+        if (edge) {
+            m_hitTestCode = edge;
+            return edge;
+        }
         if (closeButtonAt(wp)) {
             m_hitTestCode = 1;
             return HTCLOSE;
+        }
+        if (HasMarker() && !IsCustomizing() && GetMarkerRect().Contains(cp)) {
+            m_hitTestCode = 1;
+            return HTCLIENT;
         }
     }
     if (ClientRect().Contains(cp)) {
@@ -763,13 +821,146 @@ int TuxBarControl::NCHitTest(const TPoint &wp)
     return HTCLIENT;
 }
 
-void TuxBarControl::NCMouseDown(int hit, TMouseButton button, TShiftState, const TPoint &)
+void TuxBarControl::NCMouseDown(int hit, TMouseButton button, TShiftState, const TPoint &wp)
 {
-    if (hit == HTCLOSE && button == mbLeft) {
+    if (button != mbLeft)
+        return;
+    if (hit == HTCLOSE) {
         DeactivateChain();
+        if (!IsLive(this))
+            return;
         m_closePressed = true;
         SetMouseCapture(true);
         InvalidateNC();
+    } else if (isSizingEdge(hit) && m_dockingStyle == dsNone) {
+        DeactivateChain();
+        if (!IsLive(this))
+            return;
+        m_sizingHit = hit;
+        m_sizingStart = TPoint::fromQPoint(mapToGlobal(wp.toQPoint()));
+        m_sizingBounds = BoundsRect();
+        SetMouseCapture(true);
+    }
+}
+
+TRect TuxBarControl::SizingRect(int hit, TRect r)
+{
+    const int ncw = m_manager->NonClientWidth(dsNone), nch = m_manager->NonClientHeight(dsNone);
+    if (hit == HTLEFT || hit == HTRIGHT) {
+        const TSize s = CalcSizeForWidth(dsNone, r.Width() - ncw);
+        if (hit == HTLEFT)
+            r.left = r.right - (s.cx + ncw);
+        else
+            r.right = r.left + s.cx + ncw;
+        r.bottom = r.top + s.cy + nch;
+    } else if (hit == HTTOP || hit == HTBOTTOM) {
+        const TSize s = CalcSizeForHeight(dsNone, r.Height() - nch);
+        r.right = r.left + s.cx + ncw;
+        if (hit == HTTOP)
+            r.top = r.bottom - (s.cy + nch);
+        else
+            r.bottom = r.top + s.cy + nch;
+    }
+    if (r.top < -15)
+        r.Offset(0, -15 - r.top);
+    return r;
+}
+
+void TuxBarControl::mouseMoveEvent(QMouseEvent *e)
+{
+    TCustomuxBarControl::mouseMoveEvent(e);
+    // Over the frame of a floating window the cursor shows the edge's direction.
+    if (m_dockingStyle != dsNone || MouseCapture() || e->buttons() != Qt::NoButton || !IsLive(this))
+        return;
+    const TPoint wp = TPoint::fromQPoint(e->position().toPoint());
+    if (ClientRect().Contains(WidgetToClient(wp)))
+        return;
+    const int hit = NCHitTest(wp);
+    setCursor(isSizingEdge(hit) ? CursorOf(sizingCursor(hit)) : QCursor(Qt::ArrowCursor));
+    trackMarker(HasMarker() && GetMarkerRect().Contains(WidgetToClient(wp)));
+}
+
+bool TuxBarControl::editSizingEdgeAt(const TPoint &p, bool &fromRight) const
+{
+    if (!IsCustomizing() || MouseCapture())
+        return false;
+    TuxBarItemControl *c = m_manager->SelectedItem();
+    if (!c || c->Parent() != this || !c->Link() || !dynamic_cast<TuxBarEdit *>(c->Item()))
+        return false;
+    const TRect r = c->Link()->ItemRect;
+    if (r.IsEmpty() || p.y < r.top || p.y >= r.bottom)
+        return false;
+    constexpr int kEdge = 7;
+    if (p.x >= r.right - kEdge && p.x < r.right) {
+        fromRight = true;
+        return true;
+    }
+    if (p.x >= r.left && p.x < r.left + kEdge) {
+        fromRight = false;
+        return true;
+    }
+    return false;
+}
+
+void TuxBarControl::updateEditSizingCursor(const TPoint &p)
+{
+    const bool was = m_sizingEdit;
+    m_sizingEdit = editSizingEdgeAt(p, m_sizingFromRight);
+    if (m_sizingEdit)
+        setCursor(CursorOf(crUxBarEditSizing));
+    else if (was)
+        unsetCursor();
+}
+
+void TuxBarControl::moveEditSizing(int x)
+{
+    if (!m_sizingLink || m_itemLinks->IndexOf(m_sizingLink) < 0)
+        return;
+    const TRect r = m_sizingLink->ItemRect;
+    const int w = ClampUserWidth(m_sizingFromRight ? x - r.left : r.right - x);
+    if (w == m_newEditWidth)
+        return;
+    if (m_newEditWidth == 0 && m_sizingLink->Control())
+        m_sizingLink->Control()->Repaint();
+    m_newEditWidth = w;
+    if (!m_sizingFrame) {
+        m_sizingFrame = new TOverlay(this);
+        m_sizingFrame->OnPaint = [this](TCanvas &c) {
+            if (!m_sizingLink || m_newEditWidth <= 0)
+                return;
+            const TRect r = m_sizingLink->ItemRect;
+            TRect f = m_sizingFromRight ? TRect(r.left, r.top, r.left + m_newEditWidth, r.bottom)
+                                        : TRect(r.right - m_newEditWidth, r.top, r.right, r.bottom);
+            const TPoint o = ClientToWidget(TPoint(0, 0));
+            f.Offset(o.x, o.y);
+            c.FillRect(TRect(f.left, f.top, f.right, f.top + 2), clWindowText);
+            c.FillRect(TRect(f.left, f.bottom - 2, f.right, f.bottom), clWindowText);
+            c.FillRect(TRect(f.left, f.top, f.left + 2, f.bottom), clWindowText);
+            c.FillRect(TRect(f.right - 2, f.top, f.right, f.bottom), clWindowText);
+        };
+    }
+    m_sizingFrame->ShowOverlay();
+    m_sizingFrame->Changed();
+}
+
+void TuxBarControl::endEditSizing()
+{
+    TuxBarItemLink *link = m_sizingLink;
+    const int w = m_newEditWidth;
+    m_editSizing = false;
+    m_sizingEdit = false;
+    m_sizingLink = nullptr;
+    m_newEditWidth = 0;
+    delete m_sizingFrame.data();
+    releaseCapture();
+    unsetCursor();
+    if (!link || !m_itemLinks || m_itemLinks->IndexOf(link) < 0)
+        return;
+    if (w == 0 || w == link->Width()) {
+        if (link->Control())
+            link->Control()->Repaint();
+    } else {
+        link->SetUserWidth(w);
     }
 }
 
@@ -802,6 +993,15 @@ void TuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
     if (button != mbLeft || IgnoreMouseUp)
         return;
     const TPoint p(x, y);
+    // On a sizing edge of the selected edit item the press only captures the mouse.
+    updateEditSizingCursor(p);
+    if (m_sizingEdit) {
+        m_editSizing = true;
+        m_sizingLink = m_manager->SelectedItem()->Link();
+        m_newEditWidth = 0;
+        SetMouseCapture(true);
+        return;
+    }
     TuxBarItemControl *c = ClientRect().Contains(p) ? ItemControlAtPos(p) : nullptr;
     if (usable(c)) {
         if (IsCustomizing()) {
@@ -833,25 +1033,69 @@ void TuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
         return;
     if (m_hitTestCode == 2 && !IsCustomizing() && m_bar) {
         m_manager->Bars()->BeginDrag(this, ClientToScreen(p));
-    } else if (m_manager->Style() == bmsEnhanced && HasMarker() && GetMarkerRect().Contains(p) &&
-               m_dockingStyle != dsNone) {
+    } else if (m_manager->Style() == bmsEnhanced && HasMarker() && GetMarkerRect().Contains(p)) {
         SetMarkState(m_markState == 2 ? 1 : 2);
     }
 }
 
 void TuxBarControl::MouseMove(TShiftState shift, int x, int y)
 {
+    if (m_sizingHit) {
+        const TPoint s = ClientToScreen(TPoint(x, y));
+        const int dx = s.x - m_sizingStart.x, dy = s.y - m_sizingStart.y;
+        TRect r = m_sizingBounds;
+        switch (m_sizingHit) {
+        case HTLEFT: r.left += dx; break;
+        case HTRIGHT: r.right += dx; break;
+        case HTTOP: r.top += dy; break;
+        default: r.bottom += dy; break;
+        }
+        r = SizingRect(m_sizingHit, r);
+        if (r != BoundsRect()) {
+            SetWindowBounds(r);
+            SavePosition();
+            Invalidate();
+            InvalidateNC();
+        }
+        return;
+    }
+    if (m_editSizing) {
+        moveEditSizing(x);
+        return;
+    }
     TuxBars *bars = m_manager->Bars();
     if (bars->Dragging) {
         if (m_bar && bars->DraggedBar() == m_bar)
             bars->DragTo(ClientToScreen(TPoint(x, y)));
         return;
     }
+    const TPoint p(x, y);
+    const bool moved = ClientToScreen(p) != m_lastMovePos;
+    m_lastMovePos = ClientToScreen(p);
+    const bool onMarker = HasMarker() && GetMarkerRect().Contains(p);
+    if (moved && onMarker)
+        trackMarker(true);
     TCustomuxBarControl::MouseMove(shift, x, y);
+    if (!IsLive(this))
+        return;
+    if (moved && !onMarker)
+        trackMarker(false);
+    if (IsLive(this) && IsCustomizing())
+        updateEditSizingCursor(TPoint(x, y));
 }
 
 void TuxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
+    if (button == mbLeft && m_sizingHit) {
+        m_sizingHit = 0;
+        releaseCapture();
+        SavePosition();
+        return;
+    }
+    if (button == mbLeft && m_editSizing) {
+        endEditSizing();
+        return;
+    }
     if (button == mbLeft && m_manager->Bars()->Dragging) {
         m_manager->Bars()->EndDrag();
         return;
@@ -954,6 +1198,7 @@ void TuxBarControl::SetMarkState(int state)
 {
     if (IsCustomizing() || state == m_markState)
         return;
+    KillTimer(kMarkTimer);
     m_markState = state;
     if (m_dockingStyle != dsNone) {
         const TRect r = GetMarkerRect();
@@ -968,8 +1213,48 @@ void TuxBarControl::SetMarkState(int state)
         const TRect r = GetMarkerRect();
         const TPoint tl = ClientToScreen(r.TopLeft());
         quick->Place(Bounds(tl.x, tl.y, r.Width(), r.Height()));
-    } else if (open && open->OwnerToolbar() == this) {
+        return;
+    }
+    if (open && open->OwnerToolbar() == this)
         open->CloseMenu();
+    if (state == 1) {
+        // A floating bar's marker lies in the caption, where no move tells
+        // that the cursor left it: a timer watches.
+        if (m_dockingStyle == dsNone)
+            SetTimer(kMarkTimer, 50);
+        m_manager->RequestHint(true, uxBarResString(39302));
+    } else if (!m_selectedItem) {
+        m_manager->RequestHint(false);
+    }
+}
+
+bool TuxBarControl::cursorOnMarker() const
+{
+    if (!HasMarker())
+        return false;
+    const TPoint cp = ScreenToClient(TPoint::fromQPoint(QCursor::pos()));
+    return GetMarkerRect().Contains(cp);
+}
+
+void TuxBarControl::trackMarker(bool onMarker)
+{
+    if (m_manager->Style() != bmsEnhanced || IsCustomizing() || ActiveBarControl() || m_markState == 2 ||
+        !HasMarker())
+        return;
+    if (onMarker)
+        SetMarkState(1);
+    else if (m_markState == 1)
+        SetMarkState(0);
+}
+
+void TuxBarControl::TimerEvent(int id)
+{
+    if (id != kMarkTimer)
+        return;
+    if (!isVisible() || !cursorOnMarker()) {
+        KillTimer(kMarkTimer);
+        if (m_markState == 1)
+            SetMarkState(0);
     }
 }
 

@@ -5,8 +5,10 @@
 // caption strip, separators and quick-customize marker, and adds menu mode
 // (keyboard access) and the press handling of toolbars.
 #include "bars/barcontrol.h"
+#include <QPointer>
 
 class TuxBar;
+class TOverlay;
 
 class TuxBarControl : public TCustomuxBarControl
 {
@@ -62,8 +64,30 @@ public:
     // Leaves the bar and its dock site at once and is freed later.
     void Retire();
 
-    // Places and sizes the window (docked: in its site; floating: on screen).
+    // Places and sizes the window (docked: in its site; floating: on screen,
+    // never wholly off the work area).
     void SetWindowBounds(const TRect &r);
+    // A floating window's rectangle moved back to the work area of the
+    // monitor under the cursor on each axis where it lies wholly outside.
+    static TRect KeepOnWorkArea(TRect r);
+
+    // ---- sizing with the mouse ----
+    // The edge of the floating window being dragged (HTLEFT, HTRIGHT, HTTOP or
+    // HTBOTTOM; 0 when none).
+    int SizingHit() const { return m_sizingHit; }
+    // The window rectangle that dragging the edge hit to the proposed
+    // rectangle gives: the links are wrapped for the proposed client width
+    // (or height) and the window takes the size they need.
+    TRect SizingRect(int hit, TRect proposed);
+    // While customizing: the cursor is on a sizing edge of the selected edit
+    // item, its right edge or its left one.
+    bool SizingEdit() const { return m_sizingEdit; }
+    bool SizingFromRight() const { return m_sizingFromRight; }
+    // The proposed width while an edit item is sized (0 when none).
+    int NewEditWidth() const { return m_newEditWidth; }
+    // The bar's own hit code of the last hit test: 2 drag area, 0 or 1 on the
+    // bar's controls, buttons and marker, else the frame's code.
+    int HitTestCode() const { return m_hitTestCode; }
     // Non-client insets for the current style.
     void UpdateNonClient();
 
@@ -75,6 +99,8 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void TimerEvent(int id) override;
     void KeyDown(Word &key, TShiftState shift) override;
     void DblClick() override;
     bool IsToolbar() const override { return true; }
@@ -91,9 +117,29 @@ private:
     void paintMarker(TCanvas &c);
     bool closeButtonAt(const TPoint &widgetPt) const;
     TRect closeButtonRect() const;
+    // Whether p (client) lies on a sizing edge of the selected edit item.
+    bool editSizingEdgeAt(const TPoint &p, bool &fromRight) const;
+    void updateEditSizingCursor(const TPoint &p);
+    void moveEditSizing(int x);
+    bool cursorOnMarker() const;
+    // In enhanced style the marker turns hot under the cursor and off elsewhere.
+    void trackMarker(bool onMarker);
+    void endEditSizing();
 
     TuxBar *m_bar;
     int m_hitTestCode = 0;
     bool m_dropDownMode = false;
     bool m_closePressed = false;
+    TPoint m_lastMovePos = TPoint(-1, -1);
+    // Dragging an edge of the floating window.
+    int m_sizingHit = 0;
+    TPoint m_sizingStart;
+    TRect m_sizingBounds;
+    // Sizing an edit item while customizing.
+    bool m_sizingEdit = false;
+    bool m_sizingFromRight = false;
+    bool m_editSizing = false;   // captured
+    int m_newEditWidth = 0;
+    TuxBarItemLink *m_sizingLink = nullptr;
+    QPointer<TOverlay> m_sizingFrame;
 };

@@ -113,3 +113,44 @@ TEST_F(HintTest, NearTheBottomTheHintGoesAboveThePoint)
     EXPECT_EQ(w.y(), wa.bottom - 55);
     EXPECT_EQ(w.x() + w.width(), wa.right);
 }
+
+TEST_F(HintTest, TheQuickCustomizeMarkerTurnsHotUnderTheCursorAndSaysWhatItOffers)
+{
+    auto moveTo = [](TuxBarControl *c, const QPoint &w) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(w), QPointF(c->mapToGlobal(w)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(c, &e);
+    };
+    auto markerPoint = [](TuxBarControl *c) {
+        const TRect r = c->GetMarkerRect();
+        const TPoint w = c->ClientToWidget(TPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+        return QPoint(w.x, w.y);
+    };
+    // The standard style has no marker to turn hot.
+    manager->SetStyle(bmsStandard);
+    bar->SetAllowQuickCustomizing(true);
+    moveTo(bar->Control(), markerPoint(bar->Control()));
+    EXPECT_EQ(bar->Control()->MarkState(), 0);
+    manager->SetStyle(bmsEnhanced);
+    for (TuxBarDockingStyle style : {dsTop, dsNone}) {
+        SCOPED_TRACE(int(style));
+        bar->SetDockingStyle(style);
+        manager->AlignDockSites();
+        TuxBarControl *c = bar->Control();
+        c->CalcLayout();
+        ASSERT_TRUE(c->HasMarker());
+        QCursor::setPos(c->mapToGlobal(markerPoint(c)));
+        moveTo(c, markerPoint(c));
+        EXPECT_EQ(c->MarkState(), 1);
+        time.clock.Advance(1000);
+        EXPECT_EQ(text(), QStringLiteral("Mehr Schaltflächen"));
+        if (style == dsNone) {
+            // In the caption no move tells that the cursor went: the watch does.
+            QCursor::setPos(c->mapToGlobal(QPoint(c->width() / 2, c->height() - 2)) + QPoint(0, 40));
+            time.clock.Advance(50);
+        } else {
+            hover(1);
+        }
+        EXPECT_EQ(c->MarkState(), 0);
+    }
+}

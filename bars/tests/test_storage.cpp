@@ -5,6 +5,7 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/registry.h"
 #include <QBuffer>
+#include <QFile>
 #include <QTemporaryDir>
 
 class StorageTest : public BarTest
@@ -423,4 +424,273 @@ TEST_F(StorageTest, SubMenusAndListItemsReadAndWriteBackUnchanged)
     ASSERT_EQ(readFile->ItemLinks()->Count(), 3);
     EXPECT_EQ(readFile->ItemLinks()->GetItem(0)->Item(), copy.FindItemByName(QStringLiteral("mnuExport")));
     EXPECT_TRUE(dynamic_cast<TuxBarListItem *>(copy.FindItemByName(QStringLiteral("lstZuletzt")))->ShowCheck);
+}
+
+// Menus with links of their own: a sub-menu "mnuDatei" holding a button, a
+// container "cntAnsicht" and a nested sub-menu "mnuExport", shown from a bar.
+class MenuStorageTest : public StorageTest
+{
+protected:
+    struct Menus
+    {
+        TuxBarSubItem *file, *exp;
+        TuxBarContainerItem *view;
+    };
+    static Menus makeMenus(TuxBarManager *m)
+    {
+        auto named = [m](auto *item, const char *name) {
+            item->SetName(QString::fromLatin1(name));
+            item->SetCaption(QString::fromLatin1(name));
+            item->SetCategory(0);
+            return item;
+        };
+        for (const char *name : {"btnNeu", "btnOeffnen", "btnDrucken"})
+            named(new TuxBarButton(m), name);
+        Menus menus{named(new TuxBarSubItem(m), "mnuDatei"), named(new TuxBarSubItem(m), "mnuExport"),
+                    named(new TuxBarContainerItem(m), "cntAnsicht")};
+        TuxBar *bar = m->Bars()->Add();
+        bar->SetCaption(QStringLiteral("Hauptmenü"));
+        bar->ItemLinks()->Add()->SetItem(menus.file);
+        return menus;
+    }
+    static QStringList names(TuxBarItemLinks *links)
+    {
+        QStringList result;
+        for (int i = 0; i < links->Count(); ++i)
+            result << links->GetItem(i)->Item()->Name();
+        return result;
+    }
+    // Saves the manager's layout in the format and loads it into a new form
+    // whose menus have other links.
+    std::pair<std::unique_ptr<QWidget>, std::unique_ptr<TuxBarManager>> reload(bool registry)
+    {
+        auto f = std::make_unique<QWidget>();
+        f->setObjectName(QStringLiteral("FormMain"));
+        auto m = std::make_unique<TuxBarManager>(f.get(), QStringLiteral("uxBarManMain"));
+        Menus menus = makeMenus(m.get());
+        menus.file->ItemLinks()->Add()->SetItem(m->FindItemByName(QStringLiteral("btnDrucken")));
+        menus.view->ItemLinks()->Add()->SetItem(m->FindItemByName(QStringLiteral("btnNeu")));
+        if (registry)
+            m->LoadFromRegistry(key);
+        else
+            m->LoadFromIniFile(iniName);
+        return {std::move(f), std::move(m)};
+    }
+    const QString key = QStringLiteral("Software\\Quarvo\\Menues");
+};
+
+TEST_F(MenuStorageTest, LinksOfSubMenusAndContainersMakeTheRoundTripInBothFormats)
+{
+    Menus menus = makeMenus(manager.get());
+    TuxBarItemLinks *file = menus.file->ItemLinks();
+    file->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnNeu")));
+    file->Add()->SetItem(menus.exp);
+    file->Add()->SetItem(menus.view);
+    file->GetItem(1)->SetBeginGroup(true);
+    file->GetItem(0)->SetUserCaption(QStringLiteral("&Neues Dokument"));
+    file->GetItem(1)->SetUserPaintStyle(psCaptionGlyph);
+    menus.exp->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnDrucken")));
+    menus.view->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnOeffnen")));
+    menus.view->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnDrucken")));
+    manager->SaveToIniFile(iniName);
+    manager->SaveToRegistry(key);
+    {
+        TMemIniFile ini(iniName);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("FormMain.uxBarManMain.SubItem_mnuDatei.ItemLink2"),
+                                 QStringLiteral("ItemName"), {}),
+                  QStringLiteral("cntAnsicht"));
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain.uxBarManMain.SubItem_cntAnsicht"),
+                                  QStringLiteral("ItemLinkCount"), -1),
+                  2);
+        TRegistry reg;
+        EXPECT_TRUE(reg.KeyExists(QStringLiteral("\\Software\\Quarvo\\Menues\\SubItem_mnuExport\\ItemLink0")));
+    }
+    for (bool registry : {false, true}) {
+        SCOPED_TRACE(registry ? "registry" : "ini");
+        auto [f, m] = reload(registry);
+        auto *readFile = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuDatei")));
+        auto *readView = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("cntAnsicht")));
+        auto *readExp = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuExport")));
+        EXPECT_EQ(names(readFile->ItemLinks()), (QStringList{"btnNeu", "mnuExport", "cntAnsicht"}));
+        EXPECT_EQ(names(readView->ItemLinks()), (QStringList{"btnOeffnen", "btnDrucken"}));
+        EXPECT_EQ(names(readExp->ItemLinks()), (QStringList{"btnDrucken"}));
+        EXPECT_EQ(readFile->ItemLinks()->GetItem(0)->Caption(), QStringLiteral("&Neues Dokument"));
+        EXPECT_TRUE(readFile->ItemLinks()->GetItem(1)->BeginGroup());
+        EXPECT_EQ(readFile->ItemLinks()->GetItem(1)->UserPaintStyle(), psCaptionGlyph);
+        // Menu links have no visibility of their own in the layout.
+        EXPECT_TRUE(readFile->ItemLinks()->GetItem(2)->Visible());
+        EXPECT_EQ(names(m->Bars()->GetItem(0)->ItemLinks()), (QStringList{"mnuDatei"}));
+    }
+}
+
+TEST_F(MenuStorageTest, DamagedMenuLinksAreSkippedAndTheRestLoads)
+{
+    Menus menus = makeMenus(manager.get());
+    TuxBarItemLinks *file = menus.file->ItemLinks();
+    file->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnNeu")));
+    file->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnOeffnen")));
+    file->Add()->SetItem(menus.exp);
+    menus.exp->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnDrucken")));
+    manager->SaveToIniFile(iniName);
+    manager->SaveToRegistry(key);
+    // The same damage in both formats: a huge count, an unknown name, a menu
+    // that would contain itself (directly and through its parent), a paint
+    // style that is none; the export menu's count of the wrong type or minus.
+    {
+        const QString p = QStringLiteral("FormMain.uxBarManMain.SubItem_");
+        TIniFile ini(iniName);
+        ini.WriteInteger(p + "mnuDatei", QStringLiteral("ItemLinkCount"), 2000000000);
+        ini.WriteString(p + "mnuDatei.ItemLink1", QStringLiteral("ItemName"), QStringLiteral("gibtsnicht"));
+        ini.WriteString(p + "mnuDatei.ItemLink5", QStringLiteral("ItemName"), QStringLiteral("mnuDatei"));
+        ini.WriteInteger(p + "mnuDatei.ItemLink0", QStringLiteral("UserDefine"), udPaintStyle);
+        ini.WriteInteger(p + "mnuDatei.ItemLink0", QStringLiteral("UserPaintStyle"), 77);
+        ini.WriteString(p + "mnuExport.ItemLink1", QStringLiteral("ItemName"), QStringLiteral("MNUDATEI"));
+        ini.WriteInteger(p + "mnuExport", QStringLiteral("ItemLinkCount"), 2);
+        ini.WriteInteger(p + "cntAnsicht", QStringLiteral("ItemLinkCount"), -7);
+        ini.WriteString(p + "cntAnsicht.ItemLink0", QStringLiteral("ItemName"), QStringLiteral("btnNeu"));
+        TRegistry reg;
+        const QString k = QStringLiteral("\\") + key + QStringLiteral("\\SubItem_");
+        ASSERT_TRUE(reg.OpenKey(k + "mnuDatei", false));
+        reg.WriteInteger(QStringLiteral("ItemLinkCount"), 2000000000);
+        ASSERT_TRUE(reg.OpenKey(k + "mnuDatei\\ItemLink1", false));
+        reg.WriteString(QStringLiteral("ItemName"), QStringLiteral("gibtsnicht"));
+        ASSERT_TRUE(reg.OpenKey(k + "mnuDatei\\ItemLink5", true));
+        reg.WriteString(QStringLiteral("ItemName"), QStringLiteral("mnuDatei"));
+        ASSERT_TRUE(reg.OpenKey(k + "mnuDatei\\ItemLink0", false));
+        reg.WriteBinaryData(QStringLiteral("UserDefine"), QByteArray(1, char(udPaintStyle)));
+        reg.WriteInteger(QStringLiteral("UserPaintStyle"), 77);
+        // Overrides whose values are missing or of the wrong type.
+        ASSERT_TRUE(reg.OpenKey(k + "mnuExport\\ItemLink0", false));
+        reg.WriteBinaryData(QStringLiteral("UserDefine"), QByteArray(1, char(udWidth | udCaption)));
+        reg.WriteString(QStringLiteral("UserWidth"), QStringLiteral("breit"));
+        ASSERT_TRUE(reg.OpenKey(k + "mnuExport\\ItemLink1", true));
+        reg.WriteString(QStringLiteral("ItemName"), QStringLiteral("MNUDATEI"));
+        ASSERT_TRUE(reg.OpenKey(k + "mnuExport", false));
+        reg.WriteInteger(QStringLiteral("ItemLinkCount"), 2);
+        ASSERT_TRUE(reg.OpenKey(k + "cntAnsicht", false));
+        reg.WriteString(QStringLiteral("ItemLinkCount"), QStringLiteral("zwei"));   // wrong type
+        ASSERT_TRUE(reg.OpenKey(k + "cntAnsicht\\ItemLink0", true));
+        reg.WriteString(QStringLiteral("ItemName"), QStringLiteral("btnNeu"));
+    }
+    for (bool registry : {false, true}) {
+        SCOPED_TRACE(registry ? "registry" : "ini");
+        auto [f, m] = reload(registry);
+        auto *readFile = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuDatei")));
+        auto *readExp = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("mnuExport")));
+        auto *readView = static_cast<TCustomuxBarSubItem *>(m->FindItemByName(QStringLiteral("cntAnsicht")));
+        EXPECT_EQ(names(readFile->ItemLinks()), (QStringList{"btnNeu", "mnuExport"}));
+        EXPECT_EQ(readFile->ItemLinks()->GetItem(0)->PaintStyle(), psStandard);
+        EXPECT_EQ(names(readExp->ItemLinks()), (QStringList{"btnDrucken"}));
+        if (registry) {
+            TuxBarItemLink *l = readExp->ItemLinks()->GetItem(0);
+            EXPECT_EQ(l->UserDefine() & (udWidth | udCaption), 0);
+            EXPECT_EQ(l->Caption(), QStringLiteral("btnDrucken"));
+        }
+        // A count that is no count: the container stays empty in the registry
+        // (a missing count reads as 0); in the ini file a negative count
+        // means the section is no layout and the links stay as they were.
+        EXPECT_EQ(names(readView->ItemLinks()), registry ? QStringList{} : QStringList{"btnNeu"});
+        EXPECT_FALSE(TCustomuxBarSubItem::CanContain(readFile, readFile));
+    }
+}
+
+// Layouts damaged at random places, many times over: each loads without harm
+// and leaves a manager whose bars and menus hold only sound links.
+TEST_F(MenuStorageTest, RandomlyDamagedLayoutsLoadIntoAUsableForm)
+{
+    Menus menus = makeMenus(manager.get());
+    menus.file->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnNeu")));
+    menus.file->ItemLinks()->Add()->SetItem(menus.exp);
+    menus.exp->ItemLinks()->Add()->SetItem(menus.view);
+    menus.view->ItemLinks()->Add()->SetItem(manager->FindItemByName(QStringLiteral("btnDrucken")));
+    menus.view->ItemLinks()->GetItem(0)->SetUserWidth(150);
+    barOf(QStringLiteral("Werkzeuge"), 3, dsLeft)->SetVisible(true);
+    manager->Bars()->GetItem(0)->SetVisible(true);
+    manager->SaveToIniFile(iniName);
+    manager->SaveToRegistry(key);
+    const QString saved = [this] {
+        QFile f(iniName);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }();
+    const QStringList damage{QStringLiteral("-1"),        QStringLiteral("2000000000"), QStringLiteral("-2147483648"),
+                             QStringLiteral("viel"),      QString(),                    QStringLiteral("7"),
+                             QStringLiteral("mnuDatei"),  QStringLiteral("MNUEXPORT"),  QStringLiteral("cntAnsicht"),
+                             QStringLiteral("0"),         QStringLiteral("65535")};
+    quint32 seed = 20261213;
+    auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % quint32(n));
+    };
+    auto check = [](TuxBarManager *m) {
+        ASSERT_LE(m->Bars()->Count(), 4);
+        for (int b = 0; b < m->Bars()->Count(); ++b) {
+            TuxBar *bar = m->Bars()->GetItem(b);
+            EXPECT_GE(bar->DockingStyle(), dsNone);
+            EXPECT_LE(bar->DockingStyle(), dsBottom);
+            for (int i = 0; i < bar->ItemLinks()->Count(); ++i)
+                ASSERT_NE(bar->ItemLinks()->GetItem(i)->Item(), nullptr);
+        }
+        for (int k = 0; k < m->GetItemCount(); ++k)
+            if (auto *sub = dynamic_cast<TCustomuxBarSubItem *>(m->GetItem(k)))
+                for (int i = 0; i < sub->ItemLinks()->Count(); ++i) {
+                    TuxBarItemLink *l = sub->ItemLinks()->GetItem(i);
+                    ASSERT_NE(l->Item(), nullptr);
+                    EXPECT_NE(l->Item(), sub);
+                    if (l->UserDefine() & udWidth) {
+                        EXPECT_GE(l->Width(), 20);
+                        EXPECT_LE(l->Width(), 600);
+                    }
+                }
+        m->AlignDockSites();
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        {
+            QFile f(iniName);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(saved.toUtf8());
+        }
+        manager->SaveToRegistry(key);
+        {
+            TIniFile ini(iniName);
+            TRegistry reg;
+            const QStringList sections = ini.ReadSections();
+            for (int hits = 1 + next(6); hits > 0; --hits) {
+                const QString s = sections[next(int(sections.size()))];
+                const QStringList keys = ini.ReadSection(s);
+                if (next(8) == 0) {
+                    ini.EraseSection(s);
+                    continue;
+                }
+                if (keys.isEmpty())
+                    continue;
+                const QString k = keys[next(int(keys.size()))];
+                const QString v = damage[next(int(damage.size()))];
+                ini.WriteString(s, k, v);
+                // The registry key of the same place, the value written with
+                // a type that may not be its own.
+                QString regKey = s.mid(QStringLiteral("FormMain.uxBarManMain.").size());
+                regKey.replace(QLatin1Char('.'), QLatin1Char('\\'));
+                if (regKey == QStringLiteral("Main"))
+                    regKey.clear();
+                if (!reg.OpenKey(QStringLiteral("\\") + key + (regKey.isEmpty() ? QString() : QLatin1Char('\\') + regKey),
+                                 false))
+                    continue;
+                bool number = false;
+                const int n = v.toInt(&number);
+                if (number && next(2))
+                    reg.WriteInteger(k, n);
+                else if (next(2))
+                    reg.WriteString(k, v);
+                else
+                    reg.WriteBinaryData(k, v.toUtf8());
+                reg.CloseKey();
+            }
+        }
+        for (bool registry : {false, true}) {
+            auto [f, m] = reload(registry);
+            check(m.get());
+        }
+    }
 }
