@@ -6,7 +6,8 @@
 // shortcuts on 40 bars (216 different shortcuts; the first item of each
 // runs), against 2,000 QActions of a QMainWindow's 40 QToolBars whose first
 // 216 carry those shortcuts (Qt runs no action of a shared shortcut), through
-// Qt's shortcut map. Each figure is wall time with the thread's CPU time.
+// Qt's shortcut map, the sides taking turns over five rounds. Each figure is
+// wall time with the thread's CPU time.
 //
 //   bench_bar_menus
 #include "bars/barbutton.h"
@@ -22,6 +23,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -196,6 +198,15 @@ BenchLap keysBare(const std::vector<Key> &keys)
     return t.lap();
 }
 
+constexpr int kKeyRounds = 5;
+
+// The round of the median wall time.
+BenchLap medianLap(std::vector<BenchLap> laps)
+{
+    std::sort(laps.begin(), laps.end(), [](const BenchLap &a, const BenchLap &b) { return a.wall < b.wall; });
+    return laps[laps.size() / 2];
+}
+
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
@@ -211,15 +222,24 @@ int main(int argc, char **argv)
     const BenchLap oursMenus = keysOnly ? BenchLap{} : menusOurs();
     const BenchLap qtMenus = keysOnly ? BenchLap{} : menusQt();
     const std::vector<Key> keys = presses();
+    // The sides take turns over several rounds, so that neither pays alone for
+    // the first delivery of key events; each figure is the median round.
     int oursFired = 0, qtFired = 0;
-    const BenchLap oursKeys = keysOurs(keys, oursFired);
-    const BenchLap qtKeys = keysQt(keys, qtFired);
-    const BenchLap bareKeys = keysBare(keys);
+    std::vector<BenchLap> oursRounds, qtRounds, bareRounds;
+    for (int round = 0; round < kKeyRounds; ++round) {
+        oursRounds.push_back(keysOurs(keys, oursFired));
+        qtRounds.push_back(keysQt(keys, qtFired));
+        bareRounds.push_back(keysBare(keys));
+    }
+    const BenchLap oursKeys = medianLap(oursRounds);
+    const BenchLap qtKeys = medianLap(qtRounds);
+    const BenchLap bareKeys = medianLap(bareRounds);
     std::printf("%d openings of a menu of %d links (ours: open, paint, expand, paint, close), wall / CPU\n", kOpenings,
                 kLinks);
     std::printf("  ours %8.1f / %8.1f ms   qt %8.1f / %8.1f ms\n", oursMenus.wall, oursMenus.cpu, qtMenus.wall,
                 qtMenus.cpu);
-    std::printf("%d key presses, %d items with shortcuts on %d bars, wall / CPU\n", kPresses, kBars * kButtons, kBars);
+    std::printf("%d key presses, %d items with shortcuts on %d bars, wall / CPU, median of %d rounds\n", kPresses,
+                kBars * kButtons, kBars, kKeyRounds);
     std::printf("  ours %8.1f / %8.1f ms (%d commands ran)   qt %8.1f / %8.1f ms (%d actions ran)\n"
                 "  delivery alone %8.1f / %8.1f ms\n",
                 oursKeys.wall, oursKeys.cpu, oursFired, qtKeys.wall, qtKeys.cpu, qtFired, bareKeys.wall, bareKeys.cpu);
