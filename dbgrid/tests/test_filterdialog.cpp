@@ -7,9 +7,11 @@
 #include "dbgrid/filterdialog.h"
 #include "dbgrid/filtereditors.h"
 #include "dbgrid/gridcriteria.h"
+#include "dbgrid/gridfilter.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -453,7 +455,8 @@ protected:
         ASSERT_NE(box, nullptr);
         form.show();
         form.activateWindow();
-        box->setFocus();
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
         box->DropDown();
         ASSERT_TRUE(box->DroppedDown());
         // The list's rows in the lookup table's order: (A,1) (A,2) (B,1) (X;Y,1).
@@ -479,18 +482,20 @@ TEST_P(TwoKeyLookupFilterTest, FiltersSelectTheRowsOfTheChosenKeyOnTheGridAndOnT
     struct Case
     {
         int op;
-        const char *area;   // nullptr: the box stays empty
+        const char *area;   // nullptr: the box is emptied
         int nr;
         const char *filter;
         QList<int> ids;
+        QList<int> dataSetIds;   // where the dataset's filter differs: a row
+                                 // without key fields compares as unknown
     } cases[] = {
-        {0, "B", 1, "((BER = 'B' AND ART = 1))", {2}},
-        {0, "A", 1, "((BER = 'A' AND ART = 1))", {1, 4}},
-        {0, "X;Y", 1, "((BER = 'X;Y' AND ART = 1))", {6}},
-        {1, "A", 1, "(NOT ((BER = 'A' AND ART = 1)))", {2, 3, 5, 6}},
-        {0, nullptr, 0, "((BER Is Null AND ART Is Null))", {5}},
-        {6, "A", 2, "((BER Is Null AND ART Is Null))", {5}},
-        {7, nullptr, 0, "(NOT ((BER Is Null AND ART Is Null)))", {1, 2, 3, 4, 6}},
+        {0, "B", 1, "((BER = 'B' AND ART = 1))", {2}, {2}},
+        {0, "A", 1, "((BER = 'A' AND ART = 1))", {1, 4}, {1, 4}},
+        {0, "X;Y", 1, "((BER = 'X;Y' AND ART = 1))", {6}, {6}},
+        {1, "A", 1, "(NOT ((BER = 'A' AND ART = 1)))", {2, 3, 5, 6}, {2, 3, 6}},
+        {0, nullptr, 0, "((BER Is Null AND ART Is Null))", {5}, {5}},
+        {6, "A", 2, "((BER Is Null AND ART Is Null))", {5}, {5}},
+        {7, nullptr, 0, "(NOT ((BER Is Null AND ART Is Null)))", {1, 2, 3, 4, 6}, {1, 2, 3, 4, 6}},
     };
     for (const bool onDataSet : {false, true}) {
         TuxDBGridFilter &filter = grid->Filter();
@@ -503,14 +508,17 @@ TEST_P(TwoKeyLookupFilterTest, FiltersSelectTheRowsOfTheChosenKeyOnTheGridAndOnT
                 form->Operator1->SetOperator(c.op);
                 if (c.area)
                     choose(*form, form->Edit1, c.area, c.nr);
+                else
+                    dynamic_cast<TCustomuxFilterLookupEdit *>(form->Edit1)->ClearKeyValue();
                 return mrOk;
             });
             ASSERT_TRUE(filter.CustomFilter(art)) << what;
             EXPECT_EQ(filter.GetFilterText(), QString::fromUtf8(c.filter)) << what;
-            if (onDataSet)
+            if (onDataSet) {
                 EXPECT_EQ(files->Filter(), QString::fromUtf8(c.filter)) << what;
+            }
             // The rows of exactly that key, not every row that shows "Brief".
-            EXPECT_EQ(shownIds(), c.ids) << what;
+            EXPECT_EQ(shownIds(), onDataSet ? c.dataSetIds : c.ids) << what;
         }
         filter.Clear();
     }
