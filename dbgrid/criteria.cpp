@@ -196,6 +196,15 @@ bool TuxCriteriaItemList::Evaluate(const TuxCriteriaRow &row) const
 
 // ---------------------------------------------------------------- criteria
 
+QString TuxCriteriaItem::GetFilterCondition() const
+{
+    const TuxAbstractOperator *op = CriteriaOperator(Operator);
+    QString text = GetFilterName() + QLatin1Char(' ') + (op ? op->GetText() : QStringLiteral("?"));
+    if (Operator != ocNull)
+        text += QLatin1Char(' ') + CriteriaFilterLiteral(Value);
+    return text;
+}
+
 TuxCriteria::TuxCriteria() : m_root(newRoot()) {}
 
 TuxCriteria::~TuxCriteria() = default;
@@ -231,11 +240,14 @@ QString listText(const TuxCriteriaItemList &list, TextForm form)
         }
         const auto *leaf = static_cast<const TuxCriteriaItem *>(item);
         const TuxAbstractOperator *op = CriteriaOperator(leaf->Operator);
-        QString inner = (form == TextForm::Display ? leaf->GetCaption() : leaf->GetFilterName()) + QLatin1Char(' ')
-                        + (op ? op->GetText() : QStringLiteral("?"));
-        if (leaf->Operator != ocNull)
-            inner += QLatin1Char(' ')
-                     + (form == TextForm::Display ? leaf->DisplayValue : CriteriaFilterLiteral(leaf->Value));
+        QString inner;
+        if (form == TextForm::Filter) {
+            inner = leaf->GetFilterCondition();
+        } else {
+            inner = leaf->GetCaption() + QLatin1Char(' ') + (op ? op->GetText() : QStringLiteral("?"));
+            if (leaf->Operator != ocNull)
+                inner += QLatin1Char(' ') + leaf->DisplayValue;
+        }
         if (leaf->IsNot)
             inner = QLatin1String("NOT (") + inner + QLatin1Char(')');
         parts << QLatin1Char('(') + inner + QLatin1Char(')');

@@ -134,6 +134,9 @@ public:
     virtual Variant GetValue(const TuxCriteriaRow &row) const;
     // The name in filter expressions; the plain leaf uses its name.
     virtual QString GetFilterName() const { return Name; }
+    // The leaf in filter expressions, without its NOT: the filter name, the
+    // operator and, unless it is Is Null, the value's literal.
+    virtual QString GetFilterCondition() const;
 };
 
 class TuxCriteriaItemList : public TuxCustomCriteriaItem

@@ -506,20 +506,13 @@ void TuxDBTreeListLookupColumn::ReadRecordValue(TuxDBTreeListControlNode *node)
     TField *field = Field();
     if (!field || field->FieldKind() != fkLookup || !field->DataSet())
         return;
-    // The key fields' values: one value for one key field, else the texts joined by ";".
-    const QStringList names = field->KeyFields().split(u';', Qt::SkipEmptyParts);
-    Variant key = Variant::Null();
-    QStringList parts;
-    for (const QString &name : names) {
+    // The key fields' values as one value (see EncodeLookupKey).
+    QList<Variant> parts;
+    for (const QString &name : field->KeyFields().split(u';', Qt::SkipEmptyParts)) {
         const TField *k = field->DataSet()->FindField(name.trimmed());
-        const Variant v = k ? k->Value() : Variant::Null();
-        if (names.size() == 1)
-            key = v.isEmpty() ? Variant::Null() : v;
-        else
-            parts << (v.isEmptyOrNull() ? QString() : v.toString());
+        parts << (k ? k->Value() : Variant::Null());
     }
-    if (names.size() > 1)
-        key = Variant(parts.join(u';'));
+    const Variant key = EncodeLookupKey(parts);
     TNodeVariantData data = node->GetVariantData(GetIndex());
     data.AssignedValues |= nvdLookupValue;
     data.LookupValue = key;

@@ -194,6 +194,9 @@ Variant TfmCustomDialog::convert(const Variant &value, TuxInplaceEdit *editor) c
 {
     if (value.isEmptyOrNull())
         return Variant::Null();
+    // A lookup key comes from its editor already in the key fields' types.
+    if (dynamic_cast<const TuxDBTreeListLookupColumn *>(m_column))
+        return value;
     const int type = m_column ? m_column->GetFilterVarType() : 13;
     if (type == 13 || type == 256)
         return value;

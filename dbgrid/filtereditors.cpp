@@ -1,6 +1,9 @@
 // The filter editors of the column kinds.
 #include "dbgrid/filtereditors.h"
 #include "dbgrid/dbgridcolumns.h"
+#include "treelist/editors/fieldhelpers.h"
+
+#include "platform/db/field.h"
 
 namespace {
 
@@ -133,7 +136,12 @@ void GetFilterEditorValue(TuxDBTreeListColumn *column, TuxInplaceEdit *editor, V
         return;
     }
     if (auto *lookup = as<TCustomuxFilterLookupEdit>(editor)) {
+        // The key in the form the rows keep it: each part of the type of the
+        // grid dataset's key field, whatever type the lookup table gives it.
         value = lookup->KeyValue();
+        const TField *field = column ? column->Field() : nullptr;
+        if (field && field->FieldKind() == fkLookup && field->DataSet())
+            value = EncodeLookupKey(LookupKeyParts(value, field->DataSet(), field->KeyFields()));
         text = lookup->GetText();
         return;
     }

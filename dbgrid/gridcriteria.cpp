@@ -5,6 +5,8 @@
 #include "dbgrid/filterdialog.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/field.h"
+#include "treelist/editors/fieldhelpers.h"
 
 #include <QRegularExpression>
 
@@ -31,6 +33,24 @@ Variant TuxDBGridCriteriaItem::GetValue(const TuxCriteriaRow &row) const
     return FilterCellValue(Column, r->Node);
 }
 
+namespace {
+
+QString filterFieldName(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch() ? name : QStringLiteral("[") + name + QStringLiteral("]");
+}
+
+QStringList keyFieldNames(const TField &field)
+{
+    QStringList names;
+    for (const QString &name : field.KeyFields().split(u';', Qt::SkipEmptyParts))
+        names << name.trimmed();
+    return names;
+}
+
+} // namespace
+
 QString TuxDBGridCriteriaItem::GetFilterName() const
 {
     const TField *field = Column ? Column->Field() : nullptr;
@@ -45,8 +65,31 @@ QString TuxDBGridCriteriaItem::GetFilterName() const
             return QString();
         name = key->FieldName();
     }
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return identifier.match(name).hasMatch() ? name : QStringLiteral("[") + name + QStringLiteral("]");
+    return filterFieldName(name);
+}
+
+QString TuxDBGridCriteriaItem::GetFilterCondition() const
+{
+    const TField *field = Column ? Column->Field() : nullptr;
+    const QStringList names = field && field->FieldKind() == fkLookup && field->Origin.isEmpty() && field->DataSet()
+                                  ? keyFieldNames(*field) : QStringList();
+    if (names.size() < 2)
+        return TuxCriteriaItem::GetFilterCondition();
+    const TuxAbstractOperator *op = CriteriaOperator(Operator);
+    const QList<Variant> parts = LookupKeyParts(Value, field->DataSet(), field->KeyFields());
+    QStringList conditions;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const TField *key = field->DataSet()->FindField(names.at(i));
+        // An empty part of an equality asks for an empty key field.
+        const bool isNull = Operator == ocNull || (Operator == ocEqual && parts.value(i).isEmptyOrNull());
+        const TuxAbstractOperator *partOp = isNull ? CriteriaOperator(ocNull) : op;
+        QString text = filterFieldName(key ? key->FieldName() : names.at(i)) + QLatin1Char(' ')
+                       + (partOp ? partOp->GetText() : QStringLiteral("?"));
+        if (!isNull)
+            text += QLatin1Char(' ') + CriteriaFilterLiteral(parts.value(i));
+        conditions << text;
+    }
+    return QLatin1Char('(') + conditions.join(QLatin1String(" AND ")) + QLatin1Char(')');
 }
 
 TuxCriteriaItem *TuxDBGridCriteria::CreateItem(TuxCriteriaItemList *parent) const

@@ -32,6 +32,9 @@ public:
     // The field's origin when set, else its name (a lookup field: its key
     // field), in brackets when it is no plain identifier; empty without one.
     QString GetFilterName() const override;
+    // A lookup field over several key fields compares each key field with
+    // its part of the key: (A = 1 AND B = 'x').
+    QString GetFilterCondition() const override;
 };
 
 class TuxDBGridCriteria : public TuxCriteria

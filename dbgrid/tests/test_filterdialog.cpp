@@ -7,9 +7,11 @@
 #include "dbgrid/filterdialog.h"
 #include "dbgrid/filtereditors.h"
 #include "dbgrid/gridcriteria.h"
+#include "dbgrid/gridfilter.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
 
@@ -379,4 +381,176 @@ TEST_P(LookupFilterDialogTest, ConditionsCompareKeysAndEmptyBoxesAreBlanks)
     EXPECT_FALSE(criteria.ShowCustomFilterDialog(&art));
     EXPECT_EQ(shown, "Brief");
     EXPECT_EQ(belege->FieldByName("ART")->Value().toInt(), 3);
+}
+
+// ---- lookup columns over two key fields --------------------------------------------------------------
+
+// Kinds keyed by area and number: three of them show "Brief" and differ in one
+// key part only, one area holds the key separator.
+class TwoKeyLookupFilterTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db().execute("CREATE TABLE KINDS (AREA VARCHAR(4) NOT NULL, NR INTEGER NOT NULL, BEZ VARCHAR(20),"
+                     " PRIMARY KEY (AREA, NR))");
+        db().execute("CREATE TABLE FILES (ID INTEGER NOT NULL, BER VARCHAR(4), ART INTEGER, PRIMARY KEY (ID))");
+        db().execute("INSERT INTO KINDS (AREA, NR, BEZ) VALUES ('A', 1, 'Brief')");
+        db().execute("INSERT INTO KINDS (AREA, NR, BEZ) VALUES ('A', 2, 'Rechnung')");
+        db().execute("INSERT INTO KINDS (AREA, NR, BEZ) VALUES ('B', 1, 'Brief')");
+        db().execute("INSERT INTO KINDS (AREA, NR, BEZ) VALUES ('X;Y', 1, 'Brief')");
+        db().execute("INSERT INTO FILES (ID, BER, ART) VALUES (1, 'A', 1)");
+        db().execute("INSERT INTO FILES (ID, BER, ART) VALUES (2, 'B', 1)");
+        db().execute("INSERT INTO FILES (ID, BER, ART) VALUES (3, 'A', 2)");
+        db().execute("INSERT INTO FILES (ID, BER, ART) VALUES (4, 'A', 1)");
+        db().execute("INSERT INTO FILES (ID, BER, ART) VALUES (5, NULL, NULL)");
+        db().execute("INSERT INTO FILES (ID, BER, ART) VALUES (6, 'X;Y', 1)");
+        kinds = std::make_unique<TQuery>(&db());
+        kinds->SQL << "SELECT * FROM KINDS ORDER BY AREA, NR";
+        kinds->Open();
+        files = std::make_unique<TQuery>(&db());
+        files->SQL << "SELECT * FROM FILES ORDER BY ID";
+        TLookupFieldDef def;
+        def.FieldName = "ARTBEZ";
+        def.DataType = ftString;
+        def.Size = 20;
+        def.KeyFields = "BER;ART";
+        def.LookupDataSet = kinds.get();
+        def.LookupKeyFields = "AREA;NR";
+        def.LookupResultField = "BEZ";
+        files->AddLookupField(def);
+        source = std::make_unique<TDataSource>(files.get());
+        grid = std::make_unique<TuxDBGrid>();
+        grid->SetOptions(grid->Options().with(egoLoadAllRecords));
+        id = grid->CreateColumn<TuxDBGridColumn>();
+        id->SetFieldName("ID");
+        art = grid->CreateColumn<TuxDBGridLookupColumn>();
+        art->SetName("colArt");
+        art->SetFieldName("ARTBEZ");
+        art->SetCaption("Art");
+        grid->SetKeyField("ID");
+        grid->SetDataSource(source.get());
+        files->Open();
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        source.reset();
+        files.reset();
+        kinds.reset();
+        DbTest::TearDown();
+    }
+    QList<int> shownIds()
+    {
+        QList<int> out;
+        for (TuxTreeListNode *n : grid->RootNodes())
+            out << n->GetString(id->GetIndex()).toInt();
+        return out;
+    }
+    // Picks the row of the lookup list that shows the kind (area, number).
+    static void choose(TfmCustomDialog &form, TuxInplaceEdit *edit, const char *area, int nr)
+    {
+        auto *box = dynamic_cast<TCustomuxFilterLookupEdit *>(edit);
+        ASSERT_NE(box, nullptr);
+        form.show();
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
+        box->DropDown();
+        ASSERT_TRUE(box->DroppedDown());
+        // The list's rows in the lookup table's order: (A,1) (A,2) (B,1) (X;Y,1).
+        const QList<QPair<QString, int>> order{{"A", 1}, {"A", 2}, {"B", 1}, {"X;Y", 1}};
+        const int row = int(order.indexOf(qMakePair(QString::fromUtf8(area), nr)));
+        ASSERT_GE(row, 0);
+        box->PopupList()->SetItemIndex(row);
+        box->CloseUp(true);
+    }
+
+    std::unique_ptr<TQuery> kinds, files;
+    std::unique_ptr<TDataSource> source;
+    std::unique_ptr<TuxDBGrid> grid;
+    TuxDBGridColumn *id = nullptr;
+    TuxDBGridLookupColumn *art = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TwoKeyLookupFilterTest, ::testing::Values(TTestDriver::Standard),
+                         [](const ::testing::TestParamInfo<TTestDriver> &) { return std::string("Standard"); });
+
+TEST_P(TwoKeyLookupFilterTest, FiltersSelectTheRowsOfTheChosenKeyOnTheGridAndOnTheDataSet)
+{
+    struct Case
+    {
+        int op;
+        const char *area;   // nullptr: the box is emptied
+        int nr;
+        const char *filter;
+        QList<int> ids;
+        QList<int> dataSetIds;   // where the dataset's filter differs: a row
+                                 // without key fields compares as unknown
+    } cases[] = {
+        {0, "B", 1, "((BER = 'B' AND ART = 1))", {2}, {2}},
+        {0, "A", 1, "((BER = 'A' AND ART = 1))", {1, 4}, {1, 4}},
+        {0, "X;Y", 1, "((BER = 'X;Y' AND ART = 1))", {6}, {6}},
+        {1, "A", 1, "(NOT ((BER = 'A' AND ART = 1)))", {2, 3, 5, 6}, {2, 3, 6}},
+        {0, nullptr, 0, "((BER Is Null AND ART Is Null))", {5}, {5}},
+        {6, "A", 2, "((BER Is Null AND ART Is Null))", {5}, {5}},
+        {7, nullptr, 0, "(NOT ((BER Is Null AND ART Is Null)))", {1, 2, 3, 4, 6}, {1, 2, 3, 4, 6}},
+    };
+    for (const bool onDataSet : {false, true}) {
+        TuxDBGridFilter &filter = grid->Filter();
+        filter.SetAutoDataSetFilter(onDataSet);
+        for (const Case &c : cases) {
+            const std::string what = std::string(c.filter) + (onDataSet ? " on the dataset" : " on the grid");
+            DialogAnswerer dialogs;
+            dialogs.answerWith([&](const DialogRequest &r) {
+                auto *form = dynamic_cast<TfmCustomDialog *>(r.dialog);
+                form->Operator1->SetOperator(c.op);
+                if (c.area)
+                    choose(*form, form->Edit1, c.area, c.nr);
+                else
+                    dynamic_cast<TCustomuxFilterLookupEdit *>(form->Edit1)->ClearKeyValue();
+                return mrOk;
+            });
+            ASSERT_TRUE(filter.CustomFilter(art)) << what;
+            EXPECT_EQ(filter.GetFilterText(), QString::fromUtf8(c.filter)) << what;
+            if (onDataSet) {
+                EXPECT_EQ(files->Filter(), QString::fromUtf8(c.filter)) << what;
+            }
+            // The rows of exactly that key, not every row that shows "Brief".
+            EXPECT_EQ(shownIds(), onDataSet ? c.dataSetIds : c.ids) << what;
+        }
+        filter.Clear();
+    }
+}
+
+TEST_P(TwoKeyLookupFilterTest, ReopeningShowsTheChosenEntryAndKeepsBothKeyParts)
+{
+    DialogAnswerer dialogs;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TfmCustomDialog *>(r.dialog);
+        form->Operator1->SetOperator(0);
+        choose(*form, form->Edit1, "B", 1);
+        form->Operator2->SetOperator(0);
+        choose(*form, form->Edit2, "X;Y", 1);
+        form->rbOr->setChecked(true);
+        return mrOk;
+    });
+    ASSERT_TRUE(grid->Filter().CustomFilter(art));
+    EXPECT_EQ(shownIds(), (QList<int>{2, 6}));
+
+    // Reopened, each box shows its entry and, taken again unchanged, gives
+    // the same key: the filter stays as it was.
+    const QString before = grid->Filter().GetFilterText();
+    QStringList shown;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TfmCustomDialog *>(r.dialog);
+        shown << form->Edit1->GetText() << form->Edit2->GetText();
+        return mrOk;
+    });
+    ASSERT_TRUE(grid->Filter().CustomFilter(art));
+    EXPECT_EQ(shown, (QStringList{"Brief", "Brief"}));
+    EXPECT_EQ(grid->Filter().GetFilterText(), before);
+    EXPECT_EQ(shownIds(), (QList<int>{2, 6}));
+    EXPECT_EQ(files->State(), dsBrowse) << "the record's key fields stay";
 }

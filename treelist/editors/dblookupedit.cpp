@@ -5,6 +5,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/widgets/textbox.h"
+#include "treelist/editors/fieldhelpers.h"
 
 #include <QLineEdit>
 
@@ -24,11 +25,6 @@ bool allNull(const QList<Variant> &values)
         if (!v.isEmptyOrNull())
             return false;
     return true;
-}
-
-QList<Variant> keyList(const Variant &v)
-{
-    return QList<Variant>{v};
 }
 
 // Keeps a dataset's position and controls untouched for one scope.
@@ -322,8 +318,14 @@ Variant TuxInplaceLookupEdit::KeyValue() const
 {
     if (keepsKey())
         return m_keyValue;
-    TField *f = keyField();
-    return f && f->DataSet()->Active() ? f->Value() : Variant::Null();
+    if (!m_field || !m_field->DataSet()->Active())
+        return Variant::Null();
+    QList<Variant> parts;
+    for (const QString &name : splitNames(m_field->KeyFields())) {
+        const TField *f = m_field->DataSet()->FindField(name);
+        parts << (f ? f->Value() : Variant::Null());
+    }
+    return parts.isEmpty() ? Variant::Null() : EncodeLookupKey(parts);
 }
 
 QString TuxInplaceLookupEdit::DisplayTextOfKey()
@@ -335,7 +337,7 @@ QString TuxInplaceLookupEdit::DisplayTextOfKey()
     if (!ds || !ds->Active() || m_keyValue.isEmptyOrNull() || keys.isEmpty() || searchField().isEmpty())
         return QString();
     try {
-        const Variant v = ds->Lookup(keys, keyList(m_keyValue), searchField());
+        const Variant v = ds->Lookup(keys, LookupKeyParts(m_keyValue, ds, keys), searchField());
         return v.isEmptyOrNull() ? QString() : v.toString();
     } catch (const EDatabaseError &) {
         return QString();
@@ -374,12 +376,23 @@ bool TuxInplaceLookupEdit::SetKeyValue(const Variant &value)
         if (!f || !f->CanModify() || !CanModify())
             return false;
         TDataSet *ds = f->DataSet();
+        const QStringList names = splitNames(m_field->KeyFields());
+        QList<TField *> fields;
+        for (const QString &name : names) {
+            TField *k = ds->FindField(name);
+            if (!k || !k->CanModify())
+                return false;
+            fields << k;
+        }
+        const QList<Variant> parts = LookupKeyParts(value, ds, m_field->KeyFields());
         if (ds->State() == dsBrowse)
             ds->Edit();
-        if (value.isEmptyOrNull())
-            f->Clear();
-        else
-            f->setValue(value);
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (parts.value(i).isEmptyOrNull())
+                fields.at(i)->Clear();
+            else
+                fields.at(i)->setValue(parts.at(i));
+        }
     } else {
         if (!CanModify())
             return false;
@@ -462,7 +475,7 @@ void TuxInplaceLookupEdit::search(QChar typed)
                 key << ds->FieldByName(name)->Value();
             m_listValueGuard = true;
             struct Reset { bool &f; ~Reset() { f = false; } } reset{m_listValueGuard};
-            SetKeyValue(key.isEmpty() ? Variant::Null() : key.first());
+            SetKeyValue(EncodeLookupKey(key));
             showText(ds->FieldByName(field)->DisplayText());
             selectAfter(int(m_searchText.size()));
             return;
@@ -547,7 +560,7 @@ void TuxInplaceLookupEdit::StepItem(int delta, bool firstAtEnd)
     const QString keys = listKeyFields();
     bool found = false;
     try {
-        found = !current.isEmptyOrNull() && ds->Locate(keys, keyList(current));
+        found = !current.isEmptyOrNull() && ds->Locate(keys, LookupKeyParts(current, ds, keys));
     } catch (const EDatabaseError &) {
         found = false;
     }
@@ -558,7 +571,10 @@ void TuxInplaceLookupEdit::StepItem(int delta, bool firstAtEnd)
     } else {
         ds->First();
     }
-    const Variant next = ds->FieldByName(splitNames(keys).value(0))->Value();
+    QList<Variant> parts;
+    for (const QString &name : splitNames(keys))
+        parts << ds->FieldByName(name)->Value();
+    const Variant next = EncodeLookupKey(parts);
     if (!(next == current))
         SetKeyValue(next);
     SelectAll();
@@ -584,7 +600,7 @@ void TuxInplaceLookupEdit::DropDown()
             rows = count;
     }
     const Variant key = KeyValue();
-    m_list->Fill(ds, listKeyFields(), searchField(), key.isEmptyOrNull() ? QList<Variant>() : keyList(key), rows);
+    m_list->Fill(ds, listKeyFields(), searchField(), key.isEmptyOrNull() ? QList<Variant>() : LookupKeyParts(key, ds, listKeyFields()), rows);
     const int width = DropDownWidth() != 0 ? DropDownWidth() : Width();
     const TRect in = m_list->NonClientInsets();
     m_list->SetClientSize(width - in.left - in.right, rows * m_list->ItemHeight());
@@ -600,7 +616,7 @@ void TuxInplaceLookupEdit::CloseUp(bool accept)
     endSearch();
     PutListAway(m_list);
     const QList<Variant> key = m_list->KeyValue();
-    Variant value = key.isEmpty() ? Variant::Null() : key.first();
+    Variant value = key.isEmpty() ? Variant::Null() : EncodeLookupKey(key);
     m_list->Clear();
     if (OnCloseUp)
         OnCloseUp(this, value, accept);
@@ -619,5 +635,6 @@ void TuxInplaceLookupEdit::SyncPopupItem(const QString &)
         return;
     const Variant key = KeyValue();
     m_list->Fill(searchDataSet(), listKeyFields(), searchField(),
-                 key.isEmptyOrNull() ? QList<Variant>() : keyList(key), m_list->Rows());
+                 key.isEmptyOrNull() ? QList<Variant>() : LookupKeyParts(key, searchDataSet(), listKeyFields()),
+                 m_list->Rows());
 }

@@ -1,10 +1,15 @@
 #pragma once
 // Small field helpers of the data-aware blob, picture and lookup columns: the
 // blob kind of a field, pictures written into blob fields, Variant comparison
-// and whether the key fields of a lookup field can be written.
+// and whether the key fields of a lookup field can be written, and the one
+// value that stands for the key of a lookup field over several key fields.
+#include "platform/db/fieldtypes.h"
 #include "platform/runtime/variant.h"
 #include "treelist/editors/blobedit.h"
 
+#include <QList>
+
+class TDataSet;
 class TField;
 
 // The blob kind by the field's type: memo and formatted memo give memo,
@@ -22,3 +27,16 @@ void SetGraphicFieldValue(TField *field, const TuxPicture *picture);
 bool VariantsEqual(const Variant &a, const Variant &b);
 // Every key field of a lookup field exists and can be modified.
 bool CanModifyLookupKeyFields(const TField *field);
+
+// A lookup key as one value: a single key field's value as it is; for several
+// key fields a text of the parts in a fixed form (numbers with a point, dates
+// as day counts, "\\" and ";" escaped), joined by ";". No value (Null) when
+// every part is empty; an empty part stands for an empty key field.
+Variant EncodeLookupKey(const QList<Variant> &parts);
+// The parts of such a value, each converted to the type of the dataset's key
+// field of its place (names separated by ";"); a part that does not convert
+// stays text. An empty or Null value gives Null parts.
+QList<Variant> LookupKeyParts(const Variant &key, const TDataSet *dataSet, const QString &keyFields);
+// The value of one key field converted to the field's type (as text when it
+// does not convert); empty text and Null give Null.
+Variant LookupKeyPartOfType(const Variant &part, TFieldType type);

@@ -261,3 +261,74 @@ TEST_P(LookupEdit, PictureIntoABlobFieldAndBack)
     EXPECT_TRUE(pics->FieldByName("PIC")->IsNull());
     pics->Cancel();
 }
+
+// A key over several fields as one value and back: parts with the separator
+// and the escape, empty parts, and each part in its key field's type.
+TEST_P(LookupEdit, KeysOverSeveralFieldsRoundTrip)
+{
+    db().execute(QStringList{"CREATE TABLE PAIRS (TXT VARCHAR(10), NR INTEGER, D DATE, F DOUBLE PRECISION)"});
+    auto pairs = query("SELECT * FROM PAIRS");
+    pairs->Open();
+    const QString fields = "TXT;NR;D;F";
+    struct Case
+    {
+        QList<Variant> parts;
+        const char *encoded;   // nullptr: no value
+    } cases[] = {
+        {{Variant("a;b"), Variant(7), Variant::fromDate(46000), Variant(1.5)}, "a\\;b;7;46000;1.5"},
+        {{Variant("c:\\x"), Variant::Null(), Variant::Null(), Variant::Null()}, "c:\\\\x;;;"},
+        {{Variant::Null(), Variant(0), Variant::Null(), Variant(-2.25)}, ";0;;-2.25"},
+        {{Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()}, nullptr},
+    };
+    for (const Case &c : cases) {
+        const Variant key = EncodeLookupKey(c.parts);
+        if (!c.encoded) {
+            EXPECT_TRUE(key.isNull());
+        } else {
+            EXPECT_EQ(key.toString(), QString::fromUtf8(c.encoded));
+        }
+        const QList<Variant> back = LookupKeyParts(key, pairs.get(), fields);
+        ASSERT_EQ(back.size(), c.parts.size()) << c.encoded;
+        for (qsizetype i = 0; i < back.size(); ++i) {
+            EXPECT_EQ(back.at(i).type(), c.parts.at(i).type()) << c.encoded << " part " << i;
+            EXPECT_EQ(Variant::compare(back.at(i), c.parts.at(i)), 0) << c.encoded << " part " << i;
+        }
+    }
+    // One key field: the value itself, in the field's type.
+    EXPECT_EQ(EncodeLookupKey({Variant(3)}).toInt(), 3);
+    const QList<Variant> one = LookupKeyParts(Variant("3"), fruits.get(), "CODE");
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one.first().type(), VarType::Integer);
+}
+
+// Bound to a lookup field over two key fields, the editor reads and writes
+// both of them.
+TEST_P(LookupEdit, TwoKeyFieldsAreReadAndWrittenTogether)
+{
+    db().execute(QStringList{"CREATE TABLE KINDS (AREA VARCHAR(4) NOT NULL, NR INTEGER NOT NULL, BEZ VARCHAR(20),"
+                             " PRIMARY KEY (AREA, NR))"});
+    db().execute(QStringList{"CREATE TABLE FILES (ID INTEGER NOT NULL, BER VARCHAR(4), ART INTEGER, PRIMARY KEY (ID))"});
+    db().execute("INSERT INTO KINDS (AREA, NR, BEZ) VALUES ('A', 1, 'Brief')");
+    db().execute("INSERT INTO KINDS (AREA, NR, BEZ) VALUES ('B', 1, 'Brief B')");
+    db().execute("INSERT INTO FILES (ID, BER, ART) VALUES (1, 'A', 1)");
+    auto kinds = query("SELECT * FROM KINDS ORDER BY AREA, NR");
+    auto files = query("SELECT * FROM FILES");
+    TLookupFieldDef d;
+    d.FieldName = "ARTBEZ";
+    d.Size = 20;
+    d.KeyFields = "BER;ART";
+    d.LookupDataSet = kinds.get();
+    d.LookupKeyFields = "AREA;NR";
+    d.LookupResultField = "BEZ";
+    files->AddLookupField(d);
+    kinds->Open();
+    files->Open();
+    auto *two = new TuxInplaceLookupEdit(w->host);
+    two->SetLookupField(files->FieldByName("ARTBEZ"));
+    EXPECT_EQ(LookupKeyParts(two->KeyValue(), files.get(), "BER;ART"), (QList<Variant>{Variant("A"), Variant(1)}));
+    ASSERT_TRUE(two->SetKeyValue(EncodeLookupKey({Variant("B"), Variant(1)})));
+    EXPECT_EQ(files->FieldByName("BER")->Value().toString(), "B");
+    EXPECT_EQ(files->FieldByName("ART")->Value().toInt(), 1);
+    EXPECT_EQ(two->GetText(), "Brief B");
+    files->Cancel();
+}
