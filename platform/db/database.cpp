@@ -674,8 +674,88 @@ TSqlStatement &TDatabase::reusedStatement(const QString &sql, bool checkParams)
 TSqlResult TDatabase::execute(const QString &sqlText, const TSqlParams &params, bool checkParams)
 {
     QString prepared;
+    if (checkParams)
+        if (std::shared_ptr<QSqlQuery> kept = executeKept(sqlText, params, prepared))
+            return TSqlResult(std::move(kept), this, prepared);
     auto query = std::make_shared<QSqlQuery>(executeQuery(sqlText, params, checkParams, &prepared));
     return TSqlResult(std::move(query), this, prepared);
+}
+
+std::shared_ptr<QSqlQuery> TDatabase::executeKept(const QString &sqlText, const TSqlParams &params, QString &preparedSql)
+{
+    // Over ODBC a statement prepared for one run costs the server a round
+    // trip to parse it and one to let go of it: a statement with parameters
+    // stays prepared for its next run with other values. One still read by
+    // an earlier result is not taken (a fresh one runs beside it); a change
+    // of structure and the connection's end let go of them all.
+    if (!Connected())
+        Open();
+    if (driverKind() != TDriverKind::Postgres)
+        return {};
+    checkTransactionUsable();
+    const QString sql = prepareSql(sqlText, true);
+    if (classifySql(sql).kind != TSqlStatementInfo::Other)
+        return {};
+    QStringList names;
+    const QString positional = positionalSql(sql, &names);
+    if (names.isEmpty())
+        return {};
+    constexpr std::size_t KeptLimit = 64;
+    std::shared_ptr<QSqlQuery> q;
+    const auto it = m_kept.find(positional);
+    const bool reused = it != m_kept.end() && it->second.use_count() == 1;
+    if (reused) {
+        q = it->second;
+        q->finish();
+    } else {
+        q = std::make_shared<QSqlQuery>(connection());
+        q->setForwardOnly(true);
+        if (!q->prepare(positional))
+            raiseError(q->lastError(), sqlText);
+        if (it == m_kept.end()) {
+            if (m_kept.size() >= KeptLimit)
+                std::erase_if(m_kept, [](const auto &entry) { return entry.second.use_count() == 1; });
+            m_kept.emplace(positional, q);
+        }
+    }
+    for (int i = 0; i < names.size(); ++i) {
+        QVariant v;
+        for (const TSqlParam &p : params)
+            if (p.Name.compare(names[i], Qt::CaseInsensitive) == 0) {
+                v = p.Value;
+                break;
+            }
+        q->bindValue(i, v);
+    }
+    const auto noWaitEnd = onScopeExit([this] { endFirstStatementNoWait(); });
+    if (!q->exec()) {
+        const QSqlError error = q->lastError();
+        q->finish();
+        // A kept statement the server no longer takes as it was prepared (a
+        // table another program changed) is let go and made anew once, where
+        // no transaction of the caller's depends on its failure.
+        if (const auto kept = m_kept.find(positional); kept != m_kept.end() && kept->second == q)
+            m_kept.erase(kept);
+        if (!reused || m_inTransaction)
+            raiseError(error, sqlText);
+        q = std::make_shared<QSqlQuery>(connection());
+        q->setForwardOnly(true);
+        if (!q->prepare(positional))
+            raiseError(q->lastError(), sqlText);
+        for (int i = 0; i < names.size(); ++i) {
+            QVariant v;
+            for (const TSqlParam &p : params)
+                if (p.Name.compare(names[i], Qt::CaseInsensitive) == 0) {
+                    v = p.Value;
+                    break;
+                }
+            q->bindValue(i, v);
+        }
+        if (!q->exec())
+            raiseError(q->lastError(), sqlText);
+    }
+    preparedSql = sql;
+    return q;
 }
 
 QSqlQuery TDatabase::executeQuery(const QString &sqlText, const TSqlParams &params, bool checkParams, QString *preparedSql)

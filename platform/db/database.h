@@ -256,5 +256,15 @@ private:
     mutable TBusyWait m_busyWait;
     std::unique_ptr<TUsersLock> m_users;
     mutable std::map<std::pair<QString, bool>, std::unique_ptr<TSqlStatement>> m_reused;   // reusedStatement's
-    void forgetReusedStatements() const { m_reused.clear(); }
+    // PostgreSQL: execute()'s statements with parameters, kept prepared by
+    // their text as run (executeKept).
+    mutable std::map<QString, std::shared_ptr<QSqlQuery>> m_kept;
+    void forgetReusedStatements() const
+    {
+        m_reused.clear();
+        m_kept.clear();
+    }
+    // execute() on PostgreSQL for a statement with parameters (no change of
+    // structure): null when it is not one.
+    std::shared_ptr<QSqlQuery> executeKept(const QString &sql, const TSqlParams &params, QString &preparedSql);
 };

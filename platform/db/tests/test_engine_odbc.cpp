@@ -62,6 +62,65 @@ TEST_F(EngineOdbc, StatementsParametersAndTransactionsOnTheServer)
         << m_db.engineVersionText().toStdString();
 }
 
+// A statement with parameters stays prepared for its next run: a result
+// still being read keeps its rows when the same text runs again, a failed run
+// leaves the next one sound, in a transaction too, and a table changed by
+// another connection is read as it is now.
+TEST_F(EngineOdbc, StatementsKeptPreparedGiveEachRunItsOwnRows)
+{
+    m_db.execute("CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
+    const QString insert = QStringLiteral("INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)");
+    for (int i = 1; i <= 4; ++i)
+        m_db.execute(insert, {{"ID", i}, {"NAME", QStringLiteral("Name %1").arg(i)}});
+    const QString select = QStringLiteral("SELECT ID, NAME FROM PEOPLE WHERE ID >= :ID ORDER BY ID");
+    TSqlResult outer = m_db.execute(select, {{"ID", 2}});
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.value(0).toInt(), 2);
+    {
+        TSqlResult inner = m_db.execute(select, {{"ID", 4}});
+        ASSERT_TRUE(inner.next());
+        EXPECT_EQ(inner.value(1).toString(), "Name 4");
+        EXPECT_FALSE(inner.next());
+    }
+    ASSERT_TRUE(outer.next());
+    EXPECT_EQ(outer.value(0).toInt(), 3);
+    outer.finish();
+
+    EXPECT_EQ(firstCode([&] { m_db.execute(insert, {{"ID", 1}, {"NAME", QString("twice")}}); }), DBIERR_KEYVIOL);
+    m_db.execute(insert, {{"ID", 5}, {"NAME", QString("after the failure")}});
+    {
+        TTransactionScope scope(m_db);
+        m_db.execute(insert, {{"ID", 6}, {"NAME", QString("in a transaction")}});
+        scope.Commit();
+    }
+    {
+        TTransactionScope scope(m_db);
+        m_db.execute(insert, {{"ID", 7}, {"NAME", QString("rolled back")}});
+    }
+    TSqlResult count = m_db.execute("SELECT COUNT(*) FROM PEOPLE WHERE ID >= :ID", {{"ID", 0}});
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), 6);
+    count.finish();
+
+    const QString byId = QStringLiteral("SELECT * FROM PEOPLE WHERE ID = :ID");
+    {
+        TSqlResult before = m_db.execute(byId, {{"ID", 4}});
+        ASSERT_TRUE(before.next());
+        EXPECT_EQ(before.fieldCount(), 2);
+    }
+    TDatabase other;
+    other.DriverName = QStringLiteral("ODBC");
+    other.DatabaseName = QStringLiteral("QVP_OdbcOther");
+    other.Params = m_db.Params;
+    other.Open();
+    other.execute("ALTER TABLE PEOPLE ADD COLUMN CITY VARCHAR(20)");
+    other.execute("UPDATE PEOPLE SET CITY = 'Ulm' WHERE ID = 4");
+    other.Close();
+    TSqlResult changed = m_db.execute(byId, {{"ID", 4}});
+    ASSERT_TRUE(changed.next());
+    EXPECT_EQ(changed.value("CITY").toString(), "Ulm");
+}
+
 TEST_F(EngineOdbc, EngineErrorsCarryTheirCodesAndGermanCauses)
 {
     m_db.execute("CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY)");
