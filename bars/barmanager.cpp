@@ -1040,10 +1040,48 @@ void TuxBarManager::UpdateMDIMerge(TuxBarManager *child, bool maximized)
         else if (m_mergedChild)
             unmergeChild(m_mergedChild, false);
     }
-    if (stateChanged && m_mainMenuBar && m_mainMenuBar->Control())
-        m_mainMenuBar->Control()->RebuildBar();
+    // Remembered first: the rebuilt menu bar shows the caption buttons of the
+    // maximised child by it.
     m_lastMDIChild = child;
     m_lastMDIMaximized = maximized;
+    if (stateChanged && m_mainMenuBar && m_mainMenuBar->Control())
+        m_mainMenuBar->Control()->RebuildBar();
+}
+
+TuxBarManager *TuxBarManager::MaximizedMDIChild() const
+{
+    if (!m_lastMDIChild || !m_lastMDIMaximized)
+        return nullptr;
+    const auto &all = managers();
+    return std::find(all.begin(), all.end(), m_lastMDIChild) != all.end() ? m_lastMDIChild : nullptr;
+}
+
+void TuxBarManager::SetShowCloseButton(bool v)
+{
+    if (v == m_showCloseButton)
+        return;
+    m_showCloseButton = v;
+    captionButtonsChanged();
+}
+
+void TuxBarManager::SetFlatCloseButton(bool v)
+{
+    if (v == m_flatCloseButton)
+        return;
+    m_flatCloseButton = v;
+    captionButtonsChanged();
+}
+
+void TuxBarManager::captionButtonsChanged()
+{
+    // The main-menu bar gains or loses room for the button: its selection
+    // goes and it is laid out anew.
+    TuxBarControl *c = m_mainMenuBar ? m_mainMenuBar->Control() : nullptr;
+    if (!c)
+        return;
+    if (c->SelectedItem())
+        c->SelectItem(nullptr);
+    c->RebuildBar();
 }
 
 void TuxBarManager::mergeChild(TuxBarManager *child, bool maximized)
