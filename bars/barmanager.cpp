@@ -922,6 +922,11 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
         if (a && a->Manager() == this)
             a->DeactivateChain();
     };
+    // A caption button pressed on the main-menu bar lets go without acting.
+    auto cancelCaptionButton = [this] {
+        if (TuxBarControl *c = m_mainMenuBar ? m_mainMenuBar->Control() : nullptr)
+            c->CancelCaptionButton();
+    };
     auto floating = [this](bool show) {
         for (int i = 0; i < m_bars->Count(); ++i) {
             TuxBar *b = m_bars->GetItem(i);
@@ -940,6 +945,7 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
         }
         break;
     case QEvent::Hide:
+        cancelCaptionButton();
         closeChain();
         floating(false);
         break;
@@ -972,8 +978,10 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
     case QEvent::WindowDeactivate: {
         // Activation moving to one of the program's own bar windows counts as none.
         QWidget *now = QApplication::activeWindow();
-        if (!(now && dynamic_cast<TCustomuxBarControl *>(now)))
+        if (!(now && dynamic_cast<TCustomuxBarControl *>(now))) {
+            cancelCaptionButton();
             closeChain();
+        }
         break;
     }
     default:

@@ -212,6 +212,25 @@ TEST_F(CaptionButtonTest, APressMovedOffBeforeTheReleaseDoesNothing)
     EXPECT_TRUE(child->isMaximized());
 }
 
+TEST_F(CaptionButtonTest, APressLetsGoWithoutActingWhenTheFormLosesTheActivationOrHides)
+{
+    TuxBar *bar = mainMenu(dsTop);
+    maximisedChild();
+    TuxBarControl *c = bar->Control();
+    for (QEvent::Type type : {QEvent::WindowDeactivate, QEvent::Hide}) {
+        SCOPED_TRACE(int(type));
+        const QPoint at = centreOf(c, c->CaptionButtonRect(TuxBarControl::cbClose));
+        QTest::mousePress(c, Qt::LeftButton, {}, at);
+        ASSERT_EQ(c->PressedCaptionButton(), int(TuxBarControl::cbClose));
+        QEvent e(type);
+        QApplication::sendEvent(form.get(), &e);
+        EXPECT_EQ(c->PressedCaptionButton(), -1);
+        EXPECT_FALSE(c->MouseCapture());
+        QTest::mouseRelease(c, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(child->isVisible());
+    }
+}
+
 TEST_F(CaptionButtonTest, ButtonsFollowTheChildsSystemMenu)
 {
     TuxBar *bar = mainMenu(dsTop);
