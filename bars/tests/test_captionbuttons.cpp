@@ -153,33 +153,42 @@ TEST_F(CaptionButtonTest, ButtonsSitAtTheEndOfTheBarAndTakeTheirRoomFromTheLinks
 
 TEST_F(CaptionButtonTest, EachMDIButtonActsOnTheChildWhenReleasedOverIt)
 {
-    TuxBar *bar = mainMenu(dsTop);
-    maximisedChild();
-    TuxBarControl *c = bar->Control();
-    ASSERT_TRUE(c->ShowsMDIButtons());
     int closeEvents = 0;
     manager->OnCloseButtonClick = [&](TObject *) { ++closeEvents; };
+    // Docked across, docked upright and floating.
+    for (TuxBarDockingStyle style : {dsTop, dsLeft, dsNone}) {
+        SCOPED_TRACE(int(style));
+        TuxBar *bar = mainMenu(style);
+        maximisedChild();
+        TuxBarControl *c = bar->Control();
+        ASSERT_TRUE(c->ShowsMDIButtons());
 
-    // Pressing pushes the button; the action waits for the release.
-    QTest::mousePress(c, Qt::LeftButton, {}, centreOf(c, c->CaptionButtonRect(TuxBarControl::cbMinimize)));
-    EXPECT_EQ(c->PressedCaptionButton(), int(TuxBarControl::cbMinimize));
-    EXPECT_TRUE(c->PressedCaptionButtonPushed());
-    EXPECT_FALSE(child->isMinimized());
-    QTest::mouseRelease(c, Qt::LeftButton, {}, centreOf(c, c->CaptionButtonRect(TuxBarControl::cbMinimize)));
-    EXPECT_EQ(c->PressedCaptionButton(), -1);
-    EXPECT_TRUE(child->isMinimized());
-    EXPECT_FALSE(c->MouseCapture());
+        // Pressing pushes the button; the action waits for the release.
+        QTest::mousePress(c, Qt::LeftButton, {}, centreOf(c, c->CaptionButtonRect(TuxBarControl::cbMinimize)));
+        EXPECT_EQ(c->PressedCaptionButton(), int(TuxBarControl::cbMinimize));
+        EXPECT_TRUE(c->PressedCaptionButtonPushed());
+        EXPECT_FALSE(child->isMinimized());
+        QTest::mouseRelease(c, Qt::LeftButton, {}, centreOf(c, c->CaptionButtonRect(TuxBarControl::cbMinimize)));
+        EXPECT_EQ(c->PressedCaptionButton(), -1);
+        EXPECT_TRUE(child->isMinimized());
+        EXPECT_FALSE(c->MouseCapture());
 
-    child->showMaximized();
-    pressAndRelease(c, TuxBarControl::cbRestore);
-    EXPECT_FALSE(child->isMaximized());
-    EXPECT_FALSE(child->isMinimized());
+        child->showMaximized();
+        pressAndRelease(c, TuxBarControl::cbRestore);
+        EXPECT_FALSE(child->isMaximized());
+        EXPECT_FALSE(child->isMinimized());
 
-    child->showMaximized();
-    pressAndRelease(c, TuxBarControl::cbClose);
-    EXPECT_FALSE(child->isVisible());
-    // The close button of a child is not the manager's close button.
-    EXPECT_EQ(closeEvents, 0);
+        child->showMaximized();
+        pressAndRelease(c, TuxBarControl::cbClose);
+        EXPECT_FALSE(child->isVisible());
+        // The close button of a child is not the manager's close button.
+        EXPECT_EQ(closeEvents, 0);
+
+        manager->UpdateMDIMerge(nullptr, false);
+        manager->Bars()->Delete(manager->Bars()->IndexOf(bar));
+        childManager.reset();
+        child.reset();
+    }
 }
 
 TEST_F(CaptionButtonTest, APressMovedOffBeforeTheReleaseDoesNothing)
