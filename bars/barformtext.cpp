@@ -472,6 +472,7 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
     w.add("Categories", cats);
     if (!m.AutoDockColor())
         w.add("DockColor", TFormValue::Integer(qint64(m.DockColor())));
+    w.flag("FlatCloseButton", m.FlatCloseButton(), false);
     w.num("HelpContext", m.HelpContext, 0);
     w.str("IniFileName", m.IniFileName);
     w.num("LargeButtonArrowWidth", m.LargeButtonArrowWidth(), 14);
@@ -482,7 +483,7 @@ TFormObject WriteBarManagerForm(const TuxBarManager &cm)
     if (m.NotDocking)
         w.add("NotDocking", TFormValue::Set(dockingSet(m.NotDocking)));
     w.str("RegistryPath", m.RegistryPath);
-    w.flag("ShowCloseButton", m.ShowCloseButton, false);
+    w.flag("ShowCloseButton", m.ShowCloseButton(), false);
     w.flag("ShowHelpButton", m.ShowHelpButton(), false);
     w.flag("ShowFullMenusAfterDelay", m.ShowFullMenusAfterDelay(), true);
     w.flag("ShowHint", m.ShowHint(), true);
@@ -612,7 +613,9 @@ void ReadBarManagerForm(TuxBarManager &m, const TFormObject &o)
         else if (is("RegistryPath"))
             m.RegistryPath = v.AsString();
         else if (is("ShowCloseButton"))
-            m.ShowCloseButton = v.AsBoolean();
+            m.SetShowCloseButton(v.AsBoolean());
+        else if (is("FlatCloseButton"))
+            m.SetFlatCloseButton(v.AsBoolean());
         else if (is("ShowHelpButton"))
             m.SetShowHelpButton(v.AsBoolean());
         else if (is("ShowFullMenusAfterDelay"))

@@ -922,6 +922,11 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
         if (a && a->Manager() == this)
             a->DeactivateChain();
     };
+    // A caption button pressed on the main-menu bar lets go without acting.
+    auto cancelCaptionButton = [this] {
+        if (TuxBarControl *c = m_mainMenuBar ? m_mainMenuBar->Control() : nullptr)
+            c->CancelCaptionButton();
+    };
     auto floating = [this](bool show) {
         for (int i = 0; i < m_bars->Count(); ++i) {
             TuxBar *b = m_bars->GetItem(i);
@@ -940,6 +945,7 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
         }
         break;
     case QEvent::Hide:
+        cancelCaptionButton();
         closeChain();
         floating(false);
         break;
@@ -972,8 +978,10 @@ void TuxBarManager::HandleOwnerEvent(QEvent *e)
     case QEvent::WindowDeactivate: {
         // Activation moving to one of the program's own bar windows counts as none.
         QWidget *now = QApplication::activeWindow();
-        if (!(now && dynamic_cast<TCustomuxBarControl *>(now)))
+        if (!(now && dynamic_cast<TCustomuxBarControl *>(now))) {
+            cancelCaptionButton();
             closeChain();
+        }
         break;
     }
     default:
@@ -1040,10 +1048,48 @@ void TuxBarManager::UpdateMDIMerge(TuxBarManager *child, bool maximized)
         else if (m_mergedChild)
             unmergeChild(m_mergedChild, false);
     }
-    if (stateChanged && m_mainMenuBar && m_mainMenuBar->Control())
-        m_mainMenuBar->Control()->RebuildBar();
+    // Remembered first: the rebuilt menu bar shows the caption buttons of the
+    // maximised child by it.
     m_lastMDIChild = child;
     m_lastMDIMaximized = maximized;
+    if (stateChanged && m_mainMenuBar && m_mainMenuBar->Control())
+        m_mainMenuBar->Control()->RebuildBar();
+}
+
+TuxBarManager *TuxBarManager::MaximizedMDIChild() const
+{
+    if (!m_lastMDIChild || !m_lastMDIMaximized)
+        return nullptr;
+    const auto &all = managers();
+    return std::find(all.begin(), all.end(), m_lastMDIChild) != all.end() ? m_lastMDIChild : nullptr;
+}
+
+void TuxBarManager::SetShowCloseButton(bool v)
+{
+    if (v == m_showCloseButton)
+        return;
+    m_showCloseButton = v;
+    captionButtonsChanged();
+}
+
+void TuxBarManager::SetFlatCloseButton(bool v)
+{
+    if (v == m_flatCloseButton)
+        return;
+    m_flatCloseButton = v;
+    captionButtonsChanged();
+}
+
+void TuxBarManager::captionButtonsChanged()
+{
+    // The main-menu bar gains or loses room for the button: its selection
+    // goes and it is laid out anew.
+    TuxBarControl *c = m_mainMenuBar ? m_mainMenuBar->Control() : nullptr;
+    if (!c)
+        return;
+    if (c->SelectedItem())
+        c->SelectItem(nullptr);
+    c->RebuildBar();
 }
 
 void TuxBarManager::mergeChild(TuxBarManager *child, bool maximized)

@@ -100,14 +100,18 @@ public:
     int RecentUseThreshold() const { return m_threshold; }
     TuxBarDockingStyles NotDocking = 0;
     QString RegistryPath;
-    bool ShowCloseButton = false;
+    // A close button at the right end of the main-menu bar (it fires
+    // OnCloseButtonClick); FlatCloseButton draws it flat.
+    bool ShowCloseButton() const { return m_showCloseButton; }
+    void SetShowCloseButton(bool v);
     // The customizing dialog's help button: shown, its glyph, its help topic.
     bool ShowHelpButton() const { return m_showHelpButton; }
     void SetShowHelpButton(bool v);
     const QImage &HelpButtonGlyph() const { return m_helpButtonGlyph; }
     void SetHelpButtonGlyph(const QImage &glyph);
     int HelpContext = 0;
-    bool FlatCloseButton = false;
+    bool FlatCloseButton() const { return m_flatCloseButton; }
+    void SetFlatCloseButton(bool v);
     bool ShowFullMenusAfterDelay() const { return m_showFullMenusAfterDelay; }
     void SetShowFullMenusAfterDelay(bool v);
     bool ShowHint() const { return m_showHint; }
@@ -250,6 +254,10 @@ public:
     bool AlwaysMerge = false;
     std::function<void(TuxBarManager *frame, TuxBarManager *child)> OnMenuMerge;
     TuxBarManager *MergedChild() const { return m_mergedChild; }
+    // The active child the frame reported last when it is maximised and
+    // still alive (nullptr otherwise): its window commands show as the
+    // caption buttons of the main-menu bar.
+    TuxBarManager *MaximizedMDIChild() const;
 
     // ---- keyboard access ----
     // The main menu bar first, then every other visible bar.
@@ -341,6 +349,9 @@ private:
     TuxBarManager *m_lastMDIChild = nullptr;
     TuxBarManager *m_mergedChild = nullptr;
     bool m_lastMDIMaximized = false;
+    bool m_showCloseButton = false;
+    bool m_flatCloseButton = false;
+    void captionButtonsChanged();
     QPointer<QWidget> m_customizingForm;
     TuxBarItem *m_dragItem = nullptr;
     TuxBarItemLink *m_dragLink = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/overlay.h"
 #include "platform/widgets/sysfonts.h"
+#include <QApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <algorithm>
@@ -164,13 +165,15 @@ TRect TuxBarControl::GetMarkerRect() const
     const bool enhanced = m_manager->Style() == bmsEnhanced;
     switch (m_dockingStyle) {
     case dsLeft:
-    case dsRight:
-        return enhanced ? TRect(c.left, c.bottom - kMarker, c.right, c.bottom)
-                        : TRect(c.right - 9, c.bottom - kMarker, c.right, c.bottom);
+    case dsRight: {
+        const int b = c.bottom - CaptionButtonsHeight(m_dockingStyle);
+        return enhanced ? TRect(c.left, b - kMarker, c.right, b) : TRect(c.right - 9, b - kMarker, c.right, b);
+    }
     case dsTop:
-    case dsBottom:
-        return enhanced ? TRect(c.right - kMarker, c.top, c.right, c.bottom)
-                        : TRect(c.right - kMarker, c.top, c.right, c.top + 9);
+    case dsBottom: {
+        const int r = c.right - CaptionButtonsWidth(m_dockingStyle);
+        return enhanced ? TRect(r - kMarker, c.top, r, c.bottom) : TRect(r - kMarker, c.top, r, c.top + 9);
+    }
     default: {
         // The left 12 pixels of the caption strip (widget coordinates less the client offset).
         const TRect in = NonClientInsets();
@@ -213,7 +216,9 @@ void TuxBarControl::CalcLayout()
     const bool floating = m_dockingStyle == dsNone;
     const bool vertical = IsVerticalStyle(m_dockingStyle);
     const int marker = HasMarker() && !floating ? kMarker : 0;
-    const int L = floating ? ClientWidth() : (vertical ? ClientHeight() : ClientWidth()) - marker;
+    const int L = floating ? ClientWidth()
+                           : vertical ? ClientHeight() - marker - CaptionButtonsHeight(m_dockingStyle)
+                                      : ClientWidth() - marker - CaptionButtonsWidth(m_dockingStyle);
     int C = floating ? 0 : (vertical ? ClientWidth() : ClientHeight());
     int rowLen = 0, rowTop = 0;
     std::vector<TuxBarItemLink *> row;
@@ -272,8 +277,7 @@ int TuxBarControl::groupGap(TuxBarItemLink *link, bool firstInRow) const
 int TuxBarControl::GetMinWidth(TuxBarDockingStyle style)
 {
     m_itemLinks->RebuildVisibleLists();
-    const bool caption = false;   // caption buttons of the main menu come with MDI support
-    (void)caption;
+    const int buttons = CaptionButtonsWidth(style);
     if (IsHorizontalDockStyle(style)) {
         int w = m_manager->GlyphButtonWidth();
         if (m_itemLinks->VisibleCount() > 0) {
@@ -282,17 +286,18 @@ int TuxBarControl::GetMinWidth(TuxBarDockingStyle style)
                 w = linkLength(l, false);
             m_itemLinks->RestoreOfferedCount();
         }
-        return w + (HasMarker() ? kMarker : 0);
+        return w + buttons + (HasMarker() ? kMarker : 0);
     }
     int w = 0;
     for (TuxBarItemLink *l : m_itemLinks->VisibleList())
         w = std::max(w, linkThickness(l, false) * 0 + (l->Control() ? l->Control()->GetWidth() : 0));
-    return w > 0 ? w : m_manager->GlyphButtonWidth();
+    return std::max(w > 0 ? w : m_manager->GlyphButtonWidth(), buttons);
 }
 
 int TuxBarControl::GetMinHeight(TuxBarDockingStyle style)
 {
     m_itemLinks->RebuildVisibleLists();
+    const int buttons = CaptionButtonsHeight(style);
     if (IsVerticalStyle(style)) {
         int h = m_manager->GlyphButtonHeight();
         if (m_itemLinks->VisibleCount() > 0) {
@@ -301,7 +306,7 @@ int TuxBarControl::GetMinHeight(TuxBarDockingStyle style)
                 h = linkLength(l, true);
             m_itemLinks->RestoreOfferedCount();
         }
-        return h + (HasMarker() ? kMarker : 0);
+        return h + buttons + (HasMarker() ? kMarker : 0);
     }
     int h = 0;
     for (TuxBarItemLink *l : m_itemLinks->VisibleList())
@@ -310,7 +315,9 @@ int TuxBarControl::GetMinHeight(TuxBarDockingStyle style)
     for (TuxBarItemLink *l : m_itemLinks->VisibleList())
         if (l->Control())
             h = std::max(h, l->Control()->GetHeight());
-    return h > 0 ? h : m_manager->GlyphButtonHeight();
+    h = h > 0 ? h : m_manager->GlyphButtonHeight();
+    // Floating bars put the buttons below the links, horizontal ones beside them.
+    return style == dsNone ? h + buttons : std::max(h, buttons);
 }
 
 int TuxBarControl::GetMaxWidth(TuxBarDockingStyle style)
@@ -328,6 +335,8 @@ int TuxBarControl::GetMaxWidth(TuxBarDockingStyle style)
     }
     if (style != dsNone && HasMarker())
         w += kMarker;
+    if (style != dsNone)
+        w += CaptionButtonsWidth(style);
     return std::max(w, GetMinWidth(style));
 }
 
@@ -347,6 +356,7 @@ int TuxBarControl::GetMaxHeight(TuxBarDockingStyle style)
     }
     if (vertical && HasMarker())
         h += kMarker;
+    h += CaptionButtonsHeight(style);
     return std::max(h, GetMinHeight(style));
 }
 
@@ -371,7 +381,9 @@ TSize TuxBarControl::dockedSizeForLength(TuxBarDockingStyle style, int requested
 {
     const bool vertical = IsVerticalStyle(style);
     const int minLength = vertical ? GetMinHeight(style) : GetMinWidth(style);
-    int available = std::max(requested, minLength);
+    const int buttonsAlong = vertical ? CaptionButtonsHeight(style) : CaptionButtonsWidth(style);
+    const int buttonsAcross = vertical ? CaptionButtonsWidth(style) : CaptionButtonsHeight(style);
+    int available = std::max(requested, minLength) - buttonsAlong;
     int length = 0, thickness = 0;
     bool fits = true;
     const bool personalized = m_manager->Style() == bmsEnhanced && m_itemLinks->UseRecentItems() &&
@@ -382,7 +394,7 @@ TSize TuxBarControl::dockedSizeForLength(TuxBarDockingStyle style, int requested
         const int visible = m_itemLinks->VisibleCount();
         // The most links offered (by recent use) that fit. Each further link
         // only lengthens the row, so the count is found by halving.
-        int fitting = 0, fitLength = minLength - marker, fitThickness = 0;
+        int fitting = 0, fitLength = minLength - marker - buttonsAlong, fitThickness = 0;
         for (int lo = 1, hi = visible; lo <= hi;) {
             const int k = (lo + hi) / 2;
             m_itemLinks->SetOfferedCount(k);
@@ -408,7 +420,8 @@ TSize TuxBarControl::dockedSizeForLength(TuxBarDockingStyle style, int requested
         if (m_itemLinks->VisibleCount() == 0)
             thickness = vertical ? GetMinWidth(style) : GetMinHeight(style);
     }
-    length = std::max(length, minLength);
+    length = std::max(length + buttonsAlong, minLength);
+    thickness = std::max(thickness, buttonsAcross);
     return vertical ? TSize(thickness, length) : TSize(length, thickness);
 }
 
@@ -479,7 +492,7 @@ TSize TuxBarControl::CalcSizeForWidth(TuxBarDockingStyle style, int width)
     widest = std::max(widest, rowWidth);
     if (links.empty())
         rowHeight = m_manager->GlyphButtonHeight();
-    return TSize(std::max(widest, GetMinWidth(dsNone)), total + rowHeight);
+    return TSize(std::max(widest, GetMinWidth(dsNone)), total + rowHeight + CaptionButtonsHeight(dsNone));
 }
 
 TSize TuxBarControl::CalcSizeForHeight(TuxBarDockingStyle style, int height)
@@ -619,6 +632,8 @@ void TuxBarControl::Paint()
         }
     }
     paintSeparators(c);
+    if (HasCaptionButtons())
+        paintCaptionButtons(c);
     if (HasMarker() && m_dockingStyle != dsNone)
         paintMarker(c);
 }
@@ -813,6 +828,8 @@ int TuxBarControl::NCHitTest(const TPoint &wp)
             m_hitTestCode = 1;
             return HTCLIENT;
         }
+        if (CaptionButtonAt(cp) >= 0)
+            return HTCLIENT;
         if (HasMarker() && m_dockingStyle != dsNone && m_manager->Style() == bmsEnhanced &&
             GetMarkerRect().Contains(cp))
             return HTCLIENT;
@@ -1031,6 +1048,8 @@ void TuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
     TCustomuxBarControl::MouseDown(button, shift, x, y);
     if (!IsLive(this))
         return;
+    if (pressCaptionButton(p))
+        return;
     if (m_hitTestCode == 2 && !IsCustomizing() && m_bar) {
         m_manager->Bars()->BeginDrag(this, ClientToScreen(p));
     } else if (m_manager->Style() == bmsEnhanced && HasMarker() && GetMarkerRect().Contains(p)) {
@@ -1040,6 +1059,15 @@ void TuxBarControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
 
 void TuxBarControl::MouseMove(TShiftState shift, int x, int y)
 {
+    if (m_captionPressed >= 0) {
+        // Only the pressed button follows the cursor, pushed while over it.
+        const bool over = CaptionButtonAt(TPoint(x, y)) == m_captionPressed;
+        if (over != m_captionOver) {
+            m_captionOver = over;
+            repaintCaptionButton(m_captionPressed);
+        }
+        return;
+    }
     if (m_sizingHit) {
         const TPoint s = ClientToScreen(TPoint(x, y));
         const int dx = s.x - m_sizingStart.x, dy = s.y - m_sizingStart.y;
@@ -1098,6 +1126,10 @@ void TuxBarControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y
     }
     if (button == mbLeft && m_manager->Bars()->Dragging) {
         m_manager->Bars()->EndDrag();
+        return;
+    }
+    if (m_captionPressed >= 0 && button == mbLeft) {
+        releaseCaptionButton(TPoint(x, y));
         return;
     }
     if (m_closePressed && button == mbLeft) {
@@ -1179,6 +1211,11 @@ void TuxBarControl::Activate(TuxBarItemControl *control)
         return;
     if (!control && !first->Control())
         return;
+    // The focus comes back here when menu mode ends; outside customizing the
+    // form comes to the front.
+    m_prevFocus = QApplication::focusWidget();
+    if (!IsCustomizing() && m_manager->Owner() && !m_manager->Owner()->window()->isActiveWindow())
+        m_manager->Owner()->window()->raise();
     SelectItem(control ? control : first->Control());
     SetActive(true);
     m_manager->ActiveToolbar = this;
@@ -1189,9 +1226,15 @@ void TuxBarControl::Deactivate()
     if (m_manager->ActiveToolbar != this)
         return;
     m_manager->ActiveToolbar = nullptr;
+    const QPointer<QWidget> prev = m_prevFocus;
+    m_prevFocus = nullptr;
     SelectItem(nullptr);
+    if (!IsLive(this))
+        return;
     TCustomuxBarControl::SetActive(false);
     LastCursorPos = TPoint(-1, -1);
+    if (prev && prev->isVisible() && QGuiApplication::applicationState() == Qt::ApplicationActive)
+        prev->setFocus(Qt::OtherFocusReason);
 }
 
 void TuxBarControl::SetMarkState(int state)

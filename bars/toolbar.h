@@ -61,6 +61,33 @@ public:
     bool DropDownMode() const { return m_dropDownMode; }
     void SetDropDownMode(bool value) { m_dropDownMode = value; }
 
+    // The widget that had the focus when the bar entered menu mode; it gets
+    // the focus back when menu mode ends.
+    QWidget *PrevFocus() const { return m_prevFocus; }
+
+    // ---- caption buttons of the main-menu bar ----
+    // A maximised MDI child whose window has a system menu shows minimize,
+    // restore and close; else ShowCloseButton shows only a close button.
+    enum { cbMinimize = 0, cbRestore = 1, cbClose = 2 };
+    bool ShowsMDIButtons() const;
+    bool HasCaptionButtons() const;
+    int CaptionButtonWidth() const;
+    int CaptionButtonHeight() const;
+    // The room the buttons take in the link layout of a style: the width and
+    // the height of their block (0 without buttons).
+    int CaptionButtonsWidth(TuxBarDockingStyle style) const;
+    int CaptionButtonsHeight(TuxBarDockingStyle style) const;
+    // A button's rectangle (client coordinates); empty when it is not shown.
+    TRect CaptionButtonRect(int index) const;
+    bool CaptionButtonEnabled(int index) const;
+    // The shown button at a client point, -1 for none.
+    int CaptionButtonAt(const TPoint &clientPt) const;
+    // The pressed button (-1 for none) and whether the cursor is over it.
+    int PressedCaptionButton() const { return m_captionPressed; }
+    bool PressedCaptionButtonPushed() const { return m_captionPressed >= 0 && m_captionOver; }
+    // Releases a pressed button without its action and lays the bar out anew.
+    void CancelCaptionButton();
+
     // Leaves the bar and its dock site at once and is freed later.
     void Retire();
 
@@ -125,6 +152,15 @@ private:
     // In enhanced style the marker turns hot under the cursor and off elsewhere.
     void trackMarker(bool onMarker);
     void endEditSizing();
+    void paintCaptionButtons(TCanvas &c);
+    void repaintCaptionButton(int index);
+    // Presses a caption button at the client point (true when one took it).
+    bool pressCaptionButton(const TPoint &p);
+    // Ends a press: the action runs when the release is over the button.
+    void releaseCaptionButton(const TPoint &p);
+    void captionButtonAction(int index);
+    // The window of the maximised MDI child (its sub-window frame when it has one).
+    QWidget *mdiChildWindow() const;
 
     TuxBar *m_bar;
     int m_hitTestCode = 0;
@@ -142,4 +178,7 @@ private:
     int m_newEditWidth = 0;
     TuxBarItemLink *m_sizingLink = nullptr;
     QPointer<TOverlay> m_sizingFrame;
+    int m_captionPressed = -1;
+    bool m_captionOver = false;
+    QPointer<QWidget> m_prevFocus;
 };

@@ -224,6 +224,8 @@ TEST_F(StorageTest, FormTextReadsAndWritesBackUnchanged)
     floating->SetVisible(true);
     manager->SetShowHelpButton(true);
     manager->HelpContext = 120;
+    manager->SetShowCloseButton(true);
+    manager->SetFlatCloseButton(true);
 
     const QString text = FormatFormText(WriteBarManagerForm(*manager));
     EXPECT_TRUE(text.contains(QStringLiteral("object btnCheck: TuxBarButton")));
@@ -238,6 +240,8 @@ TEST_F(StorageTest, FormTextReadsAndWritesBackUnchanged)
     EXPECT_EQ(m->Bars()->GetItem(1)->ItemLinks()->Count(), 3);
     EXPECT_TRUE(m->ShowHelpButton());
     EXPECT_EQ(m->HelpContext, 120);
+    EXPECT_TRUE(m->ShowCloseButton());
+    EXPECT_TRUE(m->FlatCloseButton());
     // Bad texts raise the reader's error and leave the manager usable.
     auto f2 = std::make_unique<QWidget>();
     auto m2 = std::make_unique<TuxBarManager>(f2.get());
