@@ -701,6 +701,24 @@ std::shared_ptr<QSqlQuery> TDatabase::executeKept(const QString &sqlText, const 
     if (names.isEmpty())
         return {};
     constexpr std::size_t KeptLimit = 64;
+    const auto prepared = [&] {
+        auto made = std::make_shared<QSqlQuery>(connection());
+        made->setForwardOnly(true);
+        if (!made->prepare(positional))
+            raiseError(made->lastError(), sqlText);
+        return made;
+    };
+    const auto bindAll = [&](QSqlQuery &query) {
+        for (int i = 0; i < names.size(); ++i) {
+            QVariant v;
+            for (const TSqlParam &p : params)
+                if (p.Name.compare(names[i], Qt::CaseInsensitive) == 0) {
+                    v = p.Value;
+                    break;
+                }
+            query.bindValue(i, v);
+        }
+    };
     std::shared_ptr<QSqlQuery> q;
     const auto it = m_kept.find(positional);
     const bool reused = it != m_kept.end() && it->second.use_count() == 1;
@@ -708,25 +726,14 @@ std::shared_ptr<QSqlQuery> TDatabase::executeKept(const QString &sqlText, const 
         q = it->second;
         q->finish();
     } else {
-        q = std::make_shared<QSqlQuery>(connection());
-        q->setForwardOnly(true);
-        if (!q->prepare(positional))
-            raiseError(q->lastError(), sqlText);
+        q = prepared();
         if (it == m_kept.end()) {
             if (m_kept.size() >= KeptLimit)
                 std::erase_if(m_kept, [](const auto &entry) { return entry.second.use_count() == 1; });
             m_kept.emplace(positional, q);
         }
     }
-    for (int i = 0; i < names.size(); ++i) {
-        QVariant v;
-        for (const TSqlParam &p : params)
-            if (p.Name.compare(names[i], Qt::CaseInsensitive) == 0) {
-                v = p.Value;
-                break;
-            }
-        q->bindValue(i, v);
-    }
+    bindAll(*q);
     const auto noWaitEnd = onScopeExit([this] { endFirstStatementNoWait(); });
     if (!q->exec()) {
         const QSqlError error = q->lastError();
@@ -738,19 +745,8 @@ std::shared_ptr<QSqlQuery> TDatabase::executeKept(const QString &sqlText, const 
             m_kept.erase(kept);
         if (!reused || m_inTransaction)
             raiseError(error, sqlText);
-        q = std::make_shared<QSqlQuery>(connection());
-        q->setForwardOnly(true);
-        if (!q->prepare(positional))
-            raiseError(q->lastError(), sqlText);
-        for (int i = 0; i < names.size(); ++i) {
-            QVariant v;
-            for (const TSqlParam &p : params)
-                if (p.Name.compare(names[i], Qt::CaseInsensitive) == 0) {
-                    v = p.Value;
-                    break;
-                }
-            q->bindValue(i, v);
-        }
+        q = prepared();
+        bindAll(*q);
         if (!q->exec())
             raiseError(q->lastError(), sqlText);
     }
