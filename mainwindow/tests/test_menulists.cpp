@@ -182,6 +182,9 @@ TEST_F(MenuLists, RecentDocumentsOpenAgainAndUserCommandsAreListed)
     window().UpdateCurrentDocInfo();
     const QString third = QString::number(3) + QStringLiteral(": ") + dm().DokSQL.FieldByName(QStringLiteral("NAME"))->AsString();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));
+    // Each open starts a program of its own: wait for it, so that the
+    // programs note what they opened in the order they were started.
+    ASSERT_EQ(openedAfter(1).size(), 1);
     selectDocs({1});
     window().UpdateCurrentDocInfo();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));

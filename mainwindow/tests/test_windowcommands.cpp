@@ -204,8 +204,12 @@ TEST_F(WindowCommands, OpenWithRunsTheNamedProgramForEachSelectedDocument)
     EXPECT_TRUE(offered.contains(viewer)) << qPrintable(offered.join(u','));
     EXPECT_TRUE(choices.contains(QStringLiteral("Testbetrachter"))) << qPrintable(choices.join(u','));
     EXPECT_TRUE(m_dialogs->texts().join(u'\n').contains(QStringLiteral("Programmdatei nicht gefunden.")));
-    const QStringList ran = openedAfter(2);
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("betrachter ") + files.at(0), QStringLiteral("betrachter ") + files.at(1)}));
+    // The two programs run side by side and note their files in either order.
+    QStringList ran = openedAfter(2);
+    ran.sort();
+    QStringList expected{QStringLiteral("betrachter ") + files.at(0), QStringLiteral("betrachter ") + files.at(1)};
+    expected.sort();
+    EXPECT_EQ(ran, expected);
 
     // Cancel runs nothing.
     m_dialogs->answer(mrCancel);
