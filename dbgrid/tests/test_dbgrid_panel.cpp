@@ -71,6 +71,20 @@ protected:
         grid().MouseUp(mbLeft, TShiftState(), to.x, to.y);
     }
     TuxDBTreeListColumn *column(const char *field) { return grid().ColumnByFieldName(QString::fromLatin1(field)); }
+    // Shows the grid and its customize box to the right of it; null when
+    // the grid does not go into customizing.
+    TCustomizeForm *customizeBoxBeside()
+    {
+        grid().show();
+        QApplication::processEvents();
+        grid().ColumnsCustomizing();
+        if (!grid().IsCustomizing())
+            return nullptr;
+        TCustomizeForm *box = grid().CustomizeForm();
+        box->move(grid().mapToGlobal(QPoint(grid().width() + 20, 0)));
+        QApplication::processEvents();
+        return box;
+    }
 };
 QV_GRID_TEST_ON_STANDARD(GroupPanel);
 
@@ -196,13 +210,8 @@ TEST_P(GroupPanel, GroupButtonsSortAndDragOffTheGrouping)
 TEST_P(GroupPanel, GroupButtonsDroppedOntoTheCustomizeBox)
 {
     openGrouped();
-    grid().show();
-    QApplication::processEvents();
-    grid().ColumnsCustomizing();
-    ASSERT_TRUE(grid().IsCustomizing());
-    TCustomizeForm *box = grid().CustomizeForm();
-    box->move(grid().mapToGlobal(QPoint(grid().width() + 20, 0)));
-    QApplication::processEvents();
+    TCustomizeForm *box = customizeBoxBeside();
+    ASSERT_TRUE(box);
     const TPoint inBox = grid().ScreenToClient(box->HeadersListBox()->ClientToScreen(TPoint(5, 5)));
     QList<TuxTreeListColumn *> hidden, hiddenColumns;
     grid().OnHideHeader = [&](TCustomuxTreeListControl &, TuxTreeListColumn *c) { hidden << c; };
@@ -258,13 +267,8 @@ TEST_P(GroupPanel, GroupButtonsDroppedOntoTheCustomizeBox)
 TEST_P(GroupPanel, HeadersHiddenAndShownThroughTheCustomizeBox)
 {
     openGrouped();
-    grid().show();
-    QApplication::processEvents();
-    grid().ColumnsCustomizing();
-    ASSERT_TRUE(grid().IsCustomizing());
-    TCustomizeForm *box = grid().CustomizeForm();
-    box->move(grid().mapToGlobal(QPoint(grid().width() + 20, 0)));
-    QApplication::processEvents();
+    TCustomizeForm *box = customizeBoxBeside();
+    ASSERT_TRUE(box);
     TuxHeadersListBox *list = box->HeadersListBox();
     QStringList events;
     grid().OnHideHeader = [&](TCustomuxTreeListControl &, TuxTreeListColumn *c) { events << "HideHeader " + c->Caption(); };
