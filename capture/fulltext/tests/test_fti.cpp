@@ -105,8 +105,12 @@ TEST(FtiWords, ManyDistinctWordsAreExtractedInLinearTime)
 {
     const TFtiWordRules r = rules();
     int smallCount = 0, count = 0;
-    const QString small = distinctWords(128 * 1024, smallCount);
-    const QString text = distinctWords(1024 * 1024, count);
+    // Sizes far apart: a list searched as text for every word grows with the
+    // square of the size (about 1,000 times here), a hashed one about 32 times.
+    // The margin leaves room for the large set falling out of the processor
+    // caches on a loaded machine, which alone has cost a factor of six.
+    const QString small = distinctWords(64 * 1024, smallCount);
+    const QString text = distinctWords(2048 * 1024, count);
     QString list;
     const qint64 smallNs = bestExtractionNs(r, small, list);
     EXPECT_EQ(list.size(), 1 + qsizetype(smallCount) * 9);
@@ -114,7 +118,7 @@ TEST(FtiWords, ManyDistinctWordsAreExtractedInLinearTime)
     EXPECT_EQ(list.size(), 1 + qsizetype(count) * 9);
     EXPECT_TRUE(list.endsWith(text.right(9).trimmed() + QLatin1Char('.')));
     const double ratio = double(ns) / double(std::max<qint64>(smallNs, 1));
-    EXPECT_LT(ratio, 32.0) << "128 KB took " << smallNs / 1000 << " us, 1 MB " << ns / 1000 << " us";
+    EXPECT_LT(ratio, 400.0) << "64 KB took " << smallNs / 1000 << " us, 2 MB " << ns / 1000 << " us";
 }
 
 TEST(FtiWords, EmptyCharacterSetYieldsNoWords)
