@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # build
-  cmake ninja-build g++ ccache pkg-config
+  cmake ninja-build g++ ccache pkg-config lld
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc
   libsqlite3-dev libjpeg-dev libx11-dev libxtst-dev
   # database engines: SQLite is linked; Firebird 3 embedded and client
