@@ -11,6 +11,12 @@
 #     precompiled per test would cost a compile and a few hundred MB each.
 
 set(QV_TEST_FONTCONFIG ${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf)
+# Temporary files of the tests in memory where the machine has a memory file
+# system (see tests/testmain.cpp).
+set(QV_TEST_RAMDIR "")
+if(IS_DIRECTORY /dev/shm)
+  set(QV_TEST_RAMDIR /dev/shm)
+endif()
 set(QV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(QV_WERROR)
   list(APPEND QV_WARNINGS -Werror)
@@ -67,7 +73,7 @@ function(qv_test target)
     set(A_TIMEOUT 300)
   endif()
   set_tests_properties(${target} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_TEST_RAMDIR=${QV_TEST_RAMDIR};${A_ENV}")
 endfunction()
 
 # qv_folder_library(<target> [WIDGETS] [LIBS ...] [PRIVATE_LIBS ...] [TEST_LIBS ...] [TEST_ENV ...])

@@ -2,6 +2,8 @@
 // that timers, events and (for widget tests) painting work as in the program.
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFileInfo>
+#include <unistd.h>
 #include <QTemporaryDir>
 #ifdef QV_TEST_WIDGETS
 #include <QApplication>
@@ -13,6 +15,19 @@ using App = QCoreApplication;
 
 int main(int argc, char **argv)
 {
+    // The temporary files of a test run go to memory where the build offers a
+    // memory file system (QV_TEST_RAMDIR): the database tests commit thousands
+    // of times, and a disk's flushes only make them slower, not truer. A
+    // program killed mid-write keeps what it wrote there as on a disk.
+    const QString ramDir = qEnvironmentVariable("QV_TEST_RAMDIR");
+    if (!ramDir.isEmpty() && qEnvironmentVariableIsEmpty("QV_TEST_HOME")) {
+        const QString tmp = ramDir + QStringLiteral("/quarvo-tests-") + QString::number(getuid());
+        if (QDir().mkpath(tmp) && QFileInfo(tmp).isWritable()) {
+            // Kept for the few tests that are about a disk's page cache.
+            qputenv("QV_TEST_DISK_TMPDIR", QDir::tempPath().toUtf8());
+            qputenv("TMPDIR", tmp.toUtf8());
+        }
+    }
     // Settings, data and cache folders of a test run are its own: no test reads
     // or writes the real ones of the user running it.
     // A test program started by a test (a second program) shares them with it.

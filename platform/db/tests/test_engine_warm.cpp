@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QDir>
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -83,6 +84,12 @@ TEST(SqliteWarm, ReadsTheChildPagesOfABtreePage)
     }
 }
 
+QString diskTempFolder()
+{
+    const QString disk = qEnvironmentVariable("QV_TEST_DISK_TMPDIR");
+    return disk.isEmpty() ? QDir::tempPath() : disk;
+}
+
 class SqliteWarmFile : public ::testing::Test
 {
 protected:
@@ -133,7 +140,9 @@ protected:
         return q.next() ? q.value(0).toInt() : -1;
     }
 
-    QTemporaryDir m_dir;
+    // On a disk: the page cache this is about has no counterpart in the memory
+    // file system the test run keeps its other temporary files in.
+    QTemporaryDir m_dir{diskTempFolder() + QStringLiteral("/quarvo-warm-XXXXXX")};
     QString m_path;
     QSqlDatabase m_db;
 };
