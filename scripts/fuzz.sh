@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-fuzz/<project>/, then runs them.
+# UndefinedBehaviorSanitizer in one build folder, build-fuzz/ (the CMake project
+# cmake/fuzz/: each instrumented layer compiled once for all targets, each
+# project's targets in build-fuzz/<project>/), then runs them.
 #
 #   project    folder                targets
 #   htmlview   htmlview/fuzz         gif bmp jpeg tokenizer layout
@@ -16,6 +18,12 @@
 #   scripts/fuzz.sh [SECONDS]    fuzz each target for SECONDS (default 900)
 #   scripts/fuzz.sh --project platform [--quick|SECONDS]   only one project
 #   scripts/fuzz.sh --target filter [SECONDS]               only one target
+#   scripts/fuzz.sh --build-only [--project p|--target t]   build, do not run
+#   scripts/fuzz.sh --no-build --project p --quick          run what is built
+#
+# Only the targets to be run are built, with QV_JOBS (default 3) jobs. The
+# tests build every target once (--build-only) and then run each project
+# without building (--no-build), so no two builds share the folder at a time.
 #
 # Seed corpora: <folder>/corpus/<target>/ (never written by a run; new inputs go
 # to build-fuzz/<project>/corpus-<target>/). A crash leaves its input as
@@ -35,9 +43,13 @@ project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundat
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage)
 targets=("${all_targets[@]}")
+build_step=1
+run_step=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --quick) seconds=${QV_FUZZ_QUICK_SECONDS:-5} ;;
+    --build-only) run_step= ;;
+    --no-build) build_step= ;;
     --target) shift; targets=("$1") ;;
     --project)
       shift
@@ -50,24 +62,30 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR=$root
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-declare -A built=()
 for t in "${targets[@]}"; do
-  p=${project_of[$t]}
-  [ -n "${built[$p]:-}" ] && continue
-  build=$base/$p
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "${folder[$p]}" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  if [ -z "${project_of[$t]:-}" ]; then
+    echo "unknown fuzz target: $t" >&2
+    exit 2
+  fi
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "no fuzz targets in project $wanted" >&2
+  exit 2
+fi
+
+if [ -n "$build_step" ]; then
+  launcher=()
+  if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=$root
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  fi
+  if [ ! -f "$base/build.ninja" ]; then
+    cmake -S cmake/fuzz -B "$base" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       "${launcher[@]}" >/dev/null
   fi
-  cmake --build "$build" --parallel "${QV_JOBS:-3}"
-  built[$p]=1
-done
+  cmake --build "$base" --parallel "${QV_JOBS:-3}" --target "${targets[@]/#/fuzz_}"
+fi
+[ -n "$run_step" ] || exit 0
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
@@ -77,6 +95,10 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/htmlview/fuzz/lsan.supp}
 for t in "${targets[@]}"; do
   p=${project_of[$t]}
   build=$base/$p
+  if [ ! -x "$build/fuzz_$t" ]; then
+    echo "fuzz_$t is not built: run scripts/fuzz.sh --build-only first" >&2
+    exit 1
+  fi
   seeds=$root/${folder[$p]}/corpus/$t
   work=$build/corpus-$t
   mkdir -p "$work"

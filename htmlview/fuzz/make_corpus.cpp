@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets into htmlview/fuzz/corpus/: small
 // GIF, BMP and JPEG files of every shape the decoders handle, and HTML snippets.
-// Built by scripts/fuzz.sh; run once and commit what it writes.
+// Built in build-fuzz/ on request (cmake --build build-fuzz --target
+// make_corpus); run once and commit what it writes.
 #include "htmlview/tests/gifwriter.h"
 #include "htmlview/tests/picturefiles.h"
 
