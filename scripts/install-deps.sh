@@ -19,7 +19,7 @@ PACKAGES=(
   # Outlook message files (compound files)
   libgsf-1-dev
   # tests
-  libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev lld
+  libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
   # independent picture encoders for the decoder corpus test
   imagemagick gifsicle netpbm libjpeg-turbo-progs
   # independent readers of the grid exports
