@@ -50,6 +50,8 @@ constexpr int ProbeWords = 4;
 
 QMutex memoryLock;
 QHash<QString, TWordMemory> memories;
+// Raised whenever remembered words are forgotten (under memoryLock).
+quint64 memoryGeneration = 0;
 
 QString memoryKey(const TDatabase &db)
 {
@@ -82,8 +84,10 @@ void remember(const QString &key, const QHash<QString, int> &words)
         return;
     QMutexLocker lock(&memoryLock);
     TWordMemory &memory = memories[key];
-    if (memory.Ids.size() + words.size() > TFtiWordWriter::MaxRememberedWords)
+    if (memory.Ids.size() + words.size() > TFtiWordWriter::MaxRememberedWords) {
         memory.Ids.clear();
+        ++memoryGeneration;
+    }
     for (auto it = words.cbegin(); it != words.cend(); ++it) {
         memory.Ids.insert(it.key(), it.value());
         if (memory.Recent.size() >= ProbeWords)
@@ -204,6 +208,7 @@ void ForgetFtiWords(const TDatabase &db)
 {
     QMutexLocker lock(&memoryLock);
     memories.remove(memoryKey(db));
+    ++memoryGeneration;
 }
 
 int RememberedFtiWordCount(const TDatabase &db)
@@ -483,7 +488,9 @@ void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> 
     for (const QString &word : std::as_const(asked))
         if (ids.value(word) == 0)
             unknown.append(word);
-    if (unknown.isEmpty())
+    // In a word table emptied when the build began, a word no writer of the
+    // process has stored since is new.
+    if (unknown.isEmpty() || wordsAreFresh())
         return;
     QElapsedTimer timer;
     timer.start();
@@ -557,7 +564,8 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         return;
     QElapsedTimer timer;
     timer.start();
-    if (m_insertWordList && words.size() >= FewPairs) {
+    const bool freshTable = wordsAreFresh();
+    if (m_insertWordList && (words.size() >= FewPairs || freshTable)) {
         try {
             m_insertWordList->bindValue(0, jsonWordArray(words, numbers));
             m_insertWordList->execute().finish();
@@ -568,6 +576,18 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         } catch (const EDatabaseError &) {
             // Nothing of the statement was written: one by one, so that a word
             // another writer stored meanwhile keeps its number.
+        }
+    }
+    if (freshTable) {
+        // Not looked up before: a word another program stored meanwhile has
+        // its number already.
+        for (qsizetype i = words.size(); i-- > 0;) {
+            if (const int stored = lookUpStored(words.at(i), docId); stored > 0) {
+                ids[words.at(i)] = stored;
+                remember(m_key, words.at(i), stored);
+                words.removeAt(i);
+                numbers.removeAt(i);
+            }
         }
     }
     for (qsizetype i = 0; i < words.size(); ++i) {
@@ -624,82 +644,122 @@ void TFtiWordWriter::StorePair(const QString &word, int wordId, int docId)
 {
     if (!m_insertPairs) {
         CountFti(&TFtiTimingStats::PairCount);
-        storePairNow(word, wordId, docId);
+        storePairNow(wordId, docId, word);
         return;
     }
-    m_pairs.push_back({wordId, docId, word});
-    if (int(m_pairs.size()) >= MaxGatheredPairs)
+    m_pairs.push_back(pairKey(wordId, docId));
+    if (!m_deferPairs && int(m_pairs.size()) >= MaxGatheredPairs)
         Flush();
 }
 
 void TFtiWordWriter::Flush()
 {
-    if (m_pairs.empty())
+    // A build keeping its pairs writes them with WriteDeferredPairs.
+    if (m_pairs.empty() || m_deferPairs)
         return;
     QElapsedTimer timer;
     timer.start();
-    std::vector<TPendingPair> pairs;
+    std::vector<quint64> pairs;
     pairs.swap(m_pairs);
     CountFti(&TFtiTimingStats::PairCount, int(pairs.size()));
     // In the order of the key, the engine's index pages are at hand.
-    std::stable_sort(pairs.begin(), pairs.end(), [](const TPendingPair &a, const TPendingPair &b) {
-        return std::tie(a.WordId, a.DocId) < std::tie(b.WordId, b.DocId);
-    });
+    std::sort(pairs.begin(), pairs.end());
+    writeSortedPairs(pairs.data(), pairs.size());
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+}
+
+void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
+{
     // In statements of many rows, then of a few, the rest one by one.
-    const auto writeRows = [this, &pairs](size_t from, TSqlStatement &statement, int rows) {
+    const auto writeRows = [this, pairs](size_t from, TSqlStatement &statement, int rows) {
         try {
             for (int i = 0; i < rows; ++i) {
-                statement.bindValue(2 * i, pairs[from + i].WordId);
-                statement.bindValue(2 * i + 1, pairs[from + i].DocId);
+                statement.bindValue(2 * i, wordOfKey(pairs[from + i]));
+                statement.bindValue(2 * i + 1, docOfKey(pairs[from + i]));
             }
             statement.execute().finish();
         } catch (const EDatabaseError &) {
             // Nothing of the statement was written: row by row, so that the
             // row at fault is reported and the others are written.
             for (int i = 0; i < rows && !m_db.transactionLost(); ++i)
-                storePairNow(pairs[from + i].Word, pairs[from + i].WordId, pairs[from + i].DocId);
+                storePairNow(wordOfKey(pairs[from + i]), docOfKey(pairs[from + i]));
         }
     };
     // A transaction the engine gave up (a full disk) takes nothing more:
     // the caller's commit reports it, not every pair again.
     const auto lost = [this] { return m_db.transactionLost(); };
-    if (m_insertPairList && pairs.size() >= size_t(FewPairs)) {
-        // Written as Latin-1 digits first: a string per number would cost
-        // more than the engine's work with it.
+    size_t done = 0;
+    if (m_insertPairList && count >= size_t(FewPairs)) {
+        // Many pairs to a statement: a list of many rows costs the engine
+        // less per row, but its text more memory.
+        constexpr size_t PairsPerList = 65536;
         QByteArray digits;
-        digits.reserve(qsizetype(pairs.size()) * 21 + 2);
-        digits += '[';
         char number[24];
-        for (const TPendingPair &p : pairs) {
-            if (digits.size() > 1)
-                digits += ',';
-            const auto end = std::to_chars(number, number + sizeof number, (qint64(p.WordId) << 32) | quint32(p.DocId)).ptr;
-            digits.append(number, end - number);
-        }
-        digits += ']';
-        try {
-            m_insertPairList->bindValue(0, QString::fromLatin1(digits));
-            m_insertPairList->execute().finish();
-            AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
-            return;
-        } catch (const EDatabaseError &) {
-            // Nothing of the statement was written: in smaller statements,
-            // which find the row at fault.
+        while (count - done >= size_t(FewPairs) && !lost()) {
+            const size_t rows = std::min(PairsPerList, count - done);
+            // Written as Latin-1 digits first: a string per number would cost
+            // more than the engine's work with it.
+            digits.clear();
+            digits.reserve(qsizetype(rows) * 21 + 2);
+            digits += '[';
+            for (size_t i = done; i < done + rows; ++i) {
+                if (i > done)
+                    digits += ',';
+                const quint64 key = pairs[i];
+                const qint64 value = (qint64(wordOfKey(key)) << 32) | quint32(docOfKey(key));
+                const auto end = std::to_chars(number, number + sizeof number, value).ptr;
+                digits.append(number, end - number);
+            }
+            digits += ']';
+            try {
+                m_insertPairList->bindValue(0, QString::fromLatin1(digits));
+                m_insertPairList->execute().finish();
+                done += rows;
+            } catch (const EDatabaseError &) {
+                // Nothing of the statement was written: in smaller
+                // statements, which find the row at fault.
+                break;
+            }
         }
     }
-    size_t done = 0;
-    for (; m_insertPairs && !lost() && pairs.size() - done >= size_t(PairsPerStatement); done += PairsPerStatement)
+    for (; m_insertPairs && !lost() && count - done >= size_t(PairsPerStatement); done += PairsPerStatement)
         writeRows(done, *m_insertPairs, PairsPerStatement);
-    for (; m_insertFewPairs && !lost() && pairs.size() - done >= size_t(FewPairs); done += FewPairs)
+    for (; m_insertFewPairs && !lost() && count - done >= size_t(FewPairs); done += FewPairs)
         writeRows(done, *m_insertFewPairs, FewPairs);
-    for (; done < pairs.size() && !lost(); ++done)
-        storePairNow(pairs[done].Word, pairs[done].WordId, pairs[done].DocId);
-    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+    for (; done < count && !lost(); ++done)
+        storePairNow(wordOfKey(pairs[done]), docOfKey(pairs[done]));
+    m_wordsById.clear();
 }
 
-void TFtiWordWriter::storePairNow(const QString &word, int wordId, int docId)
+QString TFtiWordWriter::wordOf(int wordId)
 {
-    TSqlStatement *insert = statement(skInsertPair, docId, word);
+    if (m_wordsById.isEmpty()) {
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+            m_wordsById.insert(it.value(), it.key());
+        QMutexLocker lock(&memoryLock);
+        if (const auto memory = memories.constFind(m_key); memory != memories.cend())
+            for (auto it = memory->Ids.cbegin(); it != memory->Ids.cend(); ++it)
+                m_wordsById.insert(it.value(), it.key());
+    }
+    if (const auto it = m_wordsById.constFind(wordId); it != m_wordsById.cend())
+        return it.value();
+    QString word;
+    try {
+        TSqlResult rows = m_db.execute(QStringLiteral("SELECT WORD FROM FTIWORD WHERE WORDID = :ID"),
+                                       {{QStringLiteral("ID"), wordId}});
+        if (rows.next())
+            word = rows.value(0).toString().trimmed();
+        rows.finish();
+    } catch (const EDatabaseError &) {
+        // the message goes without the word
+    }
+    m_wordsById.insert(wordId, word);
+    return word;
+}
+
+void TFtiWordWriter::storePairNow(int wordId, int docId, const QString &knownWord)
+{
+    TSqlStatement *insert = statement(skInsertPair, docId, knownWord);
     if (!insert)
         return;
     try {
@@ -707,8 +767,85 @@ void TFtiWordWriter::storePairNow(const QString &word, int wordId, int docId)
         insert->bindValue(1, docId);
         insert->execute().finish();
     } catch (const EDatabaseError &e) {
+        const QString word = knownWord.isNull() ? wordOf(wordId) : knownWord;
         logFtiError(e.message() + wordContext(docId, word)
                     + QStringLiteral("INSERT INTO FTIWID\n(WORDID,DOCID)\nVALUES (%1,%2)").arg(wordId).arg(docId));
+    }
+}
+
+void TFtiWordWriter::DeferPairs()
+{
+    Flush();
+    m_deferPairs = bool(m_insertPairs);   // a writer of single rows writes them at once
+}
+
+void TFtiWordWriter::AssumeFreshWordTable()
+{
+    QMutexLocker lock(&memoryLock);
+    m_freshWords = true;
+    m_memoryGeneration = memoryGeneration;
+}
+
+bool TFtiWordWriter::wordsAreFresh() const
+{
+    if (!m_freshWords)
+        return false;
+    QMutexLocker lock(&memoryLock);
+    return memoryGeneration == m_memoryGeneration;
+}
+
+void TFtiWordWriter::WriteDeferredPairs(qsizetype maxCount)
+{
+    if (DeferredPairCount() <= 0 || maxCount <= 0)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    // The runs merged, from where the last write ended.
+    if (m_deferredTentativeWritten == 0)
+        m_deferredTentative = m_deferredPos;
+    struct THead
+    {
+        quint64 Key;
+        size_t Run;
+        bool operator>(const THead &o) const { return Key > o.Key; }
+    };
+    std::vector<THead> heap;
+    for (size_t r = 0; r < m_deferred.size(); ++r)
+        if (m_deferredTentative[r] < m_deferred[r].size())
+            heap.push_back({m_deferred[r][m_deferredTentative[r]], r});
+    std::make_heap(heap.begin(), heap.end(), std::greater<>());
+    std::vector<quint64> block;
+    block.reserve(size_t(std::min(maxCount, DeferredPairCount())));
+    while (!heap.empty() && qsizetype(block.size()) < maxCount) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        THead &head = heap.back();
+        block.push_back(head.Key);
+        const size_t next = ++m_deferredTentative[head.Run];
+        if (next < m_deferred[head.Run].size()) {
+            head.Key = m_deferred[head.Run][next];
+            std::push_heap(heap.begin(), heap.end(), std::greater<>());
+        } else {
+            heap.pop_back();
+        }
+    }
+    m_deferredTentativeWritten += qsizetype(block.size());
+    CountFti(&TFtiTimingStats::PairCount, int(block.size()));
+    writeSortedPairs(block.data(), block.size());
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+}
+
+void TFtiWordWriter::ForgetDocument(int docId)
+{
+    const auto ofDocument = [docId](quint64 key) { return docOfKey(key) == docId; };
+    std::erase_if(m_pairs, ofDocument);
+    for (size_t r = 0; r < m_deferred.size(); ++r) {
+        std::vector<quint64> &run = m_deferred[r];
+        // Only the part not written yet.
+        const size_t written = m_deferredTentativeWritten > 0 ? m_deferredTentative[r] : m_deferredPos[r];
+        const auto from = run.begin() + qsizetype(written);
+        const auto kept = std::remove_if(from, run.end(), ofDocument);
+        m_deferredCount -= qsizetype(run.end() - kept);
+        run.erase(kept, run.end());
     }
 }
 
@@ -774,12 +911,36 @@ void TFtiWordWriter::Committed()
     remember(m_key, m_pending);
     m_pending.clear();
     m_blockInTransaction = false;
+    if (!m_deferPairs)
+        return;
+    if (m_deferredTentativeWritten > 0) {
+        // The written pairs are stored: their runs give them up.
+        m_deferredPos = m_deferredTentative;
+        m_deferredWritten += m_deferredTentativeWritten;
+        m_deferredTentativeWritten = 0;
+        for (size_t r = m_deferred.size(); r-- > 0;)
+            if (m_deferredPos[r] >= m_deferred[r].size()) {
+                m_deferredCount -= qsizetype(m_deferred[r].size());
+                m_deferredWritten -= qsizetype(m_deferred[r].size());
+                m_deferred.erase(m_deferred.begin() + qsizetype(r));
+                m_deferredPos.erase(m_deferredPos.begin() + qsizetype(r));
+            }
+    }
+    if (!m_pairs.empty()) {
+        // The pairs of the transaction become a run of their own.
+        std::sort(m_pairs.begin(), m_pairs.end());
+        m_deferredCount += qsizetype(m_pairs.size());
+        m_deferred.push_back(std::move(m_pairs));
+        m_deferredPos.push_back(0);
+        m_pairs = {};
+    }
 }
 
 void TFtiWordWriter::RolledBack()
 {
     m_pairs.clear();
     m_pending.clear();
+    m_deferredTentativeWritten = 0;   // written again by the next transaction
     if (m_blockInTransaction) {
         // The counter went back with the transaction: its numbers are not ours.
         m_nextId = m_endId = 0;
