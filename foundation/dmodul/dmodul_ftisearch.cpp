@@ -153,6 +153,18 @@ bool TDModul::IndexAllDocuments(bool isNew)
         FtiBuild = {true, 0, DokSQL.Active() ? DokSQL.RecordCount() : 0};
         if (!serverMode)
             FtiProgressTextHandler = [this](const QString &text) { ShowFtiProgressText(text); };
+        // The index on DOCID is made after the writer has gone (and given
+        // its connection's settings back).
+        bool withoutDocIndex = false;
+        const auto docIndexBack = onScopeExit([&] {
+            if (!withoutDocIndex)
+                return;
+            try {
+                DatabaseDoc.ensureSpeedIndexes();
+            } catch (const std::exception &e) {
+                writeErrorLogQuietly(QStringLiteral("Volltextindex: Index auf FTIWID.DOCID: ") + QString::fromUtf8(e.what()));
+            }
+        });
         // One writer for the whole build: its statements are prepared once,
         // and the numbers of the words it has seen stay at hand.
         std::unique_ptr<TFtiWordWriter> writer;
@@ -163,18 +175,8 @@ bool TDModul::IndexAllDocuments(bool isNew)
         // without the table's index on DOCID, which is made once, sorted,
         // when the build has ended (also a cancelled or failed one; a program
         // that dies meanwhile gets it at its next open).
-        bool withoutDocIndex = false;
         if (writer && isNew && !DatabaseDoc.InTransaction())
             withoutDocIndex = prepareBuildOverEmptyIndex(*writer);
-        const auto docIndexBack = onScopeExit([&] {
-            if (!withoutDocIndex)
-                return;
-            try {
-                DatabaseDoc.ensureSpeedIndexes();
-            } catch (const std::exception &e) {
-                writeErrorLogQuietly(QStringLiteral("Volltextindex: Index auf FTIWID.DOCID: ") + QString::fromUtf8(e.what()));
-            }
-        });
         m_ftiBuildWriter = writer.get();
         const auto finish = onScopeExit([this] {
             FtiProgressTextHandler = {};
