@@ -7,6 +7,7 @@
 #include "platform/db/sqlstatement.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/scopeguard.h"
 #include "platform/dialogs/msgdlgtypes.h"
 
 #include <QCoreApplication>
@@ -353,7 +354,7 @@ TSqlStatement *TFtiWordWriter::statement(int kind, int docId, const QString &wor
 
 int TFtiWordWriter::lookUp(const QString &word, int docId)
 {
-    if (const int id = m_pending.value(word))
+    if (const int id = ownWordId(word))
         return id;
     if (const int id = remembered(m_key, word))
         return id;
@@ -480,7 +481,7 @@ void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> 
     QStringList asked;   // each once
     for (const QString &word : words)
         if (!ids.contains(word)) {
-            ids.insert(word, m_pending.value(word));
+            ids.insert(word, ownWordId(word));
             asked.append(word);
         }
     rememberedAll(m_key, ids);
@@ -564,6 +565,15 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         return;
     QElapsedTimer timer;
     timer.start();
+    if (m_deferPairs) {
+        // Kept with the pairs: written in the order of the word table's key
+        // at the end of the build.
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            m_kept.insert(words.at(i), numbers.at(i));
+            m_keptOpen.append(words.at(i));
+        }
+        return;
+    }
     const bool freshTable = wordsAreFresh();
     if (m_insertWordList && (words.size() >= FewPairs || freshTable)) {
         try {
@@ -692,27 +702,34 @@ void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
     if (m_insertPairList && count >= size_t(FewPairs)) {
         // Many pairs to a statement: a list of many rows costs the engine
         // less per row, but its text more memory.
-        constexpr size_t PairsPerList = 65536;
-        QByteArray digits;
+        constexpr size_t PairsPerList = 16384;
         char number[24];
         while (count - done >= size_t(FewPairs) && !lost()) {
             const size_t rows = std::min(PairsPerList, count - done);
-            // Written as Latin-1 digits first: a string per number would cost
-            // more than the engine's work with it.
-            digits.clear();
-            digits.reserve(qsizetype(rows) * 21 + 2);
-            digits += '[';
+            // The digits go straight into one text, kept from list to list:
+            // a string per number, or a new text per list, would cost more
+            // than the engine's work with them.
+            QString &json = m_listText;
+            json.resize(qsizetype(rows) * 21 + 2);
+            char16_t *out = reinterpret_cast<char16_t *>(json.data());
+            char16_t *const first = out;
+            *out++ = u'[';
             for (size_t i = done; i < done + rows; ++i) {
                 if (i > done)
-                    digits += ',';
+                    *out++ = u',';
                 const quint64 key = pairs[i];
                 const qint64 value = (qint64(wordOfKey(key)) << 32) | quint32(docOfKey(key));
-                const auto end = std::to_chars(number, number + sizeof number, value).ptr;
-                digits.append(number, end - number);
+                const char *const end = std::to_chars(number, number + sizeof number, value).ptr;
+                for (const char *c = number; c != end; ++c)
+                    *out++ = char16_t(*c);
             }
-            digits += ']';
+            *out++ = u']';
+            json.resize(out - first);
+            // The statement lets the text go when it has run, so that the
+            // next list is written into the same room.
+            const auto letGo = onScopeExit([this] { m_insertPairList->bindValue(0, QVariant()); });
             try {
-                m_insertPairList->bindValue(0, QString::fromLatin1(digits));
+                m_insertPairList->bindValue(0, json);
                 m_insertPairList->execute().finish();
                 done += rows;
             } catch (const EDatabaseError &) {
@@ -734,8 +751,9 @@ void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
 QString TFtiWordWriter::wordOf(int wordId)
 {
     if (m_wordsById.isEmpty()) {
-        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
-            m_wordsById.insert(it.value(), it.key());
+        for (const QHash<QString, int> *own : {&m_pending, &m_kept})
+            for (auto it = own->cbegin(); it != own->cend(); ++it)
+                m_wordsById.insert(it.value(), it.key());
         QMutexLocker lock(&memoryLock);
         if (const auto memory = memories.constFind(m_key); memory != memories.cend())
             for (auto it = memory->Ids.cbegin(); it != memory->Ids.cend(); ++it)
@@ -794,8 +812,53 @@ bool TFtiWordWriter::wordsAreFresh() const
     return memoryGeneration == m_memoryGeneration;
 }
 
+int TFtiWordWriter::ownWordId(const QString &word) const
+{
+    if (const int id = m_pending.value(word))
+        return id;
+    return m_kept.value(word);
+}
+
+void TFtiWordWriter::writeKeptWords()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList words = m_kept.keys();
+    std::sort(words.begin(), words.end());
+    constexpr qsizetype WordsPerList = 8192;
+    for (qsizetype from = 0; from < words.size() && !m_db.transactionLost(); from += WordsPerList) {
+        const QStringList some = words.mid(from, WordsPerList);
+        QList<int> numbers;
+        numbers.reserve(some.size());
+        for (const QString &word : some)
+            numbers << m_kept.value(word);
+        if (m_insertWordList) {
+            try {
+                m_insertWordList->bindValue(0, jsonWordArray(some, numbers));
+                m_insertWordList->execute().finish();
+                continue;
+            } catch (const EDatabaseError &) {
+                // one by one below
+            }
+        }
+        // Another program may have stored some of the words meanwhile: their
+        // pairs take its numbers.
+        for (qsizetype i = 0; i < some.size() && !m_db.transactionLost(); ++i) {
+            int stored = lookUpStored(some.at(i), 0);
+            if (stored == 0)
+                stored = storeNewWord(some.at(i), numbers.at(i), 0);
+            if (stored != numbers.at(i))
+                m_remap.insert(numbers.at(i), std::max(stored, 0));
+        }
+    }
+    m_keptWritten = true;
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+}
+
 void TFtiWordWriter::WriteDeferredPairs(qsizetype maxCount)
 {
+    if (!m_kept.isEmpty() && !m_keptWritten)
+        writeKeptWords();
     if (DeferredPairCount() <= 0 || maxCount <= 0)
         return;
     QElapsedTimer timer;
@@ -829,6 +892,15 @@ void TFtiWordWriter::WriteDeferredPairs(qsizetype maxCount)
         }
     }
     m_deferredTentativeWritten += qsizetype(block.size());
+    if (!m_remap.isEmpty()) {
+        // Pairs of words stored under another number; none for a word that
+        // could not be stored.
+        for (quint64 &key : block)
+            if (const auto it = m_remap.constFind(wordOfKey(key)); it != m_remap.cend())
+                key = it.value() > 0 ? pairKey(it.value(), docOfKey(key)) : 0;
+        std::erase(block, quint64(0));
+        std::sort(block.begin(), block.end());
+    }
     CountFti(&TFtiTimingStats::PairCount, int(block.size()));
     writeSortedPairs(block.data(), block.size());
     AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
@@ -913,6 +985,19 @@ void TFtiWordWriter::Committed()
     m_blockInTransaction = false;
     if (!m_deferPairs)
         return;
+    if (m_keptWritten) {
+        // Stored now: every writer of the process may use their numbers.
+        QHash<QString, int> stored;
+        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it) {
+            const int id = m_remap.value(it.value(), it.value());
+            if (id > 0)
+                stored.insert(it.key(), id);
+        }
+        remember(m_key, stored);
+        m_kept.clear();
+        m_keptWritten = false;
+    }
+    m_keptOpen.clear();
     if (m_deferredTentativeWritten > 0) {
         // The written pairs are stored: their runs give them up.
         m_deferredPos = m_deferredTentative;
@@ -940,7 +1025,14 @@ void TFtiWordWriter::RolledBack()
 {
     m_pairs.clear();
     m_pending.clear();
+    for (const QString &word : std::as_const(m_keptOpen))
+        m_kept.remove(word);
+    m_keptOpen.clear();
     m_deferredTentativeWritten = 0;   // written again by the next transaction
+    if (m_keptWritten) {
+        m_keptWritten = false;
+        m_remap.clear();
+    }
     if (m_blockInTransaction) {
         // The counter went back with the transaction: its numbers are not ours.
         m_nextId = m_endId = 0;

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -92,9 +93,12 @@ public:
     void DeferPairs();
     // Pairs kept and not written yet.
     qsizetype DeferredPairCount() const { return m_deferredCount - m_deferredWritten; }
-    // Writes the next at most maxCount kept pairs (in key order) in the
-    // caller's transaction; they are dropped from memory when it is
-    // committed and written again after a rollback.
+    // Kept pairs or new words not written yet.
+    bool HasDeferredWrites() const { return DeferredPairCount() > 0 || !m_kept.isEmpty(); }
+    // Writes the new words kept (the first time) and the next at most
+    // maxCount kept pairs (in key order) in the caller's transaction; they
+    // are dropped from memory when it is committed and written again after
+    // a rollback.
     void WriteDeferredPairs(qsizetype maxCount);
     // Drops the pairs the writer keeps for a document deleted meanwhile.
     void ForgetDocument(int docId);
@@ -137,6 +141,8 @@ private:
     // knownWord: the word when the caller has it (else looked up for a message).
     void storePairNow(int wordId, int docId, const QString &knownWord = QString());
     bool wordsAreFresh() const;   // AssumeFreshWordTable holds still
+    int ownWordId(const QString &word) const;   // a number this writer gave the word and holds, 0: none
+    void writeKeptWords();
     // Writes pairs sorted by the key, many to a statement where it can.
     void writeSortedPairs(const quint64 *pairs, size_t count);
     // The word of a number, for the messages of failed writes.
@@ -166,7 +172,12 @@ private:
     qsizetype m_deferredTentativeWritten = 0;
     bool m_freshWords = false;                        // AssumeFreshWordTable
     quint64 m_memoryGeneration = 0;                   // of the shared memory when it was assumed complete
+    QString m_listText;                               // the text of the last list of pairs, its room kept
     QHash<int, QString> m_wordsById;                  // wordOf, filled when a write failed
+    QHash<QString, int> m_kept;                       // new words of a build, not stored yet
+    QStringList m_keptOpen;                           // those of them given numbers in the open transaction
+    bool m_keptWritten = false;                       // m_kept stored in the open transaction
+    QHash<int, int> m_remap;                          // kept number -> number stored by another writer (0: none)
     QHash<QString, int> m_pending;                    // words stored in the open transaction
     int m_nextId = 0;                                 // the block of drawn numbers: [m_nextId, m_endId)
     int m_endId = 0;

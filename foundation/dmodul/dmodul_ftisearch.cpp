@@ -219,7 +219,7 @@ bool TDModul::IndexAllDocuments(bool isNew)
         const auto writeKeptPairs = [&] {
             if (!m_ftiBuildWriter)
                 return;
-            while (m_ftiBuildWriter->DeferredPairCount() > 0) {
+            while (m_ftiBuildWriter->HasDeferredWrites()) {
                 try {
                     TTransactionScope transaction(DatabaseDoc);
                     m_ftiBuildWriter->WriteDeferredPairs(PairsPerBuildCommit);

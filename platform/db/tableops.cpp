@@ -420,6 +420,9 @@ const struct TSpeedIndex
 } speedIndexes[] = {{"DOCPRTCL", "DOCID", false, false}, {"DOCVERS", "DOCID", false, false}, {"FTIWID", "DOCID", false, false},
                     {"DOCUMENT", "SYNCDOCID", false, false}, {"DOCUMENT", "DOCID", true, false}, {"DOCUMENT", "NAME", true, true}};
 
+// The main file's page cache while an index is made (negative: kilobytes).
+constexpr int IndexSortCacheKilobytes = -256;
+
 QString speedIndexName(const TSpeedIndex &w)
 {
     const QString table = QString::fromLatin1(w.table), column = QString::fromLatin1(w.column);
@@ -477,6 +480,21 @@ void TDatabase::ensureSpeedIndexes()
             // COUNT(*) keeps reading the narrow index on the key rather than
             // this one, which the planner would take for as narrow.
             const QString upper = QStringLiteral("%1(%2)").arg(QLatin1String(kUpperIndexFunction), column);
+            // SQLite sorts the entries of a new index in runs as large as the
+            // main file's page cache and merges them: small runs are merged
+            // faster than a large one is sorted (about half the time for a
+            // million rows), so the cache is small while the index is made.
+            int mainCache = 0;
+            if (QSqlQuery q(connection()); q.exec(QStringLiteral("PRAGMA main.cache_size")) && q.next())
+                mainCache = q.value(0).toInt();
+            if (mainCache != 0)
+                runSimple(QStringLiteral("PRAGMA main.cache_size = %1").arg(IndexSortCacheKilobytes));
+            const auto cacheBack = onScopeExit([&] {
+                if (mainCache != 0) {
+                    QSqlQuery q(connection());
+                    q.exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(mainCache));
+                }
+            });
             execute(w.upper ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %3 IS NOT NULL").arg(index, table, upper)
                             : QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, column),
                     {}, false);
