@@ -479,11 +479,15 @@ TSqlStatement *TFtiWordWriter::lookUpMany()
 void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> &ids, int docId)
 {
     QStringList asked;   // each once
-    for (const QString &word : words)
-        if (!ids.contains(word)) {
-            ids.insert(word, ownWordId(word));
+    for (const QString &word : words) {
+        // One look-up per word: a word seen before finds its entry.
+        const qsizetype before = ids.size();
+        int &id = ids[word];
+        if (ids.size() != before) {
+            id = ownWordId(word);
             asked.append(word);
         }
+    }
     rememberedAll(m_key, ids);
     QStringList unknown;
     for (const QString &word : std::as_const(asked))
