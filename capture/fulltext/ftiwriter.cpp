@@ -1018,10 +1018,12 @@ void TFtiWordWriter::Committed()
     if (!m_pairs.empty()) {
         // The pairs of the transaction become a run of their own.
         std::sort(m_pairs.begin(), m_pairs.end());
-        m_deferredCount += qsizetype(m_pairs.size());
+        const size_t size = m_pairs.size();
+        m_deferredCount += qsizetype(size);
         m_deferred.push_back(std::move(m_pairs));
         m_deferredPos.push_back(0);
         m_pairs = {};
+        m_pairs.reserve(size);   // the next transaction gathers about as many
     }
 }
 
