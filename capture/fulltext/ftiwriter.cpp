@@ -934,6 +934,28 @@ void TFtiWordWriter::PostWord(const QString &word, int docId)
 
 void TFtiWordWriter::PostWords(const QStringList &words, int docId)
 {
+    if (m_deferPairs) {
+        // A build: most words have numbers this writer holds; only the
+        // others go the long way.
+        QStringList others;
+        for (const QString &word : words) {
+            if (const int id = ownWordId(word))
+                StorePair(word, id, docId);
+            else
+                others.append(word);
+        }
+        CountFti(&TFtiTimingStats::WordCount, int(words.size() - others.size()));
+        if (others.isEmpty())
+            return;
+        QHash<QString, int> ids;
+        KnownWordIds(others, ids, docId);
+        NewWordIds(ids, docId);
+        CountFti(&TFtiTimingStats::WordCount, int(others.size()));
+        for (const QString &word : std::as_const(others))
+            if (const int id = ids.value(word); id > 0)
+                StorePair(word, id, docId);
+        return;
+    }
     QHash<QString, int> ids;
     KnownWordIds(words, ids, docId);
     NewWordIds(ids, docId);
