@@ -154,20 +154,21 @@ QString jsonArray(const QStringList &words)
     return json;
 }
 
-// [["word",number],...]
-QString jsonWordArray(const QStringList &words, const QList<int> &numbers)
+// {"word":number,...}: json_each gives each word as the key of its number,
+// without a call per value to take an array apart.
+QString jsonWordObject(const QStringList &words, const QList<int> &numbers)
 {
     QString json;
     json.reserve(words.size() * 20 + 2);
-    json += u'[';
+    json += u'{';
     for (qsizetype i = 0; i < words.size(); ++i) {
-        json += i ? QLatin1String(",[") : QLatin1String("[");
+        if (i)
+            json += u',';
         appendJsonString(json, words.at(i));
-        json += u',';
+        json += u':';
         json += QString::number(numbers.at(i));
-        json += u']';
     }
-    json += u']';
+    json += u'}';
     return json;
 }
 
@@ -297,8 +298,7 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         try {
             m_insertWordList = std::make_unique<TSqlStatement>(
                 m_db,
-                QStringLiteral("INSERT INTO FTIWORD (WORD,WORDID) SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]') "
-                               "FROM json_each(?)"),
+                QStringLiteral("INSERT INTO FTIWORD (WORD,WORDID) SELECT key, value FROM json_each(?)"),
                 false);
         } catch (const EDatabaseError &) {
             m_insertWordList.reset();   // one by one
@@ -581,7 +581,7 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
     const bool freshTable = wordsAreFresh();
     if (m_insertWordList && (words.size() >= FewPairs || freshTable)) {
         try {
-            m_insertWordList->bindValue(0, jsonWordArray(words, numbers));
+            m_insertWordList->bindValue(0, jsonWordObject(words, numbers));
             m_insertWordList->execute().finish();
             for (qsizetype i = 0; i < words.size(); ++i)
                 m_pending.insert(words.at(i), numbers.at(i));
@@ -838,7 +838,7 @@ void TFtiWordWriter::writeKeptWords()
             numbers << m_kept.value(word);
         if (m_insertWordList) {
             try {
-                m_insertWordList->bindValue(0, jsonWordArray(some, numbers));
+                m_insertWordList->bindValue(0, jsonWordObject(some, numbers));
                 m_insertWordList->execute().finish();
                 continue;
             } catch (const EDatabaseError &) {
