@@ -479,6 +479,8 @@ TSqlStatement *TFtiWordWriter::lookUpMany()
 void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> &ids, int docId)
 {
     QStringList asked;   // each once
+    asked.reserve(words.size());
+    ids.reserve(ids.size() + words.size());   // grown once, not step by step
     for (const QString &word : words) {
         // One look-up per word: a word seen before finds its entry.
         const qsizetype before = ids.size();
