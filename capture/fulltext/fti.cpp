@@ -132,14 +132,15 @@ void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list
     char16_t run[MaxWordLength];
     while (i < n) {
         const char16_t u = p[i].unicode();
-        if (u > 255 || !rules.WordCharSet.test(u)) {
+        // Below 256 the set is read without test()'s range check.
+        if (u > 255 || !rules.WordCharSet[u]) {
             if (progress)
                 progress();
             ++i;
             continue;
         }
         const qsizetype start = i;
-        while (i < n && p[i].unicode() <= 255 && rules.WordCharSet.test(p[i].unicode())) {
+        while (i < n && p[i].unicode() <= 255 && rules.WordCharSet[p[i].unicode()]) {
             if (progress)
                 progress();
             ++i;
