@@ -60,6 +60,10 @@ public:
     // PostWord for each word of one document, the unknown words looked up
     // together.
     void PostWords(const QStringList &words, int docId);
+    // The same for the words of a word list (".haus.garten.").
+    void PostWordList(const QString &list, int docId);
+    // The writer keeps its pairs (DeferPairs).
+    bool KeepsPairs() const { return m_deferPairs; }
     // Removes the pair of one word and one document (the word stays).
     void DeleteWord(int docId, const QString &word);
     // Removes every pair of the document.
