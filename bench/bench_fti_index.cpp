@@ -253,6 +253,25 @@ void benchWriter(int docs)
 
     TDataModule module(path);
     TDModul &dm = module.dm;
+    // The documents exist, as they do when their words are queued: the
+    // thread keeps no pairs of documents that are gone.
+    const auto documentRows = [&dm, docs](bool add) {
+        TTransactionScope transaction(dm.DatabaseDoc);
+        if (add) {
+            TSqlStatement insert(dm.DatabaseDoc,
+                                 QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME, APPLNAME, DOCTYPE) VALUES (?, ?, 'Brief', 'D')"),
+                                 false);
+            for (int i = 1; i <= docs; ++i) {
+                insert.bindValue(0, i);
+                insert.bindValue(1, QStringLiteral("Dokument %1").arg(i));
+                insert.execute().finish();
+            }
+        } else {
+            dm.DatabaseDoc.execute(QStringLiteral("DELETE FROM DOCUMENT WHERE DOCID <= %1").arg(docs));
+        }
+        transaction.Commit();
+    };
+    documentRows(true);
     const auto queueDocument = [](int docId, const QString &text) {
         QString list = QStringLiteral(".");
         ExtractWords(text, list);
@@ -276,13 +295,19 @@ void benchWriter(int docs)
     const double threadCpu = updateThreadCpuMs;
     FtiThreadEndingHook = {};
     const TFtiTimingStats stats = FtiTimingSnapshot();
+    TSqlResult kept = dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM FTIWID"));
+    const qint64 keptPairs = kept.next() ? qint64(kept.value(0).toInt()) : 0;
+    kept.finish();
+    // The posts below draw their keys from the counter, which knows nothing
+    // of these rows.
+    documentRows(false);
 
     TFts5 fts(path + QStringLiteral("fts5.db"));
     const BenchLap fts5 = fts.insertAll(texts, 1);
-    std::printf("  update thread: %8.2f s wall %8.2f s CPU (all threads)  %7.0f documents/s  (%lld pairs, %d new words, "
-                "%d errors)\n",
-                ours.wall / 1000, ours.processCpu / 1000, docs * 1000 / ours.wall, (long long)pairs, stats.NewWordCount,
-                FtiErrorCount.load());
+    std::printf("  update thread: %8.2f s wall %8.2f s CPU (all threads)  %7.0f documents/s  (%lld pairs, %lld in the table, "
+                "%d new words, %d errors)\n",
+                ours.wall / 1000, ours.processCpu / 1000, docs * 1000 / ours.wall, (long long)pairs, (long long)keptPairs,
+                stats.NewWordCount, FtiErrorCount.load());
     std::printf("    CPU: update thread %.2f s, queueing (main thread) %.2f s; the thread's own wall timings: look-ups "
                 "%.2f s, new words %.2f s, pairs %.2f s\n",
                 threadCpu / 1000, ours.cpu / 1000, stats.MySumCheckNewWord, stats.MySumPostNewWord, stats.MySumPostNewForDoc);

@@ -126,17 +126,21 @@ void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list
     const QChar *p = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
-    QString run;
+    // The folded word is built in place: a word is cut to MaxWordLength
+    // characters after folding, so no more of it is ever needed, and a word
+    // seen before costs no allocation.
+    char16_t run[MaxWordLength];
     while (i < n) {
         const char16_t u = p[i].unicode();
-        if (u > 255 || !rules.WordCharSet.test(u)) {
+        // Below 256 the set is read without test()'s range check.
+        if (u > 255 || !rules.WordCharSet[u]) {
             if (progress)
                 progress();
             ++i;
             continue;
         }
         const qsizetype start = i;
-        while (i < n && p[i].unicode() <= 255 && rules.WordCharSet.test(p[i].unicode())) {
+        while (i < n && p[i].unicode() <= 255 && rules.WordCharSet[p[i].unicode()]) {
             if (progress)
                 progress();
             ++i;
@@ -145,24 +149,27 @@ void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list
         if (len < rules.IgnoreLength)
             continue;
         // Lower-cased and the umlauts folded (as FoldUmlauts does) in one pass.
-        run.clear();
-        for (qsizetype k = 0; k < len; ++k) {
-            const QChar c = AnsiLower(p[start + k]);
-            switch (c.unicode()) {
-            case 228: run += QLatin1String("ae"); break;
-            case 246: run += QLatin1String("oe"); break;
-            case 252: run += QLatin1String("ue"); break;
-            case 223: run += QLatin1String("ss"); break;
-            default: run += c; break;
+        qsizetype length = 0;
+        const auto put = [&](char16_t c) {
+            if (length < MaxWordLength)
+                run[length++] = c;
+        };
+        for (qsizetype k = 0; k < len && length < MaxWordLength; ++k) {
+            const char16_t c = AnsiLower(p[start + k]).unicode();
+            switch (c) {
+            case 228: put(u'a'); put(u'e'); break;
+            case 246: put(u'o'); put(u'e'); break;
+            case 252: put(u'u'); put(u'e'); break;
+            case 223: put(u's'); put(u's'); break;
+            default: put(c); break;
             }
         }
-        if (!AcceptWord(rules, run))
+        QString word = QString::fromRawData(reinterpret_cast<const QChar *>(run), length);
+        if (!AcceptWord(rules, word) || known.contains(word))
             continue;
-        const qsizetype before = known.size();
-        known.insert(run);
-        if (known.size() == before)
-            continue;
-        list += run;
+        word = QString(reinterpret_cast<const QChar *>(run), length);   // owned from here
+        known.insert(word);
+        list += word;
         list += QLatin1Char('.');
     }
 }

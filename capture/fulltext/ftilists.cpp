@@ -56,7 +56,13 @@ bool IsStopWord(const QString &word)
 {
     if (!StopWordList)
         LoadStopWordList();
-    return StopWordList->contains(word.toLower());
+    if (StopWordList->isEmpty())
+        return false;
+    // The words of the index are lower-case already: no copy for them.
+    for (const QChar c : word)
+        if (c.toLower() != c)
+            return StopWordList->contains(word.toLower());
+    return StopWordList->contains(word);
 }
 
 bool IsNotIndexedFile(const QString &fileName)

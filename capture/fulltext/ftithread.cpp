@@ -230,12 +230,22 @@ void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::uniq
             seen.insert(item->DocId);
             ids << QString::number(item->DocId);
         }
+    // The documents still there are asked for first: a delete that reads the
+    // pairs of every document would read all the batch has just written.
     for (qsizetype from = 0; from < ids.size(); from += MaxIdsPerList) {
-        const QString list = ids.mid(from, MaxIdsPerList).join(u',');
-        Database->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID IN (%1) AND DOCID NOT IN "
-                                         "(SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1))")
-                              .arg(list),
-                          {}, false);
+        const QStringList some = ids.mid(from, MaxIdsPerList);
+        QSet<QString> present;
+        TSqlResult rows = Database->execute(
+            QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1)").arg(some.join(u',')), {}, false);
+        while (rows.next())
+            present.insert(QString::number(rows.value(0).toInt()));
+        rows.finish();
+        QStringList gone;
+        for (const QString &id : some)
+            if (!present.contains(id))
+                gone << id;
+        if (!gone.isEmpty())
+            Database->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID IN (%1)").arg(gone.join(u',')), {}, false);
     }
 }
 

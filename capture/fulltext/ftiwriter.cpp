@@ -1,4 +1,5 @@
 #include "capture/fulltext/ftiwriter.h"
+#include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
@@ -7,6 +8,7 @@
 #include "platform/db/sqlstatement.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/transaction.h"
+#include "platform/runtime/scopeguard.h"
 #include "platform/dialogs/msgdlgtypes.h"
 
 #include <QCoreApplication>
@@ -50,6 +52,8 @@ constexpr int ProbeWords = 4;
 
 QMutex memoryLock;
 QHash<QString, TWordMemory> memories;
+// Raised whenever remembered words are forgotten (under memoryLock).
+quint64 memoryGeneration = 0;
 
 QString memoryKey(const TDatabase &db)
 {
@@ -82,8 +86,10 @@ void remember(const QString &key, const QHash<QString, int> &words)
         return;
     QMutexLocker lock(&memoryLock);
     TWordMemory &memory = memories[key];
-    if (memory.Ids.size() + words.size() > TFtiWordWriter::MaxRememberedWords)
+    if (memory.Ids.size() + words.size() > TFtiWordWriter::MaxRememberedWords) {
         memory.Ids.clear();
+        ++memoryGeneration;
+    }
     for (auto it = words.cbegin(); it != words.cend(); ++it) {
         memory.Ids.insert(it.key(), it.value());
         if (memory.Recent.size() >= ProbeWords)
@@ -149,20 +155,21 @@ QString jsonArray(const QStringList &words)
     return json;
 }
 
-// [["word",number],...]
-QString jsonWordArray(const QStringList &words, const QList<int> &numbers)
+// {"word":number,...}: json_each gives each word as the key of its number,
+// without a call per value to take an array apart.
+QString jsonWordObject(const QStringList &words, const QList<int> &numbers)
 {
     QString json;
     json.reserve(words.size() * 20 + 2);
-    json += u'[';
+    json += u'{';
     for (qsizetype i = 0; i < words.size(); ++i) {
-        json += i ? QLatin1String(",[") : QLatin1String("[");
+        if (i)
+            json += u',';
         appendJsonString(json, words.at(i));
-        json += u',';
+        json += u':';
         json += QString::number(numbers.at(i));
-        json += u']';
     }
-    json += u']';
+    json += u'}';
     return json;
 }
 
@@ -204,6 +211,7 @@ void ForgetFtiWords(const TDatabase &db)
 {
     QMutexLocker lock(&memoryLock);
     memories.remove(memoryKey(db));
+    ++memoryGeneration;
 }
 
 int RememberedFtiWordCount(const TDatabase &db)
@@ -291,8 +299,7 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         try {
             m_insertWordList = std::make_unique<TSqlStatement>(
                 m_db,
-                QStringLiteral("INSERT INTO FTIWORD (WORD,WORDID) SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]') "
-                               "FROM json_each(?)"),
+                QStringLiteral("INSERT INTO FTIWORD (WORD,WORDID) SELECT key, value FROM json_each(?)"),
                 false);
         } catch (const EDatabaseError &) {
             m_insertWordList.reset();   // one by one
@@ -348,7 +355,7 @@ TSqlStatement *TFtiWordWriter::statement(int kind, int docId, const QString &wor
 
 int TFtiWordWriter::lookUp(const QString &word, int docId)
 {
-    if (const int id = m_pending.value(word))
+    if (const int id = ownWordId(word))
         return id;
     if (const int id = remembered(m_key, word))
         return id;
@@ -473,17 +480,25 @@ TSqlStatement *TFtiWordWriter::lookUpMany()
 void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> &ids, int docId)
 {
     QStringList asked;   // each once
-    for (const QString &word : words)
-        if (!ids.contains(word)) {
-            ids.insert(word, m_pending.value(word));
+    asked.reserve(words.size());
+    ids.reserve(ids.size() + words.size());   // grown once, not step by step
+    for (const QString &word : words) {
+        // One look-up per word: a word seen before finds its entry.
+        const qsizetype before = ids.size();
+        int &id = ids[word];
+        if (ids.size() != before) {
+            id = ownWordId(word);
             asked.append(word);
         }
+    }
     rememberedAll(m_key, ids);
     QStringList unknown;
     for (const QString &word : std::as_const(asked))
         if (ids.value(word) == 0)
             unknown.append(word);
-    if (unknown.isEmpty())
+    // In a word table emptied when the build began, a word no writer of the
+    // process has stored since is new.
+    if (unknown.isEmpty() || wordsAreFresh())
         return;
     QElapsedTimer timer;
     timer.start();
@@ -557,9 +572,19 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         return;
     QElapsedTimer timer;
     timer.start();
-    if (m_insertWordList && words.size() >= FewPairs) {
+    if (m_deferPairs) {
+        // Kept with the pairs: written in the order of the word table's key
+        // at the end of the build.
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            m_kept.insert(words.at(i), numbers.at(i));
+            m_keptOpen.append(words.at(i));
+        }
+        return;
+    }
+    const bool freshTable = wordsAreFresh();
+    if (m_insertWordList && (words.size() >= FewPairs || freshTable)) {
         try {
-            m_insertWordList->bindValue(0, jsonWordArray(words, numbers));
+            m_insertWordList->bindValue(0, jsonWordObject(words, numbers));
             m_insertWordList->execute().finish();
             for (qsizetype i = 0; i < words.size(); ++i)
                 m_pending.insert(words.at(i), numbers.at(i));
@@ -568,6 +593,18 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         } catch (const EDatabaseError &) {
             // Nothing of the statement was written: one by one, so that a word
             // another writer stored meanwhile keeps its number.
+        }
+    }
+    if (freshTable) {
+        // Not looked up before: a word another program stored meanwhile has
+        // its number already.
+        for (qsizetype i = words.size(); i-- > 0;) {
+            if (const int stored = lookUpStored(words.at(i), docId); stored > 0) {
+                ids[words.at(i)] = stored;
+                remember(m_key, words.at(i), stored);
+                words.removeAt(i);
+                numbers.removeAt(i);
+            }
         }
     }
     for (qsizetype i = 0; i < words.size(); ++i) {
@@ -624,82 +661,130 @@ void TFtiWordWriter::StorePair(const QString &word, int wordId, int docId)
 {
     if (!m_insertPairs) {
         CountFti(&TFtiTimingStats::PairCount);
-        storePairNow(word, wordId, docId);
+        storePairNow(wordId, docId, word);
         return;
     }
-    m_pairs.push_back({wordId, docId, word});
-    if (int(m_pairs.size()) >= MaxGatheredPairs)
+    m_pairs.push_back(pairKey(wordId, docId));
+    if (!m_deferPairs && int(m_pairs.size()) >= MaxGatheredPairs)
         Flush();
 }
 
 void TFtiWordWriter::Flush()
 {
-    if (m_pairs.empty())
+    // A build keeping its pairs writes them with WriteDeferredPairs.
+    if (m_pairs.empty() || m_deferPairs)
         return;
     QElapsedTimer timer;
     timer.start();
-    std::vector<TPendingPair> pairs;
+    std::vector<quint64> pairs;
     pairs.swap(m_pairs);
     CountFti(&TFtiTimingStats::PairCount, int(pairs.size()));
     // In the order of the key, the engine's index pages are at hand.
-    std::stable_sort(pairs.begin(), pairs.end(), [](const TPendingPair &a, const TPendingPair &b) {
-        return std::tie(a.WordId, a.DocId) < std::tie(b.WordId, b.DocId);
-    });
+    std::sort(pairs.begin(), pairs.end());
+    writeSortedPairs(pairs.data(), pairs.size());
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+}
+
+void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
+{
     // In statements of many rows, then of a few, the rest one by one.
-    const auto writeRows = [this, &pairs](size_t from, TSqlStatement &statement, int rows) {
+    const auto writeRows = [this, pairs](size_t from, TSqlStatement &statement, int rows) {
         try {
             for (int i = 0; i < rows; ++i) {
-                statement.bindValue(2 * i, pairs[from + i].WordId);
-                statement.bindValue(2 * i + 1, pairs[from + i].DocId);
+                statement.bindValue(2 * i, wordOfKey(pairs[from + i]));
+                statement.bindValue(2 * i + 1, docOfKey(pairs[from + i]));
             }
             statement.execute().finish();
         } catch (const EDatabaseError &) {
             // Nothing of the statement was written: row by row, so that the
             // row at fault is reported and the others are written.
             for (int i = 0; i < rows && !m_db.transactionLost(); ++i)
-                storePairNow(pairs[from + i].Word, pairs[from + i].WordId, pairs[from + i].DocId);
+                storePairNow(wordOfKey(pairs[from + i]), docOfKey(pairs[from + i]));
         }
     };
     // A transaction the engine gave up (a full disk) takes nothing more:
     // the caller's commit reports it, not every pair again.
     const auto lost = [this] { return m_db.transactionLost(); };
-    if (m_insertPairList && pairs.size() >= size_t(FewPairs)) {
-        // Written as Latin-1 digits first: a string per number would cost
-        // more than the engine's work with it.
-        QByteArray digits;
-        digits.reserve(qsizetype(pairs.size()) * 21 + 2);
-        digits += '[';
+    size_t done = 0;
+    if (m_insertPairList && count >= size_t(FewPairs)) {
+        // Many pairs to a statement: a list of many rows costs the engine
+        // less per row, but its text more memory.
+        constexpr size_t PairsPerList = 16384;
         char number[24];
-        for (const TPendingPair &p : pairs) {
-            if (digits.size() > 1)
-                digits += ',';
-            const auto end = std::to_chars(number, number + sizeof number, (qint64(p.WordId) << 32) | quint32(p.DocId)).ptr;
-            digits.append(number, end - number);
-        }
-        digits += ']';
-        try {
-            m_insertPairList->bindValue(0, QString::fromLatin1(digits));
-            m_insertPairList->execute().finish();
-            AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
-            return;
-        } catch (const EDatabaseError &) {
-            // Nothing of the statement was written: in smaller statements,
-            // which find the row at fault.
+        while (count - done >= size_t(FewPairs) && !lost()) {
+            const size_t rows = std::min(PairsPerList, count - done);
+            // The digits go straight into one text, kept from list to list:
+            // a string per number, or a new text per list, would cost more
+            // than the engine's work with them.
+            QString &json = m_listText;
+            json.resize(qsizetype(rows) * 21 + 2);
+            char16_t *out = reinterpret_cast<char16_t *>(json.data());
+            char16_t *const first = out;
+            *out++ = u'[';
+            for (size_t i = done; i < done + rows; ++i) {
+                if (i > done)
+                    *out++ = u',';
+                const quint64 key = pairs[i];
+                const qint64 value = (qint64(wordOfKey(key)) << 32) | quint32(docOfKey(key));
+                const char *const end = std::to_chars(number, number + sizeof number, value).ptr;
+                for (const char *c = number; c != end; ++c)
+                    *out++ = char16_t(*c);
+            }
+            *out++ = u']';
+            json.resize(out - first);
+            // The statement lets the text go when it has run, so that the
+            // next list is written into the same room.
+            const auto letGo = onScopeExit([this] { m_insertPairList->bindValue(0, QVariant()); });
+            try {
+                m_insertPairList->bindValue(0, json);
+                m_insertPairList->execute().finish();
+                done += rows;
+            } catch (const EDatabaseError &) {
+                // Nothing of the statement was written: in smaller
+                // statements, which find the row at fault.
+                break;
+            }
         }
     }
-    size_t done = 0;
-    for (; m_insertPairs && !lost() && pairs.size() - done >= size_t(PairsPerStatement); done += PairsPerStatement)
+    for (; m_insertPairs && !lost() && count - done >= size_t(PairsPerStatement); done += PairsPerStatement)
         writeRows(done, *m_insertPairs, PairsPerStatement);
-    for (; m_insertFewPairs && !lost() && pairs.size() - done >= size_t(FewPairs); done += FewPairs)
+    for (; m_insertFewPairs && !lost() && count - done >= size_t(FewPairs); done += FewPairs)
         writeRows(done, *m_insertFewPairs, FewPairs);
-    for (; done < pairs.size() && !lost(); ++done)
-        storePairNow(pairs[done].Word, pairs[done].WordId, pairs[done].DocId);
-    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+    for (; done < count && !lost(); ++done)
+        storePairNow(wordOfKey(pairs[done]), docOfKey(pairs[done]));
+    m_wordsById.clear();
 }
 
-void TFtiWordWriter::storePairNow(const QString &word, int wordId, int docId)
+QString TFtiWordWriter::wordOf(int wordId)
 {
-    TSqlStatement *insert = statement(skInsertPair, docId, word);
+    if (m_wordsById.isEmpty()) {
+        for (const QHash<QString, int> *own : {&m_pending, &m_kept})
+            for (auto it = own->cbegin(); it != own->cend(); ++it)
+                m_wordsById.insert(it.value(), it.key());
+        QMutexLocker lock(&memoryLock);
+        if (const auto memory = memories.constFind(m_key); memory != memories.cend())
+            for (auto it = memory->Ids.cbegin(); it != memory->Ids.cend(); ++it)
+                m_wordsById.insert(it.value(), it.key());
+    }
+    if (const auto it = m_wordsById.constFind(wordId); it != m_wordsById.cend())
+        return it.value();
+    QString word;
+    try {
+        TSqlResult rows = m_db.execute(QStringLiteral("SELECT WORD FROM FTIWORD WHERE WORDID = :ID"),
+                                       {{QStringLiteral("ID"), wordId}});
+        if (rows.next())
+            word = rows.value(0).toString().trimmed();
+        rows.finish();
+    } catch (const EDatabaseError &) {
+        // the message goes without the word
+    }
+    m_wordsById.insert(wordId, word);
+    return word;
+}
+
+void TFtiWordWriter::storePairNow(int wordId, int docId, const QString &knownWord)
+{
+    TSqlStatement *insert = statement(skInsertPair, docId, knownWord);
     if (!insert)
         return;
     try {
@@ -707,8 +792,139 @@ void TFtiWordWriter::storePairNow(const QString &word, int wordId, int docId)
         insert->bindValue(1, docId);
         insert->execute().finish();
     } catch (const EDatabaseError &e) {
+        const QString word = knownWord.isNull() ? wordOf(wordId) : knownWord;
         logFtiError(e.message() + wordContext(docId, word)
                     + QStringLiteral("INSERT INTO FTIWID\n(WORDID,DOCID)\nVALUES (%1,%2)").arg(wordId).arg(docId));
+    }
+}
+
+void TFtiWordWriter::DeferPairs()
+{
+    Flush();
+    m_deferPairs = bool(m_insertPairs);   // a writer of single rows writes them at once
+}
+
+void TFtiWordWriter::AssumeFreshWordTable()
+{
+    QMutexLocker lock(&memoryLock);
+    m_freshWords = true;
+    m_memoryGeneration = memoryGeneration;
+}
+
+bool TFtiWordWriter::wordsAreFresh() const
+{
+    if (!m_freshWords)
+        return false;
+    QMutexLocker lock(&memoryLock);
+    return memoryGeneration == m_memoryGeneration;
+}
+
+int TFtiWordWriter::ownWordId(const QString &word) const
+{
+    if (const int id = m_pending.value(word))
+        return id;
+    return m_kept.value(word);
+}
+
+void TFtiWordWriter::writeKeptWords()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QStringList words = m_kept.keys();
+    std::sort(words.begin(), words.end());
+    constexpr qsizetype WordsPerList = 8192;
+    for (qsizetype from = 0; from < words.size() && !m_db.transactionLost(); from += WordsPerList) {
+        const QStringList some = words.mid(from, WordsPerList);
+        QList<int> numbers;
+        numbers.reserve(some.size());
+        for (const QString &word : some)
+            numbers << m_kept.value(word);
+        if (m_insertWordList) {
+            try {
+                m_insertWordList->bindValue(0, jsonWordObject(some, numbers));
+                m_insertWordList->execute().finish();
+                continue;
+            } catch (const EDatabaseError &) {
+                // one by one below
+            }
+        }
+        // Another program may have stored some of the words meanwhile: their
+        // pairs take its numbers.
+        for (qsizetype i = 0; i < some.size() && !m_db.transactionLost(); ++i) {
+            int stored = lookUpStored(some.at(i), 0);
+            if (stored == 0)
+                stored = storeNewWord(some.at(i), numbers.at(i), 0);
+            if (stored != numbers.at(i))
+                m_remap.insert(numbers.at(i), std::max(stored, 0));
+        }
+    }
+    m_keptWritten = true;
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+}
+
+void TFtiWordWriter::WriteDeferredPairs(qsizetype maxCount)
+{
+    if (!m_kept.isEmpty() && !m_keptWritten)
+        writeKeptWords();
+    if (DeferredPairCount() <= 0 || maxCount <= 0)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    // The runs merged, from where the last write ended.
+    if (m_deferredTentativeWritten == 0)
+        m_deferredTentative = m_deferredPos;
+    struct THead
+    {
+        quint64 Key;
+        size_t Run;
+        bool operator>(const THead &o) const { return Key > o.Key; }
+    };
+    std::vector<THead> heap;
+    for (size_t r = 0; r < m_deferred.size(); ++r)
+        if (m_deferredTentative[r] < m_deferred[r].size())
+            heap.push_back({m_deferred[r][m_deferredTentative[r]], r});
+    std::make_heap(heap.begin(), heap.end(), std::greater<>());
+    std::vector<quint64> block;
+    block.reserve(size_t(std::min(maxCount, DeferredPairCount())));
+    while (!heap.empty() && qsizetype(block.size()) < maxCount) {
+        std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+        THead &head = heap.back();
+        block.push_back(head.Key);
+        const size_t next = ++m_deferredTentative[head.Run];
+        if (next < m_deferred[head.Run].size()) {
+            head.Key = m_deferred[head.Run][next];
+            std::push_heap(heap.begin(), heap.end(), std::greater<>());
+        } else {
+            heap.pop_back();
+        }
+    }
+    m_deferredTentativeWritten += qsizetype(block.size());
+    if (!m_remap.isEmpty()) {
+        // Pairs of words stored under another number; none for a word that
+        // could not be stored.
+        for (quint64 &key : block)
+            if (const auto it = m_remap.constFind(wordOfKey(key)); it != m_remap.cend())
+                key = it.value() > 0 ? pairKey(it.value(), docOfKey(key)) : 0;
+        std::erase(block, quint64(0));
+        std::sort(block.begin(), block.end());
+    }
+    CountFti(&TFtiTimingStats::PairCount, int(block.size()));
+    writeSortedPairs(block.data(), block.size());
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+}
+
+void TFtiWordWriter::ForgetDocument(int docId)
+{
+    const auto ofDocument = [docId](quint64 key) { return docOfKey(key) == docId; };
+    std::erase_if(m_pairs, ofDocument);
+    for (size_t r = 0; r < m_deferred.size(); ++r) {
+        std::vector<quint64> &run = m_deferred[r];
+        // Only the part not written yet.
+        const size_t written = m_deferredTentativeWritten > 0 ? m_deferredTentative[r] : m_deferredPos[r];
+        const auto from = run.begin() + qsizetype(written);
+        const auto kept = std::remove_if(from, run.end(), ofDocument);
+        m_deferredCount -= qsizetype(run.end() - kept);
+        run.erase(kept, run.end());
     }
 }
 
@@ -719,8 +935,61 @@ void TFtiWordWriter::PostWord(const QString &word, int docId)
         StorePair(word, id, docId);
 }
 
+void TFtiWordWriter::PostWordList(const QString &list, int docId)
+{
+    if (!m_deferPairs) {
+        PostWords(WordListWords(list), docId);
+        return;
+    }
+    // The words are looked at in the list itself: only the few the writer
+    // holds no number for become strings of their own.
+    QStringList others;
+    qsizetype known = 0;
+    const QChar *const text = list.constData();
+    qsizetype start = 1;
+    for (qsizetype i = 1; i < list.size(); ++i) {
+        if (text[i] != u'.')
+            continue;
+        if (i > start) {
+            const QString word = QString::fromRawData(text + start, i - start);
+            if (const int id = ownWordId(word)) {
+                StorePair(word, id, docId);
+                ++known;
+            } else {
+                others.append(QString(text + start, i - start));
+            }
+        }
+        start = i + 1;
+    }
+    CountFti(&TFtiTimingStats::WordCount, int(known));
+    if (!others.isEmpty())
+        PostWords(others, docId);
+}
+
 void TFtiWordWriter::PostWords(const QStringList &words, int docId)
 {
+    if (m_deferPairs) {
+        // A build: most words have numbers this writer holds; only the
+        // others go the long way.
+        QStringList others;
+        for (const QString &word : words) {
+            if (const int id = ownWordId(word))
+                StorePair(word, id, docId);
+            else
+                others.append(word);
+        }
+        CountFti(&TFtiTimingStats::WordCount, int(words.size() - others.size()));
+        if (others.isEmpty())
+            return;
+        QHash<QString, int> ids;
+        KnownWordIds(others, ids, docId);
+        NewWordIds(ids, docId);
+        CountFti(&TFtiTimingStats::WordCount, int(others.size()));
+        for (const QString &word : std::as_const(others))
+            if (const int id = ids.value(word); id > 0)
+                StorePair(word, id, docId);
+        return;
+    }
     QHash<QString, int> ids;
     KnownWordIds(words, ids, docId);
     NewWordIds(ids, docId);
@@ -774,12 +1043,58 @@ void TFtiWordWriter::Committed()
     remember(m_key, m_pending);
     m_pending.clear();
     m_blockInTransaction = false;
+    if (!m_deferPairs)
+        return;
+    if (m_keptWritten) {
+        // Stored now: every writer of the process may use their numbers.
+        QHash<QString, int> stored;
+        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it) {
+            const int id = m_remap.value(it.value(), it.value());
+            if (id > 0)
+                stored.insert(it.key(), id);
+        }
+        remember(m_key, stored);
+        m_kept.clear();
+        m_keptWritten = false;
+    }
+    m_keptOpen.clear();
+    if (m_deferredTentativeWritten > 0) {
+        // The written pairs are stored: their runs give them up.
+        m_deferredPos = m_deferredTentative;
+        m_deferredWritten += m_deferredTentativeWritten;
+        m_deferredTentativeWritten = 0;
+        for (size_t r = m_deferred.size(); r-- > 0;)
+            if (m_deferredPos[r] >= m_deferred[r].size()) {
+                m_deferredCount -= qsizetype(m_deferred[r].size());
+                m_deferredWritten -= qsizetype(m_deferred[r].size());
+                m_deferred.erase(m_deferred.begin() + qsizetype(r));
+                m_deferredPos.erase(m_deferredPos.begin() + qsizetype(r));
+            }
+    }
+    if (!m_pairs.empty()) {
+        // The pairs of the transaction become a run of their own.
+        std::sort(m_pairs.begin(), m_pairs.end());
+        const size_t size = m_pairs.size();
+        m_deferredCount += qsizetype(size);
+        m_deferred.push_back(std::move(m_pairs));
+        m_deferredPos.push_back(0);
+        m_pairs = {};
+        m_pairs.reserve(size);   // the next transaction gathers about as many
+    }
 }
 
 void TFtiWordWriter::RolledBack()
 {
     m_pairs.clear();
     m_pending.clear();
+    for (const QString &word : std::as_const(m_keptOpen))
+        m_kept.remove(word);
+    m_keptOpen.clear();
+    m_deferredTentativeWritten = 0;   // written again by the next transaction
+    if (m_keptWritten) {
+        m_keptWritten = false;
+        m_remap.clear();
+    }
     if (m_blockInTransaction) {
         // The counter went back with the transaction: its numbers are not ours.
         m_nextId = m_endId = 0;

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -59,6 +60,10 @@ public:
     // PostWord for each word of one document, the unknown words looked up
     // together.
     void PostWords(const QStringList &words, int docId);
+    // The same for the words of a word list (".haus.garten.").
+    void PostWordList(const QString &list, int docId);
+    // The writer keeps its pairs (DeferPairs).
+    bool KeepsPairs() const { return m_deferPairs; }
     // Removes the pair of one word and one document (the word stays).
     void DeleteWord(int docId, const QString &word);
     // Removes every pair of the document.
@@ -83,6 +88,30 @@ public:
     void Committed();
     void RolledBack();
 
+    // A build over an emptied pair table: the pairs are kept in memory, in
+    // runs sorted by the table's key, until WriteDeferredPairs writes them,
+    // so that the table's pages are filled in key order once instead of
+    // being split and written again by every commit of the build. Flush()
+    // then writes nothing; a run joins the kept pairs when its transaction
+    // is committed, and a rolled-back transaction takes only its own run.
+    void DeferPairs();
+    // Pairs kept and not written yet.
+    qsizetype DeferredPairCount() const { return m_deferredCount - m_deferredWritten; }
+    // Kept pairs or new words not written yet.
+    bool HasDeferredWrites() const { return DeferredPairCount() > 0 || !m_kept.isEmpty(); }
+    // Writes the new words kept (the first time) and the next at most
+    // maxCount kept pairs (in key order) in the caller's transaction; they
+    // are dropped from memory when it is committed and written again after
+    // a rollback.
+    void WriteDeferredPairs(qsizetype maxCount);
+    // Drops the pairs the writer keeps for a document deleted meanwhile.
+    void ForgetDocument(int docId);
+    // A build that knows the word table was emptied when it began: a word
+    // the writers of the process have not seen since is new, without a
+    // look-up (a word another program stored meanwhile is found when its
+    // insert fails).
+    void AssumeFreshWordTable();
+
     // Numbers drawn from the counter at once.
     static constexpr int IdBlockSize = 256;
     // Words the shared memory holds per database at most; when it is full it
@@ -98,6 +127,8 @@ public:
     static constexpr int WordsPerListLookUp = 8192;
     // Pairs gathered at most before they are written (sorted by the key).
     static constexpr int MaxGatheredPairs = 65536;
+    // Pairs a build keeps at most (8 bytes each) before it writes them.
+    static constexpr qsizetype MaxDeferredPairs = qsizetype(16) << 20;
     // The page cache of each of the word and pair tables for a bulk writer
     // (at most; SQLite takes memory as pages are used).
     static constexpr int BulkCacheKilobytes = 65536;
@@ -111,13 +142,19 @@ private:
     int storeNewWord(const QString &word, int id, int docId);   // the FTIWORD row; the number that counts, 0 on failure
     int nextId();
     bool drawBlock(int count);
-    void storePairNow(const QString &word, int wordId, int docId);
-    struct TPendingPair
-    {
-        int WordId;
-        int DocId;
-        QString Word;
-    };
+    // knownWord: the word when the caller has it (else looked up for a message).
+    void storePairNow(int wordId, int docId, const QString &knownWord = QString());
+    bool wordsAreFresh() const;   // AssumeFreshWordTable holds still
+    int ownWordId(const QString &word) const;   // a number this writer gave the word and holds, 0: none
+    void writeKeptWords();
+    // Writes pairs sorted by the key, many to a statement where it can.
+    void writeSortedPairs(const quint64 *pairs, size_t count);
+    // The word of a number, for the messages of failed writes.
+    QString wordOf(int wordId);
+    // A pair as one number: the word's in the high half.
+    static quint64 pairKey(int wordId, int docId) { return (quint64(quint32(wordId)) << 32) | quint32(docId); }
+    static int wordOfKey(quint64 key) { return int(quint32(key >> 32)); }
+    static int docOfKey(quint64 key) { return int(quint32(key)); }
 
     TDatabase &m_db;
     QString m_key;                                    // the shared memory's name of the database
@@ -129,7 +166,22 @@ private:
     std::unique_ptr<TSqlStatement> m_lookUpMany;      // m_wordsPerLookUp words at once
     int m_wordsPerLookUp = WordsPerLookUp;
     bool m_lookUpManyFailed = false;                  // could not be prepared: one by one
-    std::vector<TPendingPair> m_pairs;                // gathered, not written yet
+    std::vector<quint64> m_pairs;                     // gathered, not written yet (pairKey)
+    bool m_deferPairs = false;
+    std::vector<std::vector<quint64>> m_deferred;     // kept runs, each sorted
+    std::vector<size_t> m_deferredPos;                // written (committed) up to here, per run
+    std::vector<size_t> m_deferredTentative;          // written in the open transaction, per run
+    qsizetype m_deferredCount = 0;                    // pairs of the runs
+    qsizetype m_deferredWritten = 0;                  // committed of them
+    qsizetype m_deferredTentativeWritten = 0;
+    bool m_freshWords = false;                        // AssumeFreshWordTable
+    quint64 m_memoryGeneration = 0;                   // of the shared memory when it was assumed complete
+    QString m_listText;                               // the text of the last list of pairs, its room kept
+    QHash<int, QString> m_wordsById;                  // wordOf, filled when a write failed
+    QHash<QString, int> m_kept;                       // new words of a build, not stored yet
+    QStringList m_keptOpen;                           // those of them given numbers in the open transaction
+    bool m_keptWritten = false;                       // m_kept stored in the open transaction
+    QHash<int, int> m_remap;                          // kept number -> number stored by another writer (0: none)
     QHash<QString, int> m_pending;                    // words stored in the open transaction
     int m_nextId = 0;                                 // the block of drawn numbers: [m_nextId, m_endId)
     int m_endId = 0;

@@ -271,6 +271,11 @@ public:
     // IndexDocument in a transaction of its own (joined when one is open); a
     // failed commit is logged and rolled back.
     void indexDocumentInTransaction(int docId, bool isNew);
+    // A full build of new documents over an empty pair table: the writer
+    // keeps the pairs until the build's end (and knows every word is new
+    // when the word table is empty too), and the pair table's index on DOCID
+    // goes until then; true when it went.
+    bool prepareBuildOverEmptyIndex(TFtiWordWriter &writer);
     void CreateFtiTables(TDatabase &database);
     void CreateIndexerTable(TDatabase &database);
     // The busy window of a full build: (position, count, top line); answers

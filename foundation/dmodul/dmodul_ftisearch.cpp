@@ -41,6 +41,8 @@ TFtiBuildState FtiBuild;
 constexpr qint64 BuildCommitMilliseconds = 250;
 constexpr qint64 BuildCommitShare = 4;
 constexpr qint64 LongestBuildCommitMilliseconds = 3000;
+// Pairs a build writes at its end per transaction.
+constexpr qsizetype PairsPerBuildCommit = qsizetype(1) << 20;
 
 QString seconds(double value)
 {
@@ -108,6 +110,36 @@ void TDModul::indexDocumentInTransaction(int docId, bool isNew)
     }
 }
 
+bool TDModul::prepareBuildOverEmptyIndex(TFtiWordWriter &writer)
+{
+    // The embedded engine's writer gathers pairs many to a statement; a
+    // server gets them one by one anyway.
+    if (DatabaseDoc.driverKind() != TDriverKind::Standard)
+        return false;
+    const auto isEmpty = [this](const char *table) {
+        TSqlResult rows = DatabaseDoc.execute(QStringLiteral("SELECT WORDID FROM %1 LIMIT 1").arg(QLatin1String(table)), {}, false);
+        const bool empty = !rows.next();
+        rows.finish();
+        return empty;
+    };
+    try {
+        if (!isEmpty("FTIWID"))
+            return false;
+        writer.DeferPairs();
+        if (isEmpty("FTIWORD")) {
+            // Numbers remembered from before belong to words that are gone.
+            ForgetFtiWords(DatabaseDoc);
+            writer.AssumeFreshWordTable();
+        }
+        DatabaseDoc.dropSpeedIndexes(QStringLiteral("FTIWID"));
+        return true;
+    } catch (const Exception &e) {
+        // Written as any build writes: the tables report their trouble then.
+        writeErrorLogQuietly(QStringLiteral("Volltextindex: ") + e.message());
+        return false;
+    }
+}
+
 bool TDModul::IndexAllDocuments(bool isNew)
 {
     ResetFtiTimingStats();
@@ -121,11 +153,30 @@ bool TDModul::IndexAllDocuments(bool isNew)
         FtiBuild = {true, 0, DokSQL.Active() ? DokSQL.RecordCount() : 0};
         if (!serverMode)
             FtiProgressTextHandler = [this](const QString &text) { ShowFtiProgressText(text); };
+        // The index on DOCID is made after the writer has gone (and given
+        // its connection's settings back).
+        bool withoutDocIndex = false;
+        const auto docIndexBack = onScopeExit([&] {
+            if (!withoutDocIndex)
+                return;
+            try {
+                DatabaseDoc.ensureSpeedIndexes();
+            } catch (const std::exception &e) {
+                writeErrorLogQuietly(QStringLiteral("Volltextindex: Index auf FTIWID.DOCID: ") + QString::fromUtf8(e.what()));
+            }
+        });
         // One writer for the whole build: its statements are prepared once,
         // and the numbers of the words it has seen stay at hand.
         std::unique_ptr<TFtiWordWriter> writer;
         if (!serverMode && DatabaseDoc.Connected())
             writer = std::make_unique<TFtiWordWriter>(DatabaseDoc, true);
+        // A build of new documents over an empty pair table (a rebuild, the
+        // first import) writes the pairs at its end, in key order, and
+        // without the table's index on DOCID, which is made once, sorted,
+        // when the build has ended (also a cancelled or failed one; a program
+        // that dies meanwhile gets it at its next open).
+        if (writer && isNew && !DatabaseDoc.InTransaction())
+            withoutDocIndex = prepareBuildOverEmptyIndex(*writer);
         m_ftiBuildWriter = writer.get();
         const auto finish = onScopeExit([this] {
             FtiProgressTextHandler = {};
@@ -163,6 +214,34 @@ bool TDModul::IndexAllDocuments(bool isNew)
             }
             batch.reset();
         };
+        // The pairs a build keeps, in key order, in transactions of their own
+        // (also when the build was cancelled or failed).
+        const auto writeKeptPairs = [&] {
+            if (!m_ftiBuildWriter)
+                return;
+            while (m_ftiBuildWriter->HasDeferredWrites()) {
+                try {
+                    TTransactionScope transaction(DatabaseDoc);
+                    m_ftiBuildWriter->WriteDeferredPairs(PairsPerBuildCommit);
+                    transaction.Commit();
+                    m_ftiBuildWriter->Committed();
+                } catch (const Exception &e) {
+                    m_ftiBuildWriter->RolledBack();
+                    writeErrorLogQuietly(QStringLiteral("Volltextindex: Wortzuordnungen konnten nicht geschrieben werden: ")
+                                         + e.message());
+                    return;
+                }
+                QCoreApplication::processEvents();
+            }
+        };
+        const auto keptOnFailure = onScopeFailure([&] {
+            try {
+                commitBatch();
+                writeKeptPairs();
+            } catch (...) {
+                // the failure that leaves counts
+            }
+        });
         if (DokSQL.Active()) {
             for (DokSQL.First(); !DokSQL.Eof(); DokSQL.Next()) {
                 if (!batch && DatabaseDoc.Connected() && !DatabaseDoc.InTransaction()) {
@@ -181,6 +260,8 @@ bool TDModul::IndexAllDocuments(bool isNew)
                                                                        .arg(FtiTimingSnapshot().WordCount));
                 if (!goOn || !batch || sinceCommit.elapsed() >= batchMilliseconds) {
                     commitBatch();
+                    if (m_ftiBuildWriter && m_ftiBuildWriter->DeferredPairCount() > TFtiWordWriter::MaxDeferredPairs)
+                        writeKeptPairs();
                     QCoreApplication::processEvents();
                 }
                 if (!goOn) {
@@ -191,6 +272,7 @@ bool TDModul::IndexAllDocuments(bool isNew)
             }
         }
         commitBatch();
+        writeKeptPairs();
     }
 
     if (TestMode) {
@@ -248,7 +330,6 @@ void TDModul::RebuildFullTextIndex()
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Erstelle Tabellen für Gesamtindex: ") + e.message());
     }
-
     const QString note = IndexAllDocuments(true) ? QString() : QStringLiteral("\n** Der Index ist unvollständig **");
     if (CurrCfg.FtiUseIndexer)
         MessageDlg(QStringLiteral("Der Gesamtindex wird jetzt vom Corvane neu aufgebaut.\n") + note, mtInformation,

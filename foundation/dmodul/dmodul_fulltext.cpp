@@ -197,9 +197,8 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
     const QString list = documentWordList(DokSQL, true);
     AddFtiTime(&TFtiTimingStats::MySumGetKeyWordList, double(timer.nsecsElapsed()) / 1e9);
 
-    const QStringList words = WordListWords(list);
     if (useThread) {
-        queueWords(docId, !isNew, words, isNew);
+        queueWords(docId, !isNew, WordListWords(list), isNew);
         FtiUpdateQueue->Add(docId, TUpdateFtiItem::opIndexJobDone);
         StartFtiUpdate(DatabaseDoc);
         return;
@@ -210,6 +209,15 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
     TFtiWordWriter &writer = m_ftiBuildWriter ? *m_ftiBuildWriter : *ownWriter;
     if (!isNew)
         writer.DeleteDocumentWords(docId);
+    if (writer.KeepsPairs()) {
+        // A build that writes its pairs at its end: a document at a time.
+        if (FtiProgressTextHandler)
+            FtiProgressTextHandler(QString());
+        writer.PostWordList(list, docId);
+        removeIndexJob(docId);
+        return;
+    }
+    const QStringList words = WordListWords(list);
     // A few hundred words at a time: the unknown ones are looked up together.
     constexpr qsizetype wordsPerStep = 256;
     for (qsizetype i = 0; i < words.size(); i += wordsPerStep) {

@@ -10,6 +10,7 @@
 
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
+#include "capture/fulltext/ftiwriter.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/templates.h"
 #include "foundation/base/apitools.h"
@@ -566,9 +567,12 @@ void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
             writeErrorLogQuietly(e.message());
         }
     }
-    // Words still queued for the deleted document are never written.
+    // Words still queued for the deleted document are never written, nor
+    // the pairs a full build keeps for it.
     if (FtiUpdateQueue)
         FtiUpdateQueue->RemoveDocument(m_deletingDocId);
+    if (m_ftiBuildWriter)
+        m_ftiBuildWriter->ForgetDocument(m_deletingDocId);
     writeErrorLogQuietly(QStringLiteral("Dokument ") + QString::number(m_deletingDocId) + QStringLiteral(" gelöscht"));
 }
 

@@ -162,6 +162,10 @@ public:
     QStringList checkIntegrity();
     // The indexes the layer adds for speed, created when missing.
     void ensureSpeedIndexes();
+    // STANDARD: drops those of the table (a bulk load writes fewer trees and
+    // makes them with ensureSpeedIndexes at its end, sorted once); other
+    // engines keep theirs.
+    void dropSpeedIndexes(const QString &table);
     // The engine this database runs on and its version: "SQLite 3.40.1",
     // "Firebird 3.0.11" (the server's or the embedded engine's), "PostgreSQL
     // 15.18"; opens the database when closed. SQLite's when called for none.

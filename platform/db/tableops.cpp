@@ -409,6 +409,39 @@ QStringList TDatabase::checkIntegrity()
     return problems;
 }
 
+namespace {
+
+// The indexes the layer adds for speed: table, column, on SQLite only, on the
+// column in capitals.
+const struct TSpeedIndex
+{
+    const char *table, *column;
+    bool standardOnly, upper;
+} speedIndexes[] = {{"DOCPRTCL", "DOCID", false, false}, {"DOCVERS", "DOCID", false, false}, {"FTIWID", "DOCID", false, false},
+                    {"DOCUMENT", "SYNCDOCID", false, false}, {"DOCUMENT", "DOCID", true, false}, {"DOCUMENT", "NAME", true, true}};
+
+// The main file's page cache while an index is made (negative: kilobytes).
+constexpr int IndexSortCacheKilobytes = -256;
+
+QString speedIndexName(const TSpeedIndex &w)
+{
+    const QString table = QString::fromLatin1(w.table), column = QString::fromLatin1(w.column);
+    return w.upper ? QStringLiteral("QVX_%1_UPPER_%2").arg(table, column) : QStringLiteral("QVX_%1_%2").arg(table, column);
+}
+
+} // namespace
+
+void TDatabase::dropSpeedIndexes(const QString &table)
+{
+    if (driverKind() != TDriverKind::Standard)
+        return;
+    if (!Connected())
+        Open();
+    for (const auto &w : speedIndexes)
+        if (table.compare(QLatin1String(w.table), Qt::CaseInsensitive) == 0)
+            execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(speedIndexName(w)), {}, false);
+}
+
 void TDatabase::ensureSpeedIndexes()
 {
     // The entries for SQLite alone: DOCID is the table's row id there, so the
@@ -418,9 +451,7 @@ void TDatabase::ensureSpeedIndexes()
     // search compares the name in capitals (UPPER(NAME) LIKE 'ABC%'): an index
     // on the name in capitals lets SQLite seek the range prepareSql adds to it
     // (sqllikerange.h); Firebird plans that search its own way.
-    static const struct { const char *table, *column; bool standardOnly, upper; } wanted[] = {
-        {"DOCPRTCL", "DOCID", false, false}, {"DOCVERS", "DOCID", false, false}, {"FTIWID", "DOCID", false, false},
-        {"DOCUMENT", "SYNCDOCID", false, false}, {"DOCUMENT", "DOCID", true, false}, {"DOCUMENT", "NAME", true, true}};
+    const auto &wanted = speedIndexes;
     const QStringList tables = GetTableNames();
     // The indexes a database has already: every open looks, and most find
     // all of them.
@@ -436,8 +467,7 @@ void TDatabase::ensureSpeedIndexes()
         const QString table = QString::fromLatin1(w.table), column = QString::fromLatin1(w.column);
         if (!tables.contains(table) || (w.standardOnly && driverKind() != TDriverKind::Standard))
             continue;
-        const QString index = w.upper ? QStringLiteral("QVX_%1_UPPER_%2").arg(table, column)
-                                      : QStringLiteral("QVX_%1_%2").arg(table, column);
+        const QString index = speedIndexName(w);
         if (present.contains(index))
             continue;
         bool hasColumn = false;
@@ -450,6 +480,21 @@ void TDatabase::ensureSpeedIndexes()
             // COUNT(*) keeps reading the narrow index on the key rather than
             // this one, which the planner would take for as narrow.
             const QString upper = QStringLiteral("%1(%2)").arg(QLatin1String(kUpperIndexFunction), column);
+            // SQLite sorts the entries of a new index in runs as large as the
+            // main file's page cache and merges them: small runs are merged
+            // faster than a large one is sorted (about half the time for a
+            // million rows), so the cache is small while the index is made.
+            int mainCache = 0;
+            if (QSqlQuery q(connection()); q.exec(QStringLiteral("PRAGMA main.cache_size")) && q.next())
+                mainCache = q.value(0).toInt();
+            if (mainCache != 0)
+                runSimple(QStringLiteral("PRAGMA main.cache_size = %1").arg(IndexSortCacheKilobytes));
+            const auto cacheBack = onScopeExit([&] {
+                if (mainCache != 0) {
+                    QSqlQuery q(connection());
+                    q.exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(mainCache));
+                }
+            });
             execute(w.upper ? QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3) WHERE %3 IS NOT NULL").arg(index, table, upper)
                             : QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, table, column),
                     {}, false);

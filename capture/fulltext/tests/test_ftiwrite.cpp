@@ -198,6 +198,62 @@ TEST_P(FtiWriteTest, ABatchOfNewWordsKeepsTheNumberOfAWordStoredMeanwhile)
     EXPECT_EQ(column("SELECT MIN(WORDID) FROM FTIWORD WHERE WORD <> 'alt' AND WORD <> 'neuc'"), QVariantList({10}));
 }
 
+// A build over emptied tables keeps its pairs and new words (on the embedded
+// engine) and writes them at its end, in key order, a few pairs per
+// transaction. What it writes is what a writer writing at once would: a
+// rolled-back transaction leaves nothing, a deleted document's pairs are not
+// written, and a word another writer stored meanwhile keeps that writer's
+// number for the pairs too.
+TEST_P(FtiWriteTest, ABuildKeepingItsPairsWritesWhatItWasGiven)
+{
+    createIdentNo();
+    db().execute("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('FTIWORDID', 10)");
+    TFtiWordWriter writer(db(), true);
+    writer.DeferPairs();
+    writer.AssumeFreshWordTable();
+    const auto document = [&](int docId, const QStringList &words, bool commit) {
+        TTransactionScope transaction(db());
+        writer.PostWords(words, docId);
+        writer.Flush();
+        if (!commit) {
+            transaction.Rollback();
+            writer.RolledBack();
+            return;
+        }
+        transaction.Commit();
+        writer.Committed();
+    };
+    document(1, {"haus", "garten"}, true);
+    if (isStandard()) {
+        EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID"), QVariantList({0})) << "kept until the end";
+        EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD"), QVariantList({0})) << "kept until the end";
+    }
+    document(2, {"haus", "keller"}, false);
+    db().execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('dach', 77)");   // another writer
+    document(3, {"dach", "haus"}, true);
+    document(4, {"garten", "wand"}, true);
+    // Document 4 is deleted as the data module deletes one during a build.
+    db().execute("DELETE FROM FTIWID WHERE DOCID = 4");
+    writer.ForgetDocument(4);
+
+    int rounds = 0;
+    while (writer.HasDeferredWrites()) {
+        ASSERT_LT(++rounds, 10);
+        TTransactionScope transaction(db());
+        writer.WriteDeferredPairs(2);
+        transaction.Commit();
+        writer.Committed();
+    }
+    EXPECT_EQ(pairs(), QStringList({"dach:3", "garten:1", "haus:1", "haus:3"}));
+    EXPECT_EQ(wordId("dach"), 77);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD WHERE WORD = 'keller'"), QVariantList({0}));
+    EXPECT_EQ(column("SELECT COUNT(DISTINCT WORDID) FROM FTIWORD"), column("SELECT COUNT(*) FROM FTIWORD"));
+    EXPECT_EQ(FtiErrorCount, 0);
+    // The numbers the writer stored count for the next writer of the process.
+    TFtiWordWriter next(db());
+    EXPECT_EQ(next.KnownWordId("haus", 0), wordId("haus"));
+}
+
 TEST_P(FtiWriteTest, TheIndexerTableIsCreatedWithTheFirstJob)
 {
     EXPECT_TRUE(db().TableExists("FTIWORD"));

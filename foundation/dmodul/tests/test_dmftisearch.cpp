@@ -288,6 +288,58 @@ TEST_P(DModulFtiSearch, ACancelledRebuildSaysTheIndexIsIncomplete)
     EXPECT_TRUE(errorLog().contains(QStringLiteral("Volltextindex erstellen: Abbruch durch Benutzer")));
 }
 
+// The rebuild writes the pairs without the pair table's index on DOCID and
+// makes the index at its end: also when the build is cancelled or fails, the
+// pairs written so far are there and the index with them (a delete of one
+// document's words reads it).
+TEST_P(DModulFtiSearch, ARebuildEndsWithThePairTablesIndexOnDocId)
+{
+    enum TEnd { Complete, Cancelled, Failed };
+    const struct
+    {
+        TEnd end;
+        QStringList pairs;
+    } cases[] = {
+        {Complete, {"garage:2", "gartenhaus:1", "keller:3"}},
+        {Cancelled, {"garage:2", "gartenhaus:1"}},
+        {Failed, {"garage:2", "gartenhaus:1"}},
+    };
+    addDocument(1, {"NAME=Gartenhaus"});
+    addDocument(2, {"NAME=Garage"});
+    addDocument(3, {"NAME=Keller"});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.end));
+        openDocuments();
+        // Cancelled or failed after the second document.
+        dm().FtiBuildProgress = [&](int position, int, const QString &) {
+            if (position < 2 || c.end == Complete)
+                return true;
+            if (c.end == Failed)
+                throw Exception(QStringLiteral("Datenträger voll"));
+            return false;
+        };
+        DialogAnswerer dialogs({mrOk});
+        if (c.end == Failed)
+            EXPECT_THROW(dm().RebuildFullTextIndex(), Exception);
+        else
+            dm().RebuildFullTextIndex();
+        dm().FtiBuildProgress = {};
+        // Asked on the module's own connection: a connection opened anew
+        // would make a missing index itself.
+        if (isStandard()) {
+            QStringList plan;
+            TSqlResult rows =
+                dm().DatabaseDoc.execute(QStringLiteral("EXPLAIN QUERY PLAN SELECT WORDID FROM FTIWID WHERE DOCID = 1"));
+            while (rows.next())
+                plan << rows.value(3).toString();
+            rows.finish();
+            EXPECT_TRUE(plan.join(u' ').contains(QStringLiteral("QVX_FTIWID_DOCID"))) << plan.join(u' ').toStdString();
+        }
+        reconnect();
+        EXPECT_EQ(pairs(), c.pairs);
+    }
+}
+
 TEST_P(DModulFtiSearch, RebuildIsRefusedWhileTheUpdateThreadRuns)
 {
     indexNames({"Gartenhaus"});
