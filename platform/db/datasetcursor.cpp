@@ -6,6 +6,7 @@
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/sqlitewarm.h"
+#include "platform/db/statementlog.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QElapsedTimer>
@@ -85,6 +86,7 @@ QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, cons
         m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindValue(params[i], m_db));
+    NoteStatement(m_db, sql);
     if (!q.exec())
         m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
     return q;
@@ -103,6 +105,7 @@ std::shared_ptr<QSqlQuery> TRowCursor::runPrepared(const QString &sql, const QLi
         m_db->checkTransactionUsable();
         for (int i = 0; i < params.size(); ++i)
             q->bindValue(i, bindValue(params[i], m_db));
+        NoteStatement(m_db, sql);
         if (q->exec()) {
             if (trace)
                 std::fprintf(stderr, "[sql %.1f ms] %s (prepared)\n", timer.nsecsElapsed() / 1e6, qPrintable(sql.left(300)));
@@ -1190,8 +1193,35 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
                     idv << readId(q.value(i));
         }
     }
-    QString id = idv.isEmpty() ? QString() : EncodeKeyTuple(idv);
-    const int known = m_count;
+    return keepInsertedRow(idv.isEmpty() ? QString() : EncodeKeyTuple(idv), m_count);
+}
+
+QString TRowCursor::noteInsertedRow(const QList<Variant> &values)
+{
+    const auto forgetLast = onScopeExit([this] { m_lastRowId.clear(); });
+    QList<Variant> idv;
+    if (m_lazy && !m_rowid && !m_dbKey) {
+        for (const QString &idc : m_idColumns) {
+            int found = -1;
+            for (int c = 0; c < int(m_defs.size()) && c < values.size() && found < 0; ++c)
+                if (sqlQuoteName(m_defs[c].Name, TQuoteName::WhenNeeded).compare(idc, Qt::CaseInsensitive) == 0)
+                    found = c;
+            if (found < 0 || values[found].isEmptyOrNull()) {
+                idv.clear();
+                break;
+            }
+            idv << values[found];
+        }
+    }
+    if (idv.isEmpty()) {
+        invalidate();
+        return {};
+    }
+    return keepInsertedRow(EncodeKeyTuple(idv), m_count);
+}
+
+QString TRowCursor::keepInsertedRow(QString id, int known)
+{
     if (id.isEmpty()) {
         forgetKeys(true);
         return id;

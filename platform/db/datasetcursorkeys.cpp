@@ -147,8 +147,10 @@ void TRowCursor::takeStamp()
     m_stamped = true;
 }
 
-bool TRowCursor::othersChanged(int tableRows, int resultRows)
+bool TRowCursor::othersChanged(int tableRows, int resultRows, int *countNow)
 {
+    if (countNow)
+        *countNow = -1;
     if (!m_stamped)
         return true;
     if (isSqlite(m_db))
@@ -158,7 +160,10 @@ bool TRowCursor::othersChanged(int tableRows, int resultRows)
     const int known = m_keyListLoaded ? keyListSize() : m_count;
     if (known < 0)
         return true;
-    return countRows() != known + resultRows;
+    const int n = countRows();
+    if (countNow)
+        *countNow = n;
+    return n != known + resultRows;
 }
 
 void TRowCursor::noteOwnChanges()
@@ -579,8 +584,19 @@ int TRowCursor::keyListPlace(const QList<Variant> &order, const QString &id)
 
 bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int known)
 {
-    if (othersChanged(1, 1))
-        return false;
+    int countNow = -1;
+    if (othersChanged(1, 1, &countNow)) {
+        // A server counted the rows: when the new one is the last of the
+        // result (the common case of a growing key), its place is the count,
+        // whatever others added before it. The keys read no longer fit; the
+        // row is placed without reading the keys around it.
+        if (countNow <= 0 || m_keyList || anyRowAfter(order, id))
+            return false;
+        forgetChunks();
+        m_count = countNow;
+        place(countNow - 1, KeyEntry{order, id});
+        return true;
+    }
     noteOwnChanges();
     if (m_keyList) {
         if (!m_keyListLoaded) {
@@ -611,7 +627,11 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
             return true;
         }
         it->second.push_back(KeyEntry{order, id});
+        m_positionOfId.insert(id, known);
+    } else {
+        // Its chunk was never read: the row keeps its place without it, and
+        // the rows before it are read when they are asked for.
+        place(known, KeyEntry{order, id});
     }
-    m_positionOfId.insert(id, known);
     return true;
 }
