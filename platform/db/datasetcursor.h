@@ -239,6 +239,8 @@ private:
     // After an insert: the new key added to the keys read, when that is
     // possible without moving others; false: they must be read again.
     bool placeNewKey(const QString &id, const QList<Variant> &order, int known);
+    // The result's rows now, and those after the row (order, id), in one statement.
+    void countWithRowsAfter(const QList<Variant> &order, const QString &id, int &count, int &after);
     // The rest of an insert once the statement ran: the row as the table
     // gives it back, its place among the keys read (or they are read again).
     QString keepInsertedRow(QString id, int known);

@@ -582,15 +582,36 @@ int TRowCursor::keyListPlace(const QList<Variant> &order, const QString &id)
 
 // ---------------------------------------------------------------- posted rows
 
+void TRowCursor::countWithRowsAfter(const QList<Variant> &order, const QString &id, int &count, int &after)
+{
+    QList<Variant> params, bp;
+    const QString where = whereClause(params);
+    const QString cond = beforeCondition(order, id, true, bp);
+    QSqlQuery q = run(QLatin1String("SELECT COUNT(*), COUNT(CASE WHEN ") + cond + QLatin1String(" THEN 1 END) FROM ")
+                          + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where,
+                      bp + params, QStringLiteral("Position bestimmen"));
+    count = after = -1;
+    if (q.next()) {
+        count = q.value(0).toInt();
+        after = q.value(1).toInt();
+    }
+}
+
 bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int known)
 {
-    int countNow = -1;
-    if (othersChanged(1, 1, &countNow)) {
+    // On a server every question is a round trip: one statement counts the
+    // result (has anybody else changed it?) and the rows after the new one.
+    int countNow = -1, rowsAfter = -1;
+    if (!isSqlite(m_db) && !m_keyList && m_stamped)
+        countWithRowsAfter(order, id, countNow, rowsAfter);
+    const bool changed = countNow >= 0 ? countNow != known + 1 : othersChanged(1, 1, &countNow);
+    const auto anyAfter = [&] { return rowsAfter >= 0 ? rowsAfter > 0 : anyRowAfter(order, id); };
+    if (changed) {
         // A server counted the rows: when the new one is the last of the
         // result (the common case of a growing key), its place is the count,
         // whatever others added before it. The keys read no longer fit; the
         // row is placed without reading the keys around it.
-        if (countNow <= 0 || m_keyList || anyRowAfter(order, id))
+        if (countNow <= 0 || m_keyList || anyAfter())
             return false;
         forgetChunks();
         m_count = countNow;
@@ -613,7 +634,7 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
         return true;
     }
     m_count = known + 1;
-    if (anyRowAfter(order, id)) {
+    if (anyAfter()) {
         // A row in the middle moves the places of the rows after it.
         forgetChunks();
         return true;
