@@ -606,18 +606,18 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
         countWithRowsAfter(order, id, countNow, rowsAfter);
     const bool changed = countNow >= 0 ? countNow != known + 1 : othersChanged(1, 1, &countNow);
     const auto anyAfter = [&] { return rowsAfter >= 0 ? rowsAfter > 0 : anyRowAfter(order, id); };
-    if (changed) {
-        // A server counted the rows: when the new one is the last of the
-        // result (the common case of a growing key), its place is the count,
-        // whatever others added before it. The keys read no longer fit; the
-        // row is placed without reading the keys around it.
-        if (countNow <= 0 || m_keyList || anyAfter())
-            return false;
+    if (rowsAfter >= 0 && countNow > rowsAfter && (changed || rowsAfter > 0)) {
+        // Others changed the result, or the row sorts before others: its
+        // place is the count of the rows before it, whatever others added.
+        // The keys read no longer fit; the row is placed without reading the
+        // keys around it.
         forgetChunks();
         m_count = countNow;
-        place(countNow - 1, KeyEntry{order, id});
+        place(countNow - rowsAfter - 1, KeyEntry{order, id});
         return true;
     }
+    if (changed)
+        return false;
     noteOwnChanges();
     if (m_keyList) {
         if (!m_keyListLoaded) {

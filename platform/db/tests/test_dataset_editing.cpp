@@ -355,10 +355,11 @@ TEST_P(DataSetEditing, CachedUpdatesWriteThroughUpdateSqlWithOldValues)
 }
 
 // Records posted one by one through update statements (the data module on a
-// server) join the keys the dataset has read: applying one that sorts last
-// reads no keys again, also when another connection added rows before it,
-// and takes a few statements whatever the table holds; the dataset stands on
-// the new row with its place, count, stored values and neighbours right.
+// server) join the keys the dataset has read: applying one reads no keys
+// again, also when another connection added rows before it or when it sorts
+// before others, and takes a few statements whatever the table holds; the
+// dataset stands on the new row with its place, count, stored values and
+// neighbours right.
 TEST_P(DataSetEditing, AppliedCachedInsertsJoinTheKeysReadWithoutReadingThemAgain)
 {
     if (isStandard())
@@ -377,9 +378,8 @@ TEST_P(DataSetEditing, AppliedCachedInsertsJoinTheKeysReadWithoutReadingThemAgai
     {
         int id;
         int othersId;   // another connection adds this row first (0: none)
-        bool last;      // the new row sorts after every other
     };
-    const Case cases[] = {{50, 0, true}, {51, 0, true}, {60, 55, true}, {45, 0, false}, {61, 0, true}, {70, 65, true}};
+    const Case cases[] = {{50, 0}, {51, 0}, {60, 55}, {45, 0}, {61, 0}, {70, 65}, {63, 80}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.id);
         if (c.othersId)
@@ -400,12 +400,10 @@ TEST_P(DataSetEditing, AppliedCachedInsertsJoinTheKeysReadWithoutReadingThemAgai
             EXPECT_EQ(q->FieldByName("STATUS")->AsString(), "neu");   // the column's default, as stored
             EXPECT_EQ(q->RecNo(), plain.indexOf(c.id) + 1);
             EXPECT_EQ(q->RecordCount(), plain.size());
-            if (c.last) {
-                for (const QString &sql : log.statements())
-                    EXPECT_FALSE(sql.contains("QV_K0 FROM PEOPLE") && sql.contains("ORDER BY")) << sql.toStdString();
-                // Begin, insert, the row's order, count, commit and the row's values.
-                EXPECT_LE(log.count(), 6) << log.statements().join("\n").toStdString();
-            }
+            for (const QString &sql : log.statements())
+                EXPECT_FALSE(sql.contains("QV_K0 FROM PEOPLE") && sql.contains("ORDER BY")) << sql.toStdString();
+            // Begin, insert, the row's order, count, commit and the row's values.
+            EXPECT_LE(log.count(), 6) << log.statements().join("\n").toStdString();
         }
         q->Prior();
         EXPECT_EQ(q->FieldByName("ID")->AsInteger(), plain[plain.indexOf(c.id) - 1]);
