@@ -1228,8 +1228,8 @@ void TDataSet::CommitUpdates()
 {
     checkActive();
     const int pos = m_pos;
-    // The current row: an applied insert is found again by its values' place
-    // (its identity was only known to the cache).
+    // The current row: an applied insert is found again by the identity its
+    // values tell, else by its place (its identity was only known to the cache).
     const int rp = pos >= 0 ? realPosition(pos) : -1;
     QString keep = rp >= 0 ? rowId(pos) : QString();
     // Inserts alone (new records posted one by one): the keys read stay, each
@@ -1246,7 +1246,7 @@ void TDataSet::CommitUpdates()
     m_cachedRows.clear();
     m_cachedDeleted.clear();
     m_cachedInserted.clear();
-    bool kept = insertsOnly && m_cursor->isLazy();
+    bool kept = insertsOnly && !inserted.empty() && m_cursor->isLazy();
     for (int i = 0; kept && i < int(inserted.size()); ++i) {
         const QString id = m_cursor->noteInsertedRow(inserted[i]);
         kept = !id.isEmpty();

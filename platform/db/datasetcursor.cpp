@@ -1220,11 +1220,43 @@ QString TRowCursor::noteInsertedRow(const QList<Variant> &values)
     return keepInsertedRow(EncodeKeyTuple(idv), m_count);
 }
 
+bool TRowCursor::wholeNumberKey(const QString &id) const
+{
+    const QList<Variant> values = DecodeKeyTuple(id);
+    if (m_rowid || m_dbKey || values.size() != m_idColumns.size())
+        return false;
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].type() != VarType::Integer)
+            return false;
+        bool typed = false;
+        for (const TFieldDef &d : m_defs)
+            if (sqlQuoteName(d.Name, TQuoteName::WhenNeeded).compare(m_idColumns[i], Qt::CaseInsensitive) == 0)
+                typed = d.DataType == ftInteger || d.DataType == ftSmallint || d.DataType == ftLargeint
+                        || d.DataType == ftWord || d.DataType == ftAutoInc;
+        if (!typed)
+            return false;
+    }
+    return true;
+}
+
 QString TRowCursor::keepInsertedRow(QString id, int known)
 {
     if (id.isEmpty()) {
         forgetKeys(true);
         return id;
+    }
+    // On a server, a result in the order of a whole-number key: the key is
+    // the identity as every read has it, and the row has no order values
+    // besides it; one statement tells whether the row is in the result, the
+    // count and the rows after it.
+    if (!isSqlite(m_db) && !m_keyList && m_parts.orderItems.isEmpty() && known >= 0 && m_stamped && wholeNumberKey(id)) {
+        int countNow = -1, rowsAfter = -1, itself = -1;
+        countWithRowsAfter({}, id, countNow, rowsAfter, &itself);
+        if (itself == 1) {
+            if (!placeNewKey(id, {}, known, countNow, rowsAfter))
+                forgetKeys(true);
+            return id;
+        }
     }
     // The new row as the table gives it back: the identity in the form every
     // read has (a server may pad or convert the posted key), and its order.

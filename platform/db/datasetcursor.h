@@ -238,12 +238,17 @@ private:
     bool orderValuesOf(const QString &id, QList<Variant> &order, QString *readBack = nullptr);
     // After an insert: the new key added to the keys read, when that is
     // possible without moving others; false: they must be read again.
-    bool placeNewKey(const QString &id, const QList<Variant> &order, int known);
-    // The result's rows now, and those after the row (order, id), in one statement.
-    void countWithRowsAfter(const QList<Variant> &order, const QString &id, int &count, int &after);
+    // countNow, rowsAfter: counted by the caller (countWithRowsAfter), -1: not.
+    bool placeNewKey(const QString &id, const QList<Variant> &order, int known, int countNow = -1, int rowsAfter = -1);
+    // The result's rows now, and those after the row (order, id), in one
+    // statement; itself: whether the row is in the result (1) or not (0).
+    void countWithRowsAfter(const QList<Variant> &order, const QString &id, int &count, int &after,
+                            int *itself = nullptr);
     // The rest of an insert once the statement ran: the row as the table
     // gives it back, its place among the keys read (or they are read again).
     QString keepInsertedRow(QString id, int known);
+    // The identity is a key of whole-number columns (as every read gives it).
+    bool wholeNumberKey(const QString &id) const;
     bool rowInResult(const QString &id);
     bool touchesOrder(const QList<int> &columns) const;
     // The identity a row gets from an update of these columns; empty when

@@ -582,27 +582,34 @@ int TRowCursor::keyListPlace(const QList<Variant> &order, const QString &id)
 
 // ---------------------------------------------------------------- posted rows
 
-void TRowCursor::countWithRowsAfter(const QList<Variant> &order, const QString &id, int &count, int &after)
+void TRowCursor::countWithRowsAfter(const QList<Variant> &order, const QString &id, int &count, int &after,
+                                    int *itself)
 {
-    QList<Variant> params, bp;
+    QList<Variant> params, bp, ip;
     const QString where = whereClause(params);
     const QString cond = beforeCondition(order, id, true, bp);
-    QSqlQuery q = run(QLatin1String("SELECT COUNT(*), COUNT(CASE WHEN ") + cond + QLatin1String(" THEN 1 END) FROM ")
-                          + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where,
-                      bp + params, QStringLiteral("Position bestimmen"));
+    const QString itselfColumn =
+        itself ? QLatin1String(", COUNT(CASE WHEN ") + idCondition(id, ip, true) + QLatin1String(" THEN 1 END)") : QString();
+    QSqlQuery q = run(QLatin1String("SELECT COUNT(*), COUNT(CASE WHEN ") + cond + QLatin1String(" THEN 1 END)")
+                          + itselfColumn + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                          + where,
+                      bp + ip + params, QStringLiteral("Position bestimmen"));
     count = after = -1;
+    if (itself)
+        *itself = -1;
     if (q.next()) {
         count = q.value(0).toInt();
         after = q.value(1).toInt();
+        if (itself)
+            *itself = q.value(2).toInt();
     }
 }
 
-bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int known)
+bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int known, int countNow, int rowsAfter)
 {
     // On a server every question is a round trip: one statement counts the
     // result (has anybody else changed it?) and the rows after the new one.
-    int countNow = -1, rowsAfter = -1;
-    if (!isSqlite(m_db) && !m_keyList && m_stamped)
+    if (countNow < 0 && !isSqlite(m_db) && !m_keyList && m_stamped)
         countWithRowsAfter(order, id, countNow, rowsAfter);
     const bool changed = countNow >= 0 ? countNow != known + 1 : othersChanged(1, 1, &countNow);
     const auto anyAfter = [&] { return rowsAfter >= 0 ? rowsAfter > 0 : anyRowAfter(order, id); };

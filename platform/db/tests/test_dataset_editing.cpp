@@ -402,8 +402,9 @@ TEST_P(DataSetEditing, AppliedCachedInsertsJoinTheKeysReadWithoutReadingThemAgai
             EXPECT_EQ(q->RecordCount(), plain.size());
             for (const QString &sql : log.statements())
                 EXPECT_FALSE(sql.contains("QV_K0 FROM PEOPLE") && sql.contains("ORDER BY")) << sql.toStdString();
-            // Begin, insert, the row's order, count, commit and the row's values.
-            EXPECT_LE(log.count(), 6) << log.statements().join("\n").toStdString();
+            // Begin, insert, one count (the rows, those after the new one and
+            // the new one itself), commit, and the row's values.
+            EXPECT_LE(log.count(), 5) << log.statements().join("\n").toStdString();
         }
         q->Prior();
         EXPECT_EQ(q->FieldByName("ID")->AsInteger(), plain[plain.indexOf(c.id) - 1]);
