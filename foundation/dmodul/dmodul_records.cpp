@@ -39,6 +39,8 @@ constexpr int DeleteLockAttempts = 6;
 constexpr int DeleteLockPauseMilliseconds = 50;
 const QString InternalDocumentFileName = QStringLiteral("(internes Dokument)");
 const QString SupportContact = QStringLiteral("Ihren Systembetreuer.");
+// A new record posted again after its key was found taken: not again.
+thread_local bool t_postingAgain = false;
 const QString KeyRepairedMessage = QStringLiteral(
     "Bei Speichern des neuen Datensatzes ist ein Indexfehler aufgetreten. Die Ursache lag in der Datenbanktabelle IDENTNO. "
     "Das Problem wurde behoben, der Fehler sollte jetzt nicht mehr auftreten.");
@@ -53,6 +55,17 @@ QString unquoted(QString fileName)
 {
     fileName.remove(u'"');
     return fileName;
+}
+
+// As TDModul::repairNewDocId, for a new record whose key is drawn again: the
+// next draw gives the table's largest key + 1 (shown).
+bool repairCounterAfterTakenKey(TDModul &dm, qint64 failedId)
+{
+    const qint64 m = GetMaxId(dm.DatabaseDoc, QStringLiteral("DOCUMENT"), DocIdName);
+    if (failedId >= m || !dm.SetNextId(DocIdName, qint32(m)))
+        return false;
+    ShowErrorMessage(KeyRepairedMessage, 0);
+    return true;
 }
 
 } // namespace
@@ -254,9 +267,12 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
         if (NewDocId <= 0)
             Abort();
         // With cached updates the row reaches the table only after this post,
-        // where a failed insert can no longer be repaired: a key that the
-        // table holds already is repaired here, as a failed post is.
-        if (dataSet.CachedUpdates() && docIdTaken(dataSet, NewDocId))
+        // where a failed insert can no longer be repaired as a failed post
+        // is. In the new record's own transaction a taken key fails the
+        // insert, which is rolled back and posted again with a repaired
+        // counter (DokSQLAfterPost): no look-up per post. Otherwise a key
+        // the table holds already is repaired here.
+        if (dataSet.CachedUpdates() && !m_newDocTransaction && docIdTaken(dataSet, NewDocId))
             repairNewDocId(dataSet, NewDocId);
         docId->setAsInteger(NewDocId);
         if (TField *user = dataSet.FindField(QStringLiteral("USERNAME")))
@@ -399,20 +415,36 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
         // posts are not held up by a change that cannot be written.
         const int postedId = m_postedDocId;
         const QList<std::pair<QString, Variant>> values = std::exchange(m_postValues, {});
-        const auto putBack = onScopeFailure([&] {
-            endNewDocTransaction(false);
-            if (ownTransaction) {
-                try {
-                    DokSQL.Refresh();   // the rolled-back row is gone from the table
-                } catch (const std::exception &) {
+        const QString protocol = m_newDocProtocol;
+        try {
+            const auto putBack = onScopeFailure([&] {
+                endNewDocTransaction(false);
+                if (ownTransaction) {
+                    try {
+                        DokSQL.Refresh();   // the rolled-back row is gone from the table
+                    } catch (const std::exception &) {
+                    }
                 }
-            }
-            restoreUnwrittenRow(postedNew, postedId, values);
-        });
-        DokSQLApplyUpdates();
-        if (postedNew && !m_newDocProtocol.isEmpty())
-            WriteProtocol(postedId, std::exchange(m_newDocProtocol, QString()));
-        endNewDocTransaction(true);
+                restoreUnwrittenRow(postedNew, postedId, values);
+            });
+            DokSQLApplyUpdates();
+            if (postedNew && !m_newDocProtocol.isEmpty())
+                WriteProtocol(postedId, std::exchange(m_newDocProtocol, QString()));
+            endNewDocTransaction(true);
+        } catch (const EDBEngineError &e) {
+            // The new record's key was taken (the counter fell behind the
+            // table): everything of the post is rolled back and the row is
+            // back in insert state. With the counter repaired it is posted
+            // again, once, with its protocol line.
+            if (!postedNew || !ownTransaction || !DokSQL.CachedUpdates() || e.firstCode() != DBIERR_KEYVIOL || t_postingAgain
+                || DokSQL.State() != dsInsert || !repairCounterAfterTakenKey(*this, postedId))
+                throw;
+            const QScopedValueRollback again(t_postingAgain, true);
+            m_newDocProtocol = protocol;
+            const auto dropProtocol = onScopeExit([this] { m_newDocProtocol.clear(); });
+            DokSQL.Post();
+            return;
+        }
     }
     // The key posted: after the post the dataset may stand on another row
     // (one that the query's condition keeps when the posted one left it).

@@ -9,6 +9,7 @@
 #include "sqlrewrite.h"
 #include "sqlrewritecolumns.h"
 #include "sqltokenizer.h"
+#include "statementlog.h"
 #include "userslock.h"
 #include "platform/runtime/scopeguard.h"
 #include <QAtomicInt>
@@ -735,6 +736,7 @@ std::shared_ptr<QSqlQuery> TDatabase::executeKept(const QString &sqlText, const 
     }
     bindAll(*q);
     const auto noWaitEnd = onScopeExit([this] { endFirstStatementNoWait(); });
+    NoteStatement(this, positional);
     if (!q->exec()) {
         const QSqlError error = q->lastError();
         q->finish();
@@ -747,6 +749,7 @@ std::shared_ptr<QSqlQuery> TDatabase::executeKept(const QString &sqlText, const 
             raiseError(error, sqlText);
         q = prepared();
         bindAll(*q);
+        NoteStatement(this, positional);
         if (!q->exec())
             raiseError(q->lastError(), sqlText);
     }
@@ -792,6 +795,7 @@ QSqlQuery TDatabase::executeQuery(const QString &sqlText, const TSqlParams &para
     QStringList names;
     if (checkParams)
         sql = positionalSql(sql, &names);
+    NoteStatement(this, sql);
     if (names.isEmpty()) {
         if (!q.exec(sql)) {
             if (!rescanAfterMissingTable(q.lastError()) || !q.exec(sql))
@@ -848,6 +852,7 @@ void TDatabase::StartTransaction(bool immediate)
         // deferred transaction locks a file when it is first written, and the
         // first statement alone runs without the busy wait.
         QSqlQuery q(connection());
+        NoteStatement(this, QStringLiteral("BEGIN"));
         if (!q.exec(QStringLiteral("BEGIN")))
             raiseError(q.lastError(), QStringLiteral("Transaktion"));
         if (immediate) {
@@ -856,6 +861,7 @@ void TDatabase::StartTransaction(bool immediate)
         }
     } else {
         QSqlDatabase db = connection();
+        NoteStatement(this, QStringLiteral("BEGIN"));
         if (!db.transaction())
             raiseError(db.lastError(), QStringLiteral("Transaktion"));
     }
@@ -888,10 +894,12 @@ void TDatabase::Commit()
     endFirstStatementNoWait();
     if (driverKind() == TDriverKind::Standard) {
         QSqlQuery q(connection());
+        NoteStatement(this, QStringLiteral("COMMIT"));
         if (!q.exec(QStringLiteral("COMMIT")))
             raiseError(q.lastError(), QStringLiteral("Commit"));
     } else {
         QSqlDatabase db = connection();
+        NoteStatement(this, QStringLiteral("COMMIT"));
         if (!db.commit())
             raiseError(db.lastError(), QStringLiteral("Commit"));
     }
@@ -914,10 +922,12 @@ void TDatabase::Rollback()
     ++m_transactionSerial;
     if (driverKind() == TDriverKind::Standard) {
         QSqlQuery q(connection());
+        NoteStatement(this, QStringLiteral("ROLLBACK"));
         if (!q.exec(QStringLiteral("ROLLBACK")))
             raiseError(q.lastError(), QStringLiteral("Rollback"));
     } else {
         QSqlDatabase db = connection();
+        NoteStatement(this, QStringLiteral("ROLLBACK"));
         if (!db.rollback())
             raiseError(db.lastError(), QStringLiteral("Rollback"));
     }

@@ -1228,14 +1228,35 @@ void TDataSet::CommitUpdates()
 {
     checkActive();
     const int pos = m_pos;
-    // The current row: an applied insert is found again by its values' place
-    // (its identity was only known to the cache).
-    const QString keep = pos >= 0 && realPosition(pos) >= 0 ? rowId(pos) : QString();
+    // The current row: an applied insert is found again by the identity its
+    // values tell, else by its place (its identity was only known to the cache).
+    const int rp = pos >= 0 ? realPosition(pos) : -1;
+    QString keep = rp >= 0 ? rowId(pos) : QString();
+    // Inserts alone (new records posted one by one): the keys read stay, each
+    // new row joins them at its place, and the dataset stays on the one it
+    // stood on. Anything else, or a row whose identity its values do not
+    // tell, and everything is read anew.
+    const bool insertsOnly = std::all_of(m_pending.begin(), m_pending.end(),
+                                         [](const PendingUpdate &p) { return p.kind == ukInsert; });
+    std::vector<QList<Variant>> inserted;
+    if (insertsOnly)
+        for (const PendingUpdate &p : m_pending)
+            inserted.push_back(p.newValues);
     m_pending.clear();
     m_cachedRows.clear();
     m_cachedDeleted.clear();
     m_cachedInserted.clear();
-    m_cursor->invalidate();
+    bool kept = insertsOnly && !inserted.empty() && m_cursor->isLazy();
+    for (int i = 0; kept && i < int(inserted.size()); ++i) {
+        const QString id = m_cursor->noteInsertedRow(inserted[i]);
+        kept = !id.isEmpty();
+        if (rp == -3 - i)
+            keep = id;
+    }
+    if (!kept) {
+        keep = rp >= 0 ? keep : QString();
+        m_cursor->invalidate();
+    }
     afterDataChange(keep, pos);
 }
 

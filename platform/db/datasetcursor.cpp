@@ -6,6 +6,7 @@
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/sqlitewarm.h"
+#include "platform/db/statementlog.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QElapsedTimer>
@@ -85,6 +86,7 @@ QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, cons
         m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindValue(params[i], m_db));
+    NoteStatement(m_db, sql);
     if (!q.exec())
         m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
     return q;
@@ -103,6 +105,7 @@ std::shared_ptr<QSqlQuery> TRowCursor::runPrepared(const QString &sql, const QLi
         m_db->checkTransactionUsable();
         for (int i = 0; i < params.size(); ++i)
             q->bindValue(i, bindValue(params[i], m_db));
+        NoteStatement(m_db, sql);
         if (q->exec()) {
             if (trace)
                 std::fprintf(stderr, "[sql %.1f ms] %s (prepared)\n", timer.nsecsElapsed() / 1e6, qPrintable(sql.left(300)));
@@ -1190,11 +1193,70 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
                     idv << readId(q.value(i));
         }
     }
-    QString id = idv.isEmpty() ? QString() : EncodeKeyTuple(idv);
-    const int known = m_count;
+    return keepInsertedRow(idv.isEmpty() ? QString() : EncodeKeyTuple(idv), m_count);
+}
+
+QString TRowCursor::noteInsertedRow(const QList<Variant> &values)
+{
+    const auto forgetLast = onScopeExit([this] { m_lastRowId.clear(); });
+    QList<Variant> idv;
+    if (m_lazy && !m_rowid && !m_dbKey) {
+        for (const QString &idc : m_idColumns) {
+            int found = -1;
+            for (int c = 0; c < int(m_defs.size()) && c < values.size() && found < 0; ++c)
+                if (sqlQuoteName(m_defs[c].Name, TQuoteName::WhenNeeded).compare(idc, Qt::CaseInsensitive) == 0)
+                    found = c;
+            if (found < 0 || values[found].isEmptyOrNull()) {
+                idv.clear();
+                break;
+            }
+            idv << values[found];
+        }
+    }
+    if (idv.isEmpty()) {
+        invalidate();
+        return {};
+    }
+    return keepInsertedRow(EncodeKeyTuple(idv), m_count);
+}
+
+bool TRowCursor::wholeNumberKey(const QString &id) const
+{
+    const QList<Variant> values = DecodeKeyTuple(id);
+    if (m_rowid || m_dbKey || values.size() != m_idColumns.size())
+        return false;
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].type() != VarType::Integer)
+            return false;
+        bool typed = false;
+        for (const TFieldDef &d : m_defs)
+            if (sqlQuoteName(d.Name, TQuoteName::WhenNeeded).compare(m_idColumns[i], Qt::CaseInsensitive) == 0)
+                typed = d.DataType == ftInteger || d.DataType == ftSmallint || d.DataType == ftLargeint
+                        || d.DataType == ftWord || d.DataType == ftAutoInc;
+        if (!typed)
+            return false;
+    }
+    return true;
+}
+
+QString TRowCursor::keepInsertedRow(QString id, int known)
+{
     if (id.isEmpty()) {
         forgetKeys(true);
         return id;
+    }
+    // On a server, a result in the order of a whole-number key: the key is
+    // the identity as every read has it, and the row has no order values
+    // besides it; one statement tells whether the row is in the result, the
+    // count and the rows after it.
+    if (!isSqlite(m_db) && !m_keyList && m_parts.orderItems.isEmpty() && known >= 0 && m_stamped && wholeNumberKey(id)) {
+        int countNow = -1, rowsAfter = -1, itself = -1;
+        countWithRowsAfter({}, id, countNow, rowsAfter, &itself);
+        if (itself == 1) {
+            if (!placeNewKey(id, {}, known, countNow, rowsAfter))
+                forgetKeys(true);
+            return id;
+        }
     }
     // The new row as the table gives it back: the identity in the form every
     // read has (a server may pad or convert the posted key), and its order.

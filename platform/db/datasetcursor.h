@@ -107,6 +107,12 @@ public:
                   const QList<Variant> &newValues, QString *newId = nullptr);
     QString insertRow(const QList<int> &columns, const QList<Variant> &values);
     int deleteRow(const QString &id);
+    // A row inserted by a statement of someone else's on this connection (a
+    // dataset's update statements): its identity from the key columns of
+    // values, and the keys read kept as after insertRow. Empty when the
+    // identity cannot be told from the values (the engine's record keys, a
+    // result read whole): nothing is kept then, the caller reads anew.
+    QString noteInsertedRow(const QList<Variant> &values);
 
     // A value as it is bound to a statement of the database's driver (dates on
     // STANDARD as ISO text, as the SQL rewriter writes date literals).
@@ -221,7 +227,9 @@ private:
     // othersChanged after own writes that inserted or deleted tableRows rows
     // of the table and changed the result's count by resultRows.
     void takeStamp();
-    bool othersChanged(int tableRows, int resultRows);
+    // countNow: on a server, the result's row count it counted (-1 when it
+    // did not count).
+    bool othersChanged(int tableRows, int resultRows, int *countNow = nullptr);
     void noteOwnChanges();
     qint64 tableChangeCount() const;
     qint64 fileDataVersion();
@@ -230,7 +238,17 @@ private:
     bool orderValuesOf(const QString &id, QList<Variant> &order, QString *readBack = nullptr);
     // After an insert: the new key added to the keys read, when that is
     // possible without moving others; false: they must be read again.
-    bool placeNewKey(const QString &id, const QList<Variant> &order, int known);
+    // countNow, rowsAfter: counted by the caller (countWithRowsAfter), -1: not.
+    bool placeNewKey(const QString &id, const QList<Variant> &order, int known, int countNow = -1, int rowsAfter = -1);
+    // The result's rows now, and those after the row (order, id), in one
+    // statement; itself: whether the row is in the result (1) or not (0).
+    void countWithRowsAfter(const QList<Variant> &order, const QString &id, int &count, int &after,
+                            int *itself = nullptr);
+    // The rest of an insert once the statement ran: the row as the table
+    // gives it back, its place among the keys read (or they are read again).
+    QString keepInsertedRow(QString id, int known);
+    // The identity is a key of whole-number columns (as every read gives it).
+    bool wholeNumberKey(const QString &id) const;
     bool rowInResult(const QString &id);
     bool touchesOrder(const QList<int> &columns) const;
     // The identity a row gets from an update of these columns; empty when

@@ -147,8 +147,10 @@ void TRowCursor::takeStamp()
     m_stamped = true;
 }
 
-bool TRowCursor::othersChanged(int tableRows, int resultRows)
+bool TRowCursor::othersChanged(int tableRows, int resultRows, int *countNow)
 {
+    if (countNow)
+        *countNow = -1;
     if (!m_stamped)
         return true;
     if (isSqlite(m_db))
@@ -158,7 +160,10 @@ bool TRowCursor::othersChanged(int tableRows, int resultRows)
     const int known = m_keyListLoaded ? keyListSize() : m_count;
     if (known < 0)
         return true;
-    return countRows() != known + resultRows;
+    const int n = countRows();
+    if (countNow)
+        *countNow = n;
+    return n != known + resultRows;
 }
 
 void TRowCursor::noteOwnChanges()
@@ -577,9 +582,48 @@ int TRowCursor::keyListPlace(const QList<Variant> &order, const QString &id)
 
 // ---------------------------------------------------------------- posted rows
 
-bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int known)
+void TRowCursor::countWithRowsAfter(const QList<Variant> &order, const QString &id, int &count, int &after,
+                                    int *itself)
 {
-    if (othersChanged(1, 1))
+    QList<Variant> params, bp, ip;
+    const QString where = whereClause(params);
+    const QString cond = beforeCondition(order, id, true, bp);
+    const QString itselfColumn =
+        itself ? QLatin1String(", COUNT(CASE WHEN ") + idCondition(id, ip, true) + QLatin1String(" THEN 1 END)") : QString();
+    QSqlQuery q = run(QLatin1String("SELECT COUNT(*), COUNT(CASE WHEN ") + cond + QLatin1String(" THEN 1 END)")
+                          + itselfColumn + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                          + where,
+                      bp + ip + params, QStringLiteral("Position bestimmen"));
+    count = after = -1;
+    if (itself)
+        *itself = -1;
+    if (q.next()) {
+        count = q.value(0).toInt();
+        after = q.value(1).toInt();
+        if (itself)
+            *itself = q.value(2).toInt();
+    }
+}
+
+bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int known, int countNow, int rowsAfter)
+{
+    // On a server every question is a round trip: one statement counts the
+    // result (has anybody else changed it?) and the rows after the new one.
+    if (countNow < 0 && !isSqlite(m_db) && !m_keyList && m_stamped)
+        countWithRowsAfter(order, id, countNow, rowsAfter);
+    const bool changed = countNow >= 0 ? countNow != known + 1 : othersChanged(1, 1, &countNow);
+    const auto anyAfter = [&] { return rowsAfter >= 0 ? rowsAfter > 0 : anyRowAfter(order, id); };
+    if (rowsAfter >= 0 && countNow > rowsAfter && (changed || rowsAfter > 0)) {
+        // Others changed the result, or the row sorts before others: its
+        // place is the count of the rows before it, whatever others added.
+        // The keys read no longer fit; the row is placed without reading the
+        // keys around it.
+        forgetChunks();
+        m_count = countNow;
+        place(countNow - rowsAfter - 1, KeyEntry{order, id});
+        return true;
+    }
+    if (changed)
         return false;
     noteOwnChanges();
     if (m_keyList) {
@@ -597,7 +641,7 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
         return true;
     }
     m_count = known + 1;
-    if (anyRowAfter(order, id)) {
+    if (anyAfter()) {
         // A row in the middle moves the places of the rows after it.
         forgetChunks();
         return true;
@@ -611,7 +655,11 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
             return true;
         }
         it->second.push_back(KeyEntry{order, id});
+        m_positionOfId.insert(id, known);
+    } else {
+        // Its chunk was never read: the row keeps its place without it, and
+        // the rows before it are read when they are asked for.
+        place(known, KeyEntry{order, id});
     }
-    m_positionOfId.insert(id, known);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/statementlog.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QElapsedTimer>
@@ -203,6 +204,7 @@ bool TRowCursor::stepDirect(const QString &sql, const QList<Variant> &params,
         if (rc != SQLITE_OK)
             return false;
     }
+    NoteStatement(m_db, sql);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         row(st);
@@ -278,15 +280,28 @@ void TRowCursor::storePage(RowPage page)
 
 void TRowCursor::loadPage(int pos)
 {
-    const int first = pos / m_rowPage * m_rowPage;
+    int first = pos / m_rowPage * m_rowPage;
     // Pages read one after the other (a walk through the rows) grow to a
     // few pages each: fewer statements for the same rows.
     const int size = first == m_nextPage ? m_rowPage * 4 : m_rowPage;
-    const int last = first + size;
+    int last = first + size;
+    // On a server, a row placed without the keys of its chunk (a post added
+    // it): its page is the run of placed rows around it, so that no keys are
+    // read for rows nobody asked for.
+    if (!isSqlite(m_db) && m_lazy && !m_keyList && !m_chunks.count(pos / m_keyChunk) && m_placed.count(pos)) {
+        int from = pos;
+        while (from > first && m_placed.count(from - 1))
+            --from;
+        int to = pos + 1;
+        while (to < last && m_placed.count(to))
+            ++to;
+        first = from;
+        last = to;
+    }
     m_nextPage = last;
     RowPage page;
     page.first = first;
-    page.ids.reserve(size);
+    page.ids.reserve(last - first);
     for (int p = first; p < last && hasRow(p); ++p)
         page.ids.push_back(idAt(p));
     if (page.ids.empty())
@@ -294,7 +309,28 @@ void TRowCursor::loadPage(int pos)
     page.rows.resize(page.ids.size());
     if (!(m_rowid && m_directPages && isSqlite(m_db) && readPageDirect(page))) {
         page.rows.assign(page.ids.size(), QList<Variant>());
-        readPageByDriver(page);
+        // On a server every statement is a round trip and its rows travel:
+        // the rows of the page cached at the same place are taken from the
+        // cache (as asking for them there would), only the others are read.
+        RowPage unread;
+        std::vector<int> unreadAt;
+        for (int i = 0; i < int(page.ids.size()); ++i) {
+            const QList<Variant> *row = isSqlite(m_db) ? nullptr : cachedRow(first + i, page.ids[i]);
+            if (row && !row->isEmpty()) {
+                page.rows[i] = *row;
+            } else {
+                unread.ids.push_back(page.ids[i]);
+                unreadAt.push_back(i);
+            }
+        }
+        if (unreadAt.size() == page.ids.size()) {
+            readPageByDriver(page);
+        } else if (!unreadAt.empty()) {
+            unread.rows.assign(unread.ids.size(), QList<Variant>());
+            readPageByDriver(unread);
+            for (size_t k = 0; k < unreadAt.size(); ++k)
+                page.rows[unreadAt[k]] = std::move(unread.rows[k]);
+        }
     }
     storePage(std::move(page));
 }
@@ -389,6 +425,7 @@ bool TRowCursor::readPageDirect(RowPage &page)
             if (sqlite3_bind_int64(st, i + 1, wanted[from + i].first) != SQLITE_OK)
                 return false;
         const auto begin = wanted.begin() + qsizetype(from), end = begin + n;
+        NoteStatement(m_db, QString::fromUtf8(sqlite3_sql(st)));
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const qint64 rowid = sqlite3_column_int64(st, m_columns);

@@ -3,6 +3,7 @@
 #include "platform/db/datasetsql.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/sqltokenizer.h"
+#include "platform/db/statementlog.h"
 #include <QHash>
 #include <QSqlError>
 #include "platform/runtime/scopeguard.h"
@@ -222,6 +223,7 @@ TSqlResult TSqlStatement::execute()
     }
     // Only the first statement of an immediate transaction fails at once.
     const auto noWaitEnd = onScopeExit([db = d->db] { db->endFirstStatementNoWait(); });
+    NoteStatement(d->db, d->preparedSql);
     if (!d->query->exec()) {
         const QSqlError error = d->query->lastError();
         d->query->finish();

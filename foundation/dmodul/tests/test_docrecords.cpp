@@ -10,6 +10,7 @@
 #include "foundation/base/tablescripts.h"
 #include "foundation/dmodul/sidetables.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/statementlog.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"
@@ -298,6 +299,49 @@ TEST_P(DocRecords, ACounterThatFellBehindIsRepaired)
     EXPECT_FALSE((*dm)->DokSQL.UpdatesPending());
     EXPECT_EQ(postNew(QStringLiteral("danach")), 5);
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 5);
+}
+
+// A new record's post sends as many statements into a table of thousands of
+// documents as into a small one: no look-up of the drawn key, no keys of the
+// table read again (on a server each statement is a round trip), also when
+// another program stored a document just before.
+TEST_P(DocRecords, APostSendsAsManyStatementsIntoALargeTableAsIntoASmallOne)
+{
+    if (isStandard())
+        GTEST_SKIP() << "the embedded engine reads the keys of its own files, no round trip to a server";
+    createTables();
+    openModule();
+    TDatabase &doc = (*dm)->DatabaseDoc;
+    const auto postLogged = [&](const QString &name) {
+        TStatementLog log(&doc);
+        const int id = postNew(name);
+        EXPECT_EQ((*dm)->DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger(), id);
+        EXPECT_EQ((*dm)->DokSQL.FieldByName(QStringLiteral("NAME"))->AsString(), name);
+        for (const QString &sql : log.statements()) {
+            EXPECT_FALSE(sql.contains(QStringLiteral("COUNT(*) FROM DOCUMENT WHERE DOCID"))) << sql.toStdString();
+            EXPECT_FALSE(sql.contains(QStringLiteral("QV_K0 FROM DOCUMENT")) && sql.contains(QStringLiteral("ORDER BY")))
+                << sql.toStdString();
+        }
+        return log.count();
+    };
+    postNew(QStringLiteral("erste"));
+    const int small = postLogged(QStringLiteral("klein"));
+    // Documents of another program: more than the dataset reads keys at once.
+    db().StartTransaction();
+    for (int id = 3; id <= 2600; ++id)
+        db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (:ID, 'fremd')"), {{QStringLiteral("ID"), id}});
+    db().execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = 2601 WHERE IDNAME = 'DOCID'"));
+    db().Commit();
+    (*dm)->DokSQL.Refresh();
+    postNew(QStringLiteral("gross"));
+    EXPECT_EQ(postLogged(QStringLiteral("noch eins")), small);
+    db().execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = NEXTID + 1 WHERE IDNAME = 'DOCID'"));
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2603, 'fremd')"));
+    EXPECT_EQ(postLogged(QStringLiteral("nach dem anderen")), small);
+    EXPECT_EQ((*dm)->DokSQL.RecNo(), 2604);
+    (*dm)->DokSQL.Prior();
+    EXPECT_EQ((*dm)->DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger(), 2603);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 2604);
 }
 
 TEST_P(DocRecords, APostFailingForAnotherReasonKeepsItsKey)

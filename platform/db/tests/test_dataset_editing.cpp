@@ -3,9 +3,11 @@
 // SQL, typed fields and blobs, on both drivers.
 #include "datasettestutil.h"
 #include "platform/db/query.h"
+#include "platform/db/statementlog.h"
 #include "platform/db/updatesql.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 class DataSetEditing : public DbTest
 {
@@ -350,6 +352,70 @@ TEST_P(DataSetEditing, CachedUpdatesWriteThroughUpdateSqlWithOldValues)
     EXPECT_NE(nameOf(3), "late");   // rolled back with the failing one
     q->CancelUpdates();
     EXPECT_FALSE(q->UpdatesPending());
+}
+
+// Records posted one by one through update statements (the data module on a
+// server) join the keys the dataset has read: applying one reads no keys
+// again, also when another connection added rows before it or when it sorts
+// before others, and takes a few statements whatever the table holds; the
+// dataset stands on the new row with its place, count, stored values and
+// neighbours right.
+TEST_P(DataSetEditing, AppliedCachedInsertsJoinTheKeysReadWithoutReadingThemAgain)
+{
+    if (isStandard())
+        GTEST_SKIP() << "the embedded engine knows rows by their rowid, which update statements do not tell";
+    createPeople(db(), 40);
+    auto q = liveQuery();   // chunks of 4 keys
+    TUpdateSQL upd;
+    upd.InsertSQL = QStringList{"INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, :NAME)"};
+    q->setCachedUpdates(true);
+    q->setUpdateObject(&upd);
+    q->Open();
+    q->Last();
+    auto other = secondConnection();
+    other->Open();
+    struct Case
+    {
+        int id;
+        int othersId;   // another connection adds this row first (0: none)
+    };
+    const Case cases[] = {{50, 0}, {51, 0}, {60, 55}, {45, 0}, {61, 0}, {70, 65}, {63, 80}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        if (c.othersId)
+            other->execute("INSERT INTO PEOPLE (ID, NAME) VALUES (:ID, 'fremd')", {{"ID", c.othersId}});
+        q->Append();
+        q->FieldByName("ID")->setAsInteger(c.id);
+        q->FieldByName("NAME")->setAsString("neu");
+        q->Post();
+        QList<int> plain;
+        for (const QVariant &v : column("SELECT ID FROM PEOPLE ORDER BY ID"))
+            plain << v.toInt();
+        plain << c.id;
+        std::sort(plain.begin(), plain.end());
+        {
+            TStatementLog log(&db());
+            q->ApplyUpdates();
+            EXPECT_EQ(q->FieldByName("ID")->AsInteger(), c.id);
+            EXPECT_EQ(q->FieldByName("STATUS")->AsString(), "neu");   // the column's default, as stored
+            EXPECT_EQ(q->RecNo(), plain.indexOf(c.id) + 1);
+            EXPECT_EQ(q->RecordCount(), plain.size());
+            for (const QString &sql : log.statements())
+                EXPECT_FALSE(sql.contains("QV_K0 FROM PEOPLE") && sql.contains("ORDER BY")) << sql.toStdString();
+            // Begin, insert, one count (the rows, those after the new one and
+            // the new one itself), commit, and the row's values.
+            EXPECT_LE(log.count(), 5) << log.statements().join("\n").toStdString();
+        }
+        q->Prior();
+        EXPECT_EQ(q->FieldByName("ID")->AsInteger(), plain[plain.indexOf(c.id) - 1]);
+        q->Next();
+        EXPECT_EQ(q->FieldByName("ID")->AsInteger(), c.id);
+    }
+    q->First();
+    QList<int> plain;
+    for (const QVariant &v : column("SELECT ID FROM PEOPLE ORDER BY ID"))
+        plain << v.toInt();
+    EXPECT_EQ(idsToEof(*q), plain);
 }
 
 TEST_P(DataSetEditing, StoredDateTextsReadAsTheirDayAndTime)
