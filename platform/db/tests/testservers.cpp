@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -99,7 +100,9 @@ std::unique_ptr<Supervisor> start(TTestServerKind kind)
 {
     auto sup = std::make_unique<Supervisor>();
     const int port = freePort();
-    char tmpl[] = "/tmp/qv-dbserver-XXXXXX";
+    // In the test run's temporary folder (memory where the machine has it).
+    QByteArray folder = QFile::encodeName(QDir::tempPath()) + "/qv-dbserver-XXXXXX";
+    char *tmpl = folder.data();
     if (port == 0 || !mkdtemp(tmpl)) {
         sup->Failure = QStringLiteral("no free port or temporary folder");
         return sup;
