@@ -7,8 +7,8 @@
 #   qv_test(<target> SOURCES ... [LIBS ...] [WIDGETS] [ENV k=v ...] [TIMEOUT s] [PCH_FROM lib])
 #     A GoogleTest executable registered as one CTest test. Every test runs
 #     headless (offscreen platform, fixed DPI, fonts mapped by our fontconfig file).
-#     Tests reuse the precompiled headers of their library (PCH_FROM); a header
-#     precompiled per test would cost a compile and a few hundred MB each.
+#     Tests reuse the precompiled headers of their folder's test kit (PCH_FROM);
+#     a header precompiled per test would cost a compile and a few hundred MB each.
 
 set(QV_TEST_FONTCONFIG ${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf)
 # Temporary files of the tests in memory where the machine has a memory file
@@ -114,7 +114,11 @@ function(qv_folder_library target)
   set(test_libs ${target} ${A_TEST_LIBS})
   set(pch_from ${target})
   get_target_property(kind ${target} TYPE)
+  set(own_pch OFF)
   if(tests AND kind STREQUAL "STATIC_LIBRARY")
+    set(own_pch ON)
+  endif()
+  if(helper_sources OR own_pch)
     if(NOT helper_sources)
       set(helpers ${CMAKE_SOURCE_DIR}/tests/testkit_empty.cpp)
     endif()
@@ -122,15 +126,11 @@ function(qv_folder_library target)
     target_include_directories(${target}_testkit PRIVATE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target}_testkit PUBLIC ${target} ${A_TEST_LIBS} GTest::gtest)
     target_compile_options(${target}_testkit PRIVATE ${QV_WARNINGS})
-    qv_pch(${target}_testkit "${A_WIDGETS}" <gtest/gtest.h>)
     list(APPEND test_libs ${target}_testkit)
-    set(pch_from ${target}_testkit)
-  elseif(helper_sources)
-    add_library(${target}_testkit OBJECT ${helpers})
-    target_include_directories(${target}_testkit PRIVATE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${target}_testkit PUBLIC ${target} ${A_TEST_LIBS} GTest::gtest)
-    target_compile_options(${target}_testkit PRIVATE ${QV_WARNINGS})
-    list(APPEND test_libs ${target}_testkit)
+    if(own_pch)
+      qv_pch(${target}_testkit "${A_WIDGETS}" <gtest/gtest.h>)
+      set(pch_from ${target}_testkit)
+    endif()
   endif()
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
