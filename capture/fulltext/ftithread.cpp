@@ -130,6 +130,9 @@ void TUpdateFtiThread::UpdateProgress()
 void TUpdateFtiThread::CloseSession()
 {
     Writer.reset();
+    if (CheckDatabase)
+        CheckDatabase->Close();
+    CheckDatabase.reset();
     if (Database)
         Database->Close();
     Database.reset();
@@ -197,7 +200,9 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     // A document deleted after its words were queued: its pairs go again. The
     // delete removes the document's pairs in a transaction that needs the
     // pair table, so on the embedded engine it comes either before this check
-    // or after this commit.
+    // or after this commit: a delete committed before the pairs were written
+    // is seen by the check, a later one waits for the pair table and removes
+    // the pairs itself.
     if (m_hasDocuments && !db.transactionLost())
         RemovePairsOfDeletedDocuments(items);
     transaction.Commit();
@@ -219,6 +224,24 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         RemoveDoneJobs();
 }
 
+void TUpdateFtiThread::WriteItemsWhenFree(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items)
+{
+    // Another program writing the index (or deleting a document) holds a
+    // table longer than the lock wait: the batch was rolled back whole and is
+    // written again after a pause, rather than left for the next document
+    // that is posted.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            WriteItems(items);
+            return;
+        } catch (const EDBEngineError &e) {
+            if (e.firstCode() != DBIERR_LOCKED || attempt >= LockedBatchAttempts)
+                throw;
+        }
+        QThread::msleep(LockedBatchPauseMilliseconds);
+    }
+}
+
 void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items)
 {
     // The documents are named in lists of at most MaxIdsPerList (Firebird
@@ -232,10 +255,28 @@ void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::uniq
         }
     // The documents still there are asked for first: a delete that reads the
     // pairs of every document would read all the batch has just written.
+    // On the embedded engine they are asked for through a connection of
+    // their own, outside this transaction: read in it, the document file
+    // would stay read-locked until the commit, and a program deleting a
+    // document (which holds the document file and waits for the pair table
+    // this transaction holds) could then not commit, nor anyone post, until
+    // one of the two gave up.
+    TDatabase *reader = Database.get();
+    if (Database->driverKind() == TDriverKind::Standard) {
+        if (!CheckDatabase) {
+            CheckDatabase = std::make_unique<TDatabase>(Session.get());
+            CheckDatabase->DatabaseName = QStringLiteral("QVP_DocCheck");
+            CheckDatabase->DriverName = m_database.DriverName;
+            CheckDatabase->Params = m_database.Params;
+        }
+        if (!CheckDatabase->Connected())
+            CheckDatabase->Open();
+        reader = CheckDatabase.get();
+    }
     for (qsizetype from = 0; from < ids.size(); from += MaxIdsPerList) {
         const QStringList some = ids.mid(from, MaxIdsPerList);
         QSet<QString> present;
-        TSqlResult rows = Database->execute(
+        TSqlResult rows = reader->execute(
             QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1)").arg(some.join(u',')), {}, false);
         while (rows.next())
             present.insert(QString::number(rows.value(0).toInt()));
@@ -294,6 +335,15 @@ void TUpdateFtiThread::run()
         Database->DatabaseName = QStringLiteral("QVP_Doc");
         Database->DriverName = m_database.DriverName;
         Database->Params = m_database.Params;
+        // Its transactions write the word table, then the pair table, and
+        // nothing else. A statement over json_each read-locks the main file
+        // until the commit: with the documents' file as its main file no post
+        // or delete could commit meanwhile, and with the pair table's file
+        // two threads would wait for each other (one holding the pair table,
+        // the other read-locking it while it waits for it). The word table
+        // comes first in every transaction of the thread, so its file is the
+        // one to read-lock.
+        Database->PreferredMainFile = QStringLiteral("FTIWORD.DB");
         Database->Open();
         // Looked up once, outside any transaction: the look-up reads every
         // table file.
@@ -332,7 +382,7 @@ void TUpdateFtiThread::run()
             }
 
             step = 5;
-            WriteItems(items);
+            WriteItemsWhenFree(items);
             const int taken = int(items.size());
             items.clear();
             // The progress still counts every item, as if each had been taken

@@ -119,6 +119,9 @@ public:
     static constexpr int MaxIdsPerList = 1000;
     // The pause that lets a few items gather before they are written.
     static constexpr int GatherMilliseconds = 25;
+    // A batch refused for a lock is written again this often, after this pause.
+    static constexpr int LockedBatchAttempts = 3;
+    static constexpr int LockedBatchPauseMilliseconds = 100;
     // The steps the thread's nice value is raised by.
     static constexpr int BackgroundNiceSteps = 10;
 
@@ -133,10 +136,15 @@ private:
     // Pairs of a document that no longer exists are not kept: a delete may
     // have come between the queueing and the writing.
     void WriteItems(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items);
+    // WriteItems, tried again while another writer holds a table.
+    void WriteItemsWhenFree(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items);
 
     TFtiDatabaseParams m_database;
     std::unique_ptr<TSession> Session;
     std::unique_ptr<TDatabase> Database;
+    // The embedded engine's second connection, which asks which documents
+    // still exist (see RemovePairsOfDeletedDocuments).
+    std::unique_ptr<TDatabase> CheckDatabase;
     std::unique_ptr<TFtiWordWriter> Writer;   // its statements on Database
     bool m_hasDocuments = false;   // DOCUMENT is in the database: pairs are checked against it
     bool m_hasJobs = false;        // INDEXER is in the database

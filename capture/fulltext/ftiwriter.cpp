@@ -590,7 +590,8 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
                 m_pending.insert(words.at(i), numbers.at(i));
             AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
             return;
-        } catch (const EDatabaseError &) {
+        } catch (const EDatabaseError &e) {
+            throwIfLocked(e);
             // Nothing of the statement was written: one by one, so that a word
             // another writer stored meanwhile keeps its number.
         }
@@ -639,6 +640,7 @@ int TFtiWordWriter::storeNewWord(const QString &word, int id, int docId)
         insert->bindValue(1, id);
         insert->execute().finish();
     } catch (const EDatabaseError &e) {
+        throwIfLocked(e);
         logFtiError(e.message() + wordContext(docId, word) + QStringLiteral("INSERT INTO FTIWORD\n(WORD,WORDID)\nVALUES (")
                     + QuoteSqlValue(word) + u',' + QString::number(id) + u')');
         // Another writer may have stored the word first: its number counts.
@@ -695,7 +697,8 @@ void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
                 statement.bindValue(2 * i + 1, docOfKey(pairs[from + i]));
             }
             statement.execute().finish();
-        } catch (const EDatabaseError &) {
+        } catch (const EDatabaseError &e) {
+            throwIfLocked(e);
             // Nothing of the statement was written: row by row, so that the
             // row at fault is reported and the others are written.
             for (int i = 0; i < rows && !m_db.transactionLost(); ++i)
@@ -739,7 +742,8 @@ void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
                 m_insertPairList->bindValue(0, json);
                 m_insertPairList->execute().finish();
                 done += rows;
-            } catch (const EDatabaseError &) {
+            } catch (const EDatabaseError &e) {
+                throwIfLocked(e);
                 // Nothing of the statement was written: in smaller
                 // statements, which find the row at fault.
                 break;
@@ -792,6 +796,7 @@ void TFtiWordWriter::storePairNow(int wordId, int docId, const QString &knownWor
         insert->bindValue(1, docId);
         insert->execute().finish();
     } catch (const EDatabaseError &e) {
+        throwIfLocked(e);
         const QString word = knownWord.isNull() ? wordOf(wordId) : knownWord;
         logFtiError(e.message() + wordContext(docId, word)
                     + QStringLiteral("INSERT INTO FTIWID\n(WORDID,DOCID)\nVALUES (%1,%2)").arg(wordId).arg(docId));
@@ -844,7 +849,8 @@ void TFtiWordWriter::writeKeptWords()
                 m_insertWordList->bindValue(0, jsonWordObject(some, numbers));
                 m_insertWordList->execute().finish();
                 continue;
-            } catch (const EDatabaseError &) {
+            } catch (const EDatabaseError &e) {
+                throwIfLocked(e);
                 // one by one below
             }
         }
@@ -1012,6 +1018,7 @@ void TFtiWordWriter::DeleteWord(int docId, const QString &word)
             remove->bindValue(1, docId);
             remove->execute().finish();
         } catch (const EDatabaseError &e) {
+            throwIfLocked(e);
             logFtiError(e.message()
                         + QStringLiteral(", Löschen \"%1\", DocID=%2, aus Tabelle FTIWID, SQL.Text=").arg(word).arg(docId)
                         + QString::fromLatin1(statementSql[skDeletePair]));
@@ -1030,6 +1037,7 @@ void TFtiWordWriter::DeleteDocumentWords(int docId)
             remove->bindValue(0, docId);
             remove->execute().finish();
         } catch (const EDatabaseError &e) {
+            throwIfLocked(e);
             logFtiError(e.message() + QStringLiteral(", Löschen aller DocID=%1, aus Tabelle FTIWID, SQL.Text=").arg(docId)
                         + QString::fromLatin1(statementSql[skDeletePairs]));
         }

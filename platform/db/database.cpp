@@ -489,15 +489,19 @@ bool embeddedUpperIndexed(const QSqlDatabase &db, const QString &column)
 
 QString TDatabase::mainTableFile(const QString &pathParam) const
 {
-    // A table file named in PATH comes first; else DOCUMENT.DB, else APPL.DB.
+    // The preferred file first, then a table file named in PATH; else
+    // DOCUMENT.DB, else APPL.DB.
     QStringList wanted;
+    const QString preferred = PreferredMainFile.toUpper();
+    if (!preferred.isEmpty())
+        wanted << preferred;
     const QFileInfo named(pathParam);
     if (named.isFile())
         wanted << named.fileName().toUpper();
     wanted << QStringLiteral("DOCUMENT.DB") << QStringLiteral("APPL.DB");
     const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files, QDir::Name);
     for (const QString &name : std::as_const(wanted)) {
-        if (name != QLatin1String("DOCUMENT.DB") && name != QLatin1String("APPL.DB"))
+        if (name != QLatin1String("DOCUMENT.DB") && name != QLatin1String("APPL.DB") && name != preferred)
             continue;
         for (const QFileInfo &fi : files)
             if (fi.fileName().compare(name, Qt::CaseInsensitive) == 0 && isSqliteFile(fi.absoluteFilePath()))

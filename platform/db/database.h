@@ -60,6 +60,13 @@ public:
     QString DatabaseName;            // the alias datasets name
     QString DriverName = QStringLiteral("STANDARD");
     QStringList Params;              // "NAME=value" lines
+    // Embedded engine: the table file opened as the main database when the
+    // folder has it ("FTIWID.DB"), before DOCUMENT.DB and APPL.DB. A statement
+    // over a table-valued function (json_each) read-locks the main file until
+    // its transaction ends, so a connection that writes only some table files
+    // makes one of them its main file: its transactions then never keep the
+    // documents' file from being committed.
+    QString PreferredMainFile;
     bool LoginPrompt = false;
     bool HandleShared = false;
     TTransIsolation TransIsolation = tiReadCommitted;

@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -210,6 +211,53 @@ TEST_P(FtiThreadTest, APairStoredTwiceAmongManyIsLoggedAndTheOthersAreWritten)
 } // namespace
 
 namespace {
+
+// Another program holds the pair table for longer than the lock wait: no
+// pair is given up for it. A short hold delays the batch, which the same
+// thread writes once the table is free; a long one makes the batch wait whole
+// for the next thread. Written row by row instead, each pair would wait for
+// the lock in turn, and those that waited too long would be logged and lost.
+TEST_P(FtiThreadTest, APairTableHeldByAnotherProgramDelaysTheBatchButLosesNothing)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "a server's writers wait for rows, not for the table";
+    struct Case
+    {
+        int holdMilliseconds;
+        bool writtenBySameThread;
+    };
+    int docId = 20;
+    for (const Case c : {Case{3000, true}, Case{7000, false}}) {
+        SCOPED_TRACE(c.holdMilliseconds);
+        ++docId;
+        const int errorsBefore = FtiErrorCount;
+        auto other = secondConnection();
+        other->Open();
+        other->StartTransaction();
+        other->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID = -1"));   // holds the file for writing
+        QTimer::singleShot(c.holdMilliseconds, [&other] { other->Rollback(); });
+        for (int i = 0; i < 150; ++i)
+            FtiUpdateQueue->Add(docId, 0, QStringLiteral("wort%1").arg(i, 3, 10, QChar(u'0')));
+        StartFtiUpdate(db());
+        ASSERT_TRUE(waitForThreadEnd());
+        FtiUpdateQueue->Lock();
+        const int waiting = FtiUpdateQueue->Count();
+        FtiUpdateQueue->Unlock();
+        EXPECT_EQ(waiting, c.writtenBySameThread ? 0 : 150);
+        QDeadlineTimer released(c.holdMilliseconds + 5000);
+        while (other->InTransaction() && !released.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (waiting > 0) {
+            StartFtiUpdate(db());
+            ASSERT_TRUE(waitForThreadEnd());
+        }
+        int written = 0;
+        for (const QString &pair : pairs())
+            written += pair.endsWith(u':' + QString::number(docId));
+        EXPECT_EQ(written, 150);
+        EXPECT_EQ(FtiErrorCount, errorsBefore) << errorLog().toStdString();
+    }
+}
 
 // The writers remember the numbers of the words they have met; when another
 // program has rebuilt the index meanwhile (the words have new numbers), what

@@ -297,3 +297,48 @@ TEST_F(EngineStandard, KeptStatementsFollowTableFilesOfOtherConnections)
     db->execute("INSERT INTO FTIWORD VALUES ('haus', 9)");
     EXPECT_EQ(idOf("haus"), 9);
 }
+
+// A statement over json_each read-locks the main file of its connection until
+// the transaction ends. A connection that writes the word and pair files with
+// such statements opens the word file as its main file, so that the documents'
+// file can be committed by others meanwhile; a preferred file the folder does
+// not have leaves DOCUMENT.DB the main file.
+TEST_F(EngineStandard, APreferredMainFileKeepsTableFunctionsOffTheDocumentFile)
+{
+    db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, PRIMARY KEY (DOCID))");
+    db->execute("CREATE TABLE FTIWORD (WORD CHAR(40), WORDID INTEGER)");
+    db->execute("CREATE TABLE FTIWID (WORDID INTEGER, DOCID INTEGER)");
+    const QString insertPairs = QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) SELECT value, 1 FROM json_each('[1,2,3]')");
+    struct Case
+    {
+        const char *preferred;
+        bool documentsCommit;
+    };
+    for (const Case c : {Case{"", false}, Case{"FTIWORD.DB", true}, Case{"ftiword.db", true}, Case{"NOSUCH.DB", false}}) {
+        SCOPED_TRACE(c.preferred);
+        auto writer = makeTestDatabase(TTestDriver::Standard, dir.path());
+        writer->PreferredMainFile = QString::fromLatin1(c.preferred);
+        writer->Open();
+        writer->StartTransaction();
+        writer->execute(insertPairs);
+        // Another program posts a document meanwhile.
+        auto poster = makeTestDatabase(TTestDriver::Standard, dir.path());
+        poster->Open();
+        poster->StartTransaction(true);
+        poster->execute("INSERT INTO DOCUMENT (DOCID) SELECT COALESCE(MAX(DOCID), 0) + 1 FROM DOCUMENT");
+        bool committed = true;
+        try {
+            poster->Commit();
+        } catch (const EDBEngineError &e) {
+            EXPECT_EQ(e.firstCode(), DBIERR_LOCKED);
+            committed = false;
+            poster->Rollback();
+        }
+        EXPECT_EQ(committed, c.documentsCommit);
+        writer->Commit();
+    }
+    // Every writer's rows are there, whichever file was its main file.
+    TSqlResult q = db->execute("SELECT COUNT(*) FROM FTIWID");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 12);
+}
