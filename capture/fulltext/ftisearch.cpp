@@ -199,15 +199,17 @@ public:
         for (int round = 0; qint64(docs.size()) < limit; ++round) {
             const bool last = round == StretchRounds;
             TSqlStatement *statement =
-                last ? prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
-                                "AND DOCID >= ? ORDER BY DOCID")
-                     : prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
-                                "AND DOCID >= ? AND DOCID < ? ORDER BY DOCID");
-            statement->bindValue(0, list);
-            statement->bindValue(1, from);
+                last ? prepared("SELECT group_concat(DOCID) FROM (SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN "
+                                "(SELECT value FROM json_each(?)) AND DOCID >= ? ORDER BY DOCID LIMIT ?)")
+                     : prepared("SELECT group_concat(DOCID) FROM (SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN "
+                                "(SELECT value FROM json_each(?)) AND DOCID >= ? AND DOCID < ? ORDER BY DOCID LIMIT ?)");
+            int at = 0;
+            statement->bindValue(at++, list);
+            statement->bindValue(at++, from);
             if (!last)
-                statement->bindValue(2, to);
-            const std::vector<qint64> found = read(statement->execute(), limit - qint64(docs.size()));
+                statement->bindValue(at++, to);
+            statement->bindValue(at, limit - qint64(docs.size()));
+            const std::vector<qint64> found = readList(statement->execute());
             docs.insert(docs.end(), found.begin(), found.end());
             if (last)
                 break;
@@ -271,7 +273,7 @@ public:
                    + QStringLiteral(" AND ") + y + QStringLiteral(".DOCID >= x.DOCID AND ") + y
                    + QStringLiteral(".DOCID <= x.DOCID)");
         }
-        sql += QStringLiteral(" ORDER BY 1 LIMIT ?");
+        sql = QStringLiteral("SELECT group_concat(DOCID) FROM (") + sql + QStringLiteral(" ORDER BY 1 LIMIT ?)");
         TSqlStatement &every = m_db.reusedStatement(sql, false);
         int at = 0;
         for (const QList<qint64> &ids : lists) {
@@ -281,18 +283,19 @@ public:
                 every.bindValue(at++, u'[' + idList(ids) + u']');
         }
         every.bindValue(at, limit);
-        return read(every.execute(), -1);
+        return readList(every.execute());
     }
     // Those of the documents that hold any of the words (embedded engine):
     // each document is looked up in the key, not every document of the words
     // read.
     std::vector<qint64> documentsAmong(const QList<qint64> &wordIds, const std::vector<qint64> &docs)
     {
-        TSqlStatement *among = prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
-                                        "AND DOCID IN (SELECT value FROM json_each(?)) ORDER BY DOCID");
+        TSqlStatement *among = prepared("SELECT group_concat(DOCID) FROM (SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN "
+                                        "(SELECT value FROM json_each(?)) AND DOCID IN (SELECT value FROM json_each(?)) "
+                                        "ORDER BY DOCID LIMIT -1)");
         among->bindValue(0, u'[' + idList(wordIds) + u']');
         among->bindValue(1, u'[' + idList(docs) + u']');
-        return read(among->execute(), -1);
+        return readList(among->execute());
     }
     bool canLookAmong() const { return m_lists; }
 
@@ -314,12 +317,52 @@ public:
     // The documents of one word, ascending; the first limit of them (-1: all).
     std::vector<qint64> documentsOfWord(qint64 wordId, qint64 limit)
     {
+        if (m_lists) {
+            TSqlStatement *statement = prepared("SELECT group_concat(DOCID) FROM (SELECT DOCID FROM FTIWID WHERE WORDID = ? "
+                                                "ORDER BY DOCID LIMIT ?)");
+            statement->bindValue(0, wordId);
+            statement->bindValue(1, limit);
+            return readList(statement->execute());
+        }
         TSqlStatement *statement = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? ORDER BY DOCID");
         statement->bindValue(0, wordId);
         return read(statement->execute(), limit);
     }
 
 private:
+    // The ids of a statement that gives them as one text, separated by commas
+    // (embedded engine: one row instead of a row for each id), ascending.
+    static std::vector<qint64> readList(TSqlResult rows)
+    {
+        std::vector<qint64> docs;
+        if (rows.next()) {
+            const Variant value = rows.value(0);
+            if (!value.isNull()) {
+                const QString text = value.toString();
+                qint64 id = 0;
+                bool inNumber = false, negative = false;
+                for (const QChar c : text) {
+                    if (c.isDigit()) {
+                        id = id * 10 + c.digitValue();
+                        inNumber = true;
+                    } else if (c == u'-') {
+                        negative = true;
+                    } else if (c == u',') {
+                        if (inNumber)
+                            docs.push_back(negative ? -id : id);
+                        id = 0;
+                        inNumber = negative = false;
+                    }
+                }
+                if (inNumber)
+                    docs.push_back(negative ? -id : id);
+            }
+        }
+        rows.finish();
+        if (!std::is_sorted(docs.begin(), docs.end()))
+            std::sort(docs.begin(), docs.end());
+        return docs;
+    }
     static std::vector<qint64> read(TSqlResult rows, qint64 limit)
     {
         std::vector<qint64> docs;
