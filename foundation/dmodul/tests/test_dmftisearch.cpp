@@ -237,6 +237,45 @@ TEST_P(DModulFtiSearch, EveryWordOfManyFindsWhatTheirWordsSay)
     }
 }
 
+// A search reads in the transaction its caller has open, and sees what was
+// written in it; without one it leaves none open, also when it finds nothing
+// or fails.
+TEST_P(DModulFtiSearch, ASearchLeavesTheTransactionsAsTheyWere)
+{
+    indexNames({"Haus", "Garten"});
+    TDatabase &docs = dm().DatabaseDoc;
+    FtiCfg.SearchLike = false;
+    struct Case { const char *text; const char *mode; const char *condition; };
+    const Case outside[] = {
+        {"Garten", "OR", "DOCID=2"},
+        {"Garten Haus", "AND", "DOCID=0"},
+        {"Xylophon", "OR", "DOCID=0"},
+        {"Garten Xylophon", "AND", "DOCID=0"},
+    };
+    for (const Case &c : outside) {
+        EXPECT_EQ(dm().BuildFullTextCondition(QString::fromLatin1(c.text), QString::fromLatin1(c.mode)),
+                  QString::fromLatin1(c.condition))
+            << c.text;
+        EXPECT_FALSE(docs.InTransaction()) << c.text;
+    }
+
+    const qint64 garten = column(QStringLiteral("SELECT WORDID FROM FTIWORD WHERE WORD = 'garten'")).first().toLongLong();
+    const qint64 haus = column(QStringLiteral("SELECT WORDID FROM FTIWORD WHERE WORD = 'haus'")).first().toLongLong();
+    docs.StartTransaction();
+    for (const qint64 word : {garten, haus})
+        docs.execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (%1, 7)").arg(word));
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("Garten"), QStringLiteral("OR")), QStringLiteral("DOCID IN (2,7)"));
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("Garten Haus"), QStringLiteral("AND")), QStringLiteral("DOCID=7"));
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("Xylophon"), QStringLiteral("OR")), QStringLiteral("DOCID=0"));
+    EXPECT_TRUE(docs.InTransaction());
+    docs.Rollback();
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("Garten Haus"), QStringLiteral("AND")), QStringLiteral("DOCID=0"));
+
+    db().execute(QStringLiteral("DROP TABLE FTIWID"));
+    EXPECT_ANY_THROW(dm().BuildFullTextCondition(QStringLiteral("Garten Haus"), QStringLiteral("AND")));
+    EXPECT_FALSE(docs.InTransaction());
+}
+
 // The search words are bound, not quoted: with the double quote as the quote
 // character a word that names a column of the word table ("word") would match
 // every row; quotes, percent signs and underscores are no words; a very long
