@@ -233,11 +233,17 @@ struct TFts5
     }
 };
 
-int idCount(const QString &condition)
+// The document ids of a search condition ("DOCID=0", "DOCID=n", "DOCID IN (...)").
+QList<qint64> conditionIds(const QString &condition)
 {
+    QList<qint64> ids;
     if (condition == QLatin1String("DOCID=0"))
-        return 0;
-    return int(condition.count(u',')) + 1;
+        return ids;
+    const qsizetype open = condition.indexOf(u'(');
+    const QString list = open >= 0 ? condition.mid(open + 1).chopped(1) : condition.mid(condition.indexOf(u'=') + 1);
+    for (const QString &id : list.split(u','))
+        ids.append(id.toLongLong());
+    return ids;
 }
 
 // ---------------------------------------------------------------------------
@@ -467,10 +473,11 @@ void benchBuildAndSearch(int docs, int runs)
         std::sort(ratios.begin(), ratios.end());
         const double median = ratios[ratios.size() / 2];
         std::printf("  %-20s ours %7.3f ms wall %7.3f ms CPU (%4d ids)  FTS5 %7.3f ms wall %7.3f ms CPU (%4lld ids)  "
-                    "%.2f x best, %.2f x median of %d (%.2f-%.2f)  %s\n",
-                    c.name, ours.wall, ours.cpu, idCount(condition), fts5.wall, fts5.cpu, (long long)ids.size(),
+                    "%.2f x best, %.2f x median of %d (%.2f-%.2f)  %s%s\n",
+                    c.name, ours.wall, ours.cpu, int(conditionIds(condition).size()), fts5.wall, fts5.cpu, (long long)ids.size(),
                     ours.wall / fts5.wall, median, runs, ratios.front(), ratios.back(),
-                    ours.wall <= 2 * fts5.wall && median <= 2 ? "met" : "MISSED");
+                    ours.wall <= 2 * fts5.wall && median <= 2 ? "met" : "MISSED",
+                    conditionIds(condition) == ids ? "" : "  (the ids differ from FTS5's)");
     }
     FtiCfg.SearchLike = true;
 }
