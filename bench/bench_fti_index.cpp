@@ -15,6 +15,7 @@
 //   bench_fti_index                       writer with 2,000 documents, build and search with 10,000
 //   bench_fti_index --docs 10000,100000   build and search with each count
 //   bench_fti_index --writer-docs N       documents of the writer part (0: skip it)
+//   bench_fti_index --search-runs N       runs of each search (21; more for a profile)
 #include "bench/benchtime.h"
 #include "bench/docdatabase.h"
 #include "capture/fulltext/fti.h"
@@ -45,6 +46,7 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -231,11 +233,17 @@ struct TFts5
     }
 };
 
-int idCount(const QString &condition)
+// The document ids of a search condition ("DOCID=0", "DOCID=n", "DOCID IN (...)").
+QList<qint64> conditionIds(const QString &condition)
 {
+    QList<qint64> ids;
     if (condition == QLatin1String("DOCID=0"))
-        return 0;
-    return int(condition.count(u',')) + 1;
+        return ids;
+    const qsizetype open = condition.indexOf(u'(');
+    const QString list = open >= 0 ? condition.mid(open + 1).chopped(1) : condition.mid(condition.indexOf(u'=') + 1);
+    for (const QString &id : list.split(u','))
+        ids.append(id.toLongLong());
+    return ids;
 }
 
 // ---------------------------------------------------------------------------
@@ -366,7 +374,7 @@ void benchWriter(int docs)
 
 // ---------------------------------------------------------------------------
 
-void benchBuildAndSearch(int docs)
+void benchBuildAndSearch(int docs, int runs)
 {
     std::printf("\nBuild and search: %d documents of about 2 KB\n", docs);
     QTemporaryDir folder;
@@ -442,23 +450,34 @@ void benchBuildAndSearch(int docs)
         {"three words (AND)", three, QStringLiteral("AND"), false, three.split(u' ').join(QStringLiteral(" AND "))},
     };
     const int limit = FtiCfg.MaxResult + 1;
+    // A search takes a millisecond or less, and on a shared machine any run
+    // may be slowed: the two take turns many times; the best of each and the
+    // median of the ratios of runs side by side are reported.
     for (const Case &c : cases) {
         FtiCfg.SearchLike = c.like;
         BenchLap ours{1e9, 1e9, 1e9}, fts5{1e9, 1e9, 1e9};
         QString condition;
         QList<qint64> ids;
-        for (int run = 0; run < 5; ++run) {
+        std::vector<double> ratios;
+        for (int run = 0; run < runs; ++run) {
             BenchStopwatch s;
             condition = dm.BuildFullTextCondition(c.text, c.mode);
-            ours = best(ours, s.lap());
+            const BenchLap oursRun = s.lap();
             s.restart();
             ids = fts.match(c.fts, limit);
-            fts5 = best(fts5, s.lap());
+            const BenchLap fts5Run = s.lap();
+            ours = best(ours, oursRun);
+            fts5 = best(fts5, fts5Run);
+            ratios.push_back(oursRun.wall / fts5Run.wall);
         }
-        std::printf("  %-20s ours %7.2f ms wall %7.2f ms CPU (%4d ids)  FTS5 %7.2f ms wall %7.2f ms CPU (%4lld ids)  "
-                    "%.2f x  %s\n",
-                    c.name, ours.wall, ours.cpu, idCount(condition), fts5.wall, fts5.cpu, (long long)ids.size(),
-                    ours.wall / fts5.wall, ours.wall <= 2 * fts5.wall ? "met" : "MISSED");
+        std::sort(ratios.begin(), ratios.end());
+        const double median = ratios[ratios.size() / 2];
+        std::printf("  %-20s ours %7.3f ms wall %7.3f ms CPU (%4d ids)  FTS5 %7.3f ms wall %7.3f ms CPU (%4lld ids)  "
+                    "%.2f x best, %.2f x median of %d (%.2f-%.2f)  %s%s\n",
+                    c.name, ours.wall, ours.cpu, int(conditionIds(condition).size()), fts5.wall, fts5.cpu, (long long)ids.size(),
+                    ours.wall / fts5.wall, median, runs, ratios.front(), ratios.back(),
+                    ours.wall <= 2 * fts5.wall && median <= 2 ? "met" : "MISSED",
+                    conditionIds(condition) == ids ? "" : "  (the ids differ from FTS5's)");
     }
     FtiCfg.SearchLike = true;
 }
@@ -477,6 +496,7 @@ int main(int argc, char **argv)
     };
     const int writerDocs = option("--writer-docs", QStringLiteral("2000")).toInt();
     const QStringList counts = option("--docs", QStringLiteral("10000")).split(u',', Qt::SkipEmptyParts);
+    const int searchRuns = qMax(1, option("--search-runs", QStringLiteral("21")).toInt());
 
     QTemporaryDir common;   // an empty common files folder: no stop words
     CurrCfg.CommonFilesPath = common.path() + u'/';
@@ -490,7 +510,7 @@ int main(int argc, char **argv)
         benchWriter(writerDocs);
     for (const QString &n : counts)
         if (n.toInt() > 0)
-            benchBuildAndSearch(n.toInt());
+            benchBuildAndSearch(n.toInt(), searchRuns);
     FreeFtiUpdateQueue();
     return 0;
 }

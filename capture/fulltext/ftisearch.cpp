@@ -10,6 +10,7 @@
 #include "platform/runtime/exception.h"
 
 #include "platform/db/sqlstatement.h"
+#include "platform/db/transaction.h"
 
 #include <QSet>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -25,9 +27,14 @@ namespace {
 constexpr int MaxWordListIds = 701;
 // Ids in one IN list at most (Firebird takes no more than 1,500).
 constexpr int MaxIdsPerList = 1000;
-// In a search for every word, a word with more than this many times as many
-// documents as there are documents left is asked about those documents only.
-constexpr qint64 AmongShare = 8;
+// In a search for every word, the two rarest words are merged in key order
+// when the second has at most this many times as many documents as the
+// first (reading a document costs about a third of looking one up); else
+// each document of the rarest is looked up in the others.
+constexpr qint64 MergeSpread = 2;
+// Search words asked about in one statement at most (the engine nests the
+// conditions; more words are asked about the documents it found).
+constexpr qsizetype EveryWordsPerStatement = 8;
 // A search for any word reads the documents in stretches of ids, each this
 // many times as wide as the one before, and the rest after so many.
 constexpr qint64 StretchGrowth = 4;
@@ -192,15 +199,17 @@ public:
         for (int round = 0; qint64(docs.size()) < limit; ++round) {
             const bool last = round == StretchRounds;
             TSqlStatement *statement =
-                last ? prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
-                                "AND DOCID >= ? ORDER BY DOCID")
-                     : prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
-                                "AND DOCID >= ? AND DOCID < ? ORDER BY DOCID");
-            statement->bindValue(0, list);
-            statement->bindValue(1, from);
+                last ? prepared("SELECT group_concat(DOCID) FROM (SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN "
+                                "(SELECT value FROM json_each(?)) AND DOCID >= ? ORDER BY DOCID LIMIT ?)")
+                     : prepared("SELECT group_concat(DOCID) FROM (SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN "
+                                "(SELECT value FROM json_each(?)) AND DOCID >= ? AND DOCID < ? ORDER BY DOCID LIMIT ?)");
+            int at = 0;
+            statement->bindValue(at++, list);
+            statement->bindValue(at++, from);
             if (!last)
-                statement->bindValue(2, to);
-            const std::vector<qint64> found = read(statement->execute(), limit - qint64(docs.size()));
+                statement->bindValue(at++, to);
+            statement->bindValue(at, limit - qint64(docs.size()));
+            const std::vector<qint64> found = readList(statement->execute());
             docs.insert(docs.end(), found.begin(), found.end());
             if (last)
                 break;
@@ -210,38 +219,83 @@ public:
         }
         return docs;
     }
-    // The documents holding any of the words first and any of the words
-    // second, ascending (embedded engine): the engine merges the two lists,
-    // each read in the key's order.
-    std::vector<qint64> documentsOfBoth(const QList<qint64> &first, const QList<qint64> &second)
+    // How a search word's documents spread (embedded engine): how many of
+    // them there are up to SampleDocs, and the highest id among the first
+    // SampleDocs. A single word is counted by the engine, which hands over
+    // one row.
+    std::pair<qint64, qint64> spreadOf(const QList<qint64> &wordIds)
     {
-        const auto part = [](const QList<qint64> &ids) {
-            return ids.size() == 1 ? QStringLiteral("SELECT DOCID FROM FTIWID WHERE WORDID = ?")
-                                   : QStringLiteral("SELECT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?))");
+        if (wordIds.size() > 1) {
+            const std::vector<qint64> first = documentsOf(wordIds, SampleDocs);
+            return {qint64(first.size()), first.empty() ? 0 : first.back()};
+        }
+        TSqlStatement *statement = prepared("SELECT COUNT(*), MAX(DOCID) FROM (SELECT DOCID FROM FTIWID WHERE WORDID = ? "
+                                            "ORDER BY DOCID LIMIT ?)");
+        statement->bindValue(0, wordIds.first());
+        statement->bindValue(1, SampleDocs);
+        TSqlResult rows = statement->execute();
+        std::pair<qint64, qint64> spread{0, 0};
+        if (rows.next()) {
+            spread.first = rows.value(0).toInt64();
+            spread.second = spread.first > 0 ? rows.value(1).toInt64() : 0;
+        }
+        rows.finish();
+        return spread;
+    }
+    // The lowest limit documents (-1: all) that hold any of the words of
+    // every list (embedded engine), ascending, in one statement: the engine
+    // reads the first list's documents, or with mergeFirstTwo merges the
+    // first two lists, each read in the key's order, and looks every
+    // document found up in the key of each further list, the rarer ones
+    // first. Only the documents of all of them come out.
+    std::vector<qint64> documentsOfEvery(const QList<QList<qint64>> &lists, bool mergeFirstTwo, qint64 limit)
+    {
+        const auto holds = [](const QString &alias, const QList<qint64> &ids) {
+            return ids.size() == 1 ? alias + QStringLiteral(".WORDID = ?")
+                                   : alias + QStringLiteral(".WORDID IN (SELECT value FROM json_each(?))");
         };
-        TSqlStatement &both = m_db.reusedStatement(part(first) + QStringLiteral(" INTERSECT ") + part(second)
-                                                       + QStringLiteral(" ORDER BY 1"),
-                                                   false);
-        const auto bind = [&both](int at, const QList<qint64> &ids) {
+        QString sql;
+        if (mergeFirstTwo)
+            // LIMIT -1 keeps the engine from sorting both parts into a
+            // temporary tree instead of merging them.
+            sql = QStringLiteral("SELECT x.DOCID FROM (SELECT DOCID FROM FTIWID a WHERE ") + holds(QStringLiteral("a"), lists[0])
+                  + QStringLiteral(" INTERSECT SELECT DOCID FROM FTIWID b WHERE ") + holds(QStringLiteral("b"), lists[1])
+                  + QStringLiteral(" ORDER BY 1 LIMIT -1) x WHERE 1 = 1");
+        else
+            sql = (lists[0].size() == 1 ? QStringLiteral("SELECT x.DOCID") : QStringLiteral("SELECT DISTINCT x.DOCID"))
+                  + QStringLiteral(" FROM FTIWID x WHERE ") + holds(QStringLiteral("x"), lists[0]);
+        // Each document is asked about as a range of one id on the key: with
+        // an equal id the engine may take the index on DOCID instead, whose
+        // pages for scattered documents are scattered too.
+        for (qsizetype i = mergeFirstTwo ? 2 : 1; i < lists.size(); ++i) {
+            const QString y = u'y' + QString::number(i);
+            sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM FTIWID ") + y + QStringLiteral(" WHERE ") + holds(y, lists[i])
+                   + QStringLiteral(" AND ") + y + QStringLiteral(".DOCID >= x.DOCID AND ") + y
+                   + QStringLiteral(".DOCID <= x.DOCID)");
+        }
+        sql = QStringLiteral("SELECT group_concat(DOCID) FROM (") + sql + QStringLiteral(" ORDER BY 1 LIMIT ?)");
+        TSqlStatement &every = m_db.reusedStatement(sql, false);
+        int at = 0;
+        for (const QList<qint64> &ids : lists) {
             if (ids.size() == 1)
-                both.bindValue(at, ids.first());
+                every.bindValue(at++, ids.first());
             else
-                both.bindValue(at, u'[' + idList(ids) + u']');
-        };
-        bind(0, first);
-        bind(1, second);
-        return read(both.execute(), -1);
+                every.bindValue(at++, u'[' + idList(ids) + u']');
+        }
+        every.bindValue(at, limit);
+        return readList(every.execute());
     }
     // Those of the documents that hold any of the words (embedded engine):
     // each document is looked up in the key, not every document of the words
     // read.
     std::vector<qint64> documentsAmong(const QList<qint64> &wordIds, const std::vector<qint64> &docs)
     {
-        TSqlStatement *among = prepared("SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN (SELECT value FROM json_each(?)) "
-                                        "AND DOCID IN (SELECT value FROM json_each(?)) ORDER BY DOCID");
+        TSqlStatement *among = prepared("SELECT group_concat(DOCID) FROM (SELECT DISTINCT DOCID FROM FTIWID WHERE WORDID IN "
+                                        "(SELECT value FROM json_each(?)) AND DOCID IN (SELECT value FROM json_each(?)) "
+                                        "ORDER BY DOCID LIMIT -1)");
         among->bindValue(0, u'[' + idList(wordIds) + u']');
         among->bindValue(1, u'[' + idList(docs) + u']');
-        return read(among->execute(), -1);
+        return readList(among->execute());
     }
     bool canLookAmong() const { return m_lists; }
 
@@ -263,12 +317,52 @@ public:
     // The documents of one word, ascending; the first limit of them (-1: all).
     std::vector<qint64> documentsOfWord(qint64 wordId, qint64 limit)
     {
+        if (m_lists) {
+            TSqlStatement *statement = prepared("SELECT group_concat(DOCID) FROM (SELECT DOCID FROM FTIWID WHERE WORDID = ? "
+                                                "ORDER BY DOCID LIMIT ?)");
+            statement->bindValue(0, wordId);
+            statement->bindValue(1, limit);
+            return readList(statement->execute());
+        }
         TSqlStatement *statement = prepared("SELECT DOCID FROM FTIWID WHERE WORDID = ? ORDER BY DOCID");
         statement->bindValue(0, wordId);
         return read(statement->execute(), limit);
     }
 
 private:
+    // The ids of a statement that gives them as one text, separated by commas
+    // (embedded engine: one row instead of a row for each id), ascending.
+    static std::vector<qint64> readList(TSqlResult rows)
+    {
+        std::vector<qint64> docs;
+        if (rows.next()) {
+            const Variant value = rows.value(0);
+            if (!value.isNull()) {
+                const QString text = value.toString();
+                qint64 id = 0;
+                bool inNumber = false, negative = false;
+                for (const QChar c : text) {
+                    if (c.isDigit()) {
+                        id = id * 10 + c.digitValue();
+                        inNumber = true;
+                    } else if (c == u'-') {
+                        negative = true;
+                    } else if (c == u',') {
+                        if (inNumber)
+                            docs.push_back(negative ? -id : id);
+                        id = 0;
+                        inNumber = negative = false;
+                    }
+                }
+                if (inNumber)
+                    docs.push_back(negative ? -id : id);
+            }
+        }
+        rows.finish();
+        if (!std::is_sorted(docs.begin(), docs.end()))
+            std::sort(docs.begin(), docs.end());
+        return docs;
+    }
     static std::vector<qint64> read(TSqlResult rows, qint64 limit)
     {
         std::vector<qint64> docs;
@@ -283,41 +377,35 @@ private:
 };
 
 // Documents holding every search word (a prefix: any word that begins so),
-// ascending. The rarest word's documents are read first; each further word is
-// read only up to so many documents that asking about the documents left
-// would cost less, and asked about those when it has more. No word's
-// documents are counted whole: which word is rarest is told from how far its
-// first documents reach (a word whose first SampleDocs documents end at a
-// higher id is spread more thinly).
-std::vector<qint64> documentsOfAll(TDocumentLookUp &docs, QList<QList<qint64>> idsPerWord)
+// ascending; on the embedded engine the lowest limit of them (-1: all).
+// There the words are ordered by how thinly their documents spread, which is
+// told from how far their first SampleDocs documents reach (no word's
+// documents are counted whole), and one statement finds the documents of all
+// of them: two words of about the same spread are merged in key order, every
+// further one is asked about the documents found, the rarest first. Words
+// beyond the first EveryWordsPerStatement are asked about the documents
+// found by the statement.
+std::vector<qint64> documentsOfAll(TDocumentLookUp &docs, QList<QList<qint64>> idsPerWord, qint64 limit)
 {
     if (docs.canLookAmong() && idsPerWord.size() > 1) {
         QList<std::pair<std::pair<qint64, qint64>, qsizetype>> order;
         for (qsizetype i = 0; i < idsPerWord.size(); ++i) {
-            const std::vector<qint64> first = docs.documentsOf(idsPerWord[i], SampleDocs);
-            if (first.empty())
+            const auto [count, reach] = docs.spreadOf(idsPerWord[i]);
+            if (count == 0)
                 return {};
             // Fewer than the sample: all of them, rarer than any other.
-            const qint64 count = qint64(first.size());
-            order.append({{count, count < SampleDocs ? 0 : -first.back()}, i});
+            order.append({{count, count < SampleDocs ? 0 : -reach}, i});
         }
         std::sort(order.begin(), order.end());
-        // Two words of about the same spread are merged by the engine, which
-        // reads both in order and hands over only the documents of both;
-        // a rare word's few documents are read here.
         const auto &[rarest, next] = std::pair{order[0].first, order[1].first};
-        const bool merge = rarest.first == SampleDocs && next.first == SampleDocs && -rarest.second <= -next.second * AmongShare;
-        std::vector<qint64> left = merge ? docs.documentsOfBoth(idsPerWord[order[0].second], idsPerWord[order[1].second])
-                                         : docs.documentsOf(idsPerWord[order[0].second]);
-        for (qsizetype i = merge ? 2 : 1; i < order.size() && !left.empty(); ++i) {
-            const QList<qint64> &ids = idsPerWord[order[i].second];
-            const qint64 most = qint64(left.size()) * AmongShare;
-            const std::vector<qint64> found = docs.documentsOf(ids, most + 1);
-            if (qint64(found.size()) > most)
-                left = docs.documentsAmong(ids, left);
-            else
-                intersect(left, found);
-        }
+        const bool merge = rarest.first == SampleDocs && next.first == SampleDocs && -rarest.second <= -next.second * MergeSpread;
+        QList<QList<qint64>> ordered;
+        for (qsizetype i = 0; i < order.size() && i < EveryWordsPerStatement; ++i)
+            ordered.append(idsPerWord[order[i].second]);
+        const bool rest = order.size() > EveryWordsPerStatement;
+        std::vector<qint64> left = docs.documentsOfEvery(ordered, merge, rest ? -1 : limit);
+        for (qsizetype i = EveryWordsPerStatement; i < order.size() && !left.empty(); ++i)
+            left = docs.documentsAmong(idsPerWord[order[i].second], left);
         return left;
     }
     std::vector<qint64> left;
@@ -348,6 +436,12 @@ QString BuildFullTextCondition(TDatabase &database, const QString &text, const Q
         return nothing;
     const bool all = mode.trimmed().compare(QLatin1String("AND"), Qt::CaseInsensitive) == 0;
 
+    // On the embedded engine the statements of a search read in one
+    // transaction: each on its own would lock the table files and let go of
+    // them again, and look at the folder first.
+    std::optional<TTransactionScope> reading;
+    if (database.driverKind() == TDriverKind::Standard && !database.InTransaction())
+        reading.emplace(database);
     TWordIdLookUp lookUp(database, FtiCfg.SearchLike);
     TDocumentLookUp docs(database);
     std::vector<qint64> docIds;
@@ -359,7 +453,7 @@ QString BuildFullTextCondition(TDatabase &database, const QString &text, const Q
                 return nothing;
             idsPerWord.append(std::move(ids));
         }
-        docIds = documentsOfAll(docs, std::move(idsPerWord));
+        docIds = documentsOfAll(docs, std::move(idsPerWord), qMax(0, FtiCfg.MaxResult) + 1);
     } else {
         QList<qint64> wordIds;
         QSet<qint64> seen;
@@ -373,6 +467,8 @@ QString BuildFullTextCondition(TDatabase &database, const QString &text, const Q
             return nothing;
         docIds = docs.documentsOf(wordIds, qMax(0, FtiCfg.MaxResult) + 1);
     }
+    if (reading)
+        reading->Commit();
     const qsizetype maxRows = qMax(0, FtiCfg.MaxResult) + 1;
     if (qsizetype(docIds.size()) > maxRows)
         docIds.resize(size_t(maxRows));

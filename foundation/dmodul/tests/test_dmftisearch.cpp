@@ -169,6 +169,113 @@ TEST_P(DModulFtiSearch, ManyDocumentsFindWhatTheirWordsSay)
     }
 }
 
+// Searches for every one of many words: words that most documents hold
+// (merged, or looked up for the documents of the rarest), more words than one
+// statement asks about, rare words among frequent ones, prefixes standing for
+// several words on either side, and MaxResult cutting the documents found.
+TEST_P(DModulFtiSearch, EveryWordOfManyFindsWhatTheirWordsSay)
+{
+    const int docCount = 240;
+    // Word k is missing from the documents divisible by primes[k]; "selten"
+    // is in every 40th document, "seltsam" in document 77 only.
+    const int primes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31};
+    const QStringList words{"apfel",    "birne",    "kirsche", "pflaume", "quitte", "mango",
+                            "melone",   "ananas",   "banane",  "dattel",  "feige"};
+    QList<QStringList> wordsOf(docCount + 1);
+    for (int d = 1; d <= docCount; ++d) {
+        for (int k = 0; k < words.size(); ++k)
+            if (d % primes[k] != 0)
+                wordsOf[d].append(words[k]);
+        if (d % 40 == 0)
+            wordsOf[d].append(QStringLiteral("selten"));
+        if (d == 77)
+            wordsOf[d].append(QStringLiteral("seltsam"));
+        addDocument(d, {QStringLiteral("NOTE=") + wordsOf[d].join(u' ')});
+    }
+    openDocuments();
+    for (int d = 1; d <= docCount; ++d)
+        dm().IndexDocument(d, true, false);
+
+    const auto expected = [&](const QStringList &searched, bool like, int maxResult) {
+        QStringList found;
+        for (int d = 1; d <= docCount && found.size() <= maxResult; ++d)
+            if (std::all_of(searched.begin(), searched.end(), [&](const QString &s) {
+                    return std::any_of(wordsOf[d].begin(), wordsOf[d].end(),
+                                       [&](const QString &w) { return like ? w.startsWith(s) : w == s; });
+                }))
+                found.append(QString::number(d));
+        if (found.isEmpty())
+            return QStringLiteral("DOCID=0");
+        if (found.size() == 1)
+            return QStringLiteral("DOCID=") + found.first();
+        return QStringLiteral("DOCID IN (") + found.join(u',') + u')';
+    };
+    struct Case { const char *text; bool like; int maxResult; };
+    const Case cases[] = {
+        {"apfel birne", false, 1400},              // two frequent words of about the same spread
+        {"kirsche birne apfel", false, 1400},
+        {"apfel birne kirsche pflaume quitte mango melone ananas", false, 1400},
+        {"apfel birne kirsche pflaume quitte mango melone ananas banane dattel feige", false, 1400},
+        {"feige dattel banane ananas melone mango quitte pflaume kirsche birne apfel", false, 3},
+        {"apfel selten", false, 1400},             // a rare word: its documents looked up in the others
+        {"selten birne kirsche pflaume", false, 1400},
+        {"apfel seltsam birne", false, 1400},
+        {"selt apfel", true, 1400},                // a prefix of two words, the rarest
+        {"apfel selt birne", true, 1400},
+        {"apfel birne", false, 2},                 // the lowest MaxResult + 1 only
+        {"birne kirsche", false, 0},
+        {"apfel seltsam selten", false, 1400},     // none holds all
+        {"apfel birne kirsche pflaume quitte mango melone ananas banane seltsam", false, 1400},
+        {"apfel birne kirsche pflaume quitte mango melone ananas banane selt", true, 1400},
+    };
+    for (const Case &c : cases) {
+        FtiCfg.SearchLike = c.like;
+        FtiCfg.MaxResult = c.maxResult;
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(dm().BuildFullTextCondition(text, QStringLiteral("AND")), expected(text.split(u' '), c.like, c.maxResult))
+            << c.text << " " << c.maxResult;
+    }
+}
+
+// A search reads in the transaction its caller has open, and sees what was
+// written in it; without one it leaves none open, also when it finds nothing
+// or fails.
+TEST_P(DModulFtiSearch, ASearchLeavesTheTransactionsAsTheyWere)
+{
+    indexNames({"Haus", "Garten"});
+    TDatabase &docs = dm().DatabaseDoc;
+    FtiCfg.SearchLike = false;
+    struct Case { const char *text; const char *mode; const char *condition; };
+    const Case outside[] = {
+        {"Garten", "OR", "DOCID=2"},
+        {"Garten Haus", "AND", "DOCID=0"},
+        {"Xylophon", "OR", "DOCID=0"},
+        {"Garten Xylophon", "AND", "DOCID=0"},
+    };
+    for (const Case &c : outside) {
+        EXPECT_EQ(dm().BuildFullTextCondition(QString::fromLatin1(c.text), QString::fromLatin1(c.mode)),
+                  QString::fromLatin1(c.condition))
+            << c.text;
+        EXPECT_FALSE(docs.InTransaction()) << c.text;
+    }
+
+    const qint64 garten = column(QStringLiteral("SELECT WORDID FROM FTIWORD WHERE WORD = 'garten'")).first().toLongLong();
+    const qint64 haus = column(QStringLiteral("SELECT WORDID FROM FTIWORD WHERE WORD = 'haus'")).first().toLongLong();
+    docs.StartTransaction();
+    for (const qint64 word : {garten, haus})
+        docs.execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (%1, 7)").arg(word));
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("Garten"), QStringLiteral("OR")), QStringLiteral("DOCID IN (2,7)"));
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("Garten Haus"), QStringLiteral("AND")), QStringLiteral("DOCID=7"));
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("Xylophon"), QStringLiteral("OR")), QStringLiteral("DOCID=0"));
+    EXPECT_TRUE(docs.InTransaction());
+    docs.Rollback();
+    EXPECT_EQ(dm().BuildFullTextCondition(QStringLiteral("Garten Haus"), QStringLiteral("AND")), QStringLiteral("DOCID=0"));
+
+    db().execute(QStringLiteral("DROP TABLE FTIWID"));
+    EXPECT_ANY_THROW(dm().BuildFullTextCondition(QStringLiteral("Garten Haus"), QStringLiteral("AND")));
+    EXPECT_FALSE(docs.InTransaction());
+}
+
 // The search words are bound, not quoted: with the double quote as the quote
 // character a word that names a column of the word table ("word") would match
 // every row; quotes, percent signs and underscores are no words; a very long
