@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QThread>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <tuple>
 
@@ -174,6 +175,47 @@ QString jsonWordObject(const QStringList &words, const QList<int> &numbers)
 }
 
 const QString CounterName = QStringLiteral("FTIWORDID");
+
+// Sorts pair keys (word number in the high half) by their digits, eleven bits
+// at a time, over only the bits the numbers of the keys use: a build's runs
+// hold hundreds of thousands of pairs, and a sort by comparisons costs several
+// times as much for them.
+void sortPairKeys(std::vector<quint64> &keys)
+{
+    constexpr size_t FewKeys = 4096;
+    if (keys.size() < FewKeys) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    quint32 words = 0, docs = 0;
+    for (const quint64 key : keys) {
+        words |= quint32(key >> 32);
+        docs |= quint32(key);
+    }
+    // The word and document numbers packed next to each other keep the order.
+    const int docBits = std::bit_width(docs);
+    const int bits = docBits + std::bit_width(words);
+    const quint64 docMask = (quint64(1) << docBits) - 1;
+    for (quint64 &key : keys)
+        key = (quint64(quint32(key >> 32)) << docBits) | quint32(key);
+    constexpr int DigitBits = 11;
+    constexpr size_t Digits = size_t(1) << DigitBits;
+    std::vector<quint64> other(keys.size());
+    std::vector<size_t> place(Digits);
+    for (int shift = 0; shift < bits; shift += DigitBits) {
+        std::fill(place.begin(), place.end(), 0);
+        for (const quint64 key : keys)
+            ++place[(key >> shift) & (Digits - 1)];
+        size_t sum = 0;
+        for (size_t &p : place)
+            sum += std::exchange(p, sum);
+        for (const quint64 key : keys)
+            other[place[(key >> shift) & (Digits - 1)]++] = key;
+        keys.swap(other);
+    }
+    for (quint64 &key : keys)
+        key = (quint64(quint32(key >> docBits)) << 32) | quint32(key & docMask);
+}
 
 // count numbers from the counter row in one step: the first of them, and in
 // got how many were drawn (fewer when the row had to be made). Raises the
@@ -577,6 +619,7 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         // at the end of the build.
         for (qsizetype i = 0; i < words.size(); ++i) {
             m_kept.insert(words.at(i), numbers.at(i));
+            m_keptIds.insert(words.at(i), numbers.at(i));
             m_keptOpen.append(words.at(i));
         }
         return;
@@ -821,9 +864,10 @@ bool TFtiWordWriter::wordsAreFresh() const
 
 int TFtiWordWriter::ownWordId(const QString &word) const
 {
-    if (const int id = m_pending.value(word))
-        return id;
-    return m_kept.value(word);
+    if (!m_pending.isEmpty())
+        if (const int id = m_pending.value(word))
+            return id;
+    return m_keptIds.value(word);
 }
 
 void TFtiWordWriter::writeKeptWords()
@@ -1055,6 +1099,7 @@ void TFtiWordWriter::Committed()
         }
         remember(m_key, stored);
         m_kept.clear();
+        m_keptIds.clear();
         m_keptWritten = false;
     }
     m_keptOpen.clear();
@@ -1073,7 +1118,7 @@ void TFtiWordWriter::Committed()
     }
     if (!m_pairs.empty()) {
         // The pairs of the transaction become a run of their own.
-        std::sort(m_pairs.begin(), m_pairs.end());
+        sortPairKeys(m_pairs);
         const size_t size = m_pairs.size();
         m_deferredCount += qsizetype(size);
         m_deferred.push_back(std::move(m_pairs));
@@ -1087,9 +1132,14 @@ void TFtiWordWriter::RolledBack()
 {
     m_pairs.clear();
     m_pending.clear();
-    for (const QString &word : std::as_const(m_keptOpen))
-        m_kept.remove(word);
-    m_keptOpen.clear();
+    if (!m_keptOpen.isEmpty()) {
+        for (const QString &word : std::as_const(m_keptOpen))
+            m_kept.remove(word);
+        m_keptOpen.clear();
+        m_keptIds.clear();
+        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it)
+            m_keptIds.insert(it.key(), it.value());
+    }
     m_deferredTentativeWritten = 0;   // written again by the next transaction
     if (m_keptWritten) {
         m_keptWritten = false;

@@ -15,6 +15,8 @@
 // of Committed() (or RolledBack()) belong to it. Numbers of words the
 // transaction stored join the shared memory only at Committed(), so a
 // rolled-back word is never taken for a stored one.
+#include "capture/fulltext/ftiwordtable.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -179,6 +181,7 @@ private:
     QString m_listText;                               // the text of the last list of pairs, its room kept
     QHash<int, QString> m_wordsById;                  // wordOf, filled when a write failed
     QHash<QString, int> m_kept;                       // new words of a build, not stored yet
+    TFtiWordTable m_keptIds;                          // the same, for the look-ups of the build's loop
     QStringList m_keptOpen;                           // those of them given numbers in the open transaction
     bool m_keptWritten = false;                       // m_kept stored in the open transaction
     QHash<int, int> m_remap;                          // kept number -> number stored by another writer (0: none)

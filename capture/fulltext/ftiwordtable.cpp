@@ -1,0 +1,99 @@
+#include "capture/fulltext/ftiwordtable.h"
+
+#include <algorithm>
+#include <cstring>
+
+quint32 TFtiWordTable::hashOf(QStringView word)
+{
+    // FNV-1a over the characters: words are short, and the table needs no
+    // protection against chosen keys (it lives for one build).
+    quint32 h = 2166136261u;
+    for (const QChar c : word) {
+        h ^= c.unicode();
+        h *= 16777619u;
+    }
+    return h ^ (h >> 15);
+}
+
+const TFtiWordTable::TSlot *TFtiWordTable::find(QStringView word, quint32 hash) const
+{
+    if (m_slots.empty() || word.isEmpty())
+        return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const TSlot &slot = m_slots[i];
+        if (slot.Length == 0)
+            return nullptr;
+        if (slot.Hash == hash && slot.Length == quint32(word.size())
+            && std::memcmp(m_chars.data() + slot.Offset, word.utf16(), size_t(word.size()) * sizeof(char16_t)) == 0)
+            return &slot;
+    }
+}
+
+int TFtiWordTable::value(QStringView word) const
+{
+    const TSlot *slot = find(word, hashOf(word));
+    return slot ? slot->Id : 0;
+}
+
+void TFtiWordTable::put(QStringView word, quint32 hash, int id)
+{
+    if (size_t(m_count + 1) * 2 > m_slots.size())
+        grow();
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    while (m_slots[i].Length != 0)
+        i = (i + 1) & mask;
+    TSlot &slot = m_slots[i];
+    slot.Hash = hash;
+    slot.Id = id;
+    slot.Offset = quint32(m_chars.size());
+    slot.Length = quint32(word.size());
+    m_chars.insert(m_chars.end(), word.utf16(), word.utf16() + word.size());
+    ++m_count;
+}
+
+void TFtiWordTable::insert(QStringView word, int id)
+{
+    if (word.isEmpty())
+        return;
+    const quint32 hash = hashOf(word);
+    if (const TSlot *slot = find(word, hash))
+        const_cast<TSlot *>(slot)->Id = id;
+    else
+        put(word, hash, id);
+}
+
+bool TFtiWordTable::add(QStringView word, int id)
+{
+    if (word.isEmpty())
+        return false;
+    const quint32 hash = hashOf(word);
+    if (find(word, hash))
+        return false;
+    put(word, hash, id);
+    return true;
+}
+
+void TFtiWordTable::grow()
+{
+    std::vector<TSlot> old;
+    old.swap(m_slots);
+    m_slots.assign(std::max<size_t>(64, old.size() * 2), TSlot());
+    const size_t mask = m_slots.size() - 1;
+    for (const TSlot &slot : old) {
+        if (slot.Length == 0)
+            continue;
+        size_t i = slot.Hash & mask;
+        while (m_slots[i].Length != 0)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+}
+
+void TFtiWordTable::clear()
+{
+    m_slots.clear();
+    m_chars.clear();
+    m_count = 0;
+}
