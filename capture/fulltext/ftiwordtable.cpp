@@ -5,14 +5,25 @@
 
 quint32 TFtiWordTable::hashOf(QStringView word)
 {
-    // FNV-1a over the characters: words are short, and the table needs no
-    // protection against chosen keys (it lives for one build).
-    quint32 h = 2166136261u;
-    for (const QChar c : word) {
-        h ^= c.unicode();
-        h *= 16777619u;
+    // Four characters at a time, each step mixed by a multiplication: words
+    // are short, and the table needs no protection against chosen keys (it
+    // lives for one build or one document).
+    const char16_t *p = word.utf16();
+    qsizetype n = word.size();
+    quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
+    for (; n >= 4; p += 4, n -= 4) {
+        quint64 v;
+        std::memcpy(&v, p, sizeof v);
+        h = (h ^ v) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
     }
-    return h ^ (h >> 15);
+    if (n > 0) {
+        quint64 v = 0;
+        std::memcpy(&v, p, size_t(n) * sizeof(char16_t));
+        h = (h ^ v) * 0x94D049BB133111EBull;
+        h ^= h >> 29;
+    }
+    return quint32(h ^ (h >> 32));
 }
 
 const TFtiWordTable::TSlot *TFtiWordTable::find(QStringView word, quint32 hash) const

@@ -180,7 +180,9 @@ const QString CounterName = QStringLiteral("FTIWORDID");
 // at a time, over only the bits the numbers of the keys use: a build's runs
 // hold hundreds of thousands of pairs, and a sort by comparisons costs several
 // times as much for them.
-void sortPairKeys(std::vector<quint64> &keys)
+// other: room of the same size, kept by the caller from one sort to the
+// next (new memory costs a page fault per page on first use).
+void sortPairKeys(std::vector<quint64> &keys, std::vector<quint64> &other)
 {
     constexpr size_t FewKeys = 4096;
     if (keys.size() < FewKeys) {
@@ -200,19 +202,25 @@ void sortPairKeys(std::vector<quint64> &keys)
         key = (quint64(quint32(key >> 32)) << docBits) | quint32(key);
     constexpr int DigitBits = 11;
     constexpr size_t Digits = size_t(1) << DigitBits;
-    std::vector<quint64> other(keys.size());
+    if (other.size() < keys.size())
+        other.resize(keys.size());
+    // Only as many as the keys: a larger room stays larger.
+    const size_t count = keys.size();
     std::vector<size_t> place(Digits);
     for (int shift = 0; shift < bits; shift += DigitBits) {
         std::fill(place.begin(), place.end(), 0);
-        for (const quint64 key : keys)
-            ++place[(key >> shift) & (Digits - 1)];
+        const quint64 *const from = keys.data();
+        quint64 *const to = other.data();
+        for (size_t i = 0; i < count; ++i)
+            ++place[(from[i] >> shift) & (Digits - 1)];
         size_t sum = 0;
         for (size_t &p : place)
             sum += std::exchange(p, sum);
-        for (const quint64 key : keys)
-            other[place[(key >> shift) & (Digits - 1)]++] = key;
+        for (size_t i = 0; i < count; ++i)
+            to[place[(from[i] >> shift) & (Digits - 1)]++] = from[i];
         keys.swap(other);
     }
+    keys.resize(count);
     for (quint64 &key : keys)
         key = (quint64(quint32(key >> docBits)) << 32) | quint32(key & docMask);
 }
@@ -928,7 +936,8 @@ void TFtiWordWriter::WriteDeferredPairs(qsizetype maxCount)
         if (m_deferredTentative[r] < m_deferred[r].size())
             heap.push_back({m_deferred[r][m_deferredTentative[r]], r});
     std::make_heap(heap.begin(), heap.end(), std::greater<>());
-    std::vector<quint64> block;
+    std::vector<quint64> &block = m_block;
+    block.clear();
     block.reserve(size_t(std::min(maxCount, DeferredPairCount())));
     while (!heap.empty() && qsizetype(block.size()) < maxCount) {
         std::pop_heap(heap.begin(), heap.end(), std::greater<>());
@@ -1117,14 +1126,14 @@ void TFtiWordWriter::Committed()
             }
     }
     if (!m_pairs.empty()) {
-        // The pairs of the transaction become a run of their own.
-        sortPairKeys(m_pairs);
-        const size_t size = m_pairs.size();
-        m_deferredCount += qsizetype(size);
-        m_deferred.push_back(std::move(m_pairs));
+        // The pairs of the transaction become a run of their own; the room
+        // they were gathered in stays for the next transaction, which
+        // gathers about as many.
+        sortPairKeys(m_pairs, m_sortRoom);
+        m_deferredCount += qsizetype(m_pairs.size());
+        m_deferred.emplace_back(m_pairs.cbegin(), m_pairs.cend());
         m_deferredPos.push_back(0);
-        m_pairs = {};
-        m_pairs.reserve(size);   // the next transaction gathers about as many
+        m_pairs.clear();
     }
 }
 

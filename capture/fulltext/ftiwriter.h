@@ -171,6 +171,8 @@ private:
     std::vector<quint64> m_pairs;                     // gathered, not written yet (pairKey)
     bool m_deferPairs = false;
     std::vector<std::vector<quint64>> m_deferred;     // kept runs, each sorted
+    std::vector<quint64> m_sortRoom;                  // the other half of a run's sort, kept for the next
+    std::vector<quint64> m_block;                     // the pairs WriteDeferredPairs writes, its room kept
     std::vector<size_t> m_deferredPos;                // written (committed) up to here, per run
     std::vector<size_t> m_deferredTentative;          // written in the open transaction, per run
     qsizetype m_deferredCount = 0;                    // pairs of the runs
