@@ -3,6 +3,8 @@
 #include "capture/fulltext/ftiwordtable.h"
 #include "foundation/base/config.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -120,6 +122,9 @@ void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list
     // The words already in the list, so that each candidate is looked up in
     // constant time instead of searching the whole list text.
     TFtiWordTable known;
+    // About a new word in every ten characters of a short text: the table is
+    // made once at its size instead of growing step by step.
+    known.reserve(std::min<qsizetype>(text.size() / 10, 4096) + list.size() / 8);
     {
         const QStringView words(list);
         qsizetype start = 1;

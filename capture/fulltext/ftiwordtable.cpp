@@ -102,6 +102,23 @@ void TFtiWordTable::grow()
     }
 }
 
+void TFtiWordTable::reserve(qsizetype count, qsizetype length)
+{
+    size_t wanted = 64;
+    while (wanted < size_t(count) * 2)
+        wanted *= 2;
+    if (wanted > m_slots.size()) {
+        // A table in use doubles until it is large enough (its words move along).
+        if (!m_slots.empty() || m_count > 0) {
+            while (m_slots.size() < wanted)
+                grow();
+        } else {
+            m_slots.assign(wanted, TSlot());
+        }
+    }
+    m_chars.reserve(size_t(count * length));
+}
+
 void TFtiWordTable::clear()
 {
     m_slots.clear();

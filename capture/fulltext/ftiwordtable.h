@@ -24,6 +24,8 @@ public:
     qsizetype size() const { return m_count; }
     bool isEmpty() const { return m_count == 0; }
     void clear();
+    // Room for count words of about length characters each without growing.
+    void reserve(qsizetype count, qsizetype length = 8);
 
 private:
     struct TSlot

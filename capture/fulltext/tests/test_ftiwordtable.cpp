@@ -25,6 +25,7 @@ TEST(FtiWordTable, TellsWordsApartAndKeepsTheirNumbers)
     for (const auto &w : words)
         table.insert(w.word, w.id);
     EXPECT_EQ(table.size(), qsizetype(std::size(words)));
+    table.reserve(5000);   // moves every word to a larger table
     for (const auto &w : words) {
         SCOPED_TRACE(QString::fromUtf16(w.word).toStdString());
         EXPECT_EQ(table.value(w.word), w.id);
@@ -53,6 +54,7 @@ TEST(FtiWordTable, TellsWordsApartAndKeepsTheirNumbers)
 TEST(FtiWordTable, AnswersAsAHashAcrossGrowth)
 {
     TFtiWordTable table;
+    table.reserve(100);   // made small, grown many times from there
     QHash<QString, int> reference;
     for (int i = 1; i <= 50000; ++i) {
         // Words of every length from 2 to 13 characters, many sharing their start.
