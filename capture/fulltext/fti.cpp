@@ -1,8 +1,10 @@
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
+#include "capture/fulltext/ftiwordtable.h"
 #include "foundation/base/config.h"
 
-#include <QSet>
+#include <algorithm>
+
 
 namespace {
 
@@ -119,9 +121,20 @@ void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list
         list = QStringLiteral(".");
     // The words already in the list, so that each candidate is looked up in
     // constant time instead of searching the whole list text.
-    QSet<QString> known;
-    for (const QString &w : WordListWords(list))
-        known.insert(w);
+    TFtiWordTable known;
+    // About a new word in every ten characters of a short text: the table is
+    // made once at its size instead of growing step by step.
+    known.reserve(std::min<qsizetype>(text.size() / 10, 4096) + list.size() / 8);
+    {
+        const QStringView words(list);
+        qsizetype start = 1;
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if (words[i] != u'.')
+                continue;
+            known.add(words.mid(start, i - start));
+            start = i + 1;
+        }
+    }
 
     const QChar *p = text.constData();
     const qsizetype n = text.size();
@@ -164,12 +177,14 @@ void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list
             default: put(c); break;
             }
         }
-        QString word = QString::fromRawData(reinterpret_cast<const QChar *>(run), length);
-        if (!AcceptWord(rules, word) || known.contains(word))
+        const QStringView folded(run, length);
+        if (known.contains(folded))
             continue;
-        word = QString(reinterpret_cast<const QChar *>(run), length);   // owned from here
-        known.insert(word);
-        list += word;
+        QString word = QString::fromRawData(reinterpret_cast<const QChar *>(run), length);
+        if (!AcceptWord(rules, word))
+            continue;
+        known.add(folded);
+        list += folded;
         list += QLatin1Char('.');
     }
 }

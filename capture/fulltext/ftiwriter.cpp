@@ -16,6 +16,7 @@
 #include <QMutex>
 #include <QThread>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <tuple>
 
@@ -174,6 +175,55 @@ QString jsonWordObject(const QStringList &words, const QList<int> &numbers)
 }
 
 const QString CounterName = QStringLiteral("FTIWORDID");
+
+// Sorts pair keys (word number in the high half) by their digits, eleven bits
+// at a time, over only the bits the numbers of the keys use: a build's runs
+// hold hundreds of thousands of pairs, and a sort by comparisons costs several
+// times as much for them.
+// other: room of the same size, kept by the caller from one sort to the
+// next (new memory costs a page fault per page on first use).
+void sortPairKeys(std::vector<quint64> &keys, std::vector<quint64> &other)
+{
+    constexpr size_t FewKeys = 4096;
+    if (keys.size() < FewKeys) {
+        std::sort(keys.begin(), keys.end());
+        return;
+    }
+    quint32 words = 0, docs = 0;
+    for (const quint64 key : keys) {
+        words |= quint32(key >> 32);
+        docs |= quint32(key);
+    }
+    // The word and document numbers packed next to each other keep the order.
+    const int docBits = std::bit_width(docs);
+    const int bits = docBits + std::bit_width(words);
+    const quint64 docMask = (quint64(1) << docBits) - 1;
+    for (quint64 &key : keys)
+        key = (quint64(quint32(key >> 32)) << docBits) | quint32(key);
+    constexpr int DigitBits = 11;
+    constexpr size_t Digits = size_t(1) << DigitBits;
+    if (other.size() < keys.size())
+        other.resize(keys.size());
+    // Only as many as the keys: a larger room stays larger.
+    const size_t count = keys.size();
+    std::vector<size_t> place(Digits);
+    for (int shift = 0; shift < bits; shift += DigitBits) {
+        std::fill(place.begin(), place.end(), 0);
+        const quint64 *const from = keys.data();
+        quint64 *const to = other.data();
+        for (size_t i = 0; i < count; ++i)
+            ++place[(from[i] >> shift) & (Digits - 1)];
+        size_t sum = 0;
+        for (size_t &p : place)
+            sum += std::exchange(p, sum);
+        for (size_t i = 0; i < count; ++i)
+            to[place[(from[i] >> shift) & (Digits - 1)]++] = from[i];
+        keys.swap(other);
+    }
+    keys.resize(count);
+    for (quint64 &key : keys)
+        key = (quint64(quint32(key >> docBits)) << 32) | quint32(key & docMask);
+}
 
 // count numbers from the counter row in one step: the first of them, and in
 // got how many were drawn (fewer when the row had to be made). Raises the
@@ -577,6 +627,7 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         // at the end of the build.
         for (qsizetype i = 0; i < words.size(); ++i) {
             m_kept.insert(words.at(i), numbers.at(i));
+            m_keptIds.insert(words.at(i), numbers.at(i));
             m_keptOpen.append(words.at(i));
         }
         return;
@@ -826,9 +877,10 @@ bool TFtiWordWriter::wordsAreFresh() const
 
 int TFtiWordWriter::ownWordId(const QString &word) const
 {
-    if (const int id = m_pending.value(word))
-        return id;
-    return m_kept.value(word);
+    if (!m_pending.isEmpty())
+        if (const int id = m_pending.value(word))
+            return id;
+    return m_keptIds.value(word);
 }
 
 void TFtiWordWriter::writeKeptWords()
@@ -890,7 +942,8 @@ void TFtiWordWriter::WriteDeferredPairs(qsizetype maxCount)
         if (m_deferredTentative[r] < m_deferred[r].size())
             heap.push_back({m_deferred[r][m_deferredTentative[r]], r});
     std::make_heap(heap.begin(), heap.end(), std::greater<>());
-    std::vector<quint64> block;
+    std::vector<quint64> &block = m_block;
+    block.clear();
     block.reserve(size_t(std::min(maxCount, DeferredPairCount())));
     while (!heap.empty() && qsizetype(block.size()) < maxCount) {
         std::pop_heap(heap.begin(), heap.end(), std::greater<>());
@@ -1063,6 +1116,7 @@ void TFtiWordWriter::Committed()
         }
         remember(m_key, stored);
         m_kept.clear();
+        m_keptIds.clear();
         m_keptWritten = false;
     }
     m_keptOpen.clear();
@@ -1080,14 +1134,14 @@ void TFtiWordWriter::Committed()
             }
     }
     if (!m_pairs.empty()) {
-        // The pairs of the transaction become a run of their own.
-        std::sort(m_pairs.begin(), m_pairs.end());
-        const size_t size = m_pairs.size();
-        m_deferredCount += qsizetype(size);
-        m_deferred.push_back(std::move(m_pairs));
+        // The pairs of the transaction become a run of their own; the room
+        // they were gathered in stays for the next transaction, which
+        // gathers about as many.
+        sortPairKeys(m_pairs, m_sortRoom);
+        m_deferredCount += qsizetype(m_pairs.size());
+        m_deferred.emplace_back(m_pairs.cbegin(), m_pairs.cend());
         m_deferredPos.push_back(0);
-        m_pairs = {};
-        m_pairs.reserve(size);   // the next transaction gathers about as many
+        m_pairs.clear();
     }
 }
 
@@ -1095,9 +1149,14 @@ void TFtiWordWriter::RolledBack()
 {
     m_pairs.clear();
     m_pending.clear();
-    for (const QString &word : std::as_const(m_keptOpen))
-        m_kept.remove(word);
-    m_keptOpen.clear();
+    if (!m_keptOpen.isEmpty()) {
+        for (const QString &word : std::as_const(m_keptOpen))
+            m_kept.remove(word);
+        m_keptOpen.clear();
+        m_keptIds.clear();
+        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it)
+            m_keptIds.insert(it.key(), it.value());
+    }
     m_deferredTentativeWritten = 0;   // written again by the next transaction
     if (m_keptWritten) {
         m_keptWritten = false;

@@ -15,6 +15,8 @@
 // of Committed() (or RolledBack()) belong to it. Numbers of words the
 // transaction stored join the shared memory only at Committed(), so a
 // rolled-back word is never taken for a stored one.
+#include "capture/fulltext/ftiwordtable.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -169,6 +171,8 @@ private:
     std::vector<quint64> m_pairs;                     // gathered, not written yet (pairKey)
     bool m_deferPairs = false;
     std::vector<std::vector<quint64>> m_deferred;     // kept runs, each sorted
+    std::vector<quint64> m_sortRoom;                  // the other half of a run's sort, kept for the next
+    std::vector<quint64> m_block;                     // the pairs WriteDeferredPairs writes, its room kept
     std::vector<size_t> m_deferredPos;                // written (committed) up to here, per run
     std::vector<size_t> m_deferredTentative;          // written in the open transaction, per run
     qsizetype m_deferredCount = 0;                    // pairs of the runs
@@ -179,6 +183,7 @@ private:
     QString m_listText;                               // the text of the last list of pairs, its room kept
     QHash<int, QString> m_wordsById;                  // wordOf, filled when a write failed
     QHash<QString, int> m_kept;                       // new words of a build, not stored yet
+    TFtiWordTable m_keptIds;                          // the same, for the look-ups of the build's loop
     QStringList m_keptOpen;                           // those of them given numbers in the open transaction
     bool m_keptWritten = false;                       // m_kept stored in the open transaction
     QHash<int, int> m_remap;                          // kept number -> number stored by another writer (0: none)

@@ -11,6 +11,7 @@
 #include "platform/db/session.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <thread>
 
 namespace {
@@ -252,6 +253,75 @@ TEST_P(FtiWriteTest, ABuildKeepingItsPairsWritesWhatItWasGiven)
     // The numbers the writer stored count for the next writer of the process.
     TFtiWordWriter next(db());
     EXPECT_EQ(next.KnownWordId("haus", 0), wordId("haus"));
+}
+
+// Runs of many thousand pairs (as a build's transactions gather them), with
+// document numbers far apart, out of order from run to run and near the
+// largest number, and a large run rolled back: every pair of the committed
+// runs is written once, and nothing of the rolled-back one.
+TEST_P(FtiWriteTest, ABuildWritesEveryPairOfItsLargeRunsOnce)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "a server's writer writes its pairs at once";
+    createIdentNo();
+    TFtiWordWriter writer(db(), true);
+    writer.DeferPairs();
+    writer.AssumeFreshWordTable();
+    QStringList words;
+    for (int w = 0; w < 300; ++w)
+        words << QStringLiteral("wort%1").arg(w, 3, 10, QLatin1Char('0'));
+    // The words of a document: about two thirds of them, another share each.
+    const auto wordsOf = [&words](int docId) {
+        QStringList some;
+        for (int w = 0; w < words.size(); ++w)
+            if ((qint64(docId) * 31 + w) % 3 != 0)
+                some << words.at(w);
+        return some;
+    };
+    const struct
+    {
+        int firstDoc, docs, step;
+        bool commit;
+    } runs[] = {
+        {1000, 40, 1, true},
+        {5000, 40, 7, false},
+        {2147483647 - 39 * 3, 40, 3, true},
+        {1, 40, 11, true},
+        {600000, 1, 1, true},   // a short run: sorted the other way
+    };
+    QSet<QString> expected;
+    for (const auto &run : runs) {
+        TTransactionScope transaction(db());
+        for (int i = 0; i < run.docs; ++i) {
+            const int docId = run.firstDoc + i * run.step;
+            const QStringList some = wordsOf(docId);
+            writer.PostWords(some, docId);
+            if (run.commit)
+                for (const QString &word : some)
+                    expected.insert(word + u':' + QString::number(docId));
+        }
+        writer.Flush();
+        if (run.commit) {
+            transaction.Commit();
+            writer.Committed();
+        } else {
+            transaction.Rollback();
+            writer.RolledBack();
+        }
+    }
+    ASSERT_GT(expected.size(), 3 * 4096) << "the runs are long";
+    int rounds = 0;
+    while (writer.HasDeferredWrites()) {
+        ASSERT_LT(++rounds, 20);
+        TTransactionScope transaction(db());
+        writer.WriteDeferredPairs(5000);
+        transaction.Commit();
+        writer.Committed();
+    }
+    const QStringList written = pairs();
+    EXPECT_EQ(written.size(), expected.size()) << "no pair twice";
+    EXPECT_EQ(QSet<QString>(written.cbegin(), written.cend()), expected);
+    EXPECT_EQ(FtiErrorCount, 0);
 }
 
 TEST_P(FtiWriteTest, TheIndexerTableIsCreatedWithTheFirstJob)
