@@ -18,6 +18,7 @@ TFtiUpdateQueue *FtiUpdateQueue = nullptr;
 TUpdateFtiThread *UpdateFtiThread = nullptr;
 std::function<void(int total, int done)> FtiProgressDisplay;
 std::function<void()> FtiThreadEndingHook;
+std::function<void()> FtiBeforeCommitHook;
 
 namespace {
 
@@ -130,6 +131,9 @@ void TUpdateFtiThread::UpdateProgress()
 void TUpdateFtiThread::CloseSession()
 {
     Writer.reset();
+    if (m_documentReader)
+        m_documentReader->Close();
+    m_documentReader.reset();
     if (Database)
         Database->Close();
     Database.reset();
@@ -197,9 +201,14 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     // A document deleted after its words were queued: its pairs go again. The
     // delete removes the document's pairs in a transaction that needs the
     // pair table, so on the embedded engine it comes either before this check
-    // or after this commit.
+    // or after this commit. There the documents are read through a connection
+    // of their own, outside this transaction: read here, DOCUMENT.DB would
+    // stay locked for reading until the commit, and every post (which writes
+    // that file) would wait for the commit of the index.
     if (m_hasDocuments && !db.transactionLost())
         RemovePairsOfDeletedDocuments(items);
+    if (FtiBeforeCommitHook)
+        FtiBeforeCommitHook();
     transaction.Commit();
     writer.Committed();
     // A server keeps versions of rows instead: a delete running beside this
@@ -235,7 +244,7 @@ void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::uniq
     for (qsizetype from = 0; from < ids.size(); from += MaxIdsPerList) {
         const QStringList some = ids.mid(from, MaxIdsPerList);
         QSet<QString> present;
-        TSqlResult rows = Database->execute(
+        TSqlResult rows = documentReader().execute(
             QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1)").arg(some.join(u',')), {}, false);
         while (rows.next())
             present.insert(QString::number(rows.value(0).toInt()));
@@ -247,6 +256,15 @@ void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::uniq
         if (!gone.isEmpty())
             Database->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID IN (%1)").arg(gone.join(u',')), {}, false);
     }
+}
+
+TDatabase &TUpdateFtiThread::documentReader()
+{
+    if (!m_documentReader)
+        return *Database;
+    if (!m_documentReader->Connected())
+        m_documentReader->Open();
+    return *m_documentReader;
 }
 
 void TUpdateFtiThread::RemoveDoneJobs()
@@ -299,6 +317,15 @@ void TUpdateFtiThread::run()
         // table file.
         m_hasDocuments = Database->TableExists(QStringLiteral("DOCUMENT"));
         m_hasJobs = Database->TableExists(QStringLiteral("INDEXER"));
+        if (m_hasDocuments && Database->driverKind() == TDriverKind::Standard) {
+            // Opened now, outside any transaction: its look at the table
+            // files takes no lock the writing connection needs.
+            m_documentReader = std::make_unique<TDatabase>(Session.get());
+            m_documentReader->DatabaseName = QStringLiteral("QVP_DocRead");
+            m_documentReader->DriverName = m_database.DriverName;
+            m_documentReader->Params = m_database.Params;
+            m_documentReader->Open();
+        }
         Writer = std::make_unique<TFtiWordWriter>(*Database, true);
 
         bool gathered = false;

@@ -138,6 +138,10 @@ private:
     std::unique_ptr<TSession> Session;
     std::unique_ptr<TDatabase> Database;
     std::unique_ptr<TFtiWordWriter> Writer;   // its statements on Database
+    // The embedded engine: a second connection that reads DOCUMENT while
+    // Database writes the index (null on a server, which reads through Database).
+    std::unique_ptr<TDatabase> m_documentReader;
+    TDatabase &documentReader();
     bool m_hasDocuments = false;   // DOCUMENT is in the database: pairs are checked against it
     bool m_hasJobs = false;        // INDEXER is in the database
     QStringList m_doneJobs;        // documents whose words are written: their jobs go
@@ -163,3 +167,6 @@ bool IsFtiThreadRunning();
 
 // Test seam: called on the update thread right after it found the queue empty.
 extern std::function<void()> FtiThreadEndingHook;
+// Test seam: called on the update thread in its transaction, after the pairs
+// of a batch and the check against the documents, right before the commit.
+extern std::function<void()> FtiBeforeCommitHook;

@@ -243,6 +243,47 @@ TEST_P(FtiThreadTest, RememberedWordNumbersFollowARebuild)
 
 namespace {
 
+// Documents are posted while the thread writes the index: a post commits even
+// while the thread commits, and the pairs of a document that is not (or no
+// longer) there are not kept.
+TEST_P(FtiThreadTest, APostCommitsDuringTheCommitOfTheIndexAndPairsOfMissingDocumentsGo)
+{
+    db().execute(QStringLiteral("CREATE TABLE DOCUMENT (DOCID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))"));
+    db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1, 'eins')"));
+    FtiUpdateQueue->Add(1, 0, QStringList{"haus", "garten"}, true);
+    FtiUpdateQueue->Add(2, 0, QStringList{"haus", "keller"}, true);   // no such document
+    const auto noHook = onScopeExit([] { FtiBeforeCommitHook = {}; });
+    // Another program posts a document (on the thread: a connection belongs
+    // to the thread that opened it) while the thread is about to commit.
+    QString posted = QStringLiteral("not run");
+    const TTestDriver driver = GetParam();
+    const QString where = folder();
+    FtiBeforeCommitHook = [&posted, driver, where] {
+        if (posted != QLatin1String("not run"))
+            return;
+        try {
+            TSession session;
+            auto other = makeTestDatabase(driver, where, &session);
+            other->Open();
+            other->StartTransaction();
+            other->execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (3, 'drei')"));
+            other->Commit();
+            posted = QStringLiteral("committed");
+        } catch (const std::exception &e) {
+            posted = QString::fromUtf8(e.what());
+        }
+    };
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(posted.toStdString(), "committed");
+    EXPECT_EQ(pairs(), QStringList({"garten:1", "haus:1"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), 2);
+}
+
+} // namespace
+
+namespace {
+
 // On a full disk the engine gives the thread's transaction up in the middle
 // of its pairs: nothing of the batch is written, its work waits in the queue,
 // the error log gets a line or two rather than one per pair, and once there
