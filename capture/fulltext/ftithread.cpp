@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/sqlstatement.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/process.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 TFtiUpdateQueue *FtiUpdateQueue = nullptr;
 TUpdateFtiThread *UpdateFtiThread = nullptr;
@@ -131,6 +133,7 @@ void TUpdateFtiThread::UpdateProgress()
 void TUpdateFtiThread::CloseSession()
 {
     Writer.reset();
+    m_removeDocumentPairs.reset();
     if (m_documentReader)
         m_documentReader->Close();
     m_documentReader.reset();
@@ -162,6 +165,23 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         if (id == 0)
             ++newWords;
     writer.ReserveIds(newWords);
+    // A batch that only adds words (the common one) is staged before the
+    // transaction on the embedded engine (see TFtiWordWriter::CanStage): then
+    // the transaction locks nothing but the word and pair tables, and posts
+    // never wait for it.
+    const bool staged = writer.CanStage() && std::all_of(items.cbegin(), items.cend(), [](const auto &item) {
+        return item->Operation == TUpdateFtiItem::opAddWord || item->Operation == TUpdateFtiItem::opIndexJobDone;
+    });
+    if (staged) {
+        writer.StageNewWords(wordIds);
+        std::vector<quint64> pairs;
+        pairs.reserve(items.size());
+        for (const auto &item : items)
+            if (item->Operation == TUpdateFtiItem::opAddWord)
+                if (const int id = wordIds.value(item->Word); id > 0)
+                    pairs.push_back(TFtiWordWriter::PairKey(id, item->DocId));
+        writer.StagePairs(std::move(pairs));
+    }
     // The new words, the pairs and the removals in the order they were
     // queued, in one transaction. The writer stores the pairs between two
     // removals in the order of the pair table's key.
@@ -169,9 +189,18 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     const auto forgetJobs = onScopeFailure([&] { m_doneJobs.resize(jobsBefore); });   // written again with the items
     TTransactionScope transaction(db);
     const auto forget = onScopeFailure([&writer] { writer.RolledBack(); });
-    // The new words first, together; a word without a number has no pairs.
-    writer.NewWordIds(wordIds, items.front()->DocId);
+    if (staged) {
+        writer.WriteStaged();
+        for (const auto &item : items)
+            if (item->Operation == TUpdateFtiItem::opIndexJobDone)
+                m_doneJobs << QString::number(item->DocId);
+    } else {
+        // The new words first, together; a word without a number has no pairs.
+        writer.NewWordIds(wordIds, items.front()->DocId);
+    }
     for (const auto &item : items) {
+        if (staged)
+            break;
         switch (item->Operation) {
         case TUpdateFtiItem::opAddWord:
             if (const int id = wordIds.value(item->Word); id > 0)
@@ -243,18 +272,47 @@ void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::uniq
     // pairs of every document would read all the batch has just written.
     for (qsizetype from = 0; from < ids.size(); from += MaxIdsPerList) {
         const QStringList some = ids.mid(from, MaxIdsPerList);
+        const QString select = QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1)").arg(some.join(u','));
         QSet<QString> present;
-        TSqlResult rows = documentReader().execute(
-            QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1)").arg(some.join(u',')), {}, false);
-        while (rows.next())
-            present.insert(QString::number(rows.value(0).toInt()));
-        rows.finish();
+        const auto read = [&select, &present](TDatabase &from) {
+            present.clear();
+            TSqlResult rows = from.execute(select, {}, false);
+            while (rows.next())
+                present.insert(QString::number(rows.value(0).toInt()));
+            rows.finish();
+        };
+        if (m_documentReader) {
+            // The reading connection waits a moment only: a post committing
+            // right now may itself wait for a lock this thread's transaction
+            // holds (the engine reads a file's schema when it needs to). Then
+            // the documents are read through that transaction, as it can
+            // without waiting.
+            try {
+                TTransactionScope reading(documentReader(), true);
+                read(*m_documentReader);
+                reading.Commit();
+            } catch (const EDBEngineError &e) {
+                if (e.firstCode() != DBIERR_LOCKED)
+                    throw;
+                read(*Database);
+            }
+        } else {
+            read(*Database);
+        }
         QStringList gone;
         for (const QString &id : some)
             if (!present.contains(id))
                 gone << id;
-        if (!gone.isEmpty())
+        if (gone.isEmpty())
+            continue;
+        if (m_removeDocumentPairs) {
+            for (const QString &id : std::as_const(gone)) {
+                m_removeDocumentPairs->bindValue(0, id.toInt());
+                m_removeDocumentPairs->execute().finish();
+            }
+        } else {
             Database->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID IN (%1)").arg(gone.join(u',')), {}, false);
+        }
     }
 }
 
@@ -325,6 +383,15 @@ void TUpdateFtiThread::run()
             m_documentReader->DriverName = m_database.DriverName;
             m_documentReader->Params = m_database.Params;
             m_documentReader->Open();
+            // Prepared outside the transaction as the writer's statements are:
+            // a statement prepared in it may read the schema of the main file
+            // (DOCUMENT.DB) and keep it locked for reading until the commit.
+            try {
+                m_removeDocumentPairs = std::make_unique<TSqlStatement>(
+                    *Database, QStringLiteral("DELETE FROM FTIWID WHERE DOCID = ?"), false);
+            } catch (const EDatabaseError &) {
+                m_removeDocumentPairs.reset();   // an IN list, which reports the cause
+            }
         }
         Writer = std::make_unique<TFtiWordWriter>(*Database, true);
 

@@ -250,8 +250,12 @@ TEST_P(FtiThreadTest, APostCommitsDuringTheCommitOfTheIndexAndPairsOfMissingDocu
 {
     db().execute(QStringLiteral("CREATE TABLE DOCUMENT (DOCID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))"));
     db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1, 'eins')"));
-    FtiUpdateQueue->Add(1, 0, QStringList{"haus", "garten"}, true);
-    FtiUpdateQueue->Add(2, 0, QStringList{"haus", "keller"}, true);   // no such document
+    // Enough words that they go to the engine many to a statement.
+    QStringList words;
+    for (int i = 0; i < 40; ++i)
+        words << QStringLiteral("wort%1").arg(i, 2, 10, QChar(u'0'));
+    FtiUpdateQueue->Add(1, 0, words, true);
+    FtiUpdateQueue->Add(2, 0, QStringList{"wort00", "keller"}, true);   // no such document
     const auto noHook = onScopeExit([] { FtiBeforeCommitHook = {}; });
     // Another program posts a document (on the thread: a connection belongs
     // to the thread that opened it) while the thread is about to commit.
@@ -276,7 +280,11 @@ TEST_P(FtiThreadTest, APostCommitsDuringTheCommitOfTheIndexAndPairsOfMissingDocu
     StartFtiUpdate(db());
     ASSERT_TRUE(waitForThreadEnd());
     EXPECT_EQ(posted.toStdString(), "committed");
-    EXPECT_EQ(pairs(), QStringList({"garten:1", "haus:1"}));
+    QStringList expected;
+    for (const QString &word : std::as_const(words))
+        expected << word + QStringLiteral(":1");
+    EXPECT_EQ(pairs(), expected);
+    EXPECT_GT(wordId(QStringLiteral("keller")), 0);   // the word stays, without pairs
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), 2);
 }
 
