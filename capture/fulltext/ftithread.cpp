@@ -12,6 +12,7 @@
 #include "platform/shell/process.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -253,7 +254,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
             writeErrorLogQuietly(QStringLiteral("Volltextindex: Wörter gelöschter Dokumente: ") + e.message());
         }
     }
-    if (m_doneJobs.size() >= MaxItemsPerTransaction)
+    if (m_doneJobs.size() >= FirstItemsPerTransaction)
         RemoveDoneJobs();
 }
 
@@ -396,6 +397,7 @@ void TUpdateFtiThread::run()
         Writer = std::make_unique<TFtiWordWriter>(*Database, true);
 
         bool gathered = false;
+        int batchItems = FirstItemsPerTransaction;
         for (;;) {
             step = 1;
             FtiUpdateQueue->Lock();
@@ -405,7 +407,7 @@ void TUpdateFtiThread::run()
             // grows by a few words at a time: a short pause lets them gather,
             // so that the index is written with a commit per many documents
             // rather than one per document.
-            if (!gathered && QueueCount > 0 && QueueCount < MaxItemsPerTransaction) {
+            if (!gathered && QueueCount > 0 && QueueCount < batchItems) {
                 FtiUpdateQueue->Unlock();
                 gathered = true;
                 QThread::msleep(GatherMilliseconds);
@@ -415,7 +417,7 @@ void TUpdateFtiThread::run()
             step = 3;
             // What has piled up is written together: a commit per word would
             // make the index many times slower than the documents it follows.
-            items = FtiUpdateQueue->TakeFirst(MaxItemsPerTransaction);
+            items = FtiUpdateQueue->TakeFirst(batchItems);
             if (items.empty())
                 FtiUpdateQueue->Processing = false;   // decided under the lock: producers start anew
             step = 4;
@@ -426,8 +428,14 @@ void TUpdateFtiThread::run()
             }
 
             step = 5;
+            QElapsedTimer writing;
+            writing.start();
             WriteItems(items);
             const int taken = int(items.size());
+            // A batch smaller than the limit says little of the pace: its
+            // commit's waits weigh more.
+            if (taken >= batchItems)
+                batchItems = NextBatchItems(taken, writing.elapsed());
             items.clear();
             // The progress still counts every item, as if each had been taken
             // alone, in one call to the main thread per batch.
@@ -473,6 +481,12 @@ void TUpdateFtiThread::run()
     FtiUpdateQueue->Unlock();
     Total = 0;
     synchronize();
+}
+
+int TUpdateFtiThread::NextBatchItems(int taken, qint64 elapsed)
+{
+    const qint64 items = qint64(taken) * TransactionMilliseconds / std::max<qint64>(elapsed, 1);
+    return int(std::clamp<qint64>(items, MinItemsPerTransaction, MaxItemsPerTransaction));
 }
 
 void StartFtiUpdate(const TDatabase &documentDatabase)

@@ -110,12 +110,21 @@ public:
     void CloseSession();
 
     // Items written in one go: what has piled up, but never so much that the
-    // index tables stay locked for long (well under a second; posts do not
-    // write them, deletes do). Each commit waits for the disk several times
-    // (the word and pair tables are files of their own) and writes every page
-    // the batch touched, so small batches would leave the thread waiting for
-    // the disk most of the time.
-    static constexpr int MaxItemsPerTransaction = 50000;
+    // index tables stay locked for long (deletes of documents write them;
+    // posts do not wait for them). The batch is sized by time: as many items
+    // as the thread wrote in about TransactionMilliseconds the last time it
+    // took a full batch, within [MinItemsPerTransaction,
+    // MaxItemsPerTransaction]. Each commit waits for the disk several times
+    // (the word and pair tables are files of their own) and writes every
+    // page the batch touched, most of the pair table once it has grown, so
+    // larger batches cost less per item.
+    static constexpr int MaxItemsPerTransaction = 250000;
+    static constexpr int MinItemsPerTransaction = 10000;
+    static constexpr int FirstItemsPerTransaction = 50000;
+    static constexpr int TransactionMilliseconds = 500;
+    // The next batch's size after a full batch of taken items took elapsed
+    // milliseconds.
+    static int NextBatchItems(int taken, qint64 elapsed);
     // Document ids named in one IN list at most.
     static constexpr int MaxIdsPerList = 1000;
     // The pause that lets a few items gather before they are written.

@@ -292,6 +292,31 @@ TEST_P(FtiThreadTest, APostCommitsDuringTheCommitOfTheIndexAndPairsOfMissingDocu
 
 namespace {
 
+// A batch is sized by the time the last full one took, within bounds.
+TEST(FtiThreadBatch, TheNextBatchTakesAboutTheTargetTime)
+{
+    const int target = TUpdateFtiThread::TransactionMilliseconds;
+    const struct
+    {
+        int taken;
+        qint64 elapsed;
+        int expected;
+    } cases[] = {
+        {50000, target, 50000},                                            // on target
+        {50000, target / 2, 100000},                                       // twice as fast: twice as many
+        {50000, target * 2, 25000},                                        // slower: fewer
+        {50000, 0, TUpdateFtiThread::MaxItemsPerTransaction},              // no time measured
+        {200000, target / 10, TUpdateFtiThread::MaxItemsPerTransaction},   // never more than the bound
+        {50000, target * 100, TUpdateFtiThread::MinItemsPerTransaction},   // a stalled disk: still some
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TUpdateFtiThread::NextBatchItems(c.taken, c.elapsed), c.expected) << c.taken << " in " << c.elapsed << " ms";
+}
+
+} // namespace
+
+namespace {
+
 // On a full disk the engine gives the thread's transaction up in the middle
 // of its pairs: nothing of the batch is written, its work waits in the queue,
 // the error log gets a line or two rather than one per pair, and once there
