@@ -155,6 +155,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     QHash<QString, int> wordIds;
     {
         QStringList words;
+        words.reserve(qsizetype(items.size()));
         for (const auto &item : items)
             if (item->Operation == TUpdateFtiItem::opAddWord)
                 words.append(item->Word);
@@ -165,12 +166,14 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     for (const int id : std::as_const(wordIds))
         if (id == 0)
             ++newWords;
-    writer.ReserveIds(newWords);
+    const bool reserved = writer.ReserveIds(newWords);
     // A batch that only adds words (the common one) is staged before the
     // transaction on the embedded engine (see TFtiWordWriter::CanStage): then
     // the transaction locks nothing but the word and pair tables, and posts
-    // never wait for it.
-    const bool staged = writer.CanStage() && std::all_of(items.cbegin(), items.cend(), [](const auto &item) {
+    // never wait for it. Not when the numbers could not be drawn (a full
+    // disk): the transaction draws them then, and fails whole with them
+    // rather than drop the words.
+    const bool staged = reserved && writer.CanStage() && std::all_of(items.cbegin(), items.cend(), [](const auto &item) {
         return item->Operation == TUpdateFtiItem::opAddWord || item->Operation == TUpdateFtiItem::opIndexJobDone;
     });
     if (staged) {
