@@ -201,31 +201,29 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     } else {
         // The new words first, together; a word without a number has no pairs.
         writer.NewWordIds(wordIds, items.front()->DocId);
-    }
-    for (const auto &item : items) {
-        if (staged)
-            break;
-        switch (item->Operation) {
-        case TUpdateFtiItem::opAddWord:
-            if (const int id = wordIds.value(item->Word); id > 0)
-                writer.StorePair(item->Word, id, item->DocId);
-            break;
-        case TUpdateFtiItem::opDeleteWord:
-            writer.DeleteWord(item->DocId, item->Word);
-            break;
-        case TUpdateFtiItem::opDeleteAllWords:
-            writer.DeleteDocumentWords(item->DocId);
-            break;
-        case TUpdateFtiItem::opIndexJobDone:
-            m_doneJobs << QString::number(item->DocId);
-            break;
-        default:
-            break;   // unknown work is skipped, but counted as done
+        for (const auto &item : items) {
+            switch (item->Operation) {
+            case TUpdateFtiItem::opAddWord:
+                if (const int id = wordIds.value(item->Word); id > 0)
+                    writer.StorePair(item->Word, id, item->DocId);
+                break;
+            case TUpdateFtiItem::opDeleteWord:
+                writer.DeleteWord(item->DocId, item->Word);
+                break;
+            case TUpdateFtiItem::opDeleteAllWords:
+                writer.DeleteDocumentWords(item->DocId);
+                break;
+            case TUpdateFtiItem::opIndexJobDone:
+                m_doneJobs << QString::number(item->DocId);
+                break;
+            default:
+                break;   // unknown work is skipped, but counted as done
+            }
+            // The engine gave the transaction up (a full disk): nothing more of it
+            // is written, and the items wait for the next thread.
+            if (db.transactionLost())
+                break;
         }
-        // The engine gave the transaction up (a full disk): nothing more of it
-        // is written, and the items wait for the next thread.
-        if (db.transactionLost())
-            break;
     }
     // The gathered pairs are written before the check below, which must see
     // them all; a lost transaction writes nothing more.
@@ -386,7 +384,13 @@ void TUpdateFtiThread::run()
             m_documentReader->DatabaseName = QStringLiteral("QVP_DocRead");
             m_documentReader->DriverName = m_database.DriverName;
             m_documentReader->Params = m_database.Params;
-            m_documentReader->Open();
+            try {
+                m_documentReader->Open();
+            } catch (const EDatabaseError &e) {
+                // Read through the writing connection then, as a server is.
+                writeErrorLogQuietly(QStringLiteral("Volltextindex: zweite Verbindung: ") + e.message());
+                m_documentReader.reset();
+            }
             // Prepared outside the transaction as the writer's statements are:
             // a statement prepared in it may read the schema of the main file
             // (DOCUMENT.DB) and keep it locked for reading until the commit.
@@ -398,6 +402,7 @@ void TUpdateFtiThread::run()
             }
         }
         Writer = std::make_unique<TFtiWordWriter>(*Database, true);
+        Writer->PrepareStaging();
 
         bool gathered = false;
         int batchItems = FirstItemsPerTransaction;

@@ -305,8 +305,6 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
             m_insertWordList.reset();   // one by one
         }
         lookUpMany();
-        if (m_insertPairList && m_insertWordList && !m_db.InTransaction())
-            createStage();
     }
     // Another program may have rebuilt the index since the words were
     // remembered: then their numbers are gone, and so is what is remembered.
@@ -1039,8 +1037,10 @@ void TFtiWordWriter::DeleteDocumentWords(int docId)
     AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, seconds(timer));
 }
 
-void TFtiWordWriter::createStage()
+void TFtiWordWriter::PrepareStaging()
 {
+    if (!m_insertPairList || !m_insertWordList || m_db.InTransaction() || m_copyStagedPairs)
+        return;
     try {
         m_db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS QV_STAGEDWORDS (WORD TEXT, WORDID INTEGER)"), {}, false)
             .finish();

@@ -90,8 +90,10 @@ public:
     // which every post writes) locked for reading until its commit. So a
     // batch is staged first, outside the transaction, in temporary tables of
     // the connection, and copied into the index tables in the transaction.
-    // True when the temporary tables are at hand (a bulk writer on the
-    // embedded engine).
+    // Makes the temporary tables and their statements (a bulk writer on the
+    // embedded engine, outside any transaction); CanStage() tells whether
+    // they are at hand.
+    void PrepareStaging();
     bool CanStage() const { return bool(m_copyStagedPairs); }
     // Outside any transaction, after ReserveIds: numbers for the words ids
     // gives 0 (-1 where none could be had), as NewWordIds gives them, staged
@@ -194,7 +196,6 @@ private:
     std::vector<quint64> m_stagedPairs;               // sorted
     bool m_pairsInStage = false;                      // m_stagedPairs are in their table
     bool m_noLists = false;                           // writeSortedPairs binds rows, not a list
-    void createStage();
     void clearStage();
     int m_wordsPerLookUp = WordsPerLookUp;
     bool m_lookUpManyFailed = false;                  // could not be prepared: one by one

@@ -209,6 +209,7 @@ TEST_P(FtiWriteTest, AStagedBatchKeepsWordsStoredMeanwhileAndLogsAPairStoredTwic
     db().execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('alt', 5)");
     db().execute("INSERT INTO FTIWID (WORDID, DOCID) VALUES (5, 8)");
     TFtiWordWriter writer(db(), true);
+    writer.PrepareStaging();
     if (!writer.CanStage())
         GTEST_SKIP() << "a server's transaction locks no file";
     QStringList words{QStringLiteral("alt")};
