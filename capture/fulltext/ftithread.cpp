@@ -6,18 +6,22 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
+#include "platform/db/sqlstatement.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/process.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 
 TFtiUpdateQueue *FtiUpdateQueue = nullptr;
 TUpdateFtiThread *UpdateFtiThread = nullptr;
 std::function<void(int total, int done)> FtiProgressDisplay;
 std::function<void()> FtiThreadEndingHook;
+std::function<void()> FtiBeforeCommitHook;
 
 namespace {
 
@@ -130,9 +134,10 @@ void TUpdateFtiThread::UpdateProgress()
 void TUpdateFtiThread::CloseSession()
 {
     Writer.reset();
-    if (CheckDatabase)
-        CheckDatabase->Close();
-    CheckDatabase.reset();
+    m_removeDocumentPairs.reset();
+    if (m_documentReader)
+        m_documentReader->Close();
+    m_documentReader.reset();
     if (Database)
         Database->Close();
     Database.reset();
@@ -150,6 +155,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     QHash<QString, int> wordIds;
     {
         QStringList words;
+        words.reserve(qsizetype(items.size()));
         for (const auto &item : items)
             if (item->Operation == TUpdateFtiItem::opAddWord)
                 words.append(item->Word);
@@ -160,7 +166,26 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     for (const int id : std::as_const(wordIds))
         if (id == 0)
             ++newWords;
-    writer.ReserveIds(newWords);
+    const bool reserved = writer.ReserveIds(newWords);
+    // A batch that only adds words (the common one) is staged before the
+    // transaction on the embedded engine (see TFtiWordWriter::CanStage): then
+    // the transaction locks nothing but the word and pair tables, and posts
+    // never wait for it. Not when the numbers could not be drawn (a full
+    // disk): the transaction draws them then, and fails whole with them
+    // rather than drop the words.
+    const bool staged = reserved && writer.CanStage() && std::all_of(items.cbegin(), items.cend(), [](const auto &item) {
+        return item->Operation == TUpdateFtiItem::opAddWord || item->Operation == TUpdateFtiItem::opIndexJobDone;
+    });
+    if (staged) {
+        writer.StageNewWords(wordIds);
+        std::vector<quint64> pairs;
+        pairs.reserve(items.size());
+        for (const auto &item : items)
+            if (item->Operation == TUpdateFtiItem::opAddWord)
+                if (const int id = wordIds.value(item->Word); id > 0)
+                    pairs.push_back(TFtiWordWriter::PairKey(id, item->DocId));
+        writer.StagePairs(std::move(pairs));
+    }
     // The new words, the pairs and the removals in the order they were
     // queued, in one transaction. The writer stores the pairs between two
     // removals in the order of the pair table's key.
@@ -168,30 +193,37 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     const auto forgetJobs = onScopeFailure([&] { m_doneJobs.resize(jobsBefore); });   // written again with the items
     TTransactionScope transaction(db);
     const auto forget = onScopeFailure([&writer] { writer.RolledBack(); });
-    // The new words first, together; a word without a number has no pairs.
-    writer.NewWordIds(wordIds, items.front()->DocId);
-    for (const auto &item : items) {
-        switch (item->Operation) {
-        case TUpdateFtiItem::opAddWord:
-            if (const int id = wordIds.value(item->Word); id > 0)
-                writer.StorePair(item->Word, id, item->DocId);
-            break;
-        case TUpdateFtiItem::opDeleteWord:
-            writer.DeleteWord(item->DocId, item->Word);
-            break;
-        case TUpdateFtiItem::opDeleteAllWords:
-            writer.DeleteDocumentWords(item->DocId);
-            break;
-        case TUpdateFtiItem::opIndexJobDone:
-            m_doneJobs << QString::number(item->DocId);
-            break;
-        default:
-            break;   // unknown work is skipped, but counted as done
+    if (staged) {
+        writer.WriteStaged();
+        for (const auto &item : items)
+            if (item->Operation == TUpdateFtiItem::opIndexJobDone)
+                m_doneJobs << QString::number(item->DocId);
+    } else {
+        // The new words first, together; a word without a number has no pairs.
+        writer.NewWordIds(wordIds, items.front()->DocId);
+        for (const auto &item : items) {
+            switch (item->Operation) {
+            case TUpdateFtiItem::opAddWord:
+                if (const int id = wordIds.value(item->Word); id > 0)
+                    writer.StorePair(item->Word, id, item->DocId);
+                break;
+            case TUpdateFtiItem::opDeleteWord:
+                writer.DeleteWord(item->DocId, item->Word);
+                break;
+            case TUpdateFtiItem::opDeleteAllWords:
+                writer.DeleteDocumentWords(item->DocId);
+                break;
+            case TUpdateFtiItem::opIndexJobDone:
+                m_doneJobs << QString::number(item->DocId);
+                break;
+            default:
+                break;   // unknown work is skipped, but counted as done
+            }
+            // The engine gave the transaction up (a full disk): nothing more of it
+            // is written, and the items wait for the next thread.
+            if (db.transactionLost())
+                break;
         }
-        // The engine gave the transaction up (a full disk): nothing more of it
-        // is written, and the items wait for the next thread.
-        if (db.transactionLost())
-            break;
     }
     // The gathered pairs are written before the check below, which must see
     // them all; a lost transaction writes nothing more.
@@ -200,11 +232,14 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     // A document deleted after its words were queued: its pairs go again. The
     // delete removes the document's pairs in a transaction that needs the
     // pair table, so on the embedded engine it comes either before this check
-    // or after this commit: a delete committed before the pairs were written
-    // is seen by the check, a later one waits for the pair table and removes
-    // the pairs itself.
+    // or after this commit. There the documents are read through a connection
+    // of their own, outside this transaction: read here, DOCUMENT.DB would
+    // stay locked for reading until the commit, and every post (which writes
+    // that file) would wait for the commit of the index.
     if (m_hasDocuments && !db.transactionLost())
         RemovePairsOfDeletedDocuments(items);
+    if (FtiBeforeCommitHook)
+        FtiBeforeCommitHook();
     transaction.Commit();
     writer.Committed();
     // A server keeps versions of rows instead: a delete running beside this
@@ -220,7 +255,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
             writeErrorLogQuietly(QStringLiteral("Volltextindex: Wörter gelöschter Dokumente: ") + e.message());
         }
     }
-    if (m_doneJobs.size() >= MaxItemsPerTransaction)
+    if (m_doneJobs.size() >= FirstItemsPerTransaction)
         RemoveDoneJobs();
 }
 
@@ -255,39 +290,59 @@ void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::uniq
         }
     // The documents still there are asked for first: a delete that reads the
     // pairs of every document would read all the batch has just written.
-    // On the embedded engine they are asked for through a connection of
-    // their own, outside this transaction: read in it, the document file
-    // would stay read-locked until the commit, and a program deleting a
-    // document (which holds the document file and waits for the pair table
-    // this transaction holds) could then not commit, nor anyone post, until
-    // one of the two gave up.
-    TDatabase *reader = Database.get();
-    if (Database->driverKind() == TDriverKind::Standard) {
-        if (!CheckDatabase) {
-            CheckDatabase = std::make_unique<TDatabase>(Session.get());
-            CheckDatabase->DatabaseName = QStringLiteral("QVP_DocCheck");
-            CheckDatabase->DriverName = m_database.DriverName;
-            CheckDatabase->Params = m_database.Params;
-        }
-        if (!CheckDatabase->Connected())
-            CheckDatabase->Open();
-        reader = CheckDatabase.get();
-    }
     for (qsizetype from = 0; from < ids.size(); from += MaxIdsPerList) {
         const QStringList some = ids.mid(from, MaxIdsPerList);
+        const QString select = QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1)").arg(some.join(u','));
         QSet<QString> present;
-        TSqlResult rows = reader->execute(
-            QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1)").arg(some.join(u',')), {}, false);
-        while (rows.next())
-            present.insert(QString::number(rows.value(0).toInt()));
-        rows.finish();
+        const auto read = [&select, &present](TDatabase &from) {
+            present.clear();
+            TSqlResult rows = from.execute(select, {}, false);
+            while (rows.next())
+                present.insert(QString::number(rows.value(0).toInt()));
+            rows.finish();
+        };
+        if (m_documentReader) {
+            // The reading connection waits a moment only: a post committing
+            // right now may itself wait for a lock this thread's transaction
+            // holds (the engine reads a file's schema when it needs to). Then
+            // the documents are read through that transaction, as it can
+            // without waiting.
+            try {
+                TTransactionScope reading(documentReader(), true);
+                read(*m_documentReader);
+                reading.Commit();
+            } catch (const EDBEngineError &e) {
+                if (e.firstCode() != DBIERR_LOCKED)
+                    throw;
+                read(*Database);
+            }
+        } else {
+            read(*Database);
+        }
         QStringList gone;
         for (const QString &id : some)
             if (!present.contains(id))
                 gone << id;
-        if (!gone.isEmpty())
+        if (gone.isEmpty())
+            continue;
+        if (m_removeDocumentPairs) {
+            for (const QString &id : std::as_const(gone)) {
+                m_removeDocumentPairs->bindValue(0, id.toInt());
+                m_removeDocumentPairs->execute().finish();
+            }
+        } else {
             Database->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID IN (%1)").arg(gone.join(u',')), {}, false);
+        }
     }
+}
+
+TDatabase &TUpdateFtiThread::documentReader()
+{
+    if (!m_documentReader)
+        return *Database;
+    if (!m_documentReader->Connected())
+        m_documentReader->Open();
+    return *m_documentReader;
 }
 
 void TUpdateFtiThread::RemoveDoneJobs()
@@ -349,9 +404,35 @@ void TUpdateFtiThread::run()
         // table file.
         m_hasDocuments = Database->TableExists(QStringLiteral("DOCUMENT"));
         m_hasJobs = Database->TableExists(QStringLiteral("INDEXER"));
+        if (m_hasDocuments && Database->driverKind() == TDriverKind::Standard) {
+            // Opened now, outside any transaction: its look at the table
+            // files takes no lock the writing connection needs.
+            m_documentReader = std::make_unique<TDatabase>(Session.get());
+            m_documentReader->DatabaseName = QStringLiteral("QVP_DocRead");
+            m_documentReader->DriverName = m_database.DriverName;
+            m_documentReader->Params = m_database.Params;
+            try {
+                m_documentReader->Open();
+            } catch (const EDatabaseError &e) {
+                // Read through the writing connection then, as a server is.
+                writeErrorLogQuietly(QStringLiteral("Volltextindex: zweite Verbindung: ") + e.message());
+                m_documentReader.reset();
+            }
+            // Prepared outside the transaction as the writer's statements are:
+            // a statement prepared in it may read the schema of the main file
+            // (DOCUMENT.DB) and keep it locked for reading until the commit.
+            try {
+                m_removeDocumentPairs = std::make_unique<TSqlStatement>(
+                    *Database, QStringLiteral("DELETE FROM FTIWID WHERE DOCID = ?"), false);
+            } catch (const EDatabaseError &) {
+                m_removeDocumentPairs.reset();   // an IN list, which reports the cause
+            }
+        }
         Writer = std::make_unique<TFtiWordWriter>(*Database, true);
+        Writer->PrepareStaging();
 
         bool gathered = false;
+        int batchItems = FirstItemsPerTransaction;
         for (;;) {
             step = 1;
             FtiUpdateQueue->Lock();
@@ -361,7 +442,7 @@ void TUpdateFtiThread::run()
             // grows by a few words at a time: a short pause lets them gather,
             // so that the index is written with a commit per many documents
             // rather than one per document.
-            if (!gathered && QueueCount > 0 && QueueCount < MaxItemsPerTransaction) {
+            if (!gathered && QueueCount > 0 && QueueCount < batchItems) {
                 FtiUpdateQueue->Unlock();
                 gathered = true;
                 QThread::msleep(GatherMilliseconds);
@@ -371,7 +452,7 @@ void TUpdateFtiThread::run()
             step = 3;
             // What has piled up is written together: a commit per word would
             // make the index many times slower than the documents it follows.
-            items = FtiUpdateQueue->TakeFirst(MaxItemsPerTransaction);
+            items = FtiUpdateQueue->TakeFirst(batchItems);
             if (items.empty())
                 FtiUpdateQueue->Processing = false;   // decided under the lock: producers start anew
             step = 4;
@@ -382,8 +463,14 @@ void TUpdateFtiThread::run()
             }
 
             step = 5;
+            QElapsedTimer writing;
+            writing.start();
             WriteItemsWhenFree(items);
             const int taken = int(items.size());
+            // A batch smaller than the limit says little of the pace: its
+            // commit's waits weigh more.
+            if (taken >= batchItems)
+                batchItems = NextBatchItems(taken, writing.elapsed());
             items.clear();
             // The progress still counts every item, as if each had been taken
             // alone, in one call to the main thread per batch.
@@ -429,6 +516,12 @@ void TUpdateFtiThread::run()
     FtiUpdateQueue->Unlock();
     Total = 0;
     synchronize();
+}
+
+int TUpdateFtiThread::NextBatchItems(int taken, qint64 elapsed)
+{
+    const qint64 items = qint64(taken) * TransactionMilliseconds / std::max<qint64>(elapsed, 1);
+    return int(std::clamp<qint64>(items, MinItemsPerTransaction, MaxItemsPerTransaction));
 }
 
 void StartFtiUpdate(const TDatabase &documentDatabase)

@@ -18,6 +18,7 @@
 class TDatabase;
 class TFtiWordWriter;
 class TSession;
+class TSqlStatement;
 
 // OPERATION of the program's own index jobs in INDEXER: a document whose words
 // the program's update thread still has to write. The job is written in the
@@ -109,12 +110,21 @@ public:
     void CloseSession();
 
     // Items written in one go: what has piled up, but never so much that the
-    // index tables stay locked for long (well under a second; posts do not
-    // write them, deletes do). Each commit waits for the disk several times
-    // (the word and pair tables are files of their own) and writes every page
-    // the batch touched, so small batches would leave the thread waiting for
-    // the disk most of the time.
-    static constexpr int MaxItemsPerTransaction = 50000;
+    // index tables stay locked for long (deletes of documents write them;
+    // posts do not wait for them). The batch is sized by time: as many items
+    // as the thread wrote in about TransactionMilliseconds the last time it
+    // took a full batch, within [MinItemsPerTransaction,
+    // MaxItemsPerTransaction]. Each commit waits for the disk several times
+    // (the word and pair tables are files of their own) and writes every
+    // page the batch touched, most of the pair table once it has grown, so
+    // larger batches cost less per item.
+    static constexpr int MaxItemsPerTransaction = 250000;
+    static constexpr int MinItemsPerTransaction = 10000;
+    static constexpr int FirstItemsPerTransaction = 50000;
+    static constexpr int TransactionMilliseconds = 500;
+    // The next batch's size after a full batch of taken items took elapsed
+    // milliseconds.
+    static int NextBatchItems(int taken, qint64 elapsed);
     // Document ids named in one IN list at most.
     static constexpr int MaxIdsPerList = 1000;
     // The pause that lets a few items gather before they are written.
@@ -142,10 +152,12 @@ private:
     TFtiDatabaseParams m_database;
     std::unique_ptr<TSession> Session;
     std::unique_ptr<TDatabase> Database;
-    // The embedded engine's second connection, which asks which documents
-    // still exist (see RemovePairsOfDeletedDocuments).
-    std::unique_ptr<TDatabase> CheckDatabase;
     std::unique_ptr<TFtiWordWriter> Writer;   // its statements on Database
+    // The embedded engine: a second connection that reads DOCUMENT while
+    // Database writes the index (null on a server, which reads through Database).
+    std::unique_ptr<TDatabase> m_documentReader;
+    TDatabase &documentReader();
+    std::unique_ptr<TSqlStatement> m_removeDocumentPairs;   // on Database, with m_documentReader
     bool m_hasDocuments = false;   // DOCUMENT is in the database: pairs are checked against it
     bool m_hasJobs = false;        // INDEXER is in the database
     QStringList m_doneJobs;        // documents whose words are written: their jobs go
@@ -171,3 +183,6 @@ bool IsFtiThreadRunning();
 
 // Test seam: called on the update thread right after it found the queue empty.
 extern std::function<void()> FtiThreadEndingHook;
+// Test seam: called on the update thread in its transaction, after the pairs
+// of a batch and the check against the documents, right before the commit.
+extern std::function<void()> FtiBeforeCommitHook;

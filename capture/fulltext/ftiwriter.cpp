@@ -760,7 +760,7 @@ void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
     // the caller's commit reports it, not every pair again.
     const auto lost = [this] { return m_db.transactionLost(); };
     size_t done = 0;
-    if (m_insertPairList && count >= size_t(FewPairs)) {
+    if (m_insertPairList && !m_noLists && count >= size_t(FewPairs)) {
         // Many pairs to a statement: a list of many rows costs the engine
         // less per row, but its text more memory.
         constexpr size_t PairsPerList = 16384;
@@ -1096,6 +1096,164 @@ void TFtiWordWriter::DeleteDocumentWords(int docId)
         }
     }
     AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, seconds(timer));
+}
+
+void TFtiWordWriter::PrepareStaging()
+{
+    if (!m_insertPairList || !m_insertWordList || m_db.InTransaction() || m_copyStagedPairs)
+        return;
+    try {
+        m_db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS QV_STAGEDWORDS (WORD TEXT, WORDID INTEGER)"), {}, false)
+            .finish();
+        m_db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS QV_STAGEDPAIRS (K INTEGER)"), {}, false).finish();
+        const auto prepare = [this](const char *sql) {
+            return std::make_unique<TSqlStatement>(m_db, QString::fromLatin1(sql), false);
+        };
+        m_stageWords = prepare("INSERT INTO temp.QV_STAGEDWORDS (WORD, WORDID) SELECT key, value FROM json_each(?)");
+        m_stagePairs = prepare("INSERT INTO temp.QV_STAGEDPAIRS (K) SELECT value FROM json_each(?)");
+        m_clearStagedWords = prepare("DELETE FROM temp.QV_STAGEDWORDS");
+        m_clearStagedPairs = prepare("DELETE FROM temp.QV_STAGEDPAIRS");
+        m_copyStagedWords = prepare("INSERT INTO FTIWORD (WORD,WORDID) SELECT WORD, WORDID FROM temp.QV_STAGEDWORDS");
+        // The pairs were staged in the order of the table's key.
+        m_copyStagedPairs = prepare("INSERT INTO FTIWID (WORDID,DOCID) SELECT K >> 32, K & 4294967295 FROM temp.QV_STAGEDPAIRS");
+    } catch (const EDatabaseError &) {
+        // Written straight away, as a build writes them.
+        m_copyStagedPairs.reset();
+    }
+}
+
+void TFtiWordWriter::clearStage()
+{
+    m_stagedWords.clear();
+    m_stagedNumbers.clear();
+    m_stagedPairs.clear();
+    if (m_wordsInStage)
+        m_clearStagedWords->execute().finish();
+    if (m_pairsInStage)
+        m_clearStagedPairs->execute().finish();
+    m_wordsInStage = m_pairsInStage = false;
+}
+
+void TFtiWordWriter::StageNewWords(QHash<QString, int> &ids)
+{
+    clearStage();
+    QStringList fresh;
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        if (it.value() == 0)
+            fresh << it.key();
+    std::sort(fresh.begin(), fresh.end());
+    bool counterFailed = false;
+    for (const QString &word : std::as_const(fresh)) {
+        const int id = counterFailed ? 0 : nextId();
+        counterFailed = id <= 0;
+        ids[word] = counterFailed ? -1 : id;
+        if (!counterFailed) {
+            m_stagedWords << word;
+            m_stagedNumbers << id;
+        }
+    }
+    CountFti(&TFtiTimingStats::NewWordCount, int(fresh.size()));
+    if (m_stagedWords.isEmpty())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    try {
+        m_stageWords->bindValue(0, jsonWordObject(m_stagedWords, m_stagedNumbers));
+        m_stageWords->execute().finish();
+        m_wordsInStage = true;
+    } catch (const EDatabaseError &) {
+        // Written one by one in the transaction.
+    }
+    m_stageWords->bindValue(0, QVariant());
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+}
+
+void TFtiWordWriter::StagePairs(std::vector<quint64> pairs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::sort(pairs.begin(), pairs.end());
+    m_stagedPairs = std::move(pairs);
+    if (m_stagedPairs.empty())
+        return;
+    QString &json = m_listText;
+    json.resize(qsizetype(m_stagedPairs.size()) * 21 + 2);
+    char16_t *out = reinterpret_cast<char16_t *>(json.data());
+    char16_t *const first = out;
+    char number[24];
+    *out++ = u'[';
+    for (size_t i = 0; i < m_stagedPairs.size(); ++i) {
+        if (i)
+            *out++ = u',';
+        const char *const end = std::to_chars(number, number + sizeof number, qint64(m_stagedPairs[i])).ptr;
+        for (const char *c = number; c != end; ++c)
+            *out++ = char16_t(*c);
+    }
+    *out++ = u']';
+    json.resize(out - first);
+    try {
+        m_stagePairs->bindValue(0, json);
+        m_stagePairs->execute().finish();
+        m_pairsInStage = true;
+    } catch (const EDatabaseError &) {
+        // Written from memory in the transaction.
+    }
+    m_stagePairs->bindValue(0, QVariant());
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+}
+
+void TFtiWordWriter::WriteStaged()
+{
+    QElapsedTimer timer;
+    timer.start();
+    // Another program may have stored some of the words meanwhile: their
+    // pairs take its numbers.
+    QHash<int, int> remap;
+    bool wordsWritten = false;
+    if (m_wordsInStage && !m_db.transactionLost()) {
+        try {
+            m_copyStagedWords->execute().finish();
+            wordsWritten = true;
+        } catch (const EDatabaseError &) {
+            // Nothing of the statement was written: one by one below.
+        }
+    }
+    for (qsizetype i = 0; i < m_stagedWords.size(); ++i) {
+        int id = m_stagedNumbers.at(i);
+        if (!wordsWritten)
+            id = m_db.transactionLost() ? 0 : storeNewWord(m_stagedWords.at(i), id, 0);
+        if (id != m_stagedNumbers.at(i))
+            remap.insert(m_stagedNumbers.at(i), std::max(id, 0));
+        else
+            m_pending.insert(m_stagedWords.at(i), id);
+    }
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+    timer.restart();
+    CountFti(&TFtiTimingStats::PairCount, int(m_stagedPairs.size()));
+    bool pairsWritten = false;
+    if (m_pairsInStage && remap.isEmpty() && !m_db.transactionLost()) {
+        try {
+            m_copyStagedPairs->execute().finish();
+            pairsWritten = true;
+        } catch (const EDatabaseError &) {
+            // Nothing of the statement was written: from memory below, which
+            // finds the row at fault.
+        }
+    }
+    if (!pairsWritten && !m_db.transactionLost()) {
+        if (!remap.isEmpty()) {
+            for (quint64 &key : m_stagedPairs)
+                if (const auto it = remap.constFind(wordOfKey(key)); it != remap.cend())
+                    key = it.value() > 0 ? pairKey(it.value(), docOfKey(key)) : 0;
+            std::erase(m_stagedPairs, quint64(0));
+            std::sort(m_stagedPairs.begin(), m_stagedPairs.end());
+        }
+        // No list: it would lock the main file until the commit.
+        m_noLists = true;
+        const auto lists = onScopeExit([this] { m_noLists = false; });
+        writeSortedPairs(m_stagedPairs.data(), m_stagedPairs.size());
+    }
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
 }
 
 void TFtiWordWriter::Committed()

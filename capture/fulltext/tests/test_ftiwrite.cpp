@@ -199,6 +199,74 @@ TEST_P(FtiWriteTest, ABatchOfNewWordsKeepsTheNumberOfAWordStoredMeanwhile)
     EXPECT_EQ(column("SELECT MIN(WORDID) FROM FTIWORD WHERE WORD <> 'alt' AND WORD <> 'neuc'"), QVariantList({10}));
 }
 
+// The update thread stages a batch before its transaction (embedded engine)
+// and copies it into the index tables in it. A word another writer stored
+// after the staging keeps that writer's number, also in the pairs; a pair the
+// index holds already is logged, and the rest of the batch is written.
+TEST_P(FtiWriteTest, AStagedBatchKeepsWordsStoredMeanwhileAndLogsAPairStoredTwice)
+{
+    createIdentNo();
+    db().execute("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('FTIWORDID', 10)");
+    db().execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('alt', 5)");
+    db().execute("INSERT INTO FTIWID (WORDID, DOCID) VALUES (5, 8)");
+    TFtiWordWriter writer(db(), true);
+    writer.PrepareStaging();
+    if (!writer.CanStage())
+        GTEST_SKIP() << "a server's transaction locks no file";
+    QStringList words{QStringLiteral("alt")};
+    for (int i = 0; i < 20; ++i)
+        words << QStringLiteral("neu") + QChar(u'a' + i);
+    QHash<QString, int> ids;
+    writer.KnownWordIds(words, ids, 7);
+    ASSERT_TRUE(writer.ReserveIds(20));
+    writer.StageNewWords(ids);
+    const int staged = ids.value("neuc");
+    EXPECT_GE(staged, 10);
+    std::vector<quint64> keys;
+    for (const QString &w : std::as_const(words))
+        keys.push_back(TFtiWordWriter::PairKey(ids.value(w), 7));
+    keys.push_back(TFtiWordWriter::PairKey(5, 8));   // stored already
+    writer.StagePairs(keys);
+    db().execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('neuc', 77)");   // the other writer
+
+    db().StartTransaction();
+    writer.WriteStaged();
+    db().Commit();
+    writer.Committed();
+
+    EXPECT_EQ(FtiErrorCount, 2) << "the failed insert of the word and the pair stored twice are logged";
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD"), QVariantList({21}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 7"), QVariantList({21}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 7 AND WORDID = 77"), QVariantList({1}));
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM FTIWID WHERE WORDID = %1").arg(staged)), QVariantList({0}));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 8"), QVariantList({1}));
+    EXPECT_EQ(writer.KnownWordId("neuc", 0), 77) << "the number given up is not remembered";
+    EXPECT_EQ(writer.KnownWordId("neua", 0), wordId("neua"));
+
+    // A rolled-back batch leaves nothing behind; the next one is written whole.
+    QHash<QString, int> more;
+    writer.KnownWordIds({QStringLiteral("spaet")}, more, 9);
+    ASSERT_TRUE(writer.ReserveIds(1));
+    writer.StageNewWords(more);
+    writer.StagePairs({TFtiWordWriter::PairKey(more.value("spaet"), 9), TFtiWordWriter::PairKey(5, 9)});
+    db().StartTransaction();
+    writer.WriteStaged();
+    db().Rollback();
+    writer.RolledBack();
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 9"), QVariantList({0}));
+    EXPECT_EQ(wordId("spaet"), 0);
+    more.clear();   // the thread takes the batch anew
+    writer.KnownWordIds({QStringLiteral("spaet")}, more, 9);
+    ASSERT_EQ(more.value("spaet"), 0);
+    writer.StageNewWords(more);
+    writer.StagePairs({TFtiWordWriter::PairKey(more.value("spaet"), 9), TFtiWordWriter::PairKey(5, 9)});
+    db().StartTransaction();
+    writer.WriteStaged();
+    db().Commit();
+    writer.Committed();
+    EXPECT_EQ(pairs().filter(QStringLiteral(":9")), QStringList({"alt:9", "spaet:9"}));
+}
+
 // A build over emptied tables keeps its pairs and new words (on the embedded
 // engine) and writes them at its end, in key order, a few pairs per
 // transaction. What it writes is what a writer writing at once would: a
