@@ -166,26 +166,7 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     for (const int id : std::as_const(wordIds))
         if (id == 0)
             ++newWords;
-    const bool reserved = writer.ReserveIds(newWords);
-    // A batch that only adds words (the common one) is staged before the
-    // transaction on the embedded engine (see TFtiWordWriter::CanStage): then
-    // the transaction locks nothing but the word and pair tables, and posts
-    // never wait for it. Not when the numbers could not be drawn (a full
-    // disk): the transaction draws them then, and fails whole with them
-    // rather than drop the words.
-    const bool staged = reserved && writer.CanStage() && std::all_of(items.cbegin(), items.cend(), [](const auto &item) {
-        return item->Operation == TUpdateFtiItem::opAddWord || item->Operation == TUpdateFtiItem::opIndexJobDone;
-    });
-    if (staged) {
-        writer.StageNewWords(wordIds);
-        std::vector<quint64> pairs;
-        pairs.reserve(items.size());
-        for (const auto &item : items)
-            if (item->Operation == TUpdateFtiItem::opAddWord)
-                if (const int id = wordIds.value(item->Word); id > 0)
-                    pairs.push_back(TFtiWordWriter::PairKey(id, item->DocId));
-        writer.StagePairs(std::move(pairs));
-    }
+    writer.ReserveIds(newWords);
     // The new words, the pairs and the removals in the order they were
     // queued, in one transaction. The writer stores the pairs between two
     // removals in the order of the pair table's key.
@@ -193,37 +174,30 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     const auto forgetJobs = onScopeFailure([&] { m_doneJobs.resize(jobsBefore); });   // written again with the items
     TTransactionScope transaction(db);
     const auto forget = onScopeFailure([&writer] { writer.RolledBack(); });
-    if (staged) {
-        writer.WriteStaged();
-        for (const auto &item : items)
-            if (item->Operation == TUpdateFtiItem::opIndexJobDone)
-                m_doneJobs << QString::number(item->DocId);
-    } else {
-        // The new words first, together; a word without a number has no pairs.
-        writer.NewWordIds(wordIds, items.front()->DocId);
-        for (const auto &item : items) {
-            switch (item->Operation) {
-            case TUpdateFtiItem::opAddWord:
-                if (const int id = wordIds.value(item->Word); id > 0)
-                    writer.StorePair(item->Word, id, item->DocId);
-                break;
-            case TUpdateFtiItem::opDeleteWord:
-                writer.DeleteWord(item->DocId, item->Word);
-                break;
-            case TUpdateFtiItem::opDeleteAllWords:
-                writer.DeleteDocumentWords(item->DocId);
-                break;
-            case TUpdateFtiItem::opIndexJobDone:
-                m_doneJobs << QString::number(item->DocId);
-                break;
-            default:
-                break;   // unknown work is skipped, but counted as done
-            }
-            // The engine gave the transaction up (a full disk): nothing more of it
-            // is written, and the items wait for the next thread.
-            if (db.transactionLost())
-                break;
+    // The new words first, together; a word without a number has no pairs.
+    writer.NewWordIds(wordIds, items.front()->DocId);
+    for (const auto &item : items) {
+        switch (item->Operation) {
+        case TUpdateFtiItem::opAddWord:
+            if (const int id = wordIds.value(item->Word); id > 0)
+                writer.StorePair(item->Word, id, item->DocId);
+            break;
+        case TUpdateFtiItem::opDeleteWord:
+            writer.DeleteWord(item->DocId, item->Word);
+            break;
+        case TUpdateFtiItem::opDeleteAllWords:
+            writer.DeleteDocumentWords(item->DocId);
+            break;
+        case TUpdateFtiItem::opIndexJobDone:
+            m_doneJobs << QString::number(item->DocId);
+            break;
+        default:
+            break;   // unknown work is skipped, but counted as done
         }
+        // The engine gave the transaction up (a full disk): nothing more of it
+        // is written, and the items wait for the next thread.
+        if (db.transactionLost())
+            break;
     }
     // The gathered pairs are written before the check below, which must see
     // them all; a lost transaction writes nothing more.
@@ -429,7 +403,6 @@ void TUpdateFtiThread::run()
             }
         }
         Writer = std::make_unique<TFtiWordWriter>(*Database, true);
-        Writer->PrepareStaging();
 
         bool gathered = false;
         int batchItems = FirstItemsPerTransaction;

@@ -86,29 +86,6 @@ public:
     // it). Returns false when the counter failed (as WordId reports it).
     bool ReserveIds(int count);
 
-    // The update thread's way on the embedded engine. A statement that takes
-    // many values as one JSON list reads the main file's schema (the list
-    // function belongs to it), and a transaction keeps that file (DOCUMENT.DB,
-    // which every post writes) locked for reading until its commit. So a
-    // batch is staged first, outside the transaction, in temporary tables of
-    // the connection, and copied into the index tables in the transaction.
-    // Makes the temporary tables and their statements (a bulk writer on the
-    // embedded engine, outside any transaction); CanStage() tells whether
-    // they are at hand.
-    void PrepareStaging();
-    bool CanStage() const { return bool(m_copyStagedPairs); }
-    // Outside any transaction, after ReserveIds: numbers for the words ids
-    // gives 0 (-1 where none could be had), as NewWordIds gives them, staged
-    // with their words instead of written.
-    void StageNewWords(QHash<QString, int> &ids);
-    // Outside any transaction: the pairs (PairKey) of the batch.
-    void StagePairs(std::vector<quint64> pairs);
-    // In the caller's transaction: the staged words, then the staged pairs,
-    // into the index tables (the failures found and logged as
-    // NewWordIds and Flush find and log them).
-    void WriteStaged();
-    static quint64 PairKey(int wordId, int docId) { return pairKey(wordId, docId); }
-
     // The caller's transaction ended (Flush() was run before it was committed).
     void Committed();
     void RolledBack();
@@ -189,16 +166,6 @@ private:
     std::unique_ptr<TSqlStatement> m_insertPairList;  // every pair of a flush at once (embedded engine)
     std::unique_ptr<TSqlStatement> m_insertWordList;  // many new words at once (embedded engine)
     std::unique_ptr<TSqlStatement> m_lookUpMany;      // m_wordsPerLookUp words at once
-    // Staging (CanStage): into the temporary tables, from them, emptying them.
-    std::unique_ptr<TSqlStatement> m_stageWords, m_stagePairs, m_copyStagedWords, m_copyStagedPairs;
-    std::unique_ptr<TSqlStatement> m_clearStagedWords, m_clearStagedPairs;
-    QStringList m_stagedWords;                        // staged new words and their numbers
-    QList<int> m_stagedNumbers;
-    bool m_wordsInStage = false;                      // m_stagedWords are in their table
-    std::vector<quint64> m_stagedPairs;               // sorted
-    bool m_pairsInStage = false;                      // m_stagedPairs are in their table
-    bool m_noLists = false;                           // writeSortedPairs binds rows, not a list
-    void clearStage();
     int m_wordsPerLookUp = WordsPerLookUp;
     bool m_lookUpManyFailed = false;                  // could not be prepared: one by one
     std::vector<quint64> m_pairs;                     // gathered, not written yet (pairKey)

@@ -12,6 +12,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -203,67 +204,60 @@ TEST_P(FtiWriteTest, ABatchOfNewWordsKeepsTheNumberOfAWordStoredMeanwhile)
 // and copies it into the index tables in it. A word another writer stored
 // after the staging keeps that writer's number, also in the pairs; a pair the
 // index holds already is logged, and the rest of the batch is written.
-TEST_P(FtiWriteTest, AStagedBatchKeepsWordsStoredMeanwhileAndLogsAPairStoredTwice)
+TEST_P(FtiWriteTest, ABatchKeepsWordsStoredMeanwhileAndLogsAPairStoredTwice)
 {
     createIdentNo();
     db().execute("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('FTIWORDID', 10)");
     db().execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('alt', 5)");
     db().execute("INSERT INTO FTIWID (WORDID, DOCID) VALUES (5, 8)");
     TFtiWordWriter writer(db(), true);
-    writer.PrepareStaging();
-    if (!writer.CanStage())
-        GTEST_SKIP() << "a server's transaction locks no file";
+    // As the update thread writes a batch: words looked up and numbers drawn
+    // before the transaction, new words and pairs in it.
+    const auto writeBatch = [&](const QStringList &words, int docId, const QList<std::pair<int, int>> &knownPairs,
+                                const std::function<void()> &beforeTransaction, bool commit) {
+        QHash<QString, int> ids;
+        writer.KnownWordIds(words, ids, docId);
+        int fresh = 0;
+        for (const int id : std::as_const(ids))
+            fresh += id == 0;
+        ASSERT_TRUE(writer.ReserveIds(fresh));
+        if (beforeTransaction)
+            beforeTransaction();
+        db().StartTransaction();
+        writer.NewWordIds(ids, docId);
+        for (const QString &w : words)
+            if (const int id = ids.value(w); id > 0)
+                writer.StorePair(w, id, docId);
+        for (const auto &[wordId, doc] : knownPairs)
+            writer.StorePair(QString(), wordId, doc);
+        writer.Flush();
+        if (commit) {
+            db().Commit();
+            writer.Committed();
+        } else {
+            db().Rollback();
+            writer.RolledBack();
+        }
+    };
     QStringList words{QStringLiteral("alt")};
     for (int i = 0; i < 20; ++i)
         words << QStringLiteral("neu") + QChar(u'a' + i);
-    QHash<QString, int> ids;
-    writer.KnownWordIds(words, ids, 7);
-    ASSERT_TRUE(writer.ReserveIds(20));
-    writer.StageNewWords(ids);
-    const int staged = ids.value("neuc");
-    EXPECT_GE(staged, 10);
-    std::vector<quint64> keys;
-    for (const QString &w : std::as_const(words))
-        keys.push_back(TFtiWordWriter::PairKey(ids.value(w), 7));
-    keys.push_back(TFtiWordWriter::PairKey(5, 8));   // stored already
-    writer.StagePairs(keys);
-    db().execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('neuc', 77)");   // the other writer
-
-    db().StartTransaction();
-    writer.WriteStaged();
-    db().Commit();
-    writer.Committed();
+    // Another writer stores one of the new words first; a pair is stored already.
+    writeBatch(words, 7, {{5, 8}}, [&] { db().execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('neuc', 77)"); }, true);
 
     EXPECT_EQ(FtiErrorCount, 2) << "the failed insert of the word and the pair stored twice are logged";
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD"), QVariantList({21}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 7"), QVariantList({21}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 7 AND WORDID = 77"), QVariantList({1}));
-    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM FTIWID WHERE WORDID = %1").arg(staged)), QVariantList({0}));
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 8"), QVariantList({1}));
     EXPECT_EQ(writer.KnownWordId("neuc", 0), 77) << "the number given up is not remembered";
     EXPECT_EQ(writer.KnownWordId("neua", 0), wordId("neua"));
 
     // A rolled-back batch leaves nothing behind; the next one is written whole.
-    QHash<QString, int> more;
-    writer.KnownWordIds({QStringLiteral("spaet")}, more, 9);
-    ASSERT_TRUE(writer.ReserveIds(1));
-    writer.StageNewWords(more);
-    writer.StagePairs({TFtiWordWriter::PairKey(more.value("spaet"), 9), TFtiWordWriter::PairKey(5, 9)});
-    db().StartTransaction();
-    writer.WriteStaged();
-    db().Rollback();
-    writer.RolledBack();
+    writeBatch({QStringLiteral("spaet")}, 9, {{5, 9}}, {}, false);
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 9"), QVariantList({0}));
     EXPECT_EQ(wordId("spaet"), 0);
-    more.clear();   // the thread takes the batch anew
-    writer.KnownWordIds({QStringLiteral("spaet")}, more, 9);
-    ASSERT_EQ(more.value("spaet"), 0);
-    writer.StageNewWords(more);
-    writer.StagePairs({TFtiWordWriter::PairKey(more.value("spaet"), 9), TFtiWordWriter::PairKey(5, 9)});
-    db().StartTransaction();
-    writer.WriteStaged();
-    db().Commit();
-    writer.Committed();
+    writeBatch({QStringLiteral("spaet")}, 9, {{5, 9}}, {}, true);
     EXPECT_EQ(pairs().filter(QStringLiteral(":9")), QStringList({"alt:9", "spaet:9"}));
 }
 
