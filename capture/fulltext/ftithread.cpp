@@ -6,7 +6,6 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/session.h"
-#include "platform/db/sqlstatement.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/process.h"
@@ -134,7 +133,6 @@ void TUpdateFtiThread::UpdateProgress()
 void TUpdateFtiThread::CloseSession()
 {
     Writer.reset();
-    m_removeDocumentPairs.reset();
     if (m_documentReader)
         m_documentReader->Close();
     m_documentReader.reset();
@@ -268,55 +266,17 @@ void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::uniq
         const QStringList some = ids.mid(from, MaxIdsPerList);
         const QString select = QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE DOCID IN (%1)").arg(some.join(u','));
         QSet<QString> present;
-        const auto read = [&select, &present](TDatabase &from) {
-            present.clear();
-            TSqlResult rows = from.execute(select, {}, false);
-            while (rows.next())
-                present.insert(QString::number(rows.value(0).toInt()));
-            rows.finish();
-        };
-        if (m_documentReader) {
-            // The reading connection waits a moment only: a post committing
-            // right now may itself wait for a lock this thread's transaction
-            // holds (the engine reads a file's schema when it needs to). Then
-            // the documents are read through that transaction, as it can
-            // without waiting.
-            try {
-                TTransactionScope reading(documentReader(), true);
-                read(*m_documentReader);
-                reading.Commit();
-            } catch (const EDBEngineError &e) {
-                if (e.firstCode() != DBIERR_LOCKED)
-                    throw;
-                read(*Database);
-            }
-        } else {
-            read(*Database);
-        }
+        TSqlResult rows = (m_documentReader ? *m_documentReader : *Database).execute(select, {}, false);
+        while (rows.next())
+            present.insert(QString::number(rows.value(0).toInt()));
+        rows.finish();
         QStringList gone;
         for (const QString &id : some)
             if (!present.contains(id))
                 gone << id;
-        if (gone.isEmpty())
-            continue;
-        if (m_removeDocumentPairs) {
-            for (const QString &id : std::as_const(gone)) {
-                m_removeDocumentPairs->bindValue(0, id.toInt());
-                m_removeDocumentPairs->execute().finish();
-            }
-        } else {
+        if (!gone.isEmpty())
             Database->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID IN (%1)").arg(gone.join(u',')), {}, false);
-        }
     }
-}
-
-TDatabase &TUpdateFtiThread::documentReader()
-{
-    if (!m_documentReader)
-        return *Database;
-    if (!m_documentReader->Connected())
-        m_documentReader->Open();
-    return *m_documentReader;
 }
 
 void TUpdateFtiThread::RemoveDoneJobs()
@@ -391,15 +351,6 @@ void TUpdateFtiThread::run()
                 // Read through the writing connection then, as a server is.
                 writeErrorLogQuietly(QStringLiteral("Volltextindex: zweite Verbindung: ") + e.message());
                 m_documentReader.reset();
-            }
-            // Prepared outside the transaction as the writer's statements are:
-            // a statement prepared in it may read the schema of the main file
-            // (DOCUMENT.DB) and keep it locked for reading until the commit.
-            try {
-                m_removeDocumentPairs = std::make_unique<TSqlStatement>(
-                    *Database, QStringLiteral("DELETE FROM FTIWID WHERE DOCID = ?"), false);
-            } catch (const EDatabaseError &) {
-                m_removeDocumentPairs.reset();   // an IN list, which reports the cause
             }
         }
         Writer = std::make_unique<TFtiWordWriter>(*Database, true);

@@ -18,7 +18,6 @@
 class TDatabase;
 class TFtiWordWriter;
 class TSession;
-class TSqlStatement;
 
 // OPERATION of the program's own index jobs in INDEXER: a document whose words
 // the program's update thread still has to write. The job is written in the
@@ -156,8 +155,6 @@ private:
     // The embedded engine: a second connection that reads DOCUMENT while
     // Database writes the index (null on a server, which reads through Database).
     std::unique_ptr<TDatabase> m_documentReader;
-    TDatabase &documentReader();
-    std::unique_ptr<TSqlStatement> m_removeDocumentPairs;   // on Database, with m_documentReader
     bool m_hasDocuments = false;   // DOCUMENT is in the database: pairs are checked against it
     bool m_hasJobs = false;        // INDEXER is in the database
     QStringList m_doneJobs;        // documents whose words are written: their jobs go
