@@ -99,6 +99,36 @@ void remember(const QString &key, const QHash<QString, int> &words)
     }
 }
 
+// The new words of a build, once stored (under the numbers another writer
+// gave some of them meanwhile, none for a word that could not be stored).
+void rememberKept(const QString &key, const std::vector<std::pair<QString, int>> &kept, const QHash<int, int> &remap)
+{
+    if (kept.empty())
+        return;
+    QMutexLocker lock(&memoryLock);
+    TWordMemory &memory = memories[key];
+    if (memory.Ids.size() + qsizetype(kept.size()) > TFtiWordWriter::MaxRememberedWords) {
+        memory.Ids.clear();
+        ++memoryGeneration;
+    }
+    memory.Ids.reserve(memory.Ids.size() + qsizetype(kept.size()));
+    for (const auto &[word, number] : kept) {
+        const int id = remap.isEmpty() ? number : remap.value(number, number);
+        if (id > 0)
+            memory.Ids.insert(word, id);
+    }
+    // The last of them are checked when a writer starts.
+    QStringList last;
+    for (auto it = kept.crbegin(); it != kept.crend() && last.size() < ProbeWords; ++it)
+        if (memory.Ids.value(it->first) > 0)
+            last.prepend(it->first);
+    for (const QString &word : std::as_const(last)) {
+        if (memory.Recent.size() >= ProbeWords)
+            memory.Recent.removeFirst();
+        memory.Recent.append(word);
+    }
+}
+
 void remember(const QString &key, const QString &word, int id)
 {
     remember(key, QHash<QString, int>{{word, id}});
@@ -626,9 +656,8 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         // Kept with the pairs: written in the order of the word table's key
         // at the end of the build.
         for (qsizetype i = 0; i < words.size(); ++i) {
-            m_kept.insert(words.at(i), numbers.at(i));
+            m_kept.emplace_back(words.at(i), numbers.at(i));
             m_keptIds.insert(words.at(i), numbers.at(i));
-            m_keptOpen.append(words.at(i));
         }
         return;
     }
@@ -729,12 +758,13 @@ void TFtiWordWriter::Flush()
         return;
     QElapsedTimer timer;
     timer.start();
-    std::vector<quint64> pairs;
-    pairs.swap(m_pairs);
-    CountFti(&TFtiTimingStats::PairCount, int(pairs.size()));
+    // The room of the pairs stays for the next gathering: new memory costs a
+    // page fault per page on first use.
+    const auto emptied = onScopeExit([this] { m_pairs.clear(); });
+    CountFti(&TFtiTimingStats::PairCount, int(m_pairs.size()));
     // In the order of the key, the engine's index pages are at hand.
-    std::sort(pairs.begin(), pairs.end());
-    writeSortedPairs(pairs.data(), pairs.size());
+    sortPairKeys(m_pairs, m_sortRoom);
+    writeSortedPairs(m_pairs.data(), m_pairs.size());
     AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
 }
 
@@ -813,9 +843,10 @@ void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
 QString TFtiWordWriter::wordOf(int wordId)
 {
     if (m_wordsById.isEmpty()) {
-        for (const QHash<QString, int> *own : {&m_pending, &m_kept})
-            for (auto it = own->cbegin(); it != own->cend(); ++it)
-                m_wordsById.insert(it.value(), it.key());
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+            m_wordsById.insert(it.value(), it.key());
+        for (const auto &[word, id] : m_kept)
+            m_wordsById.insert(id, word);
         QMutexLocker lock(&memoryLock);
         if (const auto memory = memories.constFind(m_key); memory != memories.cend())
             for (auto it = memory->Ids.cbegin(); it != memory->Ids.cend(); ++it)
@@ -887,15 +918,24 @@ void TFtiWordWriter::writeKeptWords()
 {
     QElapsedTimer timer;
     timer.start();
-    QStringList words = m_kept.keys();
-    std::sort(words.begin(), words.end());
-    constexpr qsizetype WordsPerList = 8192;
-    for (qsizetype from = 0; from < words.size() && !m_db.transactionLost(); from += WordsPerList) {
-        const QStringList some = words.mid(from, WordsPerList);
+    // In the order of the table's key (the words of the open transaction
+    // keep their places in m_kept: a rollback takes them from its end).
+    std::vector<const std::pair<QString, int> *> sorted;
+    sorted.reserve(m_kept.size());
+    for (const auto &kept : m_kept)
+        sorted.push_back(&kept);
+    std::sort(sorted.begin(), sorted.end(), [](const auto *a, const auto *b) { return a->first < b->first; });
+    constexpr size_t WordsPerList = 8192;
+    for (size_t from = 0; from < sorted.size() && !m_db.transactionLost(); from += WordsPerList) {
+        QStringList some;
         QList<int> numbers;
-        numbers.reserve(some.size());
-        for (const QString &word : some)
-            numbers << m_kept.value(word);
+        const size_t end = std::min(sorted.size(), from + WordsPerList);
+        some.reserve(qsizetype(end - from));
+        numbers.reserve(qsizetype(end - from));
+        for (size_t i = from; i < end; ++i) {
+            some << sorted[i]->first;
+            numbers << sorted[i]->second;
+        }
         if (m_insertWordList) {
             try {
                 m_insertWordList->bindValue(0, jsonWordObject(some, numbers));
@@ -922,7 +962,7 @@ void TFtiWordWriter::writeKeptWords()
 
 void TFtiWordWriter::WriteDeferredPairs(qsizetype maxCount)
 {
-    if (!m_kept.isEmpty() && !m_keptWritten)
+    if (!m_kept.empty() && !m_keptWritten)
         writeKeptWords();
     if (DeferredPairCount() <= 0 || maxCount <= 0)
         return;
@@ -1025,6 +1065,72 @@ void TFtiWordWriter::PostWordList(const QString &list, int docId)
         PostWords(others, docId);
 }
 
+TFtiWordSink &TFtiWordWriter::BeginDocument(int docId)
+{
+    if (!m_document)
+        m_document = std::make_unique<TDocumentSink>(*this);
+    TDocumentSink &document = *m_document;
+    document.DocId = docId;
+    document.Known = 0;
+    document.Others.clear();
+    document.OthersToPost.clear();
+    // A mark of its own for each document; when the marks are used up they
+    // start again on a table without any.
+    if (++document.Mark == 0) {
+        m_keptIds.clearMarks();
+        document.Mark = 1;
+    }
+    return document;
+}
+
+bool TFtiWordWriter::TDocumentSink::Seen(QStringView word)
+{
+    bool firstTime = false;
+    if (const int id = m_writer.m_keptIds.markedValue(word, Mark, firstTime); id > 0) {
+        if (firstTime) {
+            // A build's loop keeps the pair without more ado.
+            if (m_writer.m_deferPairs)
+                m_writer.m_pairs.push_back(pairKey(id, DocId));
+            else
+                m_writer.StorePair(QString(), id, DocId);
+            ++Known;
+        }
+        return true;
+    }
+    if (Others.contains(word))
+        return true;
+    // Words stored in the open transaction (not in a build's own loop).
+    if (!m_writer.m_pending.isEmpty()) {
+        const QString key = QString::fromRawData(reinterpret_cast<const QChar *>(word.utf16()), word.size());
+        if (const int id = m_writer.m_pending.value(key); id > 0) {
+            Others.add(word, id);
+            m_writer.StorePair(key, id, DocId);
+            ++Known;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFtiWordWriter::TDocumentSink::Add(QStringView word)
+{
+    Others.add(word);
+    OthersToPost.append(word.toString());
+}
+
+void TFtiWordWriter::EndDocument()
+{
+    if (!m_document)
+        return;
+    TDocumentSink &document = *m_document;
+    CountFti(&TFtiTimingStats::WordCount, int(document.Known));
+    document.Known = 0;
+    if (!document.OthersToPost.isEmpty()) {
+        const QStringList others = std::exchange(document.OthersToPost, {});
+        PostWords(others, document.DocId);
+    }
+}
+
 void TFtiWordWriter::PostWords(const QStringList &words, int docId)
 {
     if (m_deferPairs) {
@@ -1108,18 +1214,12 @@ void TFtiWordWriter::Committed()
         return;
     if (m_keptWritten) {
         // Stored now: every writer of the process may use their numbers.
-        QHash<QString, int> stored;
-        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it) {
-            const int id = m_remap.value(it.value(), it.value());
-            if (id > 0)
-                stored.insert(it.key(), id);
-        }
-        remember(m_key, stored);
+        rememberKept(m_key, m_kept, m_remap);
         m_kept.clear();
         m_keptIds.clear();
         m_keptWritten = false;
     }
-    m_keptOpen.clear();
+    m_keptCommitted = m_kept.size();
     if (m_deferredTentativeWritten > 0) {
         // The written pairs are stored: their runs give them up.
         m_deferredPos = m_deferredTentative;
@@ -1149,13 +1249,12 @@ void TFtiWordWriter::RolledBack()
 {
     m_pairs.clear();
     m_pending.clear();
-    if (!m_keptOpen.isEmpty()) {
-        for (const QString &word : std::as_const(m_keptOpen))
-            m_kept.remove(word);
-        m_keptOpen.clear();
+    if (m_kept.size() > m_keptCommitted) {
+        // The words numbered in the transaction came last.
+        m_kept.resize(m_keptCommitted);
         m_keptIds.clear();
-        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it)
-            m_keptIds.insert(it.key(), it.value());
+        for (const auto &[word, id] : m_kept)
+            m_keptIds.insert(word, id);
     }
     m_deferredTentativeWritten = 0;   // written again by the next transaction
     if (m_keptWritten) {
