@@ -1,4 +1,5 @@
 #include "capture/fulltext/ftithread.h"
+#include "capture/fulltext/ftiwordtable.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "capture/fulltext/ftiwriter.h"
 #include "platform/db/dberrors.h"
@@ -150,16 +151,35 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     // numbers the new words will need are drawn then too: the transaction
     // itself touches nothing but the word and pair tables, so documents are
     // posted meanwhile without waiting for it.
-    QHash<QString, int> wordIds;
+    // Each word of the batch is looked up once: the items keep the place of
+    // their word among the batch's distinct words, and the numbers are had
+    // for those.
+    const size_t count = items.size();
+    std::vector<int> placeOfItem(count, 0);   // 1-based among distinct; 0: no word to add
+    QStringList distinct;
+    int adds = 0;
     {
-        QStringList words;
-        words.reserve(qsizetype(items.size()));
-        for (const auto &item : items)
-            if (item->Operation == TUpdateFtiItem::opAddWord)
-                words.append(item->Word);
-        CountFti(&TFtiTimingStats::WordCount, int(words.size()));
-        writer.KnownWordIds(words, wordIds, items.front()->DocId);
+        TFtiWordTable places;
+        places.reserve(qsizetype(std::min<size_t>(count, 65536)), 12);
+        for (size_t i = 0; i < count; ++i) {
+            const TUpdateFtiItem &item = *items[i];
+            if (item.Operation != TUpdateFtiItem::opAddWord)
+                continue;
+            ++adds;
+            if (item.Word.isEmpty())
+                continue;   // no word, no pair
+            int place = places.value(item.Word);
+            if (place == 0) {
+                distinct.append(item.Word);
+                place = int(distinct.size());
+                places.insert(item.Word, place);
+            }
+            placeOfItem[i] = place;
+        }
     }
+    CountFti(&TFtiTimingStats::WordCount, adds);
+    QHash<QString, int> wordIds;
+    writer.KnownWordIds(distinct, wordIds, items.front()->DocId);
     int newWords = 0;
     for (const int id : std::as_const(wordIds))
         if (id == 0)
@@ -174,10 +194,14 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     const auto forget = onScopeFailure([&writer] { writer.RolledBack(); });
     // The new words first, together; a word without a number has no pairs.
     writer.NewWordIds(wordIds, items.front()->DocId);
-    for (const auto &item : items) {
+    std::vector<int> idOfPlace(size_t(distinct.size()) + 1, 0);
+    for (qsizetype k = 0; k < distinct.size(); ++k)
+        idOfPlace[size_t(k) + 1] = wordIds.value(distinct.at(k));
+    for (size_t i = 0; i < count; ++i) {
+        const TUpdateFtiItem *item = items[i].get();
         switch (item->Operation) {
         case TUpdateFtiItem::opAddWord:
-            if (const int id = wordIds.value(item->Word); id > 0)
+            if (const int id = idOfPlace[size_t(placeOfItem[i])]; id > 0)
                 writer.StorePair(item->Word, id, item->DocId);
             break;
         case TUpdateFtiItem::opDeleteWord:
@@ -255,10 +279,14 @@ void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::uniq
     // takes no more than 1,500 values in one list).
     QStringList ids;
     QSet<int> seen;
+    int last = 0;   // the words of a document come one after the other
     for (const auto &item : items)
-        if (item->Operation == TUpdateFtiItem::opAddWord && !seen.contains(item->DocId)) {
-            seen.insert(item->DocId);
-            ids << QString::number(item->DocId);
+        if (item->Operation == TUpdateFtiItem::opAddWord && (item->DocId != last || seen.isEmpty())) {
+            last = item->DocId;
+            if (!seen.contains(last)) {
+                seen.insert(last);
+                ids << QString::number(last);
+            }
         }
     // The documents still there are asked for first: a delete that reads the
     // pairs of every document would read all the batch has just written.
