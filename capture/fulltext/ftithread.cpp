@@ -159,15 +159,19 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     QStringList distinct;
     int adds = 0;
     {
-        TFtiWordTable places;
-        places.reserve(qsizetype(std::min<size_t>(count, 65536)), 12);
+        // Kept from batch to batch: its room is used again, not made anew.
+        TFtiWordTable &places = m_batchWords;
+        places.clear();
+        places.reserve(qsizetype(std::min<size_t>(count / 4, 65536)));
         for (size_t i = 0; i < count; ++i) {
             const TUpdateFtiItem &item = *items[i];
             if (item.Operation != TUpdateFtiItem::opAddWord)
                 continue;
             ++adds;
-            if (item.Word.isEmpty())
-                continue;   // no word, no pair
+            // No word, no pair; nor for a "word" longer than any the
+            // extraction makes (the word column takes 30 characters).
+            if (item.Word.isEmpty() || item.Word.size() > TFtiWordTable::MaxLength)
+                continue;
             int place = places.value(item.Word);
             if (place == 0) {
                 distinct.append(item.Word);
@@ -178,13 +182,9 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         }
     }
     CountFti(&TFtiTimingStats::WordCount, adds);
-    QHash<QString, int> wordIds;
+    std::vector<int> wordIds;   // at the places of distinct
     writer.KnownWordIds(distinct, wordIds, items.front()->DocId);
-    int newWords = 0;
-    for (const int id : std::as_const(wordIds))
-        if (id == 0)
-            ++newWords;
-    writer.ReserveIds(newWords);
+    writer.ReserveIds(int(std::count(wordIds.cbegin(), wordIds.cend(), 0)));
     // The new words, the pairs and the removals in the order they were
     // queued, in one transaction. The writer stores the pairs between two
     // removals in the order of the pair table's key.
@@ -193,16 +193,13 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     TTransactionScope transaction(db);
     const auto forget = onScopeFailure([&writer] { writer.RolledBack(); });
     // The new words first, together; a word without a number has no pairs.
-    writer.NewWordIds(wordIds, items.front()->DocId);
-    std::vector<int> idOfPlace(size_t(distinct.size()) + 1, 0);
-    for (qsizetype k = 0; k < distinct.size(); ++k)
-        idOfPlace[size_t(k) + 1] = wordIds.value(distinct.at(k));
+    writer.NewWordIds(distinct, wordIds, items.front()->DocId);
     for (size_t i = 0; i < count; ++i) {
         const TUpdateFtiItem *item = items[i].get();
         switch (item->Operation) {
         case TUpdateFtiItem::opAddWord:
-            if (const int id = idOfPlace[size_t(placeOfItem[i])]; id > 0)
-                writer.StorePair(item->Word, id, item->DocId);
+            if (const int place = placeOfItem[i]; place > 0 && wordIds[size_t(place - 1)] > 0)
+                writer.StorePair(item->Word, wordIds[size_t(place - 1)], item->DocId);
             break;
         case TUpdateFtiItem::opDeleteWord:
             writer.DeleteWord(item->DocId, item->Word);

@@ -69,18 +69,6 @@ int remembered(const QString &key, const QString &word)
     return it == memories.cend() ? 0 : it->Ids.value(word);
 }
 
-// The remembered numbers of the words ids names with 0, under one lock.
-void rememberedAll(const QString &key, QHash<QString, int> &ids)
-{
-    QMutexLocker lock(&memoryLock);
-    const auto memory = memories.constFind(key);
-    if (memory == memories.cend())
-        return;
-    for (auto it = ids.begin(); it != ids.end(); ++it)
-        if (it.value() == 0)
-            it.value() = memory->Ids.value(it.key());
-}
-
 void remember(const QString &key, const QHash<QString, int> &words)
 {
     if (words.isEmpty())
@@ -565,17 +553,36 @@ void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> 
     for (const QString &word : words) {
         // One look-up per word: a word seen before finds its entry.
         const qsizetype before = ids.size();
-        int &id = ids[word];
-        if (ids.size() != before) {
-            id = ownWordId(word);
+        ids[word];
+        if (ids.size() != before)
             asked.append(word);
-        }
     }
-    rememberedAll(m_key, ids);
+    std::vector<int> numbers;
+    KnownWordIds(asked, numbers, docId);
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        ids[asked.at(i)] = numbers[size_t(i)];
+}
+
+void TFtiWordWriter::KnownWordIds(const QStringList &distinct, std::vector<int> &ids, int docId)
+{
+    ids.assign(size_t(distinct.size()), 0);
+    for (qsizetype i = 0; i < distinct.size(); ++i)
+        ids[size_t(i)] = ownWordId(distinct.at(i));
+    {
+        // The words other writers of the process know, under one lock.
+        QMutexLocker lock(&memoryLock);
+        if (const auto memory = memories.constFind(m_key); memory != memories.cend())
+            for (qsizetype i = 0; i < distinct.size(); ++i)
+                if (int &id = ids[size_t(i)]; id == 0)
+                    id = memory->Ids.value(distinct.at(i));
+    }
     QStringList unknown;
-    for (const QString &word : std::as_const(asked))
-        if (ids.value(word) == 0)
-            unknown.append(word);
+    std::vector<size_t> unknownAt;   // their places in distinct
+    for (qsizetype i = 0; i < distinct.size(); ++i)
+        if (ids[size_t(i)] == 0) {
+            unknown.append(distinct.at(i));
+            unknownAt.push_back(size_t(i));
+        }
     // In a word table emptied when the build began, a word no writer of the
     // process has stored since is new.
     if (unknown.isEmpty() || wordsAreFresh())
@@ -607,44 +614,60 @@ void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> 
             throwIfLocked(e);
             logFtiError(e.message() + wordContext(docId, unknown.at(from)) + QStringLiteral("SELECT WORD, WORDID FROM FTIWORD"));
             for (qsizetype i = from; i < from + count; ++i)
-                ids[unknown.at(i)] = -1;
+                ids[unknownAt[size_t(i)]] = -1;
         }
     }
     if (!select) {
-        for (const QString &word : std::as_const(unknown))
-            ids[word] = lookUpStored(word, docId);
+        for (qsizetype i = 0; i < unknown.size(); ++i)
+            ids[unknownAt[size_t(i)]] = lookUpStored(unknown.at(i), docId);
     }
     // Words read from the table are stored for good: they may be remembered at once.
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        if (ids.contains(it.key()) && ids.value(it.key()) == 0)
-            ids[it.key()] = it.value();
+    if (!found.isEmpty())
+        for (qsizetype i = 0; i < unknown.size(); ++i)
+            if (int &id = ids[unknownAt[size_t(i)]]; id == 0)
+                id = found.value(unknown.at(i));
     remember(m_key, found);
     if (select)
         AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
 }
 
-
 void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
 {
-    QStringList words;
-    QList<int> numbers;
-    bool counterFailed = false;
-    // In the order of the word table's key: its pages are written one after
-    // the other, and the numbers do not depend on the order of the hash.
     QStringList fresh;
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
         if (it.value() == 0)
             fresh << it.key();
-    std::sort(fresh.begin(), fresh.end());
-    for (const QString &word : std::as_const(fresh)) {
+    std::vector<int> numbers(size_t(fresh.size()), 0);
+    NewWordIds(fresh, numbers, docId);
+    for (qsizetype i = 0; i < fresh.size(); ++i)
+        ids[fresh.at(i)] = numbers[size_t(i)];
+}
+
+void TFtiWordWriter::NewWordIds(const QStringList &distinct, std::vector<int> &ids, int docId)
+{
+    QStringList words;
+    QList<int> numbers;
+    std::vector<qsizetype> places;   // of words in distinct
+    bool counterFailed = false;
+    // In the order of the word table's key: its pages are written one after
+    // the other, and the numbers do not depend on the order of the hash.
+    std::vector<qsizetype> fresh;
+    for (qsizetype i = 0; i < distinct.size(); ++i)
+        if (ids[size_t(i)] == 0)
+            fresh.push_back(i);
+    std::sort(fresh.begin(), fresh.end(), [&distinct](qsizetype a, qsizetype b) { return distinct.at(a) < distinct.at(b); });
+    words.reserve(qsizetype(fresh.size()));
+    numbers.reserve(qsizetype(fresh.size()));
+    for (const qsizetype place : fresh) {
         // Never a word without a number of its own; a failed counter is
         // reported once.
         const int id = counterFailed ? 0 : nextId();
         counterFailed = id <= 0;
-        ids[word] = counterFailed ? -1 : id;
+        ids[size_t(place)] = counterFailed ? -1 : id;
         if (!counterFailed) {
-            words << word;
+            words << distinct.at(place);
             numbers << id;
+            places.push_back(place);
         }
     }
     CountFti(&TFtiTimingStats::NewWordCount, int(fresh.size()));
@@ -666,6 +689,7 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         try {
             m_insertWordList->bindValue(0, jsonWordObject(words, numbers));
             m_insertWordList->execute().finish();
+            m_pending.reserve(m_pending.size() + words.size());
             for (qsizetype i = 0; i < words.size(); ++i)
                 m_pending.insert(words.at(i), numbers.at(i));
             AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
@@ -681,10 +705,11 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         // its number already.
         for (qsizetype i = words.size(); i-- > 0;) {
             if (const int stored = lookUpStored(words.at(i), docId); stored > 0) {
-                ids[words.at(i)] = stored;
+                ids[size_t(places[size_t(i)])] = stored;
                 remember(m_key, words.at(i), stored);
                 words.removeAt(i);
                 numbers.removeAt(i);
+                places.erase(places.begin() + i);
             }
         }
     }
@@ -692,7 +717,7 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         // A transaction the engine gave up takes no more words (its owner's
         // commit reports it).
         const int id = m_db.transactionLost() ? 0 : storeNewWord(words.at(i), numbers.at(i), docId);
-        ids[words.at(i)] = id > 0 ? id : -1;
+        ids[size_t(places[size_t(i)])] = id > 0 ? id : -1;
     }
     AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
 }

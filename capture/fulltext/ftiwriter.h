@@ -90,6 +90,10 @@ public:
     // the embedded engine), or the numbers another writer stored meanwhile;
     // -1 where none could be had.
     void NewWordIds(QHash<QString, int> &ids, int docId);
+    // The same for a list of distinct words (none empty), a number for each
+    // in ids at its place: the writers of many words look each up once.
+    void KnownWordIds(const QStringList &distinct, std::vector<int> &ids, int docId);
+    void NewWordIds(const QStringList &distinct, std::vector<int> &ids, int docId);
     // Draws numbers for count new words now, so that a transaction begun
     // afterwards does not take the counter row (posting documents waits for
     // it). Returns false when the counter failed (as WordId reports it).
