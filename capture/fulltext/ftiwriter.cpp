@@ -354,12 +354,12 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         };
         m_insertPairs = insertOf(PairsPerStatement);
         m_insertFewPairs = insertOf(FewPairs);
-        // Every pair of a flush as one number (word number in the high half),
-        // in one JSON array.
+        // Every pair of a flush as one number (the word's number above the
+        // document's bits), in one JSON array bound as bytes.
         try {
             m_insertPairList = std::make_unique<TSqlStatement>(
                 m_db,
-                QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) SELECT value >> 32, value & 4294967295 FROM json_each(?)"),
+                QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) SELECT value >> ?, value & ? FROM json_each(CAST(? AS TEXT))"),
                 false);
         } catch (const EDatabaseError &) {
             m_insertPairList.reset();   // many to a statement as above
@@ -819,33 +819,40 @@ void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
         // Many pairs to a statement: a list of many rows costs the engine
         // less per row, but its text more memory.
         constexpr size_t PairsPerList = 16384;
-        char number[24];
         while (count - done >= size_t(FewPairs) && !lost()) {
             const size_t rows = std::min(PairsPerList, count - done);
-            // The digits go straight into one text, kept from list to list:
-            // a string per number, or a new text per list, would cost more
+            // The document number takes only as many bits as the largest of
+            // the list needs: shorter numbers, less text for the engine.
+            quint32 docs = 1;
+            for (size_t i = done; i < done + rows; ++i)
+                docs |= quint32(docOfKey(pairs[i]));
+            const int shift = std::bit_width(docs);
+            // The digits go straight into one text of bytes (the engine's
+            // own encoding: nothing to convert), kept from list to list: a
+            // string per number, or a new text per list, would cost more
             // than the engine's work with them.
-            QString &json = m_listText;
+            QByteArray &json = m_listText;
             json.resize(qsizetype(rows) * 21 + 2);
-            char16_t *out = reinterpret_cast<char16_t *>(json.data());
-            char16_t *const first = out;
-            *out++ = u'[';
+            char *out = json.data();
+            char *const first = out;
+            char *const last = first + json.size();
+            *out++ = '[';
             for (size_t i = done; i < done + rows; ++i) {
                 if (i > done)
-                    *out++ = u',';
+                    *out++ = ',';
                 const quint64 key = pairs[i];
-                const qint64 value = (qint64(wordOfKey(key)) << 32) | quint32(docOfKey(key));
-                const char *const end = std::to_chars(number, number + sizeof number, value).ptr;
-                for (const char *c = number; c != end; ++c)
-                    *out++ = char16_t(*c);
+                const qint64 value = (qint64(wordOfKey(key)) << shift) | quint32(docOfKey(key));
+                out = std::to_chars(out, last, value).ptr;
             }
-            *out++ = u']';
+            *out++ = ']';
             json.resize(out - first);
             // The statement lets the text go when it has run, so that the
             // next list is written into the same room.
-            const auto letGo = onScopeExit([this] { m_insertPairList->bindValue(0, QVariant()); });
+            const auto letGo = onScopeExit([this] { m_insertPairList->bindValue(2, QVariant()); });
             try {
-                m_insertPairList->bindValue(0, json);
+                m_insertPairList->bindValue(0, shift);
+                m_insertPairList->bindValue(1, (qint64(1) << shift) - 1);
+                m_insertPairList->bindValue(2, json);
                 m_insertPairList->execute().finish();
                 done += rows;
             } catch (const EDatabaseError &e) {

@@ -206,7 +206,7 @@ private:
     qsizetype m_deferredTentativeWritten = 0;
     bool m_freshWords = false;                        // AssumeFreshWordTable
     quint64 m_memoryGeneration = 0;                   // of the shared memory when it was assumed complete
-    QString m_listText;                               // the text of the last list of pairs, its room kept
+    QByteArray m_listText;                            // the text of the last list of pairs, its room kept
     QHash<int, QString> m_wordsById;                  // wordOf, filled when a write failed
     std::vector<std::pair<QString, int>> m_kept;      // new words of a build, not stored yet, in the order they were numbered
     size_t m_keptCommitted = 0;                       // those of them numbered before the open transaction
