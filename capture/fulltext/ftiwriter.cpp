@@ -143,52 +143,68 @@ double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; 
 
 // The embedded engine takes many values as one JSON array bound to a single
 // parameter and read back by json_each: binding values one by one costs more
-// than the engine's work with them.
-void appendJsonString(QString &json, const QString &word)
+// than the engine's work with them. The text is bound as bytes in the
+// engine's own encoding (UTF-8), which it reads without converting them.
+void appendJsonString(QByteArray &json, const QString &word)
 {
-    json += u'"';
-    for (const QChar c : word) {
-        if (c == u'"' || c == u'\\') {
-            json += u'\\';
-            json += c;
-        } else if (c.unicode() < 0x20) {
-            json += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
-        } else {
-            json += c;
+    json += '"';
+    const bool plain = std::all_of(word.cbegin(), word.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\';
+    });
+    if (plain) {
+        // The words of the index: nothing to escape or encode.
+        const qsizetype at = json.size();
+        json.resize(at + word.size());
+        char *out = json.data() + at;
+        for (const QChar c : word)
+            *out++ = char(c.unicode());
+    } else {
+        QString escaped;
+        for (const QChar c : word) {
+            if (c == u'"' || c == u'\\') {
+                escaped += u'\\';
+                escaped += c;
+            } else if (c.unicode() < 0x20) {
+                escaped += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+            } else {
+                escaped += c;
+            }
         }
+        json += escaped.toUtf8();
     }
-    json += u'"';
+    json += '"';
 }
 
-QString jsonArray(const QStringList &words)
+QByteArray jsonArray(const QStringList &words)
 {
-    QString json;
+    QByteArray json;
     json.reserve(words.size() * 12 + 2);
-    json += u'[';
+    json += '[';
     for (const QString &word : words) {
         if (json.size() > 1)
-            json += u',';
+            json += ',';
         appendJsonString(json, word);
     }
-    json += u']';
+    json += ']';
     return json;
 }
 
 // {"word":number,...}: json_each gives each word as the key of its number,
 // without a call per value to take an array apart.
-QString jsonWordObject(const QStringList &words, const QList<int> &numbers)
+QByteArray jsonWordObject(const QStringList &words, const QList<int> &numbers)
 {
-    QString json;
+    QByteArray json;
     json.reserve(words.size() * 20 + 2);
-    json += u'{';
+    json += '{';
+    char number[16];
     for (qsizetype i = 0; i < words.size(); ++i) {
         if (i)
-            json += u',';
+            json += ',';
         appendJsonString(json, words.at(i));
-        json += u':';
-        json += QString::number(numbers.at(i));
+        json += ':';
+        json.append(number, std::to_chars(number, number + sizeof number, numbers.at(i)).ptr - number);
     }
-    json += u'}';
+    json += '}';
     return json;
 }
 
@@ -367,7 +383,7 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         try {
             m_insertWordList = std::make_unique<TSqlStatement>(
                 m_db,
-                QStringLiteral("INSERT INTO FTIWORD (WORD,WORDID) SELECT key, value FROM json_each(?)"),
+                QStringLiteral("INSERT INTO FTIWORD (WORD,WORDID) SELECT key, value FROM json_each(CAST(? AS TEXT))"),
                 false);
         } catch (const EDatabaseError &) {
             m_insertWordList.reset();   // one by one
@@ -524,7 +540,7 @@ TSqlStatement *TFtiWordWriter::lookUpMany()
         if (m_db.driverKind() == TDriverKind::Standard) {
             try {
                 m_lookUpMany = std::make_unique<TSqlStatement>(
-                    m_db, QStringLiteral("SELECT WORD, WORDID FROM FTIWORD WHERE WORD IN (SELECT value FROM json_each(?))"), false);
+                    m_db, QStringLiteral("SELECT WORD, WORDID FROM FTIWORD WHERE WORD IN (SELECT value FROM json_each(CAST(? AS TEXT)))"), false);
                 m_wordsPerLookUp = WordsPerListLookUp;
                 return m_lookUpMany.get();
             } catch (const EDatabaseError &) {

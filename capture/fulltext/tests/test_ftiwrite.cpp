@@ -317,6 +317,41 @@ TEST_P(FtiWriteTest, ABuildKeepingItsPairsWritesWhatItWasGiven)
     EXPECT_EQ(next.KnownWordId("haus", 0), wordId("haus"));
 }
 
+// Words that JSON must escape or that lie beyond ASCII (a side file's words
+// are taken as they stand) are stored, and found again by a later writer,
+// under their own spelling: many to a statement, as a bulk writer writes.
+TEST_P(FtiWriteTest, WordsOfAnySpellingAreStoredAndFoundManyAtOnce)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "a server's writer takes the words one to a statement";
+    createIdentNo();
+    const QStringList words{QStringLiteral("a\"b"),          QStringLiteral("c\\d"),
+                            QStringLiteral("mueller"),        QString::fromUtf8("m\xc3\xbcller"),
+                            QString::fromUtf16(u"\u0161koda"), QStringLiteral("tab\tword"),
+                            QStringLiteral("zeile\nzwei"),    QStringLiteral("plain"),
+                            QStringLiteral("plainer")};
+    {
+        TFtiWordWriter writer(db(), true);
+        TTransactionScope transaction(db());
+        writer.PostWords(words, 1);
+        writer.Flush();
+        transaction.Commit();
+        writer.Committed();
+    }
+    EXPECT_EQ(FtiErrorCount, 0);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 1"), QVariantList({int(words.size())}));
+    ForgetFtiWords(db());   // the next writer asks the table
+    TFtiWordWriter next(db(), true);
+    QHash<QString, int> ids;
+    next.KnownWordIds(words, ids, 2);
+    for (const QString &word : words) {
+        SCOPED_TRACE(word.toStdString());
+        EXPECT_GT(ids.value(word), 0);
+        EXPECT_EQ(ids.value(word), wordId(word));
+    }
+    EXPECT_NE(ids.value(QStringLiteral("mueller")), ids.value(QString::fromUtf8("m\xc3\xbcller")));
+}
+
 // A build handed the words of its documents as they are found: the texts of
 // one document may repeat words, each pair is stored once; the new words of
 // a document are numbered in the order of their spelling, as a word list's
