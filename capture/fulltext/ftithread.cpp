@@ -168,8 +168,8 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
             if (item.Operation != TUpdateFtiItem::opAddWord)
                 continue;
             ++adds;
-            // No word, no pair; nor for a "word" longer than any the
-            // extraction makes (the word column takes 30 characters).
+            // No word, no pair; nor for a "word" longer than the batch's
+            // table takes (no extraction makes one; the column holds 30).
             if (item.Word.isEmpty() || item.Word.size() > TFtiWordTable::MaxLength)
                 continue;
             int place = places.value(item.Word);
