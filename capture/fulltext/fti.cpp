@@ -114,28 +114,15 @@ QStringList WordListWords(const QString &list)
     return words;
 }
 
-void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list,
-                  const TFtiProgressStep &progress)
-{
-    if (list.isEmpty())
-        list = QStringLiteral(".");
-    // The words already in the list, so that each candidate is looked up in
-    // constant time instead of searching the whole list text.
-    TFtiWordTable known;
-    // About a new word in every ten characters of a short text: the table is
-    // made once at its size instead of growing step by step.
-    known.reserve(std::min<qsizetype>(text.size() / 10, 4096) + list.size() / 8);
-    {
-        const QStringView words(list);
-        qsizetype start = 1;
-        for (qsizetype i = 1; i < words.size(); ++i) {
-            if (words[i] != u'.')
-                continue;
-            known.add(words.mid(start, i - start));
-            start = i + 1;
-        }
-    }
+namespace {
 
+// Calls take(folded) for every run of word characters of text at least
+// IgnoreLength long, lower-cased and the umlauts folded (as FoldUmlauts does)
+// and cut to MaxWordLength characters. The folded word lies in a buffer of
+// the walk: it is valid during the call only.
+template<typename Take>
+void forEachFoldedRun(const TFtiWordRules &rules, const QString &text, const TFtiProgressStep &progress, Take &&take)
+{
     const QChar *p = text.constData();
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -161,7 +148,6 @@ void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list
         const qsizetype len = i - start;
         if (len < rules.IgnoreLength)
             continue;
-        // Lower-cased and the umlauts folded (as FoldUmlauts does) in one pass.
         qsizetype length = 0;
         const auto put = [&](char16_t c) {
             if (length < MaxWordLength)
@@ -177,16 +163,59 @@ void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list
             default: put(c); break;
             }
         }
-        const QStringView folded(run, length);
-        if (known.contains(folded))
-            continue;
-        QString word = QString::fromRawData(reinterpret_cast<const QChar *>(run), length);
-        if (!AcceptWord(rules, word))
-            continue;
+        take(QStringView(run, length));
+    }
+}
+
+bool acceptFolded(const TFtiWordRules &rules, QStringView folded)
+{
+    QString word = QString::fromRawData(reinterpret_cast<const QChar *>(folded.utf16()), folded.size());
+    return AcceptWord(rules, word);
+}
+
+} // namespace
+
+void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list,
+                  const TFtiProgressStep &progress)
+{
+    if (list.isEmpty())
+        list = QStringLiteral(".");
+    // The words already in the list, so that each candidate is looked up in
+    // constant time instead of searching the whole list text.
+    TFtiWordTable known;
+    // About a new word in every ten characters of a short text: the table is
+    // made once at its size instead of growing step by step.
+    known.reserve(std::min<qsizetype>(text.size() / 10, 4096) + list.size() / 8);
+    {
+        const QStringView words(list);
+        qsizetype start = 1;
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if (words[i] != u'.')
+                continue;
+            known.add(words.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    forEachFoldedRun(rules, text, progress, [&](QStringView folded) {
+        if (known.contains(folded) || !acceptFolded(rules, folded))
+            return;
         known.add(folded);
         list += folded;
         list += QLatin1Char('.');
-    }
+    });
+}
+
+void ExtractWords(const TFtiWordRules &rules, const QString &text, TFtiWordSink &sink)
+{
+    forEachFoldedRun(rules, text, {}, [&](QStringView folded) {
+        if (!sink.Seen(folded) && acceptFolded(rules, folded))
+            sink.Add(folded);
+    });
+}
+
+void ExtractWords(const QString &text, TFtiWordSink &sink)
+{
+    ExtractWords(CurrentFtiWordRules(), text, sink);
 }
 
 void ExtractWords(const QString &text, QString &list, const TFtiProgressStep &progress)

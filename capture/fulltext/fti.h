@@ -38,6 +38,25 @@ void ExtractWords(const QString &text, QString &list, const TFtiProgressStep &pr
 void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list,
                   const TFtiProgressStep &progress = {});
 
+// Takes the words of texts one by one instead of as a word list (the
+// writer of a full build looks each word up as it is found).
+class TFtiWordSink
+{
+public:
+    virtual ~TFtiWordSink() = default;
+    // A folded word of the text; true when the sink holds it already (it
+    // may take it then), and nothing more is done with it.
+    virtual bool Seen(QStringView word) = 0;
+    // A word the sink has not seen and the rules accept. The view is valid
+    // during the call only.
+    virtual void Add(QStringView word) = 0;
+};
+
+// The words of text as ExtractWords finds them, handed to the sink: each
+// word not Seen there and accepted by the rules is Added.
+void ExtractWords(const QString &text, TFtiWordSink &sink);
+void ExtractWords(const TFtiWordRules &rules, const QString &text, TFtiWordSink &sink);
+
 // ä -> ae, ö -> oe, ü -> ue, ß -> ss (case-sensitive, in this order).
 QString FoldUmlauts(const QString &text);
 

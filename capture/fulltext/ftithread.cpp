@@ -1,4 +1,5 @@
 #include "capture/fulltext/ftithread.h"
+#include "capture/fulltext/ftiwordtable.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "capture/fulltext/ftiwriter.h"
 #include "platform/db/dberrors.h"
@@ -150,21 +151,40 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     // numbers the new words will need are drawn then too: the transaction
     // itself touches nothing but the word and pair tables, so documents are
     // posted meanwhile without waiting for it.
-    QHash<QString, int> wordIds;
+    // Each word of the batch is looked up once: the items keep the place of
+    // their word among the batch's distinct words, and the numbers are had
+    // for those.
+    const size_t count = items.size();
+    std::vector<int> placeOfItem(count, 0);   // 1-based among distinct; 0: no word to add
+    QStringList distinct;
+    int adds = 0;
     {
-        QStringList words;
-        words.reserve(qsizetype(items.size()));
-        for (const auto &item : items)
-            if (item->Operation == TUpdateFtiItem::opAddWord)
-                words.append(item->Word);
-        CountFti(&TFtiTimingStats::WordCount, int(words.size()));
-        writer.KnownWordIds(words, wordIds, items.front()->DocId);
+        // Kept from batch to batch: its room is used again, not made anew.
+        TFtiWordTable &places = m_batchWords;
+        places.clear();
+        places.reserve(qsizetype(std::min<size_t>(count / 4, 65536)));
+        for (size_t i = 0; i < count; ++i) {
+            const TUpdateFtiItem &item = *items[i];
+            if (item.Operation != TUpdateFtiItem::opAddWord)
+                continue;
+            ++adds;
+            // No word, no pair; nor for a "word" longer than the batch's
+            // table takes (no extraction makes one; the column holds 30).
+            if (item.Word.isEmpty() || item.Word.size() > TFtiWordTable::MaxLength)
+                continue;
+            int place = places.value(item.Word);
+            if (place == 0) {
+                distinct.append(item.Word);
+                place = int(distinct.size());
+                places.insert(item.Word, place);
+            }
+            placeOfItem[i] = place;
+        }
     }
-    int newWords = 0;
-    for (const int id : std::as_const(wordIds))
-        if (id == 0)
-            ++newWords;
-    writer.ReserveIds(newWords);
+    CountFti(&TFtiTimingStats::WordCount, adds);
+    std::vector<int> wordIds;   // at the places of distinct
+    writer.KnownWordIds(distinct, wordIds, items.front()->DocId);
+    writer.ReserveIds(int(std::count(wordIds.cbegin(), wordIds.cend(), 0)));
     // The new words, the pairs and the removals in the order they were
     // queued, in one transaction. The writer stores the pairs between two
     // removals in the order of the pair table's key.
@@ -173,12 +193,13 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
     TTransactionScope transaction(db);
     const auto forget = onScopeFailure([&writer] { writer.RolledBack(); });
     // The new words first, together; a word without a number has no pairs.
-    writer.NewWordIds(wordIds, items.front()->DocId);
-    for (const auto &item : items) {
+    writer.NewWordIds(distinct, wordIds, items.front()->DocId);
+    for (size_t i = 0; i < count; ++i) {
+        const TUpdateFtiItem *item = items[i].get();
         switch (item->Operation) {
         case TUpdateFtiItem::opAddWord:
-            if (const int id = wordIds.value(item->Word); id > 0)
-                writer.StorePair(item->Word, id, item->DocId);
+            if (const int place = placeOfItem[i]; place > 0 && wordIds[size_t(place - 1)] > 0)
+                writer.StorePair(item->Word, wordIds[size_t(place - 1)], item->DocId);
             break;
         case TUpdateFtiItem::opDeleteWord:
             writer.DeleteWord(item->DocId, item->Word);
@@ -255,10 +276,14 @@ void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::uniq
     // takes no more than 1,500 values in one list).
     QStringList ids;
     QSet<int> seen;
+    int last = 0;   // the words of a document come one after the other
     for (const auto &item : items)
-        if (item->Operation == TUpdateFtiItem::opAddWord && !seen.contains(item->DocId)) {
-            seen.insert(item->DocId);
-            ids << QString::number(item->DocId);
+        if (item->Operation == TUpdateFtiItem::opAddWord && (item->DocId != last || seen.isEmpty())) {
+            last = item->DocId;
+            if (!seen.contains(last)) {
+                seen.insert(last);
+                ids << QString::number(last);
+            }
         }
     // The documents still there are asked for first: a delete that reads the
     // pairs of every document would read all the batch has just written.

@@ -5,6 +5,8 @@
 // through its own connection to the document database in few transactions and
 // reports its progress to the main thread. Only one update thread exists at a
 // time.
+#include "capture/fulltext/ftiwordtable.h"
+
 #include <QMutex>
 #include <QString>
 #include <QStringList>
@@ -158,6 +160,7 @@ private:
     bool m_hasDocuments = false;   // DOCUMENT is in the database: pairs are checked against it
     bool m_hasJobs = false;        // INDEXER is in the database
     QStringList m_doneJobs;        // documents whose words are written: their jobs go
+    TFtiWordTable m_batchWords;    // the distinct words of the batch being written
     void RemoveDoneJobs();
 };
 

@@ -28,17 +28,28 @@ quint32 TFtiWordTable::hashOf(QStringView word)
 
 const TFtiWordTable::TSlot *TFtiWordTable::find(QStringView word, quint32 hash) const
 {
-    if (m_slots.empty() || word.isEmpty())
+    if (m_slots.empty() || word.isEmpty() || word.size() > MaxLength)
         return nullptr;
     const size_t mask = m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const TSlot &slot = m_slots[i];
         if (slot.Length == 0)
             return nullptr;
-        if (slot.Hash == hash && slot.Length == quint32(word.size())
-            && std::memcmp(m_chars.data() + slot.Offset, word.utf16(), size_t(word.size()) * sizeof(char16_t)) == 0)
+        if (slot.Hash == hash && slot.Length == quint16(word.size()) && holds(slot, word))
             return &slot;
     }
+}
+
+bool TFtiWordTable::holds(const TSlot &slot, QStringView word) const
+{
+    const char16_t *w = word.utf16();
+    if (slot.Offset == InSlot) {
+        for (qsizetype k = 0; k < word.size(); ++k)
+            if (w[k] != char16_t(uchar(slot.Short[k])))
+                return false;
+        return true;
+    }
+    return std::memcmp(m_chars.data() + slot.Offset, w, size_t(word.size()) * sizeof(char16_t)) == 0;
 }
 
 int TFtiWordTable::value(QStringView word) const
@@ -58,15 +69,41 @@ void TFtiWordTable::put(QStringView word, quint32 hash, int id)
     TSlot &slot = m_slots[i];
     slot.Hash = hash;
     slot.Id = id;
-    slot.Offset = quint32(m_chars.size());
-    slot.Length = quint32(word.size());
-    m_chars.insert(m_chars.end(), word.utf16(), word.utf16() + word.size());
+    slot.Length = quint16(word.size());
+    slot.Mark = 0;
+    const bool latin1 = std::all_of(word.begin(), word.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+    if (word.size() <= ShortLength && latin1) {
+        slot.Offset = InSlot;
+        for (qsizetype k = 0; k < word.size(); ++k)
+            slot.Short[k] = char(uchar(word[k].unicode()));
+    } else {
+        slot.Offset = quint32(m_chars.size());
+        m_chars.insert(m_chars.end(), word.utf16(), word.utf16() + word.size());
+    }
     ++m_count;
+}
+
+int TFtiWordTable::markedValue(QStringView word, quint16 mark, bool &firstTime)
+{
+    TSlot *slot = const_cast<TSlot *>(find(word, hashOf(word)));
+    if (!slot) {
+        firstTime = false;
+        return 0;
+    }
+    firstTime = slot->Mark != mark;
+    slot->Mark = mark;
+    return slot->Id;
+}
+
+void TFtiWordTable::clearMarks()
+{
+    for (TSlot &slot : m_slots)
+        slot.Mark = 0;
 }
 
 void TFtiWordTable::insert(QStringView word, int id)
 {
-    if (word.isEmpty())
+    if (word.isEmpty() || word.size() > MaxLength)
         return;
     const quint32 hash = hashOf(word);
     if (const TSlot *slot = find(word, hash))
@@ -77,7 +114,7 @@ void TFtiWordTable::insert(QStringView word, int id)
 
 bool TFtiWordTable::add(QStringView word, int id)
 {
-    if (word.isEmpty())
+    if (word.isEmpty() || word.size() > MaxLength)
         return false;
     const quint32 hash = hashOf(word);
     if (find(word, hash))
@@ -116,7 +153,9 @@ void TFtiWordTable::reserve(qsizetype count, qsizetype length)
             m_slots.assign(wanted, TSlot());
         }
     }
-    m_chars.reserve(size_t(count * length));
+    // Words of a few characters lie in their slots.
+    if (length > ShortLength)
+        m_chars.reserve(size_t(count * length));
 }
 
 void TFtiWordTable::clear()

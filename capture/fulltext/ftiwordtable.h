@@ -2,10 +2,10 @@
 // TFtiWordTable: words and a number for each, for the hot loops of the index
 // (the words of a document while they are extracted, the numbers of the new
 // words of a build). The characters of all words lie one after the other in
-// one buffer and the table holds only their places, hashes and numbers, so an
-// added word costs no allocation of its own and a look-up touches about two
-// places in memory (QHash<QString, int> reaches a word through a node and the
-// string's own block).
+// one buffer (or, short ones, in their slots) and the table holds their
+// places, hashes and numbers, so an added word costs no allocation of its own
+// and a look-up touches one or two places in memory (QHash<QString, int>
+// reaches a word through a node and the string's own block).
 #include <QStringView>
 #include <QtGlobal>
 #include <vector>
@@ -27,15 +27,33 @@ public:
     // Room for count words of about length characters each without growing.
     void reserve(qsizetype count, qsizetype length = 8);
 
+    // Marks (not 0) tell which words were met in the current piece of work
+    // (the document being read) without a table of its own: the number of
+    // the word, 0 when the table does not hold it; a held word gets the mark,
+    // and firstTime tells whether it bore another one before. Words added
+    // carry none; clearMarks takes every mark away (before a mark is used
+    // again).
+    int markedValue(QStringView word, quint16 mark, bool &firstTime);
+    void clearMarks();
+    // Longer words are neither held nor found.
+    static constexpr qsizetype MaxLength = 0xFFFF;
+
 private:
-    struct TSlot
+    // A short word of Latin-1 characters (most words of the index) lies in
+    // its slot: a look-up reads one place in memory, not two.
+    static constexpr int ShortLength = 16;
+    static constexpr quint32 InSlot = 0xFFFFFFFF;
+    struct alignas(32) TSlot
     {
         quint32 Hash = 0;
         qint32 Id = 0;
-        quint32 Offset = 0;   // in m_chars
-        quint32 Length = 0;   // 0: empty slot (no word is empty)
+        quint16 Length = 0;   // 0: empty slot (no word is empty)
+        quint16 Mark = 0;
+        quint32 Offset = 0;   // in m_chars; InSlot: the characters are in Short
+        char Short[ShortLength] = {};
     };
     static quint32 hashOf(QStringView word);
+    bool holds(const TSlot &slot, QStringView word) const;
     const TSlot *find(QStringView word, quint32 hash) const;
     void put(QStringView word, quint32 hash, int id);
     void grow();

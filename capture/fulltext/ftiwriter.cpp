@@ -69,18 +69,6 @@ int remembered(const QString &key, const QString &word)
     return it == memories.cend() ? 0 : it->Ids.value(word);
 }
 
-// The remembered numbers of the words ids names with 0, under one lock.
-void rememberedAll(const QString &key, QHash<QString, int> &ids)
-{
-    QMutexLocker lock(&memoryLock);
-    const auto memory = memories.constFind(key);
-    if (memory == memories.cend())
-        return;
-    for (auto it = ids.begin(); it != ids.end(); ++it)
-        if (it.value() == 0)
-            it.value() = memory->Ids.value(it.key());
-}
-
 void remember(const QString &key, const QHash<QString, int> &words)
 {
     if (words.isEmpty())
@@ -96,6 +84,36 @@ void remember(const QString &key, const QHash<QString, int> &words)
         if (memory.Recent.size() >= ProbeWords)
             memory.Recent.removeFirst();
         memory.Recent.append(it.key());
+    }
+}
+
+// The new words of a build, once stored (under the numbers another writer
+// gave some of them meanwhile, none for a word that could not be stored).
+void rememberKept(const QString &key, const std::vector<std::pair<QString, int>> &kept, const QHash<int, int> &remap)
+{
+    if (kept.empty())
+        return;
+    QMutexLocker lock(&memoryLock);
+    TWordMemory &memory = memories[key];
+    if (memory.Ids.size() + qsizetype(kept.size()) > TFtiWordWriter::MaxRememberedWords) {
+        memory.Ids.clear();
+        ++memoryGeneration;
+    }
+    memory.Ids.reserve(memory.Ids.size() + qsizetype(kept.size()));
+    for (const auto &[word, number] : kept) {
+        const int id = remap.isEmpty() ? number : remap.value(number, number);
+        if (id > 0)
+            memory.Ids.insert(word, id);
+    }
+    // The last of them are checked when a writer starts.
+    QStringList last;
+    for (auto it = kept.crbegin(); it != kept.crend() && last.size() < ProbeWords; ++it)
+        if (memory.Ids.value(it->first) > 0)
+            last.prepend(it->first);
+    for (const QString &word : std::as_const(last)) {
+        if (memory.Recent.size() >= ProbeWords)
+            memory.Recent.removeFirst();
+        memory.Recent.append(word);
     }
 }
 
@@ -125,52 +143,68 @@ double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; 
 
 // The embedded engine takes many values as one JSON array bound to a single
 // parameter and read back by json_each: binding values one by one costs more
-// than the engine's work with them.
-void appendJsonString(QString &json, const QString &word)
+// than the engine's work with them. The text is bound as bytes in the
+// engine's own encoding (UTF-8), which it reads without converting them.
+void appendJsonString(QByteArray &json, const QString &word)
 {
-    json += u'"';
-    for (const QChar c : word) {
-        if (c == u'"' || c == u'\\') {
-            json += u'\\';
-            json += c;
-        } else if (c.unicode() < 0x20) {
-            json += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
-        } else {
-            json += c;
+    json += '"';
+    const bool plain = std::all_of(word.cbegin(), word.cend(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x80 && c != u'"' && c != u'\\';
+    });
+    if (plain) {
+        // The words of the index: nothing to escape or encode.
+        const qsizetype at = json.size();
+        json.resize(at + word.size());
+        char *out = json.data() + at;
+        for (const QChar c : word)
+            *out++ = char(c.unicode());
+    } else {
+        QString escaped;
+        for (const QChar c : word) {
+            if (c == u'"' || c == u'\\') {
+                escaped += u'\\';
+                escaped += c;
+            } else if (c.unicode() < 0x20) {
+                escaped += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+            } else {
+                escaped += c;
+            }
         }
+        json += escaped.toUtf8();
     }
-    json += u'"';
+    json += '"';
 }
 
-QString jsonArray(const QStringList &words)
+QByteArray jsonArray(const QStringList &words)
 {
-    QString json;
+    QByteArray json;
     json.reserve(words.size() * 12 + 2);
-    json += u'[';
+    json += '[';
     for (const QString &word : words) {
         if (json.size() > 1)
-            json += u',';
+            json += ',';
         appendJsonString(json, word);
     }
-    json += u']';
+    json += ']';
     return json;
 }
 
 // {"word":number,...}: json_each gives each word as the key of its number,
 // without a call per value to take an array apart.
-QString jsonWordObject(const QStringList &words, const QList<int> &numbers)
+QByteArray jsonWordObject(const QStringList &words, const QList<int> &numbers)
 {
-    QString json;
+    QByteArray json;
     json.reserve(words.size() * 20 + 2);
-    json += u'{';
+    json += '{';
+    char number[16];
     for (qsizetype i = 0; i < words.size(); ++i) {
         if (i)
-            json += u',';
+            json += ',';
         appendJsonString(json, words.at(i));
-        json += u':';
-        json += QString::number(numbers.at(i));
+        json += ':';
+        json.append(number, std::to_chars(number, number + sizeof number, numbers.at(i)).ptr - number);
     }
-    json += u'}';
+    json += '}';
     return json;
 }
 
@@ -336,12 +370,12 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         };
         m_insertPairs = insertOf(PairsPerStatement);
         m_insertFewPairs = insertOf(FewPairs);
-        // Every pair of a flush as one number (word number in the high half),
-        // in one JSON array.
+        // Every pair of a flush as one number (the word's number above the
+        // document's bits), in one JSON array bound as bytes.
         try {
             m_insertPairList = std::make_unique<TSqlStatement>(
                 m_db,
-                QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) SELECT value >> 32, value & 4294967295 FROM json_each(?)"),
+                QStringLiteral("INSERT INTO FTIWID (WORDID,DOCID) SELECT value >> ?, value & ? FROM json_each(CAST(? AS TEXT))"),
                 false);
         } catch (const EDatabaseError &) {
             m_insertPairList.reset();   // many to a statement as above
@@ -349,7 +383,7 @@ TFtiWordWriter::TFtiWordWriter(TDatabase &db, bool bulk)
         try {
             m_insertWordList = std::make_unique<TSqlStatement>(
                 m_db,
-                QStringLiteral("INSERT INTO FTIWORD (WORD,WORDID) SELECT key, value FROM json_each(?)"),
+                QStringLiteral("INSERT INTO FTIWORD (WORD,WORDID) SELECT key, value FROM json_each(CAST(? AS TEXT))"),
                 false);
         } catch (const EDatabaseError &) {
             m_insertWordList.reset();   // one by one
@@ -506,7 +540,7 @@ TSqlStatement *TFtiWordWriter::lookUpMany()
         if (m_db.driverKind() == TDriverKind::Standard) {
             try {
                 m_lookUpMany = std::make_unique<TSqlStatement>(
-                    m_db, QStringLiteral("SELECT WORD, WORDID FROM FTIWORD WHERE WORD IN (SELECT value FROM json_each(?))"), false);
+                    m_db, QStringLiteral("SELECT WORD, WORDID FROM FTIWORD WHERE WORD IN (SELECT value FROM json_each(CAST(? AS TEXT)))"), false);
                 m_wordsPerLookUp = WordsPerListLookUp;
                 return m_lookUpMany.get();
             } catch (const EDatabaseError &) {
@@ -535,17 +569,36 @@ void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> 
     for (const QString &word : words) {
         // One look-up per word: a word seen before finds its entry.
         const qsizetype before = ids.size();
-        int &id = ids[word];
-        if (ids.size() != before) {
-            id = ownWordId(word);
+        ids[word];
+        if (ids.size() != before)
             asked.append(word);
-        }
     }
-    rememberedAll(m_key, ids);
+    std::vector<int> numbers;
+    KnownWordIds(asked, numbers, docId);
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        ids[asked.at(i)] = numbers[size_t(i)];
+}
+
+void TFtiWordWriter::KnownWordIds(const QStringList &distinct, std::vector<int> &ids, int docId)
+{
+    ids.assign(size_t(distinct.size()), 0);
+    for (qsizetype i = 0; i < distinct.size(); ++i)
+        ids[size_t(i)] = ownWordId(distinct.at(i));
+    {
+        // The words other writers of the process know, under one lock.
+        QMutexLocker lock(&memoryLock);
+        if (const auto memory = memories.constFind(m_key); memory != memories.cend())
+            for (qsizetype i = 0; i < distinct.size(); ++i)
+                if (int &id = ids[size_t(i)]; id == 0)
+                    id = memory->Ids.value(distinct.at(i));
+    }
     QStringList unknown;
-    for (const QString &word : std::as_const(asked))
-        if (ids.value(word) == 0)
-            unknown.append(word);
+    std::vector<size_t> unknownAt;   // their places in distinct
+    for (qsizetype i = 0; i < distinct.size(); ++i)
+        if (ids[size_t(i)] == 0) {
+            unknown.append(distinct.at(i));
+            unknownAt.push_back(size_t(i));
+        }
     // In a word table emptied when the build began, a word no writer of the
     // process has stored since is new.
     if (unknown.isEmpty() || wordsAreFresh())
@@ -577,44 +630,60 @@ void TFtiWordWriter::KnownWordIds(const QStringList &words, QHash<QString, int> 
             throwIfLocked(e);
             logFtiError(e.message() + wordContext(docId, unknown.at(from)) + QStringLiteral("SELECT WORD, WORDID FROM FTIWORD"));
             for (qsizetype i = from; i < from + count; ++i)
-                ids[unknown.at(i)] = -1;
+                ids[unknownAt[size_t(i)]] = -1;
         }
     }
     if (!select) {
-        for (const QString &word : std::as_const(unknown))
-            ids[word] = lookUpStored(word, docId);
+        for (qsizetype i = 0; i < unknown.size(); ++i)
+            ids[unknownAt[size_t(i)]] = lookUpStored(unknown.at(i), docId);
     }
     // Words read from the table are stored for good: they may be remembered at once.
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        if (ids.contains(it.key()) && ids.value(it.key()) == 0)
-            ids[it.key()] = it.value();
+    if (!found.isEmpty())
+        for (qsizetype i = 0; i < unknown.size(); ++i)
+            if (int &id = ids[unknownAt[size_t(i)]]; id == 0)
+                id = found.value(unknown.at(i));
     remember(m_key, found);
     if (select)
         AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
 }
 
-
 void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
 {
-    QStringList words;
-    QList<int> numbers;
-    bool counterFailed = false;
-    // In the order of the word table's key: its pages are written one after
-    // the other, and the numbers do not depend on the order of the hash.
     QStringList fresh;
     for (auto it = ids.cbegin(); it != ids.cend(); ++it)
         if (it.value() == 0)
             fresh << it.key();
-    std::sort(fresh.begin(), fresh.end());
-    for (const QString &word : std::as_const(fresh)) {
+    std::vector<int> numbers(size_t(fresh.size()), 0);
+    NewWordIds(fresh, numbers, docId);
+    for (qsizetype i = 0; i < fresh.size(); ++i)
+        ids[fresh.at(i)] = numbers[size_t(i)];
+}
+
+void TFtiWordWriter::NewWordIds(const QStringList &distinct, std::vector<int> &ids, int docId)
+{
+    QStringList words;
+    QList<int> numbers;
+    std::vector<qsizetype> places;   // of words in distinct
+    bool counterFailed = false;
+    // In the order of the word table's key: its pages are written one after
+    // the other, and the numbers do not depend on the order of the hash.
+    std::vector<qsizetype> fresh;
+    for (qsizetype i = 0; i < distinct.size(); ++i)
+        if (ids[size_t(i)] == 0)
+            fresh.push_back(i);
+    std::sort(fresh.begin(), fresh.end(), [&distinct](qsizetype a, qsizetype b) { return distinct.at(a) < distinct.at(b); });
+    words.reserve(qsizetype(fresh.size()));
+    numbers.reserve(qsizetype(fresh.size()));
+    for (const qsizetype place : fresh) {
         // Never a word without a number of its own; a failed counter is
         // reported once.
         const int id = counterFailed ? 0 : nextId();
         counterFailed = id <= 0;
-        ids[word] = counterFailed ? -1 : id;
+        ids[size_t(place)] = counterFailed ? -1 : id;
         if (!counterFailed) {
-            words << word;
+            words << distinct.at(place);
             numbers << id;
+            places.push_back(place);
         }
     }
     CountFti(&TFtiTimingStats::NewWordCount, int(fresh.size()));
@@ -626,9 +695,8 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         // Kept with the pairs: written in the order of the word table's key
         // at the end of the build.
         for (qsizetype i = 0; i < words.size(); ++i) {
-            m_kept.insert(words.at(i), numbers.at(i));
+            m_kept.emplace_back(words.at(i), numbers.at(i));
             m_keptIds.insert(words.at(i), numbers.at(i));
-            m_keptOpen.append(words.at(i));
         }
         return;
     }
@@ -637,6 +705,7 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         try {
             m_insertWordList->bindValue(0, jsonWordObject(words, numbers));
             m_insertWordList->execute().finish();
+            m_pending.reserve(m_pending.size() + words.size());
             for (qsizetype i = 0; i < words.size(); ++i)
                 m_pending.insert(words.at(i), numbers.at(i));
             AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
@@ -652,10 +721,11 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         // its number already.
         for (qsizetype i = words.size(); i-- > 0;) {
             if (const int stored = lookUpStored(words.at(i), docId); stored > 0) {
-                ids[words.at(i)] = stored;
+                ids[size_t(places[size_t(i)])] = stored;
                 remember(m_key, words.at(i), stored);
                 words.removeAt(i);
                 numbers.removeAt(i);
+                places.erase(places.begin() + i);
             }
         }
     }
@@ -663,7 +733,7 @@ void TFtiWordWriter::NewWordIds(QHash<QString, int> &ids, int docId)
         // A transaction the engine gave up takes no more words (its owner's
         // commit reports it).
         const int id = m_db.transactionLost() ? 0 : storeNewWord(words.at(i), numbers.at(i), docId);
-        ids[words.at(i)] = id > 0 ? id : -1;
+        ids[size_t(places[size_t(i)])] = id > 0 ? id : -1;
     }
     AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
 }
@@ -729,12 +799,13 @@ void TFtiWordWriter::Flush()
         return;
     QElapsedTimer timer;
     timer.start();
-    std::vector<quint64> pairs;
-    pairs.swap(m_pairs);
-    CountFti(&TFtiTimingStats::PairCount, int(pairs.size()));
+    // The room of the pairs stays for the next gathering: new memory costs a
+    // page fault per page on first use.
+    const auto emptied = onScopeExit([this] { m_pairs.clear(); });
+    CountFti(&TFtiTimingStats::PairCount, int(m_pairs.size()));
     // In the order of the key, the engine's index pages are at hand.
-    std::sort(pairs.begin(), pairs.end());
-    writeSortedPairs(pairs.data(), pairs.size());
+    sortPairKeys(m_pairs, m_sortRoom);
+    writeSortedPairs(m_pairs.data(), m_pairs.size());
     AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
 }
 
@@ -764,33 +835,40 @@ void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
         // Many pairs to a statement: a list of many rows costs the engine
         // less per row, but its text more memory.
         constexpr size_t PairsPerList = 16384;
-        char number[24];
         while (count - done >= size_t(FewPairs) && !lost()) {
             const size_t rows = std::min(PairsPerList, count - done);
-            // The digits go straight into one text, kept from list to list:
-            // a string per number, or a new text per list, would cost more
+            // The document number takes only as many bits as the largest of
+            // the list needs: shorter numbers, less text for the engine.
+            quint32 docs = 1;
+            for (size_t i = done; i < done + rows; ++i)
+                docs |= quint32(docOfKey(pairs[i]));
+            const int shift = std::bit_width(docs);
+            // The digits go straight into one text of bytes (the engine's
+            // own encoding: nothing to convert), kept from list to list: a
+            // string per number, or a new text per list, would cost more
             // than the engine's work with them.
-            QString &json = m_listText;
+            QByteArray &json = m_listText;
             json.resize(qsizetype(rows) * 21 + 2);
-            char16_t *out = reinterpret_cast<char16_t *>(json.data());
-            char16_t *const first = out;
-            *out++ = u'[';
+            char *out = json.data();
+            char *const first = out;
+            char *const last = first + json.size();
+            *out++ = '[';
             for (size_t i = done; i < done + rows; ++i) {
                 if (i > done)
-                    *out++ = u',';
+                    *out++ = ',';
                 const quint64 key = pairs[i];
-                const qint64 value = (qint64(wordOfKey(key)) << 32) | quint32(docOfKey(key));
-                const char *const end = std::to_chars(number, number + sizeof number, value).ptr;
-                for (const char *c = number; c != end; ++c)
-                    *out++ = char16_t(*c);
+                const qint64 value = (qint64(wordOfKey(key)) << shift) | quint32(docOfKey(key));
+                out = std::to_chars(out, last, value).ptr;
             }
-            *out++ = u']';
+            *out++ = ']';
             json.resize(out - first);
             // The statement lets the text go when it has run, so that the
             // next list is written into the same room.
-            const auto letGo = onScopeExit([this] { m_insertPairList->bindValue(0, QVariant()); });
+            const auto letGo = onScopeExit([this] { m_insertPairList->bindValue(2, QVariant()); });
             try {
-                m_insertPairList->bindValue(0, json);
+                m_insertPairList->bindValue(0, shift);
+                m_insertPairList->bindValue(1, (qint64(1) << shift) - 1);
+                m_insertPairList->bindValue(2, json);
                 m_insertPairList->execute().finish();
                 done += rows;
             } catch (const EDatabaseError &e) {
@@ -813,9 +891,10 @@ void TFtiWordWriter::writeSortedPairs(const quint64 *pairs, size_t count)
 QString TFtiWordWriter::wordOf(int wordId)
 {
     if (m_wordsById.isEmpty()) {
-        for (const QHash<QString, int> *own : {&m_pending, &m_kept})
-            for (auto it = own->cbegin(); it != own->cend(); ++it)
-                m_wordsById.insert(it.value(), it.key());
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+            m_wordsById.insert(it.value(), it.key());
+        for (const auto &[word, id] : m_kept)
+            m_wordsById.insert(id, word);
         QMutexLocker lock(&memoryLock);
         if (const auto memory = memories.constFind(m_key); memory != memories.cend())
             for (auto it = memory->Ids.cbegin(); it != memory->Ids.cend(); ++it)
@@ -887,15 +966,24 @@ void TFtiWordWriter::writeKeptWords()
 {
     QElapsedTimer timer;
     timer.start();
-    QStringList words = m_kept.keys();
-    std::sort(words.begin(), words.end());
-    constexpr qsizetype WordsPerList = 8192;
-    for (qsizetype from = 0; from < words.size() && !m_db.transactionLost(); from += WordsPerList) {
-        const QStringList some = words.mid(from, WordsPerList);
+    // In the order of the table's key (the words of the open transaction
+    // keep their places in m_kept: a rollback takes them from its end).
+    std::vector<const std::pair<QString, int> *> sorted;
+    sorted.reserve(m_kept.size());
+    for (const auto &kept : m_kept)
+        sorted.push_back(&kept);
+    std::sort(sorted.begin(), sorted.end(), [](const auto *a, const auto *b) { return a->first < b->first; });
+    constexpr size_t WordsPerList = 8192;
+    for (size_t from = 0; from < sorted.size() && !m_db.transactionLost(); from += WordsPerList) {
+        QStringList some;
         QList<int> numbers;
-        numbers.reserve(some.size());
-        for (const QString &word : some)
-            numbers << m_kept.value(word);
+        const size_t end = std::min(sorted.size(), from + WordsPerList);
+        some.reserve(qsizetype(end - from));
+        numbers.reserve(qsizetype(end - from));
+        for (size_t i = from; i < end; ++i) {
+            some << sorted[i]->first;
+            numbers << sorted[i]->second;
+        }
         if (m_insertWordList) {
             try {
                 m_insertWordList->bindValue(0, jsonWordObject(some, numbers));
@@ -922,7 +1010,7 @@ void TFtiWordWriter::writeKeptWords()
 
 void TFtiWordWriter::WriteDeferredPairs(qsizetype maxCount)
 {
-    if (!m_kept.isEmpty() && !m_keptWritten)
+    if (!m_kept.empty() && !m_keptWritten)
         writeKeptWords();
     if (DeferredPairCount() <= 0 || maxCount <= 0)
         return;
@@ -1025,6 +1113,72 @@ void TFtiWordWriter::PostWordList(const QString &list, int docId)
         PostWords(others, docId);
 }
 
+TFtiWordSink &TFtiWordWriter::BeginDocument(int docId)
+{
+    if (!m_document)
+        m_document = std::make_unique<TDocumentSink>(*this);
+    TDocumentSink &document = *m_document;
+    document.DocId = docId;
+    document.Known = 0;
+    document.Others.clear();
+    document.OthersToPost.clear();
+    // A mark of its own for each document; when the marks are used up they
+    // start again on a table without any.
+    if (++document.Mark == 0) {
+        m_keptIds.clearMarks();
+        document.Mark = 1;
+    }
+    return document;
+}
+
+bool TFtiWordWriter::TDocumentSink::Seen(QStringView word)
+{
+    bool firstTime = false;
+    if (const int id = m_writer.m_keptIds.markedValue(word, Mark, firstTime); id > 0) {
+        if (firstTime) {
+            // A build's loop keeps the pair without more ado.
+            if (m_writer.m_deferPairs)
+                m_writer.m_pairs.push_back(pairKey(id, DocId));
+            else
+                m_writer.StorePair(QString(), id, DocId);
+            ++Known;
+        }
+        return true;
+    }
+    if (Others.contains(word))
+        return true;
+    // Words stored in the open transaction (not in a build's own loop).
+    if (!m_writer.m_pending.isEmpty()) {
+        const QString key = QString::fromRawData(reinterpret_cast<const QChar *>(word.utf16()), word.size());
+        if (const int id = m_writer.m_pending.value(key); id > 0) {
+            Others.add(word, id);
+            m_writer.StorePair(key, id, DocId);
+            ++Known;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFtiWordWriter::TDocumentSink::Add(QStringView word)
+{
+    Others.add(word);
+    OthersToPost.append(word.toString());
+}
+
+void TFtiWordWriter::EndDocument()
+{
+    if (!m_document)
+        return;
+    TDocumentSink &document = *m_document;
+    CountFti(&TFtiTimingStats::WordCount, int(document.Known));
+    document.Known = 0;
+    if (!document.OthersToPost.isEmpty()) {
+        const QStringList others = std::exchange(document.OthersToPost, {});
+        PostWords(others, document.DocId);
+    }
+}
+
 void TFtiWordWriter::PostWords(const QStringList &words, int docId)
 {
     if (m_deferPairs) {
@@ -1108,18 +1262,12 @@ void TFtiWordWriter::Committed()
         return;
     if (m_keptWritten) {
         // Stored now: every writer of the process may use their numbers.
-        QHash<QString, int> stored;
-        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it) {
-            const int id = m_remap.value(it.value(), it.value());
-            if (id > 0)
-                stored.insert(it.key(), id);
-        }
-        remember(m_key, stored);
+        rememberKept(m_key, m_kept, m_remap);
         m_kept.clear();
         m_keptIds.clear();
         m_keptWritten = false;
     }
-    m_keptOpen.clear();
+    m_keptCommitted = m_kept.size();
     if (m_deferredTentativeWritten > 0) {
         // The written pairs are stored: their runs give them up.
         m_deferredPos = m_deferredTentative;
@@ -1149,13 +1297,12 @@ void TFtiWordWriter::RolledBack()
 {
     m_pairs.clear();
     m_pending.clear();
-    if (!m_keptOpen.isEmpty()) {
-        for (const QString &word : std::as_const(m_keptOpen))
-            m_kept.remove(word);
-        m_keptOpen.clear();
+    if (m_kept.size() > m_keptCommitted) {
+        // The words numbered in the transaction came last.
+        m_kept.resize(m_keptCommitted);
         m_keptIds.clear();
-        for (auto it = m_kept.cbegin(); it != m_kept.cend(); ++it)
-            m_keptIds.insert(it.key(), it.value());
+        for (const auto &[word, id] : m_kept)
+            m_keptIds.insert(word, id);
     }
     m_deferredTentativeWritten = 0;   // written again by the next transaction
     if (m_keptWritten) {

@@ -15,6 +15,7 @@
 // of Committed() (or RolledBack()) belong to it. Numbers of words the
 // transaction stored join the shared memory only at Committed(), so a
 // rolled-back word is never taken for a stored one.
+#include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftiwordtable.h"
 
 #include <QHash>
@@ -66,6 +67,14 @@ public:
     void PostWordList(const QString &list, int docId);
     // The writer keeps its pairs (DeferPairs).
     bool KeepsPairs() const { return m_deferPairs; }
+    // The words of one document handed over as they are found (ExtractWords
+    // with the returned sink, any number of texts): a word the writer holds
+    // a number for gets its pair at once, each once per document, without a
+    // word list of the document; the others are looked up together by
+    // EndDocument. Meant for a build that keeps its pairs; PostWords is the
+    // same for a list of words.
+    TFtiWordSink &BeginDocument(int docId);
+    void EndDocument();
     // Removes the pair of one word and one document (the word stays).
     void DeleteWord(int docId, const QString &word);
     // Removes every pair of the document.
@@ -81,6 +90,10 @@ public:
     // the embedded engine), or the numbers another writer stored meanwhile;
     // -1 where none could be had.
     void NewWordIds(QHash<QString, int> &ids, int docId);
+    // The same for a list of distinct words (none empty), a number for each
+    // in ids at its place: the writers of many words look each up once.
+    void KnownWordIds(const QStringList &distinct, std::vector<int> &ids, int docId);
+    void NewWordIds(const QStringList &distinct, std::vector<int> &ids, int docId);
     // Draws numbers for count new words now, so that a transaction begun
     // afterwards does not take the counter row (posting documents waits for
     // it). Returns false when the counter failed (as WordId reports it).
@@ -100,7 +113,7 @@ public:
     // Pairs kept and not written yet.
     qsizetype DeferredPairCount() const { return m_deferredCount - m_deferredWritten; }
     // Kept pairs or new words not written yet.
-    bool HasDeferredWrites() const { return DeferredPairCount() > 0 || !m_kept.isEmpty(); }
+    bool HasDeferredWrites() const { return DeferredPairCount() > 0 || !m_kept.empty(); }
     // Writes the new words kept (the first time) and the next at most
     // maxCount kept pairs (in key order) in the caller's transaction; they
     // are dropped from memory when it is committed and written again after
@@ -136,6 +149,19 @@ public:
     static constexpr int BulkCacheKilobytes = 65536;
 
 private:
+    class TDocumentSink : public TFtiWordSink
+    {
+    public:
+        explicit TDocumentSink(TFtiWordWriter &writer) : m_writer(writer) {}
+        bool Seen(QStringView word) override;
+        void Add(QStringView word) override;
+        TFtiWordWriter &m_writer;
+        int DocId = 0;
+        quint16 Mark = 0;          // of the words of m_keptIds met in the document
+        qsizetype Known = 0;       // pairs stored at once
+        TFtiWordTable Others;      // the other words met in the document (the value: a number of m_pending, else 1)
+        QStringList OthersToPost;  // those without a number yet, in the order they were met
+    };
     TSqlStatement *statement(int kind, int docId, const QString &word);
     TSqlStatement *lookUpMany();                        // null: look words up one by one
     int lookUp(const QString &word, int docId);         // -1 on failure
@@ -180,11 +206,12 @@ private:
     qsizetype m_deferredTentativeWritten = 0;
     bool m_freshWords = false;                        // AssumeFreshWordTable
     quint64 m_memoryGeneration = 0;                   // of the shared memory when it was assumed complete
-    QString m_listText;                               // the text of the last list of pairs, its room kept
+    QByteArray m_listText;                            // the text of the last list of pairs, its room kept
     QHash<int, QString> m_wordsById;                  // wordOf, filled when a write failed
-    QHash<QString, int> m_kept;                       // new words of a build, not stored yet
-    TFtiWordTable m_keptIds;                          // the same, for the look-ups of the build's loop
-    QStringList m_keptOpen;                           // those of them given numbers in the open transaction
+    std::vector<std::pair<QString, int>> m_kept;      // new words of a build, not stored yet, in the order they were numbered
+    size_t m_keptCommitted = 0;                       // those of them numbered before the open transaction
+    TFtiWordTable m_keptIds;                          // the same, for the look-ups of the build's loop (marked by m_document)
+    std::unique_ptr<TDocumentSink> m_document;        // BeginDocument
     bool m_keptWritten = false;                       // m_kept stored in the open transaction
     QHash<int, int> m_remap;                          // kept number -> number stored by another writer (0: none)
     QHash<QString, int> m_pending;                    // words stored in the open transaction

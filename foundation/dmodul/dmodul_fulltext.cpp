@@ -28,18 +28,25 @@ namespace {
 
 const QString InternalDocument = QStringLiteral("(internes Dokument)");
 
-// The word list of every indexable field of the dataset's current row.
-QString fieldWords(const TDataSet &ds)
+// The texts of every indexable field of the dataset's current row.
+template<typename Take>
+void forEachFieldText(const TDataSet &ds, Take &&take)
 {
-    QString list = QStringLiteral(".");
     for (int i = 0; i < ds.FieldCount(); ++i) {
         const TField &field = *ds.Fields(i);
         if (!IsIndexableField(field))
             continue;
         const QString text = field.AsString();
         if (!text.isEmpty())
-            ExtractWords(text, list);
+            take(text);
     }
+}
+
+// The word list of every indexable field of the dataset's current row.
+QString fieldWords(const TDataSet &ds)
+{
+    QString list = QStringLiteral(".");
+    forEachFieldText(ds, [&list](const QString &text) { ExtractWords(text, list); });
     return list;
 }
 
@@ -194,6 +201,37 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
 {
     QElapsedTimer timer;
     timer.start();
+    if (m_ftiBuildWriter && m_ftiBuildWriter->KeepsPairs() && !useThread) {
+        // A build that writes its pairs at its end: the words are looked up
+        // as they are found, a document at a time, without a word list.
+        // The pairs are kept in memory: the old ones go from the table after
+        // the words were read (a file that cannot be read leaves them).
+        TFtiWordWriter &writer = *m_ftiBuildWriter;
+        if (FtiProgressTextHandler)
+            FtiProgressTextHandler(QString());
+        TFtiWordSink &sink = writer.BeginDocument(docId);
+        if (CurrCfg.FtiCreateMode != 2) {
+            forEachFieldText(DokSQL, [&sink](const QString &text) { ExtractWords(text, sink); });
+        } else {
+            // With the file's words, as any index of the document takes them.
+            const QString list = documentWordList(DokSQL, true);
+            const QStringView words(list);
+            qsizetype start = 1;
+            for (qsizetype i = 1; i < words.size(); ++i) {
+                if (words[i] != u'.')
+                    continue;
+                if (const QStringView word = words.mid(start, i - start); !word.isEmpty() && !sink.Seen(word))
+                    sink.Add(word);
+                start = i + 1;
+            }
+        }
+        AddFtiTime(&TFtiTimingStats::MySumGetKeyWordList, double(timer.nsecsElapsed()) / 1e9);
+        if (!isNew)
+            writer.DeleteDocumentWords(docId);
+        writer.EndDocument();
+        removeIndexJob(docId);
+        return;
+    }
     const QString list = documentWordList(DokSQL, true);
     AddFtiTime(&TFtiTimingStats::MySumGetKeyWordList, double(timer.nsecsElapsed()) / 1e9);
 
@@ -209,14 +247,6 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
     TFtiWordWriter &writer = m_ftiBuildWriter ? *m_ftiBuildWriter : *ownWriter;
     if (!isNew)
         writer.DeleteDocumentWords(docId);
-    if (writer.KeepsPairs()) {
-        // A build that writes its pairs at its end: a document at a time.
-        if (FtiProgressTextHandler)
-            FtiProgressTextHandler(QString());
-        writer.PostWordList(list, docId);
-        removeIndexJob(docId);
-        return;
-    }
     const QStringList words = WordListWords(list);
     // A few hundred words at a time: the unknown ones are looked up together.
     constexpr qsizetype wordsPerStep = 256;

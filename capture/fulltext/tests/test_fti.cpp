@@ -153,3 +153,75 @@ TEST(FtiWords, WordListWords)
     EXPECT_EQ(WordListWords(QStringLiteral(".haus.garten.")), (QStringList{QStringLiteral("haus"), QStringLiteral("garten")}));
     EXPECT_TRUE(WordListWords(QStringLiteral(".")).isEmpty());
 }
+
+namespace {
+
+// Takes the words as the build's writer does: a word it holds is Seen (and
+// not checked by the rules), the others are Added once.
+class TRecordingSink : public TFtiWordSink
+{
+public:
+    explicit TRecordingSink(QStringList held = {}) : m_held(std::move(held)) {}
+    bool Seen(QStringView word) override
+    {
+        ++seen;
+        return m_held.contains(word) || added.contains(word);
+    }
+    void Add(QStringView word) override { added.append(word.toString()); }
+    QStringList added;
+    int seen = 0;
+
+private:
+    QStringList m_held;
+};
+
+} // namespace
+
+// Several texts of one document handed to a sink give the words a word list
+// of all of them holds, in its order and each once, under the same rules;
+// words the sink holds already are never Added.
+TEST(FtiWords, ASinkGetsTheWordsOfAllTextsOfADocumentOnce)
+{
+    struct Case
+    {
+        QStringList texts;
+        QStringList held;
+        int ignoreLength;
+        bool ignoreDigits;
+    };
+    const QList<Case> cases{
+        {{"Haus und Garten, Haus!", "Garten-Straße am HAUS"}, {}, 4, true},
+        {{"Müller-Lüdenscheid Öl", "MÜLLER öl"}, {}, 2, true},
+        {{"abc123def 2024 Fuß", "Café résumé"}, {}, 4, false},
+        {{QString(40, u'a') + u' ' + QString(30, u'a') + QStringLiteral("bbbbb")}, {}, 4, true},
+        {{"Haus Garten Keller", "Dach haus"}, {"haus", "dach"}, 4, true},
+        {{"", " ,.;-- \t\n"}, {}, 4, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.texts.join(u'|').toStdString());
+        const TFtiWordRules r = rules(c.ignoreLength, c.ignoreDigits);
+        QString list = QStringLiteral(".");
+        for (const QString &held : c.held)
+            list += held + u'.';
+        for (const QString &text : c.texts)
+            ExtractWords(r, text, list);
+        QStringList expected = WordListWords(list);
+        for (const QString &held : c.held)
+            expected.removeOne(held);
+        TRecordingSink sink(c.held);
+        for (const QString &text : c.texts)
+            ExtractWords(r, text, sink);
+        EXPECT_EQ(sink.added, expected);
+    }
+}
+
+// Every run of word characters long enough reaches the sink, also one the
+// rules refuse later (a word met again is never checked twice when the sink
+// holds it).
+TEST(FtiWords, ASinkSeesEveryLongEnoughRun)
+{
+    TRecordingSink sink;
+    ExtractWords(rules(), QStringLiteral("Haus Haus ab Garten haus"), sink);
+    EXPECT_EQ(sink.seen, 4) << "\"ab\" is too short to be looked at";
+    EXPECT_EQ(sink.added, QStringList({"haus", "garten"}));
+}

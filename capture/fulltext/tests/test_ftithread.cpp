@@ -63,6 +63,33 @@ TEST_P(FtiThreadTest, DeleteAllThenAddsLeaveExactlyTheNewWordsAndUnknownWorkIsSk
     EXPECT_EQ(reports.last().first, 0);
 }
 
+// One batch with words shared by its documents, a word the index knew
+// before, a removal between adds and an add without a word: each pair is
+// written once under one number per word, the known word keeps its number,
+// the removal takes only what came before it, and the empty add writes nothing.
+TEST_P(FtiThreadTest, ABatchOfManyDocumentsWritesEachPairOnceUnderOneNumberPerWord)
+{
+    const int errorsBefore = FtiErrorCount;
+    FtiUpdateQueue->Add(9, 0, "dach");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    const int dach = wordId("dach");
+    ASSERT_GT(dach, 0);
+    FtiUpdateQueue->Add(1, 0, QStringList({"haus", "garten", "dach"}), true);
+    FtiUpdateQueue->Add(2, 0, QStringList({"garten", "keller", "haus"}), true);
+    FtiUpdateQueue->Add(1, 1, "garten");
+    FtiUpdateQueue->Add(3, 0, QStringList({"keller", "", "dach", "haus"}), true);
+    FtiUpdateQueue->Add(1, 0, "keller");
+    StartFtiUpdate(db());
+    ASSERT_TRUE(waitForThreadEnd());
+    EXPECT_EQ(pairs(), QStringList({"dach:1", "dach:3", "dach:9", "garten:2", "haus:1", "haus:2", "haus:3", "keller:1",
+                                    "keller:2", "keller:3"}));
+    EXPECT_EQ(wordId("dach"), dach);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD"), QVariantList({4}));
+    EXPECT_EQ(column("SELECT COUNT(DISTINCT WORDID) FROM FTIWORD"), QVariantList({4}));
+    EXPECT_EQ(FtiErrorCount, errorsBefore);
+}
+
 TEST_P(FtiThreadTest, AThousandItemsReportTheirProgressAndTheEndHidesIt)
 {
     // Firebird's synchronous commits are slow, so it gets a quarter of the

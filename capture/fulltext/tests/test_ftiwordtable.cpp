@@ -70,3 +70,59 @@ TEST(FtiWordTable, AnswersAsAHashAcrossGrowth)
         ASSERT_EQ(table.value(it.key() + u'q'), reference.value(it.key() + u'q')) << it.key().toStdString();
     }
 }
+
+// A mark tells the first meeting of a word in a piece of work: once per mark,
+// again under the next mark, and after clearMarks under a mark used before.
+// Words of every kind (short, longer than a slot holds, beyond Latin-1) and
+// words added after marking behave alike; absent words are never marked.
+TEST(FtiWordTable, MarksTellTheFirstMeetingOfAWordPerMark)
+{
+    TFtiWordTable table;
+    const QList<std::pair<QString, int>> words{
+        {QStringLiteral("haus"), 1},
+        {QStringLiteral("abcdefghijklmnop"), 2},     // as long as a slot holds
+        {QStringLiteral("abcdefghijklmnopq"), 3},    // one more
+        {QStringLiteral("stra\u00dfe"), 4},          // Latin-1 above ASCII
+        {QString::fromUtf16(u"\u0161koda"), 5},      // beyond Latin-1
+        {QStringLiteral("akoda"), 6},                // the same low byte as the one above
+    };
+    for (const auto &[word, id] : words)
+        table.insert(word, id);
+    const auto meet = [&table](const QString &word, quint16 mark) {
+        bool first = false;
+        const int id = table.markedValue(word, mark, first);
+        return std::make_pair(id, first);
+    };
+    for (const quint16 mark : {quint16(1), quint16(2)}) {
+        for (const auto &[word, id] : words) {
+            SCOPED_TRACE(word.toStdString());
+            EXPECT_EQ(meet(word, mark), std::make_pair(id, true));
+            EXPECT_EQ(meet(word, mark), std::make_pair(id, false)) << "met before under the same mark";
+        }
+    }
+    EXPECT_EQ(meet(QStringLiteral("garten"), 2), std::make_pair(0, false));
+    EXPECT_EQ(meet(QStringLiteral("abcdefghijklmnopr"), 2), std::make_pair(0, false));
+    table.insert(QStringLiteral("garten"), 7);
+    EXPECT_EQ(meet(QStringLiteral("garten"), 2), std::make_pair(7, true)) << "a word added carries no mark";
+    table.clearMarks();
+    EXPECT_EQ(meet(QStringLiteral("haus"), 1), std::make_pair(1, true)) << "mark 1 was met before clearMarks";
+    table.reserve(10000);   // the slots move; their marks with them
+    EXPECT_EQ(meet(QStringLiteral("haus"), 1), std::make_pair(1, false));
+    EXPECT_EQ(table.value(QStringLiteral("akoda")), 6);
+    EXPECT_EQ(table.value(QString::fromUtf16(u"\u0161koda")), 5);
+}
+
+// A word longer than the table takes is neither held nor found, and leaves
+// the table as it was.
+TEST(FtiWordTable, AnOverlongWordIsNeitherHeldNorFound)
+{
+    TFtiWordTable table;
+    const QString longWord(TFtiWordTable::MaxLength + 1, u'a');
+    EXPECT_FALSE(table.add(longWord, 1));
+    table.insert(longWord, 2);
+    EXPECT_EQ(table.value(longWord), 0);
+    EXPECT_TRUE(table.isEmpty());
+    const QString longest(TFtiWordTable::MaxLength, u'a');
+    EXPECT_TRUE(table.add(longest, 3));
+    EXPECT_EQ(table.value(longest), 3);
+}

@@ -317,6 +317,122 @@ TEST_P(FtiWriteTest, ABuildKeepingItsPairsWritesWhatItWasGiven)
     EXPECT_EQ(next.KnownWordId("haus", 0), wordId("haus"));
 }
 
+// Words that JSON must escape or that lie beyond ASCII (a side file's words
+// are taken as they stand) are stored, and found again by a later writer,
+// under their own spelling: many to a statement, as a bulk writer writes.
+TEST_P(FtiWriteTest, WordsOfAnySpellingAreStoredAndFoundManyAtOnce)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "a server's writer takes the words one to a statement";
+    createIdentNo();
+    const QStringList words{QStringLiteral("a\"b"),          QStringLiteral("c\\d"),
+                            QStringLiteral("mueller"),        QString::fromUtf8("m\xc3\xbcller"),
+                            QString::fromUtf16(u"\u0161koda"), QStringLiteral("tab\tword"),
+                            QStringLiteral("zeile\nzwei"),    QStringLiteral("plain"),
+                            QStringLiteral("plainer")};
+    {
+        TFtiWordWriter writer(db(), true);
+        TTransactionScope transaction(db());
+        writer.PostWords(words, 1);
+        writer.Flush();
+        transaction.Commit();
+        writer.Committed();
+    }
+    EXPECT_EQ(FtiErrorCount, 0);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE DOCID = 1"), QVariantList({int(words.size())}));
+    ForgetFtiWords(db());   // the next writer asks the table
+    TFtiWordWriter next(db(), true);
+    QHash<QString, int> ids;
+    next.KnownWordIds(words, ids, 2);
+    for (const QString &word : words) {
+        SCOPED_TRACE(word.toStdString());
+        EXPECT_GT(ids.value(word), 0);
+        EXPECT_EQ(ids.value(word), wordId(word));
+    }
+    EXPECT_NE(ids.value(QStringLiteral("mueller")), ids.value(QString::fromUtf8("m\xc3\xbcller")));
+}
+
+// A build handed the words of its documents as they are found: the texts of
+// one document may repeat words, each pair is stored once; the new words of
+// a document are numbered in the order of their spelling, as a word list's
+// are; words known before the build (or numbered by an earlier document)
+// keep their numbers; a rolled-back document leaves nothing.
+TEST_P(FtiWriteTest, ABuildTakingWordsAsTheyAreFoundStoresEachPairOnce)
+{
+    createIdentNo();
+    db().execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('dach', 77)");
+    TFtiWordWriter writer(db(), true);
+    writer.DeferPairs();
+    const auto document = [&](int docId, const QStringList &texts, bool commit) {
+        TTransactionScope transaction(db());
+        TFtiWordSink &sink = writer.BeginDocument(docId);
+        for (const QString &text : texts)
+            ExtractWords(text, sink);
+        writer.EndDocument();
+        writer.Flush();
+        if (!commit) {
+            transaction.Rollback();
+            writer.RolledBack();
+            return;
+        }
+        transaction.Commit();
+        writer.Committed();
+    };
+    SetWordChars(true);
+    document(1, {"Haus und Garten", "garten HAUS Äpfel"}, true);
+    document(2, {"Keller Wand", "wand"}, false);
+    document(3, {"Haus Keller Dach", "Dach, Keller und Haus"}, true);
+    while (writer.HasDeferredWrites()) {
+        TTransactionScope transaction(db());
+        writer.WriteDeferredPairs(TFtiWordWriter::MaxDeferredPairs);
+        transaction.Commit();
+        writer.Committed();
+    }
+    EXPECT_EQ(pairs(), QStringList({"aepfel:1", "dach:3", "garten:1", "haus:1", "haus:3", "keller:3"}));
+    EXPECT_EQ(wordId("dach"), 77);
+    EXPECT_EQ(wordId("garten"), wordId("aepfel") + 1);
+    EXPECT_EQ(wordId("haus"), wordId("garten") + 1);
+    EXPECT_GT(wordId("keller"), wordId("haus"));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD WHERE WORD = 'wand'"), QVariantList({0}));
+    EXPECT_EQ(FtiErrorCount, 0);
+}
+
+// A build of more documents than its marks count: a word met in the second
+// document and not again until the marks have started over (the same mark
+// comes round again) still gets the pair of the later document.
+TEST_P(FtiWriteTest, ABuildOfMoreDocumentsThanMarksLosesNoPair)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "a server's writer writes its pairs at once";
+    createIdentNo();
+    TFtiWordWriter writer(db(), true);
+    writer.DeferPairs();
+    writer.AssumeFreshWordTable();
+    SetWordChars(true);
+    constexpr int Documents = 65536 + 2;
+    {
+        TTransactionScope transaction(db());
+        for (int docId = 1; docId <= Documents; ++docId) {
+            TFtiWordSink &sink = writer.BeginDocument(docId);
+            ExtractWords(docId <= 2 || docId == 65535 + 2 ? QStringLiteral("Haus Wand") : QStringLiteral("Haus"), sink);
+            writer.EndDocument();
+        }
+        transaction.Commit();
+        writer.Committed();
+    }
+    while (writer.HasDeferredWrites()) {
+        TTransactionScope transaction(db());
+        writer.WriteDeferredPairs(TFtiWordWriter::MaxDeferredPairs);
+        transaction.Commit();
+        writer.Committed();
+    }
+    EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE WORDID = (SELECT WORDID FROM FTIWORD WHERE WORD = 'haus')"),
+              QVariantList({Documents}));
+    EXPECT_EQ(column("SELECT DOCID FROM FTIWID WHERE WORDID = (SELECT WORDID FROM FTIWORD WHERE WORD = 'wand') ORDER BY DOCID"),
+              QVariantList({1, 2, 65535 + 2}));
+    EXPECT_EQ(FtiErrorCount, 0);
+}
+
 // Runs of many thousand pairs (as a build's transactions gather them), with
 // document numbers far apart, out of order from run to run and near the
 // largest number, and a large run rolled back: every pair of the committed

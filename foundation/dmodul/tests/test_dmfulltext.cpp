@@ -2,6 +2,7 @@
 // indexing a document at once and through the queue, the words of an edit,
 // the job rows of the index server, and the words of document files.
 #include "ftidmtest.h"
+#include "capture/fulltext/ftiwrite.h"
 #include "capture/fulltext/ftithread.h"
 #include "foundation/base/config.h"
 #include "platform/db/field.h"
@@ -235,6 +236,25 @@ TEST_P(DModulFileWords, FileTextIsReadAsUtf8WhenValidElseAsWindows1252)
         writeFile(QString::fromLatin1(c.file), c.bytes);
         EXPECT_EQ(indexFile(QString::fromLatin1(c.file)), c.words) << c.file;
     }
+}
+
+// A full build in mode 2 takes the words of the fields, the file and a side
+// file of each document: every pair once, also for a word the fields and the
+// file share, and nothing logged.
+TEST_P(DModulFileWords, AFullBuildTakesTheWordsOfFieldsAndFilesOnce)
+{
+    writeFile(QStringLiteral("u.txt"), QByteArray("Garten Haus, Akte"));
+    writeFile(QStringLiteral("v.txt"), QByteArray("nicht gelesen"));
+    writeFile(QStringLiteral("v.txt.qvfti"), QByteArray(".haus.keller."));
+    db().execute(QStringLiteral("DELETE FROM DOCUMENT"));
+    db().execute(QStringLiteral("DELETE FROM FTIWID"));
+    addDocument(1, {QStringLiteral("NAME=Akte Garten"), QStringLiteral("FILENAME=") + folder() + QStringLiteral("u.txt")});
+    addDocument(2, {QStringLiteral("NAME=Brief Haus"), QStringLiteral("FILENAME=") + folder() + QStringLiteral("v.txt")});
+    openDocuments();
+    const int errorsBefore = FtiErrorCount;
+    ASSERT_TRUE(dm().IndexAllDocuments(true));
+    EXPECT_EQ(pairs(), QStringList({"akte:1", "brief:2", "garten:1", "haus:1", "haus:2", "keller:2"}));
+    EXPECT_EQ(FtiErrorCount, errorsBefore);
 }
 
 TEST_P(DModulFileWords, OtherFormatsAreConvertedByTheSystemsTools)
