@@ -37,6 +37,22 @@ protected:
         for (const QString &w : words)
             PostWord(*query, w, docId, true, true);
     }
+    // Writes the pairs a build kept, as the data module does at the build's
+    // end: one transaction per step of at most perStep pairs, no more than
+    // maxSteps steps.
+    void writeKeptPairs(TFtiWordWriter &writer, qsizetype perStep, int maxSteps = 1000)
+    {
+        for (int steps = 0; writer.HasDeferredWrites(); ++steps) {
+            if (steps == maxSteps) {
+                ADD_FAILURE() << "the kept pairs are not written after " << maxSteps << " steps";
+                return;
+            }
+            TTransactionScope transaction(db());
+            writer.WriteDeferredPairs(perStep);
+            transaction.Commit();
+            writer.Committed();
+        }
+    }
     std::unique_ptr<TQuery> query;
 };
 
@@ -299,14 +315,7 @@ TEST_P(FtiWriteTest, ABuildKeepingItsPairsWritesWhatItWasGiven)
     db().execute("DELETE FROM FTIWID WHERE DOCID = 4");
     writer.ForgetDocument(4);
 
-    int rounds = 0;
-    while (writer.HasDeferredWrites()) {
-        ASSERT_LT(++rounds, 10);
-        TTransactionScope transaction(db());
-        writer.WriteDeferredPairs(2);
-        transaction.Commit();
-        writer.Committed();
-    }
+    writeKeptPairs(writer, 2, 9);
     EXPECT_EQ(pairs(), QStringList({"dach:3", "garten:1", "haus:1", "haus:3"}));
     EXPECT_EQ(wordId("dach"), 77);
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD WHERE WORD = 'keller'"), QVariantList({0}));
@@ -382,12 +391,7 @@ TEST_P(FtiWriteTest, ABuildTakingWordsAsTheyAreFoundStoresEachPairOnce)
     document(1, {"Haus und Garten", "garten HAUS Äpfel"}, true);
     document(2, {"Keller Wand", "wand"}, false);
     document(3, {"Haus Keller Dach", "Dach, Keller und Haus"}, true);
-    while (writer.HasDeferredWrites()) {
-        TTransactionScope transaction(db());
-        writer.WriteDeferredPairs(TFtiWordWriter::MaxDeferredPairs);
-        transaction.Commit();
-        writer.Committed();
-    }
+    writeKeptPairs(writer, TFtiWordWriter::MaxDeferredPairs);
     EXPECT_EQ(pairs(), QStringList({"aepfel:1", "dach:3", "garten:1", "haus:1", "haus:3", "keller:3"}));
     EXPECT_EQ(wordId("dach"), 77);
     EXPECT_EQ(wordId("garten"), wordId("aepfel") + 1);
@@ -420,12 +424,7 @@ TEST_P(FtiWriteTest, ABuildOfMoreDocumentsThanMarksLosesNoPair)
         transaction.Commit();
         writer.Committed();
     }
-    while (writer.HasDeferredWrites()) {
-        TTransactionScope transaction(db());
-        writer.WriteDeferredPairs(TFtiWordWriter::MaxDeferredPairs);
-        transaction.Commit();
-        writer.Committed();
-    }
+    writeKeptPairs(writer, TFtiWordWriter::MaxDeferredPairs);
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWID WHERE WORDID = (SELECT WORDID FROM FTIWORD WHERE WORD = 'haus')"),
               QVariantList({Documents}));
     EXPECT_EQ(column("SELECT DOCID FROM FTIWID WHERE WORDID = (SELECT WORDID FROM FTIWORD WHERE WORD = 'wand') ORDER BY DOCID"),
@@ -488,14 +487,7 @@ TEST_P(FtiWriteTest, ABuildWritesEveryPairOfItsLargeRunsOnce)
         }
     }
     ASSERT_GT(expected.size(), 3 * 4096) << "the runs are long";
-    int rounds = 0;
-    while (writer.HasDeferredWrites()) {
-        ASSERT_LT(++rounds, 20);
-        TTransactionScope transaction(db());
-        writer.WriteDeferredPairs(5000);
-        transaction.Commit();
-        writer.Committed();
-    }
+    writeKeptPairs(writer, 5000, 19);
     const QStringList written = pairs();
     EXPECT_EQ(written.size(), expected.size()) << "no pair twice";
     EXPECT_EQ(QSet<QString>(written.cbegin(), written.cend()), expected);
