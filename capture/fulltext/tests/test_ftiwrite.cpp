@@ -37,6 +37,16 @@ protected:
         for (const QString &w : words)
             PostWord(*query, w, docId, true, true);
     }
+    // A writer as a full build over an emptied index uses it: its pairs kept
+    // to the end, the word table taken as holding only what it writes.
+    std::unique_ptr<TFtiWordWriter> freshBuildWriter()
+    {
+        createIdentNo();
+        auto writer = std::make_unique<TFtiWordWriter>(db(), true);
+        writer->DeferPairs();
+        writer->AssumeFreshWordTable();
+        return writer;
+    }
     // Writes the pairs a build kept, as the data module does at the build's
     // end: one transaction per step of at most perStep pairs, no more than
     // maxSteps steps.
@@ -408,10 +418,8 @@ TEST_P(FtiWriteTest, ABuildOfMoreDocumentsThanMarksLosesNoPair)
 {
     if (!isStandard())
         GTEST_SKIP() << "a server's writer writes its pairs at once";
-    createIdentNo();
-    TFtiWordWriter writer(db(), true);
-    writer.DeferPairs();
-    writer.AssumeFreshWordTable();
+    const std::unique_ptr<TFtiWordWriter> built = freshBuildWriter();
+    TFtiWordWriter &writer = *built;
     SetWordChars(true);
     constexpr int Documents = 65536 + 2;
     {
@@ -440,10 +448,8 @@ TEST_P(FtiWriteTest, ABuildWritesEveryPairOfItsLargeRunsOnce)
 {
     if (!isStandard())
         GTEST_SKIP() << "a server's writer writes its pairs at once";
-    createIdentNo();
-    TFtiWordWriter writer(db(), true);
-    writer.DeferPairs();
-    writer.AssumeFreshWordTable();
+    const std::unique_ptr<TFtiWordWriter> built = freshBuildWriter();
+    TFtiWordWriter &writer = *built;
     QStringList words;
     for (int w = 0; w < 300; ++w)
         words << QStringLiteral("wort%1").arg(w, 3, 10, QLatin1Char('0'));
