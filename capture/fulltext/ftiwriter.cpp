@@ -485,6 +485,7 @@ bool TFtiWordWriter::drawBlock(int count)
     // short transaction of its own.
     m_blockInTransaction = m_db.InTransaction();
     int attempts = 0;
+    QString cause;   // the engine's words, for the log
     for (;;) {
         try {
             int got = 0;
@@ -495,6 +496,7 @@ bool TFtiWordWriter::drawBlock(int count)
             m_endId = first + got;
             return true;
         } catch (const EDBEngineError &e) {
+            cause = e.message();
             if (!IsCounterBusyError(e.firstCode()) || m_blockInTransaction)
                 break;
             if (++attempts >= 100) {
@@ -505,7 +507,8 @@ bool TFtiWordWriter::drawBlock(int count)
             }
             if (FtiIdRetryWait)
                 FtiIdRetryWait(150);
-        } catch (const Exception &) {
+        } catch (const Exception &e) {
+            cause = e.message();
             break;
         }
     }
@@ -515,6 +518,8 @@ bool TFtiWordWriter::drawBlock(int count)
         ShowErrorMessage(text);
     else
         logFtiError(text);
+    if (!cause.isEmpty())
+        writeErrorLogQuietly(QStringLiteral("  ") + cause);
     return false;
 }
 

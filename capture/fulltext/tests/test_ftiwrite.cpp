@@ -137,6 +137,29 @@ TEST_P(FtiWriteTest, AFailedWordNumberSkipsTheWord)
     EXPECT_EQ(column("SELECT COUNT(*) FROM FTIWORD WHERE WORDID < 1"), QVariantList({0}));
 }
 
+// A writer that cannot draw word numbers says so, and the log keeps the
+// engine's own words, which tell why.
+TEST_P(FtiWriteTest, AFailedDrawOfWordNumbersIsLoggedWithTheEnginesWords)
+{
+    createIdentNo("CHECK (NEXTID < 3)");
+    DialogAnswerer dialogs;
+    dialogs.setFallback(mrOk);
+    TFtiWordWriter writer(db(), true);
+    EXPECT_FALSE(writer.ReserveIds(5));
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_TRUE(dialogs.texts().at(0).contains("Fehler beim Speichern von FTIWORDID in Tabelle IDENTNO"));
+    // The line after the message holds the engine's words (they differ from engine to engine).
+    const QStringList lines = errorLog().split(u'\n');
+    const auto said = std::find_if(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return line.endsWith(QLatin1String("Fehler beim Speichern von FTIWORDID in Tabelle IDENTNO"));
+    });
+    ASSERT_NE(said, lines.cend()) << errorLog().toStdString();
+    ASSERT_NE(said + 1, lines.cend());
+    const qsizetype cause = (said + 1)->indexOf(QLatin1String("]:   "));
+    ASSERT_GE(cause, 0) << errorLog().toStdString();
+    EXPECT_GT((said + 1)->mid(cause + 5).trimmed().size(), 10) << errorLog().toStdString();
+}
+
 // The update thread and the main thread write new words through connections
 // of their own at the same time: every word gets a number of its own, and no
 // draw is lost to the other writer (a lost draw would drop its word).
