@@ -103,14 +103,7 @@ bool AcceptWord(QString &word) { return AcceptWord(CurrentFtiWordRules(), word);
 QStringList WordListWords(const QString &list)
 {
     QStringList words;
-    qsizetype start = 1;
-    for (qsizetype i = 1; i < list.size(); ++i) {
-        if (list.at(i) == QLatin1Char('.')) {
-            if (i > start)
-                words.append(list.mid(start, i - start));
-            start = i + 1;
-        }
-    }
+    ForEachListWord(list, [&words](QStringView word) { words.append(word.toString()); });
     return words;
 }
 
@@ -186,16 +179,7 @@ void ExtractWords(const TFtiWordRules &rules, const QString &text, QString &list
     // About a new word in every ten characters of a short text: the table is
     // made once at its size instead of growing step by step.
     known.reserve(std::min<qsizetype>(text.size() / 10, 4096) + list.size() / 8);
-    {
-        const QStringView words(list);
-        qsizetype start = 1;
-        for (qsizetype i = 1; i < words.size(); ++i) {
-            if (words[i] != u'.')
-                continue;
-            known.add(words.mid(start, i - start));
-            start = i + 1;
-        }
-    }
+    ForEachListWord(list, [&known](QStringView word) { known.add(word); });
     forEachFoldedRun(rules, text, progress, [&](QStringView folded) {
         if (known.contains(folded) || !acceptFolded(rules, folded))
             return;

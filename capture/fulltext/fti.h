@@ -74,3 +74,17 @@ bool HasNonWordChar(const TFtiWordRules &rules, const QString &word);
 
 // The words of a word list, in order.
 QStringList WordListWords(const QString &list);
+// Calls take(word) for each word of a word list (".haus.garten."), in order;
+// the views point into list.
+template<typename Take>
+void ForEachListWord(QStringView list, Take &&take)
+{
+    qsizetype start = 1;
+    for (qsizetype i = 1; i < list.size(); ++i) {
+        if (list[i] != u'.')
+            continue;
+        if (i > start)
+            take(list.mid(start, i - start));
+        start = i + 1;
+    }
+}

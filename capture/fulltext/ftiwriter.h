@@ -58,13 +58,9 @@ public:
     // Flush(), which the caller runs before it commits.
     void StorePair(const QString &word, int wordId, int docId);
     void Flush();
-    // WordId, then StorePair when there is a number.
-    void PostWord(const QString &word, int docId);
-    // PostWord for each word of one document, the unknown words looked up
-    // together.
+    // WordId, then StorePair when there is a number, for each word of one
+    // document, the unknown words looked up together.
     void PostWords(const QStringList &words, int docId);
-    // The same for the words of a word list (".haus.garten.").
-    void PostWordList(const QString &list, int docId);
     // The writer keeps its pairs (DeferPairs).
     bool KeepsPairs() const { return m_deferPairs; }
     // The words of one document handed over as they are found (ExtractWords

@@ -142,44 +142,6 @@ void TFtiWordWriter::ForgetDocument(int docId)
     }
 }
 
-void TFtiWordWriter::PostWord(const QString &word, int docId)
-{
-    CountFti(&TFtiTimingStats::WordCount);
-    if (const int id = WordId(word, docId); id > 0)
-        StorePair(word, id, docId);
-}
-
-void TFtiWordWriter::PostWordList(const QString &list, int docId)
-{
-    if (!m_deferPairs) {
-        PostWords(WordListWords(list), docId);
-        return;
-    }
-    // The words are looked at in the list itself: only the few the writer
-    // holds no number for become strings of their own.
-    QStringList others;
-    qsizetype known = 0;
-    const QChar *const text = list.constData();
-    qsizetype start = 1;
-    for (qsizetype i = 1; i < list.size(); ++i) {
-        if (text[i] != u'.')
-            continue;
-        if (i > start) {
-            const QString word = QString::fromRawData(text + start, i - start);
-            if (const int id = ownWordId(word)) {
-                StorePair(word, id, docId);
-                ++known;
-            } else {
-                others.append(QString(text + start, i - start));
-            }
-        }
-        start = i + 1;
-    }
-    CountFti(&TFtiTimingStats::WordCount, int(known));
-    if (!others.isEmpty())
-        PostWords(others, docId);
-}
-
 TFtiWordSink &TFtiWordWriter::BeginDocument(int docId)
 {
     if (!m_document)

@@ -215,15 +215,10 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
         } else {
             // With the file's words, as any index of the document takes them.
             const QString list = documentWordList(DokSQL, true);
-            const QStringView words(list);
-            qsizetype start = 1;
-            for (qsizetype i = 1; i < words.size(); ++i) {
-                if (words[i] != u'.')
-                    continue;
-                if (const QStringView word = words.mid(start, i - start); !word.isEmpty() && !sink.Seen(word))
+            ForEachListWord(list, [&sink](QStringView word) {
+                if (!sink.Seen(word))
                     sink.Add(word);
-                start = i + 1;
-            }
+            });
         }
         AddFtiTime(&TFtiTimingStats::MySumGetKeyWordList, double(timer.nsecsElapsed()) / 1e9);
         if (!isNew)
