@@ -221,28 +221,36 @@ void ResolveAutoFileName()
     if (!ext.isEmpty())
         f = ChangeFileExt(f, ext.startsWith(u'.') ? ext : u'.' + ext);
 
-    const QString folder = ExtractFilePath(f);
-    if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
-        showAdminError(QStringLiteral("Das Verzeichnis ") + folder
-                       + QStringLiteral(" konnte nicht erstellt werden. Wählen Sie bitte einen Dateinamen für das Dokument."));
-        const QString chosen = chooseDocumentFile(f);
-        if (chosen.isEmpty())
-            MacroStopped = true;   // cancelled: the name stays as it was built
-        fileField->setAsString(chosen.isEmpty() ? f : chosen);
-        return;
-    }
     // Taken exclusively: a name another document (or program) holds already is
-    // never given out twice.
+    // never given out twice. The name is tried at once; the folder is looked
+    // at (and made) only when the file cannot be made, another name is
+    // looked for only when this one is taken.
+    const QString folder = ExtractFilePath(f);
+    bool folderLookedAt = false;
     for (;;) {
-        MakeUniqueFileName(f);
         if (OnReservingDocumentFile)
             OnReservingDocumentFile(f);
         if (createExclusively(f))
             break;
-        if (!FileExists(f)) {   // not a name clash: the file cannot be made here
-            fileField->setAsString(f);
+        if (QFileInfo::exists(f)) {
+            MakeUniqueFileName(f);
+            continue;
+        }
+        if (!folderLookedAt && !DirectoryExists(folder)) {
+            folderLookedAt = true;
+            if (ForceDirectories(folder))
+                continue;
+            showAdminError(QStringLiteral("Das Verzeichnis ") + folder
+                           + QStringLiteral(" konnte nicht erstellt werden. Wählen Sie bitte einen Dateinamen für das Dokument."));
+            const QString chosen = chooseDocumentFile(f);
+            if (chosen.isEmpty())
+                MacroStopped = true;   // cancelled: the name stays as it was built
+            fileField->setAsString(chosen.isEmpty() ? f : chosen);
             return;
         }
+        // Not a name clash: the file cannot be made here.
+        fileField->setAsString(f);
+        return;
     }
     reservedFiles().insert(f);
     fileField->setAsString(f);

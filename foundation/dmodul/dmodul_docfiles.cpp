@@ -59,10 +59,13 @@ void TDModul::noteReservedDocumentFile(const QString &fileName)
         m_reservedNote = std::move(note);
     }
     const QByteArray text = (databaseIdentity(DatabaseDoc) + u'\n' + fileName + u'\n').toUtf8();
+    // The note is written from its start each time: it ends where the last
+    // one written ended, and is cut when the new one is shorter.
+    const qint64 before = m_reservedNote->pos();
     // Handed to the system before the file is made: a program killed then
     // leaves the whole note behind.
     if (!m_reservedNote->seek(0) || m_reservedNote->write(text) != text.size()
-        || (m_reservedNote->size() > text.size() && !m_reservedNote->resize(text.size())) || !m_reservedNote->flush())
+        || (before > text.size() && !m_reservedNote->resize(text.size())) || !m_reservedNote->flush())
         m_reservedNote.reset();
 }
 

@@ -21,7 +21,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <thread>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -63,6 +65,56 @@ quint64 fileIdentity(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
+}
+
+// The folder's time of last change in nanoseconds, 0 when it cannot be read.
+qint64 folderChangeTime(const QString &folder)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        return 0;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// Whether the table files of a folder are those attached: no file of another
+// name, none missing, none replaced by a file made anew under its name. Only
+// the folder's list is read: its entries carry the files' inode numbers,
+// which with the folder's device give the identities fileIdentity gives. A
+// file whose entry does not tell (another device mounted on it, a file
+// system whose list numbers differ) is looked at itself.
+bool tableFilesAsAttached(const QString &folder, const QString &mainBase, const QMap<QString, QString> &files,
+                          const QMap<QString, quint64> &identities)
+{
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return false;
+    const auto closeDir = onScopeExit([dir] { ::closedir(dir); });
+    struct stat folderStat;
+    if (::fstat(::dirfd(dir), &folderStat) != 0)
+        return false;
+    QMap<QString, quint64> listed;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_type == DT_DIR || entry->d_name[0] == '.')
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+            continue;
+        const QString schema = name.first(name.size() - 3).toUpper();
+        if (schema == mainBase)
+            continue;
+        if (!files.contains(schema))
+            return false;
+        if (files.value(schema) == folder + name)
+            listed.insert(schema, (quint64(folderStat.st_dev) << 40) ^ quint64(entry->d_ino));
+    }
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (it.key() == MainSchema)
+            continue;
+        const quint64 attached = identities.value(it.key());
+        if (listed.value(it.key()) != attached && fileIdentity(it.value()) != attached)
+            return false;
+    }
+    return true;
 }
 
 // Whether a file is an SQLite table file (or an empty one). The header is read
@@ -530,10 +582,22 @@ QString TDatabase::attachFile(const QString &path) const
 
 bool TDatabase::attachFolder() const
 {
-    QFileInfo dirInfo(m_folder);
-    m_folderStamp = dirInfo.lastModified().toMSecsSinceEpoch();
+    m_folderStamp = folderChangeTime(m_folder);
+    // File times tick coarsely (a few milliseconds, seconds on some shares):
+    // a file made by another program just after this look may leave the
+    // folder's time as it is now. A time that recent is not trusted: the
+    // folder is looked at again next time.
+    constexpr qint64 CoarseTimeNanoseconds = 2000000000;
+    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+    if (std::abs(now - m_folderStamp) < CoarseTimeNanoseconds)
+        m_folderStamp = 0;
     if (m_inTransaction)
         return false;   // files cannot be attached or detached inside a transaction: they are picked up after it
+    // Each commit makes and removes a journal beside the table files, which
+    // changes the folder's time: mostly the table files are those attached.
+    if (tableFilesAsAttached(m_folder, m_mainBase, m_schemaFiles, m_schemaFileIds))
+        return false;
     bool changed = false;
     // Files other connections removed, or replaced: a table that another
     // connection dropped and made anew lives in a new file under the old name,
@@ -615,8 +679,7 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
     case TDriverKind::Standard: {
         // Inside a transaction no file can be attached or let go: the folder
         // is looked at when it begins, not again for every statement.
-        if (Connected() && !m_inTransaction && !m_folder.isEmpty()
-            && QFileInfo(m_folder).lastModified().toMSecsSinceEpoch() != m_folderStamp)
+        if (Connected() && !m_inTransaction && !m_folder.isEmpty() && folderChangeTime(m_folder) != m_folderStamp)
             attachFolder();
         const QString rewritten = rewriteStandardSql(sql, checkParams, [this](const QString &column) {
             return Connected() ? embeddedColumnKind(connection(), column) : TColumnKind::Unknown;

@@ -622,6 +622,28 @@ protected:
 };
 QV_DB_TEST_WITH_POSTGRES(DocFiles);
 
+// The note is written again for each post: a shorter name leaves nothing of
+// a longer one behind it, and a longer one is whole.
+TEST_P(DocFiles, TheNoteOfTheFileUnderWayHoldsOnlyTheLastName)
+{
+    createTables();
+    openModule();
+    const QString folder = DataFolder() + QStringLiteral("reserved/");
+    for (const char *name : {"Ein recht langer Name einer Datei.txt", "kurz.txt", "etwas länger.txt", "k.txt"}) {
+        SCOPED_TRACE(name);
+        const QString file = docFolder() + QString::fromUtf8(name);
+        (*dm)->noteReservedDocumentFile(file);
+        const QStringList notes = QDir(folder).entryList({QStringLiteral("*.lst")}, QDir::Files);
+        ASSERT_EQ(notes.size(), 1);
+        QFile note(folder + notes.first());
+        ASSERT_TRUE(note.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(note.readAll()).split(u'\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[1], file);
+        EXPECT_TRUE(lines[2].isEmpty());
+    }
+}
+
 TEST_P(DocFiles, AFailedPostRemovesTheFileMadeForItAndAKilledProgramsFileIsReported)
 {
     createTables();

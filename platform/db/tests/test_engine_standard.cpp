@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include "platform/db/session.h"
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <thread>
 
@@ -224,6 +225,75 @@ TEST_F(EngineStandard, TableFilesMadeDuringATransactionAppearAfterIt)
     TSqlResult q = db->execute("SELECT COUNT(*) FROM FTIWORD");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 0);
+}
+
+// Every commit of this connection's makes and removes a journal beside the
+// table files, so the folder's time changes all the time. The table files
+// another program adds, replaces (a restructure writes a new file and puts it
+// in place of the old one) or removes between this connection's transactions
+// are still noticed when the next transaction begins, also right after one
+// of this connection's commits: inside a transaction no file can be attached.
+TEST_F(EngineStandard, TableFilesOtherProgramsChangeBetweenCommitsAreFoundByTheNextTransaction)
+{
+    db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER)");
+    const auto post = [&](int id) {
+        db->StartTransaction();
+        db->execute("INSERT INTO DOCUMENT VALUES (:ID)", {{"ID", id}});
+        db->Commit();
+    };
+    // A table file written aside (as a restructure does) holding one word.
+    const auto writeWordFile = [&](const QString &file, const QString &word) {
+        {
+            QSqlDatabase aside = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("aside_writer"));
+            aside.setDatabaseName(file);
+            ASSERT_TRUE(aside.open());
+            QSqlQuery q(aside);
+            ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE FTIWORD (WORD CHAR(40))")));
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO FTIWORD VALUES ('%1')").arg(word)));
+            aside.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("aside_writer"));
+    };
+    // The words FTIWORD holds, read inside a transaction of this connection.
+    const auto wordsInTransaction = [&] {
+        db->StartTransaction();
+        QStringList words;
+        TSqlResult q = db->execute("SELECT WORD FROM FTIWORD ORDER BY WORD");
+        while (q.next())
+            words << q.value(0).toString().trimmed();
+        q = TSqlResult();
+        db->Commit();
+        return words;
+    };
+    int id = 0;
+    post(++id);
+    post(++id);
+
+    // A new table file made by another program.
+    writeWordFile(path("FTIWORD.DB"), "haus");
+    EXPECT_EQ(wordsInTransaction(), QStringList{"haus"});
+    post(++id);
+
+    // The file replaced by another one under its name, several times in a
+    // row right after this connection's commits.
+    for (const char *word : {"baum", "dach", "tor"}) {
+        SCOPED_TRACE(word);
+        writeWordFile(path("FTIWORD.NEW"), word);
+        ASSERT_EQ(::rename(QFile::encodeName(path("FTIWORD.NEW")).constData(),
+                           QFile::encodeName(path("FTIWORD.DB")).constData()), 0);
+        EXPECT_EQ(wordsInTransaction(), QStringList{word});
+        post(++id);
+    }
+
+    // The file removed: its table is gone for the next transaction.
+    ASSERT_TRUE(QFile::remove(path("FTIWORD.DB")));
+    db->StartTransaction();
+    EXPECT_THROW(db->execute("SELECT WORD FROM FTIWORD"), EDBEngineError);
+    db->Rollback();
+    post(++id);
+    TSqlResult count = db->execute("SELECT COUNT(*) FROM DOCUMENT");
+    ASSERT_TRUE(count.next());
+    EXPECT_EQ(count.value(0).toInt(), id);
 }
 
 // Another program's commit takes a moment: the counter's first write waits for
