@@ -591,7 +591,7 @@ bool TDatabase::attachFolder() const
     const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::system_clock::now().time_since_epoch()).count();
     if (std::abs(now - m_folderStamp) < CoarseTimeNanoseconds)
-        m_folderStamp = 0;
+        m_folderStamp = -1;
     if (m_inTransaction)
         return false;   // files cannot be attached or detached inside a transaction: they are picked up after it
     // Each commit makes and removes a journal beside the table files, which
@@ -679,7 +679,9 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
     case TDriverKind::Standard: {
         // Inside a transaction no file can be attached or let go: the folder
         // is looked at when it begins, not again for every statement.
-        if (Connected() && !m_inTransaction && !m_folder.isEmpty() && folderChangeTime(m_folder) != m_folderStamp)
+        // A stamp of -1 was not trusted (see attachFolder): looked at without asking.
+        if (Connected() && !m_inTransaction && !m_folder.isEmpty()
+            && (m_folderStamp == -1 || folderChangeTime(m_folder) != m_folderStamp))
             attachFolder();
         const QString rewritten = rewriteStandardSql(sql, checkParams, [this](const QString &column) {
             return Connected() ? embeddedColumnKind(connection(), column) : TColumnKind::Unknown;

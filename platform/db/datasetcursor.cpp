@@ -1260,8 +1260,13 @@ QString TRowCursor::keepInsertedRow(QString id, int known)
     }
     // The new row as the table gives it back: the identity in the form every
     // read has (a server may pad or convert the posted key), and its order.
+    // A SQLite row of a whole table in the order of its rowids is in the
+    // result as inserted, with no order values besides its rowid: nothing to
+    // read (a row another program removed at once shows as a change of others).
     QList<Variant> order;
-    const bool inResult = orderValuesOf(id, order, &id);
+    QList<Variant> noParams;
+    const bool wholeTableByRowid = isSqlite(m_db) && m_rowid && m_parts.orderItems.isEmpty() && whereClause(noParams).isEmpty();
+    const bool inResult = wholeTableByRowid || orderValuesOf(id, order, &id);
     if (!inResult) {
         // Outside the result: none of the keys read so far moves.
         if (othersChanged(1, 0))
