@@ -1,7 +1,10 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <ctime>
 
 namespace {
 
@@ -454,7 +457,24 @@ TDateTime Now()
 {
     if (clockFunction())
         return clockFunction()();
-    return DateTimeFromQt(QDateTime::currentDateTime());
+    // The system's clock in the local zone. The zone's rules are read again
+    // at most once a minute (asking for the local time through Qt looks at
+    // the zone file each time, a cost every post of a document paid): a
+    // change of the zone shows within a minute.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    static std::atomic<qint64> zoneRead{0};   // when the rules were read last, 0: never
+    const qint64 read = zoneRead.load(std::memory_order_relaxed);
+    if (read == 0 || now.tv_sec < read || now.tv_sec - read >= 60) {
+        ::tzset();
+        zoneRead.store(now.tv_sec, std::memory_order_relaxed);
+    }
+    tm local{};
+    if (!::localtime_r(&now.tv_sec, &local))
+        return DateTimeFromQt(QDateTime::currentDateTime());
+    const qint64 msecs = (qint64(local.tm_hour) * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59)) * 1000
+                         + now.tv_nsec / 1000000;
+    return combine(EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), msecs / double(MSecsPerDay));
 }
 
 TDateTime Date()

@@ -2,6 +2,8 @@
 #include "platform/runtime/monthdates.h"
 #include "platform/runtime/exception.h"
 #include <gtest/gtest.h>
+#include <QDateTime>
+#include <QScopeGuard>
 
 namespace {
 
@@ -121,6 +123,27 @@ TEST(DateTime, InjectableClock)
     EXPECT_DOUBLE_EQ(Now(), EncodeDateTime(2026, 12, 12, 10, 30, 0, 0));
     EXPECT_DOUBLE_EQ(Date(), EncodeDate(2026, 12, 12));
     EXPECT_DOUBLE_EQ(Time(), EncodeTime(10, 30, 0, 0));
+}
+
+// The system's clock is read in the local zone, to the millisecond, as Qt
+// reads it (a zone east of Greenwich shows a time read as UTC).
+TEST(DateTime, NowIsTheLocalTimeOfTheSystemsClock)
+{
+    const QByteArray zone = qgetenv("TZ");
+    const auto restore = qScopeGuard([&zone] {
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        QDateTime::currentDateTime();   // the zone read again
+    });
+    for (const char *tz : {"CET-1CEST,M3.5.0,M10.5.0/3", "UTC0", "<-0330>3:30"}) {
+        SCOPED_TRACE(tz);
+        qputenv("TZ", tz);
+        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime now = DateTimeToQt(Now());
+        const QDateTime after = QDateTime::currentDateTime();
+        // Within the two readings of Qt's clock (a millisecond for rounding).
+        EXPECT_GE(before.msecsTo(now), -1);
+        EXPECT_GE(now.msecsTo(after), -1);
+    }
 }
 
 TEST(DateTime, QtConversions)
