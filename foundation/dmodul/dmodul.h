@@ -242,8 +242,14 @@ public:
     // returns how many.
     void noteReservedDocumentFile(const QString &fileName);
     // The note file, kept open from one post to the next: it is rewritten
-    // in place instead of being made anew for every new document.
-    std::unique_ptr<QFile> m_reservedNote;
+    // in place instead of being made anew for every new document. Removed
+    // when the module ends (or the note is given up): only a program that
+    // did not end leaves its note behind.
+    struct TReservedNoteRemover
+    {
+        void operator()(QFile *note) const;
+    };
+    std::unique_ptr<QFile, TReservedNoteRemover> m_reservedNote;
     int ReportOrphanDocumentFiles();
     void reserveAutoFileName(TField &fileName);
     void releaseReservedFile();

@@ -27,9 +27,13 @@ QString notesFolder()
 
 QString hostName()
 {
-    QString host = QSysInfo::machineHostName();
-    host.replace(u'/', u'_').replace(u'.', u'_');
-    return host.isEmpty() ? QStringLiteral("localhost") : host;
+    // Asked once: a post notes its file under this name.
+    static const QString name = [] {
+        QString host = QSysInfo::machineHostName();
+        host.replace(u'/', u'_').replace(u'.', u'_');
+        return host.isEmpty() ? QStringLiteral("localhost") : host;
+    }();
+    return name;
 }
 
 // Which document database a note belongs to.
@@ -41,6 +45,12 @@ QString databaseIdentity(const TDatabase &db)
 }
 
 } // namespace
+
+void TDModul::TReservedNoteRemover::operator()(QFile *note) const
+{
+    note->remove();
+    delete note;
+}
 
 void TDModul::noteReservedDocumentFile(const QString &fileName)
 {
@@ -56,7 +66,7 @@ void TDModul::noteReservedDocumentFile(const QString &fileName)
         auto note = std::make_unique<QFile>(path);
         if (!note->open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;   // without the note only a kill at this moment would go unreported
-        m_reservedNote = std::move(note);
+        m_reservedNote.reset(note.release());
     }
     const QByteArray text = (databaseIdentity(DatabaseDoc) + u'\n' + fileName + u'\n').toUtf8();
     // The note is written from its start each time: it ends where the last

@@ -644,6 +644,27 @@ TEST_P(DocFiles, TheNoteOfTheFileUnderWayHoldsOnlyTheLastName)
     }
 }
 
+// A program that ends takes its note with it: the file of the last document
+// it posted is no orphan for the next start when that document was deleted
+// afterwards (a deleted row leaves its file where it is).
+TEST_P(DocFiles, AProgramThatEndsLeavesNoNoteBehind)
+{
+    createTables();
+    openModule();
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name}");
+    const int docId = postNew(QStringLiteral("Bald gelöscht"));
+    const QString folder = DataFolder() + QStringLiteral("reserved/");
+    ASSERT_EQ(QDir(folder).entryList({QStringLiteral("*.lst")}, QDir::Files).size(), 1);
+    db().execute(QStringLiteral("DELETE FROM DOCUMENT WHERE DOCID = %1").arg(docId));
+    ASSERT_EQ(documentFiles(), QStringList{QStringLiteral("Bald gelöscht.txt")});
+
+    dm.reset();
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.lst")}, QDir::Files), QStringList());
+    openModule();
+    EXPECT_EQ((*dm)->ReportOrphanDocumentFiles(), 0);
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("Dokumentdatei ohne Dokument"))) << errorLog().toStdString();
+}
+
 TEST_P(DocFiles, AFailedPostRemovesTheFileMadeForItAndAKilledProgramsFileIsReported)
 {
     createTables();
