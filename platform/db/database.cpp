@@ -285,6 +285,7 @@ void TDatabase::Open()
     }
     m_connectionName = QStringLiteral("qvdb_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     ++m_connectionSerial;
+    ++m_keptGeneration;
     const auto closeAgain = onScopeFailure([this] { Close(); });
     switch (driverKind()) {
     case TDriverKind::Standard:

@@ -270,10 +270,14 @@ private:
     // PostgreSQL: execute()'s statements with parameters, kept prepared by
     // their text as run (executeKept).
     mutable std::map<QString, std::shared_ptr<QSqlQuery>> m_kept;
+    // Counts the times the kept statements were let go: the cursors keep
+    // their own statements of a post (TRowCursor::runKept) for one generation.
+    mutable quint64 m_keptGeneration = 1;
     void forgetReusedStatements() const
     {
         m_reused.clear();
         m_kept.clear();
+        ++m_keptGeneration;
     }
     // execute() on PostgreSQL for a statement with parameters (no change of
     // structure): null when it is not one.

@@ -121,6 +121,37 @@ std::shared_ptr<QSqlQuery> TRowCursor::runPrepared(const QString &sql, const QLi
     return q;
 }
 
+QSqlQuery &TRowCursor::runKept(const QString &sql, const QList<Variant> &params, const QString &context, QSqlQuery &unkept)
+{
+    if (!isSqlite(m_db)) {
+        unkept = run(sql, params, context);
+        return unkept;
+    }
+    if (m_keptGeneration != m_db->m_keptGeneration) {
+        m_kept.clear();
+        m_keptGeneration = m_db->m_keptGeneration;
+    }
+    auto it = m_kept.find(sql);
+    if (it == m_kept.end()) {
+        if (m_kept.size() >= 16)
+            m_kept.clear();
+        QSqlQuery made(m_db->connection());
+        made.setForwardOnly(true);
+        if (!made.prepare(sql))
+            m_db->raiseError(made.lastError(), context + QLatin1String(": ") + sql);
+        it = m_kept.emplace(sql, std::move(made)).first;
+    }
+    QSqlQuery &q = it->second;
+    m_db->checkTransactionUsable();
+    q.finish();
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindValue(params[i], m_db));
+    NoteStatement(m_db, sql);
+    if (!q.exec())
+        m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
+    return q;
+}
+
 void TRowCursor::open()
 {
     m_plan.sql = m_db->prepareSql(m_plan.sql, m_plan.checkParams);
@@ -234,7 +265,7 @@ QString TRowCursor::limitClause(int limit, int offset) const
     return QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(limit);
 }
 
-QString TRowCursor::idCondition(const QString &id, QList<Variant> &params, bool qualified) const
+QString TRowCursor::idCondition(const QString &id, QList<Variant> &params, bool qualified, bool bindRowid) const
 {
     const QList<Variant> vals = DecodeKeyTuple(id);
     QStringList conds;
@@ -242,7 +273,7 @@ QString TRowCursor::idCondition(const QString &id, QList<Variant> &params, bool 
         const QString col = qualified ? m_qual + QLatin1Char('.') + m_idColumns[i] : m_idColumns[i];
         if (m_dbKey) {
             conds << col + QLatin1String(" = ") + dbKeyLiteral(vals[i]);
-        } else if (m_rowid) {
+        } else if (m_rowid && !bindRowid) {
             conds << col + QLatin1String(" = ") + QString::number(vals[i].toInt64());
         } else {
             conds << col + QLatin1String(" = ?");
@@ -681,8 +712,10 @@ bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString
     select += (readBack ? idSelectList() : QStringLiteral("1")) + QLatin1String(" FROM ") + m_parts.tableRef
               + QLatin1Char(' ') + m_parts.alias
               + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
-              + idCondition(id, params, true);
-    QSqlQuery q = run(select, params, QStringLiteral("Lesezeichen"));
+              + idCondition(id, params, true, true);
+    QSqlQuery unkept;
+    QSqlQuery &q = runKept(select, params, QStringLiteral("Lesezeichen"), unkept);
+    const auto done = onScopeExit([&q] { q.finish(); });
     if (!q.next())
         return false;
     order.clear();
@@ -1165,9 +1198,11 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
                       : QLatin1String("INSERT INTO ") + m_parts.tableRef + QLatin1String(" (") + cols.join(QLatin1String(", "))
                             + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + QLatin1Char(')');
     QList<Variant> idv;
+    QSqlQuery unkept;
     if (m_rowid) {
-        QSqlQuery q = run(sql, params, QStringLiteral("Einfügen"));
+        QSqlQuery &q = runKept(sql, params, QStringLiteral("Einfügen"), unkept);
         idv << Variant::fromQVariant(q.lastInsertId());
+        q.finish();
     } else {
         // The identity from the posted key values, else from the server.
         bool known = true;
@@ -1180,7 +1215,7 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
             idv << values[found];
         }
         if (known) {
-            run(sql, params, QStringLiteral("Einfügen"));
+            runKept(sql, params, QStringLiteral("Einfügen"), unkept).finish();
         } else {
             idv.clear();
             QStringList ret;

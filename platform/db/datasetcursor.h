@@ -146,12 +146,22 @@ private:
     // The same for statements run again and again with other values (the
     // searches): on SQLite each text is prepared once per cursor.
     std::shared_ptr<QSqlQuery> runPrepared(const QString &sql, const QList<Variant> &params, const QString &context);
+    // On SQLite, the statements of every post (the insert, the look at the
+    // new row's place, the table's data version): kept prepared on the
+    // connection and let go with the statements the database keeps (a table
+    // file attached, let go or replaced, a change of structure, the
+    // connection closed). Run once, never again after an error, as run()
+    // does; a reading one is finished by the caller. Elsewhere run() into
+    // unkept, which is returned then.
+    QSqlQuery &runKept(const QString &sql, const QList<Variant> &params, const QString &context, QSqlQuery &unkept);
     QString whereClause(QList<Variant> &params) const;
     QString idSelectList() const;
     QString idExpression(int i, bool qualified) const;
     Variant readId(const QVariant &v) const;
     static QString dbKeyLiteral(const Variant &v);
-    QString idCondition(const QString &id, QList<Variant> &params, bool qualified) const;
+    // bindRowid: a rowid as a parameter, not as a number in the text (for
+    // statements kept prepared).
+    QString idCondition(const QString &id, QList<Variant> &params, bool qualified, bool bindRowid = false) const;
     QString orderByClause(bool reversed) const;
     // Whether a case-insensitive Locate on the column may seek index ranges
     // of its spellings: SQLite, the column is the first of the order, bare,
@@ -310,6 +320,8 @@ private:
     QString m_schema;                             // SQLite: the schema holding the table
     QHash<int, bool> m_seekable;                  // rangeSeekable per column
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;   // runPrepared's statements
+    std::map<QString, QSqlQuery> m_kept;          // runKept's statements...
+    quint64 m_keptGeneration = 0;                 // ...made in this generation of the database's
     bool m_stamped = false;
     qint64 m_stampVersion = 0, m_stampChanges = 0;
 };

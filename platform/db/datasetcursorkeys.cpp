@@ -131,9 +131,12 @@ qint64 TRowCursor::fileDataVersion()
         if (m_schema.isEmpty())
             m_schema = QStringLiteral("main");
     }
-    QSqlQuery q = run(QStringLiteral("PRAGMA %1.data_version").arg(sqlQuoteName(m_schema, TQuoteName::Always)), {},
-                      QStringLiteral("Lesen"));
-    return q.next() ? q.value(0).toLongLong() : -1;
+    QSqlQuery unkept;
+    QSqlQuery &q = runKept(QStringLiteral("PRAGMA %1.data_version").arg(sqlQuoteName(m_schema, TQuoteName::Always)), {},
+                           QStringLiteral("Lesen"), unkept);
+    const qint64 version = q.next() ? q.value(0).toLongLong() : -1;
+    q.finish();
+    return version;
 }
 
 void TRowCursor::takeStamp()
@@ -467,11 +470,14 @@ bool TRowCursor::anyRowAfter(const QList<Variant> &order, const QString &id)
     QList<Variant> params, bp;
     const QString where = whereClause(params);
     const QString after = beforeCondition(order, id, true, bp);
-    QSqlQuery q = run(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
-                          + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + after
-                          + limitClause(1, 0),
-                      params + bp, QStringLiteral("Position bestimmen"));
-    return q.next();
+    QSqlQuery unkept;
+    QSqlQuery &q = runKept(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                               + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + after
+                               + limitClause(1, 0),
+                           params + bp, QStringLiteral("Position bestimmen"), unkept);
+    const bool found = q.next();
+    q.finish();
+    return found;
 }
 
 // ---------------------------------------------------------------- key list
