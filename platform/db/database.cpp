@@ -10,6 +10,7 @@
 #include "sqlrewritecolumns.h"
 #include "sqltokenizer.h"
 #include "statementlog.h"
+#include "tablefolder.h"
 #include "userslock.h"
 #include "platform/runtime/scopeguard.h"
 #include <QAtomicInt>
@@ -23,7 +24,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <thread>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -67,46 +67,31 @@ quint64 fileIdentity(const QString &path)
     return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
 }
 
-// The folder's time of last change in nanoseconds, 0 when it cannot be read.
-qint64 folderChangeTime(const QString &folder)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
-        return 0;
-    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 // Whether the table files of a folder are those attached: no file of another
 // name, none missing, none replaced by a file made anew under its name. Only
 // the folder's list is read: its entries carry the files' inode numbers,
 // which with the folder's device give the identities fileIdentity gives. A
 // file whose entry does not tell (another device mounted on it, a file
 // system whose list numbers differ) is looked at itself.
-bool tableFilesAsAttached(const QString &folder, const QString &mainBase, const QMap<QString, QString> &files,
-                          const QMap<QString, quint64> &identities)
+bool tableFilesAsAttached(TTableFolder &tableFolder, const QString &folder, const QString &mainBase,
+                          const QMap<QString, QString> &files, const QMap<QString, quint64> &identities)
 {
-    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return false;
-    const auto closeDir = onScopeExit([dir] { ::closedir(dir); });
-    struct stat folderStat;
-    if (::fstat(::dirfd(dir), &folderStat) != 0)
-        return false;
     QMap<QString, quint64> listed;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_type == DT_DIR || entry->d_name[0] == '.')
-            continue;
-        const QString name = QFile::decodeName(entry->d_name);
+    const bool known = tableFolder.list([&](const char *entry, quint64 identity) {
+        const QString name = QFile::decodeName(entry);
         if (!name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
-            continue;
+            return true;
         const QString schema = name.first(name.size() - 3).toUpper();
         if (schema == mainBase)
-            continue;
+            return true;
         if (!files.contains(schema))
             return false;
         if (files.value(schema) == folder + name)
-            listed.insert(schema, (quint64(folderStat.st_dev) << 40) ^ quint64(entry->d_ino));
-    }
+            listed.insert(schema, identity);
+        return true;
+    });
+    if (!known)
+        return false;
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         if (it.key() == MainSchema)
             continue;
@@ -320,6 +305,7 @@ void TDatabase::Close()
     m_mainBase.clear();
     m_readOnly = false;
     m_folderStamp = 0;
+    m_tableFolder.reset();
     m_inTransaction = false;
     m_transactionLost = false;
     m_firstStatementNoWait = false;
@@ -583,7 +569,9 @@ QString TDatabase::attachFile(const QString &path) const
 
 bool TDatabase::attachFolder() const
 {
-    m_folderStamp = folderChangeTime(m_folder);
+    if (!m_tableFolder)
+        m_tableFolder = std::make_unique<TTableFolder>(m_folder);
+    m_folderStamp = m_tableFolder->changeTime();
     // File times tick coarsely (a few milliseconds, seconds on some shares):
     // a file made by another program just after this look may leave the
     // folder's time as it is now. A time that recent is not trusted: the
@@ -597,7 +585,7 @@ bool TDatabase::attachFolder() const
         return false;   // files cannot be attached or detached inside a transaction: they are picked up after it
     // Each commit makes and removes a journal beside the table files, which
     // changes the folder's time: mostly the table files are those attached.
-    if (tableFilesAsAttached(m_folder, m_mainBase, m_schemaFiles, m_schemaFileIds))
+    if (tableFilesAsAttached(*m_tableFolder, m_folder, m_mainBase, m_schemaFiles, m_schemaFileIds))
         return false;
     bool changed = false;
     // Files other connections removed, or replaced: a table that another
@@ -682,7 +670,7 @@ QString TDatabase::prepareSql(const QString &sql, bool checkParams) const
         // is looked at when it begins, not again for every statement.
         // A stamp of -1 was not trusted (see attachFolder): looked at without asking.
         if (Connected() && !m_inTransaction && !m_folder.isEmpty()
-            && (m_folderStamp == -1 || folderChangeTime(m_folder) != m_folderStamp))
+            && (m_folderStamp == -1 || !m_tableFolder || m_tableFolder->changeTime() != m_folderStamp))
             attachFolder();
         const QString rewritten = rewriteStandardSql(sql, checkParams, [this](const QString &column) {
             return Connected() ? embeddedColumnKind(connection(), column) : TColumnKind::Unknown;

@@ -29,6 +29,7 @@
 #include <memory>
 
 class TSession;
+class TTableFolder;
 class TUsersLock;
 class QSqlDatabase;
 class QSqlError;
@@ -247,6 +248,7 @@ private:
     QString m_connectionName;
     QString m_folder;
     mutable qint64 m_folderStamp = 0;
+    mutable std::unique_ptr<TTableFolder> m_tableFolder;   // STANDARD: the folder, looked at before transactions
     mutable QMap<QString, QString> m_schemaFiles;     // schema -> file path
     mutable QMap<QString, quint64> m_schemaFileIds;   // schema -> device and inode of the attached file
     bool m_readOnly = false;

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include "platform/db/session.h"
+#include "platform/db/tablefolder.h"
+#include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
 #include <chrono>
@@ -411,4 +413,40 @@ TEST_F(EngineStandard, APreferredMainFileKeepsTableFunctionsOffTheDocumentFile)
     TSqlResult q = db->execute("SELECT COUNT(*) FROM FTIWID");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 12);
+}
+
+// The table folder stays open between looks: a look lists what the folder
+// holds now, also when the folder was put aside and another one made under
+// its name (the files of the new one count, not those of the open one).
+TEST(TableFolder, ALookListsTheFolderUnderItsNameAsItIsNow)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = root.path() + QStringLiteral("/daten/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto touch = [](const QString &file) { QFile f(file); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); };
+    TTableFolder tableFolder(folder);
+    const auto look = [&] {
+        tableFolder.changeTime();
+        QStringList names;
+        EXPECT_TRUE(tableFolder.list([&](const char *name, quint64 identity) {
+            EXPECT_NE(identity, 0u) << name;
+            names << QString::fromUtf8(name);
+            return true;
+        }));
+        names.sort();
+        return names;
+    };
+    touch(folder + QStringLiteral("DOCUMENT.DB"));
+    EXPECT_EQ(look(), QStringList{"DOCUMENT.DB"});
+    touch(folder + QStringLiteral("FTIWORD.DB"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("docs")));   // folders are no entries
+    EXPECT_EQ(look(), (QStringList{"DOCUMENT.DB", "FTIWORD.DB"}));
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("FTIWORD.DB")));
+    EXPECT_EQ(look(), QStringList{"DOCUMENT.DB"});
+
+    ASSERT_TRUE(QDir().rename(folder, root.path() + QStringLiteral("/alt")));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    touch(folder + QStringLiteral("APPL.DB"));
+    EXPECT_EQ(look(), QStringList{"APPL.DB"});
 }
