@@ -1,13 +1,16 @@
 // Reading a b-tree's pages ahead: the file format's b-tree pages are walked
 // from the root down to the level above the leaves with plain reads of our
-// own descriptor, each level announced to the kernel before it is read, and
-// the leaves announced in runs of neighbouring pages.
+// own descriptor (kept open for good: see readAheadDescriptor), each level
+// announced to the kernel before it is read, and the leaves announced in runs
+// of neighbouring pages.
 #include "platform/db/sqlitewarm.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -51,6 +54,41 @@ bool pageCached(int fd, quint32 page, int pageSize)
     return std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
 }
 
+// A descriptor of a table file to read ahead with, kept open until the
+// program ends. Closing any descriptor of a file drops every POSIX lock this
+// process holds on it, those of SQLite's connections included (another
+// thread's write transaction, say): another program would then take that
+// transaction's journal for one a crashed program left and roll it back under
+// the writer, or write the file at the same time. So a descriptor of our own
+// is never closed; one is opened per file (device and inode), for at most
+// MaxFiles files, then no more reading ahead. -1 when there is none.
+int readAheadDescriptor(const char *file)
+{
+    constexpr size_t MaxFiles = 64;
+    static std::mutex mutex;
+    static std::map<std::pair<quint64, quint64>, int> descriptors;
+    struct stat st;
+    if (::stat(file, &st) != 0)
+        return -1;
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto known = descriptors.find({quint64(st.st_dev), quint64(st.st_ino)});
+    if (known != descriptors.end())
+        return known->second;
+    if (descriptors.size() >= MaxFiles)
+        return -1;
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0) {
+        descriptors.emplace(std::pair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino)), -1);
+        return -1;      // the descriptor stays open all the same, unused
+    }
+    // A file replaced between the two looks keeps the descriptor of the new one.
+    descriptors.emplace(std::pair<quint64, quint64>(quint64(opened.st_dev), quint64(opened.st_ino)), fd);
+    return opened.st_dev == st.st_dev && opened.st_ino == st.st_ino ? fd : -1;
+}
+
 } // namespace
 
 bool sqliteBtreeChildren(const unsigned char *page, int pageSize, int headerAt, bool &leaf,
@@ -89,10 +127,9 @@ int sqliteWarmBtree(sqlite3 *handle, const char *schema, quint32 rootPage, qint6
     const char *file = handle ? sqlite3_db_filename(handle, schema) : nullptr;
     if (!file || !*file || rootPage == 0)
         return 0;
-    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    const int fd = readAheadDescriptor(file);
     if (fd < 0)
         return 0;
-    const auto closeFile = onScopeExit([fd] { ::close(fd); });
     unsigned char header[100];
     struct stat st;
     if (::pread(fd, header, sizeof header, 0) != qint64(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0

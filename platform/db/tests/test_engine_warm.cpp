@@ -12,6 +12,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <sys/wait.h>
+#include <QScopeGuard>
+#include <QFile>
 
 namespace {
 
@@ -206,6 +209,53 @@ TEST_F(SqliteWarmFile, AnnouncesTheLeavesOfATreeOutOfTheCacheOnly)
     EXPECT_EQ(sqliteWarmBtree(h, "nirgends", table, qint64(1) << 30), 0);
     EXPECT_EQ(sqliteWarmBtree(h, "main", 99999999, qint64(1) << 30), 0);
     EXPECT_EQ(sqliteWarmBtree(h, "temp", 1, qint64(1) << 30), 0);
+}
+
+// Reading ahead while another connection of this program writes the file:
+// the write lock it holds stays for every other program. (Closing a
+// descriptor of the file would drop every lock of this process on it, and
+// another program would take the writer's journal for a crashed one.)
+TEST_F(SqliteWarmFile, ReadingAheadKeepsTheLocksOfThisProgramsConnections)
+{
+    const quint32 table = quint32(rootPageOf(QStringLiteral("T")));
+    evict();
+    QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("warm_writer"));
+    writer.setDatabaseName(m_path);
+    ASSERT_TRUE(writer.open());
+    const auto closeWriter = qScopeGuard([&writer] {
+        writer.close();
+        writer = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("warm_writer"));
+    });
+    QSqlQuery begin(writer);
+    ASSERT_TRUE(begin.exec(QStringLiteral("BEGIN IMMEDIATE")));   // the file's reserved lock
+    // Whether another program finds the reserved lock byte taken: 0 taken, 1 free.
+    const QByteArray path = QFile::encodeName(m_path);
+    const auto reservedSeenByAnotherProgram = [&path] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int fd = ::open(path.constData(), O_RDWR);
+            struct flock probe{};
+            probe.l_type = F_WRLCK;
+            probe.l_whence = SEEK_SET;
+            probe.l_start = 0x40000001;   // the reserved byte after the pending byte
+            probe.l_len = 1;
+            if (fd < 0 || ::fcntl(fd, F_GETLK, &probe) != 0)
+                ::_exit(2);
+            ::_exit(probe.l_type == F_UNLCK ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
+    };
+    ASSERT_EQ(reservedSeenByAnotherProgram(), 0);
+    // The descriptor made (the leaves announced), then used again (they are
+    // cached by then: nothing to announce).
+    EXPECT_GT(sqliteWarmBtree(sqliteHandle(m_db), "main", table, qint64(1) << 30), 0);
+    EXPECT_EQ(reservedSeenByAnotherProgram(), 0) << "the write lock of the other connection is gone";
+    sqliteWarmBtree(sqliteHandle(m_db), "main", table, qint64(1) << 30);
+    EXPECT_EQ(reservedSeenByAnotherProgram(), 0) << "the write lock of the other connection is gone";
+    QSqlQuery(writer).exec(QStringLiteral("ROLLBACK"));
 }
 
 TEST_F(SqliteWarmFile, LeavesADamagedTreeAlone)
