@@ -84,12 +84,17 @@ QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, cons
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
+    bindAndExecute(q, sql, params, context);
+    return q;
+}
+
+void TRowCursor::bindAndExecute(QSqlQuery &q, const QString &sql, const QList<Variant> &params, const QString &context)
+{
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindValue(params[i], m_db));
     NoteStatement(m_db, sql);
     if (!q.exec())
         m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
-    return q;
 }
 
 std::shared_ptr<QSqlQuery> TRowCursor::runPrepared(const QString &sql, const QList<Variant> &params,
@@ -144,11 +149,7 @@ QSqlQuery &TRowCursor::runKept(const QString &sql, const QList<Variant> &params,
     QSqlQuery &q = it->second;
     m_db->checkTransactionUsable();
     q.finish();
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, bindValue(params[i], m_db));
-    NoteStatement(m_db, sql);
-    if (!q.exec())
-        m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
+    bindAndExecute(q, sql, params, context);
     return q;
 }
 

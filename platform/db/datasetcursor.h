@@ -154,6 +154,8 @@ private:
     // does; a reading one is finished by the caller. Elsewhere run() into
     // unkept, which is returned then.
     QSqlQuery &runKept(const QString &sql, const QList<Variant> &params, const QString &context, QSqlQuery &unkept);
+    // Binds the values to a prepared statement and runs it; an error raises.
+    void bindAndExecute(QSqlQuery &q, const QString &sql, const QList<Variant> &params, const QString &context);
     QString whereClause(QList<Variant> &params) const;
     QString idSelectList() const;
     QString idExpression(int i, bool qualified) const;
