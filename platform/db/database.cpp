@@ -64,7 +64,7 @@ quint64 fileIdentity(const QString &path)
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
-    return (quint64(st.st_dev) << 40) ^ quint64(st.st_ino);
+    return TTableFolder::identity(quint64(st.st_dev), quint64(st.st_ino));
 }
 
 // Whether the table files of a folder are those attached: no file of another
