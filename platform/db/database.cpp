@@ -5,6 +5,7 @@
 #include "firebird.h"
 #include "session.h"
 #include "sqlitefuncs.h"
+#include "sqlitestep.h"
 #include "sqllikerange.h"
 #include "sqlrewrite.h"
 #include "sqlrewritecolumns.h"
@@ -67,40 +68,97 @@ quint64 fileIdentity(const QString &path)
     return TTableFolder::identity(quint64(st.st_dev), quint64(st.st_ino));
 }
 
-// Whether the table files of a folder are those attached: no file of another
-// name, none missing, none replaced by a file made anew under its name. Only
-// the folder's list is read: its entries carry the files' inode numbers,
-// which with the folder's device give the identities fileIdentity gives. A
-// file whose entry does not tell (another device mounted on it, a file
-// system whose list numbers differ) is looked at itself.
-bool tableFilesAsAttached(TTableFolder &tableFolder, const QString &folder, const QString &mainBase,
-                          const QMap<QString, QString> &files, const QMap<QString, quint64> &identities)
+} // namespace
+
+// The attached table files as the folder lists them: each file's name as
+// the folder's entry spells it, with the identity it had when attached. Made
+// again when the attached files change (the maps it copies are then no
+// longer shared with the database's).
+struct TDatabase::TAttachedEntries
 {
-    QMap<QString, quint64> listed;
-    const bool known = tableFolder.list([&](const char *entry, quint64 identity) {
-        const QString name = QFile::decodeName(entry);
-        if (!name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+    QMap<QString, QString> files;
+    QMap<QString, quint64> identities;
+    struct Entry
+    {
+        QByteArray name;     // as listed: no folder
+        QString schema;      // empty for the main file
+        quint64 identity = 0;
+        quint64 listed = 0;  // identity of the entry seen in the look now
+    };
+    std::vector<Entry> entries;
+
+    bool fits(const QMap<QString, QString> &f, const QMap<QString, quint64> &ids) const
+    {
+        return files.isSharedWith(f) && identities.isSharedWith(ids);
+    }
+};
+
+namespace {
+
+bool endsWithDb(const char *entry, size_t length)
+{
+    return length >= 3 && entry[length - 3] == '.' && (entry[length - 2] | 0x20) == 'd' && (entry[length - 1] | 0x20) == 'b';
+}
+
+} // namespace
+
+// Whether the table files of the folder are those attached: no file of
+// another name, none missing, none replaced by a file made anew under its
+// name. Only the folder's list is read: its entries carry the files' inode
+// numbers, which with the folder's device give the identities fileIdentity
+// gives. A file whose entry does not tell (another device mounted on it, a
+// file system whose list numbers differ) is looked at itself. An entry named
+// as an attached file is known by its bytes; any other goes the long way.
+bool TDatabase::tableFilesAsAttached() const
+{
+    if (!m_attachedEntries || !m_attachedEntries->fits(m_schemaFiles, m_schemaFileIds)) {
+        auto made = std::make_unique<TAttachedEntries>();
+        made->files = m_schemaFiles;
+        made->identities = m_schemaFileIds;
+        // A file elsewhere than right in the folder has no entry to match:
+        // it is looked at itself.
+        for (auto it = m_schemaFiles.cbegin(); it != m_schemaFiles.cend(); ++it) {
+            const bool inFolder = it.value().startsWith(m_folder) && it.value().indexOf(u'/', m_folder.size()) < 0;
+            made->entries.push_back({inFolder ? QFile::encodeName(it.value().mid(m_folder.size())) : QByteArray(),
+                                     it.key() == MainSchema ? QString() : it.key(), m_schemaFileIds.value(it.key())});
+        }
+        m_attachedEntries = std::move(made);
+    }
+    TAttachedEntries &attached = *m_attachedEntries;
+    const QString &folder = m_folder;
+    const QString &mainBase = m_mainBase;
+    for (auto &e : attached.entries)
+        e.listed = 0;
+    const bool known = m_tableFolder->list([&](const char *entry, quint64 identity) {
+        const size_t length = std::strlen(entry);
+        if (!endsWithDb(entry, length))
             return true;
+        for (auto &e : attached.entries)
+            if (size_t(e.name.size()) == length && std::memcmp(e.name.constData(), entry, length) == 0) {
+                e.listed = identity;
+                return true;
+            }
+        const QString name = QFile::decodeName(entry);
         const QString schema = name.first(name.size() - 3).toUpper();
         if (schema == mainBase)
             return true;
-        if (!files.contains(schema))
+        if (!attached.files.contains(schema))
             return false;
-        if (files.value(schema) == folder + name)
-            listed.insert(schema, identity);
+        if (attached.files.value(schema) == folder + name)
+            for (auto &e : attached.entries)
+                if (e.schema == schema)
+                    e.listed = identity;
         return true;
     });
     if (!known)
         return false;
-    for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (it.key() == MainSchema)
-            continue;
-        const quint64 attached = identities.value(it.key());
-        if (listed.value(it.key()) != attached && fileIdentity(it.value()) != attached)
+    for (const auto &e : attached.entries)
+        if (!e.schema.isEmpty() && e.listed != e.identity && fileIdentity(attached.files.value(e.schema)) != e.identity)
             return false;
-    }
     return true;
 }
+
+namespace {
 
 // Whether a file is an SQLite table file (or an empty one). The header is read
 // through SQLite's own file layer, never through a descriptor of our own:
@@ -211,8 +269,13 @@ TDriverKind TDatabase::driverKindOf(const QString &driverName)
 
 TDriverKind TDatabase::driverKind() const
 {
-    const TDriverKind kind = driverKindOf(DriverName);
-    return kind == TDriverKind::Other && m_postgres ? TDriverKind::Postgres : kind;
+    // Asked by every statement: the kind of the name last asked for is kept.
+    // (At first no name, which is the kind STANDARD, as an empty one.)
+    if (DriverName != m_kindOfDriverName) {
+        m_kindOfDriverName = DriverName;
+        m_kindOfDriver = driverKindOf(DriverName);
+    }
+    return m_kindOfDriver == TDriverKind::Other && m_postgres ? TDriverKind::Postgres : m_kindOfDriver;
 }
 
 bool TDatabase::Connected() const
@@ -585,7 +648,7 @@ bool TDatabase::attachFolder() const
         return false;   // files cannot be attached or detached inside a transaction: they are picked up after it
     // Each commit makes and removes a journal beside the table files, which
     // changes the folder's time: mostly the table files are those attached.
-    if (tableFilesAsAttached(*m_tableFolder, m_folder, m_mainBase, m_schemaFiles, m_schemaFileIds))
+    if (tableFilesAsAttached())
         return false;
     bool changed = false;
     // Files other connections removed, or replaced: a table that another
@@ -909,10 +972,9 @@ void TDatabase::StartTransaction(bool immediate)
         // BEGIN IMMEDIATE would lock every attached table file at once; a
         // deferred transaction locks a file when it is first written, and the
         // first statement alone runs without the busy wait.
-        QSqlQuery q(connection());
         NoteStatement(this, QStringLiteral("BEGIN"));
-        if (!q.exec(QStringLiteral("BEGIN")))
-            raiseError(q.lastError(), QStringLiteral("Transaktion"));
+        if (QSqlError error; !runTransactionStatement(QStringLiteral("BEGIN"), error))
+            raiseError(error, QStringLiteral("Transaktion"));
         if (immediate) {
             setBusyWait(false);
             m_firstStatementNoWait = true;
@@ -925,6 +987,30 @@ void TDatabase::StartTransaction(bool immediate)
     }
     m_inTransaction = true;
     ++m_transactionSerial;
+}
+
+bool TDatabase::runTransactionStatement(const QString &sql, QSqlError &error) const
+{
+    // Run a thousand times a minute by a busy import: parsed once.
+    std::shared_ptr<QSqlQuery> &q = m_transactionStatements[sql];
+    sqlite3_stmt *st = q ? sqliteStatementOf(*q) : nullptr;
+    if (!st) {
+        q = std::make_shared<QSqlQuery>(connection());
+        if (!q->prepare(sql)) {
+            error = q->lastError();
+            q.reset();
+            return false;
+        }
+        st = sqliteStatementOf(*q);
+        if (!st) {
+            // Not held by the driver as expected: run as any statement.
+            const bool ran = q->exec();
+            error = q->lastError();
+            q.reset();
+            return ran;
+        }
+    }
+    return sqliteStepAll(st, {}, &error) == SQLITE_DONE;
 }
 
 void TDatabase::setBusyWait(bool on) const
@@ -951,10 +1037,9 @@ void TDatabase::Commit()
         return;
     endFirstStatementNoWait();
     if (driverKind() == TDriverKind::Standard) {
-        QSqlQuery q(connection());
         NoteStatement(this, QStringLiteral("COMMIT"));
-        if (!q.exec(QStringLiteral("COMMIT")))
-            raiseError(q.lastError(), QStringLiteral("Commit"));
+        if (QSqlError error; !runTransactionStatement(QStringLiteral("COMMIT"), error))
+            raiseError(error, QStringLiteral("Commit"));
     } else {
         QSqlDatabase db = connection();
         NoteStatement(this, QStringLiteral("COMMIT"));
@@ -979,10 +1064,9 @@ void TDatabase::Rollback()
     m_inTransaction = false;
     ++m_transactionSerial;
     if (driverKind() == TDriverKind::Standard) {
-        QSqlQuery q(connection());
         NoteStatement(this, QStringLiteral("ROLLBACK"));
-        if (!q.exec(QStringLiteral("ROLLBACK")))
-            raiseError(q.lastError(), QStringLiteral("Rollback"));
+        if (QSqlError error; !runTransactionStatement(QStringLiteral("ROLLBACK"), error))
+            raiseError(error, QStringLiteral("Rollback"));
     } else {
         QSqlDatabase db = connection();
         NoteStatement(this, QStringLiteral("ROLLBACK"));

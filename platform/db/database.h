@@ -249,10 +249,15 @@ private:
     QString m_folder;
     mutable qint64 m_folderStamp = 0;
     mutable std::unique_ptr<TTableFolder> m_tableFolder;   // STANDARD: the folder, looked at before transactions
+    struct TAttachedEntries;   // the attached files as the folder's list names them
+    mutable std::unique_ptr<TAttachedEntries> m_attachedEntries;
+    bool tableFilesAsAttached() const;
     mutable QMap<QString, QString> m_schemaFiles;     // schema -> file path
     mutable QMap<QString, quint64> m_schemaFileIds;   // schema -> device and inode of the attached file
     bool m_readOnly = false;
     bool m_postgres = false;                          // ODBC: the server opened is PostgreSQL
+    mutable QString m_kindOfDriverName;               // driverKind(): the name its kind was found for
+    mutable TDriverKind m_kindOfDriver = TDriverKind::Standard;
     QString m_mainBase;                               // base name of the main file ("DOCUMENT"), empty: in memory
     mutable bool m_inTransaction = false;
     mutable bool m_transactionLost = false;   // the engine rolled the open transaction back
@@ -275,12 +280,18 @@ private:
     // Counts the times the kept statements were let go: the cursors keep
     // their own statements of a post (TRowCursor::runKept) for one generation.
     mutable quint64 m_keptGeneration = 1;
+    // STANDARD: BEGIN, COMMIT and ROLLBACK, prepared once per connection and
+    // stepped straight through the engine.
+    mutable std::map<QString, std::shared_ptr<QSqlQuery>> m_transactionStatements;
     void forgetReusedStatements() const
     {
         m_reused.clear();
         m_kept.clear();
+        m_transactionStatements.clear();
         ++m_keptGeneration;
     }
+    // Runs one of them; false with the engine's error.
+    bool runTransactionStatement(const QString &sql, QSqlError &error) const;
     // execute() on PostgreSQL for a statement with parameters (no change of
     // structure): null when it is not one.
     std::shared_ptr<QSqlQuery> executeKept(const QString &sql, const TSqlParams &params, QString &preparedSql);

@@ -413,12 +413,17 @@ TField *TDataSet::FindField(const QString &name) const
     // has it (names are unique regardless of case).
     for (const RecentField &r : m_recentFields)
         if (r.index >= 0 && r.index < int(m_fields.size()) && r.name == name
-            && m_fields[r.index]->FieldName().compare(QStringView(name).trimmed(), Qt::CaseInsensitive) == 0)
+            && m_fields[r.index]->FieldName() == r.fieldName)
             return m_fields[r.index].get();
-    auto it = m_fieldIndex.constFind(name.trimmed().toUpper());
+    // Most callers name a field as the index holds it: in capitals, without
+    // blanks around it.
+    bool asIndexed = !name.isEmpty() && !name.front().isSpace() && !name.back().isSpace();
+    for (qsizetype i = 0; asIndexed && i < name.size(); ++i)
+        asIndexed = name[i].unicode() < 0x80 && !(name[i] >= u'a' && name[i] <= u'z');
+    auto it = m_fieldIndex.constFind(asIndexed ? name : name.trimmed().toUpper());
     if (it == m_fieldIndex.constEnd())
         return nullptr;
-    m_recentFields[m_nextRecentField] = RecentField{name, it.value()};
+    m_recentFields[m_nextRecentField] = RecentField{name, it.value(), m_fields[it.value()]->FieldName()};
     m_nextRecentField = (m_nextRecentField + 1) % int(std::size(m_recentFields));
     return m_fields[it.value()].get();
 }

@@ -254,6 +254,7 @@ private:
     {
         QString name;
         int index = -1;
+        QString fieldName;   // the field's name then: a renamed field is looked up anew
     };
     mutable RecentField m_recentFields[8];
     mutable int m_nextRecentField = 0;

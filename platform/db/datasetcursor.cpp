@@ -4,6 +4,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitestep.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/sqlitewarm.h"
 #include "platform/db/statementlog.h"
@@ -18,6 +19,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <sqlite3.h>
 
 namespace {
 
@@ -126,31 +128,70 @@ std::shared_ptr<QSqlQuery> TRowCursor::runPrepared(const QString &sql, const QLi
     return q;
 }
 
-QSqlQuery &TRowCursor::runKept(const QString &sql, const QList<Variant> &params, const QString &context, QSqlQuery &unkept)
+void TRowCursor::runKept(const QString &sql, const QList<Variant> &params, const QString &context,
+                         const std::function<void(const QList<QVariant> &)> &row)
 {
     if (!isSqlite(m_db)) {
-        unkept = run(sql, params, context);
-        return unkept;
+        QSqlQuery q = run(sql, params, context);
+        if (row)
+            while (q.next()) {
+                QList<QVariant> values;
+                for (int i = 0; i < q.record().count(); ++i)
+                    values << q.value(i);
+                row(values);
+            }
+        return;
     }
     if (m_keptGeneration != m_db->m_keptGeneration) {
         m_kept.clear();
         m_keptGeneration = m_db->m_keptGeneration;
     }
+    m_db->checkTransactionUsable();
     auto it = m_kept.find(sql);
-    if (it == m_kept.end()) {
-        if (m_kept.size() >= 16)
+    sqlite3_stmt *st = it == m_kept.end() ? nullptr : sqliteStatementOf(it->second);
+    if (!st) {
+        if (it == m_kept.end() && m_kept.size() >= 16)
             m_kept.clear();
         QSqlQuery made(m_db->connection());
         made.setForwardOnly(true);
         if (!made.prepare(sql))
             m_db->raiseError(made.lastError(), context + QLatin1String(": ") + sql);
-        it = m_kept.emplace(sql, std::move(made)).first;
+        it = m_kept.insert_or_assign(sql, std::move(made)).first;
+        st = sqliteStatementOf(it->second);
+        if (!st)
+            throw EDBEngineError(DBIERR_GENERAL, context + QLatin1String(": ") + sql);
     }
-    QSqlQuery &q = it->second;
-    m_db->checkTransactionUsable();
-    q.finish();
-    bindAndExecute(q, sql, params, context);
-    return q;
+    QList<QVariant> values;
+    values.reserve(params.size());
+    for (const Variant &p : params)
+        values << bindValue(p, m_db);
+    NoteStatement(m_db, sql);
+    QSqlError error;
+    int rc = sqliteBindValues(st, values);
+    if (rc != SQLITE_OK) {
+        error = sqliteStepError(sqlite3_db_handle(st), rc);
+        sqlite3_clear_bindings(st);
+    } else {
+        const int columns = sqlite3_column_count(st);
+        rc = sqliteStepAll(st, row ? std::function<void(sqlite3_stmt *)>([&](sqlite3_stmt *s) {
+                                   QList<QVariant> rowValues;
+                                   rowValues.reserve(columns);
+                                   for (int c = 0; c < columns; ++c)
+                                       rowValues << sqliteColumnValue(s, c);
+                                   row(rowValues);
+                               })
+                                 : std::function<void(sqlite3_stmt *)>(),
+                           &error);
+        if (rc == SQLITE_DONE)
+            return;
+    }
+    m_db->raiseError(error, context + QLatin1String(": ") + sql);
+}
+
+qint64 TRowCursor::lastInsertedRowid() const
+{
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    return h ? sqlite3_last_insert_rowid(h) : 0;
 }
 
 void TRowCursor::open()
@@ -714,19 +755,23 @@ bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString
               + QLatin1Char(' ') + m_parts.alias
               + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
               + idCondition(id, params, true, true);
-    QSqlQuery unkept;
-    QSqlQuery &q = runKept(select, params, QStringLiteral("Lesezeichen"), unkept);
-    const auto done = onScopeExit([&q] { q.finish(); });
-    if (!q.next())
+    QList<QVariant> first;
+    bool found = false;
+    runKept(select, params, QStringLiteral("Lesezeichen"), [&](const QList<QVariant> &row) {
+        if (!found)
+            first = row;
+        found = true;
+    });
+    if (!found)
         return false;
     order.clear();
     const int nOrder = int(m_parts.orderItems.size());
     for (int i = 0; i < nOrder; ++i)
-        order << Variant::fromQVariant(q.value(i));
+        order << Variant::fromQVariant(first.value(i));
     if (readBack) {
         QList<Variant> ids;
         for (int i = 0; i < m_idColumns.size(); ++i)
-            ids << readId(q.value(nOrder + i));
+            ids << readId(first.value(nOrder + i));
         *readBack = EncodeKeyTuple(ids);
     }
     return true;
@@ -1199,11 +1244,9 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
                       : QLatin1String("INSERT INTO ") + m_parts.tableRef + QLatin1String(" (") + cols.join(QLatin1String(", "))
                             + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + QLatin1Char(')');
     QList<Variant> idv;
-    QSqlQuery unkept;
     if (m_rowid) {
-        QSqlQuery &q = runKept(sql, params, QStringLiteral("Einfügen"), unkept);
-        idv << Variant::fromQVariant(q.lastInsertId());
-        q.finish();
+        runKept(sql, params, QStringLiteral("Einfügen"));
+        idv << Variant(lastInsertedRowid());
     } else {
         // The identity from the posted key values, else from the server.
         bool known = true;
@@ -1216,7 +1259,7 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
             idv << values[found];
         }
         if (known) {
-            runKept(sql, params, QStringLiteral("Einfügen"), unkept).finish();
+            runKept(sql, params, QStringLiteral("Einfügen"));
         } else {
             idv.clear();
             QStringList ret;

@@ -150,10 +150,12 @@ private:
     // new row's place, the table's data version): kept prepared on the
     // connection and let go with the statements the database keeps (a table
     // file attached, let go or replaced, a change of structure, the
-    // connection closed). Run once, never again after an error, as run()
-    // does; a reading one is finished by the caller. Elsewhere run() into
-    // unkept, which is returned then.
-    QSqlQuery &runKept(const QString &sql, const QList<Variant> &params, const QString &context, QSqlQuery &unkept);
+    // connection closed), and stepped straight through the engine
+    // (sqlitestep.h) to their end, each result row handed to row with its
+    // columns as the driver gives them. Elsewhere run() and its rows.
+    void runKept(const QString &sql, const QList<Variant> &params, const QString &context,
+                 const std::function<void(const QList<QVariant> &)> &row = {});
+    qint64 lastInsertedRowid() const;   // SQLite: the rowid the connection inserted last
     // Binds the values to a prepared statement and runs it; an error raises.
     void bindAndExecute(QSqlQuery &q, const QString &sql, const QList<Variant> &params, const QString &context);
     QString whereClause(QList<Variant> &params) const;
@@ -320,6 +322,7 @@ private:
     mutable QString m_lastListId;
 
     QString m_schema;                             // SQLite: the schema holding the table
+    QString m_dataVersionSql;                     // SQLite: the statement asking for its data_version
     QHash<int, bool> m_seekable;                  // rangeSeekable per column
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;   // runPrepared's statements
     std::map<QString, QSqlQuery> m_kept;          // runKept's statements...

@@ -131,11 +131,12 @@ qint64 TRowCursor::fileDataVersion()
         if (m_schema.isEmpty())
             m_schema = QStringLiteral("main");
     }
-    QSqlQuery unkept;
-    QSqlQuery &q = runKept(QStringLiteral("PRAGMA %1.data_version").arg(sqlQuoteName(m_schema, TQuoteName::Always)), {},
-                           QStringLiteral("Lesen"), unkept);
-    const qint64 version = q.next() ? q.value(0).toLongLong() : -1;
-    q.finish();
+    if (m_dataVersionSql.isEmpty())
+        m_dataVersionSql = QStringLiteral("PRAGMA %1.data_version").arg(sqlQuoteName(m_schema, TQuoteName::Always));
+    qint64 version = -1;
+    runKept(m_dataVersionSql, {}, QStringLiteral("Lesen"), [&](const QList<QVariant> &row) {
+        version = row.value(0).toLongLong();
+    });
     return version;
 }
 
@@ -470,13 +471,10 @@ bool TRowCursor::anyRowAfter(const QList<Variant> &order, const QString &id)
     QList<Variant> params, bp;
     const QString where = whereClause(params);
     const QString after = beforeCondition(order, id, true, bp);
-    QSqlQuery unkept;
-    QSqlQuery &q = runKept(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
-                               + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + after
-                               + limitClause(1, 0),
-                           params + bp, QStringLiteral("Position bestimmen"), unkept);
-    const bool found = q.next();
-    q.finish();
+    bool found = false;
+    runKept(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + after + limitClause(1, 0),
+            params + bp, QStringLiteral("Position bestimmen"), [&](const QList<QVariant> &) { found = true; });
     return found;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitestep.h"
 #include "platform/db/statementlog.h"
 #include "platform/runtime/scopeguard.h"
 
@@ -30,16 +31,6 @@ constexpr int kMinBound = 8;
 constexpr int kMaxBound = 512;
 
 bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
-
-sqlite3_stmt *statementHandle(const QSqlQuery &q)
-{
-    if (!q.result())
-        return nullptr;
-    const QVariant v = q.result()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt *const *>(v.constData());
-}
 
 } // namespace
 
@@ -70,35 +61,6 @@ bool rowidOfId(const QString &id, qint64 &rowid)
     return true;
 }
 
-bool isAscii(const char *text, int bytes);
-
-// The column as the Qt SQLite driver gives it (its default precision).
-QVariant driverValue(sqlite3_stmt *st, int c)
-{
-    switch (sqlite3_column_type(st, c)) {
-    case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, c)), sqlite3_column_bytes(st, c));
-    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(st, c)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, c));
-    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-    default: {
-        // ASCII text needs no conversion through UTF-16; other text takes the
-        // driver's way, so that it converts invalid UTF-8 alike.
-        const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
-        const int bytes = sqlite3_column_bytes(st, c);
-        if (utf8 && isAscii(utf8, bytes))
-            return QString::fromLatin1(utf8, bytes);
-        return QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(st, c)),
-                       sqlite3_column_bytes16(st, c) / int(sizeof(QChar)));
-    }
-    }
-}
-
-bool isAscii(const char *text, int bytes)
-{
-    return std::all_of(text, text + bytes, [](char ch) { return (static_cast<unsigned char>(ch) & 0x80) == 0; });
-}
-
 // The value of a field of type t, as FieldValueFromSql makes it of the
 // driver's value; the common pairs of stored kind and field type without the
 // QVariant in between.
@@ -113,7 +75,7 @@ Variant fieldValue(sqlite3_stmt *st, int c, TFieldType t)
         if (kind == SQLITE_TEXT) {
             const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
             int bytes = sqlite3_column_bytes(st, c);
-            if (utf8 && isAscii(utf8, bytes)) {
+            if (utf8 && sqliteAsciiText(utf8, bytes)) {
                 // CHAR columns lose their padding; text blobs keep every blank.
                 if (t == ftString || t == ftFixedChar || t == ftWideString)
                     while (bytes > 0 && utf8[bytes - 1] == ' ')
@@ -135,7 +97,7 @@ Variant fieldValue(sqlite3_stmt *st, int c, TFieldType t)
     default:
         break;
     }
-    return FieldValueFromSql(driverValue(st, c), t);
+    return FieldValueFromSql(sqliteColumnValue(st, c), t);
 }
 
 } // namespace
@@ -178,32 +140,12 @@ bool TRowCursor::stepDirect(const QString &sql, const QList<Variant> &params,
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st)
         return false;
     // Bound as the driver binds the same values.
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant v = bindValue(params[i], m_db);
-        int rc;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st, i + 1);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool: case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(st, i + 1, v.toLongLong());
-                break;
-            case QMetaType::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QString t = v.toString();
-                rc = sqlite3_bind_text16(st, i + 1, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            return false;
-    }
+    QList<QVariant> values;
+    values.reserve(params.size());
+    for (const Variant &p : params)
+        values << bindValue(p, m_db);
+    if (sqliteBindValues(st, values) != SQLITE_OK)
+        return false;
     NoteStatement(m_db, sql);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
@@ -215,7 +157,7 @@ bool TRowCursor::stepDirect(const QString &sql, const QList<Variant> &params,
 
 Variant TRowCursor::directValue(sqlite3_stmt *st, int column)
 {
-    return Variant::fromQVariant(driverValue(st, column));
+    return Variant::fromQVariant(sqliteColumnValue(st, column));
 }
 
 // ---------------------------------------------------------------- cache
@@ -402,7 +344,7 @@ bool TRowCursor::readPageDirect(RowPage &page)
         while (bound < n)
             bound *= 2;
         auto sit = m_direct->statements.find(bound);
-        if (sit == m_direct->statements.end() || !statementHandle(sit->second)) {
+        if (sit == m_direct->statements.end() || !sqliteStatementOf(sit->second)) {
             QSqlQuery q(connection);
             q.setForwardOnly(true);
             QString marks = QStringLiteral("?");
@@ -414,7 +356,7 @@ bool TRowCursor::readPageDirect(RowPage &page)
                 return false;
             sit = m_direct->statements.insert_or_assign(bound, std::move(q)).first;
         }
-        sqlite3_stmt *st = statementHandle(sit->second);
+        sqlite3_stmt *st = sqliteStatementOf(sit->second);
         if (!st || sqlite3_column_count(st) != m_columns + 1)
             return false;
         const auto reset = onScopeExit([st] {

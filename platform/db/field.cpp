@@ -178,8 +178,26 @@ QString DayCountToIsoText(double dayCount)
     QDate d;
     QTime t;
     splitDayCount(dayCount, d, t);
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
-           + t.toString(t.msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
+    int year = 0, month = 0, day = 0;
+    d.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999 || !t.isValid())
+        return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
+               + t.toString(t.msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
+    // Every post writes its dates as text: written by hand, as the format
+    // above gives them, without the locale's formatter.
+    char16_t text[23];
+    int n = 0;
+    const auto digits = [&](int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[n + i] = char16_t(u'0' + value % 10);
+        n += width;
+    };
+    const auto put = [&](char16_t c) { text[n++] = c; };
+    digits(year, 4), put(u'-'), digits(month, 2), put(u'-'), digits(day, 2), put(u'T');
+    digits(t.hour(), 2), put(u':'), digits(t.minute(), 2), put(u':'), digits(t.second(), 2);
+    if (t.msec())
+        put(u'.'), digits(t.msec(), 3);
+    return QString(reinterpret_cast<const QChar *>(text), n);
 }
 
 bool IsBlobType(TFieldType t)

@@ -1,5 +1,4 @@
 #include "sqltokenizer.h"
-#include <QRegularExpression>
 
 namespace {
 
@@ -157,8 +156,15 @@ QString TSqlTokenizer::quote(const QString &text, QChar q)
 QString sqlQuoteName(const QString &name, TQuoteName when)
 {
     if (when == TQuoteName::WhenNeeded) {
-        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-        if (plain.match(name).hasMatch())
+        // A plain name: an ASCII letter or underscore, then letters, digits,
+        // underscores and dollars.
+        const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+        bool plain = !name.isEmpty() && letter(name.front().unicode());
+        for (qsizetype i = 1; plain && i < name.size(); ++i) {
+            const char16_t c = name[i].unicode();
+            plain = letter(c) || (c >= u'0' && c <= u'9') || c == u'$';
+        }
+        if (plain)
             return name;
     }
     return TSqlTokenizer::quote(name, u'"');

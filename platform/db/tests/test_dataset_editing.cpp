@@ -514,3 +514,31 @@ TEST_P(DataSetEditing, TypedFieldsConvertAndBlobsStream)
     EXPECT_TRUE(q->FieldByName("NOTE")->IsNull());
     EXPECT_TRUE(q->FieldByName("BORN")->Value().isNull());   // Null, not Empty
 }
+
+// Dates go to SQLite as ISO text: the text must be the one Qt's own formatter
+// gives for the same moment, milliseconds only where there are some.
+TEST(DateText, IsTheIsoTextOfTheDayCount)
+{
+    const auto qtText = [](const QDateTime &dt) {
+        return dt.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T')
+               + dt.time().toString(dt.time().msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
+    };
+    const QList<QDateTime> moments{
+        QDateTime(QDate(2024, 1, 31), QTime(13, 45, 7)),
+        QDateTime(QDate(2024, 2, 29), QTime(0, 0)),
+        QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999)),
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0, 0, 1)),     // the day count's zero
+        QDateTime(QDate(1850, 6, 1), QTime(6, 0)),             // before it: a negative count
+        QDateTime(QDate(999, 3, 4), QTime(1, 2, 3, 40)),       // a year of three digits
+        QDateTime(QDate(1, 1, 1), QTime(0, 0)),
+        QDateTime(QDate(9999, 12, 31), QTime(12, 0, 0, 500)),
+    };
+    for (const QDateTime &dt : moments) {
+        SCOPED_TRACE(qPrintable(qtText(dt)));
+        EXPECT_EQ(DayCountToIsoText(DateTimeToDayCount(dt)), qtText(DayCountToDateTime(DateTimeToDayCount(dt))));
+        EXPECT_EQ(DayCountToIsoText(DateTimeToDayCount(dt)), qtText(dt));
+    }
+    // Years the four digits cannot hold are still written as Qt writes them.
+    const QDateTime far(QDate(12345, 1, 2), QTime(3, 4, 5));
+    EXPECT_EQ(DayCountToIsoText(DateTimeToDayCount(far)), qtText(DayCountToDateTime(DateTimeToDayCount(far))));
+}

@@ -203,3 +203,22 @@ TEST_P(FieldMeta, ClosingTellsADisabledLinkBeforeTheFieldsGo)
     q->EnableControls();
     EXPECT_EQ(link.log, (QStringList{"fields going:8", "layout"}));
 }
+
+TEST_P(FieldMeta, AFieldIsFoundUnderAnySpellingOfItsName)
+{
+    auto q = people(1);
+    // Every field under several spellings, more names than the look-up keeps
+    // at hand, twice: the second round finds them again, none mixed up.
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < q->FieldCount(); ++i) {
+            TField *f = q->Fields(i);
+            const QString name = f->FieldName();
+            for (const QString &spelling : {name, name.toLower(), u' ' + name + u' ', u'\t' + name.toLower() + u'\n',
+                                            name.left(1) + name.mid(1).toLower()}) {
+                SCOPED_TRACE(qPrintable(u'[' + spelling + u']'));
+                EXPECT_EQ(q->FindField(spelling), f);
+            }
+        }
+    for (const char *unknown : {"", " ", "NAMEX", "NAM", "N AME"})
+        EXPECT_EQ(q->FindField(QString::fromLatin1(unknown)), nullptr) << unknown;
+}

@@ -166,6 +166,9 @@ TEST(SqlQuoteName, QuotesAlwaysOrOnlyWhenNeeded)
         {"MY FIELD", TQuoteName::WhenNeeded, "\"MY FIELD\""},
         {"A\"B", TQuoteName::Always, "\"A\"\"B\""},
         {"Größe", TQuoteName::WhenNeeded, "\"Größe\""},
+        {"$A", TQuoteName::WhenNeeded, "\"$A\""},
+        {"A-B", TQuoteName::WhenNeeded, "\"A-B\""},
+        {"", TQuoteName::WhenNeeded, "\"\""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(sqlQuoteName(QString::fromUtf8(c.name), c.when), QString::fromUtf8(c.quoted)) << c.name;

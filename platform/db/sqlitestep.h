@@ -1,0 +1,45 @@
+#pragma once
+// Running a statement the Qt SQLite driver prepared straight through SQLite:
+// binding and stepping without the driver's bookkeeping (its named-binding
+// lists, its row cache, a QVariant per value and again per column). The
+// driver still owns the statement: closing the connection finalizes it, so a
+// statement held as a prepared QSqlQuery can never outlive its connection.
+//
+// Values are bound as the driver binds them, and read as it reads them, so
+// that a value goes the same way in and out whichever path ran the statement.
+#include <QList>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <functional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The engine's statement of a prepared QSqlQuery of a SQLite connection;
+// null when it has none (not prepared, another driver, or finalized because
+// its connection closed).
+sqlite3_stmt *sqliteStatementOf(const QSqlQuery &q);
+
+// Binds the values to the statement's parameters 1..n, as the driver would.
+// Returns SQLITE_OK or the engine's error code.
+int sqliteBindValues(sqlite3_stmt *st, const QList<QVariant> &values);
+
+// Steps the bound statement to its end, handing every result row to row
+// (may be empty); afterwards the statement is reset and its values unbound,
+// so it holds no lock and no value between runs. Returns SQLITE_DONE, or the
+// engine's error code when a step failed (rows handed on before stay; error,
+// when given, gets the failure as sqliteStepError makes it).
+int sqliteStepAll(sqlite3_stmt *st, const std::function<void(sqlite3_stmt *)> &row, QSqlError *error = nullptr);
+
+// The error of a failed step as the driver reports it: the engine's message
+// as the database text, its code as the native code.
+QSqlError sqliteStepError(sqlite3 *handle, int code);
+
+// A column of the current row as the driver gives it (its default
+// precision): integer, double, text, bytes, or a null text.
+QVariant sqliteColumnValue(sqlite3_stmt *st, int column);
+
+// Whether the bytes are all ASCII.
+bool sqliteAsciiText(const char *text, int bytes);
