@@ -198,6 +198,8 @@ void TRowCursor::open()
 {
     m_plan.sql = m_db->prepareSql(m_plan.sql, m_plan.checkParams);
     m_lazy = false;
+    m_rowsAfterSql.clear();
+    m_insertSql.clear();
     if (SplitSimpleSelect(m_plan.sql, m_parts)) {
         m_qual = m_parts.alias.isEmpty() ? m_parts.tableRef : m_parts.alias;
         m_idColumns.clear();
@@ -1232,17 +1234,24 @@ bool TRowCursor::rowInResult(const QString &id)
 QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &values)
 {
     const auto forgetLast = onScopeExit([this] { m_lastRowId.clear(); });
-    QStringList cols, marks;
     QList<Variant> params;
-    for (int c : columns) {
-        cols << sqlQuoteName(m_defs[c].Name, TQuoteName::WhenNeeded);
-        marks << QStringLiteral("?");
+    params.reserve(columns.size());
+    for (int c : columns)
         params << values[c];
+    // A series of posts names the same columns each time.
+    if (m_insertSql.isEmpty() || m_insertColumns != columns) {
+        QStringList cols, marks;
+        for (int c : columns) {
+            cols << sqlQuoteName(m_defs[c].Name, TQuoteName::WhenNeeded);
+            marks << QStringLiteral("?");
+        }
+        m_insertSql = cols.isEmpty() && isSqlite(m_db)
+                          ? QLatin1String("INSERT INTO ") + m_parts.tableRef + QLatin1String(" DEFAULT VALUES")
+                          : QLatin1String("INSERT INTO ") + m_parts.tableRef + QLatin1String(" (") + cols.join(QLatin1String(", "))
+                                + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+        m_insertColumns = columns;
     }
-    QString sql = cols.isEmpty() && isSqlite(m_db)
-                      ? QLatin1String("INSERT INTO ") + m_parts.tableRef + QLatin1String(" DEFAULT VALUES")
-                      : QLatin1String("INSERT INTO ") + m_parts.tableRef + QLatin1String(" (") + cols.join(QLatin1String(", "))
-                            + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+    const QString sql = m_insertSql;
     QList<Variant> idv;
     if (m_rowid) {
         runKept(sql, params, QStringLiteral("Einfügen"));

@@ -323,6 +323,10 @@ private:
 
     QString m_schema;                             // SQLite: the schema holding the table
     QString m_dataVersionSql;                     // SQLite: the statement asking for its data_version
+    QString m_rowsAfterSql, m_rowsAfterWhere;     // anyRowAfter's statement in rowid order, and its WHERE
+    // insertRow's statement, and the columns it names.
+    QString m_insertSql;
+    QList<int> m_insertColumns;
     QHash<int, bool> m_seekable;                  // rangeSeekable per column
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;   // runPrepared's statements
     std::map<QString, QSqlQuery> m_kept;          // runKept's statements...

@@ -470,11 +470,27 @@ bool TRowCursor::anyRowAfter(const QList<Variant> &order, const QString &id)
 {
     QList<Variant> params, bp;
     const QString where = whereClause(params);
-    const QString after = beforeCondition(order, id, true, bp);
+    const auto statement = [&](const QString &after) {
+        return QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+               + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + after + limitClause(1, 0);
+    };
+    QString sql;
+    // A result in the order of its rowids (a list of documents as every post
+    // of one finds it): the statement is the same for every row, only the
+    // rowid differs.
+    const QList<Variant> ids = m_rowid && m_parts.orderItems.isEmpty() ? DecodeKeyTuple(id) : QList<Variant>();
+    if (ids.size() == 1 && !ids[0].isEmptyOrNull()) {
+        if (m_rowsAfterSql.isEmpty() || m_rowsAfterWhere != where) {
+            m_rowsAfterSql = statement(beforeCondition(order, id, true, bp));
+            m_rowsAfterWhere = where;
+        }
+        sql = m_rowsAfterSql;
+        bp = {ids[0]};
+    } else {
+        sql = statement(beforeCondition(order, id, true, bp));
+    }
     bool found = false;
-    runKept(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
-                + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + after + limitClause(1, 0),
-            params + bp, QStringLiteral("Position bestimmen"), [&](const QList<QVariant> &) { found = true; });
+    runKept(sql, params + bp, QStringLiteral("Position bestimmen"), [&](const QList<QVariant> &) { found = true; });
     return found;
 }
 
