@@ -2,6 +2,7 @@
 #include "platform/db/database.h"
 #include "platform/db/datasetsql.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/sqlitestep.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/statementlog.h"
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <optional>
+#include <sqlite3.h>
 
 // ---------------------------------------------------------------------------
 // TSqlResult
@@ -21,6 +23,7 @@ struct TSqlResult::Data
     QString preparedSql;
     mutable std::optional<TFieldDefs> defs;
     mutable int columns = -1;
+    int affected = -1;   // a statement stepped straight through SQLite: the rows it changed
 };
 
 TSqlResult::TSqlResult() : d(std::make_unique<Data>()) {}
@@ -119,6 +122,8 @@ TFieldDefs TSqlResult::fieldDefs() const
 
 int TSqlResult::rowsAffected() const
 {
+    if (d->affected >= 0)
+        return d->affected;
     return d->query ? d->query->numRowsAffected() : -1;
 }
 
@@ -138,6 +143,7 @@ struct TSqlStatement::Data
     QString preparedSql;   // rewritten for the driver, parameters as "?"
     QStringList names;     // parameter names by position (empty names for "?")
     std::shared_ptr<QSqlQuery> query;
+    QList<QVariant> values;          // bound so far, by position
     quint64 transactionSerial = 0;   // the database's when the statement was prepared
     quint64 connectionSerial = 0;    // the connection it was prepared on
 };
@@ -159,6 +165,7 @@ TSqlStatement::TSqlStatement(TDatabase &db, const QString &sql, bool checkParams
             d->names.append(QString());
         d->preparedSql += t.Text;
     }
+    d->values.resize(d->names.size());
     d->query = std::make_shared<QSqlQuery>(db.connection());
     d->query->setForwardOnly(true);
     if (!d->query->prepare(d->preparedSql))
@@ -175,7 +182,7 @@ void TSqlStatement::bindValue(int index, const QVariant &value)
 {
     if (index < 0 || index >= paramCount())
         throw EDatabaseError(QStringLiteral("Parameter %1 der SQL-Anweisung nicht vorhanden.").arg(index + 1));
-    d->query->bindValue(index, value);
+    d->values[index] = value;
 }
 
 void TSqlStatement::bindValue(const QString &name, const QVariant &value)
@@ -183,7 +190,7 @@ void TSqlStatement::bindValue(const QString &name, const QVariant &value)
     bool found = false;
     for (int i = 0; i < d->names.size(); ++i)
         if (d->names[i].compare(name, Qt::CaseInsensitive) == 0) {
-            d->query->bindValue(i, value);
+            d->values[i] = value;
             found = true;
         }
     if (!found)
@@ -203,27 +210,44 @@ TSqlResult TSqlStatement::execute()
         d->db->Open();
     if (d->connectionSerial != d->db->m_connectionSerial) {
         // The connection was opened again (a server had ended it): prepared anew on it.
-        const QVariantList values = d->query->boundValues();
         d->query = std::make_shared<QSqlQuery>(d->db->connection());
         d->query->setForwardOnly(true);
         if (!d->query->prepare(d->preparedSql))
             d->db->raiseError(d->query->lastError(), d->text);
-        for (int i = 0; i < values.size(); ++i)
-            d->query->bindValue(i, values.at(i));
         d->transactionSerial = d->db->m_transactionSerial;
         d->connectionSerial = d->db->m_connectionSerial;
     } else if (d->db->driverKind() != TDriverKind::Standard && d->transactionSerial != d->db->m_transactionSerial) {
-        const QVariantList values = d->query->boundValues();
         d->query->finish();
         if (!d->query->prepare(d->preparedSql))
             d->db->raiseError(d->query->lastError(), d->text);
-        for (int i = 0; i < values.size(); ++i)
-            d->query->bindValue(i, values.at(i));
         d->transactionSerial = d->db->m_transactionSerial;
     }
     // Only the first statement of an immediate transaction fails at once.
     const auto noWaitEnd = onScopeExit([db = d->db] { db->endFirstStatementNoWait(); });
     NoteStatement(d->db, d->preparedSql);
+    // On SQLite a statement without result columns (a write) is stepped
+    // straight through the engine: nothing to read but the rows it changed.
+    if (d->db->driverKind() == TDriverKind::Standard)
+        if (sqlite3_stmt *st = sqliteStatementOf(*d->query); st && sqlite3_column_count(st) == 0) {
+            d->query->finish();
+            QSqlError error;
+            int rc = sqliteBindValues(st, d->values);
+            if (rc == SQLITE_OK)
+                rc = sqliteStepAll(st, {}, &error);
+            else {
+                error = sqliteStepError(sqlite3_db_handle(st), rc);
+                sqlite3_clear_bindings(st);
+            }
+            if (rc != SQLITE_DONE)
+                d->db->raiseError(error, d->text);
+            TSqlResult result;
+            result.d->db = d->db;
+            result.d->preparedSql = d->preparedSql;
+            result.d->affected = sqlite3_changes(sqlite3_db_handle(st));
+            return result;
+        }
+    for (int i = 0; i < d->values.size(); ++i)
+        d->query->bindValue(i, d->values[i]);
     if (!d->query->exec()) {
         const QSqlError error = d->query->lastError();
         d->query->finish();
