@@ -305,8 +305,9 @@ QString TRowCursor::orderByClause(bool reversed) const
 QString TRowCursor::limitClause(int limit, int offset) const
 {
     if (isSqlite(m_db))
-        return QStringLiteral(" LIMIT %1 OFFSET %2").arg(limit).arg(offset);
-    return QStringLiteral(" OFFSET %1 ROWS FETCH NEXT %2 ROWS ONLY").arg(offset).arg(limit);
+        return QLatin1String(" LIMIT ") + QString::number(limit) + QLatin1String(" OFFSET ") + QString::number(offset);
+    return QLatin1String(" OFFSET ") + QString::number(offset) + QLatin1String(" ROWS FETCH NEXT ") + QString::number(limit)
+           + QLatin1String(" ROWS ONLY");
 }
 
 QString TRowCursor::idCondition(const QString &id, QList<Variant> &params, bool qualified, bool bindRowid) const
