@@ -1,4 +1,5 @@
 #include "sqlitefuncs.h"
+#include "sqlitestep.h"
 #include <QCollator>
 #include <QLocale>
 #include <QHash>
@@ -9,12 +10,7 @@
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
-    if (!db.isValid() || !db.driver())
-        return nullptr;
-    const QVariant v = db.driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(v.constData());
+    return db.isValid() && db.driver() ? sqliteDriverHandle<sqlite3>(db.driver()->handle(), "sqlite3*") : nullptr;
 }
 
 namespace {

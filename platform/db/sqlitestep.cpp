@@ -8,12 +8,7 @@
 
 sqlite3_stmt *sqliteStatementOf(const QSqlQuery &q)
 {
-    if (!q.result())
-        return nullptr;
-    const QVariant v = q.result()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt *const *>(v.constData());
+    return q.result() ? sqliteDriverHandle<sqlite3_stmt>(q.result()->handle(), "sqlite3_stmt*") : nullptr;
 }
 
 namespace {

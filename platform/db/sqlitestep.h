@@ -17,6 +17,16 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+// The pointer a driver hands out as a handle (a connection's "sqlite3*", a
+// statement's "sqlite3_stmt*"); null when the handle is of another kind.
+template <class T>
+T *sqliteDriverHandle(const QVariant &handle, const char *typeName)
+{
+    if (!handle.isValid() || qstrcmp(handle.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<T *const *>(handle.constData());
+}
+
 // The engine's statement of a prepared QSqlQuery of a SQLite connection;
 // null when it has none (not prepared, another driver, or finalized because
 // its connection closed).
