@@ -49,6 +49,8 @@ bool isPathObject(const QString &object)
 // for nothing), each with the separator that follows it.
 QString withoutDotSegments(const QString &value)
 {
+    if (!value.contains(u'.'))
+        return value;   // no segment can be "." or ".."
     QString out;
     qsizetype start = 0;
     while (start <= value.size()) {
