@@ -242,9 +242,16 @@ QString GetAutoFileName()
     if (name.isEmpty())
         name = fieldOf(QStringLiteral("doc"), QStringLiteral("DOCID"));
     const QString ext = fieldOf(QStringLiteral("appl"), QStringLiteral("FILEEXT")).trimmed();
-    if (!ext.isEmpty())
-        name += u'.' + ext;
-    return GetDocumentFolder() + name;
+    const QString folder = GetDocumentFolder();   // after the name: both may draw counters
+    QString fileName;
+    fileName.reserve(folder.size() + name.size() + 1 + ext.size());
+    fileName += folder;
+    fileName += name;
+    if (!ext.isEmpty()) {
+        fileName += u'.';
+        fileName += ext;
+    }
+    return fileName;
 }
 
 namespace {
