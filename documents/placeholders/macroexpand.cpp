@@ -8,7 +8,10 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include <QHash>
+#include <array>
+#include <memory>
 #include <utility>
+#include <vector>
 
 bool MacroStopped = false;
 QString CurrDocFileName;
@@ -46,6 +49,8 @@ bool isPathObject(const QString &object)
 // for nothing), each with the separator that follows it.
 QString withoutDotSegments(const QString &value)
 {
+    if (!value.contains(u'.'))
+        return value;   // no segment can be "." or ".."
     QString out;
     qsizetype start = 0;
     while (start <= value.size()) {
@@ -113,9 +118,14 @@ namespace {
 
 // Decodes the expander's words in one pass from left to right, so that the
 // text on both sides of a removed mark never joins into a word. With
-// sqlQuotes, the apostrophes inside marked values are doubled.
+// sqlQuotes, the apostrophes inside marked values are doubled. The text
+// between two words is copied as one piece.
 QString decodeMacroText(const QString &text, bool sqlQuotes)
 {
+    const QStringView all(text);
+    qsizetype next = all.indexOf(MacroTokenPrefix);
+    if (next < 0)
+        return text;   // no word, so no marked value either: the text as it is
     int depth = 0;
     if (sqlQuotes) {
         // A value split by a comma of the placeholder leaves a mark without
@@ -126,40 +136,46 @@ QString decodeMacroText(const QString &text, bool sqlQuotes)
     }
     QString out;
     out.reserve(text.size());
-    const QStringView all(text);
-    for (qsizetype i = 0; i < text.size();) {
-        const QStringView rest = all.mid(i);
-        if (rest.startsWith(MacroTokenPrefix)) {
-            if (rest.startsWith(MacroValueBegin)) {
-                ++depth;
-                i += MacroValueBegin.size();
-                continue;
-            }
-            if (rest.startsWith(MacroValueEnd)) {
-                depth = qMax(0, depth - 1);
-                i += MacroValueEnd.size();
-                continue;
-            }
-            if (rest.startsWith(MacroBraceBegin)) {
-                out += u'{';
-                i += MacroBraceBegin.size();
-                continue;
-            }
-            if (rest.startsWith(MacroBraceEnd)) {
-                out += u'}';
-                i += MacroBraceEnd.size();
-                continue;
-            }
-            if (rest.startsWith(MacroEscapedPrefix)) {
-                out += MacroTokenPrefix;
-                i += MacroEscapedPrefix.size();
-                continue;
-            }
+    const auto appendPlain = [&](QStringView piece) {
+        if (!sqlQuotes || depth == 0) {
+            out += piece;
+            return;
         }
-        const QChar c = text.at(i++);
-        out += c;
-        if (sqlQuotes && depth > 0 && c == QuoteChar)
+        for (const QChar c : piece) {
             out += c;
+            if (c == QuoteChar)
+                out += c;
+        }
+    };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (next < 0)
+            next = text.size();
+        appendPlain(all.sliced(i, next - i));
+        i = next;
+        if (i >= text.size())
+            break;
+        const QStringView rest = all.sliced(i);
+        if (rest.startsWith(MacroValueBegin)) {
+            ++depth;
+            i += MacroValueBegin.size();
+        } else if (rest.startsWith(MacroValueEnd)) {
+            depth = qMax(0, depth - 1);
+            i += MacroValueEnd.size();
+        } else if (rest.startsWith(MacroBraceBegin)) {
+            out += u'{';
+            i += MacroBraceBegin.size();
+        } else if (rest.startsWith(MacroBraceEnd)) {
+            out += u'}';
+            i += MacroBraceEnd.size();
+        } else if (rest.startsWith(MacroEscapedPrefix)) {
+            out += MacroTokenPrefix;
+            i += MacroEscapedPrefix.size();
+        } else {
+            appendPlain(all.sliced(i, 1));   // the prefix alone is no word: its first letter is text
+            ++i;
+        }
+        next = all.indexOf(MacroTokenPrefix, i);
     }
     return out;
 }
@@ -178,39 +194,120 @@ QString MacroSqlText(const QString &text)
 
 // ---- Expanding ------------------------------------------------------------------
 
-QString ExpandMacroVariable(const QString &placeholder)
+namespace {
+
+// The value of one placeholder whose parts are split and decoded already;
+// MacroStopped is set when it stopped.
+QString placeholderValue(const TMacroCall &call)
 {
-    MacroStopped = false;
     QString value;
-    const QString rawInner = placeholder.mid(1, placeholder.size() - 2);
-    const QString inner = MacroPlainText(rawInner);
     try {
-        TMacroCall call = SplitMacroVariable(rawInner);
-        call.Inner = inner;
-        call.Object = MacroPlainText(call.Object);
-        call.Argument = MacroPlainText(call.RawArgument);
-        call.Modifier = MacroPlainText(call.RawModifier);
         if (pathObjectsOnly && !isPathObject(call.Object)) {
-            WriteErrorLog(QStringLiteral("Makro-Variable {") + inner
+            WriteErrorLog(QStringLiteral("Makro-Variable {") + call.Inner
                           + QStringLiteral("} ist in Zugriffsdateien nicht erlaubt und wurde nicht ausgeführt"));
-            value = u'{' + inner + u'}';
+            value = u'{' + call.Inner + u'}';
         } else if (!ExpandDataObject(call, value)) {
             const auto it = functionTable().constFind(call.Object);
-            value = it != functionTable().constEnd() ? (*it)(call) : inner;
+            value = it != functionTable().constEnd() ? (*it)(call) : call.Inner;
         }
     } catch (const EAbort &) {
         MacroStopped = true;
     } catch (const Exception &e) {
-        ShowMacroError(QStringLiteral("Interpreterfehler bei Makro-Variable ") + inner + QStringLiteral(": ") + e.message(),
+        ShowMacroError(QStringLiteral("Interpreterfehler bei Makro-Variable ") + call.Inner + QStringLiteral(": ")
+                           + e.message(),
                        20201);
         MacroStopped = true;
     } catch (const std::exception &e) {
-        ShowMacroError(QStringLiteral("Interpreterfehler bei Makro-Variable ") + inner + QStringLiteral(": ")
+        ShowMacroError(QStringLiteral("Interpreterfehler bei Makro-Variable ") + call.Inner + QStringLiteral(": ")
                            + QString::fromLocal8Bit(e.what()),
                        20201);
         MacroStopped = true;
     }
-    if (dotSegmentsDropped && !isPathObject(SplitMacroVariable(MacroPlainText(rawInner)).Object))
+    return value;
+}
+
+// A text split once into its pieces: text and placeholders side by side.
+// Only a text whose placeholders stand each alone (none inside another, no
+// closing brace without its opening one) and that holds none of the
+// expander's words is split; it is expanded piece by piece from left to
+// right, which is what the general loop does with it, without building and
+// decoding the text in between.
+struct TSplitText
+{
+    struct Piece
+    {
+        QString text;          // the text before the placeholder (or the text's end)
+        TMacroCall call;       // the placeholder, when placeholder is set
+        bool placeholder = false;
+        bool pathObject = false;
+    };
+    bool flat = false;         // false: the general loop expands the text
+    std::vector<Piece> pieces;
+};
+
+std::shared_ptr<const TSplitText> splitText(const QString &text)
+{
+    auto split = std::make_shared<TSplitText>();
+    if (text.contains(MacroTokenPrefix))
+        return split;
+    qsizetype from = 0;   // where the text after the last placeholder begins
+    for (;;) {
+        const qsizetype close = text.indexOf(u'}', from);
+        if (close < 0)
+            break;
+        const qsizetype open = text.lastIndexOf(u'{', close);
+        if (open < from)
+            return split;   // inside another placeholder, or no opening brace at all
+        TSplitText::Piece piece;
+        piece.text = text.sliced(from, open - from);
+        piece.call = SplitMacroVariable(text.sliced(open + 1, close - open - 1));
+        piece.placeholder = true;
+        piece.pathObject = isPathObject(piece.call.Object);
+        split->pieces.push_back(std::move(piece));
+        from = close + 1;
+    }
+    TSplitText::Piece last;
+    last.text = text.sliced(from);
+    split->pieces.push_back(std::move(last));
+    split->flat = true;
+    return split;
+}
+
+// The texts split last, looked up by their text: a changed setting is a new
+// text and is split anew.
+std::shared_ptr<const TSplitText> splitTextOf(const QString &text)
+{
+    struct Entry
+    {
+        QString text;
+        std::shared_ptr<const TSplitText> split;
+    };
+    static std::array<Entry, 8> recent;
+    static std::size_t nextSlot = 0;
+    for (const Entry &e : recent)
+        if (e.split && e.text == text)
+            return e.split;
+    Entry &slot = recent[nextSlot];
+    nextSlot = (nextSlot + 1) % recent.size();
+    slot.text = text;
+    slot.split = splitText(text);
+    return slot.split;
+}
+
+} // namespace
+
+QString ExpandMacroVariable(const QString &placeholder)
+{
+    MacroStopped = false;
+    const QString rawInner = placeholder.mid(1, placeholder.size() - 2);
+    const QString inner = MacroPlainText(rawInner);
+    TMacroCall call = SplitMacroVariable(rawInner);
+    call.Inner = inner;
+    call.Object = MacroPlainText(call.Object);
+    call.Argument = MacroPlainText(call.RawArgument);
+    call.Modifier = MacroPlainText(call.RawModifier);
+    QString value = placeholderValue(call);
+    if (dotSegmentsDropped && !isPathObject(SplitMacroVariable(inner).Object))
         value = withoutDotSegments(value);
     // A value is data: it never opens a placeholder of its own.
     return MacroLiteral(value);
@@ -218,6 +315,33 @@ QString ExpandMacroVariable(const QString &placeholder)
 
 bool ExpandMacroString(const QString &text, QString &result)
 {
+    if (!text.contains(u'}') && !text.contains(MacroTokenPrefix)) {
+        result = text;   // nothing to expand and nothing to decode
+        return true;
+    }
+    // Held while the pieces are expanded: a placeholder may expand texts of
+    // its own and so push this one out of the recent splits.
+    const std::shared_ptr<const TSplitText> split = splitTextOf(text);
+    if (split->flat) {
+        // Each value enters as it is: marked as a value and decoded again,
+        // it would come out the same, since no word of the expander can
+        // reach across the mark around it.
+        QString out;
+        for (const TSplitText::Piece &piece : split->pieces) {
+            out += piece.text;
+            if (!piece.placeholder)
+                continue;
+            MacroStopped = false;
+            QString value = placeholderValue(piece.call);
+            if (MacroStopped)
+                return false;
+            if (dotSegmentsDropped && !piece.pathObject)
+                value = withoutDotSegments(value);
+            out += value;
+        }
+        result = out;
+        return true;
+    }
     QString s = text;
     for (;;) {
         const qsizetype close = s.indexOf(u'}');

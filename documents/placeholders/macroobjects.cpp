@@ -52,12 +52,13 @@ QString documentField(const TMacroCall &call)
         WriteErrorLog(QStringLiteral("V3-Kompatibilität: Macrovariable \"Doc:Key\" durch \"Doc:DocID\" ersetzt"));
     }
     TDataSet *ds = dataSetFor(QStringLiteral("doc"));
-    if (!ds->FindField(field)) {
+    const TField *f = ds->FindField(field);
+    if (!f) {
         WriteErrorLog(QStringLiteral("Macrovariable ") + call.Inner
                       + QStringLiteral(" verweist auf ein nicht vorhandenes Datenfeld"));
         return QStringLiteral("ungültige Datenfeld: ") + call.Inner;
     }
-    return withModifier(call, fieldText(ds, field));
+    return withModifier(call, ds->IsEmpty() ? QString() : f->AsString());
 }
 
 // APPL and APPLCMD take "x.y" of older macros as the column x_y.

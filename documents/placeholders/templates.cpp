@@ -15,9 +15,11 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/exception.h"
+#include "platform/shell/smallfile.h"
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <array>
 
 namespace {
 
@@ -50,8 +52,7 @@ void showAdminError(const QString &message)
 // Creates fileName empty; false when it exists (or cannot be made).
 bool createExclusively(const QString &fileName)
 {
-    QFile f(fileName);
-    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    return shell::createFileExclusively(fileName) == shell::TExclusiveCreate::Created;
 }
 
 } // namespace
@@ -105,11 +106,11 @@ QString GetTemplateFile()
 
 namespace {
 
-// The folder a document-folder pattern names before its first placeholder
-// that is not one of the program's folders ("/srv/dok/" of
-// "/srv/dok/{Doc:Project}/"), expanded; the whole pattern when it has no
-// other placeholder, empty when it begins with one.
-QString patternRoot(const QString &pattern)
+// The part of a document-folder pattern before its first placeholder that
+// is not one of the program's folders ("/srv/dok/" of "/srv/dok/{Doc:Project}/"),
+// unexpanded; the whole pattern when it has no other placeholder, empty when
+// it begins with one.
+QString patternRootText(const QString &pattern)
 {
     qsizetype from = 0;
     qsizetype end = pattern.size();
@@ -130,9 +131,62 @@ QString patternRoot(const QString &pattern)
         const qsizetype slash = std::max(prefix.lastIndexOf(u'/'), prefix.lastIndexOf(u'\\'));
         prefix.truncate(slash + 1);
     }
+    return prefix;
+}
+
+// The pattern's root folder, expanded: the folder every expansion of the
+// pattern must lie in.
+QString expandedRoot(const QString &rootText)
+{
     QString root;
-    MakeValidFileName(ExpandPathMacroString(prefix), false, root);
+    MakeValidFileName(ExpandPathMacroString(rootText), false, root);
     return root;
+}
+
+// A text the expander gives back unchanged and without a message.
+bool isPlainText(const QString &text)
+{
+    return !text.contains(u'{') && !text.contains(u'}') && !text.contains(MacroTokenPrefix);
+}
+
+// What of a document-folder pattern does not change from post to post: its
+// root, when that holds no placeholder, and the whole folder, when the
+// pattern holds none. Kept for the patterns used last, looked up by their
+// text, so a changed setting is seen at once.
+struct TFolderPattern
+{
+    bool used = false;
+    QString pattern;
+    QString rootText;
+    bool rootFixed = false;   // the root holds no placeholder: root is its expansion
+    QString root;
+    bool folderFixed = false; // the pattern holds no placeholder: folder is the result
+    QString folder;
+};
+
+const TFolderPattern &folderPatternOf(const QString &pattern)
+{
+    static std::array<TFolderPattern, 4> recent;
+    static std::size_t nextSlot = 0;
+    for (const TFolderPattern &p : recent)
+        if (p.used && p.pattern == pattern)
+            return p;
+    TFolderPattern &p = recent[nextSlot];
+    nextSlot = (nextSlot + 1) % recent.size();
+    p = TFolderPattern();
+    p.used = true;
+    p.pattern = pattern;
+    p.rootText = patternRootText(pattern);
+    p.rootFixed = isPlainText(p.rootText);
+    if (p.rootFixed)
+        p.root = expandedRoot(p.rootText);
+    p.folderFixed = isPlainText(pattern);
+    if (p.folderFixed) {
+        // Root and folder are the same text: it lies inside itself.
+        MakeValidFileName(pattern, false, p.folder);
+        p.folder = IncludeTrailingPathDelimiter(p.folder);
+    }
+    return p;
 }
 
 bool isInsideFolder(const QString &path, const QString &folder)
@@ -161,10 +215,17 @@ QString GetDocumentFolder()
             folder = ProgramDocPath;
         }
     }
+    const TFolderPattern &pattern = folderPatternOf(folder);
+    if (pattern.folderFixed)
+        return pattern.folder;
+    // Copied: a placeholder of the pattern may look at other patterns.
+    const bool rootFixed = pattern.rootFixed;
+    QString root = rootFixed ? pattern.root : pattern.rootText;
     QString expanded;
     ExpandPathPattern(folder, expanded);
     MakeValidFileName(expanded, false, expanded);
-    const QString root = patternRoot(folder);
+    if (!rootFixed)
+        root = expandedRoot(root);
     if (!root.isEmpty() && !expanded.isEmpty() && !isInsideFolder(expanded, root))
         throw Exception(QStringLiteral("Der Dokumentordner \"") + expanded
                         + QStringLiteral("\" liegt außerhalb des Dokumentverzeichnisses \"") + root
@@ -181,9 +242,16 @@ QString GetAutoFileName()
     if (name.isEmpty())
         name = fieldOf(QStringLiteral("doc"), QStringLiteral("DOCID"));
     const QString ext = fieldOf(QStringLiteral("appl"), QStringLiteral("FILEEXT")).trimmed();
-    if (!ext.isEmpty())
-        name += u'.' + ext;
-    return GetDocumentFolder() + name;
+    const QString folder = GetDocumentFolder();   // after the name: both may draw counters
+    QString fileName;
+    fileName.reserve(folder.size() + name.size() + 1 + ext.size());
+    fileName += folder;
+    fileName += name;
+    if (!ext.isEmpty()) {
+        fileName += u'.';
+        fileName += ext;
+    }
+    return fileName;
 }
 
 namespace {

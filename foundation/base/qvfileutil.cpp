@@ -47,13 +47,56 @@ bool IsValidFileName(const QString &fileName)
     return true;
 }
 
+namespace {
+
+// The characters MakeValidFileName always removes.
+bool isRemovedFromNames(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\\': case u'[': case u']': case u'?': case u';': case u'"': case u'<': case u'>': case u'|': case u'*':
+    case u'=':
+        return true;
+    default:
+        return isControl(c);
+    }
+}
+
+// What nameOnly removes besides.
+bool isFolderCharacter(QChar c)
+{
+    return c == u'/' || c == u'.' || c == u':';
+}
+
+// The text is valid as it stands: nothing to remove, nothing to cut, no
+// "//" to reduce. Most names are; they are taken without a copy.
+bool isValidAlready(const QString &text, bool nameOnly)
+{
+    if (nameOnly && text.size() > 255)
+        return false;
+    QChar previous;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (isRemovedFromNames(c) || (nameOnly && isFolderCharacter(c)))
+            return false;
+        if (!nameOnly && c == u'/' && previous == u'/' && i > 1)
+            return false;   // a "//" that is not the leading one
+        previous = c;
+    }
+    return true;
+}
+
+} // namespace
+
 void MakeValidFileName(const QString &text, bool nameOnly, QString &result)
 {
-    static const QString always = QStringLiteral("\\[]?;\"<>|*=");
+    if (isValidAlready(text, nameOnly)) {
+        result = text;
+        return;
+    }
     QString out;
     out.reserve(text.size());
     for (QChar c : text)
-        if (!always.contains(c) && !isControl(c))
+        if (!isRemovedFromNames(c))
             out += c;
     if (nameOnly) {
         out = out.left(255);

@@ -242,14 +242,16 @@ public:
     // returns how many.
     void noteReservedDocumentFile(const QString &fileName);
     // The note file, kept open from one post to the next: it is rewritten
-    // in place instead of being made anew for every new document. Removed
-    // when the module ends (or the note is given up): only a program that
-    // did not end leaves its note behind.
+    // in place instead of being made anew for every new document; its path
+    // and first line are made again only when the data folder or the
+    // database changed. Removed when the module ends (or the note is given
+    // up): only a program that did not end leaves its note behind.
+    struct TReservedNote;
     struct TReservedNoteRemover
     {
-        void operator()(QFile *note) const;
+        void operator()(TReservedNote *note) const;
     };
-    std::unique_ptr<QFile, TReservedNoteRemover> m_reservedNote;
+    std::unique_ptr<TReservedNote, TReservedNoteRemover> m_reservedNote;
     int ReportOrphanDocumentFiles();
     void reserveAutoFileName(TField &fileName);
     void releaseReservedFile();

@@ -10,7 +10,9 @@
 #include "foundation/dmodul/dmodul.h"
 
 #include "foundation/base/globals.h"
+#include "platform/runtime/datafolderwatch.h"
 #include "platform/runtime/paths.h"
+#include "platform/shell/smallfile.h"
 #include "platform/shell/process.h"
 
 #include <QDir>
@@ -36,6 +38,13 @@ QString hostName()
     return name;
 }
 
+// This program's note in the notes folder: "<computer>.<process id>.lst".
+const QString &noteName()
+{
+    static const QString name = hostName() + u'.' + QString::number(shell::currentProcessId()) + QStringLiteral(".lst");
+    return name;
+}
+
 // Which document database a note belongs to.
 QString databaseIdentity(const TDatabase &db)
 {
@@ -46,9 +55,44 @@ QString databaseIdentity(const TDatabase &db)
 
 } // namespace
 
-void TDModul::TReservedNoteRemover::operator()(QFile *note) const
+struct TDModul::TReservedNote
 {
-    note->remove();
+    shell::TRewrittenFile file;
+    TDataFolderWatch dataFolder;
+    // The note's first line (UTF-8, with its line end) and what it was made
+    // of: the identity of the database.
+    QByteArray identityLine;
+    QString driverName;
+    QStringList params;
+    QString databaseFolder;
+    bool identityKnown = false;
+
+    // The note file goes: the module ends, or the note is given up.
+    void discard()
+    {
+        if (!file.isOpen())
+            return;
+        const QString path = file.fileName();
+        file.close();
+        QFile::remove(path);
+    }
+
+    const QByteArray &identityOf(const TDatabase &db)
+    {
+        if (!identityKnown || db.DriverName != driverName || db.Params != params || db.folder() != databaseFolder) {
+            driverName = db.DriverName;
+            params = db.Params;
+            databaseFolder = db.folder();
+            identityLine = (databaseIdentity(db) + u'\n').toUtf8();
+            identityKnown = true;
+        }
+        return identityLine;
+    }
+};
+
+void TDModul::TReservedNoteRemover::operator()(TReservedNote *note) const
+{
+    note->discard();
     delete note;
 }
 
@@ -56,27 +100,30 @@ void TDModul::noteReservedDocumentFile(const QString &fileName)
 {
     // Only the file of the post under way is noted: an earlier post has ended,
     // its row names its file or its file was removed.
-    const QString folder = notesFolder();
-    const QString path = folder + QStringLiteral("%1.%2.lst").arg(hostName()).arg(shell::currentProcessId());
-    // The open note is used again while it is still the file of that name.
-    if (!m_reservedNote || m_reservedNote->fileName() != path || !QFileInfo::exists(path)) {
-        m_reservedNote.reset();
-        if (!ForceDirectories(folder))
-            return;
-        auto note = std::make_unique<QFile>(path);
-        if (!note->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!m_reservedNote)
+        m_reservedNote.reset(new TReservedNote);
+    TReservedNote &note = *m_reservedNote;
+    bool folderChanged = false;
+    const QString &dataFolder = note.dataFolder.folder(&folderChanged);
+    // The open note is used again while it is in the data folder of now and
+    // has not been removed meanwhile (one fstat).
+    if (folderChanged || !note.file.stillNamed()) {
+        note.discard();
+        const QString folder = dataFolder + QStringLiteral("reserved/");
+        if (!ForceDirectories(folder) || !note.file.open(folder + noteName()))
             return;   // without the note only a kill at this moment would go unreported
-        m_reservedNote.reset(note.release());
     }
-    const QByteArray text = (databaseIdentity(DatabaseDoc) + u'\n' + fileName + u'\n').toUtf8();
-    // The note is written from its start each time: it ends where the last
-    // one written ended, and is cut when the new one is shorter.
-    const qint64 before = m_reservedNote->pos();
-    // Handed to the system before the file is made: a program killed then
-    // leaves the whole note behind.
-    if (!m_reservedNote->seek(0) || m_reservedNote->write(text) != text.size()
-        || (before > text.size() && !m_reservedNote->resize(text.size())) || !m_reservedNote->flush())
-        m_reservedNote.reset();
+    // The note is written from its start each time, in one write handed to
+    // the system before the file is made (a program killed then leaves the
+    // whole note behind), and cut when the new one is shorter.
+    const QByteArray &identity = note.identityOf(DatabaseDoc);
+    QByteArray text;
+    text.reserve(identity.size() + fileName.size() * 3 + 1);
+    text += identity;
+    text += fileName.toUtf8();
+    text += '\n';
+    if (!note.file.rewrite(text))
+        note.discard();
 }
 
 int TDModul::ReportOrphanDocumentFiles()

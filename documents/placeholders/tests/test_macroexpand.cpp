@@ -301,6 +301,41 @@ TEST_F(MacroExpandTest, RegisteredFunctionsAreFoundInAnyCaseAndEvaluatedPerOccur
     EXPECT_EQ(ExpandMacroString(QStringLiteral("{Zaehler:x}")), QStringLiteral("Zaehler:x"));
 }
 
+// A text is split into its pieces once, but expanded anew each time: values
+// and functions are those of the moment, a placeholder may expand texts of its
+// own meanwhile, and a stop ends the text before its next placeholder runs.
+TEST_F(MacroExpandTest, TextsAreExpandedAnewEachTime)
+{
+    int counter = 0;
+    RegisterMacroFunction(QStringLiteral("Zaehler"), [&](const TMacroCall &) { return QString::number(++counter); });
+    // Expands more texts of its own than are kept split.
+    RegisterMacroFunction(QStringLiteral("Tiefer"), [](const TMacroCall &c) {
+        QString inner;
+        for (int i = 0; i < 20; ++i)
+            inner = ExpandMacroString(QStringLiteral("{Chr:%1}-%2-{Chr:%1}").arg(64 + c.Argument.toInt()).arg(i));
+        return inner;
+    });
+    const QString text = QStringLiteral("<{Tiefer:1}|{Zaehler}|{Tiefer:2}|{Chr:67}>");
+    EXPECT_EQ(ExpandMacroString(text), QStringLiteral("<A-19-A|1|B-19-B|C>"));
+    EXPECT_EQ(ExpandMacroString(text), QStringLiteral("<A-19-A|2|B-19-B|C>"));
+    MacroSource.FileName = QStringLiteral("/a/eins.pdf");
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{Source:File}")), QStringLiteral("eins.pdf"));
+    MacroSource.FileName = QStringLiteral("/a/zwei.pdf");
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{Source:File}")), QStringLiteral("zwei.pdf"));
+
+    {   // stopped: the rest of the text does not run, the result stays
+        DialogAnswerer dialogs({mrOk});
+        QString result = QStringLiteral("vorher");
+        EXPECT_FALSE(ExpandMacroString(QStringLiteral("{Zaehler}{Chr:abc}{Zaehler}"), result));
+        EXPECT_EQ(result, QStringLiteral("vorher"));
+        EXPECT_EQ(counter, 3);
+    }
+    UnregisterMacroFunction(QStringLiteral("Zaehler"));
+    EXPECT_EQ(ExpandMacroString(text), QStringLiteral("<A-19-A|Zaehler|B-19-B|C>"));
+    UnregisterMacroFunction(QStringLiteral("Tiefer"));
+    EXPECT_EQ(ExpandMacroString(text), QStringLiteral("<Tiefer:1|Zaehler|Tiefer:2|C>"));
+}
+
 TEST_F(MacroExpandTest, BadTextsShowTheirMessages)
 {
     {   // a "}" without "{": the box, the rest stays as it is

@@ -220,6 +220,50 @@ TEST_F(TemplatesTest, FieldValuesStayInsideTheDocumentFolder)
     CurrCfg.DocDbPath.clear();
 }
 
+// The name follows the settings of the moment: a changed file-name pattern,
+// document folder or type folder, and a changed value of the program's
+// folders in them, are seen by the next name, also when a setting comes back.
+TEST_F(TemplatesTest, ChangedSettingsGiveTheNewNameAtOnce)
+{
+    const QString dok = folder() + QStringLiteral("dok/");
+    struct Step
+    {
+        const char *name;
+        QString pattern, defaultPath, docPath, docDbPath, expected;
+    };
+    const Step steps[] = {
+        {"Eins", "{Doc:Name}", dok, "", "", dok + "Eins.doc"},
+        {"Zwei", "{Doc:Project}-{Doc:Name}", dok, "", "", dok + "Bau-Zwei.doc"},
+        {"Drei", "{Doc:Project}-{Doc:Name}", folder() + "andere/", "", "", folder() + "andere/Bau-Drei.doc"},
+        {"Vier", "{Doc:Name}", folder() + "andere/", folder() + "typ/", "", folder() + "typ/Vier.doc"},
+        {"Fünf", "{Doc:Name}", folder() + "andere/", folder() + "typ/{Doc:Project}/", "", folder() + "typ/Bau/Fünf.doc"},
+        {"Sechs", "{Doc:Name}", folder() + "andere/", "", "", folder() + "andere/Sechs.doc"},
+        {"Sieben", "{Doc:Name}", "{Self:PathDocDB}dok/", "", folder() + "db1/", folder() + "db1/dok/Sieben.doc"},
+        {"Acht", "{Doc:Name}", "{Self:PathDocDB}dok/", "", folder() + "db2/", folder() + "db2/dok/Acht.doc"},
+        {"Neun", "{Doc:Name}", "{Self:PathDocDB}{Doc:Project}/", "", folder() + "db3/", folder() + "db3/Bau/Neun.doc"},
+        {"Zehn", "{Doc:Name}", "{Self:PathDocDB}{Doc:Project}/", "", folder() + "db4/", folder() + "db4/Bau/Zehn.doc"},
+        {"Elf", "{Doc:Name}", dok, "", "", dok + "Elf.doc"},
+        {"Zwölf", "{Doc:Name}-{Doc:DocID}", dok, "", "", dok + "Zwölf-7.doc"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        AdminCfg.DefaultFileName = step.pattern;
+        AdminCfg.DefaultFilePath = step.defaultPath;
+        CurrCfg.DocDbPath = step.docDbPath;
+        setRows(QStringLiteral("7, '") + QString::fromUtf8(step.name) + QStringLiteral("', 'Bau', '', '[automatisch]'"),
+                QStringLiteral("'Word', '") + step.docPath + QStringLiteral("', 'doc', '', ''"));
+        m_doc = std::make_unique<TQuery>(m_db.get());
+        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
+        m_doc->RequestLive = true;
+        m_doc->Open();
+        m_doc->Edit();
+        ResolveAutoFileName();
+        EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString(), step.expected);
+        EXPECT_TRUE(QFileInfo(step.expected).isFile());
+    }
+    CurrCfg.DocDbPath.clear();
+}
+
 // Two documents of the same name never share one file, and a new file never
 // overwrites one that appeared meanwhile.
 TEST_F(TemplatesTest, NewFilesAreUniqueAndExclusive)

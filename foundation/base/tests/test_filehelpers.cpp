@@ -48,6 +48,13 @@ TEST(FileNames, MakeValid)
         {"a[1]=b;c*?\"<>|\\d", true, "a1bcd"},
         {"Brief\r\nan\tAmt\x7f\x01.doc", true, "BriefanAmtdoc"},
         {"/daten/Brief\nneu.doc", false, "/daten/Briefneu.doc"},
+        // Valid names come back as they are; a "//" anywhere but at the start is not.
+        {"/daten/2024/Bericht 1.5: neu.doc", false, "/daten/2024/Bericht 1.5: neu.doc"},
+        {"//server/share/a.doc", false, "//server/share/a.doc"},
+        {"Bericht 15 Entwurf", true, "Bericht 15 Entwurf"},
+        {"/daten/2024//", false, "/daten/2024/"},
+        {"a//b", false, "a/b"},
+        {"///server/a.doc", false, "///server/a.doc"},   // after the leading "//" a third stays
     };
     // A typed NUL goes as well (it cannot stand in a C string literal).
     QString withNul;
@@ -62,6 +69,15 @@ TEST(FileNames, MakeValid)
     QString result;
     MakeValidFileName(QString(250, 'a') + "." + QString(49, 'b'), true, result);
     EXPECT_EQ(result, QString(250, 'a') + QString(4, 'b'));
+    // A name with nothing to remove is cut all the same.
+    for (const int length : {255, 256, 300}) {
+        MakeValidFileName(QString(length, 'a'), true, result);
+        EXPECT_EQ(result, QString(std::min(length, 255), 'a')) << length;
+    }
+    // The result may be the text itself.
+    QString same = QStringLiteral("Brief: an/Amt*");
+    MakeValidFileName(same, true, same);
+    EXPECT_EQ(same, QStringLiteral("Brief anAmt"));
 }
 
 TEST(FileNames, QuotingSplittingAndFilters)

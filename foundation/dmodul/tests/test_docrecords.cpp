@@ -18,6 +18,9 @@
 #include "documents/placeholders/templates.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 #include <QFile>
@@ -663,6 +666,90 @@ TEST_P(DocFiles, AProgramThatEndsLeavesNoNoteBehind)
     openModule();
     EXPECT_EQ((*dm)->ReportOrphanDocumentFiles(), 0);
     EXPECT_FALSE(errorLog().contains(QStringLiteral("Dokumentdatei ohne Dokument"))) << errorLog().toStdString();
+}
+
+// The note is kept open from post to post; it is made again where the data
+// folder is now, and when it was removed meanwhile. A note in a folder left
+// behind goes.
+TEST_P(DocFiles, TheNoteIsWrittenWhereTheDataFolderIsNowAndMadeAgainWhenRemoved)
+{
+    createTables();
+    openModule();
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name}");
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", savedDataHome); });
+    QTemporaryDir otherHome;
+    ASSERT_TRUE(otherHome.isValid());
+    // The lines of the notes in the data folder of now; the folder's notes.
+    const auto notes = [](const QString &dataFolder) {
+        return QDir(dataFolder + QStringLiteral("reserved/")).entryList({QStringLiteral("*.lst")}, QDir::Files);
+    };
+    const auto noteLines = [&]() -> QStringList {
+        const QStringList names = notes(DataFolder());
+        if (names.size() != 1)
+            return {QStringLiteral("%1 Notizen").arg(names.size())};
+        QFile note(DataFolder() + QStringLiteral("reserved/") + names.first());
+        return note.open(QIODevice::ReadOnly) ? QString::fromUtf8(note.readAll()).split(u'\n') : QStringList();
+    };
+    const QString home = DataFolder();
+    const QString elsewhere = otherHome.path() + QStringLiteral("/Quarvo/");
+
+    (*dm)->noteReservedDocumentFile(docFolder() + QStringLiteral("eins.txt"));
+    const QStringList first = noteLines();
+    ASSERT_EQ(first.size(), 3);
+    const QString identity = first[0];
+    EXPECT_FALSE(identity.isEmpty());
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> change;
+        QString dataFolder, file;
+    };
+    const Step steps[] = {
+        {"note removed", [&] { QFile::remove(home + QStringLiteral("reserved/") + notes(home).value(0)); }, home,
+         docFolder() + QStringLiteral("zwei.txt")},
+        {"notes folder removed", [&] { QDir(home + QStringLiteral("reserved")).removeRecursively(); }, home,
+         docFolder() + QStringLiteral("drei.txt")},
+        {"other data folder",
+         [&] { qputenv("XDG_DATA_HOME", QFile::encodeName(otherHome.path())); }, elsewhere,
+         docFolder() + QStringLiteral("vier.txt")},
+        {"data folder as before", [&] { qputenv("XDG_DATA_HOME", savedDataHome); }, home,
+         docFolder() + QStringLiteral("fünf.txt")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        (*dm)->noteReservedDocumentFile(step.file);
+        ASSERT_EQ(DataFolder(), step.dataFolder);
+        EXPECT_EQ(noteLines(), (QStringList{identity, step.file, QString()}));
+        EXPECT_EQ(notes(step.dataFolder == home ? elsewhere : home), QStringList());
+    }
+
+    // A post notes its file in the note of now as well.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(otherHome.path()));
+    postNew(QStringLiteral("Angebot"));
+    EXPECT_EQ(noteLines(), (QStringList{identity, docFolder() + QStringLiteral("Angebot.txt"), QString()}));
+    EXPECT_EQ(notes(home), QStringList());
+}
+
+// The database line of the note is made again when the database's settings
+// changed: the next start finds the file under the database of now.
+TEST_P(DocFiles, TheNoteNamesTheDatabaseOfNow)
+{
+    createTables();
+    openModule();
+    (*dm)->noteReservedDocumentFile(docFolder() + QStringLiteral("vorher.txt"));
+    const QStringList before = (*dm)->DatabaseDoc.Params;
+    const auto restore = qScopeGuard([&] { (*dm)->DatabaseDoc.Params = before; });
+    (*dm)->DatabaseDoc.Params << QStringLiteral("APPLICATION_NAME=Quarvo-Notiz");
+    const QString orphan = docFolder() + QStringLiteral("Verwaist.txt");
+    (*dm)->noteReservedDocumentFile(orphan);
+    ASSERT_TRUE(QDir().mkpath(docFolder()));
+    ASSERT_TRUE(QFile(orphan).open(QIODevice::WriteOnly));
+    endNotingProgram();
+    EXPECT_EQ((*dm)->ReportOrphanDocumentFiles(), 1);
+    EXPECT_TRUE(errorLog().contains(orphan)) << errorLog().toStdString();
 }
 
 TEST_P(DocFiles, AFailedPostRemovesTheFileMadeForItAndAKilledProgramsFileIsReported)
