@@ -49,12 +49,6 @@ void showAdminError(const QString &message)
     MessageDlg(message + u'\n' + AdminCfg.ErrorMessage, mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
-// Creates fileName empty; false when it exists (or cannot be made).
-bool createExclusively(const QString &fileName)
-{
-    return shell::createFileExclusively(fileName) == shell::TExclusiveCreate::Created;
-}
-
 } // namespace
 
 QString GetTemplateFile()
@@ -293,15 +287,22 @@ void ResolveAutoFileName()
     // never given out twice. The name is tried at once; the folder is looked
     // at (and made) only when the file cannot be made, another name is
     // looked for only when this one is taken.
+    // A name is taken by any entry of that name: a file, a folder, also a
+    // link that points nowhere (made, the file would land where the link
+    // points). The next names are numbered as MakeUniqueFileName numbers.
     const QString folder = ExtractFilePath(f);
+    const QString extension = ExtractFileExt(f);
+    const QString stem = f.left(f.size() - extension.size());
+    int number = 0;
     bool folderLookedAt = false;
     for (;;) {
         if (OnReservingDocumentFile)
             OnReservingDocumentFile(f);
-        if (createExclusively(f))
+        const shell::TExclusiveCreate made = shell::createFileExclusively(f);
+        if (made == shell::TExclusiveCreate::Created)
             break;
-        if (QFileInfo::exists(f)) {
-            MakeUniqueFileName(f);
+        if (made == shell::TExclusiveCreate::Exists) {
+            f = stem + QString::number(++number) + extension;
             continue;
         }
         if (!folderLookedAt && !DirectoryExists(folder)) {

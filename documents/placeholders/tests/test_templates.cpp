@@ -302,6 +302,30 @@ TEST_F(TemplatesTest, NewFilesAreUniqueAndExclusive)
     EXPECT_FALSE(FileExists(dok + QStringLiteral("neu.doc")));  // nothing half made
 }
 
+// Any entry of the name takes it: a file, a folder, a link that points
+// nowhere (a file made there would land where the link points). Nothing is
+// made through the link.
+TEST_F(TemplatesTest, ANameTakenByAnyEntryIsNotGivenOut)
+{
+    const QString dok = folder() + QStringLiteral("dok/");
+    ASSERT_TRUE(QDir().mkpath(dok));
+    ASSERT_TRUE(QFile::link(dok + QStringLiteral("nirgends.doc"), dok + QStringLiteral("Brief.doc")));
+    ASSERT_TRUE(QDir().mkpath(dok + QStringLiteral("Brief1.doc")));
+    writeFile(dok + QStringLiteral("Brief2.doc"), "belegt");
+    setRows(QStringLiteral("7, 'Brief', '', '', '[automatisch]'"), QStringLiteral("'Word', '', 'doc', '', ''"));
+    m_doc = std::make_unique<TQuery>(m_db.get());
+    m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
+    m_doc->RequestLive = true;
+    m_doc->Open();
+    m_doc->Edit();
+    ResolveAutoFileName();
+    EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString().toStdString(),
+              (dok + QStringLiteral("Brief3.doc")).toStdString());
+    EXPECT_TRUE(QFileInfo(dok + QStringLiteral("Brief3.doc")).isFile());
+    EXPECT_FALSE(QFileInfo::exists(dok + QStringLiteral("nirgends.doc"))) << "nothing made through the link";
+    EXPECT_TRUE(QFileInfo(dok + QStringLiteral("Brief.doc")).isSymLink());
+}
+
 // A document folder that cannot be made: the message, then the save dialog
 // for the file; cancelling it stops.
 TEST_F(TemplatesTest, FolderThatCannotBeMadeOffersTheSaveDialog)
