@@ -14,6 +14,7 @@
 #include "dmodultest.h"
 #include "platform/db/tests/smalldisk.h"
 #include "platform/db/tests/testservers.h"
+#include "platform/db/dberrors.h"
 
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftithread.h"
@@ -675,6 +676,14 @@ TEST(ReliabilityChild, PostsAndDeletes)
     Program program(folder);
     TDModul &m = *program.module;
     QRandomGenerator random(quint32(job[1].toInt() * 7919 + 1));
+    // The message, and the engine's own words and code after it.
+    const auto described = [](const std::exception &e) {
+        QByteArray text(e.what());
+        if (const auto *engine = dynamic_cast<const EDBEngineError *>(&e))
+            for (int i = 1; i < engine->ErrorCount(); ++i)
+                text += " | " + QByteArray::number(engine->Errors(i).ErrorCode) + ' ' + engine->Errors(i).Message.toUtf8();
+        return text.replace('\n', ' ');
+    };
     QList<int> own;
     int posted = 0, deleted = 0, refused = 0, lost = 0;
     QElapsedTimer clock;
@@ -695,7 +704,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
                     ++posted;
                 }
             } catch (const std::exception &e) {
-                log.write("E post " + QByteArray(e.what()).replace('\n', ' ') + '\n');
+                log.write("E post " + described(e) + '\n');
             }
         } else {
             const int docId = own.takeAt(random.bounded(int(own.size())));
@@ -712,7 +721,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
             } catch (const std::exception &e) {
                 ++refused;
                 own << docId;
-                log.write("E delete " + QByteArray::number(docId) + ' ' + QByteArray(e.what()).replace('\n', ' ') + '\n');
+                log.write("E delete " + QByteArray::number(docId) + ' ' + described(e) + '\n');
             }
         }
         QCoreApplication::processEvents();
