@@ -43,6 +43,15 @@ protected:
     void TearDown() override { SetMacroDataSetLookup(m_previous); }
 
     QString folder() const { return m_dir.path() + u'/'; }
+    // The document row in edit, as the document query has it.
+    void editDocumentRow()
+    {
+        m_doc = std::make_unique<TQuery>(m_db.get());
+        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
+        m_doc->RequestLive = true;
+        m_doc->Open();
+        m_doc->Edit();
+    }
     void exec(const QString &sql)
     {
         TQuery q(m_db.get());
@@ -162,11 +171,7 @@ TEST_F(TemplatesTest, AutomaticFileNames)
         setRows(QStringLiteral("7, '") + c.name + QStringLiteral("', 'Bau', '', '") + c.fileName + u'\'',
                 QStringLiteral("'Word', '") + c.docPath + QStringLiteral("', '") + c.fileExt + QStringLiteral("', '', ''"));
         m_doc.reset();
-        m_doc = std::make_unique<TQuery>(m_db.get());   // an editable row, as the document query has
-        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
-        m_doc->RequestLive = true;
-        m_doc->Open();
-        m_doc->Edit();
+        editDocumentRow();
         ResolveAutoFileName();
         EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString(), c.expected) << c.name.toStdString();
     }
@@ -182,11 +187,7 @@ TEST_F(TemplatesTest, FieldValuesStayInsideTheDocumentFolder)
         setRows(QStringLiteral("7, 'Brief', '") + QString(project).replace(u'\'', QStringLiteral("''"))
                     + QStringLiteral("', '', '[automatisch]'"),
                 QStringLiteral("'Word', '") + docPath + QStringLiteral("', '', '', ''"));
-        m_doc = std::make_unique<TQuery>(m_db.get());
-        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
-        m_doc->RequestLive = true;
-        m_doc->Open();
-        m_doc->Edit();
+        editDocumentRow();
         ResolveAutoFileName();
         return m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString();
     };
@@ -252,11 +253,7 @@ TEST_F(TemplatesTest, ChangedSettingsGiveTheNewNameAtOnce)
         CurrCfg.DocDbPath = step.docDbPath;
         setRows(QStringLiteral("7, '") + QString::fromUtf8(step.name) + QStringLiteral("', 'Bau', '', '[automatisch]'"),
                 QStringLiteral("'Word', '") + step.docPath + QStringLiteral("', 'doc', '', ''"));
-        m_doc = std::make_unique<TQuery>(m_db.get());
-        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
-        m_doc->RequestLive = true;
-        m_doc->Open();
-        m_doc->Edit();
+        editDocumentRow();
         ResolveAutoFileName();
         EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString(), step.expected);
         EXPECT_TRUE(QFileInfo(step.expected).isFile());
@@ -273,11 +270,7 @@ TEST_F(TemplatesTest, NewFilesAreUniqueAndExclusive)
     QStringList names;
     for (int i = 0; i < 3; ++i) {
         setRows(QStringLiteral("7, 'Brief', '', '', '[automatisch]'"), QStringLiteral("'Word', '', 'doc', '', ''"));
-        m_doc = std::make_unique<TQuery>(m_db.get());
-        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
-        m_doc->RequestLive = true;
-        m_doc->Open();
-        m_doc->Edit();
+        editDocumentRow();
         ResolveAutoFileName();
         names << m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString();
     }
@@ -313,11 +306,7 @@ TEST_F(TemplatesTest, ANameTakenByAnyEntryIsNotGivenOut)
     ASSERT_TRUE(QDir().mkpath(dok + QStringLiteral("Brief1.doc")));
     writeFile(dok + QStringLiteral("Brief2.doc"), "belegt");
     setRows(QStringLiteral("7, 'Brief', '', '', '[automatisch]'"), QStringLiteral("'Word', '', 'doc', '', ''"));
-    m_doc = std::make_unique<TQuery>(m_db.get());
-    m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
-    m_doc->RequestLive = true;
-    m_doc->Open();
-    m_doc->Edit();
+    editDocumentRow();
     ResolveAutoFileName();
     EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString().toStdString(),
               (dok + QStringLiteral("Brief3.doc")).toStdString());
@@ -335,11 +324,7 @@ TEST_F(TemplatesTest, FolderThatCannotBeMadeOffersTheSaveDialog)
     const QString chosen = folder() + QStringLiteral("anders.doc");
     for (const bool ok : {true, false}) {
         setRows(QStringLiteral("7, 'Brief', '', '', '[automatisch]'"), QStringLiteral("'Word', '', 'doc', '', ''"));
-        m_doc = std::make_unique<TQuery>(m_db.get());
-        m_doc->SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT")};
-        m_doc->RequestLive = true;
-        m_doc->Open();
-        m_doc->Edit();
+        editDocumentRow();
         MacroStopped = false;
         DialogAnswerer dialogs;
         dialogs.answerWith([](const DialogRequest &) { return int(mrOk); });
