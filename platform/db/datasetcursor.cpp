@@ -86,17 +86,12 @@ QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, cons
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
-    bindAndExecute(q, sql, params, context);
-    return q;
-}
-
-void TRowCursor::bindAndExecute(QSqlQuery &q, const QString &sql, const QList<Variant> &params, const QString &context)
-{
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindValue(params[i], m_db));
     NoteStatement(m_db, sql);
     if (!q.exec())
         m_db->raiseError(q.lastError(), context + QLatin1String(": ") + sql);
+    return q;
 }
 
 std::shared_ptr<QSqlQuery> TRowCursor::runPrepared(const QString &sql, const QList<Variant> &params,
@@ -161,31 +156,28 @@ void TRowCursor::runKept(const QString &sql, const QList<Variant> &params, const
         if (!st)
             throw EDBEngineError(DBIERR_GENERAL, context + QLatin1String(": ") + sql);
     }
+    NoteStatement(m_db, sql);
+    const int columns = sqlite3_column_count(st);
+    const auto rowValues = [&](sqlite3_stmt *s) {
+        QList<QVariant> values;
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            values << sqliteColumnValue(s, c);
+        row(values);
+    };
+    QSqlError error;
+    if (sqliteRun(st, driverValues(params), row ? std::function<void(sqlite3_stmt *)>(rowValues) : nullptr, &error)
+        != SQLITE_DONE)
+        m_db->raiseError(error, context + QLatin1String(": ") + sql);
+}
+
+QList<QVariant> TRowCursor::driverValues(const QList<Variant> &params) const
+{
     QList<QVariant> values;
     values.reserve(params.size());
     for (const Variant &p : params)
         values << bindValue(p, m_db);
-    NoteStatement(m_db, sql);
-    QSqlError error;
-    int rc = sqliteBindValues(st, values);
-    if (rc != SQLITE_OK) {
-        error = sqliteStepError(sqlite3_db_handle(st), rc);
-        sqlite3_clear_bindings(st);
-    } else {
-        const int columns = sqlite3_column_count(st);
-        rc = sqliteStepAll(st, row ? std::function<void(sqlite3_stmt *)>([&](sqlite3_stmt *s) {
-                                   QList<QVariant> rowValues;
-                                   rowValues.reserve(columns);
-                                   for (int c = 0; c < columns; ++c)
-                                       rowValues << sqliteColumnValue(s, c);
-                                   row(rowValues);
-                               })
-                                 : std::function<void(sqlite3_stmt *)>(),
-                           &error);
-        if (rc == SQLITE_DONE)
-            return;
-    }
-    m_db->raiseError(error, context + QLatin1String(": ") + sql);
+    return values;
 }
 
 qint64 TRowCursor::lastInsertedRowid() const

@@ -156,8 +156,8 @@ private:
     void runKept(const QString &sql, const QList<Variant> &params, const QString &context,
                  const std::function<void(const QList<QVariant> &)> &row = {});
     qint64 lastInsertedRowid() const;   // SQLite: the rowid the connection inserted last
-    // Binds the values to a prepared statement and runs it; an error raises.
-    void bindAndExecute(QSqlQuery &q, const QString &sql, const QList<Variant> &params, const QString &context);
+    // The values as the driver is handed them (bindValue of each).
+    QList<QVariant> driverValues(const QList<Variant> &params) const;
     QString whereClause(QList<Variant> &params) const;
     QString idSelectList() const;
     QString idExpression(int i, bool qualified) const;

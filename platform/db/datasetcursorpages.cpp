@@ -140,16 +140,8 @@ bool TRowCursor::stepDirect(const QString &sql, const QList<Variant> &params,
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK || !st)
         return false;
     // Bound as the driver binds the same values.
-    QList<QVariant> values;
-    values.reserve(params.size());
-    for (const Variant &p : params)
-        values << bindValue(p, m_db);
-    if (sqliteBindValues(st, values) != SQLITE_OK)
-        return false;
     NoteStatement(m_db, sql);
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        row(st);
+    const int rc = sqliteRun(st, driverValues(params), row);
     if (trace)
         std::fprintf(stderr, "[sql %.1f ms] %s (direct)\n", timer.nsecsElapsed() / 1e6, qPrintable(sql.left(300)));
     return rc == SQLITE_DONE;

@@ -100,6 +100,19 @@ int sqliteStepAll(sqlite3_stmt *st, const std::function<void(sqlite3_stmt *)> &r
     return rc;
 }
 
+int sqliteRun(sqlite3_stmt *st, const QList<QVariant> &values, const std::function<void(sqlite3_stmt *)> &row,
+              QSqlError *error)
+{
+    const int bound = sqliteBindValues(st, values);
+    if (bound == SQLITE_OK)
+        return sqliteStepAll(st, row, error);
+    if (error)
+        *error = sqliteStepError(sqlite3_db_handle(st), bound);
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    return bound;
+}
+
 QSqlError sqliteStepError(sqlite3 *handle, int code)
 {
     const QString message = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(code));

@@ -43,6 +43,12 @@ int sqliteBindValues(sqlite3_stmt *st, const QList<QVariant> &values);
 // when given, gets the failure as sqliteStepError makes it).
 int sqliteStepAll(sqlite3_stmt *st, const std::function<void(sqlite3_stmt *)> &row, QSqlError *error = nullptr);
 
+// Binds the values and steps the statement to its end (sqliteBindValues,
+// then sqliteStepAll): SQLITE_DONE, or the code of the bind or step that
+// failed, the statement reset and unbound either way.
+int sqliteRun(sqlite3_stmt *st, const QList<QVariant> &values, const std::function<void(sqlite3_stmt *)> &row,
+              QSqlError *error = nullptr);
+
 // The error of a failed step as the driver reports it: the engine's message
 // as the database text, its code as the native code.
 QSqlError sqliteStepError(sqlite3 *handle, int code);

@@ -231,14 +231,7 @@ TSqlResult TSqlStatement::execute()
         if (sqlite3_stmt *st = sqliteStatementOf(*d->query); st && sqlite3_column_count(st) == 0) {
             d->query->finish();
             QSqlError error;
-            int rc = sqliteBindValues(st, d->values);
-            if (rc == SQLITE_OK)
-                rc = sqliteStepAll(st, {}, &error);
-            else {
-                error = sqliteStepError(sqlite3_db_handle(st), rc);
-                sqlite3_clear_bindings(st);
-            }
-            if (rc != SQLITE_DONE)
+            if (sqliteRun(st, d->values, {}, &error) != SQLITE_DONE)
                 d->db->raiseError(error, d->text);
             TSqlResult result;
             result.d->db = d->db;
