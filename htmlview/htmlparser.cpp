@@ -1040,7 +1040,8 @@ private:
         };
         // An unterminated comment ends the document in the middle of the
         // table: keep what was read of it and leave no cell pointer behind.
-        const auto unwind = onScopeFailure([&] {
+        // Once the table is in its cell, nothing is left to unwind.
+        auto unwind = onScopeFailure([&] {
             SectionClose();
             finishCell();
             addRow();
@@ -1153,6 +1154,7 @@ private:
         addRow();
         CurrentCell = savedCell;
         CurrentCell->AddBlock(std::move(table));
+        unwind.dismiss();
         Style = savedStyle;
         T.NoBreak = savedNoBreak;
         Justify = savedJustify;

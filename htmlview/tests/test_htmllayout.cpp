@@ -281,8 +281,8 @@ TEST(Selection, CopiesTheSelectedTextWithLineEnds)
 
 TEST(BadInput, AnUnterminatedCommentInsideATableKeepsWhatWasRead)
 {
-    // The comment ends the document in the middle of a cell or caption; the
-    // tables read so far stay, with their text up to the last tag.
+    // The comment ends the document in the middle of a cell or caption, or
+    // right after a table; the tables read so far stay, with their text up to the last tag.
     const struct {
         const char *html;
         const char *kept;
@@ -293,6 +293,10 @@ TEST(BadInput, AnUnterminatedCommentInsideATableKeepsWhatWasRead)
         {"<table><tr><td>outer<table><tr><td>inner<br><!-- never", "outer"},
         {"<table><tr><td>outer<table><tr><td>inner<br><!-- never", "inner"},
         {"before<table>outside cells<br><!-- never", "outside cells"},
+        // the comment right after the end of a table, also of a nested one
+        {"<table><tr><td>done</table><!-- never", "done"},
+        {"<table><tr><td>outer<table><tr><td>inner</table><!-- never", "inner"},
+        {"<table><tr><td>outer<table><tr><td>inner</table></table><!-- never", "outer"},
     };
     for (const auto &c : cases) {
         TLaidOut doc(c.html, 600);
