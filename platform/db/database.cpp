@@ -5,6 +5,7 @@
 #include "firebird.h"
 #include "session.h"
 #include "sqlitefuncs.h"
+#include "sqlitecloseguard.h"
 #include "sqlitestep.h"
 #include "sqllikerange.h"
 #include "sqlrewrite.h"
@@ -168,6 +169,7 @@ namespace {
 // the descriptor of a probe that ends while locks are held open until they go.
 bool isSqliteFile(const QString &path)
 {
+    installSqliteCloseGuard();   // the probe's close must not drop another thread's fresh lock
     sqlite3 *probe = nullptr;
     const auto close = onScopeExit([&probe] { sqlite3_close(probe); });
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &probe, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
@@ -377,6 +379,7 @@ void TDatabase::Close()
 
 void TDatabase::openStandard()
 {
+    installSqliteCloseGuard();   // before the first connection of the program
     QString path = paramValue(QStringLiteral("PATH"));
     if (path.isEmpty())
         path = QDir::currentPath();
