@@ -3,6 +3,7 @@
 // the process, and closing any descriptor of the file drops all of them.
 #include "platform/db/sqlitecloseguard.h"
 #include "platform/db/tests/dbfixture.h"
+#include "platform/db/tests/lockchecker.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QFile>
@@ -10,9 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -27,58 +26,6 @@ int slowClose(int fd)
     ::usleep(1000);
     return reinterpret_cast<int (*)(int)>(g_close)(fd);
 }
-
-// Another program that tells, each time it is asked, whether it finds the
-// file's reserved byte locked.
-class TLockChecker
-{
-public:
-    explicit TLockChecker(const QByteArray &path)
-    {
-        int ask[2], tell[2];
-        if (::pipe(ask) != 0 || ::pipe(tell) != 0)
-            return;
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(ask[1]);
-            ::close(tell[0]);
-            const int fd = ::open(path.constData(), O_RDWR);
-            char c;
-            while (::read(ask[0], &c, 1) == 1) {
-                struct flock probe{};
-                probe.l_type = F_WRLCK;
-                probe.l_whence = SEEK_SET;
-                probe.l_start = 0x40000001;   // the reserved byte after the pending byte
-                probe.l_len = 1;
-                const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-                c = locked ? 'k' : '-';
-                if (::write(tell[1], &c, 1) != 1)
-                    break;
-            }
-            ::_exit(0);
-        }
-        ::close(ask[0]);
-        ::close(tell[1]);
-        m_ask = ask[1];
-        m_tell = tell[0];
-    }
-    ~TLockChecker()
-    {
-        ::close(m_ask);
-        ::close(m_tell);
-        if (m_child > 0)
-            ::waitpid(m_child, nullptr, 0);
-    }
-    bool reservedLocked() const
-    {
-        char c = '?';
-        return ::write(m_ask, &c, 1) == 1 && ::read(m_tell, &c, 1) == 1 && c == 'k';
-    }
-
-private:
-    pid_t m_child = -1;
-    int m_ask = -1, m_tell = -1;
-};
 
 TEST(SqliteCloseGuard, AConnectionClosedInOneThreadLeavesTheLockAnotherThreadJustTook)
 {

@@ -4,6 +4,7 @@
 // are announced, those of a cached one not, those of a damaged file never.
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/sqlitewarm.h"
+#include "platform/db/tests/lockchecker.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <sys/wait.h>
 #include <QScopeGuard>
 #include <QFile>
 
@@ -229,32 +229,14 @@ TEST_F(SqliteWarmFile, ReadingAheadKeepsTheLocksOfThisProgramsConnections)
     });
     QSqlQuery begin(writer);
     ASSERT_TRUE(begin.exec(QStringLiteral("BEGIN IMMEDIATE")));   // the file's reserved lock
-    // Whether another program finds the reserved lock byte taken: 0 taken, 1 free.
-    const QByteArray path = QFile::encodeName(m_path);
-    const auto reservedSeenByAnotherProgram = [&path] {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int fd = ::open(path.constData(), O_RDWR);
-            struct flock probe{};
-            probe.l_type = F_WRLCK;
-            probe.l_whence = SEEK_SET;
-            probe.l_start = 0x40000001;   // the reserved byte after the pending byte
-            probe.l_len = 1;
-            if (fd < 0 || ::fcntl(fd, F_GETLK, &probe) != 0)
-                ::_exit(2);
-            ::_exit(probe.l_type == F_UNLCK ? 1 : 0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 3;
-    };
-    ASSERT_EQ(reservedSeenByAnotherProgram(), 0);
+    const TLockChecker anotherProgram(QFile::encodeName(m_path));
+    ASSERT_TRUE(anotherProgram.reservedLocked());
     // The descriptor made (the leaves announced), then used again (they are
     // cached by then: nothing to announce).
     EXPECT_GT(sqliteWarmBtree(sqliteHandle(m_db), "main", table, qint64(1) << 30), 0);
-    EXPECT_EQ(reservedSeenByAnotherProgram(), 0) << "the write lock of the other connection is gone";
+    EXPECT_TRUE(anotherProgram.reservedLocked()) << "the write lock of the other connection is gone";
     sqliteWarmBtree(sqliteHandle(m_db), "main", table, qint64(1) << 30);
-    EXPECT_EQ(reservedSeenByAnotherProgram(), 0) << "the write lock of the other connection is gone";
+    EXPECT_TRUE(anotherProgram.reservedLocked()) << "the write lock of the other connection is gone";
     QSqlQuery(writer).exec(QStringLiteral("ROLLBACK"));
 }
 
