@@ -624,8 +624,7 @@ void TuxBarWinControl::DestroyEditorWindow()
     editor->OnEnter = nullptr;
     editor->OnExit = nullptr;
     editor->Widget()->hide();
-    editor->Widget()->deleteLater();
-    editor->deleteLater();
+    editor->deleteLater();   // and its window with it
 }
 
 void TuxBarWinControl::ControlActivate(bool)

@@ -24,9 +24,21 @@ TTextBox::TTextBox(QWidget *parent, bool multiLine) : QObject(parent)
         w = m_line;
     }
     w->installEventFilter(this);
+    m_widget = w;
 }
 
-TTextBox::~TTextBox() = default;
+TTextBox::~TTextBox()
+{
+    // The text window belongs to the text box, whatever widget holds it: a
+    // box made and let go again and again (an edit field of a bar, of each
+    // page the viewer shows) would otherwise leave a hidden window each time.
+    // Nothing the window does while it goes reaches the box's handlers.
+    if (QWidget *w = m_widget.data()) {
+        w->removeEventFilter(this);
+        QObject::disconnect(w, nullptr, this, nullptr);
+        delete w;
+    }
+}
 
 QWidget *TTextBox::Widget() const
 {

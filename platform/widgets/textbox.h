@@ -9,6 +9,7 @@
 // used. In the several-lines form a line break counts as one character.
 #include "platform/widgets/control.h"
 #include <QObject>
+#include <QPointer>
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -74,6 +75,7 @@ private:
 
     QLineEdit *m_line = nullptr;
     QPlainTextEdit *m_plain = nullptr;
+    QPointer<QWidget> m_widget;   // the one of the two; goes with the text box unless its parent took it first
     bool m_modified = false;
     int m_settingText = 0;
     int m_maxLength = 0;

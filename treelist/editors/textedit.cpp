@@ -171,9 +171,8 @@ void TuxInplaceTextEdit::UpdateTextWindow()
     const bool hadFocus = w->hasFocus();
     w->removeEventFilter(this);
     setFocusProxy(nullptr);
-    delete m_textBox;
+    delete m_textBox;   // and its window with it
     m_textBox = nullptr;
-    delete w;
     TuxInplaceEdit::SetWindowText(text);
     if (hadFocus)
         setFocus();

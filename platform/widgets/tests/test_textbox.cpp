@@ -3,6 +3,8 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,4 +105,38 @@ TEST(TextBox, LimitsReadOnlyClipboardAndPassword)
     EXPECT_EQ(secret.Text(), QStringLiteral("geheim"));
     secret.SetAlignment(taRightJustify);
     EXPECT_TRUE(static_cast<QLineEdit *>(secret.Widget())->alignment() & Qt::AlignRight);
+}
+
+TEST(TextBox, TheWindowGoesWithTheBox)
+{
+    for (bool multi : {false, true}) {
+        // Let go while its parent stays (a bar's edit field, a field of a page
+        // the viewer shows), or without a parent at all.
+        QWidget host;
+        for (QWidget *parent : {&host, static_cast<QWidget *>(nullptr)}) {
+            auto box = std::make_unique<TTextBox>(parent, multi);
+            int exits = 0;
+            box->OnExit = [&exits](TObject *) { ++exits; };
+            QPointer<QWidget> w = box->Widget();
+            box.reset();
+            EXPECT_TRUE(w.isNull()) << "multi " << multi << ", parent " << (parent != nullptr);
+            EXPECT_EQ(exits, 0);
+        }
+        EXPECT_TRUE(host.findChildren<QWidget *>().isEmpty());
+        // The parent goes first and takes box and window with it, in the order
+        // they were made; a window deleted before its box leaves nothing to delete.
+        {
+            auto *parent = new QWidget;
+            auto *box = new TTextBox(parent, multi);
+            QPointer<QWidget> w = box->Widget();
+            delete parent;
+            EXPECT_TRUE(w.isNull());
+        }
+        {
+            QWidget parent;
+            auto box = std::make_unique<TTextBox>(&parent, multi);
+            delete box->Widget();
+            box.reset();
+        }
+    }
 }
