@@ -169,7 +169,6 @@ namespace {
 // the descriptor of a probe that ends while locks are held open until they go.
 bool isSqliteFile(const QString &path)
 {
-    installSqliteCloseGuard();   // the probe's close must not drop another thread's fresh lock
     sqlite3 *probe = nullptr;
     const auto close = onScopeExit([&probe] { sqlite3_close(probe); });
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &probe, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)

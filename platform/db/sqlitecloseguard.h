@@ -13,7 +13,8 @@
 // The guard is a file layer between SQLite and its own Unix layer, made the
 // default: the close of a file waits for lock calls under way, and a lock call
 // waits for a close under way. Installed once, before the first connection
-// (TDatabase and the engine's own probes do so); later calls do nothing.
+// (opening a database of table files does so, before its first connection
+// and the looks whether a file is a table file); later calls do nothing.
 void installSqliteCloseGuard();
 
 // The name the layer is registered under ("unix" with the guard).
