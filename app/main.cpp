@@ -6,8 +6,8 @@
 // QUARVO_SCREENSHOT=<file.png> in the environment: once the main window has
 // opened its databases, it is saved as a picture and closed as a user would
 // close it (for the program's own start test and its screenshots).
-#include "mainwindow/appexception.h"
-#include "mainwindow/formmain.h"
+#include "mainwindow/common/appexception.h"
+#include "mainwindow/window/formmain.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/base/startup.h"
 #include "platform/dialogs/dialoghook.h"

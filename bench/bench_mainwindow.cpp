@@ -15,8 +15,8 @@
 //                                without it admin.ini switches that off, as an
 //                                administrator does for a large database
 #include "bench/benchtime.h"
-#include "mainwindow/formmain.h"
-#include "mainwindow/searchsql.h"
+#include "mainwindow/window/formmain.h"
+#include "mainwindow/window/searchsql.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"

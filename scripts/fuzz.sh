@@ -10,7 +10,7 @@
 #   mask       treelist/editors/fuzz mask
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
-#   mainwindow mainwindow/fuzz       layoutfile
+#   mainwindow mainwindow/common/fuzz       layoutfile
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
@@ -34,7 +34,7 @@ root=$PWD
 base=${QV_FUZZ_BUILD_DIR:-$root/build-fuzz}
 seconds=900
 declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz
-                   [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/fuzz)
+                   [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/common/fuzz)
 folder[foundation]=foundation/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [mask]=mask [criteria]=dbgrid

@@ -1,0 +1,39 @@
+// libFuzzer target: a layout file of arbitrary bytes; every section's designed
+// resolution and every value are read as the main window reads them, and each
+// parsed value is written and read again.
+#include "mainwindow/common/layoutvalue.h"
+#include "platform/runtime/inifile.h"
+
+#include <QFile>
+#include <cstdlib>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QString path = QStringLiteral("/tmp/qv-fuzz-layout-%1.lay").arg(::getpid());
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        f.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    const TMemIniFile ini(path);
+    for (const QString &section : ini.ReadSections()) {
+        ReadLayoutOptionsFor(ini, section, 120);
+        if (LayoutOptions.DesignedPixelsPerInch <= 0)
+            std::abort();   // every later length would divide by it
+        for (const QString &key : ini.ReadSection(section)) {
+            TQvLayCompo entry;
+            ParseLayoutValue(entry, ini.ReadString(section, key, QString()));
+            if (qAbs(entry.Left) > 100000 || qAbs(entry.Width) > 100000)
+                std::abort();   // scaled lengths stay within the bounds of a screen
+            TQvLayCompo again;
+            ParseLayoutValue(again, BuildLayoutValue({entry.ClassName, QString::number(entry.Type), entry.LeftText,
+                                                      entry.TopText, entry.WidthText, entry.HeightText, entry.Caption,
+                                                      entry.Table, entry.Field, entry.LookupTable, entry.LookupField}));
+            if (again.Caption != entry.Caption || again.Field != entry.Field || again.Type != entry.Type)
+                std::abort();   // what is written is read back unchanged
+        }
+    }
+    return 0;
+}

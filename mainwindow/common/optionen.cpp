@@ -1,0 +1,435 @@
+#include "mainwindow/common/optionen.h"
+#include "mainwindow/common/adminpass.h"
+#include "foundation/base/adminini.h"
+#include "foundation/base/apitools.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvfileutil.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/inifile.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/registry.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+bool UserSettingsFound = false;
+
+namespace {
+
+// Reading stops at the first value that is missing or of another type.
+struct TValueReader
+{
+    TRegistry &reg;
+    bool ok = true;
+    void integer(const char *name, int &value)
+    {
+        if (!ok)
+            return;
+        const QString n = QLatin1String(name);
+        if (reg.GetDataType(n) != rdInteger) {
+            ok = false;
+            return;
+        }
+        value = reg.ReadInteger(n);
+    }
+    void boolean(const char *name, bool &value)
+    {
+        int v = value ? 1 : 0;
+        integer(name, v);
+        if (ok)
+            value = v != 0;
+    }
+};
+
+QString readStringOrEmpty(const TRegistry &reg, const char *name)
+{
+    const QString n = QLatin1String(name);
+    const TRegDataType type = reg.GetDataType(n);
+    return type == rdString || type == rdExpandString ? reg.ReadString(n) : QString();
+}
+
+// A folder value completed with the database file it holds.
+QString completedDatabase(const QString &value, const char *fileName)
+{
+    if (value.isEmpty() || FileExists(value))
+        return value;
+    QString folder = value;
+    if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    const QString completed = folder + QLatin1String(fileName);
+    return FileExists(completed) ? completed : value;
+}
+
+class TPasswortDlg : public QDialog
+{
+public:
+    TPasswortDlg()
+    {
+        setWindowTitle(QStringLiteral("Passwort"));
+        auto *layout = new QVBoxLayout(this);
+        Label = new QLabel(this);
+        Edit = new QLineEdit(this);
+        Edit->setEchoMode(QLineEdit::Password);
+        Edit->setMaxLength(TAdminCfgRec::AdminPassMaxLength);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(Label);
+        layout->addWidget(Edit);
+        layout->addWidget(buttons);
+    }
+    QLabel *Label;
+    QLineEdit *Edit;
+};
+
+bool askPassword(const TPasswordPrompt &ask, const QString &prompt, QString &entry)
+{
+    if (ask)
+        return ask(prompt, entry);
+    TPasswortDlg dlg;
+    dlg.Label->setText(prompt);
+    if (ShowModal(dlg) != QDialog::Accepted)
+        return false;
+    entry = dlg.Edit->text();
+    return true;
+}
+
+} // namespace
+
+bool ReadUserSettings(TUserSettings &s)
+{
+    TRegistry reg(KEY_READ);
+    reg.SetRootKey(HKEY_CURRENT_USER);
+    UserSettingsFound = reg.OpenKeyReadOnly(RegistrySettingsKey);
+    if (!UserSettingsFound) {
+        s.LockSearch = true;
+        s.GridStyle = 2;
+        s.MenuHotColor = true;
+        Cfg.MenuHotColor = true;
+        return false;
+    }
+    TValueReader r{reg};
+    r.boolean("MenuHotColor", s.MenuHotColor);
+    if (r.ok)
+        Cfg.MenuHotColor = s.MenuHotColor;
+    r.integer("FormLeft", s.FormLeft);
+    r.integer("FormTop", s.FormTop);
+    r.integer("FormWidth", s.FormWidth);
+    r.integer("FormHeight", s.FormHeight);
+    r.integer("PanelSearchHeight", s.PanelSearchHeight);
+    if (r.ok && s.PanelSearchHeight == 0)
+        s.PanelSearchHeight = 1;
+    r.boolean("PanelProjectNavVisible", s.PanelProjectNavVisible);
+    r.integer("PanelProjectNavWidth", s.PanelProjectNavWidth);
+    r.boolean("LockSearch", s.LockSearch);
+    int style = s.GridStyle;
+    r.integer("GridStyle", style);
+    if (r.ok)
+        s.GridStyle = style == 1 || style == 3 ? style : 2;
+    if (r.ok) {
+        s.ToDoFormBounds.setHeight(0);
+        int left = 0, top = 0, width = 0, height = 0;
+        r.integer("FormToDo.Left", left);
+        r.integer("FormToDo.Top", top);
+        r.integer("FormToDo.Width", width);
+        r.integer("FormToDo.Height", height);
+        if (r.ok)
+            s.ToDoFormBounds = QRect(left, top, width, height);
+        TValueReader onTop{reg};
+        onTop.boolean("FormTodoOnTop", s.ToDoFormOnTop);
+        if (!onTop.ok)
+            s.ToDoFormOnTop = true;
+    }
+    // The databases opened last are read even after a bad value above.
+    Cfg.LastOpenedDocDB = readStringOrEmpty(reg, "LastOpenedDocDB");
+    Cfg.LastOpenedApplDB = readStringOrEmpty(reg, "LastOpenedApplDB");
+    Cfg.LastOpenedQVP = readStringOrEmpty(reg, "LastOpenedQVP");
+    return r.ok;
+}
+
+bool ReadMachineSettings()
+{
+    TRegistry reg(KEY_READ);
+    reg.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (!reg.OpenKeyReadOnly(RegistrySettingsKey)) {
+        // Neither a setup nor an earlier start has written any settings: this
+        // is the program's first start here, as a setup would have marked it.
+        // A user's own settings without the machine's are never thrown away.
+        FirstRun = !UserSettingsFound && !reg.KeyExists(RegistrySettingsKey);
+        return false;
+    }
+    Cfg.AutoCAD = false;
+    Cfg.MegaCAD = false;
+    DefaultCfg.DocDbFile = completedDatabase(readStringOrEmpty(reg, "DocDataBase"), "document.db");
+    DefaultCfg.ApplDbFile = completedDatabase(readStringOrEmpty(reg, "ApplDataBase"), "appl.db");
+    DefaultCfg.CommonFilesPath = readStringOrEmpty(reg, "CommonFilesPath");
+    if (DefaultCfg.CommonFilesPath.isEmpty())
+        DefaultCfg.CommonFilesPath = DefaultCfg.ApplDbFile;
+    TValueReader openLast{reg};
+    bool openLastDb = true;
+    openLast.boolean("OpenLastDB", openLastDb);
+    Cfg.OpenLastDB = openLast.ok ? openLastDb : true;
+    if (readStringOrEmpty(reg, "Initialize").toLower() == QLatin1String("firstrun")) {
+        FirstRun = true;
+        return true;
+    }
+    FirstRun = false;
+    TValueReader cad{reg};
+    cad.boolean("MegaCAD", Cfg.MegaCAD);
+    cad.boolean("AutoCAD", Cfg.AutoCAD);
+    return cad.ok;
+}
+
+bool WriteUserSettings(const TUserSettings &s)
+{
+    try {
+        TRegistryBatch batch(HKEY_CURRENT_USER);
+        TRegistry reg(KEY_ALL_ACCESS);
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (!reg.OpenKey(RegistrySettingsKey, true))
+            return false;
+        reg.WriteBool(QStringLiteral("MenuHotColor"), Cfg.MenuHotColor);
+        if (s.FormStateNormal) {
+            reg.WriteInteger(QStringLiteral("FormLeft"), s.FormLeft);
+            reg.WriteInteger(QStringLiteral("FormTop"), s.FormTop);
+            reg.WriteInteger(QStringLiteral("FormWidth"), s.FormWidth);
+            reg.WriteInteger(QStringLiteral("FormHeight"), s.FormHeight);
+        }
+        reg.WriteInteger(QStringLiteral("PanelSearchHeight"), s.PanelSearchHeight);
+        reg.WriteBool(QStringLiteral("PanelProjectNavVisible"), s.PanelProjectNavVisible);
+        reg.WriteInteger(QStringLiteral("PanelProjectNavWidth"), s.PanelProjectNavWidth);
+        reg.WriteBool(QStringLiteral("LockSearch"), s.LockSearch);
+        if (s.GridStyle >= 1 && s.GridStyle <= 3)
+            reg.WriteInteger(QStringLiteral("GridStyle"), s.GridStyle);
+        if (s.ToDoFormExists) {
+            if (s.ToDoFormStateNormal) {
+                reg.WriteInteger(QStringLiteral("FormToDo.Left"), s.ToDoFormBounds.left());
+                reg.WriteInteger(QStringLiteral("FormToDo.Top"), s.ToDoFormBounds.top());
+                reg.WriteInteger(QStringLiteral("FormToDo.Width"), s.ToDoFormBounds.width());
+                reg.WriteInteger(QStringLiteral("FormToDo.Height"), s.ToDoFormBounds.height());
+            }
+            reg.WriteBool(QStringLiteral("FormTodoOnTop"), s.ToDoFormOnTop);
+        }
+        reg.WriteString(QStringLiteral("LastOpenedDocDB"), CurrCfg.DocDbFile);
+        reg.WriteString(QStringLiteral("LastOpenedApplDB"), CurrCfg.ApplDbFile);
+        reg.WriteString(QStringLiteral("LastOpenedQVP"), Cfg.LastOpenedQVP);
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+bool WriteMachineSettings()
+{
+    try {
+        TRegistryBatch batch(HKEY_LOCAL_MACHINE);
+        TRegistry reg(KEY_ALL_ACCESS);
+        reg.SetRootKey(HKEY_LOCAL_MACHINE);
+        if (!reg.OpenKey(RegistrySettingsKey, true))
+            return false;
+        reg.WriteString(QStringLiteral("DocDataBase"), DefaultCfg.DocDbFile);
+        reg.WriteString(QStringLiteral("ApplDataBase"), DefaultCfg.ApplDbFile);
+        reg.WriteString(QStringLiteral("CommonFilesPath"), DefaultCfg.CommonFilesPath);
+        reg.WriteBool(QStringLiteral("OpenLastDB"), Cfg.OpenLastDB);
+        reg.WriteString(QStringLiteral("Initialize"), QString());
+        reg.WriteBool(QStringLiteral("MegaCAD"), Cfg.MegaCAD);
+        reg.WriteBool(QStringLiteral("AutoCAD"), Cfg.AutoCAD);
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+bool LoadSettings(TUserSettings &settings, const std::function<void()> &applyCommandLine)
+{
+    ReadUserSettings(settings);
+    ReadMachineSettings();
+    CurrCfg.DocDbFile = Cfg.OpenLastDB && IsDatabaseLocation(Cfg.LastOpenedDocDB, QStringLiteral("DOCUMENT"))
+                            ? Cfg.LastOpenedDocDB
+                            : DefaultCfg.DocDbFile;
+    CurrCfg.ApplDbFile = Cfg.OpenLastDB && !Cfg.LastOpenedApplDB.isEmpty() && FileExists(Cfg.LastOpenedApplDB)
+                             ? Cfg.LastOpenedApplDB
+                             : DefaultCfg.ApplDbFile;
+    CurrCfg.CommonFilesPath = DefaultCfg.CommonFilesPath;
+    if (applyCommandLine)
+        applyCommandLine();
+    ApplyAdminIni(AdminIniPath());
+    return true;
+}
+
+void SaveSettings(const TUserSettings &settings)
+{
+    WriteUserSettings(settings);
+    WriteMachineSettings();
+}
+
+QString ProjectNavFirstEntry()
+{
+    return !AdminCfg.PrjPreselect || AdminCfg.AllowAllProjects ? QStringLiteral("[alle Projekte]")
+                                                                : QStringLiteral("[ohne Projekt]");
+}
+
+bool ApplyAdminIni(const QString &fileName, const std::function<void()> &applyToWindow)
+{
+    const bool result = ReadAdminIni(fileName);
+    // The password is taken from the file as it stands: a hash is longer
+    // than the 20 characters the reader keeps.
+    {
+        const TMemIniFile ini(FileExists(fileName) ? fileName : QString());
+        SetStoredAdminPassword(ini.ReadString(QStringLiteral("Secure"), QStringLiteral("AdminPass"), QString()));
+    }
+    QString myDocuments;
+    GetSpecialFolderPath(CSIDL_PERSONAL, myDocuments);
+    if (AdminCfg.DefaultFilePath.isEmpty())
+        AdminCfg.DefaultFilePath = IncludeTrailingPathDelimiter(myDocuments + QStringLiteral("Dokumente"));
+    if (AdminCfg.PathPersonal)
+        AdminCfg.Path = myDocuments;
+    AdminCfg.Path = IncludeTrailingPathDelimiter(AdminCfg.Path);
+    DeveloperMode = AdminCfg.DeveloperActive;
+    if (DModul)
+        DModul->SetWordChars(FtiCfg.IgnoreDigits);
+    if (!AdminCfg.PrjPreselect)
+        AdminCfg.AllowAllProjects = true;
+    if (applyToWindow)
+        applyToWindow();
+    return result;
+}
+
+bool WriteAdminIni(const QString &fileName)
+{
+    TMemIniFile ini(fileName);
+    const TAdminCfgRec &a = AdminCfg;
+    const TFtiCfgRec &f = FtiCfg;
+    auto s = [&](const char *section, const char *key, const QString &value) {
+        ini.WriteString(QLatin1String(section), QLatin1String(key), value);
+    };
+    auto b = [&](const char *section, const char *key, bool value) {
+        ini.WriteBool(QLatin1String(section), QLatin1String(key), value);
+    };
+    auto i = [&](const char *section, const char *key, int value) {
+        ini.WriteInteger(QLatin1String(section), QLatin1String(key), value);
+    };
+    b("Install", "FirstClient", false);
+    s("Install", "Version", VersionString);
+    s("Document", "ScanDoctype", a.ScanDoctype);
+    s("Document", "DefaultFilePath", a.DefaultFilePath);
+    s("Document", "DefaultFileName", a.DefaultFileName);
+    b("Document", "AllowEditFilename", a.AllowEditFilename);
+    b("Document", "ConfirmExistingFile", a.ConfirmExistingFile);
+    b("Document", "CreateDocNumber", a.CreateDocNumber);
+    s("Document", "DefaultDocNumber", a.DefaultDocNumber);
+    b("Document", "AllowEditDocNumber", a.AllowEditDocNumber);
+    b("Document", "DefaultForExistingFile", a.DefaultForExistingFile);
+    b("DirWatch", "Watch", a.Watch);
+    b("DirWatch", "PathPersonal", a.PathPersonal);
+    s("DirWatch", "Path", a.Path);
+    b("DirWatch", "WatchSubTrees", a.WatchSubTrees);
+    WriteIniSectionList(ini, QStringLiteral("DirWatchDirList"), a.DirWatchDirList.toQStringList());
+    WriteIniSectionList(ini, QStringLiteral("DirWatchFilter"), a.DirWatchFilter.toQStringList());
+    b("DirWatch", "OnlyOwnerFiles", a.OnlyOwnerFiles);
+    i("DirWatch", "FileOperation", a.FileOperation);
+    b("Import", "ShowPropDlg", a.ShowPropDlg);
+    s("Import", "SoundFile", a.SoundFile);
+    ini.EraseSection(QStringLiteral("ImportDefaultFields"));
+    for (int n = 0; n < a.ImportDefaultFields.Count(); ++n)
+        if (!a.ImportDefaultFields.Names(n).isEmpty())
+            ini.WriteString(QStringLiteral("ImportDefaultFields"), a.ImportDefaultFields.Names(n),
+                            a.ImportDefaultFields.ValueFromIndex(n));
+    s("DataBase", "DefaultDbDriver", a.DefaultDbDriver);
+    b("DataBase", "Protocol", a.Protocol);
+    b("DataBase", "ShowDocCount", a.ShowDocCount);
+    b("DataBase", "NoUppercase", a.NoUppercase);
+    b("DataBase", "LoadAllRecords", a.LoadAllRecords);
+    b("Optimize", "ShowIcon", a.ShowIcon);
+    b("Optimize", "EnableAct", a.EnableAct);
+    b("Optimize", "PrjPreselect", a.PrjPreselect);
+    b("Optimize", "AllowAllProjects", a.AllowAllProjects);
+    b("Secure", "OnlyWinUser", a.OnlyWinUser);
+    b("Secure", "HideDBTools", a.HideDBTools);
+    b("Secure", "HideLayoutCustomize", a.HideLayoutCustomize);
+    b("Secure", "HideDocDefaults", a.HideDocDefaults);
+    b("Secure", "HideSQL", a.HideSQL);
+    b("Secure", "HideItemList", a.HideItemList);
+    b("Secure", "HideDoctype", a.HideDoctype);
+    b("Secure", "HideOptions", a.HideOptions);
+    b("Secure", "HideDocDelete", a.HideDocDelete);
+    // The password as a salted hash; no password, no key.
+    const QString password = AdminPasswordForWrite();
+    if (password.isEmpty())
+        ini.DeleteKey(QStringLiteral("Secure"), QStringLiteral("AdminPass"));
+    else
+        s("Secure", "AdminPass", password);
+    s("Admin", "ErrorMessage", a.ErrorMessage);
+    s("eMail", "FieldFrom", a.FieldFrom);
+    s("eMail", "FieldTo", a.FieldTo);
+    s("eMail", "FieldSubject", a.FieldSubject);
+    s("eMail", "FieldMailer", a.FieldMailer);
+    s("eMail", "FieldClient", a.FieldClient);
+    i("eMail", "SaveFormat", a.SaveFormat);
+    s("eMail", "SaveFormatEx", a.SaveFormatEx);
+    s("eMail", "MailClient", a.MailClient);
+    s("Corvane", "InstalledOn", f.InstalledOn);
+    s("Corvane", "ExeNameServer", f.ExeNameServer);
+    s("Corvane", "ExeNameClient", f.ExeNameClient);
+    s("Corvane", "UserName", f.UserName);
+    s("Corvane", "Password", f.Password);
+    b("FullTextIndex", "Corvane", f.UseCorvane);
+    i("FullTextIndex", "CreateMode", f.CreateMode);
+    b("FullTextIndex", "IgnoreDigits", f.IgnoreDigits);
+    i("FullTextIndex", "IgnoreLength", f.IgnoreLength);
+    i("FullTextIndex", "MaxFileSize", f.MaxFileSize);
+    ini.UpdateFile();
+    return true;
+}
+
+bool CheckAdminPassword(const QString &prompt, const TPasswordPrompt &ask)
+{
+    if (!AdminPasswordSet()) {
+        IsAdmin = true;
+        return true;
+    }
+    QString entry;
+    if (!askPassword(ask, prompt, entry))
+        return false;
+    if (!CheckAdminPasswordText(entry)) {
+        MessageDlg(QStringLiteral("Das Passwort ist ungültig."), mtError, TMsgDlgButtons{mbOK}, 0);
+        return false;
+    }
+    IsAdmin = true;
+    return true;
+}
+
+void ChangeAdminPassword(const TPasswordPrompt &ask)
+{
+    if (!IsAdmin) {
+        if (AdminPasswordSet()) {
+            CheckAdminPassword(QStringLiteral("Altes Passwort eingeben:"), ask);
+        } else {
+            IsAdmin = true;
+            MessageDlg(QStringLiteral("Administrator-Zugriff aktiviert."), mtInformation,
+                       TMsgDlgButtons{mbOK, mbHelp}, 21);
+        }
+        if (!IsAdmin)
+            return;
+    }
+    QString first, second;
+    if (!askPassword(ask, QStringLiteral("Neues Passwort eingeben:"), first))
+        return;
+    if (!askPassword(ask, QStringLiteral("Neues Passwort wiederholen:"), second))
+        return;
+    if (first.compare(second, Qt::CaseInsensitive) != 0) {
+        MessageDlg(QStringLiteral("Passwortwiederholung ist ungültig."), mtError, TMsgDlgButtons{mbOK}, 0);
+        return;
+    }
+    AdminCfg.AdminPass = first.toUpper().left(TAdminCfgRec::AdminPassMaxLength);
+    AdminPassHash.clear();
+    MessageDlg(QStringLiteral("Das neue Passwort wurde gespeichert."), mtInformation, TMsgDlgButtons{mbOK}, 0);
+}

@@ -1,0 +1,384 @@
+#include "mainwindow/common/treecomb.h"
+
+#include <QApplication>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+void sortedUnique(TStringList &items)
+{
+    items.SetSorted(true);
+    items.SetDuplicates(dupIgnore);
+}
+
+void readLines(TStringList &items, const QByteArray &text)
+{
+    items.Clear();
+    sortedUnique(items);
+    for (const QString &line : QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))))
+        if (!line.isEmpty())
+            items.Add(line);
+}
+
+void readFile(TStringList &items, const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Datei \"") + fileName + QStringLiteral("\" kann nicht geöffnet werden."));
+    readLines(items, file.readAll());
+}
+
+// Next node in tree order (children first).
+QTreeWidgetItem *followingNode(QTreeWidget &tree, QTreeWidgetItem *node)
+{
+    if (node->childCount() > 0)
+        return node->child(0);
+    while (node) {
+        QTreeWidgetItem *parent = node->parent();
+        const int index = parent ? parent->indexOfChild(node) : tree.indexOfTopLevelItem(node);
+        const int count = parent ? parent->childCount() : tree.topLevelItemCount();
+        if (index + 1 < count)
+            return parent ? parent->child(index + 1) : tree.topLevelItem(index + 1);
+        node = parent;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void RebuildTreeFromLines(QTreeWidget &tree, const QStringList &lines, const QString &delimiter,
+                          const QString &firstNode)
+{
+    tree.setUpdatesEnabled(false);
+    const auto restore = qScopeGuard([&tree] { tree.setUpdatesEnabled(true); });
+    tree.clear();
+    if (!firstNode.isEmpty())
+        tree.addTopLevelItem(new QTreeWidgetItem(QStringList{firstNode}));
+    QTreeWidgetItem *previous = nullptr;
+    int previousLevel = 0;
+    for (const QString &line : lines) {
+        const int level = int(line.count(delimiter));
+        const int cut = line.lastIndexOf(delimiter);
+        const QString caption = cut < 0 ? line : line.mid(cut + delimiter.size());
+        auto *node = new QTreeWidgetItem(QStringList{caption});
+        if (!previous) {
+            tree.addTopLevelItem(node);
+        } else if (level == previousLevel) {
+            if (previous->parent())
+                previous->parent()->addChild(node);
+            else
+                tree.addTopLevelItem(node);
+        } else if (level == previousLevel + 1) {
+            previous->addChild(node);
+        } else if (level > previousLevel + 1) {
+            delete node;
+            throw ETreeViewError(QStringLiteral("Ungültige Ebene (%1) für Eintrag \"%2\"").arg(level).arg(caption));
+        } else {
+            QTreeWidgetItem *ancestor = previous;
+            for (int l = previousLevel; l > level && ancestor; --l)
+                ancestor = ancestor->parent();
+            if (ancestor && ancestor->parent())
+                ancestor->parent()->addChild(node);
+            else
+                tree.addTopLevelItem(node);
+        }
+        previous = node;
+        previousLevel = level;
+    }
+}
+
+QTreeWidgetItem *TreeNodeAt(QTreeWidget &tree, int absoluteIndex)
+{
+    if (absoluteIndex < 0)
+        return nullptr;
+    QTreeWidgetItem *node = tree.topLevelItem(0);
+    for (int i = 0; node && i < absoluteIndex; ++i)
+        node = followingNode(tree, node);
+    return node;
+}
+
+int TreeNodeIndex(QTreeWidget &tree, const QTreeWidgetItem *wanted)
+{
+    int index = 0;
+    for (QTreeWidgetItem *node = tree.topLevelItem(0); node; node = followingNode(tree, node), ++index)
+        if (node == wanted)
+            return index;
+    return -1;
+}
+
+QString TreeNodePath(const QTreeWidgetItem *node, const QString &delimiter)
+{
+    QStringList parts;
+    for (; node; node = node->parent())
+        parts.prepend(node->text(0));
+    return parts.join(delimiter);
+}
+
+// ---- TQvTreeView
+
+TQvTreeView::TQvTreeView(QWidget *parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setIndentation(19);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    sortedUnique(Items);
+}
+
+void TQvTreeView::SetFirstNode(const QString &firstNode)
+{
+    if (firstNode == m_firstNode)
+        return;
+    m_firstNode = firstNode;
+    RebuildTree();
+}
+
+void TQvTreeView::RebuildTree() { RebuildTreeFromLines(*this, Items.toQStringList(), TreeDelimeter, m_firstNode); }
+
+void TQvTreeView::LoadItems(const QString &fileName)
+{
+    readFile(Items, fileName);
+    RebuildTree();
+}
+
+void TQvTreeView::LoadItemsFromText(const QByteArray &text)
+{
+    readLines(Items, text);
+    RebuildTree();
+}
+
+bool TQvTreeView::GetOriItemFromIndex(int index, QString &line) const
+{
+    const int offset = m_firstNode.isEmpty() ? 0 : 1;
+    if (index < offset) {
+        line.clear();
+        return index == 0;
+    }
+    if (index - offset >= Items.Count())
+        return false;
+    line = Items[index - offset];
+    return true;
+}
+
+bool TQvTreeView::GetSelectedOriItem(QString &line) const
+{
+    QTreeWidgetItem *node = currentItem();
+    if (!node || !node->isSelected())
+        return false;
+    return GetOriItemFromIndex(TreeNodeIndex(*const_cast<TQvTreeView *>(this), node), line);
+}
+
+void TQvTreeView::CreateOriItemsFromTree()
+{
+    QStringList lines;
+    for (QTreeWidgetItem *node = topLevelItem(0); node; node = followingNode(*this, node))
+        lines << TreeNodePath(node, TreeDelimeter);
+    Items.SetSorted(false);
+    Items.Assign(lines);
+}
+
+// ---- TDropDownTree
+
+TDropDownTree::TDropDownTree(QWidget *owner) : QTreeWidget(nullptr)
+{
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setHeaderHidden(true);
+    setMouseTracking(true);
+    sortedUnique(Items);
+    Q_UNUSED(owner);
+}
+
+void TDropDownTree::RebuildTree() { RebuildTreeFromLines(*this, Items.toQStringList(), TreeDelimeter); }
+
+void TDropDownTree::LoadItems(const QString &fileName)
+{
+    readFile(Items, fileName);
+    RebuildTree();
+}
+
+void TDropDownTree::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (OnChoose)
+            OnChoose(currentItem());
+        return;
+    }
+    if (event->key() == Qt::Key_Escape || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
+        if (OnCloseUp)
+            OnCloseUp();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void TDropDownTree::mousePressEvent(QMouseEvent *event)
+{
+    if (!rect().contains(event->position().toPoint())) {
+        if (OnCloseUp)
+            OnCloseUp();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void TDropDownTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        if (QTreeWidgetItem *node = itemAt(event->position().toPoint()); node && OnChoose)
+            OnChoose(node);
+    }
+}
+
+// ---- TTreeCombobox
+
+TTreeCombobox::TTreeCombobox(QWidget *parent) : QLineEdit(parent), m_tree(new TDropDownTree(this)),
+    m_button(new QToolButton(this))
+{
+    resize(216, 21);
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setCursor(Qt::ArrowCursor);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setAutoRaise(true);
+    connect(m_button, &QToolButton::clicked, this, [this] {
+        setFocus();
+        DropDown(!DroppedDown());
+    });
+    m_tree->OnChoose = [this](QTreeWidgetItem *node) { choose(node); };
+    m_tree->OnCloseUp = [this] { DropDown(false); };
+    setTextMargins(0, 0, 19, 0);
+}
+
+TTreeCombobox::~TTreeCombobox() { delete m_tree; }
+
+void TTreeCombobox::SetTreeDelimeter(const QString &delimiter)
+{
+    if (delimiter == m_tree->TreeDelimeter)
+        return;
+    m_tree->TreeDelimeter = delimiter;
+    m_tree->RebuildTree();
+}
+
+void TTreeCombobox::SetStyle(TComboBoxStyle style)
+{
+    m_style = style;
+    setReadOnly(style == csDropDownList);
+}
+
+bool TTreeCombobox::DroppedDown() const { return m_tree->isVisible(); }
+
+void TTreeCombobox::DropDown(bool open)
+{
+    if (!open) {
+        if (m_tree->isVisible()) {
+            m_tree->releaseMouse();
+            m_tree->hide();
+        }
+        return;
+    }
+    const int captionHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    TreeHeight = captionHeight * DropDownCount;
+    m_tree->setGeometry(QRect(mapToGlobal(QPoint(0, height())), QSize(width(), TreeHeight)));
+    m_tree->show();
+    m_tree->raise();
+    m_tree->setFocus();
+    m_tree->grabMouse();
+}
+
+void TTreeCombobox::choose(QTreeWidgetItem *node)
+{
+    if (node) {
+        QString line = TreeNodePath(node, m_tree->TreeDelimeter);
+        const int index = TreeNodeIndex(*m_tree, node);
+        if (index >= 0 && index < m_tree->Items.Count())
+            line = m_tree->Items[index];
+        setText(line);
+        if (OnItemChange)
+            OnItemChange(line);
+    }
+    DropDown(false);
+    setFocus();
+}
+
+void TTreeCombobox::StepNext()
+{
+    QTreeWidgetItem *current = m_tree->currentItem();
+    QTreeWidgetItem *next = !current ? m_tree->topLevelItem(0)
+                            : current->isExpanded() ? followingNode(*m_tree, current)
+                                                    : m_tree->itemBelow(current);
+    if (!next && current && !current->isExpanded()) {
+        // A collapsed node: its following sibling (or the next after its parent).
+        QTreeWidgetItem *walk = current;
+        while (walk && !next) {
+            QTreeWidgetItem *parent = walk->parent();
+            const int index = parent ? parent->indexOfChild(walk) : m_tree->indexOfTopLevelItem(walk);
+            const int count = parent ? parent->childCount() : m_tree->topLevelItemCount();
+            if (index + 1 < count)
+                next = parent ? parent->child(index + 1) : m_tree->topLevelItem(index + 1);
+            walk = parent;
+        }
+    }
+    if (!next)
+        return;
+    m_tree->setCurrentItem(next);
+    setText(TreeNodePath(next, m_tree->TreeDelimeter));
+}
+
+void TTreeCombobox::StepPrevious()
+{
+    QTreeWidgetItem *current = m_tree->currentItem();
+    if (!current || current == m_tree->topLevelItem(0))
+        return;
+    QTreeWidgetItem *previous = m_tree->itemAbove(current);
+    if (!previous)
+        return;
+    m_tree->setCurrentItem(previous);
+    setText(TreeNodePath(previous, m_tree->TreeDelimeter));
+}
+
+void TTreeCombobox::keyPressEvent(QKeyEvent *event)
+{
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && alt)) {
+        DropDown(!DroppedDown());
+        return;
+    }
+    if (event->key() == Qt::Key_Down) {
+        StepNext();
+        return;
+    }
+    if (event->key() == Qt::Key_Up) {
+        StepPrevious();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TTreeCombobox::wheelEvent(QWheelEvent *event)
+{
+    if (event->angleDelta().y() < 0)
+        StepNext();
+    else if (event->angleDelta().y() > 0)
+        StepPrevious();
+    event->accept();
+}
+
+void TTreeCombobox::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    m_button->setGeometry(width() - 17 - 2, 2, 17, height() - 4);
+}
+
+void TTreeCombobox::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!m_tree->hasFocus())
+        DropDown(false);
+}

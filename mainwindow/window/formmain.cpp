@@ -1,0 +1,540 @@
+#include "mainwindow/window/formmain.h"
+#include "mainwindow/common/adminpass.h"
+#include "mainwindow/common/appexception.h"
+#include "mainwindow/window/commandtable.h"
+#include "mainwindow/window/dirwatch.h"
+#include "mainwindow/common/layoutfile.h"
+#include "mainwindow/window/searchsql.h"
+#include "mainwindow/common/treecomb.h"
+#include "mainwindow/common/warten.h"
+#include "capture/fulltext/ftithread.h"
+#include "documents/handling/docexec.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvmessages.h"
+#include "foundation/dmodul/accessfile.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/db/dberrors.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/registry.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFormMain *FormMain = nullptr;
+
+TFormMain::TFormMain(TDModul &dm, QWidget *parent) : QWidget(parent), m_dm(dm)
+{
+    FormMain = this;
+    setObjectName(QStringLiteral("FormMain"));
+    FormCreate();
+}
+
+void TFormMain::FormCreate()
+{
+    setWindowTitle(ProductTitle);
+    resize(809, 574);
+    m_createdWidth = width();
+    m_createdHeight = height();
+    buildWidgets();
+    createActions();
+    createToolbars();
+    bindActions();
+    createNavigatorMenu();
+    createDatabaseSelect();
+    // The home page is named in its caption and hint; layouts that have no
+    // designer on this platform are not offered.
+    if (TAction *home = Action(QStringLiteral("ActHelpWebHome"))) {
+        home->SetCaption(ProductTitle + QStringLiteral("-Homepage"));
+        home->SetHint(NotYetAvailableHint(QStringLiteral("https://www.quarvo.example/")));
+    }
+    for (const char *name : {"ActOptionsLayout_DocGridFree", "ActOptionsLayout_DBEditEditing", "ActOptionsLoadLayout"})
+        if (TAction *a = Action(QLatin1String(name)))
+            a->SetVisible(false);
+    m_resetMenus = false;
+
+    if (!LoadSettings(m_settings, [this] { m_dm.ReadCommandLineDatabases(QCoreApplication::arguments().mid(1)); }))
+        ShowErrorMessage(QStringLiteral("Fehler beim Lesen der Konfiguration"));
+    loadBarLayout();
+
+    WartenForm = new TWartenForm(this);
+    HinweisForm = new THinweisForm(this);
+    installDataModuleHooks();
+    ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };
+    m_dm.LoadUserList();
+    placePanels(m_settings);
+    UpdateGridOptions();
+    applyAdminIniToWindow();
+    m_selectionText = QStringLiteral("0 markiert");
+    installDropTarget();
+    ShowDatabaseView(false);
+    if (AdminCfg.Watch)
+        StartDirWatch();
+}
+
+void TFormMain::placePanels(const TUserSettings &s)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    QRect bounds;
+    if (!UserSettingsFound) {
+        // A first start for this user: near the top-left corner, as wide as
+        // the full-text box needs, 700 high, never larger than the screen.
+        int w = m_editFti ? m_editFti->x() + m_editFti->width() + 50 + 134 : width();
+        w = qMax(w, 809);
+        if (w > available.width())
+            w = available.width() - 20;
+        int h = 700;
+        if (h > available.height())
+            h = available.height() - 20;
+        bounds = QRect(available.left() + 10, available.top() + 10, w, h);
+        m_panelProjectNav->resize(134, m_panelProjectNav->height());
+        m_splitterProjectNav->setSizes({134, qMax(1, w - 134)});
+    } else {
+        bounds = QRect(s.FormLeft, s.FormTop, s.FormWidth > 0 ? s.FormWidth : width(),
+                       s.FormHeight > 0 ? s.FormHeight : height());
+        // A place stored on another screen arrangement is pulled back onto this one.
+        bounds.setWidth(qMin(bounds.width(), available.width()));
+        bounds.setHeight(qMin(bounds.height(), available.height()));
+        if (!available.intersects(bounds))
+            bounds.moveTopLeft(available.topLeft() + QPoint(10, 10));
+        m_panelProjectNav->setVisible(s.PanelProjectNavVisible);
+        int navWidth = s.PanelProjectNavWidth > 0 ? s.PanelProjectNavWidth : 134;
+        if (navWidth > bounds.width() / 2)
+            navWidth = qRound(bounds.width() / 2.0);
+        m_splitterProjectNav->setSizes({navWidth, qMax(1, bounds.width() - navWidth)});
+        if (s.PanelSearchHeight > 0)
+            m_splitterMain->setSizes({s.PanelSearchHeight, qMax(1, bounds.height() - s.PanelSearchHeight)});
+        m_gridStyle = s.GridStyle;
+    }
+    move(bounds.topLeft());
+    resize(bounds.size());
+    m_btnSearch->setChecked(s.LockSearch);
+    if (TAction *lock = Action(QStringLiteral("ActSearchLock")))
+        lock->SetChecked(s.LockSearch);
+    for (const char *name : {"ActViewGridNormal", "ActViewGridCtrl", "ActViewGridFree"})
+        if (TAction *a = Action(QLatin1String(name)))
+            a->SetChecked(false);
+    const char *styleAction = m_gridStyle == 1 ? "ActViewGridNormal" : m_gridStyle == 3 ? "ActViewGridFree" : "ActViewGridCtrl";
+    if (TAction *a = Action(QLatin1String(styleAction)))
+        a->SetChecked(true);
+}
+
+TUserSettings TFormMain::CurrentUserSettings() const
+{
+    TUserSettings s = m_settings;
+    s.MenuHotColor = Cfg.MenuHotColor;
+    s.FormStateNormal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    if (s.FormStateNormal) {
+        // The place of the frame (as move() takes it) and the size of the client area.
+        s.FormLeft = pos().x();
+        s.FormTop = pos().y();
+        s.FormWidth = width();
+        s.FormHeight = height();
+    }
+    s.PanelSearchHeight = m_panelSearchFields->height();
+    s.PanelProjectNavVisible = !m_panelProjectNav->isHidden();
+    s.PanelProjectNavWidth = m_panelProjectNav->width();
+    s.LockSearch = m_btnSearch->isChecked();
+    s.GridStyle = m_gridStyle;
+    return s;
+}
+
+void TFormMain::installDataModuleHooks()
+{
+    m_dm.RunDocQuery = [this](const QStringList &lines) { RunDocQuery(lines, 0); };
+    m_dm.OnShowAllDocuments = [this] { ShowAllDocuments(); };
+    m_dm.OnDocRecordChanged = [this] { UpdateCurrentDocInfo(); };
+    m_dm.OnDocTypesChanged = [this] { UpdateDocTypeActions(); };
+    m_dm.OnCloseDocDatabase = [this] { CloseDocumentDatabase(); };
+    m_dm.OnBuildDocView = [this] { OpenDocumentDatabaseView(); };
+    m_dm.OnAdminIniChanged = [this] {
+        ApplyAdminIni(AdminIniPath(), [this] { applyAdminIniToWindow(); });
+    };
+    m_dm.OnWriteAdminIni = [] { WriteAdminIni(AdminIniPath()); };
+    // A full build of the index shows its progress in the progress window.
+    m_dm.FtiBuildProgress = [](int position, int count, const QString &text) {
+        if (!WartenForm)
+            return true;
+        if (!WartenForm->isVisible()) {
+            WartenForm->setWindowTitle(QStringLiteral("Volltextindex erstellen"));
+            WartenForm->LabelTop->setVisible(true);
+            WartenForm->BtnCancel->setVisible(true);
+            WartenForm->ProgressBar->setMaximum(qMax(1, count));
+            WartenForm->show();
+        }
+        WartenForm->SetTopText(text);
+        WartenForm->ProgressBar->setValue(qMin(position, WartenForm->ProgressBar->maximum()));
+        QApplication::processEvents();
+        const bool goOn = !WartenForm->Cancelled;
+        if (!goOn || position >= count)
+            WartenForm->close();
+        return goOn;
+    };
+    FtiProgressDisplay = [this](int total, int done) { ShowFtiProgress(total, done); };
+    // The executor adds to the recent documents after this call.
+    ExecutorHooks().EnableReopenMenu = [this] { QTimer::singleShot(0, this, [this] { updateMenuItemStates(); }); };
+    m_dm.OnCreationStep = [] {
+        if (!WartenForm)
+            return;
+        if (!WartenForm->isVisible()) {
+            WartenForm->setWindowTitle(QStringLiteral("Datenbank wird erstellt..."));
+            WartenForm->ProgressBar->setMaximum(40);
+            WartenForm->show();
+        }
+        WartenForm->StepProgress();
+        if (WartenForm->ProgressBar->value() >= WartenForm->ProgressBar->maximum())
+            WartenForm->ProgressBar->setValue(0);
+    };
+}
+
+void TFormMain::removeDataModuleHooks()
+{
+    m_dm.RunDocQuery = nullptr;
+    m_dm.OnShowAllDocuments = nullptr;
+    m_dm.OnDocRecordChanged = nullptr;
+    m_dm.OnDocTypesChanged = nullptr;
+    m_dm.OnCloseDocDatabase = nullptr;
+    m_dm.OnBuildDocView = nullptr;
+    m_dm.OnAdminIniChanged = nullptr;
+    m_dm.OnWriteAdminIni = nullptr;
+    m_dm.FtiBuildProgress = nullptr;
+    m_dm.OnCreationStep = nullptr;
+    FtiProgressDisplay = nullptr;
+    ExecutorHooks().EnableReopenMenu = nullptr;
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    layoutClient();
+    if (!m_shown) {
+        m_shown = true;
+        // The start runs once the window is on the screen.
+        QTimer::singleShot(0, this, [this] { FormShow(); });
+    }
+}
+
+void TFormMain::FormShow()
+{
+    if (m_startDone)
+        return;
+    m_startDone = true;
+    if (!CheckUserLogin())
+        return;
+    applyPrivateDir();   // a wrong folder is reported; the start goes on
+    QStringList report;
+    if (!m_dm.DatabaseAppl.Connected() || !m_dm.DatabaseDoc.Connected()) {
+        // The table caption shows the number of documents.
+        m_dm.OpenStartDatabases(report, false);
+        // The progress of creating new databases ends with the opening.
+        if (WartenForm && WartenForm->isVisible())
+            WartenForm->close();
+    }
+    // Opening the database above built its view through the data module's
+    // hook; one connected before the window was there has none yet.
+    if (!m_dm.DatabaseDoc.Connected())
+        ShowDatabaseView(false);
+    else if (!m_grid || m_grid->GetColumnCount() == 0)
+        OpenDocumentDatabaseView();
+    LoadSqlMenu();
+    if (FirstRun) {
+        m_projectNavigator->expandAll();
+        for (const char *field : {"DOCID", "PRIVAT", "DV", "NOTE"})
+            SetGridColumnVisible(QLatin1String(field), false);
+        ColumnsBestFit();
+        ApplyGridStyle();
+        if (!deleteComponentSettings())   // grid and bar layouts start fresh
+            writeErrorLogQuietly(QStringLiteral("Die gespeicherten Menü- und Tabellenlayouts konnten nicht gelöscht werden."));
+        writeFirstStartFiles();
+        FirstRun = false;
+    }
+    ApplyAdminSecure();
+    if (TAction *group = Action(QStringLiteral("ActViewShowGroupPanel")))
+        group->SetChecked(m_grid && m_grid->ShowGroupPanel());
+    if (TAction *nav = Action(QStringLiteral("ActViewShowProjectNav")))
+        nav->SetChecked(!m_panelProjectNav->isHidden());
+    UpdateCurrentDocInfo();
+    UpdateActions();
+    if (m_grid)
+        m_grid->setFocus();
+    // Without the application database the start ends on the placard.
+    if (!m_dm.DatabaseAppl.Connected())
+        return;
+    SynchronizeFromArguments(QCoreApplication::arguments().mid(1));
+    installActivationHandler();
+}
+
+void TFormMain::SynchronizeFromArguments(const QStringList &arguments)
+{
+    const QString prefix = QStringLiteral("SYNCHRONIZE=");
+    for (const QString &argument : arguments) {
+        if (!argument.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString accessFile = argument.mid(prefix.size());
+        if (SynchronizeFromCommandLine) {
+            SynchronizeFromCommandLine(accessFile);
+            continue;
+        }
+        // The synchronisation dialog is not built yet: the user learns that
+        // nothing was synchronised.
+        ShowErrorMessage(QStringLiteral("Die automatische Datensynchronisierung mit \"") + accessFile
+                         + QStringLiteral("\" ist in dieser Version noch nicht verfügbar."));
+    }
+}
+
+bool TFormMain::deleteComponentSettings()
+{
+    if (ComponentSettingsKey.isEmpty())
+        return true;
+    TRegistry registry;
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    QString key = ComponentSettingsKey;
+    while (key.endsWith(u'\\'))
+        key.chop(1);
+    try {
+        return !registry.KeyExists(key) || registry.DeleteKey(key);
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(e.message());
+        return false;
+    }
+}
+
+void TFormMain::OpenDocumentDatabaseView()
+{
+    m_btnSearch->setChecked(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    {
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        UpdateCaption();
+        try {
+            RunDocQuery(DocumentQueryLines(QStringLiteral("WHERE DocID=1")), 1, false);
+        } catch (const EDatabaseError &) {
+            RunDocQuery(DocumentQueryLines(QString()), 1, false);
+        }
+    }
+    if (!m_dm.DokSQL.Active()) {
+        m_dm.CloseDocDB();
+        ShowDatabaseView(false);
+        return;
+    }
+    CreateGridColumns();
+    if (const TQvDBField *project = m_dm.QvDBFields ? m_dm.QvDBFields->GetDBField(QStringLiteral("PROJECT")) : nullptr)
+        m_labelProjectNav->setText(QStringLiteral("  ") + project->Caption + QStringLiteral("-Navigator"));
+    if (UserSettingsFound) {
+        m_grid->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.DBGridDoc"));
+    } else if (FileExists(ProgramPath + QStringLiteral("default.grd"))) {
+        m_grid->LoadFromIniFile(ProgramPath + QStringLiteral("default.grd"));
+        ColumnsBestFit();
+    } else {
+        ColumnsBestFit();
+    }
+    LoadLayoutFile(m_dm.DocumentLayoutPath(false));
+    LoadPrjNavItems();
+    LoadFieldCaptions();
+    if (m_btnSearch->isChecked() || (Action(QStringLiteral("ActSearchLock")) && Action(QStringLiteral("ActSearchLock"))->Checked()))
+        ActSearchExecute();
+    else
+        SearchAllDocuments();
+    m_btnSearch->setChecked(Action(QStringLiteral("ActSearchLock"))->Checked());
+    ShowDatabaseView(true);
+    ApplyGridStyle();
+    UpdateDocTypeActions();
+    UpdateActions();
+}
+
+bool TFormMain::CloseDocumentDatabase()
+{
+    if (m_dm.IsFtiThreadRunning()) {
+        ShowIndexUpdateRunning();
+        return false;
+    }
+    int position = 1;
+    try {
+        SaveSearchFieldValues();
+        position = 2;
+        if (m_grid && m_grid->GetColumnCount() > 0)
+            m_grid->SaveToRegistry(ComponentSettingsKey + QStringLiteral("FormMain.DBGridDoc"));
+        UserSettingsFound = true;
+        position = 3;
+        m_dm.CloseDocDB();
+        position = 4;
+        CurrCfg.Caption.clear();
+        CurrCfg.DocDbFile.clear();
+        CurrCfg.DocDbPath.clear();
+        UpdateCaption();
+        UpdateDocTypeActions();
+        ClearRecentDocuments();
+        position = 5;
+        destroyLayout();
+        position = 6;
+        ClearGridColumns();
+        position = 7;
+        UpdateActions();
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(QStringLiteral("TFormMain.CloseDocumentDatabase, Exception bei Pos. ") + QString::number(position)
+                             + QStringLiteral(": ") + e.message());
+    }
+    return true;
+}
+
+bool TFormMain::ReopenDocumentDatabase()
+{
+    const QString file = CurrCfg.DocDbFile;
+    if (!CloseDocumentDatabase())
+        return false;
+    if (!file.isEmpty())
+        m_dm.OpenDatabaseFile(file);
+    return true;
+}
+
+void TFormMain::ShowDatabaseView(bool visible)
+{
+    m_panelMain->setVisible(visible);
+    if (!visible && !m_placard) {
+        m_placard = new QWidget(this);
+        m_placard->setObjectName(QStringLiteral("Placard"));
+        auto *layout = new QVBoxLayout(m_placard);
+        layout->setContentsMargins(110, 80, 20, 20);
+        layout->addWidget(new QLabel(QStringLiteral("Es ist keine Dokumentdatenbank (Archiv) geöffnet"), m_placard));
+        auto *open = new QLabel(QStringLiteral("<a href=\"open\" style=\"color:blue\">Dokumentdatenbank öffnen</a>"), m_placard);
+        open->setToolTip(QStringLiteral("Öffnet eine Dokumentdatenbank (Archiv)"));
+        layout->addWidget(open);
+        auto *help = new QLabel(QStringLiteral("<a href=\"help\" style=\"color:blue\">Online-Hilfe</a>"), m_placard);
+        help->setToolTip(QStringLiteral("Hilfethema \"Datenbank öffnen\""));
+        connect(help, &QLabel::linkActivated, this, [] { ShowHelpContext(514); });
+        layout->addWidget(help);
+        layout->addStretch();
+    }
+    if (m_placard)
+        m_placard->setVisible(!visible);
+    layoutClient();
+}
+
+void TFormMain::UpdateCaption()
+{
+    QString caption = ProductTitle + QStringLiteral(" - ") + CurrentUserName;
+    if (IsAdmin)
+        caption += QStringLiteral(" (Admin)");
+    if (!CurrCfg.Caption.isEmpty())
+        caption += QStringLiteral(" an ") + CurrCfg.Caption;
+    setWindowTitle(caption);
+}
+
+void TFormMain::AddSampleDocuments()
+{
+    m_dm.AddDemoDocuments();
+    ColumnsBestFit();
+    UpdateDocumentCount();
+}
+
+void TFormMain::ApplyAdminSecure()
+{
+    UpdateMainMenuVisibility();
+    const bool admin = IsAdmin;
+    auto hide = [this, admin](std::initializer_list<const char *> names, bool locked) {
+        for (const char *n : names)
+            if (TAction *a = Action(QLatin1String(n)))
+                a->SetVisible(admin || !locked);
+    };
+    const TAdminCfgRec &c = AdminCfg;
+    hide({"ActFileDbImport", "ActFileDbCheckFiles", "ActFileDbRepair", "ActFileDBFields", "ActFileDBNew",
+          "ActFileDbChangeFilePath", "ActEditReplaceValues", "ActFileDbMatch", "ActFileDbProperties"},
+         c.HideDBTools);
+    hide({"ActDocDelete", "ActDocVersDelete"}, c.HideDocDelete);
+    hide({"ActDocDefaultEntries"}, c.HideDocDefaults);
+    hide({"ActSearchDefineSQL"}, c.HideSQL);
+    hide({"ActOptionsLayout_SearchFields", "ActOptionsLayout_DBEditDefault", "ActOptionsLayout_DBEditDrawing",
+          "ActOptionsLayout_DBEditOther", "ActOptionsLoadLayout", "ActViewGridColCustomiz", "ActOptionsExBarReset",
+          "ActOptionsExBarCustomizing"},
+         c.HideLayoutCustomize);
+    hide({"ActOptionsChoiceLists"}, c.HideItemList);
+    hide({"ActOptionsApplication", "ActMegaCadExecuteAssist"}, c.HideDoctype);
+    hide({"ActAdminPreferences"}, c.HideOptions);
+    hide({"ActOptionsAssist"}, c.HideDoctype || c.HideItemList);
+    for (const char *n : {"ActOptionsUpdateLayoutFile", "ActAdminQvAPI", "ActAdminOpenIni"})
+        if (TAction *a = Action(QLatin1String(n)))
+            a->SetVisible(admin);
+    UpdateCaption();
+}
+
+void TFormMain::destroyLayout()
+{
+    m_projectSearchControl = nullptr;
+    const QList<QWidget *> children = m_panelSearchFields->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (qsizetype i = children.size() - 1; i >= 0; --i)
+        if (IsQvLayCompo(children.at(i)))
+            delete children.at(i);
+}
+
+bool TFormMain::FormCloseQuery()
+{
+    try {
+        // A pending edit is posted; when that fails the user sees why and the
+        // window stays open, so the edit is not lost.
+        if (m_dm.DokSQL.Active() && (m_dm.DokSQL.State() == dsEdit || m_dm.DokSQL.State() == dsInsert)) {
+            try {
+                m_dm.DokSQL.Post();
+            } catch (const Exception &e) {
+                ShowErrorMessage(e.message());
+                return false;
+            }
+        }
+        if (m_dm.IsFtiThreadRunning()) {
+            ShowIndexUpdateRunning();
+            return false;
+        }
+        // Files that folder watching found and that wait to be taken over.
+        if (m_dirWatchQueue && m_dirWatchQueue->Count() > 0) {
+            switch (AskTakeOverWatchedFiles()) {
+            case mrYes:
+                BatchDirWatchFilelist();
+                return false;
+            case mrNo:
+                break;
+            default:
+                return false;
+            }
+        }
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(QStringLiteral("Fehler beim Programmende: ") + e.message());
+    }
+    return true;
+}
+
+void TFormMain::FormClose()
+{
+    try {
+        m_settings = CurrentUserSettings();
+        SaveSettings(m_settings);
+        CloseDocumentDatabase();
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(QStringLiteral("Exception beim Schließen des Programms: ") + e.message());
+    }
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+

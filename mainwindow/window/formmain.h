@@ -1,0 +1,422 @@
+#pragma once
+// TFormMain: the program's main window. It owns the document grid, the search
+// panel, the project navigator, the status bar, the toolbars and every command
+// of the window. Its members are split by topic over several files:
+//   formmain.cpp         creation, the start sequence, opening and closing the
+//                        document database view, caption, closing the window
+//   formmain_widgets.cpp the panels, the search panel's own controls, status bar
+//   formmain_bars.cpp    the bar manager and its toolbars, placing the client area
+//   formmain_actions.cpp the command table as actions, their handlers, enabled states
+// (the bar manager and the grid are never used in the same file: their
+// enumerations share names)
+//   formmain_search.cpp  the search panel, the search commands and RunDocQuery
+//   formmain_grid.cpp    grid columns, styles, header menu, the navigator
+//   formmain_docs.cpp    open, print and preview, selection and current document
+//   formmain_status.cpp  status bar, table caption, document count
+#include "mainwindow/common/optionen.h"
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QTreeWidgetItem;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class TAction;
+class TDModul;
+class TDocGridFree;
+class TQvDBField;
+class TQvTreeView;
+class TuxBarItem;
+class TuxBarButton;
+class TuxBarManager;
+class TuxBarPopupMenu;
+class TuxDBGrid;
+class TuxDBTreeListColumn;
+class TuxTreeListNode;
+class TDirMonitor;
+class TDirWatchQueue;
+struct TDirWatchFilter;
+class QMimeData;
+class TStringList;
+
+class TFormMain : public QWidget
+{
+public:
+    explicit TFormMain(TDModul &dm, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    TDModul &DM() const { return m_dm; }
+
+    // ---- life cycle (formmain.cpp)
+    // The start sequence of the first showing: databases, view, first start.
+    void FormShow();
+    // The user check of the start: the system's user name, else the login
+    // dialog; a new name joins users.itm. False: the program ends (Terminated()).
+    bool CheckUserLogin();
+    bool Terminated() const { return m_terminated; }
+    // Applies changed options: grid options, the full-text box, index server.
+    void ApplyOptions();
+    // The application's activation: the index of the document opened last
+    // is brought up to date from its file (formmain_start.cpp).
+    void UpdateFtiOnActivate();
+    // The application's exception handler while the window lives: the
+    // message goes to Error.log and to an error box.
+    void AppException(const QString &message);
+    bool ActivationHandlerInstalled() const { return bool(m_activationHandler); }
+    // What the administrator login asks (tests answer it); unset: the password dialog.
+    TPasswordPrompt AdminPasswordPrompt;
+    bool FormCloseQuery();
+    void FormClose();
+    void OpenDocumentDatabaseView();
+    bool CloseDocumentDatabase();
+    // False when closing was refused (the view stays as it was).
+    bool ReopenDocumentDatabase();
+    void ShowDatabaseView(bool visible);
+    void ApplyAdminSecure();
+    void UpdateCaption();
+    void AddSampleDocuments();
+    // The window state the settings store writes.
+    TUserSettings CurrentUserSettings() const;
+
+    // ---- commands (formmain_actions.cpp)
+    TAction *Action(const QString &name) const;
+    QStringList ActionNames() const;
+    // Runs a command as a click on it would (false when it is disabled or has no handler).
+    bool ExecuteAction(const QString &name);
+    // Sets the enabled state of every command (the window does so after each change).
+    void UpdateActions();
+    TuxBarManager *BarManager() const { return m_barManager; }
+    // A menu of the menu bar by its name ("MMainMenuFile", ...), or nullptr.
+    TuxBarItem *MainMenu(const QString &name) const;   // formmain_menus.cpp
+    // The administrator menu follows the administrator mode.
+    void UpdateMainMenuVisibility();
+    // The saved queries of the menu "Ab&fragen", read from sqlmnu.itm.
+    void LoadSqlMenu();
+    // Empties the recent documents and disables "&Erneut öffnen".
+    void ClearRecentDocuments();
+
+    // ---- search (formmain_search.cpp)
+    QString BuildSearchWhere();
+    QString FieldSearchTerm(const QString &fieldName, const QString &input);
+    QString ProjectFilter();
+    QString GetSelectedProject();
+    // Runs SQL lines in the document query: mode 1 opens, 2 executes, 0 decides
+    // by the text. expand: the lines go through the placeholder expander first
+    // (never for lines built from what the user typed).
+    void RunDocQuery(const QStringList &lines, int mode, bool expand = true);
+    void QueryDocuments(const QString &where, const QString &order = QString());
+    void ShowAllDocuments();
+    void SearchAllDocuments();
+    void ActSearchExecute(bool fromNavigator = false);
+    void ClearSearchPanel();
+    void LoadLayoutFile(const QString &path);
+    void SaveSearchFieldValues();
+    void SearchFieldChange(QWidget *sender);
+    void SearchFieldExit(QWidget *sender);
+    void SuchTimerOnTimer();
+    QLineEdit *EditFTI() const { return m_editFti; }
+    QWidget *PanelSearchFields() const { return m_panelSearchFields; }
+    QTimer *SuchTimer() const { return m_suchTimer; }
+    // The search-panel control of a field (nullptr when the layout has none).
+    QWidget *SearchControl(const QString &fieldName) const;
+    // A search in one field through an input box (the list "Suche nach Feldern").
+    void SearchOtherFields(const QString &fieldName);
+    // Runs a saved query: the lines of the SQL file path (an item of "Ab&fragen").
+    void GespAbfrageClick(const QString &caption, const QString &path);
+    // "&Abfrage ausführen...": the lines of an SQL file the user chooses.
+    void ActSearchSQLExecuteExecute();
+    // The fields of "Suche nach Feldern": caption + "..." and field name, in
+    // the order of the document query.
+    QList<QPair<QString, QString>> SearchMenuFields() const { return m_searchFields; }
+    // What an input box asks (tests answer it); unset: the real input dialog.
+    std::function<bool(const QString &caption, const QString &prompt, QString &value)> InputQueryHook;
+
+    // ---- layout commands (layoutcommands.cpp)
+    void ActOptionsUpdateLayoutFileExecute();
+    void ActOptionsLoadLayoutExecute();
+
+    // ---- grid and navigator (formmain_grid.cpp)
+    TuxDBGrid *DokDBGrid() const { return m_grid; }
+    // The large view (grid style 3).
+    TDocGridFree *DocGridFree() const { return m_docGridFree; }
+    TQvTreeView *ProjectNavigator() const { return m_projectNavigator; }
+    void CreateGridColumns();
+    void ClearGridColumns();
+    void SetGridColumnVisible(const QString &fieldName, bool visible);
+    void UpdateGridOptions();
+    void ApplyGridStyle();
+    void ColumnsBestFit();
+    void LoadFieldCaptions();
+    void SetNavigatorFirstNode();
+    void LoadPrjNavItems();
+    // ---- navigator editing and the database list (formmain_navigator.cpp)
+    // Writes the tree into the PROJECT choice list and reopens the database
+    // with the node of selectLine selected ("" the first node).
+    void SavePrjNavItems(const QString &selectLine = QString());
+    void PrjNavNewItem();
+    void PrjNavNewSubItem();
+    void PrjNavEditItem();
+    void PrjNavDelItem();
+    // What opening the navigator's pop-up menu sets (visible and enabled entries).
+    void PreparePrjNavMenu();
+    QMenu *NavigatorMenu() const;
+    QComboBox *CmBxDBSelect() const { return m_cmBxDBSelect; }
+    QWidget *PanelCmbxDBSelect() const { return m_panelCmbxDBSelect; }
+    void CmBxDBSelectDropDown();
+    void CmBxDBSelectChange();
+    void ActViewShowDBSelectExecute();
+    // The header menu's commands on a column.
+    void HeaderSortAscending(TuxDBTreeListColumn *column);
+    void HeaderSortDescending(TuxDBTreeListColumn *column);
+    void HeaderResetSorting();
+    void HeaderRemoveColumn(TuxDBTreeListColumn *column);
+    void HeaderAlign(TuxDBTreeListColumn *column, int alignment);
+    void HeaderBestFit(TuxDBTreeListColumn *column);
+    // What the header menu shows for a column: its checks and which entries
+    // are enabled or visible.
+    struct THeaderMenuState
+    {
+        bool SortUp = false, SortDown = false, Sortable = false, AnySorted = false, AnyGrouped = false;
+        bool CanGroup = false, CanRemove = false;
+        int Alignment = 0;   // TAlignment
+    };
+    THeaderMenuState HeaderMenuState(TuxDBTreeListColumn *column) const;
+    // The column becomes the innermost grouping level.
+    void HeaderGroupByColumn(TuxDBTreeListColumn *column);
+    // Removes the grouping levels, the last one first.
+    void EndGrouping();
+    bool AnyColumnGrouped() const;
+    // The column of the last right click on the header or the group panel.
+    TuxDBTreeListColumn *HeaderColumn() const { return m_headerColumn; }
+    // The header menu "PopupDokDBGridHeader" and the grid's menu "DokTablePopup"
+    // (formmain_menus.cpp): prepared for the column and opened at a screen point.
+    void PopupHeaderMenu(TuxDBTreeListColumn *column, const QPoint &screenPoint);
+    void PopupTableMenu(const QPoint &screenPoint);
+    TuxBarPopupMenu *HeaderMenu() const { return m_headerMenu; }
+    TuxBarPopupMenu *TableMenu() const { return m_tableMenu; }
+    // The drop-down of a document-bar button ("PopupNewDoc", ...), and the button of a command that has one.
+    TuxBarPopupMenu *DropDownPopup(const QString &name) const { return m_dropDownPopups.value(name); }
+    TuxBarButton *DropDownButton(const QString &command) const { return m_dropDownButtons.value(command); }
+    void ActViewShowGroupPanelExecute();
+    int GridStyle() const { return m_gridStyle; }
+    void SetGridStyle(int style);
+
+    // ---- documents (formmain_docs.cpp)
+    void ActDocOpenExecute();
+    // "Öffnen mit": the program the user names opens each selected document.
+    void ActDocOpenWithExecute();
+    // "Ausführen...": the same dialog names a program that runs on its own.
+    void ActFileExecuteExecute();
+    void ActDocPrintExecute();
+    void ActDocPreviewExecute();
+    void DokDBGridSelectedCountChange();
+    void UpdateCurrentDocInfo();
+    void UpdateDocTypeActions();
+    // The visible user-defined commands of the current document's type (the
+    // list "benutzerdefinierte Befehle"), filled by UpdateDocTypeActions.
+    QStringList OtherCommandNames() const { return m_otherCommands; }
+    // Runs a user-defined command for each selected document whose type has it.
+    void MDocOtherCmdsClick(const QString &command);
+    // Opens a document of the recent list ("<docid>: <name>").
+    void MDocOpenLastItemsClick(const QString &item);
+    void ActDocApiShowPropDlgExecute();
+    void ActDocExplorerExecute();
+    // The document type's icon beside the table caption (nullptr: none shown).
+    QLabel *IconImage() const { return m_iconImage; }
+    // Moves the document query to each selected row in turn and runs act.
+    void ForEachSelectedDocument(const std::function<void()> &act);
+    // The printer choice before printing; unset: the print dialog. Gives the
+    // chosen printer, or false when cancelled.
+    std::function<bool(QString &printer)> ChoosePrinterHook;
+
+    // ---- files that become documents (formmain_import.cpp)
+    // The import defaults of admin.ini expanded for the file, then the presets.
+    TStringList BuildImportValues(const TStringList &presets, const QString &sourceFile);
+    // One new document per file (the type by its extension); gives the number added.
+    int ImportFilesAsDocuments(const QStringList &files, const TStringList &presets);
+    // The field values a drop point implies: the navigator node's project, a
+    // grid row's grouped values (the document query moves to the row), and
+    // the selected project with the project preselection.
+    TStringList GetDropFieldValues(QWidget *target, const QPoint &globalPoint);
+    bool GetGroupFieldValues(TStringList &values, TuxTreeListNode *node);
+    // Files dropped at a screen point on the window, the grid or the navigator.
+    bool DropFiles(QWidget *target, const QPoint &globalPoint, const QStringList &files);
+
+    // ---- folder watching (formmain_dirwatch.cpp)
+    void StartDirWatch();
+    void StopDirWatch();
+    bool DirWatchRunning() const;
+    // Running on the folder and subfolder setting of the options.
+    bool DirWatchKeepsSettings() const;
+    TDirWatchQueue *DirWatchQueue() const;
+    QString DirWatchFolder() const;
+    void DirWatchTimerOnTimer();
+    // Takes the queued files over (only while the window is active and no
+    // record is edited); gives the number of documents added.
+    int BatchDirWatchFilelist();
+    bool ImportWatchedFile(const QString &fileName);
+    void ShowDirWatchFileList();
+    // The developer menu's switches: taking files over paused, events logged.
+    bool DirWatchPaused() const;    // formmain_menus.cpp
+    bool DirWatchLogging() const;
+
+    // ---- closing
+    // Asked at closing: the menu and grid layouts of this user are deleted.
+    void RequestMenuReset(bool on) { m_resetMenus = on; }
+    bool MenuResetRequested() const { return m_resetMenus; }
+    // Synchronizes with each access file given as "SYNCHRONIZE=<file>" (any
+    // letter case), in argument order.
+    void SynchronizeFromArguments(const QStringList &arguments);
+    std::function<void(const QString &accessFile)> SynchronizeFromCommandLine;
+
+    // ---- status (formmain_status.cpp)
+    void SetStatusText(const QString &text);
+    QString StatusText() const;
+    void UpdateTableCaption();
+    // The count of the documents found, in the table caption and in
+    // DocumentCount. Unless the grid reads every record, it follows when the
+    // application is next idle (pending until then).
+    void UpdateDocumentCount();
+    bool DocumentCountPending() const;
+    QString TableCaption() const;
+    void SetTableTitle(const QString &title) { m_tableTitle = title; }
+    void ShowFtiProgress(int max, int position);
+    QProgressBar *StatusProgressBar() const { return m_statusProgress; }
+    int DocumentCount = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildWidgets();
+    void createBarManager();   // formmain_bars.cpp
+    void loadBarLayout();
+    QWidget *createGrid();     // formmain_grid.cpp
+    QWidget *createLargeView();
+    void loadChoiceList(const QString &fieldName);
+    void addSearchField(const TQvDBField &description);   // "Suche nach Feldern"
+    void createActions();
+    void createToolbars();
+    void createMainMenu();                              // formmain_menus.cpp
+    void createDeveloperItems();
+    void createDropDownPopups();                        // formmain_bars.cpp
+    void createFilterBar();
+    // Entries by name: a command ("Act..."), an entry of the header menu
+    // ("Popup..."), an item of the window ("M..."), "-" a separator.
+    void fillPopupMenu(TuxBarPopupMenu *menu, std::initializer_list<const char *> names);
+    void createPopupMenus();
+    TuxBarItem *commandItem(const QString &actionName); // the one bar item of a command
+    void updateMenuLists();      // the menu lists from the window's lists
+    void updateMenuItemStates(); // enabled states of the menu lists
+    void bindActions();
+    void installDataModuleHooks();
+    void terminateProgram();      // formmain_start.cpp
+    void updateTypeIcon();        // formmain_docs.cpp
+    void createNavigatorMenu();   // formmain_navigator.cpp
+    void createDatabaseSelect();
+    int projectListIndex() const;
+    bool isNavigatorFirstNode(const QTreeWidgetItem *node) const;
+    void writeFirstStartFiles();
+    bool applyPrivateDir();
+    void applyAdminIniToWindow();   // what admin.ini sets in the window
+    void installActivationHandler();
+    void removeDataModuleHooks();
+    void layoutClient();
+    void destroyLayout();
+    void placePanels(const TUserSettings &settings);
+    void runSqlFile(const QString &path, const QString &title);
+    // The open dialog for an existing file ("" when cancelled or the file is gone).
+    QString chooseFileToOpen(const QString &title, const QString &folder, const QString &filter);
+    bool inputQuery(const QString &caption, const QString &prompt, QString &value);
+    void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
+    void headerMouseUp(int x, int y);
+    int importOneFile(QString file, const TStringList &presets, bool showEditor);
+    static QStringList droppedFiles(const QMimeData *data);
+    bool handleDropEvent(QWidget *receiver, QEvent *event);
+    void installDropTarget();
+    TDirWatchFilter dirWatchFilter();
+    bool canTakeOverWatchedFiles() const;
+    void storeWatchedFile(const QString &file, bool move);
+    bool deleteComponentSettings();   // false when the key stays
+
+    TDModul &m_dm;
+    TUserSettings m_settings;
+    bool m_shown = false;
+    bool m_startDone = false;
+    bool m_terminated = false;
+    QMetaObject::Connection m_activationHandler;
+    TuxBarManager *m_barManager = nullptr;   // owned (deleted by the destructor)
+    QHash<QString, TuxBarItem *> m_commandItems;   // owned by the bar manager
+    QHash<QString, TuxBarItem *> m_menus;          // the menu bar's menus, owned by the bar manager
+    QHash<QString, TuxBarItem *> m_headerItems;    // the header menu's own entries
+    TuxBarPopupMenu *m_headerMenu = nullptr;       // owned (deleted before the bar manager)
+    TuxBarPopupMenu *m_tableMenu = nullptr;
+    QHash<QString, TuxBarPopupMenu *> m_dropDownPopups;   // the toolbar buttons' drop-downs, owned by the bar manager
+    QHash<QString, TuxBarButton *> m_dropDownButtons;     // by command, owned by the bar manager
+    QHash<QString, TAction *> m_actions;
+    QStringList m_actionOrder;
+    QHash<QString, std::function<void()>> m_handlers;
+
+    QWidget *m_panelMain = nullptr;
+    QSplitter *m_splitterProjectNav = nullptr;
+    QWidget *m_panelProjectNav = nullptr;
+    QLabel *m_labelProjectNav = nullptr;
+    TQvTreeView *m_projectNavigator = nullptr;
+    QMenu *m_popupPrjNav = nullptr;
+    QMenu *m_prjNavChoicelist = nullptr;
+    QWidget *m_panelCmbxDBSelect = nullptr;
+    QComboBox *m_cmBxDBSelect = nullptr;
+    QSplitter *m_splitterMain = nullptr;
+    QWidget *m_panelSearchFields = nullptr;
+    QToolButton *m_btnLockSearch = nullptr;
+    QToolButton *m_btnSearch = nullptr;
+    QLabel *m_labelFti = nullptr;
+    QLineEdit *m_editFti = nullptr;
+    QWidget *m_panelDBGrid = nullptr;
+    QLabel *m_panelTableInfo = nullptr;
+    QLabel *m_iconImage = nullptr;
+    TuxDBGrid *m_grid = nullptr;
+    TDocGridFree *m_docGridFree = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QLabel *m_statusText = nullptr;
+    QProgressBar *m_statusProgress = nullptr;
+    QTimer *m_suchTimer = nullptr;
+    QTimer *m_updateTimer = nullptr;
+    QWidget *m_placard = nullptr;
+    QPointer<QWidget> m_projectSearchControl;
+    TuxDBTreeListColumn *m_headerColumn = nullptr;
+
+    QStringList m_otherCommands;
+    QList<QPair<QString, QString>> m_searchFields;
+    QList<TuxBarItem *> m_sqlMenuButtons;   // owned by the bar manager
+    QString m_tableTitle;
+    QString m_countText;
+    bool m_countQueued = false;
+    void countDocuments();
+    QString m_selectionText = QStringLiteral("0 markiert");
+    int m_gridStyle = 2;
+    int m_searchCount = 0;
+    int m_createdWidth = 0, m_createdHeight = 0;
+    bool m_runningQuery = false;
+    bool m_resetMenus = false;
+    std::unique_ptr<TDirWatchQueue> m_dirWatchQueue;
+    std::unique_ptr<TDirMonitor> m_dirMonitor;
+    QTimer *m_dirWatchTimer = nullptr;
+};
+
+// The one main window (nullptr while there is none).
+extern TFormMain *FormMain;

@@ -1,0 +1,234 @@
+// The commands of the main window: one action per row of the command table,
+// the handlers of the commands that are built, the toolbars, shortcuts and
+// the enabled state of every command.
+#include "mainwindow/window/commandtable.h"
+#include "mainwindow/window/formmain.h"
+#include "mainwindow/common/optionen.h"
+#include "mainwindow/window/searchsql.h"
+#include "mainwindow/common/treecomb.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/dmodul/dmodul.h"
+#include "foundation/dmodul/dmshared.h"
+#include "platform/runtime/paths.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// The window's command keys, handled before the control that has the focus
+// sees them: Ctrl+A searches all documents also while the cursor is in a
+// search field (whose own Ctrl+A would select its text).
+class TCommandKeys : public QObject
+{
+public:
+    TCommandKeys(QWidget *window, QHash<QKeyCombination, QString> keys, std::function<void(const QString &)> run)
+        : QObject(window), m_window(window), m_keys(std::move(keys)), m_run(std::move(run)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto found = m_keys.constFind(key->keyCombination());
+        if (found == m_keys.cend())
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();   // the key press comes through as such
+            return true;
+        }
+        m_run(found.value());
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    QHash<QKeyCombination, QString> m_keys;
+    std::function<void(const QString &)> m_run;
+};
+
+} // namespace
+
+void TFormMain::createActions()
+{
+    QHash<QKeyCombination, QString> keys;
+    for (const TCommandDef &def : MainCommandTable()) {
+        auto *action = new TAction();
+        const QString name = QString::fromLatin1(def.Name);
+        action->SetCaption(QString::fromUtf8(def.Caption));
+        action->SetHelpContext(def.HelpContext);
+        const QString shortHint = QString::fromUtf8(def.ShortHint), longHint = QString::fromUtf8(def.LongHint);
+        action->SetHint(shortHint == longHint ? shortHint : shortHint + QLatin1Char('|') + longHint);
+        action->SetChecked(def.Checked);
+        m_actions.insert(name, action);
+        m_actionOrder << name;
+        const QString key = QString::fromLatin1(def.ShortCut);
+        if (!key.isEmpty())
+            keys.insert(QKeySequence(key)[0], name);
+    }
+    qApp->installEventFilter(new TCommandKeys(this, keys, [this](const QString &name) { ExecuteAction(name); }));
+}
+
+TAction *TFormMain::Action(const QString &name) const { return m_actions.value(name); }
+
+QStringList TFormMain::ActionNames() const { return m_actionOrder; }
+
+bool TFormMain::ExecuteAction(const QString &name)
+{
+    TAction *action = Action(name);
+    if (!action || !m_handlers.contains(name))
+        return false;
+    UpdateActions();
+    if (!action->Enabled() || !action->Visible())
+        return false;
+    m_handlers.value(name)();
+    UpdateActions();
+    return true;
+}
+
+void TFormMain::bindActions()
+{
+    auto on = [this](const char *name, std::function<void()> handler) {
+        m_handlers.insert(QLatin1String(name), std::move(handler));
+        if (TAction *a = Action(QLatin1String(name)))
+            a->OnExecute = [this, n = QString::fromLatin1(name)](TObject *) {
+                if (m_handlers.contains(n))
+                    m_handlers.value(n)();
+            };
+    };
+    on("ActFileExit", [this] { close(); });
+    on("ActFileDbClose", [this] {
+        if (CloseDocumentDatabase())
+            ShowDatabaseView(false);
+    });
+    on("ActDocOpen", [this] { ActDocOpenExecute(); });
+    on("ActDocOpenWith", [this] { ActDocOpenWithExecute(); });
+    on("ActFileExecute", [this] { ActFileExecuteExecute(); });
+    on("ActDocPrint", [this] { ActDocPrintExecute(); });
+    on("ActDocPreview", [this] { ActDocPreviewExecute(); });
+    on("ActSearchExecute", [this] { ActSearchExecute(false); });
+    on("ActSearchLock", [this] {
+        const bool down = !m_btnSearch->isChecked();
+        m_btnSearch->setChecked(down);
+        Action(QStringLiteral("ActSearchLock"))->SetChecked(down);
+        if (down) {
+            m_tableTitle = QStringLiteral("Tabelle: Suchergebnis");
+            QueryDocuments(BuildSearchWhere());
+        }
+    });
+    on("ActSearchCurrent", [this] {
+        m_tableTitle = QStringLiteral("Tabelle: Suchergebnis");
+        QueryDocuments(BuildSearchWhere());
+    });
+    on("ActSearchAll", [this] { SearchAllDocuments(); });
+    on("ActSearchClearEdits", [this] { ClearSearchPanel(); });
+    on("ActSearchReset", [this] {
+        m_btnSearch->setChecked(false);
+        ClearSearchPanel();
+        m_suchTimer->stop();
+        SearchAllDocuments();
+        m_tableTitle = QStringLiteral("Tabelle: Alle Dokumente");
+        UpdateTableCaption();
+        m_btnSearch->setChecked(Action(QStringLiteral("ActSearchLock"))->Checked());
+    });
+    on("ActSearchFulltextIndex", [this] {
+        QString words;
+        if (!inputQuery(QStringLiteral("Suche im Gesamtindex"), QStringLiteral("Geben Sie die gesuchten Wörter ein"), words)
+            || words.trimmed().isEmpty())
+            return;
+        Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
+        Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
+        m_tableTitle = QStringLiteral("Tabelle: Suche im Volltextindex");
+        if (words.size() < 20)
+            m_tableTitle += QStringLiteral(" nach: \"") + words + QLatin1Char('"');
+        const QString condition = m_dm.BuildFullTextCondition(WildcardsToSql(words), QStringLiteral("AND"));
+        QueryDocuments(QStringLiteral("WHERE ") + condition);
+    });
+    on("ActSearchLastSearch", [this] {
+        const QStringList last = m_dm.PrevDocSql.toQStringList();
+        m_tableTitle = QStringLiteral("Tabelle: Letze Suche");
+        RunDocQuery(last, 1, false);
+    });
+    on("ActSearchSQLExecute", [this] { ActSearchSQLExecuteExecute(); });
+    on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
+    on("ActViewShowDBSelect", [this] { ActViewShowDBSelectExecute(); });
+    on("ActDocApiShowPropDlg", [this] { ActDocApiShowPropDlgExecute(); });
+    on("ActDocExplorer", [this] { ActDocExplorerExecute(); });
+    on("ActOptionsUpdateLayoutFile", [this] { ActOptionsUpdateLayoutFileExecute(); });
+    on("ActOptionsLoadLayout", [this] { ActOptionsLoadLayoutExecute(); });
+    on("ActViewGridNormal", [this] { SetGridStyle(1); });
+    on("ActViewGridCtrl", [this] { SetGridStyle(2); });
+    on("ActViewGridFree", [this] { SetGridStyle(3); });
+    on("ActViewShowGroupPanel", [this] { ActViewShowGroupPanelExecute(); });
+    on("ActViewEndGrouping", [this] { EndGrouping(); });
+    on("ActViewFullExpand", [this] { m_grid->FullExpand(); });
+    on("ActViewFullCollapse", [this] { m_grid->FullCollapse(); });
+    on("ActViewGridColCustomiz", [this] { m_grid->ColumnsCustomizing(); });
+    on("ActViewShowProjectNav", [this] {
+        const bool show = m_panelProjectNav->isHidden();
+        m_panelProjectNav->setVisible(show);
+        Action(QStringLiteral("ActViewShowProjectNav"))->SetChecked(show);
+    });
+
+    connect(m_btnLockSearch, &QToolButton::clicked, this, [this] { ExecuteAction(QStringLiteral("ActSearchLock")); });
+    connect(m_btnSearch, &QToolButton::clicked, this, [this](bool down) {
+        // A click on the search button searches once; held down by the lock it searches while typing.
+        if (!Action(QStringLiteral("ActSearchLock"))->Checked())
+            m_btnSearch->setChecked(false);
+        if (down || !Action(QStringLiteral("ActSearchLock"))->Checked())
+            ActSearchExecute(true);
+    });
+
+    // Commands whose windows are not built yet are there, disabled, and say so.
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        if (m_handlers.contains(it.key()))
+            continue;
+        it.value()->SetEnabled(false);
+        it.value()->SetHint(NotYetAvailableHint(it.value()->Hint()));
+    }
+}
+
+void TFormMain::UpdateActions()
+{
+    if (m_actions.isEmpty())
+        return;
+    const bool connected = m_dm.DatabaseDoc.Connected();
+    const bool open = m_dm.DokSQL.Active();
+    const bool browsing = open && m_dm.DokSQL.State() == dsBrowse;
+    const int selected = open && m_grid ? m_grid->GetSelectedCount() : 0;
+    const bool editingAllowed = (IsAdmin || AdminCfg.AllowEditAll) && open;
+    for (const TCommandDef &def : MainCommandTable()) {
+        const QString name = QString::fromLatin1(def.Name);
+        TAction *a = Action(name);
+        if (!a || !m_handlers.contains(name))
+            continue;
+        switch (def.Enabling) {
+        case erDocDBConnected:
+        case erSearchExecute: a->SetEnabled(connected); break;
+        case erDocQueryActive: a->SetEnabled(open); break;
+        case erDocQueryBrowseMode: a->SetEnabled(browsing); break;
+        case erDocDbSelected: a->SetEnabled(open && selected > 0); break;
+        case erDocDbSelectedOne: a->SetEnabled(open && selected == 1); break;
+        case erEditingAllowed: a->SetEnabled(editingAllowed); break;
+        case erDocPrint: a->SetEnabled(open && selected > 0); break;
+        case erDocDelete: a->SetEnabled(open && selected > 0 && (selected > 1 || m_dm.CanEditDocument())); break;
+        case erMenuOpening:
+            if (name == QLatin1String("ActAdminShowErrorLog"))
+                a->SetEnabled(FileExists(CommonFilesPath() + QStringLiteral("Error.log")));
+            break;
+        default: break;   // always, or set by the document type and menus
+        }
+    }
+    // Grouping has no place in the large view.
+    if (m_gridStyle == 3)
+        Action(QStringLiteral("ActViewShowGroupPanel"))->SetEnabled(false);
+    updateMenuItemStates();
+}

@@ -1,0 +1,281 @@
+// The main window's bar manager: its toolbars of command buttons, the stored
+// bar layout, and the client area between the dock sites.
+#include "mainwindow/window/formmain.h"
+#include "mainwindow/common/appexception.h"
+#include "mainwindow/window/commandtable.h"
+#include "mainwindow/window/dirwatch.h"
+#include "mainwindow/common/warten.h"
+#include "bars/bar.h"
+#include "bars/barbutton.h"
+#include "bars/barcombo.h"
+#include "bars/bardatecombo.h"
+#include "bars/barextitems.h"
+#include "bars/barlookupcombo.h"
+#include "bars/barmanager.h"
+#include "bars/dockcontrol.h"
+#include "bars/itemlinks.h"
+#include "bars/popupmenu.h"
+#include "foundation/base/globals.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/widgets/action.h"
+
+#include <QLabel>
+#include <QStatusBar>
+
+TFormMain::~TFormMain()
+{
+    removeDataModuleHooks();
+    ApplicationExceptionHandler = nullptr;   // the standard handler again
+    StopDirWatch();
+    if (m_resetMenus) {
+        // The user asked for the layouts as shipped: they go instead of being saved.
+        if (!deleteComponentSettings()) {
+            MessageDlg(QStringLiteral("Die Funktion \"Menüs zurücksetzen\" konnte nicht ausgeführt werden. Vermutlich besitzen "
+                                      "Sie nicht die erforderlichen Rechte, um die Einträge aus der Registerdatenbank zu löschen."),
+                       mtError, TMsgDlgButtons{mbOK}, 0);
+        }
+    } else if (m_barManager && !ComponentSettingsKey.isEmpty()) {
+        try {
+            m_barManager->SaveToRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
+        } catch (const Exception &e) {
+            writeErrorLogQuietly(QStringLiteral("Exception beim Schließen des Programms: ") + e.message());
+        }
+    }
+    delete m_headerMenu;
+    m_headerMenu = nullptr;
+    delete m_tableMenu;
+    m_tableMenu = nullptr;
+    qDeleteAll(m_dropDownPopups);
+    m_dropDownPopups.clear();
+    delete m_barManager;
+    m_barManager = nullptr;
+    delete WartenForm;
+    WartenForm = nullptr;
+    delete HinweisForm;
+    HinweisForm = nullptr;
+    qDeleteAll(m_actions);
+    m_actions.clear();
+    if (FormMain == this)
+        FormMain = nullptr;
+}
+
+void TFormMain::createBarManager()
+{
+    m_barManager = new TuxBarManager(this, QStringLiteral("uxBarManMain"));
+}
+
+void TFormMain::loadBarLayout()
+{
+    if (ComponentSettingsKey.isEmpty())
+        return;
+    m_barManager->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
+    // A stored layout that hides the menu bar is repaired.
+    TuxBars *bars = m_barManager->Bars();
+    if (bars->Count() > 0 && !bars->GetItem(0)->Visible()) {
+        for (int i : {1, 2, 3, 4, 0})
+            if (i < bars->Count())
+                bars->GetItem(i)->SetVisible(true);
+        writeErrorLogQuietly(QStringLiteral("Beim Start war das Hauptmenü unsichtbar, Einstellung zurückgesetzt"));
+    }
+}
+
+void TFormMain::createToolbars()
+{
+    TuxBarManager &m = *m_barManager;
+    m.Categories().Add(QStringLiteral("Befehle"));
+    // The menu bar is bar 0, the whole first row.
+    createMainMenu();
+    // Bars are placed by the point they are docked at: row 1 below the menu
+    // bar, the next row below it, side by side from the left.
+    int row = 1, left = 0;
+    auto place = [&](TuxBar *bar) {
+        bar->SetDockingStyle(dsTop);
+        bar->SetDockedTop(row * 28 + 2);
+        bar->SetDockedLeft(left);
+    };
+    auto addBar = [&](const QString &caption, std::initializer_list<const char *> names, bool visible) {
+        TuxBar *bar = m.Bars()->Add();
+        bar->SetCaption(caption);
+        bar->SetName(caption);
+        place(bar);
+        bool group = false;
+        for (const char *n : names) {
+            if (!n) {
+                group = true;
+                continue;
+            }
+            const QString name = QLatin1String(n);
+            TuxBarItem *item = name.startsWith(QLatin1String("Drop:")) ? m_dropDownButtons.value(name.mid(5))
+                                                                      : commandItem(name);
+            if (!item)
+                continue;
+            TuxBarItemLink *link = bar->ItemLinks()->Add();
+            link->SetItem(item);
+            link->SetBeginGroup(group);
+            group = false;
+        }
+        bar->SetVisible(visible);
+        return bar;
+    };
+    // The pop-ups of the document bar's drop-down buttons go first: the bar's
+    // buttons with an arrow are their own items beside the menus' ones.
+    createDropDownPopups();
+    addBar(QStringLiteral("Dokument"),
+           {"Drop:ActDocNewDefault", "Drop:ActDocNewCaptureURL", "Drop:ActDocNewScan", nullptr, "Drop:ActDocOpen",
+            "ActDocPreview", "Drop:ActDocPrint", nullptr, "Drop:ActDocSendTo", "ActDocDelete", "ActDocEditDB"},
+           true);
+    row = 2;
+    left = 0;
+    TuxBar *nav = m.Bars()->Add();
+    nav->SetCaption(QStringLiteral("Datenbank-Navigation"));
+    place(nav);
+    const struct { const char *caption; void (TDataSet::*move)(); } moves[] = {
+        {"|<", &TDataSet::First}, {"<", &TDataSet::Prior}, {">", &TDataSet::Next}, {">|", &TDataSet::Last}};
+    const char *hints[] = {"Erster Datensatz", "Zurück", "Weiter", "Letzter Datensatz"};
+    // Named, so a stored bar layout finds its buttons again.
+    const char *names[] = {"DBNavFirst", "DBNavPrior", "DBNavNext", "DBNavLast"};
+    for (int i = 0; i < 4; ++i) {
+        auto *button = new TuxBarButton(&m);
+        button->SetName(QString::fromLatin1(names[i]));
+        button->SetCategory(0);
+        button->SetCaption(QString::fromLatin1(moves[i].caption));
+        button->SetHint(QString::fromUtf8(hints[i]));
+        button->SetPaintStyle(psCaption);
+        const auto move = moves[i].move;
+        button->OnClick = [this, move](TObject *) {
+            if (m_dm.DokSQL.Active())
+                (m_dm.DokSQL.*move)();
+        };
+        nav->ItemLinks()->Add()->SetItem(button);
+    }
+    nav->SetVisible(true);
+    left = 90;
+    addBar(QStringLiteral("Suche"),
+           {"ActSearchOthers", "ActSearchCurrent", "ActSearchAll", nullptr, "ActSearchClearEdits", "ActSearchReset"}, true);
+    left = 330;
+    addBar(QStringLiteral("Ansicht"),
+           {"ActViewGridNormal", "ActViewGridCtrl", "ActViewGridFree", nullptr, "ActViewShowProjectNav",
+            "ActViewShowGroupPanel", "ActViewGridEditing", nullptr, "ActViewToDo"},
+           true);
+    addBar(QStringLiteral("Bearbeiten"), {"ActEditCut", "ActEditCopy", "ActEditPaste", "ActEditDelete"}, false);
+    createFilterBar();
+    TuxBar *help = addBar(QStringLiteral("Hilfe"), {"ActHelpContents", "ActHelpContextHelp"}, false);
+    if (TuxBarItem *internet = m_menus.value(QStringLiteral("MFileInternet")))
+        help->ItemLinks()->Add()->SetItem(internet);
+    createPopupMenus();
+}
+
+void TFormMain::createDropDownPopups()
+{
+    TuxBarManager *m = m_barManager;
+    // Entries by name: a command, a list or sub-menu of the menu bar, "-" a separator.
+    const auto popup = [this, m](const char *name, std::initializer_list<const char *> entries) {
+        auto *menu = new TuxBarPopupMenu(m);
+        fillPopupMenu(menu, entries);
+        m_dropDownPopups.insert(QLatin1String(name), menu);
+    };
+    // The scan software's switch: scanning is not built yet.
+    auto *scanSoftware = new TuxBarButton(m);
+    scanSoftware->SetName(QStringLiteral("MScanShowSoftware"));
+    scanSoftware->SetCategory(0);
+    scanSoftware->SetCaption(QStringLiteral("Scan-Software öffnen"));
+    scanSoftware->SetButtonStyle(bsChecked);
+    scanSoftware->SetDown(true);
+    scanSoftware->SetHint(NotYetAvailableHint(QStringLiteral("Option: Scan-Software öffnen oder verbergen")));
+    scanSoftware->SetEnabled(false);
+    m_menus.insert(scanSoftware->Name(), scanSoftware);
+
+    const struct { const char *command, *popup; } buttons[] = {
+        {"ActDocNewDefault", "PopupNewDoc"}, {"ActDocNewCaptureURL", "PopupBrowserURL"}, {"ActDocNewScan", "PopupScan"},
+        {"ActDocOpen", "PopupOpenDoc"},      {"ActDocPrint", "PopupPrint"},              {"ActDocSendTo", "PopupSendTo"}};
+    popup("PopupNewDoc", {"ActDocNewDefault", "ActDocNewEmpty", "ActDocNewCopy", "ActDocNewScan", "-", "ActDocExplorer",
+                          "ActFileDbSearchFiles"});
+    popup("PopupOpenDoc", {"ActDocOpen", "ActDocOpenWith", "-", "MDocOpenLastItems"});
+    popup("PopupPrint", {"ActDocPrint", "ActFileDbExportHtml"});
+    popup("PopupSendTo", {"ActDocSendToDisk", "ActDocSendTo", "ActDocSendToEMail"});
+    popup("PopupScan", {"ActDocNewScan", "ActDocNewScanSelect", "-", "MScanShowSoftware"});
+    popup("PopupBrowserURL", {});   // filled with the browsers' pages when web capture is built
+    for (const auto &b : buttons) {
+        auto *button = new TuxBarButton(m);
+        button->SetName(QStringLiteral("Btn") + QLatin1String(b.command) + QStringLiteral("DropDown"));
+        button->SetCategory(0);
+        button->SetAction(Action(QLatin1String(b.command)));
+        button->SetPaintStyle(psCaption);
+        button->SetButtonStyle(bsDropDown);
+        button->DropDownMenu = m_dropDownPopups.value(QLatin1String(b.popup));
+        m_dropDownButtons.insert(QLatin1String(b.command), button);
+    }
+    // Nothing to offer until web capture lists the browsers' pages.
+    m_dropDownButtons.value(QStringLiteral("ActDocNewCaptureURL"))->SetDropDownEnabled(false);
+}
+
+void TFormMain::createFilterBar()
+{
+    TuxBarManager *m = m_barManager;
+    TuxBar *bar = m->Bars()->Add();
+    bar->SetCaption(QStringLiteral("Datenbank-Filter"));
+    bar->SetName(QStringLiteral("Datenbank-Filter"));
+    bar->SetAllowClose(false);
+    bar->SetDockingStyle(dsNone);
+    bar->SetFloatLeft(200);
+    bar->SetFloatTop(200);
+    const auto add = [bar](TuxBarItem *item, bool beginGroup = false) {
+        item->SetCategory(0);
+        TuxBarItemLink *link = bar->ItemLinks()->Add();
+        link->SetItem(item);
+        link->SetBeginGroup(beginGroup);
+    };
+    for (const char *caption : {"Pr&ivat", "Do&kument", "&Vorlage"}) {
+        auto *check = new TuxBarButton(m);
+        check->SetButtonStyle(bsChecked);
+        check->SetAllowAllUp(true);
+        check->SetCaption(QString::fromUtf8(caption));
+        check->SetPaintStyle(psCaption);
+        add(check);
+    }
+    // The label and field pairs; no command is bound to them.
+    enum TFieldKind { fkCombo, fkEdit, fkLookup, fkDate };
+    const struct { const char *label; TFieldKind kind; int width; } fields[] = {
+        {"Stat&us", fkCombo, 90},   {"Numme&r", fkEdit, 80},       {"&Name", fkEdit, 120},   {"&Projekt", fkCombo, 120},
+        {"&Gruppe", fkCombo, 90},   {"Dok.-T&yp", fkLookup, 110}, {"Datu&m", fkDate, 100}};
+    for (const auto &f : fields) {
+        auto *label = new TuxBarStatic(m);
+        label->SetCaption(QString::fromUtf8(f.label));
+        add(label, true);
+        TuxBarEdit *edit = f.kind == fkCombo    ? static_cast<TuxBarEdit *>(new TuxBarCombo(m))
+                           : f.kind == fkLookup ? static_cast<TuxBarEdit *>(new TuxBarLookupCombo(m))
+                           : f.kind == fkDate   ? static_cast<TuxBarEdit *>(new TuxBarDateCombo(m))
+                                                : new TuxBarEdit(m);
+        edit->SetWidth(f.width);
+        add(edit);
+    }
+    bar->SetVisible(false);
+}
+
+void TFormMain::layoutClient()
+{
+    if (!m_panelMain)
+        return;
+    m_barManager->AlignDockSites();
+    int top = 0, bottom = height(), left = 0, right = width();
+    if (TuxBars *bars = m_barManager->Bars()) {
+        top += bars->DockControl(dsTop)->Thickness();
+        bottom -= bars->DockControl(dsBottom)->Thickness();
+        left += bars->DockControl(dsLeft)->Thickness();
+        right -= bars->DockControl(dsRight)->Thickness();
+    }
+    const int statusHeight = m_statusBar->height();
+    m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    bottom = qMin(bottom, height() - statusHeight);
+    const QRect client(left, top, qMax(0, right - left), qMax(0, bottom - top));
+    m_panelMain->setGeometry(client);
+    if (m_placard)
+        m_placard->setGeometry(client);
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutClient();
+}

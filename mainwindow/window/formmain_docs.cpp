@@ -1,0 +1,292 @@
+// The main window's commands on the selected documents (open, print, preview),
+// and its answers to a changed selection and a changed current record.
+#include "mainwindow/window/formmain.h"
+#include "mainwindow/common/openwithform.h"
+#include "documents/handling/docexec.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/apitools.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/dmodul/accessfile.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/paths.h"
+#include "platform/shell/desktop.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// The printer choice: the CUPS destinations, the default one preselected.
+bool choosePrinter(QWidget *parent, QString &printer)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Drucken"));
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("Drucker:"), &dialog));
+    auto *printers = new QComboBox(&dialog);
+    printers->setEditable(true);
+    const QString current = shell::defaultPrinter();
+    const QStringList names = shell::runForOutput(QStringLiteral("lpstat"), {QStringLiteral("-e")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    printers->addItems(names);
+    printers->setCurrentText(current);
+    layout->addWidget(printers);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (ShowModal(dialog) != QDialog::Accepted)
+        return false;
+    printer = printers->currentText().trimmed();
+    return true;
+}
+
+} // namespace
+
+void TFormMain::ForEachSelectedDocument(const std::function<void()> &act)
+{
+    const int n = m_grid->GetSelectedCount();
+    if (n == 0)
+        return;
+    if (n == 1) {
+        act();
+        return;
+    }
+    // The bookmarks first: acting may change the selection.
+    QStringList bookmarks;
+    for (int i = 0; i < n; ++i)
+        bookmarks << m_grid->GetSelectedBookmark(i);
+    for (const QString &bookmark : bookmarks) {
+        if (bookmark.isEmpty())
+            continue;
+        try {
+            m_dm.DokSQL.GotoBookmark(bookmark);
+        } catch (const Exception &) {
+            continue;   // the row went away meanwhile
+        }
+        act();
+    }
+}
+
+void TFormMain::ActDocOpenExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("open")); });
+}
+
+void TFormMain::ActDocOpenWithExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || m_grid->GetSelectedCount() == 0)
+        return;
+    const TField *name = m_dm.DokSQL.FindField(QStringLiteral("NAME"));
+    TOeffnenMitForm dialog(m_dm, true, m_dm.GetDocFileName(), name ? name->AsString() : QString(), this);
+    // One document: its type's program is offered first.
+    if (m_grid->GetSelectedCount() == 1 && m_dm.LocateDocumentType())
+        dialog.ProgrammEdit->setEditText(m_dm.GetExistingFileField(m_dm.ApplTable, QStringLiteral("APPLEXE")));
+    if (ShowModal(dialog) != QDialog::Accepted)
+        return;
+    const QString program = dialog.Program();
+    ForEachSelectedDocument([this, &program] {
+        const TField *file = m_dm.DokSQL.FindField(QStringLiteral("FILENAME"));
+        OpenDocumentWith(m_dm, file ? file->AsString() : QString(), program);
+    });
+}
+
+void TFormMain::ActFileExecuteExecute()
+{
+    TOeffnenMitForm dialog(m_dm, false, QString(), QString(), this);
+    if (ShowModal(dialog) == QDialog::Accepted)
+        RunProgram(m_dm, dialog.Program(), 3);   // maximized
+}
+
+void TFormMain::ActDocPrintExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    QString printer;
+    const bool chosen = ChoosePrinterHook ? ChoosePrinterHook(printer) : choosePrinter(this, printer);
+    if (!chosen)
+        return;
+    // The chosen printer becomes the default one: document programs print there.
+    if (!printer.isEmpty())
+        shell::setDefaultPrinter(printer);
+    ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("print")); });
+}
+
+void TFormMain::ActDocPreviewExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    // Until the preview window is built, the command says so.
+    if (!ExecutorHooks().ShowPreviewWindow) {
+        if (m_grid->GetSelectedCount() > 0)
+            MessageDlg(QStringLiteral("Die Vorschau ist in dieser Version noch nicht verfügbar."), mtInformation,
+                       TMsgDlgButtons{mbOK}, 0);
+        return;
+    }
+    ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("preview")); });
+}
+
+void TFormMain::DokDBGridSelectedCountChange()
+{
+    m_selectionText = QString::number(m_grid->GetSelectedCount()) + QStringLiteral(" markiert");
+    UpdateTableCaption();
+    if (AdminCfg.EnableAct)
+        UpdateDocTypeActions();
+    if (m_updateTimer)
+        m_updateTimer->start();
+}
+
+void TFormMain::UpdateCurrentDocInfo()
+{
+    if (!m_dm.DokSQL.Active() || m_runningQuery)
+        return;
+    TQuery &doc = m_dm.DokSQL;
+    if (doc.State() == dsBrowse && !doc.IsEmpty()) {
+        const TField *appl = doc.FindField(QStringLiteral("APPLNAME"));
+        const QString name = appl ? appl->AsString() : QString();
+        if (m_dm.ApplTable.Active()) {
+            const TField *current = m_dm.ApplTable.FindField(QStringLiteral("APPLNAME"));
+            if (current && current->AsString() != name
+                && !m_dm.ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(name)))
+                SetStatusText(QStringLiteral(" * Anwendung: ") + name + QStringLiteral(" nicht definiert *"));
+        }
+    }
+    if (m_grid->GetSelectedCount() == 1 && AdminCfg.EnableAct)
+        UpdateDocTypeActions();
+    updateTypeIcon();
+}
+
+void TFormMain::updateTypeIcon()
+{
+    // Shown with the graphic table and the large view when the settings ask for it.
+    const bool shown = AdminCfg.ShowIcon && m_gridStyle != 1;
+    m_iconImage->setVisible(shown);
+    m_panelTableInfo->setIndent(shown ? 30 : -1);
+    if (!shown)
+        return;
+    QIcon icon;
+    const TField *doc = m_dm.DokSQL.Active() ? m_dm.DokSQL.FindField(QStringLiteral("APPLNAME")) : nullptr;
+    const TField *type = m_dm.ApplTable.Active() ? m_dm.ApplTable.FindField(QStringLiteral("APPLNAME")) : nullptr;
+    if (doc && type && !m_dm.DokSQL.IsEmpty() && doc->AsString() == type->AsString()) {
+        const TField *mode = m_dm.ApplTable.FindField(QStringLiteral("EXECUTEMODE"));
+        if (mode && mode->AsString() != QLatin1String("OsDefault")) {
+            const TField *iconFile = m_dm.ApplTable.FindField(QStringLiteral("ICONFILE"));
+            icon = ExtractFileIcon(iconFile ? iconFile->AsString() : QString(), 0);
+        } else {
+            // The desktop shows the program that opens a file by the icon of
+            // the file's type; asking for the program itself would start a
+            // process at every change of the current row.
+            icon = ExtractFileIcon(m_dm.GetDocFileName(), 0);
+        }
+    }
+    m_iconImage->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
+}
+
+void TFormMain::UpdateDocTypeActions()
+{
+    const bool open = m_dm.DokSQL.Active();
+    const int selected = open ? m_grid->GetSelectedCount() : 0;
+    bool typeKnown = false;
+    if (open && m_dm.ApplTable.Active()) {
+        const TField *doc = m_dm.DokSQL.FindField(QStringLiteral("APPLNAME"));
+        const TField *appl = m_dm.ApplTable.FindField(QStringLiteral("APPLNAME"));
+        typeKnown = doc && appl && doc->AsString().compare(appl->AsString(), Qt::CaseInsensitive) == 0;
+    }
+    // Commands whose windows are not built stay disabled whatever the type says.
+    auto set = [this](const char *name, bool enabled) {
+        if (TAction *a = Action(QLatin1String(name)); a && m_handlers.contains(QLatin1String(name)))
+            a->SetEnabled(enabled);
+    };
+    static const char *const typeActions[] = {"ActDocPreview", "ActDocOpenWith",   "ActDocSendTo",
+                                              "ActDocVersNew", "ActDocSendToDisk", "ActDocSendToEMail"};
+    if (typeKnown && selected == 1) {
+        const auto value = [this](const char *field) {
+            const TField *f = m_dm.ApplTable.FindField(QLatin1String(field));
+            return f ? f->AsString().trimmed() : QString();
+        };
+        const QString docType = value("DOCTYPE");
+        const QString file = m_dm.GetDocFileName();
+        const bool address = file.contains(QStringLiteral("://"));
+        set("ActDocPreview", value("DOCPREVIEW") != QLatin1String("K") && (address || FileExists(file)));
+        set("ActDocOpenWith", docType != QLatin1String("O"));
+        const bool sendTo = docType != QLatin1String("M") && docType != QLatin1String("W");
+        set("ActDocSendTo", sendTo);
+        set("ActDocVersNew", docType != QLatin1String("O") && docType != QLatin1String("M"));
+        set("ActDocSendToDisk", sendTo);
+        set("ActDocSendToEMail", sendTo);
+    } else if (selected == 0) {
+        for (const char *name : typeActions)
+            set(name, false);
+    }
+    // The user-defined commands of the type, in table order.
+    m_otherCommands.clear();
+    if (typeKnown && m_dm.ApplCmdTable.Active()) {
+        TTable &commands = m_dm.ApplCmdTable;
+        const TBookmark here = commands.GetBookmark();
+        TControlsDisabled quiet(commands);
+        for (commands.First(); !commands.Eof(); commands.Next()) {
+            const TField *visible = commands.FindField(QStringLiteral("VISIBLE"));
+            const TField *name = commands.FindField(QStringLiteral("COMMANDNAME"));
+            if (visible && name && visible->AsBoolean())
+                m_otherCommands << name->AsString();
+        }
+        if (!here.isEmpty() && commands.BookmarkValid(here))
+            commands.GotoBookmark(here);
+    }
+    updateMenuLists();
+}
+
+void TFormMain::MDocOtherCmdsClick(const QString &command)
+{
+    if (command.isEmpty() || !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    ForEachSelectedDocument([this, &command] {
+        // The current document's type is positioned with the document; a
+        // type without that command skips the document.
+        UpdateCurrentDocInfo();
+        const TField *docType = m_dm.DokSQL.FindField(QStringLiteral("APPLNAME"));
+        const TField *type = m_dm.ApplTable.Active() ? m_dm.ApplTable.FindField(QStringLiteral("APPLNAME")) : nullptr;
+        if (!docType || !type || docType->AsString().compare(type->AsString(), Qt::CaseInsensitive) != 0)
+            return;
+        if (m_dm.ApplCmdTable.Active()
+            && m_dm.ApplCmdTable.Locate(QStringLiteral("COMMANDNAME"), QList<Variant>{Variant(command)}, loCaseInsensitive))
+            ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), command);
+    });
+}
+
+void TFormMain::MDocOpenLastItemsClick(const QString &item)
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    const QString number = item.section(QLatin1Char(':'), 0, 0).trimmed();
+    bool ok = false;
+    const int docId = number.toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'") + number + QStringLiteral("' ist kein gültiger Integerwert"));
+    // The executor finds the document also outside the current search.
+    ExecuteDocument(m_dm, docId, QStringLiteral("open"));
+}
+
+void TFormMain::ActDocApiShowPropDlgExecute()
+{
+    ForEachSelectedDocument([this] { ShowFilePropertiesDialog(m_dm.GetDocFileName()); });
+}
+
+void TFormMain::ActDocExplorerExecute()
+{
+    // The desktop's file manager on the personal documents; files dragged
+    // from it onto the window become documents.
+    shell::openWithDesktop(shell::knownFolder(shell::KnownFolder::Documents));
+}

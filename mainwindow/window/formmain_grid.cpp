@@ -1,0 +1,357 @@
+// The document grid of the main window (columns from the field descriptions,
+// styles, the header menu) and the project navigator's items.
+#include "mainwindow/window/formmain.h"
+#include "mainwindow/window/docgridfree.h"
+#include "mainwindow/common/optionen.h"
+#include "mainwindow/common/treecomb.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvdbfields.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/runtime/inifile.h"
+#include "platform/runtime/paths.h"
+#include "platform/widgets/action.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QEvent>
+#include <QCursor>
+#include <QTimer>
+
+namespace {
+
+bool isSystemField(const QString &name)
+{
+    static const QStringList fields{QStringLiteral("FILENAME"), QStringLiteral("USERNAME"), QStringLiteral("CREATEDATE"),
+                                    QStringLiteral("EDITDATE"),  QStringLiteral("DOCID"),    QStringLiteral("DOCTYPE"),
+                                    QStringLiteral("FTIUPDATE")};
+    return fields.contains(name);
+}
+
+} // namespace
+
+void TFormMain::loadChoiceList(const QString &fieldName)
+{
+    // "<FIELD>.itm" beside the databases or in the common files folder (either
+    // spelling); an unreadable file leaves the list empty.
+    QString file = m_dm.LocateDescriptionFile(fieldName + QStringLiteral(".itm"));
+    if (!FileExists(file))
+        file = m_dm.LocateDescriptionFile(fieldName.toLower() + QStringLiteral(".itm"));
+    QByteArray items;
+    QFile in(file);
+    if (in.open(QIODevice::ReadOnly))
+        items = in.readAll();
+    m_dm.FieldItemListNames.Append(fieldName);
+    m_dm.FieldItemLists.push_back(items);
+}
+
+QWidget *TFormMain::createGrid()
+{
+    m_grid = new TuxDBGrid();
+    m_grid->setParent(m_panelDBGrid);
+    m_grid->setObjectName(QStringLiteral("DokDBGrid"));
+    m_grid->ControlName = QStringLiteral("DokDBGrid");
+    m_grid->setStatusTip(QStringLiteral("Suchergebnis, Doppelklick öffnet das Dokument"));
+    m_grid->SetKeyField(QStringLiteral("DOCID"));
+    m_grid->SetDataSource(&m_dm.DokDataSource);
+    m_grid->OnSelectedCountChange = [this](TCustomuxTreeList &) { DokDBGridSelectedCountChange(); };
+    m_grid->OnDblClick = [this](TObject *) { ExecuteAction(QStringLiteral("ActDocOpen")); };
+    m_grid->OnMouseUp = [this](TObject *, TMouseButton button, TShiftState, int x, int y) {
+        if (button == mbRight)
+            headerMouseUp(x, y);
+    };
+    return m_grid;
+}
+
+QWidget *TFormMain::createLargeView()
+{
+    m_docGridFree = new TDocGridFree(m_panelDBGrid);
+    m_docGridFree->setStatusTip(QStringLiteral("Suchergebnis, Doppelklick öffnet das Dokument"));
+    m_docGridFree->OnDblClick = [this] { ExecuteAction(QStringLiteral("ActDocOpen")); };
+    m_docGridFree->hide();
+    return m_docGridFree;
+}
+
+void TFormMain::CreateGridColumns()
+{
+    if (!m_dm.QvDBFields)
+        m_dm.QvDBFields = std::make_unique<TQvDBFields>();
+    TQvDBFields &descriptions = *m_dm.QvDBFields;
+    descriptions.LoadFromFile(m_dm.FieldDescriptionFilePath());
+    m_grid->BeginUpdate();
+    const auto restore = qScopeGuard([this] {
+        m_grid->SetKeyField(QStringLiteral("DOCID"));
+        m_grid->EndUpdate();
+    });
+    m_grid->DestroyColumns();
+    // The choice lists of the pick-list fields are read afresh.
+    m_dm.FieldItemListNames.Clear();
+    m_dm.FieldItemLists.clear();
+    m_searchFields.clear();
+    const auto lists = qScopeGuard([this] { updateMenuLists(); });
+    for (int f = 0; f < m_dm.DokSQL.FieldCount(); ++f) {
+        TField *field = m_dm.DokSQL.Fields(f);
+        const QString name = field->FieldName().toUpper();
+        TQvDBField *d = descriptions.GetDBField(name);
+        if (!d) {
+            writeErrorLogQuietly(QStringLiteral("Fehler: Für das Datenbankfeld \"") + name
+                                 + QStringLiteral("\" wurde keine Feldbeschreibung gefunden. ")
+                                 + QStringLiteral("Es wurde eine Feldbeschreibung mit Standardwerten erstellt."));
+            descriptions.AddDBField(name, name, esEdit, 6, false, true);
+            continue;
+        }
+        if (!d->Visible)
+            continue;
+        int style = d->EditStyle;
+        if (name == QLatin1String("USERNAME") && style == esCheckBox)
+            style = esEdit;
+        if (!IsValidEditStyle(style)) {
+            ShowErrorMessage(QStringLiteral("Unbekannter EditStyle, Datei: \"") + m_dm.FieldDescriptionFilePath()
+                             + QLatin1Char('"'));
+            addSearchField(*d);
+            continue;
+        }
+        if (style == esRichMemo || style == esOleContainer || style == esGraphic)
+            continue;
+        auto *column = m_grid->CreateColumn<TuxDBGridColumn>();
+        try {
+            column->SetName(QStringLiteral("DocGridCol_") + name);
+            column->SetFieldName(field->FieldName());
+        } catch (const Exception &) {
+            delete column;
+            continue;
+        }
+        column->SetCaption(d->Caption);
+        if (style >= esEditList && style <= esTreeListOnly && name != QLatin1String("USERNAME"))
+            loadChoiceList(name);
+        column->SetHeaderAlignment(taCenter);
+        if (style <= esTreeListOnly && isSystemField(name))
+            column->SetReadOnly(true);
+        if (name == QLatin1String("NUMBER") && !AdminCfg.AllowEditDocNumber)
+            column->SetReadOnly(true);
+        // Check boxes are searched through the search panel only.
+        if (style != esCheckBox)
+            addSearchField(*d);
+    }
+}
+
+void TFormMain::addSearchField(const TQvDBField &description)
+{
+    if (description.ShowInSearchMenu)
+        m_searchFields.append({description.Caption + QStringLiteral("..."), description.FieldName});
+}
+
+void TFormMain::ClearGridColumns()
+{
+    m_grid->BeginUpdate();
+    m_grid->DestroyColumns();
+    m_headerColumn = nullptr;
+    m_grid->EndUpdate();
+    m_searchFields.clear();
+    updateMenuLists();
+}
+
+void TFormMain::SetGridColumnVisible(const QString &fieldName, bool visible)
+{
+    if (TuxDBTreeListColumn *column = m_grid->ColumnByFieldName(fieldName))
+        column->SetVisible(visible);
+}
+
+void TFormMain::UpdateGridOptions()
+{
+    TuxDBGridOptions options = m_grid->Options().with(egoMultiSelect).with(egoRowSelect).with(egoColumnSizing)
+                                   .with(egoColumnMoving).with(egoDblClick).with(egoExtMultiSelect).without(egoEditing);
+    options = AdminCfg.LoadAllRecords ? options.with(egoLoadAllRecords) : options.without(egoLoadAllRecords);
+    m_grid->SetOptions(options);
+    m_grid->SetOptionsEx(AdminCfg.LoadAllRecords ? m_grid->OptionsEx().with(egoAutoSort) : m_grid->OptionsEx().without(egoAutoSort));
+}
+
+void TFormMain::SetGridStyle(int style)
+{
+    m_gridStyle = style;
+    Action(QStringLiteral("ActViewGridNormal"))->SetChecked(style == 1);
+    Action(QStringLiteral("ActViewGridCtrl"))->SetChecked(style == 2);
+    Action(QStringLiteral("ActViewGridFree"))->SetChecked(style == 3);
+    ApplyGridStyle();
+}
+
+void TFormMain::ApplyGridStyle()
+{
+    const bool large = m_gridStyle == 3;
+    m_grid->setVisible(!large);
+    m_docGridFree->setVisible(large);
+    // The large view reads the documents only while it is shown.
+    m_docGridFree->SetDataSource(large ? &m_dm.DokDataSource : nullptr);
+    // Grouping has no place in the large view.
+    if (TAction *a = Action(QStringLiteral("ActViewShowGroupPanel")))
+        a->SetEnabled(m_gridStyle != 3 && m_dm.DokSQL.Active());
+    UpdateCurrentDocInfo();
+}
+
+void TFormMain::ActViewShowGroupPanelExecute()
+{
+    m_grid->SetShowGroupPanel(!m_grid->ShowGroupPanel());
+    Action(QStringLiteral("ActViewShowGroupPanel"))->SetChecked(m_grid->ShowGroupPanel());
+}
+
+void TFormMain::ColumnsBestFit()
+{
+    const int rows = qMin(m_grid->GetAbsoluteCount(), 2000);
+    for (int c = 0; c < m_grid->GetColumnCount(); ++c)
+        HeaderBestFit(m_grid->DBColumn(c));
+    Q_UNUSED(rows);
+}
+
+void TFormMain::HeaderBestFit(TuxDBTreeListColumn *column)
+{
+    if (!column)
+        return;
+    const QFontMetrics metrics(m_grid->font());
+    int width = metrics.horizontalAdvance(column->Caption()) + 24;
+    const int rows = qMin(m_grid->GetAbsoluteCount(), 2000);
+    for (int i = 0; i < rows; ++i)
+        width = qMax(width, column->GetBestFitWidth(m_grid->GetAbsoluteNode(i)) + 12);
+    column->SetWidth(qMin(width, 400));
+}
+
+void TFormMain::LoadFieldCaptions()
+{
+    const QString file = CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.ini");
+    if (!FileExists(file))
+        return;
+    const TMemIniFile ini(file);
+    for (int c = 0; c < m_grid->GetColumnCount(); ++c) {
+        TuxDBTreeListColumn *column = m_grid->DBColumn(c);
+        const QString caption = ini.ReadString(QStringLiteral("FieldCaptions"), column->FieldName(), QString());
+        if (!caption.isEmpty())
+            column->SetCaption(caption);
+    }
+}
+
+void TFormMain::HeaderSortAscending(TuxDBTreeListColumn *column)
+{
+    if (column)
+        column->SetSorted(column->Sorted() == csUp ? csNone : csUp);
+}
+
+void TFormMain::HeaderSortDescending(TuxDBTreeListColumn *column)
+{
+    if (column)
+        column->SetSorted(column->Sorted() == csDown ? csNone : csDown);
+}
+
+void TFormMain::HeaderResetSorting()
+{
+    for (int c = 0; c < m_grid->GetColumnCount(); ++c)
+        m_grid->DBColumn(c)->SetSorted(csNone);
+}
+
+void TFormMain::HeaderRemoveColumn(TuxDBTreeListColumn *column)
+{
+    if (column)
+        column->SetVisible(false);
+}
+
+void TFormMain::HeaderAlign(TuxDBTreeListColumn *column, int alignment)
+{
+    if (column)
+        column->SetAlignment(TAlignment(alignment));
+}
+
+TFormMain::THeaderMenuState TFormMain::HeaderMenuState(TuxDBTreeListColumn *column) const
+{
+    THeaderMenuState state;
+    state.AnyGrouped = AnyColumnGrouped();
+    for (int c = 0; c < m_grid->GetColumnCount(); ++c)
+        state.AnySorted = state.AnySorted || m_grid->DBColumn(c)->Sorted() != csNone;
+    // Sorting in memory needs every record in the grid.
+    state.Sortable = m_grid->Options().contains(egoLoadAllRecords);
+    if (!column)
+        return state;
+    state.SortUp = column->Sorted() == csUp;
+    state.SortDown = column->Sorted() == csDown;
+    state.Alignment = int(column->Alignment());
+    const bool grouped = column->GroupIndex() >= 0;
+    state.CanGroup = !grouped && !column->DisableGrouping() && m_grid->CanGroupColumn(column);
+    state.CanRemove = !grouped;
+    return state;
+}
+
+bool TFormMain::AnyColumnGrouped() const { return m_grid && m_grid->GetGroupColumnCount() > 0; }
+
+void TFormMain::HeaderGroupByColumn(TuxDBTreeListColumn *column)
+{
+    if (column && HeaderMenuState(column).CanGroup)
+        m_grid->AddGroupColumn(m_grid->GetGroupColumnCount(), column);
+}
+
+void TFormMain::EndGrouping()
+{
+    for (int i = m_grid->GetGroupColumnCount() - 1; i >= 0; --i)
+        m_grid->RemoveGroupColumn(i);
+}
+
+void TFormMain::headerMouseUp(int x, int y)
+{
+    m_headerColumn = nullptr;
+    const QPoint screen = m_grid->mapToGlobal(QPoint(x, y));
+    const uint8_t area = m_grid->GetHitTestCode(x, y);
+    TuxDBTreeListColumn *column = nullptr;
+    if (area == 1 || area == 2)
+        column = dynamic_cast<TuxDBTreeListColumn *>(m_grid->GetColumnAtPoint(x, y));
+    else if (area == 10)
+        column = m_grid->GetGroupColumnAt(x, y);
+    if (column) {
+        PopupHeaderMenu(column, screen);
+        return;
+    }
+    if (area == 10)
+        return;   // the group panel outside its buttons
+    const bool grouped = AnyColumnGrouped();
+    for (const char *name : {"ActViewFullExpand", "ActViewFullCollapse", "ActViewEndGrouping"})
+        if (TAction *a = Action(QLatin1String(name)))
+            a->SetVisible(grouped);
+    PopupTableMenu(QCursor::pos());
+}
+
+void TFormMain::SetNavigatorFirstNode()
+{
+    QSignalBlocker block(m_projectNavigator);
+    try {
+        m_projectNavigator->SetFirstNode(ProjectNavFirstEntry());
+    } catch (const ETreeViewError &e) {
+        writeErrorLogQuietly(e.message());
+    }
+}
+
+void TFormMain::LoadPrjNavItems()
+{
+    const int index = m_dm.FieldItemListNames.IndexOf(QStringLiteral("PROJECT"));
+    QSignalBlocker block(m_projectNavigator);
+    QString selected;
+    const bool hadSelection = m_projectNavigator->GetSelectedOriItem(selected);
+    if (index >= 0 && size_t(index) < m_dm.FieldItemLists.size()) {
+        try {
+            m_projectNavigator->LoadItemsFromText(m_dm.FieldItemLists[size_t(index)]);
+        } catch (const ETreeViewError &e) {
+            ShowErrorMessage(e.message());
+        }
+    } else {
+        m_projectNavigator->RebuildTree();
+    }
+    QTreeWidgetItem *node = nullptr;
+    if (hadSelection && !selected.isEmpty()) {
+        const int line = m_projectNavigator->Items.IndexOf(selected);
+        node = line >= 0 ? TreeNodeAt(*m_projectNavigator, line + 1) : nullptr;
+    } else {
+        node = TreeNodeAt(*m_projectNavigator, Cfg.ProjectIndex);
+        if (!node && Cfg.ProjectIndex != 0) {
+            Cfg.ProjectIndex = 0;
+            writeErrorLogQuietly(QStringLiteral("except: ProjectNavigator.Selected:=ProjectNavigator.Items[Cfg.ProjectIndex]"));
+            node = TreeNodeAt(*m_projectNavigator, 0);
+        }
+    }
+    if (node)
+        m_projectNavigator->setCurrentItem(node);
+}

@@ -1,0 +1,300 @@
+// The project navigator's pop-up menu and the editing of its entries (the
+// choice list of the field PROJECT), and the database list above it that
+// opens the access files of the shared archive folder.
+#include "mainwindow/window/formmain.h"
+#include "mainwindow/common/treecomb.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvmessages.h"
+#include "foundation/dmodul/accessfile.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/paths.h"
+#include "platform/widgets/action.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+// The database list: its entries are read afresh each time it opens.
+class TDBSelectCombo : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> OnDropDown;
+
+protected:
+    void showPopup() override
+    {
+        if (OnDropDown)
+            OnDropDown();
+        QComboBox::showPopup();
+    }
+};
+
+// The check of a choice-list entry: the backslash separates the levels.
+bool checkItemText(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\\')))
+        return true;
+    MessageDlg(QStringLiteral("Ungültiges Zeichen \"\\\" in Eingabe."), mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+}
+
+} // namespace
+
+int TFormMain::projectListIndex() const
+{
+    for (int i = 0; i < m_dm.FieldItemListNames.Count() && size_t(i) < m_dm.FieldItemLists.size(); ++i)
+        if (m_dm.FieldItemListNames[i].compare(QLatin1String("PROJECT"), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool TFormMain::isNavigatorFirstNode(const QTreeWidgetItem *node) const
+{
+    return node && !m_projectNavigator->FirstNode().isEmpty() && node == m_projectNavigator->topLevelItem(0);
+}
+
+void TFormMain::createNavigatorMenu()
+{
+    m_popupPrjNav = new QMenu(this);
+    m_popupPrjNav->setObjectName(QStringLiteral("PopupPrjNav"));
+    auto command = [this](QMenu *menu, const char *name, const char *actionName) {
+        TAction *action = Action(QLatin1String(actionName));
+        QAction *item = menu->addAction(action ? action->Caption() : QString());
+        item->setObjectName(QLatin1String(name));
+        item->setProperty("qvCommand", QLatin1String(actionName));
+        connect(item, &QAction::triggered, this, [this, n = QString::fromLatin1(actionName)] { ExecuteAction(n); });
+        return item;
+    };
+    auto entry = [this](QMenu *menu, const char *name, const QString &caption, std::function<void()> run) {
+        QAction *item = menu->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        connect(item, &QAction::triggered, this, std::move(run));
+        return item;
+    };
+    QAction *search = command(m_popupPrjNav, "MProjNavSearch", "ActSearchExecute");
+    m_popupPrjNav->setDefaultAction(search);
+    command(m_popupPrjNav, "MPrjNavSelectDBShow", "ActViewShowDBSelect");
+    m_popupPrjNav->addSeparator();
+    entry(m_popupPrjNav, "MPrjNavFullExpand", QStringLiteral("&Knoten öffnen"), [this] { m_projectNavigator->expandAll(); });
+    entry(m_popupPrjNav, "MPrjNavFullCollapse", QStringLiteral("Knoten &schließen"), [this] { m_projectNavigator->collapseAll(); });
+    command(m_popupPrjNav, "MPrjNavShow", "ActViewShowProjectNav");
+    m_popupPrjNav->addSeparator();
+    m_prjNavChoicelist = m_popupPrjNav->addMenu(QStringLiteral("&Projekte"));
+    m_prjNavChoicelist->setObjectName(QStringLiteral("MPrjNavChoicelist"));
+    m_prjNavChoicelist->menuAction()->setObjectName(QStringLiteral("MPrjNavChoicelist"));
+    entry(m_prjNavChoicelist, "MPrjNavNewItem", QStringLiteral("&Neuer Eintrag..."), [this] { PrjNavNewItem(); });
+    entry(m_prjNavChoicelist, "MPrjNavNewSubItem", QStringLiteral("Neuer &Untereintrag..."), [this] { PrjNavNewSubItem(); });
+    entry(m_prjNavChoicelist, "MPrjNavEditItem", QStringLiteral("Än&dern..."), [this] { PrjNavEditItem(); });
+    entry(m_prjNavChoicelist, "MPrjNavDelItem", QStringLiteral("&Löschen..."), [this] { PrjNavDelItem(); });
+    command(m_prjNavChoicelist, "MPrjNavOptItems", "ActOptionsChoiceLists");
+    m_popupPrjNav->addSeparator();
+    entry(m_popupPrjNav, "MPrjNavContextHelp", QStringLiteral("Direkt&hilfe"), [] { ShowHelpContext(1510); });
+
+    m_projectNavigator->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_projectNavigator, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        // A right click selects the node under the mouse first.
+        if (QTreeWidgetItem *node = m_projectNavigator->itemAt(at))
+            m_projectNavigator->setCurrentItem(node);
+        PreparePrjNavMenu();
+        m_popupPrjNav->popup(m_projectNavigator->viewport()->mapToGlobal(at));
+    });
+}
+
+void TFormMain::PreparePrjNavMenu()
+{
+    UpdateActions();
+    for (QAction *item : m_popupPrjNav->findChildren<QAction *>()) {
+        const QString name = item->property("qvCommand").toString();
+        if (TAction *action = name.isEmpty() ? nullptr : Action(name)) {
+            item->setText(action->Caption());
+            item->setEnabled(action->Enabled() && m_handlers.contains(name));
+            item->setVisible(action->Visible());
+            const bool toggle = name == QLatin1String("ActViewShowProjectNav") || name == QLatin1String("ActViewShowDBSelect");
+            item->setCheckable(toggle);
+            item->setChecked(toggle && action->Checked());
+        }
+    }
+    // The choice list is the administrator's unless locked; the first node
+    // can neither be changed nor deleted nor given sub-entries.
+    m_prjNavChoicelist->menuAction()->setVisible(IsAdmin || !AdminCfg.HideItemList);
+    const QTreeWidgetItem *node = m_projectNavigator->currentItem();
+    const bool project = node && !isNavigatorFirstNode(node);
+    for (const char *name : {"MPrjNavNewSubItem", "MPrjNavEditItem", "MPrjNavDelItem"})
+        if (QAction *item = m_prjNavChoicelist->findChild<QAction *>(QLatin1String(name)))
+            item->setEnabled(project);
+}
+
+QMenu *TFormMain::NavigatorMenu() const { return m_popupPrjNav; }
+
+void TFormMain::PrjNavNewItem()
+{
+    QString text;
+    if (!inputQuery(QStringLiteral("Hinzufügen"), QStringLiteral("Neuer Haupteintrag"), text) || text.trimmed().isEmpty()
+        || !checkItemText(text))
+        return;
+    QTreeWidgetItem *node = m_projectNavigator->currentItem();
+    QTreeWidgetItem *parent = node && !isNavigatorFirstNode(node) ? node->parent() : nullptr;
+    QSignalBlocker block(m_projectNavigator);   // no search on the way
+    auto *created = new QTreeWidgetItem(QStringList{text.trimmed()});
+    if (parent)
+        parent->addChild(created);
+    else
+        m_projectNavigator->addTopLevelItem(created);
+    SavePrjNavItems(TreeNodePath(created, m_projectNavigator->TreeDelimeter));
+}
+
+void TFormMain::PrjNavNewSubItem()
+{
+    QTreeWidgetItem *node = m_projectNavigator->currentItem();
+    if (!node || isNavigatorFirstNode(node))
+        return;
+    QString text;
+    if (!inputQuery(QStringLiteral("Hinzufügen"), QStringLiteral("Neuer Untereintrag"), text) || text.trimmed().isEmpty()
+        || !checkItemText(text))
+        return;
+    QSignalBlocker block(m_projectNavigator);
+    auto *created = new QTreeWidgetItem(QStringList{text.trimmed()});
+    node->addChild(created);
+    SavePrjNavItems(TreeNodePath(created, m_projectNavigator->TreeDelimeter));
+}
+
+void TFormMain::PrjNavEditItem()
+{
+    QTreeWidgetItem *node = m_projectNavigator->currentItem();
+    if (!node || isNavigatorFirstNode(node))
+        return;
+    QString text = node->text(0);
+    if (!inputQuery(QStringLiteral("Eintrag ändern"), QStringLiteral("Neuer Eintrag:"), text) || text.trimmed().isEmpty()
+        || text.trimmed() == node->text(0) || !checkItemText(text))
+        return;
+    QSignalBlocker block(m_projectNavigator);
+    node->setText(0, text.trimmed());
+    SavePrjNavItems(TreeNodePath(node, m_projectNavigator->TreeDelimeter));
+}
+
+void TFormMain::PrjNavDelItem()
+{
+    QTreeWidgetItem *node = m_projectNavigator->currentItem();
+    if (!node || isNavigatorFirstNode(node))
+        return;
+    if (MessageDlg(QStringLiteral("Soll der markierte Eintrag \"") + node->text(0) + QStringLiteral("\" gelöscht werden?"),
+                   mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0)
+        != mrYes)
+        return;
+    const QString parent = node->parent() ? TreeNodePath(node->parent(), m_projectNavigator->TreeDelimeter) : QString();
+    QSignalBlocker block(m_projectNavigator);
+    delete node;   // with its sub-entries
+    SavePrjNavItems(parent);
+}
+
+void TFormMain::SavePrjNavItems(const QString &selectLine)
+{
+    const int index = projectListIndex();
+    if (index < 0) {
+        // Without a choice list for projects nothing is saved; the tree shows the list again.
+        LoadPrjNavItems();
+        return;
+    }
+    {
+        QSignalBlocker block(m_projectNavigator);
+        if (!m_projectNavigator->FirstNode().isEmpty() && m_projectNavigator->topLevelItemCount() > 0)
+            delete m_projectNavigator->takeTopLevelItem(0);
+        m_projectNavigator->CreateOriItemsFromTree();
+    }
+    QString text;
+    for (const QString &line : m_projectNavigator->Items.toQStringList())
+        text += line + QStringLiteral("\r\n");
+    m_dm.FieldItemLists[size_t(index)] = text.toUtf8();
+    try {
+        m_dm.SaveItemLists();
+        m_dm.ApplyToDoListsToForms();
+    } catch (const Exception &e) {
+        ShowErrorMessage(QStringLiteral("Die Auswahlliste konnte nicht gespeichert werden:\n") + e.message());
+    }
+    // The tree is built again with its first node and the edited entry
+    // selected, so that the reopened view searches with that project.
+    LoadPrjNavItems();
+    QTreeWidgetItem *wanted = selectLine.isEmpty() ? m_projectNavigator->topLevelItem(0) : nullptr;
+    for (int i = 0; !wanted && TreeNodeAt(*m_projectNavigator, i); ++i)
+        if (TreeNodePath(TreeNodeAt(*m_projectNavigator, i), m_projectNavigator->TreeDelimeter) == selectLine)
+            wanted = TreeNodeAt(*m_projectNavigator, i);
+    if (wanted) {
+        QSignalBlocker block(m_projectNavigator);
+        m_projectNavigator->setCurrentItem(wanted);
+    }
+    ReopenDocumentDatabase();
+    // The edited entry in sight, its parents opened.
+    if (QTreeWidgetItem *node = m_projectNavigator->currentItem())
+        m_projectNavigator->scrollToItem(node);
+}
+
+// ---- the database list
+
+void TFormMain::createDatabaseSelect()
+{
+    m_panelCmbxDBSelect = new QWidget(m_panelProjectNav);
+    m_panelCmbxDBSelect->setObjectName(QStringLiteral("PanelCmbxDBSelect"));
+    auto *layout = new QVBoxLayout(m_panelCmbxDBSelect);
+    layout->setContentsMargins(0, 0, 0, 2);
+    auto *combo = new TDBSelectCombo(m_panelCmbxDBSelect);
+    combo->setObjectName(QStringLiteral("CmBxDBSelect"));
+    combo->setStatusTip(QStringLiteral("Datenbankauswahl"));
+    combo->setToolTip(QStringLiteral("Datenbankauswahl"));
+    combo->setEditable(false);
+    combo->OnDropDown = [this] { CmBxDBSelectDropDown(); };
+    connect(combo, &QComboBox::activated, this, [this](int) { CmBxDBSelectChange(); });
+    m_cmBxDBSelect = combo;
+    layout->addWidget(combo);
+    if (auto *navLayout = qobject_cast<QVBoxLayout *>(m_panelProjectNav->layout()))
+        navLayout->insertWidget(0, m_panelCmbxDBSelect);
+    m_panelCmbxDBSelect->hide();
+}
+
+void TFormMain::CmBxDBSelectDropDown()
+{
+    const QString current = m_cmBxDBSelect->currentText();
+    QStringList names = QDir(CommonArchivePath()).entryList({QStringLiteral("*.qvp"), QStringLiteral("*.QVP")}, QDir::Files);
+    names.removeDuplicates();
+    names.sort(Qt::CaseInsensitive);
+    QSignalBlocker block(m_cmBxDBSelect);
+    m_cmBxDBSelect->clear();
+    m_cmBxDBSelect->addItems(names);
+    m_cmBxDBSelect->setCurrentIndex(m_cmBxDBSelect->findText(current));
+}
+
+void TFormMain::CmBxDBSelectChange()
+{
+    if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    if (m_dm.IsFtiThreadRunning()) {
+        ShowIndexUpdateRunning();
+        return;
+    }
+    const QString name = m_cmBxDBSelect->currentText();
+    if (name.isEmpty())
+        return;
+    try {
+        m_dm.OpenDatabaseFile(CommonArchivePath() + name);
+    } catch (const Exception &e) {
+        ShowErrorMessage(QStringLiteral("Datenbank konnte nicht geöffnet werden:\n") + e.message());
+    }
+    if (!m_dm.DatabaseDoc.Connected() || !m_dm.DokSQL.Active()) {
+        CloseDocumentDatabase();
+        ShowDatabaseView(false);
+    }
+    UpdateActions();
+}
+
+void TFormMain::ActViewShowDBSelectExecute()
+{
+    const bool show = m_panelCmbxDBSelect->isHidden();
+    m_panelCmbxDBSelect->setVisible(show);
+    Action(QStringLiteral("ActViewShowDBSelect"))->SetChecked(show);
+}

@@ -1,0 +1,510 @@
+// The search panel of the main window: building the WHERE line from its
+// controls, the live search, the search commands, and the one routine that
+// runs SQL in the document query.
+#include "mainwindow/window/formmain.h"
+#include "mainwindow/common/layoutfile.h"
+#include "mainwindow/window/searchsql.h"
+#include "mainwindow/common/treecomb.h"
+#include "documents/placeholders/macroexpand.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvdbfields.h"
+#include "foundation/dmodul/accessfile.h"
+#include "foundation/dmodul/dmodul.h"
+#include "foundation/dmodul/dmshared.h"
+#include "dbgrid/dbgrid.h"
+#include "lookupedit/lookupedit.h"
+#include "platform/db/dberrors.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/datetime.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/textcodec.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+QString controlText(QWidget *w)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit->text();
+    if (auto *lookup = dynamic_cast<TCeLookupEdit *>(w))
+        return lookup->Text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        return combo->currentText();
+    return QString();
+}
+
+void setControlText(QWidget *w, const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        edit->setText(text);
+    else if (auto *lookup = dynamic_cast<TCeLookupEdit *>(w))
+        lookup->SetText(text);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        memo->setPlainText(text);
+    else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(combo->findText(text));
+    }
+}
+
+bool isDatePicker(QWidget *w) { return w->findChild<QDateTimeEdit *>(QStringLiteral("Picker")) != nullptr; }
+
+} // namespace
+
+void TFormMain::walkSearchPanel(const std::function<void(QWidget *)> &visit) const
+{
+    for (QObject *child : m_panelSearchFields->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && IsQvLayCompo(w))
+            visit(w);
+}
+
+QWidget *TFormMain::SearchControl(const QString &fieldName) const
+{
+    QWidget *found = nullptr;
+    walkSearchPanel([&](QWidget *w) {
+        if (!found && LayoutType(w) != 1 && LayoutType(w) != 501 && LayoutFieldName(w) == fieldName)
+            found = w;
+    });
+    return found;
+}
+
+QString TFormMain::FieldSearchTerm(const QString &fieldName, const QString &input)
+{
+    // A field the query does not have raises the database's field error.
+    const TField *field = m_dm.DokSQL.FieldByName(fieldName);
+    QString error;
+    const QString term = ::FieldSearchTerm(fieldName, field->DataType(), input, AdminCfg.NoUppercase, &error);
+    if (!error.isEmpty())
+        MessageDlg(error, mtError, TMsgDlgButtons{mbOK}, 0);
+    return term;
+}
+
+QString TFormMain::GetSelectedProject()
+{
+    QString path;
+    const bool navigatorShown = !m_panelProjectNav->isHidden();
+    if (!navigatorShown && !AdminCfg.PrjPreselect)
+        return QString();
+    if (!m_projectNavigator->GetSelectedOriItem(path))
+        return QString();
+    return path;
+}
+
+QString TFormMain::ProjectFilter()
+{
+    return ::ProjectFilter(GetSelectedProject(), AdminCfg.PrjPreselect, AdminCfg.AllowAllProjects);
+}
+
+QString TFormMain::BuildSearchWhere()
+{
+    QString where = QStringLiteral("WHERE ");
+    if (m_editFti->isVisible() || !m_editFti->isHidden()) {
+        const QString words = m_editFti->text().trimmed();
+        if (CurrCfg.FtiCreateMode != 0 && !words.isEmpty())
+            where += m_dm.BuildFullTextCondition(WildcardsToSql(words), QStringLiteral("AND")) + QStringLiteral(" AND ");
+    }
+    walkSearchPanel([&](QWidget *w) {
+        const int type = LayoutType(w);
+        const QString field = LayoutFieldName(w);
+        if (type == 1 || type >= 500 || field.isEmpty())
+            return;
+        if (auto *box = qobject_cast<QCheckBox *>(w)) {
+            if (!box->isChecked())
+                return;
+            if (field == QLatin1String("USERNAME"))
+                where += QStringLiteral("UPPER(USERNAME) = ") + QuoteSqlValue(CurrentUserName.toUpper()) + QStringLiteral(" AND ");
+            else if (const TField *f = m_dm.DokSQL.FindField(field)) {
+                const QString condition = SqlBooleanCondition(*f, true);
+                if (!condition.isEmpty())
+                    where += condition + QStringLiteral(" AND ");
+            }
+            return;
+        }
+        if (isDatePicker(w)) {
+            auto *tick = w->findChild<QCheckBox *>(QStringLiteral("Checked"));
+            auto *picker = w->findChild<QDateTimeEdit *>(QStringLiteral("Picker"));
+            if (tick && tick->isChecked())
+                where += DateSearchTerm(field, picker->date());
+            return;
+        }
+        where += FieldSearchTerm(field, WildcardsToSql(controlText(w)));
+    });
+    if (!m_projectSearchControl)
+        where += ProjectFilter();
+    where = FinishSearchWhere(where);
+    if (TAction *a = Action(QStringLiteral("ActSearchAll")))
+        a->SetChecked(false);
+    if (TAction *a = Action(QStringLiteral("ActSearchCurrent")))
+        a->SetChecked(true);
+    return where;
+}
+
+void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QStringList sql;
+    for (const QString &line : lines)
+        sql << (expand ? ExpandMacroString(line) : line);
+    ++m_searchCount;
+    ++MyInfoRec.CountDocDBSearch;
+    TQuery &q = m_dm.DokSQL;
+    if (q.Active())
+        q.Close();
+    // The last search is the text the query had before; the current search is
+    // what widens when a document outside it is asked for.
+    m_dm.PrevDocSql.Assign(q.SQL);
+    q.SQL = sql;
+    m_dm.SearchSql.Assign(sql);
+    const auto onChange = m_dm.DokDataSource.OnDataChange;
+    m_dm.DokDataSource.OnDataChange = nullptr;
+    m_runningQuery = true;
+    const auto restore = qScopeGuard([this, onChange] {
+        QApplication::restoreOverrideCursor();
+        m_dm.DokDataSource.OnDataChange = onChange;
+        m_runningQuery = false;
+        SetStatusText(QString());
+    });
+    SetStatusText(QStringLiteral("Datenbank wird durchsucht..."));
+    if (mode == 0)
+        mode = sql.join(QLatin1Char(' ')).toUpper().contains(QLatin1String("SELECT")) ? 1 : 2;
+    if (mode == 1) {
+        q.Open();
+    } else {
+        q.ExecSQL();
+        q.SQL = m_dm.PrevDocSql.toQStringList();
+        m_dm.SearchSql.Assign(m_dm.PrevDocSql.toQStringList());
+        q.Open();
+    }
+    if (q.Active() && m_grid) {
+        if (m_grid->GetSelectedCount() == 0 && m_grid->FocusedNode())
+            m_grid->FocusedNode()->SetSelected(true);
+        UpdateDocumentCount();
+        DokDBGridSelectedCountChange();
+        UpdateCurrentDocInfo();
+    }
+    if (m_updateTimer)
+        m_updateTimer->start();
+}
+
+void TFormMain::QueryDocuments(const QString &where, const QString &order)
+{
+    // What the user typed is in the lines as quoted text: they are not expanded.
+    try {
+        RunDocQuery(DocumentQueryLines(where, order), 1, false);
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.message());
+    }
+}
+
+void TFormMain::ShowAllDocuments()
+{
+    m_tableTitle = QStringLiteral("Tabelle: Alle Dokumente");
+    QueryDocuments(QString());
+}
+
+void TFormMain::SearchAllDocuments()
+{
+    if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    QString where;
+    if (AdminCfg.PrjPreselect) {
+        m_tableTitle = QStringLiteral("Tabelle: Alle Dokumente des Projektes");
+        const QString condition = ProjectFilter();
+        if (!condition.isEmpty())
+            where = QStringLiteral("WHERE ") + condition;
+    } else {
+        m_tableTitle = QStringLiteral("Tabelle: Alle Dokumente");
+    }
+    QueryDocuments(where);
+    if (TAction *a = Action(QStringLiteral("ActSearchAll")))
+        a->SetChecked(true);
+    if (TAction *a = Action(QStringLiteral("ActSearchCurrent")))
+        a->SetChecked(false);
+}
+
+void TFormMain::ActSearchExecute(bool fromNavigator)
+{
+    if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    m_tableTitle = QStringLiteral("Tabelle: Suchergebnis");
+    QString where;
+    try {
+        where = BuildSearchWhere();
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.message());
+        return;
+    }
+    QueryDocuments(where);
+    if (!fromNavigator && !Action(QStringLiteral("ActSearchLock"))->Checked())
+        m_btnSearch->setChecked(false);
+    m_suchTimer->stop();
+}
+
+void TFormMain::ClearSearchPanel()
+{
+    QSignalBlocker block(m_editFti);
+    m_editFti->clear();
+    walkSearchPanel([this](QWidget *w) {
+        if (w == m_projectSearchControl && AdminCfg.PrjPreselect)
+            return;
+        if (auto *box = qobject_cast<QCheckBox *>(w)) {
+            box->setChecked(false);
+        } else if (isDatePicker(w)) {
+            w->findChild<QCheckBox *>(QStringLiteral("Checked"))->setChecked(false);
+            w->findChild<QDateTimeEdit *>(QStringLiteral("Picker"))->setDate(QDate::currentDate());
+        } else {
+            setControlText(w, QString());
+        }
+    });
+    if (!AdminCfg.PrjPreselect && m_projectNavigator->topLevelItemCount() > 0)
+        m_projectNavigator->setCurrentItem(m_projectNavigator->topLevelItem(0));
+}
+
+void TFormMain::SearchFieldChange(QWidget *sender)
+{
+    if (sender == m_projectNavigator && m_projectSearchControl) {
+        QString path = GetSelectedProject();
+        if (path.isEmpty() && !AdminCfg.AllowAllProjects)
+            path = QStringLiteral("<<LEER>>");
+        setControlText(m_projectSearchControl, path);
+    }
+    if (!m_btnSearch->isChecked())
+        return;
+    if (sender == m_editFti && m_editFti->text().trimmed().size() < FtiCfg.IgnoreLength)
+        return;
+    m_suchTimer->stop();
+    m_suchTimer->start();
+}
+
+void TFormMain::SearchFieldExit(QWidget *)
+{
+    if (m_suchTimer->isActive())
+        SuchTimerOnTimer();
+    m_suchTimer->stop();
+}
+
+void TFormMain::SuchTimerOnTimer()
+{
+    m_suchTimer->stop();
+    if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    m_tableTitle = QStringLiteral("Tabelle: Suchergebnis");
+    try {
+        QueryDocuments(BuildSearchWhere());
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.message());
+    }
+}
+
+void TFormMain::LoadLayoutFile(const QString &path)
+{
+    const bool fti = CurrCfg.FtiCreateMode != 0;
+    m_labelFti->setVisible(fti);
+    m_editFti->setVisible(fti);
+    if (!FileExists(path)) {
+        writeErrorLogQuietly(QStringLiteral("Layoutdatei ") + path + QStringLiteral(" nicht gefunden."));
+        return;
+    }
+    TLayoutHooks hooks;
+    hooks.OnChange = [this](QWidget *w) { SearchFieldChange(w); };
+    hooks.OnExit = [this](QWidget *w) { SearchFieldExit(w); };
+    hooks.DropDownCount = AdminCfg.DropDownCount;
+    hooks.DataSourceFor = [this](const QString &table) { return m_dm.DataSourceByTableName(table); };
+    hooks.ChoiceList = [this](const QString &field) {
+        const int i = m_dm.FieldItemListNames.IndexOf(field);
+        if (i < 0 || size_t(i) >= m_dm.FieldItemLists.size())
+            return QStringList();
+        return QString::fromUtf8(m_dm.FieldItemLists[size_t(i)]).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    TRegistry registry(KEY_READ);
+    registry.SetRootKey(HKEY_CURRENT_USER);
+    LoadLayoutControls(path, &registry, *m_panelSearchFields, hooks);
+    m_projectSearchControl = SearchControl(QStringLiteral("PROJECT"));
+    try {
+        TRegistry main(KEY_READ);
+        main.SetRootKey(HKEY_CURRENT_USER);
+        if (main.OpenKeyReadOnly(QLatin1Char('\\') + RegistryRoot + QStringLiteral("Edit.Text\\Main"))) {
+            Cfg.ProjectIndex = main.GetDataType(QStringLiteral("ProjectIndex")) == rdInteger
+                                   ? main.ReadInteger(QStringLiteral("ProjectIndex")) : 0;
+            if (fti) {
+                QSignalBlocker block(m_editFti);
+                m_editFti->setText(main.ReadString(QStringLiteral("EditFTI")));
+            }
+        } else {
+            Cfg.ProjectIndex = 0;
+        }
+    } catch (const Exception &) {
+        Cfg.ProjectIndex = 0;
+    }
+}
+
+void TFormMain::SaveSearchFieldValues()
+{
+    try {
+        TRegistryBatch batch(HKEY_CURRENT_USER);
+        TRegistry reg;
+        reg.SetRootKey(HKEY_CURRENT_USER);
+        if (reg.OpenKey(QLatin1Char('\\') + RegistryRoot + QStringLiteral("Edit.Text\\Main\\SearchFields"), true)) {
+            walkSearchPanel([&](QWidget *w) {
+                const QString field = LayoutFieldName(w);
+                const int type = LayoutType(w);
+                if (type == 1 || type >= 500 || field.isEmpty())
+                    return;
+                if (auto *box = qobject_cast<QCheckBox *>(w)) {
+                    reg.WriteBool(field, box->isChecked());
+                } else if (isDatePicker(w)) {
+                    reg.WriteDateTime(field, DateFromQt(w->findChild<QDateTimeEdit *>(QStringLiteral("Picker"))->date()));
+                    reg.WriteBool(field + QStringLiteral(".Checked"),
+                                  w->findChild<QCheckBox *>(QStringLiteral("Checked"))->isChecked());
+                } else {
+                    reg.WriteString(field, controlText(w));
+                }
+            });
+        }
+        reg.CloseKey();
+        if (reg.OpenKey(QLatin1Char('\\') + RegistryRoot + QStringLiteral("Edit.Text\\Main"), true)) {
+            if (!m_editFti->isHidden())
+                reg.WriteString(QStringLiteral("EditFTI"), m_editFti->text());
+            int index = 0;
+            if (QTreeWidgetItem *node = m_projectNavigator->currentItem())
+                index = TreeNodeIndex(*m_projectNavigator, node);
+            Cfg.ProjectIndex = qMax(0, index);
+            reg.WriteInteger(QStringLiteral("ProjectIndex"), Cfg.ProjectIndex);
+        }
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(QStringLiteral("Suchwerte konnten nicht gespeichert werden: ") + e.message());
+    }
+}
+
+bool TFormMain::inputQuery(const QString &caption, const QString &prompt, QString &value)
+{
+    if (InputQueryHook)
+        return InputQueryHook(caption, prompt, value);
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (ShowModal(dialog) != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+void TFormMain::SearchOtherFields(const QString &fieldName)
+{
+    if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    const TQvDBField *description = m_dm.QvDBFields ? m_dm.QvDBFields->GetDBField(fieldName) : nullptr;
+    const QString caption = description ? description->Caption : fieldName;
+    QString input;
+    if (!inputQuery(QStringLiteral("Suche: ") + caption,
+                    QStringLiteral("Geben Sie den gesuchten Wert für ") + caption + QStringLiteral(" ein"), input)
+        || input.trimmed().isEmpty())
+        return;
+    input = WildcardsToSql(input);
+    // A number field with no number has shown its message: nothing is searched.
+    const QString term = FieldSearchTerm(fieldName, input);
+    if (term.isEmpty())
+        return;
+    Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
+    Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
+    m_tableTitle = QStringLiteral("Tabelle: Suche nach ") + caption;
+    if (input.size() < 20)
+        m_tableTitle += QStringLiteral("=\"") + input + QLatin1Char('"');
+    QueryDocuments(QStringLiteral("WHERE ") + term.chopped(5));
+}
+
+namespace {
+
+// The lines of an SQL file (without a line end at the end).
+QStringList sqlFileLines(const QString &path)
+{
+    QStringList lines = ReadTextFile(path).split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    while (!lines.isEmpty() && lines.constLast().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+void TFormMain::runSqlFile(const QString &path, const QString &title)
+{
+    Action(QStringLiteral("ActSearchAll"))->SetChecked(false);
+    Action(QStringLiteral("ActSearchCurrent"))->SetChecked(false);
+    m_tableTitle = QStringLiteral("Tabelle: Ergebnis der SQL-Abfrage: ") + title;
+    try {
+        RunDocQuery(sqlFileLines(path), 1);
+    } catch (const Exception &e) {
+        ShowErrorMessage(e.message());
+        // A statement the database refuses leaves the documents shown before.
+        if (!m_dm.DokSQL.Active() && !m_dm.PrevDocSql.toQStringList().isEmpty()) {
+            try {
+                RunDocQuery(m_dm.PrevDocSql.toQStringList(), 1, false);
+            } catch (const Exception &again) {
+                writeErrorLogQuietly(again.message());
+            }
+        }
+    }
+}
+
+void TFormMain::GespAbfrageClick(const QString &caption, const QString &path)
+{
+    if (!FileExists(path)) {
+        ShowErrorMessage(QStringLiteral("Die SQL-Datei \"") + path + QStringLiteral("\" ist nicht vorhanden."));
+        return;
+    }
+    runSqlFile(path, caption);
+}
+
+void TFormMain::ActSearchSQLExecuteExecute()
+{
+    QString folder = CommonFilesPath() + QStringLiteral("sql");
+    if (!QFileInfo(folder).isDir())
+        folder = CommonFilesPath();
+    const QString file = chooseFileToOpen(QStringLiteral("Abfrage ausführen"), folder,
+                                          QStringLiteral("SQL-Abfragen (*.sql *.SQL);;Alle Dateien (*)"));
+    if (!file.isEmpty())
+        runSqlFile(file, file);
+}
+
+QString TFormMain::chooseFileToOpen(const QString &title, const QString &folder, const QString &filter)
+{
+    QFileDialog dialog(this, title, folder, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    const QString file = dialog.selectedFiles().constFirst();
+    if (!FileExists(file)) {
+        MessageDlg(QStringLiteral("Datei \"") + file + QStringLiteral("\" nicht gefunden."), mtError, TMsgDlgButtons{mbOK}, 0);
+        return QString();
+    }
+    return file;
+}

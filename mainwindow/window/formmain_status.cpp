@@ -1,0 +1,103 @@
+// The main window's status bar, the full-text progress bar in it, and the
+// table caption above the grid (title, count and selection).
+#include "mainwindow/window/formmain.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "platform/runtime/exception.h"
+#include "foundation/dmodul/dmodul.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+
+void TFormMain::SetStatusText(const QString &text)
+{
+    m_statusText->setText(text);
+}
+
+QString TFormMain::StatusText() const { return m_statusText->text(); }
+
+QString TFormMain::TableCaption() const { return m_panelTableInfo->text(); }
+
+void TFormMain::UpdateTableCaption()
+{
+    m_panelTableInfo->setText(m_tableTitle + QStringLiteral(": ") + m_countText + m_selectionText);
+}
+
+void TFormMain::UpdateDocumentCount()
+{
+    if (!AdminCfg.ShowDocCount) {
+        DocumentCount = 0;
+        m_countText.clear();
+        UpdateTableCaption();
+        return;
+    }
+    // A grid that reads every record has the count at hand. Otherwise the
+    // count is a COUNT over the whole result: it runs when the application is
+    // next idle, so that the grid's first screen does not wait for it.
+    if (!m_dm.DokSQL.Active() || !m_grid || m_grid->IsLoadAllMode()) {
+        countDocuments();
+        return;
+    }
+    m_countText.clear();
+    UpdateTableCaption();
+    if (m_countQueued)
+        return;
+    m_countQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_countQueued)
+            return;   // counted in the meantime
+        // No caller is there to take an error: the user sees it, as after a search.
+        try {
+            countDocuments();
+        } catch (const Exception &e) {
+            ShowErrorMessage(e.message());
+        }
+    });
+}
+
+bool TFormMain::DocumentCountPending() const { return m_countQueued; }
+
+void TFormMain::countDocuments()
+{
+    m_countQueued = false;
+    if (!AdminCfg.ShowDocCount) {
+        DocumentCount = 0;
+        m_countText.clear();
+        UpdateTableCaption();
+        return;
+    }
+    {
+        // Counting may read the whole result: the cursor says so, and the
+        // status text goes back also when counting fails.
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        const auto restore = qScopeGuard([this] {
+            QApplication::restoreOverrideCursor();
+            SetStatusText(QString());
+        });
+        SetStatusText(QStringLiteral("Gefundene Dokumente werden gezählt..."));
+        m_statusBar->repaint();
+        DocumentCount = m_dm.DokSQL.Active() ? m_dm.DokSQL.RecordCount() : 0;
+    }
+    m_countText = QString::number(DocumentCount)
+                  + (DocumentCount == 1 ? QStringLiteral(" Dokument, ") : QStringLiteral(" Dokumente, "));
+    UpdateTableCaption();
+}
+
+void TFormMain::ShowFtiProgress(int max, int position)
+{
+    if (max > 0) {
+        m_statusProgress->show();
+        m_statusProgress->setMaximum(max);
+        m_statusProgress->setValue(qBound(0, position, max));
+        m_statusProgress->setStatusTip(QStringLiteral("aktualisiere Gesamtindex: noch ") + QString::number(max - position)
+                                       + QStringLiteral(" Wörter"));
+        m_statusProgress->setToolTip(QStringLiteral("aktualisiere Gesamtindex"));
+    } else {
+        m_statusProgress->hide();
+    }
+}

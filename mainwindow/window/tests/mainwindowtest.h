@@ -1,0 +1,62 @@
+#pragma once
+// Fixture of the main-window tests: a fresh user (data, cache and registry in
+// a temporary folder, the shipped files of the source tree), the program's
+// start (values, data module, embedded default databases created on the first
+// start) and the main window on it; start() and stop() run one program start
+// each, so a test can close the window and start again. Programs the window
+// would start go to a recording opener: an "xdg-open" first on the PATH that
+// writes what it was asked to open into opened.txt.
+#include "mainwindow/window/formmain.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/db/session.h"
+#include "platform/dialogs/dialogtesting.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+class TuxDBTreeListColumn;
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // One program start up to the shown main window with its databases open.
+    void start();
+    // Waits until the update thread of the full-text index is done (as a user would).
+    void waitForIndex();
+    // Closes the window as the user would (false when it stayed open) and ends the program.
+    bool stop();
+    TFormMain &window() { return *m_window; }
+    TDModul &dm() { return *m_module; }
+    QString dataFolder() const { return m_dir.filePath(QStringLiteral("data/Quarvo/")); }
+    // What the recording opener was asked to open, one line per call.
+    QStringList opened() const;
+    // The opener runs by itself: waits (at most 10 s) until it recorded count calls.
+    QStringList openedAfter(int count) const;
+    // The DOCID of every row of the document query, in its order.
+    QList<int> docIds();
+    // Selects the rows of these documents as Ctrl+clicks would (asserts each is found).
+    void selectDocs(const QList<int> &ids);
+    // A point on the header of a column of the document grid (grid coordinates).
+    QPoint gridHeaderPoint(TuxDBTreeListColumn *column);
+    // Saves a picture of the window as test artefact <name>.png in the build folder.
+    void saveScreenshot(const QString &name);
+
+    QTemporaryDir m_dir;
+    // Answers every dialog no test answers itself (none may wait for a user).
+    std::unique_ptr<DialogAnswerer> m_dialogs;
+
+private:
+    std::vector<std::pair<const char *, QByteArray>> m_saved;
+    std::unique_ptr<TSession> m_session;
+    std::unique_ptr<TDModul> m_module;
+    std::unique_ptr<TFormMain> m_window;
+};

@@ -1,0 +1,264 @@
+// Files that become documents through the window: dropped on the navigator
+// and the grid, and found by folder watching; the question about watched
+// files at closing.
+#include "mainwindowtest.h"
+#include "mainwindow/window/dirwatch.h"
+#include "mainwindow/common/treecomb.h"
+#include "mainwindow/common/warten.h"
+#include "barmenutest.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "platform/db/sqlstatement.h"
+#include "platform/dialogs/dialogtesting.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QThread>
+#include <QUrl>
+
+namespace {
+
+class FileImport : public MainWindowTest
+{
+protected:
+    QString makeFile(const QString &relative)
+    {
+        const QString path = m_dir.filePath(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << qPrintable(path);
+        f.write("%PDF-1.4\n");
+        return path;
+    }
+    // A drop of files on a widget at a point, as the desktop delivers it.
+    bool drop(QWidget *target, const QPoint &at, const QStringList &files)
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &f : files)
+            urls << QUrl::fromLocalFile(f);
+        data.setUrls(urls);
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropped);
+        return dropped.isAccepted();
+    }
+    // The documents whose file is one of these, as "NAME|PROJECT".
+    QStringList documentsOf(const QStringList &files)
+    {
+        QStringList rows;
+        for (const QString &f : files) {
+            TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT NAME, PROJECT FROM DOCUMENT WHERE FILENAME = :F"),
+                                                    {{QStringLiteral("F"), f}});
+            while (r.next())
+                rows << r.value(0).toString() + u'|' + r.value(1).toString();
+        }
+        return rows;
+    }
+    int documentCount()
+    {
+        TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
+        return r.next() ? r.value(0).toInt() : -1;
+    }
+    void startWatching(const QString &folder)
+    {
+        QDir().mkpath(folder);
+        AdminCfg.Watch = true;
+        AdminCfg.Path = folder + u'/';
+        AdminCfg.TimerInterval = 50;
+        AdminCfg.ShowPropDlg = false;
+        window().ApplyOptions();
+        ASSERT_TRUE(window().DirWatchRunning());
+        ASSERT_FALSE(window().DirWatchFolder().isEmpty());
+        window().activateWindow();
+        QApplication::setActiveWindow(&window());
+    }
+    bool waitFor(const std::function<bool()> &pred, int ms = 8000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!pred() && t.elapsed() < ms) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        return pred();
+    }
+};
+
+} // namespace
+
+TEST_F(FileImport, FilesDroppedOnANavigatorNodeGetItsProject)
+{
+    start();
+    TQvTreeView &nav = *window().ProjectNavigator();
+    nav.expandAll();
+    QApplication::processEvents();
+    // The first node below "[alle Projekte]" that is a real project.
+    QTreeWidgetItem *node = nav.topLevelItemCount() > 1 ? nav.topLevelItem(1) : nullptr;
+    ASSERT_TRUE(node);
+    const QString project = TreeNodePath(node, QStringLiteral("\\"));
+    const QPoint at = nav.visualItemRect(node).center();
+
+    const QStringList files{makeFile(QStringLiteral("drop/Angebot Müller.pdf")), makeFile(QStringLiteral("drop/it's 100%.pdf"))};
+    const int before = documentCount();
+    ASSERT_TRUE(drop(nav.viewport(), at, files));
+    EXPECT_EQ(documentCount(), before + 2);
+    EXPECT_EQ(documentsOf(files), (QStringList{QStringLiteral("Angebot Müller|") + project, QStringLiteral("it's 100%|") + project}))
+        << "the name is the file's name without extension, quotes and percent signs kept";
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
+
+    // A file type without a document type: a German message, nothing stored.
+    const QString unknown = makeFile(QStringLiteral("drop/plan.xyz"));
+    ASSERT_TRUE(drop(nav.viewport(), at, {unknown}));
+    EXPECT_EQ(documentCount(), before + 2);
+    ASSERT_FALSE(m_dialogs->requests().isEmpty());
+    EXPECT_EQ(m_dialogs->requests().last().text,
+              QStringLiteral("Die Datei \"") + unknown
+                  + QStringLiteral("\" konnte nicht importiert werden.\rEs ist kein Dokumenttyp für \"xyz\"-Dateien registriert."));
+
+    // A drag without files is not taken: the grid's own drags stay its own.
+    QMimeData text;
+    text.setText(QStringLiteral("nur Text"));
+    QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(nav.viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(FileImport, AFileDroppedOnAGroupedRowTakesTheGroupsValue)
+{
+    start();
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET STATE = 'Entwurf' WHERE DOCID = 2"));
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    TuxDBGrid &grid = *window().DokDBGrid();
+    TuxDBTreeListColumn *state = grid.ColumnByFieldName(QStringLiteral("STATE"));
+    ASSERT_TRUE(state);
+    window().HeaderGroupByColumn(state);
+    window().ExecuteAction(QStringLiteral("ActViewFullExpand"));
+    QApplication::processEvents();
+    // The group row of "Entwurf": the drop counts for its first document.
+    QPoint at;
+    for (int y = grid.height() - 1; y > 0 && at.isNull(); y -= 2) {
+        TuxTreeListNode *node = grid.GetNodeAt(40, y);
+        if (node && node->HasChildren() && grid.GetNodeValue(node, state->GetIndex()).toString() == QLatin1String("Entwurf"))
+            at = QPoint(40, y);
+    }
+    ASSERT_FALSE(at.isNull()) << "no group row of the state";
+    const QString file = makeFile(QStringLiteral("drop/Entwurf.pdf"));
+    ASSERT_TRUE(drop(&grid, at, {file}));
+    TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT STATE FROM DOCUMENT WHERE FILENAME = :F"),
+                                            {{QStringLiteral("F"), file}});
+    ASSERT_TRUE(r.next());
+    EXPECT_EQ(r.value(0).toString(), QStringLiteral("Entwurf"));
+}
+
+TEST_F(FileImport, WatchedFilesBecomeDocumentsOnceTheFolderIsQuiet)
+{
+    start();
+    const QString folder = m_dir.filePath(QStringLiteral("watch"));
+    startWatching(folder);
+    const int before = documentCount();
+    const QStringList files{makeFile(QStringLiteral("watch/Rechnung 1.pdf")), makeFile(QStringLiteral("watch/Rechnung 2.pdf")),
+                            makeFile(QStringLiteral("watch/~sperre.pdf")), makeFile(QStringLiteral("watch/notiz.xyz"))};
+    ASSERT_TRUE(waitFor([&] { return documentCount() == before + 2; })) << documentCount() - before;
+    EXPECT_EQ(documentsOf(files).size(), 2);
+    EXPECT_EQ(window().DirWatchQueue()->Count(), 0);
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << "a filtered file asks nothing: " << qPrintable(m_dialogs->texts().join(u'\n'));
+
+    // Turned off by the options, nothing more is taken.
+    AdminCfg.Watch = false;
+    window().ApplyOptions();
+    EXPECT_FALSE(window().DirWatchRunning());
+    makeFile(QStringLiteral("watch/Rechnung 3.pdf"));
+    QThread::msleep(200);
+    QApplication::processEvents();
+    EXPECT_EQ(documentCount(), before + 2);
+}
+
+TEST_F(FileImport, ClosingWithQueuedWatchedFilesAsksFirst)
+{
+    start();
+    startWatching(m_dir.filePath(QStringLiteral("watch")));
+    // The developer switch pauses the take-over: the file stays queued.
+    TuxBarItem *pause = window().MainMenu(QStringLiteral("MDevDirWatchPause"));
+    ASSERT_TRUE(pause);
+    ClickBarItem(pause);
+    ASSERT_TRUE(window().DirWatchPaused());
+    const QString file = makeFile(QStringLiteral("watch/Lieferschein.pdf"));
+    ASSERT_TRUE(waitFor([&] { return window().DirWatchQueue()->Count() == 1; }));
+    QThread::msleep(150);
+    QApplication::processEvents();
+    EXPECT_EQ(window().DirWatchQueue()->Count(), 1) << "paused, the timer takes nothing";
+    window().ApplyOptions();   // as opening a database does
+    ASSERT_TRUE(window().DirWatchRunning());
+    EXPECT_EQ(window().DirWatchQueue()->Count(), 1) << "unchanged options keep the queued file";
+    // The developer menu shows the queue.
+    m_dialogs->answer(mrOk);
+    ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchShowFileList")));
+    EXPECT_EQ(m_dialogs->requests().last().text, file);
+
+    waitForIndex();   // closing waits for the index in any case
+    const int before = documentCount();
+    m_dialogs->answer(mrCancel);
+    EXPECT_FALSE(window().close()) << "Cancel keeps the window open";
+    EXPECT_EQ(m_dialogs->requests().last().text,
+              QStringLiteral("Im überwachten Verzeichnis sind neue Dateien vorhanden. Möchten Sie die Dateien jetzt übernehmen?"));
+    EXPECT_EQ(documentCount(), before);
+
+    m_dialogs->answer(mrYes);
+    EXPECT_FALSE(window().close()) << "Yes takes the files over and keeps the window open";
+    EXPECT_EQ(documentsOf({file}), QStringList{QStringLiteral("Lieferschein|watch")}) << "the project from the import defaults: the folder";
+    EXPECT_EQ(window().DirWatchQueue()->Count(), 0);
+
+    const int asked = int(m_dialogs->requests().size());
+    EXPECT_TRUE(stop()) << "nothing queued: no question";
+    EXPECT_EQ(m_dialogs->requests().size(), asked);
+}
+
+TEST_F(FileImport, AWatchedFileIsCopiedMovedOrLeftAsTheOptionsSay)
+{
+    start();
+    AdminCfg.DefaultFilePath = m_dir.filePath(QStringLiteral("ablage/"));
+    AdminCfg.ShowPropDlg = false;
+    const struct { int operation; bool sourceStays, stored; } cases[] = {{0, true, true}, {1, false, true}, {2, true, false}};
+    for (const auto &c : cases) {
+        AdminCfg.FileOperation = c.operation;
+        const QString source = makeFile(QStringLiteral("watch/Vertrag %1.pdf").arg(c.operation));
+        ASSERT_TRUE(window().ImportWatchedFile(source)) << c.operation;
+        TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT FILENAME, NAME FROM DOCUMENT WHERE DOCID = :D"),
+                                                {{QStringLiteral("D"), dm().NewDocId}});
+        ASSERT_TRUE(r.next());
+        const QString stored = r.value(0).toString();
+        EXPECT_EQ(r.value(1).toString(), QStringLiteral("Vertrag %1").arg(c.operation));
+        EXPECT_EQ(QFile::exists(source), c.sourceStays) << c.operation;
+        EXPECT_EQ(stored != source, c.stored) << c.operation << " " << qPrintable(stored);
+        EXPECT_TRUE(QFile::exists(stored)) << c.operation << " " << qPrintable(stored);
+    }
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
+}
+
+TEST_F(FileImport, MoreThanFiveDroppedFilesShowTheirProgress)
+{
+    start();
+    QApplication::processEvents();
+    TuxDBGrid &grid = *window().DokDBGrid();
+    const QPoint below(grid.width() / 2, grid.height() - 20);   // below the rows: no row, no values
+    for (const int count : {5, 6}) {
+        QStringList files;
+        for (int i = 1; i <= count; ++i)
+            files << makeFile(QStringLiteral("viele%1/Datei %2.pdf").arg(count).arg(i));
+        WartenForm->LabelTop->clear();
+        const int before = documentCount();
+        ASSERT_TRUE(drop(&grid, below, files));
+        EXPECT_EQ(documentCount(), before + count);
+        EXPECT_EQ(WartenForm->LabelTop->text(), count > 5 ? QStringLiteral("Datei 6 von 6") : QString()) << count;
+        EXPECT_FALSE(WartenForm->isVisible()) << "closed at the end";
+    }
+}

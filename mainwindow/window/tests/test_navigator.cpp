@@ -1,0 +1,250 @@
+// Editing the project navigator's entries (the choice list of PROJECT), its
+// pop-up menu, and the database list that opens the shared access files.
+#include "mainwindowtest.h"
+#include "mainwindow/common/treecomb.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/textcodec.h"
+#include "platform/runtime/inifile.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/widgets/action.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QRegularExpression>
+
+namespace {
+
+QStringList treeLines(TQvTreeView &nav)
+{
+    QStringList lines;
+    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(nav, i); ++i)
+        lines << TreeNodePath(node, QStringLiteral("\\"));
+    return lines;
+}
+
+QTreeWidgetItem *nodeOf(TQvTreeView &nav, const QString &line)
+{
+    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(nav, i); ++i)
+        if (TreeNodePath(node, QStringLiteral("\\")) == line)
+            return node;
+    return nullptr;
+}
+
+} // namespace
+
+class Navigator : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        start();
+        waitForIndex();   // the database is reopened after each edit
+    }
+    QStringList projectFile()
+    {
+        QFile f(dataFolder() + QStringLiteral("Dokumente/PROJECT.itm"));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return DecodeText(f.readAll()).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+    }
+    TQvTreeView &nav() { return *window().ProjectNavigator(); }
+    // Selects the node of line and answers the input box with text.
+    void select(const QString &line)
+    {
+        QTreeWidgetItem *node = line.isEmpty() ? nav().topLevelItem(0) : nodeOf(nav(), line);
+        ASSERT_TRUE(node) << line.toStdString();
+        QSignalBlocker block(&nav());   // no live search meanwhile
+        nav().setCurrentItem(node);
+    }
+    void type(const QString &text, QString *prefilled = nullptr)
+    {
+        window().InputQueryHook = [text, prefilled](const QString &, const QString &, QString &value) {
+            if (prefilled)
+                *prefilled = value;
+            value = text;
+            return true;
+        };
+    }
+};
+
+TEST_F(Navigator, EntriesAreAddedChangedAndDeletedInTheChoiceList)
+{
+    const QStringList samples{"Beispiele", "Beispiele\\Im Internet", "Quarvo", "Quarvo\\Handbuch", "Quarvo\\Information"};
+    ASSERT_EQ(projectFile(), samples);
+
+    // A backslash is refused and nothing changes.
+    select(QString());
+    type(QStringLiteral("A\\B"));
+    {
+        DialogAnswerer dialogs({mrOk});
+        window().PrjNavNewItem();
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.requests().at(0).text, "Ungültiges Zeichen \"\\\" in Eingabe.");
+    }
+    EXPECT_EQ(projectFile(), samples);
+
+    // A new top-level entry beside the first node, a sub-entry, a new sibling of a sub-entry.
+    type(QStringLiteral("Zeta"));
+    window().PrjNavNewItem();
+    EXPECT_TRUE(projectFile().contains("Zeta"));
+    EXPECT_EQ(nav().topLevelItem(0)->text(0), "[alle Projekte]") << "the first node is not written and comes back";
+    EXPECT_TRUE(dm().DokSQL.Active());
+    QString selected;
+    EXPECT_TRUE(nav().GetSelectedOriItem(selected));
+    EXPECT_EQ(selected, "Zeta") << "the new entry is selected after reopening";
+    window().SearchFieldChange(&nav());   // as a click on it tells the search panel
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+    EXPECT_EQ(docIds(), QList<int>{}) << "no document has that project";
+    select(QStringLiteral("Zeta"));
+    type(QStringLiteral("Teil 1"));
+    window().PrjNavNewSubItem();
+    select(QStringLiteral("Zeta\\Teil 1"));
+    type(QStringLiteral("Teil 2"));
+    window().PrjNavNewItem();
+    EXPECT_TRUE(projectFile().contains("Zeta\\Teil 1"));
+    EXPECT_TRUE(projectFile().contains("Zeta\\Teil 2"));
+
+    // Changing a parent changes the lines of its sub-entries.
+    select(QStringLiteral("Zeta"));
+    QString prefilled;
+    type(QStringLiteral("Omega"), &prefilled);
+    window().PrjNavEditItem();
+    EXPECT_EQ(prefilled, "Zeta");
+    EXPECT_FALSE(projectFile().contains("Zeta"));
+    EXPECT_TRUE(projectFile().contains("Omega\\Teil 1"));
+    nav().expandAll();
+    EXPECT_TRUE(treeLines(nav()).contains("Omega\\Teil 2"));
+
+    // Deleting asks; No keeps, Yes removes the entry with its sub-entries.
+    for (int answer : {mrNo, mrYes}) {
+        select(QStringLiteral("Omega"));
+        DialogAnswerer dialogs({answer});
+        window().PrjNavDelItem();
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.requests().at(0).text, "Soll der markierte Eintrag \"Omega\" gelöscht werden?");
+        EXPECT_EQ(projectFile().contains("Omega\\Teil 1"), answer == mrNo);
+    }
+    EXPECT_EQ(projectFile(), samples);
+    EXPECT_TRUE(nav().GetSelectedOriItem(selected));
+    EXPECT_EQ(selected, "") << "the deleted entry's parent, the first node, is selected";
+    window().SearchFieldChange(&nav());
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+    EXPECT_EQ(docIds(), (QList<int>{1, 2, 3, 4, 5})) << "the reopened database shows all documents";
+}
+
+TEST_F(Navigator, TheMenuNeverOffersToChangeTheFirstNode)
+{
+    QMenu *menu = window().NavigatorMenu();
+    ASSERT_TRUE(menu);
+    auto item = [menu](const char *name) { return menu->findChild<QAction *>(QLatin1String(name)); };
+    const char *projectOnly[] = {"MPrjNavNewSubItem", "MPrjNavEditItem", "MPrjNavDelItem"};
+    for (const QString &line : {QString(), QStringLiteral("Quarvo")}) {
+        select(line);
+        window().PreparePrjNavMenu();
+        ASSERT_TRUE(item("MPrjNavNewItem"));
+        EXPECT_TRUE(item("MPrjNavNewItem")->isEnabled());
+        for (const char *name : projectOnly) {
+            ASSERT_TRUE(item(name)) << name;
+            EXPECT_EQ(item(name)->isEnabled(), !line.isEmpty()) << name << " on " << line.toStdString();
+        }
+    }
+    menu->adjustSize();
+    QDir().mkpath(QStringLiteral("screenshots"));
+    menu->grab().save(QStringLiteral("screenshots/navigator_menu.png"));
+    // Unchanged through the functions too: the first node stays what it is.
+    select(QString());
+    type(QStringLiteral("Neu"));
+    window().PrjNavEditItem();
+    window().PrjNavNewSubItem();
+    window().PrjNavDelItem();
+    EXPECT_EQ(nav().topLevelItem(0)->text(0), "[alle Projekte]");
+    EXPECT_FALSE(nodeOf(nav(), QStringLiteral("[alle Projekte]\\Neu")));
+
+    // The administrator's lock hides the entries; administrators see them all the same.
+    QAction *projects = menu->findChild<QAction *>(QStringLiteral("MPrjNavChoicelist"));
+    ASSERT_TRUE(projects);
+    AdminCfg.HideItemList = true;
+    window().PreparePrjNavMenu();
+    EXPECT_FALSE(projects->isVisible());
+    IsAdmin = true;
+    window().PreparePrjNavMenu();
+    EXPECT_TRUE(projects->isVisible());
+    IsAdmin = false;
+    AdminCfg.HideItemList = false;
+}
+
+TEST_F(Navigator, DatabaseListOffersTheArchivesAccessFilesAndOpensThem)
+{
+    const QString archive = CommonArchivePath();
+    QDir().mkpath(archive + QStringLiteral("unter"));
+    dm().WriteAccessFile(archive + QStringLiteral("Zweit.qvp"), QStringLiteral("Zweite Sicht"), &dm().DatabaseDoc, nullptr);
+    dm().WriteAccessFile(archive + QStringLiteral("unter/Tief.qvp"), QStringLiteral("Tief"), &dm().DatabaseDoc, nullptr);
+    QFile other(archive + QStringLiteral("notiz.txt"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    EXPECT_TRUE(window().PanelCmbxDBSelect()->isHidden());
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewShowDBSelect")));
+    EXPECT_FALSE(window().PanelCmbxDBSelect()->isHidden());
+    EXPECT_TRUE(window().Action(QStringLiteral("ActViewShowDBSelect"))->Checked());
+
+    QComboBox &combo = *window().CmBxDBSelect();
+    window().CmBxDBSelectDropDown();
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i)
+        items << combo.itemText(i);
+    EXPECT_FALSE(items.contains("notiz.txt"));
+    EXPECT_FALSE(items.contains("Tief.qvp")) << "only the archive folder itself";
+    EXPECT_TRUE(items.contains("Zweit.qvp"));
+    for (const QString &item : items)
+        EXPECT_FALSE(item.contains(u'/')) << item.toStdString();
+
+    combo.setCurrentIndex(combo.findText(QStringLiteral("Zweit.qvp")));
+    window().CmBxDBSelectChange();
+    EXPECT_TRUE(dm().DokSQL.Active());
+    EXPECT_TRUE(window().windowTitle().endsWith(QStringLiteral(" an Zweite Sicht"))) << window().windowTitle().toStdString();
+    EXPECT_EQ(docIds(), (QList<int>{1, 2, 3, 4, 5}));
+    saveScreenshot(QStringLiteral("navigator_database_list"));
+
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewShowDBSelect")));
+    EXPECT_TRUE(window().PanelCmbxDBSelect()->isHidden());
+}
+
+TEST_F(Navigator, AdminIniShowsTheDatabaseList)
+{
+    EXPECT_TRUE(window().PanelCmbxDBSelect()->isHidden()) << "hidden unless admin.ini asks for it";
+    ASSERT_TRUE(stop());
+    {
+        TMemIniFile ini(AdminIniPath());
+        ini.WriteBool(QStringLiteral("View"), QStringLiteral("ShowCoboxDBSelect"), true);
+        ini.UpdateFile();
+    }
+    start();
+    EXPECT_FALSE(window().PanelCmbxDBSelect()->isHidden());
+    EXPECT_TRUE(window().Action(QStringLiteral("ActViewShowDBSelect"))->Checked());
+}
+
+TEST_F(Navigator, EntriesWithQuotesPercentSignsAndPlaceholdersStayLiteral)
+{
+    for (const QString &text : {QStringLiteral("O'Brien \"100%\" {Doc:NAME}"), QString(10000, u'x')}) {
+        select(QString());
+        type(text);
+        window().PrjNavNewItem();
+        EXPECT_TRUE(projectFile().contains(text)) << text.left(30).toStdString();
+        QString selected;
+        ASSERT_TRUE(nav().GetSelectedOriItem(selected));
+        EXPECT_EQ(selected, text);
+        window().SearchFieldChange(&nav());
+        DialogAnswerer dialogs;
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        EXPECT_EQ(docIds(), QList<int>{}) << "no document has that project";
+        EXPECT_TRUE(dm().DokSQL.Active());
+    }
+}

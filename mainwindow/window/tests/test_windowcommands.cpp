@@ -1,0 +1,374 @@
+// The window's commands beyond the menus: every command of the table runs or
+// says that it is not available yet, the developer menu, "Öffnen mit", the
+// reset of the menus at closing and the "SYNCHRONIZE=" arguments.
+#include "mainwindowtest.h"
+#include "mainwindow/common/openwithform.h"
+#include "bars/bar.h"
+#include "barmenutest.h"
+#include "bars/itemcontrols.h"
+#include "bars/toolbar.h"
+#include "bars/popupmenu.h"
+#include "bars/barcontrol.h"
+#include "bars/barbutton.h"
+#include "bars/barmanager.h"
+#include "bars/itemlinks.h"
+#include "documents/handling/doccommands.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/registry.h"
+#include "platform/runtime/stringlist.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QThread>
+
+namespace {
+
+class WindowCommands : public MainWindowTest
+{
+protected:
+    bool componentSettingsExist()
+    {
+        TRegistry registry;
+        registry.SetRootKey(HKEY_CURRENT_USER);
+        return registry.KeyExists(ComponentSettingsKey.chopped(1));
+    }
+    // An executable script in the test's bin folder that records its arguments.
+    QString recordingProgram(const QString &name)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("bin/") + name);
+        QFile script(path);
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '" + name.toUtf8() + " %s\\n' \"$*\" >> \""
+                     + QFile::encodeName(m_dir.filePath(QStringLiteral("opened.txt"))) + "\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    }
+};
+
+const QString notAvailable = QStringLiteral("(noch nicht verfügbar)");
+
+} // namespace
+
+TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
+{
+    start();
+    QStringList notBuilt;
+    const auto check = [&](const char *state) {
+        window().UpdateActions();
+        window().UpdateDocTypeActions();
+        for (const QString &name : window().ActionNames()) {
+            const TAction *a = window().Action(name);
+            if (!a->Hint().endsWith(notAvailable))
+                continue;
+            if (!notBuilt.contains(name))
+                notBuilt << name;
+            EXPECT_FALSE(a->Enabled()) << qPrintable(name) << " in state " << state;
+            EXPECT_FALSE(window().ExecuteAction(name)) << qPrintable(name);
+        }
+    };
+    check("nothing selected");
+    selectDocs({1});
+    window().UpdateCurrentDocInfo();
+    check("one document");
+    IsAdmin = true;
+    window().ApplyAdminSecure();
+    check("administrator");
+    IsAdmin = false;
+    window().ApplyAdminSecure();
+
+    // The commands that are built run; a few of each menu stand for the rest.
+    for (const char *built : {"ActFileExit", "ActDocOpen", "ActDocOpenWith", "ActDocPrint", "ActDocPreview", "ActSearchAll",
+                              "ActViewGridFree", "ActAdminShowErrorLog", "ActOptionsUpdateLayoutFile"})
+        EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
+    for (const char *later : {"ActFileDBNew", "ActDocNewDefault", "ActDocEditDB", "ActEditCut", "ActSearchOthers",
+                              "ActOptionsAssist", "ActAdminLogin", "ActHelpAbout", "ActMegaCadNewDrawing",
+                              "ActAutoCadNewDrawing", "ActDocVersOpen", "ActHelpWebHome"})
+        EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
+    // The home page is named in caption and hint.
+    EXPECT_EQ(window().Action(QStringLiteral("ActHelpWebHome"))->Caption(), ProductTitle + QStringLiteral("-Homepage"));
+    EXPECT_TRUE(window().Action(QStringLiteral("ActHelpWebHome"))->Hint().startsWith(QStringLiteral("https://")));
+    // Layouts without a designer here are not offered.
+    for (const char *hidden : {"ActOptionsLayout_DocGridFree", "ActOptionsLayout_DBEditEditing"})
+        EXPECT_FALSE(window().Action(QLatin1String(hidden))->Visible()) << hidden;
+}
+
+TEST_F(WindowCommands, TheDeveloperMenuFollowsTheSettingAndItsSwitchesWork)
+{
+    start();
+    TuxBarItem *developer = window().MainMenu(QStringLiteral("MMainMenuDev"));
+    ASSERT_TRUE(developer);
+    EXPECT_EQ(developer->Visible(), ivNever);
+    DeveloperMode = true;
+    window().ApplyAdminSecure();
+    EXPECT_EQ(developer->Visible(), ivAlways);
+    DeveloperMode = false;
+    window().ApplyAdminSecure();
+    EXPECT_EQ(developer->Visible(), ivNever);
+
+    // The macro prompt is switched by its check button.
+    auto *step = static_cast<TuxBarButton *>(window().MainMenu(QStringLiteral("MDevStepMacro")));
+    ASSERT_TRUE(step);
+    EXPECT_FALSE(step->Down());
+    step->DirectClick();
+    EXPECT_TRUE(MacroStepMode);
+    step->DirectClick();
+    EXPECT_FALSE(MacroStepMode);
+    // The folder watching switch is down at start (taking files over runs).
+    EXPECT_FALSE(window().DirWatchPaused());
+    // The macro monitor is not built: disabled, and it says so.
+    TuxBarItem *monitor = window().MainMenu(QStringLiteral("MDevMacroMonitor"));
+    ASSERT_TRUE(monitor);
+    EXPECT_FALSE(monitor->Enabled());
+    EXPECT_TRUE(monitor->Hint().endsWith(notAvailable));
+    // Logging folder watching is asked first; No leaves it off.
+    auto *log = static_cast<TuxBarButton *>(window().MainMenu(QStringLiteral("DevDirWatchLog")));
+    ASSERT_TRUE(log);
+    m_dialogs->answer(mrNo);
+    log->DirectClick();
+    EXPECT_FALSE(log->Down());
+    EXPECT_FALSE(window().DirWatchLogging());
+    EXPECT_TRUE(m_dialogs->requests().last().text.startsWith(QStringLiteral("Verzeichnisüberwachung in Logdatei aufzeichnen?")));
+}
+
+TEST_F(WindowCommands, OpenWithRunsTheNamedProgramForEachSelectedDocument)
+{
+    // A desktop application for PDF files (found through the desktop entries).
+    const QString viewer = recordingProgram(QStringLiteral("betrachter"));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("data/applications")));
+    QFile entry(m_dir.filePath(QStringLiteral("data/applications/qvtest-betrachter.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Testbetrachter\nExec=" + viewer.toUtf8()
+                + " %f\nMimeType=application/pdf;\n");
+    entry.close();
+    start();
+    // Two PDF documents (the sample documents are web pages).
+    QStringList files;
+    for (const char *name : {"Plan A.pdf", "Plan B.pdf"}) {
+        files << m_dir.filePath(QLatin1String(name));
+        QFile pdf(files.last());
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+        pdf.write("%PDF-1.4\n");
+    }
+    ASSERT_EQ(window().ImportFilesAsDocuments(files, TStringList()), 2);
+    const int last = dm().NewDocId;
+    selectDocs({last - 1, last});
+    window().UpdateCurrentDocInfo();
+
+    QStringList offered;
+    int tries = 0;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TOeffnenMitForm *>(r.dialog);
+        if (!form)
+            return int(mrCancel);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Öffnen mit"));
+        form->adjustSize();
+        QDir().mkpath(QStringLiteral("screenshots"));
+        form->grab().save(QStringLiteral("screenshots/open_with.png"));
+        for (int i = 0; i < form->ProgrammEdit->count(); ++i)
+            offered << form->ProgrammEdit->itemText(i);
+        // "Anwendung wählen..." lists the desktop's applications for PDF files.
+        form->ChooseApplication();
+        EXPECT_EQ(form->Program(), viewer);
+        // A program that is not there: the dialog says so and stays.
+        form->ProgrammEdit->setEditText(QStringLiteral("/nicht/da/programm"));
+        form->OeffneBtnClick();
+        ++tries;
+        EXPECT_EQ(form->result(), 0);
+        form->ProgrammEdit->setEditText(QStringLiteral("betrachter"));   // found on the PATH
+        form->OeffneBtnClick();
+        return form->result();
+    });
+    QStringList choices;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *chooser = dynamic_cast<QInputDialog *>(r.dialog);
+        if (!chooser)
+            return int(mrCancel);
+        choices = chooser->comboBoxItems();
+        chooser->setTextValue(QStringLiteral("Testbetrachter"));
+        chooser->adjustSize();
+        chooser->grab().save(QStringLiteral("screenshots/choose_application.png"));
+        return int(QDialog::Accepted);
+    });
+    m_dialogs->answer(mrOk);   // the message about the missing program
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpenWith")));
+    EXPECT_EQ(tries, 1);
+    EXPECT_TRUE(offered.contains(viewer)) << qPrintable(offered.join(u','));
+    EXPECT_TRUE(choices.contains(QStringLiteral("Testbetrachter"))) << qPrintable(choices.join(u','));
+    EXPECT_TRUE(m_dialogs->texts().join(u'\n').contains(QStringLiteral("Programmdatei nicht gefunden.")));
+    // The two programs run side by side and note their files in either order.
+    QStringList ran = openedAfter(2);
+    ran.sort();
+    QStringList expected{QStringLiteral("betrachter ") + files.at(0), QStringLiteral("betrachter ") + files.at(1)};
+    expected.sort();
+    EXPECT_EQ(ran, expected);
+
+    // Cancel runs nothing.
+    m_dialogs->answer(mrCancel);
+    window().ExecuteAction(QStringLiteral("ActDocOpenWith"));
+    QThread::msleep(100);
+    EXPECT_EQ(opened().size(), 2);
+}
+
+TEST_F(WindowCommands, RunAProgramNamedInTheDialogsRunMode)
+{
+    const QString program = recordingProgram(QStringLiteral("werkzeug"));
+    start();
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TOeffnenMitForm *>(r.dialog);
+        if (!form)
+            return int(mrCancel);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Anwendung ausführen"));
+        EXPECT_EQ(form->OeffneBtn->text(), QStringLiteral("&Ausführen"));
+        // A placeholder is expanded and taken as it is.
+        form->ProgrammEdit->setEditText(QStringLiteral("{Self:ExePath}gibt-es-nicht"));
+        form->OeffneBtnClick();
+        EXPECT_EQ(form->result(), int(QDialog::Accepted));
+        EXPECT_FALSE(form->Program().contains(u'{')) << qPrintable(form->Program());
+        form->ProgrammEdit->setEditText(program);
+        return int(QDialog::Accepted);
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileExecute")));
+    EXPECT_EQ(openedAfter(1), QStringList{QStringLiteral("werkzeug ")});
+}
+
+TEST_F(WindowCommands, AResetOfTheMenusDeletesTheLayoutsAtClosing)
+{
+    start();
+    ASSERT_TRUE(stop());
+    ASSERT_TRUE(componentSettingsExist()) << "closing saves the layouts";
+    start();
+    window().RequestMenuReset(true);
+    ASSERT_TRUE(stop());
+    EXPECT_FALSE(componentSettingsExist());
+    start();   // starts with the layouts as shipped
+    EXPECT_TRUE(window().BarManager()->Bars()->GetItem(0)->Visible());
+    EXPECT_FALSE(window().MenuResetRequested());
+}
+
+TEST_F(WindowCommands, SynchronizeArgumentsRunInTheirOrderInAnyLetterCase)
+{
+    start();
+    QStringList synchronized;
+    window().SynchronizeFromCommandLine = [&](const QString &file) { synchronized << file; };
+    window().SynchronizeFromArguments({QStringLiteral("synchronize=/a/eins.qvp"), QStringLiteral("/b/dokument.qvp"),
+                                       QStringLiteral("SYNCHRONIZE=/c/zwei.qvp"), QStringLiteral("Synchronize=")});
+    EXPECT_EQ(synchronized, (QStringList{"/a/eins.qvp", "/c/zwei.qvp", ""}));
+
+    // Without the synchronisation the user learns that nothing happened.
+    window().SynchronizeFromCommandLine = nullptr;
+    ErrorRecorder errors;
+    window().SynchronizeFromArguments({QStringLiteral("SYNCHRONIZE=/c/zwei.qvp")});
+    const QStringList shown = errors.messages() + m_dialogs->texts();
+    EXPECT_TRUE(shown.join(u'\n').contains(QStringLiteral("\"/c/zwei.qvp\" ist in dieser Version noch nicht verfügbar.")))
+        << qPrintable(shown.join(u'\n'));
+}
+
+namespace {
+
+QStringList linkCaptions(const TuxBarItemLinks *links)
+{
+    QStringList captions;
+    for (int i = 0; i < links->Count(); ++i)
+        captions << (links->GetItem(i)->BeginGroup() ? QStringLiteral("— ") : QString()) + links->GetItem(i)->Caption();
+    return captions;
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, const QPoint &at)
+{
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
+
+TEST_F(WindowCommands, TheDocumentBarsDropDownsOfferTheirCommands)
+{
+    start();
+    const auto caption = [this](const char *action) { return window().Action(QLatin1String(action))->Caption(); };
+    const struct { const char *command, *popup; QStringList entries; } cases[] = {
+        {"ActDocNewDefault", "PopupNewDoc",
+         {caption("ActDocNewDefault"), caption("ActDocNewEmpty"), caption("ActDocNewCopy"), caption("ActDocNewScan"),
+          QStringLiteral("— ") + caption("ActDocExplorer"), caption("ActFileDbSearchFiles")}},
+        {"ActDocOpen", "PopupOpenDoc",
+         {caption("ActDocOpen"), caption("ActDocOpenWith"), QStringLiteral("— Zuletzt geöffnete Dokumente")}},
+        {"ActDocPrint", "PopupPrint", {caption("ActDocPrint"), caption("ActFileDbExportHtml")}},
+        {"ActDocSendTo", "PopupSendTo", {caption("ActDocSendToDisk"), caption("ActDocSendTo"), caption("ActDocSendToEMail")}},
+        {"ActDocNewScan", "PopupScan",
+         {caption("ActDocNewScan"), caption("ActDocNewScanSelect"), QStringLiteral("— Scan-Software öffnen")}},
+        {"ActDocNewCaptureURL", "PopupBrowserURL", {}},
+    };
+    for (const auto &c : cases) {
+        TuxBarButton *button = window().DropDownButton(QLatin1String(c.command));
+        ASSERT_TRUE(button) << c.command;
+        EXPECT_EQ(button->ButtonStyle(), bsDropDown) << c.command;
+        EXPECT_EQ(button->Action(), window().Action(QLatin1String(c.command))) << "the button is the command's";
+        ASSERT_EQ(button->DropDownMenu, window().DropDownPopup(QLatin1String(c.popup))) << c.command;
+        EXPECT_EQ(linkCaptions(button->DropDownMenu->ItemLinks()), c.entries) << c.popup;
+    }
+    EXPECT_FALSE(window().DropDownButton(QStringLiteral("ActDocNewCaptureURL"))->DropDownEnabled())
+        << "no browser pages to offer yet";
+
+    // A click on the open button's arrow in the document bar opens its menu.
+    selectDocs({1});
+    window().UpdateActions();
+    TuxBar *documentBar = window().BarManager()->Bars()->GetItem(1);
+    ASSERT_EQ(documentBar->Caption(), QStringLiteral("Dokument"));
+    window().BarManager()->AlignDockSites();
+    TuxBarControl *bar = documentBar->Control();
+    ASSERT_TRUE(bar);
+    bar->CalcLayout();
+    TuxBarButtonControl *open = nullptr;
+    for (int i = 0; i < documentBar->ItemLinks()->Count(); ++i)
+        if (documentBar->ItemLinks()->GetItem(i)->Item() == window().DropDownButton(QStringLiteral("ActDocOpen")))
+            open = static_cast<TuxBarButtonControl *>(documentBar->ItemLinks()->GetItem(i)->Control());
+    ASSERT_TRUE(open);
+    const TRect arrow = open->ArrowRect();
+    ASSERT_FALSE(arrow.IsEmpty());
+    const TPoint a = bar->ClientToWidget(TPoint((arrow.left + arrow.right) / 2, (arrow.top + arrow.bottom) / 2));
+    sendMouse(bar, QEvent::MouseMove, QPoint(a.x, a.y));
+    sendMouse(bar, QEvent::MouseButtonPress, QPoint(a.x, a.y));
+    TuxBarPopupMenu *menu = window().DropDownPopup(QStringLiteral("PopupOpenDoc"));
+    ASSERT_TRUE(PopupMenuOpen(menu));
+    QDir().mkpath(QStringLiteral("screenshots"));
+    SavePopupMenuPicture(menu, QStringLiteral("screenshots/dropdown_open.png"));
+    sendMouse(bar, QEvent::MouseButtonRelease, QPoint(a.x, a.y));
+    EXPECT_TRUE(ClosePopupMenu(menu));
+}
+
+TEST_F(WindowCommands, TheFilterBarFloatsHiddenAndCannotBeClosed)
+{
+    start();
+    TuxBars *bars = window().BarManager()->Bars();
+    QStringList captions;
+    for (int i = 0; i < bars->Count(); ++i)
+        captions << bars->GetItem(i)->Caption();
+    EXPECT_EQ(captions, (QStringList{"Hauptmenü", "Dokument", "Datenbank-Navigation", "Suche", "Ansicht", "Bearbeiten",
+                                     "Datenbank-Filter", "Hilfe"}));
+    TuxBar *filter = bars->GetItem(6);
+    EXPECT_FALSE(filter->Visible());
+    EXPECT_FALSE(filter->AllowClose());
+    EXPECT_EQ(filter->DockingStyle(), dsNone);
+    EXPECT_EQ(linkCaptions(filter->ItemLinks()),
+              (QStringList{"Pr&ivat", "Do&kument", "&Vorlage", "— Stat&us", "", "— Numme&r", "", "— &Name", "",
+                           "— &Projekt", "", "— &Gruppe", "", "— Dok.-T&yp", "", "— Datu&m", ""}));
+    // The help bar offers the internet menu too.
+    EXPECT_TRUE(linkCaptions(bars->GetItem(7)->ItemLinks()).contains(QStringLiteral("&Internet")));
+
+    filter->SetVisible(true);
+    window().BarManager()->AlignDockSites();
+    QApplication::processEvents();
+    ASSERT_TRUE(filter->Control());
+    QDir().mkpath(QStringLiteral("screenshots"));
+    filter->Control()->window()->grab().save(QStringLiteral("screenshots/filter_bar.png"));
+    filter->SetVisible(false);
+}
