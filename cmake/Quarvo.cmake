@@ -4,11 +4,9 @@
 #     A static library of one subsystem, with the precompiled Qt headers. LIBS
 #     are part of its interface (their headers reach its users); PRIVATE_LIBS
 #     are linked but their headers stay inside the library.
-#   qv_test(<target> SOURCES ... [LIBS ...] [WIDGETS] [ENV k=v ...] [TIMEOUT s] [PCH_FROM lib])
+#   qv_test(<target> SOURCES ... [LIBS ...] [WIDGETS] [ENV k=v ...] [TIMEOUT s])
 #     A GoogleTest executable registered as one CTest test. Every test runs
 #     headless (offscreen platform, fixed DPI, fonts mapped by our fontconfig file).
-#     Tests reuse the precompiled headers of their folder's test kit (PCH_FROM);
-#     a header precompiled per test would cost a compile and a few hundred MB each.
 
 set(QV_TEST_FONTCONFIG ${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf)
 # Temporary files of the tests in memory where the machine has a memory file
@@ -49,11 +47,22 @@ function(qv_library target)
   qv_pch(${target} "${A_WIDGETS}")
 endfunction()
 
+# qv_test_properties(<test> [TIMEOUT s] [ENV k=v ...]): the environment every test
+# runs in (headless, fixed DPI, our fonts, temporary files in memory).
+function(qv_test_properties name)
+  cmake_parse_arguments(A "" "TIMEOUT" "ENV" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_TEST_RAMDIR=${QV_TEST_RAMDIR};${A_ENV}")
+endfunction()
+
 function(qv_test target)
   if(NOT QV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "WIDGETS" "TIMEOUT;PCH_FROM" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${target} ${A_SOURCES})
   if(A_WIDGETS)
     target_link_libraries(${target} PRIVATE ${A_LIBS} qv_testmain_widgets)
@@ -61,26 +70,16 @@ function(qv_test target)
     target_link_libraries(${target} PRIVATE ${A_LIBS} qv_testmain)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-  if(A_PCH_FROM)
-    get_target_property(kind ${A_PCH_FROM} TYPE)
-    if(kind STREQUAL "STATIC_LIBRARY" OR kind STREQUAL "OBJECT_LIBRARY")
-      target_compile_options(${target} PRIVATE ${QV_WARNINGS})
-      target_precompile_headers(${target} REUSE_FROM ${A_PCH_FROM})
-    endif()
-  endif()
+  target_compile_options(${target} PRIVATE ${QV_WARNINGS})
   add_test(NAME ${target} COMMAND ${target})
-  if(NOT A_TIMEOUT)
-    set(A_TIMEOUT 300)
-  endif()
-  set_tests_properties(${target} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_TEST_RAMDIR=${QV_TEST_RAMDIR};${A_ENV}")
+  qv_test_properties(${target} TIMEOUT "${A_TIMEOUT}" ENV ${A_ENV})
 endfunction()
 
 # qv_folder_library(<target> [WIDGETS] [LIBS ...] [PRIVATE_LIBS ...] [TEST_LIBS ...] [TEST_ENV ...])
-#   One library from every *.cpp/*.h of the calling folder, and one CTest test per
-#   tests/test_*.cpp (named <target>_<file>), each linked against the library.
-#   Files in tests/ that do not start with "test_" (fixtures, helpers) are
-#   compiled once and linked into every test of the folder.
+#   One library from every *.cpp/*.h of the calling folder, one test program
+#   <target>_tests from every file in tests/ (test files and their helpers), and
+#   one CTest test per tests/test_*.cpp (named <target>_<file>) that runs the
+#   test program on that file's tests.
 function(qv_folder_library target)
   cmake_parse_arguments(A "WIDGETS" "" "LIBS;PRIVATE_LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -104,36 +103,29 @@ function(qv_folder_library target)
     return()
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
+  if(NOT tests)
+    return()
+  endif()
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
   list(FILTER helpers EXCLUDE REGEX "/test_[^/]*\\.cpp$")
-  # The helpers are compiled once, into an object library every test links. It
-  # also owns the tests' precompiled headers: the library's and GoogleTest's,
-  # which every test file would otherwise parse again (about a second each).
-  set(helper_sources ${helpers})
-  list(FILTER helper_sources INCLUDE REGEX "\\.cpp$")
-  set(test_libs ${target} ${A_TEST_LIBS})
-  set(pch_from ${target})
-  get_target_property(kind ${target} TYPE)
-  set(own_pch OFF)
-  if(tests AND kind STREQUAL "STATIC_LIBRARY")
-    set(own_pch ON)
+  # One test program per folder: every test file and helper of the folder is
+  # linked into it, with the library's and GoogleTest's headers precompiled
+  # once. Each test file is still a CTest test of its own, which runs the
+  # program on that file's tests alone (--qv_test_file, tests/testmain.cpp), so
+  # that the files run in parallel and a failure names its file.
+  set(exe ${target}_tests)
+  add_executable(${exe} ${tests} ${helpers})
+  if(A_WIDGETS)
+    target_link_libraries(${exe} PRIVATE ${target} ${A_TEST_LIBS} qv_testmain_widgets)
+  else()
+    target_link_libraries(${exe} PRIVATE ${target} ${A_TEST_LIBS} qv_testmain)
   endif()
-  if(helper_sources OR own_pch)
-    if(NOT helper_sources)
-      set(helpers ${CMAKE_SOURCE_DIR}/tests/testkit_empty.cpp)
-    endif()
-    add_library(${target}_testkit OBJECT ${helpers})
-    target_include_directories(${target}_testkit PRIVATE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${target}_testkit PUBLIC ${target} ${A_TEST_LIBS} GTest::gtest)
-    target_compile_options(${target}_testkit PRIVATE ${QV_WARNINGS})
-    list(APPEND test_libs ${target}_testkit)
-    if(own_pch)
-      qv_pch(${target}_testkit "${A_WIDGETS}" <gtest/gtest.h>)
-      set(pch_from ${target}_testkit)
-    endif()
-  endif()
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
+  qv_pch(${exe} "${A_WIDGETS}" <gtest/gtest.h>)
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
-    qv_test(${target}_${name} ${widgets} SOURCES ${t} LIBS ${test_libs} ENV ${A_TEST_ENV} PCH_FROM ${pch_from})
+    add_test(NAME ${target}_${name} COMMAND ${exe} --qv_test_file=${name}.cpp)
+    qv_test_properties(${target}_${name} ENV ${A_TEST_ENV})
   endforeach()
 endfunction()

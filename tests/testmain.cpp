@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <unistd.h>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #ifdef QV_TEST_WIDGETS
 #include <QApplication>
 using App = QApplication;
@@ -13,8 +16,94 @@ using App = QApplication;
 using App = QCoreApplication;
 #endif
 
+namespace {
+
+// The name given by --qv_test_file=<file>, taken out of the arguments: a folder's
+// tests are one program, and CTest runs it once per test file.
+std::string takeTestFileArgument(int &argc, char **argv)
+{
+    static const char prefix[] = "--qv_test_file=";
+    std::string file;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0)
+            file = argv[i] + sizeof prefix - 1;
+        else
+            argv[out++] = argv[i];
+    }
+    argc = out;
+    argv[argc] = nullptr;
+    return file;
+}
+
+// GoogleTest's filter patterns: '*' any text, '?' any one character.
+bool globMatches(const QChar *p, const QChar *pEnd, const QChar *n, const QChar *nEnd)
+{
+    while (p != pEnd) {
+        if (*p == QLatin1Char('*')) {
+            for (const QChar *rest = n;; ++rest) {
+                if (globMatches(p + 1, pEnd, rest, nEnd))
+                    return true;
+                if (rest == nEnd)
+                    return false;
+            }
+        }
+        if (n == nEnd || (*p != QLatin1Char('?') && *p != *n))
+            return false;
+        ++p;
+        ++n;
+    }
+    return n == nEnd;
+}
+
+bool matchesAny(const QString &name, const QStringList &patterns)
+{
+    for (const QString &p : patterns) {
+        if (globMatches(p.constBegin(), p.constEnd(), name.constBegin(), name.constEnd()))
+            return true;
+    }
+    return false;
+}
+
+// Narrows the run to the tests written in <file> (and within them to those the
+// --gtest_filter given as well selects). A file without a test fails the run:
+// a misspelt name must not pass as "nothing to do".
+bool restrictToTestFile(const std::string &file)
+{
+    const QString own = QString::fromStdString(::testing::GTEST_FLAG(filter));
+    const QString positive = own.section(QLatin1Char('-'), 0, 0);
+    const QString negative = own.contains(QLatin1Char('-')) ? own.section(QLatin1Char('-'), 1) : QString();
+    const QStringList wanted = positive.isEmpty() ? QStringList{QStringLiteral("*")} : positive.split(QLatin1Char(':'));
+    const QStringList unwanted = negative.isEmpty() ? QStringList{} : negative.split(QLatin1Char(':'));
+    const std::string suffix = "/" + file;
+    QStringList selected;
+    bool any = false;
+    const auto *unit = ::testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit->total_test_suite_count(); ++i) {
+        const auto *suite = unit->GetTestSuite(i);
+        for (int j = 0; j < suite->total_test_count(); ++j) {
+            const auto *info = suite->GetTestInfo(j);
+            const std::string path = info->file();
+            if (path != file && (path.size() < suffix.size() || path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0))
+                continue;
+            any = true;
+            const QString name = QString::fromUtf8(suite->name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
+            if (matchesAny(name, wanted) && !matchesAny(name, unwanted))
+                selected << name;
+        }
+    }
+    if (!any)
+        return false;
+    // A filter naming no test runs none (gtest's own rule for an empty match).
+    ::testing::GTEST_FLAG(filter) = selected.isEmpty() ? std::string("-*") : selected.join(QLatin1Char(':')).toStdString();
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    const std::string testFile = takeTestFileArgument(argc, argv);
     // The temporary files of a test run go to memory where the build offers a
     // memory file system (QV_TEST_RAMDIR): the database tests commit thousands
     // of times, and a disk's flushes only make them slower, not truer. A
@@ -49,5 +138,9 @@ int main(int argc, char **argv)
 #endif
     App app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    if (!testFile.empty() && !restrictToTestFile(testFile)) {
+        fprintf(stderr, "No test is written in %s.\n", testFile.c_str());
+        return 1;
+    }
     return RUN_ALL_TESTS();
 }
