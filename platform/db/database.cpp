@@ -12,6 +12,7 @@
 #include "sqlrewritecolumns.h"
 #include "sqltokenizer.h"
 #include "statementlog.h"
+#include "superjournals.h"
 #include "tablefolder.h"
 #include "userslock.h"
 #include "platform/runtime/scopeguard.h"
@@ -422,7 +423,28 @@ void TDatabase::openStandard()
         runSimple(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
     }
     attachFolder();
+    removeStaleSuperJournals();
     addSpeedIndexes();
+}
+
+void TDatabase::removeStaleSuperJournals() const
+{
+    // Super-journals of commits a killed program left behind: removed while
+    // this connection holds every table file of the folder for writing (no
+    // commit of another program is under way then, and every hot journal has
+    // been rolled back, which lets go of the super-journals it names). Busy
+    // files leave them for the next opening.
+    if (m_readOnly || m_schemaFiles.isEmpty() || superJournalsIn(m_folder).isEmpty())
+        return;
+    setBusyWait(false);
+    const auto restore = onScopeExit([this] { setBusyWait(true); });
+    QSqlQuery q(connection());
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return;
+    q.finish();
+    removeUnnamedSuperJournals(m_folder);
+    QSqlQuery end(connection());
+    end.exec(QStringLiteral("ROLLBACK"));
 }
 
 void TDatabase::addSpeedIndexes()

@@ -231,6 +231,7 @@ private:
     QString ensureSchemaFor(const QString &table) const;
     void afterDropTable(const QString &schema) const;
     void runSimple(const QString &sql) const;
+    void removeStaleSuperJournals() const;      // at opening a folder of table files
     void addSpeedIndexes();
     bool rescanAfterMissingTable(const QSqlError &e) const;
     void setBusyWait(bool on) const;
