@@ -232,7 +232,7 @@ void TDataSet::reopenCursor(bool keepPosition)
     if (!Active())
         return;
     CheckBrowseMode();
-    const QString keep = keepPosition && m_pos >= 0 ? currentId() : QString();
+    const QString keep = keepPosition && m_pos >= 0 ? currentId(false) : QString();
     openCursor();
     m_cachedRows.clear();
     m_cachedDeleted.clear();
@@ -256,7 +256,7 @@ void TDataSet::Refresh()
     checkActive();
     CheckBrowseMode();
     doBefore(BeforeRefresh);
-    const QString keep = m_pos >= 0 ? currentId() : QString();
+    const QString keep = m_pos >= 0 ? currentId(false) : QString();
     const int oldPos = m_pos;
     m_cursor->invalidate();
     int pos = keep.isEmpty() ? -1 : virtualPositionOfId(keep);
@@ -381,8 +381,10 @@ const TDataSet::HeldRow &TDataSet::holdCurrent() const
     return m_held;
 }
 
-QString TDataSet::currentId() const
+QString TDataSet::currentId(bool look) const
 {
+    if (!look && !(m_held.held && m_held.pos == m_pos))
+        return rowId(m_pos);
     const HeldRow &held = holdCurrent();
     return held.held ? held.id : rowId(m_pos);
 }

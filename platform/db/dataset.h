@@ -236,7 +236,9 @@ private:
     };
     void setCurrent(int pos);                      // m_pos and m_activePos; lets go of the held row
     const HeldRow &holdCurrent() const;            // not held for a cached insert or no row
-    QString currentId() const;                     // the held row's identity, else the position's
+    // The held row's identity, else the position's; look: take hold of the
+    // row when it is not held yet (reads its values).
+    QString currentId(bool look = true) const;
     // m_pos follows the held row to where it stands now; false when it is gone.
     bool followHeldRow();
     Variant fieldValue(int index) const;
