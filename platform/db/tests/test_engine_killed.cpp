@@ -140,7 +140,7 @@ TEST(EngineKilled, StaleSuperJournalsAreRemovedWhenTheFolderOpens)
 
     auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
     db->Open();
-    EXPECT_EQ(superJournals(), QStringList{QStringLiteral("DOCUMENT.DB-mj00000009AA")});
+    EXPECT_EQ(superJournals().join(u' ').toStdString(), "DOCUMENT.DB-mj00000009AA");
     EXPECT_EQ(db->checkIntegrity(), QStringList());
     EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM DOCUMENT WHERE DOCID = 1"), 1);   // rolled back
     EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM FTIWID WHERE DOCID = 1"), 50);
