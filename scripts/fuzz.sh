@@ -37,11 +37,11 @@ declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=tree
                    [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/common/fuzz)
 folder[foundation]=foundation/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
-                       [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [mask]=mask [criteria]=dbgrid
+                       [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
 project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
-all_targets+=(accessfile fieldfile choicelist placeholders btreepage)
+all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
 targets=("${all_targets[@]}")
 build_step=1
 run_step=1

@@ -12,10 +12,12 @@
 #include "sqlrewritecolumns.h"
 #include "sqltokenizer.h"
 #include "statementlog.h"
+#include "superjournals.h"
 #include "tablefolder.h"
 #include "userslock.h"
 #include "platform/runtime/scopeguard.h"
 #include <QAtomicInt>
+#include <QScopedValueRollback>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -39,6 +41,8 @@ QAtomicInt g_connectionCounter;
 // first statement of an immediate transaction.
 constexpr int LockWaitMilliseconds = 2000;
 constexpr int ImmediateLockWaitMilliseconds = 300;
+// Between two attempts to open a connection the server ended again.
+constexpr int ReopenPauseMilliseconds = 500;
 
 // The engine's wait for a lock: it looks again every millisecond until the
 // limit. SQLite's own wait backs off to 100 ms between looks, and a program
@@ -286,14 +290,20 @@ bool TDatabase::Connected() const
 
 void TDatabase::reopenIfLost() const
 {
-    if (!m_connectionLost)
+    if (!m_connectionLost || m_reopening)
         return;
-    // The server is asked again; while it stays away the open fails and the
-    // next use tries once more.
-    m_connectionLost = false;
+    // The server is asked again; while it stays away the open fails, the
+    // connection stays lost and the next use tries once more, after a pause.
+    const QScopedValueRollback<bool> reopening(m_reopening, true);
+    const auto pause = std::chrono::milliseconds(ReopenPauseMilliseconds);
+    const auto since = std::chrono::steady_clock::now() - m_lastReopen;
+    if (since < pause)
+        std::this_thread::sleep_for(pause - since);
+    m_lastReopen = std::chrono::steady_clock::now();
     auto *self = const_cast<TDatabase *>(this);
     self->Close();
     self->Open();
+    m_connectionLost = false;
 }
 
 QSqlDatabase TDatabase::connection() const
@@ -317,6 +327,10 @@ void TDatabase::Open()
 {
     if (Connected())
         return;
+    if (m_connectionLost && !m_reopening) {
+        reopenIfLost();   // with its pause after a failed attempt
+        return;
+    }
     QString user = paramValue(QStringLiteral("USER NAME"));
     QString password = paramValue(QStringLiteral("PASSWORD"));
     if (LoginPrompt && driverKind() != TDriverKind::Standard) {
@@ -422,7 +436,28 @@ void TDatabase::openStandard()
         runSimple(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
     }
     attachFolder();
+    removeStaleSuperJournals();
     addSpeedIndexes();
+}
+
+void TDatabase::removeStaleSuperJournals() const
+{
+    // Super-journals of commits a killed program left behind: removed while
+    // this connection holds every table file of the folder for writing (no
+    // commit of another program is under way then, and every hot journal has
+    // been rolled back, which lets go of the super-journals it names). Busy
+    // files leave them for the next opening.
+    if (m_readOnly || m_schemaFiles.isEmpty() || superJournalsIn(m_folder).isEmpty())
+        return;
+    setBusyWait(false);
+    const auto restore = onScopeExit([this] { setBusyWait(true); });
+    QSqlQuery q(connection());
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return;
+    q.finish();
+    removeUnnamedSuperJournals(m_folder);
+    QSqlQuery end(connection());
+    end.exec(QStringLiteral("ROLLBACK"));
 }
 
 void TDatabase::addSpeedIndexes()

@@ -231,6 +231,7 @@ private:
     QString ensureSchemaFor(const QString &table) const;
     void afterDropTable(const QString &schema) const;
     void runSimple(const QString &sql) const;
+    void removeStaleSuperJournals() const;      // at opening a folder of table files
     void addSpeedIndexes();
     bool rescanAfterMissingTable(const QSqlError &e) const;
     void setBusyWait(bool on) const;
@@ -262,8 +263,13 @@ private:
     mutable bool m_inTransaction = false;
     mutable bool m_transactionLost = false;   // the engine rolled the open transaction back
     mutable QString m_transactionLostCause;   // why, when not the engine's own rollback
-    // A server ended the connection: the next use opens it again.
+    // A server ended the connection: the next use opens it again, and every
+    // use after a failed attempt tries once more, never sooner than
+    // ReopenPauseMilliseconds after the last attempt (a caller that retries at
+    // once waits instead of spinning).
     mutable bool m_connectionLost = false;
+    mutable bool m_reopening = false;
+    mutable std::chrono::steady_clock::time_point m_lastReopen;
     // Counts the opens: a prepared statement of an earlier connection is made anew.
     quint64 m_connectionSerial = 0;
     // Counts the starts and ends of transactions. A Firebird statement works

@@ -38,6 +38,7 @@ namespace {
 
 const QString kRecordChanged = QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert.");
 const QString kRecordDeleted = QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht.");
+const QString kRecordChangedOrDeleted = QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht.");
 
 } // namespace
 
@@ -198,7 +199,7 @@ void TDataSet::Open()
     m_cachedDeleted.clear();
     m_cachedInserted.clear();
     const bool any = rowExists(0);
-    m_pos = m_activePos = any ? 0 : -1;
+    setCurrent(any ? 0 : -1);
     m_bof = true;
     m_eof = !any;
     m_bufferFirst = 0;
@@ -220,7 +221,7 @@ void TDataSet::Close()
     m_cursor.reset();
     destroyFields();
     m_fieldDefs.clear();
-    m_pos = m_activePos = -1;
+    setCurrent(-1);
     m_bof = m_eof = true;
     cursorClosed();
     doAfter(AfterClose);
@@ -231,7 +232,7 @@ void TDataSet::reopenCursor(bool keepPosition)
     if (!Active())
         return;
     CheckBrowseMode();
-    const QString keep = keepPosition && m_pos >= 0 ? rowId(m_pos) : QString();
+    const QString keep = keepPosition && m_pos >= 0 ? currentId(false) : QString();
     openCursor();
     m_cachedRows.clear();
     m_cachedDeleted.clear();
@@ -245,7 +246,7 @@ void TDataSet::reopenCursor(bool keepPosition)
     } else {
         m_bof = m_eof = false;
     }
-    m_pos = m_activePos = pos;
+    setCurrent(pos);
     fixBuffers();
     dataEvent(deDataSetChange);
 }
@@ -255,7 +256,7 @@ void TDataSet::Refresh()
     checkActive();
     CheckBrowseMode();
     doBefore(BeforeRefresh);
-    const QString keep = m_pos >= 0 ? rowId(m_pos) : QString();
+    const QString keep = m_pos >= 0 ? currentId(false) : QString();
     const int oldPos = m_pos;
     m_cursor->invalidate();
     int pos = keep.isEmpty() ? -1 : virtualPositionOfId(keep);
@@ -266,7 +267,7 @@ void TDataSet::Refresh()
     } else if (pos != oldPos) {
         m_bof = m_eof = false;
     }
-    m_pos = m_activePos = pos;
+    setCurrent(pos);
     fixBuffers();
     dataEvent(deDataSetChange);
     doAfter(AfterRefresh);
@@ -351,6 +352,58 @@ int TDataSet::virtualPositionOfId(const QString &id, bool reread) const
     return rp - before;
 }
 
+void TDataSet::setCurrent(int pos)
+{
+    m_pos = m_activePos = pos;
+    m_held = HeldRow();
+}
+
+const TDataSet::HeldRow &TDataSet::holdCurrent() const
+{
+    if (m_held.held && m_held.pos == m_pos)
+        return m_held;
+    m_held = HeldRow();
+    if (m_pos < 0 || !m_cursor || (m_state == dsInsert && m_insertPos >= 0))
+        return m_held;
+    const int rp = realPosition(m_pos);
+    if (rp < 0)
+        return m_held;
+    const QString id = m_cursor->idAt(rp);
+    if (id.isEmpty())
+        return m_held;
+    QList<Variant> values = rowValues(m_pos);
+    if (m_cursor->idAt(rp) != id) {
+        // The keys were read anew while the row was read: its values by its identity.
+        auto cached = m_cachedRows.constFind(id);
+        values = cached != m_cachedRows.constEnd() ? cached.value() : m_cursor->valuesOfId(id);
+    }
+    m_held = HeldRow{id, values, m_pos, true};
+    return m_held;
+}
+
+QString TDataSet::currentId(bool look) const
+{
+    if (!look && !(m_held.held && m_held.pos == m_pos))
+        return rowId(m_pos);
+    const HeldRow &held = holdCurrent();
+    return held.held ? held.id : rowId(m_pos);
+}
+
+bool TDataSet::followHeldRow()
+{
+    if (!m_held.held || m_held.pos != m_pos)
+        return true;
+    const int rp = realPosition(m_pos);
+    if (rp >= 0 && m_cursor->idAt(rp) == m_held.id)
+        return true;
+    const int pos = virtualPositionOfId(m_held.id);
+    if (pos < 0)
+        return false;
+    m_pos = m_activePos = m_held.pos = pos;
+    fixBuffers();
+    return true;
+}
+
 bool TDataSet::editingActiveRow() const
 {
     return (m_state == dsEdit || m_state == dsInsert || m_state == dsSetKey) && m_activePos == m_pos;
@@ -364,6 +417,11 @@ Variant TDataSet::fieldValue(int index) const
         return m_editValues.value(index);
     if (m_activePos < 0)
         return Variant::Null();
+    if (m_activePos == m_pos) {
+        const HeldRow &held = holdCurrent();
+        if (held.held)
+            return index < held.values.size() ? held.values[index] : Variant::Null();
+    }
     const QList<Variant> row = rowValues(m_activePos);
     return index < row.size() ? row[index] : Variant::Null();
 }
@@ -481,7 +539,7 @@ void TDataSet::fixBuffers()
 void TDataSet::moveTo(int pos, bool notifyScroll)
 {
     const int old = m_pos;
-    m_pos = m_activePos = pos;
+    setCurrent(pos);
     fixBuffers();
     if (notifyScroll) {
         if (pos != old)
@@ -648,11 +706,13 @@ void TDataSet::Edit()
     doBefore(BeforeEdit);
     runWithErrorEvent(OnEditError, [&] {
         // The row as it is now in the database: the post compares against it.
-        const QString id = rowId(m_pos);
+        if (!followHeldRow())
+            throw EDBEngineError(DBIERR_RECCHANGED, kRecordDeleted);
+        const QString id = currentId();
         QList<Variant> values;
         const int rp = realPosition(m_pos);
         if (rp >= 0 && !m_cachedRows.contains(id)) {
-            values = m_cursor->valuesOfId(id);
+            values = m_cursor->valuesOfId(id, false);
             if (values.isEmpty())
                 throw EDBEngineError(DBIERR_RECCHANGED, kRecordDeleted);
         } else {
@@ -660,6 +720,7 @@ void TDataSet::Edit()
         }
         m_editValues = values;
         m_editOldValues = values;
+        m_editId = id;
     });
     m_modified = false;
     m_activePos = m_pos;
@@ -680,7 +741,7 @@ void TDataSet::beginInsertAppend(bool append)
     m_editOldValues = m_editValues;
     m_modified = false;
     m_state = dsInsert;               // the new row counts from here on
-    m_pos = m_activePos = m_insertPos;
+    setCurrent(m_insertPos);
     if (append) {
         m_bof = false;
         m_eof = true;
@@ -740,7 +801,7 @@ void TDataSet::internalPost()
             if (!m_editValues[i].isEmpty() && Variant::compare(m_editValues[i], m_editOldValues[i]) != 0
                 && !(m_editValues[i].isNull() && m_editOldValues[i].isNull()))
                 columns << i;
-        const QString id = rowId(m_pos);
+        const QString id = m_editId.isEmpty() ? rowId(m_pos) : m_editId;
         if (m_cachedUpdates) {
             const int rp = realPosition(m_pos);
             if (rp <= -3) {
@@ -764,7 +825,7 @@ void TDataSet::internalPost()
             for (int i = 0; i < newValues.size(); ++i)
                 newValues[i] = newValues[i].isEmpty() ? m_editOldValues[i] : newValues[i];
             QString newId;
-            if (m_cursor->updateRow(id, columns, m_editOldValues, newValues, &newId) == 0)
+            if (m_cursor->updateRow(id, columns, m_editOldValues, newValues, &newId) != 1)
                 throw EDBEngineError(DBIERR_RECCHANGED, kRecordChanged);
             m_postedId = newId;
             return;
@@ -829,7 +890,7 @@ void TDataSet::Cancel()
             pos = n - 1;
         m_bof = n == 0;
         m_eof = n == 0 || appended;
-        m_pos = m_activePos = pos;
+        setCurrent(pos);
         fixBuffers();
         dataEvent(deDataSetChange);
     } else {
@@ -841,7 +902,11 @@ void TDataSet::Cancel()
 
 void TDataSet::internalDelete()
 {
-    const QString id = rowId(m_pos);
+    // The row the fields showed, wherever it stands now.
+    if (!followHeldRow())
+        throw EDBEngineError(DBIERR_RECCHANGED, kRecordDeleted);
+    const HeldRow held = holdCurrent();
+    const QString id = held.held ? held.id : rowId(m_pos);
     if (m_cachedUpdates) {
         const int rp = realPosition(m_pos);
         if (rp <= -3) {
@@ -861,7 +926,7 @@ void TDataSet::internalDelete()
             }
             m_pending = std::move(kept);
         } else {
-            QList<Variant> old = rowValues(m_pos);
+            QList<Variant> old = held.held ? held.values : rowValues(m_pos);
             for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
                 if (it->kind == ukModify && it->id == id) {
                     old = it->oldValues;
@@ -874,8 +939,10 @@ void TDataSet::internalDelete()
         }
         return;
     }
-    if (m_cursor->deleteRow(id) == 0)
-        throw EDBEngineError(DBIERR_RECCHANGED, kRecordDeleted);
+    // Only the row as it was read goes: one changed or deleted since (or a
+    // new row that took over a freed identity) is no row to delete.
+    if (m_cursor->deleteRow(id, held.held ? held.values : QList<Variant>()) != 1)
+        throw EDBEngineError(DBIERR_RECCHANGED, kRecordChangedOrDeleted);
 }
 
 void TDataSet::Delete()
@@ -897,7 +964,7 @@ void TDataSet::Delete()
     m_editValues.clear();
     m_editOldValues.clear();
     setState(dsBrowse);
-    m_pos = m_activePos = clampPosition(m_pos);
+    setCurrent(clampPosition(m_pos));
     m_bof = m_eof = m_pos < 0;
     fixBuffers();
     dataEvent(deDataSetChange);
@@ -910,7 +977,7 @@ void TDataSet::afterDataChange(const QString &keepId, int fallbackPos)
     int pos = virtualPositionOfId(keepId);
     if (pos < 0)
         pos = clampPosition(fallbackPos);
-    m_pos = m_activePos = pos;
+    setCurrent(pos);
     m_bof = m_eof = pos < 0;
     fixBuffers();
     dataEvent(deDataSetChange);
@@ -948,6 +1015,7 @@ Variant TDataSet::Lookup(const QString &keyFields, const QList<Variant> &keyValu
     checkActive();
     TField *result = FieldByName(resultField);
     const int savedPos = m_pos;
+    const HeldRow savedHeld = m_held;
     const bool bof = m_bof, eof = m_eof;
     TControlsDisabled quiet(*this);
     const bool pendingSet = m_pendingEventSet;
@@ -960,7 +1028,9 @@ Variant TDataSet::Lookup(const QString &keyFields, const QList<Variant> &keyValu
         if (Locate(keyFields, keyValues, 0))
             out = result->Value();
     }
-    m_pos = m_activePos = savedPos;
+    setCurrent(savedPos);
+    m_held = savedHeld;
+    followHeldRow();   // the search may have read the keys anew
     m_bof = bof;
     m_eof = eof;
     fixBuffers();

@@ -223,6 +223,24 @@ private:
     // reread: see TRowCursor::positionOfId; never while cached changes wait
     // (their places are those of the identities read).
     int virtualPositionOfId(const QString &id, bool reread = true) const;
+    // The current row is held by its identity from the moment its fields are
+    // first read: Edit, Post and Delete write the row that was looked at, also
+    // when other programs' inserts and deletes have moved it to another
+    // position since (the cursor then reads its keys anew). Moving lets go.
+    struct HeldRow
+    {
+        QString id;
+        QList<Variant> values;   // as first read: shown, and compared by a delete
+        int pos = -1;
+        bool held = false;
+    };
+    void setCurrent(int pos);                      // m_pos and m_activePos; lets go of the held row
+    const HeldRow &holdCurrent() const;            // not held for a cached insert or no row
+    // The held row's identity, else the position's; look: take hold of the
+    // row when it is not held yet (reads its values).
+    QString currentId(bool look = true) const;
+    // m_pos follows the held row to where it stands now; false when it is gone.
+    bool followHeldRow();
     Variant fieldValue(int index) const;
     Variant oldFieldValue(int index) const;
     void setFieldValue(TField *field, const Variant &v);
@@ -264,10 +282,12 @@ private:
     bool m_bof = true, m_eof = true;
     int m_bufferFirst = 0;                         // first row of the dataset's buffer window
     int m_bufferCount = 1;
+    mutable HeldRow m_held;
 
     // Edit buffer of the current row (edit, insert, set-key).
     QList<Variant> m_editValues;
     QList<Variant> m_editOldValues;
+    QString m_editId;                              // identity of the row being edited
     bool m_modified = false;
     int m_insertPos = -1;                          // virtual position of a row being inserted
 

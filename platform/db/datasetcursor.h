@@ -16,6 +16,7 @@
 #include "platform/runtime/variant.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QSqlQuery>
 #include <QStringList>
@@ -71,7 +72,9 @@ public:
     // them, and on SQLite the row found is then placed without reading the
     // keys of its chunk.
     int positionOfId(const QString &id, bool reread = true, const QList<Variant> *knownOrder = nullptr);
-    QList<Variant> valuesOfId(const QString &id); // empty when gone
+    // Empty when gone. fromCache false: read from the table, not from the rows
+    // read before.
+    QList<Variant> valuesOfId(const QString &id, bool fromCache = true);
     void invalidate();                            // forget everything read (refresh)
     // The number of rows before the row with these order values and identity.
     int countBefore(const QList<Variant> &order, const QString &id);
@@ -106,7 +109,9 @@ public:
     int updateRow(const QString &id, const QList<int> &columns, const QList<Variant> &oldValues,
                   const QList<Variant> &newValues, QString *newId = nullptr);
     QString insertRow(const QList<int> &columns, const QList<Variant> &values);
-    int deleteRow(const QString &id);
+    // oldValues (by column, empty: none): the row goes only while its
+    // whole-number columns of the table still hold them.
+    int deleteRow(const QString &id, const QList<Variant> &oldValues = {});
     // A row inserted by a statement of someone else's on this connection (a
     // dataset's update statements): its identity from the key columns of
     // values, and the keys read kept as after insertRow. Empty when the
@@ -329,6 +334,12 @@ private:
     QString m_insertSql;
     QList<int> m_insertColumns;
     QHash<int, bool> m_seekable;                  // rangeSeekable per column
+    // The conditions that a row's columns still hold these values (blobs and
+    // columns that are no column of the table left out).
+    void oldValueConditions(const QList<int> &columns, const QList<Variant> &oldValues, QStringList &conds,
+                            QList<Variant> &params);
+    QSet<QString> m_tableColumns;                 // the table's columns in capitals, read at the first delete
+    bool m_tableColumnsRead = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;   // runPrepared's statements
     std::map<QString, QSqlQuery> m_kept;          // runKept's statements...
     quint64 m_keptGeneration = 0;                 // ...made in this generation of the database's

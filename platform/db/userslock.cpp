@@ -35,11 +35,67 @@ QString controlPath(const QString &folder) { return folder + QStringLiteral("/co
                              .arg(folder, what));
 }
 
-// The control file is shared by all users of the folder: opened as it is, but
-// never through a symbolic link and only when it is a regular file.
-int openControlFile(const QString &path)
+// The locks on the control file are locks of the open file (fcntl's OFD
+// locks), not of the process: they stay while other descriptors of the file
+// are opened and closed, and vanish with the descriptor. The shared lock is a
+// read lock, the exclusive one a write lock, which only a descriptor opened
+// for writing can take: a user who may only read the folder cannot lock the
+// others out.
+bool lockControl(int fd, short type)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// What the database folder grants its group and everybody (read, write,
+// search, and the setgid bit that hands its group on), and its group.
+struct SharedAccess
+{
+    mode_t bits = 0;
+    gid_t group = gid_t(-1);
+};
+
+SharedAccess sharedAccessOf(const QString &databaseFolder)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(databaseFolder).constData(), &st) != 0)
+        return {};
+    return {mode_t(st.st_mode & (S_IRWXG | S_IRWXO | S_ISGID)), st.st_gid};
+}
+
+// A file or folder made here is shared as the database folder is: whoever
+// may write there (its group, or everybody) may write it too.
+void shareLikeFolder(int fd, const SharedAccess &access, mode_t own, bool folder)
+{
+    if (access.group == gid_t(-1))
+        return;
+    mode_t mode = own;
+    if (access.bits & S_IWGRP)
+        mode |= folder ? (S_IRWXG | (access.bits & S_ISGID)) : (S_IRGRP | S_IWGRP);
+    if (access.bits & S_IWOTH)
+        mode |= folder ? S_IRWXO : (S_IROTH | S_IWOTH);
+    if ((access.bits & S_IWGRP) && ::fchown(fd, uid_t(-1), access.group) != 0) {
+        // not a member of the folder's group: the file keeps the creator's
+    }
+    ::fchmod(fd, mode);
+}
+
+// The control file is shared by all users of the folder: opened as it is, but
+// never through a symbolic link and only when it is a regular file. Made anew,
+// it is shared as the database folder is. A user who may not write it opens it
+// for reading: connected, but never exclusive.
+int openControlFile(const QString &path, const SharedAccess &access)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0)
+        shareLikeFolder(fd, access, 0644, false);
+    else if (errno == EEXIST)
+        fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && (errno == EACCES || errno == EROFS))
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
@@ -47,6 +103,21 @@ int openControlFile(const QString &path)
         return -1;
     }
     return fd;
+}
+
+// The users folder, made when missing, shared as the database folder is.
+bool makeUsersFolder(const QString &folder, const SharedAccess &access)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (!QDir().mkpath(folder))
+        return false;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        shareLikeFolder(fd, access, 0755, true);
+        ::close(fd);
+    }
+    return true;
 }
 
 // The file of one's own program has a name others can predict: whatever lies
@@ -74,18 +145,19 @@ int openUserFile(const QString &path)
 
 TUsersLock::TUsersLock(const QString &usersFolder, const QString &userName)
 {
-    if (!QDir().mkpath(usersFolder))
+    const SharedAccess access = sharedAccessOf(QFileInfo(usersFolder).absolutePath());
+    if (!makeUsersFolder(usersFolder, access))
         netError(usersFolder, QStringLiteral("Verzeichnis kann nicht angelegt werden"));
     m_folder = QFileInfo(usersFolder).canonicalFilePath();
     QMutexLocker lock(&g_mutex);
     FolderEntry &e = g_entries[m_folder];
     if (e.refs == 0) {
-        e.controlFd = openControlFile(controlPath(m_folder));
+        e.controlFd = openControlFile(controlPath(m_folder), access);
         if (e.controlFd < 0) {
             g_entries.remove(m_folder);
             netError(m_folder, QString::fromLocal8Bit(strerror(errno)));
         }
-        if (::flock(e.controlFd, LOCK_SH | LOCK_NB) != 0) {
+        if (!lockControl(e.controlFd, F_RDLCK)) {
             ::close(e.controlFd);
             g_entries.remove(m_folder);
             throw EDBEngineError(DBIERR_LOCKED,
@@ -138,8 +210,13 @@ void TUsersLock::acquireExclusive()
     QMutexLocker lock(&g_mutex);
     FolderEntry &e = g_entries[m_folder];
     if (e.exclusive == 0) {
-        if (::flock(e.controlFd, LOCK_EX | LOCK_NB) != 0) {
-            ::flock(e.controlFd, LOCK_SH | LOCK_NB);   // a failed conversion may have dropped the shared lock
+        // A failed conversion keeps the read lock.
+        if (!lockControl(e.controlFd, F_WRLCK)) {
+            if (errno == EBADF) {
+                throw EDBEngineError(DBIERR_LOCKED,
+                                     QStringLiteral("Die Datenbank kann nicht exklusiv geöffnet werden: keine Schreibrechte "
+                                                    "im Benutzerverzeichnis \"%1\".").arg(m_folder));
+            }
             QStringList others;
             lock.unlock();
             others = users();
@@ -159,7 +236,7 @@ void TUsersLock::releaseExclusive()
     QMutexLocker lock(&g_mutex);
     FolderEntry &e = g_entries[m_folder];
     if (--e.exclusive == 0)
-        ::flock(e.controlFd, LOCK_SH);
+        lockControl(e.controlFd, F_RDLCK);
     m_exclusive = false;
 }
 

@@ -4,9 +4,14 @@
 // file of its own named after the user, computer and process. Exclusive work
 // turns the shared lock into an exclusive one, which fails while any other
 // program holds its shared lock; while it is held no other program can
-// connect. Locks are flock() locks, so they vanish with a crashed program; the
-// files of crashed programs are removed when the users are listed. Databases of
-// one program share one entry per folder, so they never lock each other out.
+// connect. The control file's locks are locks of its open file (a read lock
+// shared, a write lock exclusive, which needs the file opened for writing:
+// one who may only read the folder cannot lock the others out); the users'
+// own files carry flock() locks. Both vanish with a crashed program; the
+// files of crashed programs are removed when the users are listed. The users
+// folder and the control file are made as shared as the database folder is
+// (its group's and everybody's write right, its group). Databases of one
+// program share one entry per folder, so they never lock each other out.
 #include <QString>
 #include <QStringList>
 

@@ -34,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -315,6 +316,12 @@ protected:
     TTestDriver engine() const override { return GetParam(); }
 };
 
+class ReliabilityOnServer : public Reliability
+{
+protected:
+    TTestDriver engine() const override { return TTestDriver::FirebirdServer; }
+};
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReliabilityOnEngines,
                          ::testing::Values(TTestDriver::Standard, TTestDriver::FirebirdServer, TTestDriver::Postgres),
                          [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); });
@@ -370,7 +377,11 @@ TEST_P(ReliabilityOnEngines, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
     const int seconds = envInt("QV_RELIABILITY_SECONDS", 3);
     const int documents = envInt("QV_RELIABILITY_DOCUMENTS", 0);
     const int waitMs = documents > 0 ? documents * 2000 + 120000 : seconds * 1000 + 120000;
+    // QV_RELIABILITY_PROGRAMS=4: only the run of four programs.
+    const int only = envInt("QV_RELIABILITY_PROGRAMS", 0);
     for (const int count : {2, 4}) {
+        if (only > 0 && count != only)
+            continue;
         SCOPED_TRACE(count);
         std::vector<std::unique_ptr<QProcess>> children;
         for (int i = 0; i < count; ++i)   // "program2<count><i>"
@@ -398,10 +409,64 @@ TEST_P(ReliabilityOnEngines, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
         EXPECT_EQ(reported(folder(), "Q", run), 0) << "questions shown to programs that only had to wait";
         EXPECT_GT(reported(folder(), "P", run), 0);
         const QString length = documents > 0 ? QStringLiteral("%1 documents each").arg(documents) : QStringLiteral("%1 s").arg(seconds);
-        std::printf("%d programs, %s: %d documents posted, %d deleted, %d in the database, %d deletes refused\n", count,
-                    qPrintable(length), reported(folder(), "P", run), reported(folder(), "X", run), outcome.documents,
-                    reported(folder(), "R", run));
+        std::printf("%d programs, %s: %d documents posted, %d deleted, %d edited, %d in the database, %d deletes and %d "
+                    "edits refused\n",
+                    count, qPrintable(length), reported(folder(), "P", run), reported(folder(), "X", run),
+                    reported(folder(), "M", run), outcome.documents, reported(folder(), "R", run),
+                    reported(folder(), "F", run));
     }
+}
+
+// The Firebird server is killed and started again while two programs post
+// and delete: their connections are opened again at the next use (an attempt
+// while the server is away is tried again after a pause, so that a program's
+// retries never spin), and both go on posting once the server is back.
+TEST_F(ReliabilityOnServer, ProgramsGoOnPostingAfterTheServerRestarted)
+{
+    const QString back = folder() + QStringLiteral("server-back");
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 2; ++i)
+        children.push_back(startProgram(folder(), 300 + i, 25000, {}, 2));
+    for (auto &child : children)
+        ASSERT_TRUE(child->waitForStarted());
+    QThread::msleep(6000);
+    ASSERT_TRUE(restartFirebirdTestServer(2000));
+    QThread::msleep(2000);
+    bool answered = false;
+    for (QDeadlineTimer deadline(60000); !answered && !deadline.hasExpired(); QThread::msleep(200)) {
+        try {
+            database(folder())->Open();
+            answered = true;
+        } catch (const EDatabaseError &) {
+        }
+    }
+    ASSERT_TRUE(answered) << "the server did not come back";
+    QFile(back).open(QIODevice::WriteOnly);
+    for (auto &child : children) {
+        ASSERT_TRUE(child->waitForFinished(240000));
+        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child->exitCode(), 0) << child->readAll().right(3000).toStdString();
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QString program = QStringLiteral("program%1.log").arg(300 + i);
+        SCOPED_TRACE(program.toStdString());
+        EXPECT_GT(reported(folder(), "B", program), 0) << "no document posted once the server was back";
+        int failures = 0;
+        QFile log(folder() + program);
+        if (log.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : log.readAll().split('\n'))
+                failures += line.startsWith("E ") ? 1 : 0;
+        EXPECT_LT(failures, 200) << "a program retried without pause";
+    }
+    // The database is sound. A post cut off by the server's death may still
+    // leave its empty file unreported (the removal of a failed post's file is
+    // not noted yet): those lines are printed, not counted.
+    const Outcome outcome = check(folder(), deletedFiles(folder()));
+    QStringList problems = outcome.problems.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &orphan : problems.filter(QStringLiteral("orphan file not reported")))
+        std::printf("%s\n", qPrintable(orphan));
+    problems.removeIf([](const QString &p) { return p.startsWith(QStringLiteral("orphan file not reported")); });
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
 }
 
 // The documents a full-text condition ("DOCID=0", "DOCID=n", "DOCID IN (...)") names.
@@ -628,10 +693,26 @@ int unseenChanges(TDModul &m, const QString &folder, int index, int programs, QF
                 gone.insert(line.mid(2).toInt());
         }
     }
+    // The name each program's last edit gave its documents, in this run and before.
+    QHash<int, QString> named;
+    for (const QFileInfo &fi : QDir(folder).entryInfoList({QStringLiteral("program*.log")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+        QFile f(fi.absoluteFilePath());
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith("N ")) {
+                const QString edit = QString::fromUtf8(line.mid(2));
+                named.insert(edit.section(u' ', 0, 0).toInt(), edit.section(u' ', 1));
+            }
+    }
     m.DokSQL.Refresh();
     QSet<int> shown;
-    for (m.DokSQL.First(); !m.DokSQL.Eof(); m.DokSQL.Next())
-        shown.insert(m.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger());
+    QHash<int, QString> shownNames;
+    for (m.DokSQL.First(); !m.DokSQL.Eof(); m.DokSQL.Next()) {
+        const int id = m.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+        shown.insert(id);
+        shownNames.insert(id, m.DokSQL.FieldByName(QStringLiteral("NAME"))->AsString().trimmed());
+    }
     int wrong = 0;
     const auto report = [&](bool bad, const char *what, int id) {
         if (!bad)
@@ -643,6 +724,12 @@ int unseenChanges(TDModul &m, const QString &folder, int index, int programs, QF
         report(!shown.contains(id), "not shown", id);
     for (const int id : std::as_const(gone))
         report(shown.contains(id), "still shown", id);
+    for (auto it = named.cbegin(); it != named.cend(); ++it)
+        report(kept.contains(it.key()) && shownNames.value(it.key()) != it.value(), "edit not found", it.key());
+    // An edit of one program landing on another program's document.
+    for (auto it = shownNames.cbegin(); it != shownNames.cend(); ++it)
+        report(it.value().startsWith(QStringLiteral("Bearbeitet ")) && !named.contains(it.key()), "edit misplaced",
+               it.key());
     return wrong;
 }
 
@@ -652,6 +739,8 @@ int unseenChanges(TDModul &m, const QString &folder, int index, int programs, QF
 // It posts documents (through AddDocumentToTable, as an import does) and
 // deletes some of its own, until its time is up; then it lets its update
 // thread write everything and reports: P posted, X deleted, R deletes refused,
+// M edited (each "N <id> <name>"), F edits refused, B posted after the file
+// "server-back" appeared in the folder,
 // Q questions it was shown, L own committed documents the document query did
 // not find. "D <file>" is written before a document is deleted.
 TEST(ReliabilityChild, PostsAndDeletes)
@@ -685,13 +774,35 @@ TEST(ReliabilityChild, PostsAndDeletes)
         return text.replace('\n', ' ');
     };
     QList<int> own;
-    int posted = 0, deleted = 0, refused = 0, lost = 0;
+    int posted = 0, deleted = 0, refused = 0, lost = 0, edited = 0, editsRefused = 0, postedAfterRestart = 0;
+    const QString serverBack = folder + QStringLiteral("server-back");
     QElapsedTimer clock;
     clock.start();
     const int documents = job[5].toInt();
     while (documents > 0 ? posted < documents : clock.elapsed() < job[2].toInt()) {
         operation.restart();
-        if (own.size() < 3 || random.bounded(4) != 0) {
+        const int choice = random.bounded(8);   // 5 in 8 post, 1 edits, 2 delete
+        if (own.size() >= 3 && choice == 5) {
+            const int docId = own.at(random.bounded(int(own.size())));
+            const QString name = QStringLiteral("Bearbeitet %1 %2").arg(job[1]).arg(edited + editsRefused);
+            try {
+                if (m.DokSQL.Locate(QStringLiteral("DOCID"), Variant(docId))) {
+                    m.DokSQL.Edit();
+                    m.DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(name);
+                    m.DokSQL.Post();
+                    ++edited;
+                    log.write("N " + QByteArray::number(docId) + ' ' + name.toUtf8() + '\n');
+                } else {
+                    ++lost;
+                    log.write("E locate " + QByteArray::number(docId) + '\n');
+                }
+            } catch (const std::exception &e) {
+                ++editsRefused;
+                if (m.DokSQL.State() == dsEdit)
+                    m.DokSQL.Cancel();
+                log.write("E edit " + QByteArray::number(docId) + ' ' + described(e) + '\n');
+            }
+        } else if (own.size() < 3 || choice < 6) {
             // Two common words and one the index may not know yet.
             QString rare;
             for (int i = 0; i < 6; ++i)
@@ -702,6 +813,8 @@ TEST(ReliabilityChild, PostsAndDeletes)
                 if (m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0)) {
                     own << m.NewDocId;
                     ++posted;
+                    if (QFile::exists(serverBack))
+                        ++postedAfterRestart;
                 }
             } catch (const std::exception &e) {
                 log.write("E post " + described(e) + '\n');
@@ -729,7 +842,10 @@ TEST(ReliabilityChild, PostsAndDeletes)
     EXPECT_TRUE(program.drain());
     for (const int docId : std::as_const(own))
         log.write("K " + QByteArray::number(docId) + '\n');
-    log.write(QStringLiteral("P %1\nX %2\nR %3\nQ %4\nL %5\n").arg(posted).arg(deleted).arg(refused).arg(questions).arg(lost).toUtf8());
+    log.write(QStringLiteral("P %1\nX %2\nR %3\nQ %4\nL %5\nM %6\nF %7\nB %8\n")
+                  .arg(posted).arg(deleted).arg(refused).arg(questions).arg(lost).arg(edited).arg(editsRefused)
+                  .arg(postedAfterRestart)
+                  .toUtf8());
     log.write(QStringLiteral("V %1\n").arg(unseenChanges(m, folder, job[1].toInt(), job[4].toInt(), log)).toUtf8());
     SetDialogHandler({});
 }

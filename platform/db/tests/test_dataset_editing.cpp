@@ -292,6 +292,84 @@ TEST_P(DataSetEditing, PostOfARowAnotherUserChangedFails)
     EXPECT_THROW(readOnly->FieldByName("NAME")->setAsString("x"), EDatabaseError);
 }
 
+// The row a user looked at is the one an edit or a delete writes, also when
+// another program deleted and inserted rows before it in the meantime and
+// the dataset's keys were read anew before the write: the key of a row a
+// search found, whose chunk (2,000 keys) was not read yet, or the keys read
+// again by a look-up elsewhere. A row that was replaced under the same
+// identity is no row to delete.
+TEST_P(DataSetEditing, EditAndDeleteWriteTheRowLookedAtWhenOthersMovedIt)
+{
+    createPeople(db(), 2100);
+    auto other = secondConnection();
+    other->Open();
+    enum Reach { Located, LookedUpElsewhere };
+    int nextNewId = -1;
+    for (const Reach reach : {Located, LookedUpElsewhere}) {
+        for (const bool deleting : {true, false}) {
+            SCOPED_TRACE(std::string(reach == Located ? "located" : "looked up elsewhere") + (deleting ? ", delete" : ", edit"));
+            auto q = std::make_unique<TQuery>(&db());
+            q->SQL << "SELECT * FROM PEOPLE ORDER BY ID";
+            q->RequestLive = true;
+            q->Open();
+            const int target = 2050 + (reach == Located ? 0 : 20) + (deleting ? 0 : 10);
+            ASSERT_TRUE(q->Locate("ID", Variant(target)));
+            if (reach == LookedUpElsewhere) {
+                q->Next();   // the keys around it read
+                q->Prior();
+            }
+            const int looked = q->FieldByName("ID")->AsInteger();
+            ASSERT_EQ(looked, target);
+            const int rowsBefore = column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt();
+
+            // Three rows fewer before it: five deleted, two added.
+            const int firstId = column("SELECT MIN(ID) FROM PEOPLE WHERE ID > 0").value(0).toInt();
+            other->execute(QStringLiteral("DELETE FROM PEOPLE WHERE ID >= %1 AND ID < %2").arg(firstId).arg(firstId + 5));
+            for (int i = 0; i < 2; ++i, --nextNewId)
+                other->execute(QStringLiteral("INSERT INTO PEOPLE (ID, NAME) VALUES (%1, 'neu')").arg(nextNewId));
+            if (reach == LookedUpElsewhere) {
+                EXPECT_EQ(q->Lookup("ID", {Variant(firstId + 10)}, "ID").toInt(), firstId + 10);
+            }
+            EXPECT_EQ(q->FieldByName("ID")->AsInteger(), looked);
+
+            if (deleting) {
+                q->Delete();
+                EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID = " + QString::number(looked)).value(0).toInt(), 0);
+                EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), rowsBefore - 3 - 1);
+                EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID > " + QString::number(looked)).value(0).toInt(),
+                          2100 - looked);
+            } else {
+                q->Edit();
+                const QString name = QStringLiteral("geändert %1").arg(looked);
+                q->FieldByName("NAME")->setAsString(name);
+                q->Post();
+                EXPECT_EQ(nameOf(looked), name);
+                EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE NAME = '" + name + "'").value(0).toInt(), 1);
+                EXPECT_EQ(q->FieldByName("ID")->AsInteger(), looked);
+            }
+        }
+    }
+
+    // The last row, deleted by the other program, which then adds one: on the
+    // embedded engine the new row takes over the freed identity.
+    auto q = std::make_unique<TQuery>(&db());
+    q->SQL << "SELECT * FROM PEOPLE ORDER BY ID";
+    q->RequestLive = true;
+    q->Open();
+    q->Last();
+    const int last = q->FieldByName("ID")->AsInteger();
+    other->execute(QStringLiteral("DELETE FROM PEOPLE WHERE ID = %1").arg(last));
+    other->execute("INSERT INTO PEOPLE (ID, NAME) VALUES (5000, 'fremd')");
+    try {
+        q->Delete();
+        FAIL() << "deleted a row that is no longer the one looked at";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.firstCode(), DBIERR_RECCHANGED);
+    }
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID = 5000").value(0).toInt(), 1);
+    other->Close();
+}
+
 TEST_P(DataSetEditing, CachedUpdatesWriteThroughUpdateSqlWithOldValues)
 {
     createPeople(db(), 4);

@@ -5,6 +5,7 @@
 #include "dbfixture.h"
 #include "platform/db/transaction.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -74,6 +75,78 @@ TEST(EngineKilled, ACommitOverSeveralFilesIsAllOrNothing)
 #endif
 }
 
+// A program killed while it rolls back the journals of an earlier killed
+// commit, at the removal of the super-journal they named: no journal names it
+// any more. The next opening of the folder removes it, and a super-journal
+// some journal still names is left alone (SQLite rolls those back itself).
+TEST(EngineKilled, StaleSuperJournalsAreRemovedWhenTheFolderOpens)
+{
+#ifndef QV_KILLPOINT_LIB
+    GTEST_SKIP() << "the kill-point library is not built";
+#else
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+        db->Open();
+        db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, NAME CHAR(40), PRIMARY KEY (DOCID))");
+        db->execute("CREATE TABLE FTIWID (WORDID INTEGER, DOCID INTEGER, PRIMARY KEY (WORDID, DOCID))");
+        db->execute("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1, 'Brief')");
+        for (int w = 1; w <= 50; ++w)
+            db->execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) VALUES (%1, 1)").arg(w));
+    }
+    const auto runChild = [&](const char *test) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(ChildVariable), dir.path());
+        env.insert(QStringLiteral("QV_KILL_AT"), QStringLiteral("unlink:DOCUMENT.DB-mj"));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_KILLPOINT_LIB));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EngineKilledChild.") + test});
+        EXPECT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << test << ": " << child.readAll().toStdString();
+    };
+    const auto superJournals = [&] {
+        return QDir(dir.path()).entryList({QStringLiteral("*-mj*")}, QDir::Files);
+    };
+    runChild("DeletesTheDocumentWithItsWords");   // killed at the commit point
+    ASSERT_EQ(superJournals().size(), 1);
+    ASSERT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-journal")}, QDir::Files).size(), 2);
+    runChild("OpensTheFolder");   // killed as it removes the super-journal after the rollback
+    ASSERT_EQ(superJournals().size(), 1);
+    ASSERT_EQ(QDir(dir.path()).entryList({QStringLiteral("*-journal")}, QDir::Files).size(), 0);
+
+    // A super-journal that a journal names stays: the journal's rollback needs it.
+    QFile named(dir.path() + QStringLiteral("/DOCUMENT.DB-mj00000009AA"));
+    ASSERT_TRUE(named.open(QIODevice::WriteOnly));
+    named.write(QFile::encodeName(dir.path() + QStringLiteral("/FTIWID.DB-journal")) + '\0');
+    named.close();
+    {
+        QFile journal(dir.path() + QStringLiteral("/SPARE.DB-journal"));
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+        const QByteArray name = QFile::encodeName(named.fileName());
+        quint32 sum = 0;
+        for (const char c : name)
+            sum += quint32(int(static_cast<signed char>(c)));
+        QByteArray tail(512, '\0');
+        tail += name;
+        for (const quint32 v : {quint32(name.size()), sum})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                tail += char((v >> shift) & 0xff);
+        tail += QByteArray::fromHex("d9d505f920a163d7");
+        journal.write(tail);
+    }
+
+    auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+    db->Open();
+    EXPECT_EQ(superJournals().join(u' ').toStdString(), "DOCUMENT.DB-mj00000009AA");
+    EXPECT_EQ(db->checkIntegrity(), QStringList());
+    EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM DOCUMENT WHERE DOCID = 1"), 1);   // rolled back
+    EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM FTIWID WHERE DOCID = 1"), 50);
+#endif
+}
+
 // The child of the test above; skipped when the test program runs by itself.
 TEST(EngineKilledChild, DeletesTheDocumentWithItsWords)
 {
@@ -86,4 +159,16 @@ TEST(EngineKilledChild, DeletesTheDocumentWithItsWords)
     db->execute("DELETE FROM FTIWID WHERE DOCID = 1");
     db->execute("DELETE FROM DOCUMENT WHERE DOCID = 1");
     transaction.Commit();
+}
+
+// A program that opens the folder and reads both tables.
+TEST(EngineKilledChild, OpensTheFolder)
+{
+    const QString folder = qEnvironmentVariable(ChildVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as a child of EngineKilled";
+    auto db = makeTestDatabase(TTestDriver::Standard, folder);
+    db->Open();
+    count(*db, "SELECT COUNT(*) FROM DOCUMENT");
+    count(*db, "SELECT COUNT(*) FROM FTIWID");
 }

@@ -23,7 +23,10 @@ public:
     OtherProgram(const QString &usersFolder, int how)
     {
         m_fd = ::open(QFile::encodeName(usersFolder + "/control.lck").constData(), O_RDWR | O_CREAT, 0666);
-        m_locked = m_fd >= 0 && ::flock(m_fd, how | LOCK_NB) == 0;
+        struct flock lock = {};
+        lock.l_type = how == LOCK_EX ? F_WRLCK : F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        m_locked = m_fd >= 0 && ::fcntl(m_fd, F_OFD_SETLK, &lock) == 0;
     }
     ~OtherProgram() { ::close(m_fd); }
     bool locked() const { return m_locked; }

@@ -7,7 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +32,42 @@ void writeFile(const QString &path, const QByteArray &data)
 QString ownUserFile(const QString &folder, const QString &user)
 {
     return folder + QStringLiteral("/%1@%2.%3.usr").arg(user, QSysInfo::machineHostName()).arg(::getpid());
+}
+
+// A shell command run as the user nobody, in the given supplementary groups.
+QStringList asNobody(const QString &command, const QString &groups = {})
+{
+    QStringList args{"--reuid=nobody", "--regid=nogroup"};
+    args << (groups.isEmpty() ? QStringLiteral("--clear-groups") : QStringLiteral("--groups=") + groups);
+    args << "sh" << "-c" << command;
+    return args;
+}
+
+int exitOfNobody(const QString &command, const QString &groups = {})
+{
+    QProcess p;
+    p.start("setpriv", asNobody(command, groups));
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
+// Whether another process gets a write lock on the file (as an exclusive
+// program would), through a descriptor of its own opened for writing.
+bool otherProcessLocksForWriting(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(name.constData(), O_RDWR);
+        struct flock lock = {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -86,4 +126,77 @@ TEST(UsersLock, LinkedControlFileIsRefusedAndLinkedFilesOfOthersAreNotListed)
     TUsersLock lock(plain, "MEIER");
     EXPECT_EQ(lock.users(), QStringList{"MEIER@" + QSysInfo::machineHostName()});
     EXPECT_EQ(readAll(victim), "Geheimnis\n");
+}
+
+// The program's shared lock stays while the control file is opened and closed
+// again elsewhere in the program: the locks belong to the open file, not to
+// the process.
+TEST(UsersLock, ClosingAnotherDescriptorOfTheControlFileKeepsTheLock)
+{
+    QTemporaryDir dir;
+    const QString users = dir.path() + "/QVUSERS";
+    TUsersLock lock(users, "MEIER");
+    const QString control = users + "/control.lck";
+    EXPECT_FALSE(otherProcessLocksForWriting(control));
+    {
+        QFile again(control);
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    }
+    EXPECT_FALSE(otherProcessLocksForWriting(control));
+    lock.acquireExclusive();
+    {
+        QFile again(control);
+        ASSERT_TRUE(again.open(QIODevice::ReadWrite));
+    }
+    EXPECT_FALSE(otherProcessLocksForWriting(control));
+}
+
+// Another user who may only read the database folder cannot lock everybody
+// out (he has no write lock without writing), and the users folder and its
+// control file are made so that the folder's group can write them.
+TEST(UsersLock, AUserWhoMayOnlyReadTheFolderCannotLockTheOthersOut)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    if (QProcess::execute("setpriv", {"--version"}) != 0 || QProcess::execute("flock", {"--version"}) != 0)
+        GTEST_SKIP() << "setpriv or flock is missing";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString database = dir.path() + "/db";
+    ASSERT_TRUE(QDir().mkpath(database));
+    const gid_t group = 4242;   // the group of the database's users
+    ASSERT_EQ(::chown(QFile::encodeName(database).constData(), 0, group), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(database).constData(), 02775), 0);
+    const QString users = database + "/QVUSERS";
+    const QString control = users + "/control.lck";
+    {
+        TUsersLock first(users, "ADMIN");
+    }
+    for (const QString &path : {users, control}) {
+        SCOPED_TRACE(path.toStdString());
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & S_IWGRP, mode_t(S_IWGRP));
+        EXPECT_EQ(st.st_mode & S_IWOTH, mode_t(0));
+    }
+    EXPECT_EQ(exitOfNobody("exec 3<>'" + control + "'", QString::number(group)), 0) << "a member of the group";
+    EXPECT_NE(exitOfNobody("exec 3<>'" + control + "'"), 0) << "another user";
+
+    // The other user locks the file as far as reading lets him.
+    QProcess holder;
+    holder.start("setpriv", asNobody("exec flock -x -n '" + control + "' -c 'echo gesperrt; exec sleep 60'"));
+    ASSERT_TRUE(holder.waitForReadyRead(20000)) << holder.readAllStandardError().toStdString();
+    ASSERT_TRUE(holder.readAllStandardOutput().startsWith("gesperrt"));
+    try {
+        TUsersLock lock(users, "MEIER");
+        lock.acquireExclusive();
+        EXPECT_TRUE(lock.isExclusive());
+    } catch (const EDBEngineError &e) {
+        ADD_FAILURE() << "locked out by a user who may only read: " << e.what();
+    }
+    holder.kill();
+    holder.waitForFinished(10000);
 }

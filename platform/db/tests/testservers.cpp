@@ -178,6 +178,17 @@ const TTestServer *testServer(TTestServerKind kind, QString *whyNot)
     return &it->second->Server;
 }
 
+bool restartFirebirdTestServer(int downMilliseconds)
+{
+    if (!testServer(TTestServerKind::Firebird))
+        return false;
+    const Supervisor &sup = *supervisors().at(TTestServerKind::Firebird);
+    if (sup.Input < 0)
+        return false;
+    const QByteArray line = "restart " + QByteArray::number(downMilliseconds) + '\n';
+    return write(sup.Input, line.constData(), size_t(line.size())) == line.size();
+}
+
 QString postgresOdbcConnection(const QString &database)
 {
     const TTestServer *server = testServer(TTestServerKind::Postgres);

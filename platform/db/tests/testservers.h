@@ -22,6 +22,11 @@ enum class TTestServerKind { Firebird, Postgres };
 // here (whyNot receives the reason, for a test's skip message).
 const TTestServer *testServer(TTestServerKind kind, QString *whyNot = nullptr);
 
+// Kills the Firebird server of this test program (SIGKILL) and starts it
+// again after downMilliseconds; returns at once (false when this program did
+// not start the server: a second program uses its parent's).
+bool restartFirebirdTestServer(int downMilliseconds);
+
 // A fresh PostgreSQL database of the test server (name: lower case letters and
 // digits); the ODBC connection text for it.
 QString createPostgresTestDatabase(const QString &name);

@@ -11,7 +11,9 @@
 // <reason>" and it exits with 1. Then it reads standard input until it ends:
 // the test program closes it on exit, and the system closes it when the test
 // program dies in any way (SIGKILL included). The server is stopped then
-// (SIGTERM, SIGKILL after 10 s) and the folder is removed.
+// (SIGTERM, SIGKILL after 10 s) and the folder is removed. A line
+// "restart <ms>" on standard input kills the server (SIGKILL, as a crash or
+// a power cut would end it) and starts it again after that many milliseconds.
 //
 // As root the server runs as "nobody" where the server refuses root
 // (PostgreSQL); the folder is handed to that user.
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <netinet/in.h>
 #include <poll.h>
@@ -178,6 +181,8 @@ std::string tail(const fs::path &log)
 }
 
 pid_t g_server = 0;
+// Starts the server again with what its first start prepared, until it answers.
+std::function<void()> g_startAgain;
 
 void stopServer()
 {
@@ -259,8 +264,11 @@ std::string startFirebird(const fs::path &folder, int port, const std::string &p
         std::exit(1);   // the child said why
 
     const fs::path log = folder / "server.log";
-    g_server = spawn({FirebirdServer}, {}, log, Account{});
-    waitReady([&] { return loopbackPortAnswers(port); }, log);
+    g_startAgain = [log, port] {
+        g_server = spawn({FirebirdServer}, {}, log, Account{});
+        waitReady([&] { return loopbackPortAnswers(port); }, log);
+    };
+    g_startAgain();
     char version[128] = {};
     isc_get_client_version(version);
     return version;
@@ -327,6 +335,7 @@ int main(int argc, char **argv)
 
     // Until the test program goes away (its end of the pipe closes) or the
     // server ends by itself.
+    std::string input;
     for (;;) {
         pollfd p{0, POLLIN, 0};
         const int n = poll(&p, 1, 500);
@@ -335,6 +344,17 @@ int main(int argc, char **argv)
             const ssize_t got = read(0, buf, sizeof buf);
             if (got <= 0)
                 break;
+            input.append(buf, size_t(got));
+            for (size_t end; (end = input.find('\n')) != std::string::npos; input.erase(0, end + 1)) {
+                const std::string line = input.substr(0, end);
+                if (line.rfind("restart ", 0) != 0 || !g_startAgain || g_server <= 0)
+                    continue;
+                kill(-g_server, SIGKILL);
+                waitpid(g_server, nullptr, 0);
+                g_server = 0;
+                usleep(useconds_t(std::atoi(line.c_str() + 8)) * 1000);
+                g_startAgain();
+            }
         }
         if (g_server > 0 && waitpid(g_server, nullptr, WNOHANG) == g_server) {
             g_server = 0;
