@@ -330,6 +330,27 @@ TEST(CommandLines, SplitByQuotesAndBlanks)
         EXPECT_EQ(shell::splitCommandArguments(QString::fromUtf8(c.line)), c.args) << c.line;
 }
 
+// Arguments joined into a line come back from the split exactly as they were.
+TEST(CommandLines, JoinedArgumentsSplitBackWhole)
+{
+    struct Case { QStringList args; const char *line; };
+    const Case cases[] = {
+        {{"prog", "a"}, "prog a"},
+        {{"/opt/my prog/x", "a b"}, "\"/opt/my prog/x\" \"a b\""},
+        {{"prog", "Angebot\" --output=/home/x/.bashrc \"Kunde"}, "prog \"Angebot\"\" --output=/home/x/.bashrc \"\"Kunde\""},
+        {{"prog", ""}, "prog \"\""},
+        {{"prog", "\""}, "prog \"\"\"\""},
+        {{"prog", "tab\there", "line\nbreak", "cr\r"}, "prog \"tab\there\" \"line\nbreak\" \"cr\r\""},
+        {{"prog", "\"\"", "x\"\""}, "prog \"\"\"\"\"\" \"x\"\"\"\"\""},
+        {{}, ""},
+    };
+    for (const Case &c : cases) {
+        const QString line = shell::joinCommandArguments(c.args);
+        EXPECT_EQ(line, QString::fromUtf8(c.line));
+        EXPECT_EQ(shell::splitCommandArguments(line), c.args) << c.line;
+    }
+}
+
 TEST(CommandLines, StartWaitAndErrors)
 {
     QTemporaryDir dir;
