@@ -31,8 +31,8 @@ const char *const lines[] = {
     "prog {FuzzWert}",
     "prog \"{FuzzWert}\"",
     "prog -o{FuzzWert}.x last",
-    "prog \"a {FuzzWert} b\" {FuzzWert,quote}",
-    "\"prog\" \"x\"\"y\"{FuzzWert}{FuzzWert,QuoteEver}",
+    "prog \"a {FuzzWert} b\" {FuzzWert:v,quote}",
+    "\"prog\" \"x\"\"y\"{FuzzWert}{FuzzWert:v,QuoteEver}",
 };
 
 } // namespace
