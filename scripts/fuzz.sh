@@ -12,6 +12,7 @@
 #   nodefile   treelist/tree/fuzz    nodefile
 #   mainwindow mainwindow/common/fuzz       layoutfile
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders
+#                                    commandline
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -40,8 +41,10 @@ declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
 project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation)
+project_of+=([commandline]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
+all_targets+=(commandline)
 targets=("${all_targets[@]}")
 build_step=1
 run_step=1

@@ -12,6 +12,7 @@
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
+#include "platform/shell/process.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -141,6 +142,18 @@ bool expandLine(QString &line)
     return true;
 }
 
+// The file as the one argument it is: a name with a blank comes enclosed in
+// double quotes (QuoteIfBlank), which are no part of it.
+QString fileArgument(const QString &fileName)
+{
+    if (fileName.size() >= 2 && fileName.startsWith(u'"') && fileName.endsWith(u'"')) {
+        const QString inner = fileName.mid(1, fileName.size() - 2);
+        if (!inner.contains(u'"'))
+            return inner;
+    }
+    return fileName;
+}
+
 void startProgram(TDModul &dm)
 {
     dm.AppExec.Execute();
@@ -157,8 +170,15 @@ void LoadCommandRecord(TDModul &dm, const TDataSet &table, const QString &prefix
 {
     const QString p = prefix.toUpper() + u'_';
     CommandRec.Dde = columnText(table, p + QStringLiteral("DDE"));
-    CommandRec.ApplExe = ExpandMacroString(dm.GetExistingFileField(table, p + QStringLiteral("APPLEXE")));
-    CommandRec.Param = ExpandMacroString(columnText(table, p + QStringLiteral("PARAM")));
+    // Expanded once each (a placeholder may ask the user), as text and as
+    // the arguments the program gets.
+    const auto expand = [](const QString &line, QString &text, QStringList &arguments) {
+        text.clear();
+        arguments.clear();
+        ExpandMacroArguments(line, arguments, &text);
+    };
+    expand(dm.GetExistingFileField(table, p + QStringLiteral("APPLEXE")), CommandRec.ApplExe, CommandRec.ApplExeArguments);
+    expand(columnText(table, p + QStringLiteral("PARAM")), CommandRec.Param, CommandRec.ParamArguments);
     CommandRec.DdeApplication = columnText(table, p + QStringLiteral("DDEAPPLICATION"));
     CommandRec.DdeTopic = columnText(table, p + QStringLiteral("DDETOPIC"));
     QString commands = columnText(table, p + QStringLiteral("DDECOMMAND"));
@@ -347,25 +367,27 @@ bool ExecuteCommand(TDModul &dm, const QString &fileName, const QString &command
     case 3: exec.WindowState = TAppWindowState::wsMaximized; break;
     default: break;
     }
-    QString program = CommandRec.ApplExe;
+    QStringList program = CommandRec.ApplExeArguments;
     const QString minimize = QStringLiteral("*MinimizeApplication*");
-    if (program.startsWith(minimize)) {
-        program.remove(0, minimize.size());
+    if (!program.isEmpty() && program.first().startsWith(minimize)) {
+        program.first().remove(0, minimize.size());
         exec.WindowState = TAppWindowState::wsMinimized;
     }
-    exec.ExeName = program;
+    // Program, file and parameters go to the launcher as a line that it
+    // splits into exactly these arguments again.
+    exec.ExeName = shell::joinCommandArguments(program);
     exec.ChangeDir = columnFlag(appl, QStringLiteral("CHANGEDIR"));
     if (exec.ChangeDir) {
-        const QString folder = QFileInfo(program).absolutePath();
+        const QString folder = QFileInfo(program.value(0)).absolutePath();
         if (!QDir::setCurrent(folder))
             throw EInOutError(QStringLiteral("E/A-Fehler: Verzeichnis nicht gefunden (") + folder + u')');
     }
     if (exec.Wait)
         cursor.busy();
     if (CommandRec.FileAsParam)
-        exec.ExeParams << fileName;
-    if (!CommandRec.Param.isEmpty())
-        exec.ExeParams << CommandRec.Param;
+        exec.ExeParams << shell::quoteCommandArgument(fileArgument(fileName));
+    if (!CommandRec.ParamArguments.isEmpty())
+        exec.ExeParams << shell::joinCommandArguments(CommandRec.ParamArguments);
 
     try {
         const QChar mode = CommandRec.Dde.isEmpty() ? QChar() : CommandRec.Dde.at(0).toUpper();

@@ -12,10 +12,12 @@
 class TDataSet;
 class TDModul;
 
-// Runs one command for one file (already in double quotes when it holds a
-// blank). False when the program failed to start, the command is unknown, or
-// another command is still running (a second command is refused while one
-// waits for its program).
+// Runs one command for one file (as it is, or in the double quotes
+// QuoteIfBlank gives a name with a blank). The file, and every placeholder
+// value of the type's program and parameter lines, is one argument of the
+// program whatever it holds. False when the program failed to start, the
+// command is unknown, or another command is still running (a second command
+// is refused while one waits for its program).
 bool ExecuteCommand(TDModul &dm, const QString &fileName, const QString &command);
 bool ExecuteCommand(const QString &fileName, const QString &command);   // on DModul
 

@@ -64,12 +64,10 @@ int showCommand(TDModul &dm)
     return sw >= 1 && sw <= 3 ? sw : 1;
 }
 
-// Starts program with the parameters (split by blanks and double quotes,
-// never through a shell).
-int startProgramWith(const QString &program, const QString &parameters)
+// Starts program with exactly these arguments, never through a shell.
+int startProgramWith(const QString &program, const QStringList &arguments)
 {
-    const QString line = u'"' + QString(program).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\" ") + parameters;
-    const shell::ProcessStart started = shell::startCommandLine(line);
+    const shell::ProcessStart started = shell::startCommandLine(shell::joinCommandArguments(QStringList{program} + arguments));
     if (started.pid <= 0)
         return started.error;
     shell::releaseProcess(started.pid);
@@ -110,6 +108,14 @@ void AddToRecentDocuments(TDModul &dm, int docId)
 int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, const QString &parameters, int showCmd,
                      const QString &folder)
 {
+    // The parameter is one argument, as the double quotes a blank once gave it said.
+    return ShellExecuteFile(dm, verb, fileName, parameters.isEmpty() ? QStringList() : QStringList{parameters}, showCmd,
+                            folder);
+}
+
+int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, const QStringList &arguments, int showCmd,
+                     const QString &folder)
+{
     if (fileName.isEmpty()) {
         errorBox(QStringLiteral("Datei nicht gefunden: "));
         return 2;
@@ -120,16 +126,13 @@ int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, 
             throw EInOutError(QStringLiteral("E/A-Fehler: Verzeichnis nicht gefunden (") + programFolder + u')');
     }
     const QString shellVerb = isVerb(verb, "new") ? QStringLiteral("open") : verb;
-    QString params;
-    if (!parameters.isEmpty())
-        QuoteIfBlank(parameters, params);
     Q_UNUSED(showCmd);
     QString savedDir;
     if (!folder.isEmpty()) {
         savedDir = QDir::currentPath();
         QDir::setCurrent(folder);
     }
-    const int code = params.isEmpty() ? shell::shellOpen(shellVerb, fileName) : startProgramWith(fileName, params);
+    const int code = arguments.isEmpty() ? shell::shellOpen(shellVerb, fileName) : startProgramWith(fileName, arguments);
     if (!savedDir.isEmpty())
         QDir::setCurrent(savedDir);
     if (code > 32)
@@ -143,7 +146,7 @@ int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, 
     case 11: message = QStringLiteral("Ungültige oder defekte Anwendung"); break;
     case 31: {
         const QString applExe = text(dm.ApplTable, QStringLiteral("APPLEXE"));
-        if (parameters.isEmpty() && !applExe.isEmpty() && QFileInfo(applExe).isFile())
+        if (arguments.isEmpty() && !applExe.isEmpty() && QFileInfo(applExe).isFile())
             return ShellExecuteFile(dm, verb, applExe, fileName, showCmd, folder);
         message = QStringLiteral("Der Datei ") + fileName + QStringLiteral(" ist keine Anwendung zugeordnet");
         break;
@@ -286,7 +289,9 @@ void ShowDocumentPreview(TDModul &dm, const QString &fileName)
                 exe = exe.mid(1, exe.size() - 2);
             if (!QFileInfo(exe).isFile())
                 continue;
-            ShellExecuteFile(dm, QStringLiteral("open"), exe, ExpandMacroString(parts.at(1)), sw, QString());
+            QStringList arguments;
+            if (ExpandMacroArguments(parts.at(1), arguments))
+                ShellExecuteFile(dm, QStringLiteral("open"), exe, arguments, sw, QString());
             return;
         }
         return;

@@ -16,8 +16,11 @@ void ExecuteDocumentVersion(TDModul &dm, int docId, int versionNo, const QString
 void StartDocumentFile(TDModul &dm, const QString &fileName, const QString &verb);
 // A shell execution with the German error texts: without parameters the
 // desktop opens fileName; with parameters fileName is a program started with
-// them. Returns the classic code (above 32 is success).
+// them, never through a shell. Returns the classic code (above 32 is success).
+// The text form passes its parameter as one argument, whatever it holds.
 int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, const QString &parameters, int showCmd,
+                     const QString &folder);
+int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, const QStringList &arguments, int showCmd,
                      const QString &folder);
 void OpenDocumentWith(TDModul &dm, const QString &documentFile, const QString &programFile);
 void ShowDocumentPreview(TDModul &dm, const QString &fileName);

@@ -10,8 +10,12 @@ struct TCommandRec
 {
     QString CommandName;
     QString Dde;               // "D" DDE control, "K" program control, "O" automation
-    QString ApplExe;
-    QString Param;
+    QString ApplExe;           // the program line expanded, as text
+    QString Param;             // the parameter line expanded, as text
+    // The same lines split into arguments, each placeholder value within one
+    // argument (ExpandMacroArguments): what the program is started with.
+    QStringList ApplExeArguments;
+    QStringList ParamArguments;
     QString DdeApplication;
     QString DdeTopic;
     QStringList DdeCommand;    // the command lines

@@ -8,6 +8,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include <QHash>
+#include <QScopedValueRollback>
 #include <array>
 #include <memory>
 #include <utility>
@@ -39,6 +40,10 @@ bool pathObjectsOnly = false;
 
 // Set while ExpandPathPattern runs.
 bool dotSegmentsDropped = false;
+
+// Set while ExpandMacroArguments runs (and not within the plain expansions
+// that placeholders make meanwhile).
+bool argumentsMode = false;
 
 bool isPathObject(const QString &object)
 {
@@ -294,6 +299,118 @@ std::shared_ptr<const TSplitText> splitTextOf(const QString &text)
     return slot.split;
 }
 
+// Expands the placeholders of text innermost first, each value marked as a
+// value (MacroLiteral); false when a placeholder stopped the expansion.
+bool expandMarked(const QString &text, QString &s)
+{
+    s = text;
+    for (;;) {
+        const qsizetype close = s.indexOf(u'}');
+        if (close < 0)
+            break;
+        const qsizetype open = s.lastIndexOf(u'{', close);
+        if (open < 0) {
+            MessageDlg(QStringLiteral("Fehlerhafte Befehlszeile."), mtError, TMsgDlgButtons{mbOK}, 0);
+            break;
+        }
+        const QString value = ExpandMacroVariable(s.mid(open, close - open + 1));
+        if (MacroStopped)
+            return false;
+        s.replace(open, close - open + 1, value);
+    }
+    return true;
+}
+
+// An expanded text cut at its value marks into the administrator's text and
+// the values, each decoded.
+struct TCommandPiece
+{
+    QString text;
+    bool value = false;
+};
+
+std::vector<TCommandPiece> commandPieces(const QString &marked)
+{
+    std::vector<TCommandPiece> pieces;
+    QString raw;
+    int depth = 0;
+    const auto flush = [&](bool value) {
+        if (!raw.isEmpty())
+            pieces.push_back({MacroPlainText(raw), value});
+        raw.clear();
+    };
+    const QStringView all(marked);
+    qsizetype i = 0;
+    while (i < all.size()) {
+        qsizetype next = all.indexOf(MacroTokenPrefix, i);
+        if (next < 0)
+            next = all.size();
+        raw += all.sliced(i, next - i);
+        i = next;
+        if (i >= all.size())
+            break;
+        const QStringView rest = all.sliced(i);
+        if (rest.startsWith(MacroValueBegin)) {
+            if (depth++ == 0)
+                flush(false);
+            i += MacroValueBegin.size();
+        } else if (rest.startsWith(MacroValueEnd)) {
+            if (depth > 0 && --depth == 0)
+                flush(true);
+            i += MacroValueEnd.size();
+        } else {
+            // Any other word stays for MacroPlainText; its prefix cannot begin a mark.
+            raw += all.sliced(i, MacroTokenPrefix.size());
+            i += MacroTokenPrefix.size();
+        }
+    }
+    flush(depth > 0);
+    return pieces;
+}
+
+// The command line's split (shell::splitCommandArguments' rules: blanks
+// separate, double quotes group, "" inside quotes is one quote) applied to the
+// administrator's text only: a value is added to the argument it stands in
+// as it is, blanks, tabs, line breaks and quotes included.
+QStringList splitCommandPieces(const std::vector<TCommandPiece> &pieces)
+{
+    QStringList arguments;
+    QString current;
+    bool inQuotes = false;
+    bool hasItem = false;
+    for (const TCommandPiece &piece : pieces) {
+        if (piece.value) {
+            current += piece.text;
+            hasItem = hasItem || !piece.text.isEmpty();
+            continue;
+        }
+        const QString &s = piece.text;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s.at(i);
+            if (c == u'"') {
+                if (inQuotes && i + 1 < s.size() && s.at(i + 1) == u'"') {
+                    current += u'"';
+                    ++i;
+                } else {
+                    inQuotes = !inQuotes;
+                }
+                hasItem = true;
+            } else if (!inQuotes && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')) {
+                if (hasItem)
+                    arguments << current;
+                current.clear();
+                hasItem = false;
+            } else {
+                current += c;
+                hasItem = true;
+            }
+        }
+    }
+    if (hasItem)
+        arguments << current;
+    return arguments;
+}
+
 } // namespace
 
 QString ExpandMacroVariable(const QString &placeholder)
@@ -315,6 +432,8 @@ QString ExpandMacroVariable(const QString &placeholder)
 
 bool ExpandMacroString(const QString &text, QString &result)
 {
+    // A text a placeholder expands for itself is no command line.
+    const QScopedValueRollback plainValues(argumentsMode, false);
     if (!text.contains(u'}') && !text.contains(MacroTokenPrefix)) {
         result = text;   // nothing to expand and nothing to decode
         return true;
@@ -342,21 +461,9 @@ bool ExpandMacroString(const QString &text, QString &result)
         result = out;
         return true;
     }
-    QString s = text;
-    for (;;) {
-        const qsizetype close = s.indexOf(u'}');
-        if (close < 0)
-            break;
-        const qsizetype open = s.lastIndexOf(u'{', close);
-        if (open < 0) {
-            MessageDlg(QStringLiteral("Fehlerhafte Befehlszeile."), mtError, TMsgDlgButtons{mbOK}, 0);
-            break;
-        }
-        const QString value = ExpandMacroVariable(s.mid(open, close - open + 1));
-        if (MacroStopped)
-            return false;
-        s.replace(open, close - open + 1, value);
-    }
+    QString s;
+    if (!expandMarked(text, s))
+        return false;
     result = MacroPlainText(s);
     return true;
 }
@@ -386,6 +493,23 @@ bool ExpandPathPattern(const QString &text, QString &result)
         ~Restriction() { dotSegmentsDropped = previous; }
     } restriction;
     return ExpandMacroString(text, result);
+}
+
+bool ExpandMacroArguments(const QString &text, QStringList &arguments, QString *plainText)
+{
+    const QScopedValueRollback commandLine(argumentsMode, true);
+    QString marked;
+    if (!expandMarked(text, marked))
+        return false;
+    arguments = splitCommandPieces(commandPieces(marked));
+    if (plainText)
+        *plainText = MacroPlainText(marked);
+    return true;
+}
+
+bool MacroExpandingArguments()
+{
+    return argumentsMode;
 }
 
 // ---- Seams ------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "platform/runtime/stringlist.h"
 #include "platform/runtime/variant.h"
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -69,6 +70,18 @@ QString ExpandPathMacroString(const QString &text);
 // segments "." and "..", so a value never climbs out of the folder the
 // pattern names. False when a placeholder stopped the expansion.
 bool ExpandPathPattern(const QString &text, QString &result);
+// Expands a command line into its program and arguments. The line's own text
+// is split as a command line is (blanks separate, double quotes group, ""
+// inside quotes is one quote), but every placeholder value stays within the
+// argument it stands in, whatever it holds: a document named
+// 'a" --output=x "b' in "{Doc:Name}" is one argument, quotes and all. A value
+// is never quoted by its modifier here ("quote", "quoteever"): it is one
+// argument without quotes already. plainText, when given, receives the line
+// as ExpandMacroString would give it. False when a placeholder stopped the
+// expansion; arguments are then left as they were.
+bool ExpandMacroArguments(const QString &text, QStringList &arguments, QString *plainText = nullptr);
+// True while ExpandMacroArguments expands a value (for the quoting modifiers).
+bool MacroExpandingArguments();
 // The value of one placeholder given with its braces; clears MacroStopped first.
 QString ExpandMacroVariable(const QString &placeholder);
 // The format modifiers ("file", "name", "quote", "dirpart,1,2", "fillleft0060",

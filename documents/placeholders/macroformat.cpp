@@ -108,10 +108,13 @@ QString ApplyFormatModifier(const QString &value, const QString &modifierText)
         QString s = value;
         return s.remove(u' ');
     }
-    if (modifier == u"quote")
-        return value.contains(u' ') ? quoted(value) : value;
-    if (modifier == u"quoteever")
-        return quoted(value);
+    if (modifier == u"quote" || modifier == u"quoteever") {
+        // In a command line each value is one argument by itself: quotes
+        // would become part of it.
+        if (MacroExpandingArguments())
+            return value;
+        return modifier == u"quoteever" || value.contains(u' ') ? quoted(value) : value;
+    }
     if (modifier == u"validate") {
         QString valid;
         MakeValidFileName(value, false, valid);

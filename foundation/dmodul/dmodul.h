@@ -241,11 +241,19 @@ public:
     // without closing that no document row names (it never deletes them) and
     // returns how many.
     void noteReservedDocumentFile(const QString &fileName);
+    // A file a failed post could not remove: it stays in the note (written
+    // out now, reported in the error log at once when no note can be
+    // written), and the note stays when the module ends.
+    void keepReservedFileNoted(const QString &fileName);
+    // The note with the files left behind and fileName (none when empty);
+    // false when it could not be written.
+    bool writeReservedNote(const QString &fileName);
     // The note file, kept open from one post to the next: it is rewritten
     // in place instead of being made anew for every new document; its path
     // and first line are made again only when the data folder or the
     // database changed. Removed when the module ends (or the note is given
-    // up): only a program that did not end leaves its note behind.
+    // up): only a program that did not end, or one whose failed posts left
+    // files behind, leaves its note behind.
     struct TReservedNote;
     struct TReservedNoteRemover
     {

@@ -6,7 +6,10 @@
 // in the data folder, with the document database it belongs to), and the next
 // start looks at the notes of programs that no longer run: a file that
 // exists, but that no document row names, is reported in the error log. It is
-// never deleted: the user may have put something into it meanwhile.
+// never deleted: the user may have put something into it meanwhile. A file
+// that a failed post could not remove (its folder became write-protected)
+// stays in the note, and the note stays when the program ends, so that the
+// next start reports that file as well.
 #include "foundation/dmodul/dmodul.h"
 
 #include "foundation/base/globals.h"
@@ -66,15 +69,21 @@ struct TDModul::TReservedNote
     QStringList params;
     QString databaseFolder;
     bool identityKnown = false;
+    // The files failed posts left behind, one line each, and the first line
+    // of the database they belong to.
+    QByteArray leftLines;
+    QByteArray leftIdentity;
 
-    // The note file goes: the module ends, or the note is given up.
+    // The note file goes: the module ends, or the note is given up. A note
+    // that names files left behind stays for the next start.
     void discard()
     {
         if (!file.isOpen())
             return;
         const QString path = file.fileName();
         file.close();
-        QFile::remove(path);
+        if (leftLines.isEmpty())
+            QFile::remove(path);
     }
 
     const QByteArray &identityOf(const TDatabase &db)
@@ -96,13 +105,22 @@ void TDModul::TReservedNoteRemover::operator()(TReservedNote *note) const
     delete note;
 }
 
-void TDModul::noteReservedDocumentFile(const QString &fileName)
+bool TDModul::writeReservedNote(const QString &fileName)
 {
-    // Only the file of the post under way is noted: an earlier post has ended,
-    // its row names its file or its file was removed.
     if (!m_reservedNote)
         m_reservedNote.reset(new TReservedNote);
     TReservedNote &note = *m_reservedNote;
+    const QByteArray &identity = note.identityOf(DatabaseDoc);
+    if (!note.leftLines.isEmpty() && note.leftIdentity != identity) {
+        // Files of another database: its rows cannot be asked here, so they
+        // are reported now.
+        for (const QByteArray &line : note.leftLines.split('\n'))
+            if (!line.isEmpty())
+                writeErrorLogQuietly(QStringLiteral("Dokumentdatei ohne Dokument (nach einem fehlgeschlagenen Speichern "
+                                                    "nicht entfernt): %1")
+                                         .arg(QString::fromUtf8(line)));
+        note.leftLines.clear();
+    }
     bool folderChanged = false;
     const QString &dataFolder = note.dataFolder.folder(&folderChanged);
     // The open note is used again while it is in the data folder of now and
@@ -111,19 +129,48 @@ void TDModul::noteReservedDocumentFile(const QString &fileName)
         note.discard();
         const QString folder = dataFolder + QStringLiteral("reserved/");
         if (!ForceDirectories(folder) || !note.file.open(folder + noteName()))
-            return;   // without the note only a kill at this moment would go unreported
+            return false;
     }
     // The note is written from its start each time, in one write handed to
     // the system before the file is made (a program killed then leaves the
     // whole note behind), and cut when the new one is shorter.
-    const QByteArray &identity = note.identityOf(DatabaseDoc);
     QByteArray text;
-    text.reserve(identity.size() + fileName.size() * 3 + 1);
+    text.reserve(identity.size() + note.leftLines.size() + fileName.size() * 3 + 1);
     text += identity;
-    text += fileName.toUtf8();
-    text += '\n';
-    if (!note.file.rewrite(text))
-        note.discard();
+    text += note.leftLines;
+    if (!fileName.isEmpty()) {
+        text += fileName.toUtf8();
+        text += '\n';
+    }
+    if (note.file.rewrite(text))
+        return true;
+    note.discard();
+    return false;
+}
+
+void TDModul::noteReservedDocumentFile(const QString &fileName)
+{
+    // Only the file of the post under way is noted (besides the files failed
+    // posts left behind): an earlier post has ended, its row names its file
+    // or its file was removed. Without the note only a kill at this moment
+    // would go unreported.
+    writeReservedNote(fileName);
+}
+
+void TDModul::keepReservedFileNoted(const QString &fileName)
+{
+    if (!m_reservedNote)
+        m_reservedNote.reset(new TReservedNote);
+    TReservedNote &note = *m_reservedNote;
+    note.leftIdentity = note.identityOf(DatabaseDoc);
+    note.leftLines += fileName.toUtf8() + '\n';
+    if (!writeReservedNote(QString())) {
+        // No note to be had: the file is reported now.
+        note.leftLines.chop(fileName.toUtf8().size() + 1);
+        writeErrorLogQuietly(QStringLiteral("Dokumentdatei ohne Dokument (nach einem fehlgeschlagenen Speichern nicht "
+                                            "entfernt): %1")
+                                 .arg(fileName));
+    }
 }
 
 int TDModul::ReportOrphanDocumentFiles()

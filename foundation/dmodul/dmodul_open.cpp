@@ -75,6 +75,21 @@ void ReadDatabaseParams(TDatabase &database, const TCustomIniFile &ini, const QS
     database.Params = params;
 }
 
+namespace {
+
+// An access file that holds a database password (a PASSWORD line with a
+// value in any section) is written readable by its owner only.
+void protectPassword(TMemIniFile &ini)
+{
+    for (const QString &section : ini.ReadSections())
+        if (!ini.ReadString(section, QStringLiteral("PASSWORD"), QString()).isEmpty()) {
+            ini.SetOwnerOnly(true);
+            return;
+        }
+}
+
+} // namespace
+
 void WriteAccessFileLink(const QString &fileName, const QString &applDbFile, const QString &docDbFile)
 {
     TMemIniFile ini(fileName);
@@ -82,6 +97,7 @@ void WriteAccessFileLink(const QString &fileName, const QString &applDbFile, con
     ini.WriteString(QStringLiteral("Program"), QStringLiteral("Version"), VersionString);
     ini.WriteString(QStringLiteral("Link"), QStringLiteral("ApplDB"), applDbFile);
     ini.WriteString(QStringLiteral("Link"), QStringLiteral("DocDB"), docDbFile);
+    protectPassword(ini);
     ini.UpdateFile();
 }
 
@@ -90,6 +106,7 @@ void WriteSyncSourceToAccessFile(const QString &fileName, const QString &source)
     TMemIniFile ini(fileName);
     ini.WriteString(QStringLiteral("SynchronizeDocDB"), QStringLiteral("Source"), source);
     ini.WriteDateTime(QStringLiteral("SynchronizeDocDB"), QStringLiteral("SourceDate"), Now());
+    protectPassword(ini);
     ini.UpdateFile();
 }
 
@@ -334,6 +351,7 @@ void TDModul::WriteAccessFile(const QString &fileName, const QString &caption, T
         describe(*docDatabase, QStringLiteral("DocDB"), true);
     if (applDatabase)
         describe(*applDatabase, QStringLiteral("ApplDB"), false);
+    protectPassword(ini);
     ini.UpdateFile();
 }
 

@@ -27,6 +27,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 
+#include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QThread>
 
@@ -226,7 +227,11 @@ void TDModul::releaseReservedFile()
     // automatic name again, to be resolved anew by the next post.
     if (m_reservedFile.isEmpty())
         return;
-    ReleaseReservedFile(std::exchange(m_reservedFile, QString()));
+    const QString file = std::exchange(m_reservedFile, QString());
+    // A file that cannot go (a folder write-protected meanwhile, or content
+    // of a template in it) stays noted for the next start to report.
+    if (!ReleaseReservedFile(file) && QFileInfo::exists(file))
+        keepReservedFileNoted(file);
     if ((DokSQL.State() == dsInsert || DokSQL.State() == dsEdit))
         if (TField *f = DokSQL.FindField(QStringLiteral("FILENAME")))
             f->setAsString(m_reservedFileTag);

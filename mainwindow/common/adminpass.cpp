@@ -68,8 +68,9 @@ bool AdminPasswordMatches(const QString &stored, const QString &typed)
         return false;
     bool ok = false;
     const int iterations = parts.at(0).toInt(&ok);
-    // A damaged value never matches; a huge count would freeze the login.
-    if (!ok || iterations < 1 || iterations > 10'000'000)
+    // A damaged value never matches, nor a count this program does not write:
+    // a file with a huge count would make every login (and the start) wait.
+    if (!ok || iterations < AdminPasswordMinIterations || iterations > AdminPasswordMaxIterations)
         return false;
     const QByteArray salt = QByteArray::fromBase64(parts.at(1).toLatin1());
     const QByteArray expected = QByteArray::fromBase64(parts.at(2).toLatin1());

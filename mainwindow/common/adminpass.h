@@ -12,8 +12,14 @@ QString ScrambleAdminPassword(const QString &text);
 QString UnscrambleAdminPassword(const QString &text);
 
 bool IsAdminPasswordHash(const QString &stored);
+// The iteration count this program writes, and the counts it accepts in a
+// stored hash: a hash outside that range never matches, so that a planted
+// file cannot make a password check run for seconds.
+constexpr int AdminPasswordIterations = 100000;
+constexpr int AdminPasswordMinIterations = 1000;
+constexpr int AdminPasswordMaxIterations = 2 * AdminPasswordIterations;
 // A new salted hash of the upper-cased password.
-QString HashAdminPassword(const QString &password, int iterations = 100000);
+QString HashAdminPassword(const QString &password, int iterations = AdminPasswordIterations);
 // typed against a stored hash (or, for a plain password read from an old
 // file, against that text); an empty stored value matches only an empty entry.
 bool AdminPasswordMatches(const QString &stored, const QString &typed);

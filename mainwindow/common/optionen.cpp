@@ -386,6 +386,9 @@ bool WriteAdminIni(const QString &fileName)
     b("FullTextIndex", "IgnoreDigits", f.IgnoreDigits);
     i("FullTextIndex", "IgnoreLength", f.IgnoreLength);
     i("FullTextIndex", "MaxFileSize", f.MaxFileSize);
+    // The administrator's hash and the index server's password are for the
+    // owner's eyes only.
+    ini.SetOwnerOnly(!password.isEmpty() || !f.Password.isEmpty());
     ini.UpdateFile();
     return true;
 }

@@ -281,7 +281,7 @@ void TCustomIniFile::UpdateFile()
     if (m_bom)
         bytes.prepend("\xEF\xBB\xBF");
     try {
-        WriteBinaryFile(m_fileName, bytes);
+        WriteBinaryFile(m_fileName, bytes, m_ownerOnly ? TFileReaders::OwnerOnly : TFileReaders::Default);
     } catch (const EInOutError &e) {
         throw EIniFileException(e.message());
     }

@@ -65,6 +65,11 @@ public:
     bool WriteThrough() const { return m_writeThrough; }
     void SetWriteThrough(bool on);
 
+    // The file holds a password or its hash: it is written readable by its
+    // owner only (WriteBinaryFile's TFileReaders::OwnerOnly).
+    bool OwnerOnly() const { return m_ownerOnly; }
+    void SetOwnerOnly(bool on) { m_ownerOnly = on; }
+
 protected:
     TCustomIniFile(const QString &fileName, bool writeThrough);
     void changed();
@@ -97,6 +102,7 @@ private:
     QString m_fileName;
     bool m_writeThrough;
     bool m_unsaved = false;   // changes not yet in the file
+    bool m_ownerOnly = false;
     // The lines: after reading, views into the text read; the list of
     // strings is made only when something changes the lines or asks for them.
     QStringView line(qsizetype i) const;

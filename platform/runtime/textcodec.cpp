@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include "platform/runtime/scopeguard.h"
+#include <QRandomGenerator>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -113,8 +115,10 @@ QString ReadTextFile(const QString &fileName)
 // Writes a temporary file beside the target and renames it over the target, so
 // readers see the old or the new content, never a half. No sync to disk: the
 // file system keeps the order of data and rename for a replaced file, and a
-// sync per write would make every settings change take milliseconds.
-void WriteBinaryFile(const QString &fileName, const QByteArray &bytes)
+// sync per write would make every settings change take milliseconds. The
+// temporary file is made with the rights the target gets, so that the content
+// never stands in a file more open than that.
+void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileReaders readers)
 {
     auto fail = [&](const QString &why) {
         throw EInOutError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(fileName, why));
@@ -122,23 +126,40 @@ void WriteBinaryFile(const QString &fileName, const QByteArray &bytes)
     const QFileInfo target(fileName);
     if (target.isDir())
         fail(QStringLiteral("Es ist ein Verzeichnis"));
-    QTemporaryFile tmp(target.absoluteFilePath() + QStringLiteral(".XXXXXX"));
-    tmp.setAutoRemove(true);
-    if (!tmp.open())
-        fail(tmp.errorString());
+    constexpr QFileDevice::Permissions others = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const bool replaced = target.exists();
+    // A new file: read and write for all that the umask leaves (for the owner
+    // only when it holds a password). A replaced file keeps its rights, less
+    // those of other users when it holds a password.
+    std::optional<QFileDevice::Permissions> kept;
+    QFileDevice::Permissions made = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (replaced)
+        kept = readers == TFileReaders::OwnerOnly ? target.permissions() & ~others : target.permissions();
+    else if (readers == TFileReaders::Default)
+        made |= QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+
+    QFile tmp;
+    for (int attempt = 0;; ++attempt) {
+        tmp.setFileName(target.absoluteFilePath() + u'.' + QString::number(QRandomGenerator::global()->generate(), 36));
+        if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly, kept ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : made))
+            break;
+        // Only a name taken by chance is tried again.
+        if (tmp.error() != QFileDevice::OpenError || attempt >= 100 || !QFileInfo::exists(tmp.fileName()))
+            fail(tmp.errorString());
+    }
+    auto removeTemporary = onScopeExit([&] { tmp.remove(); });
     if (tmp.write(bytes) != bytes.size() || !tmp.flush())
         fail(tmp.errorString());
-    tmp.setPermissions(target.exists() ? target.permissions()
-                                       : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                             | QFileDevice::ReadOther);
+    if (kept && !tmp.setPermissions(*kept))
+        fail(tmp.errorString());
     tmp.close();
     if (std::rename(QFile::encodeName(tmp.fileName()).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
         fail(QString::fromLocal8Bit(std::strerror(errno)));
-    tmp.setAutoRemove(false);
+    removeTemporary.dismiss();
 }
 
-void WriteTextFile(const QString &fileName, const QString &text)
+void WriteTextFile(const QString &fileName, const QString &text, TFileReaders readers)
 {
-    WriteBinaryFile(fileName, text.toUtf8());
+    WriteBinaryFile(fileName, text.toUtf8(), readers);
 }

@@ -1,17 +1,89 @@
 #include "platform/shell/conversation.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace shell {
 
+namespace {
+
+// A folder of this user that nobody else may enter; with closeUp, rights of
+// others are taken away first.
+bool isOwnClosedFolder(const QByteArray &path, bool closeUp)
+{
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 077) == 0)
+        return true;
+    return closeUp && ::chmod(path.constData(), 0700) == 0;
+}
+
+} // namespace
+
+QString conversationSocketFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isOwnClosedFolder(runtime, false))
+        return QFile::decodeName(runtime) + (runtime.endsWith('/') ? QString() : QStringLiteral("/"));
+    const QByteArray own = "/tmp/quarvo-" + QByteArray::number(::geteuid());
+    if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    return isOwnClosedFolder(own, true) ? QFile::decodeName(own) + u'/' : QString();
+}
+
 QString conversationSocketName(const QString &service)
 {
+    const QString folder = conversationSocketFolder();
+    if (folder.isEmpty())
+        return QString();
     QString name = service.toLower();
     for (QChar &c : name)
         if (!c.isLetterOrNumber() && c != u'-' && c != u'_' && c != u'.')
             c = u'_';
-    return QStringLiteral("quarvo-dde-") + name;
+    return folder + QStringLiteral("quarvo-dde-") + name;
+}
+
+bool conversationPeerIsOwnUser(const QLocalSocket &socket)
+{
+    const qintptr fd = socket.socketDescriptor();
+    ucred peer {};
+    socklen_t size = sizeof peer;
+    return fd >= 0 && ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer
+        && peer.uid == ::geteuid();
+}
+
+bool listenForConversation(QLocalServer &server, const QString &service)
+{
+    const QString name = conversationSocketName(service);
+    if (name.isEmpty())
+        return false;
+    QLocalServer::removeServer(name);
+    return server.listen(name);
+}
+
+TLineRead readConversationLine(QLocalSocket &socket, QByteArray &buffer, QByteArray &line)
+{
+    for (;;) {
+        const qsizetype end = buffer.indexOf('\n');
+        if (end >= MaxConversationLine || (end < 0 && buffer.size() >= MaxConversationLine))
+            return TLineRead::TooLong;
+        if (end >= 0) {
+            line = buffer.left(end + 1);
+            buffer.remove(0, end + 1);
+            return TLineRead::Line;
+        }
+        const qint64 available = socket.bytesAvailable();
+        if (available <= 0)
+            return TLineRead::NoLine;
+        buffer += socket.read(qMin<qint64>(available, MaxConversationLine - buffer.size()));
+    }
 }
 
 QByteArray encodeConversationMessage(const QStringList &fields)
@@ -80,8 +152,14 @@ bool TDdeClientConv::OpenLink()
     if (m_service.isEmpty())
         return false;
     m_socket = std::make_unique<QLocalSocket>();
-    m_socket->connectToServer(conversationSocketName(m_service));
-    if (!m_socket->waitForConnected(ConnectTimeoutMs)) {
+    const QString name = conversationSocketName(m_service);
+    if (name.isEmpty()) {
+        CloseLink();
+        return false;
+    }
+    m_socket->connectToServer(name);
+    // A socket of another user's program is never talked to.
+    if (!m_socket->waitForConnected(ConnectTimeoutMs) || !conversationPeerIsOwnUser(*m_socket)) {
         CloseLink();
         return false;
     }
@@ -120,19 +198,22 @@ bool TDdeClientConv::transact(const QStringList &message, int timeoutMs, QString
         return false;
     }
     for (;;) {
-        const qsizetype nl = m_buffer.indexOf('\n');
-        if (nl >= 0) {
-            QStringList answer = decodeConversationMessage(m_buffer.left(nl + 1));
-            m_buffer.remove(0, nl + 1);
-            if (answer.value(1) != id)
-                continue;   // the late answer to an earlier message
-            answer.removeAt(1);
-            reply = answer;
-            return true;
+        QByteArray line;
+        const TLineRead read = readConversationLine(*m_socket, m_buffer, line);
+        if (read == TLineRead::TooLong) {
+            CloseLink();   // no program of ours answers that: the conversation ends
+            return false;
         }
-        if (m_socket->bytesAvailable() > 0) {
-            m_buffer += m_socket->readAll();
-            continue;
+        if (read == TLineRead::Line) {
+            QStringList answer = decodeConversationMessage(line);
+            if (answer.value(1) == id) {
+                answer.removeAt(1);
+                reply = answer;
+                return true;
+            }
+            // The late answer to an earlier message: the next line, while there is time.
+            if (!deadline.hasExpired())
+                continue;
         }
         if (deadline.hasExpired() || m_socket->state() != QLocalSocket::ConnectedState) {
             timedOut = m_socket->state() == QLocalSocket::ConnectedState;

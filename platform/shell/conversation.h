@@ -3,8 +3,10 @@
 // classic DDE client: connect to a service and topic, execute command lines,
 // poke and request items.
 //
-// A program that offers a service listens on the local socket named
-// conversationSocketName(service). Each message is one line of fields
+// A program that offers a service listens on the local socket
+// conversationSocketName(service), in a folder only its user may enter; both
+// ends talk only to a program of their own user (the other end's user is
+// asked of the system). Each message is one line of fields
 // separated by tabs; tabs, line breaks and backslashes inside a field are
 // written as \t, \n and \\. The client sends
 //   CONNECT <n> <topic>     EXEC <n> <command>     POKE <n> <item> <data>
@@ -12,18 +14,43 @@
 // where n numbers the messages of the conversation, and the server answers
 // each with ACK <n> or NACK <n>; a request is answered with DATA <n> <value> or
 // NACK <n>. An answer that comes after its time-out carries an old number and
-// is never taken for the answer to a later message.
+// is never taken for the answer to a later message. A line longer than
+// MaxConversationLine ends the conversation.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+class QLocalServer;
 class QLocalSocket;
 
 namespace shell {
 
-// The local socket name of a service (service names compare case-insensitively).
+// The folder of the sockets, with its trailing "/": XDG_RUNTIME_DIR when it
+// is this user's folder that nobody else may enter, else "/tmp/quarvo-<uid>",
+// made for this user alone (its rights closed again when they were opened).
+// Empty when neither is to be had (another user's folder of that name).
+QString conversationSocketFolder();
+// The socket of a service in that folder (service names compare
+// case-insensitively); empty without the folder.
 QString conversationSocketName(const QString &service);
+// The program at the other end of a connected socket runs as this
+// program's user.
+bool conversationPeerIsOwnUser(const QLocalSocket &socket);
+// Offers a service: a socket left behind by an ended program of that name
+// goes first. False without the folder or when the socket cannot be made.
+bool listenForConversation(QLocalServer &server, const QString &service);
+
+// The longest message line either end takes (1 MB with its line break).
+constexpr qsizetype MaxConversationLine = 1 << 20;
+enum class TLineRead {
+    Line,      // line holds the next message line, with its line break
+    NoLine,    // what has come so far ends in the middle of a line
+    TooLong,   // the line is longer than MaxConversationLine: end the conversation
+};
+// Takes what the socket has read into buffer (never more than one line's
+// room) and the next whole line off it.
+TLineRead readConversationLine(QLocalSocket &socket, QByteArray &buffer, QByteArray &line);
 
 // One message line (with its line break) and back.
 QByteArray encodeConversationMessage(const QStringList &fields);

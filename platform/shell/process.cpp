@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
@@ -51,6 +52,25 @@ QStringList splitCommandArguments(const QString &commandLine)
     if (hasItem)
         args << current;
     return args;
+}
+
+QString quoteCommandArgument(const QString &argument)
+{
+    const auto special = [](QChar c) { return c == u'"' || c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    if (!argument.isEmpty() && std::none_of(argument.begin(), argument.end(), special))
+        return argument;
+    QString quoted = argument;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString joinCommandArguments(const QStringList &arguments)
+{
+    QStringList quoted;
+    quoted.reserve(arguments.size());
+    for (const QString &argument : arguments)
+        quoted << quoteCommandArgument(argument);
+    return quoted.join(u' ');
 }
 
 int startErrorCode(int errnoValue)

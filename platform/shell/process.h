@@ -11,6 +11,12 @@ namespace shell {
 
 // Program and arguments of a command line; empty for a blank line.
 QStringList splitCommandArguments(const QString &commandLine);
+// The other way round: a command line that splitCommandArguments splits into
+// exactly these arguments, whatever they hold. An argument stays bare when it
+// has no blank, tab, line break or double quote and is not empty; otherwise
+// it is put in double quotes with each double quote in it doubled.
+QString quoteCommandArgument(const QString &argument);
+QString joinCommandArguments(const QStringList &arguments);
 
 // Classic error codes of a failed start, taken from errno: 2 program missing,
 // 3 its folder missing, 5 access denied, 8 not enough memory, 11 not a program.

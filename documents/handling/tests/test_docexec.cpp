@@ -178,6 +178,32 @@ TEST_P(DocExec, NewDocumentIsMadeThenStarted)
     }
 }
 
+// The file and every placeholder value are one argument each, whatever they
+// hold: a name made to look like further options stays inside its argument,
+// in the type's own commands as in a program opened with a file.
+TEST_P(DocExec, NamesAndFilesAreOneArgumentEach)
+{
+    const QString name = QStringLiteral("Angebot\" --output=/home/x/.bashrc \"Kunde\tmit Tab");
+    const QString file = folder() + QStringLiteral("Angebot --x\tKunde.doc");
+    applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE='CreateProcess', OPEN_DDE='K', OPEN_CREATENEWPROC='T', "
+                            "OPEN_FILEASPARAM='T', OPEN_APPLEXE='") + m_program
+             + QStringLiteral("', OPEN_PARAM='-n \"{Doc:Name}\" {Doc:Name,quote} --datei={CurrDocFileName}' WHERE APPLNAME='Word'"));
+    db().execute(QStringLiteral("UPDATE DOCUMENT SET NAME = :N, FILENAME = :F WHERE DOCID = 1"),
+                 {{QStringLiteral("N"), name}, {QStringLiteral("F"), file}});
+    reopen();
+    DialogAnswerer dialogs;
+    ASSERT_TRUE(ExecuteDocument(dm(), 1, QStringLiteral("open")));
+    EXPECT_EQ(calls().toStdString(), (u'[' + file + QStringLiteral("]\n[-n]\n[") + name + QStringLiteral("]\n[") + name
+                                      + QStringLiteral("]\n[--datei=") + file + QStringLiteral("]\n"))
+                                         .toStdString());
+    EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+
+    QFile::remove(m_calls);
+    const QString quoted = folder() + QStringLiteral("Angebot\" --x \"Kunde.doc");
+    OpenDocumentWith(dm(), quoted, m_program);
+    EXPECT_EQ(calls().toStdString(), (u'[' + quoted + QStringLiteral("]\n")).toStdString());
+}
+
 TEST_P(DocExec, OpenWithAndPlainPrograms)
 {
     ASSERT_TRUE(dm().GotoDocument(3) && dm().LocateDocumentType());

@@ -336,6 +336,54 @@ TEST_F(MacroExpandTest, TextsAreExpandedAnewEachTime)
     EXPECT_EQ(ExpandMacroString(text), QStringLiteral("<Tiefer:1|Zaehler|Tiefer:2|C>"));
 }
 
+// A command line's own text is split at blanks and double quotes; each value
+// stays in the argument it stands in, whatever it holds, and needs no quotes
+// of its modifier there.
+TEST_F(MacroExpandTest, CommandLineValuesStayWithinTheirArgument)
+{
+    struct Case { const char *line, *value; QStringList arguments; };
+    const Case cases[] = {
+        {"prog \"{Source}\"", "Angebot\" --output=/home/x/.bashrc \"Kunde",
+         {"prog", "Angebot\" --output=/home/x/.bashrc \"Kunde"}},
+        {"prog {Source}", "a\tb\nc d\r", {"prog", "a\tb\nc d\r"}},
+        {"prog {Source:quote} x", "Angebot Kunde", {"prog", "Angebot Kunde", "x"}},
+        {"prog {Source:QuoteEver}", "x\"y", {"prog", "x\"y"}},
+        {"prog {Source:File}", "/a b/c\" d.pdf", {"prog", "c\" d.pdf"}},
+        {"prog -o{Source}.pdf", "a b", {"prog", "-oa b.pdf"}},
+        {"prog \"x {Source} y\" z", "\"", {"prog", "x \" y", "z"}},
+        {"prog \"\"{Source}\"\"", "a", {"prog", "a"}},
+        {"prog {Source} letzter", "", {"prog", "letzter"}},
+        {"prog \"{Source}\"", "", {"prog", ""}},
+        {"prog \"a\"\"b\" {Source}", "{ExecSql:DOC,x} QVProVarValueEnd", {"prog", "a\"b", "{ExecSql:DOC,x} QVProVarValueEnd"}},
+        {"\"/opt/mein prog/x\" -eol dos \"{Source}\" \"{CurrDocFileName}\"", "/tmp/a b.pdf",
+         {"/opt/mein prog/x", "-eol", "dos", "/tmp/a b.pdf", "/tmp/z.txt"}},
+    };
+    int runs = 0;
+    RegisterMacroFunction(QStringLiteral("ExecSql"), [&](const TMacroCall &) { ++runs; return QString(); });
+    CurrDocFileName = QStringLiteral("/tmp/z.txt");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        MacroSource.FileName = QString::fromUtf8(c.value);
+        QStringList arguments;
+        ASSERT_TRUE(ExpandMacroArguments(QString::fromUtf8(c.line), arguments));
+        EXPECT_EQ(arguments, c.arguments);
+    }
+    EXPECT_EQ(runs, 0);
+    UnregisterMacroFunction(QStringLiteral("ExecSql"));
+    // The plain text is the expanded line; outside a command line the quoting
+    // modifiers quote as before.
+    MacroSource.FileName = QStringLiteral("a b");
+    QStringList arguments;
+    QString plain;
+    ASSERT_TRUE(ExpandMacroArguments(QStringLiteral("prog {Source}"), arguments, &plain));
+    EXPECT_EQ(plain, QStringLiteral("prog a b"));
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{Source:quote}")), QStringLiteral("\"a b\""));
+    // A stop leaves the arguments as they were.
+    DialogAnswerer dialogs({mrOk});
+    EXPECT_FALSE(ExpandMacroArguments(QStringLiteral("prog {Chr:abc}"), arguments));
+    EXPECT_EQ(arguments, (QStringList{QStringLiteral("prog"), QStringLiteral("a b")}));
+}
+
 TEST_F(MacroExpandTest, BadTextsShowTheirMessages)
 {
     {   // a "}" without "{": the box, the rest stays as it is

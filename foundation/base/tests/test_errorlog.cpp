@@ -204,3 +204,15 @@ TEST(ProgramHelpers, EngineInformation)
     ListBdeUsers(users);
     EXPECT_EQ(users.size() % 3, 0);
 }
+
+// The error log is made with the rights the umask leaves.
+TEST_F(ErrorLogTest, TheLogIsMadeAsTheUmaskSays)
+{
+    struct Case { mode_t umask; unsigned mode; };
+    for (const Case c : {Case{077, 0600}, Case{022, 0644}}) {
+        QFile::remove(logFile());
+        const UmaskScope mask(c.umask);
+        WriteErrorLog("Meldung");
+        EXPECT_EQ(fileMode(logFile()), c.mode) << std::oct << c.umask;
+    }
+}

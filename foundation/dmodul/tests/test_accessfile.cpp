@@ -90,6 +90,37 @@ TEST(AccessFile, WritingKeepsAnExistingPathAndOtherKeys)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Program"), QStringLiteral("Name"), {}), ProductTitle);
 }
 
+// An access file with a database password in it is its owner's only; one
+// without follows the umask.
+TEST(AccessFile, APasswordInItKeepsItFromOtherUsers)
+{
+    QTemporaryDir dir;
+    struct Case { const char *name; mode_t umask; const char *password; unsigned mode; };
+    const Case cases[] = {
+        {"ohne.qvp", 022, nullptr, 0644},
+        {"leer.qvp", 022, "", 0644},
+        {"mit.qvp", 022, "geheim", 0600},
+        {"mit-077.qvp", 077, "geheim", 0600},
+        {"mit-002.qvp", 002, "geheim", 0600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.path() + u'/' + QLatin1String(c.name);
+        TDModul dm;
+        dm.DatabaseDoc.DriverName = QStringLiteral("INTRBASE");
+        dm.DatabaseDoc.Params = {QStringLiteral("SERVER NAME=host:/db/x.fdb"), QStringLiteral("USER NAME=SYSDBA")};
+        if (c.password)
+            dm.DatabaseDoc.Params << QStringLiteral("PASSWORD=") + QString::fromUtf8(c.password);
+        const UmaskScope mask(c.umask);
+        dm.WriteAccessFile(file, QStringLiteral("X"), &dm.DatabaseDoc, nullptr);
+        EXPECT_EQ(fileMode(file), c.mode) << std::oct << fileMode(file);
+        // A later change of the file keeps the password from others as well.
+        ::chmod(QFile::encodeName(file).constData(), 0644);
+        WriteAccessFileLink(file, QStringLiteral("/a/appl.qvp"), QStringLiteral("/a/doc.qvp"));
+        EXPECT_EQ(fileMode(file), c.password && *c.password ? 0640u : 0644u) << std::oct << fileMode(file);
+    }
+}
+
 class AccessFileForms : public ::testing::Test
 {
 protected:

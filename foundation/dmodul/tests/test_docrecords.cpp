@@ -11,6 +11,7 @@
 #include "foundation/dmodul/sidetables.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/statementlog.h"
+#include "platform/db/tests/smalldisk.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"
@@ -750,6 +751,48 @@ TEST_P(DocFiles, TheNoteNamesTheDatabaseOfNow)
     endNotingProgram();
     EXPECT_EQ((*dm)->ReportOrphanDocumentFiles(), 1);
     EXPECT_TRUE(errorLog().contains(orphan)) << errorLog().toStdString();
+}
+
+// The document folder becomes write-protected while a post is under way
+// (a real file system mounted again read-only): the empty file made for the
+// failed post cannot be removed. It stays in the note, also through the
+// next post and the end of the program, and the next start reports it.
+TEST_P(DocFiles, AFileAFailedPostCannotRemoveIsReportedAtTheNextStart)
+{
+    TSmallDisk disk(512);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    createTables();
+    db().execute(QStringLiteral("CREATE UNIQUE INDEX DOCNAME ON DOCUMENT (NAME)"));
+    openModule();
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name}");
+    postNew(QStringLiteral("Angebot"));
+    AdminCfg.DefaultFilePath = disk.path() + QStringLiteral("/docs/");
+    const QString left = AdminCfg.DefaultFilePath + QStringLiteral("Angebot.txt");
+
+    TQuery &q = (*dm)->DokSQL;
+    const auto beforePost = q.BeforePost;
+    q.BeforePost = [&](TDataSet &ds) {
+        beforePost(ds);   // makes the file
+        ASSERT_TRUE(disk.setReadOnly());
+    };
+    q.Append();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Angebot"));
+    EXPECT_THROW(q.Post(), EDatabaseError);
+    q.BeforePost = beforePost;
+    q.Cancel();
+    ASSERT_TRUE(FileExists(left)) << "the write-protected folder keeps the file";
+
+    // A later post and the end of the program keep the file in the note.
+    AdminCfg.DefaultFilePath = docFolder();
+    postNew(QStringLiteral("Rechnung"));
+    dm.reset();
+    endNotingProgram();
+    openModule();
+    EXPECT_EQ((*dm)->ReportOrphanDocumentFiles(), 1);
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Dokumentdatei ohne Dokument"))) << errorLog().toStdString();
+    EXPECT_TRUE(errorLog().contains(left)) << errorLog().toStdString();
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("Rechnung.txt"))) << "a stored document's file is none";
 }
 
 TEST_P(DocFiles, AFailedPostRemovesTheFileMadeForItAndAKilledProgramsFileIsReported)

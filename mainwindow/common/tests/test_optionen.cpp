@@ -7,6 +7,7 @@
 #include "platform/runtime/registry.h"
 #include "tests/testfiles.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,51 @@ TEST(AdminPassword, HashIsSaltedAndComparesIgnoringCase)
     for (const char *bad : {"$pbkdf2-sha256$", "$pbkdf2-sha256$x$AAAA$AAAA", "$pbkdf2-sha256$99999999999$AA$AA",
                             "$pbkdf2-sha256$1000$$", "$pbkdf2-sha256$1000$AAAA$AAAA"})
         EXPECT_FALSE(AdminPasswordMatches(QString::fromLatin1(bad), QStringLiteral("geheim"))) << bad;
+}
+
+// A stored hash is trusted only with an iteration count this program could
+// have written: a planted admin.ini with a count far above it would make
+// every password check (and the start) take seconds.
+TEST(AdminPassword, OnlyTheIterationCountsOfThisProgramAreAccepted)
+{
+    struct Case { int iterations; bool accepted; };
+    for (const Case c : {Case{AdminPasswordMinIterations, true}, Case{AdminPasswordMaxIterations, true},
+                         Case{AdminPasswordMinIterations - 1, false}, Case{AdminPasswordMaxIterations + 1, false},
+                         Case{3 * AdminPasswordIterations, false}}) {
+        const QString stored = HashAdminPassword(QStringLiteral("Geheim"), c.iterations);
+        EXPECT_EQ(AdminPasswordMatches(stored, QStringLiteral("geheim")), c.accepted) << c.iterations;
+    }
+    EXPECT_TRUE(HashAdminPassword(QStringLiteral("x")).startsWith(
+        QStringLiteral("$pbkdf2-sha256$") + QString::number(AdminPasswordIterations) + u'$'));
+    // A count of ten million is refused without being computed.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(AdminPasswordMatches(QStringLiteral("$pbkdf2-sha256$10000000$AAAAAAAAAAAAAAAAAAAAAA==$")
+                                          + QString::fromLatin1(QByteArray(32, 'x').toBase64()),
+                                      QStringLiteral("geheim")));
+    EXPECT_LT(clock.elapsed(), 500);
+}
+
+// admin.ini follows the umask; with the administrator's hash or the index
+// server's password in it, it is readable by its owner only.
+TEST_F(SettingsStoreTest, AdminIniWithAPasswordIsTheOwnersOnly)
+{
+    struct Case { const char *name; mode_t umask; bool adminPassword; const char *serverPassword; unsigned mode; };
+    const Case cases[] = {
+        {"ohne.ini", 022, false, "", 0644},
+        {"ohne-077.ini", 077, false, "", 0600},
+        {"admin.ini", 022, true, "", 0600},
+        {"server.ini", 002, false, "geheim", 0600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AdminPassHash = c.adminPassword ? HashAdminPassword(QStringLiteral("GEHEIM"), 1000) : QString();
+        FtiCfg.Password = QString::fromUtf8(c.serverPassword);
+        const UmaskScope mask(c.umask);
+        ASSERT_TRUE(WriteAdminIni(path(c.name)));
+        EXPECT_EQ(fileMode(path(c.name)), c.mode) << std::oct << fileMode(path(c.name));
+    }
+    FtiCfg.Password.clear();
 }
 
 TEST_F(SettingsStoreTest, OldScrambledPasswordIsReadAndReplacedByAHashAtTheNextWrite)

@@ -1,6 +1,7 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/textcodec.h"
+#include "tests/testfiles.h"
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -49,6 +50,39 @@ TEST(TextCodec, FilesAreWrittenAsUtf8AndReplacedWhole)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.txt"}));   // no temporary file left
     EXPECT_THROW(ReadTextFile(dir.filePath("missing.txt")), EInOutError);
     EXPECT_THROW(WriteTextFile(dir.filePath("no/folder/x.txt"), "x"), EInOutError);
+}
+
+// A new file gets what the umask leaves; a file that holds a password is
+// its owner's only, also where the umask would allow more; a replaced file
+// keeps its rights (less those of other users for a password's file).
+TEST(TextCodec, WrittenFilesFollowTheUmaskAndPasswordsStayWithTheOwner)
+{
+    QTemporaryDir dir;
+    struct Case { mode_t umask; TFileReaders readers; unsigned before; unsigned after; };
+    const Case cases[] = {
+        {077, TFileReaders::Default, 0, 0600},
+        {022, TFileReaders::Default, 0, 0644},
+        {002, TFileReaders::Default, 0, 0664},
+        {022, TFileReaders::OwnerOnly, 0, 0600},
+        {077, TFileReaders::OwnerOnly, 0, 0600},
+        {077, TFileReaders::Default, 0664, 0664},
+        {022, TFileReaders::OwnerOnly, 0664, 0660},
+        {022, TFileReaders::OwnerOnly, 0644, 0640},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << c.umask << " before " << c.before);
+        const QString f = dir.filePath(QStringLiteral("f%1.ini").arg(++n));
+        if (c.before) {
+            writeFile(f, "alt");
+            ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), c.before), 0);
+        }
+        const UmaskScope mask(c.umask);
+        WriteBinaryFile(f, "PASSWORD=geheim\n", c.readers);
+        EXPECT_EQ(fileMode(f), c.after) << std::oct << fileMode(f);
+        EXPECT_EQ(ReadBinaryFile(f), QByteArray("PASSWORD=geheim\n"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), n) << "no temporary file left";
 }
 
 TEST(Paths, FileNameParts)

@@ -4,8 +4,19 @@
 #include "platform/shell/process.h"
 #include "platform/shell/tests/peer/peerlauncher.h"
 #include <QElapsedTimer>
+#include <QLocalServer>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstring>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -91,6 +102,217 @@ TEST_F(ConversationTest, SlowAnswerTimesOutAndClosedLinkIsNoLink)
     EXPECT_FALSE(conv.IsOpen());
 }
 
+// The highest resident size of this program so far, in bytes.
+qint64 peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// An environment variable for the length of a scope.
+class EnvScope
+{
+public:
+    EnvScope(const char *name, const QString &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~EnvScope() { m_had ? qputenv(m_name, m_saved) : qunsetenv(m_name); }
+    EnvScope(const EnvScope &) = delete;
+    EnvScope &operator=(const EnvScope &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_saved;
+};
+
+// A line without its end, from either side, ends the conversation after
+// MaxConversationLine: the other program is never read into memory without
+// bound.
+TEST_F(ConversationTest, AnEndlessLineEndsTheConversationInBoundedMemory)
+{
+    // The program answers the link's first message with 64 MB without a line end.
+    ASSERT_TRUE(startPeer({QStringLiteral("--flood-bytes"), QString::number(64 << 20)}));
+    shell::TDdeClientConv conv;
+    conv.ConnectTimeoutMs = 3000;
+    conv.SetLink(m_service, QStringLiteral("System"));
+    const qint64 before = peakMemory();
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(conv.OpenLink());
+    EXPECT_FALSE(conv.IsOpen());
+    EXPECT_LT(t.elapsed(), 2500) << "ended at the limit, not at the time-out";
+    EXPECT_LT(peakMemory() - before, 24 << 20);
+    QString taken;
+    for (int i = 0; i < 250 && taken.isEmpty(); ++i) {
+        QThread::msleep(20);
+        for (const QStringList &m : peerLog(m_log))
+            if (m.value(0) == u"FLOOD")
+                taken = m.value(1);
+    }
+    ASSERT_FALSE(taken.isEmpty());
+    EXPECT_LT(taken.toLongLong(), 8 << 20) << "the link was closed soon after the limit";
+
+    // The other way round: a program offering a service closes a link whose
+    // line does not end.
+    const QString service = uniqueServiceName(QStringLiteral("Lang"));
+    const QString log = m_dir.filePath(QStringLiteral("lang.log"));
+    PeerProcess server;
+    ASSERT_TRUE(server.start(QStringLiteral(QV_DDE_PEER), service, log));
+    QLocalSocket socket;
+    socket.connectToServer(shell::conversationSocketName(service));
+    ASSERT_TRUE(socket.waitForConnected(2000));
+    const QByteArray chunk(64 * 1024, 'y');
+    for (int i = 0; i < 64 && socket.state() == QLocalSocket::ConnectedState; ++i) {
+        socket.write(chunk);
+        socket.waitForBytesWritten(2000);
+    }
+    EXPECT_TRUE(socket.state() != QLocalSocket::ConnectedState || socket.waitForDisconnected(3000));
+    for (int i = 0; i < 100 && !peerLog(log).contains(QStringList{QStringLiteral("TOO-LONG")}); ++i)
+        QThread::msleep(20);
+    EXPECT_TRUE(peerLog(log).contains(QStringList{QStringLiteral("TOO-LONG")}));
+}
+
+// Another local user's program (run through setpriv as "nobody") can neither
+// offer a service where this user's programs look for it, nor be talked to
+// when its socket is planted there, nor reach a service of this user.
+class ConversationOtherUser : public ConversationTest
+{
+protected:
+    void SetUp() override
+    {
+        ConversationTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "another user's program needs root to be started";
+        // A folder every user may write, as /tmp is, and this user's own.
+        ASSERT_TRUE(m_world.isValid() && m_runtime.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(m_world.path()).constData(), 01777), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700), 0);
+        m_env.emplace_back(std::make_unique<EnvScope>("XDG_RUNTIME_DIR", m_runtime.path()));
+        m_env.emplace_back(std::make_unique<EnvScope>("TMPDIR", m_world.path()));
+        ASSERT_EQ(shell::conversationSocketFolder(), m_runtime.path() + u'/');
+    }
+    void TearDown() override
+    {
+        for (auto &p : m_hostile) {
+            p->kill();
+            p->waitForFinished(2000);
+        }
+        m_env.clear();
+    }
+    // The peer as user nobody, its log in the open folder.
+    QProcess &startAsNobody(const QString &service, const QString &logName, const QStringList &more = {})
+    {
+        const QString log = m_world.filePath(logName);
+        QFile(log).open(QIODevice::WriteOnly);
+        ::chmod(QFile::encodeName(log).constData(), 0666);
+        m_hostile.push_back(std::make_unique<QProcess>());
+        QProcess &p = *m_hostile.back();
+        p.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                                       QStringLiteral("--clear-groups"), QStringLiteral(QV_DDE_PEER),
+                                                       QStringLiteral("--service"), service, QStringLiteral("--log"), log}
+                                               + more);
+        return p;
+    }
+    QString runtimeSocket(const QString &service) const
+    {
+        return m_runtime.path() + QStringLiteral("/quarvo-dde-") + service.toLower();
+    }
+
+    QTemporaryDir m_world, m_runtime;
+    std::vector<std::unique_ptr<EnvScope>> m_env;
+    std::vector<std::unique_ptr<QProcess>> m_hostile;
+};
+
+TEST_F(ConversationOtherUser, CannotOfferAServiceOfThisUser)
+{
+    // One offers the service as any program does, one tries to plant its
+    // socket in this user's folder.
+    QProcess &plain = startAsNobody(m_service, QStringLiteral("plain.log"));
+    QProcess &planted = startAsNobody(m_service, QStringLiteral("planted.log"),
+                                      {QStringLiteral("--socket"), runtimeSocket(m_service)});
+    ASSERT_TRUE(plain.waitForStarted(5000) && planted.waitForStarted(5000));
+    EXPECT_TRUE(planted.waitForFinished(5000));
+    EXPECT_EQ(planted.exitCode(), 3) << "no socket in a folder of another user";
+    QThread::msleep(500);   // time for the plain one to listen wherever it may
+
+    shell::TDdeClientConv conv;
+    conv.SetLink(m_service, QStringLiteral("System"));
+    EXPECT_FALSE(conv.OpenLink()) << "another user's program was taken for the document program";
+    for (const char *log : {"plain.log", "planted.log"}) {
+        SCOPED_TRACE(log);
+        for (const QStringList &m : peerLog(m_world.filePath(QLatin1String(log))))
+            EXPECT_NE(m.value(0), QStringLiteral("CONNECT"));
+    }
+}
+
+TEST_F(ConversationOtherUser, ASocketPlantedInTheFolderIsNeverTalkedTo)
+{
+    // The folder opened for a moment: the other program's socket stands in it.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_runtime.path()).constData(), 0777), 0);
+    QProcess &planted = startAsNobody(m_service, QStringLiteral("planted.log"),
+                                      {QStringLiteral("--socket"), runtimeSocket(m_service), QStringLiteral("--any-user")});
+    ASSERT_TRUE(planted.waitForStarted(5000));
+    for (int i = 0; i < 250 && !QFileInfo::exists(runtimeSocket(m_service)); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFileInfo::exists(runtimeSocket(m_service)));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_runtime.path()).constData(), 0700), 0);
+
+    shell::TDdeClientConv conv;
+    conv.SetLink(m_service, QStringLiteral("System"));
+    EXPECT_FALSE(conv.OpenLink());
+    QThread::msleep(200);
+    for (const QStringList &m : peerLog(m_world.filePath(QStringLiteral("planted.log"))))
+        EXPECT_NE(m.value(0), QStringLiteral("CONNECT")) << "the command texts went to another user";
+}
+
+TEST_F(ConversationOtherUser, CannotReachAServiceOfThisUser)
+{
+    ASSERT_TRUE(startPeer());
+    const QString socketPath = shell::conversationSocketName(m_service);
+    // Even with folder and socket open to all, the service answers nobody else.
+    ASSERT_EQ(::chmod(QFile::encodeName(m_runtime.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(socketPath).constData(), 0777), 0);
+    const QByteArray path = QFile::encodeName(socketPath);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // nobody: connects, asks for the topic and reads what comes back.
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(10);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), std::min<size_t>(path.size(), sizeof address.sun_path - 1));
+        if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(11);
+        const char message[] = "CONNECT\t1\tSystem\n";
+        if (::write(fd, message, sizeof message - 1) < 0)
+            ::_exit(0);   // closed already
+        pollfd p {fd, POLLIN, 0};
+        char answer[64] = {};
+        if (::poll(&p, 1, 3000) > 0 && ::read(fd, answer, sizeof answer - 1) > 0 && std::strncmp(answer, "ACK", 3) == 0)
+            ::_exit(1);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another user's program was answered; 1x: it could not try";
+    QThread::msleep(200);
+    const QList<QStringList> log = peerLog(m_log);
+    EXPECT_TRUE(log.contains(QStringList{QStringLiteral("REFUSED")}));
+    for (const QStringList &m : log)
+        EXPECT_NE(m.value(0), QStringLiteral("CONNECT"));
+}
+
 TEST(CommandLines, SplitByQuotesAndBlanks)
 {
     struct Case { const char *line; QStringList args; };
@@ -106,6 +328,27 @@ TEST(CommandLines, SplitByQuotesAndBlanks)
     };
     for (const Case &c : cases)
         EXPECT_EQ(shell::splitCommandArguments(QString::fromUtf8(c.line)), c.args) << c.line;
+}
+
+// Arguments joined into a line come back from the split exactly as they were.
+TEST(CommandLines, JoinedArgumentsSplitBackWhole)
+{
+    struct Case { QStringList args; const char *line; };
+    const Case cases[] = {
+        {{"prog", "a"}, "prog a"},
+        {{"/opt/my prog/x", "a b"}, "\"/opt/my prog/x\" \"a b\""},
+        {{"prog", "Angebot\" --output=/home/x/.bashrc \"Kunde"}, "prog \"Angebot\"\" --output=/home/x/.bashrc \"\"Kunde\""},
+        {{"prog", ""}, "prog \"\""},
+        {{"prog", "\""}, "prog \"\"\"\""},
+        {{"prog", "tab\there", "line\nbreak", "cr\r"}, "prog \"tab\there\" \"line\nbreak\" \"cr\r\""},
+        {{"prog", "\"\"", "x\"\""}, "prog \"\"\"\"\"\" \"x\"\"\"\"\""},
+        {{}, ""},
+    };
+    for (const Case &c : cases) {
+        const QString line = shell::joinCommandArguments(c.args);
+        EXPECT_EQ(line, QString::fromUtf8(c.line));
+        EXPECT_EQ(shell::splitCommandArguments(line), c.args) << c.line;
+    }
 }
 
 TEST(CommandLines, StartWaitAndErrors)

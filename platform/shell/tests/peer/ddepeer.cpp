@@ -10,6 +10,15 @@
 //   --item NAME=VALUE     the value of a requested item (repeatable)
 //   --listen-after-ms MS  offers the service only after MS, as a slow program would
 //   --quit-on TEXT        ends the program after accepting a line containing TEXT
+//   --flood-bytes N       answers the first message with N bytes without a line
+//                         end, as long as the other end takes them, and records
+//                         "FLOOD <bytes taken>"
+//   --socket PATH         listens on that socket instead of the service's own
+//   --any-user            talks to programs of every user
+//                         (the last two: a program planting a socket where it
+//                         does not belong)
+// Like every program offering a service, it talks only to programs of its own
+// user and ends a connection whose line grows too long.
 #include "platform/shell/conversation.h"
 
 #include <QCoreApplication>
@@ -20,12 +29,15 @@
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 struct Script
 {
-    QString service, topic, log, rejectText, closeOn, quitOn;
+    QString service, topic, log, rejectText, closeOn, quitOn, socketPath;
+    qint64 floodBytes = 0;
+    bool anyUser = false;
     int reject = 0;
     int delayMs = 0;
     int listenAfterMs = 0;
@@ -41,6 +53,20 @@ void record(const Script &script, const QStringList &fields)
         f.write(shell::encodeConversationMessage(fields));
 }
 
+// Sends bytes without a line end while the other end takes them.
+void flood(const Script &script, QLocalSocket &socket)
+{
+    const QByteArray chunk(64 * 1024, 'x');
+    qint64 taken = 0;
+    while (taken < script.floodBytes && socket.state() == QLocalSocket::ConnectedState) {
+        socket.write(chunk);
+        if (!socket.waitForBytesWritten(5000))
+            break;
+        taken += chunk.size();
+    }
+    record(script, {QStringLiteral("FLOOD"), QString::number(taken)});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,9 +74,15 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     Script script;
     const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args.at(i) == u"--any-user") {
+            script.anyUser = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            break;
         const QString &key = args.at(i);
-        const QString &value = args.at(i + 1);
+        const QString &value = args.at(++i);
         if (key == u"--service") script.service = value;
         else if (key == u"--topic") script.topic = value;
         else if (key == u"--log") script.log = value;
@@ -61,6 +93,8 @@ int main(int argc, char **argv)
         else if (key == u"--quit-on") script.quitOn = value;
         else if (key == u"--listen-after-ms") script.listenAfterMs = value.toInt();
         else if (key == u"--item") script.items.insert(value.section(u'=', 0, 0), value.section(u'=', 1));
+        else if (key == u"--flood-bytes") script.floodBytes = value.toLongLong();
+        else if (key == u"--socket") script.socketPath = value;
     }
     if (script.service.isEmpty()) {
         std::fprintf(stderr, "--service fehlt\n");
@@ -73,9 +107,29 @@ int main(int argc, char **argv)
     QObject::connect(&server, &QLocalServer::newConnection, [&] {
         while (QLocalSocket *socket = server.nextPendingConnection()) {
             QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [&, socket] {
-                while (socket->canReadLine()) {
-                    QStringList m = shell::decodeConversationMessage(socket->readLine());
+            if (!script.anyUser && !shell::conversationPeerIsOwnUser(*socket)) {
+                record(script, {QStringLiteral("REFUSED")});
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [&, socket, buffer] {
+                for (;;) {
+                    QByteArray line;
+                    const shell::TLineRead read = shell::readConversationLine(*socket, *buffer, line);
+                    if (read == shell::TLineRead::TooLong) {
+                        record(script, {QStringLiteral("TOO-LONG")});
+                        socket->abort();
+                        return;
+                    }
+                    if (read != shell::TLineRead::Line)
+                        return;
+                    if (script.floodBytes > 0) {
+                        flood(script, *socket);
+                        return;
+                    }
+                    QStringList m = shell::decodeConversationMessage(line);
                     const QString id = m.value(1);
                     if (m.size() > 1)
                         m.removeAt(1);   // the log holds the messages without their numbers
@@ -119,10 +173,11 @@ int main(int argc, char **argv)
         }
     });
     QTimer::singleShot(script.listenAfterMs, &app, [&] {
-        const QString name = shell::conversationSocketName(script.service);
-        QLocalServer::removeServer(name);
-        if (!server.listen(name)) {
+        const bool listening = script.socketPath.isEmpty() ? shell::listenForConversation(server, script.service)
+                                                           : server.listen(script.socketPath);
+        if (!listening) {
             std::fprintf(stderr, "listen: %s\n", qPrintable(server.errorString()));
+            record(script, {QStringLiteral("NOT-LISTENING")});
             QCoreApplication::exit(3);
         }
     });
