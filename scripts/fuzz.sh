@@ -12,6 +12,7 @@
 #   nodefile   treelist/tree/fuzz    nodefile
 #   mainwindow mainwindow/fuzz       layoutfile
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders
+#   capture    capture/fuzz          msg filetext
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -36,12 +37,15 @@ seconds=900
 declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz
                    [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/fuzz)
 folder[foundation]=foundation/fuzz
+folder[capture]=capture/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
 project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation)
+project_of+=([msg]=capture [filetext]=capture)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage)
+all_targets+=(msg filetext)
 targets=("${all_targets[@]}")
 build_step=1
 run_step=1
