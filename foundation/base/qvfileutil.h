@@ -136,6 +136,9 @@ void WriteIniSectionList(TCustomIniFile &ini, const QString &section, const QStr
 // as MaxFileSize lets be read of a file (256 MB when it is below 1).
 int ConverterTimeoutMs();
 qint64 ConverterOutputLimit();
+// The address space a converter may take (512 MB): a file that makes one
+// grow beyond it is not converted, rather than the machine starved.
+qint64 ConverterMemoryLimit();
 bool ConvertWordToText(const QString &documentFile, const QString &textFile);
 bool ConvertExcelToText(const QString &workbookFile, const QString &textFile);
 bool ConvertMsgToText(const QString &messageFile, const QString &textFile);
