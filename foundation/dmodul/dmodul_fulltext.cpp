@@ -213,11 +213,12 @@ void TDModul::readDocumentFileWords(const QString &fileName, QString &list)
         else
             ExtractFileText(fileName, words);
     };
-    if (!FtiBuildProgress || m_ftiBuildCancelled) {
+    if (!FtiBuildProgress) {
         read(list);
         return;
     }
-    std::atomic<bool> cancel{false};
+    // A build cancelled already starts no converter at all.
+    std::atomic<bool> cancel{m_ftiBuildCancelled};
     QString words = list;
     // The future waits for the reader on every way out of here.
     std::future<void> reader = std::async(std::launch::async, [&] {
