@@ -21,8 +21,9 @@ class TCustomIniFile;
 // character (NUL, line breaks, tabs ...) occurs.
 bool IsValidFileName(const QString &fileName);
 
-// Removes \ [ ] ? ; " < > | * = and control characters; with nameOnly the text is first cut to 255
-// characters and "/", "." and ":" go too; without it every "//" is reduced to
+// Removes \ [ ] ? ; " < > | * = and control characters and makes a lone half
+// of a surrogate pair U+FFFD; with nameOnly the text is first cut to 255
+// characters (whole ones) and "/", "." and ":" go too; without it every "//" is reduced to
 // "/" except a leading one.
 void MakeValidFileName(const QString &text, bool nameOnly, QString &result);
 
