@@ -485,7 +485,8 @@ public:
 
     // Exports (dbgridexports.cpp): every record, or with saveAll false only
     // the selected ones; a target that cannot be written raises EInOutError
-    // and stays as it was.
+    // and stays as it was. The spreadsheet writes a character outside
+    // Windows-1252 as "?" and then says once in how many cells it did.
     void SaveToHTML(const QString &fileName, bool saveAll);
     void SaveToXLS(const QString &fileName, bool saveAll);
     void SaveToText(const QString &fileName, bool saveAll, const QString &separator, const QString &beginStr,

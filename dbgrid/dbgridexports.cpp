@@ -5,10 +5,16 @@
 #include "dbgrid/gridexporthtml.h"
 #include "dbgrid/gridexportxls.h"
 #include "dbgrid/gridexportxml.h"
+#include "platform/dialogs/msgdlg.h"
 
 void TuxDBGrid::SaveToHTML(const QString &fileName, bool saveAll) { ExportGridToHTML(this, fileName, saveAll); }
 
-void TuxDBGrid::SaveToXLS(const QString &fileName, bool saveAll) { ExportGridToXLS(this, fileName, saveAll); }
+void TuxDBGrid::SaveToXLS(const QString &fileName, bool saveAll)
+{
+    // Said once for the whole file, not per cell.
+    if (const int replaced = ExportGridToXLS(this, fileName, saveAll); replaced > 0)
+        ShowMessage(ReplacedCellsMessage(replaced));
+}
 
 void TuxDBGrid::SaveToText(const QString &fileName, bool saveAll, const QString &separator, const QString &beginStr,
                            const QString &endStr)

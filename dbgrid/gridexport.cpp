@@ -216,23 +216,57 @@ QString TuxDBGridExportText::field(const QString &text, bool enclose) const
     return out;
 }
 
+QString NeutralizeFormulaText(const QString &text)
+{
+    // A spreadsheet program opening the file takes a cell that begins with
+    // one of these (a tab or CR in front makes no difference to it) for a
+    // formula and runs it; the apostrophe makes it plain text there.
+    for (const QChar c : text) {
+        if (c == u'\t' || c == u'\r')
+            continue;
+        if (c == u'=' || c == u'+' || c == u'-' || c == u'@')
+            return u'\'' + text;
+        break;
+    }
+    return text;
+}
+
+bool IsNumericExportColumn(const TuxDBTreeListColumn *column)
+{
+    const TField *f = column->Field();
+    if (!f)
+        return false;
+    switch (f->DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
+    case ftFloat: case ftCurrency: case ftBCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TuxDBGridExportText::WriteHeader()
 {
     QStringList captions;
     for (TuxDBTreeListColumn *c : visibleColumns())
-        captions << field(c->DisableCaption() ? QString() : c->Caption(), false);
+        captions << field(c->DisableCaption() ? QString() : NeutralizeFormulaText(c->Caption()), false);
     write(captions.join(m_separator) + QLatin1String("\r\n\r\n"));
 }
 
 void TuxDBGridExportText::WriteNode(TuxTreeListNode *node)
 {
     if (node && m_grid->IsGroupNode(node)) {
-        write(field(groupText(node), false) + QLatin1String("\r\n"));
+        const TuxDBTreeListColumn *group = m_grid->GetGroupColumn(node->GetLevel());
+        const QString text = groupText(node);
+        write(field(group && IsNumericExportColumn(group) ? text : NeutralizeFormulaText(text), false)
+              + QLatin1String("\r\n"));
         return;
     }
     QStringList cells;
-    for (TuxDBTreeListColumn *c : visibleColumns())
-        cells << field(cellText(node, c), true);
+    for (TuxDBTreeListColumn *c : visibleColumns()) {
+        const QString text = cellText(node, c);
+        cells << field(IsNumericExportColumn(c) ? text : NeutralizeFormulaText(text), true);
+    }
     write(cells.join(m_separator) + QLatin1String("\r\n"));
 }
 

@@ -77,6 +77,13 @@ private:
     QString m_separator, m_begin, m_end;
 };
 
+// A text cell a spreadsheet program would take for a formula (its first
+// character after tabs and CRs is =, +, - or @) with an apostrophe in front;
+// other texts as they are. Numbers of numeric columns are never changed.
+QString NeutralizeFormulaText(const QString &text);
+// The column shows a field of a numeric type.
+bool IsNumericExportColumn(const TuxDBTreeListColumn *column);
+
 // The code point of text at i; a surrogate pair is read whole (i moves to its
 // second half), a lone surrogate reads as U+FFFD. For the escaping writers.
 char32_t NextCodePoint(const QString &text, int &i);

@@ -54,17 +54,28 @@ int fontOptions(bool bold, bool italic, bool underline, bool strike)
     return (bold ? 0x01 : 0) | (italic ? 0x02 : 0) | (underline ? 0x04 : 0) | (strike ? 0x08 : 0);
 }
 
-QString windows1252Fault(const QString &text)
+// The text with every character Windows-1252 cannot hold written as "?" (a
+// character beyond U+FFFF, two UTF-16 units, as one).
+QString windows1252Text(const QString &text, bool &changed)
 {
+    changed = false;
     const QString back = DecodeWindows1252(EncodeWindows1252(text));
-    for (int i = 0; i < text.size(); ++i)
-        if (i >= back.size() || back[i] != text[i]) {
-            const char32_t c = text[i].isHighSurrogate() && i + 1 < text.size()
-                                   ? QChar::surrogateToUcs4(text[i], text[i + 1])
-                                   : char32_t(text[i].unicode());
-            return QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0')).toUpper();
+    if (back == text)
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const int from = i;
+        const char32_t c = NextCodePoint(text, i);
+        const QString one = text.mid(from, i - from + 1);
+        if (c != 0xFFFD && DecodeWindows1252(EncodeWindows1252(one)) == one) {
+            out += one;
+        } else {
+            out += u'?';
+            changed = true;
         }
-    return {};
+    }
+    return out;
 }
 
 } // namespace
@@ -92,15 +103,10 @@ void TuxDBGridExportExcel::blank(int row, int col, int xf) { record(idBLANK, Byt
 
 void TuxDBGridExportExcel::label(int row, int col, int xf, const QString &text)
 {
-    const QString cut = text.left(255);
-    const QString fault = windows1252Fault(cut);
-    if (!fault.isEmpty())
-        throw EConvertError(QStringLiteral("Das Zeichen %1 in Zeile %2, Spalte %3 lässt sich in einer Tabelle "
-                                           "(Windows-1252) nicht speichern. Die Datei '%4' wurde nicht geschrieben.")
-                                .arg(fault)
-                                .arg(row + 1)
-                                .arg(col + 1)
-                                .arg(m_fileName));
+    bool changed = false;
+    const QString cut = windows1252Text(text, changed).left(255);
+    if (changed)
+        ++m_replacedCells;
     const QByteArray bytes = EncodeWindows1252(cut);
     Bytes b;
     b.u16(row).u16(col).u16(xf).u16(int(bytes.size()));
@@ -140,6 +146,7 @@ qint64 TuxDBGridExportExcel::countRows(bool all, bool walk) const
 
 void TuxDBGridExportExcel::Export()
 {
+    m_replacedCells = 0;
     if (m_grid) {
         const bool all = m_saveAll || m_grid->GetSelectedCount() == 0;
         const bool walk = m_grid->IsBufferMode() || (m_grid->IsPartialLoadMode() && all);
@@ -374,8 +381,18 @@ void TuxDBGridExportExcel::WriteFooter()
 
 void TuxDBGridExportExcel::EndExport() { record(idEOF, QByteArray()); }
 
-void ExportGridToXLS(TCustomuxDBGrid *grid, const QString &fileName, bool saveAll)
+int ExportGridToXLS(TCustomuxDBGrid *grid, const QString &fileName, bool saveAll)
 {
     TuxDBGridExportExcel exporter(grid, fileName, saveAll);
     exporter.Export();
+    return exporter.ReplacedCells();
+}
+
+QString ReplacedCellsMessage(int cells)
+{
+    return cells == 1 ? QStringLiteral("Eine Zelle enthielt Zeichen, die eine Tabelle (Windows-1252) nicht speichern kann; "
+                                       "sie wurden als \"?\" geschrieben.")
+                      : QStringLiteral("%1 Zellen enthielten Zeichen, die eine Tabelle (Windows-1252) nicht speichern kann; "
+                                       "sie wurden als \"?\" geschrieben.")
+                            .arg(cells);
 }

@@ -2,8 +2,9 @@
 // Spreadsheet export: one worksheet as a plain sequence of BIFF4 records
 // with the grid's fonts, colours, column widths, group rows, row footers and
 // the summary footer as formulas. Texts are Windows-1252 (a CODEPAGE record
-// says so); a text with a character outside it, or more rows than the 14-bit
-// row references hold, is refused before the target is touched.
+// says so): a character outside it is written as "?" and the cells so changed
+// are counted. More rows than the 14-bit row references hold are refused
+// before the target is touched.
 #include "dbgrid/gridexport.h"
 
 // The 30-bit integers an RK record holds.
@@ -22,6 +23,8 @@ public:
     static constexpr int MaxRows = 16384;
 
     void Export() override;
+    // Cells of the last export with a character written as "?".
+    int ReplacedCells() const { return m_replacedCells; }
 
 protected:
     void BeginExport() override;
@@ -40,9 +43,13 @@ private:
     // Rows the export will write (headers, rows, row footers, footer).
     qint64 countRows(bool all, bool walk) const;
 
+    int m_replacedCells = 0;
     int m_groupCount = 0;
     int m_headerRows = 0;
     QList<TuxDBTreeListColumn *> m_columns;   // exported, at most 256
 };
 
-void ExportGridToXLS(TCustomuxDBGrid *grid, const QString &fileName, bool saveAll);
+// Returns the number of cells with a character written as "?".
+int ExportGridToXLS(TCustomuxDBGrid *grid, const QString &fileName, bool saveAll);
+// The one message about them (cells > 0).
+QString ReplacedCellsMessage(int cells);

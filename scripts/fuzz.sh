@@ -6,13 +6,14 @@
 #
 #   project    folder                targets
 #   htmlview   htmlview/fuzz         gif bmp jpeg tokenizer layout
-#   platform   platform/fuzz         ini formtext filter btreepage
+#   platform   platform/fuzz         ini formtext filter btreepage superjournal
 #   mask       treelist/editors/fuzz mask
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
 #   mainwindow mainwindow/common/fuzz       layoutfile
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders
 #                                    commandline
+#   capture    capture/fuzz          msg filetext
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -37,6 +38,7 @@ seconds=900
 declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=treelist/editors/fuzz
                    [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/common/fuzz)
 folder[foundation]=foundation/fuzz
+folder[capture]=capture/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
@@ -44,7 +46,9 @@ project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundat
 project_of+=([commandline]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
+project_of+=([msg]=capture [filetext]=capture)
 all_targets+=(commandline)
+all_targets+=(msg filetext)
 targets=("${all_targets[@]}")
 build_step=1
 run_step=1

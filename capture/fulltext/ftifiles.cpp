@@ -10,6 +10,7 @@
 #include "platform/runtime/textcodec.h"
 #include "platform/shell/desktop.h"
 #include "platform/shell/process.h"
+#include "platform/shell/regularfile.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -59,27 +60,42 @@ bool mayBeWordByte(const TFtiWordRules &rules, char c)
     return u >= 0x80 || rules.WordCharSet.test(u);
 }
 
-// At most the limit of MaxFileSize from the start of the file; a word cut at
-// that border is read on to its end.
+EInOutError unreadable(const QString &fileName)
+{
+    return EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht gelesen werden."));
+}
+
+// Only a regular file is read: a FIFO would wait for a writer, a device (a
+// link to /dev/zero) never end. Such a document is indexed by its record only.
+bool notRegularLogged(const QString &fileName)
+{
+    if (shell::fileKind(fileName) != shell::TFileKind::NotRegular)
+        return false;
+    WriteErrorLog(QStringLiteral("Volltextindex: \"") + fileName + QStringLiteral("\" ist keine gewöhnliche Datei (")
+                  + shell::fileKindText(fileName)
+                  + QStringLiteral(") und wird nicht gelesen; nur die Datenfelder des Dokuments werden indexiert."));
+    return true;
+}
+
+// At most the limit of MaxFileSize from the start of the file (below 1: the
+// size the file had when it was opened); a word cut at that border is read
+// on to its end.
 QByteArray readStart(const QString &fileName, bool &cut)
 {
-    QFile f(fileName);
-    const auto unreadable = [&] {
-        return EInOutError(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" kann nicht gelesen werden."));
-    };
-    if (!f.open(QIODevice::ReadOnly))
-        throw unreadable();
-    const qint64 limit = FtiCfg.MaxFileSize >= 1 ? qint64(FtiCfg.MaxFileSize) * MegaByte : -1;
-    QByteArray bytes = limit > 0 ? f.read(limit) : f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw unreadable();
-    cut = limit > 0 && !f.atEnd();
+    shell::TRegularFile f;
+    const shell::TFileKind kind = f.open(fileName);
+    if (kind != shell::TFileKind::Regular)
+        throw unreadable(fileName);
+    const qint64 limit = FtiCfg.MaxFileSize >= 1 ? qint64(FtiCfg.MaxFileSize) * MegaByte : f.size();
+    QByteArray bytes;
+    if (!f.read(limit, bytes))
+        throw unreadable(fileName);
+    QByteArray tail;
+    cut = FtiCfg.MaxFileSize >= 1 && bytes.size() == limit && f.read(MaxWordTail, tail) && !tail.isEmpty();
     if (cut) {
         const TFtiWordRules rules = CurrentFtiWordRules();
-        char c = 0;
-        for (int extra = 0; extra < MaxWordTail && !bytes.isEmpty() && mayBeWordByte(rules, bytes.back()) && f.getChar(&c);
-             ++extra)
-            bytes.append(c);
+        for (qsizetype k = 0; k < tail.size() && !bytes.isEmpty() && mayBeWordByte(rules, bytes.back()); ++k)
+            bytes.append(tail.at(k));
     }
     return bytes;
 }
@@ -104,7 +120,15 @@ QString MakeOfficeTempName(const QString &fileName)
 void ReadQvftiFile(const QString &fileName, QString &list)
 {
     const QString sideFile = fileName + QStringLiteral(".qvfti");
-    QString text = DecodeText(ReadBinaryFile(sideFile)).trimmed();
+    if (notRegularLogged(sideFile))
+        return;
+    // A word list: never larger than the text of a file read for the index.
+    shell::TRegularFile f;
+    QByteArray bytes;
+    if (f.open(sideFile) != shell::TFileKind::Regular || !f.read(qMin(f.size(), ConverterOutputLimit()), bytes))
+        throw unreadable(sideFile);
+    f.close();
+    QString text = DecodeText(bytes).trimmed();
     if (FtiCfg.DeleteQvftiFile)
         QFile::remove(sideFile);
     if (text.isEmpty())
@@ -121,6 +145,10 @@ void ReadQvftiFile(const QString &fileName, QString &list)
 
 void ExtractFileText(const QString &fileName, QString &list)
 {
+    // Looked at before any converter is given the file: a converter would
+    // wait on a FIFO as long as the reading here would.
+    if (notRegularLogged(fileName))
+        return;
     QString textFile = fileName;
     bool converted = false;
     const QString ext = ExtractFileExt(fileName).toLower();
@@ -146,7 +174,8 @@ void ExtractFileText(const QString &fileName, QString &list)
         textFile = MakeOfficeTempName(fileName);
         converted = true;
         const auto result = shell::runBounded(program, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), fileName, QStringLiteral("-")},
-                                              textFile, ConverterTimeoutMs(), ConverterOutputLimit());
+                                              textFile, ConverterTimeoutMs(), ConverterOutputLimit(),
+                                              ConverterMemoryLimit());
         if (result != shell::BoundedRunResult::Finished || !FileExists(textFile)) {
             // A PDF the converter cannot read has no words; the document keeps
             // those of its record.

@@ -1,4 +1,7 @@
 #include "capture/fulltext/ftithread.h"
+#include "capture/fulltext/fti.h"
+#include "capture/fulltext/ftifiles.h"
+#include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftiwordtable.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "capture/fulltext/ftiwriter.h"
@@ -13,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -61,6 +65,16 @@ void TFtiUpdateQueue::Add(int docId, quint8 operation, const QStringList &words,
     QMutexLocker lock(&m_lock);
     for (auto &item : items)
         m_items.push_back(std::move(item));
+}
+
+void TFtiUpdateQueue::AddFileWords(int docId, const QString &fileName, const QString &fieldWords, bool flag)
+{
+    // The stop words are loaded here, on the producer's thread, if nothing
+    // has loaded them yet: the update thread only reads the list.
+    (void)IsStopWord(QString());
+    auto item = std::make_unique<TUpdateFtiItem>(docId, TUpdateFtiItem::opAddFileWords, fileName, flag);
+    item->FieldWords = std::make_unique<const QString>(fieldWords);
+    Add(std::move(item));
 }
 
 std::unique_ptr<TUpdateFtiItem> TFtiUpdateQueue::TakeFirst()
@@ -270,6 +284,43 @@ void TUpdateFtiThread::WriteItemsWhenFree(const std::vector<std::unique_ptr<TUpd
     }
 }
 
+void TUpdateFtiThread::ReadFileWords(std::vector<std::unique_ptr<TUpdateFtiItem>> &items)
+{
+    if (std::none_of(items.cbegin(), items.cend(),
+                     [](const auto &item) { return item->Operation == TUpdateFtiItem::opAddFileWords; }))
+        return;
+    std::vector<std::unique_ptr<TUpdateFtiItem>> out;
+    out.reserve(items.size());
+    for (auto &item : items) {
+        if (item->Operation != TUpdateFtiItem::opAddFileWords) {
+            out.push_back(std::move(item));
+            continue;
+        }
+        const QString fieldList = item->FieldWords ? *item->FieldWords : QStringLiteral(".");
+        QString list = fieldList;
+        try {
+            if (QFileInfo::exists(item->Word + QStringLiteral(".qvfti")))
+                ReadQvftiFile(item->Word, list);
+            else
+                ExtractFileText(item->Word, list);
+        } catch (const std::exception &e) {
+            // The record's words are written all the same.
+            writeErrorLogQuietly(QStringLiteral("Volltextindex: DocID %1 konnte nicht indexiert werden: ").arg(item->DocId)
+                                 + QString::fromUtf8(e.what()));
+            continue;
+        }
+        // A side file puts its words first: the record's are told apart by name.
+        const QStringList known = WordListWords(fieldList);
+        const QSet<QString> queued(known.cbegin(), known.cend());
+        ForEachListWord(list, [&](QStringView word) {
+            const QString w = word.toString();
+            if (!queued.contains(w))
+                out.push_back(std::make_unique<TUpdateFtiItem>(item->DocId, TUpdateFtiItem::opAddWord, w, item->Flag));
+        });
+    }
+    items = std::move(out);
+}
+
 void TUpdateFtiThread::RemovePairsOfDeletedDocuments(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items)
 {
     // The documents are named in lists of at most MaxIdsPerList (Firebird
@@ -411,6 +462,11 @@ void TUpdateFtiThread::run()
                 break;
             }
 
+            // Files are read here, with nothing held: posts go on meanwhile.
+            step = 7;
+            ReadFileWords(items);
+            if (items.empty())
+                continue;
             step = 5;
             QElapsedTimer writing;
             writing.start();

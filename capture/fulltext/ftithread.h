@@ -33,16 +33,22 @@ class TUpdateFtiItem
 public:
     // opIndexJobDone follows the words of a document whose indexing is
     // recorded as a job in INDEXER (IndexJobOperation): written with them, it
-    // removes the job.
-    enum : quint8 { opAddWord = 0, opDeleteWord = 1, opDeleteAllWords = 2, opIndexJobDone = 3 };
+    // removes the job. opAddFileWords names a document file (Word) whose
+    // words the thread reads itself: reading may take long (a converter runs
+    // up to its time limit), and no window waits for it there. The words
+    // found that are not among the record's own (FieldWords, queued before
+    // it) are added as opAddWord items in its place.
+    enum : quint8 { opAddWord = 0, opDeleteWord = 1, opDeleteAllWords = 2, opIndexJobDone = 3, opAddFileWords = 4 };
     TUpdateFtiItem(int docId, quint8 operation, QString word, bool flag)
         : DocId(docId), Flag(flag), Operation(operation), Word(std::move(word)) {}
 
     qint32 DocId;
     bool Flag;           // isNew of an add item, handed to PostWord
-    quint8 Operation;    // 0 add, 1 delete one word, 2 delete all words of the document
-    QString Word;        // folded word; empty for operation 2
+    quint8 Operation;    // 0 add, 1 delete one word, 2 delete all words of the document, ...
+    QString Word;        // folded word; empty for operation 2; the file of operation 4
+    std::unique_ptr<const QString> FieldWords;   // operation 4: the record's word list
 };
+
 
 // The work queue. Items are owned by the queue until the thread takes them.
 class TFtiUpdateQueue
@@ -56,6 +62,9 @@ public:
     void Add(int docId, quint8 operation, const QString &word = {}, bool flag = false);
     // An item of the operation for each of the words, under one lock.
     void Add(int docId, quint8 operation, const QStringList &words, bool flag);
+    // The words of the document's file, read by the thread (opAddFileWords);
+    // fieldWords is the word list of its record, whose words are queued already.
+    void AddFileWords(int docId, const QString &fileName, const QString &fieldWords, bool flag);
     void Lock() { m_lock.lock(); }
     void Unlock() { m_lock.unlock(); }
 
@@ -140,6 +149,10 @@ protected:
     void run() override;              // the work loop
 
 private:
+    // Reads the files of the opAddFileWords items (a side file's words when
+    // there is one, else the file's text), outside every lock and
+    // transaction, and puts their words in their place.
+    void ReadFileWords(std::vector<std::unique_ptr<TUpdateFtiItem>> &items);
     // Removes the pairs the items wrote for documents that are gone.
     void RemovePairsOfDeletedDocuments(const std::vector<std::unique_ptr<TUpdateFtiItem>> &items);
     // Writes taken items. Raises when a transaction could not be completed;

@@ -100,6 +100,43 @@ TEST_P(GridTextExport, PlainCellsAreQuotedOnlyWhenTheyMustBe)
     EXPECT_TRUE(readAll(file).contains("<1>\t<T1>\t<\"Sagte \"\"Hallo\"\"\">\r\n"));
 }
 
+TEST_P(GridTextExport, TextCellsAreNeverTakenForFormulas)
+{
+    // Each name as stored, and as the cell is written: a text a spreadsheet
+    // program would run as a formula gets an apostrophe in front.
+    struct Case
+    {
+        QString name, cell;
+    } const cases[] = {
+        {"=HYPERLINK(\"http://x.example\")", "\"'=HYPERLINK(\"\"http://x.example\"\")\""},
+        {"+49 30 1234", "'+49 30 1234"},
+        {"-Rabatt", "'-Rabatt"},
+        {"@SUMME(A1)", "'@SUMME(A1)"},
+        {"\t=1+1", "'\t=1+1"},
+        {"\r\t-2", "\"'\r\t-2\""},
+        {"Kosten - Nutzen", "Kosten - Nutzen"},
+        {"a=b", "a=b"},
+        {" =1", " =1"},
+        {"", ""},
+    };
+    const int count = int(std::size(cases));
+    createDocs(db(), count);
+    for (int i = 0; i < count; ++i)
+        db().execute("UPDATE DOCS SET NAME = :NAME WHERE ID = :ID", {{"NAME", cases[i].name}, {"ID", i + 1}});
+    // A negative number of a numeric column stays a number.
+    db().execute("UPDATE DOCS SET ID = -7 WHERE ID = 1");
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
+    grid().DBColumn(1)->SetCaption("=Typ");
+    const QString file = target("formeln.txt");
+    ExportGridToText(&grid(), file, true, ";", "", "");
+    const QString text = QString::fromUtf8(readAll(file));
+    EXPECT_TRUE(text.startsWith("ID;'=Typ;NAME\r\n\r\n")) << text.left(40).toStdString();
+    for (int i = 0; i < count; ++i) {
+        const QString line = QStringLiteral("%1;T%2;").arg(i == 0 ? -7 : i + 1).arg((i + 1) % 3) + cases[i].cell + "\r\n";
+        EXPECT_TRUE(text.contains(line)) << "case " << i << ": " << line.toStdString() << "\nin\n" << text.toStdString();
+    }
+}
+
 TEST_P(GridTextExport, GroupsAndSelectedNodes)
 {
     createDocs(db(), 6);

@@ -5,6 +5,8 @@
 
 #include "dbgrid/gridexportxls.h"
 #include "platform/db/dataset.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/dialogs/msgdlgtypes.h"
 
 #include <QFile>
 #include <QMap>
@@ -142,20 +144,9 @@ TEST_P(GridXlsExport, LimitsOfTheFormat)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("alt");
     }
-    // € is in Windows-1252; a Cyrillic letter is not.
+    // € is in Windows-1252.
     ExportGridToXLS(&grid(), file, true);
     EXPECT_TRUE(readAll(file).contains("Preis 10 \x80"));
-    db().execute(QString::fromUtf8("UPDATE DOCS SET NAME = 'Жук' WHERE ID = 2"));
-    query().Close();
-    query().Open();
-    const QByteArray before = readAll(file);
-    try {
-        ExportGridToXLS(&grid(), file, true);
-        ADD_FAILURE() << "no error";
-    } catch (const EConvertError &e) {
-        EXPECT_TRUE(e.message().contains("U+0416")) << e.message().toStdString();
-    }
-    EXPECT_EQ(readAll(file), before) << "the target stays as it was";
 
     // Long texts are cut to 255 characters.
     db().execute(QStringLiteral("UPDATE DOCS SET NAME = '%1' WHERE ID = 2").arg(QString(40, 'x')));
@@ -169,6 +160,47 @@ TEST_P(GridXlsExport, LimitsOfTheFormat)
         if (r.id == 0x0204)
             longest = std::max(longest, int(qFromLittleEndian<quint16>(r.data.constData() + 6)));
     EXPECT_EQ(longest, 255);
+}
+
+TEST_P(GridXlsExport, CharactersOutsideWindows1252BecomeQuestionMarks)
+{
+    // Each name as stored, and the label the sheet gets.
+    struct Case
+    {
+        QString name;
+        QByteArray label;
+    } const cases[] = {
+        {QString::fromUtf8("Łódź"), "?\xF3" "d?"},
+        {QString::fromUtf8("Жук"), "???"},
+        {QString::fromUtf8("a\u200Db"), "a?b"},
+        {QString::fromUtf8("Kuh 🐮!"), "Kuh ?!"},   // two UTF-16 units, one character
+        {QString::fromUtf8("Preis 10 € für Müller"), "Preis 10 \x80 f\xFCr M\xFCller"},
+    };
+    const int count = int(std::size(cases));
+    createDocs(db(), count);
+    for (int i = 0; i < count; ++i)
+        db().execute("UPDATE DOCS SET NAME = :NAME WHERE ID = :ID", {{"NAME", cases[i].name}, {"ID", i + 1}});
+    openDocs();
+    grid().SetShowSummaryFooter(false);
+    const QString file = folder() + "zeichen.xls";
+    EXPECT_EQ(ExportGridToXLS(&grid(), file, true), 4) << "cells with a character written as ?";
+    QMap<int, QByteArray> names;   // row -> label of the NAME column
+    for (const Record &r : records(readAll(file)))
+        if (r.id == 0x0204 && qFromLittleEndian<quint16>(r.data.constData() + 2) == 2)
+            names[qFromLittleEndian<quint16>(r.data.constData())] = r.data.mid(8);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(names.value(i + 2), cases[i].label) << "case " << i;
+
+    // The grid's command says it once, with the number of cells.
+    DialogAnswerer dialogs({mrOk});
+    grid().SaveToXLS(file, true);
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_TRUE(dialogs.requests().at(0).text.startsWith("4 Zellen")) << dialogs.requests().at(0).text.toStdString();
+    db().execute("UPDATE DOCS SET NAME = 'ohne' WHERE ID < 5");
+    query().Close();
+    query().Open();
+    grid().SaveToXLS(file, true);
+    EXPECT_EQ(dialogs.requests().size(), 1) << "nothing changed, nothing said";
 }
 
 TEST_P(GridXlsExport, MoreRowsThanTheFormatHoldsAreRefused)

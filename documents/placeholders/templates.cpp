@@ -15,6 +15,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/utf16.h"
 #include "platform/shell/smallfile.h"
 #include <QDir>
 #include <QFile>
@@ -290,9 +291,26 @@ void ResolveAutoFileName()
     // A name is taken by any entry of that name: a file, a folder, also a
     // link that points nowhere (made, the file would land where the link
     // points). The next names are numbered as MakeUniqueFileName numbers.
+    // Whole characters only: the database and the file system must name the
+    // same file.
+    f = ValidUtf16(f);
     const QString folder = ExtractFilePath(f);
     const QString extension = ExtractFileExt(f);
     const QString stem = f.left(f.size() - extension.size());
+    // A name longer than the field holds would be cut there, and the record
+    // would name another file than the one made: the document's own part of
+    // the name is shortened instead (the folder and extension stay).
+    const qsizetype room = fileField->Size();
+    const auto named = [&](const QString &suffix) {
+        const QString whole = stem + suffix + extension;
+        if (room <= 0 || CodePointCount(whole) <= room)
+            return whole;
+        const qsizetype keep = room - CodePointCount(folder) - suffix.size() - CodePointCount(extension);
+        if (keep < 1)
+            return whole;   // the folder alone fills the field
+        return folder + LeftCodePoints(stem.mid(folder.size()), keep) + suffix + extension;
+    };
+    f = named(QString());
     int number = 0;
     bool folderLookedAt = false;
     for (;;) {
@@ -302,7 +320,7 @@ void ResolveAutoFileName()
         if (made == shell::TExclusiveCreate::Created)
             break;
         if (made == shell::TExclusiveCreate::Exists) {
-            f = stem + QString::number(++number) + extension;
+            f = named(QString::number(++number));
             continue;
         }
         if (!folderLookedAt && !DirectoryExists(folder)) {

@@ -5,6 +5,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/utf16.h"
 #include "platform/shell/desktop.h"
 #include "platform/shell/fileops.h"
 #include "platform/shell/process.h"
@@ -87,8 +88,11 @@ bool isValidAlready(const QString &text, bool nameOnly)
 
 } // namespace
 
-void MakeValidFileName(const QString &text, bool nameOnly, QString &result)
+void MakeValidFileName(const QString &input, bool nameOnly, QString &result)
 {
+    // Half a surrogate pair would be a U+FFFD on the disk, but something
+    // else in the database that names the file: it is U+FFFD in both.
+    const QString text = ValidUtf16(input);
     if (isValidAlready(text, nameOnly)) {
         result = text;
         return;
@@ -99,7 +103,7 @@ void MakeValidFileName(const QString &text, bool nameOnly, QString &result)
         if (!isRemovedFromNames(c))
             out += c;
     if (nameOnly) {
-        out = out.left(255);
+        out = LeftCodePoints(out, 255);
         out.remove(QLatin1Char('/'));
         out.remove(QLatin1Char('.'));
         out.remove(QLatin1Char(':'));
@@ -489,7 +493,8 @@ namespace {
 // file.
 bool convertWith(const QString &program, const QStringList &arguments, const QString &textFile)
 {
-    return shell::runBounded(program, arguments, textFile, ConverterTimeoutMs(), ConverterOutputLimit())
+    return shell::runBounded(program, arguments, textFile, ConverterTimeoutMs(), ConverterOutputLimit(),
+                             ConverterMemoryLimit())
            == shell::BoundedRunResult::Finished;
 }
 
@@ -504,6 +509,11 @@ qint64 ConverterOutputLimit()
 {
     constexpr qint64 MegaByte = 1048576;
     return FtiCfg.MaxFileSize >= 1 ? qint64(FtiCfg.MaxFileSize) * MegaByte : 256 * MegaByte;
+}
+
+qint64 ConverterMemoryLimit()
+{
+    return qint64(512) * 1048576;
 }
 
 bool ConvertWordToText(const QString &documentFile, const QString &textFile)

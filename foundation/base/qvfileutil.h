@@ -21,8 +21,9 @@ class TCustomIniFile;
 // character (NUL, line breaks, tabs ...) occurs.
 bool IsValidFileName(const QString &fileName);
 
-// Removes \ [ ] ? ; " < > | * = and control characters; with nameOnly the text is first cut to 255
-// characters and "/", "." and ":" go too; without it every "//" is reduced to
+// Removes \ [ ] ? ; " < > | * = and control characters and makes a lone half
+// of a surrogate pair U+FFFD; with nameOnly the text is first cut to 255
+// characters (whole ones) and "/", "." and ":" go too; without it every "//" is reduced to
 // "/" except a leading one.
 void MakeValidFileName(const QString &text, bool nameOnly, QString &result);
 
@@ -136,6 +137,9 @@ void WriteIniSectionList(TCustomIniFile &ini, const QString &section, const QStr
 // as MaxFileSize lets be read of a file (256 MB when it is below 1).
 int ConverterTimeoutMs();
 qint64 ConverterOutputLimit();
+// The address space a converter may take (512 MB): a file that makes one
+// grow beyond it is not converted, rather than the machine starved.
+qint64 ConverterMemoryLimit();
 bool ConvertWordToText(const QString &documentFile, const QString &textFile);
 bool ConvertExcelToText(const QString &workbookFile, const QString &textFile);
 bool ConvertMsgToText(const QString &messageFile, const QString &textFile);

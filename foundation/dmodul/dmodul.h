@@ -214,8 +214,9 @@ public:
     // Positions DokSQL on the document (the current row when it has it) and
     // hands its words to the index: a job row for the index server, or the
     // words of its indexable fields (and, in full-text mode 2, of its file)
-    // queued for the update thread or written at once. isNew: the document has
-    // no words yet. Failures are logged, never raised.
+    // queued for the update thread (which reads the file itself, so that no
+    // converter holds up the window) or written at once. isNew: the document
+    // has no words yet. Failures are logged, never raised.
     void IndexDocument(int docId, bool isNew, bool useThread);
     // After an edit: the words of the changed indexable fields (against
     // EditStartValues) are deleted and the new ones added.
@@ -225,8 +226,10 @@ public:
     void IndexDocumentWords(int docId, bool isNew, bool useThread);
     void UpdateChangedWords(int docId, bool useThread);
     // The word list of a document row: its indexable fields and, in full-text
-    // mode 2, its file (stampFileTime: FTIUPDATE takes the file's time).
-    QString documentWordList(TDataSet &ds, bool stampFileTime);
+    // mode 2, its file (stampFileTime: FTIUPDATE takes the file's time). With
+    // fileForThread the file is not read: its name is put there (empty when
+    // there is none to read), for the update thread to read it.
+    QString documentWordList(TDataSet &ds, bool stampFileTime, QString *fileForThread = nullptr);
     // Index jobs of the program itself (INDEXER rows with IndexJobOperation):
     // recorded before a document's change is stored (in the new document's
     // transaction), removed with its last words; the start hands the words
@@ -283,7 +286,14 @@ public:
     void SetWordChars(bool ignoreDigits);
     bool IsFtiThreadRunning() const;
     // The top line of a full build's progress: "Datensatz n von m " + text.
+    // The user's cancel there is kept in m_ftiBuildCancelled.
     void ShowFtiProgressText(const QString &text);
+    bool m_ftiBuildCancelled = false;
+    // The words of a document file (its side file's, else its text's) added
+    // to list. In a full build behind its busy window the file is read beside
+    // the window, which stays responsive, and its Cancel stops a converter
+    // under way.
+    void readDocumentFileWords(const QString &fileName, QString &list);
     // IndexDocument in a transaction of its own (joined when one is open); a
     // failed commit is logged and rolled back.
     void indexDocumentInTransaction(int docId, bool isNew);

@@ -84,9 +84,12 @@ void TDModul::ShowFtiProgressText(const QString &text)
 {
     if (!FtiBuild.Active || !FtiBuildProgress)
         return;
+    if (m_ftiBuildCancelled)
+        return;   // the window is gone: not shown again
     const QString line = text.isEmpty() ? QStringLiteral("(Wort %1)").arg(FtiTimingSnapshot().WordCount) : text;
-    FtiBuildProgress(FtiBuild.Position, FtiBuild.Count,
-                     QStringLiteral("Datensatz %1 von %2 ").arg(FtiBuild.Position + 1).arg(FtiBuild.Count) + line);
+    if (!FtiBuildProgress(FtiBuild.Position, FtiBuild.Count,
+                          QStringLiteral("Datensatz %1 von %2 ").arg(FtiBuild.Position + 1).arg(FtiBuild.Count) + line))
+        m_ftiBuildCancelled = true;
 }
 
 void TDModul::indexDocumentInTransaction(int docId, bool isNew)
@@ -151,6 +154,7 @@ bool TDModul::IndexAllDocuments(bool isNew)
     {
         TControlsDisabled quiet(DokSQL);
         FtiBuild = {true, 0, DokSQL.Active() ? DokSQL.RecordCount() : 0};
+        m_ftiBuildCancelled = false;
         if (!serverMode)
             FtiProgressTextHandler = [this](const QString &text) { ShowFtiProgressText(text); };
         // The index on DOCID is made after the writer has gone (and given
@@ -251,13 +255,15 @@ bool TDModul::IndexAllDocuments(bool isNew)
                 const int docId = DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();
                 indexDocumentInTransaction(docId, isNew);
                 ++FtiBuild.Position;
-                const bool goOn = !FtiBuildProgress
+                // Cancelled while a document was read: the window is closed already.
+                const bool goOn = !m_ftiBuildCancelled
+                                  && (!FtiBuildProgress
                                   || FtiBuildProgress(FtiBuild.Position, FtiBuild.Count,
                                                       serverMode ? QString()
                                                                  : QStringLiteral("Datensatz %1 von %2 (Wort %3)")
                                                                        .arg(FtiBuild.Position)
                                                                        .arg(FtiBuild.Count)
-                                                                       .arg(FtiTimingSnapshot().WordCount));
+                                                                       .arg(FtiTimingSnapshot().WordCount)));
                 if (!goOn || !batch || sinceCommit.elapsed() >= batchMilliseconds) {
                     commitBatch();
                     if (m_ftiBuildWriter && m_ftiBuildWriter->DeferredPairCount() > TFtiWordWriter::MaxDeferredPairs)

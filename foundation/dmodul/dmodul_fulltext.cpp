@@ -16,6 +16,7 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
+#include "platform/shell/process.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,6 +24,9 @@
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QSet>
+#include <atomic>
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -155,8 +159,10 @@ void TDModul::IndexDocument(int docId, bool isNew, bool useThread)
     }
 }
 
-QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime)
+QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime, QString *fileForThread)
 {
+    if (fileForThread)
+        fileForThread->clear();
     QString list = fieldWords(ds);
     if (CurrCfg.FtiCreateMode != 2)
         return list;
@@ -173,12 +179,14 @@ QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime)
             ExtractWords(v.type() == VarType::Bytes ? DecodeFileBytes(v.toBytes(), false) : v.toString(), list);
         }
     } else if (!IsNotIndexedFile(fileName)) {
-        if (FtiBuildProgress)
-            ShowFtiProgressText(QStringLiteral("(Einlesen der Dokumentdatei)"));
-        if (FileExists(fileName + QStringLiteral(".qvfti")))
-            ReadQvftiFile(fileName, list);
-        else
-            ExtractFileText(fileName, list);
+        if (fileForThread) {
+            // Read by the update thread: a converter may run for a minute.
+            *fileForThread = fileName;
+        } else {
+            if (FtiBuildProgress)
+                ShowFtiProgressText(QStringLiteral("(Einlesen der Dokumentdatei)"));
+            readDocumentFileWords(fileName, list);
+        }
         if (stampFileTime && FileExists(fileName)) {
             const bool editing = ds.State() == dsEdit || ds.State() == dsInsert;
             try {
@@ -195,6 +203,36 @@ QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime)
         }
     }
     return list;
+}
+
+void TDModul::readDocumentFileWords(const QString &fileName, QString &list)
+{
+    const auto read = [fileName](QString &words) {
+        if (FileExists(fileName + QStringLiteral(".qvfti")))
+            ReadQvftiFile(fileName, words);
+        else
+            ExtractFileText(fileName, words);
+    };
+    if (!FtiBuildProgress) {
+        read(list);
+        return;
+    }
+    // A build cancelled already starts no converter at all.
+    std::atomic<bool> cancel{m_ftiBuildCancelled};
+    QString words = list;
+    // The future waits for the reader on every way out of here.
+    std::future<void> reader = std::async(std::launch::async, [&] {
+        const shell::BoundedRunCancel watch(cancel);
+        read(words);
+    });
+    while (reader.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (!cancel)
+            ShowFtiProgressText(QStringLiteral("(Einlesen der Dokumentdatei)"));
+        if (m_ftiBuildCancelled)
+            cancel = true;
+    }
+    reader.get();   // raises what the reading raised
+    list = words;
 }
 
 void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
@@ -227,11 +265,14 @@ void TDModul::IndexDocumentWords(int docId, bool isNew, bool useThread)
         removeIndexJob(docId);
         return;
     }
-    const QString list = documentWordList(DokSQL, true);
+    QString file;
+    const QString list = documentWordList(DokSQL, true, useThread ? &file : nullptr);
     AddFtiTime(&TFtiTimingStats::MySumGetKeyWordList, double(timer.nsecsElapsed()) / 1e9);
 
     if (useThread) {
         queueWords(docId, !isNew, WordListWords(list), isNew);
+        if (!file.isEmpty())
+            FtiUpdateQueue->AddFileWords(docId, file, list, isNew);
         FtiUpdateQueue->Add(docId, TUpdateFtiItem::opIndexJobDone);
         StartFtiUpdate(DatabaseDoc);
         return;
@@ -356,7 +397,11 @@ int TDModul::ResumeIndexJobs()
                 continue;
             }
             // The document may have some of its words already: they are all written anew.
-            queueWords(docId, true, WordListWords(documentWordList(document, false)), false);
+            QString file;
+            const QString list = documentWordList(document, false, &file);
+            queueWords(docId, true, WordListWords(list), false);
+            if (!file.isEmpty())
+                FtiUpdateQueue->AddFileWords(docId, file, list, false);
             FtiUpdateQueue->Add(docId, TUpdateFtiItem::opIndexJobDone);
             ++queued;
         } catch (const std::exception &e) {

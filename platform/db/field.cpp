@@ -1,6 +1,7 @@
 #include "platform/db/field.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
+#include "platform/runtime/utf16.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -421,9 +422,11 @@ Variant TStringField::convert(const Variant &v) const
         splitDayCount(v.toDouble(), d, t);
         return Variant(d.toString(QStringLiteral("dd.MM.yyyy ")) + t.toString(QStringLiteral("hh:mm:ss")));
     }
-    QString s = v.toString();
+    // Whole characters only: a lone half of a surrogate pair would be stored
+    // as another character, and the size counts characters, not UTF-16 units.
+    QString s = ValidUtf16(v.toString());
     if (Size() > 0 && s.size() > Size())
-        s.truncate(Size());
+        s = LeftCodePoints(s, Size());
     return Variant(s);
 }
 
@@ -581,7 +584,7 @@ void TDateTimeField::setAsString(const QString &s) { setValue(s.trimmed().isEmpt
 Variant TBlobField::convert(const Variant &v) const
 {
     if (IsTextBlobType(DataType()))
-        return v.type() == VarType::Bytes ? Variant(QString::fromUtf8(v.toBytes())) : Variant(v.toString());
+        return v.type() == VarType::Bytes ? Variant(QString::fromUtf8(v.toBytes())) : Variant(ValidUtf16(v.toString()));
     return v.type() == VarType::String ? Variant(v.toString().toUtf8()) : Variant(v.toBytes());
 }
 

@@ -250,9 +250,25 @@ int lowerCurrentThreadPriority(int steps)
     return ::getpriority(PRIO_PROCESS, tid);
 }
 
-BoundedRunResult runBounded(const QString &program, const QStringList &arguments, const QString &outputFile,
-                            int timeoutMs, qint64 maxOutputBytes)
+namespace {
+
+thread_local const std::atomic<bool> *t_boundedRunCancel = nullptr;
+
+} // namespace
+
+BoundedRunCancel::BoundedRunCancel(const std::atomic<bool> &flag) : m_previous(t_boundedRunCancel)
 {
+    t_boundedRunCancel = &flag;
+}
+
+BoundedRunCancel::~BoundedRunCancel() { t_boundedRunCancel = m_previous; }
+
+BoundedRunResult runBounded(const QString &program, const QStringList &arguments, const QString &outputFile,
+                            int timeoutMs, qint64 maxOutputBytes, qint64 maxMemoryBytes)
+{
+    const std::atomic<bool> *cancel = t_boundedRunCancel;
+    if (cancel && cancel->load())
+        return BoundedRunResult::Cancelled;
     const QString exe = program.contains(u'/') ? program : QStandardPaths::findExecutable(program);
     if (exe.isEmpty() || !QFileInfo(exe).isExecutable())
         return BoundedRunResult::NotStarted;
@@ -268,7 +284,13 @@ BoundedRunResult runBounded(const QString &program, const QStringList &arguments
     p.setStandardInputFile(QProcess::nullDevice());
     // A group of its own: a converter that starts helpers of its own is
     // stopped with all of them.
-    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.setChildProcessModifier([maxMemoryBytes] {
+        ::setpgid(0, 0);
+        if (maxMemoryBytes > 0) {
+            const struct rlimit limit{rlim_t(maxMemoryBytes), rlim_t(maxMemoryBytes)};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+    });
     p.start(exe, arguments, QIODevice::ReadOnly);
     if (!p.waitForStarted(5000)) {
         dropOutput();
@@ -301,6 +323,11 @@ BoundedRunResult runBounded(const QString &program, const QStringList &arguments
         }
         if (p.state() == QProcess::NotRunning && p.bytesAvailable() == 0)
             break;
+        if (cancel && cancel->load()) {
+            killGroup();
+            dropOutput();
+            return BoundedRunResult::Cancelled;
+        }
         if (deadline.hasExpired()) {
             killGroup();
             dropOutput();

@@ -5,6 +5,7 @@
 // so no part of a line can become a second command.
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <sys/types.h>
 
 namespace shell {
@@ -56,7 +57,23 @@ bool isProcessAlive(qint64 pid);
 int lowerCurrentThreadPriority(int steps);
 
 // How runBounded ended.
-enum class BoundedRunResult { Finished, Failed, TimedOut, NotStarted };
+enum class BoundedRunResult { Finished, Failed, TimedOut, NotStarted, Cancelled };
+
+// While one lives, the runBounded calls of the thread that made it watch the
+// flag: once it is set, the running program group is stopped and the call
+// returns Cancelled (its output removed). Another thread sets the flag (the
+// window whose user cancelled a long job).
+class BoundedRunCancel
+{
+public:
+    explicit BoundedRunCancel(const std::atomic<bool> &flag);
+    ~BoundedRunCancel();
+    BoundedRunCancel(const BoundedRunCancel &) = delete;
+    BoundedRunCancel &operator=(const BoundedRunCancel &) = delete;
+
+private:
+    const std::atomic<bool> *m_previous;
+};
 
 // Runs a converter (a program name searched on PATH, or a path) that writes
 // its text to standard output, in a process group of its own; its standard
@@ -66,7 +83,10 @@ enum class BoundedRunResult { Finished, Failed, TimedOut, NotStarted };
 // it started) is killed and outputFile removed (TimedOut); a program that ends
 // with another exit code than 0 or by a signal gives Failed, and outputFile is
 // removed as well.
+// With maxMemoryBytes above 0 the program (and each program it starts) may
+// take no more address space than that (RLIMIT_AS): one that wants more
+// fails its allocation and ends, which gives Failed.
 BoundedRunResult runBounded(const QString &program, const QStringList &arguments, const QString &outputFile,
-                            int timeoutMs, qint64 maxOutputBytes);
+                            int timeoutMs, qint64 maxOutputBytes, qint64 maxMemoryBytes = 0);
 
 } // namespace shell

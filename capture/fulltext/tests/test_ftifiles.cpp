@@ -15,6 +15,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class FtiFiles : public ::testing::Test
@@ -174,6 +181,67 @@ TEST_F(FtiFiles, AHangingConverterIsStoppedAndTheRawBytesAreRead)
     EXPECT_LT(t.elapsed(), 10000);
     EXPECT_EQ(errorLog().count(QStringLiteral("Word-Datei konnte zur Indexierung nicht in Textdatei konvertiert werden")), 1);
     EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+// A FIFO, a device or a folder under a document's name: nothing waits on it
+// and nothing is read, the record keeps its own words and the error log
+// says why. Each extraction runs beside the test, which opens a FIFO for
+// writing when it waits on it anyway, so that a fault fails instead of hanging.
+TEST_F(FtiFiles, OnlyRegularFilesAreRead)
+{
+    struct Case
+    {
+        const char *name;
+        const char *kind;   // FIFO, device link, folder
+    } const cases[] = {
+        {"rohr.txt", "fifo"}, {"rohr.pdf", "fifo"}, {"rohr.msg", "fifo"}, {"rohr.doc", "fifo"},
+        {"null.txt", "zero"}, {"ordner.txt", "folder"},
+    };
+    FtiCfg.MaxFileSize = 0;   // the whole file: a device would never end
+    for (const Case &c : cases) {
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name));
+        const QByteArray local = QFile::encodeName(path);
+        if (qstrcmp(c.kind, "fifo") == 0)
+            ASSERT_EQ(::mkfifo(local.constData(), 0600), 0);
+        else if (qstrcmp(c.kind, "zero") == 0)
+            ASSERT_EQ(::symlink("/dev/zero", local.constData()), 0);
+        else
+            ASSERT_TRUE(QDir().mkpath(path));
+        QFile::remove(m_dir.filePath(QStringLiteral("Error.log")));
+        auto extraction = std::async(std::launch::async, [path] {
+            QString list = QStringLiteral(".angebot.");
+            ExtractFileText(path, list);
+            return list;
+        });
+        if (extraction.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << c.name << ": the extraction waits on the file";
+            if (qstrcmp(c.kind, "fifo") != 0)
+                std::abort();   // a device read cannot be stopped from here
+            const int writer = ::open(local.constData(), O_WRONLY);
+            ::close(writer);
+        }
+        EXPECT_EQ(extraction.get(), QStringLiteral(".angebot.")) << c.name;
+        EXPECT_TRUE(errorLog().contains(QStringLiteral("ist keine gewöhnliche Datei"))) << c.name << errorLog().toStdString();
+        EXPECT_TRUE(errorLog().contains(path)) << c.name;
+    }
+
+    // A FIFO as the side file of ready words: left alone, and logged.
+    const QString drawing = write(QStringLiteral("plan.dwg"), "binary");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(drawing + QStringLiteral(".qvfti")).constData(), 0600), 0);
+    auto side = std::async(std::launch::async, [drawing] {
+        QString list = QStringLiteral(".neubau.");
+        ReadQvftiFile(drawing, list);
+        return list;
+    });
+    ASSERT_EQ(side.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the side file is waited on";
+    EXPECT_EQ(side.get(), QStringLiteral(".neubau."));
+    EXPECT_TRUE(QFileInfo::exists(drawing + QStringLiteral(".qvfti")));
+
+    // A regular file behind a link is read; with a limit, no more than it.
+    FtiCfg.MaxFileSize = 1;
+    const QString text = write(QStringLiteral("gross.txt"), "Anfang " + filler(3 * 1048576) + " Ende");
+    ASSERT_EQ(::symlink(QFile::encodeName(text).constData(), QFile::encodeName(m_dir.filePath("link.txt")).constData()), 0);
+    EXPECT_EQ(wordsOf(m_dir.filePath(QStringLiteral("link.txt"))), QStringList{"anfang"});
 }
 
 } // namespace

@@ -14,6 +14,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <chrono>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
@@ -89,6 +97,7 @@ protected:
         FreeFtiLists();
     }
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString errorLog() const { return QFile::exists(path("Error.log")) ? ReadTextFile(path("Error.log")) : QString(); }
 
     QTemporaryDir dir;
     TFtiCfgRec saved;
@@ -137,6 +146,72 @@ TEST_F(FtiMsg, FilesThatAreNoMessage)
     EXPECT_FALSE(ReadMsgText(empty.fileName(), out));
     EXPECT_FALSE(ConvertMsgFileToText(text.fileName(), path("tmp/x.tmp")));
     EXPECT_FALSE(QFile::exists(path("tmp/x.tmp")));
+}
+
+// Streams of a message that share a sector chain are read once: the file of
+// the fuzz seeds has 250 recipients whose three properties all name the
+// body's 128 KB chain (96 MB when each is read), and it reads as fast as a
+// plain message. A budget of bytes ends a message that goes on anyway.
+TEST_F(FtiMsg, SharedChainsAreReadOnceAndTheReadingIsBounded)
+{
+    const QString seed = qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/capture/fuzz/corpus/msg/shared-chains.msg");
+    ASSERT_TRUE(QFile::exists(seed)) << seed.toStdString();
+    QElapsedTimer timer;
+    timer.start();
+    QString text;
+    ASSERT_TRUE(ReadMsgText(seed, text));
+    EXPECT_LT(timer.elapsed(), 1000) << "milliseconds";
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Sehr geehrte Damen und Herren, anbei das Angebot.")));
+    EXPECT_FALSE(errorLog().contains(QStringLiteral("nur ein Teil gelesen")));
+
+    // The same kind, larger: a thousand recipients on a body of 2 MB (6 GB
+    // read naively, many seconds), made by the seeds' own script.
+    const QString large = path("gross.msg");
+    QProcess make;
+    make.start(QStringLiteral("python3"), {qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/capture/fuzz/make_msg_seeds.py"),
+                                           QStringLiteral("shared"), large, QStringLiteral("1000"), QStringLiteral("2048")});
+    ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0) << make.readAllStandardError().toStdString();
+    timer.restart();
+    ASSERT_TRUE(ReadMsgText(large, text));
+    EXPECT_LT(timer.elapsed(), 2000) << "milliseconds";
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Sehr geehrte Damen und Herren, anbei das Angebot.")));
+    EXPECT_GE(text.size(), 1048576 - 1) << "the body whole";
+
+    // Each case: the budget beyond twice the file, and whether the body is read whole.
+    struct Case
+    {
+        qint64 extraBytes;
+        int milliseconds;
+        bool whole;
+    } const cases[] = {
+        {1048576, 5000, true},
+        {-2 * 262144 + 100000, 5000, false},   // 100,000 bytes: not even the 131,072 of the body
+        {1048576, -1, false},                   // no time at all
+    };
+    for (const Case &c : cases) {
+        QFile::remove(path("Error.log"));
+        timer.restart();
+        ASSERT_TRUE(ReadMsgText(seed, text, {c.extraBytes, c.milliseconds}) || !c.whole);
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_EQ(text.size() > 65000, c.whole) << c.extraBytes << " " << text.size();
+        EXPECT_EQ(errorLog().contains(QStringLiteral("nur ein Teil gelesen")), !c.whole)
+            << c.extraBytes;
+    }
+}
+
+TEST_F(FtiMsg, AFifoIsNoMessage)
+{
+    const QString fifo = path("rohr.msg");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    auto reading = std::async(std::launch::async, [fifo] {
+        QString text;
+        return ReadMsgText(fifo, text);
+    });
+    if (reading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the reader waits on the FIFO";
+        ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY));
+    }
+    EXPECT_FALSE(reading.get());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/db/tests/dbfixture.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/utf16.h"
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -176,6 +177,46 @@ TEST_F(TemplatesTest, AutomaticFileNames)
         EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString(), c.expected) << c.name.toStdString();
     }
     EXPECT_TRUE(DirectoryExists(folder() + QStringLiteral("typ/Bau/")));   // the project's folder is made on first use
+}
+
+// The file made and the name the database keeps are the same file, also for
+// names with characters beyond U+FFFF, halves of them, and names longer than
+// the field holds.
+TEST_F(TemplatesTest, TheStoredFileNameNamesTheFileMade)
+{
+    const QString cow = QString::fromUtf8("🐮");
+    const QString deep = folder() + QString(200 - 40 - folder().size(), u'p') + u'/';   // 160 characters
+    struct Case
+    {
+        QString name, docPath, expectedName;   // expectedName: the file's name without the folder
+    } const cases[] = {
+        {QString(79, u'N') + cow, "", QString(79, u'N') + cow + ".doc"},   // 80 characters: the whole name
+        {QString(79, u'M') + cow + "x", "", QString(79, u'M') + cow + ".doc"},
+        {QString("a") + QChar(char16_t(0xD800)) + "b", "", QString("a") + QChar(QChar::ReplacementCharacter) + "b.doc"},
+        // The folder takes 160 of the 200 characters: the name is shortened, not the extension.
+        {QString(70, u'L') + cow, deep, ""},
+    };
+    AdminCfg.DefaultFileName = QStringLiteral("{Doc:Name}");
+    for (const Case &c : cases) {
+        setRows(QStringLiteral("7, '', 'Bau', '', '[automatisch]'"),
+                QStringLiteral("'Word', '") + c.docPath + QStringLiteral("', 'doc', '', ''"));
+        m_doc.reset();
+        editDocumentRow();
+        m_doc->FieldByName(QStringLiteral("NAME"))->setAsString(c.name);
+        ResolveAutoFileName();
+        m_doc->Post();
+        const QString stored = open(QStringLiteral("SELECT FILENAME FROM DOCUMENT"))->Fields(0)->AsString();
+        EXPECT_TRUE(QFileInfo(stored).isFile()) << "no file under the stored name " << stored.toStdString();
+        EXPECT_LE(CodePointCount(stored), 200);
+        EXPECT_TRUE(stored.endsWith(QStringLiteral(".doc"))) << stored.toStdString();
+        if (!c.expectedName.isEmpty()) {
+            EXPECT_EQ(stored, folder() + QStringLiteral("dok/") + c.expectedName);
+        } else {
+            EXPECT_EQ(CodePointCount(stored), 200);
+            EXPECT_TRUE(QDir(deep).entryList(QDir::Files).contains(ExtractFileName(stored)));
+        }
+        QFile::remove(stored);
+    }
 }
 
 // Field values in a document-folder pattern lose "." and "..", so they never

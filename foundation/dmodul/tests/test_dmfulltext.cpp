@@ -14,6 +14,7 @@
 #include "platform/runtime/textcodec.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QFileInfo>
@@ -282,6 +283,44 @@ TEST_P(DModulFileWords, OtherFormatsAreConvertedByTheSystemsTools)
         EXPECT_EQ(QDir(TempPath).entryList({QStringLiteral("~*.tmp")}, QDir::Files).size(), deleteTextFile ? 0 : 1);
     }
     TempPath.clear();
+}
+
+// A full build reads each file beside its busy window: the window is served
+// while a converter runs, and its Cancel stops the converter at once instead
+// of after the converter's time limit.
+TEST_P(DModulFileWords, CancellingAFullBuildStopsTheConverterUnderWay)
+{
+    writeFile(QStringLiteral("ftiext.lst"), ".pdf\n");
+    FreeFtiLists();
+    TempPath = folder() + QStringLiteral("tmp/");
+    ForceDirectories(TempPath);
+    const QString bin = folder() + QStringLiteral("bin");
+    QDir().mkpath(bin);
+    writeFile(QStringLiteral("bin/pdftotext"), "#!/bin/sh\nsleep 30\necho Rechnung\n");
+    QFile::setPermissions(bin + QStringLiteral("/pdftotext"),
+                          QFile::permissions(bin + QStringLiteral("/pdftotext")) | QFileDevice::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
+    writeFile(QStringLiteral("a.pdf"), "%PDF-1.4\n");
+    db().execute(QStringLiteral("DELETE FROM DOCUMENT"));
+    addDocument(1, {QStringLiteral("NAME=Akte"), QStringLiteral("FILENAME=") + folder() + QStringLiteral("a.pdf")});
+    addDocument(2, {QStringLiteral("NAME=Brief"), QStringLiteral("FILENAME=") + folder() + QStringLiteral("a.pdf")});
+    openDocuments();
+    // The user cancels once the window has been served a few times while the
+    // first file is read.
+    int calls = 0;
+    dm().FtiBuildProgress = [&calls](int, int, const QString &) { return ++calls < 5; };
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(dm().IndexAllDocuments(true));
+    dm().FtiBuildProgress = nullptr;
+    qputenv("PATH", savedPath);
+    TempPath.clear();
+    EXPECT_LT(timer.elapsed(), 10000) << "milliseconds: the converter ran on";
+    EXPECT_EQ(calls, 5) << "the window is not shown again after its Cancel";
+    EXPECT_TRUE(errorLog().contains(QStringLiteral("Abbruch durch Benutzer"))) << errorLog().toStdString();
+    EXPECT_FALSE(pairs().contains(QStringLiteral("rechnung:1")));
+    EXPECT_FALSE(pairs().contains(QStringLiteral("brief:2"))) << "the second document is not indexed";
 }
 
 TEST_P(DModulFileWords, TheReadLimitCutsLongFilesWithoutSpoilingTheirEncoding)

@@ -9,9 +9,14 @@
 #include "capture/fulltext/ftithread.h"
 #include "capture/fulltext/ftiwrite.h"
 #include "foundation/base/config.h"
+#include "foundation/base/globals.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -103,6 +108,63 @@ TEST_P(DocFullText, WordsFollowPostsEditsAndDeletes)
     EXPECT_TRUE(wordsOf(id).isEmpty());
     EXPECT_TRUE(wordsOf(other).contains(QStringLiteral("angebot")));
     EXPECT_TRUE(wordsOf(other).contains(QStringLiteral("schrank")));
+    EXPECT_EQ(dialogs.requests().size(), 0);
+}
+
+// In full-text mode 2 the file of a posted document is read by the update
+// thread: a converter that takes its time holds up neither the post nor the
+// window, and the file's words arrive later, beside the record's.
+TEST_P(DocFullText, ASlowConverterDoesNotHoldUpThePost)
+{
+    createTables();
+    openModule();
+    CurrCfg.FtiCreateMode = 2;
+    {
+        QFile list(common.filePath(QStringLiteral("ftiext.lst")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(".pdf\n");
+    }
+    FreeFtiLists();
+    // pdftotext as the PATH finds it first: three seconds for a line of text.
+    const QString bin = common.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    {
+        QFile program(bin + QStringLiteral("/pdftotext"));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nsleep 3\necho Rechnung Lieferschein\n");
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    }
+    const QString savedTemp = TempPath;
+    TempPath = common.filePath(QStringLiteral("tmp/"));
+    QDir().mkpath(TempPath);
+    const auto tempBack = qScopeGuard([&] { TempPath = savedTemp; });
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + savedPath);
+    const auto pathBack = qScopeGuard([&] { qputenv("PATH", savedPath); });
+    QDir().mkpath(docFolder());
+    const QString pdf = docFolder() + QStringLiteral("lieferung.pdf");
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4 stands in for a slow one\n");
+    }
+    DialogAnswerer dialogs;
+    TQuery &q = (*dm)->DokSQL;
+    QElapsedTimer timer;
+    timer.start();
+    q.Append();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Angebot Schrank"));
+    q.FieldByName(QStringLiteral("APPLNAME"))->setAsString(QStringLiteral("Brief"));
+    q.FieldByName(QStringLiteral("FILENAME"))->setAsString(pdf);
+    q.Post();
+    EXPECT_LT(timer.elapsed(), 1500) << "milliseconds the post took";
+    const int id = (*dm)->NewDocId;
+    ASSERT_TRUE(waitForThreadEnd());
+    const QStringList words = wordsOf(id);
+    for (const char *w : {"angebot", "schrank", "rechnung", "lieferschein"})
+        EXPECT_TRUE(words.contains(QString::fromLatin1(w))) << w << ": " << words.join(u' ').toStdString() << "\n"
+                                                            << errorLog().toStdString();
+    EXPECT_EQ(words.count(QStringLiteral("angebot")), 1);
     EXPECT_EQ(dialogs.requests().size(), 0);
 }
 

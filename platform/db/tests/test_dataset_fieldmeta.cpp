@@ -5,6 +5,7 @@
 #include "platform/db/datalink.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
+#include "platform/runtime/utf16.h"
 
 namespace {
 
@@ -100,6 +101,38 @@ TEST_P(FieldMeta, NumbersOutsideTheRangeAreRefusedAndTheValueStays)
     age->Clear();   // Null is no number: always allowed
     EXPECT_TRUE(age->IsNull());
     q->Cancel();
+}
+
+TEST_P(FieldMeta, TextsAreStoredAsWholeCharacters)
+{
+    // Each value set, and what the table holds afterwards: NAME holds 40
+    // characters, and a character beyond U+FFFF (two UTF-16 units) is one of them.
+    const QString cow = QString::fromUtf8("🐮");
+    const QChar lone(char16_t(0xD800)), replacement(QChar::ReplacementCharacter);
+    struct Case
+    {
+        QString value, stored;
+    } const cases[] = {
+        {QString(39, 'N') + cow, QString(39, 'N') + cow},
+        {QString(39, 'N') + cow + "x", QString(39, 'N') + cow},
+        {QString(40, 'N') + cow, QString(40, 'N')},
+        {QString(38, 'N') + cow + cow, QString(38, 'N') + cow + cow},
+        {QString("a") + lone + "b", QString("a") + replacement + "b"},
+        {QString(39, 'N') + QChar(char16_t(0xD83D)), QString(39, 'N') + replacement},
+    };
+    auto q = people(2);
+    for (const Case &c : cases) {
+        ASSERT_TRUE(q->Locate("ID", Variant(1)));
+        q->Edit();
+        q->FieldByName("NAME")->setAsString(c.value);
+        q->FieldByName("NOTE")->setAsString(c.value);
+        EXPECT_EQ(q->FieldByName("NAME")->AsString().trimmed(), c.stored);
+        q->Post();
+        EXPECT_EQ(column("SELECT NAME FROM PEOPLE WHERE ID = 1").value(0).toString().trimmed(), c.stored)
+            << c.value.toStdString();
+        const QString note = column("SELECT NOTE FROM PEOPLE WHERE ID = 1").value(0).toString();
+        EXPECT_EQ(note, ValidUtf16(c.value)) << "a memo is not cut, but cleaned: " << c.value.toStdString();
+    }
 }
 
 TEST_P(FieldMeta, MovingAFieldKeepsItsValuesAndWrites)

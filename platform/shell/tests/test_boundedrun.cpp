@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -80,6 +82,63 @@ TEST(BoundedRun, AHangingConverterIsKilledWithItsGroup)
     const pid_t helper = pid_t(f.readAll().trimmed().toInt());
     ASSERT_GT(helper, 0);
     EXPECT_TRUE(processGone(helper));
+}
+
+// A converter may take no more memory than it is given: one that wants more
+// fails (a PDF that makes pdftotext grow to hundreds of megabytes is not
+// converted, rather than the machine starved); within the limit it runs.
+TEST(BoundedRun, TheMemoryLimitStopsAConverterThatGrows)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.txt");
+    // 300 MB touched, then a line: needs the memory it asks for.
+    const QStringList grow{QStringLiteral("-c"),
+                           QStringLiteral("import sys; b = bytearray(300 << 20); b[::4096] = b'x' * len(b[::4096]); print('fertig')")};
+    struct Case
+    {
+        qint64 limit;
+        BoundedRunResult result;
+    } const cases[] = {
+        {qint64(128) << 20, BoundedRunResult::Failed},
+        {qint64(1024) << 20, BoundedRunResult::Finished},
+        {0, BoundedRunResult::Finished},   // no limit
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(runBounded(QStringLiteral("python3"), grow, out, 20000, 1000, c.limit), c.result) << c.limit;
+        EXPECT_EQ(QFileInfo::exists(out), c.result == BoundedRunResult::Finished) << c.limit;
+    }
+}
+
+// A cancel from another thread stops the converter under way at once, with
+// its group, and leaves no output.
+TEST(BoundedRun, ACancelStopsTheConverter)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out.txt");
+    std::atomic<bool> cancel{false};
+    QElapsedTimer t;
+    t.start();
+    BoundedRunResult result = BoundedRunResult::Finished;
+    std::thread worker([&] {
+        const BoundedRunCancel watch(cancel);
+        result = runBounded(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("printf teil; sleep 60")}, out,
+                            30000, 1000);
+    });
+    QThread::msleep(300);
+    cancel = true;
+    worker.join();
+    EXPECT_EQ(result, BoundedRunResult::Cancelled);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    // A cancel given before the start starts nothing; outside the watch's
+    // thread nothing is cancelled.
+    {
+        const BoundedRunCancel watch(cancel);
+        EXPECT_EQ(runBounded(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("true")}, out, 1000, 1000),
+                  BoundedRunResult::Cancelled);
+    }
+    EXPECT_EQ(runBounded(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("true")}, out, 1000, 1000),
+              BoundedRunResult::Finished);
 }
 
 } // namespace
