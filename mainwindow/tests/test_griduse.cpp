@@ -33,10 +33,15 @@ protected:
         }
         return ids;
     }
+    // A point on the row'th row shown (grid coordinates).
     QPoint rowPoint(int row)
     {
-        const TRect rows = grid().GetRowsAreaRect();
-        return QPoint(rows.left + 60, rows.top + row * grid().DefaultRowHeight() + grid().DefaultRowHeight() / 2);
+        TuxTreeListNode *n = grid().TopVisibleNode();
+        for (int i = 0; i < row && n; ++i)
+            n = grid().GetNextVisibleNode(n);
+        EXPECT_TRUE(n) << "no row " << row;
+        const TRect r = n ? grid().GetNodeRect(n) : grid().GetRowsAreaRect();
+        return QPoint(r.left + 60, (r.top + r.bottom) / 2);
     }
     // Waits as long as the opener needs for a second call, and gives the calls.
     QStringList openedSettled(int expected)
@@ -98,8 +103,11 @@ TEST_F(GridUse, AHeaderClickSortsAndTheRowsAreShownFromTheFirst)
 TEST_F(GridUse, AfterASortTheRowsBeforeTheCurrentDocumentStayReachable)
 {
     start();
-    window().resize(window().width(), 330);
-    QApplication::processEvents();
+    // A window so low that the grid shows only a few of the rows.
+    for (int height = 420; height > 150 && shownDocIds().size() > 3; height -= 10) {
+        window().resize(window().width(), height);
+        QApplication::processEvents();
+    }
     const int shown = shownDocIds().size();
     ASSERT_GE(shown, 2);
     ASSERT_LT(shown, 5) << "the window is low enough that the grid scrolls";
