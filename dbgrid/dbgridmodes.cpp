@@ -75,8 +75,11 @@ void TCustomuxDBGrid::SyncBufferRows()
             [&] { UnlockUpdate(); });
         update();
     }
-    if (active)
+    if (active) {
         SyncFocusToRecord();
+        // The thumb follows the rows shown (their place changes with every move).
+        UpdateScrollBars();
+    }
 }
 
 void TCustomuxDBGrid::BeginBufferAccess(TuxTreeListNode *node)

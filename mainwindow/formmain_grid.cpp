@@ -65,7 +65,8 @@ QWidget *TFormMain::createGrid()
     };
     // Enter on a row opens the document, as a double click does (not while a cell is edited).
     m_grid->OnKeyDown = [this](TCustomuxDBGrid &, Word &key, TShiftState shift) {
-        if (key == VK_RETURN && shift.Empty() && !m_grid->Options().contains(egoEditing)) {
+        const bool modifier = shift.Contains(ssShift) || shift.Contains(ssCtrl) || shift.Contains(ssAlt);
+        if (key == VK_RETURN && !modifier && !m_grid->Options().contains(egoEditing)) {
             key = 0;
             ExecuteAction(QStringLiteral("ActDocOpen"));
         }

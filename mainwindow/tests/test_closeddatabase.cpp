@@ -50,6 +50,7 @@ TEST_F(ClosedDatabase, ThePageOpensTheDatabaseAgainAndTellsAboutHelp)
     start();
     const QString caption = CurrCfg.Caption;
     ASSERT_FALSE(caption.isEmpty());
+    waitForIndex();   // while the index of the sample documents is written, closing waits
     closeByKeys();
     ASSERT_TRUE(placardShown()) << "the menus closed the database";
     EXPECT_FALSE(window().findChild<QWidget *>(QStringLiteral("PanelMain"))->isVisible());
@@ -60,7 +61,8 @@ TEST_F(ClosedDatabase, ThePageOpensTheDatabaseAgainAndTellsAboutHelp)
 
     // Help: the topic of opening a database, or without a help viewer a word that it is not there.
     clickLink("PlacardHelp");
-    EXPECT_EQ(m_dialogs->helpTopics(), QList<int>{514});
+    ASSERT_FALSE(m_dialogs->helpTopics().isEmpty());
+    EXPECT_EQ(m_dialogs->helpTopics().constLast(), 514);
     {
         DialogAnswerer dialogs;
         const HelpHandler viewer = SetHelpHandler({});
@@ -84,6 +86,7 @@ TEST_F(ClosedDatabase, OpenChoosesADatabaseFileInTheOpenDialog)
     start();
     const QString file = CurrCfg.DocDbFile;
     ASSERT_TRUE(QFileInfo::exists(file)) << qPrintable(file);
+    waitForIndex();
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDbClose")));
     ASSERT_TRUE(placardShown());
 

@@ -22,6 +22,8 @@ protected:
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
+    // The grid as a widget (this file uses the bars, whose names clash with the grid's).
+    QWidget *grid() { return window().findChild<QWidget *>(QStringLiteral("DokDBGrid")); }
     QLineEdit *searchEdit(const char *field) { return qobject_cast<QLineEdit *>(window().SearchControl(QLatin1String(field))); }
     bool menuOpen(const char *name)
     {
@@ -66,8 +68,8 @@ TEST_F(WindowKeys, CtrlAInASearchFieldSelectsItsTextAndElsewhereSearchesAll)
     name->setText(QStringLiteral("kurz"));
 
     // On the grid Ctrl+A is the command "Alle suchen".
-    window().DokDBGrid()->setFocus();
-    QTest::keyClick(window().DokDBGrid(), Qt::Key_A, Qt::ControlModifier);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(docIds().size(), 5);
     EXPECT_TRUE(window().Action(QStringLiteral("ActSearchAll"))->Checked());
     name->clear();
@@ -116,7 +118,7 @@ TEST_F(WindowKeys, AltSOpensTheSearchMenu)
     auto *button = window().PanelSearchFields()->findChild<QToolButton *>(QStringLiteral("BtnSearch"));
     ASSERT_TRUE(button);
     const bool down = button->isChecked();
-    for (QWidget *focus : {static_cast<QWidget *>(window().DokDBGrid()), static_cast<QWidget *>(window().EditFTI())}) {
+    for (QWidget *focus : {grid(), static_cast<QWidget *>(window().EditFTI())}) {
         focus->setFocus();
         QTest::keyClick(focus, Qt::Key_S, Qt::AltModifier);
         QApplication::processEvents();
@@ -125,8 +127,8 @@ TEST_F(WindowKeys, AltSOpensTheSearchMenu)
         closeMenus();
     }
     // Alt+D opens the document menu, as before.
-    window().DokDBGrid()->setFocus();
-    QTest::keyClick(window().DokDBGrid(), Qt::Key_D, Qt::AltModifier);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_D, Qt::AltModifier);
     QApplication::processEvents();
     EXPECT_TRUE(menuOpen("MMainMenuDocument"));
     closeMenus();
