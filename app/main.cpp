@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         app = std::make_unique<TQvApplication>(argc, argv);
     else
         app = std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
+    SetApplicationNames();
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
 
     QTextStream out(stdout);
@@ -78,7 +78,6 @@ int main(int argc, char **argv)
     if (!withWindows)
         return runWithoutWindows(out, start);
 
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Quarvo"));
     const QString screenshot = qEnvironmentVariable("QUARVO_SCREENSHOT");
     if (!screenshot.isEmpty()) {
         // An unattended run: every message is answered with its default and printed.

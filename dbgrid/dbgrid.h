@@ -158,7 +158,9 @@ public:
     Variant GetNodeValue(TuxTreeListNode *node, int column) override;
     QString GetPreviewText(TuxTreeListNode *node) override;
     void Scroll(int distance) override;
-    void MouseWheelRows(int notches);
+    // Buffer mode: the rows scroll by lines (negative: up), the current record
+    // kept while it stays in view.
+    void ScrollBufferRows(int lines);
 
     // ---- node building and grouping (dbgridload.cpp) ----
     TuxTreeListNode *CreateNode() override;

@@ -75,8 +75,11 @@ void TCustomuxDBGrid::SyncBufferRows()
             [&] { UnlockUpdate(); });
         update();
     }
-    if (active)
+    if (active) {
         SyncFocusToRecord();
+        // The thumb follows the rows shown (their place changes with every move).
+        UpdateScrollBars();
+    }
 }
 
 void TCustomuxDBGrid::BeginBufferAccess(TuxTreeListNode *node)
@@ -268,13 +271,30 @@ void TCustomuxDBGrid::MouseWheelScroll(bool up, int lines)
         TCustomuxDBTreeListControl::MouseWheelScroll(up, lines);
         return;
     }
-    MouseWheelRows(up ? -1 : 1);
+    ScrollBufferRows(up ? -lines : lines);
 }
 
-void TCustomuxDBGrid::MouseWheelRows(int notches)
+void TCustomuxDBGrid::ScrollBufferRows(int lines)
 {
-    if (TDataSet *ds = LinkedDataSet(); ds && m_dataLink->Active())
-        ds->MoveBy(notches);
+    TDataSet *ds = LinkedDataSet();
+    if (!ds || !m_dataLink->Active() || !ds->Active() || lines == 0)
+        return;
+    EndEditingSafely();
+    // The rows scroll as far as the data goes: the current record moves to the
+    // row that comes into view at the far edge, which scrolls the buffer, and
+    // back to where it was while that is still in view (else it stays at the
+    // near edge).
+    const int rows = m_dataLink->RecordCount();
+    const int row = m_dataLink->ActiveRecord();
+    if (lines > 0) {
+        const int moved = ds->MoveBy(rows - 1 - row + lines);
+        const int now = m_dataLink->ActiveRecord();
+        ds->MoveBy(-std::min(moved, now));
+    } else {
+        const int moved = -ds->MoveBy(lines - row);
+        const int now = m_dataLink->ActiveRecord();
+        ds->MoveBy(std::min(moved, m_dataLink->RecordCount() - 1 - now));
+    }
 }
 
 // ---- position queries ------------------------------------------------------------------------------------------

@@ -34,6 +34,13 @@ bool DeliverGuarded(const std::function<bool()> &deliver)
     return false;
 }
 
+void SetApplicationNames()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setApplicationDisplayName(QStringLiteral(""));
+}
+
 bool TQvApplication::notify(QObject *receiver, QEvent *event)
 {
     return DeliverGuarded([&] { return QApplication::notify(receiver, event); });

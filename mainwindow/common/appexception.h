@@ -13,6 +13,11 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+// The program's names: "Quarvo" for settings and message boxes, and an empty
+// display name, so that the platform adds nothing to the window titles (the
+// main window's title names the product already).
+void SetApplicationNames();
+
 // Runs deliver; an error it raises goes to the exception handler (false then).
 bool DeliverGuarded(const std::function<bool()> &deliver);
 

@@ -118,8 +118,10 @@ void TFormMain::placePanels(const TUserSettings &s)
         if (navWidth > bounds.width() / 2)
             navWidth = qRound(bounds.width() / 2.0);
         m_splitterProjectNav->setSizes({navWidth, qMax(1, bounds.width() - navWidth)});
-        if (s.PanelSearchHeight > 0)
+        if (s.PanelSearchHeight > 0) {
+            m_searchPanelHeight = s.PanelSearchHeight;
             m_splitterMain->setSizes({s.PanelSearchHeight, qMax(1, bounds.height() - s.PanelSearchHeight)});
+        }
         m_gridStyle = s.GridStyle;
     }
     move(bounds.topLeft());
@@ -147,7 +149,7 @@ TUserSettings TFormMain::CurrentUserSettings() const
         s.FormWidth = width();
         s.FormHeight = height();
     }
-    s.PanelSearchHeight = m_panelSearchFields->height();
+    s.PanelSearchHeight = m_searchPanelHeight;
     s.PanelProjectNavVisible = !m_panelProjectNav->isHidden();
     s.PanelProjectNavWidth = m_panelProjectNav->width();
     s.LockSearch = m_btnSearch->isChecked();
@@ -374,6 +376,8 @@ bool TFormMain::CloseDocumentDatabase()
         position = 3;
         m_dm.CloseDocDB();
         position = 4;
+        if (!CurrCfg.DocDbFile.isEmpty())
+            m_lastDocDbFile = CurrCfg.DocDbFile;
         CurrCfg.Caption.clear();
         CurrCfg.DocDbFile.clear();
         CurrCfg.DocDbPath.clear();
@@ -413,17 +417,73 @@ void TFormMain::ShowDatabaseView(bool visible)
         layout->setContentsMargins(110, 80, 20, 20);
         layout->addWidget(new QLabel(QStringLiteral("Es ist keine Dokumentdatenbank (Archiv) geöffnet"), m_placard));
         auto *open = new QLabel(QStringLiteral("<a href=\"open\" style=\"color:blue\">Dokumentdatenbank öffnen</a>"), m_placard);
+        open->setObjectName(QStringLiteral("PlacardOpen"));
         open->setToolTip(QStringLiteral("Öffnet eine Dokumentdatenbank (Archiv)"));
-        layout->addWidget(open);
+        connect(open, &QLabel::linkActivated, this, [this] { OpenLastDatabase(); });
+        layout->addWidget(open, 0, Qt::AlignLeft);
         auto *help = new QLabel(QStringLiteral("<a href=\"help\" style=\"color:blue\">Online-Hilfe</a>"), m_placard);
+        help->setObjectName(QStringLiteral("PlacardHelp"));
         help->setToolTip(QStringLiteral("Hilfethema \"Datenbank öffnen\""));
-        connect(help, &QLabel::linkActivated, this, [] { ShowHelpContext(514); });
-        layout->addWidget(help);
+        connect(help, &QLabel::linkActivated, this, [] {
+            // Without a help viewer the user learns so instead of seeing nothing.
+            if (HelpAvailable())
+                ShowHelpContext(514);
+            else
+                ShowMessage(QStringLiteral("Die Online-Hilfe ist in dieser Version noch nicht verfügbar."));
+        });
+        layout->addWidget(help, 0, Qt::AlignLeft);
         layout->addStretch();
     }
     if (m_placard)
         m_placard->setVisible(!visible);
     layoutClient();
+}
+
+void TFormMain::ActFileDbOpenExecute()
+{
+    const QString applBefore = CurrCfg.ApplDbFile;
+    if (m_dm.DokSQL.Active() && !PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    if (m_dm.IsFtiThreadRunning()) {
+        ShowIndexUpdateRunning();
+        return;
+    }
+    // The names as the program writes them and in capitals.
+    const QString file = chooseFileToOpen(
+        QStringLiteral("Datenbank öffnen"), m_openDbFolder.isEmpty() ? CommonArchivePath() : m_openDbFolder,
+        QStringLiteral("Datenbanken (*.qvp *.QVP document.db DOCUMENT.DB appl.db APPL.DB);;Zugriffsdatei (*.qvp *.QVP);;"
+                       "Dokumentdatenbank (document.db DOCUMENT.DB);;Anwendungsdatenbank (appl.db APPL.DB)"));
+    if (!file.isEmpty()) {
+        repaint();
+        m_openDbFolder = ExtractFilePath(file);
+        try {
+            m_dm.OpenDatabaseFile(file);
+        } catch (const Exception &e) {
+            ShowErrorMessage(QStringLiteral("Datenbank konnte nicht geöffnet werden:\r") + e.message(), 0);
+        }
+    }
+    if (!m_dm.DatabaseDoc.Connected() && CloseDocumentDatabase())
+        ShowDatabaseView(false);
+    if (CurrCfg.ApplDbFile != applBefore)
+        UpdateDocTypeActions();
+    UpdateActions();
+}
+
+void TFormMain::OpenLastDatabase()
+{
+    const QString file = !m_lastDocDbFile.isEmpty() ? m_lastDocDbFile : CurrCfg.DocDbFile;
+    if (file.isEmpty() || !FileExists(file)) {
+        ActFileDbOpenExecute();
+        return;
+    }
+    try {
+        m_dm.OpenDatabaseFile(file);
+    } catch (const Exception &e) {
+        ShowErrorMessage(QStringLiteral("Datenbank konnte nicht geöffnet werden:\r") + e.message(), 0);
+    }
+    if (!m_dm.DatabaseDoc.Connected())
+        ShowDatabaseView(false);
+    UpdateActions();
 }
 
 void TFormMain::UpdateCaption()

@@ -83,6 +83,11 @@ public:
     // False when closing was refused (the view stays as it was).
     bool ReopenDocumentDatabase();
     void ShowDatabaseView(bool visible);
+    // "Datenbank öffnen...": an access file or a database file chosen in the open dialog.
+    void ActFileDbOpenExecute();
+    // The page shown while no document database is open: its link opens
+    // the database closed last (without one, the open dialog).
+    void OpenLastDatabase();
     void ApplyAdminSecure();
     void UpdateCaption();
     void AddSampleDocuments();
@@ -190,7 +195,10 @@ public:
         bool SortUp = false, SortDown = false, Sortable = false, AnySorted = false, AnyGrouped = false;
         bool CanGroup = false, CanRemove = false;
         int Alignment = 0;   // TAlignment
+        QString SortHint;    // why the sort entries are disabled ("" when they are not)
     };
+    // Why a click on a header or the header menu does not sort.
+    static QString SortingNeedsAllRecordsText();
     THeaderMenuState HeaderMenuState(TuxDBTreeListColumn *column) const;
     // The column becomes the innermost grouping level.
     void HeaderGroupByColumn(TuxDBTreeListColumn *column);
@@ -336,6 +344,8 @@ private:
     void installActivationHandler();
     void removeDataModuleHooks();
     void layoutClient();
+    // The search panel's height for the window's height (formmain_widgets.cpp).
+    void fitSearchPanel();
     void destroyLayout();
     void placePanels(const TUserSettings &settings);
     void runSqlFile(const QString &path, const QString &title);
@@ -397,6 +407,8 @@ private:
     QTimer *m_suchTimer = nullptr;
     QTimer *m_updateTimer = nullptr;
     QWidget *m_placard = nullptr;
+    QString m_lastDocDbFile;    // the file that opened the document database closed last
+    QString m_openDbFolder;     // where the open dialog starts ("" the common archive folder)
     QPointer<QWidget> m_projectSearchControl;
     TuxDBTreeListColumn *m_headerColumn = nullptr;
 
@@ -411,6 +423,7 @@ private:
     int m_gridStyle = 2;
     int m_searchCount = 0;
     int m_createdWidth = 0, m_createdHeight = 0;
+    int m_searchPanelHeight = 180;   // as the user or the settings set it
     bool m_runningQuery = false;
     bool m_resetMenus = false;
     std::unique_ptr<TDirWatchQueue> m_dirWatchQueue;

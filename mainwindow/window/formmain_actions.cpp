@@ -17,14 +17,33 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
 namespace {
 
+// The keys a text field uses for its own editing: there they select, copy,
+// cut, paste, undo and redo instead of running the command of the same key.
+bool isTextEditingKey(const QWidget *widget, const QKeyEvent *key)
+{
+    const bool textField = qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+                           || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+    if (!textField)
+        return false;
+    for (QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                        QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+        if (key->matches(k))
+            return true;
+    return false;
+}
+
 // The window's command keys, handled before the control that has the focus
-// sees them: Ctrl+A searches all documents also while the cursor is in a
-// search field (whose own Ctrl+A would select its text).
+// sees them (Ctrl+A searches all documents), except the editing keys of a
+// text field.
 class TCommandKeys : public QObject
 {
 public:
@@ -39,7 +58,7 @@ public:
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         const auto found = m_keys.constFind(key->keyCombination());
-        if (found == m_keys.cend())
+        if (found == m_keys.cend() || isTextEditingKey(widget, key))
             return false;
         if (event->type() == QEvent::ShortcutOverride) {
             event->accept();   // the key press comes through as such
@@ -105,6 +124,7 @@ void TFormMain::bindActions()
             };
     };
     on("ActFileExit", [this] { close(); });
+    on("ActFileDbOpen", [this] { ActFileDbOpenExecute(); });
     on("ActFileDbClose", [this] {
         if (CloseDocumentDatabase())
             ShowDatabaseView(false);

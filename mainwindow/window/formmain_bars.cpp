@@ -270,6 +270,7 @@ void TFormMain::layoutClient()
     bottom = qMin(bottom, height() - statusHeight);
     const QRect client(left, top, qMax(0, right - left), qMax(0, bottom - top));
     m_panelMain->setGeometry(client);
+    fitSearchPanel();
     if (m_placard)
         m_placard->setGeometry(client);
 }

@@ -12,6 +12,7 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
 #include "platform/widgets/action.h"
+#include "platform/widgets/wintypes.h"
 
 #include <QFile>
 #include <QFontMetrics>
@@ -57,6 +58,19 @@ QWidget *TFormMain::createGrid()
     m_grid->SetDataSource(&m_dm.DokDataSource);
     m_grid->OnSelectedCountChange = [this](TCustomuxTreeList &) { DokDBGridSelectedCountChange(); };
     m_grid->OnDblClick = [this](TObject *) { ExecuteAction(QStringLiteral("ActDocOpen")); };
+    // A header click sorts only while the grid holds every record; otherwise the user learns why not.
+    m_grid->OnColumnClick = [this](TCustomuxTreeListControl &, TuxTreeListColumn *) {
+        if (!m_grid->IsLoadAllMode())
+            SetStatusText(SortingNeedsAllRecordsText());
+    };
+    // Enter on a row opens the document, as a double click does (not while a cell is edited).
+    m_grid->OnKeyDown = [this](TCustomuxDBGrid &, Word &key, TShiftState shift) {
+        const bool modifier = shift.Contains(ssShift) || shift.Contains(ssCtrl) || shift.Contains(ssAlt);
+        if (key == VK_RETURN && !modifier && !m_grid->Options().contains(egoEditing)) {
+            key = 0;
+            ExecuteAction(QStringLiteral("ActDocOpen"));
+        }
+    };
     m_grid->OnMouseUp = [this](TObject *, TMouseButton button, TShiftState, int x, int y) {
         if (button == mbRight)
             headerMouseUp(x, y);
@@ -267,6 +281,8 @@ TFormMain::THeaderMenuState TFormMain::HeaderMenuState(TuxDBTreeListColumn *colu
         state.AnySorted = state.AnySorted || m_grid->DBColumn(c)->Sorted() != csNone;
     // Sorting in memory needs every record in the grid.
     state.Sortable = m_grid->Options().contains(egoLoadAllRecords);
+    if (!state.Sortable)
+        state.SortHint = SortingNeedsAllRecordsText();
     if (!column)
         return state;
     state.SortUp = column->Sorted() == csUp;
@@ -276,6 +292,12 @@ TFormMain::THeaderMenuState TFormMain::HeaderMenuState(TuxDBTreeListColumn *colu
     state.CanGroup = !grouped && !column->DisableGrouping() && m_grid->CanGroupColumn(column);
     state.CanRemove = !grouped;
     return state;
+}
+
+QString TFormMain::SortingNeedsAllRecordsText()
+{
+    return QStringLiteral("Sortieren ist nur möglich, wenn alle Datensätze geladen werden "
+                          "(admin.ini: [DataBase] LoadAllRecords=1).");
 }
 
 bool TFormMain::AnyColumnGrouped() const { return m_grid && m_grid->GetGroupColumnCount() > 0; }

@@ -501,8 +501,13 @@ void TFormMain::PopupHeaderMenu(TuxDBTreeListColumn *column, const QPoint &scree
     item("PopupDokDBGridHeaderResetSorting")->SetVisible(state.AnySorted ? ivAlways : ivNever);
     item("PopupDokDBGridHeaderSortAscending")->SetDown(state.SortUp);
     item("PopupDokDBGridHeaderSortDescending")->SetDown(state.SortDown);
-    item("PopupDokDBGridHeaderSortAscending")->SetEnabled(state.Sortable);
-    item("PopupDokDBGridHeaderSortDescending")->SetEnabled(state.Sortable);
+    // Disabled, the sort entries say why, and so does the status bar.
+    for (const char *sort : {"PopupDokDBGridHeaderSortAscending", "PopupDokDBGridHeaderSortDescending"}) {
+        item(sort)->SetEnabled(state.Sortable);
+        item(sort)->SetHint(state.SortHint);
+    }
+    if (!state.Sortable)
+        SetStatusText(state.SortHint);
     item("PopupDokDBGridHeaderAlignLeft")->SetDown(state.Alignment == taLeftJustify);
     item("PopupDokDBGridHeaderAlignRight")->SetDown(state.Alignment == taRightJustify);
     item("PopupDokDBGridHeaderAlignCenter")->SetDown(state.Alignment == taCenter);

@@ -55,7 +55,8 @@ void TFormMain::buildWidgets()
     m_btnLockSearch->setGeometry(8, 6, 70, 24);
     m_btnSearch = new QToolButton(m_panelSearchFields);
     m_btnSearch->setObjectName(QStringLiteral("BtnSearch"));
-    m_btnSearch->setText(QStringLiteral("&Suchen"));
+    // No accelerator: Alt+S opens the menu "&Suchen".
+    m_btnSearch->setText(QStringLiteral("Suchen"));
     m_btnSearch->setCheckable(true);
     m_btnSearch->setGeometry(8, 34, 70, 24);
     m_labelFti = new QLabel(QStringLiteral("Volltext:"), m_panelSearchFields);
@@ -79,6 +80,10 @@ void TFormMain::buildWidgets()
     m_panelTableInfo->setContentsMargins(8, 0, 8, 0);
     m_panelTableInfo->setFrameShape(QFrame::Panel);
     m_panelTableInfo->setFrameShadow(QFrame::Raised);
+    // A long caption is cut at the grid's edge: it does not widen the grid's
+    // side at the cost of the navigator.
+    m_panelTableInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_panelTableInfo->setMinimumWidth(0);
     QFont captionFont = m_panelTableInfo->font();
     captionFont.setBold(true);
     m_panelTableInfo->setFont(captionFont);
@@ -92,7 +97,9 @@ void TFormMain::buildWidgets()
     gridLayout->addWidget(createGrid(), 1);
     gridLayout->addWidget(createLargeView(), 1);
     m_splitterMain->setStretchFactor(1, 1);
-    m_splitterMain->setSizes({180, 400});
+    m_splitterMain->setSizes({m_searchPanelHeight, 400});
+    // The height the user gives the search panel is kept for larger windows.
+    connect(m_splitterMain, &QSplitter::splitterMoved, this, [this] { m_searchPanelHeight = m_splitterMain->sizes().value(0); });
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBarMain"));
@@ -117,3 +124,17 @@ void TFormMain::buildWidgets()
     connect(m_updateTimer, &QTimer::timeout, this, [this] { UpdateActions(); });
 }
 
+
+void TFormMain::fitSearchPanel()
+{
+    const int total = m_splitterMain->height() - m_splitterMain->handleWidth();
+    if (total <= 0 || m_panelMain->isHidden())
+        return;
+    // The grid keeps room for its caption, its header and five rows; the
+    // search panel has its own height as far as the rest allows.
+    const int row = m_panelDBGrid->fontMetrics().height() + 6;
+    const int gridMinimum = m_panelTableInfo->height() + 6 * row + 4;
+    const int search = qBound(0, m_searchPanelHeight, qMax(0, total - gridMinimum));
+    if (m_splitterMain->sizes().value(0) != search)
+        m_splitterMain->setSizes({search, total - search});
+}

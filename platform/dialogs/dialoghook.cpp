@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QScreen>
 #include <vector>
 
 namespace {
@@ -79,8 +81,30 @@ int dialogs_detail::dispatch(const DialogRequest &request, const std::function<i
     return show();
 }
 
+namespace {
+
+// A window manager shortens a title wider than the title bar ("Druck..."):
+// a small form is made wide enough for its title beside the window's icon
+// and buttons (never wider than the screen).
+void fitTitle(QDialog &dialog)
+{
+    const QString title = dialog.windowTitle();
+    if (title.isEmpty())
+        return;
+    QFont font = dialog.font();
+    font.setBold(true);
+    int wanted = QFontMetrics(font).horizontalAdvance(title) + 140;
+    if (const QScreen *screen = dialog.screen())
+        wanted = qMin(wanted, screen->availableGeometry().width());
+    if (dialog.minimumWidth() < wanted)
+        dialog.setMinimumWidth(wanted);
+}
+
+} // namespace
+
 int ShowModal(QDialog &dialog)
 {
+    fitTitle(dialog);
     DialogRequest r;
     r.kind = DialogKind::Modal;
     r.caption = dialog.windowTitle();
@@ -100,6 +124,8 @@ void ShowHelpContext(int helpContext)
     if (helpHandler())
         helpHandler()(helpContext);
 }
+
+bool HelpAvailable() { return bool(helpHandler()); }
 
 BeepHandler SetBeepHandler(BeepHandler handler)
 {

@@ -43,6 +43,8 @@ int ShowModal(QDialog &dialog);
 using HelpHandler = std::function<void(int helpContext)>;
 HelpHandler SetHelpHandler(HelpHandler handler);
 void ShowHelpContext(int helpContext);
+// Whether a help viewer is installed (without one ShowHelpContext shows nothing).
+bool HelpAvailable();
 
 // The short system sound; recorded by tests through this hook.
 using BeepHandler = std::function<void()>;

@@ -168,6 +168,13 @@ void TCustomuxTreeList::SortNodes(int level, int column, bool descending)
     // bracket or not.
     if (d->flatBuilt)
         fillFlatLists();
+    // The rows are shown from the first of the new order, the focused one
+    // kept in view (the old top node now stands anywhere).
+    if (m_topVisibleNode && !m_roots.empty()) {
+        ChangeTopVisibleNode(m_roots.front());
+        MakeNodeVisible(m_focusedNode);
+        UpdateScrollBars();
+    }
     if (m_updateLock == 0)
         update();
 }

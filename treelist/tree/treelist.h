@@ -186,6 +186,9 @@ public:
 
     // ---- mouse and hot tracking (tlmouse.cpp) ----
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    // A double click is the tree list's own: MouseDown fires OnDblClick on a
+    // node (with CanDblClick), never the control's double click as well.
+    void DblClick() override {}
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     // The hot part under the pointer: a cell or a header.

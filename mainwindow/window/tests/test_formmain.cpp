@@ -315,14 +315,15 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
     EXPECT_EQ(docIds(), QList<int>{4});
     window().EditFTI()->clear();
 
-    // Ctrl + A shows all documents through the search command.
+    // Ctrl + A on the grid shows all documents through the search command
+    // (in a search field it selects the field's text).
     name->setText(QStringLiteral("kurz"));
     window().ExecuteAction(QStringLiteral("ActSearchExecute"));
     ASSERT_EQ(docIds().size(), 1);
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    name->setFocus();
-    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    window().DokDBGrid()->setFocus();
+    QTest::keyClick(window().DokDBGrid(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(docIds().size(), 5);
     EXPECT_EQ(window().TableCaption().section(u':', 0, 0), QStringLiteral("Tabelle"));
     EXPECT_TRUE(window().Action(QStringLiteral("ActSearchAll"))->Checked());

@@ -3,6 +3,7 @@
 #include "platform/runtime/exception.h"
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -110,6 +111,33 @@ TEST(ShowModal, FormsAreAnsweredAndFilledByTheTest)
     EXPECT_EQ(ShowModal(form), mrOk);
     EXPECT_EQ(form.result(), mrOk);
     EXPECT_EQ(edit->text(), QStringLiteral("eingegeben"));
+}
+
+// A form smaller than its title is widened so that no window manager has to
+// shorten the title; a wide form keeps its width.
+TEST(ShowModal, SmallFormsAreWideEnoughForTheirTitle)
+{
+    const struct
+    {
+        const char *title;
+        int width;
+    } cases[] = {{"Drucken", 60}, {"Datenbank wird erstellt...", 120}, {"Kurz", 600}};
+    for (const auto &c : cases) {
+        QDialog form;
+        form.setWindowTitle(QString::fromUtf8(c.title));
+        new QLineEdit(&form);
+        form.resize(c.width, 40);
+        int shownWidth = 0;
+        QTimer::singleShot(0, [&] {
+            shownWidth = form.width();
+            form.reject();
+        });
+        EXPECT_EQ(ShowModal(form), QDialog::Rejected);
+        QFont bold = form.font();
+        bold.setBold(true);
+        EXPECT_GE(shownWidth, QFontMetrics(bold).horizontalAdvance(form.windowTitle()) + 100) << c.title;
+        EXPECT_GE(shownWidth, c.width) << c.title;
+    }
 }
 
 TEST(ErrorSink, CollectsErrorsButNotSilentAborts)

@@ -7,6 +7,8 @@
 #include "platform/widgets/clock.h"
 #include "platform/widgets/metrics.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,35 @@ TEST(TreeListMouse, WhatAClickOnEachPartOfARowDoes)
     t.tree.MouseDown(mbLeft, TShiftState(ssDouble), cell.x, cell.y);
     t.tree.MouseUp(mbLeft, TShiftState(), cell.x, cell.y);
     EXPECT_TRUE(t.a->Expanded());
+}
+
+// A double click as the window system delivers it (press, release, double
+// click, release): OnDblClick fires once on a node, and not on the header.
+TEST(TreeListMouse, ADoubleClickFiresOnDblClickOnceOnANode)
+{
+    MouseTree t;
+    t.tree.show();
+    int fired = 0;
+    t.tree.OnDblClick = [&](TObject *) { ++fired; };
+    const auto doubleClick = [&](TPoint client) {
+        const QPointF at = t.tree.ClientToWidget(client).toQPoint();
+        const QPointF global = t.tree.mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                  QEvent::MouseButtonRelease}) {
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, at, global, Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(&t.tree, &e);
+        }
+    };
+    doubleClick(t.cellCentre(t.b, 0));
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(t.tree.FocusedNode(), t.b);
+    TuxTreeListHitInfo header;
+    const TRect cell = t.tree.GetCellRect(t.a, 0);
+    t.tree.GetHitInfo(QPoint(cell.left + 20, cell.top - 5), header);
+    ASSERT_EQ(header.HitTest, htColumn);
+    doubleClick(TPoint(cell.left + 20, cell.top - 5));
+    EXPECT_EQ(fired, 1) << "a double click on the header opens nothing";
 }
 
 TEST(TreeListMouse, ClicksWithShiftAndCtrlSelect)

@@ -315,6 +315,50 @@ TEST(TreeListSorting, SortingAColumnClearsTheOtherMarksUnlessItAddsToAMultiSort)
     EXPECT_EQ(displayOrder(t.tree), QStringLiteral("c b a"));
 }
 
+// After a sort the rows are shown from the first; the focused node stays in
+// view, scrolled only as far as it needs (before, the old top node kept its
+// place at the top and the rows before it were out of reach).
+TEST(TreeListSorting, AfterASortTheRowsAreShownFromTheFirstWithTheFocusedNodeInView)
+{
+    struct Case
+    {
+        const char *what;
+        int top, focused;   // before the sort, in the order n00 .. n39 (23 is the top of the last page)
+        TuxTreeListColumnSort order;
+    };
+    const Case cases[] = {
+        {"top row focused, ascending", 0, 0, csUp},
+        {"scrolled down, the focus comes to row 17", 20, 22, csDown},
+        {"scrolled down, the focus comes to row 9", 23, 30, csDown},
+        {"the focus comes to row 4", 23, 35, csDown},
+        {"the focus comes to row 37", 0, 2, csDown},
+    };
+    for (const Case &c : cases) {
+        TuxTreeList tree;
+        tree.resize(200, 300);
+        tree.CreateColumn()->SetCaption(QStringLiteral("Name"));
+        for (int i = 0; i < 40; ++i)
+            addNamed(tree, nullptr, QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')));
+        tree.SetOptions(tree.GetOptions().with(aoAutoSort));
+        TuxTreeListNode *focused = tree.GetAbsoluteNode(c.focused);
+        tree.SetTopIndex(c.top);
+        tree.SetFocusedNodeColumn(focused, 0, true);
+        ASSERT_EQ(tree.GetTopIndex(), c.top) << c.what;
+        const int shown = tree.GetVisibleRowCount();
+        ASSERT_GT(shown, 3);
+        ASSERT_LT(shown, 25);
+
+        tree.GetColumn(0)->SetSorted(c.order);
+        ASSERT_EQ(tree.FocusedNode(), focused) << c.what;
+        const int row = tree.GetAbsoluteIndex(focused);
+        // The first row on top, unless the focused row is then out of view:
+        // then it is the last row shown.
+        EXPECT_EQ(tree.GetTopIndex(), tree.GetTopIndexForLastRow(row)) << c.what;
+        EXPECT_GE(row, tree.GetTopIndex()) << c.what;
+        EXPECT_LT(row, tree.GetTopIndex() + shown) << c.what;
+    }
+}
+
 TEST(TreeListSorting, ChangesSortAgainWithAutoSortRefresh)
 {
     struct Case { bool refresh; bool bracket; const char *added; const char *inside; const char *after; int sorts; };

@@ -1,0 +1,117 @@
+// The main window's parts keep their room: a long table caption leaves the
+// navigator its width, a small window leaves the grid rows to show, the best
+// width of the columns fits their texts, and the titles are the window's own.
+// Pictures of each case are kept in <build>/mainwindow/screenshots.
+#include "mainwindowtest.h"
+#include "mainwindow/appexception.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "platform/dialogs/dialoghook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QSplitter>
+#include <QTest>
+
+class WindowLayout : public MainWindowTest
+{
+protected:
+    TuxDBGrid &grid() { return *window().DokDBGrid(); }
+    QWidget *part(const char *name) { return window().findChild<QWidget *>(QLatin1String(name)); }
+    // Whole rows the grid has room for.
+    int gridRows() { return grid().GetRowsAreaRect().Height() / qMax(1, grid().DefaultRowHeight()); }
+};
+
+TEST_F(WindowLayout, ALongTableCaptionLeavesTheNavigatorItsWidth)
+{
+    start();
+    QWidget *navigator = part("PanelProjectNav");
+    ASSERT_TRUE(navigator);
+    const int width = navigator->width();
+    ASSERT_GE(width, 120);
+
+    // A saved query from a file deep in the folders: its path is the caption.
+    const QString folder = m_dir.filePath(QStringLiteral("Abfragen/Auswertungen der Verwaltung/Jahresabschluss 2024/"
+                                                         "Rechnungen und Lieferscheine nach Projekten"));
+    QDir().mkpath(folder);
+    const QString sqlFile = folder + QStringLiteral("/alle Dokumente des Jahres mit Rechnungsnummer.sql");
+    QFile sql(sqlFile);
+    ASSERT_TRUE(sql.open(QIODevice::WriteOnly));
+    sql.write("SELECT *\nFROM DOCUMENT\n");
+    sql.close();
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *dialog = qobject_cast<QFileDialog *>(r.dialog);
+        if (!dialog)
+            return int(mrCancel);
+        dialog->selectFile(sqlFile);
+        return int(mrOk);
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchSQLExecute")));
+    QApplication::processEvents();
+    ASSERT_TRUE(window().TableCaption().contains(sqlFile)) << qPrintable(window().TableCaption());
+    EXPECT_EQ(navigator->width(), width);
+    // Narrowed by the user, the window still gives the navigator its width.
+    window().resize(700, window().height());
+    QApplication::processEvents();
+    EXPECT_EQ(navigator->width(), width);
+    saveScreenshot(QStringLiteral("mainwindow_long_table_caption"));
+    ASSERT_TRUE(stop());
+}
+
+TEST_F(WindowLayout, ASmallWindowLeavesTheGridItsRows)
+{
+    start();
+    ASSERT_GE(gridRows(), 5);
+    window().resize(600, 400);
+    QApplication::processEvents();
+    saveScreenshot(QStringLiteral("mainwindow_600x400"));
+    EXPECT_GE(gridRows(), 4) << "search panel " << part("PanelSearchFields")->height() << ", grid " << grid().height();
+    EXPECT_LT(part("PanelSearchFields")->height(), part("PanelDBGrid")->height());
+    // Large again, the search panel has its room back.
+    window().resize(900, 700);
+    QApplication::processEvents();
+    EXPECT_GE(part("PanelSearchFields")->height(), 150);
+    ASSERT_TRUE(stop());
+}
+
+TEST_F(WindowLayout, TheBestWidthOfAllColumnsFitsTheirTexts)
+{
+    start();
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewGridCtrl")));
+    window().ColumnsBestFit();   // "Optimale Breite aller Spalten"
+    QApplication::processEvents();
+    const QFontMetrics cells(grid().font());
+    for (int c = 0; c < grid().GetColumnCount(); ++c) {
+        TuxDBTreeListColumn *column = grid().DBColumn(c);
+        if (!column->Visible())
+            continue;
+        int text = QFontMetrics(grid().HeaderFont().toQFont()).horizontalAdvance(column->Caption());
+        for (int i = 0; i < grid().GetAbsoluteCount(); ++i)
+            text = qMax(text, column->GetBestFitWidth(grid().GetAbsoluteNode(i)));
+        EXPECT_GE(column->Width(), text) << qPrintable(column->FieldName());
+        EXPECT_LE(column->Width(), text + 2 * cells.horizontalAdvance(QLatin1Char('0')) + 24)
+            << qPrintable(column->FieldName()) << " is far wider than its texts";
+    }
+    saveScreenshot(QStringLiteral("mainwindow_best_fit"));
+    ASSERT_TRUE(stop());
+}
+
+// The platform adds the application's display name to each window title that
+// does not end with it: with the program's names nothing is added.
+TEST_F(WindowLayout, TheTitlesAreTheWindowsOwn)
+{
+    SetApplicationNames();
+    start();
+    const QString display = QGuiApplication::applicationDisplayName();
+    EXPECT_TRUE(window().windowTitle().endsWith(display)) << qPrintable(window().windowTitle()) << " + " << qPrintable(display);
+    EXPECT_TRUE(window().windowTitle().startsWith(ProductTitle + QStringLiteral(" - ")));
+    EXPECT_TRUE(QStringLiteral("Drucken").endsWith(display)) << qPrintable(display);
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Quarvo")) << "message boxes keep the program's name";
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Quarvo"));
+    ASSERT_TRUE(stop());
+}
