@@ -3,7 +3,7 @@
 // width of the columns fits their texts, and the titles are the window's own.
 // Pictures of each case are kept in <build>/mainwindow/screenshots.
 #include "mainwindowtest.h"
-#include "mainwindow/appexception.h"
+#include "mainwindow/common/appexception.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
