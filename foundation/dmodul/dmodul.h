@@ -486,6 +486,10 @@ private:
     void loadAccessFile(const QString &fileName, QStringList &chain);
     void openDatabaseFile(const QString &fileName, QStringList &chain);
     void closeDocDatabaseForOpen();
+    // The view of a newly configured document database is built under the
+    // admin.ini of its place (read again first when that is another file).
+    void buildDocView();
+    void applyAdminIniIfChanged();
     // One attempt loop on a counter row: set nullptr draws the next value.
     // keepTransaction: each attempt runs in a transaction of its own, and the
     // one that succeeds is left open for the caller.

@@ -147,8 +147,7 @@ void TDModul::openDatabaseFile(const QString &fileName, QStringList &chain)
         SetCachedUpdatesByDriver(DatabaseDoc);
         CurrCfg.DocDbFile = fileName;
         CurrCfg.DocDbPath = folder;
-        if (OnBuildDocView)
-            OnBuildDocView();
+        buildDocView();
     } else if (name == QLatin1String("APPL.DB")) {
         if (DatabaseAppl.Connected())
             CloseApplDB();
@@ -161,8 +160,24 @@ void TDModul::openDatabaseFile(const QString &fileName, QStringList &chain)
         ShowErrorMessage(fileName + QStringLiteral(" ist keine ") + ProductName + QStringLiteral("-Datenbank"), 0);
         return;
     }
-    if (chain.isEmpty() && OnAdminIniChanged && !SameFileName(AdminIniPath(), CurrCfg.AdminINI))
+    if (chain.isEmpty())
+        applyAdminIniIfChanged();
+}
+
+void TDModul::applyAdminIniIfChanged()
+{
+    if (OnAdminIniChanged && !SameFileName(AdminIniPath(), CurrCfg.AdminINI))
         OnAdminIniChanged();
+}
+
+void TDModul::buildDocView()
+{
+    if (!OnBuildDocView)
+        return;
+    // The grid's mode and the other settings of the view come from the
+    // admin.ini beside the database, not from the one read before it was known.
+    applyAdminIniIfChanged();
+    OnBuildDocView();
 }
 
 void TDModul::LoadAccessFile(const QString &fileName)
@@ -260,8 +275,7 @@ void TDModul::loadAccessFile(const QString &fileName, QStringList &chain)
         CurrCfg.SyncSource = ini.ReadString(QStringLiteral("SynchronizeDocDB"), QStringLiteral("Source"), QString());
         SetParadoxParams(DatabaseDoc, CurrCfg.DocDbPath);
         SetCachedUpdatesByDriver(DatabaseDoc);
-        if (OnBuildDocView)
-            OnBuildDocView();
+        buildDocView();
         return;
     }
 
@@ -302,8 +316,8 @@ void TDModul::loadAccessFile(const QString &fileName, QStringList &chain)
         QueryToDo.ParamCheck = DokSQL.ParamCheck;
         QueryToDo.RequestLive = DokSQL.RequestLive;
     }
-    if (hasDocDb && OnBuildDocView)
-        OnBuildDocView();
+    if (hasDocDb)
+        buildDocView();
 }
 
 void TDModul::SetCachedUpdatesByDriver(TDatabase &database)
