@@ -11,6 +11,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/base/startup.h"
 #include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/language.h"
 #include "platform/dialogs/msgdlg.h"
 
 #include <QApplication>
@@ -72,6 +73,9 @@ int main(int argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quarvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+    // Qt's own texts and every widget's locale are German, whatever the machine's locale.
+    if (const QString missing = UseGermanLanguage(*app); !missing.isEmpty())
+        std::fprintf(stderr, "%s\n", missing.toLocal8Bit().constData());
 
     QTextStream out(stdout);
     TStartResult start = RunStartSequence(QCoreApplication::applicationFilePath(), QStringLiteral(QV_VERSION));
