@@ -110,6 +110,8 @@ bool openWithDesktop(const QString &fileName)
 
 QString mimeTypeOf(const QString &fileName)
 {
+    if (QFileInfo(fileName).isDir())
+        return QStringLiteral("inode/directory");
     QMimeDatabase db;
     QMimeType t = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     if (t.isDefault() && QFileInfo(fileName).isFile())
