@@ -73,14 +73,8 @@ QString addressProgram(const QString &address)
     const qsizetype colon = address.indexOf(u':');
     if (colon <= 0)
         return QString();
-    const QString scheme = address.left(colon).toLower();
-    const QString handler = defaultApplicationFor(QStringLiteral("x-scheme-handler/") + scheme);
-    if (!handler.isEmpty()) {
-        const QString program = programOfDesktopFile(handler);
-        if (!program.isEmpty())
-            return program;
-    }
-    // The browsers xdg-open falls back on without a desktop's handler.
+    // The browsers xdg-open falls back on (looked up first: no program runs
+    // for them), then the desktop's handler of the scheme.
     QStringList browsers = qEnvironmentVariable("BROWSER").split(u':', Qt::SkipEmptyParts);
     for (QString &b : browsers)
         b = b.section(u' ', 0, 0);
@@ -95,7 +89,8 @@ QString addressProgram(const QString &address)
         if (!found.isEmpty())
             return found;
     }
-    return QString();
+    const QString handler = defaultApplicationFor(QStringLiteral("x-scheme-handler/") + address.left(colon).toLower());
+    return handler.isEmpty() ? QString() : programOfDesktopFile(handler);
 }
 
 bool openWithDesktop(const QString &fileName)

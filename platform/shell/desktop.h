@@ -79,9 +79,9 @@ bool runIntoFile(const QString &program, const QStringList &arguments, const QSt
 // An internet or mail address ("https://…", "mailto:…"), not a file name.
 bool isAddress(const QString &text);
 
-// The program that opens the address: the desktop's handler of its scheme,
-// else the browser named by $BROWSER, else the first of the browsers the
-// desktop's opener (xdg-open) tries that is installed. Empty when none.
+// A program that opens the address: the browser named by $BROWSER or the
+// first installed of the browsers the desktop's opener (xdg-open) tries, else
+// the desktop's handler of its scheme. Empty when there is none.
 QString addressProgram(const QString &address);
 
 // Opens the file, folder or address with the program the desktop associates
