@@ -11,6 +11,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/base/startup.h"
 #include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/language.h"
 #include "platform/dialogs/msgdlg.h"
 
 #include <QApplication>
@@ -72,6 +73,9 @@ int main(int argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     SetApplicationNames();
     QCoreApplication::setApplicationVersion(QStringLiteral(QV_VERSION));
+    // Qt's own texts and every widget's locale are German, whatever the machine's locale.
+    if (const QString missing = UseGermanLanguage(*app); !missing.isEmpty())
+        std::fprintf(stderr, "%s\n", missing.toLocal8Bit().constData());
 
     QTextStream out(stdout);
     TStartResult start = RunStartSequence(QCoreApplication::applicationFilePath(), QStringLiteral(QV_VERSION));
@@ -102,7 +106,8 @@ int main(int argc, char **argv)
                 const QRect g(window.pos(), window.size());
                 out << QStringLiteral("Hauptfenster: %1,%2 %3x%4").arg(g.left()).arg(g.top()).arg(g.width()).arg(g.height())
                     << '\n'
-                    << QStringLiteral("Tabelle: ") << window.TableCaption() << '\n';
+                    << QStringLiteral("Tabelle: ") << window.TableCaption() << '\n'
+                    << QStringLiteral("Titel: ") << window.windowTitle() << '\n';
                 out.flush();
                 // As a user would, wait until the index of a new database is written.
                 QElapsedTimer waited;

@@ -131,13 +131,17 @@ void TuxBars::BeginDrag(TuxBarControl *window, const TPoint &cursor)
     m_dragOffset = TPoint(0, 0);
     m_lastCursor = cursor;
     m_lastDragPoint = cursor;
-    if (window->DockingStyle() != dsNone) {
-        // Held where it was taken: the offset keeps the cursor on the bar's row.
-        const QPoint tl = window->mapToGlobal(QPoint(0, 0));
+    if (TuxDockControl *site = DockControl(window->DockingStyle())) {
+        // Held where it was taken: the offset puts the point on the bar's row
+        // (or, for a bar alone in its row, on the insertion line of that row),
+        // so that a release where it was taken leaves the bar there.
+        const QPoint local = site->mapFromGlobal(QPoint(cursor.x, cursor.y));
+        const TPoint at = site->DragPointOf(window, TPoint(local.x(), local.y()));
+        const QPoint screen = site->mapToGlobal(QPoint(at.x, at.y));
         if (IsVerticalStyle(window->DockingStyle()))
-            m_dragOffset.x = tl.x() + window->width() / 2 - cursor.x;
+            m_dragOffset.x = screen.x() - cursor.x;
         else
-            m_dragOffset.y = tl.y() + window->height() / 2 - cursor.y;
+            m_dragOffset.y = screen.y() - cursor.y;
     } else {
         // Floating: the cursor holds the window at its grab point.
         const TPoint g = FloatingGrabPoint();

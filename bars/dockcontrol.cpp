@@ -2,10 +2,12 @@
 #include "bars/customizepopups.h"
 #include "bars/barmanager.h"
 #include "bars/toolbar.h"
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
 constexpr int kMarker = 11;
+constexpr int kInsertLine = 5;
 } // namespace
 
 TuxDockControl::TuxDockControl(QWidget *form, TuxBarDockingStyle style, TuxBarManager *manager)
@@ -79,25 +81,120 @@ TRect TuxDockControl::GetRowRect(int index) const
     return TRect(0, offset, ClientWidth(), offset + t);
 }
 
+void TuxDockControl::bandExtent(int band, int &start, int &end) const
+{
+    const int zone = m_manager->Bars()->DockZoneSize;
+    const int extent = Vertical() ? ClientWidth() : ClientHeight();
+    const int rows = GetRowsSize();
+    if (band < 0) {
+        start = farSide() ? extent - rows - zone : -zone;
+        end = start + zone;
+    } else if (band >= RowCount()) {
+        start = farSide() ? extent : rows;
+        end = start + zone;
+    } else {
+        const TRect r = GetRowRect(bandRow(band));
+        start = Vertical() ? r.left : r.top;
+        end = Vertical() ? r.right : r.bottom;
+    }
+}
+
+bool TuxDockControl::zonePart(int band, int part, int &start, int &end) const
+{
+    const int zone = m_manager->Bars()->DockZoneSize;
+    int s, e;
+    bandExtent(band, s, e);
+    // The line sits in the middle of a zone-wide band, on the side of the
+    // band the rows start from.
+    const int line = farSide() ? e - (zone - kInsertLine) / 2 - kInsertLine : s + (zone - kInsertLine) / 2;
+    switch (part) {
+    case 0: start = s; end = std::min(line, e); break;
+    case 1: start = std::max(line, s); end = std::min(line + kInsertLine, e); break;
+    default: start = std::max(line + kInsertLine, s); end = e; break;
+    }
+    return start < end;
+}
+
 void TuxDockControl::RowAtPoint(const TPoint &p, int &row, bool &newRow) const
 {
-    if (RowCount() == 0) {
+    const int count = RowCount();
+    if (count == 0) {
         row = 0;
         newRow = true;
         return;
     }
     const int across = Vertical() ? p.x : p.y;
-    for (int i = 0; i < RowCount(); ++i) {
-        const TRect r = GetRowRect(i);
-        const int start = Vertical() ? r.left : r.top, end = Vertical() ? r.right : r.bottom;
-        if (across >= start && across < end) {
-            row = i;
-            newRow = false;
-            return;
+    int band = -2;
+    for (int b = -1; b < count && band == -2; ++b)
+        for (int part = 0; part < 3; ++part) {
+            int start, end;
+            if (zonePart(b, part, start, end) && across >= start && across < end) {
+                band = part == 0 ? b : b + 1;
+                newRow = part == 1;
+                break;
+            }
         }
+    if (band == -2) {
+        // Before the first band: the first row's side; after the last: a new last row.
+        int start, end;
+        bandExtent(-1, start, end);
+        newRow = true;
+        band = across < start ? 0 : count;
     }
-    newRow = true;
-    row = across < GetRowsSize() ? 0 : RowCount();
+    // A band beyond the rows always makes a new row; one before them joins the first.
+    if (band >= count) {
+        band = count;
+        newRow = true;
+    }
+    band = std::max(band, 0);
+    // Bands count from where the rows start; a new row at band b comes before
+    // band b's row.
+    row = !farSide() ? band : newRow ? count - band : count - 1 - band;
+}
+
+void TuxDockControl::GetInsertLinePoint(int row, bool newRow, TPoint &p) const
+{
+    const int count = RowCount();
+    int band = row;
+    if (farSide())
+        band = newRow ? count - row : count - 1 - row;
+    int across;
+    int start, end;
+    if (newRow && band < count && zonePart(band - 1, 1, start, end)) {
+        across = (start + end - 1) / 2;   // the middle of the line before the band
+    } else {
+        // The last pixel of the band's part before the line (or, when that
+        // part is empty, of the part after the line of the band before).
+        bandExtent(band, start, end);
+        int s0, e0, s2, e2;
+        across = zonePart(band, 0, s0, e0) ? e0 - 1 : (zonePart(band - 1, 2, s2, e2) ? e2 - 1 : start);
+    }
+    (Vertical() ? p.x : p.y) = across;
+}
+
+TPoint TuxDockControl::DragPointOf(TuxBarControl *bar, const TPoint &clientPoint)
+{
+    TPoint p = clientPoint;
+    int r = -1, c = -1;
+    if (!FindCol(bar, &r, &c))
+        return p;
+    // Taken out for the look and put back where it was, windows untouched.
+    std::unique_ptr<TuxDockCol> col = std::move(m_rows[r]->Cols[c]);
+    m_rows[r]->Cols.erase(m_rows[r]->Cols.begin() + c);
+    std::unique_ptr<TuxDockRow> emptied;
+    if (m_rows[r]->Cols.empty()) {
+        emptied = std::move(m_rows[r]);
+        m_rows.erase(m_rows.begin() + r);
+    }
+    const auto putBack = qScopeGuard([&] {
+        if (emptied)
+            m_rows.insert(m_rows.begin() + r, std::move(emptied));
+        m_rows[r]->Cols.insert(m_rows[r]->Cols.begin() + c, std::move(col));
+    });
+    // An emptied row is the width of the bar's window no longer: the bands
+    // after it move up, as they will while the bar is dragged.
+    GetInsertLinePoint(r, emptied != nullptr, p);
+    return p;
 }
 
 int TuxDockControl::ColAtPoint(int rowIndex, const TPoint &p) const

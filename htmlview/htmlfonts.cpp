@@ -30,7 +30,7 @@ QFont TMyFont::ToQFont() const
 bool TMyFont::operator==(const TMyFont &o) const
 {
     return Name == o.Name && Size == o.Size && NominalSize == o.NominalSize && Style == o.Style && Color == o.Color
-        && Fixed == o.Fixed && Charset == o.Charset;
+        && Fixed == o.Fixed && Charset == o.Charset && OwnColor == o.OwnColor && OwnName == o.OwnName;
 }
 
 struct TQtHtmlMetrics::Entry {
@@ -119,10 +119,14 @@ void TFontObj::Refresh()
     const TSectionList *list = Section ? Section->ParentSectionList : nullptr;
     if (!list)
         return;
-    TheFont.Name = TheFont.Fixed ? list->PreFontName : list->FontName;
+    if (!TheFont.OwnName)
+        TheFont.Name = TheFont.Fixed ? list->PreFontName : list->FontName;
     TheFont.Charset = list->Charset;
     TheFont.SetNominalSize(list->DefFontSize, TheFont.NominalSize);
-    TheFont.Color = UrlTarget.Url.isEmpty() ? list->FontColor : LinkColor();
+    if (!UrlTarget.Url.isEmpty())
+        TheFont.Color = LinkColor();
+    else if (!TheFont.OwnColor)
+        TheFont.Color = list->FontColor;
 }
 
 TFontObj *TFontList::GetFontObjAt(int Index) const

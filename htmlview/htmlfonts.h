@@ -27,6 +27,10 @@ public:
     quint32 Color = 0;        // colour word, red in the low byte
     bool Fixed = false;
     int Charset = 0;
+    // Set by a FONT tag: the colour and the face are the run's own and stay
+    // when the document's defaults are applied again.
+    bool OwnColor = false;
+    bool OwnName = false;
 
     // Nominal size and the real size DefFontSize x Size / 12.
     void SetNominalSize(int DefFontSize, int NominalPoints);
@@ -87,7 +91,8 @@ public:
 
     void SetVisited(bool Flag);
     void SetHover(bool Flag);
-    // Re-derives name, size and colour from the document's defaults.
+    // Re-derives name, size and colour from the document's defaults; a colour
+    // or face of the run's own (a FONT tag's) stays.
     void Refresh();
     quint32 LinkColor() const;
 };

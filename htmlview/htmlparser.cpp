@@ -576,6 +576,7 @@ private:
         case TTSy: case CodeSy: case KbdSy: case SampSy:
             if (PushFont()) {
                 Fonts.back().Name = L.PreFontName;
+                Fonts.back().OwnName = false;
                 Fonts.back().Fixed = true;
                 Fonts.back().SetNominalSize(L.DefFontSize, 10);
                 SetRunFont();
@@ -697,6 +698,7 @@ private:
         TColor c;
         if (hasColor && ReadColor(Attr(ColorSy), c)) {
             Fonts.back().Color = c;
+            Fonts.back().OwnColor = true;
             any = true;
         }
         if (hasFace) {
@@ -707,6 +709,7 @@ private:
             face = TrimSpaces(face).left(50);
             if (!face.isEmpty()) {
                 Fonts.back().Name = QString::fromLatin1(face);
+                Fonts.back().OwnName = true;
                 any = true;
             }
         }
@@ -902,6 +905,7 @@ private:
         const size_t fontTop = Fonts.size();
         if (PushFont()) {
             Fonts.back().Name = L.PreFontName;
+            Fonts.back().OwnName = false;
             Fonts.back().Fixed = true;
             Fonts.back().SetNominalSize(L.DefFontSize, 10);
         }

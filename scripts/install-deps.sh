@@ -7,6 +7,8 @@ PACKAGES=(
   # build
   cmake ninja-build g++ ccache pkg-config lld
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-ibase libqt6sql6-odbc
+  # Qt's own texts (file dialog, calendar) in German
+  qt6-translations-l10n
   libsqlite3-dev libjpeg-dev libx11-dev libxtst-dev
   # database engines: SQLite is linked; Firebird 3 embedded and client
   firebird3.0-server-core libfbclient2 firebird-dev sqlite3

@@ -2,11 +2,16 @@
 // platform with a fresh home folder. The first start creates the databases
 // and shows the main window with the sample documents; the second start puts
 // the window where it was and the grid's columns as they were. Pictures of
-// the main window are kept in <build>/screenshots.
+// the main window are kept in <build>/screenshots. A start on an access file
+// of server databases opens them, or (when they do not open) says which one
+// failed and why and opens no database at all.
+#include "platform/db/tests/testservers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,7 +23,7 @@ struct ProgramRun
     QString output;
 };
 
-ProgramRun runProgram(const QTemporaryDir &home, const QString &screenshot)
+ProgramRun runProgram(const QTemporaryDir &home, const QString &screenshot, const QStringList &arguments = {})
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -28,7 +33,7 @@ ProgramRun runProgram(const QTemporaryDir &home, const QString &screenshot)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QUARVO_SCREENSHOT"), screenshot);
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QV_PROGRAM), {});
+    program.start(QStringLiteral(QV_PROGRAM), arguments);
     ProgramRun run;
     if (!program.waitForFinished(120000)) {
         program.kill();
@@ -87,4 +92,83 @@ TEST(Program, FirstStartShowsTheSampleDocumentsAndTheSecondRestoresTheWindow)
     EXPECT_TRUE(second.output.contains(QStringLiteral(": 5 Dokumente, "))) << second.output.toStdString();
     // The column kept its width through the second run (read, then stored again).
     EXPECT_TRUE(nameWidth.match(userHive(home)).captured(0).endsWith(QStringLiteral("Width=sz:333")));
+}
+
+namespace {
+
+int isql(const TTestServer &server, const QStringList &arguments, const QByteArray &input, QString &output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("isql-fb"), QStringList{QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                   QStringLiteral("-password"), server.Password}
+                                           + arguments);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    output = QString::fromUtf8(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void writeAccessFile(const QString &file, const QString &database, const TTestServer &server, const QString &folder)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    for (const char *section : {"ApplDB", "DocDB"})
+        f.write("[" + QByteArray(section) + "]\nCaption=Server-Archiv\nDriverName=INTRBASE\nPath=" + folder.toUtf8()
+                + "/\n[" + section + "_Params]\nSERVER NAME=" + database.toUtf8() + "\nUSER NAME=SYSDBA\nPASSWORD="
+                + server.Password.toUtf8() + "\n");
+}
+
+} // namespace
+
+TEST(Program, AnAccessFileOpensItsServerDatabasesOrNoneAndSaysWhy)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty())
+        GTEST_SKIP() << "isql-fb (firebird3.0-utils) is not installed";
+    QString whyNot;
+    const TTestServer *server = testServer(TTestServerKind::Firebird, &whyNot);
+    ASSERT_TRUE(server) << whyNot.toStdString();
+    QTemporaryDir home, data;
+    ASSERT_TRUE(home.isValid() && data.isValid());
+    const QString shots = QDir::currentPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+
+    // The server database made as the README tells: CREATE DATABASE, then the table script.
+    const QString database = QStringLiteral("127.0.0.1/%1:%2").arg(server->Port).arg(data.filePath(QStringLiteral("quarvo.fdb")));
+    QString output;
+    ASSERT_EQ(isql(*server, {}, "CREATE DATABASE '" + database.toUtf8() + "' DEFAULT CHARACTER SET UTF8;\n", output), 0)
+        << output.toStdString();
+    ASSERT_EQ(isql(*server,
+                   {QStringLiteral("-b"), QStringLiteral("-i"),
+                    qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/share/firebird-tables.sql"), database},
+                   {}, output),
+              0)
+        << output.toStdString();
+    const QString good = data.filePath(QStringLiteral("Server.qvp"));
+    writeAccessFile(good, database, *server, data.path());
+    const ProgramRun opened = runProgram(home, shots + QStringLiteral("/program_server_database.png"), {good});
+    ASSERT_EQ(opened.exitCode, 0) << opened.output.toStdString();
+    EXPECT_TRUE(opened.output.contains(QStringLiteral(": 0 Dokumente, "))) << opened.output.toStdString();
+    EXPECT_TRUE(opened.output.contains(QStringLiteral(" an Server-Archiv\n"))) << opened.output.toStdString();
+    EXPECT_FALSE(opened.output.contains(QStringLiteral("Meldung:"))) << opened.output.toStdString();
+
+    // A second access file names a database the server does not have.
+    const QString missing = QStringLiteral("127.0.0.1/%1:%2").arg(server->Port).arg(data.filePath(QStringLiteral("fehlt.fdb")));
+    const QString broken = data.filePath(QStringLiteral("Kaputt.qvp"));
+    writeAccessFile(broken, missing, *server, data.path());
+    const ProgramRun failed = runProgram(home, shots + QStringLiteral("/program_broken_access_file.png"), {broken});
+    ASSERT_EQ(failed.exitCode, 0) << failed.output.toStdString();
+    EXPECT_EQ(failed.output.count(QStringLiteral("Meldung:")), 1) << failed.output.toStdString();
+    EXPECT_TRUE(failed.output.contains(QStringLiteral("Meldung: Die Datenbanken der Zugriffsdatei \"") + broken
+                                       + QStringLiteral("\" konnten nicht geöffnet werden; es ist keine Datenbank geöffnet.")))
+        << failed.output.toStdString();
+    EXPECT_TRUE(failed.output.contains(QStringLiteral("Anwendungsdatenbank \"") + missing + QStringLiteral("\":")))
+        << failed.output.toStdString();
+    const QString title = QRegularExpression(QStringLiteral("\nTitel: ([^\n]*)\n")).match(failed.output).captured(1);
+    EXPECT_TRUE(title.startsWith(QStringLiteral("Quarvo Pro - "))) << title.toStdString();
+    EXPECT_FALSE(title.contains(QStringLiteral(" an "))) << "the title names no database: " << title.toStdString();
+    // No database of a first start in its place.
+    EXPECT_FALSE(QDir(home.filePath(QStringLiteral(".local/share/Quarvo/Dokumente"))).exists());
+    EXPECT_FALSE(QDir(home.filePath(QStringLiteral(".local/share/Quarvo/Anwendung"))).exists());
 }

@@ -143,3 +143,39 @@ TEST_F(DragTest, ABarThatMayGoNowhereDoesNotMove)
     mouseAt(floating, QEvent::MouseMove, captionPoint(floating) + QPoint(30, 30));
     EXPECT_EQ(floating->Control()->pos(), before);
 }
+
+TEST_F(DragTest, ABarDroppedOnTheInsertionLineGetsARowOfItsOwn)
+{
+    // Two bars share the top row; the drag takes the second one by its grip.
+    TuxBar *second = barOf(QStringLiteral("Zweite"), 2, dsTop);
+    second->SetDockedLeft(300);
+    second->SetVisible(true);
+    manager->AlignDockSites();
+    TuxDockControl *top = manager->Bars()->DockControl(dsTop);
+    ASSERT_EQ(top->RowCount(), 1);
+    ASSERT_EQ(top->Row(0)->ColCount(), 2);
+    const int rowHeight = top->height();
+    const QPoint grip = gripPoint(second);
+    mouseAt(second, QEvent::MouseButtonPress, grip);
+    ASSERT_TRUE(manager->Bars()->Dragging);
+    // Along the row it stays in the row.
+    mouseAt(second, QEvent::MouseMove, grip + QPoint(-20, 0));
+    EXPECT_EQ(top->RowCount(), 1);
+    // A few pixels down the point reaches the row's insertion line: a new row.
+    int moved = 0;
+    for (int dy = 1; dy < rowHeight && top->RowCount() == 1; ++dy) {
+        mouseAt(second, QEvent::MouseMove, grip + QPoint(-20, dy));
+        moved = dy;
+    }
+    EXPECT_EQ(top->RowCount(), 2);
+    EXPECT_LE(moved, 10);   // the line lies 9 pixels into the band, not at the row's far edge
+    int row = -1;
+    top->FindCol(second->Control(), &row);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(second->Control()->y(), rowHeight);
+    // Back where it was taken: it joins the first row again.
+    mouseAt(second, QEvent::MouseMove, grip + QPoint(-20, 0));
+    mouseAt(second, QEvent::MouseButtonRelease, grip + QPoint(-20, 0));
+    EXPECT_EQ(top->RowCount(), 1);
+    EXPECT_EQ(top->Row(0)->ColCount(), 2);
+}

@@ -260,11 +260,65 @@ TEST_F(LayoutTest, RestSpaceAndTheFarEdges)
     TuxDockControl *right = manager->Bars()->DockControl(dsRight);
     EXPECT_EQ(right->geometry().right() + 1, 400);
     TuxBar *r2 = barOf(QStringLiteral("R2"), 2, dsRight);
-    r2->SetDockedLeft(27);   // beyond the rows: a new row
+    r2->SetDockedLeft(27);   // beyond the rows on the form's side: a new row there
     r2->SetVisible(true);
     EXPECT_EQ(right->RowCount(), 2);
     EXPECT_EQ(right->geometry().right() + 1, 400);
     EXPECT_EQ(right->width(), 2 * 27);
     // Row 0 touches the form's edge.
-    EXPECT_GT(r1->Control()->x(), r2->Control()->x());
+    int row = -1;
+    right->FindCol(r2->Control(), &row);
+    EXPECT_EQ(row, 0);
+    EXPECT_GT(r2->Control()->x(), r1->Control()->x());
+}
+
+TEST_F(LayoutTest, DropZonesAcrossTheRows)
+{
+    // Two rows of 26 pixels in the top site and in the bottom site; each
+    // band is split by a 5-pixel insertion line 9 pixels from the side the
+    // rows start from (the form's edge at the top, the inner side at the
+    // bottom, whose row 0 touches the form's bottom edge). A 23-pixel band
+    // lies before the first and after the last row.
+    for (TuxBarDockingStyle side : {dsTop, dsBottom}) {
+        TuxBar *a = barOf(QStringLiteral("A%1").arg(side), 2, side);
+        a->SetVisible(true);
+        TuxBar *b = barOf(QStringLiteral("B%1").arg(side), 2, side);
+        b->SetDockedTop(30);   // beyond the first row: a new row (at the top site inward, at the bottom site outward)
+        b->SetVisible(true);
+    }
+    struct Case
+    {
+        TuxBarDockingStyle side;
+        int y;
+        int row;
+        bool newRow;
+    } cases[] = {
+        // top: the band before row 0, row 0, row 1, beyond the zones
+        {dsTop, -30, 0, true}, {dsTop, -20, 0, false}, {dsTop, -14, 0, true}, {dsTop, -10, 0, true},
+        {dsTop, -9, 0, false}, {dsTop, 0, 0, false},   {dsTop, 8, 0, false},   {dsTop, 9, 1, true},
+        {dsTop, 13, 1, true},  {dsTop, 14, 1, false},  {dsTop, 34, 1, false},  {dsTop, 35, 2, true},
+        {dsTop, 39, 2, true},  {dsTop, 40, 2, true},   {dsTop, 51, 2, true},   {dsTop, 80, 2, true},
+        // bottom (row 1 is the upper one): above the site, row 1, row 0, below the site
+        {dsBottom, -30, 2, true}, {dsBottom, -20, 1, false}, {dsBottom, -12, 2, true}, {dsBottom, -5, 1, false},
+        {dsBottom, 5, 1, false},  {dsBottom, 12, 1, true},   {dsBottom, 16, 1, true},  {dsBottom, 17, 0, false},
+        {dsBottom, 37, 0, false}, {dsBottom, 38, 0, true},   {dsBottom, 45, 0, true},  {dsBottom, 60, 0, true},
+    };
+    for (const Case &c : cases) {
+        TuxDockControl *site = manager->Bars()->DockControl(c.side);
+        ASSERT_EQ(site->RowCount(), 2);
+        ASSERT_EQ(site->height(), 52);
+        int row = -1;
+        bool newRow = false;
+        site->RowAtPoint(TPoint(100, c.y), row, newRow);
+        EXPECT_EQ(row, c.row) << c.side << " y " << c.y;
+        EXPECT_EQ(newRow, c.newRow) << c.side << " y " << c.y;
+        // The insertion-line point of the answer gives the answer again.
+        TPoint back(100, 0);
+        site->GetInsertLinePoint(row, newRow, back);
+        int row2 = -1;
+        bool newRow2 = false;
+        site->RowAtPoint(back, row2, newRow2);
+        EXPECT_EQ(row2, row) << c.side << " y " << c.y << " line " << back.y;
+        EXPECT_EQ(newRow2, newRow) << c.side << " y " << c.y << " line " << back.y;
+    }
 }

@@ -13,6 +13,7 @@
 #include "platform/db/field.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
+#include "platform/shell/desktop.h"
 #include "platform/shell/process.h"
 #include <QDir>
 #include <QFileInfo>
@@ -132,13 +133,22 @@ int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, 
         savedDir = QDir::currentPath();
         QDir::setCurrent(folder);
     }
-    const int code = arguments.isEmpty() ? shell::shellOpen(shellVerb, fileName) : startProgramWith(fileName, arguments);
+    QString failure;
+    const int code = arguments.isEmpty() ? shell::shellOpen(shellVerb, fileName, &failure) : startProgramWith(fileName, arguments);
     if (!savedDir.isEmpty())
         QDir::setCurrent(savedDir);
     if (code > 32)
         return code;
+    const bool print = isVerb(shellVerb, "print") && params.isEmpty();
+    const bool address = shell::isAddress(fileName);
     QString message;
     switch (code) {
+    case shell::ShellOpenRefused:
+        message = QStringLiteral("Das Dokument ") + fileName + QStringLiteral(" konnte nicht gedruckt werden.\n")
+            + (failure.contains(QStringLiteral("No default destination"), Qt::CaseInsensitive)
+                   ? QStringLiteral("Es ist kein Drucker eingerichtet (kein Standarddrucker).")
+                   : QStringLiteral("Das Drucksystem (CUPS) meldet: ") + failure);
+        break;
     case 0: message = QStringLiteral("Zu wenig Arbeitsspeicher"); break;
     case 2: message = QStringLiteral("Die Datei ") + fileName + QStringLiteral(" (oder eine ihrer Komponenten) wurde nicht gefunden."); break;
     case 3: message = QStringLiteral("Verzeichnis nicht gefunden"); break;
@@ -148,7 +158,17 @@ int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, 
         const QString applExe = text(dm.ApplTable, QStringLiteral("APPLEXE"));
         if (arguments.isEmpty() && !applExe.isEmpty() && QFileInfo(applExe).isFile())
             return ShellExecuteFile(dm, verb, applExe, fileName, showCmd, folder);
-        message = QStringLiteral("Der Datei ") + fileName + QStringLiteral(" ist keine Anwendung zugeordnet");
+        if (print && address)
+            message = QStringLiteral("Die Internetadresse ") + fileName
+                + QStringLiteral(" kann nicht gedruckt werden. Öffnen Sie sie und drucken Sie sie aus dem Internetbrowser.");
+        else if (print)
+            message = QStringLiteral("Das Dokument ") + fileName
+                + QStringLiteral(" kann nicht gedruckt werden: das Druckprogramm lp (Paket cups-client) ist nicht installiert.");
+        else if (address)
+            message = QStringLiteral("Für die Internetadresse ") + fileName
+                + QStringLiteral(" ist kein Programm (Internetbrowser) eingerichtet.");
+        else
+            message = QStringLiteral("Der Datei ") + fileName + QStringLiteral(" ist keine Anwendung zugeordnet");
         break;
     }
     default: message = QStringLiteral("ShellExecute, Fehlercode ") + QString::number(code); break;

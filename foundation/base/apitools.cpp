@@ -517,7 +517,9 @@ void OpenOrActivateFile(const QString &fileName)
         shell::activateWindow(w);   // restores a minimized window, else raises it
         return;
     }
-    shell::openWithDesktop(fileName);
+    if (!shell::openWithDesktop(fileName))
+        MessageDlg(fileName + QStringLiteral(" kann nicht geöffnet werden: es ist kein Programm dafür eingerichtet."), mtError,
+                   TMsgDlgButtons{mbOK}, 0);
 }
 
 WindowHandle FindWindowOfExe(const QString &exeName)

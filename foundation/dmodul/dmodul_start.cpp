@@ -10,9 +10,13 @@
 #include "foundation/base/globals.h"
 #include "foundation/base/tablescripts.h"
 #include "platform/db/dberrors.h"
+#include "platform/dialogs/errorcollector.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+
+#include <QRegularExpression>
 
 
 namespace {
@@ -96,6 +100,106 @@ void applyAdminIni(QStringList &report)
         LoadFtiExtList();
 }
 
+// Where a database lives, as its parameters name it (a password of an ODBC
+// connection text left out).
+QString databaseLocation(const TDatabase &database)
+{
+    for (const char *key : {"SERVER NAME", "DATABASE NAME", "PATH", "ODBC DSN"}) {
+        for (const QString &line : database.Params) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq <= 0 || line.left(eq).trimmed().compare(QLatin1String(key), Qt::CaseInsensitive) != 0)
+                continue;
+            QString value = line.mid(eq + 1).trimmed();
+            static const QRegularExpression password(QStringLiteral("(PWD|PASSWORD)=[^;]*"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+            value.replace(password, QStringLiteral("\\1=…"));
+            return value;
+        }
+    }
+    return database.DriverName;
+}
+
+// Opens the databases an access file names. When one of them does not open,
+// nothing stays open and no database of the defaults takes its place: one
+// message tells which database failed and why.
+bool openNamedAccessFile(TDModul &dm, const QString &file, QStringList &report)
+{
+    bool wantAppl = false, wantDoc = false;
+    try {
+        const TMemIniFile ini(file);
+        const bool older = ini.SectionExists(QStringLiteral("Database"));
+        if (ini.SectionExists(QStringLiteral("Link"))) {
+            wantAppl = ini.ValueExists(QStringLiteral("Link"), QStringLiteral("ApplDB"));
+            wantDoc = ini.ValueExists(QStringLiteral("Link"), QStringLiteral("DocDB"));
+        } else {
+            wantAppl = older || ini.SectionExists(QStringLiteral("ApplDB"));
+            wantDoc = older || ini.SectionExists(QStringLiteral("DocDB"));
+        }
+    } catch (const Exception &) {
+        // Opening the file says what is wrong with it.
+    }
+    QStringList why;
+    {
+        // The parts of the opening report to one message below.
+        TErrorMessageCollector collected;
+        for (int tries = 0; tries < 2; ++tries) {
+            try {
+                dm.OpenDatabaseFile(file);
+                break;
+            } catch (const EDBEngineError &e) {
+                if (HandleDatabaseError(e) && tries == 0)
+                    continue;
+                why << e.message();
+                break;
+            } catch (const Exception &e) {
+                why << e.message();
+                break;
+            }
+        }
+        why = collected.Messages() + why;
+    }
+    const bool applOk = dm.DatabaseAppl.Connected() && dm.ApplTable.Active();
+    const bool docOk = dm.DatabaseDoc.Connected() && dm.DokSQL.Active();
+    QString failed;
+    if (wantAppl && !applOk)
+        failed = QStringLiteral("Anwendungsdatenbank \"") + databaseLocation(dm.DatabaseAppl) + u'"';
+    else if (wantDoc && !docOk)
+        failed = QStringLiteral("Dokumentdatenbank \"") + databaseLocation(dm.DatabaseDoc) + u'"';
+    else if (!wantAppl && !wantDoc && !applOk && !docOk)
+        failed = QStringLiteral("Zugriffsdatei");
+    if (failed.isEmpty()) {
+        report << QStringLiteral("Zugriffsdatei geöffnet: %1").arg(file);
+        return true;
+    }
+    // Nothing half open: the window shows that no database is open.
+    if (dm.OnCloseDocDatabase)
+        dm.OnCloseDocDatabase();
+    else
+        dm.CloseDocDB();
+    dm.CloseApplDB();
+    CurrCfg.Caption.clear();
+    // Opening again (and the next start) tries the same databases.
+    CurrCfg.DocDbFile = file;
+    QStringList reasons;
+    for (QString line : why) {
+        line = line.trimmed();
+        if (!line.isEmpty() && !reasons.contains(line))
+            reasons << line;
+    }
+    if (reasons.isEmpty())
+        reasons << QStringLiteral("Die Datenbank ist nicht erreichbar.");
+    QString message = QStringLiteral("Die Datenbanken der Zugriffsdatei \"") + file
+        + QStringLiteral("\" konnten nicht geöffnet werden; es ist keine Datenbank geöffnet.\n\n") + failed
+        + QStringLiteral(":\n") + reasons.join(u'\n');
+    if (reasons.join(u' ').contains(QStringLiteral("existiert nicht")))
+        message += QStringLiteral("\n\nDie Tabellen einer Server-Datenbank werden mit dem Tabellenskript ")
+            + ShareFolder() + QStringLiteral("firebird-tables.sql angelegt (isql-fb -i).");
+    writeErrorLogQuietly(message);
+    report << message;
+    MessageDlg(message, mtError, TMsgDlgButtons{mbOK}, 0);
+    return false;
+}
+
 } // namespace
 
 bool TDModul::OpenStartDatabases(QStringList &report, bool countDocuments)
@@ -125,13 +229,17 @@ bool TDModul::OpenStartDatabases(QStringList &report, bool countDocuments)
         OnAdminIniChanged = [&report] { applyAdminIni(report); };
     Restore restoreAdminIni{OnAdminIniChanged, mainWindowAdminIni};
 
-    // An access file named on the command line.
+    // An access file named on the command line, or opened last time: its
+    // databases or none.
     if (!CurrCfg.ParamQvp.isEmpty() && FileExists(CurrCfg.ParamQvp)) {
-        if (attempt([&] { OpenDatabaseFile(CurrCfg.ParamQvp); }, QStringLiteral("Zugriffsdatei ") + CurrCfg.ParamQvp,
-                    report))
-            report << QStringLiteral("Zugriffsdatei geöffnet: %1").arg(CurrCfg.ParamQvp);
-        else
-            ok = false;
+        if (!openNamedAccessFile(*this, CurrCfg.ParamQvp, report))
+            return false;
+    } else {
+        for (const QString &file : {CurrCfg.ApplDbFile, CurrCfg.DocDbFile}) {
+            if (IsQvpFile(file) && FileExists(file) && !DatabaseAppl.Connected() && !DatabaseDoc.Connected()
+                && !openNamedAccessFile(*this, file, report))
+                return false;
+        }
     }
 
     // The application database.

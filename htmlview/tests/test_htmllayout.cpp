@@ -166,6 +166,46 @@ TEST(Parser, BodyTitleMapsAndAnchors)
     EXPECT_EQ(doc.List.MapList[0]->MapIdent, "M1");
 }
 
+TEST(Parser, AFontTagsColourAndFaceOutliveTheDefaults)
+{
+    // Colour words hold red in the low byte.
+    const quint32 red = 0x0000FFu, green = 0x00FF00u, blue = 0xFF0000u;
+    TLaidOut doc("plain <font size=7 color=#FF0000>MMMM</font> <font face=\"Courier New, mono\">face"
+                 "<tt>fixed</tt></font> <font color=blue><b>bold</b><a href=x.htm>link</a></font>");
+    TSection *s = FirstText(doc.List);
+    ASSERT_TRUE(s);
+    const auto runAt = [&](const char *text) { return s->Fonts.GetFontObjAt(int(s->Buff.indexOf(text))); };
+    struct Case {
+        const char *text;
+        quint32 color;        // 0: the document's text colour
+        const char *name;     // nullptr: the document's font, "pre": its fixed-pitch font
+        int nominalSize;
+    } cases[] = {
+        {"plain", 0, nullptr, 12}, {"MMMM", red, nullptr, 36}, {"face", 0, "Courier New", 12},
+        {"fixed", 0, "pre", 10},   {"bold", blue, nullptr, 12},
+    };
+    const auto check = [&](const char *when) {
+        for (const Case &c : cases) {
+            const TMyFont &f = runAt(c.text)->TheFont;
+            EXPECT_EQ(f.Color, c.color ? c.color : doc.List.FontColor) << when << ' ' << c.text;
+            const QString name = !c.name ? doc.List.FontName
+                                 : qstrcmp(c.name, "pre") == 0 ? doc.List.PreFontName
+                                                               : QString::fromLatin1(c.name);
+            EXPECT_EQ(f.Name, name) << when << ' ' << c.text;
+            EXPECT_EQ(f.NominalSize, c.nominalSize) << when << ' ' << c.text;
+        }
+        EXPECT_EQ(runAt("link")->TheFont.Color, doc.List.LinkColor) << when;
+    };
+    check("after parsing");
+    // New defaults reach every run that has no colour or face of its own.
+    doc.List.FontColor = green;
+    doc.List.FontName = QStringLiteral("Arial");
+    doc.List.PreFontName = QStringLiteral("Courier");
+    doc.List.LinkColor = 0x808080u;
+    doc.List.RefreshFonts();
+    check("after new defaults");
+}
+
 TEST(Lists, NumbersBulletsAndIndents)
 {
     struct Case {

@@ -30,7 +30,7 @@ int DifferingPixels(const QImage &a, const QImage &b, int tolerance)
     return n;
 }
 
-void CompareRender(const QString &name, const QByteArray &html)
+QImage Render(const QByteArray &html)
 {
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/page.htm");
@@ -40,7 +40,12 @@ void CompareRender(const QString &name, const QByteArray &html)
     pane.SetDefFontColor(clBlack);
     pane.resize(320, 240);
     pane.LoadHtmlFile(file);
-    const QImage shot = pane.PaintToImage().convertToFormat(QImage::Format_RGB32);
+    return pane.PaintToImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void CompareRender(const QString &name, const QByteArray &html)
+{
+    const QImage shot = Render(html);
     if (qEnvironmentVariableIsSet("QV_WRITE_REFERENCES")) {
         ASSERT_TRUE(shot.save(ReferencePath(name)));
         return;
@@ -81,4 +86,28 @@ TEST(HtmlRender, Floats)
                   "<img src=missing.gif align=left width=60 height=50 alt=Float>Text that flows beside a floating "
                   "picture on the left and continues below it when the picture ends. "
                   "<table align=right border=1><tr><td>float</table>More text beside a floating table.");
+}
+
+TEST(HtmlRender, ColouredText)
+{
+    const QByteArray html = "<font size=7 color=#FF0000>MMMM</font><br><font color=#0000FF size=5>blue "
+                            "<b>bold</b></font> black <font color=green face=\"DejaVu Sans Mono\">mono</font>"
+                            "<table border=1><tr><td><font color=#C000C0>in a cell</font></table>";
+    CompareRender(QStringLiteral("coloured"), html);
+    // The text is painted in its own colours, not in the document's black.
+    const QImage shot = Render(html);
+    int red = 0, blue = 0, green = 0, purple = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+            red += r > 200 && g < 60 && b < 60;
+            blue += b > 200 && r < 60 && g < 60;
+            green += g > 100 && r < 40 && b < 40;
+            purple += r > 150 && b > 150 && g < 60;
+        }
+    EXPECT_GT(red, 400);
+    EXPECT_GT(blue, 100);
+    EXPECT_GT(green, 20);
+    EXPECT_GT(purple, 20);
 }

@@ -8,6 +8,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
 #include "platform/shell/desktop.h"
+#include "platform/shell/process.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -200,8 +201,16 @@ void TOeffnenMitForm::OeffneBtnClick()
         accept();
         return;
     }
-    MessageDlg((QStringLiteral("Programmdatei nicht gefunden.\n") + AdminCfg.ErrorMessage).left(180), mtError,
-               TMsgDlgButtons{mbOK}, 0);
+    // To run, a command line: the program and its arguments ("xmessage Hallo").
+    const QStringList words = m_openWith ? QStringList() : shell::splitCommandArguments(expanded);
+    if (words.size() > 1 && !existingProgram(words.first()).isEmpty()) {
+        accept();
+        return;
+    }
+    const QString name = words.isEmpty() ? expanded : words.first();
+    MessageDlg((QStringLiteral("Programmdatei nicht gefunden.\n\"") + name + QStringLiteral("\"\n") + AdminCfg.ErrorMessage)
+                   .left(180),
+               mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
 void TOeffnenMitForm::programChanged()

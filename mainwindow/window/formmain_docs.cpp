@@ -29,14 +29,20 @@ namespace {
 // The printer choice: the CUPS destinations, the default one preselected.
 bool choosePrinter(QWidget *parent, QString &printer)
 {
+    const QString current = shell::defaultPrinter();
+    const QStringList names = shell::runForOutput(QStringLiteral("lpstat"), {QStringLiteral("-e")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (current.isEmpty() && names.isEmpty()) {
+        MessageDlg(QStringLiteral("Es ist kein Drucker eingerichtet, es kann nicht gedruckt werden.\n"
+                                  "Richten Sie im Drucksystem (CUPS) einen Drucker ein und versuchen Sie es dann erneut."),
+                   mtError, TMsgDlgButtons{mbOK}, 0);
+        return false;
+    }
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
     auto *layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(QStringLiteral("Drucker:"), &dialog));
     auto *printers = new QComboBox(&dialog);
     printers->setEditable(true);
-    const QString current = shell::defaultPrinter();
-    const QStringList names = shell::runForOutput(QStringLiteral("lpstat"), {QStringLiteral("-e")}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     printers->addItems(names);
     printers->setCurrentText(current);
     layout->addWidget(printers);
@@ -287,6 +293,19 @@ void TFormMain::ActDocApiShowPropDlgExecute()
 void TFormMain::ActDocExplorerExecute()
 {
     // The desktop's file manager on the personal documents; files dragged
-    // from it onto the window become documents.
-    shell::openWithDesktop(shell::knownFolder(shell::KnownFolder::Documents));
+    // from it onto the window become documents. A new home has no such
+    // folder yet: it is made.
+    QString folder = shell::knownFolder(shell::KnownFolder::Documents);
+    if (folder.isEmpty())
+        folder = shell::knownFolder(shell::KnownFolder::Home);
+    if (!DirectoryExists(folder) && !ForceDirectories(folder)) {
+        MessageDlg(QStringLiteral("Der Ordner \"") + folder + QStringLiteral("\" konnte nicht angelegt werden."), mtError,
+                   TMsgDlgButtons{mbOK}, 0);
+        return;
+    }
+    if (!shell::openWithDesktop(folder))
+        MessageDlg(QStringLiteral("Der Ordner \"") + folder
+                       + QStringLiteral("\" kann nicht angezeigt werden: es ist kein Dateimanager eingerichtet.\n"
+                                        "Ziehen Sie die Dateien aus einem anderen Programm in das Fenster."),
+                   mtError, TMsgDlgButtons{mbOK}, 0);
 }

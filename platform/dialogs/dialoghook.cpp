@@ -1,4 +1,5 @@
 #include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/errorcollector.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -40,6 +41,12 @@ std::vector<BeforeDialog> &beforeDialog()
 
 int lastTicket = 0;
 
+TErrorMessageCollector *&innermostCollector()
+{
+    static TErrorMessageCollector *c = nullptr;
+    return c;
+}
+
 void runBeforeDialog()
 {
     // Taken out first: an end function may register or forget others.
@@ -73,8 +80,25 @@ bool HasDialogHandler()
     return bool(dialogHandler());
 }
 
+struct TErrorMessageCollectorAccess
+{
+    static QStringList &messages(TErrorMessageCollector &c) { return c.m_messages; }
+};
+
+TErrorMessageCollector::TErrorMessageCollector() : m_outer(std::exchange(innermostCollector(), this)) {}
+
+TErrorMessageCollector::~TErrorMessageCollector()
+{
+    innermostCollector() = m_outer;
+}
+
 int dialogs_detail::dispatch(const DialogRequest &request, const std::function<int()> &show)
 {
+    if (TErrorMessageCollector *collector = innermostCollector();
+        collector && request.kind != DialogKind::Modal && request.type == mtError) {
+        TErrorMessageCollectorAccess::messages(*collector) << request.text;
+        return request.defaultResult != mrNone ? request.defaultResult : int(mrOk);
+    }
     runBeforeDialog();
     if (dialogHandler())
         return dialogHandler()(request);

@@ -63,13 +63,50 @@ bool runIntoFile(const QString &program, const QStringList &arguments, const QSt
     return true;
 }
 
+bool isAddress(const QString &text)
+{
+    return text.contains(QStringLiteral("://")) || text.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
+}
+
+QString addressProgram(const QString &address)
+{
+    const qsizetype colon = address.indexOf(u':');
+    if (colon <= 0)
+        return QString();
+    // The browsers xdg-open falls back on (looked up first: no program runs
+    // for them), then the desktop's handler of the scheme.
+    QStringList browsers = qEnvironmentVariable("BROWSER").split(u':', Qt::SkipEmptyParts);
+    for (QString &b : browsers)
+        b = b.section(u' ', 0, 0);
+    browsers << QStringLiteral("x-www-browser") << QStringLiteral("firefox") << QStringLiteral("iceweasel")
+             << QStringLiteral("seamonkey") << QStringLiteral("mozilla") << QStringLiteral("epiphany")
+             << QStringLiteral("konqueror") << QStringLiteral("chromium") << QStringLiteral("chromium-browser")
+             << QStringLiteral("google-chrome") << QStringLiteral("www-browser") << QStringLiteral("links2")
+             << QStringLiteral("elinks") << QStringLiteral("links") << QStringLiteral("lynx") << QStringLiteral("w3m");
+    for (const QString &b : browsers) {
+        const QString found = b.contains(u'/') ? (QFileInfo(b).isExecutable() ? b : QString())
+                                               : QStandardPaths::findExecutable(b);
+        if (!found.isEmpty())
+            return found;
+    }
+    const QString handler = defaultApplicationFor(QStringLiteral("x-scheme-handler/") + address.left(colon).toLower());
+    return handler.isEmpty() ? QString() : programOfDesktopFile(handler);
+}
+
 bool openWithDesktop(const QString &fileName)
 {
+    if (fileName.isEmpty())
+        return false;
+    // Without a program for it xdg-open fails where nobody sees its words.
+    if (isAddress(fileName) ? addressProgram(fileName).isEmpty() : associatedProgram(fileName).isEmpty())
+        return false;
     return QProcess::startDetached(QStringLiteral("xdg-open"), {fileName});
 }
 
 QString mimeTypeOf(const QString &fileName)
 {
+    if (QFileInfo(fileName).isDir())
+        return QStringLiteral("inode/directory");
     QMimeDatabase db;
     QMimeType t = db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
     if (t.isDefault() && QFileInfo(fileName).isFile())

@@ -76,8 +76,17 @@ QString runForOutput(const QString &program, const QStringList &arguments, int t
 bool runIntoFile(const QString &program, const QStringList &arguments, const QString &outputFile,
                  int timeoutMs = 60000);
 
-// Opens the file (or URL) with the program the desktop associates with it
-// (xdg-open), without waiting; false when that could not be started.
+// An internet or mail address ("https://…", "mailto:…"), not a file name.
+bool isAddress(const QString &text);
+
+// A program that opens the address: the browser named by $BROWSER or the
+// first installed of the browsers the desktop's opener (xdg-open) tries, else
+// the desktop's handler of its scheme. Empty when there is none.
+QString addressProgram(const QString &address);
+
+// Opens the file, folder or address with the program the desktop associates
+// with it (xdg-open), without waiting; false when there is no such program or
+// the opener could not be started.
 bool openWithDesktop(const QString &fileName);
 
 } // namespace shell

@@ -165,27 +165,50 @@ void releaseProcess(pid_t pid)
         std::thread([pid] { waitForProcess(pid); }).detach();
 }
 
-int shellOpen(const QString &verb, const QString &fileName)
+int shellOpen(const QString &verb, const QString &fileName, QString *failure)
 {
     if (fileName.isEmpty())
         return 2;
-    const bool address = fileName.contains(QStringLiteral("://")) || fileName.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
+    const bool address = isAddress(fileName);
     if (!address && !QFileInfo::exists(fileName))
         return QFileInfo(QFileInfo(fileName).absolutePath()).isDir() ? 2 : 3;
+    if (verb.compare(QStringLiteral("print"), Qt::CaseInsensitive) == 0) {
+        // An address has no printing program; a file goes to CUPS, whose
+        // answer (no printer, scheduler not running) is waited for.
+        const QString lp = address ? QString() : QStandardPaths::findExecutable(QStringLiteral("lp"));
+        if (lp.isEmpty())
+            return 31;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        p.setProcessEnvironment(env);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.start(lp, {QStringLiteral("--"), fileName});
+        if (!p.waitForStarted(5000))
+            return 31;
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished(2000);
+            if (failure)
+                *failure = QStringLiteral("lp antwortet nicht.");
+            return ShellOpenRefused;
+        }
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            if (failure)
+                *failure = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+            return ShellOpenRefused;
+        }
+        return 42;
+    }
     QString opener;
     QStringList args;
-    if (verb.compare(QStringLiteral("print"), Qt::CaseInsensitive) == 0 && !address) {
-        opener = QStandardPaths::findExecutable(QStringLiteral("lp"));
-        args << QStringLiteral("--") << fileName;
+    if (!address && QFileInfo(fileName).isExecutable() && QFileInfo(fileName).isFile()) {
+        opener = fileName;   // a program is started itself
     } else {
-        if (!address && QFileInfo(fileName).isExecutable() && QFileInfo(fileName).isFile())
-            opener = fileName;   // a program is started itself
-        else {
-            if (!address && associatedProgram(fileName).isEmpty())
-                return 31;
-            opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-            args << fileName;
-        }
+        if (address ? addressProgram(fileName).isEmpty() : associatedProgram(fileName).isEmpty())
+            return 31;
+        opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        args << fileName;
     }
     if (opener.isEmpty())
         return 31;

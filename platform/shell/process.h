@@ -39,9 +39,13 @@ int waitForProcess(pid_t pid);
 void releaseProcess(pid_t pid);
 
 // The desktop's opener for a file or address (xdg-open), started directly; a
-// print verb prints through CUPS' lp. Classic shell codes: above 32 is success,
-// 2 file missing, 31 no program for the file.
-int shellOpen(const QString &verb, const QString &fileName);
+// print verb prints a file through CUPS' lp and waits until lp has handed it
+// over. Classic shell codes: above 32 is success, 2 file missing, 31 no
+// program for the file or address (nor a printing program for a file to
+// print), ShellOpenRefused when lp refused the job (failure receives lp's
+// words, for example that there is no printer).
+constexpr int ShellOpenRefused = 1;
+int shellOpen(const QString &verb, const QString &fileName, QString *failure = nullptr);
 
 // A program with that file name (folder and case ignored) runs now, read from
 // /proc.

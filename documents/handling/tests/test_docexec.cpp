@@ -8,6 +8,7 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "tests/testfiles.h"
 #include <QFile>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -220,3 +221,68 @@ TEST_P(DocExec, OpenWithAndPlainPrograms)
 }
 
 } // namespace
+
+TEST_P(DocExec, OpeningOrPrintingThatCannotHappenSaysWhy)
+{
+    // Only the test's tools on the PATH: no browser, and lp as each case makes it.
+    const QString bin = folder() + QStringLiteral("werkzeuge/");
+    QDir().mkpath(bin);
+    const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        browser.isNull() ? qunsetenv("BROWSER") : qputenv("BROWSER", browser);
+    });
+    qputenv("PATH", QFile::encodeName(bin));
+    qunsetenv("BROWSER");
+    applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE='OsDefault', APPLEXE=NULL WHERE APPLNAME='Word'"));
+    reopen();
+    ASSERT_TRUE(dm().GotoDocument(1) && dm().LocateDocumentType());
+    const QString address = QStringLiteral("https://www.quarvo.example/anleitungen/");
+    const QString file = folder() + QStringLiteral("brief.txt");
+    writeFile(file, "Brief");
+    struct Case
+    {
+        const char *label;
+        const char *lp;   // the body of the lp script; nullptr: no lp
+        bool printAddress;
+        const char *verb;
+        QString message;   // empty: printed without a message
+    } cases[] = {
+        {"an address without a browser", nullptr, true, "open",
+         QStringLiteral("Für die Internetadresse ") + address + QStringLiteral(" ist kein Programm (Internetbrowser) eingerichtet.")},
+        {"an address to print", "exit 0", true, "print",
+         QStringLiteral("Die Internetadresse ") + address
+             + QStringLiteral(" kann nicht gedruckt werden. Öffnen Sie sie und drucken Sie sie aus dem Internetbrowser.")},
+        {"no printer", "echo 'lp: Error - No default destination.' >&2; exit 1", false, "print",
+         QStringLiteral("Das Dokument ") + file
+             + QStringLiteral(" konnte nicht gedruckt werden.\nEs ist kein Drucker eingerichtet (kein Standarddrucker).")},
+        {"scheduler down", "echo 'lp: Error - Scheduler not responding.' >&2; exit 1", false, "print",
+         QStringLiteral("Das Dokument ") + file
+             + QStringLiteral(" konnte nicht gedruckt werden.\nDas Drucksystem (CUPS) meldet: lp: Error - Scheduler not responding.")},
+        {"no lp", nullptr, false, "print",
+         QStringLiteral("Das Dokument ") + file
+             + QStringLiteral(" kann nicht gedruckt werden: das Druckprogramm lp (Paket cups-client) ist nicht installiert.")},
+        {"printed", "for a in \"$@\"; do echo \"[$a]\" >> '%1'; done", false, "print", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(bin + QStringLiteral("lp"));
+        if (c.lp) {
+            QString body = QString::fromUtf8(c.lp);
+            if (body.contains(QStringLiteral("%1")))
+                body = body.arg(m_calls);
+            writeFile(bin + QStringLiteral("lp"), "#!/bin/sh\n" + body.toUtf8() + "\n");
+            QFile(bin + QStringLiteral("lp")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        DialogAnswerer dialogs({mrOk});
+        StartDocumentFile(dm(), c.printAddress ? address : file, QString::fromUtf8(c.verb));
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+            EXPECT_EQ(calls(), QStringLiteral("[--]\n[") + file + QStringLiteral("]\n"));
+            continue;
+        }
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.requests().at(0).text.trimmed().toStdString(),
+                  (c.message + u'\n' + AdminCfg.ErrorMessage).trimmed().toStdString());
+    }
+}

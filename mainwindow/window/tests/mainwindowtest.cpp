@@ -31,6 +31,8 @@ void MainWindowTest::SetUp()
     script.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + QFile::encodeName(m_dir.filePath(QStringLiteral("opened.txt"))) + "\"\n");
     script.close();
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The desktop has a browser for addresses (the opener starts it).
+    QFile::copy(opener, m_dir.filePath(QStringLiteral("bin/x-www-browser")));
     qputenv("PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("bin"))) + ':' + m_saved.back().second);
     m_dialogs = std::make_unique<DialogAnswerer>();
     UserSettingsFound = false;

@@ -27,7 +27,9 @@
 #include <QInputDialog>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QThread>
+#include <QFileInfo>
 
 namespace {
 
@@ -51,6 +53,25 @@ protected:
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return path;
+    }
+    // A script in the test's bin folder, first on the PATH.
+    void tool(const QString &name, const QByteArray &body)
+    {
+        QFile script(m_dir.filePath(QStringLiteral("bin/") + name));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\n" + body);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Selects a sample document that is an internet page; its address.
+    QString selectAnAddress()
+    {
+        for (int id : docIds()) {
+            selectDocs({id});
+            if (dm().GetDocFileName().startsWith(QStringLiteral("http")))
+                return dm().GetDocFileName();
+        }
+        return QString();
     }
 };
 
@@ -371,4 +392,129 @@ TEST_F(WindowCommands, TheFilterBarFloatsHiddenAndCannotBeClosed)
     QDir().mkpath(QStringLiteral("screenshots"));
     filter->Control()->window()->grab().save(QStringLiteral("screenshots/filter_bar.png"));
     filter->SetVisible(false);
+}
+
+TEST_F(WindowCommands, AnAddressWithoutABrowserOrAPrinterIsSaidNotHandedToTheOpener)
+{
+    start();
+    const QString address = selectAnAddress();
+    ASSERT_FALSE(address.isEmpty());
+    // No browser: only the test's tools on the PATH, none of them a browser.
+    const QByteArray path = qgetenv("PATH"), browser = qgetenv("BROWSER");
+    const auto restore = qScopeGuard([&] {
+        qputenv("PATH", path);
+        browser.isNull() ? qunsetenv("BROWSER") : qputenv("BROWSER", browser);
+    });
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("bin/x-www-browser"))));
+    qputenv("PATH", QFile::encodeName(m_dir.filePath(QStringLiteral("bin"))));
+    qunsetenv("BROWSER");
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));
+    EXPECT_TRUE(m_dialogs->texts().join(u'\n').contains(QStringLiteral("Für die Internetadresse ") + address
+                                                        + QStringLiteral(" ist kein Programm (Internetbrowser) eingerichtet.")))
+        << qPrintable(m_dialogs->texts().join(u'\n'));
+
+    // Printing without any printer: said before anything else happens.
+    tool(QStringLiteral("lpstat"), "exit 1\n");
+    const qsizetype before = m_dialogs->requests().size();
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocPrint")));
+    ASSERT_EQ(m_dialogs->requests().size(), before + 1);
+    EXPECT_TRUE(m_dialogs->requests().last().text.startsWith(QStringLiteral("Es ist kein Drucker eingerichtet")))
+        << qPrintable(m_dialogs->requests().last().text);
+    // A printer chosen, an address to print: it cannot be, and the opener gets nothing.
+    window().ChoosePrinterHook = [](QString &) { return true; };
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocPrint")));
+    EXPECT_TRUE(m_dialogs->requests().last().text.startsWith(QStringLiteral("Die Internetadresse ") + address
+                                                             + QStringLiteral(" kann nicht gedruckt werden.")))
+        << qPrintable(m_dialogs->requests().last().text);
+    QThread::msleep(200);
+    EXPECT_TRUE(opened().isEmpty()) << qPrintable(opened().join(u'|'));
+}
+
+TEST_F(WindowCommands, RunTakesACommandLineWithArguments)
+{
+    recordingProgram(QStringLiteral("werkzeug"));
+    start();
+    struct Case
+    {
+        const char *line;
+        bool accepted;
+        const char *message;   // part of the message when not accepted
+    } cases[] = {
+        {"werkzeug Hallo \"schöne Welt\"", true, nullptr},
+        {"gibt-es-nicht Hallo", false, "Programmdatei nicht gefunden.\n\"gibt-es-nicht\""},
+        {"/nicht/da/werkzeug", false, "Programmdatei nicht gefunden.\n\"/nicht/da/werkzeug\""},
+    };
+    int ran = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        int result = -1;
+        m_dialogs->answerWith([&](const DialogRequest &r) {
+            auto *form = dynamic_cast<TOeffnenMitForm *>(r.dialog);
+            if (!form)
+                return int(mrCancel);
+            form->ProgrammEdit->setEditText(QString::fromUtf8(c.line));
+            form->OeffneBtnClick();
+            result = form->result();
+            return c.accepted ? result : int(QDialog::Rejected);
+        });
+        const qsizetype before = m_dialogs->requests().size();
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileExecute")));
+        EXPECT_EQ(result == int(QDialog::Accepted), c.accepted);
+        if (c.accepted) {
+            ++ran;
+            EXPECT_EQ(m_dialogs->requests().size(), before + 1) << qPrintable(m_dialogs->texts().join(u'\n'));
+        } else {
+            ASSERT_EQ(m_dialogs->requests().size(), before + 2);
+            EXPECT_TRUE(m_dialogs->requests().last().text.startsWith(QString::fromUtf8(c.message)))
+                << qPrintable(m_dialogs->requests().last().text);
+        }
+    }
+    EXPECT_EQ(openedAfter(ran), QStringList{QStringLiteral("werkzeug Hallo schöne Welt")});
+}
+
+TEST_F(WindowCommands, DragAndDropShowsTheDocumentsFolderOfANewHome)
+{
+    // A new home: the desktop names a documents folder that is not there yet.
+    const QString documents = m_dir.filePath(QStringLiteral("home/Dokumente"));
+    const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs");
+    {
+        QFile f(userDirs);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n");
+    }
+    const auto removeUserDirs = qScopeGuard([&] { QFile::remove(userDirs); });
+    // The desktop's file manager, as xdg-mime names it (none while the file is empty).
+    const QString manager = recordingProgram(QStringLiteral("dateien"));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("data/applications")));
+    QFile entry(m_dir.filePath(QStringLiteral("data/applications/qvtest-dateien.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Dateien\nExec=" + manager.toUtf8()
+                + " %U\nMimeType=inode/directory;\n");
+    entry.close();
+    const QString named = m_dir.filePath(QStringLiteral("filemanager.txt"));
+    tool(QStringLiteral("xdg-mime"), "cat \"" + QFile::encodeName(named) + "\" 2>/dev/null\n");
+    start();
+
+    // Without a file manager: the folder is made, and the user learns why it is not shown.
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocExplorer")));
+    EXPECT_TRUE(QFileInfo(documents).isDir());
+    ASSERT_FALSE(m_dialogs->requests().isEmpty());
+    EXPECT_EQ(m_dialogs->requests().last().text,
+              QStringLiteral("Der Ordner \"") + documents
+                  + QStringLiteral("\" kann nicht angezeigt werden: es ist kein Dateimanager eingerichtet.\n"
+                                   "Ziehen Sie die Dateien aus einem anderen Programm in das Fenster."));
+    QThread::msleep(200);
+    EXPECT_TRUE(opened().isEmpty());
+
+    // With one: the opener shows the folder.
+    ASSERT_TRUE(QDir().rmdir(documents));
+    {
+        QFile f(named);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("qvtest-dateien.desktop\n");
+    }
+    const qsizetype before = m_dialogs->requests().size();
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocExplorer")));
+    EXPECT_EQ(openedAfter(1), QStringList{documents});
+    EXPECT_EQ(m_dialogs->requests().size(), before) << qPrintable(m_dialogs->texts().join(u'\n'));
 }
