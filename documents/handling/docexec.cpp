@@ -139,7 +139,7 @@ int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, 
         QDir::setCurrent(savedDir);
     if (code > 32)
         return code;
-    const bool print = isVerb(shellVerb, "print") && params.isEmpty();
+    const bool print = isVerb(shellVerb, "print") && arguments.isEmpty();
     const bool address = shell::isAddress(fileName);
     QString message;
     switch (code) {
