@@ -456,6 +456,15 @@ void TFormDBEdit::LoadLayout(const QString &fileName)
             ds->GotoBookmark(here);
         return values;
     };
+    // Controls of fields the document table no longer has are left out: the
+    // form is unbound now, so it is bound to the document query while it loads.
+    const bool bindForLoad = !DBEditDataSource.DataSet() && m_dm.DokSQL.Active();
+    if (bindForLoad)
+        DBEditDataSource.setDataSet(&m_dm.DokSQL);
+    const auto unbind = qScopeGuard([this, bindForLoad] {
+        if (bindForLoad)
+            DBEditDataSource.setDataSet(nullptr);
+    });
     int bottom = 40;
     for (QWidget *container : {PanelMainFields, TabShDrawing, TabShOther}) {
         const QList<QWidget *> before = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);

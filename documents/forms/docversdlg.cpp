@@ -209,6 +209,7 @@ bool TFormDocVers::CreateVersionFile()
             }
         }
         if (!copyFailed) {
+            m_versionFile = file;
             q.FieldByName(QStringLiteral("FILENAME"))->setAsString(file);
             q.Post();
             transaction.Commit();
@@ -238,6 +239,7 @@ bool TFormDocVers::postEditedVersion()
     }
     const QString number = versionField(m_dm, QStringLiteral("DOCVERS"));
     const int docId = q.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+    m_versionFile = versionField(m_dm, QStringLiteral("FILENAME"));
     if (q.State() == dsEdit || q.State() == dsInsert)
         q.Post();
     m_dm.WriteProtocol(docId, QStringLiteral("Dokumentversion ") + number + QStringLiteral(", Datensatz bearbeitet"));
@@ -248,10 +250,10 @@ void TFormDocVers::BtnOkClick()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    m_versionFile = versionField(m_dm, QStringLiteral("FILENAME"));
     const auto readOnly = qScopeGuard([this] {
-        const QString file = versionField(m_dm, QStringLiteral("FILENAME"));
-        if (FileExists(file))
-            SetReadOnlyAttr(file, CBFileReadOnly->isChecked() ? 1 : 0);
+        if (FileExists(m_versionFile))
+            SetReadOnlyAttr(m_versionFile, CBFileReadOnly->isChecked() ? 1 : 0);
     });
     if (m_mode == NewVersion ? CreateVersionFile() : postEditedVersion())
         done(mrOk);

@@ -54,5 +54,6 @@ private:
 
     TDModul &m_dm;
     int m_mode;
+    QString m_versionFile;   // the file the OK stored, write-protected as the box says
     QString m_movedFrom;   // edit mode: the file the chosen name replaces, moved on OK
 };

@@ -21,7 +21,7 @@ protected:
     QString count(const QString &where)
     {
         QProcess p;
-        p.start(QStringLiteral("sqlite3"), {CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB"),
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB"),
                                             QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE ") + where});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();

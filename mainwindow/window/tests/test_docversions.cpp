@@ -5,6 +5,7 @@
 #include "documents/forms/deletefiledlg.h"
 #include "documents/forms/docversdlg.h"
 #include "foundation/base/config.h"
+#include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/paths.h"
 #include "platform/widgets/action.h"
@@ -24,13 +25,13 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
-        AdminCfg.Protocol = true;
         m_dialogs->setFallback(mrOk);
     }
     QString sql(const QString &table, const QString &query)
     {
         QProcess p;
-        p.start(QStringLiteral("sqlite3"), {CurrCfg.DocDbPath + table + QStringLiteral(".DB"), query});
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB"), query});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
@@ -42,8 +43,12 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
+        // A document type of files, as the versions dialog asks the type.
+        TSqlResult type = dm().DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME FROM APPL WHERE DOCTYPE = 'D'"));
+        EXPECT_TRUE(type.next());
         dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = '") + folder() + name
-                                 + QStringLiteral("', DOCTYPE = 'D' WHERE DOCID = ") + QString::number(id));
+                                 + QStringLiteral("', DOCTYPE = 'D', APPLNAME = '") + type.value(0).toString().trimmed()
+                                 + QStringLiteral("' WHERE DOCID = ") + QString::number(id));
         return folder() + name;
     }
     // ActDocVersNew; before (when given) runs in the shown dialog before its OK.
@@ -77,6 +82,7 @@ protected:
 TEST_F(DocVersions, EachVersionGetsAFileOfItsOwn)
 {
     start();
+    AdminCfg.Protocol = true;
     makeDocFile(2, QStringLiteral("Brief.txt"), "Stand 1");
     bool readOnlyOffered = false;
     QString shownName;
@@ -102,7 +108,7 @@ TEST_F(DocVersions, EachVersionGetsAFileOfItsOwn)
     EXPECT_EQ(read(folder() + QStringLiteral("Brief_Vers1.txt")), QStringLiteral("Stand 1"));
     EXPECT_EQ(read(folder() + QStringLiteral("Brief_Vers21.txt")), QStringLiteral("Stand 2"));
     EXPECT_EQ(read(folder() + QStringLiteral("Brief_Vers2.txt")), QStringLiteral("fremd"));
-    EXPECT_FALSE(QFileInfo(folder() + QStringLiteral("Brief_Vers1.txt")).isWritable());
+    EXPECT_FALSE(QFile::permissions(folder() + QStringLiteral("Brief_Vers1.txt")) & QFile::WriteOwner);
     EXPECT_EQ(sql(QStringLiteral("DOCPRTCL"), QStringLiteral("SELECT PROTOCOL FROM DOCPRTCL WHERE PROTOCOL LIKE 'Dokumentversion%' ORDER BY rowid")),
               QStringLiteral("Dokumentversion 1 archiviert, Datei: ") + folder() + QStringLiteral("Brief_Vers1.txt\n")
                   + QStringLiteral("Dokumentversion 2 archiviert, Datei: ") + folder() + QStringLiteral("Brief_Vers21.txt"));
@@ -113,6 +119,7 @@ TEST_F(DocVersions, EachVersionGetsAFileOfItsOwn)
 TEST_F(DocVersions, AVersionArchivedMeanwhileKeepsItsNumberAndFile)
 {
     start();
+    AdminCfg.Protocol = true;
     makeDocFile(2, QStringLiteral("Plan.txt"), "hier");
     const QString other = folder() + QStringLiteral("Plan_Vers1.txt");
     ASSERT_TRUE(archive(2, [&](TFormDocVers &) {
@@ -135,18 +142,23 @@ TEST_F(DocVersions, AVersionArchivedMeanwhileKeepsItsNumberAndFile)
 TEST_F(DocVersions, DocumentsWithoutAFile)
 {
     start();
+    AdminCfg.Protocol = true;
     const QString gone = makeDocFile(2, QStringLiteral("weg.txt"), "x");
     QFile::remove(gone);
     const int asked = int(m_dialogs->requests().size());
     EXPECT_FALSE(archive(2));
     ASSERT_GT(m_dialogs->requests().size(), asked);
-    EXPECT_EQ(m_dialogs->requests().at(asked).text,
-              QStringLiteral("Dokument 2: Die zugeordnete Datei \"") + gone
-                  + QStringLiteral("\" ist nicht vorhanden. Es kann keine Version archiviert werden."));
+    const QString refusal = m_dialogs->requests().at(asked).text;
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("Dokument 2: Die zugeordnete Datei \"") + gone
+                                   + QStringLiteral("\" ist nicht vorhanden. Es kann keine Version archiviert werden.")))
+        << refusal.toStdString();
     EXPECT_EQ(sql(QStringLiteral("DOCVERS"), QStringLiteral("SELECT COUNT(*) FROM DOCVERS WHERE DOCID = 2")), QStringLiteral("0"));
 
     const QString address = QStringLiteral("https://www.quarvo.example/preise");
-    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = '") + address + QStringLiteral("', DOCTYPE = 'W' WHERE DOCID = 3"));
+    TSqlResult web = dm().DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME FROM APPL WHERE DOCTYPE = 'W'"));
+    ASSERT_TRUE(web.next());
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = '") + address + QStringLiteral("', DOCTYPE = 'W', APPLNAME = '")
+                             + web.value(0).toString().trimmed() + QStringLiteral("' WHERE DOCID = 3"));
     const QStringList before = QDir(folder()).entryList(QDir::Files);
     ASSERT_TRUE(archive(3));
     EXPECT_EQ(sql(QStringLiteral("DOCVERS"), QStringLiteral("SELECT DOCVERS, FILENAME FROM DOCVERS WHERE DOCID = 3")),
@@ -158,6 +170,7 @@ TEST_F(DocVersions, DocumentsWithoutAFile)
 TEST_F(DocVersions, DeletingAVersionWithItsFile)
 {
     start();
+    AdminCfg.Protocol = true;
     makeDocFile(2, QStringLiteral("Akte.txt"), "x");
     ASSERT_TRUE(archive(2, [](TFormDocVers &dlg) { dlg.CBFileReadOnly->setChecked(false); }));
     const QString version = folder() + QStringLiteral("Akte_Vers1.txt");

@@ -55,10 +55,11 @@ protected:
 
     TFormDBEdit &editor() { return *window().DBEdit(); }
 
-    // A query on one table of the document database, read by sqlite3 itself.
+    // A query on a table of the document database (every table is in its
+    // file DOCUMENT.DB), read by sqlite3 itself.
     QString sql(const QString &table, const QString &query)
     {
-        return runProgram(QStringLiteral("sqlite3"), {CurrCfg.DocDbPath + table + QStringLiteral(".DB"), query});
+        return runProgram(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB"), query});
     }
 
     // Runs the command; fill gets the editor as the program shows it.
@@ -124,8 +125,8 @@ protected:
 // posted, and the protocol tells both.
 TEST_F(RecordEditor, EditingARecordPostsItAndWritesTheProtocol)
 {
-    AdminCfg.Protocol = true;
     start();
+    AdminCfg.Protocol = true;
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NUMBER = 'A-17' WHERE DOCID = 2"));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     selectDocs({2});
@@ -138,7 +139,9 @@ TEST_F(RecordEditor, EditingARecordPostsItAndWritesTheProtocol)
         ASSERT_TRUE(name);
         name->setText(QStringLiteral("Angebot Müller"));
         control<QComboBox>(form, QStringLiteral("STATE"))->setEditText(QStringLiteral("versendet"));
+        form.show();
         form.PageControl->setCurrentWidget(form.TabShProtocol);
+        form.DBEditLastRemark->clear();
         form.DBEditLastRemark->setFocus();
         QTest::keyClicks(form.DBEditLastRemark, QStringLiteral("per Post"));
         saveFormScreenshot(form, QStringLiteral("recedit_protocol"));
@@ -156,8 +159,8 @@ TEST_F(RecordEditor, EditingARecordPostsItAndWritesTheProtocol)
 // A record the user may not edit is only viewed; one without number shows its key.
 TEST_F(RecordEditor, ARecordOfAnotherUserIsOnlyViewed)
 {
-    AdminCfg.AllowEditAll = false;
     start();
+    AdminCfg.AllowEditAll = false;
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET USERNAME = 'jemand', NUMBER = NULL, NAME = 'fremd' WHERE DOCID = 3"));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     selectDocs({3});
@@ -188,7 +191,7 @@ TEST_F(RecordEditor, NewDocumentChecksTypeAndEveryMandatoryField)
         const int asked = int(m_dialogs->requests().size());
         form.BtnOk->click();
         firstResult = form.result();
-        firstTry = m_dialogs->texts().mid(asked + 1);
+        firstTry = m_dialogs->texts().mid(asked);
         form.ComboboxApplName->setCurrentIndex(form.ComboboxApplName->findText(type));
         emit form.ComboboxApplName->activated(form.ComboboxApplName->currentIndex());
         const int asked2 = int(m_dialogs->requests().size());
@@ -222,17 +225,21 @@ TEST_F(RecordEditor, NewDocumentChecksTypeAndEveryMandatoryField)
     EXPECT_EQ(sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).toInt(), before + 1);
     EXPECT_EQ(sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT NAME, NUMBER, STATE, APPLNAME, FILENAME FROM DOCUMENT WHERE NUMBER = 'N-1'")),
               QStringList({QStringLiteral("Angebot Müller"), QStringLiteral("N-1"), QStringLiteral("neu"), type, file}).join(u'|'));
-    // The file of the new document was opened.
-    EXPECT_TRUE(openedAfter(1).join(u'\n').contains(file)) << opened().join(u'\n').toStdString();
+    // The file of the new document is opened (the test's desktop may have no
+    // program for its type, which the opening then says).
+    EXPECT_TRUE(openedAfter(1).join(u'\n').contains(file)
+                || m_dialogs->texts().join(u'\n').contains(QStringLiteral("Der Datei ") + file + QStringLiteral(" ist keine Anwendung zugeordnet")))
+        << opened().join(u'\n').toStdString() << " / " << m_dialogs->texts().join(u'\n').toStdString() << " / "
+        << m_dialogs->helpTopics().size();
 }
 
 // A number whose pattern needs the key posts the new record; a cancel of
 // the editor takes that record away again. Upper case as admin.ini asks.
 TEST_F(RecordEditor, ANumberThatNeedsTheKeyIsUndoneByCancel)
 {
+    start();
     AdminCfg.MenuCreateDocNumber = QStringLiteral("nummern.txt");
     AdminCfg.NoUppercase = true;
-    start();
     {
         QFile menu(CommonFilesPath() + QStringLiteral("nummern.txt"));
         ASSERT_TRUE(menu.open(QIODevice::WriteOnly));
@@ -279,8 +286,8 @@ TEST_F(RecordEditor, ANumberThatNeedsTheKeyIsUndoneByCancel)
 // Ctrl+K: a copy named after the source, its file made from the source's.
 TEST_F(RecordEditor, ACopyIsNamedAfterItsSource)
 {
-    AdminCfg.Protocol = true;
     start();
+    AdminCfg.Protocol = true;
     const auto [type, ext] = fileType();
     const QString source = writeFile(QStringLiteral("akten/quelle.") + ext, "Quelle\n");
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'Angebot Müller', APPLNAME = '") + type
@@ -351,4 +358,33 @@ TEST_F(RecordEditor, TheLayoutFallsBackToDefaultLay)
     EXPECT_TRUE(control<QLineEdit>(editor(), QStringLiteral("STATE")));
     EXPECT_FALSE(control<QLineEdit>(editor(), QStringLiteral("GIBTESNICHT")));
     EXPECT_FALSE(control<QLineEdit>(editor(), QStringLiteral("NAME")));
+}
+
+// Files taken over with the record editor (admin.ini [Import] ShowPropDlg):
+// each one is shown in its import mode; OK stores it, Cancel stores nothing.
+TEST_F(RecordEditor, ImportedFilesPassThroughTheEditor)
+{
+    start();
+    AdminCfg.ShowPropDlg = true;
+    const auto [type, ext] = fileType();
+    const QString kept = writeFile(QStringLiteral("import/behalten.") + ext);
+    const QString dropped = writeFile(QStringLiteral("import/verwerfen.") + ext);
+    const int before = sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).toInt();
+    QStringList captions;
+    for (const bool ok : {true, false})
+        m_dialogs->answerWith([&, ok](const DialogRequest &r) {
+            auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
+            if (!form)
+                return int(mrCancel);
+            form->setResult(0);
+            captions << form->windowTitle();
+            (ok ? form->BtnOk : form->BtnCancel)->click();
+            return form->result();
+        });
+    EXPECT_EQ(window().ImportFilesAsDocuments({kept, dropped}, TStringList()), 1);
+    EXPECT_EQ(captions.size(), 2);
+    EXPECT_EQ(sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).toInt(), before + 1);
+    EXPECT_EQ(sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT NAME FROM DOCUMENT WHERE NAME LIKE 'behalten%' OR NAME LIKE 'verwerfen%'")),
+              QStringLiteral("behalten"));
+    EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
 }

@@ -26,7 +26,7 @@ protected:
     QString sql(const QString &query)
     {
         QProcess p;
-        p.start(QStringLiteral("sqlite3"), {CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB"), query});
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB"), query});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
