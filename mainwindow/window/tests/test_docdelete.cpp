@@ -7,6 +7,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/widgets/action.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -115,6 +116,10 @@ TEST_F(DocDelete, FilesGoIntoTheTrashAndAMissingFileIsNotOffered)
     runDelete([&](TFormDeleteFileDlg &dlg) {
         dlg.CBDelFiles->click();
         redBefore = dlg.WarningShown();
+        dlg.show();
+        QApplication::processEvents();
+        QDir().mkpath(QDir::currentPath() + QStringLiteral("/screenshots"));
+        dlg.grab().save(QDir::currentPath() + QStringLiteral("/screenshots/delete_confirm.png"));
         EXPECT_TRUE(dlg.CBDelConfirm->isEnabled());
         dlg.CBDelConfirm->click();
         redAfter = dlg.WarningShown();
