@@ -238,6 +238,9 @@ TFormToDo::TFormToDo(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     DBGridToDo->ControlName = QStringLiteral("DBGridToDo");
     DBGridToDo->SetKeyField(QStringLiteral("TODOID"));
     DBGridToDo->SetDataSource(&m_dm.ToDoDataSource);
+    // Several rows selectable, whole rows, no editing in the grid.
+    DBGridToDo->SetOptions(DBGridToDo->Options().with(egoMultiSelect).with(egoRowSelect).with(egoExtMultiSelect)
+                               .with(egoDblClick).with(egoLoadAllRecords).without(egoEditing));
     const std::pair<const char *, const char *> columns[] = {
         {"TODOTYPE", "Typ"}, {"TODONAME", "Bezeichnung"}, {"PRIORITY", "Priorität"}, {"HINTDATE", "Datum"},
         {"PERIOD", "Dauer"}, {"USERNAME", "Bearbeiter"}, {"PRIVAT", "Privat"}, {"CREATORNAME", "Geplant von"}};
