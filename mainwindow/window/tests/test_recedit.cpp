@@ -388,3 +388,42 @@ TEST_F(RecordEditor, ImportedFilesPassThroughTheEditor)
               QStringLiteral("behalten"));
     EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
 }
+
+// A file dropped on the editor of a record: without the right to change file
+// names only a document whose file is missing may be relinked.
+TEST_F(RecordEditor, ADroppedFileFollowsTheFileNameRight)
+{
+    start();
+    AdminCfg.AllowEditFilename = false;
+    const auto [type, ext] = fileType();
+    const QString current = writeFile(QStringLiteral("akten/jetzt.") + ext);
+    const QString other = writeFile(QStringLiteral("akten/neu.") + ext);
+    struct Case
+    {
+        const char *what;
+        bool currentExists;
+        bool relinked;
+    };
+    const Case cases[] = {{"file there", true, false}, {"file missing", false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString linked = c.currentExists ? current : m_dir.filePath(QStringLiteral("akten/fehlt.") + ext);
+        dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET APPLNAME = '") + type + QStringLiteral("', DOCTYPE = 'D', FILENAME = '")
+                                 + linked + QStringLiteral("' WHERE DOCID = 2"));
+        window().ExecuteAction(QStringLiteral("ActSearchAll"));
+        selectDocs({2});
+        QStringList asked;
+        runEditor("ActDocEditDB", [&](TFormDBEdit &form) {
+            const int start = int(m_dialogs->requests().size());
+            form.DropFile(other);
+            asked = m_dialogs->texts().mid(start);
+            form.BtnOk->click();
+        });
+        EXPECT_EQ(sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT FILENAME FROM DOCUMENT WHERE DOCID = 2")),
+                  c.relinked ? other : linked);
+        EXPECT_EQ(asked.size(), c.relinked ? 0 : 1);
+        if (!c.relinked && !asked.isEmpty()) {
+            EXPECT_TRUE(asked.first().startsWith(QStringLiteral("Der Administraotor hat Änderungen an den Dateinamen untersagt.")));
+        }
+    }
+}
