@@ -38,6 +38,9 @@ QHash<QString, MacroFunction> &functionTable()
 // Set while ExpandPathMacroString runs.
 bool pathObjectsOnly = false;
 
+// Set while ExpandDataMacroString runs.
+bool dataObjectsOnly = false;
+
 // Set while ExpandPathPattern runs.
 bool dotSegmentsDropped = false;
 
@@ -211,6 +214,12 @@ QString placeholderValue(const TMacroCall &call)
             WriteErrorLog(QStringLiteral("Makro-Variable {") + call.Inner
                           + QStringLiteral("} ist in Zugriffsdateien nicht erlaubt und wurde nicht ausgeführt"));
             value = u'{' + call.Inner + u'}';
+        } else if (dataObjectsOnly) {
+            if (!ExpandDataObject(call, value)) {
+                WriteErrorLog(QStringLiteral("Makro-Variable {") + call.Inner
+                              + QStringLiteral("} ist in Eingaben nicht erlaubt und wurde nicht ausgeführt"));
+                value = u'{' + call.Inner + u'}';
+            }
         } else if (!ExpandDataObject(call, value)) {
             const auto it = functionTable().constFind(call.Object);
             value = it != functionTable().constEnd() ? (*it)(call) : call.Inner;
@@ -481,6 +490,16 @@ QString ExpandPathMacroString(const QString &text)
     {
         bool previous = std::exchange(pathObjectsOnly, true);
         ~Restriction() { pathObjectsOnly = previous; }
+    } restriction;
+    return ExpandMacroString(text);
+}
+
+QString ExpandDataMacroString(const QString &text)
+{
+    struct Restriction
+    {
+        bool previous = std::exchange(dataObjectsOnly, true);
+        ~Restriction() { dataObjectsOnly = previous; }
     } restriction;
     return ExpandMacroString(text);
 }

@@ -65,6 +65,10 @@ QString ExpandMacroString(const QString &text);
 // expanded; every other placeholder reads or writes data, so it stays in the
 // result as it stands and a line goes to the error log.
 QString ExpandPathMacroString(const QString &text);
+// The same for what a user typed (replacement values, field defaults): only
+// the data objects ({Doc:Name}, ...) with their modifiers are expanded; every
+// other placeholder stays in the result as it stands, with a line in the log.
+QString ExpandDataMacroString(const QString &text);
 // The same for a folder or file-name pattern: the values of placeholders
 // other than {Self:...} and {OS:...} (field values, above all) lose their path
 // segments "." and "..", so a value never climbs out of the folder the

@@ -29,6 +29,7 @@ const QString SqlFromDocument = QStringLiteral("FROM DOCUMENT");
 const QStringList BrowserWindowTitles = {QStringLiteral("- Microsoft Internet Explorer"), QStringLiteral("Netscape"),
                                          QStringLiteral("Mozilla"), QStringLiteral("Opera - [")};
 bool InternalTextModified = false;
+quint8 DBEditMode = 0;
 TMyInfoRec MyInfoRec;
 
 QString CommonFilesPath()

@@ -29,6 +29,22 @@ extern const QString SqlFromDocument;  // "FROM DOCUMENT"
 extern const QStringList BrowserWindowTitles;
 extern bool InternalTextModified;
 
+// What the record editor shows and what its OK does; set by whoever shows it.
+enum TDBEditMode : quint8
+{
+    dmEdit = 1,             // the current document (DokSQL in edit state)
+    dmNew = 2,              // a new document (DokSQL appended)
+    dmScan = 3,             // a scanned picture becomes a new document
+    dmFileImport = 4,       // a file found by folder watching
+    dmDropImport = 5,       // a dropped or pasted file
+    dmFieldDefaults = 6,    // the defaults of new documents (TEMPDOC row)
+    dmReplaceValues = 9,    // replacement values for the current search
+    dmExtendedSearch = 10,  // the conditions of the extended search
+    dmTakeoverValues = 11,  // the values of documents the file search takes over
+    dmLayout = 90,          // the layout designer works on the form
+};
+extern quint8 DBEditMode;
+
 struct TMyInfoRec
 {
     qint32 CountDocDBSearch = 0;

@@ -204,9 +204,11 @@ public:
 
     // The main window's part (unset: nothing happens): running lines in the
     // document query as a search, and showing the record editor modally in a
-    // mode (true when closed with OK).
+    // mode, bound to record (true when closed with OK); after a post of what
+    // it closed with OK, OnRecordEditorPosted finishes its work.
     std::function<void(const QStringList &lines)> RunDocQuery;
-    std::function<bool(int editorMode)> ShowRecordEditor;
+    std::function<bool(int editorMode, TDataSet &record)> ShowRecordEditor;
+    std::function<void()> OnRecordEditorPosted;
     // The picture file for SetDocTypeImage source 1 (unset: none is chosen).
     std::function<QString()> ChooseImageFile;
 

@@ -195,12 +195,15 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
     // which every later lookup of the type compares exactly.
     DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(fieldText(ApplTable, QStringLiteral("APPLNAME")));
     if (showEditor && ShowRecordEditor) {
-        if (!ShowRecordEditor(editorMode)) {
-            DokSQL.Cancel();
+        if (!ShowRecordEditor(editorMode, DokSQL)) {
+            if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
+                DokSQL.Cancel();
             return false;
         }
         if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
             DokSQL.Post();
+        if (OnRecordEditorPosted)
+            OnRecordEditorPosted();
         return true;
     }
     // The protocol line is written with the row (in one transaction
@@ -269,7 +272,11 @@ void TDModul::LoadFieldValueFromIni(TCustomIniFile &ini, const QString &section,
     const QString name = field.FieldName();
     if (name.compare(kDocId, Qt::CaseInsensitive) == 0 || !ini.ValueExists(section, name))
         return;
-    const auto expanded = [&](const QString &text) { return expand ? ExpandMacroString(text) : text; };
+    // Field defaults are typed by users: outside administrator mode only the
+    // data objects are expanded, never a placeholder that acts.
+    const auto expanded = [&](const QString &text) {
+        return !expand ? text : IsAdmin ? ExpandMacroString(text) : ExpandDataMacroString(text);
+    };
     switch (field.DataType()) {
     case ftString: case ftFixedChar: case ftWideString:
     case ftSmallint: case ftInteger: case ftWord: case ftLargeint: case ftAutoInc:

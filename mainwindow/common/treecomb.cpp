@@ -61,36 +61,26 @@ void RebuildTreeFromLines(QTreeWidget &tree, const QStringList &lines, const QSt
     tree.clear();
     if (!firstNode.isEmpty())
         tree.addTopLevelItem(new QTreeWidgetItem(QStringList{firstNode}));
-    QTreeWidgetItem *previous = nullptr;
-    int previousLevel = 0;
+    // Each line goes under the entry whose line is its path up to the last
+    // delimiter (sorting may put "Bau 2" between "Bau" and "Bau\Halle");
+    // only the first line is taken as a top-level entry whatever its level.
+    QHash<QString, QTreeWidgetItem *> byLine;
+    bool first = true;
     for (const QString &line : lines) {
         const int level = int(line.count(delimiter));
         const int cut = line.lastIndexOf(delimiter);
         const QString caption = cut < 0 ? line : line.mid(cut + delimiter.size());
         auto *node = new QTreeWidgetItem(QStringList{caption});
-        if (!previous) {
+        if (first || cut < 0) {
             tree.addTopLevelItem(node);
-        } else if (level == previousLevel) {
-            if (previous->parent())
-                previous->parent()->addChild(node);
-            else
-                tree.addTopLevelItem(node);
-        } else if (level == previousLevel + 1) {
-            previous->addChild(node);
-        } else if (level > previousLevel + 1) {
+        } else if (QTreeWidgetItem *parent = byLine.value(line.left(cut).toLower())) {
+            parent->addChild(node);
+        } else {
             delete node;
             throw ETreeViewError(QStringLiteral("Ungültige Ebene (%1) für Eintrag \"%2\"").arg(level).arg(caption));
-        } else {
-            QTreeWidgetItem *ancestor = previous;
-            for (int l = previousLevel; l > level && ancestor; --l)
-                ancestor = ancestor->parent();
-            if (ancestor && ancestor->parent())
-                ancestor->parent()->addChild(node);
-            else
-                tree.addTopLevelItem(node);
         }
-        previous = node;
-        previousLevel = level;
+        first = false;
+        byLine.insert(line.toLower(), node);
     }
 }
 

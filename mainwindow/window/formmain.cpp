@@ -15,6 +15,8 @@
 #include "foundation/base/qvmessages.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
+#include "documents/forms/dbedit.h"
+#include "documents/forms/deletefiledlg.h"
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
@@ -74,6 +76,7 @@ void TFormMain::FormCreate()
 
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
+    createRecordForms();
     installDataModuleHooks();
     ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };
     m_dm.LoadUserList();
@@ -191,6 +194,7 @@ void TFormMain::installDataModuleHooks()
     FtiProgressDisplay = [this](int total, int done) { ShowFtiProgress(total, done); };
     // The executor adds to the recent documents after this call.
     ExecutorHooks().EnableReopenMenu = [this] { QTimer::singleShot(0, this, [this] { updateMenuItemStates(); }); };
+    installRecordEditorHooks();
     m_dm.OnCreationStep = [] {
         if (!WartenForm)
             return;
@@ -217,6 +221,7 @@ void TFormMain::removeDataModuleHooks()
     m_dm.OnWriteAdminIni = nullptr;
     m_dm.FtiBuildProgress = nullptr;
     m_dm.OnCreationStep = nullptr;
+    removeRecordEditorHooks();
     FtiProgressDisplay = nullptr;
     ExecutorHooks().EnableReopenMenu = nullptr;
 }
@@ -347,6 +352,8 @@ void TFormMain::OpenDocumentDatabaseView()
         ColumnsBestFit();
     }
     LoadLayoutFile(m_dm.DocumentLayoutPath(false));
+    if (m_dbEdit)
+        m_dbEdit->LoadLayout(m_dm.DocumentLayoutPath(false));
     LoadPrjNavItems();
     LoadFieldCaptions();
     if (m_btnSearch->isChecked() || (Action(QStringLiteral("ActSearchLock")) && Action(QStringLiteral("ActSearchLock"))->Checked()))
@@ -535,6 +542,8 @@ void TFormMain::ApplyAdminSecure()
 
 void TFormMain::destroyLayout()
 {
+    if (m_dbEdit)
+        m_dbEdit->DestroyLayout();
     m_projectSearchControl = nullptr;
     const QList<QWidget *> children = m_panelSearchFields->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (qsizetype i = children.size() - 1; i >= 0; --i)

@@ -14,6 +14,7 @@
 //   formmain_docs.cpp    open, print and preview, selection and current document
 //   formmain_status.cpp  status bar, table caption, document count
 #include "mainwindow/common/optionen.h"
+#include "platform/runtime/stringlist.h"
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -49,6 +50,9 @@ class TDirWatchQueue;
 struct TDirWatchFilter;
 class QMimeData;
 class TStringList;
+class TFormDBEdit;
+class TFormDeleteFileDlg;
+class TDataSet;
 
 class TFormMain : public QWidget
 {
@@ -248,6 +252,34 @@ public:
     // chosen printer, or false when cancelled.
     std::function<bool(QString &printer)> ChoosePrinterHook;
 
+    // ---- record commands (formmain_records.cpp)
+    // The record editor and the delete confirmation, made at start.
+    TFormDBEdit *DBEdit() const { return m_dbEdit.get(); }
+    TFormDeleteFileDlg *DeleteFileDlg() const { return m_deleteDlg.get(); }
+    void ActDocEditDBExecute();
+    // Posts a pending edit, binds the editor to a new row of the document query.
+    bool PrepareNewDocument();
+    // Shows the editor on the new row; true when it closed with OK.
+    bool EditNewDocument(bool groupMaySetType);
+    // Posts the new record and opens its file, or creates it.
+    void OpenNewDocumentFile();
+    void ActDocNewExecute(bool withDefaults);
+    void ActDocNewCopyExecute();
+    void ActDocDefaultEntriesExecute();
+    void ActDocDeleteExecute();
+    void ActEditReplaceValuesExecute();
+    // The extended search: the editor's conditions as the search.
+    void ActSearchOthersExecute();
+    // The choice-list editor; true when lists changed (the window's and the editor's controls are reloaded).
+    bool EditChoiceLists();
+    // The task list (made on first use).
+    void ActViewToDoExecute();
+    // A new version of the current document (or the properties of the current version).
+    void ActDocVersEditDBExecute(bool newVersion);
+    void ActDocVersDeleteExecute();
+    void ActDocVersOpenExecute(const QString &verb);
+    void UpdateDocVersActions();
+
     // ---- files that become documents (formmain_import.cpp)
     // The import defaults of admin.ini expanded for the file, then the presets.
     TStringList BuildImportValues(const TStringList &presets, const QString &sourceFile);
@@ -331,6 +363,14 @@ private:
     void updateMenuLists();      // the menu lists from the window's lists
     void updateMenuItemStates(); // enabled states of the menu lists
     void bindActions();
+    void createRecordForms();     // formmain_records.cpp
+    void destroyRecordForms();
+    void installRecordEditorHooks();
+    void removeRecordEditorHooks();
+    void bindRecordActions(const std::function<void(const char *, std::function<void()>)> &on);
+    QStringList choiceListOf(const QString &field) const;
+    // The record editor on a new TEMPDOC row in mode; onOk runs after OK, before the row goes.
+    int runScratchEditor(int mode, const std::function<void()> &onOk = {});
     void installDataModuleHooks();
     void terminateProgram();      // formmain_start.cpp
     void updateTypeIcon();        // formmain_docs.cpp
@@ -429,6 +469,9 @@ private:
     std::unique_ptr<TDirWatchQueue> m_dirWatchQueue;
     std::unique_ptr<TDirMonitor> m_dirMonitor;
     QTimer *m_dirWatchTimer = nullptr;
+    std::unique_ptr<TFormDBEdit> m_dbEdit;
+    std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;
+    TStringList m_newDocGroupValues;   // the focused row's grouped values for a new document
 };
 
 // The one main window (nullptr while there is none).

@@ -192,6 +192,7 @@ void TFormMain::bindActions()
     on("ActViewFullExpand", [this] { m_grid->FullExpand(); });
     on("ActViewFullCollapse", [this] { m_grid->FullCollapse(); });
     on("ActViewGridColCustomiz", [this] { m_grid->ColumnsCustomizing(); });
+    bindRecordActions(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);

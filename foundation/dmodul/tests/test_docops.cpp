@@ -357,7 +357,8 @@ TEST_P(DocOps, AddingADocumentFromAListOfValues)
     // With the record editor: its answer decides.
     for (bool ok : {false, true}) {
         int shownMode = 0;
-        dm().ShowRecordEditor = [&](int mode) {
+        dm().ShowRecordEditor = [&](int mode, TDataSet &record) {
+            EXPECT_EQ(&record, &dm().DokSQL);
             shownMode = mode;
             return ok;
         };

@@ -36,6 +36,9 @@ TEST(TreeCombo, PathLinesGiveTheTree)
         {{"A", "A\\B", "A\\B\\C", "D"}, "A(B(C)),D"},
         {{"A\\B"}, "B"},
         {{"A", "A\\B", "A\\B\\C", "A\\E", "F"}, "A(B(C),E),F"},
+        // Sorted, a sibling with a blank comes between a parent and its child.
+        {{"Bau", "Bau 2", "Bau\\Halle", "Bau\\Halle\\Dach"}, "Bau(Halle(Dach)),Bau 2"},
+        {{"A", "A\\B", "A\\B\\C", "A\\B2", "A\\B\\D"}, "A(B(C,D),B2)"},
     };
     for (const Case &c : cases) {
         QTreeWidget tree;
@@ -50,6 +53,22 @@ TEST(TreeCombo, PathLinesGiveTheTree)
         EXPECT_EQ(e.message(), QStringLiteral("Ungültige Ebene (2) für Eintrag \"C\""));
     }
     EXPECT_EQ(shape(tree), QStringLiteral("A"));
+    // A line whose parent line is missing is not put under another entry.
+    struct Bad { QStringList lines; const char *message; const char *built; };
+    const Bad bad[] = {
+        {{"X", "Y\\Z"}, "Ungültige Ebene (1) für Eintrag \"Z\"", "X"},
+        {{"Bau", "Bau 2", "Bauen\\Halle"}, "Ungültige Ebene (1) für Eintrag \"Halle\"", "Bau,Bau 2"},
+    };
+    for (const Bad &b : bad) {
+        QTreeWidget badTree;
+        try {
+            RebuildTreeFromLines(badTree, b.lines, QStringLiteral("\\"));
+            ADD_FAILURE() << "no level error for " << b.lines.join(u' ').toStdString();
+        } catch (const ETreeViewError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(b.message));
+        }
+        EXPECT_EQ(shape(badTree), QLatin1String(b.built));
+    }
 }
 
 TEST(TreeCombo, FirstNodeAndLinesByIndex)

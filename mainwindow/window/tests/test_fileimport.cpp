@@ -98,6 +98,7 @@ protected:
 TEST_F(FileImport, FilesDroppedOnANavigatorNodeGetItsProject)
 {
     start();
+    AdminCfg.ShowPropDlg = false;   // the record editor's part is tested with the editor
     TQvTreeView &nav = *window().ProjectNavigator();
     nav.expandAll();
     QApplication::processEvents();
@@ -135,6 +136,7 @@ TEST_F(FileImport, FilesDroppedOnANavigatorNodeGetItsProject)
 TEST_F(FileImport, AFileDroppedOnAGroupedRowTakesTheGroupsValue)
 {
     start();
+    AdminCfg.ShowPropDlg = false;   // the record editor's part is tested with the editor
     dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET STATE = 'Entwurf' WHERE DOCID = 2"));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     TuxDBGrid &grid = *window().DokDBGrid();
@@ -247,6 +249,7 @@ TEST_F(FileImport, AWatchedFileIsCopiedMovedOrLeftAsTheOptionsSay)
 TEST_F(FileImport, MoreThanFiveDroppedFilesShowTheirProgress)
 {
     start();
+    AdminCfg.ShowPropDlg = false;   // the record editor's part is tested with the editor
     QApplication::processEvents();
     TuxDBGrid &grid = *window().DokDBGrid();
     const QPoint below(grid.width() / 2, grid.height() - 20);   // below the rows: no row, no values

@@ -110,9 +110,9 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
     for (const char *built : {"ActFileExit", "ActDocOpen", "ActDocOpenWith", "ActDocPrint", "ActDocPreview", "ActSearchAll",
                               "ActViewGridFree", "ActAdminShowErrorLog", "ActOptionsUpdateLayoutFile"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
-    for (const char *later : {"ActFileDBNew", "ActDocNewDefault", "ActDocEditDB", "ActEditCut", "ActSearchOthers",
+    for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActDocNewCaptureURL", "ActEditCut", "ActFileDbSearchFiles",
                               "ActOptionsAssist", "ActAdminLogin", "ActHelpAbout", "ActMegaCadNewDrawing",
-                              "ActAutoCadNewDrawing", "ActDocVersOpen", "ActHelpWebHome"})
+                              "ActAutoCadNewDrawing", "ActHelpWebHome"})
         EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
     // The home page is named in caption and hint.
     EXPECT_EQ(window().Action(QStringLiteral("ActHelpWebHome"))->Caption(), ProductTitle + QStringLiteral("-Homepage"));
@@ -171,6 +171,7 @@ TEST_F(WindowCommands, OpenWithRunsTheNamedProgramForEachSelectedDocument)
                 + " %f\nMimeType=application/pdf;\n");
     entry.close();
     start();
+    AdminCfg.ShowPropDlg = false;   // the files are taken without the record editor
     // Two PDF documents (the sample documents are web pages).
     QStringList files;
     for (const char *name : {"Plan A.pdf", "Plan B.pdf"}) {

@@ -1,0 +1,515 @@
+// The record commands of the main window: editing a record, the new-document
+// commands, the field defaults and deleting documents, all through the record
+// editor and the delete confirmation of documents/forms.
+#include "mainwindow/window/formmain.h"
+#include "mainwindow/common/warten.h"
+#include "documents/forms/dbedit.h"
+#include "documents/forms/deletefiledlg.h"
+#include "documents/forms/docversdlg.h"
+#include "documents/forms/optitems.h"
+#include "documents/forms/todo.h"
+#include "documents/handling/docexec.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/apitools.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/dmodul/accessfile.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/db/field.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
+#include "platform/runtime/textcodec.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+// The editor bound to a dataset for one use.
+class TEditorBinding
+{
+public:
+    TEditorBinding(TFormDBEdit &editor, TDataSet *dataSet, int mode) : m_editor(editor)
+    {
+        editor.DBEditDataSource.setDataSet(dataSet);
+        DBEditMode = quint8(mode);
+    }
+    ~TEditorBinding() { m_editor.DBEditDataSource.setDataSet(nullptr); }
+    TEditorBinding(const TEditorBinding &) = delete;
+    TEditorBinding &operator=(const TEditorBinding &) = delete;
+
+private:
+    TFormDBEdit &m_editor;
+};
+
+} // namespace
+
+void TFormMain::createRecordForms()
+{
+    m_dbEdit = std::make_unique<TFormDBEdit>(m_dm, this);
+    FormDBEdit = m_dbEdit.get();
+    m_dbEdit->ChoiceList = [this](const QString &field) { return choiceListOf(field); };
+    m_dbEdit->OnEditChoiceLists = [this] { return EditChoiceLists(); };
+    m_deleteDlg = std::make_unique<TFormDeleteFileDlg>(this);
+    FormDeleteFileDlg = m_deleteDlg.get();
+}
+
+void TFormMain::destroyRecordForms()
+{
+    DestroyToDoForms();
+    m_dm.RecordEditor = nullptr;
+    m_dm.RecordEditorDataSource = nullptr;
+    m_deleteDlg.reset();
+    m_dbEdit.reset();
+}
+
+QStringList TFormMain::choiceListOf(const QString &field) const
+{
+    const int i = m_dm.FieldItemListNames.IndexOf(field.toUpper());
+    if (i < 0 || size_t(i) >= m_dm.FieldItemLists.size())
+        return QStringList();
+    return DecodeText(m_dm.FieldItemLists[size_t(i)]).split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts);
+}
+
+void TFormMain::installRecordEditorHooks()
+{
+    m_dm.RecordEditor = m_dbEdit.get();
+    m_dm.RecordEditorDataSource = &m_dbEdit->DBEditDataSource;
+    m_dm.ShowRecordEditor = [this](int mode, TDataSet &record) {
+        TEditorBinding bound(*m_dbEdit, &record, mode);
+        const int result = m_dbEdit->Execute();
+        repaint();
+        return result == mrOk;
+    };
+    m_dm.OnRecordEditorPosted = [this] { m_dbEdit->FinishAfterPost(); };
+    m_dm.OnReloadToDoWindowLists = [] {
+        if (FormToDoEdit)
+            FormToDoEdit->LoadChoiceLists();
+    };
+}
+
+void TFormMain::removeRecordEditorHooks()
+{
+    m_dm.ShowRecordEditor = nullptr;
+    m_dm.OnRecordEditorPosted = nullptr;
+    m_dm.OnReloadToDoWindowLists = nullptr;
+    m_dm.RecordEditor = nullptr;
+    m_dm.RecordEditorDataSource = nullptr;
+}
+
+void TFormMain::bindRecordActions(const std::function<void(const char *, std::function<void()>)> &on)
+{
+    on("ActDocEditDB", [this] { ActDocEditDBExecute(); });
+    on("ActDocNewDefault", [this] { ActDocNewExecute(true); });
+    on("ActDocNewEmpty", [this] { ActDocNewExecute(false); });
+    on("ActDocNewCopy", [this] { ActDocNewCopyExecute(); });
+    on("ActDocDefaultEntries", [this] { ActDocDefaultEntriesExecute(); });
+    on("ActDocDelete", [this] { ActDocDeleteExecute(); });
+    on("ActEditReplaceValues", [this] { ActEditReplaceValuesExecute(); });
+    on("ActSearchOthers", [this] { ActSearchOthersExecute(); });
+    on("ActOptionsChoiceLists", [this] { EditChoiceLists(); });
+    on("ActViewToDo", [this] { ActViewToDoExecute(); });
+    on("ActDocVersNew", [this] { ActDocVersEditDBExecute(true); });
+    on("ActDocVersEditDB", [this] { ActDocVersEditDBExecute(false); });
+    on("ActDocVersDelete", [this] { ActDocVersDeleteExecute(); });
+    on("ActDocVersOpen", [this] { ActDocVersOpenExecute(QStringLiteral("open")); });
+    on("ActDocVersPreview", [this] { ActDocVersOpenExecute(QStringLiteral("preview")); });
+}
+
+// ---------------------------------------------------------------------------
+// Editing
+
+void TFormMain::ActDocEditDBExecute()
+{
+    if (!m_grid || m_grid->GetSelectedCount() != 1 || !m_dbEdit)
+        return;
+    TQuery &doc = m_dm.DokSQL;
+    TEditorBinding bound(*m_dbEdit, &doc, dmEdit);
+    if (doc.State() == dsBrowse)
+        doc.Edit();
+    const auto cancelUnposted = onScopeFailure([&doc] {
+        if (doc.State() == dsEdit || doc.State() == dsInsert)
+            doc.Cancel();
+    });
+    const int result = m_dbEdit->Execute();
+    repaint();
+    if (result != mrOk) {
+        if (doc.State() == dsEdit || doc.State() == dsInsert)
+            doc.Cancel();
+        return;
+    }
+    if (doc.State() == dsEdit || doc.State() == dsInsert)
+        doc.Post();
+    m_dbEdit->FinishAfterPost();
+    const int id = m_dm.GetCurrentDocId();
+    m_dm.WriteProtocol(id, QStringLiteral("Datensatz bearbeitet"));
+    if (m_dbEdit->LastRemarkModified())
+        m_dm.WriteProtocol(id, m_dbEdit->FieldCaptionLastRemark->text() + QStringLiteral(": ") + m_dbEdit->DBEditLastRemark->text());
+}
+
+// ---------------------------------------------------------------------------
+// New documents
+
+bool TFormMain::PrepareNewDocument()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || !m_dbEdit)
+        return false;
+    // The grouped columns' values of the focused row.
+    m_newDocGroupValues = TStringList();
+    if (m_grid && m_grid->FocusedNode())
+        GetGroupFieldValues(m_newDocGroupValues, m_grid->FocusedNode());
+    m_dbEdit->DBEditDataSource.setDataSet(&m_dm.DokSQL);
+    DBEditMode = dmNew;
+    m_dm.DokSQL.Append();
+    return true;
+}
+
+bool TFormMain::EditNewDocument(bool groupMaySetType)
+{
+    TQuery &doc = m_dm.DokSQL;
+    const auto unbind = qScopeGuard([this] { m_dbEdit->DBEditDataSource.setDataSet(nullptr); });
+    for (int i = 0; i < m_newDocGroupValues.Count(); ++i) {
+        const QString name = m_newDocGroupValues.Names(i);
+        if (name.compare(QLatin1String("APPLNAME"), Qt::CaseInsensitive) == 0 && !groupMaySetType)
+            continue;
+        if (TField *f = doc.FindField(name))
+            f->setAsString(m_newDocGroupValues.ValueFromIndex(i));
+    }
+    if (TField *project = doc.FindField(QStringLiteral("PROJECT")); project && project->AsString().isEmpty())
+        project->setAsString(GetSelectedProject());
+    const auto cancelUnposted = onScopeFailure([&doc] {
+        if (doc.State() == dsEdit || doc.State() == dsInsert)
+            doc.Cancel();
+    });
+    const int result = m_dbEdit->Execute();
+    repaint();
+    if (result == mrOk) {
+        if (doc.State() == dsInsert || doc.State() == dsEdit)
+            m_dm.InitDocumentDates(m_dm.GetDocFileName());
+        return true;
+    }
+    if (doc.State() == dsEdit || doc.State() == dsInsert)
+        doc.Cancel();
+    return false;
+}
+
+void TFormMain::OpenNewDocumentFile()
+{
+    TQuery &doc = m_dm.DokSQL;
+    try {
+        const QString file = m_dm.GetDocFileName();
+        if (!file.isEmpty() && FileExists(file)) {
+            // The record is stored before its file is opened, whatever the
+            // default for existing files says: opening needs its key.
+            if (doc.State() == dsInsert || doc.State() == dsEdit)
+                doc.Post();
+            m_dbEdit->FinishAfterPost();
+            ExecuteDocument(m_dm, m_dm.NewDocId > 0 ? m_dm.NewDocId : m_dm.GetCurrentDocId(), QStringLiteral("open"));
+        } else {
+            ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("new"));
+            if (doc.State() == dsInsert || doc.State() == dsEdit)
+                doc.Post();
+            m_dbEdit->FinishAfterPost();
+        }
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(e.message());
+        ShowHelpContext(90001);
+    }
+    UpdateDocumentCount();
+}
+
+void TFormMain::ActDocNewExecute(bool withDefaults)
+{
+    if (!PrepareNewDocument())
+        return;
+    if (withDefaults)
+        m_dm.ApplyDefaultFieldValues();
+    if (!EditNewDocument(true))
+        return;
+    OpenNewDocumentFile();
+    m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument erstellt"));
+}
+
+void TFormMain::ActDocNewCopyExecute()
+{
+    TQuery &doc = m_dm.DokSQL;
+    if (!doc.Active() || doc.IsEmpty())
+        return;
+    const QString docType = doc.FindField(QStringLiteral("DOCTYPE")) ? doc.FieldByName(QStringLiteral("DOCTYPE"))->AsString() : QString();
+    QList<std::pair<QString, Variant>> values;
+    for (int i = 0; i < doc.FieldCount(); ++i)
+        values.append({doc.Fields(i)->FieldName(), doc.Fields(i)->Value()});
+    if (!PrepareNewDocument())
+        return;
+    for (const auto &[name, value] : values) {
+        const QString upper = name.toUpper();
+        if (upper == QLatin1String("DOCID") || upper == QLatin1String("SYNCDOCID"))
+            continue;
+        if (TField *f = doc.FindField(name))
+            f->setValue(value);
+    }
+    if (!docType.startsWith(u'W', Qt::CaseInsensitive)) {
+        if (TField *t = doc.FindField(QStringLiteral("TEMPLATE")))
+            t->setAsString(doc.FieldByName(QStringLiteral("FILENAME"))->AsString());
+        doc.FieldByName(QStringLiteral("FILENAME"))->setAsString(QStringLiteral("[automatisch]"));
+        if (TField *n = doc.FindField(QStringLiteral("NAME")); n && !n->AsString().isEmpty())
+            n->setAsString(QStringLiteral("Kopie von ") + n->AsString());
+    }
+    if (!EditNewDocument(false))
+        return;
+    OpenNewDocumentFile();
+    m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument als Kopie erstellt"));
+}
+
+int TFormMain::runScratchEditor(int mode, const std::function<void()> &onOk)
+{
+    TTable &tmp = m_dm.TableTmp;
+    const auto closeRow = qScopeGuard([&tmp] {
+        if (tmp.Active()) {
+            if (tmp.State() == dsInsert || tmp.State() == dsEdit)
+                tmp.Cancel();
+            tmp.Close();
+        }
+    });
+    if (!tmp.Active())
+        tmp.Open();
+    tmp.Append();
+    TEditorBinding bound(*m_dbEdit, &tmp, mode);
+    const int result = m_dbEdit->Execute();
+    repaint();
+    if (result == mrOk && onOk)
+        onOk();
+    return result;
+}
+
+void TFormMain::ActDocDefaultEntriesExecute() { runScratchEditor(dmFieldDefaults); }
+
+void TFormMain::ActEditReplaceValuesExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    runScratchEditor(dmReplaceValues);
+}
+
+void TFormMain::ActSearchOthersExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    QString where;
+    bool search = false;
+    runScratchEditor(dmExtendedSearch, [this, &where, &search] {
+        m_dbEdit->BuildWhereClause(where);
+        search = true;
+    });
+    if (!search)
+        return;
+    m_tableTitle = QStringLiteral("Tabelle: Ergebnis der erweiterten Suche");
+    QueryDocuments(where);
+}
+
+// ---------------------------------------------------------------------------
+// Deleting
+
+void TFormMain::ActDocDeleteExecute()
+{
+    TAction *action = Action(QStringLiteral("ActDocDelete"));
+    const int selected = m_grid ? m_grid->GetSelectedCount() : 0;
+    if (!m_deleteDlg || !action || !action->Visible() || selected < 1)
+        return;
+    if (selected == 1 && m_grid->FocusedNode() && m_grid->FocusedNode()->HasChildren())
+        return;
+    TQuery &doc = m_dm.DokSQL;
+    QString name = doc.FieldByName(QStringLiteral("NAME"))->AsString();
+    if (name.isEmpty())
+        name = QString::number(m_dm.GetCurrentDocId());
+    TFormDeleteFileDlg &dlg = *m_deleteDlg;
+    int answer;
+    if (selected == 1) {
+        dlg.CBDelFiles->setEnabled(FileExists(m_dm.GetDocFileName()) && m_dm.CanDeleteDocumentFile());
+        answer = dlg.Execute(QStringLiteral("Soll der markierte Datensatz '") + QString(name).replace(u'\'', QStringLiteral("''"))
+                                 + QStringLiteral("' aus der Datenbank entfernt werden?"),
+                             QStringLiteral("Datei löschen"));
+    } else {
+        dlg.CBDelFiles->setEnabled(m_dm.CanDeleteDocumentFile());
+        answer = dlg.Execute(QStringLiteral("Sollen die ") + QString::number(selected) + QStringLiteral(" markierten Datensätze ")
+                                 + QStringLiteral("aus der Datenbank entfernt werden?"),
+                             QStringLiteral("Dateien löschen"));
+    }
+    if (answer != mrYes)
+        return;
+    repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] {
+        QApplication::restoreOverrideCursor();
+        if (WartenForm && WartenForm->isVisible())
+            WartenForm->close();
+    });
+    const bool deleteFiles = dlg.CBDelFiles->isChecked() && m_dm.CanDeleteDocumentFile();
+    const bool confirmEach = dlg.CBDelConfirm->isChecked();
+    const bool busy = WartenForm && !confirmEach && selected > 1;
+    if (busy) {
+        WartenForm->setWindowTitle(QStringLiteral("Datensätze und Dateien löschen..."));
+        WartenForm->LabelTop->setVisible(true);
+        WartenForm->LabelBottom->setVisible(true);
+        WartenForm->BtnCancel->setVisible(true);
+        WartenForm->BtnCancel->setEnabled(true);
+        WartenForm->Cancelled = false;
+        WartenForm->ProgressBar->setMaximum(int(selected * 1.3));
+        WartenForm->ProgressBar->setValue(0);
+        WartenForm->SetTopText(QStringLiteral("lösche Dateien"));
+        WartenForm->show();
+    }
+    if (deleteFiles) {
+        bool cancelled = false;
+        const auto deleteFile = [](const QString &file, bool confirm) {
+            if (FileExists(file) && !DeleteFilesShell({file}, confirm))
+                writeErrorLogQuietly(file + QStringLiteral(" konnte nicht gelöscht werden."));
+        };
+        ForEachSelectedDocument([&] {
+            if (cancelled)
+                return;
+            const QString file = m_dm.GetDocFileName();
+            if (m_dm.CanDeleteDocument()) {
+                if (busy)
+                    WartenForm->SetBottomFileName(file);
+                deleteFile(file, confirmEach);
+                const int id = m_dm.GetCurrentDocId();
+                m_dm.OpenDocVersions(id);
+                TQuery &versions = m_dm.QueryDocVers;
+                for (versions.First(); !versions.Eof(); versions.Next())
+                    deleteFile(versions.FieldByName(QStringLiteral("FILENAME"))->AsString(), confirmEach);
+            } else if (busy) {
+                WartenForm->SetBottomText(QStringLiteral("Löschen verweigert: ") + file);
+            }
+            if (busy) {
+                WartenForm->StepProgress();
+                QApplication::processEvents();
+                cancelled = WartenForm->Cancelled;
+            }
+        });
+        if (cancelled)
+            return;
+    }
+    if (busy) {
+        WartenForm->BtnCancel->setEnabled(false);
+        WartenForm->SetTopText(QStringLiteral("lösche Datensätze"));
+        WartenForm->SetBottomText(QStringLiteral("(Hinweis: Fortschrittsbalken bewegt sich länger nicht)"));
+    }
+    m_grid->DeleteSelection();
+    UpdateDocumentCount();
+}
+
+// ---------------------------------------------------------------------------
+// Versions
+
+void TFormMain::ActDocVersEditDBExecute(bool newVersion)
+{
+    TQuery &doc = m_dm.DokSQL;
+    if (!doc.Active() || doc.IsEmpty())
+        return;
+    const int id = m_dm.GetCurrentDocId();
+    const int max = newVersion ? m_dm.GetMaxDocVersion(id) : 0;
+    if (newVersion || !m_dm.QueryDocVers.Active())
+        m_dm.OpenDocVersions(id);
+    const auto reopen = qScopeGuard([this, id] {
+        m_dm.OpenDocVersions(id);
+        UpdateDocVersActions();
+    });
+    TFormDocVers dialog(m_dm, newVersion ? TFormDocVers::NewVersion : TFormDocVers::EditVersion, this);
+    if (newVersion) {
+        if (!dialog.AppendVersion(id, max + 1))
+            return;
+    } else {
+        if (m_dm.QueryDocVers.IsEmpty())
+            return;
+        m_dm.QueryDocVers.Edit();
+    }
+    dialog.Execute();
+}
+
+void TFormMain::ActDocVersDeleteExecute()
+{
+    TAction *action = Action(QStringLiteral("ActDocVersDelete"));
+    TQuery &versions = m_dm.QueryDocVers;
+    if (!m_deleteDlg || !action || !action->Visible() || !versions.Active() || versions.IsEmpty())
+        return;
+    const QString number = versions.FieldByName(QStringLiteral("DOCVERS"))->AsString();
+    QString name = versions.FieldByName(QStringLiteral("NAME"))->AsString();
+    if (name.isEmpty())
+        name = QStringLiteral("Version ") + number;
+    const QString file = versions.FieldByName(QStringLiteral("FILENAME"))->AsString();
+    if (m_deleteDlg->Execute(QStringLiteral("Soll die markierte Dokumentversion '") + name
+                                 + QStringLiteral("' aus der Datenbank entfernt werden?"),
+                             QStringLiteral("Datei löschen"))
+        != mrYes)
+        return;
+    repaint();
+    if (m_deleteDlg->CBDelFiles->isChecked() && FileExists(file) && !DeleteFilesShell({file}, m_deleteDlg->CBDelConfirm->isChecked()))
+        writeErrorLogQuietly(file + QStringLiteral(" konnte nicht gelöscht werden."));
+    const int id = versions.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+    m_dm.WriteProtocol(id, QStringLiteral("Dokumentversion ") + number + QStringLiteral(" gelöscht, Datei: ") + file);
+    versions.Delete();
+    m_dm.OpenDocVersions(id);
+    UpdateDocVersActions();
+}
+
+void TFormMain::ActDocVersOpenExecute(const QString &verb)
+{
+    TQuery &versions = m_dm.QueryDocVers;
+    if (!versions.Active() || versions.IsEmpty())
+        return;
+    ExecuteDocumentVersion(m_dm, versions.FieldByName(QStringLiteral("DOCID"))->AsInteger(),
+                           versions.FieldByName(QStringLiteral("DOCVERS"))->AsInteger(), verb);
+}
+
+void TFormMain::UpdateDocVersActions()
+{
+    const bool any = m_dm.QueryDocVers.Active() && !m_dm.QueryDocVers.IsEmpty();
+    for (const char *name : {"ActDocVersDelete", "ActDocVersEditDB", "ActDocVersOpen"})
+        if (TAction *a = Action(QLatin1String(name)))
+            a->SetEnabled(any);
+    if (TAction *preview = Action(QStringLiteral("ActDocVersPreview")))
+        preview->SetEnabled(any && m_dm.ApplTable.Active()
+                            && !m_dm.ApplTable.FieldByName(QStringLiteral("DOCPREVIEW"))->AsString().startsWith(u'K'));
+}
+
+// ---------------------------------------------------------------------------
+// Choice lists
+
+bool TFormMain::EditChoiceLists()
+{
+    TOptItemsForm dialog(m_dm, this);
+    ShowModal(dialog);
+    if (!dialog.ListsChanged())
+        return false;
+    RefreshChoiceListControls(*this, [this](const QString &field) { return choiceListOf(field); });
+    if (m_dbEdit)
+        RefreshChoiceListControls(*m_dbEdit, [this](const QString &field) { return choiceListOf(field); });
+    LoadPrjNavItems();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Tasks
+
+void TFormMain::ActViewToDoExecute()
+{
+    CreateToDoForms(m_dm, this);
+    FormToDo->RunDocQuery = [this](const QStringList &lines) {
+        m_tableTitle = QStringLiteral("Tabelle: Dokumente der Aufgaben");
+        RunDocQuery(lines, 1, false);
+    };
+    FormToDo->ApplyFilter();
+    FormToDo->show();
+    if (FormToDo->isMinimized())
+        FormToDo->showNormal();
+    FormToDo->raise();
+}

@@ -1,0 +1,150 @@
+// Deleting documents through the confirmation: what its two boxes ask for,
+// and what the command then deletes (records, their files into the trash).
+#include "mainwindowtest.h"
+#include "documents/forms/deletefiledlg.h"
+#include "foundation/base/config.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/paths.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+
+class DocDelete : public MainWindowTest
+{
+protected:
+    QString count(const QString &where)
+    {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB"),
+                                            QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE ") + where});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    QString docFile(int id, const QString &name)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("akten/") + name);
+        QDir().mkpath(ExtractFilePath(path));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = '") + path
+                                 + QStringLiteral("', DOCTYPE = 'D' WHERE DOCID = ") + QString::number(id));
+        return path;
+    }
+    // Files in the user's trash by their names.
+    QStringList trashed()
+    {
+        QStringList names;
+        QDirIterator it(m_dir.filePath(QStringLiteral("data/Trash/files")), QDir::Files);
+        while (it.hasNext())
+            names << QFileInfo(it.next()).fileName();
+        return names;
+    }
+    // Runs the command; answer fills the confirmation and gives its button.
+    void runDelete(const std::function<int(TFormDeleteFileDlg &)> &answer)
+    {
+        m_dialogs->answerWith([&](const DialogRequest &r) {
+            auto *dlg = dynamic_cast<TFormDeleteFileDlg *>(r.dialog);
+            return dlg ? answer(*dlg) : int(mrCancel);
+        });
+        window().UpdateActions();
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocDelete")));
+    }
+};
+
+// The answers of the confirmation and what each leaves behind.
+TEST_F(DocDelete, TheConfirmationDecidesWhatIsDeleted)
+{
+    start();
+    const QString file = docFile(2, QStringLiteral("brief.txt"));
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    struct Case
+    {
+        const char *what;
+        bool filesBox;
+        int button;   // 0: the window's close button
+        bool recordGone, fileGone;
+    };
+    const Case cases[] = {
+        {"close button", true, 0, false, false},
+        {"No", true, mrNo, false, false},
+        {"Yes without files", false, mrYes, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (count(QStringLiteral("DOCID = 2")) == QLatin1String("0"))
+            break;
+        selectDocs({2});
+        QString question;
+        runDelete([&](TFormDeleteFileDlg &dlg) {
+            question = dlg.LabelMessage->text();
+            EXPECT_TRUE(dlg.CBDelFiles->isEnabled());
+            dlg.CBDelFiles->setChecked(c.filesBox);
+            if (c.button == 0) {
+                dlg.close();
+                return dlg.result();
+            }
+            (c.button == mrYes ? dlg.BtnYes : dlg.BtnNo)->click();
+            return dlg.result();
+        });
+        EXPECT_TRUE(question.startsWith(QStringLiteral("Soll der markierte Datensatz '"))) << question.toStdString();
+        EXPECT_TRUE(question.endsWith(QStringLiteral("' aus der Datenbank entfernt werden?")));
+        EXPECT_EQ(count(QStringLiteral("DOCID = 2")), c.recordGone ? QStringLiteral("0") : QStringLiteral("1"));
+        EXPECT_EQ(FileExists(file), !c.fileGone);
+    }
+}
+
+// Yes with "Datei löschen": the record goes and its file into the trash; a
+// later document whose file is missing shows the box off and disabled.
+TEST_F(DocDelete, FilesGoIntoTheTrashAndAMissingFileIsNotOffered)
+{
+    start();
+    const QString file = docFile(3, QStringLiteral("angebot.txt"));
+    docFile(4, QStringLiteral("weg.txt"));
+    QFile::remove(m_dir.filePath(QStringLiteral("akten/weg.txt")));
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    selectDocs({3});
+    bool redBefore = false, redAfter = true;
+    runDelete([&](TFormDeleteFileDlg &dlg) {
+        dlg.CBDelFiles->click();
+        redBefore = dlg.WarningShown();
+        dlg.show();
+        QApplication::processEvents();
+        QDir().mkpath(QDir::currentPath() + QStringLiteral("/screenshots"));
+        dlg.grab().save(QDir::currentPath() + QStringLiteral("/screenshots/delete_confirm.png"));
+        EXPECT_TRUE(dlg.CBDelConfirm->isEnabled());
+        dlg.CBDelConfirm->click();
+        redAfter = dlg.WarningShown();
+        dlg.CBDelConfirm->click();
+        dlg.BtnYes->click();
+        return dlg.result();
+    });
+    EXPECT_TRUE(redBefore);
+    EXPECT_FALSE(redAfter);
+    EXPECT_EQ(count(QStringLiteral("DOCID = 3")), QStringLiteral("0"));
+    EXPECT_FALSE(FileExists(file));
+    EXPECT_EQ(trashed(), QStringList{QStringLiteral("angebot.txt")});
+
+    // The box was on: for a document without its file it shows off, and
+    // the caller reads off.
+    selectDocs({4});
+    bool enabled = true, checked = true;
+    runDelete([&](TFormDeleteFileDlg &dlg) {
+        enabled = dlg.CBDelFiles->isEnabled();
+        checked = dlg.CBDelFiles->isChecked();
+        dlg.BtnNo->click();
+        return dlg.result();
+    });
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(checked);
+    EXPECT_TRUE(window().DeleteFileDlg()->CBDelFiles->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("DOCID = 4")), QStringLiteral("1"));
+}

@@ -1,0 +1,135 @@
+// The record editor on a scratch row: replacing values in every document of
+// the current search, and the conditions of the extended search.
+#include "mainwindowtest.h"
+#include "documents/forms/dbedit.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "mainwindow/common/layoutfile.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/widgets/action.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+
+class ScratchModes : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        m_dialogs->setFallback(mrYes);
+    }
+    QString sql(const QString &query)
+    {
+        QProcess p;
+        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB"), query});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    void runEditor(const char *command, const std::function<void(TFormDBEdit &)> &fill)
+    {
+        m_dialogs->answerWith([&](const DialogRequest &r) {
+            auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
+            if (!form)
+                return int(mrCancel);
+            form->setResult(0);
+            fill(*form);
+            return form->result();
+        });
+        window().UpdateActions();
+        ASSERT_TRUE(window().ExecuteAction(QLatin1String(command))) << command;
+    }
+    QLineEdit *nameEdit(TFormDBEdit &form)
+    {
+        for (QLineEdit *e : form.findChildren<QLineEdit *>())
+            if (IsQvLayCompo(e) && LayoutFieldName(e) == QLatin1String("NAME"))
+                return e;
+        return nullptr;
+    }
+};
+
+// Each found document is changed once, also when the value is built from the
+// document's own field; the other documents stay as they are.
+TEST_F(ScratchModes, ReplacingChangesEachFoundDocumentOnce)
+{
+    start();
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'X' || DOCID, NOTE = 'alt' WHERE DOCID <= 4"));
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'Y', NOTE = 'bleibt' WHERE DOCID = 5"));
+    window().QueryDocuments(QStringLiteral("WHERE NAME LIKE 'X%'"));
+    ASSERT_EQ(docIds().size(), 4);
+    QString question;
+    runEditor("ActEditReplaceValues", [&](TFormDBEdit &form) {
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Felder der aktuellen Suche ersetzen"));
+        nameEdit(form)->setText(QStringLiteral("{Doc:Name} neu"));
+        form.MemoNote->setPlainText(QStringLiteral("<<leer>>"));
+        const int asked = int(m_dialogs->requests().size());
+        form.BtnOk->click();
+        question = m_dialogs->requests().at(asked).text;
+    });
+    EXPECT_EQ(question, QStringLiteral("Folgende Daten von 4 Dokumenten werden geändert:\n- NAME = {Doc:Name} neu\n- NOTE = <<leer>>\n\n"
+                                       "Möchten Sie fortfahren?"));
+    EXPECT_EQ(m_dialogs->requests().last().text, QStringLiteral("Ersetzungen durchgeführt. 4 Dokumenteinträge wurden geändert"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT DOCID, NAME, COALESCE(NOTE, '') FROM DOCUMENT ORDER BY DOCID")),
+              QStringLiteral("1|X1 neu|\n2|X2 neu|\n3|X3 neu|\n4|X4 neu|\n5|Y|bleibt"));
+}
+
+// What a user types runs no placeholder that acts; a note of three lines
+// arrives with its three lines.
+TEST_F(ScratchModes, TypedValuesRunNothingAndKeepTheirLines)
+{
+    start();
+    window().QueryDocuments(QStringLiteral("WHERE DOCID IN (1, 2)"));
+    const QString danger = QStringLiteral("{ExecSql:DOC,DELETE FROM DOCUMENT}");
+    runEditor("ActEditReplaceValues", [&](TFormDBEdit &form) {
+        nameEdit(form)->setText(danger);
+        form.MemoNote->setPlainText(QStringLiteral("eins\nzwei\ndrei"));
+        form.BtnOk->click();
+    });
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")), QStringLiteral("5"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = 1")), danger);
+    EXPECT_EQ(sql(QStringLiteral("SELECT replace(NOTE, char(13), '') FROM DOCUMENT WHERE DOCID = 2")),
+              QStringLiteral("eins\nzwei\ndrei"));
+}
+
+// The conditions of the extended search and what they find.
+TEST_F(ScratchModes, TheExtendedSearchBuildsItsCondition)
+{
+    start();
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET DV = 'V' WHERE DOCID = 2"));
+    struct Case
+    {
+        const char *what;
+        bool documents, templates;
+        const char *name;
+        const char *where;
+        QList<int> found;
+    };
+    const Case cases[] = {
+        {"nothing", true, true, "", "", {1, 2, 3, 4, 5}},
+        {"no templates", true, false, "", "WHERE DV <> 'V'", {1, 3, 4, 5}},
+        {"only templates", false, true, "", "WHERE DV <> 'D'", {2}},
+        {"a name", true, true, "hom*", "WHERE UPPER(NAME) LIKE 'HOM%%'", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString where;
+        runEditor("ActSearchOthers", [&](TFormDBEdit &form) {
+            EXPECT_EQ(form.windowTitle(), QStringLiteral("Erweiterte Suche"));
+            EXPECT_FALSE(form.DokVorlRadioGroup->isVisibleTo(&form));
+            form.DVdokCB->setChecked(c.documents);
+            form.DVvorlageCB->setChecked(c.templates);
+            nameEdit(form)->setText(QString::fromUtf8(c.name));
+            form.BuildWhereClause(where);
+            form.BtnOk->click();
+        });
+        EXPECT_EQ(where, QString::fromUtf8(c.where));
+        if (!c.found.isEmpty())
+            EXPECT_EQ(docIds(), c.found);
+        else
+            EXPECT_EQ(docIds().size(), sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE UPPER(NAME) LIKE 'HOM%'")).toInt());
+    }
+}
