@@ -7,6 +7,7 @@
 #include "foundation/base/globals.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
+#include "platform/shell/process.h"
 #include <QHash>
 #include <QScopedValueRollback>
 #include <array>
@@ -332,11 +333,7 @@ bool expandMarked(const QString &text, QString &s)
 
 // An expanded text cut at its value marks into the administrator's text and
 // the values, each decoded.
-struct TCommandPiece
-{
-    QString text;
-    bool value = false;
-};
+using TCommandPiece = shell::TCommandLinePiece;
 
 std::vector<TCommandPiece> commandPieces(const QString &marked)
 {
@@ -375,49 +372,6 @@ std::vector<TCommandPiece> commandPieces(const QString &marked)
     }
     flush(depth > 0);
     return pieces;
-}
-
-// The command line's split (shell::splitCommandArguments' rules: blanks
-// separate, double quotes group, "" inside quotes is one quote) applied to the
-// administrator's text only: a value is added to the argument it stands in
-// as it is, blanks, tabs, line breaks and quotes included.
-QStringList splitCommandPieces(const std::vector<TCommandPiece> &pieces)
-{
-    QStringList arguments;
-    QString current;
-    bool inQuotes = false;
-    bool hasItem = false;
-    for (const TCommandPiece &piece : pieces) {
-        if (piece.value) {
-            current += piece.text;
-            hasItem = hasItem || !piece.text.isEmpty();
-            continue;
-        }
-        const QString &s = piece.text;
-        for (qsizetype i = 0; i < s.size(); ++i) {
-            const QChar c = s.at(i);
-            if (c == u'"') {
-                if (inQuotes && i + 1 < s.size() && s.at(i + 1) == u'"') {
-                    current += u'"';
-                    ++i;
-                } else {
-                    inQuotes = !inQuotes;
-                }
-                hasItem = true;
-            } else if (!inQuotes && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')) {
-                if (hasItem)
-                    arguments << current;
-                current.clear();
-                hasItem = false;
-            } else {
-                current += c;
-                hasItem = true;
-            }
-        }
-    }
-    if (hasItem)
-        arguments << current;
-    return arguments;
 }
 
 } // namespace
@@ -520,7 +474,7 @@ bool ExpandMacroArguments(const QString &text, QStringList &arguments, QString *
     QString marked;
     if (!expandMarked(text, marked))
         return false;
-    arguments = splitCommandPieces(commandPieces(marked));
+    arguments = shell::splitCommandPieces(commandPieces(marked));
     if (plainText)
         *plainText = MacroPlainText(marked);
     return true;

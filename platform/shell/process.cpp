@@ -24,34 +24,46 @@ namespace shell {
 
 QStringList splitCommandArguments(const QString &commandLine)
 {
-    QStringList args;
+    return splitCommandPieces({TCommandLinePiece{commandLine, false}});
+}
+
+QStringList splitCommandPieces(const std::vector<TCommandLinePiece> &pieces)
+{
+    QStringList arguments;
     QString current;
     bool inQuotes = false;
     bool hasItem = false;
-    const QString s = commandLine;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (c == u'"') {
-            if (inQuotes && i + 1 < s.size() && s.at(i + 1) == u'"') {
-                current += u'"';
-                ++i;
+    for (const TCommandLinePiece &piece : pieces) {
+        if (piece.value) {
+            current += piece.text;
+            hasItem = hasItem || !piece.text.isEmpty();
+            continue;
+        }
+        const QString &s = piece.text;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s.at(i);
+            if (c == u'"') {
+                if (inQuotes && i + 1 < s.size() && s.at(i + 1) == u'"') {
+                    current += u'"';
+                    ++i;
+                } else {
+                    inQuotes = !inQuotes;
+                }
+                hasItem = true;
+            } else if (!inQuotes && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')) {
+                if (hasItem)
+                    arguments << current;
+                current.clear();
+                hasItem = false;
             } else {
-                inQuotes = !inQuotes;
+                current += c;
+                hasItem = true;
             }
-            hasItem = true;
-        } else if (!inQuotes && (c == u' ' || c == u'\t' || c == u'\n' || c == u'\r')) {
-            if (hasItem)
-                args << current;
-            current.clear();
-            hasItem = false;
-        } else {
-            current += c;
-            hasItem = true;
         }
     }
     if (hasItem)
-        args << current;
-    return args;
+        arguments << current;
+    return arguments;
 }
 
 QString quoteCommandArgument(const QString &argument)

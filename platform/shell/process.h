@@ -6,12 +6,22 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <vector>
 #include <sys/types.h>
 
 namespace shell {
 
 // Program and arguments of a command line; empty for a blank line.
 QStringList splitCommandArguments(const QString &commandLine);
+// A command line in pieces: text split by the rules above, or a value that is
+// added to the argument it stands in as it is (blanks, tabs, line breaks and
+// quotes included), so that no value can make or end an argument.
+struct TCommandLinePiece
+{
+    QString text;
+    bool value = false;
+};
+QStringList splitCommandPieces(const std::vector<TCommandLinePiece> &pieces);
 // The other way round: a command line that splitCommandArguments splits into
 // exactly these arguments, whatever they hold. An argument stays bare when it
 // has no blank, tab, line break or double quote and is not empty; otherwise
