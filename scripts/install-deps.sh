@@ -16,6 +16,8 @@ PACKAGES=(
   xdg-utils shared-mime-info cups-client
   # text of document files for the full-text index
   poppler-utils antiword catdoc
+  # the preview's PDF pages (loaded by the program on first use)
+  libpoppler-qt6-dev
   # Outlook message files (compound files)
   libgsf-1-dev
   # tests
@@ -24,6 +26,8 @@ PACKAGES=(
   imagemagick gifsicle netpbm libjpeg-turbo-progs
   # independent readers of the grid exports
   python3 python3-xlrd libxml2-utils xsltproc
+  # an independent reader of the text editor's RTF
+  unrtf
 )
 
 missing=()
