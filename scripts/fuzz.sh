@@ -11,7 +11,7 @@
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
 #   mainwindow mainwindow/common/fuzz       layoutfile
-#   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders
+#   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -39,9 +39,9 @@ folder[foundation]=foundation/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
-project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation)
+project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation [rtf]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
-all_targets+=(accessfile fieldfile choicelist placeholders btreepage)
+all_targets+=(accessfile fieldfile choicelist placeholders rtf btreepage)
 targets=("${all_targets[@]}")
 build_step=1
 run_step=1

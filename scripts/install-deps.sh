@@ -26,8 +26,8 @@ PACKAGES=(
   imagemagick gifsicle netpbm libjpeg-turbo-progs
   # independent readers of the grid exports
   python3 python3-xlrd libxml2-utils xsltproc
-  # an independent reader of the text editor's RTF
-  unrtf
+  # independent readers and writers of the text editor's RTF
+  unrtf libreoffice-writer-nogui
 )
 
 missing=()
