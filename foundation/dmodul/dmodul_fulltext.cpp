@@ -12,6 +12,7 @@
 #include "capture/fulltext/ftiwriter.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "foundation/base/rtftext.h"
 #include "platform/db/field.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
@@ -162,7 +163,7 @@ QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime)
         return list;
     const QString fileName = documentFileName(ds);
     if (fileName == InternalDocument) {
-        // The rich text of an internal document, markup and all.
+        // The words of an internal document's rich text, without its markup.
         TField *rtf = ds.FindField(QStringLiteral("RTFTEXT"));
         if ((!rtf || rtf->IsNull()) && &ds == &DokSQL) {
             TDataSet *blobs = MacroDataSetOf(QStringLiteral("docblobs"));
@@ -170,7 +171,7 @@ QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime)
         }
         if (rtf && !rtf->IsNull()) {
             const Variant v = rtf->Value();
-            ExtractWords(v.type() == VarType::Bytes ? DecodeFileBytes(v.toBytes(), false) : v.toString(), list);
+            ExtractWords(v.type() == VarType::Bytes ? RtfToPlainText(v.toBytes()) : RtfToPlainText(v.toString()), list);
         }
     } else if (!IsNotIndexedFile(fileName)) {
         if (FtiBuildProgress)
