@@ -201,6 +201,7 @@ void TFormMain::installDataModuleHooks()
         if (WartenForm->ProgressBar->value() >= WartenForm->ProgressBar->maximum())
             WartenForm->ProgressBar->setValue(0);
     };
+    installDocumentViewHooks();
 }
 
 void TFormMain::removeDataModuleHooks()
@@ -217,6 +218,7 @@ void TFormMain::removeDataModuleHooks()
     m_dm.OnCreationStep = nullptr;
     FtiProgressDisplay = nullptr;
     ExecutorHooks().EnableReopenMenu = nullptr;
+    removeDocumentViewHooks();
 }
 
 void TFormMain::showEvent(QShowEvent *event)

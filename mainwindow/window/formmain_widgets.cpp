@@ -89,8 +89,7 @@ void TFormMain::buildWidgets()
     m_iconImage->setAlignment(Qt::AlignCenter);
     m_iconImage->hide();
     gridLayout->addWidget(m_panelTableInfo);
-    gridLayout->addWidget(createGrid(), 1);
-    gridLayout->addWidget(createLargeView(), 1);
+    gridLayout->addWidget(createGridDockSite(), 1);
     m_splitterMain->setStretchFactor(1, 1);
     m_splitterMain->setSizes({180, 400});
 
