@@ -196,6 +196,7 @@ void TFormPreview::buildWidgets()
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("TimerDoPreview"));
     m_timer->setSingleShot(true);
+    m_timer->setTimerType(Qt::PreciseTimer);   // never before the 700 ms
     m_timer->setInterval(700);
     connect(m_timer, &QTimer::timeout, this, [this] { DoPreview(); });
 
@@ -255,8 +256,8 @@ QAction *TFormPreview::Action(const QString &name) const
 void TFormPreview::ShowPreview()
 {
     if (m_docked) {
-        setDockPanelWidth(m_dockWidth);
         showFloatingParts(false);
+        setDockPanelWidth(m_dockWidth);
         show();
     } else {
         setDockPanelWidth(0);
@@ -329,12 +330,12 @@ void TFormPreview::setDockPanelWidth(int width)
 {
     if (!m_dockSplitter || m_dockSplitter->count() < 2)
         return;
-    QList<int> sizes = m_dockSplitter->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    m_dockSplitter->setSizes({qMax(0, total - width), width});
-    m_dockSplitter->handle(1)->setVisible(width > 0);
     if (m_dockPanel)
         m_dockPanel->setVisible(width > 0);
+    m_dockSplitter->handle(1)->setVisible(width > 0);
+    const QList<int> sizes = m_dockSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    m_dockSplitter->setSizes({qMax(0, total - width), width});
 }
 
 void TFormPreview::showFloatingParts(bool floating)
@@ -359,8 +360,8 @@ void TFormPreview::Dock()
     m_dockPanel->layout()->addWidget(this);
     m_docked = true;
     if (wasVisible) {
-        setDockPanelWidth(m_dockWidth);
         showFloatingParts(false);
+        setDockPanelWidth(m_dockWidth);
         show();
     }
 }

@@ -55,6 +55,7 @@ void TFormPreview::DoPreview()
     unloadAll();
     const QString file = docId > 0 ? m_dm.GetDocFileName() : QString();
     m_file = file;
+    setStatus(file, QString());
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });

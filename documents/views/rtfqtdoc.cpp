@@ -106,8 +106,15 @@ void RtfToTextDocument(const TRtfDocument &rtf, QTextDocument &document)
                 lf.setIndent(0);
                 list = cursor.createList(lf);
             }
-            // The list must not take the paragraph's own indents.
-            cursor.setBlockFormat(block);
+            // The list must not take the paragraph's own indents: they are set
+            // again on the format that now names the list.
+            QTextBlockFormat inList = cursor.blockFormat();
+            inList.setIndent(0);
+            inList.setLeftMargin(block.leftMargin());
+            inList.setRightMargin(block.rightMargin());
+            inList.setTextIndent(block.textIndent());
+            inList.setAlignment(block.alignment());
+            cursor.setBlockFormat(inList);
         } else {
             list = nullptr;
         }

@@ -106,8 +106,13 @@ void TFormQvText::buildBars()
         {"BtnAlignRight", "Rechtsbündig", Qt::AlignRight | Qt::AlignAbsolute},
         {"BtnAlignJustify", "Blocksatz", Qt::AlignJustify}};
     for (const auto &a : alignments) {
-        TuxBarButton *b = command(a.name, a.caption, nullptr, [this, al = a.alignment] { setAlignment(al); }, true);
+        TuxBarButton *b = command(a.name, a.caption, nullptr, {}, true);
         b->SetGroupIndex(1);
+        // The button let up by pressing another one of the group does nothing.
+        b->OnClick = [this, b, al = a.alignment](TObject *) {
+            if (!m_updating && b->Down())
+                setAlignment(al);
+        };
     }
     TuxBarButton *bullet = command("BtnBullet", "Absatzmarke", nullptr, {}, true);
     bullet->OnClick = [this, bullet](TObject *) {
@@ -249,14 +254,18 @@ void TFormQvText::setBullet(bool on)
         lf.setStyle(QTextListFormat::ListDisc);
         lf.setIndent(0);
         cursor.createList(lf);
-        QTextBlockFormat f = keep;
-        if (f.leftMargin() < 24)
-            f.setLeftMargin(24);   // room for the bullet
+        QTextBlockFormat f = cursor.blockFormat();   // the format that names the list
+        f.setIndent(0);
+        f.setLeftMargin(qMax(24.0, keep.leftMargin()));   // room for the bullet
+        f.setRightMargin(keep.rightMargin());
+        f.setTextIndent(keep.textIndent());
         cursor.setBlockFormat(f);
     } else if (!on) {
         if (QTextList *list = cursor.currentList())
             list->remove(cursor.block());
-        cursor.setBlockFormat(keep);
+        QTextBlockFormat f = keep;
+        f.clearProperty(QTextFormat::ObjectIndex);
+        cursor.setBlockFormat(f);
     }
     cursor.endEditBlock();
     UpdateFormatControls();
@@ -291,10 +300,12 @@ void TFormQvText::UpdateFormatControls()
     setDown("Unterstrichen", chars.fontUnderline());
     setDown("Absatzmarke", cursor.currentList() != nullptr);
     const Qt::Alignment a = block.alignment();
-    setDown("Blocksatz", (a & Qt::AlignJustify) != 0);
-    setDown("Zentriert", (a & Qt::AlignHCenter) != 0);
-    setDown("Rechtsbündig", (a & Qt::AlignRight) != 0);
-    setDown("Linksbündig", !(a & (Qt::AlignJustify | Qt::AlignHCenter | Qt::AlignRight)));
+    // One button of the group is always down: pressing it lets the others up.
+    setDown((a & Qt::AlignJustify)   ? "Blocksatz"
+            : (a & Qt::AlignHCenter) ? "Zentriert"
+            : (a & Qt::AlignRight)   ? "Rechtsbündig"
+                                     : "Linksbündig",
+            true);
     const QFont font = chars.font();
     const double size = chars.fontPointSize() > 0 ? chars.fontPointSize() : m_editor->document()->defaultFont().pointSizeF();
     m_sizeBox->SetText(QString::number(int(std::lround(size))));

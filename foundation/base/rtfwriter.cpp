@@ -112,23 +112,30 @@ private:
     {
         const TRtfParagraphFormat &f = p.Format;
         m_out += "\\pard";
+        m_separate = true;
         if (f.Bullet) {
             const QByteArray sym = QByteArray::number(m_symbolFont);
             m_out += "{\\pntext\\f" + sym + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + sym + "\\pnindent0{\\pntxtb\\'b7}}";
+            m_separate = false;   // after a group's end a blank would be text
         }
+        const auto word = [this](const char *w, int value) {
+            m_out += w;
+            if (value != INT_MIN)
+                m_out += QByteArray::number(value);
+            m_separate = true;
+        };
         if (f.LeftIndent)
-            m_out += "\\li" + QByteArray::number(f.LeftIndent);
+            word("\\li", f.LeftIndent);
         if (f.RightIndent)
-            m_out += "\\ri" + QByteArray::number(f.RightIndent);
+            word("\\ri", f.RightIndent);
         if (f.FirstIndent)
-            m_out += "\\fi" + QByteArray::number(f.FirstIndent);
+            word("\\fi", f.FirstIndent);
         switch (f.Alignment) {
-        case TRtfAlignment::Right: m_out += "\\qr"; break;
-        case TRtfAlignment::Center: m_out += "\\qc"; break;
-        case TRtfAlignment::Justify: m_out += "\\qj"; break;
+        case TRtfAlignment::Right: word("\\qr", INT_MIN); break;
+        case TRtfAlignment::Center: word("\\qc", INT_MIN); break;
+        case TRtfAlignment::Justify: word("\\qj", INT_MIN); break;
         case TRtfAlignment::Left: break;
         }
-        m_separate = true;
         for (const TRtfRun &r : p.Runs) {
             format(r.Format);
             if (r.Text.isEmpty())

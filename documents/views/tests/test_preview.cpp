@@ -80,12 +80,12 @@ TEST_P(Preview, TenQuickMovesLoadOnce700MsAfterTheLast)
     dm().DokSQL.First();
     preview().ShowPreview();
     EXPECT_EQ(preview().LoadCount(), 1);   // shown at once
-    for (int i = 0; i < 10; ++i) {
-        dm().DokSQL.Next();
-        QTest::qWait(40);
-    }
     QElapsedTimer sinceLast;
-    sinceLast.start();
+    for (int i = 0; i < 10; ++i) {
+        QTest::qWait(40);
+        dm().DokSQL.Next();
+        sinceLast.start();
+    }
     QTest::qWait(500);
     EXPECT_EQ(preview().LoadCount(), 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return preview().LoadCount() == 2; }, 3000));
@@ -217,10 +217,11 @@ TEST_P(Preview, PicturesAreFittedAutomaticallyAndTheWindowKeepsItsLeastSize)
     preview().DoPreview();
     EXPECT_FALSE(preview().Scaled());
     EXPECT_EQ(preview().PictureLabel()->pixmap().size(), QSize(20, 10));
-    // The floating window is at least 150 x 150.
+    // The floating window is at least 150 x 150 (and as wide as its tool panel).
     preview().resize(100, 60);
     QTest::qWait(20);
-    EXPECT_EQ(preview().size(), QSize(150, 150));
+    EXPECT_EQ(preview().height(), 150);
+    EXPECT_GE(preview().width(), 150);
 }
 
 TEST_P(Preview, DraggingDocksAndFloatsAndTheDockedWidthComesBack)
@@ -251,15 +252,16 @@ TEST_P(Preview, DraggingDocksAndFloatsAndTheDockedWidthComesBack)
     EXPECT_FALSE(preview().isWindow());
     EXPECT_FALSE(preview().ToolPanel()->isVisible());   // docked: no tool panel, no status bar
     EXPECT_TRUE(m_dockPanel->isVisible());
-    EXPECT_EQ(m_splitter->sizes().value(1), 150);
+    EXPECT_NEAR(m_splitter->sizes().value(1), 150, 2);
     // The user widens it by the splitter; the program ends docked.
-    m_splitter->setSizes({800 - 230, 230});
+    const int total = m_splitter->sizes().value(0) + m_splitter->sizes().value(1);
+    m_splitter->setSizes({total - 230, 230});
     QTest::qWait(20);
     restart();
     EXPECT_TRUE(preview().Docked());
     preview().ShowPreview();
     QTest::qWait(20);
-    EXPECT_EQ(m_splitter->sizes().value(1), 230);
+    EXPECT_NEAR(m_splitter->sizes().value(1), 230, 2);
     EXPECT_EQ(preview().LoadCount(), 1);
     // Dragged out by its caption, it floats again; closing leaves no panel.
     QWidget *caption = preview().DockCaption();

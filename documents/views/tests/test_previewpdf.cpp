@@ -82,12 +82,25 @@ TEST_P(PreviewPdf, TheFirstPageMatchesPdftoppm)
     ASSERT_TRUE(p.waitForFinished(60000));
     const QImage reference(folder() + QStringLiteral("ref.png"));
     ASSERT_FALSE(reference.isNull());
-    EXPECT_EQ(shown.size(), reference.size());
-    EXPECT_LT(differingShare(shown, reference), 0.002);
+    // pdftoppm rounds the page's size up, poppler's renderer down: at most a
+    // pixel of edge apart; the common part must match.
+    EXPECT_LE(std::abs(shown.width() - reference.width()), 1);
+    EXPECT_LE(std::abs(shown.height() - reference.height()), 1);
+    const QRect common(QPoint(0, 0), shown.size().boundedTo(reference.size()));
+    EXPECT_LT(differingShare(shown.copy(common), reference.copy(common)), 0.002);
     // The page is what the window paints.
     QTest::qWait(20);
-    const QImage painted = preview().PdfContainer()->viewport()->grab().toImage();
-    EXPECT_GT(differingShare(painted, QImage(painted.size(), QImage::Format_RGB32)), 0.5) << "not blank";
+    const QImage painted = preview().PdfContainer()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    qint64 white = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            white += painted.pixel(x, y) == qRgb(255, 255, 255);
+    EXPECT_GT(white, qint64(painted.width()) * painted.height() / 4) << "the white page is painted";
+    // Docked beside the stand-in grid: the picture of the README.
+    preview().Dock();
+    QTest::qWait(50);
+    QDir().mkpath(QStringLiteral("screenshots"));
+    m_mainWindow.grab().save(QStringLiteral("screenshots/preview-docked.png"));
 }
 
 TEST_P(PreviewPdf, DamagedAndEncryptedFilesShowNoPreview)

@@ -40,7 +40,12 @@ TEST(RtfQtDocument, TextFormatsAndParagraphsSurviveTheEditorsDocument)
         EXPECT_EQ(back.Paragraphs[i].Runs, doc.Paragraphs[i].Runs) << i;
     }
     // And through RTF once more.
-    EXPECT_EQ(ReadRtf(WriteRtf(back)), doc);
+    const TRtfDocument again = ReadRtf(WriteRtf(back));
+    ASSERT_EQ(again.Paragraphs.size(), doc.Paragraphs.size());
+    for (qsizetype i = 0; i < doc.Paragraphs.size(); ++i) {
+        EXPECT_EQ(again.Paragraphs[i].Format, doc.Paragraphs[i].Format) << i;
+        EXPECT_EQ(again.Paragraphs[i].Runs, doc.Paragraphs[i].Runs) << i << " " << again.Paragraphs[i].Text().toStdString();
+    }
 }
 
 TEST(RtfQtDocument, AnEmptyDocumentHasNoParagraphs)

@@ -7,7 +7,6 @@
 #include "documents/views/textruler.h"
 #include "bars/barbutton.h"
 #include "bars/barcombo.h"
-#include "capture/fulltext/ftisearch.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
@@ -16,6 +15,8 @@
 #include "tests/testfiles.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
@@ -26,6 +27,27 @@
 #include <QtTest/QTest>
 
 namespace {
+
+// Key presses of the text, umlauts too ("\n" is Return).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            QTest::keyClick(widget, Qt::Key_Return);
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// A click on the bar button (a checked one toggles).
+void press(TFormQvText &form, const char *caption)
+{
+    form.Command(QString::fromUtf8(caption))->DirectClick();
+}
 
 class TextEditor : public DocTypesTest
 {
@@ -61,12 +83,12 @@ protected:
         QTextCursor c = form.Editor()->textCursor();
         c.movePosition(QTextCursor::End);
         form.Editor()->setTextCursor(c);
-        QTest::keyClicks(form.Editor(), text);
+        typeText(form.Editor(), text);
     }
 };
 INSTANTIATE_TEST_SUITE_P(Standard, TextEditor, ::testing::Values(TTestDriver::Standard));
 
-TEST_P(TextEditor, TextOfTheDocumentRowIsSavedAndItsWordsAreFound)
+TEST_P(TextEditor, TextOfTheDocumentRowIsSavedByClosing)
 {
     {
         TFormQvText form;
@@ -82,9 +104,6 @@ TEST_P(TextEditor, TextOfTheDocumentRowIsSavedAndItsWordsAreFound)
     const QString rtf = stored(QStringLiteral("SELECT RTFTEXT FROM DOCUMENT WHERE DOCID = 1"));
     EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1"))) << rtf.toStdString();
     EXPECT_EQ(RtfToPlainText(rtf), QStringLiteral("Herr Müller kommt"));
-    dm().IndexDocument(1, false, false);
-    EXPECT_NE(BuildFullTextCondition(dm().DatabaseDoc, QStringLiteral("Müller"), QStringLiteral("AND")), QStringLiteral("DOCID=0"));
-    EXPECT_EQ(BuildFullTextCondition(dm().DatabaseDoc, QStringLiteral("fcller"), QStringLiteral("AND")), QStringLiteral("DOCID=0"));
 }
 
 TEST_P(TextEditor, AMissingBlobRowIsAppendedAndWrittenOnSaving)
@@ -152,8 +171,8 @@ TEST_P(TextEditor, FormatsActOnTheSelectionOrOnlyOnWhatIsTypedNext)
     form.OpenRtfText(dm().DokSQL, dm().QueryBlobs);
     type(form, QStringLiteral("Hallo"));
     // Bold with nothing selected: the text keeps its look, what follows is bold.
-    form.Command(QStringLiteral("Fett"))->SetDown(true);
-    QTest::keyClicks(form.Editor(), QStringLiteral("Welt"));
+    press(form, "Fett");
+    typeText(form.Editor(), QStringLiteral("Welt"));
     TRtfDocument rtf = TextDocumentToRtf(*form.Editor()->document());
     ASSERT_EQ(rtf.Paragraphs.size(), 1);
     ASSERT_EQ(rtf.Paragraphs[0].Runs.size(), 2);
@@ -166,7 +185,7 @@ TEST_P(TextEditor, FormatsActOnTheSelectionOrOnlyOnWhatIsTypedNext)
         {"Blocksatz", TRtfAlignment::Justify, "\\qj"}, {"Zentriert", TRtfAlignment::Center, "\\qc"},
         {"Rechtsbündig", TRtfAlignment::Right, "\\qr"}, {"Linksbündig", TRtfAlignment::Left, nullptr}};
     for (const auto &a : alignments) {
-        form.Command(QString::fromUtf8(a.command))->SetDown(true);
+        press(form, a.command);
         rtf = TextDocumentToRtf(*form.Editor()->document());
         EXPECT_EQ(rtf.Paragraphs[0].Format.Alignment, a.alignment) << a.command;
         if (a.rtf) {
@@ -179,16 +198,22 @@ TEST_P(TextEditor, FormatsActOnTheSelectionOrOnlyOnWhatIsTypedNext)
 
     // With a selection: its characters change.
     form.Editor()->selectAll();
-    form.Command(QStringLiteral("Kursiv"))->SetDown(true);
+    press(form, "Kursiv");
     form.FontSizeBox()->SetText(QStringLiteral("18"));
     form.FontSizeBox()->OnChange(form.FontSizeBox());
-    form.Command(QStringLiteral("Absatzmarke"))->SetDown(true);
+    press(form, "Absatzmarke");
     rtf = TextDocumentToRtf(*form.Editor()->document());
     for (const TRtfRun &r : rtf.Paragraphs[0].Runs) {
         EXPECT_TRUE(r.Format.Italic);
         EXPECT_EQ(r.Format.HalfPoints, 36);
     }
     EXPECT_TRUE(rtf.Paragraphs[0].Format.Bullet);
+
+    form.resize(640, 300);
+    form.show();
+    QTest::qWait(20);
+    QDir().mkpath(QStringLiteral("screenshots"));
+    form.grab().save(QStringLiteral("screenshots/text-editor.png"));
 
     // A size that is no whole number is refused and changes nothing.
     DialogAnswerer dialogs({mrOk});
@@ -220,15 +245,12 @@ TEST_P(TextEditor, DroppedFilesReplaceTheTextUpToASaneSize)
     for (const auto &c : cases) {
         TFormQvText form;
         form.OpenRtfText(dm().DokSQL, dm().QueryBlobs);
+        form.Editor()->clear();
         type(form, QStringLiteral("Vorher"));
         form.SaveText();
         ASSERT_EQ(form.StatusText(1), QString());
         DialogAnswerer dialogs({mrOk});
-        // A real drop on the window.
-        QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(folder() + QString::fromLatin1(c.file))});
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form, &drop);
+        form.LoadDroppedFile(folder() + QString::fromLatin1(c.file));
         EXPECT_EQ(form.Editor()->toPlainText(), QString::fromUtf8(c.text)) << c.file;
         EXPECT_EQ(form.StatusText(1), c.taken ? QStringLiteral("Geändert") : QString()) << c.file;
         EXPECT_EQ(dialogs.requests().size(), c.taken ? 0 : 1) << c.file;

@@ -110,13 +110,13 @@ TEST_F(DocumentViews, AnInternalTextIsWrittenFormattedSavedAndFound)
         editor->setFocus();
         QTest::keyClicks(editor, QStringLiteral("Gesprächsnotiz mit Herrn Müller"));
         QTest::keyClick(editor, Qt::Key_Return);
-        form->Command(QStringLiteral("Fett"))->SetDown(true);
+        form->Command(QStringLiteral("Fett"))->DirectClick();
         QTest::keyClicks(editor, QStringLiteral("Ergebnis: "));
-        form->Command(QStringLiteral("Fett"))->SetDown(false);
+        form->Command(QStringLiteral("Fett"))->DirectClick();
         QTest::keyClicks(editor, QStringLiteral("Lieferung der Schreibtische im März, Aufbau durch uns."));
-        form->Command(QStringLiteral("Blocksatz"))->SetDown(true);
+        form->Command(QStringLiteral("Blocksatz"))->DirectClick();
         QTest::keyClick(editor, Qt::Key_Return);
-        form->Command(QStringLiteral("Absatzmarke"))->SetDown(true);
+        form->Command(QStringLiteral("Absatzmarke"))->DirectClick();
         QTest::keyClicks(editor, QStringLiteral("Rückruf am Montag"));
         QTest::qWait(50);
         QDir().mkpath(QStringLiteral("screenshots"));
