@@ -74,19 +74,14 @@ bool TPdfView::Load(const QString &fileName, QString *error)
     if (!m_document)
         return false;
     const int n = m_api->PageCount(m_document);
-    int top = PageGap;
     for (int i = 0; i < n; ++i) {
         QSizeF s = m_api->PageSize(m_document, i);
         if (!s.isValid())
             s = QSizeF(595, 842);
         m_sizes.append(s);
-        m_tops.append(top);
-        const QSize px = pixelSize(i);
-        top += px.height() + PageGap;
-        m_width = qMax(m_width, px.width() + 2 * PageGap);
+        m_widest = qMax(m_widest, pixelSize(i).width());
     }
-    m_height = top;
-    updateScrollBars();
+    layoutPages();
     verticalScrollBar()->setValue(0);
     viewport()->update();
     return true;
@@ -98,7 +93,7 @@ void TPdfView::Unload()
     m_cacheOrder.clear();
     m_sizes.clear();
     m_tops.clear();
-    m_height = m_width = 0;
+    m_height = m_width = m_widest = 0;
     if (m_document && m_api)
         m_api->Close(m_document);
     m_document = nullptr;
@@ -110,6 +105,29 @@ QSize TPdfView::pixelSize(int page) const
 {
     const QSizeF s = m_sizes.value(page);
     return QSize(qRound(s.width() * Dpi / 72.0), qRound(s.height() * Dpi / 72.0));
+}
+
+double TPdfView::scale() const
+{
+    // Pages wider than the view are shown fitted to its width.
+    const int room = viewport()->width() - 2 * PageGap;
+    return m_widest > 0 && room > 0 && room < m_widest ? double(room) / m_widest : 1.0;
+}
+
+void TPdfView::layoutPages()
+{
+    const double f = scale();
+    m_tops.clear();
+    int top = PageGap;
+    m_width = 0;
+    for (int i = 0; i < m_sizes.size(); ++i) {
+        m_tops.append(top);
+        const QSize px = pixelSize(i) * f;
+        top += px.height() + PageGap;
+        m_width = qMax(m_width, px.width() + 2 * PageGap);
+    }
+    m_height = top;
+    updateScrollBars();
 }
 
 QImage TPdfView::PageImage(int page)
@@ -130,11 +148,14 @@ QImage TPdfView::PageImage(int page)
 void TPdfView::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
+    p.fillRect(viewport()->rect(), QColor(0x80, 0x80, 0x80));   // the gaps between the pages
     const int y0 = verticalScrollBar()->value();
     const int x0 = horizontalScrollBar()->value();
     const int h = viewport()->height();
+    const double f = scale();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, f < 1.0);
     for (int i = 0; i < m_sizes.size(); ++i) {
-        const QSize size = pixelSize(i);
+        const QSize size = pixelSize(i) * f;
         const int top = m_tops.at(i) - y0;
         if (top + size.height() < 0)
             continue;
@@ -145,14 +166,14 @@ void TPdfView::paintEvent(QPaintEvent *)
         if (image.isNull())
             p.fillRect(QRect(QPoint(left, top), size), Qt::white);
         else
-            p.drawImage(QPoint(left, top), image);
+            p.drawImage(QRect(QPoint(left, top), size), image);
     }
 }
 
 void TPdfView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    updateScrollBars();
+    layoutPages();
 }
 
 void TPdfView::updateScrollBars()

@@ -1,8 +1,8 @@
 #pragma once
-// TPdfView: the pages of a PDF file one below the other at 96 dpi, rendered
-// when they come into sight (a few kept). The page library (pdfapi.h) is
-// loaded on the first PDF; when that fails, PdfReaderAvailable stays false
-// and the next PDF tries again.
+// TPdfView: the pages of a PDF file one below the other at 96 dpi (fitted
+// to the width of a narrower view), rendered when they come into sight (a few
+// kept). The page library (pdfapi.h) is loaded on the first PDF; when that
+// fails, PdfPageApi() gives nullptr and the next PDF tries again.
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>
@@ -37,13 +37,16 @@ protected:
 
 private:
     void updateScrollBars();
-    QSize pixelSize(int page) const;
+    void layoutPages();
+    QSize pixelSize(int page) const;   // at 96 dpi
+    double scale() const;
 
     const TPdfPageApi *m_api = nullptr;
     void *m_document = nullptr;
     QList<QSizeF> m_sizes;       // points
     QList<int> m_tops;           // pixels
     int m_height = 0, m_width = 0;
+    int m_widest = 0;            // the widest page at 96 dpi
     QHash<int, QImage> m_cache;
     QList<int> m_cacheOrder;
 };

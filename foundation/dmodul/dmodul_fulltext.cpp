@@ -37,7 +37,10 @@ void forEachFieldText(const TDataSet &ds, Take &&take)
         const TField &field = *ds.Fields(i);
         if (!IsIndexableField(field))
             continue;
-        const QString text = field.AsString();
+        QString text = field.AsString();
+        // Rich text (RTFTEXT, a memo on every driver) gives its text, not its markup.
+        if ((field.DataType() == ftFmtMemo || field.DataType() == ftMemo) && IsRtfText(text))
+            text = RtfToPlainText(text);
         if (!text.isEmpty())
             take(text);
     }

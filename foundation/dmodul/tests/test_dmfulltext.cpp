@@ -360,14 +360,15 @@ TEST_P(DModulFileWords, InternalDocumentsGiveTheWordsOfTheirRichText)
 }
 
 // The index gets the text, not the markup: escaped umlauts and formats inside
-// a word do not split it, control words and font names are no words.
+// a word do not split it, control words and font names are no words (umlauts
+// are kept as the index writes them: "mueller").
 TEST_P(DModulFileWords, InternalTextsAreIndexedWithoutTheirMarkup)
 {
     const struct { const char *rtf; std::vector<const char *> found, absent; } cases[] = {
         {R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fswiss Arial;}}\f0\fs24 Herr M\'fcller\par})",
-         {"müller:1", "herr:1"}, {"fcller:1", "fonttbl:1", "fswiss:1", "arial:1", "ansicpg:1"}},
+         {"mueller:1", "herr:1"}, {"fcller:1", "fonttbl:1", "fswiss:1", "arial:1", "ansicpg:1"}},
         {R"({\rtf1 Gr\u246?\'dfe {\b Fe}tt\tab Stra\'dfe{\*\generator Riched20 10.0;}})",
-         {"größe:1", "fett:1", "straße:1"}, {"riched:1", "generator:1", "stra:1"}},
+         {"groesse:1", "fett:1", "strasse:1"}, {"riched:1", "generator:1", "stra:1"}},
     };
     for (const auto &c : cases) {
         db().execute(QStringLiteral("DELETE FROM DOCUMENT"));
