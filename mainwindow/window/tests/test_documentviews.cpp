@@ -10,7 +10,9 @@
 #include "capture/fulltext/ftisearch.h"
 #include "foundation/base/rtftext.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSplitter>
@@ -19,6 +21,17 @@
 #include <QtTest/QTest>
 
 namespace {
+
+// Key presses of the text, umlauts too.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &release);
+    }
+}
 
 class DocumentViews : public MainWindowTest
 {
@@ -108,16 +121,16 @@ TEST_F(DocumentViews, AnInternalTextIsWrittenFormattedSavedAndFound)
         form->show();
         QTextEdit *editor = form->Editor();
         editor->setFocus();
-        QTest::keyClicks(editor, QStringLiteral("Gesprächsnotiz mit Herrn Müller"));
+        typeText(editor, QStringLiteral("Gesprächsnotiz mit Herrn Müller"));
         QTest::keyClick(editor, Qt::Key_Return);
         form->Command(QStringLiteral("Fett"))->DirectClick();
-        QTest::keyClicks(editor, QStringLiteral("Ergebnis: "));
+        typeText(editor, QStringLiteral("Ergebnis: "));
         form->Command(QStringLiteral("Fett"))->DirectClick();
-        QTest::keyClicks(editor, QStringLiteral("Lieferung der Schreibtische im März, Aufbau durch uns."));
+        typeText(editor, QStringLiteral("Lieferung der Schreibtische im März, Aufbau durch uns."));
         form->Command(QStringLiteral("Blocksatz"))->DirectClick();
         QTest::keyClick(editor, Qt::Key_Return);
         form->Command(QStringLiteral("Absatzmarke"))->DirectClick();
-        QTest::keyClicks(editor, QStringLiteral("Rückruf am Montag"));
+        typeText(editor, QStringLiteral("Rückruf am Montag"));
         QTest::qWait(50);
         QDir().mkpath(QStringLiteral("screenshots"));
         form->grab().save(QStringLiteral("screenshots/text-editor.png"));
@@ -134,9 +147,9 @@ TEST_F(DocumentViews, AnInternalTextIsWrittenFormattedSavedAndFound)
     EXPECT_EQ(doc.Paragraphs[1].Format.Alignment, TRtfAlignment::Justify);
     EXPECT_TRUE(doc.Paragraphs[1].Runs.value(0).Format.Bold);
     EXPECT_TRUE(doc.Paragraphs[2].Format.Bullet);
-    waitForIndex();
-    dm().IndexDocument(200, false, false);
+    waitForIndex();   // the post handed the text to the index's update thread
     EXPECT_NE(BuildFullTextCondition(dm().DatabaseDoc, QStringLiteral("Müller"), QStringLiteral("AND")), QStringLiteral("DOCID=0"));
+    EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
     ASSERT_TRUE(stop());
 }
 
