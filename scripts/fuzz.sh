@@ -11,7 +11,7 @@
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
 #   mainwindow mainwindow/common/fuzz       layoutfile
-#   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders
+#   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #                                    commandline
 #   capture    capture/fuzz          msg filetext
 #
@@ -42,12 +42,12 @@ folder[capture]=capture/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
-project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation)
+project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation [rtf]=foundation)
 project_of+=([commandline]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
 project_of+=([msg]=capture [filetext]=capture)
-all_targets+=(commandline)
+all_targets+=(commandline rtf)
 all_targets+=(msg filetext)
 targets=("${all_targets[@]}")
 build_step=1

@@ -18,6 +18,8 @@ PACKAGES=(
   xdg-utils shared-mime-info cups-client
   # text of document files for the full-text index
   poppler-utils antiword catdoc
+  # the preview's PDF pages (loaded by the program on first use)
+  libpoppler-qt6-dev
   # Outlook message files (compound files)
   libgsf-1-dev
   # tests
@@ -26,6 +28,8 @@ PACKAGES=(
   imagemagick gifsicle netpbm libjpeg-turbo-progs
   # independent readers of the grid exports
   python3 python3-xlrd libxml2-utils xsltproc
+  # independent readers and writers of the text editor's RTF
+  unrtf libreoffice-writer-nogui
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include "capture/fulltext/ftiwriter.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
+#include "foundation/base/rtftext.h"
 #include "platform/db/field.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
@@ -40,7 +41,10 @@ void forEachFieldText(const TDataSet &ds, Take &&take)
         const TField &field = *ds.Fields(i);
         if (!IsIndexableField(field))
             continue;
-        const QString text = field.AsString();
+        QString text = field.AsString();
+        // Rich text (RTFTEXT, a memo on every driver) gives its text, not its markup.
+        if ((field.DataType() == ftFmtMemo || field.DataType() == ftMemo) && IsRtfText(text))
+            text = RtfToPlainText(text);
         if (!text.isEmpty())
             take(text);
     }
@@ -168,7 +172,7 @@ QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime, QString *fil
         return list;
     const QString fileName = documentFileName(ds);
     if (fileName == InternalDocument) {
-        // The rich text of an internal document, markup and all.
+        // The words of an internal document's rich text, without its markup.
         TField *rtf = ds.FindField(QStringLiteral("RTFTEXT"));
         if ((!rtf || rtf->IsNull()) && &ds == &DokSQL) {
             TDataSet *blobs = MacroDataSetOf(QStringLiteral("docblobs"));
@@ -176,7 +180,7 @@ QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime, QString *fil
         }
         if (rtf && !rtf->IsNull()) {
             const Variant v = rtf->Value();
-            ExtractWords(v.type() == VarType::Bytes ? DecodeFileBytes(v.toBytes(), false) : v.toString(), list);
+            ExtractWords(v.type() == VarType::Bytes ? RtfToPlainText(v.toBytes()) : RtfToPlainText(v.toString()), list);
         }
     } else if (!IsNotIndexedFile(fileName)) {
         if (fileForThread) {

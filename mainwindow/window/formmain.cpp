@@ -207,6 +207,7 @@ void TFormMain::installDataModuleHooks()
         if (WartenForm->ProgressBar->value() >= WartenForm->ProgressBar->maximum())
             WartenForm->ProgressBar->setValue(0);
     };
+    installDocumentViewHooks();
 }
 
 void TFormMain::removeDataModuleHooks()
@@ -224,6 +225,7 @@ void TFormMain::removeDataModuleHooks()
     removeRecordEditorHooks();
     FtiProgressDisplay = nullptr;
     ExecutorHooks().EnableReopenMenu = nullptr;
+    removeDocumentViewHooks();
 }
 
 void TFormMain::showEvent(QShowEvent *event)

@@ -30,6 +30,7 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QSplitter;
+class TFormPreview;
 class QStatusBar;
 class QTimer;
 class QToolButton;
@@ -157,6 +158,8 @@ public:
 
     // ---- grid and navigator (formmain_grid.cpp)
     TuxDBGrid *DokDBGrid() const { return m_grid; }
+    // The preview window, once the first preview made it.
+    TFormPreview *PreviewWindow() const;
     // The large view (grid style 3).
     TDocGridFree *DocGridFree() const { return m_docGridFree; }
     TQvTreeView *ProjectNavigator() const { return m_projectNavigator; }
@@ -347,6 +350,10 @@ private:
     void loadBarLayout();
     QWidget *createGrid();     // formmain_grid.cpp
     QWidget *createLargeView();
+    QWidget *createGridDockSite();   // formmain_preview.cpp
+    void showPreviewWindow();
+    void installDocumentViewHooks();
+    void removeDocumentViewHooks();
     void loadChoiceList(const QString &fieldName);
     void addSearchField(const TQvDBField &description);   // "Suche nach Feldern"
     void createActions();
@@ -437,6 +444,9 @@ private:
     QLabel *m_labelFti = nullptr;
     QLineEdit *m_editFti = nullptr;
     QWidget *m_panelDBGrid = nullptr;
+    QSplitter *m_splitterDockingAtGrid = nullptr;
+    QWidget *m_panelDockingAtGrid = nullptr;   // the preview's dock site right of the grid
+    TFormPreview *m_preview = nullptr;
     QLabel *m_panelTableInfo = nullptr;
     QLabel *m_iconImage = nullptr;
     TuxDBGrid *m_grid = nullptr;

@@ -134,13 +134,6 @@ void TFormMain::ActDocPreviewExecute()
 {
     if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return;
-    // Until the preview window is built, the command says so.
-    if (!ExecutorHooks().ShowPreviewWindow) {
-        if (m_grid->GetSelectedCount() > 0)
-            MessageDlg(QStringLiteral("Die Vorschau ist in dieser Version noch nicht verfügbar."), mtInformation,
-                       TMsgDlgButtons{mbOK}, 0);
-        return;
-    }
     ForEachSelectedDocument([this] { ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("preview")); });
 }
 

@@ -94,8 +94,7 @@ void TFormMain::buildWidgets()
     m_iconImage->setAlignment(Qt::AlignCenter);
     m_iconImage->hide();
     gridLayout->addWidget(m_panelTableInfo);
-    gridLayout->addWidget(createGrid(), 1);
-    gridLayout->addWidget(createLargeView(), 1);
+    gridLayout->addWidget(createGridDockSite(), 1);
     m_splitterMain->setStretchFactor(1, 1);
     m_splitterMain->setSizes({m_searchPanelHeight, 400});
     // The height the user gives the search panel is kept for larger windows.

@@ -398,4 +398,30 @@ TEST_P(DModulFileWords, InternalDocumentsGiveTheWordsOfTheirRichText)
     EXPECT_TRUE(words.contains(QStringLiteral("notiz:1")));
 }
 
+// The index gets the text, not the markup: escaped umlauts and formats inside
+// a word do not split it, control words and font names are no words (umlauts
+// are kept as the index writes them: "mueller").
+TEST_P(DModulFileWords, InternalTextsAreIndexedWithoutTheirMarkup)
+{
+    const struct { const char *rtf; std::vector<const char *> found, absent; } cases[] = {
+        {R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fswiss Arial;}}\f0\fs24 Herr M\'fcller\par})",
+         {"mueller:1", "herr:1"}, {"fcller:1", "fonttbl:1", "fswiss:1", "arial:1", "ansicpg:1"}},
+        {R"({\rtf1 Gr\u246?\'dfe {\b Fe}tt\tab Stra\'dfe{\*\generator Riched20 10.0;}})",
+         {"groesse:1", "fett:1", "strasse:1"}, {"riched:1", "generator:1", "stra:1"}},
+    };
+    for (const auto &c : cases) {
+        db().execute(QStringLiteral("DELETE FROM DOCUMENT"));
+        db().execute(QStringLiteral("DELETE FROM FTIWID"));
+        addDocument(1, {"NAME=Notiz", "FILENAME=(internes Dokument)", "DOCTYPE=O",
+                        QStringLiteral("RTFTEXT=") + QString::fromUtf8(c.rtf)});
+        openDocuments();
+        dm().IndexDocument(1, true, false);
+        const QStringList words = pairs();
+        for (const char *w : c.found)
+            EXPECT_TRUE(words.contains(QString::fromUtf8(w))) << w << " in " << words.join(u' ').toStdString();
+        for (const char *w : c.absent)
+            EXPECT_FALSE(words.contains(QString::fromUtf8(w))) << w << " in " << words.join(u' ').toStdString();
+    }
+}
+
 } // namespace

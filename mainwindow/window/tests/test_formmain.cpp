@@ -3,6 +3,7 @@
 // printing documents through the recording opener, the grid's columns, the
 // command table, and closing and starting again.
 #include "mainwindowtest.h"
+#include "documents/views/preview.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/common/treecomb.h"
@@ -353,7 +354,8 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
     window().ExecuteAction(QStringLiteral("ActDocPrint"));
     EXPECT_EQ(opened().size(), 3);
 
-    // The preview window is not there yet: the command says so.
+    // The preview shows the document inside the program: no program is
+    // started, no message comes.
     {
         DialogAnswerer dialogs;
         dm().DokSQL.First();
@@ -362,7 +364,9 @@ TEST_F(MainWindow, SearchingOpeningAndPrintingAsAUser)
         ASSERT_EQ(grid.GetSelectedCount(), 1);
         window().ActDocPreviewExecute();
         EXPECT_EQ(opened().size(), 3);
-        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Die Vorschau ist in dieser Version noch nicht verfügbar.")});
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+        ASSERT_NE(window().PreviewWindow(), nullptr);
+        EXPECT_TRUE(window().PreviewWindow()->isVisible());
     }
     ASSERT_TRUE(stop());
 }
