@@ -139,9 +139,14 @@ TEST_F(DocumentViews, AnInternalTextIsWrittenFormattedSavedAndFound)
     });
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActDocOpen")));
     ASSERT_TRUE(shown);
-    TSqlResult stored = dm().DatabaseDoc.execute(QStringLiteral("SELECT RTFTEXT FROM DOCUMENT WHERE DOCID = 200"));
-    ASSERT_TRUE(stored.next());
-    const QString rtf = stored.value(0).toString();
+    QString rtf;
+    {
+        // A result read only to its first row keeps the table file read-locked
+        // while it lives, and with it the index's writer out.
+        TSqlResult stored = dm().DatabaseDoc.execute(QStringLiteral("SELECT RTFTEXT FROM DOCUMENT WHERE DOCID = 200"));
+        ASSERT_TRUE(stored.next());
+        rtf = stored.value(0).toString();
+    }
     const TRtfDocument doc = ReadRtf(rtf);
     ASSERT_EQ(doc.Paragraphs.size(), 3) << rtf.toStdString();
     EXPECT_EQ(doc.Paragraphs[1].Format.Alignment, TRtfAlignment::Justify);
