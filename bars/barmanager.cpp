@@ -852,6 +852,14 @@ void TuxBarManager::loadStoredLayouts()
 
 // ---- dock sites -------------------------------------------------------------------
 
+QMargins TuxBarManager::DockMargins() const
+{
+    if (!m_bars)
+        return {};
+    return QMargins(m_bars->DockControl(dsLeft)->Thickness(), m_bars->DockControl(dsTop)->Thickness(),
+                    m_bars->DockControl(dsRight)->Thickness(), m_bars->DockControl(dsBottom)->Thickness());
+}
+
 void TuxBarManager::AlignDockSites()
 {
     if (!m_owner || !m_bars || m_destroying || m_lockUpdate)

@@ -7,6 +7,7 @@
 #include "platform/runtime/caselesskey.h"
 #include "platform/widgets/imagelist.h"
 #include <QHash>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -189,6 +190,9 @@ public:
     // Aligns the four sites to the form's edges (top and bottom across, left and
     // right between them) and lays out each.
     void AlignDockSites();
+    // How far the four sites reach into the form from each edge: what is left
+    // inside is the form's client area.
+    QMargins DockMargins() const;
     void UpdateDocks();
 
     // ---- popup menus ----

@@ -322,13 +322,9 @@ void TFormQvText::layoutClient()
     if (!m_barManager)
         return;
     m_barManager->AlignDockSites();
-    int top = 0, bottom = height(), left = 0, right = width();
-    if (TuxBars *bars = m_barManager->Bars()) {
-        top += bars->DockControl(dsTop)->Thickness();
-        bottom -= bars->DockControl(dsBottom)->Thickness();
-        left += bars->DockControl(dsLeft)->Thickness();
-        right -= bars->DockControl(dsRight)->Thickness();
-    }
+    const QMargins docks = m_barManager->DockMargins();
+    const int top = docks.top(), left = docks.left(), right = width() - docks.right();
+    int bottom = height() - docks.bottom();
     QWidget *status = findChild<QStatusBar *>(QStringLiteral("StatusBar"));
     const int statusHeight = status ? status->height() : 0;
     if (status)

@@ -261,13 +261,9 @@ void TFormMain::layoutClient()
     if (!m_panelMain)
         return;
     m_barManager->AlignDockSites();
-    int top = 0, bottom = height(), left = 0, right = width();
-    if (TuxBars *bars = m_barManager->Bars()) {
-        top += bars->DockControl(dsTop)->Thickness();
-        bottom -= bars->DockControl(dsBottom)->Thickness();
-        left += bars->DockControl(dsLeft)->Thickness();
-        right -= bars->DockControl(dsRight)->Thickness();
-    }
+    const QMargins docks = m_barManager->DockMargins();
+    const int top = docks.top(), left = docks.left(), right = width() - docks.right();
+    int bottom = height() - docks.bottom();
     const int statusHeight = m_statusBar->height();
     m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
     bottom = qMin(bottom, height() - statusHeight);
