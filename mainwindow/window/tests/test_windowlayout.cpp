@@ -94,6 +94,7 @@ TEST_F(WindowLayout, TheBestWidthOfAllColumnsFitsTheirTexts)
         int text = QFontMetrics(grid().HeaderFont().toQFont()).horizontalAdvance(column->Caption());
         for (int i = 0; i < grid().GetAbsoluteCount(); ++i)
             text = qMax(text, column->GetBestFitWidth(grid().GetAbsoluteNode(i)));
+        text = qMin(text, 400);   // a long file name is cut there
         EXPECT_GE(column->Width(), text) << qPrintable(column->FieldName());
         EXPECT_LE(column->Width(), text + 2 * cells.horizontalAdvance(QLatin1Char('0')) + 24)
             << qPrintable(column->FieldName()) << " is far wider than its texts";
