@@ -10,6 +10,7 @@
 #include "platform/widgets/action.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -50,25 +51,35 @@ TEST_F(WindowKeys, CtrlAInASearchFieldSelectsItsTextAndElsewhereSearchesAll)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
     ASSERT_EQ(docIds().size(), 1);
 
+    // The field as it has the focus (an editable combo box keeps it
+    // itself) and the line that holds its text.
     struct Field
     {
+        QWidget *focus;
         QLineEdit *edit;
         QString text;
     };
-    for (const Field &f : {Field{name, QStringLiteral("kurz")}, Field{window().EditFTI(), QStringLiteral("Wort")}}) {
+    auto *category = qobject_cast<QComboBox *>(window().SearchControl(QStringLiteral("CATEGORY")));
+    ASSERT_TRUE(category && category->isEditable());
+    const Field fields[] = {{name, name, QStringLiteral("kurz")},
+                            {window().EditFTI(), window().EditFTI(), QStringLiteral("Wort")},
+                            {category, category->lineEdit(), QStringLiteral("Demodaten")}};
+    for (const Field &f : fields) {
         f.edit->setText(f.text);
-        f.edit->setFocus();
+        f.focus->setFocus();
         f.edit->setCursorPosition(1);
         // Leaving a changed field runs its search: what it found stays.
         const QList<int> found = docIds();
-        QTest::keyClick(f.edit, Qt::Key_A, Qt::ControlModifier);
-        EXPECT_EQ(f.edit->selectedText(), f.text) << qPrintable(f.edit->objectName());
+        ASSERT_EQ(QApplication::focusWidget(), f.focus);
+        QTest::keyClick(f.focus, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(f.edit->selectedText(), f.text) << qPrintable(f.focus->objectName());
         EXPECT_EQ(docIds(), found) << "no search ran";
         EXPECT_FALSE(window().Action(QStringLiteral("ActSearchAll"))->Checked());
         // Typed over, the selection is replaced.
-        QTest::keyClicks(f.edit, QStringLiteral("neu"));
+        QTest::keyClicks(f.focus, QStringLiteral("neu"));
         EXPECT_EQ(f.edit->text(), QStringLiteral("neu"));
     }
+    category->setEditText(QString());
     window().EditFTI()->clear();
     name->setText(QStringLiteral("kurz"));
 
