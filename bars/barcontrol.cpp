@@ -74,6 +74,9 @@ TCustomuxBarControl::TCustomuxBarControl(TuxBarManager *manager, QWidget *parent
 {
     liveControls().insert(this);
     SetColor(clBtnFace);
+    // Keys reach a bar through its manager (Alt, F10, the menu keys), never
+    // by Tab: focus on a bar shows no mark and swallows what is typed.
+    SetTabStop(false);
     hide();
     setGeometry(100, 100, 50, 30);
     setMouseTracking(true);

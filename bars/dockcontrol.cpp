@@ -14,6 +14,8 @@ TuxDockControl::TuxDockControl(QWidget *form, TuxBarDockingStyle style, TuxBarMa
     : TCustomControl(form), m_manager(manager), m_style(style)
 {
     SetColor(manager->DockColor());
+    // A dock site is no stop for Tab: an empty one has no size at all.
+    SetTabStop(false);
     setGeometry(0, 0, 0, 0);
     show();
 }

@@ -400,6 +400,7 @@ private:
     QString chooseFileToOpen(const QString &title, const QString &folder, const QString &filter);
     bool inputQuery(const QString &caption, const QString &prompt, QString &value);
     void walkSearchPanel(const std::function<void(QWidget *)> &visit) const;
+    void orderSearchPanelTabs();
     void headerMouseUp(int x, int y);
     int importOneFile(QString file, const TStringList &presets, bool showEditor);
     static QStringList droppedFiles(const QMimeData *data);

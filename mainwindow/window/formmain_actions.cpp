@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -30,8 +31,11 @@ namespace {
 // cut, paste, undo and redo instead of running the command of the same key.
 bool isTextEditingKey(const QWidget *widget, const QKeyEvent *key)
 {
+    // An editable combo box keeps the focus itself and hands the keys to its edit line.
+    const auto *combo = qobject_cast<const QComboBox *>(widget);
     const bool textField = qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
-                           || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+                           || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+                           || (combo && combo->isEditable());
     if (!textField)
         return false;
     for (QKeySequence::StandardKey k : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,

@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QCursor>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -211,21 +212,31 @@ void TFormMain::ActViewShowGroupPanelExecute()
 
 void TFormMain::ColumnsBestFit()
 {
-    const int rows = qMin(m_grid->GetAbsoluteCount(), 2000);
     for (int c = 0; c < m_grid->GetColumnCount(); ++c)
         HeaderBestFit(m_grid->DBColumn(c));
-    Q_UNUSED(rows);
 }
 
 void TFormMain::HeaderBestFit(TuxDBTreeListColumn *column)
 {
     if (!column)
         return;
-    const QFontMetrics metrics(m_grid->font());
-    int width = metrics.horizontalAdvance(column->Caption()) + 24;
-    const int rows = qMin(m_grid->GetAbsoluteCount(), 2000);
-    for (int i = 0; i < rows; ++i)
-        width = qMax(width, column->GetBestFitWidth(m_grid->GetAbsoluteNode(i)) + 12);
+    // The caption in the header's own font, with room for the sort mark.
+    const QFontMetrics header(m_grid->HeaderFont().toQFont());
+    int width = header.horizontalAdvance(column->Caption()) + 24;
+    // The first 2000 document rows, in collapsed groups as well; a group
+    // row's text runs across the whole row, not in this column.
+    int rows = 2000;
+    std::function<void(TuxTreeListNode *)> measure = [&](TuxTreeListNode *node) {
+        if (m_grid->IsGroupNode(node)) {
+            for (int i = 0; i < node->GetCount() && rows > 0; ++i)
+                measure(node->GetItem(i));
+            return;
+        }
+        --rows;
+        width = qMax(width, column->GetBestFitWidth(node) + 12);
+    };
+    for (int i = 0; i < m_grid->GetCount() && rows > 0; ++i)
+        measure(m_grid->GetItem(i));
     column->SetWidth(qMin(width, 400));
 }
 

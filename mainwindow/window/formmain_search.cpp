@@ -79,6 +79,22 @@ void TFormMain::walkSearchPanel(const std::function<void(QWidget *)> &visit) con
             visit(w);
 }
 
+void TFormMain::orderSearchPanelTabs()
+{
+    // The layout's controls are made after the window's other parts: without
+    // an order of their own, Tab would leave the full-text box for the grid
+    // and never reach them. Tab runs from the full-text box through the
+    // search fields in the layout's order to the result grid.
+    QWidget *previous = m_editFti;
+    walkSearchPanel([&](QWidget *w) {
+        if (w->focusPolicy() == Qt::NoFocus && !w->focusProxy() && !w->findChild<QWidget *>())
+            return;   // a label
+        QWidget::setTabOrder(previous, w);
+        previous = w;
+    });
+    QWidget::setTabOrder(previous, m_grid);
+}
+
 QWidget *TFormMain::SearchControl(const QString &fieldName) const
 {
     QWidget *found = nullptr;
@@ -340,6 +356,7 @@ void TFormMain::LoadLayoutFile(const QString &path)
     TRegistry registry(KEY_READ);
     registry.SetRootKey(HKEY_CURRENT_USER);
     LoadLayoutControls(path, &registry, *m_panelSearchFields, hooks);
+    orderSearchPanelTabs();
     m_projectSearchControl = SearchControl(QStringLiteral("PROJECT"));
     try {
         TRegistry main(KEY_READ);

@@ -10,6 +10,7 @@
 #include "platform/widgets/action.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
@@ -21,6 +22,8 @@ protected:
     {
         window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+        // The application learns of it by an event of its own.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == &window(); }));
     }
     // The grid as a widget (this file uses the bars, whose names clash with the grid's).
     QWidget *grid() { return window().findChild<QWidget *>(QStringLiteral("DokDBGrid")); }
@@ -48,22 +51,35 @@ TEST_F(WindowKeys, CtrlAInASearchFieldSelectsItsTextAndElsewhereSearchesAll)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
     ASSERT_EQ(docIds().size(), 1);
 
+    // The field as it has the focus (an editable combo box keeps it
+    // itself) and the line that holds its text.
     struct Field
     {
+        QWidget *focus;
         QLineEdit *edit;
         QString text;
     };
-    for (const Field &f : {Field{name, QStringLiteral("kurz")}, Field{window().EditFTI(), QStringLiteral("Wort")}}) {
+    auto *category = qobject_cast<QComboBox *>(window().SearchControl(QStringLiteral("CATEGORY")));
+    ASSERT_TRUE(category && category->isEditable());
+    const Field fields[] = {{name, name, QStringLiteral("kurz")},
+                            {window().EditFTI(), window().EditFTI(), QStringLiteral("Wort")},
+                            {category, category->lineEdit(), QStringLiteral("Demodaten")}};
+    for (const Field &f : fields) {
         f.edit->setText(f.text);
-        f.edit->setFocus();
+        f.focus->setFocus();
         f.edit->setCursorPosition(1);
-        QTest::keyClick(f.edit, Qt::Key_A, Qt::ControlModifier);
-        EXPECT_EQ(f.edit->selectedText(), f.text) << qPrintable(f.edit->objectName());
-        EXPECT_EQ(docIds().size(), 1) << "no search ran";
+        // Leaving a changed field runs its search: what it found stays.
+        const QList<int> found = docIds();
+        ASSERT_EQ(QApplication::focusWidget(), f.focus);
+        QTest::keyClick(f.focus, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(f.edit->selectedText(), f.text) << qPrintable(f.focus->objectName());
+        EXPECT_EQ(docIds(), found) << "no search ran";
+        EXPECT_FALSE(window().Action(QStringLiteral("ActSearchAll"))->Checked());
         // Typed over, the selection is replaced.
-        QTest::keyClicks(f.edit, QStringLiteral("neu"));
+        QTest::keyClicks(f.focus, QStringLiteral("neu"));
         EXPECT_EQ(f.edit->text(), QStringLiteral("neu"));
     }
+    category->setEditText(QString());
     window().EditFTI()->clear();
     name->setText(QStringLiteral("kurz"));
 
@@ -82,32 +98,51 @@ TEST_F(WindowKeys, TabFromTheFullTextBoxGoesToAControlTheUserSees)
     activate();
     QLineEdit *fti = window().EditFTI();
     ASSERT_TRUE(fti->isVisible());
+    QWidget *panelMain = window().findChild<QWidget *>(QStringLiteral("PanelMain"));
+    ASSERT_TRUE(panelMain);
     fti->setFocus();
     QWidget *from = fti;
-    // Around the window and back: each stop is a control on the screen.
-    for (int step = 0; step < 40; ++step) {
+    // Around the window and back: each stop is a control on the screen, in
+    // the navigator, the search panel or the grid (a bar shows no focus and
+    // swallows what is typed).
+    QList<QWidget *> stops;
+    for (int step = 0; step < 40 && stops.value(stops.size() - 1) != from; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *now = QApplication::focusWidget();
         ASSERT_TRUE(now) << step;
-        EXPECT_TRUE(now->isVisible()) << step << ": " << qPrintable(now->objectName()) << " "
-                                      << now->metaObject()->className();
+        const QByteArray name = now->objectName().toUtf8() + ' ' + now->metaObject()->className();
+        EXPECT_TRUE(now->isVisible()) << step << ": " << name.constData();
         const QRect shown = now->visibleRegion().boundingRect();
-        EXPECT_FALSE(shown.isEmpty()) << step << ": " << qPrintable(now->objectName()) << " "
-                                      << now->metaObject()->className() << " is out of sight";
-        if (now == from)
-            break;
+        EXPECT_FALSE(shown.isEmpty()) << step << ": " << name.constData() << " is out of sight";
+        EXPECT_TRUE(panelMain->isAncestorOf(now)) << step << ": " << name.constData() << " is outside the window's panels";
+        // A date field takes a Tab per part of the date before it lets go.
+        ASSERT_FALSE(stops.size() >= 3 && stops.mid(stops.size() - 3).count(now) == 3)
+            << step << ": Tab is caught in " << name.constData();
+        if (stops.value(stops.size() - 1) != now)
+            stops << now;
     }
+    EXPECT_EQ(stops.value(stops.size() - 1), from) << "Tab comes back to the full-text box";
+    // The search fields come right after the full-text box, in the layout's
+    // order, then the grid.
+    QWidget *name = window().SearchControl(QStringLiteral("NAME"));
+    QWidget *number = window().SearchControl(QStringLiteral("NUMBER"));
+    QWidget *grid = window().findChild<QWidget *>(QStringLiteral("DokDBGrid"));
+    ASSERT_TRUE(name && number && grid);
+    ASSERT_GE(stops.size(), 3);
+    EXPECT_EQ(stops.at(0), name);
+    EXPECT_EQ(stops.at(1), number);
+    EXPECT_LT(stops.indexOf(number), stops.indexOf(grid));
     // The next stop after the full-text box takes what is typed.
     fti->setFocus();
     QTest::keyClick(fti, Qt::Key_Tab);
     QWidget *next = QApplication::focusWidget();
     ASSERT_NE(next, fti);
-    if (auto *edit = qobject_cast<QLineEdit *>(next)) {
-        edit->clear();
-        QTest::keyClicks(edit, QStringLiteral("abc"));
-        EXPECT_EQ(edit->text(), QStringLiteral("abc"));
-        edit->clear();
-    }
+    auto *edit = qobject_cast<QLineEdit *>(next);
+    ASSERT_TRUE(edit) << next->metaObject()->className();
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("abc"));
+    EXPECT_EQ(edit->text(), QStringLiteral("abc"));
+    edit->clear();
     ASSERT_TRUE(stop());
 }
 

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QSplitter>
 #include <QTest>
+#include <functional>
 
 class WindowLayout : public MainWindowTest
 {
@@ -93,11 +94,84 @@ TEST_F(WindowLayout, TheBestWidthOfAllColumnsFitsTheirTexts)
         int text = QFontMetrics(grid().HeaderFont().toQFont()).horizontalAdvance(column->Caption());
         for (int i = 0; i < grid().GetAbsoluteCount(); ++i)
             text = qMax(text, column->GetBestFitWidth(grid().GetAbsoluteNode(i)));
+        text = qMin(text, 400);   // a long file name is cut there
         EXPECT_GE(column->Width(), text) << qPrintable(column->FieldName());
         EXPECT_LE(column->Width(), text + 2 * cells.horizontalAdvance(QLatin1Char('0')) + 24)
             << qPrintable(column->FieldName()) << " is far wider than its texts";
     }
     saveScreenshot(QStringLiteral("mainwindow_best_fit"));
+    ASSERT_TRUE(stop());
+}
+
+// "Optimale Breite aller Spalten" on what users have: a long text in a row
+// out of view, a note of several lines, rows grouped (open and closed), a
+// bold header. Each shown column ends up as wide as its widest document text
+// or its caption, give or take the cell's margins, never as wide as a group
+// row's text.
+TEST_F(WindowLayout, TheBestWidthOfAllColumnsFitsTheDocumentsTexts)
+{
+    start();
+    TQuery &docs = dm().DokSQL;
+    // The widest display text of a column over every document and its caption.
+    auto widest = [&](TuxDBTreeListColumn *column) {
+        int text = QFontMetrics(grid().HeaderFont().toQFont()).horizontalAdvance(column->Caption());
+        const QFontMetrics cells(column->Font());
+        for (docs.First(); !docs.Eof(); docs.Next())
+            text = qMax(text, cells.horizontalAdvance(docs.FieldByName(column->FieldName())->DisplayText()));
+        docs.First();
+        return qMin(text, 400);
+    };
+    auto editDoc = [&](int row, const char *field, const QString &value) {
+        docs.First();
+        docs.MoveBy(row);
+        docs.Edit();
+        docs.FieldByName(QLatin1String(field))->setAsString(value);
+        docs.Post();
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"sample documents", [] {}},
+        {"a long name in the last row", [&] {
+             editDoc(4, "NAME", QStringLiteral("Ein recht langer Name eines Dokumentes"));
+             window().resize(window().width(), 420);
+         }},
+        {"a note of three lines", [&] {
+             editDoc(0, "NOTE", QStringLiteral("Erste Zeile\nzweite Zeile der Notiz\ndritte Zeile"));
+             window().SetGridColumnVisible(QStringLiteral("NOTE"), true);
+         }},
+        {"grouped by project, open", [&] {
+             window().HeaderGroupByColumn(grid().ColumnByFieldName(QStringLiteral("PROJECT")));
+             window().ExecuteAction(QStringLiteral("ActViewFullExpand"));
+         }},
+        {"grouped by project, closed", [&] { window().ExecuteAction(QStringLiteral("ActViewFullCollapse")); }},
+        {"bold header", [&] {
+             TFont bold = grid().HeaderFont();
+             bold.SetStyle(bold.Style() | fsBold);
+             grid().SetHeaderFont(bold);
+         }},
+    };
+    const int margin = 2 * QFontMetrics(grid().font()).horizontalAdvance(QLatin1Char('0')) + 24;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        QApplication::processEvents();
+        window().ColumnsBestFit();   // "Optimale Breite aller Spalten"
+        QApplication::processEvents();
+        for (int i = 0; i < grid().GetColumnCount(); ++i) {
+            TuxDBTreeListColumn *column = grid().DBColumn(i);
+            if (!column->Visible())
+                continue;
+            const int text = widest(column);
+            EXPECT_GE(column->Width(), text) << qPrintable(column->FieldName());
+            EXPECT_LE(column->Width(), text + margin) << qPrintable(column->FieldName()) << " is far wider than its texts";
+        }
+        if (QLatin1String(c.name) == QLatin1String("grouped by project, open"))
+            saveScreenshot(QStringLiteral("mainwindow_best_fit_grouped"));
+    }
     ASSERT_TRUE(stop());
 }
 
