@@ -90,6 +90,16 @@ TFormDocVers::TFormDocVers(TDModul &dm, int mode, QWidget *parent) : QDialog(par
     connect(BtnSearch, &QToolButton::clicked, this, [this] { BtnSearchClick(); });
 }
 
+namespace {
+
+QString missingFileMessage(int docId, const QString &file)
+{
+    return QStringLiteral("Dokument ") + QString::number(docId) + QStringLiteral(": Die zugeordnete Datei \"") + file
+           + QStringLiteral("\" ist nicht vorhanden. Es kann keine Version archiviert werden.");
+}
+
+} // namespace
+
 TFormDocVers::~TFormDocVers() = default;
 
 QString TFormDocVers::docFileName() { return m_dm.GetDocFileName(); }
@@ -99,8 +109,7 @@ bool TFormDocVers::AppendVersion(int docId, int versionNo)
     const QString file = docFileName();
     const bool exists = !file.isEmpty() && FileExists(file);
     if (!exists && m_dm.GetDocTypeLetter(docId) == u'D') {
-        ShowErrorMessage(QStringLiteral("Dokument ") + QString::number(docId) + QStringLiteral(": Die zugeordnete Datei \"") + file
-                         + QStringLiteral("\" ist nicht vorhanden. Es kann keine Version archiviert werden."));
+        ShowErrorMessage(missingFileMessage(docId, file));
         return false;
     }
     TQuery &q = m_dm.QueryDocVers;
@@ -184,6 +193,12 @@ bool TFormDocVers::CreateVersionFile()
                != mrYes)
         return false;
     const int docId = q.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+    // The document's file may have gone since the dialog opened: a version
+    // row without its copy would name a file that was never made.
+    if (!sourceExists && m_dm.GetDocTypeLetter(docId) == u'D') {
+        ShowErrorMessage(missingFileMessage(docId, source));
+        return false;
+    }
     QString made;
     bool copyFailed = false;
     {
