@@ -252,11 +252,11 @@ TEST_F(RecEditKilled, APostKilledAtACommitLeavesTheRecordOldOrNewWithItsWords)
 
 // Killed at any commit of a replacement over every document, each document
 // is old or new, with the words of its row; the run that is not killed
-// changes all of them.
+// changes all of them. (The n-th commit is not the same moment in every run:
+// the index's thread commits beside the posts.)
 TEST_F(RecEditKilled, AReplacementKilledAtACommitLeavesEachDocumentOldOrNewWithItsWords)
 {
     int lastChanged = -1;
-    bool grew = true;
     killAtEachCommit(QStringLiteral("replace"), [&](int) {
         const QStringList rows = state().split(u'\n');
         ASSERT_EQ(rows.size(), 5);
@@ -267,10 +267,8 @@ TEST_F(RecEditKilled, AReplacementKilledAtACommitLeavesEachDocumentOldOrNewWithI
             changed += isNew;
             EXPECT_EQ(cells[2] == QLatin1String("1"), isNew) << row.toStdString();
         }
-        grew = grew && changed >= lastChanged;
         lastChanged = changed;
     });
-    EXPECT_TRUE(grew);
     EXPECT_EQ(lastChanged, 5);
     EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
