@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTextStream>
 #include <QToolButton>
 
 namespace {
@@ -334,13 +333,16 @@ void TFormDBEdit::BuildDocNumberMenu()
     m_numberMenu->setObjectName(QStringLiteral("NumberMenu"));
     const QString file = ExtractFilePath(name).isEmpty() ? CommonFilesPath() + name : name;
     QFile in(file);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!in.open(QIODevice::ReadOnly))
         return;
-    // A menu is a handful of entries: a damaged or huge file stops at 200.
+    // A menu is a handful of entries: a damaged or huge file stops at 200
+    // entries (and is read no further than its first megabyte). Files of
+    // older installations are in Windows-1252.
     constexpr int MaxEntries = 200;
-    QTextStream stream(&in);
-    while (!stream.atEnd() && m_numberPatterns.size() < MaxEntries) {
-        const QString line = stream.readLine();
+    const QStringList lines = DecodeText(in.read(1 << 20)).split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (const QString &line : lines) {
+        if (m_numberPatterns.size() >= MaxEntries)
+            break;
         if (line.trimmed().isEmpty() || line.startsWith(u';'))
             continue;
         const int bar = line.indexOf(QStringLiteral(" | "));

@@ -6,6 +6,7 @@
 #include "foundation/base/qvfileutil.h"
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/common/layoutdatalink.h"
+#include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/transaction.h"
 #include "platform/dialogs/dialoghook.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -24,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QToolButton>
 
 namespace {
@@ -90,6 +93,16 @@ TFormDocVers::TFormDocVers(TDModul &dm, int mode, QWidget *parent) : QDialog(par
     connect(BtnSearch, &QToolButton::clicked, this, [this] { BtnSearchClick(); });
 }
 
+namespace {
+
+QString missingFileMessage(int docId, const QString &file)
+{
+    return QStringLiteral("Dokument ") + QString::number(docId) + QStringLiteral(": Die zugeordnete Datei \"") + file
+           + QStringLiteral("\" ist nicht vorhanden. Es kann keine Version archiviert werden.");
+}
+
+} // namespace
+
 TFormDocVers::~TFormDocVers() = default;
 
 QString TFormDocVers::docFileName() { return m_dm.GetDocFileName(); }
@@ -99,8 +112,7 @@ bool TFormDocVers::AppendVersion(int docId, int versionNo)
     const QString file = docFileName();
     const bool exists = !file.isEmpty() && FileExists(file);
     if (!exists && m_dm.GetDocTypeLetter(docId) == u'D') {
-        ShowErrorMessage(QStringLiteral("Dokument ") + QString::number(docId) + QStringLiteral(": Die zugeordnete Datei \"") + file
-                         + QStringLiteral("\" ist nicht vorhanden. Es kann keine Version archiviert werden."));
+        ShowErrorMessage(missingFileMessage(docId, file));
         return false;
     }
     TQuery &q = m_dm.QueryDocVers;
@@ -168,6 +180,40 @@ bool TFormDocVers::makeVersionFile(const QString &source, QString &target)
     return false;
 }
 
+// One try at storing the new version in one transaction: its number drawn
+// again, its file copied (when copy), the row posted; false when the copy
+// could not be made (nothing stays then).
+bool TFormDocVers::storeVersion(int docId, const QString &source, bool copy, bool automatic, QString &file)
+{
+    TQuery &q = m_dm.QueryDocVers;
+    QString made;
+    TTransactionScope transaction(m_dm.DatabaseDoc, true);
+    const auto removeMade = onScopeFailure([&made] {
+        if (!made.isEmpty())
+            QFile::remove(made);
+    });
+    // Another program may have archived a version since the number was drawn.
+    TSqlResult max = m_dm.DatabaseDoc.execute(QStringLiteral("SELECT MAX(DOCVERS) FROM DOCVERS WHERE DOCID = ")
+                                              + QString::number(docId));
+    const int highest = max.next() ? max.value(0).toString().trimmed().toInt() : 0;
+    if (q.FieldByName(QStringLiteral("DOCVERS"))->AsInteger() <= highest)
+        q.FieldByName(QStringLiteral("DOCVERS"))->setAsInteger(highest + 1);
+    if (automatic)
+        GetVersionFileName(file);
+    if (copy) {
+        if (!makeVersionFile(source, file)) {
+            transaction.Rollback();
+            return false;
+        }
+        made = file;
+    }
+    m_versionFile = file;
+    q.FieldByName(QStringLiteral("FILENAME"))->setAsString(file);
+    q.Post();
+    transaction.Commit();
+    return true;
+}
+
 bool TFormDocVers::CreateVersionFile()
 {
     TQuery &q = m_dm.QueryDocVers;
@@ -184,35 +230,27 @@ bool TFormDocVers::CreateVersionFile()
                != mrYes)
         return false;
     const int docId = q.FieldByName(QStringLiteral("DOCID"))->AsInteger();
-    QString made;
+    // The document's file may have gone since the dialog opened: a version
+    // row without its copy would name a file that was never made.
+    if (!sourceExists && m_dm.GetDocTypeLetter(docId) == u'D') {
+        ShowErrorMessage(missingFileMessage(docId, source));
+        return false;
+    }
     bool copyFailed = false;
-    {
-        TTransactionScope transaction(m_dm.DatabaseDoc, true);
-        const auto removeMade = onScopeFailure([&made] {
-            if (!made.isEmpty())
-                QFile::remove(made);
-        });
-        // Another program may have archived a version since the number was drawn.
-        TSqlResult max = m_dm.DatabaseDoc.execute(QStringLiteral("SELECT MAX(DOCVERS) FROM DOCVERS WHERE DOCID = ")
-                                                  + QString::number(docId));
-        const int highest = max.next() ? max.value(0).toString().trimmed().toInt() : 0;
-        if (q.FieldByName(QStringLiteral("DOCVERS"))->AsInteger() <= highest)
-            q.FieldByName(QStringLiteral("DOCVERS"))->setAsInteger(highest + 1);
-        if (automatic)
-            GetVersionFileName(file);
-        if (sourceExists && !takeOver) {
-            if (!makeVersionFile(source, file)) {
-                copyFailed = true;
-                transaction.Rollback();
-            } else {
-                made = file;
-            }
-        }
-        if (!copyFailed) {
-            m_versionFile = file;
-            q.FieldByName(QStringLiteral("FILENAME"))->setAsString(file);
-            q.Post();
-            transaction.Commit();
+    // Another program archiving (or storing anything) holds the database for
+    // a moment: the store is tried again, with the number drawn afresh,
+    // for a few seconds before the error is the user's.
+    const QDeadlineTimer patience(10000);
+    for (int attempt = 0;; ++attempt) {
+        try {
+            copyFailed = !storeVersion(docId, source, sourceExists && !takeOver, automatic, file);
+            break;
+        } catch (const EDBEngineError &e) {
+            if (e.firstCode() != DBIERR_LOCKED || patience.hasExpired() || q.State() != dsInsert)
+                throw;
+            if (automatic)
+                q.FieldByName(QStringLiteral("FILENAME"))->setAsString(Automatic);
+            QThread::msleep(20 + 10 * qMin(attempt, 20));
         }
     }
     if (copyFailed) {

@@ -50,6 +50,7 @@ protected:
 private:
     QString docFileName();
     bool makeVersionFile(const QString &source, QString &target);
+    bool storeVersion(int docId, const QString &source, bool copy, bool automatic, QString &file);
     bool postEditedVersion();
 
     TDModul &m_dm;

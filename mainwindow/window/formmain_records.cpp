@@ -18,6 +18,7 @@
 #include "platform/db/field.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/runtime/textcodec.h"
@@ -139,15 +140,28 @@ void TFormMain::ActDocEditDBExecute()
         if (doc.State() == dsEdit || doc.State() == dsInsert)
             doc.Cancel();
     });
-    const int result = m_dbEdit->Execute();
-    repaint();
-    if (result != mrOk) {
-        if (doc.State() == dsEdit || doc.State() == dsInsert)
-            doc.Cancel();
-        return;
+    for (;;) {
+        const int result = m_dbEdit->Execute();
+        repaint();
+        if (result != mrOk) {
+            if (doc.State() == dsEdit || doc.State() == dsInsert)
+                doc.Cancel();
+            return;
+        }
+        if (doc.State() != dsEdit && doc.State() != dsInsert)
+            break;
+        try {
+            doc.Post();
+            break;
+        } catch (const Exception &e) {
+            // Another program holds the database, the disk is full: the row
+            // keeps what was typed, and the editor shows it again to store
+            // it once more or to cancel.
+            if (doc.State() != dsEdit && doc.State() != dsInsert)
+                throw;
+            MessageDlg(e.message(), mtError, TMsgDlgButtons{mbOK}, 0);
+        }
     }
-    if (doc.State() == dsEdit || doc.State() == dsInsert)
-        doc.Post();
     m_dbEdit->FinishAfterPost();
     const int id = m_dm.GetCurrentDocId();
     m_dm.WriteProtocol(id, QStringLiteral("Datensatz bearbeitet"));

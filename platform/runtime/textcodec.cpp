@@ -147,7 +147,13 @@ void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileRead
         if (tmp.error() != QFileDevice::OpenError || attempt >= 100 || !QFileInfo::exists(tmp.fileName()))
             fail(tmp.errorString());
     }
-    auto removeTemporary = onScopeExit([&] { tmp.remove(); });
+    // QFile::remove() gives up when closing fails (the unwritten rest of a
+    // full disk): the half-written file is closed, then removed by its name.
+    auto removeTemporary = onScopeExit([&] {
+        const QString name = tmp.fileName();
+        tmp.close();
+        QFile::remove(name);
+    });
     if (tmp.write(bytes) != bytes.size() || !tmp.flush())
         fail(tmp.errorString());
     if (kept && !tmp.setPermissions(*kept))

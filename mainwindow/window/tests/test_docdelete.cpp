@@ -3,6 +3,7 @@
 #include "mainwindowtest.h"
 #include "documents/forms/deletefiledlg.h"
 #include "foundation/base/config.h"
+#include "mainwindow/common/warten.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/paths.h"
 #include "platform/widgets/action.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 class DocDelete : public MainWindowTest
 {
@@ -147,4 +149,31 @@ TEST_F(DocDelete, FilesGoIntoTheTrashAndAMissingFileIsNotOffered)
     EXPECT_FALSE(checked);
     EXPECT_TRUE(window().DeleteFileDlg()->CBDelFiles->isEnabled());
     EXPECT_EQ(count(QStringLiteral("DOCID = 4")), QStringLiteral("1"));
+}
+
+// A cancel while the files of several documents go into the trash stops
+// there: no record is deleted, the files not reached yet stay.
+TEST_F(DocDelete, ACancelInTheFilePhaseDeletesNoRecord)
+{
+    start();
+    m_dialogs->setFallback(mrYes);   // "Möchten Sie wirklich abbrechen ?"
+    const QStringList files{docFile(2, QStringLiteral("eins.txt")), docFile(3, QStringLiteral("zwei.txt")),
+                            docFile(4, QStringLiteral("drei.txt"))};
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    selectDocs({2, 3, 4});
+    runDelete([&](TFormDeleteFileDlg &dlg) {
+        EXPECT_TRUE(dlg.CBDelFiles->isEnabled());
+        dlg.CBDelFiles->setChecked(true);
+        dlg.CBDelConfirm->setChecked(false);
+        QTimer::singleShot(0, WartenForm->BtnCancel, &QPushButton::click);
+        dlg.BtnYes->click();
+        return dlg.result();
+    });
+    EXPECT_EQ(count(QStringLiteral("DOCID IN (2, 3, 4)")), QStringLiteral("3"));
+    int left = 0;
+    for (const QString &file : files)
+        left += FileExists(file);
+    EXPECT_GE(left, 1);
+    EXPECT_EQ(trashed().size(), 3 - left);
+    EXPECT_FALSE(WartenForm->isVisible());
 }

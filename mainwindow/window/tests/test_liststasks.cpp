@@ -148,3 +148,48 @@ TEST_F(ListsAndTasks, TasksOfTheEditorAndTheSearchForTheirDocuments)
     EXPECT_EQ(docIds(), (QList<int>{1, 3}));
     FormToDo->close();
 }
+
+// Outside administrator mode the task list of all users shows the tasks of
+// the user (planned for or by), other users' public tasks, but never a third
+// user's private one; of the user's own only, just the user's.
+TEST_F(ListsAndTasks, ANonAdministratorSeesOtherUsersPublicTasksOnly)
+{
+    start();
+    ASSERT_FALSE(IsAdmin);
+    const QString me = CurrentUserName;
+    struct Task
+    {
+        QString creator, user;
+        bool isPrivate;
+        int docId;
+    };
+    const Task tasks[] = {
+        {QStringLiteral("Bernd"), QStringLiteral("Bernd"), false, 1},   // public of another user
+        {QStringLiteral("Clara"), QStringLiteral("Clara"), true, 2},    // private of a third user
+        {QStringLiteral("Clara"), me, true, 3},                         // private, planned for me
+        {me, QStringLiteral("Bernd"), true, 4},                         // private, planned by me
+        {me, me, true, 5},                                              // my own private
+    };
+    for (const Task &t : tasks) {
+        CurrentUserName = t.creator;
+        ASSERT_TRUE(dm().PostToDo(true, t.isPrivate, t.docId, QStringLiteral("Anruf"), t.user, QStringLiteral("Aufgabe")));
+    }
+    CurrentUserName = me;
+    window().UpdateActions();
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewToDo")));
+    ASSERT_TRUE(FormToDo);
+    const auto shown = [&](bool allUsers) {
+        FormToDo->BtnAllDocuments->setChecked(true);
+        FormToDo->BtnAllPublic->setChecked(allUsers);
+        FormToDo->ApplyFilter();
+        QList<int> ids;
+        TQuery &q = dm().QueryToDo;
+        for (q.First(); !q.Eof(); q.Next())
+            ids << q.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(shown(true), (QList<int>{1, 3, 4, 5}));
+    EXPECT_EQ(shown(false), (QList<int>{3, 5}));
+    FormToDo->close();
+}

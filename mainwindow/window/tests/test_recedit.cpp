@@ -427,3 +427,50 @@ TEST_F(RecordEditor, ADroppedFileFollowsTheFileNameRight)
         }
     }
 }
+
+// Another program holds the database while an edited record is posted: the
+// error is shown and the editor comes back with what was typed; OK once the
+// database is free stores it.
+TEST_F(RecordEditor, APostIntoALockedDatabaseKeepsWhatWasTyped)
+{
+    start();
+    AdminCfg.Protocol = true;
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    selectDocs({2});
+    QProcess holder;
+    QString shownAgain;
+    QStringList errors;
+    // After the first showing: the error, then the editor again.
+    std::function<int(const DialogRequest &)> afterOk = [&](const DialogRequest &r) {
+        auto *again = dynamic_cast<TFormDBEdit *>(r.dialog);
+        if (!again) {
+            if (r.type == mtError)
+                errors << r.text;
+            m_dialogs->answerWith(afterOk);
+            return int(mrOk);
+        }
+        again->setResult(0);
+        shownAgain = control<QLineEdit>(*again, QStringLiteral("NAME"))->text();
+        holder.write("ROLLBACK;\n.quit\n");
+        holder.closeWriteChannel();
+        holder.waitForFinished(10000);
+        again->BtnOk->click();
+        return again->result();
+    };
+    runEditor("ActDocEditDB", [&](TFormDBEdit &form) {
+        control<QLineEdit>(form, QStringLiteral("NAME"))->setText(QStringLiteral("Gesperrt getippt"));
+        // Another program takes the database for writing meanwhile.
+        holder.start(QStringLiteral("sqlite3"), {CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB")});
+        ASSERT_TRUE(holder.waitForStarted());
+        holder.write("BEGIN IMMEDIATE;\nSELECT 'gesperrt';\n");
+        ASSERT_TRUE(holder.waitForReadyRead(10000));
+        form.BtnOk->click();
+        m_dialogs->answerWith(afterOk);
+    });
+    EXPECT_EQ(errors.size(), 1) << m_dialogs->texts().join(u'\n').toStdString();
+    EXPECT_EQ(shownAgain, QStringLiteral("Gesperrt getippt"));
+    EXPECT_EQ(sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = 2")), QStringLiteral("Gesperrt getippt"));
+    EXPECT_EQ(sql(QStringLiteral("DOCPRTCL"), QStringLiteral("SELECT COUNT(*) FROM DOCPRTCL WHERE DOCID = 2 AND PROTOCOL = 'Datensatz bearbeitet'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
+}

@@ -5,6 +5,7 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "mainwindow/common/layoutfile.h"
+#include "mainwindow/common/warten.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/widgets/action.h"
 
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 class ScratchModes : public MainWindowTest
 {
@@ -131,5 +133,57 @@ TEST_F(ScratchModes, TheExtendedSearchBuildsItsCondition)
             EXPECT_EQ(docIds(), c.found);
         else
             EXPECT_EQ(docIds().size(), sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE UPPER(NAME) LIKE 'HOM%'")).toInt());
+    }
+}
+
+// A cancel during the run or a post that fails (another program holds the
+// database) stops the replacement: the user learns how many documents were
+// changed, those are new and the others as they were.
+TEST_F(ScratchModes, AStoppedReplacementTellsHowManyWereChanged)
+{
+    start();
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'alt' || DOCID"));
+    struct Case
+    {
+        const char *what;
+        bool lockDatabase;   // else the cancel button after the first document
+        int changed;
+    };
+    const Case cases[] = {{"cancelled", false, 1}, {"database locked", true, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'alt' || DOCID"));
+        window().QueryDocuments(QStringLiteral("WHERE DOCID IN (1, 2, 3)"));
+        ASSERT_EQ(docIds().size(), 3);
+        QProcess holder;
+        if (c.lockDatabase) {
+            holder.start(QStringLiteral("sqlite3"), {CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB")});
+            ASSERT_TRUE(holder.waitForStarted());
+            holder.write("BEGIN IMMEDIATE;\nSELECT 'gesperrt';\n");
+            ASSERT_TRUE(holder.waitForReadyRead(10000));
+        }
+        const int asked = int(m_dialogs->requests().size());
+        try {
+            runEditor("ActEditReplaceValues", [&](TFormDBEdit &form) {
+                nameEdit(form)->setText(QStringLiteral("neu"));
+                if (!c.lockDatabase)
+                    QTimer::singleShot(0, WartenForm->BtnCancel, &QPushButton::click);
+                form.BtnOk->click();
+            });
+        } catch (const std::exception &) {
+            // The failed post's error, as the application object would show it.
+        }
+        if (c.lockDatabase) {
+            holder.write("ROLLBACK;\n.quit\n");
+            holder.closeWriteChannel();
+            holder.waitForFinished(10000);
+        }
+        const QStringList texts = m_dialogs->texts().mid(asked);
+        EXPECT_TRUE(texts.contains(QStringLiteral("Ersetzungen abgebrochen. ") + QString::number(c.changed)
+                                   + QStringLiteral(" Dokumenteinträge wurden geändert")))
+            << texts.join(u'\n').toStdString();
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = 'neu'")), QString::number(c.changed));
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = 'alt' || DOCID")), QString::number(5 - c.changed));
+        EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
     }
 }
