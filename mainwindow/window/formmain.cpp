@@ -1,5 +1,6 @@
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/commandimages.h"
+#include "platform/widgets/imagelist.h"
 #include "mainwindow/common/adminpass.h"
 #include "mainwindow/common/appexception.h"
 #include "mainwindow/window/commandtable.h"
@@ -171,7 +172,10 @@ void TFormMain::installDataModuleHooks()
     m_dm.RunDocQuery = [this](const QStringList &lines) { RunDocQuery(lines, 0); };
     m_dm.OnShowAllDocuments = [this] { ShowAllDocuments(); };
     m_dm.OnDocRecordChanged = [this] { UpdateCurrentDocInfo(); };
-    m_dm.OnDocTypesChanged = [this] { UpdateDocTypeActions(); };
+    m_dm.OnDocTypesChanged = [this] {
+        LoadDocTypeImages();
+        UpdateDocTypeActions();
+    };
     m_dm.OnCloseDocDatabase = [this] { CloseDocumentDatabase(); };
     m_dm.OnBuildDocView = [this] { OpenDocumentDatabaseView(); };
     m_dm.OnAdminIniChanged = [this] {

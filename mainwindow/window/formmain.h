@@ -56,6 +56,7 @@ class TFormDBEdit;
 class TFormDeleteFileDlg;
 class TDataSet;
 class TInfoForm;
+class TImageList;
 struct TCommandImages;
 
 class TFormMain : public QWidget
@@ -182,6 +183,10 @@ public:
     void ApplyGridStyle();
     void ColumnsBestFit();
     void LoadFieldCaptions();
+    // The document-type pictures of the APPLNAME column, one per row of APPL
+    // with the type's name as description and value; shown in the graphic table.
+    void LoadDocTypeImages();
+    TImageList *ImageListAppl() const { return m_imageListAppl.get(); }
     void SetNavigatorFirstNode();
     void LoadPrjNavItems();
     // ---- navigator editing and the database list (formmain_navigator.cpp)
@@ -518,6 +523,7 @@ private:
     QTimer *m_dirWatchTimer = nullptr;
     TInfoForm *m_macroMonitor = nullptr;   // a child of the window
     std::unique_ptr<TCommandImages> m_commandImages;   // the commands' pictures (commandimages.h)
+    std::unique_ptr<TImageList> m_imageListAppl;       // a picture per document type
     std::unique_ptr<TFormDBEdit> m_dbEdit;
     std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;
     TStringList m_newDocGroupValues;   // the focused row's grouped values for a new document
