@@ -30,6 +30,7 @@ TEST(EndToEnd, AdministratorHelpAboutBoxAndEverySystemInformationReport)
     const QString help = program.waitForWindow(QStringLiteral("Hilfe - Erste Schritte"), 30000);
     ASSERT_FALSE(help.isEmpty()) << qPrintable(program.output());
     EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_help_first_start.png"), help));
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().startsWith(QStringLiteral("Hilfe")); }, 20000));
     ASSERT_TRUE(program.keys(QStringLiteral("alt+F4")));
     ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().startsWith(QStringLiteral("Quarvo")); }, 20000))
         << "active: " << qPrintable(program.activeWindowTitle());
