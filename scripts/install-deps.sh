@@ -16,6 +16,8 @@ PACKAGES=(
   firebird3.0-server postgresql odbc-postgresql unixodbc
   # desktop integration used at run time
   xdg-utils shared-mime-info cups-client
+  # the commands' pictures where the desktop's icon theme has none (freedesktop names, PNG)
+  tango-icon-theme
   # text of document files for the full-text index
   poppler-utils antiword catdoc
   # the preview's PDF pages (loaded by the program on first use)

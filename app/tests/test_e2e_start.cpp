@@ -26,6 +26,10 @@ TEST(EndToEnd, KeysReachTheWindowAndItsDialogsAndAltF4EndsTheProgram)
     ASSERT_TRUE(program.start());
     const QString main = program.waitForWindow(QStringLiteral("Quarvo"));
     ASSERT_FALSE(main.isEmpty()) << qPrintable(program.output());
+    // The first start shows its help page; closed, the main window has the keys.
+    ASSERT_FALSE(program.waitForWindow(QStringLiteral("Hilfe - Erste Schritte"), 30000).isEmpty());
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().startsWith(QStringLiteral("Hilfe")); }, 20000));
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+F4")));
     ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().contains(QStringLiteral("Quarvo")); }, 20000))
         << "active: " << qPrintable(program.activeWindowTitle());
 

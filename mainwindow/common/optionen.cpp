@@ -1,5 +1,6 @@
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/common/adminpass.h"
+#include "mainwindow/common/loginform.h"
 #include "foundation/base/adminini.h"
 #include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
@@ -67,38 +68,16 @@ QString completedDatabase(const QString &value, const char *fileName)
     return FileExists(completed) ? completed : value;
 }
 
-class TPasswortDlg : public QDialog
-{
-public:
-    TPasswortDlg()
-    {
-        setWindowTitle(QStringLiteral("Passwort"));
-        auto *layout = new QVBoxLayout(this);
-        Label = new QLabel(this);
-        Edit = new QLineEdit(this);
-        Edit->setEchoMode(QLineEdit::Password);
-        Edit->setMaxLength(TAdminCfgRec::AdminPassMaxLength);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(Label);
-        layout->addWidget(Edit);
-        layout->addWidget(buttons);
-    }
-    QLabel *Label;
-    QLineEdit *Edit;
-};
-
 bool askPassword(const TPasswordPrompt &ask, const QString &prompt, QString &entry)
 {
     if (ask)
         return ask(prompt, entry);
     TPasswortDlg dlg;
-    dlg.Label->setText(prompt);
+    if (!prompt.isEmpty())
+        dlg.HinweisLabel->setText(prompt);
     if (ShowModal(dlg) != QDialog::Accepted)
         return false;
-    entry = dlg.Edit->text();
+    entry = dlg.PasswortEdit->text();
     return true;
 }
 
@@ -393,8 +372,10 @@ bool WriteAdminIni(const QString &fileName)
     return true;
 }
 
-bool CheckAdminPassword(const QString &prompt, const TPasswordPrompt &ask)
+bool CheckAdminPassword(const QString &prompt, const TPasswordPrompt &ask, bool *testMode)
 {
+    if (testMode)
+        *testMode = false;
     if (!AdminPasswordSet()) {
         IsAdmin = true;
         return true;
@@ -402,12 +383,33 @@ bool CheckAdminPassword(const QString &prompt, const TPasswordPrompt &ask)
     QString entry;
     if (!askPassword(ask, prompt, entry))
         return false;
-    if (!CheckAdminPasswordText(entry)) {
-        MessageDlg(QStringLiteral("Das Passwort ist ungültig."), mtError, TMsgDlgButtons{mbOK}, 0);
-        return false;
+    if (CheckAdminPasswordText(entry)) {
+        IsAdmin = true;
+        MessageDlg(QStringLiteral("Guten Tag Administrator"), mtInformation, TMsgDlgButtons{mbOK}, 0);
+        return true;
     }
-    IsAdmin = true;
-    return true;
+    if (IsPasswordWithTestModeSuffix(entry)) {
+        IsAdmin = true;
+        if (testMode)
+            *testMode = true;
+        return true;
+    }
+    IsAdmin = false;
+    ShowErrorMessage(QStringLiteral("Zugriff auf die Administrator-Ebene verweigert!"), 0);
+    return false;
+}
+
+bool IsPasswordWithTestModeSuffix(const QString &entry)
+{
+    // The password followed by the suffix, the whole cut to 29 characters:
+    // the password is what stands before the last tab.
+    const qsizetype tab = entry.lastIndexOf(u'\t');
+    if (tab < 0)
+        return false;
+    const QString password = entry.left(tab);
+    if ((password + TestModeSuffix).left(TPasswortDlg::MaxEntryLength).compare(entry, Qt::CaseInsensitive) != 0)
+        return false;
+    return CheckAdminPasswordText(password);
 }
 
 void ChangeAdminPassword(const TPasswordPrompt &ask)

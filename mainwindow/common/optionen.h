@@ -50,9 +50,16 @@ bool WriteAdminIni(const QString &fileName);
 // with a prompt and gives false on Cancel; unset: the real dialog.
 using TPasswordPrompt = std::function<bool(const QString &prompt, QString &entry)>;
 void ChangeAdminPassword(const TPasswordPrompt &ask = {});
-// The administrator login with a prompt: true when the entry matches (or no
-// password is set); switches IsAdmin on.
-bool CheckAdminPassword(const QString &prompt, const TPasswordPrompt &ask = {});
+// The administrator login with a prompt ("" keeps the dialog's own): the
+// password (any letter case) switches IsAdmin on with a greeting; the
+// password followed by the test-mode suffix switches it on silently and sets
+// testMode; anything else switches it off, logged and shown. Cancel changes
+// nothing. True when IsAdmin was switched on (or no password is set).
+bool CheckAdminPassword(const QString &prompt, const TPasswordPrompt &ask = {}, bool *testMode = nullptr);
+// The suffix after the password that also switches the system test mode on.
+inline const QString TestModeSuffix = QStringLiteral("\tProbeLauf");
+// The entry is the password followed by the suffix, cut to 29 characters.
+bool IsPasswordWithTestModeSuffix(const QString &entry);
 // Shows Error.log of the common files folder: 0 when there is none or outside
 // administrator mode, else the answer to deleting it (mrYes deleted it).
 int ShowErrorLog();

@@ -1,4 +1,6 @@
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/commandimages.h"
+#include "platform/widgets/imagelist.h"
 #include "mainwindow/common/adminpass.h"
 #include "mainwindow/common/appexception.h"
 #include "mainwindow/window/commandtable.h"
@@ -63,7 +65,7 @@ void TFormMain::FormCreate()
     // designer on this platform are not offered.
     if (TAction *home = Action(QStringLiteral("ActHelpWebHome"))) {
         home->SetCaption(ProductTitle + QStringLiteral("-Homepage"));
-        home->SetHint(NotYetAvailableHint(QStringLiteral("https://www.quarvo.example/")));
+        home->SetHint(QStringLiteral("https://www.quarvo.example/"));
     }
     for (const char *name : {"ActOptionsLayout_DocGridFree", "ActOptionsLayout_DBEditEditing", "ActOptionsLoadLayout"})
         if (TAction *a = Action(QLatin1String(name)))
@@ -73,11 +75,16 @@ void TFormMain::FormCreate()
     if (!LoadSettings(m_settings, [this] { m_dm.ReadCommandLineDatabases(QCoreApplication::arguments().mid(1)); }))
         ShowErrorMessage(QStringLiteral("Fehler beim Lesen der Konfiguration"));
     loadBarLayout();
+    // The pictures as the settings want them.
+    if (TAction *colours = Action(QStringLiteral("ActOptionsExBarColorBtn")))
+        colours->SetChecked(Cfg.MenuHotColor);
+    ActOptionsExBarColorBtnExecute(false);
 
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
     createRecordForms();
     installDataModuleHooks();
+    installAdminHelpServices();
     ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };
     m_dm.LoadUserList();
     placePanels(m_settings);
@@ -165,7 +172,10 @@ void TFormMain::installDataModuleHooks()
     m_dm.RunDocQuery = [this](const QStringList &lines) { RunDocQuery(lines, 0); };
     m_dm.OnShowAllDocuments = [this] { ShowAllDocuments(); };
     m_dm.OnDocRecordChanged = [this] { UpdateCurrentDocInfo(); };
-    m_dm.OnDocTypesChanged = [this] { UpdateDocTypeActions(); };
+    m_dm.OnDocTypesChanged = [this] {
+        LoadDocTypeImages();
+        UpdateDocTypeActions();
+    };
     m_dm.OnCloseDocDatabase = [this] { CloseDocumentDatabase(); };
     m_dm.OnBuildDocView = [this] { OpenDocumentDatabaseView(); };
     m_dm.OnAdminIniChanged = [this] {

@@ -14,6 +14,7 @@
 //   formmain_docs.cpp    open, print and preview, selection and current document
 //   formmain_status.cpp  status bar, table caption, document count
 #include "mainwindow/common/optionen.h"
+#include "mainwindow/window/commandslots.h"
 #include "platform/runtime/stringlist.h"
 #include <QHash>
 #include <QPointer>
@@ -54,6 +55,9 @@ class TStringList;
 class TFormDBEdit;
 class TFormDeleteFileDlg;
 class TDataSet;
+class TInfoForm;
+class TImageList;
+struct TCommandImages;
 
 class TFormMain : public QWidget
 {
@@ -106,9 +110,18 @@ public:
     bool ExecuteAction(const QString &name);
     // Sets the enabled state of every command (the window does so after each change).
     void UpdateActions();
+    // The slots of other parts' dialogs (commandslots.h): filling one enables its commands.
+    TDialogSlots &DialogSlots() { return m_dialogSlots; }
+    // The enabled rule of a command with an update of its own (erOwnHandler,
+    // the edit commands and the index server); without a rule it is enabled.
+    QHash<QString, std::function<bool()>> OwnEnabling;
     TuxBarManager *BarManager() const { return m_barManager; }
     // A menu of the menu bar by its name ("MMainMenuFile", ...), or nullptr.
     TuxBarItem *MainMenu(const QString &name) const;   // formmain_menus.cpp
+    // "Farbige Symbole": withSender switches it; the bars show the coloured
+    // pictures when it is checked, their subdued copies otherwise (formmain_bars.cpp).
+    void ActOptionsExBarColorBtnExecute(bool withSender);
+    const TCommandImages *CommandImages() const { return m_commandImages.get(); }
     // The administrator menu follows the administrator mode.
     void UpdateMainMenuVisibility();
     // The saved queries of the menu "Ab&fragen", read from sqlmnu.itm.
@@ -170,6 +183,10 @@ public:
     void ApplyGridStyle();
     void ColumnsBestFit();
     void LoadFieldCaptions();
+    // The document-type pictures of the APPLNAME column, one per row of APPL
+    // with the type's name as description and value; shown in the graphic table.
+    void LoadDocTypeImages();
+    TImageList *ImageListAppl() const { return m_imageListAppl.get(); }
     void SetNavigatorFirstNode();
     void LoadPrjNavItems();
     // ---- navigator editing and the database list (formmain_navigator.cpp)
@@ -283,6 +300,24 @@ public:
     void ActDocVersOpenExecute(const QString &verb);
     void UpdateDocVersActions();
 
+    // ---- administrator, developer and help commands (formmain_admin.cpp)
+    // The administrator login; withSender: without a password the hint box and the log line.
+    void ActAdminLoginExecute(bool withSender);
+    void ActAdminTestModeExecute();
+    void SetTestMode(bool on);
+    void ActAdminInfoFTIExecute();
+    void ActAdminOpenIniExecute();
+    // "A&PI-Befehl": an API command typed in, expanded as a macro.
+    void ActAdminQvAPIExecute();
+    // The commands of the window with their API names in a text window.
+    void ListMainMenuEntries();
+    // The macro monitor (made on first use, kept while the window lives).
+    void ShowMacroMonitor();
+    TInfoForm *MacroMonitorForm() const { return m_macroMonitor; }
+    // "System-Informationen", modal.
+    void ShowSystemInfo();
+    void ActHelpAboutExecute();
+
     // ---- files that become documents (formmain_import.cpp)
     // The import defaults of admin.ini expanded for the file, then the presets.
     TStringList BuildImportValues(const TStringList &presets, const QString &sourceFile);
@@ -375,6 +410,9 @@ private:
     void installRecordEditorHooks();
     void removeRecordEditorHooks();
     void bindRecordActions(const std::function<void(const char *, std::function<void()>)> &on);
+    void bindAdminHelpActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admin.cpp
+    void installAdminHelpServices();   // the help viewer, context help and the macros' API hooks
+    void removeAdminHelpServices();
     QStringList choiceListOf(const QString &field) const;
     // The record editor on a new TEMPDOC row in mode; onOk runs after OK, before the row goes.
     int runScratchEditor(int mode, const std::function<void()> &onOk = {});
@@ -428,6 +466,10 @@ private:
     QHash<QString, TAction *> m_actions;
     QStringList m_actionOrder;
     QHash<QString, std::function<void()>> m_handlers;
+    TDialogSlots m_dialogSlots;
+    QHash<QString, QString> m_commandHints;   // each command's hint while it is available
+    std::function<void()> handlerOf(const QString &command) const;
+    void updateCommandAvailability();   // disabled with the hint "(noch nicht verfügbar)" without a handler
 
     QWidget *m_panelMain = nullptr;
     QSplitter *m_splitterProjectNav = nullptr;
@@ -480,6 +522,9 @@ private:
     std::unique_ptr<TDirWatchQueue> m_dirWatchQueue;
     std::unique_ptr<TDirMonitor> m_dirMonitor;
     QTimer *m_dirWatchTimer = nullptr;
+    TInfoForm *m_macroMonitor = nullptr;   // a child of the window
+    std::unique_ptr<TCommandImages> m_commandImages;   // the commands' pictures (commandimages.h)
+    std::unique_ptr<TImageList> m_imageListAppl;       // a picture per document type
     std::unique_ptr<TFormDBEdit> m_dbEdit;
     std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;
     TStringList m_newDocGroupValues;   // the focused row's grouped values for a new document

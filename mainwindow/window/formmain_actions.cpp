@@ -2,6 +2,7 @@
 // the handlers of the commands that are built, the toolbars, shortcuts and
 // the enabled state of every command.
 #include "mainwindow/window/commandtable.h"
+#include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/window/searchsql.h"
@@ -11,6 +12,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
+#include "documents/handling/docexec.h"
 #include "platform/runtime/paths.h"
 #include "platform/widgets/action.h"
 
@@ -98,6 +100,9 @@ void TFormMain::createActions()
             keys.insert(QKeySequence(key)[0], name);
     }
     qApp->installEventFilter(new TCommandKeys(this, keys, [this](const QString &name) { ExecuteAction(name); }));
+    m_commandImages = BuildCommandImages(m_actionOrder);
+    for (auto it = m_commandImages->Index.cbegin(); it != m_commandImages->Index.cend(); ++it)
+        m_actions.value(it.key())->SetImageIndex(it.value());
 }
 
 TAction *TFormMain::Action(const QString &name) const { return m_actions.value(name); }
@@ -107,26 +112,61 @@ QStringList TFormMain::ActionNames() const { return m_actionOrder; }
 bool TFormMain::ExecuteAction(const QString &name)
 {
     TAction *action = Action(name);
-    if (!action || !m_handlers.contains(name))
+    if (!action || !handlerOf(name))
         return false;
     UpdateActions();
     if (!action->Enabled() || !action->Visible())
         return false;
-    m_handlers.value(name)();
+    handlerOf(name)();
     UpdateActions();
     return true;
 }
 
+std::function<void()> TFormMain::handlerOf(const QString &command) const
+{
+    if (DialogSlotOf(command) != TDialogSlot::None)
+        return m_dialogSlots.Handler(command);
+    return m_handlers.value(command);
+}
+
+void TFormMain::updateCommandAvailability()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const QString hint = m_commandHints.value(it.key(), it.value()->Hint());
+        if (handlerOf(it.key())) {
+            // Available again: enabled as its rule says (UpdateActions).
+            if (it.value()->Hint() == NotYetAvailableHint(hint)) {
+                it.value()->SetHint(hint);
+                it.value()->SetEnabled(true);
+            }
+        } else {
+            it.value()->SetEnabled(false);
+            it.value()->SetHint(NotYetAvailableHint(hint));
+        }
+    }
+}
+
 void TFormMain::bindActions()
 {
-    auto on = [this](const char *name, std::function<void()> handler) {
-        m_handlers.insert(QLatin1String(name), std::move(handler));
-        if (TAction *a = Action(QLatin1String(name)))
-            a->OnExecute = [this, n = QString::fromLatin1(name)](TObject *) {
-                if (m_handlers.contains(n))
-                    m_handlers.value(n)();
-            };
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        m_commandHints.insert(it.key(), it.value()->Hint());
+        it.value()->OnExecute = [this, n = it.key()](TObject *) {
+            if (const auto handler = handlerOf(n))
+                handler();
+        };
+    }
+    m_dialogSlots.OnChanged = [this] {
+        updateCommandAvailability();
+        UpdateActions();
     };
+    // A command of another part's dialog fills its slot.
+    auto on = [this](const char *name, std::function<void()> handler) {
+        if (DialogSlotOf(QLatin1String(name)) != TDialogSlot::None)
+            m_dialogSlots.Fill(QLatin1String(name), std::move(handler));
+        else
+            m_handlers.insert(QLatin1String(name), std::move(handler));
+    };
+    OwnEnabling.insert(QStringLiteral("ActAdminCorvane"), [] { return CurrCfg.FtiUseIndexer || FtiCfg.UseCorvane; });
     on("ActFileExit", [this] { close(); });
     on("ActFileDbOpen", [this] { ActFileDbOpenExecute(); });
     on("ActFileDbClose", [this] {
@@ -183,6 +223,8 @@ void TFormMain::bindActions()
     });
     on("ActSearchSQLExecute", [this] { ActSearchSQLExecuteExecute(); });
     on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
+    bindAdminHelpActions(on);
+    on("ActOptionsExBarColorBtn", [this] { ActOptionsExBarColorBtnExecute(true); });
     on("ActViewShowDBSelect", [this] { ActViewShowDBSelectExecute(); });
     on("ActDocApiShowPropDlg", [this] { ActDocApiShowPropDlgExecute(); });
     on("ActDocExplorer", [this] { ActDocExplorerExecute(); });
@@ -196,7 +238,6 @@ void TFormMain::bindActions()
     on("ActViewFullExpand", [this] { m_grid->FullExpand(); });
     on("ActViewFullCollapse", [this] { m_grid->FullCollapse(); });
     on("ActViewGridColCustomiz", [this] { m_grid->ColumnsCustomizing(); });
-    bindRecordActions(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);
@@ -213,12 +254,7 @@ void TFormMain::bindActions()
     });
 
     // Commands whose windows are not built yet are there, disabled, and say so.
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        if (m_handlers.contains(it.key()))
-            continue;
-        it.value()->SetEnabled(false);
-        it.value()->SetHint(NotYetAvailableHint(it.value()->Hint()));
-    }
+    updateCommandAvailability();
 }
 
 void TFormMain::UpdateActions()
@@ -233,7 +269,7 @@ void TFormMain::UpdateActions()
     for (const TCommandDef &def : MainCommandTable()) {
         const QString name = QString::fromLatin1(def.Name);
         TAction *a = Action(name);
-        if (!a || !m_handlers.contains(name))
+        if (!a || !handlerOf(name))
             continue;
         switch (def.Enabling) {
         case erDocDBConnected:
@@ -243,7 +279,14 @@ void TFormMain::UpdateActions()
         case erDocDbSelected: a->SetEnabled(open && selected > 0); break;
         case erDocDbSelectedOne: a->SetEnabled(open && selected == 1); break;
         case erEditingAllowed: a->SetEnabled(editingAllowed); break;
-        case erDocPrint: a->SetEnabled(open && selected > 0); break;
+        case erDocPrint: a->SetEnabled(open && selected > 0 && !IsInternalMailViewable(m_dm)); break;
+        case erFileDbProperties: a->SetEnabled(IsQvpFile(CurrCfg.DocDbFile) || IsQvpFile(CurrCfg.ApplDbFile)); break;
+        case erFtiUpdateDocFiles: a->SetEnabled(CurrCfg.FtiCreateMode == 2); break;
+        case erOwnHandler: {
+            const auto rule = OwnEnabling.constFind(name);
+            a->SetEnabled(rule == OwnEnabling.cend() || rule.value()());
+            break;
+        }
         case erDocDelete: a->SetEnabled(open && selected > 0 && (selected > 1 || m_dm.CanEditDocument())); break;
         case erMenuOpening:
             if (name == QLatin1String("ActAdminShowErrorLog"))

@@ -18,6 +18,9 @@
 #include "bars/itemlinks.h"
 #include "bars/popupmenu.h"
 #include "foundation/base/globals.h"
+#include "foundation/base/config.h"
+#include "mainwindow/window/commandimages.h"
+#include "platform/widgets/imagelist.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/widgets/action.h"
@@ -28,6 +31,8 @@
 TFormMain::~TFormMain()
 {
     removeDataModuleHooks();
+    removeAdminHelpServices();
+    m_dialogSlots.OnChanged = nullptr;
     destroyRecordForms();
     ApplicationExceptionHandler = nullptr;   // the standard handler again
     StopDirWatch();
@@ -83,9 +88,21 @@ void TFormMain::loadBarLayout()
     }
 }
 
+void TFormMain::ActOptionsExBarColorBtnExecute(bool withSender)
+{
+    TAction *action = Action(QStringLiteral("ActOptionsExBarColorBtn"));
+    if (withSender)
+        action->SetChecked(!action->Checked());
+    if (m_commandImages)
+        m_barManager->SetImages(action->Checked() ? m_commandImages->HotImages.get() : m_commandImages->EnabledImages.get());
+    Cfg.MenuHotColor = action->Checked();
+}
+
 void TFormMain::createToolbars()
 {
     TuxBarManager &m = *m_barManager;
+    if (m_commandImages)
+        m.SetImages(Cfg.MenuHotColor ? m_commandImages->HotImages.get() : m_commandImages->EnabledImages.get());
     m.Categories().Add(QStringLiteral("Befehle"));
     // The menu bar is bar 0, the whole first row.
     createMainMenu();
@@ -204,7 +221,8 @@ void TFormMain::createDropDownPopups()
         button->SetName(QStringLiteral("Btn") + QLatin1String(b.command) + QStringLiteral("DropDown"));
         button->SetCategory(0);
         button->SetAction(Action(QLatin1String(b.command)));
-        button->SetPaintStyle(psCaption);
+        // The document bar's big buttons keep their caption beside the picture.
+        button->SetPaintStyle(Action(QLatin1String(b.command))->ImageIndex() >= 0 ? psCaptionGlyph : psCaption);
         button->SetButtonStyle(bsDropDown);
         button->DropDownMenu = m_dropDownPopups.value(QLatin1String(b.popup));
         m_dropDownButtons.insert(QLatin1String(b.command), button);

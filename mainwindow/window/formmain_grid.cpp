@@ -4,6 +4,7 @@
 #include "mainwindow/window/docgridfree.h"
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/common/treecomb.h"
+#include "dbgrid/dbcolumnkinds.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -11,13 +12,17 @@
 #include "foundation/dmodul/dmodul.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+#include "platform/db/table.h"
 #include "platform/widgets/action.h"
+#include "platform/widgets/imagelist.h"
 #include "platform/widgets/wintypes.h"
 
 #include <QFile>
 #include <QFontMetrics>
 #include <QEvent>
 #include <QCursor>
+#include <QImage>
+#include <QScopeGuard>
 #include <QTimer>
 #include <functional>
 
@@ -129,7 +134,15 @@ void TFormMain::CreateGridColumns()
         }
         if (style == esRichMemo || style == esOleContainer || style == esGraphic)
             continue;
-        auto *column = m_grid->CreateColumn<TuxDBGridColumn>();
+        // The document type shows its picture beside its name.
+        TuxDBTreeListColumn *column;
+        if (name == QLatin1String("APPLNAME")) {
+            auto *pictures = m_grid->CreateColumn<TuxDBTreeListImageColumn>();
+            pictures->SetShowDescription(true);
+            column = pictures;
+        } else {
+            column = m_grid->CreateColumn<TuxDBGridColumn>();
+        }
         try {
             column->SetName(QStringLiteral("DocGridCol_") + name);
             column->SetFieldName(field->FieldName());
@@ -148,6 +161,55 @@ void TFormMain::CreateGridColumns()
         // Check boxes are searched through the search panel only.
         if (style != esCheckBox)
             addSearchField(*d);
+    }
+    LoadDocTypeImages();
+}
+
+void TFormMain::LoadDocTypeImages()
+{
+    auto *column = m_grid ? dynamic_cast<TuxDBTreeListImageColumn *>(m_grid->ColumnByFieldName(QStringLiteral("APPLNAME")))
+                          : nullptr;
+    if (!column)
+        return;
+    if (!m_imageListAppl)
+        m_imageListAppl = std::make_unique<TImageList>(16, 16);
+    TImageList &images = *m_imageListAppl;
+    column->SetImages(nullptr);
+    images.Clear();
+    QStringList names, indexes;
+    TTable &appl = m_dm.ApplTable;
+    try {
+        if (appl.Active()) {
+            const QString current = appl.FieldByName(QStringLiteral("APPLNAME"))->AsString();
+            appl.DisableControls();
+            const auto back = qScopeGuard([&appl, &current] {
+                appl.Locate(QStringLiteral("APPLNAME"), Variant(current));
+                appl.EnableControls();
+            });
+            const TField *picture = appl.FindField(QStringLiteral("APPLIMAGE"));
+            for (appl.First(); !appl.Eof(); appl.Next()) {
+                // A type without a readable picture keeps its place with an empty one.
+                QImage image;
+                if (picture)
+                    image.loadFromData(picture->Value().toBytes());
+                if (image.isNull()) {
+                    image = QImage(16, 16, QImage::Format_ARGB32);
+                    image.fill(Qt::transparent);
+                }
+                images.Add(image.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32));
+                names << appl.FieldByName(QStringLiteral("APPLNAME"))->AsString();
+                indexes << QString::number(images.Count() - 1);
+            }
+        }
+        column->SetDescriptions(names);
+        column->SetValues(names);
+        column->SetImageIndexes(indexes);
+        // Pictures in the graphic table only; the plain table shows the names.
+        column->SetImages(m_gridStyle == 2 ? &images : nullptr);
+    } catch (const Exception &) {
+        column->SetImages(nullptr);
+        ShowErrorMessage(QStringLiteral("Fehler beim Lesen der Dokumenttyp-Grafiken aus Anwendungsdatenbank"));
     }
 }
 
@@ -198,6 +260,8 @@ void TFormMain::ApplyGridStyle()
     m_docGridFree->setVisible(large);
     // The large view reads the documents only while it is shown.
     m_docGridFree->SetDataSource(large ? &m_dm.DokDataSource : nullptr);
+    if (auto *types = dynamic_cast<TuxDBTreeListImageColumn *>(m_grid->ColumnByFieldName(QStringLiteral("APPLNAME"))))
+        types->SetImages(m_gridStyle == 2 ? m_imageListAppl.get() : nullptr);
     // Grouping has no place in the large view.
     if (TAction *a = Action(QStringLiteral("ActViewShowGroupPanel")))
         a->SetEnabled(m_gridStyle != 3 && m_dm.DokSQL.Active());

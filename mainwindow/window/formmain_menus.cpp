@@ -157,7 +157,8 @@ TuxBarItem *TFormMain::commandItem(const QString &actionName)
     button->SetName(QStringLiteral("Btn") + actionName);
     button->SetCategory(0);
     button->SetAction(action);
-    button->SetPaintStyle(psCaption);
+    // With a picture the toolbars show it, the menus picture and caption.
+    button->SetPaintStyle(action->ImageIndex() >= 0 ? psStandard : psCaption);
     m_commandItems.insert(actionName, button);
     return button;
 }
@@ -172,10 +173,7 @@ void TFormMain::createDeveloperItems()
         m_menus.insert(QLatin1String(name), button);
         return button;
     };
-    // The macro monitor's window is not built yet.
-    TuxBarButton *monitor = item("MDevMacroMonitor", "Makromonitor", [] {});
-    monitor->SetEnabled(false);
-    monitor->SetHint(NotYetAvailableHint(monitor->Caption()));
+    item("MDevMacroMonitor", "Makromonitor", [this] { ShowMacroMonitor(); });
     TuxBarButton *step = item("MDevStepMacro", "Makro Eingabeaufforderung", {}, true);
     step->SetHint(QStringLiteral("Eingabe vor jeder Anweisung nötig"));
     step->OnClick = [step](TObject *) { MacroStepMode = step->Down(); };

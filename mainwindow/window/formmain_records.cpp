@@ -61,10 +61,14 @@ void TFormMain::createRecordForms()
     m_dbEdit->OnEditChoiceLists = [this] { return EditChoiceLists(); };
     m_deleteDlg = std::make_unique<TFormDeleteFileDlg>(this);
     FormDeleteFileDlg = m_deleteDlg.get();
+    bindRecordActions([this](const char *name, std::function<void()> run) { m_dialogSlots.Fill(QLatin1String(name), std::move(run)); });
 }
 
 void TFormMain::destroyRecordForms()
 {
+    for (TDialogSlot slot : {TDialogSlot::RecordEditor, TDialogSlot::DeleteConfirmation, TDialogSlot::Versions,
+                             TDialogSlot::TaskList, TDialogSlot::ChoiceLists})
+        m_dialogSlots.Clear(slot);
     DestroyToDoForms();
     m_dm.RecordEditor = nullptr;
     m_dm.RecordEditorDataSource = nullptr;

@@ -162,6 +162,9 @@ void TFormMain::installActivationHandler()
 void TFormMain::applyAdminIniToWindow()
 {
     SetNavigatorFirstNode();
+    // A developer works as administrator: the login runs (silently without a password).
+    if (DeveloperMode && !IsAdmin)
+        ActAdminLoginExecute(false);
     ApplyAdminSecure();
     ApplyOptions();
     if (TAction *newMail = Action(QStringLiteral("ActDocSendToEMailNewDoc")))

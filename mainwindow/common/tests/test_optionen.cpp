@@ -6,6 +6,11 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/registry.h"
 #include "tests/testfiles.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/textcodec.h"
+
+#include <QDir>
+#include <QScopeGuard>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -349,4 +354,54 @@ TEST_F(SettingsStoreTest, ProjectNavigatorEntryFollowsAdminIni)
         EXPECT_EQ(ProjectNavFirstEntry(), QLatin1String(c.entry)) << c.ini;
         EXPECT_EQ(AdminCfg.AllowAllProjects, c.allowAll) << c.ini;
     }
+}
+
+TEST_F(SettingsStoreTest, AdminLoginTakesThePasswordInAnyCaseTheTestSuffixAndRefusesTheRest)
+{
+    const QString twenty = QStringLiteral("ZWANZIGZEICHENLANG20");
+    const QString tab = QStringLiteral("\t");
+    const struct
+    {
+        QString password, entry;
+        bool admin, testMode;
+        const char *message;   // the box shown, "" none
+    } cases[] = {
+        {QStringLiteral("GEHEIM"), QStringLiteral("geheim"), true, false, "Guten Tag Administrator"},
+        {QStringLiteral("GEHEIM"), QStringLiteral("Geheim") + tab + QStringLiteral("probelauf"), true, true, ""},
+        // 20 characters leave room for the tab and eight letters of the suffix.
+        {twenty, twenty.toLower() + tab + QStringLiteral("ProbeLau"), true, true, ""},
+        {twenty, twenty + tab + QStringLiteral("ProbeLauf"), false, false, "Zugriff auf die Administrator-Ebene verweigert!"},
+        {QStringLiteral("GEHEIM"), QStringLiteral("geheim") + tab + QStringLiteral("Probe"), false, false,
+         "Zugriff auf die Administrator-Ebene verweigert!"},
+        {QStringLiteral("GEHEIM"), QStringLiteral("falsch"), false, false, "Zugriff auf die Administrator-Ebene verweigert!"},
+        {QStringLiteral("GEHEIM"), tab + QStringLiteral("ProbeLauf"), false, false, "Zugriff auf die Administrator-Ebene verweigert!"},
+    };
+    const TCurrConfigRec savedCurr = CurrCfg;
+    const auto restore = qScopeGuard([&] { CurrCfg = savedCurr; });
+    const QString logFolder = dir.path() + QStringLiteral("/common/");
+    QDir().mkpath(logFolder);
+    DefaultCfg.CommonFilesPath = logFolder;
+    CurrCfg.CommonFilesPath = logFolder;
+    for (const auto &c : cases) {
+        for (bool hashed : {false, true}) {
+            AdminCfg.AdminPass = hashed ? QString() : c.password;
+            AdminPassHash = hashed ? HashAdminPassword(c.password, 1000) : QString();
+            IsAdmin = true;   // a wrong entry switches it off also when it was on
+            messages.clear();
+            bool testMode = !c.testMode;
+            EXPECT_EQ(CheckAdminPassword(QString(), answers({c.entry}), &testMode), c.admin) << qPrintable(c.entry);
+            EXPECT_EQ(IsAdmin, c.admin) << qPrintable(c.entry);
+            EXPECT_EQ(testMode, c.testMode) << qPrintable(c.entry);
+            if (*c.message)
+                EXPECT_TRUE(messages.size() == 1 && messages.first().startsWith(QString::fromUtf8(c.message)))
+                    << qPrintable(c.entry) << " " << qPrintable(messages.join(u'|'));
+            else
+                EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
+        }
+    }
+    // The refusal is logged; Cancel changes nothing.
+    EXPECT_TRUE(ReadTextFile(CommonFilesPath() + QStringLiteral("Error.log")).contains(QStringLiteral("Zugriff auf die Administrator-Ebene verweigert!")));
+    IsAdmin = true;
+    EXPECT_FALSE(CheckAdminPassword(QString(), answers({})));
+    EXPECT_TRUE(IsAdmin);
 }

@@ -19,6 +19,8 @@
 #include "platform/runtime/registry.h"
 #include "platform/runtime/stringlist.h"
 #include "platform/widgets/action.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -108,11 +110,13 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
 
     // The commands that are built run; a few of each menu stand for the rest.
     for (const char *built : {"ActFileExit", "ActDocOpen", "ActDocOpenWith", "ActDocPrint", "ActDocPreview", "ActSearchAll",
-                              "ActViewGridFree", "ActAdminShowErrorLog", "ActOptionsUpdateLayoutFile"})
+                              "ActViewGridFree", "ActAdminShowErrorLog", "ActOptionsUpdateLayoutFile", "ActAdminLogin",
+                              "ActAdminTestMode", "ActAdminQvAPI", "ActAdminInfoFTI", "ActFileDbInfo", "ActHelpAbout",
+                              "ActHelpContents", "ActHelpWebHome", "ActOptionsExBarColorBtn"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
     for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActDocNewCaptureURL", "ActEditCut", "ActFileDbSearchFiles",
-                              "ActOptionsAssist", "ActAdminLogin", "ActHelpAbout", "ActMegaCadNewDrawing",
-                              "ActAutoCadNewDrawing", "ActHelpWebHome"})
+                              "ActOptionsAssist", "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminPreferences",
+                              "ActAdminCorvane", "ActOptionsExBarReset", "ActOptionsExBarCustomizing"})
         EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
     // The home page is named in caption and hint.
     EXPECT_EQ(window().Action(QStringLiteral("ActHelpWebHome"))->Caption(), ProductTitle + QStringLiteral("-Homepage"));
@@ -120,6 +124,93 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
     // Layouts without a designer here are not offered.
     for (const char *hidden : {"ActOptionsLayout_DocGridFree", "ActOptionsLayout_DBEditEditing"})
         EXPECT_FALSE(window().Action(QLatin1String(hidden))->Visible()) << hidden;
+}
+
+TEST_F(WindowCommands, ACommandOfAnotherPartsDialogRunsOnlyWhileItsSlotIsFilled)
+{
+    start();
+    selectDocs({1});
+    window().UpdateCurrentDocInfo();
+    // The record editor fills its slot at start: its commands run.
+    for (const QString &name : DialogSlotCommands(TDialogSlot::RecordEditor)) {
+        window().UpdateActions();
+        EXPECT_FALSE(window().Action(name)->Hint().endsWith(notAvailable)) << qPrintable(name);
+    }
+    EXPECT_TRUE(window().DialogSlots().Filled(TDialogSlot::RecordEditor));
+    EXPECT_TRUE(window().Action(QStringLiteral("ActDocEditDB"))->Enabled());
+
+    // Emptied, every command of the slot is disabled and says so; other slots keep theirs.
+    window().DialogSlots().Clear(TDialogSlot::RecordEditor);
+    for (const QString &name : DialogSlotCommands(TDialogSlot::RecordEditor)) {
+        EXPECT_FALSE(window().Action(name)->Enabled()) << qPrintable(name);
+        EXPECT_TRUE(window().Action(name)->Hint().endsWith(notAvailable)) << qPrintable(name);
+        EXPECT_FALSE(window().ExecuteAction(name)) << qPrintable(name);
+    }
+    EXPECT_TRUE(window().DialogSlots().Filled(TDialogSlot::DeleteConfirmation));
+    EXPECT_TRUE(window().Action(QStringLiteral("ActDocDelete"))->Enabled());
+
+    // An empty slot filled later: its command runs, with its own hint again
+    // (the database tools are the administrator's).
+    IsAdmin = true;
+    window().ApplyAdminSecure();
+    const auto reset = qScopeGuard([] { IsAdmin = false; });
+    ASSERT_FALSE(window().DialogSlots().Filled(TDialogSlot::DatabaseTools));
+    int runs = 0;
+    window().DialogSlots().Fill(QStringLiteral("ActFileDBNew"), [&] { ++runs; });
+    EXPECT_EQ(window().Action(QStringLiteral("ActFileDBNew"))->Hint(), QStringLiteral("Neue Datenbank erstellen"));
+    EXPECT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDBNew")));
+    EXPECT_EQ(runs, 1);
+    // Only the commands given a handler run; the slot's others stay unavailable.
+    EXPECT_FALSE(window().ExecuteAction(QStringLiteral("ActFileDbRepair")));
+    // A command of the window itself has no slot to fill.
+    EXPECT_ANY_THROW(window().DialogSlots().Fill(QStringLiteral("ActFileExit"), [] {}));
+}
+
+TEST_F(WindowCommands, PrintAndDatabasePropertiesFollowTheCurrentDocumentAndTheOpeningFile)
+{
+    start();
+    window().DialogSlots().Fill(QStringLiteral("ActFileDbProperties"), [] {});
+    TAction *properties = window().Action(QStringLiteral("ActFileDbProperties"));
+    const QString docDb = CurrCfg.DocDbFile, applDb = CurrCfg.ApplDbFile;
+    const auto restore = qScopeGuard([&] {
+        CurrCfg.DocDbFile = docDb;
+        CurrCfg.ApplDbFile = applDb;
+    });
+    const struct
+    {
+        const char *doc, *appl;
+        bool enabled;
+    } openings[] = {
+        {"/daten/document.db", "/daten/appl.db", false},
+        {"/daten/Archiv.QVP", "/daten/appl.db", true},
+        {"/daten/document.db", "/daten/zugriff.qvp", true},
+        {"/daten/qvp", "/daten/appl.qvp.db", false},
+    };
+    for (const auto &o : openings) {
+        CurrCfg.DocDbFile = QString::fromUtf8(o.doc);
+        CurrCfg.ApplDbFile = QString::fromUtf8(o.appl);
+        window().UpdateActions();
+        EXPECT_EQ(properties->Enabled(), o.enabled) << o.doc << " " << o.appl;
+    }
+
+    // A mail the internal viewer shows is not printed; the same document as a file type is.
+    const int id = docIds().first();
+    selectDocs({id});
+    TQuery &doc = dm().DokSQL;
+    const auto setType = [&](const QString &type, const QString &file) {
+        doc.Edit();
+        doc.FieldByName(QStringLiteral("DOCTYPE"))->setAsString(type);
+        doc.FieldByName(QStringLiteral("FILENAME"))->setAsString(file);
+        doc.Post();
+        window().UpdateActions();
+    };
+    TAction *print = window().Action(QStringLiteral("ActDocPrint"));
+    setType(QStringLiteral("M"), QStringLiteral("/daten/post.txt"));
+    EXPECT_FALSE(print->Enabled());
+    setType(QStringLiteral("M"), QStringLiteral("/daten/post.msg"));
+    EXPECT_TRUE(print->Enabled());
+    setType(QStringLiteral("F"), QStringLiteral("/daten/post.txt"));
+    EXPECT_TRUE(print->Enabled());
 }
 
 TEST_F(WindowCommands, TheDeveloperMenuFollowsTheSettingAndItsSwitchesWork)
@@ -145,11 +236,10 @@ TEST_F(WindowCommands, TheDeveloperMenuFollowsTheSettingAndItsSwitchesWork)
     EXPECT_FALSE(MacroStepMode);
     // The folder watching switch is down at start (taking files over runs).
     EXPECT_FALSE(window().DirWatchPaused());
-    // The macro monitor is not built: disabled, and it says so.
+    // The macro monitor is there (its window: test_adminhelp.cpp).
     TuxBarItem *monitor = window().MainMenu(QStringLiteral("MDevMacroMonitor"));
     ASSERT_TRUE(monitor);
-    EXPECT_FALSE(monitor->Enabled());
-    EXPECT_TRUE(monitor->Hint().endsWith(notAvailable));
+    EXPECT_TRUE(monitor->Enabled());
     // Logging folder watching is asked first; No leaves it off.
     auto *log = static_cast<TuxBarButton *>(window().MainMenu(QStringLiteral("DevDirWatchLog")));
     ASSERT_TRUE(log);

@@ -1,0 +1,162 @@
+#include "mainwindow/window/commandimages.h"
+#include "platform/widgets/imagelist.h"
+
+#include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
+#include <QPainter>
+
+namespace {
+
+struct TCommandIcon
+{
+    const char *Command;
+    const char *Icon;
+};
+
+// Names of the freedesktop icon naming specification.
+constexpr TCommandIcon commandIcons[] = {
+    {"ActFileDBNew", "folder-new"},
+    {"ActFileDbOpen", "document-open"},
+    {"ActFileDbClose", "process-stop"},
+    {"ActFileDbInfo", "dialog-information"},
+    {"ActFileDbImport", "go-down"},
+    {"ActFileDbExport", "go-up"},
+    {"ActFileDbExportHtml", "document-print-preview"},
+    {"ActFileDbSearchFiles", "system-search"},
+    {"ActFileDbProperties", "document-properties"},
+    {"ActFileExecute", "system-run"},
+    {"ActFileExit", "system-log-out"},
+    {"ActDocNewDefault", "document-new"},
+    {"ActDocNewEmpty", "text-x-generic"},
+    {"ActDocNewCopy", "edit-copy"},
+    {"ActDocNewCaptureURL", "internet-web-browser"},
+    {"ActDocNewScan", "scanner"},
+    {"ActDocOpen", "document-open"},
+    {"ActDocSendTo", "mail-forward"},
+    {"ActDocSendToEMail", "mail-message-new"},
+    {"ActDocSendToEMailNewDoc", "mail-message-new"},
+    {"ActDocSendToDisk", "media-floppy"},
+    {"ActDocEditDB", "document-properties"},
+    {"ActDocPreview", "document-print-preview"},
+    {"ActDocPrint", "document-print"},
+    {"ActDocDelete", "edit-delete"},
+    {"ActDocVersNew", "document-save-as"},
+    {"ActEditCut", "edit-cut"},
+    {"ActEditCopy", "edit-copy"},
+    {"ActEditPaste", "edit-paste"},
+    {"ActEditDelete", "edit-delete"},
+    {"ActEditSelectAll", "edit-select-all"},
+    {"ActEditReplaceValues", "edit-find-replace"},
+    {"ActSearchExecute", "edit-find"},
+    {"ActSearchAll", "go-home"},
+    {"ActSearchReset", "view-refresh"},
+    {"ActSearchClearEdits", "edit-clear"},
+    {"ActSearchLastSearch", "go-previous"},
+    {"ActSearchFulltextIndex", "system-search"},
+    {"ActViewToDo", "x-office-calendar"},
+    {"ActViewShowProjectNav", "folder"},
+    {"ActOptionsChoiceLists", "preferences-desktop"},
+    {"ActOptionsApplication", "preferences-system"},
+    {"ActAdminLogin", "system-lock-screen"},
+    {"ActAdminShowErrorLog", "dialog-warning"},
+    {"ActHelpContents", "help-browser"},
+    {"ActHelpAbout", "dialog-information"},
+    {"ActHelpWebHome", "go-home"},
+    {"ActHelpWebSupportMail", "mail-message-new"},
+};
+
+// The icon folders of the desktop's data folders: a platform without a
+// desktop theme (offscreen, a bare X server) names none of its own.
+void addIconFolders()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    QStringList folders{QDir::homePath() + QStringLiteral("/.icons")};
+    folders += QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory);
+    bool added = false;
+    for (const QString &folder : std::as_const(folders))
+        if (!paths.contains(folder) && QDir(folder).exists()) {
+            paths << folder;
+            added = true;
+        }
+    if (added)
+        QIcon::setThemeSearchPaths(paths);
+}
+
+QImage iconImage(const QString &name, int size)
+{
+    // Where the desktop's theme has no picture, the shipped theme's own.
+    QIcon::setFallbackThemeName(FallbackIconThemeName());
+    if (QIcon::themeName().isEmpty())
+        QIcon::setThemeName(FallbackIconThemeName());
+    const QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull())
+        return QImage();
+    const QPixmap pixmap = icon.pixmap(size, size);
+    if (pixmap.isNull())
+        return QImage();
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    const QImage picture = pixmap.toImage();
+    painter.drawImage(QRect(0, 0, size, size), picture);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+QString CommandIconName(const QString &command)
+{
+    for (const TCommandIcon &c : commandIcons)
+        if (command == QLatin1String(c.Command))
+            return QLatin1String(c.Icon);
+    return QString();
+}
+
+QString FallbackIconThemeName() { return QStringLiteral("Tango"); }
+
+QImage SubduedImage(const QImage &image)
+{
+    QImage grey = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const QRgb p = line[x];
+            // Grey by luminance, a third of the way to white.
+            const int g = qGray(p);
+            const int light = g + (255 - g) / 3;
+            line[x] = qRgba(light, light, light, qAlpha(p));
+        }
+    }
+    return grey;
+}
+
+TCommandImages::TCommandImages() = default;
+TCommandImages::~TCommandImages() = default;
+
+std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, int size)
+{
+    addIconFolders();
+    auto images = std::make_unique<TCommandImages>();
+    images->HotImages = std::make_unique<TImageList>(size, size);
+    images->EnabledImages = std::make_unique<TImageList>(size, size);
+    QHash<QString, int> byIcon;
+    for (const QString &command : commands) {
+        const QString name = CommandIconName(command);
+        if (name.isEmpty())
+            continue;
+        if (const auto known = byIcon.constFind(name); known != byIcon.cend()) {
+            images->Index.insert(command, known.value());
+            continue;
+        }
+        const QImage image = iconImage(name, size);
+        if (image.isNull())
+            continue;
+        const int index = images->HotImages->Add(image);
+        images->EnabledImages->Add(SubduedImage(image));
+        byIcon.insert(name, index);
+        images->Index.insert(command, index);
+    }
+    return images;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The pictures of the window's commands: each command's icon from the
+// desktop's icon theme by its freedesktop name, the shipped theme "Tango"
+// where the desktop's has none. Two lists of equal order: the coloured
+// pictures (HotImages, "Farbige Symbole") and their greyed, subdued copies
+// (EnabledImages). A command without a picture keeps its caption.
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class TImageList;
+
+// The freedesktop icon name of a command ("" for none).
+QString CommandIconName(const QString &command);
+// The theme whose pictures stand in for the desktop's.
+QString FallbackIconThemeName();
+// The subdued copy of a picture: grey, lighter, the same transparency.
+QImage SubduedImage(const QImage &image);
+
+struct TCommandImages
+{
+    TCommandImages();
+    ~TCommandImages();
+    std::unique_ptr<TImageList> HotImages;
+    std::unique_ptr<TImageList> EnabledImages;
+    QHash<QString, int> Index;   // the picture of a command in both lists
+};
+// The pictures of the commands at size x size pixels.
+std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, int size = 16);
