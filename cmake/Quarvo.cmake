@@ -75,6 +75,36 @@ function(qv_test target)
   qv_test_properties(${target} TIMEOUT "${A_TIMEOUT}" ENV ${A_ENV})
 endfunction()
 
+# qv_test_program(<exe> <prefix> [WIDGETS] [LIBS ...] [ENV ...] [TIMEOUT seconds])
+#   One test program <exe> from every file in the calling folder's tests/ (test
+#   files and their helpers), and one CTest test per tests/test_*.cpp (named
+#   <prefix>_<file>) that runs the program on that file's tests alone.
+function(qv_test_program exe prefix)
+  cmake_parse_arguments(A "WIDGETS" "TIMEOUT" "LIBS;ENV" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
+  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
+  list(FILTER helpers EXCLUDE REGEX "/test_[^/]*\\.cpp$")
+  # Every test file and helper of the folder is linked into one program, with
+  # GoogleTest's headers precompiled once. Each test file is still a CTest test
+  # of its own, which runs the program on that file's tests alone
+  # (--qv_test_file, tests/testmain.cpp), so that the files run in parallel and
+  # a failure names its file.
+  add_executable(${exe} ${tests} ${helpers})
+  if(A_WIDGETS)
+    target_link_libraries(${exe} PRIVATE ${A_LIBS} qv_testmain_widgets)
+  else()
+    target_link_libraries(${exe} PRIVATE ${A_LIBS} qv_testmain)
+  endif()
+  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
+  qv_pch(${exe} "${A_WIDGETS}" <gtest/gtest.h>)
+  foreach(t ${tests})
+    get_filename_component(name ${t} NAME_WE)
+    add_test(NAME ${prefix}_${name} COMMAND ${exe} --qv_test_file=${name}.cpp)
+    qv_test_properties(${prefix}_${name} TIMEOUT "${A_TIMEOUT}" ENV ${A_ENV})
+  endforeach()
+endfunction()
+
 # qv_folder_library(<target> [WIDGETS] [LIBS ...] [PRIVATE_LIBS ...] [TEST_LIBS ...] [TEST_ENV ...])
 #   One library from every *.cpp/*.h of the calling folder, one test program
 #   <target>_tests from every file in tests/ (test files and their helpers), and
@@ -106,26 +136,5 @@ function(qv_folder_library target)
   if(NOT tests)
     return()
   endif()
-  file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
-  list(FILTER helpers EXCLUDE REGEX "/test_[^/]*\\.cpp$")
-  # One test program per folder: every test file and helper of the folder is
-  # linked into it, with the library's and GoogleTest's headers precompiled
-  # once. Each test file is still a CTest test of its own, which runs the
-  # program on that file's tests alone (--qv_test_file, tests/testmain.cpp), so
-  # that the files run in parallel and a failure names its file.
-  set(exe ${target}_tests)
-  add_executable(${exe} ${tests} ${helpers})
-  if(A_WIDGETS)
-    target_link_libraries(${exe} PRIVATE ${target} ${A_TEST_LIBS} qv_testmain_widgets)
-  else()
-    target_link_libraries(${exe} PRIVATE ${target} ${A_TEST_LIBS} qv_testmain)
-  endif()
-  target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
-  qv_pch(${exe} "${A_WIDGETS}" <gtest/gtest.h>)
-  foreach(t ${tests})
-    get_filename_component(name ${t} NAME_WE)
-    add_test(NAME ${target}_${name} COMMAND ${exe} --qv_test_file=${name}.cpp)
-    qv_test_properties(${target}_${name} ENV ${A_TEST_ENV})
-  endforeach()
+  qv_test_program(${target}_tests ${target} ${widgets} LIBS ${target} ${A_TEST_LIBS} ENV ${A_TEST_ENV})
 endfunction()

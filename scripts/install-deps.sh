@@ -30,6 +30,8 @@ PACKAGES=(
   python3 python3-xlrd libxml2-utils xsltproc
   # independent readers and writers of the text editor's RTF
   unrtf libreoffice-writer-nogui
+  # the program driven end to end: a real X server, a window manager, keys and clicks
+  xvfb xauth openbox xdotool
 )
 
 missing=()

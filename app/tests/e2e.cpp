@@ -1,0 +1,268 @@
+#include "app/tests/e2e.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+
+namespace e2e {
+
+bool waitUntil(const std::function<bool()> &cond, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!cond()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+namespace {
+
+void endProcess(QProcess &p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(3000)) {
+        p.kill();
+        p.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+XSession::XSession(QSize screen)
+    : m_xvfb(std::make_unique<QProcess>())
+    , m_windowManager(std::make_unique<QProcess>())
+{
+    for (const char *tool : {"Xvfb", "openbox", "xdotool", "import"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            m_error = QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it)").arg(QLatin1String(tool));
+            return;
+        }
+    }
+    // -displayfd 1: Xvfb picks a free display and writes its number once it accepts clients.
+    m_xvfb->start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp"), QStringLiteral("-noreset")});
+    if (!m_xvfb->waitForStarted(10000)) {
+        m_error = QStringLiteral("Xvfb did not start: ") + m_xvfb->errorString();
+        return;
+    }
+    QByteArray number;
+    waitUntil([&] {
+        m_xvfb->waitForReadyRead(50);
+        number += m_xvfb->readAllStandardOutput();
+        return number.contains('\n') || m_xvfb->state() == QProcess::NotRunning;
+    }, 20000);
+    if (!number.contains('\n')) {
+        m_error = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(m_xvfb->readAllStandardError());
+        endProcess(*m_xvfb);
+        return;
+    }
+    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+
+    // openbox runs its start command once it manages the screen.
+    QTemporaryDir marker;
+    const QString ready = marker.filePath(QStringLiteral("ready"));
+    m_windowManager->setProcessEnvironment(environment());
+    m_windowManager->start(QStringLiteral("openbox"),
+                           {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                            QStringLiteral("touch %1").arg(ready)});
+    if (!waitUntil([&] { return QFile::exists(ready); }, 20000)) {
+        m_error = QStringLiteral("openbox did not start on ") + m_display;
+        endProcess(*m_windowManager);
+        endProcess(*m_xvfb);
+        m_display.clear();
+    }
+}
+
+XSession::~XSession()
+{
+    endProcess(*m_windowManager);
+    endProcess(*m_xvfb);
+}
+
+bool XSession::isRunning() const
+{
+    return !m_display.isEmpty() && m_xvfb->state() == QProcess::Running;
+}
+
+QProcessEnvironment XSession::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XAUTHORITY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return env;
+}
+
+bool XSession::run(const QString &tool, const QStringList &arguments, QString *output, const QByteArray &input,
+                   int ms) const
+{
+    if (!isRunning())
+        return false;
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(tool, arguments);
+    if (!p.waitForStarted(5000))
+        return false;
+    if (!input.isEmpty())
+        p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(ms)) {
+        endProcess(p);
+        return false;
+    }
+    if (output)
+        *output = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool XSession::screenshot(const QString &png, const QString &window) const
+{
+    const QString target = window.isEmpty() ? QStringLiteral("root") : window;
+    return run(QStringLiteral("import"), {QStringLiteral("-window"), target, png}) && QFile::exists(png);
+}
+
+ProgramUnderTest::ProgramUnderTest(const XSession &x)
+    : m_x(x)
+    , m_env(x.environment())
+{
+    m_env.insert(QStringLiteral("HOME"), m_home.path());
+    for (const char *var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                            "QUARVO_MACHINE_CONFIG", "QUARVO_SHARE_DIR", "QUARVO_SCREENSHOT"})
+        m_env.remove(QString::fromLatin1(var));
+    m_program.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+ProgramUnderTest::~ProgramUnderTest()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(5000);
+    }
+}
+
+bool ProgramUnderTest::start(const QStringList &arguments)
+{
+    if (!m_x.isRunning())
+        return false;
+    m_program.setProcessEnvironment(m_env);
+    m_program.start(QStringLiteral(QV_PROGRAM), arguments);
+    return m_program.waitForStarted(10000);
+}
+
+bool ProgramUnderTest::isRunning() const
+{
+    return m_program.state() == QProcess::Running;
+}
+
+qint64 ProgramUnderTest::pid() const
+{
+    return m_program.processId();
+}
+
+QList<QPair<QString, QString>> ProgramUnderTest::windows() const
+{
+    QList<QPair<QString, QString>> list;
+    if (!isRunning())
+        return list;
+    QString ids;
+    m_x.run(QStringLiteral("xdotool"),
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid())},
+            &ids);
+    for (const QString &id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QString title;
+        if (m_x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}, &title))
+            list.append({id, title.trimmed()});
+    }
+    return list;
+}
+
+QString ProgramUnderTest::waitForWindow(const QString &titlePart, int ms)
+{
+    QString found;
+    waitUntil([&] {
+        for (const auto &w : windows()) {
+            if (w.second.contains(titlePart)) {
+                found = w.first;
+                return true;
+            }
+        }
+        return !isRunning();
+    }, ms);
+    return found;
+}
+
+QString ProgramUnderTest::activeWindowTitle() const
+{
+    QString title;
+    m_x.run(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow"), QStringLiteral("getwindowname")}, &title);
+    return title.trimmed();
+}
+
+bool ProgramUnderTest::keys(const QString &sequence)
+{
+    QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
+    args += sequence.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return m_x.run(QStringLiteral("xdotool"), args);
+}
+
+bool ProgramUnderTest::type(const QString &text)
+{
+    return m_x.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"), text});
+}
+
+bool ProgramUnderTest::click(const QString &window, int x, int y, int button, int clicks)
+{
+    return m_x.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x),
+                    QString::number(y), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
+                    QString::number(button)});
+}
+
+bool ProgramUnderTest::screenshot(const QString &png, const QString &window) const
+{
+    return m_x.screenshot(png, window);
+}
+
+bool ProgramUnderTest::quit(int ms)
+{
+    const QString main = waitForWindow(QStringLiteral("Quarvo"), 2000);
+    if (!main.isEmpty())
+        m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main,
+                                            QStringLiteral("key"), QStringLiteral("alt+F4")});
+    if (waitForExit(ms))
+        return true;
+    m_program.kill();
+    m_program.waitForFinished(5000);
+    return false;
+}
+
+bool ProgramUnderTest::waitForExit(int ms)
+{
+    return waitUntil([&] { return m_program.state() == QProcess::NotRunning; }, ms);
+}
+
+int ProgramUnderTest::exitCode() const
+{
+    return m_program.exitStatus() == QProcess::NormalExit ? m_program.exitCode() : -1;
+}
+
+QString ProgramUnderTest::output()
+{
+    m_output += QString::fromUtf8(m_program.readAllStandardOutput());
+    return m_output;
+}
+
+} // namespace e2e

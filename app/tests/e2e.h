@@ -1,0 +1,112 @@
+#pragma once
+// The program as a user meets it: the real binary on a real X server (Xvfb)
+// with a window manager, a fresh home folder, keys and clicks sent by xdotool
+// and pictures of the screen taken by ImageMagick's import. Tests that drive
+// the program end to end build on these two classes:
+//
+//     e2e::XSession x;                       // Xvfb + openbox on a free display
+//     ASSERT_TRUE(x.isRunning()) << x.error();
+//     e2e::ProgramUnderTest program(x);
+//     ASSERT_TRUE(program.start());
+//     ASSERT_TRUE(program.waitForWindow(QStringLiteral("Quarvo")));
+//     program.keys(QStringLiteral("ctrl+n"));
+//     program.type(QStringLiteral("Angebot Müller"));
+//     program.screenshot(dir + "/editor.png");
+//     program.quit();
+//
+// Key names are xdotool's ("ctrl+n", "Return", "Tab", "alt+F4", "shift+Tab").
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+namespace e2e {
+
+// Polls cond every 50 ms (processing Qt events) until it holds or ms passed.
+bool waitUntil(const std::function<bool()> &cond, int ms);
+
+// Xvfb on a display number it picks itself, with openbox as window manager.
+// Everything ends with the object.
+class XSession
+{
+public:
+    explicit XSession(QSize screen = QSize(1280, 1024));
+    ~XSession();
+    XSession(const XSession &) = delete;
+    XSession &operator=(const XSession &) = delete;
+
+    bool isRunning() const;
+    QString error() const { return m_error; }
+    QString display() const { return m_display; }   // ":N"
+    // Environment for a process on this display (DISPLAY set, nothing offscreen).
+    QProcessEnvironment environment() const;
+
+    // Runs a helper tool (xdotool, import, xclip) on this display; true when it
+    // ran and exited with 0. Its standard output goes to *output.
+    bool run(const QString &tool, const QStringList &arguments, QString *output = nullptr,
+             const QByteArray &input = QByteArray(), int ms = 20000) const;
+    // Picture of the whole screen, or of one window (an xdotool window id).
+    bool screenshot(const QString &png, const QString &window = QString()) const;
+
+private:
+    std::unique_ptr<QProcess> m_xvfb;
+    std::unique_ptr<QProcess> m_windowManager;
+    QString m_display;
+    QString m_error;
+};
+
+// The real quarvo binary on an XSession, with a home folder of its own.
+class ProgramUnderTest
+{
+public:
+    explicit ProgramUnderTest(const XSession &x);
+    ~ProgramUnderTest();   // kills the program if it still runs
+    ProgramUnderTest(const ProgramUnderTest &) = delete;
+    ProgramUnderTest &operator=(const ProgramUnderTest &) = delete;
+
+    QString home() const { return m_home.path(); }
+    QString homeFile(const QString &relative) const { return m_home.filePath(relative); }
+    // Change before start(): HOME, XDG_* and the platform are set already.
+    QProcessEnvironment &environment() { return m_env; }
+
+    bool start(const QStringList &arguments = {});
+    bool isRunning() const;
+    qint64 pid() const;
+
+    // The first visible window of the program whose title contains part;
+    // empty after ms without one. Its id serves keys(), click() and screenshot().
+    QString waitForWindow(const QString &titlePart, int ms = 60000);
+    // Visible windows of the program: id and title.
+    QList<QPair<QString, QString>> windows() const;
+    // The window that has the keyboard focus and its title.
+    QString activeWindowTitle() const;
+
+    // Keys to the focused window, e.g. "ctrl+n" or "Tab Tab Return".
+    bool keys(const QString &sequence);
+    // Types text (any Unicode character) into the focused window.
+    bool type(const QString &text);
+    // Clicks (button 1 left, 3 right; clicks 2 for a double click) at x, y of window.
+    bool click(const QString &window, int x, int y, int button = 1, int clicks = 1);
+    bool screenshot(const QString &png, const QString &window = QString()) const;
+
+    // alt+F4 to the main window, then waits for the end; kills after ms.
+    bool quit(int ms = 30000);
+    bool waitForExit(int ms);
+    int exitCode() const;
+    // Everything the program wrote to its standard output and error.
+    QString output();
+
+private:
+    const XSession &m_x;
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    QProcess m_program;
+    QString m_output;
+};
+
+} // namespace e2e
