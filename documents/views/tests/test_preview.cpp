@@ -322,6 +322,11 @@ TEST_P(Preview, DraggingDocksAndFloatsAndTheDockedWidthComesBack)
     // The dock rectangle: 150 pixels left of the (still empty) panel.
     const QRect dock = TFormPreview::DockRect(m_dockPanel);
     EXPECT_EQ(dock.width(), 150);
+    // At the grid's right end, where the user sees it, over the splitter's height.
+    const QRect splitter(m_splitter->mapToGlobal(QPoint(0, 0)), m_splitter->size());
+    EXPECT_EQ(dock.right(), splitter.right());
+    EXPECT_EQ(dock.top(), splitter.top());
+    EXPECT_EQ(dock.height(), splitter.height());
     // Drag the tool panel by its grip into the rectangle.
     QWidget *grip = preview().ToolPanel();
     const QPoint start = grip->mapToGlobal(QPoint(grip->width() - 30, 5));
