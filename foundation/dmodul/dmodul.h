@@ -516,6 +516,7 @@ private:
     TFtiWordWriter *m_ftiBuildWriter = nullptr;
     enum class TFtiHandOff { None, NewDocument, InternalText, ChangedWords };
     TFtiHandOff m_ftiHandOff = TFtiHandOff::None;   // decided before a post, done after it
+    int m_blobTextDocId = 0;   // the document whose DOCBLOBS text is being posted, indexed after the post
     std::unique_ptr<TTransactionScope> m_deleteTransaction;   // a document delete runs in a transaction
     int m_deletingDocId = 0;
     bool m_deleteHadWords = false;   // the deleted document's database has a pair table

@@ -181,6 +181,17 @@ QString TDModul::documentWordList(TDataSet &ds, bool stampFileTime, QString *fil
         if (rtf && !rtf->IsNull()) {
             const Variant v = rtf->Value();
             ExtractWords(v.type() == VarType::Bytes ? RtfToPlainText(v.toBytes()) : RtfToPlainText(v.toString()), list);
+        } else if (const TField *id = ds.FindField(QStringLiteral("DOCID")); !rtf && &ds != &DokSQL && id
+                   && DatabaseDoc.TableExists(QStringLiteral("DOCBLOBS"))) {
+            // A document read on its own (a job resumed at the start) whose
+            // table has no text column: the text of its DOCBLOBS row as stored.
+            TSqlResult stored = DatabaseDoc.execute(QStringLiteral("SELECT RTFTEXT FROM DOCBLOBS WHERE DOCID = :DOCID"),
+                                                    {{QStringLiteral("DOCID"), id->AsInteger()}});
+            if (stored.next()) {
+                const Variant v = stored.value(0);
+                if (!v.isNull())
+                    ExtractWords(v.type() == VarType::Bytes ? RtfToPlainText(v.toBytes()) : RtfToPlainText(v.toString()), list);
+            }
         }
     } else if (!IsNotIndexedFile(fileName)) {
         if (fileForThread) {

@@ -11,6 +11,8 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
+
+#include <utility>
 #include "platform/runtime/paths.h"
 #include "platform/runtime/textcodec.h"
 
@@ -89,9 +91,20 @@ void TDModul::setupSideTableEvents()
                     field->setAsString(field->AsString());
             }
         }
+        // The words follow the stored text: the index job is stored before
+        // the text, so that a program dying between the text and its words
+        // leaves the job for its next start, and the words are read from the
+        // row once it is stored.
+        m_blobTextDocId = 0;
         TField *docId = ds.FindField(QStringLiteral("DOCID"));
-        if (CurrCfg.FtiCreateMode == 2 && ds.FindField(QStringLiteral("RTFTEXT")) && InternalTextModified && docId)
-            IndexDocument(docId->AsInteger(), false, true);
+        if (CurrCfg.FtiCreateMode == 2 && ds.FindField(QStringLiteral("RTFTEXT")) && InternalTextModified && docId) {
+            m_blobTextDocId = docId->AsInteger();
+            recordIndexJob(m_blobTextDocId);
+        }
+    };
+    QueryBlobs.AfterPost = [this](TDataSet &) {
+        if (const int docId = std::exchange(m_blobTextDocId, 0); docId > 0)
+            IndexDocument(docId, false, true);
     };
 }
 

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -67,6 +68,51 @@ QByteArray hugePng()
     ihdr += QByteArray(3, '\0');
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", QByteArray(64, 'x'))
            + pngChunk("IEND", {});
+}
+
+QByteArray le16(int v) { return QByteArray(1, char(v & 0xff)) + char((v >> 8) & 0xff); }
+QByteArray le32(qint64 v) { return le16(int(v & 0xffff)) + le16(int((v >> 16) & 0xffff)); }
+
+// A GIF of 30,000 x 30,000 pixels (screen and image), with a few codes.
+QByteArray hugeGif()
+{
+    return QByteArray("GIF89a") + le16(30000) + le16(30000) + char(0x80) + char(0) + char(0) + QByteArray::fromHex("000000ffffff")
+           + char(0x2c) + le16(0) + le16(0) + le16(30000) + le16(30000) + char(0) + char(2)
+           + QByteArray::fromHex("028444") + char(0) + char(0x3b);
+}
+
+// A 24-bit BMP header of 30,000 x 30,000 pixels followed by little data.
+QByteArray hugeBmp()
+{
+    const qint64 image = qint64(30000) * 3 * 30000;
+    return QByteArray("BM") + le32(54 + image) + le32(0) + le32(54) + le32(40) + le32(30000) + le32(30000) + le16(1)
+           + le16(24) + le32(0) + le32(image) + le32(2835) + le32(2835) + le32(0) + le32(0) + QByteArray(300, '\x40');
+}
+
+// A JPEG frame header of 30,000 x 30,000 pixels, then the end.
+QByteArray hugeJpeg()
+{
+    const auto be16 = [](int v) { return QByteArray(1, char((v >> 8) & 0xff)) + char(v & 0xff); };
+    return QByteArray::fromHex("ffd8ffc0") + be16(17) + char(8) + be16(30000) + be16(30000) + char(3)
+           + QByteArray::fromHex("012200021101031101") + QByteArray::fromHex("ffd9");
+}
+
+// The most memory the process held since the last reset (VmHWM), in MB.
+qint64 peakMb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() / 1024;
+    return -1;
+}
+
+bool resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 TEST_P(Preview, TenQuickMovesLoadOnce700MsAfterTheLast)
@@ -184,6 +230,45 @@ TEST_P(Preview, EachKindShowsItsFilesAndSaysWhatItCannotShow)
     EXPECT_EQ(preview().MessageText(), QStringLiteral("Datei nicht\ngefunden"));
 }
 
+// Files claiming 30,000 x 30,000 pixels as pictures and as picture pages of
+// the HTML viewer: no preview, no crash, and memory stays bounded (a picture
+// of that size would take 3.4 GB).
+TEST_P(Preview, HugePicturesKeepMemoryBounded)
+{
+    if (!resetPeak())
+        GTEST_SKIP() << "the peak memory of the process cannot be reset here";
+    writeFile(folder() + QStringLiteral("huge.png"), hugePng());
+    writeFile(folder() + QStringLiteral("huge.gif"), hugeGif());
+    writeFile(folder() + QStringLiteral("huge.bmp"), hugeBmp());
+    writeFile(folder() + QStringLiteral("huge.jpg"), hugeJpeg());
+    const struct { const char *kind, *file; } cases[] = {
+        {"G", "huge.png"}, {"G", "huge.gif"}, {"G", "huge.bmp"}, {"G", "huge.jpg"}, {"H", "huge.gif"}, {"H", "huge.jpg"},
+    };
+    int id = 0;
+    for (const auto &c : cases)
+        addPreviewDocument(++id, QLatin1String(c.kind), folder() + QLatin1String(c.file));
+    reopen();
+    preview().resize(400, 400);
+    preview().ShowPreview();
+    QTest::qWait(20);
+    id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.file);
+        gotoDocument(++id);
+        ASSERT_TRUE(resetPeak());
+        const qint64 before = peakMb();
+        preview().DoPreview();
+        preview().repaint();
+        QTest::qWait(20);
+        EXPECT_LT(peakMb() - before, 300) << "MB more at the peak";
+        if (*c.kind == 'G') {
+            EXPECT_EQ(preview().StatusText(1), QStringLiteral("Keine Vorschau"));
+        } else {
+            EXPECT_EQ(preview().Viewer(), TFormPreview::vwHtml);
+        }
+    }
+}
+
 TEST_P(Preview, PicturesAreFittedAutomaticallyAndTheWindowKeepsItsLeastSize)
 {
     QImage big(2000, 1000, QImage::Format_RGB32);
@@ -237,6 +322,11 @@ TEST_P(Preview, DraggingDocksAndFloatsAndTheDockedWidthComesBack)
     // The dock rectangle: 150 pixels left of the (still empty) panel.
     const QRect dock = TFormPreview::DockRect(m_dockPanel);
     EXPECT_EQ(dock.width(), 150);
+    // At the grid's right end, where the user sees it, over the splitter's height.
+    const QRect splitter(m_splitter->mapToGlobal(QPoint(0, 0)), m_splitter->size());
+    EXPECT_EQ(dock.right(), splitter.right());
+    EXPECT_EQ(dock.top(), splitter.top());
+    EXPECT_EQ(dock.height(), splitter.height());
     // Drag the tool panel by its grip into the rectangle.
     QWidget *grip = preview().ToolPanel();
     const QPoint start = grip->mapToGlobal(QPoint(grip->width() - 30, 5));

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QtTest/QTest>
 #include <cstdlib>
@@ -131,6 +132,51 @@ TEST_P(PreviewPdf, DamagedAndEncryptedFilesShowNoPreview)
         EXPECT_TRUE(preview().StatusText(1) == QStringLiteral("Keine Vorschau") || pages > 0) << id;
         if (id == 3) {
             EXPECT_EQ(preview().StatusText(1), QStringLiteral("Keine Vorschau"));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A PDF removed or cut short while it is shown: the pages not yet rendered
+// come empty or from what was read, nothing crashes, and the next showing
+// says the file is missing (or shows no preview).
+TEST_P(PreviewPdf, AFileVanishingWhileShown)
+{
+    if (!PdfPageApi())
+        GTEST_SKIP() << "the page library was not built (poppler-qt6 missing)";
+    const struct { const char *name; bool removed; } cases[] = {{"weg.pdf", true}, {"gekuerzt.pdf", false}};
+    int id = 0;
+    for (const auto &c : cases)
+        addPreviewDocument(++id, QStringLiteral("P"), makePdf(QLatin1String(c.name)));
+    reopen();
+    preview().resize(300, 200);   // only the first page comes into sight
+    preview().ShowPreview();
+    id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        gotoDocument(++id);
+        preview().DoPreview();
+        ASSERT_EQ(preview().Viewer(), TFormPreview::vwPdf);
+        QTest::qWait(20);
+        const QString file = folder() + QLatin1String(c.name);
+        if (c.removed) {
+            ASSERT_TRUE(QFile::remove(file));
+        } else {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.resize(f.size() / 4));
+        }
+        (void)preview().PdfContainer()->PageImage(1);
+        preview().PdfContainer()->verticalScrollBar()->setValue(preview().PdfContainer()->verticalScrollBar()->maximum());
+        preview().PdfContainer()->viewport()->repaint();
+        preview().DoPreview();
+        if (c.removed) {
+            EXPECT_EQ(preview().MessageText(), QStringLiteral("Datei nicht\ngefunden"));
+        } else {
+            EXPECT_TRUE(preview().StatusText(1) == QStringLiteral("Keine Vorschau") || preview().PdfContainer()->PageCount() > 0);
         }
     }
 }

@@ -232,15 +232,17 @@ TEST_P(TextEditor, DroppedFilesReplaceTheTextUpToASaneSize)
     doc.AddText(QStringLiteral("Aus der Datei"), bold);
     writeFile(folder() + QStringLiteral("brief.rtf"), WriteRtf(doc));
     writeFile(folder() + QStringLiteral("notiz.txt"), "Nur Text\nZeile 2");
-    {
-        QFile big(folder() + QStringLiteral("gross.txt"));
+    // Sparse files: no memory, no disk.
+    for (const auto &[name, size] : {std::pair{"gross.txt", MaxDroppedTextFileSize + 1}, std::pair{"riesig.rtf", 2ll << 30}}) {
+        QFile big(folder() + QString::fromLatin1(name));
         ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(MaxDroppedTextFileSize + 1));   // sparse: no memory, no disk
+        ASSERT_TRUE(big.resize(size));
     }
     const struct { const char *file; bool taken; const char *text; } cases[] = {
         {"brief.rtf", true, "Aus der Datei"},
         {"notiz.txt", true, "Nur Text\nZeile 2"},
         {"gross.txt", false, "Vorher"},
+        {"riesig.rtf", false, "Vorher"},   // 2 GB
     };
     for (const auto &c : cases) {
         TFormQvText form;
@@ -288,6 +290,42 @@ TEST_P(TextEditor, AFailedSaveAsksAndNoKeepsTheWindowAndTheText)
     ASSERT_FALSE(dialogs.texts().filter(QStringLiteral("Fenster trotzdem schließen?")).isEmpty()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.Editor()->toPlainText(), QStringLiteral("Wichtig"));
+}
+
+// Another program holds the document table locked while the text is saved:
+// the save fails with the question, nothing typed is lost, and once the lock
+// is gone the same window saves the text.
+TEST_P(TextEditor, ALockedTableDuringASaveLosesNothing)
+{
+    TFormQvText form;
+    form.OpenRtfText(dm().DokSQL, dm().QueryBlobs);
+    form.show();
+    type(form, QStringLiteral("Gesperrt gespeichert"));
+    auto other = secondConnection();
+    other->Open();
+    other->StartTransaction(true);
+    other->execute(QStringLiteral("UPDATE DOCUMENT SET NOTE = 'fremd' WHERE DOCID = 1"));
+    {
+        DialogAnswerer dialogs({mrNo});
+        dialogs.setFallback(mrCancel);
+        form.close();
+        EXPECT_FALSE(dialogs.texts().filter(QStringLiteral("Fenster trotzdem schließen?")).isEmpty())
+            << dialogs.texts().join(u'|').toStdString();
+    }
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Editor()->toPlainText(), QStringLiteral("Gesperrt gespeichert"));
+    EXPECT_EQ(form.StatusText(1), QStringLiteral("Geändert"));
+    other->Rollback();
+    other->Close();
+    EXPECT_TRUE(stored(QStringLiteral("SELECT RTFTEXT FROM DOCUMENT WHERE DOCID = 1")).isEmpty());
+    {
+        DialogAnswerer dialogs;
+        form.close();
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    }
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(RtfToPlainText(stored(QStringLiteral("SELECT RTFTEXT FROM DOCUMENT WHERE DOCID = 1"))),
+              QStringLiteral("Gesperrt gespeichert"));
 }
 
 TEST_P(TextEditor, RulerAndStatusFollowTheCursor)
