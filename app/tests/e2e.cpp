@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <utility>
 
 namespace e2e {
 
@@ -219,8 +220,28 @@ bool ProgramUnderTest::keys(const QString &sequence)
 
 bool ProgramUnderTest::type(const QString &text)
 {
-    return m_x.run(QStringLiteral("xdotool"),
-                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"), text});
+    // A character without a key on the server's keyboard (an umlaut on the US
+    // layout) is typed by xdotool through a key it maps for the moment; typed
+    // right after it, the next character may remap that key before the
+    // program has read the first. Such characters go one at a time, with a
+    // pause after each; runs of plain ASCII go at once.
+    const auto typeRun = [&](const QString &run) {
+        return m_x.run(QStringLiteral("xdotool"),
+                       {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("--"), run});
+    };
+    QString ascii;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            ascii += c;
+            continue;
+        }
+        if (!ascii.isEmpty() && !typeRun(std::exchange(ascii, QString())))
+            return false;
+        if (!typeRun(QString(c)))
+            return false;
+        waitUntil([] { return false; }, 150);
+    }
+    return ascii.isEmpty() || typeRun(ascii);
 }
 
 bool ProgramUnderTest::click(const QString &window, int x, int y, int button, int clicks)

@@ -207,10 +207,8 @@ TEST(EndToEnd, PreviewAndTextEditor)
     const QString editor = program.waitForWindow(QStringLiteral("Textverarbeitung"), 20000);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(program.output());
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), editor});
-    // Slowly: xdotool maps a key for each umlaut while it types.
     const auto type = [&](const QString &text) {
-        const bool typed = x.run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("120"),
-                                                             QStringLiteral("--"), text});
+        const bool typed = program.type(text);
         e2e::waitUntil([] { return false; }, 400);
         return typed;
     };
