@@ -14,6 +14,11 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/stringlist.h"
 
+#include "platform/db/tests/testservers.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <functional>
 #include <thread>
@@ -59,8 +64,9 @@ protected:
     int rows(const QString &sql) { return column(sql).value(0).toInt(); }
 
     // Runs post while the insert into gateTable waits, and ends the program's
-    // connection then; returns what the program showed or threw.
-    QString postWhileTheConnectionIsCut(const QString &gateTable, const std::function<void()> &post)
+    // connection then (or, with serverDies, kills the server, which is back
+    // 2 s later); returns what the program showed or threw.
+    QString postWhileTheConnectionIsCut(const QString &gateTable, const std::function<void()> &post, bool serverDies = false)
     {
         createTables();
         createGate(gateTable);
@@ -77,7 +83,10 @@ protected:
         gate->execute(QStringLiteral("UPDATE QVGATE SET N = N + 1"));
         std::thread cutter([&] {
             QThread::msleep(800);   // the program waits in the trigger by now
-            endConnection(programConnection);
+            if (serverDies)
+                EXPECT_TRUE(restartFirebirdTestServer(2000));
+            else
+                endConnection(programConnection);
         });
         DialogAnswerer dialogs;
         QString failure;
@@ -87,9 +96,26 @@ protected:
             failure = e.message();
         }
         cutter.join();
-        gate->Rollback();
+        if (serverDies) {
+            bool back = false;
+            for (QDeadlineTimer deadline(60000); !back && !deadline.hasExpired(); QThread::msleep(200)) {
+                try {
+                    makeTestDatabase(driver(), folder())->Open();
+                    back = true;
+                } catch (const EDatabaseError &) {
+                }
+            }
+            EXPECT_TRUE(back) << "the server did not come back";
+            // The fixture's own connection died with the server.
+            db().Close();
+            db().Open();
+        } else {
+            gate->Rollback();
+        }
         gate->Close();
         failure += u'\n' + dialogs.texts().join(u'\n');
+        // The empty file made for the new document went with the failed post.
+        EXPECT_EQ(QDir(docFolder()).entryList(QDir::Files), QStringList());
 
         // Nothing of the document is on the server: no row, no protocol line, no index job.
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")), 0);
@@ -121,6 +147,7 @@ TEST_P(ConnectionLost, BeforeTheRowTheRecordKeepsWhatWasTypedAndPostsOnceTheServ
     const int docId = m.NewDocId;
     EXPECT_EQ(documentValue(docId, QStringLiteral("NAME")), QStringLiteral("Angebot Gartenhaus"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")), 1);
+    EXPECT_TRUE(QFileInfo::exists(documentValue(docId, QStringLiteral("FILENAME"))));
 }
 
 // An imported document: the row and its index job are written, the protocol line is not.
@@ -137,4 +164,38 @@ TEST_P(ConnectionLost, BeforeTheProtocolLineTheRowIsNotKeptAndTheNextImportWorks
     const int docId = (*dm)->NewDocId;
     EXPECT_EQ(documentValue(docId, QStringLiteral("NAME")), QStringLiteral("Rechnung Garage"));
     EXPECT_EQ(countRows(QStringLiteral("DOCPRTCL"), docId), 1);
+    EXPECT_TRUE(QFileInfo::exists(documentValue(docId, QStringLiteral("FILENAME"))));
+}
+
+namespace {
+
+// The server itself dies, not one connection: the datasets of the program
+// cannot reach it while they put the failed post back.
+class ServerDies : public ConnectionLost
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerDies, ::testing::Values(TTestDriver::FirebirdServer),
+                         [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); });
+
+} // namespace
+
+// Killed while an import waits between its row and its protocol line: the
+// import fails, leaves no file behind, and once the server is back the next
+// import is stored with its file.
+TEST_P(ServerDies, DuringAnImportTheFailedPostLeavesNoFileAndTheNextImportKeepsItsFile)
+{
+    const auto import = [&](const QString &name) {
+        return (*dm)->AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0);
+    };
+    const QString shown = postWhileTheConnectionIsCut(QStringLiteral("DOCPRTCL"), [&] { import(QStringLiteral("Rechnung Garage")); }, true);
+    EXPECT_TRUE(shown.contains(LostMessage)) << shown.toStdString();
+
+    db().execute(QStringLiteral("DROP TRIGGER QVGATE_T"));
+    ASSERT_TRUE(import(QStringLiteral("Rechnung Garage")));
+    const int docId = (*dm)->NewDocId;
+    EXPECT_EQ(countRows(QStringLiteral("DOCPRTCL"), docId), 1);
+    const QString file = documentValue(docId, QStringLiteral("FILENAME"));
+    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_EQ(QDir(docFolder()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
 }
