@@ -28,8 +28,9 @@ namespace {
 class ConnectionLost : public DocRecordTest
 {
 protected:
-    // A trigger on table waits for the row of QVGATE that another connection holds.
-    void createGate(const QString &table)
+    // A trigger on table waits for the row of QVGATE that another connection
+    // holds, before each INSERT (or the event given).
+    void createGate(const QString &table, const QString &event = QStringLiteral("INSERT"))
     {
         db().execute(QStringLiteral("CREATE TABLE QVGATE (N INTEGER)"));
         db().execute(QStringLiteral("INSERT INTO QVGATE (N) VALUES (0)"));
@@ -37,10 +38,10 @@ protected:
             db().execute(QStringLiteral("CREATE FUNCTION qvgate() RETURNS trigger AS $$ BEGIN UPDATE qvgate SET n = n + 1; "
                                         "RETURN NEW; END $$ LANGUAGE plpgsql"),
                          {}, false);
-            db().execute(QStringLiteral("CREATE TRIGGER qvgate_t BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION qvgate()").arg(table),
+            db().execute(QStringLiteral("CREATE TRIGGER qvgate_t BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION qvgate()").arg(table, event),
                          {}, false);
         } else {
-            db().execute(QStringLiteral("CREATE TRIGGER QVGATE_T FOR %1 BEFORE INSERT AS BEGIN UPDATE QVGATE SET N = N + 1; END").arg(table),
+            db().execute(QStringLiteral("CREATE TRIGGER QVGATE_T FOR %1 BEFORE %2 AS BEGIN UPDATE QVGATE SET N = N + 1; END").arg(table, event),
                          {}, false);
         }
     }
@@ -62,6 +63,22 @@ protected:
         k->Close();
     }
     int rows(const QString &sql) { return column(sql).value(0).toInt(); }
+    // Once the killed server answers again the fixture's own connection,
+    // which died with it, is opened again.
+    void waitForTheServer()
+    {
+        bool back = false;
+        for (QDeadlineTimer deadline(60000); !back && !deadline.hasExpired(); QThread::msleep(200)) {
+            try {
+                makeTestDatabase(driver(), folder())->Open();
+                back = true;
+            } catch (const EDatabaseError &) {
+            }
+        }
+        EXPECT_TRUE(back) << "the server did not come back";
+        db().Close();
+        db().Open();
+    }
 
     // Runs post while the insert into gateTable waits, and ends the program's
     // connection then (or, with serverDies, kills the server, which is back
@@ -97,18 +114,7 @@ protected:
         }
         cutter.join();
         if (serverDies) {
-            bool back = false;
-            for (QDeadlineTimer deadline(60000); !back && !deadline.hasExpired(); QThread::msleep(200)) {
-                try {
-                    makeTestDatabase(driver(), folder())->Open();
-                    back = true;
-                } catch (const EDatabaseError &) {
-                }
-            }
-            EXPECT_TRUE(back) << "the server did not come back";
-            // The fixture's own connection died with the server.
-            db().Close();
-            db().Open();
+            waitForTheServer();
         } else {
             gate->Rollback();
         }
@@ -198,4 +204,53 @@ TEST_P(ServerDies, DuringAnImportTheFailedPostLeavesNoFileAndTheNextImportKeepsI
     const QString file = documentValue(docId, QStringLiteral("FILENAME"));
     EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_EQ(QDir(docFolder()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+}
+
+// Killed while a delete waits before the record's own row (its side rows are
+// deleted in its transaction): the delete fails, and nothing of it waits to
+// be written with the next post. The import once the server is back stores
+// only itself: the document is there with its protocol line.
+TEST_P(ServerDies, DuringADeleteTheFailedDeleteIsNotWrittenWithTheNextPost)
+{
+    createTables();
+    createGate(QStringLiteral("DOCUMENT"), QStringLiteral("DELETE"));
+    openModule();
+    AdminCfg.Protocol = true;
+    TDModul &m = **dm;
+    const auto import = [&](const QString &name) {
+        return m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0);
+    };
+    ASSERT_TRUE(import(QStringLiteral("Angebot Gartenhaus")));
+    const int kept = m.NewDocId;
+    // Rows after it: the dataset stands on one of them after the delete.
+    ASSERT_TRUE(import(QStringLiteral("Vertrag Baustelle")));
+    ASSERT_TRUE(import(QStringLiteral("Mahnung Lieferung")));
+    ASSERT_TRUE(m.DokSQL.Locate(QStringLiteral("DOCID"), Variant(kept)));
+
+    auto gate = secondConnection();
+    gate->Open();
+    gate->StartTransaction();
+    gate->execute(QStringLiteral("UPDATE QVGATE SET N = N + 1"));
+    std::thread killer([] {
+        QThread::msleep(800);   // the delete waits in the trigger by now
+        EXPECT_TRUE(restartFirebirdTestServer(2000));
+    });
+    DialogAnswerer dialogs;
+    QString failure;
+    try {
+        m.DokSQL.Delete();
+    } catch (const Exception &e) {
+        failure = e.message();
+    }
+    killer.join();
+    gate->Close();
+    waitForTheServer();
+    failure += u'\n' + dialogs.texts().join(u'\n');
+    EXPECT_TRUE(failure.contains(LostMessage)) << failure.toStdString();
+
+    db().execute(QStringLiteral("DROP TRIGGER QVGATE_T"));
+    ASSERT_TRUE(import(QStringLiteral("Rechnung Garage")));
+    EXPECT_EQ(countRows(QStringLiteral("DOCUMENT"), kept), 1);
+    EXPECT_EQ(countRows(QStringLiteral("DOCPRTCL"), kept), 1);
+    EXPECT_EQ(countRows(QStringLiteral("DOCUMENT"), m.NewDocId), 1);
 }
