@@ -533,7 +533,10 @@ private:
     void prepareRecordForPost(TDataSet &dataSet);   // DokSQLBeforePost's work
     // SQL drivers: a posted row whose cached change could not be written goes
     // back into insert or edit state with its values.
-    void restoreUnwrittenRow(bool isNew, int docId, const QList<std::pair<QString, Variant>> &values);
+    // A new record's file goes first (or stays noted when the failed commit
+    // may have stored the row), and the row gets its automatic name again.
+    void restoreUnwrittenRow(bool isNew, int docId, QList<std::pair<QString, Variant>> values);
+    bool m_newDocCommitFailed = false;   // the commit of the new record's transaction raised
 
     void InitDocTypeTables();   // binds the events of the four tables
     // A rename of the edited APPL row runs in a transaction of both databases

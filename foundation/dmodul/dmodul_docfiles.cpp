@@ -7,9 +7,10 @@
 // start looks at the notes of programs that no longer run: a file that
 // exists, but that no document row names, is reported in the error log. It is
 // never deleted: the user may have put something into it meanwhile. A file
-// that a failed post could not remove (its folder became write-protected)
-// stays in the note, and the note stays when the program ends, so that the
-// next start reports that file as well.
+// that a failed post could not remove (its folder became write-protected),
+// or must not (the commit failed on a server that may have stored the row
+// before it died), stays in the note, and the note stays when the program
+// ends, so that the next start reports that file as well when no row names it.
 #include "foundation/dmodul/dmodul.h"
 
 #include "foundation/base/globals.h"

@@ -164,9 +164,14 @@ void TDModul::endNewDocTransaction(bool commit)
         DatabaseDoc.RollbackQuietly();
         return;
     }
+    // A commit that reaches the server and fails there may have stored the
+    // row all the same (the server died in it); one of a transaction the
+    // server has undone already stores nothing.
+    const bool sent = !DatabaseDoc.transactionLost();
     try {
         DatabaseDoc.Commit();
     } catch (const Exception &) {
+        m_newDocCommitFailed = sent;
         DatabaseDoc.RollbackQuietly();
         throw;
     }
@@ -185,6 +190,7 @@ void TDModul::DokSQLBeforePost(TDataSet &dataSet)
 {
     endNewDocTransaction(true);   // left over from a post that ended without its events
     m_reservedFile.clear();
+    m_newDocCommitFailed = false;
     // On failure, what was drawn and written so far stays, as if each had its own commit.
     const auto keepDrawn = onScopeFailure([this] { endNewDocTransaction(true); });
     const auto releaseFile = onScopeFailure([this] { releaseReservedFile(); });
@@ -464,8 +470,25 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
     }
 }
 
-void TDModul::restoreUnwrittenRow(bool isNew, int docId, const QList<std::pair<QString, Variant>> &values)
+void TDModul::restoreUnwrittenRow(bool isNew, int docId, QList<std::pair<QString, Variant>> values)
 {
+    const bool commitFailed = std::exchange(m_newDocCommitFailed, false);
+    if (isNew && !m_reservedFile.isEmpty()) {
+        // The file made for the new record goes before the row is put back:
+        // putting it back may fail (the dataset cannot reach a server that
+        // died), and the file must not stay behind for that. A commit that
+        // failed may still have stored the row (the server died in it): its
+        // file stays, noted, and the next start reports it when no row names
+        // it. The row put back gets its automatic name again either way.
+        const QString tag = m_reservedFileTag;
+        if (commitFailed && DatabaseDoc.driverKind() != TDriverKind::Standard)
+            keepReservedFileNoted(std::exchange(m_reservedFile, QString()));
+        else
+            releaseReservedFile();
+        for (auto &[name, value] : values)
+            if (name.compare(QLatin1String("FILENAME"), Qt::CaseInsensitive) == 0)
+                value = Variant(tag);
+    }
     try {
         DokSQL.CancelUpdates();
         if (isNew) {
@@ -481,8 +504,6 @@ void TDModul::restoreUnwrittenRow(bool isNew, int docId, const QList<std::pair<Q
             if (f && !(isNew && name.compare(DocIdName, Qt::CaseInsensitive) == 0))
                 f->setValue(value);
         }
-        if (isNew)
-            releaseReservedFile();
     } catch (const std::exception &) {
         // The first error is the one the caller sees.
     }

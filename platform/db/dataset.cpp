@@ -1296,7 +1296,19 @@ void TDataSet::ApplyUpdates()
         }
     }
     transaction.Commit();
-    CommitUpdates();
+    // The changes are stored (or wait for the caller's commit): a failure to
+    // read the rows again afterwards (the server went away right after the
+    // commit) must not report them as not stored. The cursor reads its rows
+    // at its next use, which reports the failure then.
+    try {
+        CommitUpdates();
+    } catch (const EDatabaseError &) {
+        m_pending.clear();
+        m_cachedRows.clear();
+        m_cachedDeleted.clear();
+        m_cachedInserted.clear();
+        m_cursor->invalidate();
+    }
 }
 
 void TDataSet::CommitUpdates()
@@ -1338,13 +1350,22 @@ void TDataSet::CommitUpdates()
 void TDataSet::CancelUpdates()
 {
     checkActive();
-    if (m_state == dsEdit || m_state == dsInsert)
-        Cancel();
-    const int pos = m_pos;
-    const QString keep = pos >= 0 && realPosition(pos) >= 0 ? rowId(pos) : QString();
-    m_pending.clear();
-    m_cachedRows.clear();
-    m_cachedDeleted.clear();
-    m_cachedInserted.clear();
+    int pos = -1;
+    QString keep;
+    {
+        // The cached changes go whatever else fails: the cursor may not be
+        // able to read its rows (the server went away), and a change left
+        // behind would be written with the next ApplyUpdates.
+        const auto drop = onScopeExit([this] {
+            m_pending.clear();
+            m_cachedRows.clear();
+            m_cachedDeleted.clear();
+            m_cachedInserted.clear();
+        });
+        if (m_state == dsEdit || m_state == dsInsert)
+            Cancel();
+        pos = m_pos;
+        keep = pos >= 0 && realPosition(pos) >= 0 ? rowId(pos) : QString();
+    }
     afterDataChange(keep, pos);
 }

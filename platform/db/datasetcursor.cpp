@@ -870,8 +870,11 @@ int TRowCursor::positionOfId(const QString &id, bool reread, const QList<Variant
                 return pos;
         }
         // The row belongs to the result but not to the identities read: when
-        // the table changed since they were read, they are read again.
-        if (attempt > 0 || !reread || !othersChanged(0, 0))
+        // the table changed since they were read, they are read again. A
+        // server tells a change only by the row count, which other programs
+        // adding and removing as many rows leave as it was: there the
+        // identities are read again once in any case.
+        if (attempt > 0 || !reread || (isSqlite(m_db) && !othersChanged(0, 0)))
             break;
         forgetKeys(true);
     }

@@ -14,6 +14,11 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/stringlist.h"
 
+#include "platform/db/tests/testservers.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <functional>
 #include <thread>
@@ -23,8 +28,9 @@ namespace {
 class ConnectionLost : public DocRecordTest
 {
 protected:
-    // A trigger on table waits for the row of QVGATE that another connection holds.
-    void createGate(const QString &table)
+    // A trigger on table waits for the row of QVGATE that another connection
+    // holds, before each INSERT (or the event given).
+    void createGate(const QString &table, const QString &event = QStringLiteral("INSERT"))
     {
         db().execute(QStringLiteral("CREATE TABLE QVGATE (N INTEGER)"));
         db().execute(QStringLiteral("INSERT INTO QVGATE (N) VALUES (0)"));
@@ -32,10 +38,10 @@ protected:
             db().execute(QStringLiteral("CREATE FUNCTION qvgate() RETURNS trigger AS $$ BEGIN UPDATE qvgate SET n = n + 1; "
                                         "RETURN NEW; END $$ LANGUAGE plpgsql"),
                          {}, false);
-            db().execute(QStringLiteral("CREATE TRIGGER qvgate_t BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION qvgate()").arg(table),
+            db().execute(QStringLiteral("CREATE TRIGGER qvgate_t BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION qvgate()").arg(table, event),
                          {}, false);
         } else {
-            db().execute(QStringLiteral("CREATE TRIGGER QVGATE_T FOR %1 BEFORE INSERT AS BEGIN UPDATE QVGATE SET N = N + 1; END").arg(table),
+            db().execute(QStringLiteral("CREATE TRIGGER QVGATE_T FOR %1 BEFORE %2 AS BEGIN UPDATE QVGATE SET N = N + 1; END").arg(table, event),
                          {}, false);
         }
     }
@@ -57,10 +63,27 @@ protected:
         k->Close();
     }
     int rows(const QString &sql) { return column(sql).value(0).toInt(); }
+    // Once the killed server answers again the fixture's own connection,
+    // which died with it, is opened again.
+    void waitForTheServer()
+    {
+        bool back = false;
+        for (QDeadlineTimer deadline(60000); !back && !deadline.hasExpired(); QThread::msleep(200)) {
+            try {
+                makeTestDatabase(driver(), folder())->Open();
+                back = true;
+            } catch (const EDatabaseError &) {
+            }
+        }
+        EXPECT_TRUE(back) << "the server did not come back";
+        db().Close();
+        db().Open();
+    }
 
     // Runs post while the insert into gateTable waits, and ends the program's
-    // connection then; returns what the program showed or threw.
-    QString postWhileTheConnectionIsCut(const QString &gateTable, const std::function<void()> &post)
+    // connection then (or, with serverDies, kills the server, which is back
+    // 2 s later); returns what the program showed or threw.
+    QString postWhileTheConnectionIsCut(const QString &gateTable, const std::function<void()> &post, bool serverDies = false)
     {
         createTables();
         createGate(gateTable);
@@ -77,7 +100,10 @@ protected:
         gate->execute(QStringLiteral("UPDATE QVGATE SET N = N + 1"));
         std::thread cutter([&] {
             QThread::msleep(800);   // the program waits in the trigger by now
-            endConnection(programConnection);
+            if (serverDies)
+                EXPECT_TRUE(restartFirebirdTestServer(2000));
+            else
+                endConnection(programConnection);
         });
         DialogAnswerer dialogs;
         QString failure;
@@ -87,9 +113,15 @@ protected:
             failure = e.message();
         }
         cutter.join();
-        gate->Rollback();
+        if (serverDies) {
+            waitForTheServer();
+        } else {
+            gate->Rollback();
+        }
         gate->Close();
         failure += u'\n' + dialogs.texts().join(u'\n');
+        // The empty file made for the new document went with the failed post.
+        EXPECT_EQ(QDir(docFolder()).entryList(QDir::Files), QStringList());
 
         // Nothing of the document is on the server: no row, no protocol line, no index job.
         EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")), 0);
@@ -121,6 +153,7 @@ TEST_P(ConnectionLost, BeforeTheRowTheRecordKeepsWhatWasTypedAndPostsOnceTheServ
     const int docId = m.NewDocId;
     EXPECT_EQ(documentValue(docId, QStringLiteral("NAME")), QStringLiteral("Angebot Gartenhaus"));
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")), 1);
+    EXPECT_TRUE(QFileInfo::exists(documentValue(docId, QStringLiteral("FILENAME"))));
 }
 
 // An imported document: the row and its index job are written, the protocol line is not.
@@ -137,4 +170,87 @@ TEST_P(ConnectionLost, BeforeTheProtocolLineTheRowIsNotKeptAndTheNextImportWorks
     const int docId = (*dm)->NewDocId;
     EXPECT_EQ(documentValue(docId, QStringLiteral("NAME")), QStringLiteral("Rechnung Garage"));
     EXPECT_EQ(countRows(QStringLiteral("DOCPRTCL"), docId), 1);
+    EXPECT_TRUE(QFileInfo::exists(documentValue(docId, QStringLiteral("FILENAME"))));
+}
+
+namespace {
+
+// The server itself dies, not one connection: the datasets of the program
+// cannot reach it while they put the failed post back.
+class ServerDies : public ConnectionLost
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerDies, ::testing::Values(TTestDriver::FirebirdServer),
+                         [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); });
+
+} // namespace
+
+// Killed while an import waits between its row and its protocol line: the
+// import fails, leaves no file behind, and once the server is back the next
+// import is stored with its file.
+TEST_P(ServerDies, DuringAnImportTheFailedPostLeavesNoFileAndTheNextImportKeepsItsFile)
+{
+    const auto import = [&](const QString &name) {
+        return (*dm)->AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0);
+    };
+    const QString shown = postWhileTheConnectionIsCut(QStringLiteral("DOCPRTCL"), [&] { import(QStringLiteral("Rechnung Garage")); }, true);
+    EXPECT_TRUE(shown.contains(LostMessage)) << shown.toStdString();
+
+    db().execute(QStringLiteral("DROP TRIGGER QVGATE_T"));
+    ASSERT_TRUE(import(QStringLiteral("Rechnung Garage")));
+    const int docId = (*dm)->NewDocId;
+    EXPECT_EQ(countRows(QStringLiteral("DOCPRTCL"), docId), 1);
+    const QString file = documentValue(docId, QStringLiteral("FILENAME"));
+    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_EQ(QDir(docFolder()).entryList(QDir::Files), QStringList{QFileInfo(file).fileName()});
+}
+
+// Killed while a delete waits before the record's own row (its side rows are
+// deleted in its transaction): the delete fails, and nothing of it waits to
+// be written with the next post. The import once the server is back stores
+// only itself: the document is there with its protocol line.
+TEST_P(ServerDies, DuringADeleteTheFailedDeleteIsNotWrittenWithTheNextPost)
+{
+    createTables();
+    createGate(QStringLiteral("DOCUMENT"), QStringLiteral("DELETE"));
+    openModule();
+    AdminCfg.Protocol = true;
+    TDModul &m = **dm;
+    const auto import = [&](const QString &name) {
+        return m.AddDocumentToTable(TStringList({QStringLiteral("APPLNAME=Brief"), QStringLiteral("NAME=") + name}), false, 0);
+    };
+    ASSERT_TRUE(import(QStringLiteral("Angebot Gartenhaus")));
+    const int kept = m.NewDocId;
+    // Rows after it: the dataset stands on one of them after the delete.
+    ASSERT_TRUE(import(QStringLiteral("Vertrag Baustelle")));
+    ASSERT_TRUE(import(QStringLiteral("Mahnung Lieferung")));
+    ASSERT_TRUE(m.DokSQL.Locate(QStringLiteral("DOCID"), Variant(kept)));
+
+    auto gate = secondConnection();
+    gate->Open();
+    gate->StartTransaction();
+    gate->execute(QStringLiteral("UPDATE QVGATE SET N = N + 1"));
+    std::thread killer([] {
+        QThread::msleep(800);   // the delete waits in the trigger by now
+        EXPECT_TRUE(restartFirebirdTestServer(2000));
+    });
+    DialogAnswerer dialogs;
+    QString failure;
+    try {
+        m.DokSQL.Delete();
+    } catch (const Exception &e) {
+        failure = e.message();
+    }
+    killer.join();
+    gate->Close();
+    waitForTheServer();
+    failure += u'\n' + dialogs.texts().join(u'\n');
+    EXPECT_TRUE(failure.contains(LostMessage)) << failure.toStdString();
+
+    db().execute(QStringLiteral("DROP TRIGGER QVGATE_T"));
+    ASSERT_TRUE(import(QStringLiteral("Rechnung Garage")));
+    EXPECT_EQ(countRows(QStringLiteral("DOCUMENT"), kept), 1);
+    EXPECT_EQ(countRows(QStringLiteral("DOCPRTCL"), kept), 1);
+    EXPECT_EQ(countRows(QStringLiteral("DOCUMENT"), m.NewDocId), 1);
 }

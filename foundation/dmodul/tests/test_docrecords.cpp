@@ -182,6 +182,30 @@ TEST_P(DocRecords, AFailedDeleteLosesNothing)
     EXPECT_FALSE((*dm)->DatabaseDoc.InTransaction());
 }
 
+// Another program adds a document and deletes one while this program's
+// document query holds its rows: the number of rows is as it was, and the new
+// document is found all the same (a server tells changes by that number).
+TEST_P(DocRecords, ADocumentAddedWhileAnotherWasDeletedIsFound)
+{
+    createTables();
+    openModule();
+    QList<int> ids;
+    for (int i = 0; i < 5; ++i)
+        ids << postNew(QStringLiteral("Angebot %1").arg(i));
+    TQuery &q = (*dm)->DokSQL;
+    q.Refresh();
+    q.Last();   // every identity read
+    auto other = secondConnection();
+    other->Open();
+    other->execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME, APPLNAME) VALUES (1000, 'Fremd', 'Brief')"));
+    other->execute(QStringLiteral("DELETE FROM DOCUMENT WHERE DOCID = %1").arg(ids[2]));
+    other->Close();
+    ASSERT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(1000)));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Fremd"));
+    EXPECT_TRUE(q.Locate(QStringLiteral("DOCID"), Variant(ids[4])));
+    EXPECT_FALSE(q.Locate(QStringLiteral("DOCID"), Variant(ids[2])));
+}
+
 // Another program reading DOCUMENT.DB for longer than the lock wait: the
 // delete is written, its commit refused and rolled back; the document stays,
 // and the document query shows it again instead of losing it.

@@ -370,103 +370,117 @@ TEST_F(Reliability, ProgramsKilledAtTheCommitPointsLeaveASoundDatabase)
 #endif
 }
 
+namespace {
+
+// Programs posting, editing and deleting on one database together: count of
+// them (numbered from first on) for seconds each, or until each has posted
+// documents when that is above 0. With restartAt above 0 the Firebird server
+// is killed after that many milliseconds and is back 2 s later; the file
+// "server-back" tells the programs it answers again. What holds for every
+// such run is checked here, and its figures are printed.
+void runProgramsTogether(const QString &folder, int first, int count, int seconds, int documents = 0, int restartAt = 0)
+{
+    const int waitMs = documents > 0 ? documents * 2000 + 120000 : seconds * 1000 + 120000;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < count; ++i)
+        children.push_back(startProgram(folder, first + i, seconds * 1000, {}, count, documents));
+    for (auto &child : children)
+        ASSERT_TRUE(child->waitForStarted());
+    if (restartAt > 0) {
+        QThread::msleep(ulong(restartAt));
+        ASSERT_TRUE(restartFirebirdTestServer(2000));
+        QThread::msleep(2000);
+        bool answered = false;
+        for (QDeadlineTimer deadline(60000); !answered && !deadline.hasExpired(); QThread::msleep(200)) {
+            try {
+                database(folder)->Open();
+                answered = true;
+            } catch (const EDatabaseError &) {
+            }
+        }
+        ASSERT_TRUE(answered) << "the server did not come back";
+        QFile(folder + QStringLiteral("server-back")).open(QIODevice::WriteOnly);
+    }
+    for (auto &child : children) {
+        ASSERT_TRUE(child->waitForFinished(waitMs));
+        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child->exitCode(), 0) << child->readAll().right(3000).toStdString();
+    }
+    const qint64 elapsed = clock.elapsed();
+    const QString run = QStringLiteral("program%1*.log").arg(first / 10);
+    // The document query stands on the row it posted and finds every
+    // committed row ("L": a program's own committed document it could not
+    // locate), or the protocol line goes onto another document.
+    EXPECT_EQ(reported(folder, "L", run), 0) << "committed documents the document query did not find";
+    // Each program's refreshed document query shows what all of them kept
+    // and nothing one of them deleted.
+    EXPECT_EQ(reported(folder, "V", run), 0) << "changes of other programs a refreshed document query did not show";
+    if (documents > 0) {
+        EXPECT_GE(reported(folder, "P", run), documents * count);
+    }
+    if (restartAt > 0) {
+        for (int i = first; i < first + count; ++i) {
+            const QString program = QStringLiteral("program%1.log").arg(i);
+            SCOPED_TRACE(program.toStdString());
+            EXPECT_GT(reported(folder, "B", program), 0) << "no document posted once the server was back";
+            int failures = 0;
+            QFile log(folder + program);
+            if (log.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : log.readAll().split('\n'))
+                    failures += line.startsWith("E ") ? 1 : 0;
+            EXPECT_LT(failures, 200) << "a program retried without pause";
+        }
+    } else {
+        EXPECT_EQ(reported(folder, "Q", run), 0) << "questions shown to programs that only had to wait";
+    }
+    // The database is sound, and a post the server's death cut off left no
+    // file behind that nobody reports.
+    const Outcome outcome = check(folder, deletedFiles(folder));
+    EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
+    // Once the queues drained every document has its words already.
+    EXPECT_EQ(outcome.withoutWords, 0) << "of " << outcome.documents << " documents";
+    EXPECT_GT(reported(folder, "P", run), 0);
+    const QString length = documents > 0 ? QStringLiteral("%1 documents each").arg(documents) : QStringLiteral("%1 s").arg(seconds);
+    std::printf("%d programs, %s%s: %d documents posted, %d deleted, %d edited, %d in the database; %d posts failed, "
+                "%d deletes and %d edits refused, %d questions; %d posted after the restart; %.1f s\n",
+                count, qPrintable(length), restartAt > 0 ? " with a server restart" : "", reported(folder, "P", run),
+                reported(folder, "X", run), reported(folder, "M", run), outcome.documents, reported(folder, "U", run),
+                reported(folder, "R", run), reported(folder, "F", run), reported(folder, "Q", run),
+                reported(folder, "B", run), double(elapsed) / 1000.0);
+}
+
+} // namespace
+
 TEST_P(ReliabilityOnEngines, ProgramsPostingAndDeletingTogetherNeedNoQuestions)
 {
     // QV_RELIABILITY_DOCUMENTS=500: each program posts that many documents
     // (a long run by hand), else each works for a few seconds.
     const int seconds = envInt("QV_RELIABILITY_SECONDS", 3);
     const int documents = envInt("QV_RELIABILITY_DOCUMENTS", 0);
-    const int waitMs = documents > 0 ? documents * 2000 + 120000 : seconds * 1000 + 120000;
     // QV_RELIABILITY_PROGRAMS=4: only the run of four programs.
     const int only = envInt("QV_RELIABILITY_PROGRAMS", 0);
     for (const int count : {2, 4}) {
         if (only > 0 && count != only)
             continue;
         SCOPED_TRACE(count);
-        std::vector<std::unique_ptr<QProcess>> children;
-        for (int i = 0; i < count; ++i)   // "program2<count><i>"
-            children.push_back(startProgram(folder(), 200 + 10 * count + i, seconds * 1000, {}, count, documents));
-        for (auto &child : children) {
-            ASSERT_TRUE(child->waitForFinished(waitMs));
-            EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(child->exitCode(), 0) << child->readAll().right(3000).toStdString();
-        }
-        const QString run = QStringLiteral("program2%1*.log").arg(count);
-        // The document query stands on the row it posted and finds every
-        // committed row ("L": a program's own committed document it could not
-        // locate), or the protocol line goes onto another document.
-        EXPECT_EQ(reported(folder(), "L", run), 0) << "committed documents the document query did not find";
-        // Each program's refreshed document query shows what all of them kept
-        // and nothing one of them deleted.
-        EXPECT_EQ(reported(folder(), "V", run), 0) << "changes of other programs a refreshed document query did not show";
-        if (documents > 0) {
-            EXPECT_GE(reported(folder(), "P", run), documents * count);
-        }
-        const Outcome outcome = check(folder(), deletedFiles(folder()));
-        EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
-        // Once the queues drained every document has its words already.
-        EXPECT_EQ(outcome.withoutWords, 0) << "of " << outcome.documents << " documents";
-        EXPECT_EQ(reported(folder(), "Q", run), 0) << "questions shown to programs that only had to wait";
-        EXPECT_GT(reported(folder(), "P", run), 0);
-        const QString length = documents > 0 ? QStringLiteral("%1 documents each").arg(documents) : QStringLiteral("%1 s").arg(seconds);
-        std::printf("%d programs, %s: %d documents posted, %d deleted, %d edited, %d in the database, %d deletes and %d "
-                    "edits refused\n",
-                    count, qPrintable(length), reported(folder(), "P", run), reported(folder(), "X", run),
-                    reported(folder(), "M", run), outcome.documents, reported(folder(), "R", run),
-                    reported(folder(), "F", run));
+        runProgramsTogether(folder(), 200 + 10 * count, count, seconds, documents);   // "program2<count><i>"
     }
 }
 
-// The Firebird server is killed and started again while two programs post
-// and delete: their connections are opened again at the next use (an attempt
-// while the server is away is tried again after a pause, so that a program's
-// retries never spin), and both go on posting once the server is back.
+// The Firebird server is killed and started again at half time while
+// programs post, edit and delete: their connections are opened again at the
+// next use (an attempt while the server is away is tried again after a
+// pause, so that a program's retries never spin), all go on posting once the
+// server is back, and everything the run of programs together must show
+// holds. Two programs for 25 s; QV_RELIABILITY_SECONDS=240 and
+// QV_RELIABILITY_PROGRAMS=4 make the long run by hand.
 TEST_F(ReliabilityOnServer, ProgramsGoOnPostingAfterTheServerRestarted)
 {
-    const QString back = folder() + QStringLiteral("server-back");
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int i = 0; i < 2; ++i)
-        children.push_back(startProgram(folder(), 300 + i, 25000, {}, 2));
-    for (auto &child : children)
-        ASSERT_TRUE(child->waitForStarted());
-    QThread::msleep(6000);
-    ASSERT_TRUE(restartFirebirdTestServer(2000));
-    QThread::msleep(2000);
-    bool answered = false;
-    for (QDeadlineTimer deadline(60000); !answered && !deadline.hasExpired(); QThread::msleep(200)) {
-        try {
-            database(folder())->Open();
-            answered = true;
-        } catch (const EDatabaseError &) {
-        }
-    }
-    ASSERT_TRUE(answered) << "the server did not come back";
-    QFile(back).open(QIODevice::WriteOnly);
-    for (auto &child : children) {
-        ASSERT_TRUE(child->waitForFinished(240000));
-        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child->exitCode(), 0) << child->readAll().right(3000).toStdString();
-    }
-    for (int i = 0; i < 2; ++i) {
-        const QString program = QStringLiteral("program%1.log").arg(300 + i);
-        SCOPED_TRACE(program.toStdString());
-        EXPECT_GT(reported(folder(), "B", program), 0) << "no document posted once the server was back";
-        int failures = 0;
-        QFile log(folder() + program);
-        if (log.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : log.readAll().split('\n'))
-                failures += line.startsWith("E ") ? 1 : 0;
-        EXPECT_LT(failures, 200) << "a program retried without pause";
-    }
-    // The database is sound. A post cut off by the server's death may still
-    // leave its empty file unreported (the removal of a failed post's file is
-    // not noted yet): those lines are printed, not counted.
-    const Outcome outcome = check(folder(), deletedFiles(folder()));
-    QStringList problems = outcome.problems.split(u'\n', Qt::SkipEmptyParts);
-    for (const QString &orphan : problems.filter(QStringLiteral("orphan file not reported")))
-        std::printf("%s\n", qPrintable(orphan));
-    problems.removeIf([](const QString &p) { return p.startsWith(QStringLiteral("orphan file not reported")); });
-    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+    const int seconds = envInt("QV_RELIABILITY_SECONDS", 25);
+    const int count = qBound(1, envInt("QV_RELIABILITY_PROGRAMS", 2), 10);
+    runProgramsTogether(folder(), 300, count, seconds, 0, seconds * 500);
 }
 
 // The documents a full-text condition ("DOCID=0", "DOCID=n", "DOCID IN (...)") names.
@@ -740,7 +754,7 @@ int unseenChanges(TDModul &m, const QString &folder, int index, int programs, QF
 // deletes some of its own, until its time is up; then it lets its update
 // thread write everything and reports: P posted, X deleted, R deletes refused,
 // M edited (each "N <id> <name>"), F edits refused, B posted after the file
-// "server-back" appeared in the folder,
+// "server-back" appeared in the folder, U posts that failed,
 // Q questions it was shown, L own committed documents the document query did
 // not find. "D <file>" is written before a document is deleted.
 TEST(ReliabilityChild, PostsAndDeletes)
@@ -774,7 +788,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
         return text.replace('\n', ' ');
     };
     QList<int> own;
-    int posted = 0, deleted = 0, refused = 0, lost = 0, edited = 0, editsRefused = 0, postedAfterRestart = 0;
+    int posted = 0, deleted = 0, refused = 0, lost = 0, edited = 0, editsRefused = 0, postedAfterRestart = 0, postsFailed = 0;
     const QString serverBack = folder + QStringLiteral("server-back");
     QElapsedTimer clock;
     clock.start();
@@ -817,6 +831,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
                         ++postedAfterRestart;
                 }
             } catch (const std::exception &e) {
+                ++postsFailed;
                 log.write("E post " + described(e) + '\n');
             }
         } else {
@@ -842,9 +857,9 @@ TEST(ReliabilityChild, PostsAndDeletes)
     EXPECT_TRUE(program.drain());
     for (const int docId : std::as_const(own))
         log.write("K " + QByteArray::number(docId) + '\n');
-    log.write(QStringLiteral("P %1\nX %2\nR %3\nQ %4\nL %5\nM %6\nF %7\nB %8\n")
+    log.write(QStringLiteral("P %1\nX %2\nR %3\nQ %4\nL %5\nM %6\nF %7\nB %8\nU %9\n")
                   .arg(posted).arg(deleted).arg(refused).arg(questions).arg(lost).arg(edited).arg(editsRefused)
-                  .arg(postedAfterRestart)
+                  .arg(postedAfterRestart).arg(postsFailed)
                   .toUtf8());
     log.write(QStringLiteral("V %1\n").arg(unseenChanges(m, folder, job[1].toInt(), job[4].toInt(), log)).toUtf8());
     SetDialogHandler({});
