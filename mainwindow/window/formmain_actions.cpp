@@ -193,6 +193,9 @@ void TFormMain::bindActions()
     on("ActViewFullCollapse", [this] { m_grid->FullCollapse(); });
     on("ActViewGridColCustomiz", [this] { m_grid->ColumnsCustomizing(); });
     bindRecordActions(on);
+    bindEditActions(on);
+    bindDocumentActions(on);
+    bindFileActions(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);
@@ -248,6 +251,7 @@ void TFormMain::UpdateActions()
         default: break;   // always, or set by the document type and menus
         }
     }
+    UpdateEditActions();
     // Grouping has no place in the large view.
     if (m_gridStyle == 3)
         Action(QStringLiteral("ActViewShowGroupPanel"))->SetEnabled(false);

@@ -2,6 +2,7 @@
 // and what the command then deletes (records, their files into the trash).
 #include "mainwindowtest.h"
 #include "documents/forms/deletefiledlg.h"
+#include "mainwindow/common/warten.h"
 #include "foundation/base/config.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/paths.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 class DocDelete : public MainWindowTest
 {
@@ -147,4 +149,34 @@ TEST_F(DocDelete, FilesGoIntoTheTrashAndAMissingFileIsNotOffered)
     EXPECT_FALSE(checked);
     EXPECT_TRUE(window().DeleteFileDlg()->CBDelFiles->isEnabled());
     EXPECT_EQ(count(QStringLiteral("DOCID = 4")), QStringLiteral("1"));
+}
+
+// Each record goes before its files: a cancel in the busy window after the
+// first document leaves every other document with its record and its file,
+// and no record without its file.
+TEST_F(DocDelete, ACancelLeavesNoRecordWithoutItsFile)
+{
+    start();
+    const QList<int> ids{2, 3, 4};
+    QStringList files;
+    for (int id : ids)
+        files << docFile(id, QStringLiteral("akte%1.txt").arg(id));
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    selectDocs(ids);
+    runDelete([&](TFormDeleteFileDlg &dlg) {
+        dlg.CBDelFiles->setChecked(true);
+        dlg.CBDelConfirm->setChecked(false);
+        // The user cancels as soon as the busy window takes events.
+        QTimer::singleShot(0, [] { WartenForm->Cancelled = true; });
+        dlg.BtnYes->click();
+        return dlg.result();
+    });
+    int gone = 0;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const bool recordThere = count(QStringLiteral("DOCID = %1").arg(ids.at(i))) == QLatin1String("1");
+        EXPECT_EQ(recordThere, FileExists(files.at(i))) << ids.at(i);
+        gone += recordThere ? 0 : 1;
+    }
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(trashed().size(), 1);
 }
