@@ -18,6 +18,8 @@ PACKAGES=(
   xdg-utils shared-mime-info cups-client
   # the commands' pictures where the desktop's icon theme has none (freedesktop names, PNG)
   tango-icon-theme
+  # other programs' text fields (a web browser's address line) over the accessibility bus
+  libatspi2.0-dev at-spi2-core dbus
   # text of document files for the full-text index
   poppler-utils antiword catdoc
   # the preview's PDF pages (loaded by the program on first use)
@@ -28,6 +30,8 @@ PACKAGES=(
   libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
   # independent picture encoders for the decoder corpus test
   imagemagick gifsicle netpbm libjpeg-turbo-progs
+  # the clipboard read and written by a second program
+  xclip
   # independent readers of the grid exports
   python3 python3-xlrd libxml2-utils xsltproc
   # independent readers and writers of the text editor's RTF

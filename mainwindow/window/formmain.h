@@ -317,6 +317,57 @@ public:
     // "System-Informationen", modal.
     void ShowSystemInfo();
     void ActHelpAboutExecute();
+    // ---- edit menu and clipboard (formmain_editcmds.cpp)
+    // The control the edit commands act on: the focused control of the window.
+    QWidget *ActiveControl() const;
+    bool IsGridActive() const;
+    // A text field (line edit, editable combo box, text edit) is the active control.
+    bool IsTextControlActive() const;
+    bool HasTextSelection() const;
+    // The edit commands' enabled states and hints, by the active control.
+    void UpdateEditActions();
+    void ActEditCutExecute();
+    void ActEditCopyExecute();
+    void ActEditPasteExecute();
+    void ActEditDeleteExecute();
+    void ActEditSelectAllExecute();
+    // The existing files of the selected documents, in selection order.
+    QStringList SelectedDocumentFiles();
+
+    // ---- document menu: sending documents (formmain_doccmds.cpp)
+    void ActDocSendToExecute();
+    void ActDocSendToDiskExecute();
+    // The current document to a file the user chooses.
+    void SendDocumentToFile();
+    // The selected documents into a folder ("" the user chooses one).
+    void SendDocumentsToFolder(const QString &folder);
+    void ActDocSendToEMailExecute();
+    // The temporary file of an internal text for sending: the expanded default
+    // file name (else the DOCID), unique in the temporary folder, ".txt".
+    QString SaveInternalTextForSending();
+    // The send-mail dialog of the "MAPI" mail setting (attachments, body,
+    // subject; true when sent); unset: such a mail is not sent.
+    std::function<bool(const QStringList &, const QString &, const QString &)> SendMailHook;
+
+    // ---- file menu (formmain_filecmds.cpp)
+    // The documents of the grid into a file of an export format (2 HTML, 3
+    // XML, 4 Excel, 5 text with tabs, 6 text with commas); a name without
+    // extension gets the format's. Gives the file written ("" other formats).
+    QString ExportGridFile(int format, const QString &fileName, bool exportAll, bool openFile);
+    // "Übersicht drucken": every document of the search as a table, printed.
+    void ActFileDbExportHtmlExecute();
+    void ActFileDbCreateIniExecute();
+    void ActFileDbFtiUpdateDocFilesExecute();
+
+    // ---- web capture (webcapture.cpp, webcapture_popup.cpp)
+    // The page of the first browser window becomes a new document.
+    void ActDocNewCaptureURLExecute();
+    // The drop-down of the web-browser button lists every browser's page.
+    void PopupBrowserURLPopup();
+    // The entry of that list that says no browser was found explains it.
+    void PopupBrowserNoURLClick();
+    // A new internet-page document ("W") of the title and the address.
+    void CreateInternetPageDocument(const QString &title, const QString &address);
 
     // ---- files that become documents (formmain_import.cpp)
     // The import defaults of admin.ini expanded for the file, then the presets.
@@ -413,6 +464,11 @@ private:
     void bindAdminHelpActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admin.cpp
     void installAdminHelpServices();   // the help viewer, context help and the macros' API hooks
     void removeAdminHelpServices();
+    void bindEditActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_editcmds.cpp
+    void bindDocumentActions(const std::function<void(const char *, std::function<void()>)> &on); // formmain_doccmds.cpp
+    TStringList pastePresets();
+    void installBrowserPopup();   // webcapture_popup.cpp
+    void bindFileActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_filecmds.cpp
     QStringList choiceListOf(const QString &field) const;
     // The record editor on a new TEMPDOC row in mode; onOk runs after OK, before the row goes.
     int runScratchEditor(int mode, const std::function<void()> &onOk = {});
@@ -527,6 +583,7 @@ private:
     std::unique_ptr<TImageList> m_imageListAppl;       // a picture per document type
     std::unique_ptr<TFormDBEdit> m_dbEdit;
     std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;
+    QList<TuxBarItem *> m_browserItems;   // the browser pop-up's entries of its last opening
     TStringList m_newDocGroupValues;   // the focused row's grouped values for a new document
 };
 

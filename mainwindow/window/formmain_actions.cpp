@@ -238,6 +238,9 @@ void TFormMain::bindActions()
     on("ActViewFullExpand", [this] { m_grid->FullExpand(); });
     on("ActViewFullCollapse", [this] { m_grid->FullCollapse(); });
     on("ActViewGridColCustomiz", [this] { m_grid->ColumnsCustomizing(); });
+    bindEditActions(on);
+    bindDocumentActions(on);
+    bindFileActions(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);
@@ -295,6 +298,7 @@ void TFormMain::UpdateActions()
         default: break;   // always, or set by the document type and menus
         }
     }
+    UpdateEditActions();
     // Grouping has no place in the large view.
     if (m_gridStyle == 3)
         Action(QStringLiteral("ActViewShowGroupPanel"))->SetEnabled(false);

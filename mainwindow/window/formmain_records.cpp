@@ -238,7 +238,8 @@ void TFormMain::OpenNewDocumentFile()
             m_dbEdit->FinishAfterPost();
         }
     } catch (const Exception &e) {
-        writeErrorLogQuietly(e.message());
+        // Shown and logged; the help topic on new documents follows.
+        ShowErrorMessage(QStringLiteral("Das neue Dokument konnte nicht gestartet werden:\r") + e.message(), 90001);
         ShowHelpContext(90001);
     }
     UpdateDocumentCount();
@@ -380,49 +381,56 @@ void TFormMain::ActDocDeleteExecute()
         WartenForm->BtnCancel->setVisible(true);
         WartenForm->BtnCancel->setEnabled(true);
         WartenForm->Cancelled = false;
-        WartenForm->ProgressBar->setMaximum(int(selected * 1.3));
+        WartenForm->ProgressBar->setMaximum(selected);
         WartenForm->ProgressBar->setValue(0);
-        WartenForm->SetTopText(QStringLiteral("lösche Dateien"));
+        WartenForm->SetTopText(QStringLiteral("lösche Datensätze und Dateien"));
         WartenForm->show();
     }
-    if (deleteFiles) {
-        bool cancelled = false;
-        const auto deleteFile = [](const QString &file, bool confirm) {
-            if (FileExists(file) && !DeleteFilesShell({file}, confirm))
-                writeErrorLogQuietly(file + QStringLiteral(" konnte nicht gelöscht werden."));
-        };
-        ForEachSelectedDocument([&] {
-            if (cancelled)
-                return;
-            const QString file = m_dm.GetDocFileName();
-            if (m_dm.CanDeleteDocument()) {
-                if (busy)
-                    WartenForm->SetBottomFileName(file);
-                deleteFile(file, confirmEach);
-                const int id = m_dm.GetCurrentDocId();
-                m_dm.OpenDocVersions(id);
-                TQuery &versions = m_dm.QueryDocVers;
-                for (versions.First(); !versions.Eof(); versions.Next())
-                    deleteFile(versions.FieldByName(QStringLiteral("FILENAME"))->AsString(), confirmEach);
-            } else if (busy) {
-                WartenForm->SetBottomText(QStringLiteral("Löschen verweigert: ") + file);
-            }
-            if (busy) {
-                WartenForm->StepProgress();
-                QApplication::processEvents();
-                cancelled = WartenForm->Cancelled;
-            }
-        });
-        if (cancelled)
+    // Each record goes first, then its files: a record that cannot be
+    // deleted keeps its files, and a cancel stops before the next record.
+    const auto trash = [](const QString &file, bool confirm) {
+        if (!file.isEmpty() && FileExists(file) && !DeleteFilesShell({file}, confirm))
+            writeErrorLogQuietly(file + QStringLiteral(" konnte nicht gelöscht werden."));
+    };
+    bool cancelled = false;
+    int failed = 0;
+    QString reason;
+    ForEachSelectedDocument([&] {
+        if (cancelled || doc.IsEmpty())
             return;
-    }
-    if (busy) {
-        WartenForm->BtnCancel->setEnabled(false);
-        WartenForm->SetTopText(QStringLiteral("lösche Datensätze"));
-        WartenForm->SetBottomText(QStringLiteral("(Hinweis: Fortschrittsbalken bewegt sich länger nicht)"));
-    }
-    m_grid->DeleteSelection();
+        const QString file = m_dm.GetDocFileName();
+        QStringList files;
+        if (deleteFiles && m_dm.CanDeleteDocument()) {
+            files << file;
+            m_dm.OpenDocVersions(m_dm.GetCurrentDocId());
+            TQuery &versions = m_dm.QueryDocVers;
+            for (versions.First(); !versions.Eof(); versions.Next())
+                files << versions.FieldByName(QStringLiteral("FILENAME"))->AsString();
+        } else if (deleteFiles && busy) {
+            WartenForm->SetBottomText(QStringLiteral("Löschen verweigert: ") + file);
+        }
+        if (busy && !files.isEmpty())
+            WartenForm->SetBottomFileName(file);
+        try {
+            doc.Delete();
+        } catch (const Exception &e) {
+            if (++failed == 1)
+                reason = e.message();
+            files.clear();   // the record stays, and so do its files
+        }
+        for (const QString &f : files)
+            trash(f, confirmEach);
+        if (busy) {
+            WartenForm->StepProgress();
+            QApplication::processEvents();
+            cancelled = WartenForm->Cancelled;
+        }
+    });
+    m_grid->ClearSelection();
     UpdateDocumentCount();
+    if (failed > 0)
+        MessageDlg(QStringLiteral("%1 von %2 markierten Datensätzen konnten nicht gelöscht werden: %3").arg(failed).arg(selected).arg(reason),
+                   mtError, TMsgDlgButtons{mbOK}, 0);
 }
 
 // ---------------------------------------------------------------------------

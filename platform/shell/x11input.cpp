@@ -140,6 +140,24 @@ public:
         return items;
     }
 
+    // A text property (UTF-8 or Latin-1 strings), empty when the window has none.
+    QString text(Window w, const char *name, Atom type) const
+    {
+        Atom actualType;
+        int format;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        QString result;
+        if (xlib().GetWindowProperty(m_display, w, atom(name), 0, 4096, False, type, &actualType, &format, &count,
+                                     &after, &data) == Success && data) {
+            if (format == 8 && actualType == type)
+                result = type == XA_STRING ? QString::fromLatin1(reinterpret_cast<const char *>(data), qsizetype(count))
+                                           : QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(count));
+            xlib().Free(data);
+        }
+        return result;
+    }
+
 private:
     static bool displayAllowed()
     {
@@ -271,6 +289,64 @@ WindowId findWindowOfProgram(const QString &program)
                 return w;
     }
     return 0;
+}
+
+QList<TopLevelWindow> visibleTopLevelWindows()
+{
+    QList<TopLevelWindow> result;
+    Connection c;
+    if (!c)
+        return result;
+    const Atom utf8 = c.atom("UTF8_STRING");
+    for (Window w : topLevelWindows(c)) {
+        XWindowAttributes attrs;
+        if (!xlib().GetWindowAttributes(c.display(), w, &attrs))
+            continue;   // gone meanwhile
+        if (attrs.map_state != IsViewable && !minimized(c, w))
+            continue;
+        TopLevelWindow window;
+        window.Id = w;
+        window.Title = c.text(w, "_NET_WM_NAME", utf8);
+        if (window.Title.isEmpty())
+            window.Title = c.text(w, "WM_NAME", XA_STRING);
+        const std::vector<unsigned long> pid = c.property(w, "_NET_WM_PID", XA_CARDINAL);
+        window.ProcessId = pid.empty() ? 0 : qint64(pid.front());
+        result << window;
+    }
+    return result;
+}
+
+QImage windowIcon(WindowId window, int size)
+{
+    Connection c;
+    if (!c || !window || size <= 0)
+        return QImage();
+    // Pictures one after the other: width, height, then width x height ARGB
+    // pixels, each item a 32-bit value in a long.
+    const std::vector<unsigned long> data = c.property(Window(window), "_NET_WM_ICON", XA_CARDINAL);
+    size_t best = data.size(), pos = 0;
+    unsigned long bestW = 0;
+    while (pos + 2 <= data.size()) {
+        const unsigned long w = data[pos], h = data[pos + 1];
+        if (w == 0 || h == 0 || w > 4096 || h > 4096 || w * h > data.size() - pos - 2)
+            break;   // broken: the pictures read so far count
+        const bool better = best == data.size() || (bestW < unsigned(size) ? w > bestW : (w >= unsigned(size) && w < bestW));
+        if (better) {
+            best = pos;
+            bestW = w;
+        }
+        pos += 2 + w * h;
+    }
+    if (best == data.size())
+        return QImage();
+    const int w = int(data[best]), h = int(data[best + 1]);
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = QRgb(data[best + 2 + size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFFFFu);
+    }
+    return image.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 bool isWindowMinimized(WindowId window)

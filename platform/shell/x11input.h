@@ -1,9 +1,12 @@
 #pragma once
 // Other programs' windows on an X11 display: finding the window of a running
 // program, activating it, and sending it keys and mouse clicks through the XTest
-// extension. libX11 and libXtst are loaded at run time, so the program runs
+// extension, and the titles, processes and icons of the visible top-level
+// windows. libX11 and libXtst are loaded at run time, so the program runs
 // without them; without an X11 display (no $DISPLAY, Wayland without Xwayland,
 // the offscreen platform) every function reports failure and does nothing.
+#include <QImage>
+#include <QList>
 #include <QString>
 
 namespace shell {
@@ -17,6 +20,21 @@ bool hasX11Display();
 // file with the file-name part of program (folder and case ignored). A
 // minimized window counts. 0 when there is none or no display.
 WindowId findWindowOfProgram(const QString &program);
+
+// A visible top-level window: its title (_NET_WM_NAME, else WM_NAME) and
+// the process that made it (_NET_WM_PID, 0 when unknown).
+struct TopLevelWindow
+{
+    WindowId Id = 0;
+    QString Title;
+    qint64 ProcessId = 0;
+};
+// The top-level windows that are shown or minimized, topmost first (the
+// window manager's client list, else the root window's mapped children).
+QList<TopLevelWindow> visibleTopLevelWindows();
+// The window's icon (_NET_WM_ICON): of its pictures the smallest one at least
+// size x size (else the largest), scaled to size x size; null when it has none.
+QImage windowIcon(WindowId window, int size);
 
 bool isWindowMinimized(WindowId window);
 // Restores a minimized window, raises it and gives it the input focus.

@@ -2,6 +2,7 @@
 // and what the command then deletes (records, their files into the trash).
 #include "mainwindowtest.h"
 #include "documents/forms/deletefiledlg.h"
+#include "mainwindow/common/warten.h"
 #include "foundation/base/config.h"
 #include "mainwindow/common/warten.h"
 #include "platform/dialogs/dialogtesting.h"
@@ -151,29 +152,32 @@ TEST_F(DocDelete, FilesGoIntoTheTrashAndAMissingFileIsNotOffered)
     EXPECT_EQ(count(QStringLiteral("DOCID = 4")), QStringLiteral("1"));
 }
 
-// A cancel while the files of several documents go into the trash stops
-// there: no record is deleted, the files not reached yet stay.
-TEST_F(DocDelete, ACancelInTheFilePhaseDeletesNoRecord)
+// Each record goes before its files: a cancel in the busy window after the
+// first document leaves every other document with its record and its file,
+// and no record without its file.
+TEST_F(DocDelete, ACancelLeavesNoRecordWithoutItsFile)
 {
     start();
-    m_dialogs->setFallback(mrYes);   // "Möchten Sie wirklich abbrechen ?"
-    const QStringList files{docFile(2, QStringLiteral("eins.txt")), docFile(3, QStringLiteral("zwei.txt")),
-                            docFile(4, QStringLiteral("drei.txt"))};
+    const QList<int> ids{2, 3, 4};
+    QStringList files;
+    for (int id : ids)
+        files << docFile(id, QStringLiteral("akte%1.txt").arg(id));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
-    selectDocs({2, 3, 4});
+    selectDocs(ids);
     runDelete([&](TFormDeleteFileDlg &dlg) {
-        EXPECT_TRUE(dlg.CBDelFiles->isEnabled());
         dlg.CBDelFiles->setChecked(true);
         dlg.CBDelConfirm->setChecked(false);
-        QTimer::singleShot(0, WartenForm->BtnCancel, &QPushButton::click);
+        // The user cancels as soon as the busy window takes events.
+        QTimer::singleShot(0, [] { WartenForm->Cancelled = true; });
         dlg.BtnYes->click();
         return dlg.result();
     });
-    EXPECT_EQ(count(QStringLiteral("DOCID IN (2, 3, 4)")), QStringLiteral("3"));
-    int left = 0;
-    for (const QString &file : files)
-        left += FileExists(file);
-    EXPECT_GE(left, 1);
-    EXPECT_EQ(trashed().size(), 3 - left);
-    EXPECT_FALSE(WartenForm->isVisible());
+    int gone = 0;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const bool recordThere = count(QStringLiteral("DOCID = %1").arg(ids.at(i))) == QLatin1String("1");
+        EXPECT_EQ(recordThere, FileExists(files.at(i))) << ids.at(i);
+        gone += recordThere ? 0 : 1;
+    }
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(trashed().size(), 1);
 }

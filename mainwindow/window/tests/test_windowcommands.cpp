@@ -112,11 +112,12 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
     for (const char *built : {"ActFileExit", "ActDocOpen", "ActDocOpenWith", "ActDocPrint", "ActDocPreview", "ActSearchAll",
                               "ActViewGridFree", "ActAdminShowErrorLog", "ActOptionsUpdateLayoutFile", "ActAdminLogin",
                               "ActAdminTestMode", "ActAdminQvAPI", "ActAdminInfoFTI", "ActFileDbInfo", "ActHelpAbout",
-                              "ActHelpContents", "ActHelpWebHome", "ActOptionsExBarColorBtn"})
+                              "ActHelpContents", "ActHelpWebHome", "ActOptionsExBarColorBtn", "ActDocNewCaptureURL",
+                              "ActEditCut", "ActEditCopy", "ActDocSendTo", "ActDocSendToEMail", "ActFileDbExportHtml"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
-    for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActDocNewCaptureURL", "ActEditCut", "ActFileDbSearchFiles",
-                              "ActOptionsAssist", "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminPreferences",
-                              "ActAdminCorvane", "ActOptionsExBarReset", "ActOptionsExBarCustomizing"})
+    for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActFileDbSearchFiles", "ActOptionsAssist",
+                              "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminPreferences", "ActAdminCorvane",
+                              "ActOptionsExBarReset", "ActOptionsExBarCustomizing"})
         EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
     // The home page is named in caption and hint.
     EXPECT_EQ(window().Action(QStringLiteral("ActHelpWebHome"))->Caption(), ProductTitle + QStringLiteral("-Homepage"));
@@ -427,8 +428,12 @@ TEST_F(WindowCommands, TheDocumentBarsDropDownsOfferTheirCommands)
         ASSERT_EQ(button->DropDownMenu, window().DropDownPopup(QLatin1String(c.popup))) << c.command;
         EXPECT_EQ(linkCaptions(button->DropDownMenu->ItemLinks()), c.entries) << c.popup;
     }
-    EXPECT_FALSE(window().DropDownButton(QStringLiteral("ActDocNewCaptureURL"))->DropDownEnabled())
-        << "no browser pages to offer yet";
+    // The browsers' pages are listed when the drop-down opens; without a
+    // display of browsers it says that none was found.
+    EXPECT_TRUE(window().DropDownButton(QStringLiteral("ActDocNewCaptureURL"))->DropDownEnabled());
+    window().PopupBrowserURLPopup();
+    EXPECT_EQ(linkCaptions(window().DropDownPopup(QStringLiteral("PopupBrowserURL"))->ItemLinks()),
+              QStringList{QStringLiteral("(kein Browser-Fenster gefunden)")});
 
     // A click on the open button's arrow in the document bar opens its menu.
     selectDocs({1});

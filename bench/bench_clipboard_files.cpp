@@ -1,0 +1,171 @@
+// Copying the files of selected documents to the clipboard: the main window's
+// copy command on 100,000 selected documents of a database of a million
+// (every document of the search is selected; each has its file), against
+// QMimeData::setUrls over the same paths with the URI list Qt hands a reader.
+// Targets: at most 1.5 x Qt's time, and under a second.
+//
+//   bench_clipboard_files            build the database and files if needed, run
+//   bench_clipboard_files --rows N   N documents, N / 10 of them selected
+//   bench_clipboard_files --runs N   N runs of each side (5), medians
+#include "bench/benchtime.h"
+#include "mainwindow/window/formmain.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/startup.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/db/sqlitefuncs.h"
+#include "platform/dialogs/dialoghook.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+QString benchHome(int rows) { return QDir::tempPath() + QStringLiteral("/quarvo_bench_clipboard_%1/").arg(rows); }
+QString docFolder(int rows) { return benchHome(rows) + QStringLiteral("data/Quarvo/Dokumente/"); }
+QString fileFolder(int rows) { return benchHome(rows) + QStringLiteral("Akten mit Leerzeichen/"); }
+
+void useBenchHome(int rows)
+{
+    const QString home = benchHome(rows);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("cache")));
+}
+
+// Every tenth document is an "Akte" with a file of its own; the others name
+// files that do not exist.
+void build(int rows)
+{
+    if (QFile::exists(benchHome(rows) + QStringLiteral("complete")))
+        return;
+    QDir(benchHome(rows)).removeRecursively();
+    useBenchHome(rows);
+    std::fprintf(stderr, "building %d documents and %d files in %s ...\n", rows, rows / 10, qPrintable(benchHome(rows)));
+    {
+        TStartResult start = RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
+        TDModul dm;
+        DModul = &dm;
+        dm.DModulCreate({});
+        dm.OpenStartDatabases(start.Lines);
+        dm.CloseDocDB();
+        dm.DataModuleDestroy();
+        DModul = nullptr;
+    }
+    QDir().mkpath(fileFolder(rows));
+    for (int i = 10; i <= rows; i += 10) {
+        QFile f(fileFolder(rows) + QStringLiteral("Akte %1 ä.txt").arg(i));
+        f.open(QIODevice::WriteOnly);
+    }
+    QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_build"));
+    raw.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
+    if (!raw.open())
+        qFatal("cannot open DOCUMENT.DB");
+    registerSqliteFunctions(sqliteHandle(raw));
+    QSqlQuery q(raw);
+    raw.transaction();
+    if (!q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 6 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO DOCUMENT (DOCID, NUMBER, PROJECT, NAME, STATE, USERNAME, DV, PRIVAT, APPLNAME, "
+                               "FILENAME, CREATEDATE, EDITDATE, DOCTYPE) SELECT i, 'D-' || i, 'Verwaltung', "
+                               "CASE WHEN i % 10 = 0 THEN 'Akte ' || i ELSE 'Dokument ' || i END, 'offen', 'user', 'D', 'F', "
+                               "'Brief', '%2' || CASE WHEN i % 10 = 0 THEN 'Akte ' ELSE 'fehlt ' END || i || ' ä.txt', "
+                               "'2024-01-05T10:00:00', '2024-02-05T10:00:00', 'D' FROM n")
+                    .arg(rows)
+                    .arg(fileFolder(rows))))
+        qFatal("insert failed");
+    raw.commit();
+    q.finish();
+    raw.close();
+    QFile done(benchHome(rows) + QStringLiteral("complete"));
+    done.open(QIODevice::WriteOnly);
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    int rows = 1000000, runs = 5;
+    if (const int i = int(args.indexOf(QStringLiteral("--rows"))); i > 0 && i + 1 < args.size())
+        rows = args.at(i + 1).toInt();
+    if (const int i = int(args.indexOf(QStringLiteral("--runs"))); i > 0 && i + 1 < args.size())
+        runs = args.at(i + 1).toInt();
+    SetDialogHandler([](const DialogRequest &r) { return r.defaultResult; });
+    build(rows);
+    useBenchHome(rows);
+    // The grid reads only what it shows, as an administrator sets it for a large database.
+    QFile admin(docFolder(rows) + QStringLiteral("admin.ini"));
+    if (admin.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        admin.write("[DataBase]\r\nLoadAllRecords=0\r\n");
+    admin.close();
+
+    RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
+    TDModul dm;
+    DModul = &dm;
+    dm.DModulCreate({});
+    TFormMain window(dm);
+    window.resize(1000, 700);
+    window.show();
+    window.FormShow();
+    auto *name = qobject_cast<QLineEdit *>(window.SearchControl(QStringLiteral("NAME")));
+    if (!name)
+        qFatal("the search panel has no name field");
+    name->setText(QStringLiteral("Akte"));
+    window.ExecuteAction(QStringLiteral("ActSearchExecute"));
+    window.DokDBGrid()->setFocus();
+    window.DokDBGrid()->SelectAll();
+    const int selected = window.DokDBGrid()->GetSelectedCount();
+    std::printf("%d documents, %d selected\n", rows, selected);
+
+    QList<double> ours, qt;
+    QStringList paths;
+    for (int run = 0; run < runs; ++run) {
+        QGuiApplication::clipboard()->clear();
+        BenchStopwatch t;
+        window.ExecuteAction(QStringLiteral("ActEditCopy"));
+        const QByteArray list = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/uri-list"));
+        ours << t.lap().wall;
+        if (run == 0) {
+            for (const QUrl &url : QGuiApplication::clipboard()->mimeData()->urls())
+                paths << url.toLocalFile();
+            std::printf("on the clipboard: %lld files, %lld bytes\n", qlonglong(paths.size()), qlonglong(list.size()));
+        }
+
+        QGuiApplication::clipboard()->clear();
+        t.restart();
+        auto *data = new QMimeData;
+        QList<QUrl> urls;
+        urls.reserve(paths.size());
+        for (const QString &p : paths)
+            urls << QUrl::fromLocalFile(p);
+        data->setUrls(urls);
+        QGuiApplication::clipboard()->setMimeData(data);
+        const QByteArray qtList = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/uri-list"));
+        qt << t.lap().wall;
+        if (run == 0 && qtList != list)
+            std::printf("NOTE: the lists differ (%lld against %lld bytes)\n", qlonglong(list.size()), qlonglong(qtList.size()));
+    }
+    const double o = median(ours), q = median(qt);
+    std::printf("medians of %d runs: copy command %.1f ms, QMimeData::setUrls %.1f ms: ratio %.2f, at most 1.5: %s; under 1 s: %s\n",
+                runs, o, q, o / q, o <= 1.5 * q ? "yes" : "NO", o < 1000 ? "yes" : "NO");
+    std::fflush(stdout);
+    std::_Exit(0);
+}

@@ -1,0 +1,250 @@
+// The edit menu: cut, copy, paste, delete and select all act on the document
+// grid (the selected documents' files to and from the clipboard, deleting
+// and selecting documents) or, in a text field, on its text.
+#include "mainwindow/window/formmain.h"
+#include "dbgrid/dbgrid.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/paths.h"
+#include "platform/shell/clipboardfiles.h"
+#include "platform/widgets/action.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+const char gridCopyHint[] = "Datei(en) kopieren|Kopiert die markierten Dokumentdateien in die Zwischenablage";
+const char textCopyHint[] = "Kopieren|Kopiert den markierten Text in die Zwischenablage";
+const char gridDeleteHint[] = "Löschen|Löscht die markierten Dokumente";
+const char textDeleteHint[] = "Löschen|Löscht den markierten Text";
+
+// The text commands of the kinds of text field: a line edit (also the edit
+// line of a combo box), a text edit and a plain-text edit.
+struct TextTarget
+{
+    QLineEdit *line = nullptr;
+    QTextEdit *rich = nullptr;
+    QPlainTextEdit *plain = nullptr;
+
+    explicit operator bool() const { return line || rich || plain; }
+    bool hasSelection() const
+    {
+        if (line)
+            return line->hasSelectedText();
+        if (rich)
+            return rich->textCursor().hasSelection();
+        return plain && plain->textCursor().hasSelection();
+    }
+    void cut() const { line ? line->cut() : rich ? rich->cut() : plain->cut(); }
+    void copy() const { line ? line->copy() : rich ? rich->copy() : plain->copy(); }
+    void paste() const { line ? line->paste() : rich ? rich->paste() : plain->paste(); }
+    void del() const
+    {
+        if (line) {
+            if (!line->isReadOnly())
+                line->del();
+        } else if (rich) {
+            if (!rich->isReadOnly())
+                rich->textCursor().removeSelectedText();
+        } else if (!plain->isReadOnly()) {
+            plain->textCursor().removeSelectedText();
+        }
+    }
+    void selectAll() const { line ? line->selectAll() : rich ? rich->selectAll() : plain->selectAll(); }
+};
+
+TextTarget textTargetOf(QWidget *w)
+{
+    TextTarget t;
+    if (!w)
+        return t;
+    if (auto *combo = qobject_cast<QComboBox *>(w))
+        t.line = combo->lineEdit();
+    else
+        t.line = qobject_cast<QLineEdit *>(w);
+    if (!t.line) {
+        t.rich = qobject_cast<QTextEdit *>(w);
+        t.plain = qobject_cast<QPlainTextEdit *>(w);
+        // The viewport of a text edit can hold the focus.
+        if (!t.rich && !t.plain && w->parentWidget()) {
+            t.rich = qobject_cast<QTextEdit *>(w->parentWidget());
+            t.plain = qobject_cast<QPlainTextEdit *>(w->parentWidget());
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+QWidget *TFormMain::ActiveControl() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() == this)
+        return focus;
+    return focusWidget();
+}
+
+bool TFormMain::IsGridActive() const
+{
+    QWidget *active = ActiveControl();
+    return active && m_grid && (active == m_grid || (m_grid->isAncestorOf(active) && !textTargetOf(active)));
+}
+
+bool TFormMain::IsTextControlActive() const { return bool(textTargetOf(ActiveControl())); }
+
+bool TFormMain::HasTextSelection() const
+{
+    const TextTarget t = textTargetOf(ActiveControl());
+    return t && t.hasSelection();
+}
+
+void TFormMain::bindEditActions(const std::function<void(const char *, std::function<void()>)> &on)
+{
+    on("ActEditCut", [this] { ActEditCutExecute(); });
+    on("ActEditCopy", [this] { ActEditCopyExecute(); });
+    on("ActEditPaste", [this] { ActEditPasteExecute(); });
+    on("ActEditDelete", [this] { ActEditDeleteExecute(); });
+    on("ActEditSelectAll", [this] { ActEditSelectAllExecute(); });
+}
+
+void TFormMain::UpdateEditActions()
+{
+    TAction *cut = Action(QStringLiteral("ActEditCut")), *copy = Action(QStringLiteral("ActEditCopy")),
+            *paste = Action(QStringLiteral("ActEditPaste")), *del = Action(QStringLiteral("ActEditDelete")),
+            *all = Action(QStringLiteral("ActEditSelectAll"));
+    if (!cut || !copy || !paste || !del || !all)
+        return;
+    TQuery &doc = m_dm.DokSQL;
+    if (IsGridActive()) {
+        const bool open = doc.Active();
+        const int selected = open ? m_grid->GetSelectedCount() : 0;
+        cut->SetEnabled(false);
+        copy->SetEnabled(open && selected > 0 && (selected > 1 || FileExists(m_dm.GetDocFileName())));
+        copy->SetHint(QString::fromUtf8(gridCopyHint));
+        paste->SetEnabled(open && !doc.IsEmpty() && shell::clipboardHasFiles());
+        TAction *docDelete = Action(QStringLiteral("ActDocDelete"));
+        del->SetEnabled(docDelete && docDelete->Enabled() && docDelete->Visible());
+        del->SetHint(QString::fromUtf8(gridDeleteHint));
+        all->SetEnabled(open && !doc.IsEmpty());
+        return;
+    }
+    const bool text = IsTextControlActive(), selection = HasTextSelection();
+    cut->SetEnabled(selection);
+    copy->SetEnabled(selection);
+    copy->SetHint(QString::fromUtf8(textCopyHint));
+    paste->SetEnabled(text && shell::clipboardHasText());
+    del->SetEnabled(selection);
+    del->SetHint(QString::fromUtf8(textDeleteHint));
+    all->SetEnabled(text);
+}
+
+void TFormMain::ActEditCutExecute()
+{
+    if (const TextTarget t = textTargetOf(ActiveControl()))
+        t.cut();
+}
+
+QStringList TFormMain::SelectedDocumentFiles()
+{
+    QStringList files;
+    if (!m_grid || !m_dm.DokSQL.Active())
+        return files;
+    files.reserve(m_grid->GetSelectedCount());
+    TSelectionUpdateScope bracket(*m_grid);
+    ForEachSelectedDocument([this, &files] {
+        const QString file = m_dm.GetDocFileName();
+        if (!file.isEmpty() && FileExists(file))
+            files << file;
+    });
+    return files;
+}
+
+void TFormMain::ActEditCopyExecute()
+{
+    if (!IsGridActive()) {
+        if (const TextTarget t = textTargetOf(ActiveControl()))
+            t.copy();
+        return;
+    }
+    const QStringList files = SelectedDocumentFiles();
+    if (!files.isEmpty())
+        shell::putFilesOnClipboard(files);
+}
+
+TStringList TFormMain::pastePresets()
+{
+    TStringList values;
+    TuxTreeListNode *node = m_grid->GetSelectedCount() > 0 ? m_grid->GetSelectedNode(0) : m_grid->FocusedNode();
+    if (node)
+        GetGroupFieldValues(values, node);
+    if (AdminCfg.PrjPreselect && values.IndexOfName(QStringLiteral("PROJECT")) < 0) {
+        const QString project = GetSelectedProject();
+        if (!project.isEmpty())
+            values.Add(QStringLiteral("PROJECT=") + project);
+    }
+    return values;
+}
+
+void TFormMain::ActEditPasteExecute()
+{
+    if (!IsGridActive()) {
+        if (const TextTarget t = textTargetOf(ActiveControl()))
+            t.paste();
+        return;
+    }
+    if (!shell::clipboardHasFiles())
+        return;
+    int skipped = 0;
+    QStringList files = shell::clipboardFiles(&skipped);
+    if (files.isEmpty()) {
+        MessageDlg(QStringLiteral("Die Zwischenablage enthält keine Dateien, die übernommen werden können."), mtInformation,
+                   TMsgDlgButtons{mbOK}, 0);
+        return;
+    }
+    if (MessageDlg(QString::number(files.size()) + QStringLiteral(" Dateien aus der Zwischenablage ")
+                       + QStringLiteral("übernehmen."),
+                   mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0)
+        != mrOk)
+        return;
+    repaint();
+    QStringList gone;
+    for (const QString &file : files)
+        if (!FileExists(file))
+            gone << file;
+    const TStringList presets = pastePresets();
+    ImportFilesAsDocuments(files, presets);
+    if (!gone.isEmpty()) {
+        QString text = QStringLiteral("Diese Dateien sind nicht mehr vorhanden und wurden nicht übernommen:");
+        for (qsizetype i = 0; i < gone.size() && i < 10; ++i)
+            text += QStringLiteral("\r") + gone.at(i);
+        if (gone.size() > 10)
+            text += QStringLiteral("\r... (%1 weitere)").arg(gone.size() - 10);
+        MessageDlg(text, mtWarning, TMsgDlgButtons{mbOK}, 0);
+    }
+}
+
+void TFormMain::ActEditDeleteExecute()
+{
+    if (!IsGridActive() || m_grid->OptionsBehavior().contains(edgoEditing)) {
+        if (const TextTarget t = textTargetOf(ActiveControl()))
+            t.del();
+        return;
+    }
+    ActDocDeleteExecute();
+}
+
+void TFormMain::ActEditSelectAllExecute()
+{
+    if (IsGridActive()) {
+        m_grid->SelectAll();
+        return;
+    }
+    if (const TextTarget t = textTargetOf(ActiveControl()))
+        t.selectAll();
+}

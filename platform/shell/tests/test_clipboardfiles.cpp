@@ -1,0 +1,64 @@
+// The file list of the clipboard: what our URI list looks like, that Qt and
+// file managers read it as the same files, and which lines of a list others
+// wrote are taken.
+#include "platform/shell/clipboardfiles.h"
+
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace shell;
+
+TEST(ClipboardFiles, PathsBecomeFileUrisOfPercentEncodedUtf8EndedByCrLf)
+{
+    struct Case { QStringList paths; QByteArray list; };
+    const Case cases[] = {
+        {{QStringLiteral("/data/a b.txt"), QStringLiteral("/data/c.txt")},
+         "file:///data/a%20b.txt\r\nfile:///data/c.txt\r\n"},
+        {{QStringLiteral("/Akten/Größe.pdf")}, "file:///Akten/Gr%C3%B6%C3%9Fe.pdf\r\n"},
+        // Characters of URI syntax are escaped, unreserved ones kept.
+        {{QStringLiteral("/x/100%#1?&'\"=+;,~_-.txt")}, "file:///x/100%25%231%3F%26%27%22%3D%2B%3B%2C~_-.txt\r\n"},
+        // A relative name is no file URI.
+        {{QStringLiteral("relativ.txt"), QStringLiteral("/a")}, "file:///a\r\n"},
+        {{}, ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(uriListOfFiles(c.paths), c.list) << c.list.constData();
+        // Qt reads the list back as the same local files.
+        std::unique_ptr<QMimeData> data(mimeDataOfFiles(c.paths));
+        QStringList back;
+        for (const QUrl &url : data->urls())
+            back << url.toLocalFile();
+        QStringList absolute = c.paths.filter(QRegularExpression(QStringLiteral("^/")));
+        EXPECT_EQ(back, absolute);
+        EXPECT_EQ(filesOfUriList(c.list), absolute);
+    }
+    // File managers get the copy list of the same URIs.
+    std::unique_ptr<QMimeData> data(mimeDataOfFiles({QStringLiteral("/data/a b.txt"), QStringLiteral("/data/c.txt")}));
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), "copy\nfile:///data/a%20b.txt\nfile:///data/c.txt");
+}
+
+TEST(ClipboardFiles, OnlyWellFormedLocalFileUrisOfAForeignListAreTaken)
+{
+    struct Case { const char *what; QByteArray list; QStringList files; int skipped; };
+    const Case cases[] = {
+        {"LF only, comments, blanks", "# kommentar\nfile:///a\n\n  file:///b  \n", {"/a", "/b"}, 0},
+        {"localhost and escapes in any case", "file://localhost/x%2fy%C3%a4\r\n", {QStringLiteral("/x/yä")}, 0},
+        {"short form without host", "file:/kurz\r\n", {"/kurz"}, 0},
+        {"other machine", "file://server/share/a\r\n", {}, 1},
+        {"other scheme", "http://example.org/a\r\nmailto:x@y\r\n", {}, 2},
+        {"bad escape", "file:///a%2\r\nfile:///b%zz\r\nfile:///ok\r\n", {"/ok"}, 2},
+        {"NUL byte", QByteArray("file:///a%00b\r\n"), {}, 1},
+        {"not UTF-8", "file:///a%FF\r\n", {}, 1},
+        {"no path", "file://\r\nfile:\r\nfile\r\n", {}, 3},
+        {"query and fragment", "file:///a.txt?x=1\r\nfile:///b.txt#top\r\n", {"/a.txt", "/b.txt"}, 0},
+        {"binary junk", QByteArray("\xff\xfe\x00\x01\r\n", 6), {}, 1},
+    };
+    for (const Case &c : cases) {
+        int skipped = -1;
+        EXPECT_EQ(filesOfUriList(c.list, &skipped), c.files) << c.what;
+        EXPECT_EQ(skipped, c.skipped) << c.what;
+    }
+}
