@@ -292,7 +292,7 @@ public:
             lines << QStringLiteral(" ") + u;
     }
 
-    void system()
+    void operatingSystem()
     {
         title(QStringLiteral(" Betriebssystem"));
         QString windows, systemDir, documents, user, computer, processor;
@@ -371,7 +371,7 @@ QStringList BuildSysInfoReport(TDModul &dm, int index, const TSysInfoWindowFacts
     case 6: r.choiceLists(); break;
     case 7: r.folderWatching(); break;
     case 8: r.engine(); break;
-    case 9: r.system(); break;
+    case 9: r.operatingSystem(); break;
     case 10: r.developer(); break;
     default: break;
     }
