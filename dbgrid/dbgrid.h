@@ -505,6 +505,7 @@ private:
     QPointer<QObject> m_filterPopup;
     bool m_nodeFilterActive = false;
     bool m_loadInSlices = false;
+    bool m_rebuildAtOnce = false;  // a rebuild that restores selection and top row
     bool m_sliceLoading = false;
     bool m_sliceQueued = false;
     unsigned m_sliceGeneration = 0;

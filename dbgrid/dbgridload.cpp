@@ -9,6 +9,7 @@
 #include "platform/widgets/updatebracket.h"
 #include "treelist/tree/tlsort.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <climits>
 
@@ -265,6 +266,9 @@ void TCustomuxDBGrid::RefreshNodes()
     }
     BeginUpdate();
     struct End { TCustomuxDBGrid *g; ~End() { g->clearSavedSelection(); g->EndUpdate(); } } end{this};
+    // The selection and the top row come back while the records are placed:
+    // this rebuild reads them all at once.
+    const QScopedValueRollback keepAtOnce(m_rebuildAtOnce, true);
     saveSelection();
     if (TuxTreeListNode *top = TopVisibleNode()) {
         m_savedTopKey = gridNode(top)->KeyValue;

@@ -27,8 +27,8 @@ bool TCustomuxDBGrid::beginSlices(const std::vector<TuxTreeListNode *> *reuse) c
     // What the build would restore or evaluate while placing each record
     // (groups, a node filter, the saved selection and top row) needs every
     // record at once.
-    return m_loadInSlices && !reuse && m_groupColumns.empty() && !m_nodeFilterActive && !m_selectAllWhileLoading
-           && m_savedKeys.empty() && m_savedBookmarks.empty() && m_savedTopKey.isNull();
+    return m_loadInSlices && !m_rebuildAtOnce && !reuse && m_groupColumns.empty() && !m_nodeFilterActive
+           && !m_selectAllWhileLoading && m_savedKeys.empty() && m_savedBookmarks.empty();
 }
 
 int TCustomuxDBGrid::firstSliceRows()

@@ -154,6 +154,13 @@ TEST_P(GridSlices, ARecordBeingEditedKeepsTheDatasetUntilItIsPosted)
     EXPECT_EQ(rootKeys(), ids(1, kRecords));
     EXPECT_EQ(grid().GetNodeString(grid().GetItem(0), 2), QStringLiteral("Geändert"));
     EXPECT_EQ(column("SELECT NAME FROM DOCS WHERE ID = 1").value(0).toString().trimmed(), QStringLiteral("Geändert"));
+    // The rebuild after the post kept selection and top row; the next
+    // opening loads in slices again.
+    query().Close();
+    query().Open();
+    EXPECT_TRUE(grid().IsLoadingSlices());
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(rootKeys(), ids(1, kRecords));
 }
 
 // A new search while the slices of the last one come: only its records.
