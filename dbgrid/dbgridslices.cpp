@@ -83,6 +83,10 @@ bool TCustomuxDBGrid::loadSliceRows(TDataSet *ds, int budgetMs)
             }
             ds->EnableControls();
         });
+        // The slice's rows join the end of the row list in one bracket: the
+        // scroll bars and the screen follow once, not per row.
+        BeginUpdate();
+        const auto endUpdate = onScopeExit([this] { EndUpdate(); });
         ds->setRecNo(m_recordCount + 1);
         // setRecNo beyond the last record stays on the last one.
         if (ds->RecNo() != m_recordCount + 1) {
@@ -115,8 +119,10 @@ void TCustomuxDBGrid::loadSlice(unsigned generation)
         return;
     }
     // A record being edited, or an editor open in the grid, keeps the
-    // dataset where it is: the slices wait.
-    if (ds->State() != dsBrowse || State() == tsEditing || m_dataChangeLock) {
+    // dataset where it is; a mouse button held on the grid (sizing, a
+    // pressed header) keeps its state, which a slice's update bracket would
+    // end: the slices wait.
+    if (ds->State() != dsBrowse || State() != tsNormal || m_dataChangeLock || UpdateLock() > 0) {
         scheduleSlice(kEditWaitMs);
         return;
     }
