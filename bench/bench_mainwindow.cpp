@@ -17,6 +17,8 @@
 //                                medians against the targets
 //   bench_mainwindow --mode M    only our default mode (default) or partial
 //                                loading (partial) beside the Qt program
+//   QV_BENCH_SCREENSHOTS=DIR     our window's first screen and the window with
+//                                every document loaded saved there as PNG
 #include "bench/benchtime.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/searchsql.h"
@@ -245,6 +247,11 @@ int runOurs(int rows)
     f.start = t.lap();
     if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
         std::_Exit(0);   // for profiling the start alone
+    // Pictures of the window for looking at (the run's times then include
+    // writing them): the first screen, and once every document is loaded.
+    const QString shots = qEnvironmentVariable("QV_BENCH_SCREENSHOTS");
+    if (!shots.isEmpty())
+        window.grab().save(shots + QStringLiteral("/first_screen_%1.png").arg(rows));
     // In the default mode the records after the first screen come in slices
     // while the application is idle; the window takes input meanwhile.
     TuxDBGrid *grid = window.DokDBGrid();
@@ -254,6 +261,11 @@ int runOurs(int rows)
     };
     waitLoaded();
     f.loaded = t.lap();
+    if (!shots.isEmpty()) {
+        while (window.DocumentCountPending())
+            QApplication::processEvents();
+        window.grab().save(shots + QStringLiteral("/all_loaded_%1.png").arg(rows));
+    }
     if (qEnvironmentVariableIsSet("QV_BENCH_LOAD_ONLY"))
         std::_Exit(0);
 
