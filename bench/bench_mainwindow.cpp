@@ -316,8 +316,14 @@ int runOurs(int rows)
         waitLoaded();
         window.grab();
         f.group = t.lap();
-        if (grid->GetGroupColumnCount() != 1 || grid->GetCount() != 3)
-            std::fprintf(stderr, "grouping by project gave %d groups instead of 3\n", grid->GetCount());
+        if (grid->GetGroupColumnCount() != 1 || grid->GetCount() != 3) {
+            QStringList groups;
+            for (TuxTreeListNode *g : grid->RootNodes())
+                groups << static_cast<TuxDBGridNode *>(g)->GroupValue.toString() + QLatin1Char('/')
+                              + QString::number(g->GetCount());
+            std::fprintf(stderr, "grouping by project gave %d groups instead of 3: %s\n", grid->GetCount(),
+                         qPrintable(groups.join(QStringLiteral(", "))));
+        }
     }
     print(AdminCfg.LoadAllRecords ? "main window, default settings (load all)" : "main window, partial loading", f);
     std::_Exit(0);   // the figures are out; tearing down a million nodes is not measured
