@@ -51,11 +51,15 @@ void TCustomuxDBGrid::scheduleSlice(int delayMs)
 
 void TCustomuxDBGrid::stopSlices()
 {
+    const bool wasLoading = m_sliceLoading;
     ++m_sliceGeneration;
     m_sliceLoading = false;
     m_sliceQueued = false;
     m_sliceTotal = -1;
     m_sliceRoots = 0;
+    // A load given up (a new query, a rebuild) ends its progress too.
+    if (wasLoading && OnLoadProgress)
+        OnLoadProgress(*this, m_recordCount, m_recordCount, true);
 }
 
 bool TCustomuxDBGrid::loadSliceRows(TDataSet *ds, int budgetMs)
