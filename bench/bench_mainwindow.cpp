@@ -316,14 +316,18 @@ int runOurs(int rows)
         waitLoaded();
         window.grab();
         f.group = t.lap();
-        if (grid->GetGroupColumnCount() != 1 || grid->GetCount() != 3) {
-            QStringList groups;
-            for (TuxTreeListNode *g : grid->RootNodes())
-                groups << static_cast<TuxDBGridNode *>(g)->GroupValue.toString() + QLatin1Char('/')
-                              + QString::number(g->GetCount());
-            std::fprintf(stderr, "grouping by project gave %d groups instead of 3: %s\n", grid->GetCount(),
-                         qPrintable(groups.join(QStringLiteral(", "))));
+        // The three projects of the generated documents and those of the
+        // sample documents; every document in a group.
+        int grouped = 0;
+        QStringList groups;
+        for (TuxTreeListNode *g : grid->RootNodes()) {
+            grouped += g->GetCount();
+            groups << static_cast<TuxDBGridNode *>(g)->GroupValue.toString() + QLatin1Char('/')
+                          + QString::number(g->GetCount());
         }
+        if (grid->GetGroupColumnCount() != 1 || grouped != window.DocumentCount)
+            std::fprintf(stderr, "grouping by project holds %d of %d documents: %s\n", grouped, window.DocumentCount,
+                         qPrintable(groups.join(QStringLiteral(", "))));
     }
     print(AdminCfg.LoadAllRecords ? "main window, default settings (load all)" : "main window, partial loading", f);
     std::_Exit(0);   // the figures are out; tearing down a million nodes is not measured
