@@ -3,21 +3,27 @@
 // QTableView on the same SQLite files with the same filters): start to the
 // first painted screen, a name-prefix search to its first screen, a full-text
 // word search to its first screen, scrolling to the last document, and peak
-// memory. Each contender runs in a fresh process of this program, so its peak
-// memory (VmHWM) is its own.
+// memory. The main window runs in both modes of its grid, each a column of
+// its own: the default settings ([DataBase] LoadAllRecords on: every record
+// a node, loaded in slices after the first screen; also timed: all records
+// loaded, and grouping by project) and partial loading (admin.ini beside the
+// database switches LoadAllRecords off, as an administrator may). Each
+// contender runs in a fresh process of this program, so its peak memory
+// (VmHWM) is its own.
 //
-//   bench_mainwindow             build the database if needed, run both, print
+//   bench_mainwindow             build the database if needed, run all, print
 //   bench_mainwindow --rows N    a database of N documents instead
 //   bench_mainwindow --runs N    N runs of each side in turn (3), then the
 //                                medians against the targets
-//   bench_mainwindow --load-all  the grid in its default mode, which reads every
-//                                record into its nodes ([DataBase] LoadAllRecords);
-//                                without it admin.ini switches that off, as an
-//                                administrator does for a large database
+//   bench_mainwindow --mode M    only our default mode (default) or partial
+//                                loading (partial) beside the Qt program
+//   QV_BENCH_SCREENSHOTS=DIR     our window's first screen and the window with
+//                                every document loaded saved there as PNG
 #include "bench/benchtime.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/searchsql.h"
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/dbcolumn.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/startup.h"
@@ -121,6 +127,9 @@ void buildDatabase(int rows)
 struct TFigures
 {
     BenchLap start, nameSearch, ftiSearch, scrollLast;
+    // The default mode only: start to every record loaded, and grouping by
+    // project (to the painted groups).
+    BenchLap loaded, group;
     int nameHits = 0, ftiHits = 0;
 };
 
@@ -129,12 +138,15 @@ struct TFigures
 void print(const char *who, const TFigures &f)
 {
     const qint64 peakMb = peakKb() / 1024;
-    std::printf("%-28s start %7.1f (%7.1f) ms | name search %7.1f (%7.1f) ms, %d hits | full-text %7.1f (%7.1f) ms, "
-                "%d hits | to last %7.1f (%7.1f) ms | peak %5lld MB\n",
-                who, f.start.wall, f.start.cpu, f.nameSearch.wall, f.nameSearch.cpu, f.nameHits, f.ftiSearch.wall,
-                f.ftiSearch.cpu, f.ftiHits, f.scrollLast.wall, f.scrollLast.cpu, peakMb);
-    std::printf("#figures %f %f %f %f %f %f %f %f %lld\n", f.start.wall, f.start.cpu, f.nameSearch.wall, f.nameSearch.cpu,
-                f.ftiSearch.wall, f.ftiSearch.cpu, f.scrollLast.wall, f.scrollLast.cpu, peakMb);
+    std::printf("%-40s start %7.1f (%7.1f) ms | all loaded %7.1f (%7.1f) ms | name search %7.1f (%7.1f) ms, %d hits | "
+                "full-text %7.1f (%7.1f) ms, %d hits | to last %7.1f (%7.1f) ms | group by project %7.1f (%7.1f) ms | "
+                "peak %5lld MB\n",
+                who, f.start.wall, f.start.cpu, f.loaded.wall, f.loaded.cpu, f.nameSearch.wall, f.nameSearch.cpu,
+                f.nameHits, f.ftiSearch.wall, f.ftiSearch.cpu, f.ftiHits, f.scrollLast.wall, f.scrollLast.cpu,
+                f.group.wall, f.group.cpu, peakMb);
+    std::printf("#figures %f %f %f %f %f %f %f %f %lld %f %f %f %f\n", f.start.wall, f.start.cpu, f.nameSearch.wall,
+                f.nameSearch.cpu, f.ftiSearch.wall, f.ftiSearch.cpu, f.scrollLast.wall, f.scrollLast.cpu, peakMb,
+                f.loaded.wall, f.loaded.cpu, f.group.wall, f.group.cpu);
     std::fflush(stdout);
 }
 
@@ -151,6 +163,19 @@ struct TRuns
         return v.isEmpty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
     }
 };
+
+// admin.ini beside the document database decides the grid's mode: none is
+// the default (every record loaded), LoadAllRecords=0 partial loading.
+void setGridMode(int rows, bool loadAll)
+{
+    QFile admin(docFolder(rows) + QStringLiteral("admin.ini"));
+    if (loadAll) {
+        admin.remove();
+    } else if (admin.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        admin.write("[DataBase]\nLoadAllRecords=0\n");
+        admin.close();
+    }
+}
 
 // Runs one contender in a child process; its figures go into runs.
 void runChild(const char *who, int rows, TRuns &runs)
@@ -173,26 +198,35 @@ void runChild(const char *who, int rows, TRuns &runs)
     std::fflush(stdout);
 }
 
-// Medians of both sides and the targets: start under 1 s, each search under
-// 200 ms, every step at most as slow as the Qt program, memory under 200 MB.
-void printVerdict(const TRuns &qt, const TRuns &ours)
+// Medians of one of our modes against the Qt program and the targets: start
+// under 1 s, each search under 200 ms, every step at most as slow as the Qt
+// program; peak memory under 200 MB in partial loading, under 400 MB and all
+// records loaded within 5 s in the default mode.
+void printVerdict(const char *mode, const TRuns &qt, const TRuns &ours, bool loadAll)
 {
     if (qt.rows.isEmpty() || ours.rows.isEmpty())
         return;
     const char *steps[] = {"start", "name search", "full-text", "to last"};
     const double limits[] = {1000, 200, 200, 0};
-    std::printf("medians of %lld runs (wall, CPU of the main thread):\n", qlonglong(ours.rows.size()));
+    std::printf("%s: medians of %lld runs (wall, CPU of the main thread):\n", mode, qlonglong(ours.rows.size()));
     for (int i = 0; i < 4; ++i) {
         const double w = ours.median(2 * i), c = ours.median(2 * i + 1), qw = qt.median(2 * i), qc = qt.median(2 * i + 1);
-        std::printf("  %-12s ours %7.1f (%7.1f) ms, Qt %7.1f (%7.1f) ms: at most Qt's: wall %s, CPU %s", steps[i], w, c, qw, qc,
-                    w <= qw ? "yes" : "NO", c <= qc ? "yes" : "NO");
+        std::printf("  %-16s ours %7.1f (%7.1f) ms, Qt %7.1f (%7.1f) ms: at most Qt's: wall %s, CPU %s", steps[i], w, c,
+                    qw, qc, w <= qw ? "yes" : "NO", c <= qc ? "yes" : "NO");
         if (limits[i] > 0)
             std::printf("; under %.0f ms: %s", limits[i], w < limits[i] ? "yes" : "NO");
         std::printf("\n");
     }
-    const double peak = ours.median(8);
-    std::printf("  %-12s ours %5.0f MB, Qt %5.0f MB: under 200 MB: %s\n", "peak memory", peak, qt.median(8),
-                peak < 200 ? "yes" : "NO");
+    if (loadAll) {
+        const double loaded = ours.median(9), group = ours.median(11);
+        std::printf("  %-16s ours %7.1f (%7.1f) ms: within 5 s: %s\n", "all loaded", loaded, ours.median(10),
+                    loaded < 5000 ? "yes" : "NO");
+        std::printf("  %-16s ours %7.1f (%7.1f) ms (compare bench_dbgrid_group's Qt side)\n", "group by project", group,
+                    ours.median(12));
+    }
+    const double peak = ours.median(8), limit = loadAll ? 400 : 200;
+    std::printf("  %-16s ours %5.0f MB, Qt %5.0f MB: under %.0f MB: %s\n", "peak memory", peak, qt.median(8), limit,
+                peak < limit ? "yes" : "NO");
 }
 
 int runOurs(int rows)
@@ -213,6 +247,27 @@ int runOurs(int rows)
     f.start = t.lap();
     if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
         std::_Exit(0);   // for profiling the start alone
+    // Pictures of the window for looking at (the run's times then include
+    // writing them): the first screen, and once every document is loaded.
+    const QString shots = qEnvironmentVariable("QV_BENCH_SCREENSHOTS");
+    if (!shots.isEmpty())
+        window.grab().save(shots + QStringLiteral("/first_screen_%1.png").arg(rows));
+    // In the default mode the records after the first screen come in slices
+    // while the application is idle; the window takes input meanwhile.
+    TuxDBGrid *grid = window.DokDBGrid();
+    const auto waitLoaded = [grid] {
+        while (grid->IsLoadingSlices())
+            QApplication::processEvents();
+    };
+    waitLoaded();
+    f.loaded = t.lap();
+    if (!shots.isEmpty()) {
+        while (window.DocumentCountPending())
+            QApplication::processEvents();
+        window.grab().save(shots + QStringLiteral("/all_loaded_%1.png").arg(rows));
+    }
+    if (qEnvironmentVariableIsSet("QV_BENCH_LOAD_ONLY"))
+        std::_Exit(0);
 
     // The number of documents found follows when the program is idle, after
     // the first screen; it is waited for outside the measured steps.
@@ -247,11 +302,34 @@ int runOurs(int rows)
 
     window.ExecuteAction(QStringLiteral("ActSearchAll"));
     countWhenIdle();
+    waitLoaded();
     t.restart();
     dm.DokSQL.Last();
     window.grab();
     f.scrollLast = t.lap();
-    print(AdminCfg.LoadAllRecords ? "main window (load all)" : "main window (partial)", f);
+
+    if (AdminCfg.LoadAllRecords) {
+        // Grouping needs every record: it is timed to the painted groups.
+        TuxDBTreeListColumn *project = grid->ColumnByFieldName(QStringLiteral("PROJECT"));
+        t.restart();
+        window.HeaderGroupByColumn(project);
+        waitLoaded();
+        window.grab();
+        f.group = t.lap();
+        // The three projects of the generated documents and those of the
+        // sample documents; every document in a group.
+        int grouped = 0;
+        QStringList groups;
+        for (TuxTreeListNode *g : grid->RootNodes()) {
+            grouped += g->GetCount();
+            groups << static_cast<TuxDBGridNode *>(g)->GroupValue.toString() + QLatin1Char('/')
+                          + QString::number(g->GetCount());
+        }
+        if (grid->GetGroupColumnCount() != 1 || grouped != window.DocumentCount)
+            std::fprintf(stderr, "grouping by project holds %d of %d documents: %s\n", grouped, window.DocumentCount,
+                         qPrintable(groups.join(QStringLiteral(", "))));
+    }
+    print(AdminCfg.LoadAllRecords ? "main window, default settings (load all)" : "main window, partial loading", f);
     std::_Exit(0);   // the figures are out; tearing down a million nodes is not measured
 }
 
@@ -323,22 +401,30 @@ int main(int argc, char **argv)
     buildDatabase(rows);
     std::printf("%d documents on the embedded default database\n", rows);
     std::fflush(stdout);
-    // admin.ini beside the document database decides the grid's mode.
-    QFile admin(docFolder(rows) + QStringLiteral("admin.ini"));
-    if (args.contains(QStringLiteral("--load-all"))) {
-        admin.remove();
-    } else if (admin.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        admin.write("[DataBase]\nLoadAllRecords=0\n");
-        admin.close();
-    }
+    const QString only = args.indexOf(QStringLiteral("--mode")) > 0
+                             ? args.value(int(args.indexOf(QStringLiteral("--mode"))) + 1)
+                             : QString();
+    const bool withDefault = only.isEmpty() || only == QLatin1String("default");
+    const bool withPartial = only.isEmpty() || only == QLatin1String("partial");
     int runs = 3;
     if (const int i = int(args.indexOf(QStringLiteral("--runs"))); i > 0 && i + 1 < args.size())
         runs = qMax(1, args.at(i + 1).toInt());
-    TRuns qt, ours;
+    TRuns qt, loadAll, partial;
     for (int run = 0; run < runs; ++run) {
         runChild("--qt", rows, qt);
-        runChild("--ours", rows, ours);
+        if (withDefault) {
+            setGridMode(rows, true);
+            runChild("--ours", rows, loadAll);
+        }
+        if (withPartial) {
+            setGridMode(rows, false);
+            runChild("--ours", rows, partial);
+        }
     }
-    printVerdict(qt, ours);
+    setGridMode(rows, true);
+    if (withDefault)
+        printVerdict("default settings (load all)", qt, loadAll, true);
+    if (withPartial)
+        printVerdict("partial loading", qt, partial, false);
     return 0;
 }

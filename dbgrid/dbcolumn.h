@@ -3,6 +3,7 @@
 // that keeps a record's key, preview text and raw field values beside the
 // texts, and the mask column.
 #include "dbgrid/cellvalue.h"
+#include "dbgrid/compacttexts.h"
 #include "treelist/tree/tlcolumn.h"
 #include "treelist/tree/tlnode.h"
 
@@ -37,6 +38,9 @@ public:
 
     TCellValue KeyValue = Variant::Null();
     QString PreviewText;
+    // The cell texts, compact (the control reads and writes them; the text
+    // node's Strings stay empty).
+    TCompactTexts Texts;
 
     // The stored values of a column data index (all empty when none).
     TNodeVariantData GetVariantData(int index) const;

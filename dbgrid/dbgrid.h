@@ -162,6 +162,24 @@ public:
     // kept while it stays in view.
     void ScrollBufferRows(int lines);
 
+    // ---- loading every record in slices (dbgridslices.cpp) ----
+    // On: load-all mode builds the nodes of the first records at once and
+    // the rest in slices while the application is idle, so that the first
+    // screen and the input do not wait for a large result. Off (the
+    // default): every record is read before the build returns. Grouped
+    // grids, a node filter and a rebuild that keeps selection or top row
+    // always read every record at once.
+    void SetLoadInSlices(bool value) { m_loadInSlices = value; }
+    bool LoadInSlices() const { return m_loadInSlices; }
+    // True while records are still to be loaded in slices.
+    bool IsLoadingSlices() const { return m_sliceLoading; }
+    // Reads the records still to be loaded at once (an export, a caller that
+    // needs every record).
+    void FinishLoadingSlices();
+    // After each slice: the records loaded so far and the dataset's count
+    // (done once every record is a node).
+    std::function<void(TCustomuxDBGrid &, int loaded, int total, bool done)> OnLoadProgress;
+
     // ---- node building and grouping (dbgridload.cpp) ----
     TuxTreeListNode *CreateNode() override;
     bool IsGroupNode(TuxTreeListNode *node) const override { return node && node->HasChildren(); }
@@ -368,6 +386,17 @@ private:
     void applyLegacySet(int legacy, uint32_t value);
     void resolveKeyField();
     bool loadNodesWalk(std::vector<TuxTreeListNode *> *reuse);
+    // One record of the dataset's current row into the nodes (a load's walk).
+    void addCurrentRecordNode(std::vector<TuxTreeListNode *> *list, int &accepted);
+    // Whether a load starting now may go in slices, and the rows of its first one.
+    bool beginSlices(const std::vector<TuxTreeListNode *> *reuse) const;
+    int firstSliceRows();
+    void scheduleSlice(int delayMs);
+    void loadSlice(unsigned generation);
+    // Loads records for at most budgetMs (all when negative); true at the end.
+    bool loadSliceRows(TDataSet *ds, int budgetMs);
+    void finishSlices();
+    void stopSlices();
     TuxTreeListNode *placeInGroups(const std::function<Variant(TuxDBTreeListColumn *)> &valueOf,
                                    TuxDBGridNode *source, bool fromRecord, int rootLow = 0);
     // Per group level the group placeInGroups gave last (cleared whenever
@@ -475,6 +504,13 @@ private:
     // The drop-down list; a child of the grid's window, so it may go first.
     QPointer<QObject> m_filterPopup;
     bool m_nodeFilterActive = false;
+    bool m_loadInSlices = false;
+    bool m_rebuildAtOnce = false;  // a rebuild that restores selection and top row
+    bool m_sliceLoading = false;
+    bool m_sliceQueued = false;
+    unsigned m_sliceGeneration = 0;
+    int m_sliceRoots = 0;          // the root nodes after the last slice
+    int m_sliceTotal = -1;         // the dataset's count, asked for once per load
     // Takes the records that fail the filter out of the tree (load-all mode).
     void removeFilteredNodes();
 };

@@ -9,7 +9,9 @@
 #include "platform/widgets/updatebracket.h"
 #include "treelist/tree/tlsort.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -225,7 +227,8 @@ void TCustomuxDBGrid::copyFirstChildKeys()
 
 bool TCustomuxDBGrid::CanSmartReload() const
 {
-    return hasOption(egoSmartReload) && m_groupListChanged && !IsBufferMode();
+    // Regrouping the nodes alone would lose the records still to be loaded.
+    return hasOption(egoSmartReload) && m_groupListChanged && !IsBufferMode() && !m_sliceLoading;
 }
 
 void TCustomuxDBGrid::ReloadGroupList()
@@ -263,6 +266,9 @@ void TCustomuxDBGrid::RefreshNodes()
     }
     BeginUpdate();
     struct End { TCustomuxDBGrid *g; ~End() { g->clearSavedSelection(); g->EndUpdate(); } } end{this};
+    // The selection and the top row come back while the records are placed:
+    // this rebuild reads them all at once.
+    const QScopedValueRollback keepAtOnce(m_rebuildAtOnce, true);
     saveSelection();
     if (TuxTreeListNode *top = TopVisibleNode()) {
         m_savedTopKey = gridNode(top)->KeyValue;
@@ -286,6 +292,8 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
 {
     if (IsLoading())
         return;
+    // Whatever is built now replaces a load in slices under way.
+    stopSlices();
     if (IsPartialLoadMode()) {
         ResolvePreviewField();
         LoadPartialWindow(0, 0, false);
@@ -379,79 +387,19 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
         if (!smart) {
             ds->First();
             std::vector<TuxTreeListNode *> *list = reuse;
-            while (!ds->Eof()) {
-                TuxTreeListNode *parent = nullptr;
-                if (!m_groupColumns.empty())
-                    parent = placeInGroups(
-                        [](TuxDBTreeListColumn *c) {
-                            Variant v = c->Field()->Value();
-                            return v.isEmpty() ? Variant::Null() : v;
-                        },
-                        nullptr, true);
-                TuxTreeListNode *node = nullptr;
-                if (m_groupColumns.empty()) {
-                    node = Add();
-                    gridNode(node)->GroupValue = Variant::Null();
-                    if (IsBookmarkSelection() && !m_savedBookmarks.empty())
-                        restoreSelectionBookmark(ds->GetBookmark(), node, false);
-                } else {
-                    if (list && m_keyField && !list->empty()) {
-                        const Variant key = m_keyField->Value();
-                        auto it = std::lower_bound(list->begin(), list->end(), key, [](TuxTreeListNode *n, const Variant &k) {
-                            return CompareVariants(gridNode(n)->KeyValue, k) < 0;
-                        });
-                        for (auto j = it; j != list->end() && CompareVariants(gridNode(*j)->KeyValue, key) == 0; ++j)
-                            if ((*j)->Parent() == parent) {
-                                node = *j;
-                                list->erase(j);
-                                break;
-                            }
-                    }
-                    if (!node)
-                        node = parent->AddChild();
-                }
-                auto *g = gridNode(node);
-                RefreshNodeData(g);
-                g->RecordIndex = m_recordCount;
-                DoRefreshNodeData(node);
-                if (NodeFilterAccepts(node)) {
-                    ++accepted;
-                    addRecordSummaries(m_groupColumns.empty() ? nullptr : parent);
-                    if (m_selectAllWhileLoading) {
-                        if (!IsNodeSelected(node)) {
-                            int index = 0;
-                            if (IsBookmarkSelection()) {
-                                const QString b = ds->GetBookmark();
-                                if (FindBookmark(b, index))
-                                    m_selection[size_t(index)].node = node;
-                                else
-                                    m_selection.insert(m_selection.begin() + index, SelectionEntry{b, node});
-                            } else {
-                                FindSelectedNode(node, index);
-                                m_selection.insert(m_selection.begin() + index, SelectionEntry{QString(), node});
-                            }
-                            selectionChanged();
-                        }
-                    } else if (!IsBookmarkSelection() && !m_savedKeys.empty()) {
-                        auto it = std::lower_bound(m_savedKeys.begin(), m_savedKeys.end(), g->KeyValue,
-                                                   [](const Variant &a, const Variant &b) { return CompareVariants(a, b) < 0; });
-                        if (it != m_savedKeys.end() && CompareVariants(*it, g->KeyValue) == 0) {
-                            m_savedKeys.erase(it);
-                            int index = 0;
-                            if (!FindSelectedNode(node, index)) {
-                                m_selection.insert(m_selection.begin() + index, SelectionEntry{QString(), node});
-                                selectionChanged();
-                            }
-                        }
-                    }
-                    if (!m_savedTopKey.isNull() && Variant::compare(g->KeyValue, m_savedTopKey) == 0 && !m_topToRestore) {
-                        m_topToRestore = node;
-                        while (m_topToRestore->Parent() && m_topToRestore->GetLevel() > m_savedTopLevel)
-                            m_topToRestore = m_topToRestore->Parent();
-                    }
-                }
+            // A grid that loads in slices shows the first page at once; the
+            // rest follows while the application is idle (dbgridslices.cpp).
+            const bool slices = beginSlices(reuse);
+            const int firstSlice = slices ? firstSliceRows() : INT_MAX;
+            while (!ds->Eof() && m_recordCount < firstSlice) {
+                addCurrentRecordNode(list, accepted);
                 ds->Next();
                 ++m_recordCount;
+            }
+            if (slices && !ds->Eof()) {
+                m_sliceLoading = true;
+                m_sliceRoots = GetCount();
+                scheduleSlice(0);
             }
             if (!TopVisibleNode())
                 InitFocusedAndTopNode();
@@ -506,15 +454,18 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
         if (reuse)
             reuse->clear();
         // Records the grid's filter refuses leave before the summaries are
-        // finished, so groups and the footer count only what is shown.
-        removeFilteredNodes();
-        if (smart || m_nodeFilterActive)
-            recalcSummariesFromNodes();
-        else
-            finishSummaries();
-        SortingChanged();
-        SortBySummaries();
-        copyFirstChildKeys();
+        // finished, so groups and the footer count only what is shown. A
+        // load in slices finishes with its last slice.
+        if (!m_sliceLoading) {
+            removeFilteredNodes();
+            if (smart || m_nodeFilterActive)
+                recalcSummariesFromNodes();
+            else
+                finishSummaries();
+            SortingChanged();
+            SortBySummaries();
+            copyFirstChildKeys();
+        }
     }
     if (hasOption(egoCollapsedReload) && !m_groupColumns.empty() && GetFirstNode() && hasOption(egoCanNavigation)
         && GetGroupColumn(0)->Field()) {
@@ -538,6 +489,81 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
     // the build, and with them groups left empty): NodeDeleted forgot it.
     if (m_topToRestore)
         SetTopIndex(GetAbsoluteIndex(m_topToRestore));
+}
+
+void TCustomuxDBGrid::addCurrentRecordNode(std::vector<TuxTreeListNode *> *list, int &accepted)
+{
+    TDataSet *ds = LinkedDataSet();
+    TuxTreeListNode *parent = nullptr;
+    if (!m_groupColumns.empty())
+        parent = placeInGroups(
+            [](TuxDBTreeListColumn *c) {
+                Variant v = c->Field()->Value();
+                return v.isEmpty() ? Variant::Null() : v;
+            },
+            nullptr, true);
+    TuxTreeListNode *node = nullptr;
+    if (m_groupColumns.empty()) {
+        node = Add();
+        gridNode(node)->GroupValue = Variant::Null();
+        if (IsBookmarkSelection() && !m_savedBookmarks.empty())
+            restoreSelectionBookmark(ds->GetBookmark(), node, false);
+    } else {
+        if (list && m_keyField && !list->empty()) {
+            const Variant key = m_keyField->Value();
+            auto it = std::lower_bound(list->begin(), list->end(), key, [](TuxTreeListNode *n, const Variant &k) {
+                return CompareVariants(gridNode(n)->KeyValue, k) < 0;
+            });
+            for (auto j = it; j != list->end() && CompareVariants(gridNode(*j)->KeyValue, key) == 0; ++j)
+                if ((*j)->Parent() == parent) {
+                    node = *j;
+                    list->erase(j);
+                    break;
+                }
+        }
+        if (!node)
+            node = parent->AddChild();
+    }
+    auto *g = gridNode(node);
+    RefreshNodeData(g);
+    g->RecordIndex = m_recordCount;
+    DoRefreshNodeData(node);
+    if (NodeFilterAccepts(node)) {
+        ++accepted;
+        addRecordSummaries(m_groupColumns.empty() ? nullptr : parent);
+        if (m_selectAllWhileLoading) {
+            if (!IsNodeSelected(node)) {
+                int index = 0;
+                if (IsBookmarkSelection()) {
+                    const QString b = ds->GetBookmark();
+                    if (FindBookmark(b, index))
+                        m_selection[size_t(index)].node = node;
+                    else
+                        m_selection.insert(m_selection.begin() + index, SelectionEntry{b, node});
+                } else {
+                    FindSelectedNode(node, index);
+                    m_selection.insert(m_selection.begin() + index, SelectionEntry{QString(), node});
+                }
+                selectionChanged();
+            }
+        } else if (!IsBookmarkSelection() && !m_savedKeys.empty()) {
+            auto it = std::lower_bound(m_savedKeys.begin(), m_savedKeys.end(), g->KeyValue,
+                                       [](const Variant &a, const Variant &b) { return CompareVariants(a, b) < 0; });
+            if (it != m_savedKeys.end() && CompareVariants(*it, g->KeyValue) == 0) {
+                m_savedKeys.erase(it);
+                int index = 0;
+                if (!FindSelectedNode(node, index)) {
+                    m_selection.insert(m_selection.begin() + index, SelectionEntry{QString(), node});
+                    selectionChanged();
+                }
+            }
+        }
+        if (!m_savedTopKey.isNull() && Variant::compare(g->KeyValue, m_savedTopKey) == 0 && !m_topToRestore) {
+            m_topToRestore = node;
+            while (m_topToRestore->Parent() && m_topToRestore->GetLevel() > m_savedTopLevel)
+                m_topToRestore = m_topToRestore->Parent();
+        }
+    }
 }
 
 void TCustomuxDBGrid::RegroupNode(TuxTreeListNode *node)

@@ -208,6 +208,8 @@ void TCustomuxDBGrid::BufferRangeSelect(bool forward, int steps)
 
 void TCustomuxDBGrid::SelectAll()
 {
+    // All is every record, also those still to be loaded.
+    FinishLoadingSlices();
     TDataSet *ds = LinkedDataSet();
     if (!hasOption(egoMultiSelect) || !m_dataLink->Active() || !ds || GetCount() == 0)
         return;

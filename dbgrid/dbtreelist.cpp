@@ -154,9 +154,23 @@ void TCustomuxDBTreeListControl::RefreshNodeData(TuxDBTreeListControlNode *node)
 {
     const Variant key = m_keyField ? m_keyField->Value() : Variant::Null();
     node->KeyValue = key.isEmpty() ? Variant::Null() : key;
-    for (int i = 0, n = GetColumnCount(); i < n; ++i)
-        if (auto *column = DBColumn(i); column && column->Field())
-            GetColumnRecordValue(node, column);
+    if (node->Strings.isEmpty()) {
+        // The columns' texts are packed into the node once, after the last.
+        m_collectedTexts = node->Texts.toList();
+        m_collectingNode = node;
+        const auto pack = onScopeExit([&] {
+            m_collectingNode = nullptr;
+            node->Texts.assign(m_collectedTexts);
+            m_collectedTexts.clear();
+        });
+        for (int i = 0, n = GetColumnCount(); i < n; ++i)
+            if (auto *column = DBColumn(i); column && column->Field())
+                GetColumnRecordValue(node, column);
+    } else {
+        for (int i = 0, n = GetColumnCount(); i < n; ++i)
+            if (auto *column = DBColumn(i); column && column->Field())
+                GetColumnRecordValue(node, column);
+    }
     if (m_previewField) {
         try {
             node->PreviewText = previewTextOf(m_previewField);
@@ -707,8 +721,54 @@ void TCustomuxDBTreeListControl::NodeDeleted(TuxTreeListNode *node, TuxTreeListN
     removeChangedNode(node);
 }
 
+QString TCustomuxDBTreeListControl::GetNodeString(TuxTreeListNode *node, int column)
+{
+    if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node); n && n->Strings.isEmpty())
+        return n == m_collectingNode ? m_collectedTexts.value(column) : n->Texts.at(column);
+    return TCustomuxTreeListControl::GetNodeString(node, column);
+}
+
+void TCustomuxDBTreeListControl::SetNodeString(TuxTreeListNode *node, int column, const QString &value)
+{
+    auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node);
+    if (!n || column < 0 || !n->Strings.isEmpty()) {
+        TCustomuxTreeListControl::SetNodeString(node, column, value);
+        return;
+    }
+    // While RefreshNodeData reads a record the texts are collected and
+    // packed once.
+    if (n == m_collectingNode) {
+        while (m_collectedTexts.size() <= column)
+            m_collectedTexts.append(QString());
+        m_collectedTexts[column] = value;
+        return;
+    }
+    n->Texts.set(column, value);
+}
+
+void TCustomuxDBTreeListControl::moveNodeData(TuxTreeListNode *node, int oldIndex, int newIndex)
+{
+    auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node);
+    if (!n || n->Texts.isEmpty()) {
+        TCustomuxTreeListControl::moveNodeData(node, oldIndex, newIndex);
+        return;
+    }
+    // The texts go through the text node's list, where the tree list moves them.
+    n->Strings = n->Texts.toList();
+    n->Texts.clear();
+    TCustomuxTreeListControl::moveNodeData(node, oldIndex, newIndex);
+    n->Texts.assign(n->Strings);
+    n->Strings.clear();
+}
+
 void TCustomuxDBTreeListControl::DeleteNodeColumnData(TuxTreeListNode *node, int index)
 {
+    if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node); n && !n->Texts.isEmpty() && index >= 0
+                                                                  && index < n->Texts.count()) {
+        QStringList texts = n->Texts.toList();
+        texts.removeAt(index);
+        n->Texts.assign(texts);
+    }
     TCustomuxTreeListControl::DeleteNodeColumnData(node, index);
     if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node)) {
         n->DeleteVariantData(index);

@@ -191,6 +191,10 @@ public:
     void NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblingOrParent, TuxTreeListNode *nextVisible,
                      bool wasLast, bool wasDisplayed) override;
     void DeleteNodeColumnData(TuxTreeListNode *node, int index) override;
+    // Record nodes keep their texts compact (TuxDBTreeListControlNode::Texts).
+    QString GetNodeString(TuxTreeListNode *node, int column) override;
+    void SetNodeString(TuxTreeListNode *node, int column, const QString &value) override;
+    void moveNodeData(TuxTreeListNode *node, int oldIndex, int newIndex) override;
     bool CanEditModify() override;
     bool IsReadOnly() override { return TCustomuxTreeListControl::IsReadOnly() || IsEmptyWithoutInsert() || IsKeyFieldMissing(); }
     bool IsEditValidChar(QChar key) override;
@@ -238,6 +242,9 @@ private:
     mutable bool m_cacheFound = false;
     mutable int m_cacheIndex = -1;
     int m_reportedSelectedCount = 0;
+    // The node RefreshNodeData reads a record into, and its texts so far.
+    TuxDBTreeListControlNode *m_collectingNode = nullptr;
+    QStringList m_collectedTexts;
 };
 
 // Throws the exception the control raises for column changes while

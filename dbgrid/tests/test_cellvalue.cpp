@@ -1,10 +1,11 @@
 // The compact values of the grid's nodes: every kind of value comes back as
 // it went in, copies do not share what their originals free, and a record
 // node keeps only the cells that have a value, in their column's place also
-// when columns go.
+// when columns go; its texts are kept in one compact block.
 #include "gridtestutil.h"
 
 #include "dbgrid/cellvalue.h"
+#include "dbgrid/compacttexts.h"
 #include "dbgrid/dbgrid.h"
 
 TEST(CellValue, EveryKindComesBackAsItWent)
@@ -82,4 +83,53 @@ TEST(CellValue, RecordNodeKeepsOnlyTheCellsWithValues)
                       {3, nvdValue, Variant(44), null}, {4, 0, null, null}});
     node->SetVariantData(3, data(0, null, null));
     check("cleared", {{2, nvdLookupValue, null, Variant(QStringLiteral("k"))}, {3, 0, null, null}});
+}
+
+// The texts of a record node live in one compact block: every text comes
+// back as it was set, in one-byte and two-byte form, with lengths beyond one
+// length byte, and columns that move or go take their texts along.
+TEST(CellValue, RecordNodeTextsComeBackAsTheyWereSet)
+{
+    const QString longText = QString(200, QLatin1Char('x')) + QStringLiteral("ende");
+    const struct
+    {
+        const char *name;
+        QStringList texts;
+    } cases[] = {
+        {"none", {}},
+        {"latin-1 with umlauts", {QStringLiteral("Grüße"), QString(), QStringLiteral("ß"), QStringLiteral("Ende")}},
+        {"wider than latin-1", {QStringLiteral("€ 12"), QStringLiteral("Grüße"), QStringLiteral("日本")}},
+        {"long and trailing empties", {longText, QString(), QString()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TCompactTexts texts;
+        texts.assign(c.texts);
+        for (int i = 0; i < c.texts.size() + 2; ++i)
+            EXPECT_EQ(texts.at(i), c.texts.value(i)) << i;
+        QStringList trimmed = c.texts;
+        while (!trimmed.isEmpty() && trimmed.last().isEmpty())
+            trimmed.removeLast();
+        EXPECT_EQ(texts.toList(), trimmed);
+        EXPECT_EQ(texts.isEmpty(), trimmed.isEmpty());
+        texts.set(5, QStringLiteral("Ω"));
+        EXPECT_EQ(texts.at(5), QStringLiteral("Ω"));
+        EXPECT_EQ(texts.at(0), c.texts.value(0));
+        EXPECT_EQ(texts.at(-1), QString());
+    }
+
+    // In a grid's nodes: set through the control, moved and deleted with the columns.
+    TuxDBGrid grid;
+    for (const char *caption : {"A", "B", "C"})
+        grid.CreateColumn<TuxDBGridColumn>()->SetCaption(QString::fromLatin1(caption));
+    auto *node = static_cast<TuxDBTreeListControlNode *>(grid.Add());
+    node->SetString(0, QStringLiteral("a"));
+    node->SetString(1, QStringLiteral("bé"));
+    node->SetString(2, QStringLiteral("c€"));
+    EXPECT_TRUE(node->Strings.isEmpty()) << "the texts are kept compact";
+    EXPECT_EQ(node->Texts.toList(), (QStringList{"a", "bé", "c€"}));
+    grid.GetColumn(2)->SetIndex(0);
+    EXPECT_EQ((QStringList{node->GetString(0), node->GetString(1), node->GetString(2)}), (QStringList{"c€", "a", "bé"}));
+    delete grid.GetColumn(1);
+    EXPECT_EQ((QStringList{node->GetString(0), node->GetString(1)}), (QStringList{"c€", "bé"}));
 }

@@ -421,6 +421,9 @@ public:
     QString TableCaption() const;
     void SetTableTitle(const QString &title) { m_tableTitle = title; }
     void ShowFtiProgress(int max, int position);
+    // The progress of loading the documents of a large result into the grid
+    // (max 0: done, the bar goes).
+    void ShowLoadProgress(int max, int position);
     QProgressBar *StatusProgressBar() const { return m_statusProgress; }
     int DocumentCount = 0;
 
@@ -553,6 +556,7 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusText = nullptr;
     QProgressBar *m_statusProgress = nullptr;
+    bool m_loadProgressShown = false;   // the bar shows the grid's loading
     QTimer *m_suchTimer = nullptr;
     QTimer *m_updateTimer = nullptr;
     QWidget *m_placard = nullptr;

@@ -63,6 +63,12 @@ QWidget *TFormMain::createGrid()
     m_grid->SetKeyField(QStringLiteral("DOCID"));
     m_grid->SetDataSource(&m_dm.DokDataSource);
     m_grid->OnSelectedCountChange = [this](TCustomuxTreeList &) { DokDBGridSelectedCountChange(); };
+    // A large result shows its first documents at once; the others are
+    // loaded while the window stays free for input.
+    m_grid->SetLoadInSlices(true);
+    m_grid->OnLoadProgress = [this](TCustomuxDBGrid &, int loaded, int total, bool done) {
+        ShowLoadProgress(done ? 0 : total, loaded);
+    };
     m_grid->OnDblClick = [this](TObject *) { ExecuteAction(QStringLiteral("ActDocOpen")); };
     // A header click sorts only while the grid holds every record; otherwise the user learns why not.
     m_grid->OnColumnClick = [this](TCustomuxTreeListControl &, TuxTreeListColumn *) {
@@ -242,6 +248,10 @@ void TFormMain::UpdateGridOptions()
     options = AdminCfg.LoadAllRecords ? options.with(egoLoadAllRecords) : options.without(egoLoadAllRecords);
     m_grid->SetOptions(options);
     m_grid->SetOptionsEx(AdminCfg.LoadAllRecords ? m_grid->OptionsEx().with(egoAutoSort) : m_grid->OptionsEx().without(egoAutoSort));
+    // A grid that reads every document reads faster with larger chunks of
+    // row identities and pages of rows than scrolling needs (from the next
+    // search on).
+    m_dm.DokSQL.setFetchSizes(AdminCfg.LoadAllRecords ? 50000 : 0, AdminCfg.LoadAllRecords ? 512 : 0);
 }
 
 void TFormMain::SetGridStyle(int style)

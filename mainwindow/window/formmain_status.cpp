@@ -39,7 +39,7 @@ void TFormMain::UpdateDocumentCount()
     // A grid that reads every record has the count at hand. Otherwise the
     // count is a COUNT over the whole result: it runs when the application is
     // next idle, so that the grid's first screen does not wait for it.
-    if (!m_dm.DokSQL.Active() || !m_grid || m_grid->IsLoadAllMode()) {
+    if (!m_dm.DokSQL.Active() || !m_grid || (m_grid->IsLoadAllMode() && !m_grid->IsLoadingSlices())) {
         countDocuments();
         return;
     }
@@ -88,8 +88,28 @@ void TFormMain::countDocuments()
     UpdateTableCaption();
 }
 
+void TFormMain::ShowLoadProgress(int max, int position)
+{
+    // The bar is the full-text index's while that one shows its progress.
+    if (m_statusProgress->isVisible() && !m_loadProgressShown)
+        return;
+    m_loadProgressShown = max > 0;
+    if (max > 0) {
+        m_statusProgress->show();
+        m_statusProgress->setMaximum(max);
+        m_statusProgress->setValue(qBound(0, position, max));
+        const QString text = QStringLiteral("Dokumente werden geladen: ") + QString::number(position) + QStringLiteral(" von ")
+                             + QString::number(max);
+        m_statusProgress->setStatusTip(text);
+        m_statusProgress->setToolTip(text);
+    } else {
+        m_statusProgress->hide();
+    }
+}
+
 void TFormMain::ShowFtiProgress(int max, int position)
 {
+    m_loadProgressShown = false;
     if (max > 0) {
         m_statusProgress->show();
         m_statusProgress->setMaximum(max);

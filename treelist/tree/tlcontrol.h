@@ -350,6 +350,8 @@ public:
 
 protected:
     TuxTreeListColumn *adoptNewColumn(TuxTreeListColumn *column);
+    // Moves a node's text of a column data index to another (and its children's).
+    virtual void moveNodeData(TuxTreeListNode *node, int oldIndex, int newIndex);
     bool event(QEvent *e) override;
     void FontChanged() override;
 
@@ -357,7 +359,6 @@ private:
     friend class TuxTreeListBands;
     friend class TuxTreeListColumn;
     TuxTreeListTextNode *textNode(TuxTreeListNode *node) const;
-    void moveNodeData(TuxTreeListNode *node, int oldIndex, int newIndex);
     bool cachesReady() const { return !m_bandRowsRebuilding && !m_visibleBands.empty(); }
 
     std::vector<TuxTreeListColumn *> m_columns;

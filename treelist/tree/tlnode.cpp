@@ -297,6 +297,10 @@ int TuxTreeListNode::IndexOf(const TuxTreeListNode *node) const
 int TuxTreeListNode::GetIndex() const
 {
     const TuxTreeListNodeList &list = siblings();
+    // A node just appended is asked most: the last place is looked at first,
+    // so that appending a long run of nodes does not search the list each time.
+    if (!list.empty() && list.back() == this)
+        return int(list.size()) - 1;
     auto it = std::find(list.begin(), list.end(), this);
     return it == list.end() ? -1 : int(it - list.begin());
 }
@@ -342,20 +346,15 @@ int TuxTreeListNode::GetAbsoluteIndex() const
 
 TuxTreeListNode *TuxTreeListNode::GetNextSibling() const
 {
+    const int index = GetIndex();
     const TuxTreeListNodeList &list = siblings();
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end() || ++it == list.end())
-        return nullptr;
-    return *it;
+    return index >= 0 && size_t(index) + 1 < list.size() ? list[size_t(index) + 1] : nullptr;
 }
 
 TuxTreeListNode *TuxTreeListNode::GetPrevSibling() const
 {
-    const TuxTreeListNodeList &list = siblings();
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end() || it == list.begin())
-        return nullptr;
-    return *(it - 1);
+    const int index = GetIndex();
+    return index > 0 ? siblings()[size_t(index) - 1] : nullptr;
 }
 
 TuxTreeListNode *TuxTreeListNode::GetNext() const

@@ -375,8 +375,37 @@ void TCustomuxTreeList::NodeAdded(TuxTreeListNode *node)
         if (!m_loading && !m_destroying)
             MarkFlatListChanged(node, false);
         InvalidateNode(node->Parent() ? node->Parent() : node, true);
-    } else {
-        d->rowsStale = true;
+    } else if (!d->rowsStale) {
+        // A root appended at the end inside a bracket (records loaded into a
+        // shown list arrive so, a slice of them per bracket): its rows join
+        // the end of a row list that still matches the tree, instead of the
+        // whole list being rebuilt for each slice, which would make a load
+        // grow with the square of its rows. The list must end with the row
+        // shown just above the new root (a node moved without a bracket's
+        // notice would show here); otherwise it is rebuilt.
+        const auto appended = [&] {
+            if (node->Parent() || m_roots.empty() || m_roots.back() != node || !d->flatBuilt || d->flatLock > 0
+                || m_loading || m_destroying)
+                return false;
+            TuxTreeListNode *above = m_roots.size() > 1 ? m_roots[m_roots.size() - 2] : nullptr;
+            while (above && above->Expanded() && above->GetLastChild())
+                above = above->GetLastChild();
+            if (above ? d->rows.Empty() || d->rows.At(d->rows.Count() - 1) != above : !d->rows.Empty())
+                return false;
+            std::vector<TuxTreeListNode *> run;
+            std::vector<TuxTreeListNode *> stack{node};
+            while (!stack.empty()) {
+                TuxTreeListNode *n = stack.back();
+                stack.pop_back();
+                run.push_back(n);
+                if (n->Expanded() && n->Children())
+                    stack.insert(stack.end(), n->Children()->rbegin(), n->Children()->rend());
+            }
+            d->rows.Insert(d->rows.Count(), run);
+            return true;
+        };
+        if (!appended())
+            d->rowsStale = true;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "treelist/tree/tlflatrows.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <random>
 
 TEST(TreeListRowList, RunsInsertedAndRemovedAnywhereMatchAPlainList)
@@ -118,6 +119,55 @@ TEST(TreeListRowList, ChangesInsideAnUpdateBracketAreSeenAtOnce)
     t.tree.EndUpdate();
     EXPECT_EQ(displayOrder(t.tree), "a b b1 b2");
     EXPECT_EQ(t.tree.GetAbsoluteIndex(t.b1), 2);
+}
+
+// Records loaded in slices are roots appended in one bracket each: their rows
+// join the end of the list, which must still match a walk of the tree, also
+// when a bracket appends beside other changes.
+TEST(TreeListRowList, RootsAppendedInsideBracketsJoinTheEnd)
+{
+    SmallTree t;
+    t.tree.FullExpand();
+    EXPECT_EQ(displayOrder(t.tree), "a a1 a11 a2 b b1 c");
+    struct Case
+    {
+        const char *name;
+        std::function<void(SmallTree &)> change;   // inside one bracket
+        const char *order;
+    };
+    const std::vector<Case> cases = {
+        {"roots alone", [](SmallTree &s) { addNamed(s.tree, nullptr, "d"); addNamed(s.tree, nullptr, "e"); },
+         "a a1 a11 a2 b b1 c d e"},
+        {"a root that gets a shown child",
+         [](SmallTree &s) {
+             TuxTreeListNode *f = addNamed(s.tree, nullptr, "f");
+             addNamed(s.tree, f, "f1");
+             f->Expand(false);
+             addNamed(s.tree, nullptr, "g");
+         },
+         "a a1 a11 a2 b b1 c d e f f1 g"},
+        {"after a collapse", [](SmallTree &s) { s.a->Collapse(false); addNamed(s.tree, nullptr, "h"); },
+         "a b b1 c d e f f1 g h"},
+        {"after a deletion", [](SmallTree &s) { delete s.c; s.c = nullptr; addNamed(s.tree, nullptr, "i"); },
+         "a b b1 d e f f1 g h i"},
+        {"a root moved to the end without a notice, then one appended",
+         [](SmallTree &s) {
+             s.b->Detach();
+             s.b->AddToRoot();
+             addNamed(s.tree, nullptr, "j");
+         },
+         "a d e f f1 g h i b b1 j"},
+    };
+    for (const Case &c : cases) {
+        t.tree.BeginUpdate();
+        c.change(t);
+        EXPECT_EQ(displayOrder(t.tree), c.order) << c.name << ", inside the bracket";
+        t.tree.EndUpdate();
+        EXPECT_EQ(displayOrder(t.tree), c.order) << c.name;
+        TuxTreeListNode *last = t.tree.GetLastNode();
+        EXPECT_EQ(t.tree.GetAbsoluteIndex(last), t.tree.GetAbsoluteCount() - 1) << c.name;
+        EXPECT_EQ(t.tree.GetNextVisibleNode(last), nullptr) << c.name;
+    }
 }
 
 namespace {
