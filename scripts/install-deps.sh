@@ -37,7 +37,7 @@ PACKAGES=(
   # independent readers and writers of the text editor's RTF
   unrtf libreoffice-writer-nogui
   # the program driven end to end: a real X server, a window manager, keys and clicks
-  xvfb xauth openbox xdotool
+  xvfb xauth x11-xkb-utils openbox xdotool
 )
 
 missing=()

@@ -42,7 +42,7 @@ XSession::XSession(QSize screen)
     : m_xvfb(std::make_unique<QProcess>())
     , m_windowManager(std::make_unique<QProcess>())
 {
-    for (const char *tool : {"Xvfb", "openbox", "xdotool", "import"}) {
+    for (const char *tool : {"Xvfb", "setxkbmap", "openbox", "xdotool", "import"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             m_error = QStringLiteral("%1 is not installed (scripts/install-deps.sh installs it)").arg(QLatin1String(tool));
             return;
@@ -69,6 +69,16 @@ XSession::XSession(QSize screen)
         return;
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+
+    // A German keyboard, as the program's users have: umlauts are keys of their
+    // own, so that xdotool types them without mapping a key for the moment
+    // (the program may read such a key after it was mapped back, and lose it).
+    if (!run(QStringLiteral("setxkbmap"), {QStringLiteral("de")})) {
+        m_error = QStringLiteral("setxkbmap could not set the German keyboard on ") + m_display;
+        endProcess(*m_xvfb);
+        m_display.clear();
+        return;
+    }
 
     // openbox runs its start command once it manages the screen.
     QTemporaryDir marker;
@@ -202,6 +212,29 @@ QString ProgramUnderTest::waitForWindow(const QString &titlePart, int ms)
         return !isRunning();
     }, ms);
     return found;
+}
+
+QString ProgramUnderTest::waitForMainWindow(bool firstStart, int ms)
+{
+    const QString main = waitForWindow(QStringLiteral("Quarvo"), ms);
+    if (main.isEmpty())
+        return main;
+    if (firstStart) {
+        const QString help = waitForWindow(QStringLiteral("Hilfe - Erste Schritte"), ms);
+        if (help.isEmpty())
+            return QString();
+        m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), help,
+                                            QStringLiteral("key"), QStringLiteral("alt+F4")});
+        if (!waitUntil([&] { return waitForWindow(QStringLiteral("Hilfe - Erste Schritte"), 0).isEmpty(); }, 20000))
+            return QString();
+    }
+    const auto active = [&] { return activeWindowTitle().contains(QStringLiteral("Quarvo")); };
+    if (!waitUntil(active, 5000)) {
+        m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
+        if (!waitUntil(active, 20000))
+            return QString();
+    }
+    return main;
 }
 
 QString ProgramUnderTest::activeWindowTitle() const

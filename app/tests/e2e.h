@@ -81,6 +81,10 @@ public:
     // The first visible window of the program whose title contains part;
     // empty after ms without one. Its id serves keys(), click() and screenshot().
     QString waitForWindow(const QString &titlePart, int ms = 60000);
+    // The main window once it has the keyboard focus; on the first start in a
+    // home (firstStart) the help page that start shows is closed first. Empty
+    // when it does not come within ms.
+    QString waitForMainWindow(bool firstStart, int ms = 60000);
     // Visible windows of the program: id and title.
     QList<QPair<QString, QString>> windows() const;
     // The window that has the keyboard focus and its title.

@@ -98,9 +98,8 @@ TEST(EndToEnd, PreviewAndTextEditor)
     e2e::ProgramUnderTest program(x);
     // The first start makes the databases; then the documents of the test replace the samples.
     ASSERT_TRUE(program.start());
-    ASSERT_FALSE(program.waitForWindow(QStringLiteral("Quarvo")).isEmpty()) << qPrintable(program.output());
-    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().contains(QStringLiteral("Quarvo")); }, 20000))
-        << "active: " << qPrintable(program.activeWindowTitle());
+    ASSERT_FALSE(program.waitForMainWindow(true).isEmpty())
+        << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
     // On a busy machine the first start may still be busy with its databases: a second Alt+F4.
     ASSERT_TRUE(program.quit() || program.quit()) << qPrintable(program.output());
     const QString files = program.homeFile(QStringLiteral("Ablage"));

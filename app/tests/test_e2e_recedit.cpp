@@ -73,9 +73,8 @@ TEST(EndToEnd, ANewDocumentWithItsFileIsStoredAndOpened)
     doc.close();
 
     ASSERT_TRUE(program.start());
-    const QString main = program.waitForWindow(QStringLiteral("Quarvo"));
-    ASSERT_FALSE(main.isEmpty()) << qPrintable(program.output());
-    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().contains(QStringLiteral("Quarvo")); }, 20000));
+    const QString main = program.waitForMainWindow(true);
+    ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
     const QString database = findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
     ASSERT_FALSE(database.isEmpty());
 

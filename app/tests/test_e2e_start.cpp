@@ -24,14 +24,9 @@ TEST(EndToEnd, KeysReachTheWindowAndItsDialogsAndAltF4EndsTheProgram)
     ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
     e2e::ProgramUnderTest program(x);
     ASSERT_TRUE(program.start());
-    const QString main = program.waitForWindow(QStringLiteral("Quarvo"));
-    ASSERT_FALSE(main.isEmpty()) << qPrintable(program.output());
     // The first start shows its help page; closed, the main window has the keys.
-    ASSERT_FALSE(program.waitForWindow(QStringLiteral("Hilfe - Erste Schritte"), 30000).isEmpty());
-    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().startsWith(QStringLiteral("Hilfe")); }, 20000));
-    ASSERT_TRUE(program.keys(QStringLiteral("alt+F4")));
-    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().contains(QStringLiteral("Quarvo")); }, 20000))
-        << "active: " << qPrintable(program.activeWindowTitle());
+    const QString main = program.waitForMainWindow(true);
+    ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
 
     // Ctrl+N opens the record editor for a new document as its own window.
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+n")));

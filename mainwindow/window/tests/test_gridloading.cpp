@@ -102,7 +102,11 @@ TEST_F(GridLoading, TheFirstScreenComesBeforeEveryDocumentAndASearchWhileLoading
         QApplication::processEvents();
     EXPECT_EQ(window().DocumentCount, kAdded);
     EXPECT_EQ(grid().GetCount(), kAdded);
-    EXPECT_FALSE(window().StatusProgressBar()->isVisible());
+    // The bar is shared with the full-text index, which may still be writing
+    // the words of the added documents: no loading progress is left in it.
+    const QProgressBar *bar = window().StatusProgressBar();
+    EXPECT_FALSE(bar->isVisible() && bar->toolTip().startsWith(QStringLiteral("Dokumente werden geladen")))
+        << qPrintable(bar->toolTip());
     ASSERT_TRUE(stop());
 }
 
