@@ -20,10 +20,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-namespace {
-
-// Opens an address with the desktop's program for it; says so when none did.
-void openAddress(const QString &address)
+void OpenMakerAddress(const QString &address)
 {
     QString failure;
     if (shell::shellOpen(QStringLiteral("open"), address, &failure) > 32)
@@ -32,6 +29,8 @@ void openAddress(const QString &address)
                    + (failure.isEmpty() ? QString() : QStringLiteral("\n") + failure),
                mtError, TMsgDlgButtons{mbOK}, 0);
 }
+
+namespace {
 
 // A label that runs an action when clicked.
 class TLinkLabel : public QLabel
@@ -138,9 +137,9 @@ TAboutForm::TAboutForm(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Info über den ") + ProductTitle + QStringLiteral(" ") + VersionString);
 }
 
-void TAboutForm::WwwLabelClick() { openAddress(MakerHomePage()); }
+void TAboutForm::WwwLabelClick() { OpenMakerAddress(MakerHomePage()); }
 
-void TAboutForm::MailLabelClick() { openAddress(SupportMailUrl()); }
+void TAboutForm::MailLabelClick() { OpenMakerAddress(SupportMailUrl()); }
 
 void TAboutForm::KontaktBtnClick()
 {

@@ -17,6 +17,8 @@ QString MakerSupportMailAddress();
 QString SupportMailUrl();
 // A mailto address with its subject percent-encoded (UTF-8).
 QString MailtoUrl(const QString &address, const QString &subject);
+// Opens an address with the desktop's program for it; says so when none did.
+void OpenMakerAddress(const QString &address);
 
 class TAboutForm : public QDialog
 {

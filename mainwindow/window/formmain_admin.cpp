@@ -32,16 +32,6 @@
 
 namespace {
 
-void openAddress(const QString &address)
-{
-    QString failure;
-    if (shell::shellOpen(QStringLiteral("open"), address, &failure) > 32)
-        return;
-    MessageDlg(QStringLiteral("Die Adresse ") + address + QStringLiteral(" konnte nicht geöffnet werden.")
-                   + (failure.isEmpty() ? QString() : QStringLiteral("\n") + failure),
-               mtError, TMsgDlgButtons{mbOK}, 0);
-}
-
 // Context help: in "What's This" mode a click on a control shows the help
 // page of the nearest control (itself or a parent) with a help context.
 class TContextHelp : public QObject
@@ -88,11 +78,11 @@ void TFormMain::bindAdminHelpActions(const std::function<void(const char *, std:
     on("ActHelpAdmin", [] { ShowHelpContext(21); });
     on("ActHelpContextHelp", [] { QWhatsThis::enterWhatsThisMode(); });
     on("ActHelpAbout", [this] { ActHelpAboutExecute(); });
-    on("ActHelpWebHome", [] { openAddress(MakerHomePage()); });
-    on("ActHelpWebOrder", [] { openAddress(MakerHomePage() + QStringLiteral("preise/")); });
-    on("ActHelpWebUpdate", [] { openAddress(MakerHomePage() + QStringLiteral("download/")); });
-    on("ActHelpWebSupportMail", [] { openAddress(SupportMailUrl()); });
-    on("ActHelpWebSupportSeiten", [] { openAddress(MakerHomePage() + QStringLiteral("support/")); });
+    on("ActHelpWebHome", [] { OpenMakerAddress(MakerHomePage()); });
+    on("ActHelpWebOrder", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("preise/")); });
+    on("ActHelpWebUpdate", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("download/")); });
+    on("ActHelpWebSupportMail", [] { OpenMakerAddress(SupportMailUrl()); });
+    on("ActHelpWebSupportSeiten", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("support/")); });
 }
 
 void TFormMain::installAdminHelpServices()
