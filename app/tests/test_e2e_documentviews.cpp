@@ -195,6 +195,8 @@ TEST(EndToEnd, PreviewAndTextEditor)
                          mainRect.topLeft() + QPoint(mainRect.width() / 3, captionY + 120)));
         EXPECT_TRUE(e2e::waitUntil([&] { return !program.waitForWindow(QStringLiteral("Vorschau"), 0).isEmpty(); }, 10000))
             << "the preview did not float again (caption at " << captionY << ")";
+        e2e::waitUntil([] { return false; }, 1000);
+        EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_preview_floating_again.png")));
     } else {
         ADD_FAILURE() << "no docked caption found in the screenshot";
     }
@@ -202,6 +204,8 @@ TEST(EndToEnd, PreviewAndTextEditor)
     // The internal text: opened, written, formatted and saved by closing.
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
     ASSERT_TRUE(program.keys(QStringLiteral("Down Down Down Down")));
+    e2e::waitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_preview_internal_text.png")));
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+o")));
     const QString editor = program.waitForWindow(QStringLiteral("Textverarbeitung"), 20000);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(program.output());
