@@ -308,6 +308,11 @@ TEST_F(RecordEditor, ACopyIsNamedAfterItsSource)
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(sql(QStringLiteral("DOCPRTCL"), QStringLiteral("SELECT COUNT(*) FROM DOCPRTCL WHERE PROTOCOL = 'Dokument als Kopie erstellt' AND DOCID = ") + id),
               QStringLiteral("1"));
+    // The copy is the current document: a Ctrl+D that follows edits it.
+    EXPECT_EQ(dm().GetCurrentDocId(), id.toInt());
+    TuxDBGrid *grid = window().DokDBGrid();
+    ASSERT_TRUE(grid && grid->FocusedNode());
+    EXPECT_EQ(static_cast<TuxDBGridNode *>(grid->FocusedNode())->KeyValue.toInt(), id.toInt());
 }
 
 // The field defaults keep a note of several lines as one value, which comes
