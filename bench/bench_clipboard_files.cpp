@@ -7,6 +7,7 @@
 //   bench_clipboard_files            build the database and files if needed, run
 //   bench_clipboard_files --rows N   N documents, N / 10 of them selected
 //   bench_clipboard_files --runs N   N runs of each side (5), medians
+#include "bench/benchhome.h"
 #include "bench/benchtime.h"
 #include "mainwindow/window/formmain.h"
 #include "dbgrid/dbgrid.h"
@@ -31,37 +32,18 @@
 
 namespace {
 
-QString benchHome(int rows) { return QDir::tempPath() + QStringLiteral("/quarvo_bench_clipboard_%1/").arg(rows); }
-QString docFolder(int rows) { return benchHome(rows) + QStringLiteral("data/Quarvo/Dokumente/"); }
+QString benchHome(int rows) { return benchhome::folder("clipboard", rows); }
+QString docFolder(int rows) { return benchhome::documentFolder(benchHome(rows)); }
 QString fileFolder(int rows) { return benchHome(rows) + QStringLiteral("Akten mit Leerzeichen/"); }
 
-void useBenchHome(int rows)
-{
-    const QString home = benchHome(rows);
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("cache")));
-}
+void useBenchHome(int rows) { benchhome::use(benchHome(rows)); }
 
 // Every tenth document is an "Akte" with a file of its own; the others name
 // files that do not exist.
 void build(int rows)
 {
-    if (QFile::exists(benchHome(rows) + QStringLiteral("complete")))
+    if (benchhome::reuseOrCreate(benchHome(rows), qPrintable(QStringLiteral("%1 documents and %2 files").arg(rows).arg(rows / 10))))
         return;
-    QDir(benchHome(rows)).removeRecursively();
-    useBenchHome(rows);
-    std::fprintf(stderr, "building %d documents and %d files in %s ...\n", rows, rows / 10, qPrintable(benchHome(rows)));
-    {
-        TStartResult start = RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
-        TDModul dm;
-        DModul = &dm;
-        dm.DModulCreate({});
-        dm.OpenStartDatabases(start.Lines);
-        dm.CloseDocDB();
-        dm.DataModuleDestroy();
-        DModul = nullptr;
-    }
     QDir().mkpath(fileFolder(rows));
     for (int i = 10; i <= rows; i += 10) {
         QFile f(fileFolder(rows) + QStringLiteral("Akte %1 ä.txt").arg(i));
@@ -86,8 +68,7 @@ void build(int rows)
     raw.commit();
     q.finish();
     raw.close();
-    QFile done(benchHome(rows) + QStringLiteral("complete"));
-    done.open(QIODevice::WriteOnly);
+    benchhome::markComplete(benchHome(rows));
 }
 
 double median(QList<double> v)

@@ -19,6 +19,7 @@
 //                                loading (partial) beside the Qt program
 //   QV_BENCH_SCREENSHOTS=DIR     our window's first screen and the window with
 //                                every document loaded saved there as PNG
+#include "bench/benchhome.h"
 #include "bench/benchtime.h"
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/searchsql.h"
@@ -58,41 +59,21 @@ qint64 peakKb()
 }
 
 
-QString benchHome(int rows) { return QDir::tempPath() + QStringLiteral("/quarvo_bench_mainwindow_%1/").arg(rows); }
-QString docFolder(int rows) { return benchHome(rows) + QStringLiteral("data/Quarvo/Dokumente/"); }
+QString benchHome(int rows) { return benchhome::folder("mainwindow", rows); }
+QString docFolder(int rows) { return benchhome::documentFolder(benchHome(rows)); }
 
 // The searched name prefix and full-text word: every 1000th document.
 const QString namePrefix = QStringLiteral("Rechnung 12");
 const QString ftiWord = QStringLiteral("zahlungserinnerung");   // the index keeps words in small letters
 
-void useBenchHome(int rows)
-{
-    const QString home = benchHome(rows);
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("cache")));
-}
+void useBenchHome(int rows) { benchhome::use(benchHome(rows)); }
 
 // The program's first start creates the default databases; then the documents
 // and the words of the full-text index are added in one statement each.
 void buildDatabase(int rows)
 {
-    if (QFile::exists(benchHome(rows) + QStringLiteral("complete")))
+    if (benchhome::reuseOrCreate(benchHome(rows), qPrintable(QStringLiteral("%1 documents").arg(rows))))
         return;
-    QDir(benchHome(rows)).removeRecursively();
-    useBenchHome(rows);
-    std::fprintf(stderr, "building %d documents in %s ...\n", rows, qPrintable(benchHome(rows)));
-    {
-        SetDialogHandler([](const DialogRequest &r) { return r.defaultResult; });
-        TStartResult start = RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
-        TDModul dm;
-        DModul = &dm;
-        dm.DModulCreate({});
-        dm.OpenStartDatabases(start.Lines);
-        dm.CloseDocDB();
-        dm.DataModuleDestroy();
-        DModul = nullptr;
-    }
     QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_build"));
     raw.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
     if (!raw.open())
@@ -120,8 +101,7 @@ void buildDatabase(int rows)
     raw.commit();
     q.finish();
     raw.close();
-    QFile done(benchHome(rows) + QStringLiteral("complete"));
-    done.open(QIODevice::WriteOnly);
+    benchhome::markComplete(benchHome(rows));
 }
 
 struct TFigures

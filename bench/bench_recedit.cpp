@@ -10,6 +10,7 @@
 //   bench_recedit             build the database if needed, run both, print
 //   bench_recedit --rows N    a database of N documents instead
 //   bench_recedit --runs N    N runs of each side in turn (3), then the medians
+#include "bench/benchhome.h"
 #include "bench/benchtime.h"
 #include "documents/forms/dbedit.h"
 #include "mainwindow/window/formmain.h"
@@ -43,38 +44,18 @@
 
 namespace {
 
-QString benchHome(int rows) { return QDir::tempPath() + QStringLiteral("/quarvo_bench_recedit_%1/").arg(rows); }
-QString docFolder(int rows) { return benchHome(rows) + QStringLiteral("data/Quarvo/Dokumente/"); }
+QString benchHome(int rows) { return benchhome::folder("recedit", rows); }
+QString docFolder(int rows) { return benchhome::documentFolder(benchHome(rows)); }
 // The edited document (its protocol and versions) and the replaced ones.
 int targetDoc(int rows) { return rows / 2; }
 const char *const ReplacedCondition = "DOCID % 100 = 7";
 
-void useBenchHome(int rows)
-{
-    const QString home = benchHome(rows);
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("data")));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("config")));
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("cache")));
-}
+void useBenchHome(int rows) { benchhome::use(benchHome(rows)); }
 
 void buildDatabase(int rows)
 {
-    if (QFile::exists(benchHome(rows) + QStringLiteral("complete")))
+    if (benchhome::reuseOrCreate(benchHome(rows), qPrintable(QStringLiteral("%1 documents").arg(rows))))
         return;
-    QDir(benchHome(rows)).removeRecursively();
-    useBenchHome(rows);
-    std::fprintf(stderr, "building %d documents in %s ...\n", rows, qPrintable(benchHome(rows)));
-    {
-        SetDialogHandler([](const DialogRequest &r) { return r.defaultResult; });
-        TStartResult start = RunStartSequence(QStringLiteral("/usr/bin/quarvo"), QStringLiteral("0.1.0.0"));
-        TDModul dm;
-        DModul = &dm;
-        dm.DModulCreate({});
-        dm.OpenStartDatabases(start.Lines);
-        dm.CloseDocDB();
-        dm.DataModuleDestroy();
-        DModul = nullptr;
-    }
     {
         QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_build"));
         raw.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
@@ -109,8 +90,7 @@ void buildDatabase(int rows)
         raw.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_build"));
-    QFile done(benchHome(rows) + QStringLiteral("complete"));
-    done.open(QIODevice::WriteOnly);
+    benchhome::markComplete(benchHome(rows));
 }
 
 // A copy of the database for one replacement run (the runs change it).
