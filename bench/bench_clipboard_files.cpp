@@ -71,12 +71,6 @@ void build(int rows)
     benchhome::markComplete(benchHome(rows));
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -144,7 +138,7 @@ int main(int argc, char **argv)
         if (run == 0 && qtList != list)
             std::printf("NOTE: the lists differ (%lld against %lld bytes)\n", qlonglong(list.size()), qlonglong(qtList.size()));
     }
-    const double o = median(ours), q = median(qt);
+    const double o = benchMedian(ours), q = benchMedian(qt);
     std::printf("medians of %d runs: copy command %.1f ms, QMimeData::setUrls %.1f ms: ratio %.2f, at most 1.5: %s; under 1 s: %s\n",
                 runs, o, q, o / q, o <= 1.5 * q ? "yes" : "NO", o < 1000 ? "yes" : "NO");
     std::fflush(stdout);

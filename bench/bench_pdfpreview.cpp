@@ -65,12 +65,6 @@ double childrenCpuMs()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -136,12 +130,12 @@ int main(int argc, char **argv)
             QFile::remove(out + QStringLiteral(".png"));
         }
     }
-    const double o = median(ours), th = median(theirs);
+    const double o = benchMedian(ours), th = benchMedian(theirs);
     std::printf("500 pages to the first painted page, medians of %d runs:\n", runs);
     std::printf("  ours (page view, 400 px wide)  %7.1f ms wall (%7.1f ms CPU); the first PDF with loading the library %7.1f ms\n",
-                o, median(oursCpu), first);
-    std::printf("  pdftoppm -f 1 -l 1 -r 96       %7.1f ms wall (%7.1f ms CPU)\n", th, median(theirsCpu));
+                o, benchMedian(oursCpu), first);
+    std::printf("  pdftoppm -f 1 -l 1 -r 96       %7.1f ms wall (%7.1f ms CPU)\n", th, benchMedian(theirsCpu));
     std::printf("  no slower than pdftoppm: wall %s, CPU %s (first PDF: %s)\n", o <= th ? "yes" : "NO",
-                median(oursCpu) <= median(theirsCpu) ? "yes" : "NO", first <= th ? "yes" : "NO");
+                benchMedian(oursCpu) <= benchMedian(theirsCpu) ? "yes" : "NO", first <= th ? "yes" : "NO");
     return 0;
 }

@@ -56,12 +56,6 @@ private:
     BenchLap m_lap;
 };
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,8 +150,8 @@ int main(int argc, char **argv)
         }
     }
     std::printf("first painted report, median of %d: ours %.1f ms (CPU %.1f) | Qt dialog with the same text %.1f ms (CPU %.1f)\n",
-                runs, median(oursWall), median(oursCpu), median(qtWall), median(qtCpu));
-    std::printf("target under 200 ms: %s\n", median(oursWall) < 200 ? "yes" : "NO");
+                runs, benchMedian(oursWall), benchMedian(oursCpu), benchMedian(qtWall), benchMedian(qtCpu));
+    std::printf("target under 200 ms: %s\n", benchMedian(oursWall) < 200 ? "yes" : "NO");
 
     // Each node's report on its own.
     const char *nodes[] = {"Allgemein", "Datenbanken", "Archiv", "Volltextindex", "Aufzählungen", "Dokumenttypen",

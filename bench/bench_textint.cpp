@@ -64,12 +64,6 @@ TRtfDocument makeText(qsizetype rtfBytes)
     return doc;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,12 +127,12 @@ int main(int argc, char **argv)
                 qFatal("Qt's saved text lost content");
         }
     }
-    const double ours = median(oursWall), qt = median(qtWall);
+    const double ours = benchMedian(oursWall), qt = benchMedian(qtWall);
     std::printf("medians of %d runs, wall (CPU of the thread):\n", runs);
     std::printf("  ours  RTF read + into QTextDocument + RTF written: %7.1f (%7.1f) ms  [open %6.1f, save %6.1f]\n", ours,
-                median(oursCpu), median(oursOpen), median(oursSave));
+                benchMedian(oursCpu), benchMedian(oursOpen), benchMedian(oursSave));
     std::printf("  Qt    setHtml + toHtml:                           %7.1f (%7.1f) ms  [open %6.1f, save %6.1f]\n", qt,
-                median(qtCpu), median(qtOpen), median(qtSave));
+                benchMedian(qtCpu), benchMedian(qtOpen), benchMedian(qtSave));
     std::printf("  ratio %.2f: at most 1.5: %s; under 500 ms: %s\n", ours / qt, ours <= 1.5 * qt ? "yes" : "NO",
                 ours < 500 ? "yes" : "NO");
     return 0;

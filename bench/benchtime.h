@@ -3,6 +3,8 @@
 // thread, so that figures taken on a busy machine can still be compared (the
 // CPU time leaves out the time other programs had the processor).
 #include <QElapsedTimer>
+#include <QList>
+#include <algorithm>
 #include <ctime>
 
 struct BenchLap
@@ -41,3 +43,13 @@ private:
     double m_cpu0 = 0;
     double m_processCpu0 = 0;
 };
+
+// The median of the figures (the mean of the middle two for an even count; 0 for none).
+inline double benchMedian(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    if (v.isEmpty())
+        return 0;
+    const qsizetype m = v.size() / 2;
+    return v.size() % 2 ? v.at(m) : (v.at(m - 1) + v.at(m)) / 2;
+}

@@ -14,7 +14,7 @@ struct TCommandIcon
     const char *Icon;
 };
 
-// Names of the freedesktop icon naming specification.
+// The desktop icon themes' names of the pictures.
 constexpr TCommandIcon commandIcons[] = {
     {"ActFileDBNew", "folder-new"},
     {"ActFileDbOpen", "document-open"},
