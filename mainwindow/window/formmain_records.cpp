@@ -34,6 +34,24 @@
 
 namespace {
 
+// After a new document: its row, which the grid focused when the record was
+// posted, becomes the one marked row. The grid moves its marks along with the
+// focus only when it has no keyboard focus, so the row marked before would
+// stay marked beside the new current document.
+void markNewDocumentRow(TuxDBGrid *grid, int docId)
+{
+    if (!grid || docId <= 0)
+        return;
+    TuxTreeListNode *node = grid->FocusedNode();
+    if (!node || static_cast<TuxDBGridNode *>(node)->KeyValue.toInt() != docId)
+        return;
+    if (grid->GetSelectedCount() == 1 && grid->IsNodeSelected(node))
+        return;
+    TSelectionUpdateScope update(*grid);
+    grid->ClearSelection();
+    grid->SetNodeSelected(node, true);
+}
+
 // The editor bound to a dataset for one use.
 class TEditorBinding
 {
@@ -255,6 +273,7 @@ void TFormMain::ActDocNewExecute(bool withDefaults)
         return;
     OpenNewDocumentFile();
     m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument erstellt"));
+    markNewDocumentRow(m_grid, m_dm.GetCurrentDocId());
 }
 
 void TFormMain::ActDocNewCopyExecute()
@@ -286,6 +305,7 @@ void TFormMain::ActDocNewCopyExecute()
         return;
     OpenNewDocumentFile();
     m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument als Kopie erstellt"));
+    markNewDocumentRow(m_grid, m_dm.GetCurrentDocId());
 }
 
 int TFormMain::runScratchEditor(int mode, const std::function<void()> &onOk)
