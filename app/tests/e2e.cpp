@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -288,6 +289,47 @@ bool ProgramUnderTest::click(const QString &window, int x, int y, int button, in
 bool ProgramUnderTest::screenshot(const QString &png, const QString &window) const
 {
     return m_x.screenshot(png, window);
+}
+
+namespace {
+
+// Two pictures alike but for a blinking text cursor (a few pixels).
+bool nearlySame(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            if (p[col] != q[col] && ++differing > 64)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ProgramUnderTest::settledScreenshot(const QString &png, const QString &window, int ms) const
+{
+    QImage previous;
+    bool same = false;
+    waitUntil([&] {
+        if (!screenshot(png, window))
+            return false;
+        const QImage now(png);
+        same = nearlySame(now, previous);
+        previous = now;
+        return same;
+    }, ms);
+    return same;
+}
+
+bool ProgramUnderTest::waitForWindowGone(const QString &titlePart, int ms)
+{
+    return waitUntil([&] { return waitForWindow(titlePart, 0).isEmpty(); }, ms);
 }
 
 bool ProgramUnderTest::quit(int ms)

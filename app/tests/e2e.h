@@ -97,6 +97,12 @@ public:
     // Clicks (button 1 left, 3 right; clicks 2 for a double click) at x, y of window.
     bool click(const QString &window, int x, int y, int button = 1, int clicks = 1);
     bool screenshot(const QString &png, const QString &window = QString()) const;
+    // A picture once the screen has settled: taken again until two in a row
+    // are the same but for a blinking text cursor (a window that just closed
+    // leaves an unpainted area behind for a moment), at most for ms.
+    bool settledScreenshot(const QString &png, const QString &window = QString(), int ms = 5000) const;
+    // Waits until no window of the program has a title containing titlePart.
+    bool waitForWindowGone(const QString &titlePart, int ms = 20000);
 
     // alt+F4 to the main window, then waits for the end; kills after ms.
     bool quit(int ms = 30000);
