@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <utility>
 
@@ -213,6 +214,23 @@ QString ProgramUnderTest::waitForWindow(const QString &titlePart, int ms)
         return !isRunning();
     }, ms);
     return found;
+}
+
+QString ProgramUnderTest::waitForActiveWindow(const QString &titlePart, int ms)
+{
+    const QString window = waitForWindow(titlePart, ms);
+    if (window.isEmpty() || !waitUntil([&] { return activeWindowTitle().contains(titlePart); }, ms))
+        return QString();
+    return window;
+}
+
+bool ProgramUnderTest::waitForPopup(bool shown, int ms)
+{
+    return waitUntil([&] {
+        const auto list = windows();
+        const bool any = std::any_of(list.begin(), list.end(), [](const auto &w) { return w.second.isEmpty(); });
+        return any == shown;
+    }, ms);
 }
 
 QString ProgramUnderTest::waitForMainWindow(bool firstStart, int ms)

@@ -81,6 +81,12 @@ public:
     // The first visible window of the program whose title contains part;
     // empty after ms without one. Its id serves keys(), click() and screenshot().
     QString waitForWindow(const QString &titlePart, int ms = 60000);
+    // As waitForWindow, and then until that window has the keyboard focus
+    // (keys sent before the window manager gave it reach the window below).
+    QString waitForActiveWindow(const QString &titlePart, int ms = 20000);
+    // Waits until a window without a title (a drop-down list, a popup) is
+    // shown (true) or gone (false).
+    bool waitForPopup(bool shown, int ms = 10000);
     // The main window once it has the keyboard focus; on the first start in a
     // home (firstStart) the help page that start shows is closed first. Empty
     // when it does not come within ms.

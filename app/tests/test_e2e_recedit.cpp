@@ -120,10 +120,12 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     // tree (Quarvo opened with the right arrow, Handbuch below it), the file
     // by "...", OK.
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+n")));
-    const QString editor = program.waitForWindow(QStringLiteral("Neues Dokument"), 20000);
+    const QString editor = program.waitForActiveWindow(QStringLiteral("Neues Dokument"));
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(program.output());
     program.click(editor, 218, 22);
+    EXPECT_TRUE(program.waitForPopup(true));
     program.keys(QStringLiteral("Escape"));
+    EXPECT_TRUE(program.waitForPopup(false));
     program.keys(QStringLiteral("Down Down"));   // "PDF-Dokument", the type of files
     program.click(editor, 218, 57);
     program.keys(QStringLiteral("ctrl+a"));
@@ -135,7 +137,7 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     EXPECT_FALSE(program.waitForWindow(QStringLiteral("Neues Dokument"), 0).isEmpty()) << "Enter in the tree closed the editor";
     EXPECT_TRUE(program.settledScreenshot(png("new"), editor));
     program.click(editor, 610, 214);
-    const QString picker = program.waitForWindow(QStringLiteral("Dokumentdatei"), 20000);
+    const QString picker = program.waitForActiveWindow(QStringLiteral("Dokumentdatei"));
     EXPECT_FALSE(picker.isEmpty());
     if (!picker.isEmpty()) {
         program.type(file);
@@ -153,9 +155,10 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     EXPECT_TRUE(program.settledScreenshot(png("main_after_new"), main));
 
     // ---- A version archived: Dokument > Version archivieren...
+    program.waitForMainWindow(false, 20000);
     program.keys(QStringLiteral("alt+d"));
     program.keys(QStringLiteral("a"));
-    const QString version = program.waitForWindow(QStringLiteral("Dokumentversion"), 20000);
+    const QString version = program.waitForActiveWindow(QStringLiteral("Dokumentversion"));
     ASSERT_FALSE(version.isEmpty()) << qPrintable(program.output());
     program.type(QStringLiteral("Erste Fassung"));
     EXPECT_TRUE(program.settledScreenshot(png("version"), version));
@@ -169,10 +172,10 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     // ---- A task planned in the task list (Ansicht > Aufgaben) for it.
     program.keys(QStringLiteral("alt+a"));
     program.keys(QStringLiteral("Up Up Up Return"));
-    const QString tasks = program.waitForWindow(QStringLiteral("Aufgaben"), 20000);
+    const QString tasks = program.waitForActiveWindow(QStringLiteral("Aufgaben"));
     ASSERT_FALSE(tasks.isEmpty()) << qPrintable(program.output());
     program.keys(QStringLiteral("alt+n"));
-    const QString task = program.waitForWindow(QStringLiteral("Aufgabe planen"), 20000);
+    const QString task = program.waitForActiveWindow(QStringLiteral("Aufgabe planen"));
     ASSERT_FALSE(task.isEmpty());
     program.keys(QStringLiteral("alt+b"));   // the label "&Bezeichnung" leads to its box
     program.type(QStringLiteral("Angebot nachfassen"));
@@ -188,7 +191,7 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     // ---- Ctrl+D: every page pictured, a new state, a remark on "Protokoll", OK.
     program.waitForMainWindow(false, 20000);
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+d")));
-    const QString edit = program.waitForWindow(QStringLiteral("Bearbeite Datensatz"), 20000);
+    const QString edit = program.waitForActiveWindow(QStringLiteral("Bearbeite Datensatz"));
     ASSERT_FALSE(edit.isEmpty()) << qPrintable(program.output());
     program.click(edit, 218, 117);
     program.keys(QStringLiteral("ctrl+a"));
@@ -214,7 +217,7 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     // own from the source's, which the desktop's program opens.
     program.waitForMainWindow(false, 20000);
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+k")));
-    const QString copy = program.waitForWindow(QStringLiteral("Neues Dokument"), 20000);
+    const QString copy = program.waitForActiveWindow(QStringLiteral("Neues Dokument"));
     ASSERT_FALSE(copy.isEmpty()) << qPrintable(program.output());
     EXPECT_TRUE(program.settledScreenshot(png("copy"), copy));
     program.keys(QStringLiteral("alt+o"));
@@ -231,7 +234,7 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     // ---- The copy deleted with its file ("Datei löschen" ticked, Ja).
     program.waitForMainWindow(false, 20000);
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+Delete")));
-    const QString confirm = program.waitForWindow(QStringLiteral("Bestätigen"), 20000);
+    const QString confirm = program.waitForActiveWindow(QStringLiteral("Bestätigen"));
     ASSERT_FALSE(confirm.isEmpty()) << qPrintable(program.output());
     program.click(confirm, 58, 59);   // the box "Datei löschen"
     EXPECT_TRUE(program.settledScreenshot(png("delete"), confirm));
