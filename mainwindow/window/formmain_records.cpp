@@ -34,24 +34,6 @@
 
 namespace {
 
-// After a new document: its row, which the grid focused when the record was
-// posted, becomes the one marked row. The grid moves its marks along with the
-// focus only when it has no keyboard focus, so the row marked before would
-// stay marked beside the new current document.
-void markNewDocumentRow(TuxDBGrid *grid, int docId)
-{
-    if (!grid || docId <= 0)
-        return;
-    TuxTreeListNode *node = grid->FocusedNode();
-    if (!node || static_cast<TuxDBGridNode *>(node)->KeyValue.toInt() != docId)
-        return;
-    if (grid->GetSelectedCount() == 1 && grid->IsNodeSelected(node))
-        return;
-    TSelectionUpdateScope update(*grid);
-    grid->ClearSelection();
-    grid->SetNodeSelected(node, true);
-}
-
 // The editor bound to a dataset for one use.
 class TEditorBinding
 {
@@ -273,7 +255,7 @@ void TFormMain::ActDocNewExecute(bool withDefaults)
         return;
     OpenNewDocumentFile();
     m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument erstellt"));
-    markNewDocumentRow(m_grid, m_dm.GetCurrentDocId());
+    MarkCurrentDocumentRow();
 }
 
 void TFormMain::ActDocNewCopyExecute()
@@ -305,7 +287,7 @@ void TFormMain::ActDocNewCopyExecute()
         return;
     OpenNewDocumentFile();
     m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument als Kopie erstellt"));
-    markNewDocumentRow(m_grid, m_dm.GetCurrentDocId());
+    MarkCurrentDocumentRow();
 }
 
 int TFormMain::runScratchEditor(int mode, const std::function<void()> &onOk)
