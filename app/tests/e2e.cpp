@@ -3,9 +3,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QImage>
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 #include <utility>
 
@@ -214,6 +216,23 @@ QString ProgramUnderTest::waitForWindow(const QString &titlePart, int ms)
     return found;
 }
 
+QString ProgramUnderTest::waitForActiveWindow(const QString &titlePart, int ms)
+{
+    const QString window = waitForWindow(titlePart, ms);
+    if (window.isEmpty() || !waitUntil([&] { return activeWindowTitle().contains(titlePart); }, ms))
+        return QString();
+    return window;
+}
+
+bool ProgramUnderTest::waitForPopup(bool shown, int ms)
+{
+    return waitUntil([&] {
+        const auto list = windows();
+        const bool any = std::any_of(list.begin(), list.end(), [](const auto &w) { return w.second.isEmpty(); });
+        return any == shown;
+    }, ms);
+}
+
 QString ProgramUnderTest::waitForMainWindow(bool firstStart, int ms)
 {
     const QString main = waitForWindow(QStringLiteral("Quarvo"), ms);
@@ -288,6 +307,47 @@ bool ProgramUnderTest::click(const QString &window, int x, int y, int button, in
 bool ProgramUnderTest::screenshot(const QString &png, const QString &window) const
 {
     return m_x.screenshot(png, window);
+}
+
+namespace {
+
+// Two pictures alike but for a blinking text cursor (a few pixels).
+bool nearlySame(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
+        for (int col = 0; col < x.width(); ++col)
+            if (p[col] != q[col] && ++differing > 64)
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ProgramUnderTest::settledScreenshot(const QString &png, const QString &window, int ms) const
+{
+    QImage previous;
+    bool same = false;
+    waitUntil([&] {
+        if (!screenshot(png, window))
+            return false;
+        const QImage now(png);
+        same = nearlySame(now, previous);
+        previous = now;
+        return same;
+    }, ms);
+    return same;
+}
+
+bool ProgramUnderTest::waitForWindowGone(const QString &titlePart, int ms)
+{
+    return waitUntil([&] { return waitForWindow(titlePart, 0).isEmpty(); }, ms);
 }
 
 bool ProgramUnderTest::quit(int ms)

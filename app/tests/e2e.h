@@ -81,6 +81,12 @@ public:
     // The first visible window of the program whose title contains part;
     // empty after ms without one. Its id serves keys(), click() and screenshot().
     QString waitForWindow(const QString &titlePart, int ms = 60000);
+    // As waitForWindow, and then until that window has the keyboard focus
+    // (keys sent before the window manager gave it reach the window below).
+    QString waitForActiveWindow(const QString &titlePart, int ms = 20000);
+    // Waits until a window without a title (a drop-down list, a popup) is
+    // shown (true) or gone (false).
+    bool waitForPopup(bool shown, int ms = 10000);
     // The main window once it has the keyboard focus; on the first start in a
     // home (firstStart) the help page that start shows is closed first. Empty
     // when it does not come within ms.
@@ -97,6 +103,12 @@ public:
     // Clicks (button 1 left, 3 right; clicks 2 for a double click) at x, y of window.
     bool click(const QString &window, int x, int y, int button = 1, int clicks = 1);
     bool screenshot(const QString &png, const QString &window = QString()) const;
+    // A picture once the screen has settled: taken again until two in a row
+    // are the same but for a blinking text cursor (a window that just closed
+    // leaves an unpainted area behind for a moment), at most for ms.
+    bool settledScreenshot(const QString &png, const QString &window = QString(), int ms = 5000) const;
+    // Waits until no window of the program has a title containing titlePart.
+    bool waitForWindowGone(const QString &titlePart, int ms = 20000);
 
     // alt+F4 to the main window, then waits for the end; kills after ms.
     bool quit(int ms = 30000);

@@ -68,7 +68,10 @@ TFormToDoEdit::TFormToDoEdit(TDModul &dm, QWidget *parent) : QDialog(parent), m_
         c->setEditable(editable);
         c->setMaxVisibleItems(qMax(1, int(AdminCfg.DropDownCount)));
         BindLayoutControl(*c, editable ? 130 : 131, &m_dm.ToDoDataSource, QLatin1String(field));
-        grid->addWidget(new QLabel(caption, this), row, 0);
+        // The label's buddy makes its "&" a key (Alt+letter) instead of a character shown.
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(c);
+        grid->addWidget(label, row, 0);
         grid->addWidget(c, row++, 1, 1, 2);
     };
     combo(DBComboBoxType, "TODOTYPE", QStringLiteral("&Tätigkeitstyp"), false);
@@ -78,7 +81,9 @@ TFormToDoEdit::TFormToDoEdit(TDModul &dm, QWidget *parent) : QDialog(parent), m_
     DatePicker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     TimePicker = new QTimeEdit(this);
     TimePicker->setDisplayFormat(QStringLiteral("HH:mm"));
-    grid->addWidget(new QLabel(QStringLiteral("&Datum / Uhr&zeit"), this), row, 0);
+    auto *dateLabel = new QLabel(QStringLiteral("&Datum / Uhr&zeit"), this);
+    dateLabel->setBuddy(DatePicker);
+    grid->addWidget(dateLabel, row, 0);
     grid->addWidget(DatePicker, row, 1);
     grid->addWidget(TimePicker, row++, 2);
     combo(DBComboBoxLength, "PERIOD", QStringLiteral("Da&uer"), true);

@@ -267,6 +267,10 @@ bool ApplyAdminIni(const QString &fileName, const std::function<void()> &applyTo
     }
     QString myDocuments;
     GetSpecialFolderPath(CSIDL_PERSONAL, myDocuments);
+    // Without a documents folder (a fresh home) the home folder takes its
+    // place: an empty one would make "Dokumente/" follow the working folder.
+    if (myDocuments.isEmpty())
+        GetSpecialFolderPath(CSIDL_PROFILE, myDocuments);
     if (AdminCfg.DefaultFilePath.isEmpty())
         AdminCfg.DefaultFilePath = IncludeTrailingPathDelimiter(myDocuments + QStringLiteral("Dokumente"));
     if (AdminCfg.PathPersonal)

@@ -222,7 +222,9 @@ void TDropDownTree::mouseReleaseEvent(QMouseEvent *event)
 {
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton) {
-        if (QTreeWidgetItem *node = itemAt(event->position().toPoint()); node && OnChoose)
+        // A click on a node's branch sign opens or closes it; on its text it chooses.
+        const QPoint at = event->position().toPoint();
+        if (QTreeWidgetItem *node = itemAt(at); node && OnChoose && at.x() >= visualItemRect(node).left())
             OnChoose(node);
     }
 }
@@ -336,6 +338,27 @@ void TTreeCombobox::StepPrevious()
 void TTreeCombobox::keyPressEvent(QKeyEvent *event)
 {
     const bool alt = event->modifiers() & Qt::AltModifier;
+    // The open tree is a window of its own that the window manager does not
+    // activate: its keys arrive here. Enter chooses, Escape closes, the arrows
+    // open and close nodes; none of them reaches the dialog (its OK, its Cancel).
+    if (DroppedDown() && !alt) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+        case Qt::Key_Right:
+        case Qt::Key_Left: {
+            QTreeWidgetItem *before = m_tree->currentItem();
+            QApplication::sendEvent(m_tree, event);
+            if (QTreeWidgetItem *now = m_tree->currentItem(); now && now != before)
+                setText(TreeNodePath(now, m_tree->TreeDelimeter));
+            event->accept();
+            return;
+        }
+        default:
+            break;
+        }
+    }
     if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && alt)) {
         DropDown(!DroppedDown());
         return;

@@ -267,6 +267,9 @@ public:
     // The document type's icon beside the table caption (nullptr: none shown).
     QLabel *IconImage() const { return m_iconImage; }
     // Moves the document query to each selected row in turn and runs act.
+    // Makes the current document's row, which the grid focused, its one
+    // marked row (after a new document, a move by the navigation buttons).
+    void MarkCurrentDocumentRow();
     void ForEachSelectedDocument(const std::function<void()> &act);
     // The printer choice before printing; unset: the print dialog. Gives the
     // chosen printer, or false when cancelled.

@@ -164,8 +164,10 @@ void TFormMain::createToolbars()
         button->SetPaintStyle(psCaption);
         const auto move = moves[i].move;
         button->OnClick = [this, move](TObject *) {
-            if (m_dm.DokSQL.Active())
+            if (m_dm.DokSQL.Active()) {
                 (m_dm.DokSQL.*move)();
+                MarkCurrentDocumentRow();
+            }
         };
         nav->ItemLinks()->Add()->SetItem(button);
     }

@@ -59,6 +59,24 @@ bool choosePrinter(QWidget *parent, QString &printer)
 
 } // namespace
 
+// The grid moves its marks along with its focus only while it has no
+// keyboard focus: a record made current by a command (a new document, the
+// navigation buttons) would leave the row marked before marked beside it.
+void TFormMain::MarkCurrentDocumentRow()
+{
+    if (!m_grid)
+        return;
+    TuxTreeListNode *node = m_grid->FocusedNode();
+    const int docId = m_dm.GetCurrentDocId();
+    if (!node || docId <= 0 || static_cast<TuxDBGridNode *>(node)->KeyValue.toInt() != docId)
+        return;
+    if (m_grid->GetSelectedCount() == 1 && m_grid->IsNodeSelected(node))
+        return;
+    TSelectionUpdateScope update(*m_grid);
+    m_grid->ClearSelection();
+    m_grid->SetNodeSelected(node, true);
+}
+
 void TFormMain::ForEachSelectedDocument(const std::function<void()> &act)
 {
     const int n = m_grid->GetSelectedCount();

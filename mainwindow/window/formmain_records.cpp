@@ -255,6 +255,7 @@ void TFormMain::ActDocNewExecute(bool withDefaults)
         return;
     OpenNewDocumentFile();
     m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument erstellt"));
+    MarkCurrentDocumentRow();
 }
 
 void TFormMain::ActDocNewCopyExecute()
@@ -286,6 +287,7 @@ void TFormMain::ActDocNewCopyExecute()
         return;
     OpenNewDocumentFile();
     m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument als Kopie erstellt"));
+    MarkCurrentDocumentRow();
 }
 
 int TFormMain::runScratchEditor(int mode, const std::function<void()> &onOk)

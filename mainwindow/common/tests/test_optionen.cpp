@@ -10,6 +10,7 @@
 #include "platform/runtime/textcodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 
 #include <QElapsedTimer>
@@ -404,4 +405,25 @@ TEST_F(SettingsStoreTest, AdminLoginTakesThePasswordInAnyCaseTheTestSuffixAndRef
     IsAdmin = true;
     EXPECT_FALSE(CheckAdminPassword(QString(), answers({})));
     EXPECT_TRUE(IsAdmin);
+}
+
+// The folder of new documents' files lies in the documents folder, or in the
+// home folder when there is none: never relative to the working folder.
+TEST_F(SettingsStoreTest, TheDefaultDocumentFolderIsAbsoluteWithoutADocumentsFolder)
+{
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", home);
+        config.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", config);
+    });
+    ASSERT_TRUE(QDir().mkpath(path("home")));
+    qputenv("HOME", QFile::encodeName(path("home")));
+    qunsetenv("XDG_CONFIG_HOME");
+    ApplyAdminIni(path("missing.ini"));
+    EXPECT_EQ(AdminCfg.DefaultFilePath, path("home") + QStringLiteral("/Dokumente/"));
+
+    ASSERT_TRUE(QDir().mkpath(path("home/Documents")));
+    AdminCfg = TAdminCfgRec();
+    ApplyAdminIni(path("missing.ini"));
+    EXPECT_EQ(AdminCfg.DefaultFilePath, path("home") + QStringLiteral("/Documents/Dokumente/"));
 }

@@ -1,7 +1,10 @@
 #include "mainwindow/common/treecomb.h"
 
-#include <QKeyEvent>
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,4 +123,62 @@ TEST(TreeCombo, ChoosingAndSteppingPutTheFullPathIntoTheEdit)
     EXPECT_TRUE(combo.isReadOnly());
     combo.StepNext();
     EXPECT_EQ(combo.text(), QStringLiteral("D"));
+}
+
+// The open tree is a window the window manager does not activate, so its keys
+// come to the edit: Enter chooses and Escape closes without pressing the
+// dialog's OK or Cancel, the arrows open nodes; a click on a branch sign opens
+// the node without choosing it.
+TEST(TreeCombo, TheOpenTreeTakesTheKeysAndBranchClicksOfItsDialog)
+{
+    QDialog dialog;
+    auto *combo = new TTreeCombobox(&dialog);
+    auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    int closed = 0;
+    QObject::connect(&dialog, &QDialog::finished, [&] { ++closed; });
+    combo->SetStyle(TTreeCombobox::csDropDownList);
+    combo->Tree()->Items.Assign({QStringLiteral("A"), QStringLiteral("A\\B"), QStringLiteral("D")});
+    combo->Tree()->RebuildTree();
+    dialog.show();
+    combo->setFocus();
+    const auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(combo, &press);
+    };
+
+    combo->DropDown(true);
+    key(Qt::Key_Down);
+    EXPECT_EQ(combo->text(), QStringLiteral("A"));
+    key(Qt::Key_Right);
+    EXPECT_TRUE(TreeNodeAt(*combo->Tree(), 0)->isExpanded());
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(combo->text(), QStringLiteral("A\\B"));
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(closed, 0) << "Enter in the open tree pressed the dialog's OK";
+
+    combo->DropDown(true);
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(closed, 0) << "Escape in the open tree cancelled the dialog";
+    EXPECT_EQ(combo->text(), QStringLiteral("A\\B"));
+
+    // A click on A's branch sign closes A and chooses nothing; on D's text it chooses D.
+    combo->DropDown(true);
+    TDropDownTree &tree = *combo->Tree();
+    QTreeWidgetItem *a = TreeNodeAt(tree, 0);
+    const QRect aRect = tree.visualItemRect(a);
+    ASSERT_GT(aRect.left(), 2);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(aRect.left() - tree.indentation() / 2, aRect.center().y()));
+    EXPECT_FALSE(a->isExpanded());
+    EXPECT_TRUE(combo->DroppedDown());
+    EXPECT_EQ(combo->text(), QStringLiteral("A\\B"));
+    QTreeWidgetItem *d = tree.topLevelItem(1);
+    ASSERT_TRUE(d);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(d).center());
+    EXPECT_EQ(combo->text(), QStringLiteral("D"));
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(closed, 0);
 }

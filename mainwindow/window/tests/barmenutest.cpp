@@ -1,6 +1,7 @@
 #include "barmenutest.h"
 #include "bars/barbutton.h"
 #include "bars/barcontrol.h"
+#include "bars/barmanager.h"
 #include "bars/itemlinks.h"
 #include "bars/popupmenu.h"
 #include "bars/submenu.h"
@@ -91,4 +92,9 @@ void SavePopupMenuPicture(const TuxBarPopupMenu *menu, const QString &fileName)
     QApplication::processEvents();
     if (menu->MenuWindow())
         menu->MenuWindow()->grab().save(fileName);
+}
+
+TuxBarItem *BarItemByName(const TuxBarManager *bars, const QString &name)
+{
+    return bars ? bars->FindItemByName(name) : nullptr;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class TuxBarItem;
+class TuxBarManager;
 class TuxBarPopupMenu;
 
 // The captions of a sub-menu's entries; "— " before an entry that begins a group.
@@ -17,6 +18,8 @@ bool BarItemEnabled(const TuxBarItem *item);
 QString BarItemHint(const TuxBarItem *item);
 std::uint16_t BarItemShortCut(const TuxBarItem *item);
 void ClickBarItem(TuxBarItem *item);
+// An item of the bars by its name (nullptr: none).
+TuxBarItem *BarItemByName(const TuxBarManager *bars, const QString &name);
 // The lines of a list item, and a click on one of them in the open menu.
 QStringList MenuListLines(const TuxBarItem *list);
 void ClickMenuListLine(TuxBarItem *list, int line);

@@ -163,6 +163,36 @@ TEST_F(GridUse, ADoubleClickOnARowAndEnterOpenTheDocumentOnce)
     ASSERT_TRUE(stop());
 }
 
+// The navigation buttons move the current document, and the marked row moves
+// with it, also while the grid has the keyboard focus (after a click into it):
+// the commands for the marked rows act on the row the user sees marked.
+TEST_F(GridUse, TheNavigationButtonsMoveTheMarkedRowWithTheCurrentDocument)
+{
+    start();
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QTest::mouseClick(&grid(), Qt::LeftButton, {}, rowPoint(0));
+    QApplication::processEvents();
+    ASSERT_TRUE(grid().hasFocus());
+    ASSERT_EQ(grid().GetSelectedCount(), 1);
+    TuxBarItem *next = BarItemByName(window().BarManager(), QStringLiteral("DBNavNext"));
+    TuxBarItem *last = BarItemByName(window().BarManager(), QStringLiteral("DBNavLast"));
+    ASSERT_TRUE(next && last);
+    for (TuxBarItem *button : {next, next, last}) {
+        const QString hint = BarItemHint(button);
+        const int before = currentDocId();
+        ClickBarItem(button);
+        ASSERT_NE(currentDocId(), before) << qPrintable(hint);
+        ASSERT_TRUE(grid().FocusedNode());
+        EXPECT_EQ(static_cast<TuxDBGridNode *>(grid().FocusedNode())->KeyValue.toInt(), currentDocId());
+        EXPECT_EQ(grid().GetSelectedCount(), 1) << qPrintable(hint);
+        EXPECT_TRUE(grid().IsNodeSelected(grid().FocusedNode())) << qPrintable(hint);
+    }
+    ASSERT_TRUE(stop());
+}
+
 // Partial loading: the grid shows the rows of the dataset's buffer, on a
 // result larger than the chunks the dataset reads its row keys in.
 class GridPartialLoad : public GridUse

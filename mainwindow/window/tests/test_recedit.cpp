@@ -294,6 +294,13 @@ TEST_F(RecordEditor, ACopyIsNamedAfterItsSource)
                              + QStringLiteral("', DOCTYPE = 'D', FILENAME = '") + source + QStringLiteral("' WHERE DOCID = 1"));
     window().ExecuteAction(QStringLiteral("ActSearchAll"));
     selectDocs({1});
+    // The grid has the keys, as after a click into it.
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    window().DokDBGrid()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(window().DokDBGrid()->hasFocus());
     QString name, fileName, templ;
     runEditor("ActDocNewCopy", [&](TFormDBEdit &form) {
         name = form.GetFieldValue(QStringLiteral("NAME"));
@@ -313,6 +320,9 @@ TEST_F(RecordEditor, ACopyIsNamedAfterItsSource)
     TuxDBGrid *grid = window().DokDBGrid();
     ASSERT_TRUE(grid && grid->FocusedNode());
     EXPECT_EQ(static_cast<TuxDBGridNode *>(grid->FocusedNode())->KeyValue.toInt(), id.toInt());
+    // ... and the one marked row: the source does not stay marked.
+    EXPECT_EQ(grid->GetSelectedCount(), 1);
+    EXPECT_TRUE(grid->IsNodeSelected(grid->FocusedNode()));
 }
 
 // The field defaults keep a note of several lines as one value, which comes
