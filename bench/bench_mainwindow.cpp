@@ -121,10 +121,13 @@ struct TFigures
 
 // Wall time, and in brackets the CPU time of the main thread (which paints);
 // then the same figures in a line the parent program reads.
-void print(const char *who, const TFigures &f)
+void print(const char *who, const TFigures &f, bool startOnly = false)
 {
     const qint64 peakMb = peakKb() / 1024;
-    std::printf("%-40s start %7.1f (%7.1f) ms | all loaded %7.1f (%7.1f) ms | name search %7.1f (%7.1f) ms, %d hits | "
+    if (startOnly)
+        std::printf("%-40s start %7.1f (%7.1f) ms | peak %5lld MB\n", who, f.start.wall, f.start.cpu, peakMb);
+    else
+        std::printf("%-40s start %7.1f (%7.1f) ms | all loaded %7.1f (%7.1f) ms | name search %7.1f (%7.1f) ms, %d hits | "
                 "full-text %7.1f (%7.1f) ms, %d hits | to last %7.1f (%7.1f) ms | group by project %7.1f (%7.1f) ms | "
                 "peak %5lld MB\n",
                 who, f.start.wall, f.start.cpu, f.loaded.wall, f.loaded.cpu, f.nameSearch.wall, f.nameSearch.cpu,
@@ -238,7 +241,7 @@ int runOurs(int rows, bool startOnly)
     if (startOnly) {
         const TAction *copy = window.Action(QStringLiteral("ActEditCopy"));
         print(copy && copy->ImageIndex() >= 0 ? "ours, the commands with pictures" : "ours, the commands without pictures",
-              f);
+              f, true);
         std::_Exit(0);
     }
     // Pictures of the window for looking at (the run's times then include
