@@ -17,6 +17,10 @@
 //                                medians against the targets
 //   bench_mainwindow --mode M    only our default mode (default) or partial
 //                                loading (partial) beside the Qt program
+//   bench_mainwindow --pictures  only the start to the first painted screen,
+//                                in the default settings, with the commands'
+//                                pictures and without them (the desktop's icon
+//                                folders hidden from the program), in turn
 //   QV_BENCH_SCREENSHOTS=DIR     our window's first screen and the window with
 //                                every document loaded saved there as PNG
 #include "bench/benchhome.h"
@@ -31,6 +35,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/dialogs/dialoghook.h"
+#include "platform/widgets/action.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +46,7 @@
 #include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -115,10 +121,13 @@ struct TFigures
 
 // Wall time, and in brackets the CPU time of the main thread (which paints);
 // then the same figures in a line the parent program reads.
-void print(const char *who, const TFigures &f)
+void print(const char *who, const TFigures &f, bool startOnly = false)
 {
     const qint64 peakMb = peakKb() / 1024;
-    std::printf("%-40s start %7.1f (%7.1f) ms | all loaded %7.1f (%7.1f) ms | name search %7.1f (%7.1f) ms, %d hits | "
+    if (startOnly)
+        std::printf("%-40s start %7.1f (%7.1f) ms | peak %5lld MB\n", who, f.start.wall, f.start.cpu, peakMb);
+    else
+        std::printf("%-40s start %7.1f (%7.1f) ms | all loaded %7.1f (%7.1f) ms | name search %7.1f (%7.1f) ms, %d hits | "
                 "full-text %7.1f (%7.1f) ms, %d hits | to last %7.1f (%7.1f) ms | group by project %7.1f (%7.1f) ms | "
                 "peak %5lld MB\n",
                 who, f.start.wall, f.start.cpu, f.loaded.wall, f.loaded.cpu, f.nameSearch.wall, f.nameSearch.cpu,
@@ -158,9 +167,11 @@ void setGridMode(int rows, bool loadAll)
 }
 
 // Runs one contender in a child process; its figures go into runs.
-void runChild(const char *who, int rows, TRuns &runs)
+void runChild(const char *who, int rows, TRuns &runs,
+              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess child;
+    child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(who), QStringLiteral("--rows"), QString::number(rows)});
     child.waitForFinished(-1);
@@ -209,7 +220,7 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &ours, bool loa
                 peak < limit ? "yes" : "NO");
 }
 
-int runOurs(int rows)
+int runOurs(int rows, bool startOnly)
 {
     useBenchHome(rows);
     SetDialogHandler([](const DialogRequest &r) { return r.defaultResult; });
@@ -227,6 +238,12 @@ int runOurs(int rows)
     f.start = t.lap();
     if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
         std::_Exit(0);   // for profiling the start alone
+    if (startOnly) {
+        const TAction *copy = window.Action(QStringLiteral("ActEditCopy"));
+        print(copy && copy->ImageIndex() >= 0 ? "ours, the commands with pictures" : "ours, the commands without pictures",
+              f, true);
+        std::_Exit(0);
+    }
     // Pictures of the window for looking at (the run's times then include
     // writing them): the first screen, and once every document is loaded.
     const QString shots = qEnvironmentVariable("QV_BENCH_SCREENSHOTS");
@@ -375,7 +392,9 @@ int main(int argc, char **argv)
     if (const int i = int(args.indexOf(QStringLiteral("--rows"))); i > 0 && i + 1 < args.size())
         rows = args.at(i + 1).toInt();
     if (args.contains(QStringLiteral("--ours")))
-        return runOurs(rows);
+        return runOurs(rows, false);
+    if (args.contains(QStringLiteral("--start")))
+        return runOurs(rows, true);
     if (args.contains(QStringLiteral("--qt")))
         return runQt(rows);
     buildDatabase(rows);
@@ -389,6 +408,24 @@ int main(int argc, char **argv)
     int runs = 3;
     if (const int i = int(args.indexOf(QStringLiteral("--runs"))); i > 0 && i + 1 < args.size())
         runs = qMax(1, args.at(i + 1).toInt());
+    if (args.contains(QStringLiteral("--pictures"))) {
+        // Without the desktop's data folders the program finds no icon
+        // theme: its commands keep their captions, as before they had pictures.
+        QTemporaryDir noIcons;
+        QProcessEnvironment without = QProcessEnvironment::systemEnvironment();
+        without.insert(QStringLiteral("XDG_DATA_DIRS"), noIcons.path());
+        TRuns with, plain;
+        setGridMode(rows, true);
+        for (int run = 0; run < runs; ++run) {
+            runChild("--start", rows, with);
+            runChild("--start", rows, plain, without);
+        }
+        const double w = with.median(0), p = plain.median(0);
+        std::printf("start to the first painted screen, medians of %d runs: with pictures %.1f (%.1f) ms, without "
+                    "%.1f (%.1f) ms: ratio %.2f, no slower: %s\n",
+                    runs, w, with.median(1), p, plain.median(1), w / p, w <= p ? "yes" : "NO");
+        return 0;
+    }
     TRuns qt, loadAll, partial;
     for (int run = 0; run < runs; ++run) {
         runChild("--qt", rows, qt);

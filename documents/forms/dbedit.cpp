@@ -17,6 +17,8 @@
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/registry.h"
+#include "platform/runtime/stringlist.h"
+#include "platform/runtime/textcodec.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -438,6 +440,11 @@ void TFormDBEdit::LoadLayout(const QString &fileName)
     hooks.SearchPanel = false;
     hooks.DropDownCount = AdminCfg.DropDownCount;
     hooks.ChoiceList = [this](const QString &field) { return ChoiceList ? ChoiceList(field) : QStringList(); };
+    hooks.UserList = [this] {
+        TStringList users;
+        users.SetText(DecodeText(m_dm.UserList));
+        return users.toQStringList();
+    };
     hooks.DataSourceFor = [this](const QString &table) {
         const QString t = table.toUpper();
         if (t == QLatin1String("DOC") || t == QLatin1String("DOCUMENT"))

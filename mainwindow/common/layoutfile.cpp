@@ -34,6 +34,10 @@ int screenPixelsPerInch()
 
 QString shortHint(const QString &hint) { return hint.section(QLatin1Char('|'), 0, 0); }
 
+// A transparent label or picture shows the container behind it; an opaque
+// one paints its background in the window colour first.
+void setTransparent(QWidget &control, bool transparent) { control.setAutoFillBackground(!transparent); }
+
 // Every input of the search panel reports changes and leaving.
 class TExitFilter : public QObject
 {
@@ -122,6 +126,8 @@ void ApplyLayoutValue(QWidget &component, const QString &value)
     TQvLayCompo e;
     ParseLayoutValue(e, value);
     component.setGeometry(e.Left, e.Top, e.Width, e.Height);
+    if (qobject_cast<QLabel *>(&component))
+        setTransparent(component, e.Transparent);
 }
 
 bool LoadLayoutFormSize(const QString &fileName, QWidget &form)
@@ -181,12 +187,21 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
             w->installEventFilter(new TExitFilter(w, hooks.OnExit));
     };
     auto choices = [&] { return hooks.ChoiceList ? hooks.ChoiceList(field) : QStringList(); };
+    auto lookupCombo = [&] {
+        auto *combo = new QComboBox(&container);
+        combo->setMaxVisibleItems(hooks.DropDownCount);
+        if (hooks.LookupList)
+            combo->addItems(hooks.LookupList(e.LookupTable, e.LookupField));
+        combo->setCurrentIndex(-1);
+        return combo;
+    };
     QWidget *control = nullptr;
     QString caption = e.Caption;
     switch (e.Type) {
     case 1:
     case 501: {
         auto *label = new QLabel(e.Caption, &container);
+        setTransparent(*label, e.Transparent);
         control = label;
         break;
     }
@@ -195,30 +210,31 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
         auto *label = new QLabel(&container);   // the field's value (a picture for 180)
         if (e.Type == 180)
             label->setScaledContents(true);
+        else
+            setTransparent(*label, e.Transparent);
         control = label;
         break;
     }
     case 140:
-    case 141: {
-        auto *combo = new QComboBox(&container);
-        combo->setMaxVisibleItems(hooks.DropDownCount);
-        if (hooks.LookupList)
-            combo->addItems(hooks.LookupList(e.LookupTable, e.LookupField));
-        combo->setCurrentIndex(-1);
-        control = combo;
+    case 141:
+        control = lookupCombo();
         break;
-    }
-    case 40:
     case 41:
+        if (!hooks.SearchPanel) {
+            control = lookupCombo();   // lists the lookup table, bound to no field
+            break;
+        }
+        [[fallthrough]];
+    case 40: {
+        // A lookup edit: typed text is its value, the list offers the values
+        // of the lookup table's field.
+        auto *lookup = new TCeLookupEdit(&container);
+        lookup->SetDirectInput(true);
+        lookup->SetDropDownCount(hooks.DropDownCount);
+        if (hooks.DataSourceFor)
+            lookup->SetLookupSource(hooks.DataSourceFor(e.LookupTable));
+        lookup->SetLookupField(e.LookupField);
         if (hooks.SearchPanel) {
-            // A lookup edit: typed text is the search value, the list offers
-            // the values of the lookup table's field.
-            auto *lookup = new TCeLookupEdit(&container);
-            lookup->SetDirectInput(true);
-            lookup->SetDropDownCount(hooks.DropDownCount);
-            if (hooks.DataSourceFor)
-                lookup->SetLookupSource(hooks.DataSourceFor(e.LookupTable));
-            lookup->SetLookupField(e.LookupField);
             lookup->SetText(readSearchValueString(registry, field));
             lookup->OnChange = [w = static_cast<QWidget *>(lookup), f = hooks.OnChange](TObject *) {
                 if (f)
@@ -227,10 +243,10 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
             lookup->OnCloseUp = lookup->OnChange;
             if (hooks.OnExit)
                 lookup->OnExit = [w = static_cast<QWidget *>(lookup), f = hooks.OnExit](TObject *) { f(w); };
-            control = lookup;
-            break;
         }
-        [[fallthrough]];
+        control = lookup;
+        break;
+    }
     case 10:
     case 110:
     case 190:
@@ -258,7 +274,9 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
         auto *combo = new QComboBox(&container);
         combo->setEditable(e.Type == 30 || e.Type == 130);
         combo->setMaxVisibleItems(hooks.DropDownCount);
-        combo->addItems(choices());
+        // A user name is picked from the users who have logged in.
+        const bool users = field == QLatin1String("USERNAME") && e.Type < 100 && hooks.UserList;
+        combo->addItems(users ? hooks.UserList() : choices());
         combo->setCurrentIndex(-1);
         const QString saved = readSearchValueString(registry, field);
         if (combo->isEditable())
@@ -292,9 +310,12 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
     }
     case 70:
     case 170: {
-        if (field == QLatin1String("USERNAME"))
+        const bool privateSearch = hooks.SearchPanel && field == QLatin1String("USERNAME");
+        if (privateSearch)
             caption = QStringLiteral("Private Suche");
         auto *box = new QCheckBox(caption, &container);
+        if (privateSearch)
+            box->setProperty("HelpContext", 1502);
         box->setChecked(readSearchValueBool(registry, field));
         QObject::connect(box, &QCheckBox::clicked, box, changed(box));
         control = box;
@@ -347,6 +368,7 @@ QWidget *CreateLayoutControl(TQvLayCompo &e, const QString &name, const QString 
             return nullptr;
         auto *picture = new QLabel(&container);
         picture->setPixmap(QPixmap(e.Caption));
+        setTransparent(*picture, e.Transparent);
         picture->adjustSize();
         picture->lower();
         control = picture;

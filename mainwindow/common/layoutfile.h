@@ -25,14 +25,16 @@ struct TLayoutHooks
     std::function<void(QWidget *)> OnChange;                   // a search input changed
     std::function<void(QWidget *)> OnExit;                     // a search input lost the focus
     std::function<QStringList(const QString &field)> ChoiceList;   // items of a field's choice list
+    std::function<QStringList()> UserList;                     // what a USERNAME combo box (30, 31) offers
     int DropDownCount = 8;
     bool SearchPanel = true;
     // The data source of a table name ("Doc" and the others of the layout
     // format): outside the search panel the data-aware types (101 to 199) are
-    // bound to it, and on the search panel the lookup edits (40, 41) list the
-    // lookup table's. Unset, they stay unbound.
+    // bound to it, and the lookup edits (40, on the search panel also 41)
+    // list the lookup table's. Unset, they stay unbound.
     std::function<TDataSource *(const QString &table)> DataSourceFor;
-    // The values a lookup combo box (140, 141) lists: key field of table.
+    // The values a lookup combo box (140, 141, and 41 outside the search
+    // panel) lists: key field of table.
     std::function<QStringList(const QString &table, const QString &field)> LookupList;
 };
 
@@ -52,6 +54,8 @@ bool LoadLayoutControls(const QString &fileName, TRegistry *registry, QWidget &c
 // LayoutBindFailed() tells that).
 QWidget *CreateLayoutControl(TQvLayCompo &entry, const QString &name, const QString &value, QWidget &container,
                              TRegistry *registry, const TLayoutHooks &hooks);
+// Moves and sizes an existing component; a label or picture also takes the
+// value's transparency.
 void ApplyLayoutValue(QWidget &component, const QString &value);
 // Set when a component could not be bound to its field since the last LoadLayoutControls.
 bool LayoutBindFailed();

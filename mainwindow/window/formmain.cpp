@@ -404,7 +404,7 @@ bool TFormMain::CloseDocumentDatabase()
         UpdateDocTypeActions();
         ClearRecentDocuments();
         position = 5;
-        destroyLayout();
+        DestroyLayout();
         position = 6;
         ClearGridColumns();
         position = 7;
@@ -552,15 +552,34 @@ void TFormMain::ApplyAdminSecure()
     UpdateCaption();
 }
 
-void TFormMain::destroyLayout()
+void TFormMain::DestroyLayout()
 {
     if (m_dbEdit)
         m_dbEdit->DestroyLayout();
     m_projectSearchControl = nullptr;
-    const QList<QWidget *> children = m_panelSearchFields->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (qsizetype i = children.size() - 1; i >= 0; --i)
-        if (IsQvLayCompo(children.at(i)))
-            delete children.at(i);
+    // From the last component to the first; one that cannot be freed is
+    // named and the others still go.
+    qsizetype i = -1, count = 0;
+    const auto where = [&i, &count](int position) {
+        return QStringLiteral("Exception in TFormMain.DestroyLayout (Pos. %1), i=%2, ComponentCount=%3")
+            .arg(position)
+            .arg(i)
+            .arg(count);
+    };
+    try {
+        const QList<QWidget *> children = m_panelSearchFields->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        count = children.size();
+        for (i = count - 1; i >= 0; --i) {
+            try {
+                if (IsQvLayCompo(children.at(i)))
+                    delete children.at(i);
+            } catch (const std::exception &) {
+                ShowMessage(where(1));
+            }
+        }
+    } catch (const std::exception &) {
+        ShowMessage(where(2));
+    }
 }
 
 bool TFormMain::FormCloseQuery()

@@ -144,6 +144,9 @@ public:
     void ActSearchExecute(bool fromNavigator = false);
     void ClearSearchPanel();
     void LoadLayoutFile(const QString &path);
+    // Frees every layout component of the search panel (and the record
+    // editor's); the project search control is forgotten first.
+    void DestroyLayout();
     void SaveSearchFieldValues();
     void SearchFieldChange(QWidget *sender);
     void SearchFieldExit(QWidget *sender);
@@ -461,6 +464,7 @@ private:
     TuxBarItem *commandItem(const QString &actionName); // the one bar item of a command
     void updateMenuLists();      // the menu lists from the window's lists
     void updateMenuItemStates(); // enabled states of the menu lists
+    void enableLayoutSubMenu();  // "Layout &entwerfen", with every layout loaded
     void bindActions();
     void createRecordForms();     // formmain_records.cpp
     void destroyRecordForms();
@@ -493,7 +497,6 @@ private:
     void layoutClient();
     // The search panel's height for the window's height (formmain_widgets.cpp).
     void fitSearchPanel();
-    void destroyLayout();
     void placePanels(const TUserSettings &settings);
     void runSqlFile(const QString &path, const QString &title);
     // The open dialog for an existing file ("" when cancelled or the file is gone).

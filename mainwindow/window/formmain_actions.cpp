@@ -233,6 +233,7 @@ void TFormMain::bindActions()
     on("ActViewGridNormal", [this] { SetGridStyle(1); });
     on("ActViewGridCtrl", [this] { SetGridStyle(2); });
     on("ActViewGridFree", [this] { SetGridStyle(3); });
+    on("ActOptionsLayout_DocGridFree", [this] { SetGridStyle(3); });
     on("ActViewShowGroupPanel", [this] { ActViewShowGroupPanelExecute(); });
     on("ActViewEndGrouping", [this] { EndGrouping(); });
     on("ActViewFullExpand", [this] { m_grid->FullExpand(); });

@@ -155,13 +155,27 @@ QStringList TFormMain::SelectedDocumentFiles()
     QStringList files;
     if (!m_grid || !m_dm.DokSQL.Active())
         return files;
-    files.reserve(m_grid->GetSelectedCount());
-    TSelectionUpdateScope bracket(*m_grid);
-    ForEachSelectedDocument([this, &files] {
-        const QString file = m_dm.GetDocFileName();
+    const auto addIfPresent = [&files](QString file) {
+        file.remove(u'"');
         if (!file.isEmpty() && FileExists(file))
             files << file;
-    });
+    };
+    const int n = m_grid->GetSelectedCount();
+    if (n == 1) {
+        addIfPresent(m_dm.GetDocFileName());
+        return files;
+    }
+    // The file names of the selected rows are read in pages by their
+    // bookmarks, without moving the document query through every row.
+    QList<TBookmark> bookmarks;
+    bookmarks.reserve(n);
+    for (const auto &entry : m_grid->SelectionList())
+        bookmarks << entry.bookmark;
+    const QList<Variant> names = m_dm.DokSQL.FieldValuesOfBookmarks(bookmarks, QStringLiteral("FILENAME"));
+    files.reserve(names.size());
+    for (const Variant &name : names)
+        if (!name.isEmptyOrNull())
+            addIfPresent(name.toString());
     return files;
 }
 

@@ -352,6 +352,12 @@ void TFormMain::updateMenuItemStates()
         reopen->SetEnabled(!RecentDocuments().isEmpty());
 }
 
+void TFormMain::enableLayoutSubMenu()
+{
+    if (TuxBarItem *layout = m_menus.value(QStringLiteral("MLayoutSubMenu")))
+        layout->SetEnabled(true);
+}
+
 void TFormMain::ClearRecentDocuments()
 {
     RecentDocuments().clear();

@@ -338,10 +338,12 @@ void TFormMain::LoadLayoutFile(const QString &path)
     const bool fti = CurrCfg.FtiCreateMode != 0;
     m_labelFti->setVisible(fti);
     m_editFti->setVisible(fti);
+    enableLayoutSubMenu();
     if (!FileExists(path)) {
         writeErrorLogQuietly(QStringLiteral("Layoutdatei ") + path + QStringLiteral(" nicht gefunden."));
         return;
     }
+    LoadLayoutFormSize(path, *this);
     TLayoutHooks hooks;
     hooks.OnChange = [this](QWidget *w) { SearchFieldChange(w); };
     hooks.OnExit = [this](QWidget *w) { SearchFieldExit(w); };
@@ -352,6 +354,11 @@ void TFormMain::LoadLayoutFile(const QString &path)
         if (i < 0 || size_t(i) >= m_dm.FieldItemLists.size())
             return QStringList();
         return QString::fromUtf8(m_dm.FieldItemLists[size_t(i)]).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    hooks.UserList = [this] {
+        TStringList users;
+        users.SetText(DecodeText(m_dm.UserList));
+        return users.toQStringList();
     };
     TRegistry registry(KEY_READ);
     registry.SetRootKey(HKEY_CURRENT_USER);

@@ -132,6 +132,11 @@ public:
     void setBookmark(const TBookmark &bookmark) { GotoBookmark(bookmark); }
     bool BookmarkValid(const TBookmark &bookmark) const;
     int CompareBookmarks(const TBookmark &a, const TBookmark &b) const;
+    // The value of a data field in the row of each bookmark, read a page of
+    // rows at a time without moving (Null for a row that is gone or a text
+    // that is no bookmark): what the field would give on that row, the row
+    // being edited and cached changes included.
+    QList<Variant> FieldValuesOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName) const;
 
     // --- filters
     QString Filter() const { return m_filter; }

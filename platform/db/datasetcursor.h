@@ -75,6 +75,9 @@ public:
     // Empty when gone. fromCache false: read from the table, not from the rows
     // read before.
     QList<Variant> valuesOfId(const QString &id, bool fromCache = true);
+    // One column of the rows of these identities, in their order, read from
+    // the table a page of identities a statement (Null for a row that is gone).
+    std::vector<Variant> columnOfIds(const std::vector<QString> &ids, int column);
     void invalidate();                            // forget everything read (refresh)
     // The number of rows before the row with these order values and identity.
     int countBefore(const QList<Variant> &order, const QString &id);
@@ -208,6 +211,10 @@ private:
     // Reads the rows of page.ids straight from SQLite; false when it cannot
     // (the caller reads them through the driver, which reports the error).
     bool readPageDirect(RowPage &page);
+    // Steps the page statements over the rows of ids straight on SQLite,
+    // handing each row read on with the place of its identity in ids; false
+    // when it cannot (identities that are no rowids, an engine error).
+    bool stepIdsDirect(const std::vector<QString> &ids, const std::function<void(sqlite3_stmt *, int)> &row);
     void readPageByDriver(RowPage &page);
     // Runs a statement of this cursor straight on SQLite, row by row; false
     // when it cannot (the caller runs it through the driver, which reports

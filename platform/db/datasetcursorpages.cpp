@@ -310,6 +310,24 @@ bool TRowCursor::readPageDirect(RowPage &page)
     QElapsedTimer timer;
     if (trace)
         timer.start();
+    const bool read = stepIdsDirect(page.ids, [this, &page](sqlite3_stmt *st, int place) {
+        QList<Variant> row;
+        row.reserve(m_columns);
+        for (int c = 0; c < m_columns; ++c)
+            row << fieldValue(st, c, m_defs[c].DataType);
+        page.rows[size_t(place)] = std::move(row);
+    });
+    if (!read)
+        return false;
+    ++m_directReads;
+    if (trace)
+        std::fprintf(stderr, "[sql %.1f ms] page of %d rows from %s (direct)\n", timer.nsecsElapsed() / 1e6,
+                     int(page.ids.size()), qPrintable(m_parts.tableRef));
+    return true;
+}
+
+bool TRowCursor::stepIdsDirect(const std::vector<QString> &ids, const std::function<void(sqlite3_stmt *, int)> &row)
+{
     m_db->checkTransactionUsable();
     const QSqlDatabase connection = m_db->connection();
     sqlite3 *h = sqliteHandle(connection);
@@ -319,13 +337,13 @@ bool TRowCursor::readPageDirect(RowPage &page)
         m_direct = std::make_unique<DirectReader>();
         m_direct->handle = h;
     }
-    // The identities of the page in rowid order, as SQLite returns them for
-    // an IN list, each with its place in the page.
+    // The identities in rowid order, as SQLite returns them for an IN list,
+    // each with its place in ids.
     std::vector<std::pair<qint64, int>> wanted;
-    wanted.reserve(page.ids.size());
-    for (int i = 0; i < int(page.ids.size()); ++i) {
+    wanted.reserve(ids.size());
+    for (int i = 0; i < int(ids.size()); ++i) {
         qint64 rowid = 0;
-        if (page.ids[i].isEmpty() || !rowidOfId(page.ids[i], rowid))
+        if (ids[i].isEmpty() || !rowidOfId(ids[i], rowid))
             return false;
         wanted.emplace_back(rowid, i);
     }
@@ -364,22 +382,56 @@ bool TRowCursor::readPageDirect(RowPage &page)
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const qint64 rowid = sqlite3_column_int64(st, m_columns);
             const auto it = std::lower_bound(begin, end, std::pair<qint64, int>(rowid, -1));
-            if (it == end || it->first != rowid)
-                continue;
-            QList<Variant> row;
-            row.reserve(m_columns);
-            for (int c = 0; c < m_columns; ++c)
-                row << fieldValue(st, c, m_defs[c].DataType);
-            // The same row at several places (never in a snapshot) gets it at each.
+            // The same row at several places (never in a snapshot) is handed on for each.
             for (auto same = it; same != end && same->first == rowid; ++same)
-                page.rows[same->second] = row;
+                row(st, same->second);
         }
         if (rc != SQLITE_DONE)
             return false;
     }
-    ++m_directReads;
-    if (trace)
-        std::fprintf(stderr, "[sql %.1f ms] page of %d rows from %s (direct)\n", timer.nsecsElapsed() / 1e6,
-                     int(page.ids.size()), qPrintable(m_parts.tableRef));
     return true;
+}
+
+std::vector<Variant> TRowCursor::columnOfIds(const std::vector<QString> &ids, int column)
+{
+    std::vector<Variant> values(ids.size(), Variant::Null());
+    if (column < 0 || column >= m_columns || ids.empty())
+        return values;
+    if (!m_lazy) {
+        for (size_t i = 0; i < ids.size(); ++i)
+            values[i] = valuesOfId(ids[i]).value(column, Variant::Null());
+        return values;
+    }
+    const TFieldType type = m_defs[column].DataType;
+    if (m_rowid && m_directPages && isSqlite(m_db)
+        && stepIdsDirect(ids, [&values, column, type](sqlite3_stmt *st, int place) {
+               values[size_t(place)] = fieldValue(st, column, type);
+           })) {
+        ++m_directReads;
+        return values;
+    }
+    // Through the driver, a page of distinct identities a statement.
+    QHash<QString, Variant> byId;
+    std::vector<QString> distinct;
+    {
+        QSet<QString> seen;
+        for (const QString &id : ids)
+            if (!id.isEmpty() && !seen.contains(id)) {
+                seen.insert(id);
+                distinct.push_back(id);
+            }
+    }
+    for (size_t from = 0; from < distinct.size(); from += kMaxBound) {
+        RowPage page;
+        page.ids.assign(distinct.begin() + qsizetype(from),
+                        distinct.begin() + qsizetype(std::min(distinct.size(), from + kMaxBound)));
+        page.rows.assign(page.ids.size(), QList<Variant>());
+        readPageByDriver(page);
+        for (size_t i = 0; i < page.rows.size(); ++i)
+            if (!page.rows[i].isEmpty())
+                byId.insert(page.ids[i], page.rows[i].value(column, Variant::Null()));
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+        values[i] = byId.value(ids[i], Variant::Null());
+    return values;
 }

@@ -145,3 +145,43 @@ void TDataSet::notifyFieldsDestroying()
     if (!m_fields.empty())
         dataEvent(deFieldsDestroying);
 }
+
+QList<Variant> TDataSet::FieldValuesOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName) const
+{
+    checkActive();
+    const TField *f = FieldByName(fieldName);
+    if (f->FieldKind() != fkData)
+        throw EDatabaseError(QStringLiteral("Das Lookup-Feld '%1' kann nicht gelesen werden.").arg(f->FieldName()));
+    const int column = f->FieldNo() - 1;
+    QList<Variant> values(bookmarks.size(), Variant::Null());
+    // Rows whose values the dataset itself holds: the row being edited and
+    // cached changes. With cached inserts or deletes waiting, every row is
+    // looked for by its place, as moving to it would.
+    const bool placesShifted = !m_cachedDeleted.empty() || !m_cachedInserted.empty();
+    std::vector<QString> unread;
+    std::vector<qsizetype> unreadAt;
+    for (qsizetype i = 0; i < bookmarks.size(); ++i) {
+        QList<Variant> order;
+        QString id;
+        if (!SplitBookmark(bookmarks[i], order, id) || id.isEmpty())
+            continue;
+        if (m_state == dsEdit && id == m_editId) {
+            values[i] = m_editValues.value(column, Variant::Null());
+        } else if (auto cached = m_cachedRows.constFind(id); cached != m_cachedRows.constEnd()) {
+            values[i] = cached->value(column, Variant::Null());
+        } else if (placesShifted) {
+            const int pos = virtualPositionOfId(id, false);
+            if (pos >= 0)
+                values[i] = rowValues(pos).value(column, Variant::Null());
+        } else {
+            unread.push_back(id);
+            unreadAt.push_back(i);
+        }
+    }
+    if (!unread.empty()) {
+        const std::vector<Variant> read = m_cursor->columnOfIds(unread, column);
+        for (size_t k = 0; k < read.size(); ++k)
+            values[unreadAt[k]] = read[k];
+    }
+    return values;
+}

@@ -80,8 +80,11 @@ bool SameFileName(const QString &a, const QString &b)
 
 bool FileExists(const QString &fileName)
 {
+    if (fileName.isEmpty())
+        return false;
+    // A plain file is told by one look at the file system.
     const QFileInfo fi(fileName);
-    return !fileName.isEmpty() && fi.exists() && !fi.isDir();
+    return fi.isFile() || (fi.exists() && !fi.isDir());
 }
 
 bool DirectoryExists(const QString &path)

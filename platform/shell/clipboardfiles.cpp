@@ -34,6 +34,32 @@ void appendFileUri(QByteArray &out, const QString &path)
     }
 }
 
+// The lists as they were made: Qt's own QMimeData would parse a URI list
+// into URLs when it is set and write it again when a reader asks, which for
+// a hundred thousand files takes longer than making it.
+class TFileListMimeData : public QMimeData
+{
+public:
+    void add(const QString &type, QByteArray bytes)
+    {
+        m_types << type;
+        m_bytes << std::move(bytes);
+    }
+    QStringList formats() const override { return m_types; }
+    bool hasFormat(const QString &type) const override { return m_types.contains(type); }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType) const override
+    {
+        const qsizetype i = m_types.indexOf(type);
+        return i < 0 ? QVariant() : QVariant(m_bytes.at(i));
+    }
+
+private:
+    QStringList m_types;
+    QList<QByteArray> m_bytes;
+};
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -136,9 +162,8 @@ QStringList filesOfUriList(const QByteArray &list, int *skipped)
 
 QMimeData *mimeDataOfFiles(const QStringList &paths)
 {
-    auto *data = new QMimeData;
+    auto *data = new TFileListMimeData;
     const QByteArray uris = uriListOfFiles(paths);
-    data->setData(QLatin1String(uriListType), uris);
     QByteArray copied("copy\n");
     copied.reserve(uris.size() + 5);
     for (qsizetype start = 0; start < uris.size();) {
@@ -148,13 +173,14 @@ QMimeData *mimeDataOfFiles(const QStringList &paths)
         if (start < uris.size())
             copied.append('\n');
     }
-    data->setData(QLatin1String(copiedFilesType), copied);
     QStringList absolute;
     absolute.reserve(paths.size());
     for (const QString &p : paths)
         if (p.startsWith(QLatin1Char('/')))
             absolute << p;
-    data->setText(absolute.join(QLatin1Char('\n')));
+    data->add(QLatin1String(uriListType), uris);
+    data->add(QLatin1String(copiedFilesType), copied);
+    data->add(QStringLiteral("text/plain"), absolute.join(QLatin1Char('\n')).toUtf8());
     return data;
 }
 

@@ -1,11 +1,15 @@
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/common/treecomb.h"
+#include "lookupedit/lookupedit.h"
+#include "platform/db/datasource.h"
 #include "platform/runtime/inifile.h"
 #include "tests/testfiles.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -119,4 +123,134 @@ TEST(LayoutFile, DamagedSectionsGiveNoControlAndNoCrash)
     ASSERT_TRUE(edit);
     EXPECT_LE(edit->x(), 100000);
     EXPECT_TRUE(panel.findChild<QWidget *>(QStringLiteral("QvLayCompo_50_1")));
+}
+
+// The control an entry gives on the search panel and in a record layout:
+// the lookup types, the user name's combo and check boxes.
+TEST(LayoutFile, EntriesGiveTheControlOfTheirPlace)
+{
+    LayoutOptions = TLayoutOptions();
+    LayoutOptions.ScreenPixelsPerInch = 100;
+    TDataSource appl;
+    const QStringList users{QStringLiteral("anna"), QStringLiteral("ben")};
+    const QStringList types{QStringLiteral("Brief"), QStringLiteral("Plan")};
+    const QStringList choices{QStringLiteral("aus der Auswahlliste")};
+    enum Kind { Lookup, Combo, Check };
+    const struct
+    {
+        const char *value;
+        bool searchPanel;
+        Kind kind;
+        QStringList items;     // a combo box's items
+        const char *caption;   // a check box's caption
+        int helpContext;
+    } cases[] = {
+        {"TLookUpComboBox,40,1,1,100,21,Typ,Doc,APPLNAME,APPL,APPLNAME", true, Lookup, {}, "", 0},
+        {"TLookUpComboBox,40,1,1,100,21,Typ,Doc,APPLNAME,APPL,APPLNAME", false, Lookup, {}, "", 0},
+        {"TDBLookUpComboBox,41,1,1,100,21,Typ,Doc,APPLNAME,APPL,APPLNAME", true, Lookup, {}, "", 0},
+        {"TDBLookUpComboBox,41,1,1,100,21,Typ,Doc,APPLNAME,APPL,APPLNAME", false, Combo, types, "", 0},
+        {"TComboBox,30,1,1,100,21,Besitzer,Doc,USERNAME", true, Combo, users, "", 0},
+        {"TComboBox,31,1,1,100,21,Besitzer,Doc,USERNAME", false, Combo, users, "", 0},
+        {"TDBComboBox,130,1,1,100,21,Besitzer,Doc,USERNAME", false, Combo, choices, "", 0},
+        {"TComboBox,30,1,1,100,21,Status,Doc,STATUS", true, Combo, choices, "", 0},
+        {"TCheckBox,70,1,1,100,21,Meine,Doc,USERNAME", true, Check, {}, "Private Suche", 1502},
+        {"TCheckBox,70,1,1,100,21,Privat,Doc,PRIVAT", true, Check, {}, "Privat", 0},
+        {"TDBCheckBox,170,1,1,100,21,Meine,Doc,USERNAME", false, Check, {}, "Meine", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.value) + (c.searchPanel ? " on the search panel" : " in a record layout"));
+        QWidget form;
+        form.setObjectName(QStringLiteral("FormMain"));
+        QWidget panel(&form);
+        panel.setObjectName(QStringLiteral("PanelSearchFields"));
+        TLayoutHooks hooks;
+        hooks.SearchPanel = c.searchPanel;
+        hooks.ChoiceList = [&](const QString &) { return choices; };
+        hooks.UserList = [&] { return users; };
+        hooks.DataSourceFor = [&](const QString &table) { return table == QLatin1String("APPL") ? &appl : nullptr; };
+        hooks.LookupList = [&](const QString &table, const QString &field) {
+            return table == QLatin1String("APPL") && field == QLatin1String("APPLNAME") ? types : QStringList();
+        };
+        TQvLayCompo entry;
+        QWidget *control = CreateLayoutControl(entry, QStringLiteral("QvLayCompo_1_1"), QLatin1String(c.value), panel,
+                                               nullptr, hooks);
+        ASSERT_TRUE(control);
+        switch (c.kind) {
+        case Lookup: {
+            auto *lookup = dynamic_cast<TCeLookupEdit *>(control);
+            ASSERT_TRUE(lookup) << control->metaObject()->className();
+            EXPECT_EQ(lookup->LookupSource(), &appl);
+            EXPECT_EQ(lookup->LookupField(), QStringLiteral("APPLNAME"));
+            break;
+        }
+        case Combo: {
+            auto *combo = qobject_cast<QComboBox *>(control);
+            ASSERT_TRUE(combo) << control->metaObject()->className();
+            QStringList items;
+            for (int i = 0; i < combo->count(); ++i)
+                items << combo->itemText(i);
+            EXPECT_EQ(items, c.items);
+            break;
+        }
+        case Check: {
+            auto *box = qobject_cast<QCheckBox *>(control);
+            ASSERT_TRUE(box) << control->metaObject()->className();
+            EXPECT_EQ(box->text(), QLatin1String(c.caption));
+            EXPECT_EQ(box->property("HelpContext").toInt(), c.helpContext);
+            break;
+        }
+        }
+    }
+}
+
+// Transparent labels and pictures show the container behind them; opaque
+// ones paint the window colour. Moving an existing label sets it as well.
+TEST(LayoutFile, LabelsAndPicturesTakeTheirTransparency)
+{
+    LayoutOptions = TLayoutOptions();
+    LayoutOptions.ScreenPixelsPerInch = 100;
+    QTemporaryDir dir;
+    const QString png = dir.path() + QStringLiteral("/logo.png");
+    QPixmap pixel(4, 4);
+    pixel.fill(Qt::red);
+    ASSERT_TRUE(pixel.save(png));
+    const struct
+    {
+        QString value;
+        bool transparent;
+    } cases[] = {
+        {QStringLiteral("TLabel,501,1,1,50,15,Text,,,,,1"), true},
+        {QStringLiteral("TLabel,501,1,1,50,15,Text,,,,,0"), false},
+        {QStringLiteral("TLabel,501,1,1,50,15,Text"), false},
+        {QStringLiteral("TLabel,1,1,1,50,15,Name,Doc,NAME,,,1"), true},
+        {QStringLiteral("TDBText,101,1,1,50,15,,Doc,NAME,,,1"), true},
+        {QStringLiteral("TDBText,101,1,1,50,15,,Doc,NAME,,,0"), false},
+        {QStringLiteral("TImage,550,1,1,10,10,") + png + QStringLiteral(",,,,,1"), true},
+        {QStringLiteral("TImage,550,1,1,10,10,") + png + QStringLiteral(",,,,,0"), false},
+    };
+    QWidget form;
+    form.setObjectName(QStringLiteral("FormDBEdit"));
+    QWidget panel(&form);
+    panel.setObjectName(QStringLiteral("PanelMainFields"));
+    TLayoutHooks hooks;
+    hooks.SearchPanel = false;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        TQvLayCompo entry;
+        QWidget *control = CreateLayoutControl(entry, NewLayoutComponentName(1, &form), c.value, panel, nullptr, hooks);
+        ASSERT_TRUE(qobject_cast<QLabel *>(control));
+        EXPECT_EQ(!control->autoFillBackground(), c.transparent);
+    }
+
+    QLabel own(QStringLiteral("Eigenes"), &panel);
+    QLineEdit edit(&panel);
+    for (const char *transparency : {"1", "0", "1"}) {
+        SCOPED_TRACE(transparency);
+        const QString value = QStringLiteral("(default),0,3,4,50,15,,,,,,") + QLatin1String(transparency);
+        ApplyLayoutValue(own, value);
+        ApplyLayoutValue(edit, value);
+        EXPECT_EQ(own.geometry(), QRect(3, 4, 50, 15));
+        EXPECT_EQ(!own.autoFillBackground(), QByteArray(transparency) == "1");
+        EXPECT_FALSE(edit.autoFillBackground()) << "only labels and pictures are transparent or not";
+    }
 }

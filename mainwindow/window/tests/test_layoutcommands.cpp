@@ -1,6 +1,7 @@
 // Writing layout entries from the field descriptions, bringing a layout file
 // up to date, and the window's commands that update and load layout files.
 #include "mainwindowtest.h"
+#include "dbgrid/dbgrid.h"
 #include "mainwindow/common/layoutdefinition.h"
 #include "mainwindow/common/layoutfile.h"
 #include "platform/db/sqlstatement.h"
@@ -16,6 +17,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -285,4 +289,55 @@ TEST_F(LayoutCommands, RecordLayoutControlsAreBoundToTheDocumentsFields)
     panel->resize(340, 190);
     QDir().mkpath(QStringLiteral("screenshots"));
     form.grab().save(QStringLiteral("screenshots/record_layout.png"));
+}
+
+// The window's own section sizes it, a user name's combo box offers the users
+// who have logged in, and the layout goes whole when it is destroyed.
+TEST_F(LayoutCommands, TheWindowsLayoutSizesItOffersTheUsersAndIsDestroyedWhole)
+{
+    start();
+    const int ppi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+    const QString file = dataFolder() + QStringLiteral("fenster.lay");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[DesignedPixelsPerInch]\r\nFormMain=%1\r\n[FormMain]\r\nWidth=910\r\nHeight=655\r\n"
+                               "[FormMain.PanelSearchFields]\r\n"
+                               "QvLayCompo_30_77=TComboBox,30,400,5,100,21,Besitzer,Doc,USERNAME\r\n"
+                               "QvLayCompo_10_77=TEdit,10,400,30,100,21,Projekt,Doc,PROJECT\r\n")
+                    .arg(ppi)
+                    .toUtf8());
+    }
+    dm().UserList = "anna\r\nben\r\n";
+    window().resize(700, 500);
+    window().LoadLayoutFile(file);
+    EXPECT_EQ(window().size(), QSize(910, 655));
+    auto *users = window().PanelSearchFields()->findChild<QComboBox *>(QStringLiteral("QvLayCompo_30_77"));
+    ASSERT_TRUE(users);
+    ASSERT_EQ(users->count(), 2);
+    EXPECT_EQ(users->itemText(0), "anna");
+    EXPECT_EQ(users->itemText(1), "ben");
+    ASSERT_TRUE(window().SearchControl(QStringLiteral("PROJECT")));
+
+    window().DestroyLayout();
+    for (QObject *child : window().PanelSearchFields()->children())
+        EXPECT_FALSE(IsQvLayCompo(child)) << qPrintable(child->objectName());
+    EXPECT_TRUE(window().EditFTI()) << "the panel's own controls stay";
+    EXPECT_FALSE(window().SearchControl(QStringLiteral("PROJECT")));
+}
+
+// "Tabelle Großanzeige" shows the large view, as "Großanzeige" does.
+TEST_F(LayoutCommands, TheLargeViewsLayoutCommandShowsTheLargeView)
+{
+    start();
+    window().show();
+    TAction *command = window().Action(QStringLiteral("ActOptionsLayout_DocGridFree"));
+    ASSERT_TRUE(command);
+    EXPECT_FALSE(command->Visible());
+    command->SetVisible(true);
+    ASSERT_NE(window().GridStyle(), 3);
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsLayout_DocGridFree")));
+    EXPECT_EQ(window().GridStyle(), 3);
+    EXPECT_TRUE(window().Action(QStringLiteral("ActViewGridFree"))->Checked());
+    EXPECT_FALSE(window().DokDBGrid()->isVisible());
 }

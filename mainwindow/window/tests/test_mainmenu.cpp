@@ -178,6 +178,10 @@ TEST_F(MainMenu, CommandsInMenusFollowTheirActions)
         EXPECT_EQ(layouts->Visible(), ivAlways) << admin;
     }
     IsAdmin = false;
+    // Loading a layout makes its sub-menu usable.
+    layouts->SetEnabled(false);
+    window().LoadLayoutFile(dm().DocumentLayoutPath(false));
+    EXPECT_TRUE(layouts->Enabled());
     ASSERT_TRUE(stop());
 }
 

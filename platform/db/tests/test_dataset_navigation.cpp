@@ -4,6 +4,8 @@
 #include "platform/db/query.h"
 #include "platform/db/table.h"
 
+#include <algorithm>
+
 class DataSetNavigation : public DbTest
 {
 protected:
@@ -173,6 +175,61 @@ TEST_P(DataSetNavigation, BookmarksOrderLikeTheRowsAndSurviveRefresh)
     EXPECT_EQ(q->FieldByName("ID")->AsInteger(), markedId);   // a dead bookmark does not move
     EXPECT_THROW(q->GotoBookmark("garbage"), EDatabaseError);
     EXPECT_FALSE(q->BookmarkValid(QString()));
+}
+
+TEST_P(DataSetNavigation, FieldValuesOfBookmarksAreTheRowsValuesAndTheDataSetStays)
+{
+    createPeople(db(), 30);
+    const struct
+    {
+        const char *sql, *field;
+    } cases[] = {
+        {"SELECT * FROM PEOPLE WHERE ID > 2 ORDER BY CITY DESC, NAME", "NAME"},
+        {"SELECT ID, AGE, NOTE FROM PEOPLE ORDER BY AGE DESC", "AGE"},
+        {"SELECT CITY, COUNT(*) AS N FROM PEOPLE GROUP BY CITY ORDER BY CITY", "N"},   // read whole
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto q = query(c.sql);
+        q->Open();
+        QList<TBookmark> marks;
+        QStringList want;
+        for (; !q->Eof(); q->Next()) {
+            marks << q->GetBookmark();
+            want << q->FieldByName(c.field)->AsString();
+        }
+        // Backwards, with a text that is no bookmark among them.
+        std::reverse(marks.begin(), marks.end());
+        std::reverse(want.begin(), want.end());
+        marks.insert(1, QStringLiteral("garbage"));
+        want.insert(1, QString());
+        q->setRecNo(3);
+        const QString first = q->Fields(0)->AsString();
+        const QList<Variant> got = q->FieldValuesOfBookmarks(marks, c.field);
+        ASSERT_EQ(got.size(), want.size());
+        for (qsizetype i = 0; i < got.size(); ++i)
+            EXPECT_EQ(got[i].isEmptyOrNull() ? QString() : got[i].toString(), want[i]) << i;
+        EXPECT_EQ(q->RecNo(), 3);
+        EXPECT_EQ(q->Fields(0)->AsString(), first);
+    }
+
+    // A row being edited gives its new value, a row another user deleted none.
+    auto q = query("SELECT * FROM PEOPLE ORDER BY ID");
+    q->RequestLive = true;
+    q->Open();
+    q->setRecNo(2);
+    const TBookmark second = q->GetBookmark();
+    q->setRecNo(5);
+    const TBookmark fifth = q->GetBookmark();
+    db().execute("DELETE FROM PEOPLE WHERE ID = 2");
+    q->Edit();
+    q->FieldByName("NAME")->setAsString("umbenannt");
+    const QList<Variant> got = q->FieldValuesOfBookmarks({fifth, second}, "NAME");
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0].toString(), "umbenannt");
+    EXPECT_TRUE(got[1].isEmptyOrNull());
+    EXPECT_EQ(q->State(), dsEdit);
+    EXPECT_THROW(q->FieldValuesOfBookmarks({fifth}, "NOSUCH"), EDatabaseError);
 }
 
 TEST_P(DataSetNavigation, BookmarkOfAFarRowIsFoundWithoutWalkingTheKeys)

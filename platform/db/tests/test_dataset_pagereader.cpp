@@ -129,6 +129,45 @@ TEST_P(DatasetPageReader, GivesEveryValueAsTheDriverDoesInEveryOrderAndDirection
     }
 }
 
+TEST_P(DatasetPageReader, AColumnOfRowsByTheirIdentitiesIsTheColumnOfThoseRows)
+{
+    createConversionTable();
+    for (const QString &sql : {QStringLiteral("SELECT * FROM CONV ORDER BY C, K DESC"),
+                              QStringLiteral("SELECT K, DT, C, BIN FROM CONV WHERE K > 3 ORDER BY V")}) {
+        SCOPED_TRACE(sql.toStdString());
+        auto direct = cursor(sql, true, 3);
+        auto driver = cursor(sql, false, 3);
+        // Every row four times in a random order: more identities than one
+        // statement binds, the same row at several places, and one row that
+        // does not exist.
+        std::vector<QString> ids;
+        std::vector<int> positions;
+        for (int round = 0; round < 4; ++round)
+            for (int p = 0; p < direct->count(); ++p)
+                positions.push_back(p);
+        std::shuffle(positions.begin(), positions.end(), std::mt19937(11));
+        for (int p : positions)
+            ids.push_back(direct->idAt(p));
+        ASSERT_GT(ids.size(), 600u);
+        ids.insert(ids.begin() + 300, EncodeKeyTuple({Variant(qint64(999999))}));
+        positions.insert(positions.begin() + 300, -1);
+        for (int column = 0; column < direct->fieldDefs().size(); ++column) {
+            SCOPED_TRACE(column);
+            const int reads = direct->directPageReads();
+            const std::vector<Variant> a = direct->columnOfIds(ids, column), b = driver->columnOfIds(ids, column);
+            EXPECT_GT(direct->directPageReads(), reads);
+            ASSERT_EQ(a.size(), ids.size());
+            ASSERT_EQ(b.size(), ids.size());
+            for (size_t i = 0; i < ids.size(); ++i) {
+                const Variant want = positions[i] < 0 ? Variant::Null() : direct->valuesAt(positions[i]).value(column);
+                ASSERT_EQ(text({a[i]}), text({want})) << i;
+                ASSERT_EQ(text({b[i]}), text({want})) << i;
+            }
+        }
+        EXPECT_EQ(driver->directPageReads(), 0);
+    }
+}
+
 // Open files of this process whose name ends so.
 int openFiles(const QString &suffix)
 {
