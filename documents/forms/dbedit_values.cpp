@@ -5,6 +5,7 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
+#include "foundation/dmodul/docpostgroup.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
 #include "mainwindow/common/layoutfile.h"
@@ -19,6 +20,7 @@
 #include "platform/runtime/scopeguard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -179,8 +181,7 @@ int TFormDBEdit::ReplaceInFoundDocuments()
     // and change others twice.
     QList<int> ids;
     {
-        doc.DisableControls();
-        const auto enable = qScopeGuard([&doc] { doc.EnableControls(); });
+        TControlsDisabled quiet(doc);
         for (doc.First(); !doc.Eof(); doc.Next())
             ids << doc.FieldByName(QStringLiteral("DOCID"))->AsInteger();
     }
@@ -198,7 +199,8 @@ int TFormDBEdit::ReplaceInFoundDocuments()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PanelBtn->setEnabled(false);
-    int count = 0;
+    int count = 0;     // stored
+    int posted = 0;    // posted in the open group
     bool finished = false;
     const auto report = qScopeGuard([&] {
         PanelBtn->setEnabled(true);
@@ -209,25 +211,69 @@ int TFormDBEdit::ReplaceInFoundDocuments()
                        + QString::number(count) + QStringLiteral(" Dokumenteinträge wurden geändert"),
                    mtInformation, TMsgDlgButtons{mbOK}, 0);
     });
+    // The main window's information on the current document follows once at
+    // the end, not at every document the run passes.
+    const std::function<void()> recordChanged = std::exchange(m_dm.OnDocRecordChanged, nullptr);
+    const auto showRecord = qScopeGuard([&] {
+        m_dm.OnDocRecordChanged = recordChanged;
+        try {
+            if (recordChanged && doc.State() == dsBrowse)
+                recordChanged();
+        } catch (const std::exception &e) {
+            writeErrorLogQuietly(QString::fromUtf8(e.what()));
+        }
+    });
+    TDocPostGroup group(m_dm);
+    // A group that fails is rolled back whole: the query reads its rows
+    // again, as they are stored.
+    const auto showStored = onScopeFailure([&] {
+        if (doc.State() == dsEdit)
+            doc.Cancel();
+        group.Rollback();
+        if (posted == 0)
+            return;
+        try {
+            doc.Refresh();
+        } catch (const std::exception &e) {
+            writeErrorLogQuietly(QString::fromUtf8(e.what()));
+        }
+    });
+    const auto store = [&] {
+        group.Commit();
+        count += std::exchange(posted, 0);
+    };
+    // The progress is painted and the cancel button looked at a few times a
+    // second (and after the first document): painting after each one would
+    // take longer than storing it.
+    QElapsedTimer sinceShown;
     for (const int id : std::as_const(ids)) {
-        if (!doc.Locate(QStringLiteral("DOCID"), Variant(id)))
+        if (!group.Active())
+            group.Begin();
+        // Mostly the document is the row after the one posted before.
+        bool onIt = false;
+        if (!doc.Eof()) {
+            doc.Next();
+            onIt = !doc.Eof() && doc.FieldByName(QStringLiteral("DOCID"))->AsInteger() == id;
+        }
+        if (!onIt && !doc.Locate(QStringLiteral("DOCID"), Variant(id)))
             continue;   // gone meanwhile
         doc.Edit();
-        const auto cancelUnposted = onScopeFailure([&doc] {
-            if (doc.State() == dsEdit)
-                doc.Cancel();
-        });
         CopyReplaceValues();
         doc.Post();
-        ++count;
-        if (busy) {
-            busy->SetTopText(QString::number(count) + QStringLiteral(" von ") + QString::number(total));
-            busy->StepProgress();
+        if (++posted >= ReplaceGroupSize)
+            store();
+        if (busy && (!sinceShown.isValid() || sinceShown.elapsed() >= 100)) {
+            busy->SetTopText(QString::number(count + posted) + QStringLiteral(" von ") + QString::number(total));
+            busy->ProgressBar->setValue(count + posted);
             QApplication::processEvents();
-            if (busy->Cancelled)
+            sinceShown.start();
+            if (busy->Cancelled) {
+                store();
                 return count;
+            }
         }
     }
+    store();
     finished = true;
     return count;
 }
