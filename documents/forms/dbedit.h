@@ -137,6 +137,8 @@ public:
     // commit (TDocPostGroup).
     int ReplaceInFoundDocuments();
     int ReplaceGroupSize = 250;
+    // A group refused for a lock is done again this often before the run stops.
+    int ReplaceLockRetries = 2;
     // The replacement values into the current document ("<<LEER>>" empties).
     void CopyReplaceValues();
     // The WHERE clause of the extended search ("" when no condition).

@@ -9,6 +9,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
 #include "mainwindow/common/layoutfile.h"
+#include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -246,22 +248,45 @@ int TFormDBEdit::ReplaceInFoundDocuments()
     // second (and after the first document): painting after each one would
     // take longer than storing it.
     QElapsedTimer sinceShown;
-    for (const int id : std::as_const(ids)) {
-        if (!group.Active())
+    int groupStart = 0;
+    int lockRetries = 0;
+    for (int i = 0; i < total; ++i) {
+        const int id = ids.at(i);
+        if (!group.Active()) {
             group.Begin();
-        // Mostly the document is the row after the one posted before.
-        bool onIt = false;
-        if (!doc.Eof()) {
-            doc.Next();
-            onIt = !doc.Eof() && doc.FieldByName(QStringLiteral("DOCID"))->AsInteger() == id;
+            groupStart = i;
         }
-        if (!onIt && !doc.Locate(QStringLiteral("DOCID"), Variant(id)))
-            continue;   // gone meanwhile
-        doc.Edit();
-        CopyReplaceValues();
-        doc.Post();
-        if (++posted >= ReplaceGroupSize)
-            store();
+        try {
+            // Mostly the document is the row after the one posted before.
+            bool onIt = false;
+            if (!doc.Eof()) {
+                doc.Next();
+                onIt = !doc.Eof() && doc.FieldByName(QStringLiteral("DOCID"))->AsInteger() == id;
+            }
+            if (!onIt && !doc.Locate(QStringLiteral("DOCID"), Variant(id)))
+                continue;   // gone meanwhile
+            doc.Edit();
+            CopyReplaceValues();
+            doc.Post();
+            if (++posted >= ReplaceGroupSize) {
+                store();
+                lockRetries = 0;
+            }
+        } catch (const EDBEngineError &e) {
+            // Another writer (the index's own thread, another program) held
+            // the database longer than a statement waits: the group is
+            // rolled back and done again, a few times.
+            if (e.firstCode() != DBIERR_LOCKED || ++lockRetries > ReplaceLockRetries)
+                throw;
+            if (doc.State() == dsEdit)
+                doc.Cancel();
+            group.Rollback();
+            posted = 0;
+            doc.Refresh();
+            i = groupStart - 1;
+            QThread::msleep(100);
+            continue;
+        }
         if (busy && (!sinceShown.isValid() || sinceShown.elapsed() >= 100)) {
             busy->SetTopText(QString::number(count + posted) + QStringLiteral(" von ") + QString::number(total));
             busy->ProgressBar->setValue(count + posted);
