@@ -215,8 +215,10 @@ int runOurs(int rows)
     window.QueryDocuments(QStringLiteral("WHERE ") + QLatin1String(ReplacedCondition));
     SetDialogHandler([&](const DialogRequest &r) {
         auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
-        if (!form)
+        if (!form) {
+            std::fprintf(stderr, "message: %s\n", qPrintable(r.text.left(300)));
             return r.buttons.contains(mbYes) ? int(mrYes) : r.defaultResult;
+        }
         form->setResult(0);
         for (QLineEdit *e : form->findChildren<QLineEdit *>())
             if (IsQvLayCompo(e) && LayoutFieldName(e) == QLatin1String("NAME"))

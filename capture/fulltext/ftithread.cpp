@@ -47,7 +47,7 @@ void startThread(const TFtiDatabaseParams &params)
 void TFtiUpdateQueue::Add(std::unique_ptr<TUpdateFtiItem> item)
 {
     QMutexLocker lock(&m_lock);
-    m_items.push_back(std::move(item));
+    target().push_back(std::move(item));
 }
 
 void TFtiUpdateQueue::Add(int docId, quint8 operation, const QString &word, bool flag)
@@ -63,8 +63,9 @@ void TFtiUpdateQueue::Add(int docId, quint8 operation, const QStringList &words,
     for (const QString &word : words)
         items.push_back(std::make_unique<TUpdateFtiItem>(docId, operation, word, flag));
     QMutexLocker lock(&m_lock);
+    auto &queue = target();
     for (auto &item : items)
-        m_items.push_back(std::move(item));
+        queue.push_back(std::move(item));
 }
 
 void TFtiUpdateQueue::AddFileWords(int docId, const QString &fileName, const QString &fieldWords, bool flag)
@@ -106,9 +107,33 @@ void TFtiUpdateQueue::PutBack(std::vector<std::unique_ptr<TUpdateFtiItem>> items
 int TFtiUpdateQueue::RemoveDocument(int docId)
 {
     QMutexLocker lock(&m_lock);
-    const auto before = m_items.size();
-    std::erase_if(m_items, [docId](const std::unique_ptr<TUpdateFtiItem> &item) { return item->DocId == docId; });
-    return int(before - m_items.size());
+    const auto before = m_items.size() + m_held.size();
+    const auto ofDocument = [docId](const std::unique_ptr<TUpdateFtiItem> &item) { return item->DocId == docId; };
+    std::erase_if(m_items, ofDocument);
+    std::erase_if(m_held, ofDocument);
+    return int(before - m_items.size() - m_held.size());
+}
+
+void TFtiUpdateQueue::Hold()
+{
+    QMutexLocker lock(&m_lock);
+    m_holding = true;
+}
+
+void TFtiUpdateQueue::ReleaseHeld()
+{
+    QMutexLocker lock(&m_lock);
+    m_holding = false;
+    for (auto &item : m_held)
+        m_items.push_back(std::move(item));
+    m_held.clear();
+}
+
+void TFtiUpdateQueue::DropHeld()
+{
+    QMutexLocker lock(&m_lock);
+    m_holding = false;
+    m_held.clear();
 }
 
 void CreateFtiUpdateQueue()

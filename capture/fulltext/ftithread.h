@@ -74,17 +74,28 @@ public:
     std::vector<std::unique_ptr<TUpdateFtiItem>> TakeFirst(int maxCount);
     // Returns taken items to the front of the queue, in their order.
     void PutBack(std::vector<std::unique_ptr<TUpdateFtiItem>> items);
-    // Takes the lock itself: drops every queued item of a deleted document;
-    // returns how many.
+    // Takes the lock itself: drops every queued item of a deleted document
+    // (held ones too); returns how many.
     int RemoveDocument(int docId);
+    // Items added while the queue holds wait apart, unseen by the update
+    // thread, until ReleaseHeld() appends them to the queue or DropHeld()
+    // drops them: the words of rows whose transaction is still open. Both
+    // end the holding; each takes the lock itself.
+    void Hold();
+    void ReleaseHeld();
+    void DropHeld();
     // True from the moment a producer decided to have the queue processed
     // until the processing thread found it empty; both decisions are made
     // under the lock, so no item is left behind.
     bool Processing = false;
 
 private:
+    std::deque<std::unique_ptr<TUpdateFtiItem>> &target() { return m_holding ? m_held : m_items; }
+
     QMutex m_lock;
     std::deque<std::unique_ptr<TUpdateFtiItem>> m_items;
+    std::deque<std::unique_ptr<TUpdateFtiItem>> m_held;
+    bool m_holding = false;
 };
 
 // Created with the data module, freed with it.

@@ -132,8 +132,13 @@ public:
     bool SaveFieldValues(const QString &fileName, const QString &section, bool copyableOnly);
     // The OK of mode 9: asks, then replaces in every document of the current search.
     void ReplaceFieldsInSearch();
-    // The replacement run; gives the number of documents changed.
+    // The replacement run; gives the number of documents changed. The
+    // documents are stored ReplaceGroupSize at a time, each group by one
+    // commit (TDocPostGroup).
     int ReplaceInFoundDocuments();
+    int ReplaceGroupSize = 250;
+    // A group refused for a lock is done again this often before the run stops.
+    int ReplaceLockRetries = 2;
     // The replacement values into the current document ("<<LEER>>" empties).
     void CopyReplaceValues();
     // The WHERE clause of the extended search ("" when no condition).

@@ -5,9 +5,11 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
+#include "foundation/dmodul/docpostgroup.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/dmshared.h"
 #include "mainwindow/common/layoutfile.h"
+#include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
@@ -19,6 +21,8 @@
 #include "platform/runtime/scopeguard.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -179,8 +183,7 @@ int TFormDBEdit::ReplaceInFoundDocuments()
     // and change others twice.
     QList<int> ids;
     {
-        doc.DisableControls();
-        const auto enable = qScopeGuard([&doc] { doc.EnableControls(); });
+        TControlsDisabled quiet(doc);
         for (doc.First(); !doc.Eof(); doc.Next())
             ids << doc.FieldByName(QStringLiteral("DOCID"))->AsInteger();
     }
@@ -198,7 +201,8 @@ int TFormDBEdit::ReplaceInFoundDocuments()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PanelBtn->setEnabled(false);
-    int count = 0;
+    int count = 0;     // stored
+    int posted = 0;    // posted in the open group
     bool finished = false;
     const auto report = qScopeGuard([&] {
         PanelBtn->setEnabled(true);
@@ -209,25 +213,92 @@ int TFormDBEdit::ReplaceInFoundDocuments()
                        + QString::number(count) + QStringLiteral(" Dokumenteinträge wurden geändert"),
                    mtInformation, TMsgDlgButtons{mbOK}, 0);
     });
-    for (const int id : std::as_const(ids)) {
-        if (!doc.Locate(QStringLiteral("DOCID"), Variant(id)))
-            continue;   // gone meanwhile
-        doc.Edit();
-        const auto cancelUnposted = onScopeFailure([&doc] {
+    // The main window's information on the current document follows once at
+    // the end, not at every document the run passes.
+    const std::function<void()> recordChanged = std::exchange(m_dm.OnDocRecordChanged, nullptr);
+    const auto showRecord = qScopeGuard([&] {
+        m_dm.OnDocRecordChanged = recordChanged;
+        try {
+            if (recordChanged && doc.State() == dsBrowse)
+                recordChanged();
+        } catch (const std::exception &e) {
+            writeErrorLogQuietly(QString::fromUtf8(e.what()));
+        }
+    });
+    TDocPostGroup group(m_dm);
+    // A group that fails is rolled back whole: the query reads its rows
+    // again, as they are stored.
+    const auto showStored = onScopeFailure([&] {
+        if (doc.State() == dsEdit)
+            doc.Cancel();
+        group.Rollback();
+        if (posted == 0)
+            return;
+        try {
+            doc.Refresh();
+        } catch (const std::exception &e) {
+            writeErrorLogQuietly(QString::fromUtf8(e.what()));
+        }
+    });
+    const auto store = [&] {
+        group.Commit();
+        count += std::exchange(posted, 0);
+    };
+    // The progress is painted and the cancel button looked at a few times a
+    // second (and after the first document): painting after each one would
+    // take longer than storing it.
+    QElapsedTimer sinceShown;
+    int groupStart = 0;
+    int lockRetries = 0;
+    for (int i = 0; i < total; ++i) {
+        const int id = ids.at(i);
+        if (!group.Active()) {
+            group.Begin();
+            groupStart = i;
+        }
+        try {
+            // Mostly the document is the row after the one posted before.
+            bool onIt = false;
+            if (!doc.Eof()) {
+                doc.Next();
+                onIt = !doc.Eof() && doc.FieldByName(QStringLiteral("DOCID"))->AsInteger() == id;
+            }
+            if (!onIt && !doc.Locate(QStringLiteral("DOCID"), Variant(id)))
+                continue;   // gone meanwhile
+            doc.Edit();
+            CopyReplaceValues();
+            doc.Post();
+            if (++posted >= ReplaceGroupSize) {
+                store();
+                lockRetries = 0;
+            }
+        } catch (const EDBEngineError &e) {
+            // Another writer (the index's own thread, another program) held
+            // the database longer than a statement waits: the group is
+            // rolled back and done again, a few times.
+            if (e.firstCode() != DBIERR_LOCKED || ++lockRetries > ReplaceLockRetries)
+                throw;
             if (doc.State() == dsEdit)
                 doc.Cancel();
-        });
-        CopyReplaceValues();
-        doc.Post();
-        ++count;
-        if (busy) {
-            busy->SetTopText(QString::number(count) + QStringLiteral(" von ") + QString::number(total));
-            busy->StepProgress();
+            group.Rollback();
+            posted = 0;
+            doc.Refresh();
+            i = groupStart - 1;
+            QThread::msleep(100);
+            continue;
+        }
+        if (busy && (!sinceShown.isValid() || sinceShown.elapsed() >= 100)) {
+            busy->SetTopText(QString::number(count + posted) + QStringLiteral(" von ") + QString::number(total));
+            busy->ProgressBar->setValue(count + posted);
             QApplication::processEvents();
-            if (busy->Cancelled)
+            sinceShown.start();
+            if (busy->Cancelled) {
+                store();
                 return count;
+            }
         }
     }
+    store();
     finished = true;
     return count;
 }

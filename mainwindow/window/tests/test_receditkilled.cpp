@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 // "<folder>|<job>|<kill point>|<barrier>": set for a program of these tests.
@@ -129,8 +131,11 @@ TEST_F(RecEditProgram, Runs)
             armKill(killAt);
             form.BtnOk->click();
         });
-    } else if (job == QLatin1String("replace")) {
+    } else if (job.startsWith(QLatin1String("replace"))) {
+        // "replace:<n>": n documents to a commit.
         runEditor("ActEditReplaceValues", [&](TFormDBEdit &form) {
+            if (job.contains(u':'))
+                form.ReplaceGroupSize = job.section(u':', 1).toInt();
             nameEdit(form)->setText(NewName);
             armKill(killAt);
             form.BtnOk->click();
@@ -226,6 +231,7 @@ protected:
         }
         ADD_FAILURE() << "the job was still killed after 60 commits";
     }
+    void killReplacementAtEachCommit(const QString &job, const QList<int> &possiblyChanged);
 };
 
 // Killed at any commit of an edited record's post, the next start shows the
@@ -251,26 +257,49 @@ TEST_F(RecEditKilled, APostKilledAtACommitLeavesTheRecordOldOrNewWithItsWords)
 }
 
 // Killed at any commit of a replacement over every document, each document
-// is old or new, with the words of its row; the run that is not killed
-// changes all of them. (The n-th commit is not the same moment in every run:
-// the index's thread commits beside the posts.)
-TEST_F(RecEditKilled, AReplacementKilledAtACommitLeavesEachDocumentOldOrNewWithItsWords)
+// is old or new, with the words of its row; the documents are stored a group
+// at a time, in their order, so only whole groups are new (possiblyChanged:
+// how many documents may be new after a kill; each of them is seen); the run
+// that is not killed changes all of them. (The n-th commit is not the same
+// moment in every run: the index's thread commits beside the posts.)
+void RecEditKilled::killReplacementAtEachCommit(const QString &job, const QList<int> &possiblyChanged)
 {
     int lastChanged = -1;
-    killAtEachCommit(QStringLiteral("replace"), [&](int) {
+    QList<int> seen;
+    killAtEachCommit(job, [&](int) {
         const QStringList rows = state().split(u'\n');
         ASSERT_EQ(rows.size(), 5);
         int changed = 0;
         for (const QString &row : rows) {
             const QStringList cells = row.split(u'|');
             const bool isNew = cells[1] == NewName;
+            if (isNew) {
+                EXPECT_EQ(changed, rows.indexOf(row)) << "not among the first: " << row.toStdString();
+            }
             changed += isNew;
             EXPECT_EQ(cells[2] == QLatin1String("1"), isNew) << row.toStdString();
         }
+        EXPECT_TRUE(possiblyChanged.contains(changed)) << changed;
+        if (!seen.contains(changed))
+            seen << changed;
         lastChanged = changed;
     });
     EXPECT_EQ(lastChanged, 5);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, possiblyChanged);
     EXPECT_EQ(sql(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+// The five documents in one group: all or none.
+TEST_F(RecEditKilled, AReplacementKilledAtACommitLeavesEachDocumentOldOrNewWithItsWords)
+{
+    killReplacementAtEachCommit(QStringLiteral("replace"), {0, 5});
+}
+
+// Two documents to a group: the groups stored before the kill are new.
+TEST_F(RecEditKilled, AReplacementInGroupsKilledAtACommitKeepsTheGroupsStoredBefore)
+{
+    killReplacementAtEachCommit(QStringLiteral("replace:2"), {0, 2, 4, 5});
 }
 
 // Two programs archive one document at once: versions 1 and 2, each with a

@@ -10,6 +10,7 @@
 #include "platform/widgets/action.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -25,10 +26,19 @@ protected:
         MainWindowTest::SetUp();
         m_dialogs->setFallback(mrYes);
     }
+    // By sqlite3 itself; the full-text index's tables are reached by their
+    // names also where they have files of their own.
     QString sql(const QString &query)
     {
+        QStringList arguments{QStringLiteral("-cmd"), QStringLiteral(".timeout 10000")};
+        for (const char *table : {"FTIWID", "FTIWORD"}) {
+            const QString file = CurrCfg.DocDbPath + QLatin1String(table) + QStringLiteral(".DB");
+            if (QFile::exists(file))
+                arguments << QStringLiteral("-cmd")
+                          << QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(file, QString::fromLatin1(table).toLower());
+        }
         QProcess p;
-        p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB"), query});
+        p.start(QStringLiteral("sqlite3"), arguments + QStringList{CurrCfg.DocDbPath + QStringLiteral("DOCUMENT.DB"), query});
         p.waitForFinished(30000);
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
@@ -186,4 +196,41 @@ TEST_F(ScratchModes, AStoppedReplacementTellsHowManyWereChanged)
         EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = 'alt' || DOCID")), QString::number(5 - c.changed));
         EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
     }
+}
+
+// The documents are stored a group at a time. A post that fails in a later
+// group (the database refuses the fourth document) stops the replacement:
+// the groups before it are stored with their words, the failing group is
+// rolled back whole, in the database, in the index and in the window, and
+// the user learns how many were changed.
+TEST_F(ScratchModes, AFailingGroupIsRolledBackWhole)
+{
+    start();
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET NAME = 'alt' || DOCID"));
+    sql(QStringLiteral("CREATE TRIGGER REFUSE4 BEFORE UPDATE OF NAME ON DOCUMENT WHEN OLD.DOCID = 4 "
+                       "BEGIN SELECT RAISE(ABORT, 'verweigert'); END"));
+    window().QueryDocuments(QStringLiteral("WHERE DOCID <= 5"));
+    ASSERT_EQ(docIds(), (QList<int>{1, 2, 3, 4, 5}));
+    const int asked = int(m_dialogs->requests().size());
+    try {
+        runEditor("ActEditReplaceValues", [&](TFormDBEdit &form) {
+            form.ReplaceGroupSize = 2;
+            nameEdit(form)->setText(QStringLiteral("Zeltlager"));
+            form.BtnOk->click();
+        });
+    } catch (const std::exception &) {
+        // The refused post's error, as the application object would show it.
+    }
+    const QStringList texts = m_dialogs->texts().mid(asked);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Ersetzungen abgebrochen. 2 Dokumenteinträge wurden geändert")))
+        << texts.join(u'\n').toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT DOCID, NAME FROM DOCUMENT ORDER BY DOCID")),
+              QStringLiteral("1|Zeltlager\n2|Zeltlager\n3|alt3\n4|alt4\n5|alt5"));
+    EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
+    ASSERT_TRUE(dm().DokSQL.Locate(QStringLiteral("DOCID"), Variant(3)));
+    EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("alt3"));
+    waitForIndex();
+    EXPECT_EQ(sql(QStringLiteral("SELECT I.DOCID FROM FTIWID I JOIN FTIWORD W ON W.WORDID = I.WORDID "
+                                 "WHERE UPPER(W.WORD) = 'ZELTLAGER' ORDER BY I.DOCID")),
+              QStringLiteral("1\n2"));
 }
