@@ -25,6 +25,12 @@ TPackedRows::TPackedRows(int rows) : m_starts(size_t(std::max(rows, 0)), kGone) 
 void TPackedRows::put(const void *p, size_t n)
 {
     const char *c = static_cast<const char *>(p);
+    // Kinds, lengths and numbers byte by byte (inlined); texts in one copy.
+    if (n <= 8) {
+        for (size_t i = 0; i < n; ++i)
+            m_data.push_back(c[i]);
+        return;
+    }
     m_data.insert(m_data.end(), c, c + n);
 }
 
