@@ -49,6 +49,14 @@ public:
     void SetVariantData(int index, const TNodeVariantData &data);
     // Removes the values of the index; those of higher indexes move down one.
     void DeleteVariantData(int index);
+    // Room for the values a fill is about to store, and no slack after it.
+    void ReserveValues(size_t count) { m_values.reserve(count); }
+    void ShrinkValues()
+    {
+        if (m_values.capacity() > m_values.size())
+            m_values.shrink_to_fit();
+    }
+    size_t ValueCount() const { return m_values.size(); }
     // Deletes the record of the node (the grid's nodes know how).
     virtual void DeleteRecord() {}
 

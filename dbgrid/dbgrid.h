@@ -507,6 +507,13 @@ private:
     bool m_loadInSlices = false;
     bool m_rebuildAtOnce = false;  // a rebuild that restores selection and top row
     bool m_sliceLoading = false;
+    // The dataset and its data version the nodes were read from by the last
+    // walk over every record (null: the nodes may lack records).
+    const TDataSet *m_nodesDataSet = nullptr;
+    quint64 m_nodesVersion = 0;
+    // The nodes hold every record of the dataset as it is: a jump to another
+    // record needs no rebuild.
+    bool nodesHoldDataSet(const TDataSet *ds) const;
     bool m_sliceQueued = false;
     unsigned m_sliceGeneration = 0;
     int m_sliceRoots = 0;          // the root nodes after the last slice

@@ -294,6 +294,7 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
         return;
     // Whatever is built now replaces a load in slices under way.
     stopSlices();
+    m_nodesDataSet = nullptr;
     if (IsPartialLoadMode()) {
         ResolvePreviewField();
         LoadPartialWindow(0, 0, false);
@@ -385,6 +386,9 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
             OnClearNodeData(*this);
         DoBeforeCalcSummary();
         if (!smart) {
+            // The walk only moves: the version stays what it is now.
+            m_nodesDataSet = ds;
+            m_nodesVersion = ds->DataVersion();
             ds->First();
             std::vector<TuxTreeListNode *> *list = reuse;
             // A grid that loads in slices shows the first page at once; the

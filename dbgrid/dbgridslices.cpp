@@ -52,6 +52,9 @@ void TCustomuxDBGrid::scheduleSlice(int delayMs)
 void TCustomuxDBGrid::stopSlices()
 {
     const bool wasLoading = m_sliceLoading;
+    // A load given up leaves records without nodes.
+    if (wasLoading)
+        m_nodesDataSet = nullptr;
     ++m_sliceGeneration;
     m_sliceLoading = false;
     m_sliceQueued = false;

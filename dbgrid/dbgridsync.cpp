@@ -212,6 +212,14 @@ void TCustomuxDBGrid::FocusKeyNode()
         TCustomuxDBTreeListControl::SetFocusedNodeColumn(n, GetFocusedColumn(), true);
     };
     if (m_groupColumns.empty()) {
+        // In a load-all grid the record's node mostly stands at its number.
+        if (TDataSet *ds = LinkedDataSet(); ds && IsLoadAllMode()) {
+            const int at = ds->RecNo() - 1;
+            if (at >= 0 && at < GetCount() && sameKey(gridNode(RootNodes()[size_t(at)])->KeyValue, key)) {
+                focus(RootNodes()[size_t(at)]);
+                return;
+            }
+        }
         for (TuxTreeListNode *n : RootNodes())
             if (sameKey(gridNode(n)->KeyValue, key)) {
                 focus(n);
@@ -359,12 +367,20 @@ void TCustomuxDBGrid::DataChanged()
     }
     m_refreshing = true;
     struct Clear { bool &f; ~Clear() { f = false; } } clear{m_refreshing};
-    if (!canSmart)
+    // A jump (Last, RecNo, a bookmark) over records the nodes hold already
+    // needs no new nodes: the focus follows the record.
+    if (!canSmart && !nodesHoldDataSet(ds))
         RefreshNodes();
     m_refreshing = false;
     if (!m_movingByOffset)
         FocusKeyNode();
     compareChangeNode();
+}
+
+bool TCustomuxDBGrid::nodesHoldDataSet(const TDataSet *ds) const
+{
+    return ds && m_nodesDataSet == ds && m_nodesVersion == ds->DataVersion() && IsLoadAllMode() && !m_sliceLoading
+           && !m_internalReload && ds->State() == dsBrowse;
 }
 
 void TCustomuxDBGrid::SmartRefresh()

@@ -158,10 +158,15 @@ void TCustomuxDBTreeListControl::RefreshNodeData(TuxDBTreeListControlNode *node)
         // The columns' texts are packed into the node once, after the last.
         m_collectedTexts = node->Texts.toList();
         m_collectingNode = node;
+        // Its raw values take the room the node before needed (a load
+        // fills every node alike) and no more.
+        node->ReserveValues(m_lastValueCount);
         const auto pack = onScopeExit([&] {
             m_collectingNode = nullptr;
             node->Texts.assign(m_collectedTexts);
             m_collectedTexts.clear();
+            node->ShrinkValues();
+            m_lastValueCount = node->ValueCount();
         });
         for (int i = 0, n = GetColumnCount(); i < n; ++i)
             if (auto *column = DBColumn(i); column && column->Field())

@@ -184,3 +184,52 @@ TEST_P(GridSlices, ANewQueryWhileLoadingShowsOnlyItsRecords)
     EXPECT_FALSE(grid().IsLoadingSlices());
     EXPECT_EQ(rootKeys(), ids(1, 20));
 }
+
+// Once every record is a node, a jump of the dataset to another record
+// moves the focus over the nodes there are; a change of the rows reads them
+// again. The last node's text is changed in the grid alone: a rebuild would
+// read it back from the table.
+TEST_P(GridSlices, JumpsKeepTheNodesAndChangesReadThemAgain)
+{
+    openSliced();
+    ASSERT_TRUE(waitLoaded());
+    TuxTreeListNode *last = grid().GetItem(kRecords - 1);
+    last->SetString(2, QStringLiteral("nur im Gitter"));
+    query().setRecNo(1500);
+    const TBookmark at1500 = query().GetBookmark();
+    struct Jump
+    {
+        const char *name;
+        std::function<void()> act;
+        int id;
+    };
+    const Jump jumps[] = {
+        {"Last", [this] { query().Last(); }, kRecords},
+        {"First", [this] { query().First(); }, 1},
+        {"RecNo", [this] { query().setRecNo(700); }, 700},
+        {"bookmark", [this, &at1500] { query().GotoBookmark(at1500); }, 1500},
+        {"Locate", [this] { query().Locate("ID", Variant(qint64(42))); }, 42},
+        {"Last again", [this] { query().Last(); }, kRecords},
+    };
+    for (const Jump &j : jumps) {
+        SCOPED_TRACE(j.name);
+        j.act();
+        EXPECT_EQ(currentId(), j.id);
+        EXPECT_EQ(keyOf(grid().FocusedNode()), j.id) << "the focus follows the record";
+        ASSERT_EQ(grid().GetCount(), kRecords);
+        EXPECT_EQ(grid().GetItem(kRecords - 1), last);
+        EXPECT_EQ(grid().GetNodeString(last, 2), QStringLiteral("nur im Gitter")) << "no node was read again";
+    }
+    // A refresh is a change: the nodes are read again, and a record another
+    // connection added is among them.
+    auto other = secondConnection();
+    other->Open();
+    other->execute(QStringLiteral("INSERT INTO DOCS (ID, TYP, NAME) VALUES (%1, 'Brief', 'Neu')").arg(kRecords + 1));
+    other->Close();
+    query().Refresh();
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(rootKeys(), ids(1, kRecords + 1));
+    EXPECT_EQ(grid().GetNodeString(grid().GetItem(kRecords - 1), 2), QStringLiteral("Dok%1").arg(kRecords));
+    query().Last();
+    EXPECT_EQ(keyOf(grid().FocusedNode()), kRecords + 1);
+}

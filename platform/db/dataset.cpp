@@ -103,6 +103,7 @@ void TDataSet::setState(TDataSetState s)
 
 void TDataSet::openCursor()
 {
+    ++m_dataVersion;
     if (!m_database)
         raise(QStringLiteral("Der Datenmenge ist keine Datenbank zugeordnet."));
     if (!m_database->Connected())
@@ -213,6 +214,7 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
+    ++m_dataVersion;
     doBefore(BeforeClose);
     m_editValues.clear();
     m_insertPos = -1;
@@ -371,13 +373,21 @@ const TDataSet::HeldRow &TDataSet::holdCurrent() const
     const QString id = m_cursor->idAt(rp);
     if (id.isEmpty())
         return m_held;
-    QList<Variant> values = rowValues(m_pos);
+    // A row of the cursor's pages is held where it is, its fields read from
+    // there one at a time (a walk over many rows copies none of them).
+    TRowRef row;
+    QList<Variant> values;
+    if (m_cachedRows.isEmpty() || !m_cachedRows.contains(id))
+        row = m_cursor->rowAt(rp);
+    if (!row.isRow())
+        values = rowValues(m_pos);
     if (m_cursor->idAt(rp) != id) {
         // The keys were read anew while the row was read: its values by its identity.
+        row = TRowRef();
         auto cached = m_cachedRows.constFind(id);
         values = cached != m_cachedRows.constEnd() ? cached.value() : m_cursor->valuesOfId(id);
     }
-    m_held = HeldRow{id, values, m_pos, true};
+    m_held = HeldRow{id, std::move(row), std::move(values), m_pos, true};
     return m_held;
 }
 
@@ -420,7 +430,7 @@ Variant TDataSet::fieldValue(int index) const
     if (m_activePos == m_pos) {
         const HeldRow &held = holdCurrent();
         if (held.held)
-            return index < held.values.size() ? held.values[index] : Variant::Null();
+            return held.value(index);
     }
     const QList<Variant> row = rowValues(m_activePos);
     return index < row.size() ? row[index] : Variant::Null();
@@ -545,6 +555,8 @@ void TDataSet::moveTo(int pos, bool notifyScroll)
         if (pos != old)
             dataEvent(deDataSetScroll, pos - old);
     } else {
+        // A jump: the rows are those they were.
+        const QScopedValueRollback moving(m_movingOnly, true);
         dataEvent(deDataSetChange);
     }
 }
@@ -926,7 +938,7 @@ void TDataSet::internalDelete()
             }
             m_pending = std::move(kept);
         } else {
-            QList<Variant> old = held.held ? held.values : rowValues(m_pos);
+            QList<Variant> old = held.held ? held.values() : rowValues(m_pos);
             for (auto it = m_pending.begin(); it != m_pending.end(); ++it)
                 if (it->kind == ukModify && it->id == id) {
                     old = it->oldValues;
@@ -941,7 +953,7 @@ void TDataSet::internalDelete()
     }
     // Only the row as it was read goes: one changed or deleted since (or a
     // new row that took over a freed identity) is no row to delete.
-    if (m_cursor->deleteRow(id, held.held ? held.values : QList<Variant>()) != 1)
+    if (m_cursor->deleteRow(id, held.held ? held.values() : QList<Variant>()) != 1)
         throw EDBEngineError(DBIERR_RECCHANGED, kRecordChangedOrDeleted);
 }
 
@@ -1155,13 +1167,18 @@ void TDataSet::EnableControls()
         return;
     if (m_disabledState != m_state)
         dataEvent(deUpdateState);
-    if (m_state != dsInactive && m_disabledState != dsInactive && m_pendingEventSet)
+    if (m_state != dsInactive && m_disabledState != dsInactive && m_pendingEventSet) {
+        // The changes were counted when they happened.
+        const QScopedValueRollback replaying(m_replayingEvent, true);
         dataEvent(m_pendingEvent);
+    }
     m_pendingEventSet = false;
 }
 
 void TDataSet::dataEvent(TDataEvent event, qintptr info)
 {
+    if (event == deDataSetChange && !m_movingOnly && !m_replayingEvent)
+        ++m_dataVersion;
     const bool disabled = m_disableCount > 0;
     if (disabled && event != deUpdateState) {
         switch (event) {

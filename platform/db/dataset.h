@@ -8,6 +8,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/fieldtypes.h"
+#include "platform/db/packedrows.h"
 
 #include <QHash>
 #include <QList>
@@ -150,6 +151,12 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return m_disableCount > 0; }
+    // Counts the changes of the rows and their values that the links hear of
+    // as a changed dataset (opening, refreshing, posts, deletes, cancels,
+    // filters, a new master record); a jump to another row (First, Last,
+    // RecNo, Locate, a bookmark) leaves it, so that a control holding every
+    // row can tell a jump from a change.
+    quint64 DataVersion() const { return m_dataVersion; }
     int ActiveRecord() const;                      // index of the current record in the buffer window
     int BufferRecordCount() const;                 // rows in the buffer window
 
@@ -235,9 +242,19 @@ private:
     struct HeldRow
     {
         QString id;
-        QList<Variant> values;   // as first read: shown, and compared by a delete
+        // As first read: shown, and compared by a delete. A row of the
+        // cursor's pages is held there (row), any other as a list.
+        TRowRef row;
+        QList<Variant> list;
         int pos = -1;
         bool held = false;
+        Variant value(int index) const
+        {
+            if (row.isRow())
+                return row.value(index);
+            return index < list.size() ? list[index] : Variant::Null();
+        }
+        QList<Variant> values() const { return row.isRow() ? row.toList() : list; }
     };
     void setCurrent(int pos);                      // m_pos and m_activePos; lets go of the held row
     const HeldRow &holdCurrent() const;            // not held for a cached insert or no row
@@ -301,6 +318,9 @@ private:
     TFilterOptions m_filterOptions = 0;
 
     int m_disableCount = 0;
+    quint64 m_dataVersion = 0;
+    bool m_movingOnly = false;                     // moveTo's change event: a jump
+    bool m_replayingEvent = false;                 // EnableControls hands on what was held back
     bool m_pendingStateChange = false;
     TDataEvent m_pendingEvent = deDataSetChange;
     bool m_pendingEventSet = false;

@@ -711,17 +711,28 @@ QList<Variant> TRowCursor::valuesAt(int pos)
         m_lastRowPos = pos;
         return m_lastRow;
     }
-    const QList<Variant> *row = cachedRow(pos, id);
-    if (!row) {
-        loadPage(pos);
-        row = cachedRow(pos, id);
-    }
-    if (!row || row->isEmpty())
+    const TRowRef row = rowAt(pos);
+    if (!row.isRow())
         return {};              // deleted by someone else since the keys were read
     m_lastRowId = id;
     m_lastRowPos = pos;
-    m_lastRow = *row;
+    m_lastRow = row.toList();
     return m_lastRow;
+}
+
+TRowRef TRowCursor::rowAt(int pos)
+{
+    if (!m_lazy)
+        return {};
+    const QString id = idAt(pos);
+    if (id.isEmpty())
+        return {};
+    TRowRef row = cachedRow(pos, id);
+    if (!row.inBlock()) {
+        loadPage(pos);
+        row = cachedRow(pos, id);
+    }
+    return row;
 }
 
 QList<Variant> TRowCursor::valuesOfId(const QString &id, bool fromCache)
@@ -730,8 +741,9 @@ QList<Variant> TRowCursor::valuesOfId(const QString &id, bool fromCache)
         const int pos = int(DecodeKeyTuple(id).value(0).toInt64());
         return valuesAt(pos);
     }
-    if (const QList<Variant> *row = fromCache ? cachedRowOfId(id) : nullptr)
-        return *row;
+    if (fromCache)
+        if (const TRowRef row = cachedRowOfId(id); row.isRow())
+            return row.toList();
     QList<Variant> params;
     const QString cond = idCondition(id, params, true);
     QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef

@@ -13,6 +13,7 @@
 // snapshot lacks reads the identities again.
 #include "platform/db/datasetsql.h"
 #include "platform/db/fieldtypes.h"
+#include "platform/db/packedrows.h"
 #include "platform/runtime/variant.h"
 
 #include <QHash>
@@ -65,6 +66,9 @@ public:
     QString idAt(int pos);
     QList<Variant> orderValuesAt(int pos);
     QList<Variant> valuesAt(int pos);
+    // The row at pos in the page cache, without copying it (lazy cursors;
+    // no row when gone or when the cursor is not lazy).
+    TRowRef rowAt(int pos);
     // -1 when the row is gone. reread: a committed row the identities read
     // lack has them read again (the positions of other rows may change).
     // knownOrder: the row's order values as the result's SELECT gives them,
@@ -201,10 +205,11 @@ private:
     {
         int first = 0;
         std::vector<QString> ids;
-        std::vector<QList<Variant>> rows;         // empty: the row is gone
+        std::shared_ptr<TPackedRows> rows;        // by place in the page; gone rows unwritten
     };
-    const QList<Variant> *cachedRow(int pos, const QString &id) const;
-    const QList<Variant> *cachedRowOfId(const QString &id) const;
+    // The cached row; no row when it is not cached (or gone).
+    TRowRef cachedRow(int pos, const QString &id) const;
+    TRowRef cachedRowOfId(const QString &id) const;
     void forgetRow(const QString &id);
     void forgetRows();
     void storePage(RowPage page);
@@ -314,6 +319,7 @@ private:
     std::vector<int> m_chunksToIndex;             // ...except those of these chunks
     std::deque<RowPage> m_pages;                  // page cache, oldest first
     int m_cachedRows = 0;                         // rows in m_pages
+    size_t m_pageRowBytes = 256;                  // bytes a row took in the page read last
     struct DirectReader;
     std::unique_ptr<DirectReader> m_direct;       // SQLite: the page statements
     bool m_directPages = true;

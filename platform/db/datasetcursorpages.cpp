@@ -62,13 +62,15 @@ bool rowidOfId(const QString &id, qint64 &rowid)
 }
 
 // The value of a field of type t, as FieldValueFromSql makes it of the
-// driver's value; the common pairs of stored kind and field type without the
-// QVariant in between.
-Variant fieldValue(sqlite3_stmt *st, int c, TFieldType t)
+// driver's value, written into a row of a block: the common pairs of stored
+// kind and field type without a QVariant or Variant in between.
+void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
 {
     const int kind = sqlite3_column_type(st, c);
-    if (kind == SQLITE_NULL)
-        return Variant::Null();
+    if (kind == SQLITE_NULL) {
+        rows.addNull();
+        return;
+    }
     switch (t) {
     case ftString: case ftFixedChar: case ftWideString:
     case ftMemo: case ftFmtMemo: case ftOraClob:
@@ -80,24 +82,31 @@ Variant fieldValue(sqlite3_stmt *st, int c, TFieldType t)
                 if (t == ftString || t == ftFixedChar || t == ftWideString)
                     while (bytes > 0 && utf8[bytes - 1] == ' ')
                         --bytes;
-                return Variant(QString::fromLatin1(utf8, bytes));
+                rows.addLatin1(utf8, bytes);
+                return;
             }
         }
         break;
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-        if (kind == SQLITE_INTEGER)
-            return Variant(qint64(sqlite3_column_int64(st, c)));
+        if (kind == SQLITE_INTEGER) {
+            rows.addInteger(qint64(sqlite3_column_int64(st, c)));
+            return;
+        }
         break;
     case ftFloat: case ftCurrency: case ftBCD:
-        if (kind == SQLITE_FLOAT)
-            return Variant(sqlite3_column_double(st, c));
-        if (kind == SQLITE_INTEGER)
-            return Variant(double(sqlite3_column_int64(st, c)));
+        if (kind == SQLITE_FLOAT) {
+            rows.addFloat(sqlite3_column_double(st, c));
+            return;
+        }
+        if (kind == SQLITE_INTEGER) {
+            rows.addFloat(double(sqlite3_column_int64(st, c)));
+            return;
+        }
         break;
     default:
         break;
     }
-    return FieldValueFromSql(sqliteColumnValue(st, c), t);
+    rows.add(FieldValueFromSql(sqliteColumnValue(st, c), t));
 }
 
 } // namespace
@@ -154,24 +163,24 @@ Variant TRowCursor::directValue(sqlite3_stmt *st, int column)
 
 // ---------------------------------------------------------------- cache
 
-const QList<Variant> *TRowCursor::cachedRow(int pos, const QString &id) const
+TRowRef TRowCursor::cachedRow(int pos, const QString &id) const
 {
     // Newest first: a walk asks the page read last.
     for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it) {
         const int i = pos - it->first;
         if (i >= 0 && i < int(it->ids.size()) && it->ids[i] == id)
-            return &it->rows[i];
+            return TRowRef(it->rows, i);
     }
-    return nullptr;
+    return {};
 }
 
-const QList<Variant> *TRowCursor::cachedRowOfId(const QString &id) const
+TRowRef TRowCursor::cachedRowOfId(const QString &id) const
 {
     for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
         for (size_t i = 0; i < it->ids.size(); ++i)
-            if (it->ids[i] == id && !it->rows[i].isEmpty())
-                return &it->rows[i];
-    return nullptr;
+            if (it->ids[i] == id && !it->rows->isGone(int(i)))
+                return TRowRef(it->rows, int(i));
+    return {};
 }
 
 void TRowCursor::forgetRow(const QString &id)
@@ -240,18 +249,21 @@ void TRowCursor::loadPage(int pos)
         page.ids.push_back(idAt(p));
     if (page.ids.empty())
         return;
-    page.rows.resize(page.ids.size());
+    const int n = int(page.ids.size());
+    page.rows = std::make_shared<TPackedRows>(n);
+    // About the bytes of the last page a row: one block, grown rarely.
+    page.rows->reserveBytes(size_t(n) * m_pageRowBytes + 64);
     if (!(m_rowid && m_directPages && isSqlite(m_db) && readPageDirect(page))) {
-        page.rows.assign(page.ids.size(), QList<Variant>());
+        page.rows = std::make_shared<TPackedRows>(n);
         // On a server every statement is a round trip and its rows travel:
         // the rows of the page cached at the same place are taken from the
         // cache (as asking for them there would), only the others are read.
         RowPage unread;
         std::vector<int> unreadAt;
-        for (int i = 0; i < int(page.ids.size()); ++i) {
-            const QList<Variant> *row = isSqlite(m_db) ? nullptr : cachedRow(first + i, page.ids[i]);
-            if (row && !row->isEmpty()) {
-                page.rows[i] = *row;
+        for (int i = 0; i < n; ++i) {
+            const TRowRef row = isSqlite(m_db) ? TRowRef() : cachedRow(first + i, page.ids[i]);
+            if (row.isRow()) {
+                page.rows->setRow(i, row.toList());
             } else {
                 unread.ids.push_back(page.ids[i]);
                 unreadAt.push_back(i);
@@ -260,12 +272,14 @@ void TRowCursor::loadPage(int pos)
         if (unreadAt.size() == page.ids.size()) {
             readPageByDriver(page);
         } else if (!unreadAt.empty()) {
-            unread.rows.assign(unread.ids.size(), QList<Variant>());
+            unread.rows = std::make_shared<TPackedRows>(int(unread.ids.size()));
             readPageByDriver(unread);
             for (size_t k = 0; k < unreadAt.size(); ++k)
-                page.rows[unreadAt[k]] = std::move(unread.rows[k]);
+                page.rows->copyRow(unreadAt[k], *unread.rows, int(k));
         }
     }
+    if (n > 0)
+        m_pageRowBytes = std::max<size_t>(16, page.rows->byteCount() / size_t(n) + 1);
     storePage(std::move(page));
 }
 
@@ -300,7 +314,7 @@ void TRowCursor::readPageByDriver(RowPage &page)
             idv << readId(q.value(m_columns + i));
         auto it = slot.constFind(EncodeKeyTuple(idv));
         if (it != slot.constEnd())
-            page.rows[it.value()] = readRow(q);
+            page.rows->setRow(it.value(), readRow(q));
     }
 }
 
@@ -311,11 +325,10 @@ bool TRowCursor::readPageDirect(RowPage &page)
     if (trace)
         timer.start();
     const bool read = stepIdsDirect(page.ids, [this, &page](sqlite3_stmt *st, int place) {
-        QList<Variant> row;
-        row.reserve(m_columns);
+        page.rows->beginRow(place);
         for (int c = 0; c < m_columns; ++c)
-            row << fieldValue(st, c, m_defs[c].DataType);
-        page.rows[size_t(place)] = std::move(row);
+            packValue(*page.rows, st, c, m_defs[c].DataType);
+        page.rows->endRow();
     });
     if (!read)
         return false;
@@ -403,12 +416,22 @@ std::vector<Variant> TRowCursor::columnOfIds(const std::vector<QString> &ids, in
         return values;
     }
     const TFieldType type = m_defs[column].DataType;
-    if (m_rowid && m_directPages && isSqlite(m_db)
-        && stepIdsDirect(ids, [&values, column, type](sqlite3_stmt *st, int place) {
-               values[size_t(place)] = fieldValue(st, column, type);
-           })) {
-        ++m_directReads;
-        return values;
+    if (m_rowid && m_directPages && isSqlite(m_db)) {
+        // Packed as a page's rows are, one column a row.
+        TPackedRows block(int(ids.size()));
+        std::vector<bool> read(ids.size(), false);
+        if (stepIdsDirect(ids, [&](sqlite3_stmt *st, int place) {
+                block.beginRow(place);
+                packValue(block, st, column, type);
+                block.endRow();
+                read[size_t(place)] = true;
+            })) {
+            for (size_t i = 0; i < ids.size(); ++i)
+                if (read[i])
+                    values[i] = block.value(int(i), 0);
+            ++m_directReads;
+            return values;
+        }
     }
     // Through the driver, a page of distinct identities a statement.
     QHash<QString, Variant> byId;

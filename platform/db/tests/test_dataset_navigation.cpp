@@ -366,3 +366,64 @@ TEST_P(DataSetNavigation, TablesWithoutPrimaryKeyUseTheRowIdentity)
     fresh->GotoBookmark(fifth);
     EXPECT_EQ(fresh->RecNo(), 4);
 }
+
+// A control that holds every row tells a jump from a change by the data
+// version: jumps leave it, also inside a DisableControls bracket (whose
+// held-back event is no change of its own); every change of the rows moves it.
+TEST_P(DataSetNavigation, JumpsLeaveTheDataVersionAndChangesMoveIt)
+{
+    createPeople(db(), 30);
+    auto q = query("SELECT * FROM PEOPLE ORDER BY ID");
+    q->RequestLive = true;
+    q->Open();
+    q->setRecNo(20);
+    const TBookmark mark = q->GetBookmark();
+    struct Step
+    {
+        const char *name;
+        std::function<void()> act;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"Last", [&] { q->Last(); }, false},
+        {"First", [&] { q->First(); }, false},
+        {"RecNo", [&] { q->setRecNo(12); }, false},
+        {"bookmark", [&] { q->GotoBookmark(mark); }, false},
+        {"Locate", [&] { q->Locate("ID", Variant(qint64(7))); }, false},
+        {"Next and Prior", [&] { q->Next(); q->Prior(); }, false},
+        {"jumps with the controls disabled",
+         [&] {
+             TControlsDisabled off(*q);
+             q->Last();
+             q->setRecNo(3);
+         },
+         false},
+        {"post",
+         [&] {
+             q->Edit();
+             q->FieldByName("NAME")->setValue(Variant(QStringLiteral("Neu")));
+             q->Post();
+         },
+         true},
+        {"post with the controls disabled",
+         [&] {
+             TControlsDisabled off(*q);
+             q->Edit();
+             q->FieldByName("NAME")->setValue(Variant(QStringLiteral("Neuer")));
+             q->Post();
+             q->First();
+         },
+         true},
+        {"delete", [&] { q->Delete(); }, true},
+        {"insert cancelled", [&] { q->Insert(); q->Cancel(); }, true},
+        {"refresh", [&] { q->Refresh(); }, true},
+        {"filter", [&] { q->setFilter("AGE > 10"); q->setFiltered(true); }, true},
+        {"reopened", [&] { q->Close(); q->Open(); }, true},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        const quint64 before = q->DataVersion();
+        s.act();
+        EXPECT_EQ(q->DataVersion() != before, s.changes);
+    }
+}

@@ -1,0 +1,83 @@
+// The page rows of a lazy cursor in one block: every kind of value comes
+// back as it went in, whichever columns are read and in whatever order the
+// rows were written; slots never written are rows that are gone.
+#include "platform/db/packedrows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Type and value alike (Variant's == takes 1 and 1.0 as equal).
+void expectSame(const Variant &got, const Variant &want)
+{
+    EXPECT_EQ(int(got.type()), int(want.type()));
+    EXPECT_EQ(Variant::compare(got, want), 0) << got.toString().toStdString() << " / " << want.toString().toStdString();
+}
+
+} // namespace
+
+TEST(PackedRows, EveryKindOfValueComesBackFromAnyColumn)
+{
+    const QList<Variant> values = {
+        Variant(),
+        Variant::Null(),
+        Variant(true),
+        Variant(false),
+        Variant(qint64(-9007199254740993LL)),
+        Variant(2.5),
+        Variant::fromDate(45296.75),
+        Variant(QString()),
+        Variant(QStringLiteral("Dokument 12")),
+        Variant(QStringLiteral("Größe")),                 // one byte a character
+        Variant(QStringLiteral("Preis 5 € – ok")),        // two bytes a character
+        Variant(QString(70000, QLatin1Char('x'))),        // longer than 16 bits count
+        Variant(QByteArray("\0\x01\xff", 3)),
+        Variant(QByteArray()),
+    };
+    TPackedRows rows(3);
+    // Written in the order SQLite returns an IN list, not the page's order.
+    rows.setRow(2, values);
+    rows.beginRow(0);
+    rows.addNull();
+    rows.addInteger(7);
+    rows.addFloat(-0.5);
+    rows.addLatin1("Rechnung \xe4", 10);
+    rows.endRow();
+    ASSERT_EQ(rows.count(), 3);
+    EXPECT_FALSE(rows.isGone(0));
+    EXPECT_TRUE(rows.isGone(1)) << "a slot never written";
+    EXPECT_TRUE(rows.row(1).isEmpty());
+
+    ASSERT_EQ(rows.columnCount(2), values.size());
+    // Each column alone, from the last back, and the whole row.
+    for (int c = int(values.size()) - 1; c >= 0; --c) {
+        SCOPED_TRACE(c);
+        expectSame(rows.value(2, c), values[c]);
+    }
+    const QList<Variant> whole = rows.row(2);
+    ASSERT_EQ(whole.size(), values.size());
+    for (int c = 0; c < values.size(); ++c)
+        expectSame(whole[c], values[c]);
+    expectSame(rows.value(2, int(values.size())), Variant::Null());   // beyond the row
+
+    const QList<Variant> first = {Variant::Null(), Variant(qint64(7)), Variant(-0.5),
+                                  Variant(QStringLiteral("Rechnung ä"))};
+    ASSERT_EQ(rows.row(0).size(), first.size());
+    for (int c = 0; c < first.size(); ++c)
+        expectSame(rows.value(0, c), first[c]);
+
+    // A row copied into another block, a gone one stays gone; a row
+    // referred to outlives its block's other owners.
+    auto copy = std::make_shared<TPackedRows>(2);
+    copy->copyRow(0, rows, 2);
+    copy->copyRow(1, rows, 1);
+    EXPECT_TRUE(copy->isGone(1));
+    TRowRef ref(copy, 0);
+    copy.reset();
+    ASSERT_TRUE(ref.isRow());
+    ASSERT_EQ(ref.size(), values.size());
+    for (int c = 0; c < values.size(); ++c)
+        expectSame(ref.value(c), values[c]);
+    EXPECT_FALSE(TRowRef(std::make_shared<TPackedRows>(1), 0).isRow());
+    EXPECT_FALSE(TRowRef().isRow());
+}
