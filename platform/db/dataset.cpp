@@ -546,10 +546,18 @@ void TDataSet::fixBuffers()
     }
 }
 
-void TDataSet::moveTo(int pos, bool notifyScroll)
+void TDataSet::moveTo(int pos, bool notifyScroll, const QString &found)
 {
     const int old = m_pos;
     setCurrent(pos);
+    if (!found.isEmpty() && pos >= 0 && !(m_state == dsInsert && m_insertPos >= 0)) {
+        auto cached = m_cachedRows.constFind(found);
+        m_held = HeldRow{found, TRowRef(), cached != m_cachedRows.constEnd() ? cached.value() : m_cursor->valuesOfId(found),
+                         pos, true};
+        // The keys may have been read anew since the search placed the row.
+        if (!followHeldRow())
+            m_held.pos = m_pos;   // gone meanwhile: an edit or a delete says so
+    }
     fixBuffers();
     if (notifyScroll) {
         if (pos != old)
@@ -1004,20 +1012,20 @@ bool TDataSet::Locate(const QString &keyFields, const QList<Variant> &keyValues,
     QList<TLocateTerm> terms;
     const std::function<bool(const QList<Variant> &)> confirm = locateMatcher(keyFields, keyValues, options, terms);
     int pos = -1;
+    QString found;
     if (!m_pending.empty()) {
         const int n = virtualCount();
         for (int p = 0; p < n && pos < 0; ++p)
             if (confirm(rowValues(p)))
                 pos = p;
     } else {
-        const int rp = m_cursor->locate(terms, options, confirm);
-        pos = rp;
+        pos = m_cursor->locate(terms, options, confirm, &found);
     }
     if (pos < 0)
         return false;
     doBefore(BeforeScroll);
     m_bof = m_eof = false;
-    moveTo(pos, false);
+    moveTo(pos, false, found);
     doAfter(AfterScroll);
     return true;
 }
@@ -1075,7 +1083,7 @@ void TDataSet::GotoBookmark(const TBookmark &bookmark)
         raise(QStringLiteral("Datensatz nicht gefunden: der Datensatz des Lesezeichens existiert nicht mehr."));
     doBefore(BeforeScroll);
     m_bof = m_eof = false;
-    moveTo(pos, false);
+    moveTo(pos, false, m_pending.empty() ? id : QString());
     doAfter(AfterScroll);
 }
 

@@ -267,7 +267,10 @@ private:
     Variant oldFieldValue(int index) const;
     void setFieldValue(TField *field, const Variant &v);
     bool editingActiveRow() const;
-    void moveTo(int pos, bool notifyScroll);
+    // found: the identity of the row a search found at pos; it is held from
+    // the move on, so that rows others add or remove before it meanwhile
+    // cannot put another row in its place.
+    void moveTo(int pos, bool notifyScroll, const QString &found = {});
     void fixBuffers();
     void doBefore(const TDataSetNotifyEvent &e) { if (e) e(*this); }
     void doAfter(const TDataSetNotifyEvent &e) { if (e) e(*this); }

@@ -920,13 +920,15 @@ bool TRowCursor::rangeSeekable(int column)
 }
 
 int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
-                       const std::function<bool(const QList<Variant> &)> &confirm)
+                       const std::function<bool(const QList<Variant> &)> &confirm, QString *foundId)
 {
     int found = -1;
     locateRows(terms, options, false, [&](const LocateRow &row) {
         if (!confirm(row.values))
             return true;
         found = positionOfId(row.id, true, row.order.isEmpty() ? nullptr : &row.order);
+        if (found >= 0 && foundId)
+            *foundId = row.id;
         // The row read by the search is the row the dataset shows next.
         if (found >= 0 && m_lazy) {
             m_lastRowId = row.id;

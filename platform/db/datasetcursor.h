@@ -97,8 +97,9 @@ public:
 
     // First row in order whose columns match; -1 when none. confirm checks a
     // candidate's values in C++ (collation, padding).
+    // foundId: the identity of the row found.
     int locate(const QList<TLocateTerm> &terms, int options,
-               const std::function<bool(const QList<Variant> &)> &confirm);
+               const std::function<bool(const QList<Variant> &)> &confirm, QString *foundId = nullptr);
     // The rows that may match, in order (reversed: from the last), with their
     // identities and values, until visit answers false. The SQL only narrows
     // the rows; the caller confirms each.

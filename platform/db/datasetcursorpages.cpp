@@ -448,11 +448,11 @@ std::vector<Variant> TRowCursor::columnOfIds(const std::vector<QString> &ids, in
         RowPage page;
         page.ids.assign(distinct.begin() + qsizetype(from),
                         distinct.begin() + qsizetype(std::min(distinct.size(), from + kMaxBound)));
-        page.rows.assign(page.ids.size(), QList<Variant>());
+        page.rows = std::make_shared<TPackedRows>(int(page.ids.size()));
         readPageByDriver(page);
-        for (size_t i = 0; i < page.rows.size(); ++i)
-            if (!page.rows[i].isEmpty())
-                byId.insert(page.ids[i], page.rows[i].value(column, Variant::Null()));
+        for (int i = 0; i < page.rows->count(); ++i)
+            if (!page.rows->isGone(i))
+                byId.insert(page.ids[size_t(i)], page.rows->value(i, column));
     }
     for (size_t i = 0; i < ids.size(); ++i)
         values[i] = byId.value(ids[i], Variant::Null());

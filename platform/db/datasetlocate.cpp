@@ -72,13 +72,17 @@ bool TDataSet::LocateNext(const QString &keyFields, const QList<Variant> &keyVal
     // the first one beyond the current row is the answer, the first one of
     // all the answer after wrapping round.
     int beyond = -1, first = -1;
-    auto consider = [&](int pos) {
+    QString beyondId, firstId;
+    auto consider = [&](int pos, const QString &id) {
         if (pos < 0)
             return true;
-        if (first < 0)
+        if (first < 0) {
             first = pos;
+            firstId = id;
+        }
         if (backward ? pos < current : pos > current) {
             beyond = pos;
+            beyondId = id;
             return false;
         }
         return true;
@@ -87,12 +91,12 @@ bool TDataSet::LocateNext(const QString &keyFields, const QList<Variant> &keyVal
         const int n = virtualCount();
         for (int i = 0; i < n; ++i) {
             const int p = backward ? n - 1 - i : i;
-            if (confirm(rowValues(p)) && !consider(p))
+            if (confirm(rowValues(p)) && !consider(p, QString()))
                 break;
         }
     } else {
         m_cursor->locateCandidates(terms, options, backward, [&](const QString &id, const QList<Variant> &values) {
-            return !confirm(values) || consider(m_cursor->positionOfId(id));
+            return !confirm(values) || consider(m_cursor->positionOfId(id), id);
         });
     }
     const int pos = beyond >= 0 ? beyond : first;
@@ -100,7 +104,7 @@ bool TDataSet::LocateNext(const QString &keyFields, const QList<Variant> &keyVal
         return false;
     doBefore(BeforeScroll);
     m_bof = m_eof = false;
-    moveTo(pos, false);
+    moveTo(pos, false, beyond >= 0 ? beyondId : firstId);
     doAfter(AfterScroll);
     return true;
 }

@@ -370,6 +370,49 @@ TEST_P(DataSetEditing, EditAndDeleteWriteTheRowLookedAtWhenOthersMovedIt)
     other->Close();
 }
 
+// A row found by a search is the one an edit or a delete right after it
+// writes, with no field read in between, also when another program deleted
+// and inserted rows before it since the search and the edit reads the keys
+// anew (they were forgotten by the search, as the table had changed since
+// the dataset was opened).
+TEST_P(DataSetEditing, ARowFoundIsTheRowWrittenWhenOthersMoveItBeforeTheEdit)
+{
+    createPeople(db(), 2100);
+    auto other = secondConnection();
+    other->Open();
+    int nextNewId = -1;
+    const auto othersAddAndRemove = [&](int removed) {
+        const int firstId = column("SELECT MIN(ID) FROM PEOPLE WHERE ID > 0").value(0).toInt();
+        other->execute(QStringLiteral("DELETE FROM PEOPLE WHERE ID >= %1 AND ID < %2").arg(firstId).arg(firstId + removed));
+        for (int i = 0; i < 2; ++i, --nextNewId)
+            other->execute(QStringLiteral("INSERT INTO PEOPLE (ID, NAME) VALUES (%1, 'neu')").arg(nextNewId));
+    };
+    for (const bool deleting : {true, false}) {
+        SCOPED_TRACE(deleting ? "delete" : "edit");
+        auto q = std::make_unique<TQuery>(&db());
+        q->SQL << "SELECT * FROM PEOPLE ORDER BY ID";
+        q->RequestLive = true;
+        q->Open();
+        othersAddAndRemove(0);
+        const int target = deleting ? 2040 : 2060;
+        ASSERT_TRUE(q->Locate("ID", Variant(target)));
+        othersAddAndRemove(5);   // three rows fewer before it
+        if (deleting) {
+            q->Delete();
+            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID = " + QString::number(target)).value(0).toInt(), 0);
+            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID > " + QString::number(target)).value(0).toInt(), 2100 - target);
+        } else {
+            q->Edit();
+            const QString name = QStringLiteral("geändert %1").arg(target);
+            q->FieldByName("NAME")->setAsString(name);
+            q->Post();
+            EXPECT_EQ(nameOf(target), name);
+            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE NAME = '" + name + "'").value(0).toInt(), 1);
+        }
+    }
+    other->Close();
+}
+
 TEST_P(DataSetEditing, CachedUpdatesWriteThroughUpdateSqlWithOldValues)
 {
     createPeople(db(), 4);
