@@ -550,11 +550,13 @@ void TDataSet::moveTo(int pos, bool notifyScroll, const QString &found)
 {
     const int old = m_pos;
     setCurrent(pos);
-    if (!found.isEmpty() && pos >= 0 && !(m_state == dsInsert && m_insertPos >= 0)) {
+    // The row at pos is the one found unless the keys were read anew since
+    // the search placed it: then the row found is held by its identity and
+    // followed to where it stands now.
+    if (!found.isEmpty() && pos >= 0 && !(m_state == dsInsert && m_insertPos >= 0) && holdCurrent().id != found) {
         auto cached = m_cachedRows.constFind(found);
         m_held = HeldRow{found, TRowRef(), cached != m_cachedRows.constEnd() ? cached.value() : m_cursor->valuesOfId(found),
                          pos, true};
-        // The keys may have been read anew since the search placed the row.
         if (!followHeldRow())
             m_held.pos = m_pos;   // gone meanwhile: an edit or a delete says so
     }

@@ -419,16 +419,14 @@ std::vector<Variant> TRowCursor::columnOfIds(const std::vector<QString> &ids, in
     if (m_rowid && m_directPages && isSqlite(m_db)) {
         // Packed as a page's rows are, one column a row.
         TPackedRows block(int(ids.size()));
-        std::vector<bool> read(ids.size(), false);
         if (stepIdsDirect(ids, [&](sqlite3_stmt *st, int place) {
                 block.beginRow(place);
                 packValue(block, st, column, type);
                 block.endRow();
-                read[size_t(place)] = true;
             })) {
-            for (size_t i = 0; i < ids.size(); ++i)
-                if (read[i])
-                    values[i] = block.value(int(i), 0);
+            for (int i = 0; i < block.count(); ++i)
+                if (!block.isGone(i))
+                    values[size_t(i)] = block.value(i, 0);
             ++m_directReads;
             return values;
         }
