@@ -29,6 +29,7 @@
 #include "platform/db/updatesql.h"
 #include "platform/runtime/stringlist.h"
 #include "platform/widgets/imagelist.h"
+#include <optional>
 #include <QByteArray>
 #include <QFile>
 #include <functional>
@@ -221,12 +222,20 @@ public:
     // has no words yet. Failures are logged, never raised.
     void IndexDocument(int docId, bool isNew, bool useThread);
     // After an edit: the words of the changed indexable fields (against
-    // EditStartValues) are deleted and the new ones added.
-    void UpdateDocumentWords(int docId, bool useThread);
+    // EditStartValues) are deleted and the new ones added. newWords: the
+    // words of the row as it was posted (postedFieldWords); without them,
+    // those of DokSQL's current row.
+    void UpdateDocumentWords(int docId, bool useThread, std::optional<QStringList> newWords = std::nullopt);
+    // The words of the indexable fields of a row being posted.
+    static QStringList postedFieldWords(const TDataSet &dataSet);
     // Collects and writes the words of DokSQL's current row; raises on a file
     // that cannot be read.
     void IndexDocumentWords(int docId, bool isNew, bool useThread);
-    void UpdateChangedWords(int docId, bool useThread);
+    void UpdateChangedWords(int docId, bool useThread, std::optional<QStringList> newWords = std::nullopt);
+    // Queues the words of the document as stored, read by a query of its
+    // own (deleteOld: its present words go first), and starts the thread
+    // when start is set; false when there is no such document.
+    bool queueStoredDocument(int docId, bool deleteOld, bool start = true);
     // The word list of a document row: its indexable fields and, in full-text
     // mode 2, its file (stampFileTime: FTIUPDATE takes the file's time). With
     // fileForThread the file is not read: its name is put there (empty when
@@ -530,6 +539,9 @@ private:
     qint32 m_postedDocId = 0;    // the key of the post under way
     // The field values of the post under way, for restoreUnwrittenRow.
     QList<std::pair<QString, Variant>> m_postValues;
+    // The words of an edited row as it is posted: the query may stand on
+    // another row once it is stored.
+    std::optional<QStringList> m_postedWords;
     void prepareRecordForPost(TDataSet &dataSet);   // DokSQLBeforePost's work
     // SQL drivers: a posted row whose cached change could not be written goes
     // back into insert or edit state with its values.

@@ -151,8 +151,13 @@ void TDModul::CreateIndexerTable(TDatabase &database)
 void TDModul::IndexDocument(int docId, bool isNew, bool useThread)
 {
     try {
-        if (!positionOn(DokSQL, docId))
+        if (!positionOn(DokSQL, docId)) {
+            // Not in the document query (a document posted or edited out of
+            // the search): the thread gets the words of the row as stored.
+            if (useThread)
+                queueStoredDocument(docId, !isNew);
             return;
+        }
         if (CurrCfg.FtiUseIndexer)
             QueueIndexerRequest(QueryFtiIndexer, docId);
         else
@@ -401,30 +406,16 @@ int TDModul::ResumeIndexJobs()
     if (jobs.isEmpty())
         return 0;
     int queued = 0;
-    TQuery document(&DatabaseDoc);
     for (const int docId : std::as_const(jobs)) {
         try {
-            document.Close();
-            document.SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT WHERE DOCID = %1").arg(docId)};
-            document.Open();
-            if (document.IsEmpty()) {
-                removeIndexJob(docId);   // deleted meanwhile
-                continue;
-            }
             // The document may have some of its words already: they are all written anew.
-            QString file;
-            const QString list = documentWordList(document, false, &file);
-            queueWords(docId, true, WordListWords(list), false);
-            if (!file.isEmpty())
-                FtiUpdateQueue->AddFileWords(docId, file, list, false);
-            FtiUpdateQueue->Add(docId, TUpdateFtiItem::opIndexJobDone);
-            ++queued;
+            if (queueStoredDocument(docId, true, false))
+                ++queued;
         } catch (const std::exception &e) {
             writeErrorLogQuietly(QStringLiteral("Volltextindex: DocID %1 konnte nicht indexiert werden: ").arg(docId)
                                  + QString::fromUtf8(e.what()));
         }
     }
-    document.Close();
     if (queued > 0) {
         writeErrorLogQuietly(QStringLiteral("Volltextindex: %1 Dokumente ohne geschriebene Wörter werden nachträglich indexiert").arg(queued));
         StartFtiUpdate(DatabaseDoc);
@@ -432,17 +423,46 @@ int TDModul::ResumeIndexJobs()
     return queued;
 }
 
-void TDModul::UpdateDocumentWords(int docId, bool useThread)
+bool TDModul::queueStoredDocument(int docId, bool deleteOld, bool start)
+{
+    TQuery document(&DatabaseDoc);
+    document.SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT WHERE DOCID = %1").arg(docId)};
+    document.Open();
+    if (document.IsEmpty()) {
+        removeIndexJob(docId);   // deleted meanwhile
+        return false;
+    }
+    if (CurrCfg.FtiUseIndexer) {
+        QueueIndexerRequest(QueryFtiIndexer, docId);
+        return true;
+    }
+    QString file;
+    const QString list = documentWordList(document, false, &file);
+    queueWords(docId, deleteOld, WordListWords(list), false);
+    if (!file.isEmpty())
+        FtiUpdateQueue->AddFileWords(docId, file, list, false);
+    FtiUpdateQueue->Add(docId, TUpdateFtiItem::opIndexJobDone);
+    if (start)
+        StartFtiUpdate(DatabaseDoc);
+    return true;
+}
+
+void TDModul::UpdateDocumentWords(int docId, bool useThread, std::optional<QStringList> newWords)
 {
     // With the index server the server reads the changed document itself.
     if (CurrCfg.FtiUseIndexer) {
         QueueIndexerRequest(QueryFtiIndexer, docId);
         return;
     }
-    UpdateChangedWords(docId, useThread);
+    UpdateChangedWords(docId, useThread, std::move(newWords));
 }
 
-void TDModul::UpdateChangedWords(int docId, bool useThread)
+QStringList TDModul::postedFieldWords(const TDataSet &dataSet)
+{
+    return WordListWords(fieldWords(dataSet));
+}
+
+void TDModul::UpdateChangedWords(int docId, bool useThread, std::optional<QStringList> posted)
 {
     if (!EditStartValues)
         return;
@@ -450,7 +470,7 @@ void TDModul::UpdateChangedWords(int docId, bool useThread)
     for (int i = 0; i < EditStartValues->Count(); ++i)
         ExtractWords(EditStartValues->ValueFromIndex(i), oldList);
     const QStringList oldWords = WordListWords(oldList);
-    const QStringList newWords = WordListWords(fieldWords(DokSQL));
+    const QStringList newWords = posted ? *std::move(posted) : WordListWords(fieldWords(DokSQL));
     const QSet<QString> oldSet(oldWords.begin(), oldWords.end());
     const QSet<QString> newSet(newWords.begin(), newWords.end());
 

@@ -246,6 +246,7 @@ void TDModul::releaseReservedFile()
 void TDModul::prepareRecordForPost(TDataSet &dataSet)
 {
     m_ftiHandOff = TFtiHandOff::None;
+    m_postedWords.reset();
     TField *docId = dataSet.FieldByName(DocIdName);
     const bool isNew = IsNullOrZero(*docId);
     m_postingNew = isNew;
@@ -351,6 +352,7 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
                     TField *f = dataSet.Fields(i);
                     if (IsIndexableField(*f) && f->AsString() != EditStartValues->Values(f->FieldName())) {
                         m_ftiHandOff = TFtiHandOff::ChangedWords;
+                        m_postedWords = postedFieldWords(dataSet);
                         break;
                     }
                 }
@@ -465,7 +467,7 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
     switch (handOff) {
     case TFtiHandOff::NewDocument: IndexDocument(docId, true, true); break;
     case TFtiHandOff::InternalText: IndexDocument(docId, false, true); break;
-    case TFtiHandOff::ChangedWords: UpdateDocumentWords(docId, true); break;
+    case TFtiHandOff::ChangedWords: UpdateDocumentWords(docId, true, std::exchange(m_postedWords, std::nullopt)); break;
     case TFtiHandOff::None: break;
     }
 }

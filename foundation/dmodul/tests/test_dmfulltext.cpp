@@ -115,6 +115,40 @@ TEST_P(DModulFulltext, AnEditChangesOnlyTheWordsOfChangedFields)
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM FTIWORD WHERE WORD = 'planung'")).first().toInt(), 1);
 }
 
+// The words of an edit are the words of the row as it was posted, wherever
+// the query stands afterwards: here the edited document leaves the search
+// (its project changed), so the query stands on another document, or on none.
+TEST_P(DModulFulltext, AnEditedDocumentThatLeavesTheSearchKeepsItsWords)
+{
+    addDocument(1, {"NAME=Gartenhaus Planung", "PROJECT=Neubau"});
+    addDocument(2, {"NAME=Scheune", "PROJECT=Neubau"});
+    addDocument(3, {"NAME=Carport", "PROJECT=Neubau"});
+    openDocuments();
+    for (const int docId : {1, 2, 3})
+        dm().IndexDocument(docId, true, false);
+    struct Case { int docId; const char *query; QStringList expected; };
+    const Case cases[] = {
+        // The only document of the search: the query is empty after the post.
+        {1, "SELECT * FROM DOCUMENT WHERE DOCID = 1",
+         {"altbau:1", "carport:3", "entwurf:1", "neubau:2", "neubau:3", "scheune:2"}},
+        // The query moves on to the next document of the search.
+        {2, "SELECT * FROM DOCUMENT WHERE PROJECT = 'Neubau' ORDER BY DOCID",
+         {"altbau:1", "altbau:2", "carport:3", "entwurf:1", "entwurf:2", "neubau:3"}},
+    };
+    for (const Case &c : cases) {
+        dm().DokSQL.Close();
+        dm().DokSQL.SQL = QStringList{QString::fromLatin1(c.query)};
+        dm().DokSQL.Open();
+        ASSERT_TRUE(dm().DokSQL.Locate(QStringLiteral("DOCID"), Variant(c.docId)));
+        dm().DokSQL.Edit();
+        dm().DokSQL.FieldByName(QStringLiteral("PROJECT"))->setAsString(QStringLiteral("Altbau"));
+        dm().DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Entwurf"));
+        dm().DokSQL.Post();
+        ASSERT_TRUE(waitForThreadEnd());
+        EXPECT_EQ(pairs().join(u' '), c.expected.join(u' ')) << c.query;
+    }
+}
+
 TEST_P(DModulFulltext, WithTheIndexServerOnlyJobRowsAreWrittenAndTheTableIsMadeWhenMissing)
 {
     db().execute(QStringLiteral("DROP TABLE INDEXER"));

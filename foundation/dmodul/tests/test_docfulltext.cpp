@@ -111,6 +111,32 @@ TEST_P(DocFullText, WordsFollowPostsEditsAndDeletes)
     EXPECT_EQ(dialogs.requests().size(), 0);
 }
 
+// A new document that the search does not show gets its words at once, not
+// only at the next start: after its post the query no longer has it.
+TEST_P(DocFullText, ANewDocumentOutsideTheSearchGetsItsWords)
+{
+    createTables();
+    openModule();
+    DialogAnswerer dialogs;
+    TQuery &q = (*dm)->DokSQL;
+    q.Close();
+    q.SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT WHERE PROJECT = 'Neubau'")};
+    q.Open();
+    q.Append();
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Wintergarten"));
+    q.FieldByName(QStringLiteral("PROJECT"))->setAsString(QStringLiteral("Altbau"));
+    q.FieldByName(QStringLiteral("APPLNAME"))->setAsString(QStringLiteral("Brief"));
+    q.Post();
+    const int id = (*dm)->NewDocId;
+    ASSERT_TRUE(waitForThreadEnd());
+    const QStringList words = wordsOf(id);
+    for (const char *w : {"wintergarten", "altbau", "brief"})
+        EXPECT_TRUE(words.contains(QString::fromLatin1(w))) << w << " of " << words.join(u' ').toStdString();
+    // Its index job is done.
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM INDEXER WHERE DOCID = %1").arg(id)).first().toInt(), 0);
+    EXPECT_EQ(dialogs.requests().size(), 0);
+}
+
 // In full-text mode 2 the file of a posted document is read by the update
 // thread: a converter that takes its time holds up neither the post nor the
 // window, and the file's words arrive later, beside the record's.

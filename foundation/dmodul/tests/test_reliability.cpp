@@ -806,6 +806,11 @@ TEST(ReliabilityChild, PostsAndDeletes)
                     m.DokSQL.Post();
                     ++edited;
                     log.write("N " + QByteArray::number(docId) + ' ' + name.toUtf8() + '\n');
+                    // The query stands on the row it posted.
+                    if (const int standing = m.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger(); standing != docId) {
+                        ++lost;
+                        log.write("E posted " + QByteArray::number(docId) + " stands on " + QByteArray::number(standing) + '\n');
+                    }
                 } else {
                     ++lost;
                     log.write("E locate " + QByteArray::number(docId) + '\n');
