@@ -381,6 +381,11 @@ const TDataSet::HeldRow &TDataSet::holdCurrent() const
         row = m_cursor->rowAt(rp);
     if (!row.isRow())
         values = rowValues(m_pos);
+    if (!row.isRow() && values.isEmpty() && m_cursor->idAt(rp) == id) {
+        // The page read it as gone: asked for by its identity, a row that is
+        // still there shows its values.
+        values = m_cursor->valuesOfId(id, false);
+    }
     if (m_cursor->idAt(rp) != id) {
         // The keys were read anew while the row was read: its values by its identity.
         row = TRowRef();

@@ -789,6 +789,13 @@ TEST(ReliabilityChild, PostsAndDeletes)
     };
     QList<int> own;
     int posted = 0, deleted = 0, refused = 0, lost = 0, edited = 0, editsRefused = 0, postedAfterRestart = 0, postsFailed = 0;
+    // A document found shows its own values.
+    const auto checkFound = [&](int docId) {
+        if (const int shown = m.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger(); shown != docId) {
+            ++lost;
+            log.write("E found " + QByteArray::number(docId) + " shows " + QByteArray::number(shown) + '\n');
+        }
+    };
     const QString serverBack = folder + QStringLiteral("server-back");
     QElapsedTimer clock;
     clock.start();
@@ -801,6 +808,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
             const QString name = QStringLiteral("Bearbeitet %1 %2").arg(job[1]).arg(edited + editsRefused);
             try {
                 if (m.DokSQL.Locate(QStringLiteral("DOCID"), Variant(docId))) {
+                    checkFound(docId);
                     m.DokSQL.Edit();
                     m.DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(name);
                     m.DokSQL.Post();
@@ -843,6 +851,7 @@ TEST(ReliabilityChild, PostsAndDeletes)
             const int docId = own.takeAt(random.bounded(int(own.size())));
             try {
                 if (m.DokSQL.Locate(QStringLiteral("DOCID"), Variant(docId))) {
+                    checkFound(docId);
                     log.write("D " + m.DokSQL.FieldByName(QStringLiteral("FILENAME"))->AsString().toUtf8() + '\n');
                     m.DokSQL.Delete();
                     ++deleted;

@@ -413,6 +413,45 @@ TEST_P(DataSetEditing, ARowFoundIsTheRowWrittenWhenOthersMoveItBeforeTheEdit)
     other->Close();
 }
 
+// A row another program deleted and put back while its page was read shows
+// its values once it is current again, and an edit or a delete writes it:
+// the page's word that it is gone is not taken for the row's values.
+TEST_P(DataSetEditing, ARowPutBackAfterItsPageWasReadShowsItsValues)
+{
+    createPeople(db(), 20);
+    auto other = secondConnection();
+    other->Open();
+    const auto putBack = [&] {
+        other->execute(QStringLiteral("INSERT INTO PEOPLE (ID, NAME) VALUES (10, 'Name10')"));
+    };
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "edit");
+        auto q = liveQuery("SELECT * FROM PEOPLE ORDER BY ID");
+        q->setFetchSizes(100, 3);   // every key read at the start, pages of three rows
+        q->Open();
+        other->execute(QStringLiteral("DELETE FROM PEOPLE WHERE ID = 10"));
+        q->MoveBy(9);   // the page of the row, read while it is away
+        q->FieldByName("NAME")->AsString();
+        putBack();
+        ASSERT_TRUE(q->Locate("ID", Variant(10)));
+        EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 10);
+        EXPECT_EQ(q->FieldByName("NAME")->AsString().trimmed(), "Name10");
+        if (deleting) {
+            q->Delete();
+            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE WHERE ID = 10").value(0).toInt(), 0);
+            EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), 19);
+        } else {
+            q->Edit();
+            q->FieldByName("CITY")->setAsString("Bremen");
+            q->Post();
+            EXPECT_EQ(column("SELECT CITY FROM PEOPLE WHERE ID = 10").value(0).toString().trimmed(), "Bremen");
+            EXPECT_EQ(nameOf(10), "Name10");
+            other->execute(QStringLiteral("UPDATE PEOPLE SET CITY = NULL WHERE ID = 10"));
+        }
+    }
+    other->Close();
+}
+
 TEST_P(DataSetEditing, CachedUpdatesWriteThroughUpdateSqlWithOldValues)
 {
     createPeople(db(), 4);
