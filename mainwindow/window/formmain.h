@@ -121,6 +121,9 @@ public:
     // "Farbige Symbole": withSender switches it; the bars show the coloured
     // pictures when it is checked, their subdued copies otherwise (formmain_bars.cpp).
     void ActOptionsExBarColorBtnExecute(bool withSender);
+    void ActOptionsExBarCustomizingExecute();
+    // Yes: the bars as shipped now; All: every stored layout goes at closing.
+    void ActOptionsExBarResetExecute();
     const TCommandImages *CommandImages() const { return m_commandImages.get(); }
     // The administrator menu follows the administrator mode.
     void UpdateMainMenuVisibility();
@@ -442,6 +445,7 @@ private:
     void FormCreate();
     void buildWidgets();
     void createBarManager();   // formmain_bars.cpp
+    void registerMenuDesign();   // the bars as made, for resetting them
     void loadBarLayout();
     QWidget *createGrid();     // formmain_grid.cpp
     QWidget *createLargeView();

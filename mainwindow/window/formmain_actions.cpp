@@ -225,6 +225,8 @@ void TFormMain::bindActions()
     on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
     bindAdminHelpActions(on);
     on("ActOptionsExBarColorBtn", [this] { ActOptionsExBarColorBtnExecute(true); });
+    on("ActOptionsExBarCustomizing", [this] { ActOptionsExBarCustomizingExecute(); });
+    on("ActOptionsExBarReset", [this] { ActOptionsExBarResetExecute(); });
     on("ActViewShowDBSelect", [this] { ActViewShowDBSelectExecute(); });
     on("ActDocApiShowPropDlg", [this] { ActDocApiShowPropDlgExecute(); });
     on("ActDocExplorer", [this] { ActDocExplorerExecute(); });

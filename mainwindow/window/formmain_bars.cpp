@@ -12,8 +12,10 @@
 #include "bars/barcombo.h"
 #include "bars/bardatecombo.h"
 #include "bars/barextitems.h"
+#include "bars/barformtext.h"
 #include "bars/barlookupcombo.h"
 #include "bars/barmanager.h"
+#include "bars/designcopy.h"
 #include "bars/dockcontrol.h"
 #include "bars/itemlinks.h"
 #include "bars/popupmenu.h"
@@ -26,6 +28,7 @@
 #include "platform/widgets/action.h"
 
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 
 TFormMain::~TFormMain()
@@ -73,8 +76,49 @@ void TFormMain::createBarManager()
     m_barManager = new TuxBarManager(this, QStringLiteral("uxBarManMain"));
 }
 
+void TFormMain::registerMenuDesign()
+{
+    // The bars as the code made them are the design that "Menüs
+    // zurücksetzen" brings back, whatever layout the user stored since.
+    QStringList lines;
+    for (const QString &line : FormatFormText(WriteBarManagerForm(*m_barManager)).split(QLatin1Char('\n')))
+        lines << QStringLiteral("  ") + line;
+    RegisterFormDesign(FormClassName(this), QStringLiteral("object FormMain: ") + FormClassName(this) + QLatin1Char('\n')
+                                                + lines.join(QLatin1Char('\n')) + QStringLiteral("\nend\n"));
+}
+
+void TFormMain::ActOptionsExBarCustomizingExecute()
+{
+    m_barManager->SetCustomizingMode(true);
+}
+
+void TFormMain::ActOptionsExBarResetExecute()
+{
+    const int answer = MessageDlg(
+        QStringLiteral("Möchten Sie die Menü-Einstellungen auf den Auslieferungsstand zurücksetzen?\r"
+                       "Klicken Sie auf:\r"
+                       "Ja, um das Hauptmenü jetzt zurückzusetzen oder auf\r"
+                       "Alles, um die Einstellungen aller Menüs und Tabellen zurückzusetzen\r"
+                       "       (wird erst nach einem Neustart ausgeführt)."),
+        mtConfirmation, TMsgDlgButtons{mbYes, mbCancel, mbAll}, 0);
+    if (answer == mrYes) {
+        const QScopedValueRollback fullReset(m_barManager->UseFullReset, true);
+        TuxBars *bars = m_barManager->Bars();
+        for (int i = 0; i < bars->Count(); ++i)
+            bars->GetItem(i)->ResetToDesignLayout();
+    } else if (answer == mrAll) {
+        if (MessageDlg(QStringLiteral("Die Einstellungen werden beim Beenden des Programmes aus der Registerdatenbank "
+                                      "entfernt. Starten Sie den ")
+                           + ProductTitle + QStringLiteral(" neu."),
+                       mtInformation, TMsgDlgButtons{mbOK, mbCancel}, 0)
+            == mrOk)
+            m_resetMenus = true;
+    }
+}
+
 void TFormMain::loadBarLayout()
 {
+    registerMenuDesign();
     if (ComponentSettingsKey.isEmpty())
         return;
     m_barManager->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.MainMenu"));
@@ -243,6 +287,15 @@ void TFormMain::createFilterBar()
     bar->SetDockingStyle(dsNone);
     bar->SetFloatLeft(200);
     bar->SetFloatTop(200);
+    // Named, as every item of the bars: stored layouts and the reset to the
+    // bars as shipped find an item by its name.
+    const auto nameOf = [](const char *caption) {
+        QString name = QStringLiteral("Filter");
+        for (const QChar c : QString::fromUtf8(caption))
+            if (c.isLetterOrNumber() && c.unicode() < 128)
+                name += c;
+        return name;
+    };
     const auto add = [bar](TuxBarItem *item, bool beginGroup = false) {
         item->SetCategory(0);
         TuxBarItemLink *link = bar->ItemLinks()->Add();
@@ -254,6 +307,7 @@ void TFormMain::createFilterBar()
         check->SetButtonStyle(bsChecked);
         check->SetAllowAllUp(true);
         check->SetCaption(QString::fromUtf8(caption));
+        check->SetName(nameOf(caption));
         check->SetPaintStyle(psCaption);
         add(check);
     }
@@ -265,11 +319,13 @@ void TFormMain::createFilterBar()
     for (const auto &f : fields) {
         auto *label = new TuxBarStatic(m);
         label->SetCaption(QString::fromUtf8(f.label));
+        label->SetName(nameOf(f.label) + QStringLiteral("Label"));
         add(label, true);
         TuxBarEdit *edit = f.kind == fkCombo    ? static_cast<TuxBarEdit *>(new TuxBarCombo(m))
                            : f.kind == fkLookup ? static_cast<TuxBarEdit *>(new TuxBarLookupCombo(m))
                            : f.kind == fkDate   ? static_cast<TuxBarEdit *>(new TuxBarDateCombo(m))
                                                 : new TuxBarEdit(m);
+        edit->SetName(nameOf(f.label));
         edit->SetWidth(f.width);
         add(edit);
     }

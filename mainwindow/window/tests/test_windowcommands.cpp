@@ -112,12 +112,11 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
     for (const char *built : {"ActFileExit", "ActDocOpen", "ActDocOpenWith", "ActDocPrint", "ActDocPreview", "ActSearchAll",
                               "ActViewGridFree", "ActAdminShowErrorLog", "ActOptionsUpdateLayoutFile", "ActAdminLogin",
                               "ActAdminTestMode", "ActAdminQvAPI", "ActAdminInfoFTI", "ActFileDbInfo", "ActHelpAbout",
-                              "ActHelpContents", "ActHelpWebHome", "ActOptionsExBarColorBtn", "ActDocNewCaptureURL",
-                              "ActEditCut", "ActEditCopy", "ActDocSendTo", "ActDocSendToEMail", "ActFileDbExportHtml"})
+                              "ActHelpContents", "ActHelpWebHome", "ActOptionsExBarColorBtn", "ActOptionsExBarReset",
+                              "ActOptionsExBarCustomizing", "ActDocNewCaptureURL", "ActEditCut", "ActEditCopy", "ActDocSendTo", "ActDocSendToEMail", "ActFileDbExportHtml"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
     for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActFileDbSearchFiles", "ActOptionsAssist",
-                              "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminPreferences", "ActAdminCorvane",
-                              "ActOptionsExBarReset", "ActOptionsExBarCustomizing"})
+                              "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminPreferences", "ActAdminCorvane"})
         EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
     // The home page is named in caption and hint.
     EXPECT_EQ(window().Action(QStringLiteral("ActHelpWebHome"))->Caption(), ProductTitle + QStringLiteral("-Homepage"));
@@ -359,12 +358,68 @@ TEST_F(WindowCommands, AResetOfTheMenusDeletesTheLayoutsAtClosing)
     ASSERT_TRUE(stop());
     ASSERT_TRUE(componentSettingsExist()) << "closing saves the layouts";
     start();
-    window().RequestMenuReset(true);
+    {
+        // "Alles", then the notice cancelled: nothing happens; confirmed: the reset is requested.
+        DialogAnswerer dialogs({mrAll, mrCancel, mrAll, mrOk});
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarReset")));
+        EXPECT_FALSE(window().MenuResetRequested());
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarReset")));
+        EXPECT_TRUE(window().MenuResetRequested());
+        ASSERT_EQ(dialogs.requests().size(), 4);
+        EXPECT_TRUE(dialogs.requests()[0].text.endsWith(QStringLiteral("\r       (wird erst nach einem Neustart ausgeführt).")));
+        EXPECT_EQ(dialogs.requests()[1].text, QStringLiteral("Die Einstellungen werden beim Beenden des Programmes aus der "
+                                                             "Registerdatenbank entfernt. Starten Sie den ")
+                                                  + ProductTitle + QStringLiteral(" neu."));
+    }
     ASSERT_TRUE(stop());
     EXPECT_FALSE(componentSettingsExist());
     start();   // starts with the layouts as shipped
     EXPECT_TRUE(window().BarManager()->Bars()->GetItem(0)->Visible());
     EXPECT_FALSE(window().MenuResetRequested());
+}
+
+// "Ja" brings the bars' commands back as shipped at once, whatever the stored
+// layout changed (each bar keeps whether it is shown); "Menüs anpassen..."
+// starts customizing.
+TEST_F(WindowCommands, AResetOfTheMenusNowRestoresTheBarsAsShipped)
+{
+    start();
+    TuxBars *bars = window().BarManager()->Bars();
+    const auto linkNames = [&](int bar) {
+        QStringList names;
+        for (int i = 0; i < bars->GetItem(bar)->ItemLinks()->Count(); ++i)
+            names << bars->GetItem(bar)->ItemLinks()->GetItem(i)->Item()->Name();
+        return names;
+    };
+    QList<QStringList> shipped;
+    for (int b = 0; b < bars->Count(); ++b)
+        shipped << linkNames(b);
+    ASSERT_GT(bars->Count(), 1);
+    ASSERT_GT(shipped[0].size(), 2);
+    ASSERT_TRUE(stop());
+    // The user took a menu off the menu bar and a command off a toolbar; both stay stored.
+    start();
+    bars = window().BarManager()->Bars();
+    bars->GetItem(0)->ItemLinks()->Delete(1);
+    bars->GetItem(1)->ItemLinks()->Delete(0);
+    ASSERT_TRUE(stop());
+    start();
+    bars = window().BarManager()->Bars();
+    ASSERT_EQ(linkNames(0).size(), shipped[0].size() - 1);
+    {
+        DialogAnswerer dialogs({mrCancel, mrYes});
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarReset")));
+        EXPECT_EQ(linkNames(0).size(), shipped[0].size() - 1) << "cancelled";
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarReset")));
+    }
+    for (int b = 0; b < bars->Count(); ++b)
+        EXPECT_EQ(linkNames(b), shipped[b]) << "bar " << b;
+    EXPECT_FALSE(window().MenuResetRequested());
+    EXPECT_FALSE(window().BarManager()->UseFullReset);
+
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsExBarCustomizing")));
+    EXPECT_TRUE(window().BarManager()->IsCustomizing());
+    window().BarManager()->SetCustomizingMode(false);
 }
 
 TEST_F(WindowCommands, SynchronizeArgumentsRunInTheirOrderInAnyLetterCase)
