@@ -70,9 +70,9 @@ TFormFileExtEdit::TFormFileExtEdit(TDModul &dm, QWidget *parent) : QDialog(paren
     connect(DBCBImportCmd, &QCheckBox::toggled, this, [this] { CheckOk(); });
     connect(DBCBExportCmd, &QCheckBox::toggled, this, [this] { CheckOk(); });
     connect(DBEditFileExt, &QLineEdit::textChanged, this, [this] { CheckOk(); });
-    connect(LookupImportCmd, &QComboBox::activated, this,
+    connect(LookupImportCmd, &QComboBox::currentIndexChanged, this,
             [this] { storeLookup(LookupImportCmd, QStringLiteral("CMDIMPORT")); });
-    connect(LookupExportCmd, &QComboBox::activated, this,
+    connect(LookupExportCmd, &QComboBox::currentIndexChanged, this,
             [this] { storeLookup(LookupExportCmd, QStringLiteral("CMDEXPORT")); });
     DBEditFileExt->installEventFilter(this);
     connect(BtnOk, &QPushButton::clicked, this, [this] {

@@ -233,7 +233,15 @@ void TFormAppl::writeChoiceLists()
     if (templates.State() != dsBrowse && templates.Active())
         templates.Cancel();
     // Every type's templates: without the link to the current type for a moment.
-    const auto relink = onScopeExit([&templates, this] { templates.setMasterSource(&m_dm.ApplDataSource); });
+    const bool wasOpen = templates.Active();
+    const auto relink = onScopeExit([&templates, wasOpen, this] {
+        templates.Close();
+        templates.setMasterSource(&m_dm.ApplDataSource);
+        if (wasOpen)
+            templates.Open();
+    });
+    templates.Close();
     templates.setMasterSource(nullptr);
+    templates.Open();
     writeList(QStringLiteral("Template.itm"), column(templates, QStringLiteral("TEMPLATENAME")));
 }

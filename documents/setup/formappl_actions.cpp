@@ -46,6 +46,13 @@ QStringList nameFilters(const QString &filter)
     return filters;
 }
 
+// A new detail row of the current type: the table's link does not fill the key.
+void appendDetail(TDataSet &detail, const TDataSet &appl)
+{
+    detail.Append();
+    detail.FieldByName(QStringLiteral("APPLNAME"))->setAsString(fieldText(appl, "APPLNAME"));
+}
+
 bool confirmed(const QString &question)
 {
     return MessageDlg(question, mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0) == mrYes;
@@ -223,7 +230,7 @@ void TFormAppl::editDetail(TDataSet &table, QDialog &editor, bool append)
     if (!postApplForDetail())
         return;
     if (append) {
-        table.Append();
+        appendDetail(table, m_dm.ApplTable);
     } else {
         if (table.IsEmpty())
             return;
@@ -382,7 +389,7 @@ void TFormAppl::SelectDefaultExe()
 void TFormAppl::CmdNew()
 {
     if (postApplForDetail())
-        m_dm.ApplCmdTable.Append();
+        appendDetail(m_dm.ApplCmdTable, m_dm.ApplTable);
 }
 
 void TFormAppl::CmdNewAssist()
@@ -390,7 +397,7 @@ void TFormAppl::CmdNewAssist()
     if (!postApplForDetail())
         return;
     TDataSet &cmd = m_dm.ApplCmdTable;
-    cmd.Append();
+    appendDetail(cmd, m_dm.ApplTable);
     for (int i = 0; i < cmd.FieldCount(); ++i) {
         TField *target = cmd.Fields(i);
         const QString name = target->FieldName().toUpper();

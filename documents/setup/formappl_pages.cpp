@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <string_view>
+
 namespace {
 
 // A framed group of radio buttons with the ids 0, 1, ... in the order of items.
@@ -94,6 +96,11 @@ void TFormAppl::buildGrid()
         auto *c = ApplDBGrid->CreateColumn<TuxDBGridColumn>();
         c->SetFieldName(field);
         c->SetCaption(caption);
+        // Codes narrow, names and paths wide enough to read.
+        const bool code = field == QLatin1String("DOCTYPE") || field == QLatin1String("DOCPREVIEW")
+                          || field == QLatin1String("FILEEXT") || field.endsWith(QLatin1String("DDE"))
+                          || field.endsWith(QLatin1String("FILEASPARAM"));
+        c->SetWidth(code ? 60 : 160);
     };
     column(QStringLiteral("APPLNAME"), QStringLiteral("Bezeichnung"));
     column(QStringLiteral("FILEEXT"), QStringLiteral("Dateityp"));
@@ -254,6 +261,7 @@ QWidget *TFormAppl::buildFilePage()
         auto *c = DBGridFileExt->CreateColumn<TuxDBGridColumn>();
         c->SetFieldName(QLatin1String(field));
         c->SetCaption(QString::fromUtf8(caption));
+        c->SetWidth(field == std::string_view("FILEEXT") ? 70 : 160);
     }
     DBGridFileExt->OnDblClick = [this](TObject *) { RunAction(QStringLiteral("ActDoctypeExtEdit")); };
     extLayout->addWidget(DBGridFileExt, 1);
@@ -301,6 +309,7 @@ QWidget *TFormAppl::buildFilePage()
     auto *tc = DBGridTemplate->CreateColumn<TuxDBGridColumn>();
     tc->SetFieldName(QStringLiteral("TEMPLATENAME"));
     tc->SetCaption(QStringLiteral("Vorlagen"));
+    tc->SetWidth(300);
     DBGridTemplate->OnDblClick = [this](TObject *) { RunAction(QStringLiteral("ActTemplateEdit")); };
     tplLayout->addWidget(DBGridTemplate, 1);
     auto *tplButtons = new QHBoxLayout();
@@ -494,6 +503,7 @@ QWidget *TFormAppl::buildExtendedPage()
         }
         c->SetFieldName(QLatin1String(field));
         c->SetCaption(QString::fromUtf8(caption));
+        c->SetWidth(QByteArray(field).contains("APPLEXE") || QByteArray(field).contains("PARAM") ? 160 : 100);
     };
     column("APPLNAME", "Dokumenttyp");
     column("COMMANDNAME", "Befehl");

@@ -1,0 +1,326 @@
+// The document-type dialog on a real application database: which pages a type
+// shows, the copy of a type, the template of the desktop, deleting, a refused
+// post, the command page's verbs, the choice lists written at closing and the
+// macro test.
+#include "documents/setup/fileextedit.h"
+#include "documents/setup/formappl.h"
+#include "documents/setup/templateedit.h"
+#include "documents/setup/tests/setupfixture.h"
+#include "foundation/dmodul/dmodul.h"
+#include "mainwindow/common/infoform.h"
+#include "platform/db/field.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/textcodec.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+namespace {
+
+class DocTypeDialog : public DocTypeDialogTest
+{
+protected:
+    void SetUp() override
+    {
+        DocTypeDialogTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        addType(QStringLiteral("Brief"), QStringLiteral("D"), QStringLiteral("odt"));
+        addType(QStringLiteral("Rechnung"), QStringLiteral("D"), QStringLiteral("ods"));
+        reopen();
+    }
+    QString field(const char *name) { return dm().ApplTable.FieldByName(QLatin1String(name))->AsString(); }
+};
+INSTANTIATE_TEST_SUITE_P(Standard, DocTypeDialog, ::testing::Values(TTestDriver::Standard));
+
+// The pages a type shows by its kind, its program control and its name.
+TEST_P(DocTypeDialog, PagesFollowTheTypeTheProgramControlAndTheName)
+{
+    struct Case
+    {
+        const char *name, *docType, *executeMode;
+        QStringList pages;
+    };
+    const Case cases[] = {
+        {"Text", "D", "OsDefault", {"Allgemein", "Datei", "Anwendung", "Vorschau"}},
+        {"Eigen", "D", "CreateProcess", {"Allgemein", "Datei", "Anwendung", "Vorschau", "Befehle", "Erweitert"}},
+        {"Netz", "W", "OsDefault", {"Allgemein", "Anwendung"}},
+        {"NetzEigen", "W", "createprocess", {"Allgemein", "Anwendung", "Befehle", "Erweitert"}},
+        {"Post", "M", "CreateProcess", {"Allgemein", "Datei"}},
+        {"Notiz", "O", "CreateProcess", {"Allgemein"}},
+        {"[alle]", "O", "OsDefault", {"Allgemein", "Erweitert"}},
+    };
+    for (const Case &c : cases) {
+        addType(QLatin1String(c.name), QLatin1String(c.docType), QStringLiteral("x"));
+        applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE = '%1' WHERE APPLNAME = '%2'")
+                     .arg(QLatin1String(c.executeMode), QLatin1String(c.name)));
+    }
+    reopen();
+    TFormAppl form(dm());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        gotoType(QLatin1String(c.name));
+        EXPECT_EQ(visiblePages(form), c.pages);
+    }
+}
+
+// Clicking another kind on the first page changes the row and the pages at once.
+TEST_P(DocTypeDialog, ChoosingAnotherKindHidesAndShowsPages)
+{
+    TFormAppl form(dm());
+    gotoType(QStringLiteral("Brief"));
+    form.RGDocType->button(1)->click();   // "Internetadresse"
+    EXPECT_EQ(dm().ApplTable.State(), dsEdit);
+    EXPECT_EQ(field("DOCTYPE"), QStringLiteral("W"));
+    EXPECT_EQ(visiblePages(form), (QStringList{QStringLiteral("Allgemein"), QStringLiteral("Anwendung")}));
+    form.RGDocType->button(3)->click();   // the program's own texts
+    EXPECT_EQ(visiblePages(form), QStringList{QStringLiteral("Allgemein")});
+    // The program edit only for a chosen program.
+    form.RGDocType->button(0)->click();
+    EXPECT_FALSE(form.DBEditApplExe->isEnabled());
+    form.RGExecuteMode->button(1)->click();
+    EXPECT_EQ(field("EXECUTEMODE"), QStringLiteral("ShellExecute"));
+    EXPECT_TRUE(form.DBEditApplExe->isEnabled());
+}
+
+TEST_P(DocTypeDialog, CopyProposesTheNameAndKeepsTheOtherValuesUnposted)
+{
+    applExec(QStringLiteral("UPDATE APPL SET NOTE = 'Geschäftsbriefe', SHELLNEWVALUE = 'NullFile' WHERE APPLNAME = 'Brief'"));
+    reopen();
+    TFormAppl form(dm());
+    gotoType(QStringLiteral("Brief"));
+    form.RunAction(QStringLiteral("ActDoctypeNewCopy"));
+    EXPECT_EQ(dm().ApplTable.State(), dsInsert);
+    EXPECT_EQ(field("APPLNAME"), QStringLiteral("Kopie von Brief"));
+    EXPECT_EQ(form.DBEditApplBez->text(), QStringLiteral("Kopie von Brief"));
+    EXPECT_EQ(field("FILEEXT"), QStringLiteral("odt"));
+    EXPECT_EQ(field("NOTE"), QStringLiteral("Geschäftsbriefe"));
+    EXPECT_EQ(field("SHELLNEWVALUE"), QStringLiteral("NullFile"));
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT COUNT(*) FROM APPL")).value(0).toInt(), 2);
+    form.RunAction(QStringLiteral("ActDataSetPost"));
+    EXPECT_EQ(applValue(QStringLiteral("Kopie von Brief"), QStringLiteral("NOTE")), QStringLiteral("Geschäftsbriefe"));
+}
+
+// "Windows-Standard" takes the desktop's template of the extension; without one it only informs.
+TEST_P(DocTypeDialog, DesktopTemplateOfTheExtension)
+{
+    const QString templates = folder() + QStringLiteral("Vorlagen/");
+    QDir().mkpath(templates);
+    // The desktop's templates folder as the user's folders name it.
+    const QString config = folder() + QStringLiteral("config/");
+    QDir().mkpath(config);
+    QFile dirs(config + QStringLiteral("user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_TEMPLATES_DIR=\"" + templates.toUtf8() + "\"\n");
+    dirs.close();
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    const auto restore = qScopeGuard([oldConfig] {
+        if (oldConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    TFormAppl form(dm());
+    gotoType(QStringLiteral("Rechnung"));
+    applExec(QStringLiteral("UPDATE APPL SET FILEEXT = 'xyz' WHERE APPLNAME = 'Rechnung'"));
+    dm().ApplTable.Refresh();
+    {
+        DialogAnswerer dialogs({mrOk});
+        form.RunAction(QStringLiteral("ActDoctypeShellnewWindows"));
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_EQ(dialogs.texts().at(0),
+                  QStringLiteral("Für den Dokumenttyp \".xyz\" ist keine Vordruckdatei in der Registerdatenbank definiert"));
+        EXPECT_EQ(dialogs.requests().at(0).type, mtInformation);
+    }
+    EXPECT_EQ(dm().ApplTable.State(), dsBrowse);
+    EXPECT_EQ(field("SHELLNEWVALUE"), QString());
+    EXPECT_EQ(field("SHELLNEWDATA"), QString());
+
+    existingFile(QStringLiteral("Vorlagen/Rechnung.xyz"));
+    form.RunAction(QStringLiteral("ActDoctypeShellnewWindows"));
+    EXPECT_EQ(dm().ApplTable.State(), dsEdit);
+    EXPECT_EQ(field("SHELLNEWVALUE"), QStringLiteral("FileName"));
+    EXPECT_EQ(field("SHELLNEWDATA"), templates + QStringLiteral("Rechnung.xyz"));
+}
+
+TEST_P(DocTypeDialog, DeletingAsksAndOnlyYesDeletes)
+{
+    TFormAppl form(dm());
+    for (const int answer : {int(mrNo), int(mrYes)}) {
+        gotoType(QStringLiteral("Brief"));
+        DialogAnswerer dialogs({answer});
+        form.RunAction(QStringLiteral("ActDoctypeDelete"));
+        ASSERT_FALSE(dialogs.texts().isEmpty());
+        EXPECT_EQ(dialogs.texts().at(0), QStringLiteral("Soll der markierte Dokumenttyp \"Brief\" gelöscht werden ?"));
+        EXPECT_EQ(applColumn(QStringLiteral("SELECT COUNT(*) FROM APPL WHERE APPLNAME = 'Brief'")).value(0).toInt(),
+                  answer == mrYes ? 0 : 1);
+    }
+}
+
+// A duplicate name is refused with the table's message; the row stays as
+// typed, in its state, and closing with "Ja" keeps the window open.
+TEST_P(DocTypeDialog, ARefusedPostKeepsTheRowAsTyped)
+{
+    for (const bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "new type" : "renamed type");
+        TFormAppl form(dm());
+        gotoType(QStringLiteral("Rechnung"));
+        if (insert) {
+            form.RunAction(QStringLiteral("ActDataSetInsert"));
+            form.DBEditStdExt->setText(QStringLiteral("pdf"));
+        }
+        form.DBEditApplBez->setText(QStringLiteral("Brief"));
+        const TDataSetState state = dm().ApplTable.State();
+        {
+            DialogAnswerer dialogs;
+            dialogs.setFallback(mrOk);
+            form.RunAction(QStringLiteral("ActDataSetPost"));
+            ASSERT_FALSE(dialogs.texts().isEmpty());
+            EXPECT_TRUE(dialogs.texts().at(0).startsWith(QStringLiteral("Die Bezeichnung des Dokumenttypen muss eindeutig sein.")))
+                << dialogs.texts().at(0).toStdString();
+        }
+        EXPECT_EQ(dm().ApplTable.State(), state);
+        EXPECT_EQ(field("APPLNAME"), QStringLiteral("Brief"));
+        EXPECT_EQ(form.DBEditApplBez->text(), QStringLiteral("Brief"));
+        if (insert) {
+            EXPECT_EQ(field("FILEEXT"), QStringLiteral("pdf"));
+        }
+        EXPECT_EQ(applColumn(QStringLiteral("SELECT APPLNAME FROM APPL ORDER BY APPLNAME")),
+                  (QVariantList{QStringLiteral("Brief"), QStringLiteral("Rechnung")}));
+        {
+            DialogAnswerer dialogs({mrYes});
+            dialogs.setFallback(mrOk);
+            EXPECT_FALSE(form.CloseQuery());
+            EXPECT_EQ(dialogs.texts().at(0), QStringLiteral("Änderungen speichern ?"));
+        }
+        EXPECT_EQ(field("APPLNAME"), QStringLiteral("Brief"));
+        DialogAnswerer dialogs({mrNo});
+        EXPECT_TRUE(form.CloseQuery());
+        EXPECT_EQ(dm().ApplTable.State(), dsBrowse);
+    }
+}
+
+TEST_P(DocTypeDialog, ClosingWritesTheTypeAndTemplateChoiceLists)
+{
+    addTemplate(QStringLiteral("Brief"), QStringLiteral("Geschäftsbrief"), existingFile(QStringLiteral("a.ott")));
+    addTemplate(QStringLiteral("Brief"), QStringLiteral("Privatbrief"), existingFile(QStringLiteral("b.ott")));
+    addTemplate(QStringLiteral("Rechnung"), QStringLiteral("Mahnung"), existingFile(QStringLiteral("c.ots")));
+    reopen();
+    {
+        TFormAppl form(dm());
+        gotoType(QStringLiteral("Rechnung"));
+        form.DBEditApplBez->setText(QStringLiteral("Rechnung"));   // an edit left open is dropped
+    }
+    const auto lines = [this](const QString &name) {
+        QStringList l = DecodeText(ReadBinaryFile(dm().LocateDescriptionFile(name))).split(QStringLiteral("\r\n"));
+        l.removeAll(QString());
+        l.sort();
+        return l;
+    };
+    EXPECT_EQ(lines(QStringLiteral("ApplName.itm")), (QStringList{QStringLiteral("Brief"), QStringLiteral("Rechnung")}));
+    EXPECT_EQ(lines(QStringLiteral("Template.itm")),
+              (QStringList{QStringLiteral("Geschäftsbrief"), QStringLiteral("Mahnung"), QStringLiteral("Privatbrief")}));
+    // The templates follow the current type again.
+    EXPECT_EQ(dm().TemplateTable.MasterSource(), &dm().ApplDataSource);
+    gotoType(QStringLiteral("Brief"));
+    EXPECT_EQ(dm().TemplateTable.RecordCount(), 2);
+}
+
+// Each verb of the command page edits its own columns.
+TEST_P(DocTypeDialog, TheCommandPageEditsTheChosenVerb)
+{
+    applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE = 'CreateProcess', PRINT_APPLEXE = '/usr/bin/lp', "
+                            "OPEN_DDE = 'D' WHERE APPLNAME = 'Brief'"));
+    reopen();
+    TFormAppl form(dm());
+    gotoType(QStringLiteral("Brief"));
+    form.AnzeigenRadioGroup->button(0)->click();   // "Neu"
+    form.DBEditCmdApplExe->setText(QStringLiteral("/usr/bin/neu"));
+    EXPECT_EQ(field("NEW_APPLEXE"), QStringLiteral("/usr/bin/neu"));
+    EXPECT_FALSE(form.DBEditDdeAppl->isEnabled());
+    form.AnzeigenRadioGroup->button(2)->click();   // "Drucken"
+    EXPECT_EQ(form.DBEditCmdApplExe->text(), QStringLiteral("/usr/bin/lp"));
+    form.AnzeigenRadioGroup->button(1)->click();   // "Öffnen", under DDE control
+    EXPECT_TRUE(form.DBCBExecDDE->isChecked());
+    EXPECT_TRUE(form.DBEditDdeAppl->isEnabled());
+    form.DBCBExecDDE->click();
+    EXPECT_EQ(field("OPEN_DDE"), QStringLiteral("K"));
+    EXPECT_FALSE(form.DBEditDdeAppl->isEnabled());
+    EXPECT_FALSE(form.DBMemoMakro->isEnabled());
+    form.DBCBExecMacro->click();
+    EXPECT_TRUE(form.DBMemoMakro->isEnabled());
+    EXPECT_EQ(field("NEW_APPLEXE"), QStringLiteral("/usr/bin/neu"));
+}
+
+TEST_P(DocTypeDialog, CopyOfOpenTakesEveryOpenValueWithACommandColumn)
+{
+    applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE = 'CreateProcess', OPEN_APPLEXE = '/usr/bin/oo', "
+                            "OPEN_PARAM = '-o', OPEN_DDEAPPLICATION = 'WinWord', OPEN_DDE = 'D' WHERE APPLNAME = 'Brief'"));
+    reopen();
+    TFormAppl form(dm());
+    gotoType(QStringLiteral("Brief"));
+    form.RunAction(QStringLiteral("ActDoctypeCmdNewAssist"));
+    TDataSet &cmd = dm().ApplCmdTable;
+    ASSERT_EQ(cmd.State(), dsInsert);
+    EXPECT_EQ(cmd.FieldByName(QStringLiteral("APPLNAME"))->AsString(), QStringLiteral("Brief"));
+    EXPECT_EQ(cmd.FieldByName(QStringLiteral("CMD_APPLEXE"))->AsString(), QStringLiteral("/usr/bin/oo"));
+    EXPECT_EQ(cmd.FieldByName(QStringLiteral("CMD_PARAM"))->AsString(), QStringLiteral("-o"));
+    EXPECT_EQ(cmd.FieldByName(QStringLiteral("CMD_DDEAPPLICATION"))->AsString(), QStringLiteral("WinWord"));
+    EXPECT_EQ(cmd.FieldByName(QStringLiteral("CMD_DDE"))->AsString(), QStringLiteral("D"));
+    cmd.FieldByName(QStringLiteral("COMMANDNAME"))->setAsString(QStringLiteral("Öffnen 2"));
+    cmd.Post();
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT CMD_APPLEXE FROM APPLCMD WHERE COMMANDNAME = 'Öffnen 2'")),
+              QVariantList{QStringLiteral("/usr/bin/oo")});
+}
+
+// "Makro testen": every line that expands to something, in the text window.
+TEST_P(DocTypeDialog, MacroTestShowsTheExpandedLines)
+{
+    applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE = 'CreateProcess' WHERE APPLNAME = 'Brief'"));
+    reopen();
+    TFormAppl form(dm());
+    gotoType(QStringLiteral("Brief"));
+    form.DBMemoMakro->setPlainText(QStringLiteral("Typ {Appl:ApplName}\n\n{Appl:FileExt}\nfest"));
+    QString title, shown;
+    DialogAnswerer dialogs;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        if (auto *info = dynamic_cast<TInfoForm *>(r.dialog)) {
+            title = info->windowTitle();
+            shown = info->InfoMemo->toPlainText();
+        }
+        return int(mrOk);
+    });
+    form.CheckMacro();
+    EXPECT_EQ(title, QStringLiteral("Test der Makro-Variablen"));
+    EXPECT_EQ(shown, QStringLiteral("Typ Brief\nodt\nfest"));
+}
+
+// One picture of each page for the folder's README.
+TEST_P(DocTypeDialog, PagesLookRight)
+{
+    applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE = 'CreateProcess', OPEN_APPLEXE = '/usr/bin/libreoffice', "
+                            "OPEN_PARAM = '--writer' WHERE APPLNAME = 'Brief'"));
+    addExtension(QStringLiteral("Brief"), QStringLiteral("doc"));
+    addTemplate(QStringLiteral("Brief"), QStringLiteral("Geschäftsbrief"), existingFile(QStringLiteral("a.ott")));
+    addCommand(QStringLiteral("Brief"), QStringLiteral("Als PDF"));
+    reopen();
+    TFormAppl form(dm());
+    gotoType(QStringLiteral("Brief"));
+    form.ToggleOtherFileExt();
+    const char *names[] = {"allgemein", "datei", "anwendung", "vorschau", "befehle", "erweitert"};
+    for (int i = 0; i < form.PageControlDoctype->count(); ++i) {
+        form.PageControlDoctype->setCurrentIndex(i);
+        saveScreenshot(form, QStringLiteral("formappl_") + QLatin1String(names[i]));
+    }
+    EXPECT_EQ(visiblePages(form).size(), 6);
+}
+
+} // namespace
