@@ -208,6 +208,38 @@ TEST_P(DocTypeDialog, ARefusedPostKeepsTheRowAsTyped)
     }
 }
 
+// Another program holds the application database: the post fails with the
+// database's message, the row keeps what was typed and is stored once the
+// other program let go.
+TEST_P(DocTypeDialog, ADatabaseLockedByAnotherProgramLosesNothing)
+{
+    TFormAppl form(dm());
+    gotoType(QStringLiteral("Brief"));
+    form.DBEditDocPath->setText(QStringLiteral("/srv/briefe"));
+    auto other = makeTestDatabase(driver(), applFolder());
+    other->Open();
+    other->StartTransaction(true);
+    other->execute(QStringLiteral("UPDATE APPL SET NOTE = 'fremd' WHERE APPLNAME = 'Rechnung'"));
+    {
+        DialogAnswerer dialogs;
+        dialogs.setFallback(mrOk);
+        form.RunAction(QStringLiteral("ActDataSetPost"));
+        EXPECT_EQ(dialogs.requests().size(), 1) << dialogs.texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(dm().ApplTable.State(), dsEdit);
+    EXPECT_EQ(form.DBEditDocPath->text(), QStringLiteral("/srv/briefe"));
+    other->Rollback();
+    other->Close();
+    EXPECT_EQ(applValue(QStringLiteral("Brief"), QStringLiteral("DOCPATH")), QString());
+    {
+        DialogAnswerer dialogs;
+        form.RunAction(QStringLiteral("ActDataSetPost"));
+        EXPECT_TRUE(dialogs.requests().isEmpty()) << dialogs.texts().join(u'|').toStdString();
+    }
+    EXPECT_EQ(dm().ApplTable.State(), dsBrowse);
+    EXPECT_EQ(applValue(QStringLiteral("Brief"), QStringLiteral("DOCPATH")), QStringLiteral("/srv/briefe"));
+}
+
 TEST_P(DocTypeDialog, ClosingWritesTheTypeAndTemplateChoiceLists)
 {
     addTemplate(QStringLiteral("Brief"), QStringLiteral("Geschäftsbrief"), existingFile(QStringLiteral("a.ott")));
