@@ -78,6 +78,10 @@ TFormAppl::TFormAppl(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     m_applLink = std::make_unique<TDataChangeLink>(&m_dm.ApplDataSource, [this](TField *field) {
         if (!field)
             currentTypeChanged();
+        else if (const QString name = field->FieldName().toUpper();
+                 name == QLatin1String("DOCTYPE") || name == QLatin1String("EXECUTEMODE")
+                 || name == QLatin1String("DOCPREVIEW") || name == QLatin1String("APPLNAME"))
+            UpdatePages();   // also when a command or the table's rules set them
         updateActions();
     });
     m_cmdLink = std::make_unique<TDataChangeLink>(&m_dm.ApplCmdDataSource, [this](TField *) { updateActions(); });

@@ -102,6 +102,11 @@ void TFormAppl::buildGrid()
                           || field.endsWith(QLatin1String("FILEASPARAM"));
         c->SetWidth(code ? 60 : 160);
     };
+    // The type's picture first.
+    auto *image = ApplDBGrid->CreateColumn<TuxDBGridGraphicColumn>();
+    image->SetFieldName(QStringLiteral("APPLIMAGE"));
+    image->SetCaption(QString());
+    image->SetWidth(24);
     column(QStringLiteral("APPLNAME"), QStringLiteral("Bezeichnung"));
     column(QStringLiteral("FILEEXT"), QStringLiteral("Dateityp"));
     column(QStringLiteral("DOCTYPE"), QStringLiteral("Typ"));

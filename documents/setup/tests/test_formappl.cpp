@@ -3,6 +3,7 @@
 // post, the command page's verbs, the choice lists written at closing and the
 // macro test.
 #include "documents/setup/fileextedit.h"
+#include "documents/views/textint.h"
 #include "documents/setup/formappl.h"
 #include "documents/setup/templateedit.h"
 #include "documents/setup/tests/setupfixture.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTextEdit>
 
 namespace {
 
@@ -335,6 +337,34 @@ TEST_P(DocTypeDialog, MacroTestShowsTheExpandedLines)
     EXPECT_EQ(shown, QStringLiteral("Typ Brief\nodt\nfest"));
 }
 
+// The macro in the text editor: plain text, the verb's macro column, and the
+// memo shows what was edited there.
+TEST_P(DocTypeDialog, ZoomEditsTheMacroInThePlainTextEditor)
+{
+    applExec(QStringLiteral("UPDATE APPL SET EXECUTEMODE = 'CreateProcess', OPEN_DDECOMMAND = '[FileOpen]' WHERE APPLNAME = 'Brief'"));
+    reopen();
+    TFormAppl form(dm());
+    gotoType(QStringLiteral("Brief"));
+    form.AnzeigenRadioGroup->button(1)->click();   // "Öffnen"
+    ASSERT_EQ(form.DBMemoMakro->toPlainText(), QStringLiteral("[FileOpen]"));
+    bool plain = false;
+    DialogAnswerer dialogs;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        auto *editor = dynamic_cast<TFormQvText *>(r.dialog);
+        if (!editor)
+            return int(mrCancel);
+        plain = editor->PlainTextMode();
+        EXPECT_EQ(editor->Editor()->toPlainText(), QStringLiteral("[FileOpen]"));
+        editor->Editor()->setPlainText(QStringLiteral("[FileOpen]\n[FilePrint]"));
+        EXPECT_TRUE(editor->SaveText());
+        return int(mrOk);
+    });
+    form.ZoomMacro();
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(form.DBMemoMakro->toPlainText(), QStringLiteral("[FileOpen]\n[FilePrint]"));
+    EXPECT_EQ(applValue(QStringLiteral("Brief"), QStringLiteral("OPEN_DDECOMMAND")), QStringLiteral("[FileOpen]\n[FilePrint]"));
+}
+
 // One picture of each page for the folder's README.
 TEST_P(DocTypeDialog, PagesLookRight)
 {
@@ -347,6 +377,9 @@ TEST_P(DocTypeDialog, PagesLookRight)
     TFormAppl form(dm());
     gotoType(QStringLiteral("Brief"));
     form.ToggleOtherFileExt();
+    form.ChooseImage(2);   // the first picture of the list
+    form.RunAction(QStringLiteral("ActDataSetPost"));
+    EXPECT_FALSE(dm().ApplTable.FieldByName(QStringLiteral("APPLIMAGE"))->Value().isEmptyOrNull());
     const char *names[] = {"allgemein", "datei", "anwendung", "vorschau", "befehle", "erweitert"};
     for (int i = 0; i < form.PageControlDoctype->count(); ++i) {
         form.PageControlDoctype->setCurrentIndex(i);
