@@ -88,7 +88,10 @@ void TFormAppl::buildBars()
         b->OnClick = [this, name](TObject *) { RunAction(name); };
         m_actions.insert(name, b);
     }
-    m_actions.value(QStringLiteral("ActGridEgoEditing"))->SetButtonStyle(bsChecked);
+    // A click on the check button has set its mark already: the grid follows it.
+    TuxBarButton *egoEditing = m_actions.value(QStringLiteral("ActGridEgoEditing"));
+    egoEditing->SetButtonStyle(bsChecked);
+    egoEditing->OnClick = [this, egoEditing](TObject *) { setGridCellEditing(egoEditing->Down()); };
     const auto add = [this](TuxBarItemLinks *links, std::initializer_list<const char *> names) {
         bool group = false;
         for (const char *name : names) {

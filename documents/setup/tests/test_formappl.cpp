@@ -2,6 +2,7 @@
 // shows, the copy of a type, the template of the desktop, deleting, a refused
 // post, the command page's verbs, the choice lists written at closing and the
 // macro test.
+#include "bars/barbutton.h"
 #include "documents/setup/fileextedit.h"
 #include "documents/views/textint.h"
 #include "documents/setup/formappl.h"
@@ -313,6 +314,25 @@ TEST_P(DocTypeDialog, CopyOfOpenTakesEveryOpenValueWithACommandColumn)
     cmd.Post();
     EXPECT_EQ(applColumn(QStringLiteral("SELECT CMD_APPLEXE FROM APPLCMD WHERE COMMANDNAME = 'Öffnen 2'")),
               QVariantList{QStringLiteral("/usr/bin/oo")});
+}
+
+// "Tabelle editieren" toggles the grid between row selection and cell
+// editing, by a click on its check button as by the command.
+TEST_P(DocTypeDialog, TableEditingTogglesWithItsCheckMark)
+{
+    TFormAppl form(dm());
+    TuxBarButton *command = form.Action(QStringLiteral("ActGridEgoEditing"));
+    ASSERT_TRUE(command);
+    EXPECT_FALSE(form.gridCellEditing());
+    command->DirectClick();
+    EXPECT_TRUE(command->Down());
+    EXPECT_TRUE(form.gridCellEditing());
+    command->DirectClick();
+    EXPECT_FALSE(command->Down());
+    EXPECT_FALSE(form.gridCellEditing());
+    form.RunAction(QStringLiteral("ActGridEgoEditing"));
+    EXPECT_TRUE(command->Down());
+    EXPECT_TRUE(form.gridCellEditing());
 }
 
 // "Makro testen": every line that expands to something, in the text window.
