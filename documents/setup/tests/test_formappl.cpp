@@ -111,6 +111,55 @@ TEST_P(DocTypeDialog, CopyProposesTheNameAndKeepsTheOtherValuesUnposted)
     EXPECT_EQ(applValue(QStringLiteral("Kopie von Brief"), QStringLiteral("NOTE")), QStringLiteral("Geschäftsbriefe"));
 }
 
+// A name with quotes and umlauts as long as the column: the copy's proposal
+// keeps to the column, the questions quote the name as it stands.
+TEST_P(DocTypeDialog, LongNamesWithQuotesAndUmlauts)
+{
+    const QString name = QStringLiteral("Brief \"Größe\" 'A' ") + QString(82, u'ü');
+    ASSERT_EQ(name.size(), 100);
+    appl().execute(QStringLiteral("INSERT INTO APPL (APPLNAME, DOCTYPE, FILEEXT, EXECUTEMODE) VALUES (:N, 'D', 'txt', 'OsDefault')"),
+                   {{QStringLiteral("N"), name}});
+    reopen();
+    TFormAppl form(dm());
+    gotoType(name);
+    form.RunAction(QStringLiteral("ActDoctypeNewCopy"));
+    EXPECT_EQ(field("APPLNAME"), (QStringLiteral("Kopie von ") + name).left(100));
+    form.RunAction(QStringLiteral("ActDataSetPost"));
+    EXPECT_EQ(dm().ApplTable.State(), dsBrowse);
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT COUNT(*) FROM APPL")).value(0).toInt(), 4);
+    gotoType(name);
+    DialogAnswerer dialogs({mrNo});
+    form.RunAction(QStringLiteral("ActDoctypeDelete"));
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_EQ(dialogs.texts().at(0), QStringLiteral("Soll der markierte Dokumenttyp \"") + name + QStringLiteral("\" gelöscht werden ?"));
+}
+
+// The set-ups this desktop lacks say so; the assistant only runs when there is one.
+TEST_P(DocTypeDialog, SetUpsThatAreNotHereSaySo)
+{
+    TFormAppl form(dm());
+    {
+        DialogAnswerer dialogs({mrOk, mrOk, mrOk});
+        form.RunAction(QStringLiteral("ActDoctypeNewOutlook"));
+        form.RunAction(QStringLiteral("ActDoctypeNewAutoCAD"));
+        form.RunAction(QStringLiteral("ActDoctypeNewMegaCAD"));
+        ASSERT_EQ(dialogs.requests().size(), 3);
+        EXPECT_EQ(dialogs.requests().at(0).text,
+                  QStringLiteral("Outlook ist auf Ihrem System nicht installiert. Sie benötigen Outlook (nicht Outlook Express)."));
+        EXPECT_EQ(dialogs.requests().at(0).type, mtError);
+        EXPECT_EQ(dialogs.requests().at(0).helpContext, 14001);
+        EXPECT_EQ(dialogs.requests().at(1).text, QStringLiteral("Die Einrichtung von AutoCAD ist hier nicht verfügbar."));
+        EXPECT_EQ(dialogs.requests().at(2).text, QStringLiteral("Die Einrichtung von MegaCAD ist hier nicht verfügbar."));
+    }
+    EXPECT_FALSE(form.Action(QStringLiteral("ActDoctypeAssist"))->Enabled());
+    int assisted = 0;
+    TFormAppl::SetupAssistantHook() = [&](QWidget *) { ++assisted; };
+    const auto unhook = qScopeGuard([] { TFormAppl::SetupAssistantHook() = nullptr; });
+    TFormAppl withAssistant(dm());
+    withAssistant.RunAction(QStringLiteral("ActDoctypeAssist"));
+    EXPECT_EQ(assisted, 1);
+}
+
 // "Windows-Standard" takes the desktop's template of the extension; without one it only informs.
 TEST_P(DocTypeDialog, DesktopTemplateOfTheExtension)
 {
