@@ -210,6 +210,7 @@ private:
     std::unique_ptr<TDataChangeLink> m_applLink, m_cmdLink;
     QList<TFieldLink *> m_commandLinks;   // rebound by the verb
     QString m_verbPrefix = QStringLiteral("New");
-    QString m_lastType;                   // the type the pages were last set for
+    QWidget *m_chosenPage = nullptr;      // the page the user chose last
+    bool m_updatingPages = false;
     bool m_closing = false;
 };

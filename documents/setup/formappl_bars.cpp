@@ -27,12 +27,12 @@ struct TActionDef
 
 // Every command of the window; the menus and tool bars link some of them.
 constexpr TActionDef actionDefs[] = {
-    {"ActDataSetInsert", "&Neuer Dokumenttyp", "Ctrl+N"},
+    {"ActDataSetInsert", "&Neuer Dokumenttyp", "Strg+N"},
     {"ActDataSetFirst", "&Erster Datensatz", nullptr},
     {"ActDataSetPrior", "&Vorheriger Datensatz", nullptr},
     {"ActDataSetNext", "&Nächster Datensatz", nullptr},
     {"ActDataSetLast", "&Letzter Datensatz", nullptr},
-    {"ActDataSetPost", "&Speichern", "Ctrl+S"},
+    {"ActDataSetPost", "&Speichern", "Strg+S"},
     {"ActDataSetCancel", "&Abbrechen", nullptr},
     {"ActDoctypeNewCopy", "&Kopie erstellen", nullptr},
     {"ActDoctypeAssist", "&Assistent...", nullptr},
@@ -62,7 +62,7 @@ constexpr TActionDef actionDefs[] = {
     {"ActDBLogin", "DB-&Login", nullptr},
     {"ActFormClose", "&Schließen", nullptr},
     {"ActHelpContents", "&Hilfethemen", nullptr},
-    {"ActHelpContextHelp", "&Direkthilfe", "Shift+F1"},
+    {"ActHelpContextHelp", "&Direkthilfe", "Umschalt+F1"},
     {"ActHelpDocType", "Hilfe Dokument&typen", nullptr},
     {"ActHelpUserCmd", "&Benutzerdefinierte Steuerung", nullptr},
     {"ActHelpAbout", "In&fo", nullptr},

@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -184,6 +185,12 @@ void TFormAppl::buildPages()
     PageControlDoctype->addTab(TabPreview, QStringLiteral("&Vorschau"));
     PageControlDoctype->addTab(TabCmd, QStringLiteral("&Befehle"));
     PageControlDoctype->addTab(TabExt, QStringLiteral("&Erweitert"));
+    // A page hidden for a moment (the table passes other types while a row
+    // is stored) must not leave another page chosen.
+    connect(PageControlDoctype, &QTabWidget::currentChanged, this, [this] {
+        if (!m_updatingPages)
+            m_chosenPage = PageControlDoctype->currentWidget();
+    });
 }
 
 QWidget *TFormAppl::buildGeneralPage()
@@ -557,11 +564,16 @@ void TFormAppl::UpdatePages()
     const bool commands = appl && mode.compare(QLatin1String("CreateProcess"), Qt::CaseInsensitive) == 0;
     const bool extended = commands || applText(m_dm, "APPLNAME") == QLatin1String("[alle]");
     const auto show = [this](QWidget *tab, bool on) { PageControlDoctype->setTabVisible(PageControlDoctype->indexOf(tab), on); };
-    show(TabFile, file);
-    show(TabPreview, type == u'D');
-    show(TabAppl, appl);
-    show(TabCmd, commands);
-    show(TabExt, extended);
+    {
+        QScopedValueRollback<bool> updating(m_updatingPages, true);
+        show(TabFile, file);
+        show(TabPreview, type == u'D');
+        show(TabAppl, appl);
+        show(TabCmd, commands);
+        show(TabExt, extended);
+        if (m_chosenPage && PageControlDoctype->isTabVisible(PageControlDoctype->indexOf(m_chosenPage)))
+            PageControlDoctype->setCurrentWidget(m_chosenPage);
+    }
     const bool shellExecute = mode.compare(QLatin1String("ShellExecute"), Qt::CaseInsensitive) == 0
                               || mode.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
     for (QWidget *w : {static_cast<QWidget *>(LabelApplExe), static_cast<QWidget *>(DBEditApplExe),

@@ -15,6 +15,8 @@
 #include "platform/runtime/textcodec.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QtTest/QTest>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -363,6 +365,41 @@ TEST_P(DocTypeDialog, CopyOfOpenTakesEveryOpenValueWithACommandColumn)
     cmd.Post();
     EXPECT_EQ(applColumn(QStringLiteral("SELECT CMD_APPLEXE FROM APPLCMD WHERE COMMANDNAME = 'Öffnen 2'")),
               QVariantList{QStringLiteral("/usr/bin/oo")});
+}
+
+// The keys of the commands: Ctrl+N a new type, Ctrl+S stores it.
+TEST_P(DocTypeDialog, KeysMakeAndStoreANewType)
+{
+    TFormAppl form(dm());
+    form.show();
+    QApplication::processEvents();
+    form.DBEditApplBez->setFocus();
+    QTest::keyClick(form.DBEditApplBez, Qt::Key_N, Qt::ControlModifier);
+    ASSERT_EQ(dm().ApplTable.State(), dsInsert);
+    form.DBEditApplBez->setText(QStringLiteral("Angebot"));
+    form.DBEditStdExt->setText(QStringLiteral("odt"));
+    QTest::keyClick(form.DBEditApplBez, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dm().ApplTable.State(), dsBrowse);
+    EXPECT_EQ(applValue(QStringLiteral("Angebot"), QStringLiteral("FILEEXT")), QStringLiteral("odt"));
+}
+
+// The page the user chose stays chosen while the type is stored under it.
+TEST_P(DocTypeDialog, ThePageStaysWhenTheNewTypeIsStoredForATemplate)
+{
+    // An address type first: the table passes it while the new row finds its place.
+    applExec(QStringLiteral("DELETE FROM APPL"));
+    addType(QStringLiteral("Internetseite"), QStringLiteral("W"), QStringLiteral("htm"));
+    addType(QStringLiteral("PDF-Dokument"), QStringLiteral("D"), QStringLiteral("pdf"));
+    reopen();
+    TFormAppl form(dm());
+    form.RunAction(QStringLiteral("ActDataSetInsert"));
+    form.DBEditApplBez->setText(QStringLiteral("Angebot"));
+    form.PageControlDoctype->setCurrentWidget(form.TabFile);
+    form.DBEditStdExt->setText(QStringLiteral("odt"));
+    DialogAnswerer dialogs({int(QDialog::Rejected)});
+    form.RunAction(QStringLiteral("ActTemplateNew"));
+    EXPECT_EQ(applValue(QStringLiteral("Angebot"), QStringLiteral("FILEEXT")), QStringLiteral("odt"));
+    EXPECT_EQ(form.PageControlDoctype->currentWidget(), form.TabFile);
 }
 
 // "Tabelle editieren" toggles the grid between row selection and cell
