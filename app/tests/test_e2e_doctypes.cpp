@@ -1,8 +1,9 @@
 // The document types as an administrator maintains them on a real X server:
 // "Dokument&typ..." from the options menu, a new type "Angebot" for ".odt"
-// files with a template chosen in the template editor, the dialog closed;
-// what the program stored is read back with sqlite3, the choice lists from
-// their files. Pictures of the dialog and the editor stay in screenshots/.
+// files with a template chosen in the template editor and the same file as
+// its standard template, the dialog closed, then a new document of the type,
+// which gets a copy of the template; what the program stored is read back with sqlite3, the choice lists
+// from their files. Pictures of the dialog and the editor stay in screenshots/.
 #include "app/tests/e2e.h"
 
 #include <QDir>
@@ -61,6 +62,30 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Angebotsvorlage\n");
     }
+    // A new document's file is opened with the desktop's program: here a
+    // recorder that writes down what it was asked to open.
+    const QString opener = program.homeFile(QStringLiteral("bin/xdg-open"));
+    QDir().mkpath(QFileInfo(opener).path());
+    {
+        QFile f(opener);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + QFile::encodeName(program.homeFile(QStringLiteral("opened.txt")))
+                + "\"\n");
+    }
+    QFile(opener).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // ".odt" files open with it (the desktop's association of a fresh home).
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(program.homeFile(QStringLiteral(".local/share/applications/recorder.desktop")),
+                      "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(opener)
+                          + " %f\nMimeType=application/vnd.oasis.opendocument.text;\n"));
+    ASSERT_TRUE(write(program.homeFile(QStringLiteral(".config/mimeapps.list")),
+                      "[Default Applications]\napplication/vnd.oasis.opendocument.text=recorder.desktop\n"));
+    program.environment().insert(QStringLiteral("PATH"), QFileInfo(opener).path() + u':'
+                                                             + program.environment().value(QStringLiteral("PATH")));
     ASSERT_TRUE(program.start());
     const QString main = program.waitForMainWindow(true);
     ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
@@ -93,6 +118,23 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Dokument-Vorlage")));
     EXPECT_TRUE(program.settledScreenshot(png("with_template"), dialog));
 
+    // The same file as the type's standard template: "..." beside
+    // "Standardvorlage", "Vorlagedatei wählen...", then stored with Ctrl+S.
+    program.waitForActiveWindow(QStringLiteral("Registrierte Dokument-Typen"));
+    program.click(dialog, 481, 237);
+    EXPECT_TRUE(program.waitForPopup(true));
+    program.keys(QStringLiteral("Down Down Down Down Return"));
+    const QString picker = program.waitForActiveWindow(QStringLiteral("Vordruckdatei öffnen"));
+    EXPECT_FALSE(picker.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle());
+    if (!picker.isEmpty()) {
+        program.type(templateFile);
+        program.keys(QStringLiteral("Return"));
+        EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Vordruckdatei öffnen")));
+    }
+    program.waitForActiveWindow(QStringLiteral("Registrierte Dokument-Typen"));
+    program.keys(QStringLiteral("ctrl+s"));
+    EXPECT_TRUE(program.settledScreenshot(png("standard_template"), dialog));
+
     // Closed with Escape: nothing is left unsaved, so nothing is asked.
     program.waitForActiveWindow(QStringLiteral("Registrierte Dokument-Typen"));
     program.keys(QStringLiteral("Escape"));
@@ -101,12 +143,47 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
 
     const QString database = findFile(program.home(), QStringLiteral("APPL.DB"));
     ASSERT_FALSE(database.isEmpty());
-    EXPECT_EQ(sql(database, QStringLiteral("SELECT DOCTYPE, FILEEXT FROM APPL WHERE APPLNAME = 'Angebot'")),
-              QStringLiteral("D|odt"));
+    EXPECT_EQ(sql(database, QStringLiteral("SELECT DOCTYPE, FILEEXT, SHELLNEWVALUE, SHELLNEWDATA FROM APPL WHERE APPLNAME = 'Angebot'")),
+              QStringLiteral("D|odt|FileName|") + templateFile);
     EXPECT_EQ(sql(database, QStringLiteral("SELECT TEMPLATENAME, TEMPLATEFILE FROM TEMPLATE WHERE APPLNAME = 'Angebot'")),
               QStringLiteral("Angebotsvorlage|") + templateFile);
     EXPECT_TRUE(listLines(findFile(program.home(), QStringLiteral("ApplName.itm"))).contains(QStringLiteral("Angebot")));
     EXPECT_TRUE(listLines(findFile(program.home(), QStringLiteral("Template.itm"))).contains(QStringLiteral("Angebotsvorlage")));
+
+    // A new document of the type gets a copy of its template.
+    ASSERT_FALSE(program.waitForMainWindow(false, 20000).isEmpty());
+    ASSERT_TRUE(program.keys(QStringLiteral("ctrl+n")));
+    const QString record = program.waitForActiveWindow(QStringLiteral("Neues Dokument"));
+    ASSERT_FALSE(record.isEmpty()) << qPrintable(program.output());
+    program.click(record, 218, 22);
+    EXPECT_TRUE(program.waitForPopup(true));
+    program.keys(QStringLiteral("Escape"));
+    EXPECT_TRUE(program.waitForPopup(false));
+    program.type(QStringLiteral("A"));   // the type by its first letter
+    program.click(record, 218, 57);
+    program.keys(QStringLiteral("ctrl+a"));
+    program.type(QStringLiteral("Angebot Müller"));
+    EXPECT_TRUE(program.settledScreenshot(png("new_document"), record));
+    program.keys(QStringLiteral("alt+o"));
+    EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Neues Dokument")));
+    const QString documents = findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
+    const QString row = sql(documents, QStringLiteral("SELECT APPLNAME || '|' || FILENAME FROM DOCUMENT WHERE NAME = 'Angebot Müller'"));
+    EXPECT_TRUE(row.startsWith(QStringLiteral("Angebot|"))) << qPrintable(row);
+    const QString file = row.section(u'|', 1);
+    EXPECT_TRUE(file.endsWith(QStringLiteral(".odt"))) << qPrintable(file);
+    QFile copy(file);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << qPrintable(file);
+    EXPECT_EQ(copy.readAll(), QByteArray("Angebotsvorlage\n"));
+    EXPECT_NE(QFileInfo(file).absoluteFilePath(), QFileInfo(templateFile).absoluteFilePath());
+    // and the copy is opened.
+    EXPECT_TRUE(e2e::waitUntil(
+        [&] {
+            QFile f(program.homeFile(QStringLiteral("opened.txt")));
+            return f.open(QIODevice::ReadOnly) && QString::fromUtf8(f.readAll()).contains(file);
+        },
+        20000));
+    EXPECT_FALSE(program.waitForMainWindow(false, 20000).isEmpty()) << "active: " << qPrintable(program.activeWindowTitle());
+    EXPECT_TRUE(program.settledScreenshot(png("main_after_new")));
 
     ASSERT_TRUE(program.quit());
     EXPECT_EQ(program.exitCode(), 0) << qPrintable(program.output());
