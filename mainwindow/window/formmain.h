@@ -326,6 +326,8 @@ public:
     // "System-Informationen", modal.
     void ShowSystemInfo();
     void ActHelpAboutExecute();
+    // "Dokument&typ...": the document-type dialog, then the window follows the edited types.
+    void ActOptionsApplicationExecute();
     // ---- edit menu and clipboard (formmain_editcmds.cpp)
     // The control the edit commands act on: the focused control of the window.
     QWidget *ActiveControl() const;

@@ -78,6 +78,7 @@ void TFormMain::bindAdminHelpActions(const std::function<void(const char *, std:
     on("ActHelpAdmin", [] { ShowHelpContext(21); });
     on("ActHelpContextHelp", [] { QWhatsThis::enterWhatsThisMode(); });
     on("ActHelpAbout", [this] { ActHelpAboutExecute(); });
+    on("ActOptionsApplication", [this] { ActOptionsApplicationExecute(); });
     on("ActHelpWebHome", [] { OpenMakerAddress(MakerHomePage()); });
     on("ActHelpWebOrder", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("preise/")); });
     on("ActHelpWebUpdate", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("download/")); });

@@ -1,0 +1,28 @@
+// The document-type command of the main window (formmain.h): the dialog over
+// the application database's types, shown modally with the database wait
+// cursor while it is made, then the window follows the edited types.
+#include "mainwindow/window/formmain.h"
+#include "documents/setup/formappl.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/dialogs/dialoghook.h"
+#include "platform/runtime/scopeguard.h"
+
+#include <QApplication>
+#include <memory>
+
+void TFormMain::ActOptionsApplicationExecute()
+{
+    m_dm.ApplChanged = false;
+    TFormAppl::AboutBoxHook() = [this](QWidget *) { ActHelpAboutExecute(); };
+    const auto unhook = onScopeExit([] { TFormAppl::AboutBoxHook() = nullptr; });
+    std::unique_ptr<TFormAppl> dialog;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = onScopeExit([] { QApplication::restoreOverrideCursor(); });
+        dialog = std::make_unique<TFormAppl>(m_dm, this);
+    }
+    ShowModal(*dialog);
+    dialog.reset();   // writes the choice lists of the types and templates
+    repaint();
+    UpdateCurrentDocInfo();
+}

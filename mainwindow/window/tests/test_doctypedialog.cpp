@@ -1,0 +1,52 @@
+// "Dokument&typ..." of the options menu: the document-type dialog on the
+// program's application database; a type made there is stored, the choice
+// list of the types is written and the window knows the type afterwards.
+#include "mainwindowtest.h"
+#include "documents/setup/formappl.h"
+#include "bars/barbutton.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/db/field.h"
+#include "platform/runtime/textcodec.h"
+#include "platform/widgets/action.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class DocTypeCommand : public MainWindowTest
+{
+};
+
+} // namespace
+
+TEST_F(DocTypeCommand, TheMenuEntryOpensTheDialogAndANewTypeIsStored)
+{
+    start();
+    TAction *command = window().Action(QStringLiteral("ActOptionsApplication"));
+    ASSERT_TRUE(command);
+    EXPECT_TRUE(command->Enabled());
+    bool shown = false;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TFormAppl *>(r.dialog);
+        EXPECT_TRUE(form);
+        if (!form)
+            return int(mrCancel);
+        shown = true;
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Registrierte Dokument-Typen"));
+        // The grid export comes with its dialog later; the about box is the window's.
+        EXPECT_FALSE(form->Action(QStringLiteral("ActGridSaveTo"))->Enabled());
+        EXPECT_TRUE(form->Action(QStringLiteral("ActHelpAbout"))->Enabled());
+        form->RunAction(QStringLiteral("ActDataSetInsert"));
+        form->DBEditApplBez->setText(QStringLiteral("Angebot"));
+        form->DBEditStdExt->setText(QStringLiteral("odt"));
+        form->RunAction(QStringLiteral("ActDataSetPost"));
+        return int(mrOk);
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsApplication")));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(dm().ApplChanged);
+    EXPECT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), {Variant(QStringLiteral("Angebot"))}));
+    EXPECT_EQ(dm().ApplTable.FieldByName(QStringLiteral("FILEEXT"))->AsString(), QStringLiteral("odt"));
+    const QString list = DecodeText(ReadBinaryFile(dm().LocateDescriptionFile(QStringLiteral("ApplName.itm"))));
+    EXPECT_TRUE(list.split(QStringLiteral("\r\n")).contains(QStringLiteral("Angebot"))) << list.toStdString();
+}
