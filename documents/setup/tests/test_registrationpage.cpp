@@ -1,0 +1,198 @@
+// The assistant's program page on a desktop of its own: which programs it
+// offers and ticks, what "Weiter" registers and asks, a refusal that keeps
+// the page, and a look at it.
+#include "documents/setup/registrationlist.h"
+#include "documents/setup/registrationpage.h"
+#include "foundation/base/globals.h"
+#include "foundation/dmodul/tests/doctypesfixture.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "tests/testdesktop.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class ProgramPage : public DocTypesTest
+{
+protected:
+    void SetUp() override
+    {
+        DocTypesTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+        ProductTitle = QStringLiteral("Quarvo");
+        const QString office = desk.program(QStringLiteral("buero"));
+        const QString browser = desk.program(QStringLiteral("netz"));
+        struct Type { const char *mime, *comment, *glob, *templ; };
+        const Type types[] = {{"application/msword", "Word-Dokument", "*.DOC", "Leer.DOC"},
+                              {"text/html", "HTML-Dokument", "*.htm", "Leer.htm"},
+                              {"application/vnd.oasis.opendocument.text", "ODF-Textdokument", "*.odt", "Leer.odt"},
+                              {"application/vnd.oasis.opendocument.spreadsheet", "ODF-Tabelle", "*.ods", "Leer.ods"},
+                              {"application/x-qv-roh", "Rohdaten", "*.roh", nullptr},
+                              {"application/pdf", "PDF-Dokument", "*.pdf", nullptr}};
+        QStringList officeTypes;
+        for (const Type &t : types) {
+            desk.addType(QLatin1String(t.mime), QStringLiteral("English"), {QLatin1String(t.glob)}, QString::fromUtf8(t.comment));
+            if (t.templ)
+                desk.addTemplate(QLatin1String(t.templ));
+            if (qstrcmp(t.mime, "text/html") != 0)
+                officeTypes << QLatin1String(t.mime);
+        }
+        desk.addProgram(QStringLiteral("qv-buero.desktop"), QStringLiteral("Büro"), office + QStringLiteral(" %U"), officeTypes,
+                        "Icon=qv-buero\n");
+        desk.addProgram(QStringLiteral("qv-netz.desktop"), QStringLiteral("Netz"), browser + QStringLiteral(" %u"),
+                        {QStringLiteral("text/html")});
+        desk.setDefault(QStringLiteral("text/html"), QStringLiteral("qv-netz.desktop"));
+        desk.addIcon(QStringLiteral("application-msword"), 16, qRgb(30, 80, 200));
+        desk.addIcon(QStringLiteral("text-html"), 16, qRgb(230, 120, 0));
+        desk.addIcon(QStringLiteral("qv-buero"), 16, qRgb(0, 150, 60), "apps");
+        ASSERT_TRUE(desk.update());
+        // the spreadsheet already has a document type
+        addType(QStringLiteral("Tabelle"), QStringLiteral("D"), QStringLiteral("ods"));
+        reopen();
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        DocTypesTest::TearDown();
+    }
+    QStringList checkedExtensions(const TApplRegistrationPage &page) const
+    {
+        QStringList out;
+        for (int i = 0; i < page.ApplListBox->count(); ++i)
+            if (page.ApplListBox->Checked(i))
+                out << page.ApplListBox->ApplInfos.Extensions[i];
+        return out;
+    }
+    QStringList types()
+    {
+        QStringList out;
+        for (const QVariant &v : applColumn(QStringLiteral("SELECT APPLNAME FROM APPL ORDER BY APPLNAME")))
+            out << v.toString();
+        out.sort(Qt::CaseInsensitive);
+        return out;
+    }
+    TestDesktop desk;
+};
+INSTANTIATE_TEST_SUITE_P(Drivers, ProgramPage, ::testing::Values(TTestDriver::Standard),
+                         [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); });
+
+const QString browserQuestion = QStringLiteral(
+    "Sie haben keinen Internet-Browser ausgewählt. Soll jetzt der Browser \"HTML-Dokument\" eingerichtet werden?");
+const QString mailQuestion = QStringLiteral(
+    "Möchten Sie einen Dokumenttyp für eMails einrichten?\nSie können dann Ihre Mails aus Outlook, Outlook Express, "
+    "Netscape, Eudora Pro und anderen Mailprogrammen einfach per Drag&Drop in den Quarvo übernehmen.");
+
+} // namespace
+
+TEST_P(ProgramPage, OffersTheDesktopsProgramsAndTicksTheCommonOnes)
+{
+    TApplRegistrationPage page(dm());
+    EXPECT_TRUE(page.ActApplShowIcons->isChecked());
+    EXPECT_TRUE(page.ActApplOnlyDefault->isChecked());
+    page.PreparePage();
+    // types with a template, and PDF always; the spreadsheet has its type
+    EXPECT_EQ(page.ApplListBox->ApplInfos.Extensions,
+              (QStringList{QStringLiteral(".DOC"), QStringLiteral(".htm"), QStringLiteral(".odt"), QStringLiteral(".pdf")}));
+    EXPECT_EQ(checkedExtensions(page), (QStringList{QStringLiteral(".DOC"), QStringLiteral(".htm"), QStringLiteral(".pdf")}));
+    EXPECT_EQ(page.ApplListBox->item(0)->text(), QStringLiteral("Word-Dokument"));
+    EXPECT_FALSE(page.ApplListBox->item(0)->icon().isNull());
+    EXPECT_EQ(page.ApplListBox->visualItemRect(page.ApplListBox->item(1)).height(), 20);
+
+    // the menu's states follow the selected entry
+    emit page.PopupApplList->aboutToShow();
+    EXPECT_FALSE(page.ActApplProperty->isEnabled());
+    EXPECT_FALSE(page.ActApplFileProperty->isEnabled());
+    page.ApplListBox->setCurrentRow(0);
+    emit page.PopupApplList->aboutToShow();
+    EXPECT_TRUE(page.ActApplProperty->isEnabled());
+    EXPECT_TRUE(page.ActApplFileProperty->isEnabled());
+    EXPECT_EQ(page.ApplListBox->ApplInfos.RegApplInfo().Caption, QStringLiteral("Word-Dokument"));
+
+    // all types a program opens, then none ticked, then all
+    page.ActApplOnlyDefault->trigger();
+    EXPECT_EQ(page.ApplListBox->ApplInfos.Extensions,
+              (QStringList{QStringLiteral(".DOC"), QStringLiteral(".htm"), QStringLiteral(".odt"), QStringLiteral(".pdf"),
+                           QStringLiteral(".roh")}));
+    page.ActApplSelectAll->trigger();
+    EXPECT_EQ(checkedExtensions(page).size(), 5);
+    page.ActApplSelectNo->trigger();
+    EXPECT_TRUE(checkedExtensions(page).isEmpty());
+    page.ActApplShowIcons->trigger();
+    EXPECT_TRUE(page.ApplListBox->item(0)->icon().isNull());
+}
+
+TEST_P(ProgramPage, WeiterRegistersTheTickedProgramsAndOffersBrowserAndMail)
+{
+    TApplRegistrationPage page(dm());
+    page.PreparePage();
+    page.ApplListBox->SetChecked(1, false);   // .htm
+    page.ApplListBox->SetChecked(3, false);   // .pdf
+    page.ApplListBox->SetChecked(2, true);    // .odt
+    {
+        DialogAnswerer dialogs({mrYes, mrYes});
+        EXPECT_TRUE(page.RegisterApplications());
+        EXPECT_EQ(dialogs.texts(), (QStringList{browserQuestion, mailQuestion}));
+    }
+    EXPECT_EQ(types(), (QStringList{QStringLiteral("eMail"), QStringLiteral("HTML-Dokument"), QStringLiteral("ODF-Textdokument"),
+                                    QStringLiteral("Tabelle"), QStringLiteral("Word-Dokument")}));
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT FILEEXT FROM APPL WHERE APPLNAME = 'Word-Dokument'")).value(0).toString(),
+              QStringLiteral("DOC"));
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT DOCTYPE FROM APPL WHERE APPLNAME = 'HTML-Dokument'")).value(0).toString(),
+              QStringLiteral("W"));
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT APPLEXE FROM APPL WHERE APPLNAME = 'HTML-Dokument'")).value(0).toString(),
+              desk.path(QStringLiteral("bin/netz")));
+
+    // shown again: the registered types are gone from the list; with a
+    // browser and a mail type nothing is asked
+    page.PreparePage();
+    EXPECT_EQ(page.ApplListBox->ApplInfos.Extensions, QStringList{QStringLiteral(".pdf")});
+    page.ApplListBox->SetChecked(0, false);
+    DialogAnswerer quiet;
+    EXPECT_TRUE(page.RegisterApplications());
+    EXPECT_TRUE(quiet.requests().isEmpty()) << quiet.texts().join(u'\n').toStdString();
+}
+
+TEST_P(ProgramPage, ARefusedRegistrationKeepsThePageAndStopsThere)
+{
+    // a type of the same name whose further file types hold "rtf" already:
+    // updating it is refused at that row
+    addType(QStringLiteral("Word-Dokument"), QStringLiteral("D"), QStringLiteral("wrd"));
+    addExtension(QStringLiteral("Word-Dokument"), QStringLiteral("rtf"));
+    reopen();
+    TApplRegistrationPage page(dm());
+    page.PreparePage();
+    page.ApplListBox->SetChecked(2, true);   // .odt after it
+    DialogAnswerer dialogs({mrYes, mrOk});
+    EXPECT_FALSE(page.RegisterApplications());
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_TRUE(dialogs.texts()[1].startsWith(QStringLiteral("Der Dateityp muss eindeutig sein.")));
+    EXPECT_EQ(types(), (QStringList{QStringLiteral("Tabelle"), QStringLiteral("Word-Dokument")}));
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT FILEEXT FROM APPL WHERE APPLNAME = 'Word-Dokument'")).value(0).toString(),
+              QStringLiteral("wrd"));
+}
+
+TEST_P(ProgramPage, Screenshot)
+{
+    TApplRegistrationPage page(dm());
+    page.resize(420, 300);
+    page.PreparePage();
+    page.ApplListBox->setCurrentRow(2);
+    page.show();
+    QCoreApplication::processEvents();
+    QDir().mkpath(QStringLiteral("screenshots"));
+    const QImage shot = page.grab().toImage();
+    EXPECT_TRUE(shot.save(QStringLiteral("screenshots/setup-programs.png")));
+    // the Word type's icon is drawn in its row
+    bool blue = false;
+    for (int y = 0; y < 60 && !blue; ++y)
+        for (int x = 0; x < 80 && !blue; ++x)
+            blue = shot.pixelColor(x, y) == QColor(30, 80, 200);
+    EXPECT_TRUE(blue);
+}
