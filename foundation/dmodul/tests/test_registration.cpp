@@ -388,8 +388,10 @@ TEST_F(RegisteringPrograms, KilledAtTheCommitPointsTheEntryIsWholeOrAbsent)
     GTEST_SKIP() << "the kill-point library is not built";
 #else
     // The application database is one file: its journal's removal commits.
-    // Then programs killed at random moments of their registration.
-    const QStringList points{QStringLiteral("unlink:APPL.DB-journal:1"), {}, {}, {}, {}};
+    // A registration commits once; a second or third commit would be a part
+    // of the entry stored alone. Then programs killed at random moments.
+    const QStringList points{QStringLiteral("unlink:APPL.DB-journal:1"), QStringLiteral("unlink:APPL.DB-journal:2"),
+                             QStringLiteral("unlink:APPL.DB-journal:3"), {}, {}, {}, {}};
     int killed = 0;
     for (int round = 0; round < points.size(); ++round) {
         const QString &point = points[round];
