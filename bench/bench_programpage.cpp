@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     CreateApplicationTables(dm.DatabaseAppl, root + QStringLiteral("/appl/"));
     dm.OpenApplDB();
 
-    std::vector<double> ours, qt;
+    std::vector<double> ours, qt, load, list;
     int listed = 0, globs = 0, read = 0;
     for (int round = 0; round < 5; ++round) {
         {
@@ -126,6 +126,18 @@ int main(int argc, char **argv)
             listed = page.ApplListBox->count();
             if (shot.isNull())
                 return 1;
+        }
+        {   // the parts of ours: the files read, the list built with its icons
+            QElapsedTimer clock;
+            clock.start();
+            shell::TDesktopFileTypes files;
+            files.Load();
+            load.push_back(clock.nsecsElapsed() / 1e6);
+            clock.restart();
+            TRegApplicationList entries;
+            entries.IncludeExtensions = {QStringLiteral(".pdf")};
+            entries.UpdateItems();
+            list.push_back(clock.nsecsElapsed() / 1e6);
         }
         {
             QElapsedTimer clock;
@@ -147,6 +159,7 @@ int main(int argc, char **argv)
     }
     std::printf("program page: %d types, %d desktop entries with icons; %d programs listed\n", types, entries, listed);
     std::printf("  ours (page prepared and painted): first %.1f ms, median %.1f ms\n", ours.front(), median(ours));
+    std::printf("    of it: files read %.1f ms, list with icons built %.1f ms (medians)\n", median(load), median(list));
     std::printf("  Qt (allMimeTypes, %d globs; %d entries by QSettings): first %.1f ms, median %.1f ms\n", globs, read,
                 qt.front(), median(qt));
     std::printf("  ratio ours/Qt: first %.2f, median %.2f (limit 2.0); painted page under 300 ms: %s\n",

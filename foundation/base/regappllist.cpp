@@ -9,9 +9,9 @@ bool containsText(const QStringList &list, const QString &value)
     return list.contains(value, Qt::CaseInsensitive);
 }
 
-void clearCommand(TCommandRec &cmd, const QString &verb)
+void clearCommand(TRegApplicationInfo::TCommandRec &cmd, const QString &verb)
 {
-    cmd = TCommandRec();
+    cmd = TRegApplicationInfo::TCommandRec();
     cmd.Verb = verb;
     cmd.Caption = verb;
 }
@@ -199,7 +199,8 @@ void TRegApplicationList::UpdateItems()
             const QString id = types->DefaultDesktopId(progId);
             const shell::DesktopEntry *entry = id.isEmpty() ? nullptr : types->Entry(id);
             small = shell::TDesktopFileTypes::LoadIcon(iconFileOf(*types, progId, entry, SmallIconSize), SmallIconSize);
-            if (!SmallIcons || !small.isNull())
+            // the large pictures only while they are drawn
+            if (!SmallIcons)
                 large = shell::TDesktopFileTypes::LoadIcon(iconFileOf(*types, progId, entry, LargeIconSize), LargeIconSize);
         }
         if ((SmallIcons ? small : large).isNull()) {

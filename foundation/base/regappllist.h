@@ -11,21 +11,22 @@
 #include <QStringList>
 #include <memory>
 
-// One command (verb) of a type.
-struct TCommandRec
-{
-    bool Exists = false;
-    bool Dde = false;            // no conversations on this desktop: always false
-    QString Verb;
-    QString Caption;
-    QString Program;
-    QString Parameters;
-    QString DdeApplication, DdeTopic, DdeCommand;
-};
-
 class TRegApplicationInfo
 {
 public:
+    // One command (verb) of a type. (Nested: the command being executed is
+    // another TCommandRec, documents/placeholders/commandrec.h.)
+    struct TCommandRec
+    {
+        bool Exists = false;
+        bool Dde = false;            // no conversations on this desktop: always false
+        QString Verb;
+        QString Caption;
+        QString Program;
+        QString Parameters;
+        QString DdeApplication, DdeTopic, DdeCommand;
+    };
+
     bool Exists = false;
     QChar DocType = u'D';        // "W" for ".htm" and ".html"
     QString ProgId;              // the MIME type

@@ -41,7 +41,7 @@ QString typeName(const TDataSet &appl, const QString &caption)
     return f && f->Size() > 0 ? caption.left(f->Size()) : caption;
 }
 
-void fillVerb(TDataSet &ds, const QString &prefix, const TCommandRec &cmd)
+void fillVerb(TDataSet &ds, const QString &prefix, const TRegApplicationInfo::TCommandRec &cmd)
 {
     setText(ds, prefix + QStringLiteral("_DDE"), cmd.Dde ? QStringLiteral("D") : QStringLiteral("K"));
     setText(ds, prefix + QStringLiteral("_APPLEXE"), cmd.Program);

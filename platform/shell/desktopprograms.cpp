@@ -16,6 +16,7 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <climits>
 
 namespace shell {
 
@@ -458,35 +459,63 @@ QString TDesktopFileTypes::IconFile(const QString &iconName, int size) const
     const auto cached = m_iconFiles.constFind(cacheKey);
     if (cached != m_iconFiles.cend())
         return *cached;
-    const QString sized = QString::number(size) + u'x' + QString::number(size);
-    const QStringList sizes{sized, QStringLiteral("scalable"), QStringLiteral("48x48"), QStringLiteral("32x32"),
-                            QStringLiteral("24x24"), QStringLiteral("22x22"), QStringLiteral("16x16"),
-                            QStringLiteral("64x64"), QStringLiteral("128x128"), QStringLiteral("256x256")};
+    if (!m_iconIndexBuilt)
+        buildIconIndex();
+    // the user's theme before "hicolor"; the size asked for, then a scalable
+    // picture, then the nearest size
     QString found;
-    for (const QString &theme : m_themes) {
-        for (const QString &s : sizes) {
-            for (const QString &dir : m_dataDirs) {
-                for (const char *context : {"mimetypes", "apps"}) {
-                    const QString base = dir + QStringLiteral("/icons/") + theme + u'/' + s + u'/'
-                                         + QLatin1String(context) + u'/' + iconName;
-                    for (const char *suffix : {".png", ".svg", ".xpm"})
-                        if (QFileInfo(base + QLatin1String(suffix)).isFile()) {
-                            found = base + QLatin1String(suffix);
-                            goto done;
-                        }
+    int best = INT_MAX;
+    for (const IconFileEntry &e : m_iconIndex.value(iconName)) {
+        const int score = e.theme * 100000 + (e.size == size ? 0 : e.size == 0 ? 1 : 2 + qAbs(e.size - size));
+        if (score < best) {
+            best = score;
+            found = e.path;
+        }
+    }
+    for (qsizetype i = 0; found.isEmpty() && i < m_dataDirs.size(); ++i)
+        for (const char *suffix : {".png", ".svg", ".xpm"}) {
+            const QString file = m_dataDirs[i] + QStringLiteral("/pixmaps/") + iconName + QLatin1String(suffix);
+            if (QFileInfo(file).isFile()) {
+                found = file;
+                break;
+            }
+        }
+    m_iconFiles.insert(cacheKey, found);
+    return found;
+}
+
+void TDesktopFileTypes::buildIconIndex() const
+{
+    m_iconIndexBuilt = true;
+    static const QStringList suffixes{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("xpm")};
+    for (int theme = 0; theme < m_themes.size(); ++theme) {
+        for (const QString &dir : m_dataDirs) {
+            const QString base = dir + QStringLiteral("/icons/") + m_themes[theme] + u'/';
+            if (!QFileInfo(base).isDir())
+                continue;
+            QDirIterator it(base, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QFileInfo fi = it.fileInfo();
+                if (!suffixes.contains(fi.suffix()))
+                    continue;
+                // "16x16/apps/x.png", "apps/16/x.png" or "scalable/apps/x.svg"
+                int size = -1;
+                for (const QString &part : path.mid(base.size()).split(u'/')) {
+                    bool ok = false;
+                    const int n = part.section(u'x', 0, 0).section(u'@', 0, 0).toInt(&ok);
+                    if (ok && n > 0) {
+                        size = n;
+                        break;
+                    }
+                    if (part == QLatin1String("scalable"))
+                        size = 0;
                 }
+                if (size >= 0)
+                    m_iconIndex[fi.completeBaseName()].append({theme, size, path});
             }
         }
     }
-    for (const QString &dir : m_dataDirs)
-        for (const char *suffix : {".png", ".svg", ".xpm"})
-            if (QFileInfo(dir + QStringLiteral("/pixmaps/") + iconName + QLatin1String(suffix)).isFile()) {
-                found = dir + QStringLiteral("/pixmaps/") + iconName + QLatin1String(suffix);
-                goto done;
-            }
-done:
-    m_iconFiles.insert(cacheKey, found);
-    return found;
 }
 
 QImage TDesktopFileTypes::LoadIcon(const QString &file, int size)
@@ -499,13 +528,15 @@ QImage TDesktopFileTypes::LoadIcon(const QString &file, int size)
     // a picture that claims to be enormous is not decoded
     if (native.isValid() && qint64(native.width()) * native.height() > 4096LL * 4096)
         return QImage();
-    if (native.isValid())
+    if (native.isValid() && native != QSize(size, size))
         reader.setScaledSize(native.scaled(size, size, Qt::KeepAspectRatio));
-    else
+    else if (!native.isValid())
         reader.setScaledSize(QSize(size, size));
     const QImage picture = reader.read();
     if (picture.isNull())
         return QImage();
+    if (picture.size() == QSize(size, size))
+        return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);

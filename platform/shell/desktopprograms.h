@@ -98,6 +98,10 @@ private:
     QHash<QString, QString> m_templates;          // lower-case ".ext" -> file
     QHash<QString, QString> m_icons, m_genericIcons;
     QStringList m_themes;
+    void buildIconIndex() const;
+    struct IconFileEntry { int theme; int size; QString path; };   // size 0: scalable
+    mutable QHash<QString, QList<IconFileEntry>> m_iconIndex;      // icon name -> files of the themes
+    mutable bool m_iconIndexBuilt = false;
     mutable QHash<QString, QString> m_comments;
     mutable QHash<QString, QString> m_iconFiles;
 };

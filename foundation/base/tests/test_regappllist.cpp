@@ -86,8 +86,12 @@ TEST_F(RegApplList, ASelectedEntryHoldsWhatADocumentTypeNeeds)
     ASSERT_EQ(list.Extensions, (QStringList{QStringLiteral(".brf"), QStringLiteral(".htm"), QStringLiteral(".pln")}));
     EXPECT_EQ(list.Captions, (QStringList{QStringLiteral("Brief"), QStringLiteral("HTML-Dokument"), QStringLiteral("Plan")}));
     EXPECT_EQ(list.SmallImages[0].pixelColor(8, 8), QColor(200, 0, 0));
-    EXPECT_EQ(list.LargeImages[0].pixelColor(8, 8), QColor(0, 0, 200));
     EXPECT_EQ(list.SmallImages[2].pixelColor(8, 8), QColor(Qt::green));   // no icon: the default one
+    EXPECT_TRUE(list.LargeImages[0].isNull());   // read only while drawn large
+    list.SmallIcons = false;
+    list.UpdateItems();
+    EXPECT_EQ(list.LargeImages[0].pixelColor(8, 8), QColor(0, 0, 200));
+    EXPECT_EQ(list.RowHeight(), 36);
 
     list.SetRegApplIndex(0);
     const TRegApplicationInfo &info = list.RegApplInfo();
