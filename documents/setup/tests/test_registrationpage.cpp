@@ -3,16 +3,22 @@
 // the page, and a look at it.
 #include "documents/setup/registrationlist.h"
 #include "documents/setup/registrationpage.h"
+#include "documents/handling/doccommands.h"
+#include "documents/placeholders/macroexpand.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "tests/testdesktop.h"
+#include "tests/testfiles.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -195,4 +201,48 @@ TEST_P(ProgramPage, Screenshot)
         for (int x = 0; x < 80 && !blue; ++x)
             blue = shot.pixelColor(x, y) == QColor(30, 80, 200);
     EXPECT_TRUE(blue);
+}
+
+// The PDF type's text command, as the page registers it, run on a PDF with
+// the save dialog answered: the text file holds the page's words with DOS
+// line ends.
+TEST_P(ProgramPage, PdfToTextOfARegisteredTypeWritesTheText)
+{
+    if (TDModul::PdfToTextProgram().isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    TApplRegistrationPage page(dm());
+    page.PreparePage();
+    page.ApplListBox->SetAllChecked(false);
+    page.ApplListBox->SetChecked(3, true);   // .pdf
+    {
+        DialogAnswerer dialogs({mrNo, mrNo});   // no browser, no mail type
+        ASSERT_TRUE(page.RegisterApplications());
+    }
+    const QString pdf = folder() + QStringLiteral("Rechnung 7.pdf");
+    writeFile(pdf, "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
+                   "3 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 300 200]/Contents 4 0 R/Resources<</Font<</F1 5 0 R>>>>>>endobj\n"
+                   "4 0 obj<</Length 44>>stream\nBT /F1 12 Tf 20 100 Td (Rechnung) Tj ET\nendstream endobj\n"
+                   "5 0 obj<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n");
+    addDocument(1, QStringLiteral("PDF-Dokument"), pdf);
+    reopen();
+    ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("PDF-Dokument"))));
+    const QString text = folder() + QStringLiteral("Rechnung 7.txt");
+    DialogAnswerer dialogs;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        auto *d = qobject_cast<QFileDialog *>(r.dialog);
+        if (!d)
+            return int(QDialog::Rejected);
+        d->selectFile(text);
+        return int(QDialog::Accepted);
+    });
+    // the save dialog "Dokument senden an" chooses the text file the command reads
+    EXPECT_EQ(ExpandMacroString(QStringLiteral("{ExecSaveDlg:Text|*.txt}")), text);
+    EXPECT_TRUE(ExecuteCommand(dm(), pdf, QStringLiteral("PdfToText")));
+    QByteArray written;
+    for (QDeadlineTimer wait(20000); !wait.hasExpired(); QThread::msleep(50)) {
+        QFile f(text);
+        if (f.open(QIODevice::ReadOnly) && (written = f.readAll()).contains("\r\n"))
+            break;
+    }
+    EXPECT_TRUE(written.contains("Rechnung\r\n")) << written.toStdString();
 }

@@ -174,6 +174,34 @@ TEST_P(Registration, QuestionsDecideWhatIsStored)
     EXPECT_EQ(column(QStringLiteral("SELECT APPLNAME FROM APPL WHERE UPPER(APPLNAME) = 'ALT'")), QStringList{QStringLiteral("Alt")});
 }
 
+TEST_P(Registration, CadFilesGoToTheirSetUpWindowsNotToATable)
+{
+    struct Case { const char *ext; bool hook, setUp; TRegistration result; QString message; };
+    const Case cases[] = {
+        {".DWG", false, false, TRegistration::Skipped,
+         "Die Einrichtung von AutoCAD ist hier nicht verfügbar. Die Anwendung \"CAD\" wird übersprungen."},
+        {".prt", false, false, TRegistration::Skipped,
+         "Die Einrichtung von MegaCAD ist hier nicht verfügbar. Die Anwendung \"CAD\" wird übersprungen."},
+        {".dwg", true, true, TRegistration::Registered, {}},
+        {".prt", true, false, TRegistration::Skipped, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ext);
+        QStringList calls;
+        if (c.hook)
+            dm().OnSetupCadFromAssistant = [&](const QString &ext, const QString &prog) {
+                calls << ext + u' ' + prog;
+                return c.setUp;
+            };
+        DialogAnswerer dialogs;
+        EXPECT_EQ(dm().RegisterApplication(entry(QStringLiteral("CAD"), QLatin1String(c.ext), program())), c.result);
+        EXPECT_EQ(dialogs.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        EXPECT_EQ(calls, c.hook ? QStringList{QString::fromLatin1(c.ext).toLower() + u' ' + program()} : QStringList{});
+        dm().OnSetupCadFromAssistant = {};
+    }
+    EXPECT_TRUE(column(QStringLiteral("SELECT APPLNAME FROM APPL")).isEmpty());
+}
+
 TEST_P(Registration, PdfCommandsOnlyWithTheExtractorAndUpdatedNotDoubled)
 {
     const QString where = QStringLiteral(" FROM APPLCMD WHERE APPLNAME = 'PDF' ORDER BY COMMANDNAME");
