@@ -104,3 +104,41 @@ void TApplicationCheckListBox::SetAllChecked(bool checked)
     for (int i = 0; i < count(); ++i)
         SetChecked(i, checked);
 }
+
+TApplicationComboBox::TApplicationComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setItemDelegate(new QStyledItemDelegate(this));
+}
+
+void TApplicationComboBox::CreateItems()
+{
+    clear();
+    if (ApplInfos.AutoUpdateItems)
+        ApplInfos.UpdateItems();
+    const int size = ApplInfos.SmallIcons ? TRegApplicationList::SmallIconSize : TRegApplicationList::LargeIconSize;
+    setIconSize(QSize(size, size));
+    const QList<QImage> &images = ApplInfos.SmallIcons ? ApplInfos.SmallImages : ApplInfos.LargeImages;
+    for (int i = 0; i < ApplInfos.Captions.size(); ++i) {
+        const QImage image = i < images.size() ? images[i] : QImage();
+        addItem(ApplInfos.ShowIcons && !image.isNull() ? QIcon(QPixmap::fromImage(image)) : QIcon(), ApplInfos.Captions[i]);
+        setItemData(i, QSize(-1, ApplInfos.RowHeight()), Qt::SizeHintRole);
+    }
+}
+
+void TApplicationComboBox::showEvent(QShowEvent *event)
+{
+    if (!m_created) {
+        m_created = true;
+        CreateItems();
+    }
+    QComboBox::showEvent(event);
+}
+
+void TTovelApplicationComboBox::CreateItems()
+{
+    ApplInfos.SpecialEntries = {{EmptyCaption, QString(), IconSmallEmpty},
+                                {QStringLiteral("Notiz"), QStringLiteral("qvtext"), IconSmallNote},
+                                {QStringLiteral("Internet"), QStringLiteral("url"), IconSmallUrl},
+                                {QStringLiteral("EMail"), QStringLiteral("email"), IconSmallEMail}};
+    TApplicationComboBox::CreateItems();
+}

@@ -1,9 +1,13 @@
 #pragma once
-// TApplicationCheckListBox: the desktop's programs (file types) as a list
-// with a check box and the type's icon in every row. Its ApplInfos builds the
-// entries; the caller selects one through ApplInfos.SetRegApplIndex and reads
-// ApplInfos.RegApplInfo().
+// The desktop's programs (file types) as controls, each over its own
+// TRegApplicationList (ApplInfos), which builds the entries; the caller
+// selects one through ApplInfos.SetRegApplIndex and reads
+// ApplInfos.RegApplInfo(). TApplicationCheckListBox: a list with a check box
+// and the type's icon in every row. TApplicationComboBox: a combo box of the
+// entries with their icons; TTovelApplicationComboBox puts the entries of
+// its icons ("Notiz", "Internet", "EMail" and an empty one) at the head.
 #include "foundation/base/regappllist.h"
+#include <QComboBox>
 #include <QListWidget>
 #include <functional>
 
@@ -34,4 +38,33 @@ public:
 
 private:
     bool m_filling = false;
+};
+
+class TApplicationComboBox : public QComboBox
+{
+public:
+    explicit TApplicationComboBox(QWidget *parent = nullptr);
+
+    TRegApplicationList ApplInfos;
+    // Empties the items, builds the entries when AutoUpdateItems is set and
+    // takes them as the items (done when the box is first shown).
+    virtual void CreateItems();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_created = false;
+};
+
+class TTovelApplicationComboBox : public TApplicationComboBox
+{
+public:
+    using TApplicationComboBox::TApplicationComboBox;
+
+    QString EmptyCaption;
+    // An entry appears only with its icon.
+    QImage IconSmallEmpty, IconSmallNote, IconSmallUrl, IconSmallEMail;
+
+    void CreateItems() override;
 };

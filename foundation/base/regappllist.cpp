@@ -147,6 +147,12 @@ void TRegApplicationList::SetRegApplIndex(int index)
         m_info.LoadFromExtension(Extensions[index], *m_types);
 }
 
+void TRegApplicationList::SetFileExt(const QString &ext)
+{
+    const QString plain = ext.startsWith(u'.') ? ext.mid(1) : ext;
+    SetRegApplIndex(int(Extensions.indexOf(plain)));
+}
+
 void TRegApplicationList::RefreshItems()
 {
     SetRegApplIndex(-1);
@@ -178,6 +184,15 @@ void TRegApplicationList::UpdateItems()
     SmallImages.clear();
     LargeImages.clear();
     // a fresh snapshot: the entries of the last one may be looked at still
+    for (const TSpecialEntry &e : std::as_const(SpecialEntries)) {
+        if (e.SmallIcon.isNull())
+            continue;
+        Captions << e.Caption;
+        ProgIds << e.Extension;
+        Extensions << e.Extension;
+        SmallImages << e.SmallIcon;
+        LargeImages << DefaultLargeIcon;
+    }
     auto types = std::make_shared<shell::TDesktopFileTypes>();
     types->Load();
     m_types = types;

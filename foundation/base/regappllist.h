@@ -62,9 +62,15 @@ public:
     bool IgnoreDuplicates = true;    // one entry per MIME type, the first extension
     QStringList IgnoreExtensions;    // with point, any case
     QStringList IncludeExtensions;   // listed whatever OnlyAppl and OnlyDefault say
+    bool AutoUpdateItems = false;    // a combo box fills itself when it is first shown
     bool ShowIcons = true;
     bool SmallIcons = true;
     QImage DefaultSmallIcon, DefaultLargeIcon;
+
+    // Entries put before the desktop's (a combo box's "Notiz", "Internet",
+    // "EMail"): the extension without point, the large picture the default one.
+    struct TSpecialEntry { QString Caption, Extension; QImage SmallIcon; };
+    QList<TSpecialEntry> SpecialEntries;
 
     QStringList Captions, ProgIds, Extensions;   // one row per entry
     QList<QImage> SmallImages, LargeImages;      // parallel to them
@@ -74,6 +80,10 @@ public:
     void SetRegApplIndex(int index);
     const TRegApplicationInfo &RegApplInfo() const { return m_info; }
     QString FileExt() const { return m_info.FileExt; }
+    // Selects the row whose extension is ext without one leading point (the
+    // desktop's rows keep their point: only a special entry matches); a miss
+    // clears the selected entry.
+    void SetFileExt(const QString &ext);
 
     // Reads the desktop's files again and rebuilds the entries.
     void UpdateItems();

@@ -246,3 +246,35 @@ TEST_P(ProgramPage, PdfToTextOfARegisteredTypeWritesTheText)
     }
     EXPECT_TRUE(written.contains("Rechnung\r\n")) << written.toStdString();
 }
+
+// The combo boxes of the desktop's programs: filled when first shown, the
+// special entries with an icon at the head.
+TEST_P(ProgramPage, ComboBoxesPutTheSpecialEntriesWithAnIconFirst)
+{
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::red);
+    TTovelApplicationComboBox box;
+    box.ApplInfos.AutoUpdateItems = true;
+    box.EmptyCaption = QStringLiteral("(leer)");
+    box.IconSmallNote = icon;
+    box.IconSmallUrl = icon;   // no empty and no mail entry: they have no icon
+    box.show();
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items << box.itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("Notiz"), QStringLiteral("Internet"), QStringLiteral("Word-Dokument"),
+                                  QStringLiteral("HTML-Dokument"), QStringLiteral("ODF-Tabelle"),
+                                  QStringLiteral("ODF-Textdokument")}));   // the types with a template
+    box.ApplInfos.SetFileExt(QStringLiteral(".url"));
+    EXPECT_EQ(box.ApplInfos.RegApplIndex(), 1);
+    box.ApplInfos.SetFileExt(QStringLiteral(".DOC"));   // the desktop's rows keep their point
+    EXPECT_EQ(box.ApplInfos.RegApplIndex(), -1);
+    box.ApplInfos.SetRegApplIndex(2);
+    EXPECT_EQ(box.ApplInfos.RegApplInfo().Caption, QStringLiteral("Word-Dokument"));
+
+    TApplicationComboBox plain;
+    plain.ApplInfos.AutoUpdateItems = true;
+    plain.show();
+    EXPECT_EQ(plain.count(), 4);
+    EXPECT_EQ(plain.itemText(0), QStringLiteral("Word-Dokument"));
+}
