@@ -132,12 +132,26 @@ TDModul::TRegistration TDModul::RegisterApplication(const TRegApplicationInfo &e
         return TRegistration::Skipped;
     }
 
+    const auto failed = [&](const Exception &e) {
+        MessageDlg(QStringLiteral("Die Anwendung ") + quoted(caption) + QStringLiteral(" konnte nicht registriert werden.\n")
+                       + e.message(),
+                   mtError, TMsgDlgButtons{mbOK}, 0);
+        return TRegistration::Refused;
+    };
     // What other programs stored meanwhile is looked at; the question is
     // asked before the tables are held.
-    ApplTable.CheckBrowseMode();
-    ApplTable.Refresh();
-    const QString name = typeName(ApplTable, caption);
-    const bool update = ApplTable.Locate(kApplName, Variant(name), loCaseInsensitive);
+    QString name;
+    bool update = false;
+    try {
+        ApplTable.CheckBrowseMode();
+        ApplTable.Refresh();
+        name = typeName(ApplTable, caption);
+        update = ApplTable.Locate(kApplName, Variant(name), loCaseInsensitive);
+    } catch (const EAbort &) {
+        return TRegistration::Refused;
+    } catch (const Exception &e) {
+        return failed(e);
+    }
     if (update
         && MessageDlg(QStringLiteral("Die Anwendung ") + quoted(name)
                           + QStringLiteral(" ist bereits registriert. Möchten Sie die Eigenschaften ")
@@ -224,10 +238,7 @@ TDModul::TRegistration TDModul::RegisterApplication(const TRegApplicationInfo &e
     } catch (const EAbort &) {
         return TRegistration::Refused;   // the table's check has shown its message
     } catch (const Exception &e) {
-        MessageDlg(QStringLiteral("Die Anwendung ") + quoted(caption) + QStringLiteral(" konnte nicht registriert werden.\n")
-                       + e.message(),
-                   mtError, TMsgDlgButtons{mbOK}, 0);
-        return TRegistration::Refused;
+        return failed(e);
     }
     return TRegistration::Registered;
 }
