@@ -4,6 +4,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
 #include "mainwindow/common/infoform.h"
+#include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
 
@@ -118,7 +119,7 @@ void TApplRegistrationPage::showProperties()
     TInfoForm form(this);
     form.setWindowTitle(QStringLiteral("Eigenschaften der Anwendung ") + info.Caption);
     form.InfoMemo->setPlainText(lines.join(u'\n'));
-    form.exec();
+    ShowModal(form);
 }
 
 bool TApplRegistrationPage::RegisterApplications()

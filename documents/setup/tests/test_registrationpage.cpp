@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -120,6 +121,26 @@ TEST_P(ProgramPage, OffersTheDesktopsProgramsAndTicksTheCommonOnes)
     EXPECT_TRUE(page.ActApplProperty->isEnabled());
     EXPECT_TRUE(page.ActApplFileProperty->isEnabled());
     EXPECT_EQ(page.ApplListBox->ApplInfos.RegApplInfo().Caption, QStringLiteral("Word-Dokument"));
+
+    // the entry's properties in the text window
+    QString title, text;
+    {
+        DialogAnswerer dialogs;
+        dialogs.answerWith([&](const DialogRequest &r) {
+            title = r.dialog->windowTitle();
+            if (auto *memo = r.dialog->findChild<QPlainTextEdit *>())
+                text = memo->toPlainText();
+            r.dialog->resize(520, 360);
+            QDir().mkpath(QStringLiteral("screenshots"));
+            r.dialog->grab().save(QStringLiteral("screenshots/setup-program-properties.png"));
+            return int(QDialog::Accepted);
+        });
+        page.ActApplProperty->trigger();
+    }
+    EXPECT_EQ(title, QStringLiteral("Eigenschaften der Anwendung Word-Dokument"));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Caption       : Word-Dokument\nName          : application/msword\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nApplication   : ") + desk.path(QStringLiteral("bin/buero")) + u'\n'));
 
     // all types a program opens, then none ticked, then all
     page.ActApplOnlyDefault->trigger();
