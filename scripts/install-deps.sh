@@ -16,6 +16,8 @@ PACKAGES=(
   firebird3.0-server postgresql odbc-postgresql unixodbc
   # desktop integration used at run time
   xdg-utils shared-mime-info cups-client
+  # desktop entries of the test desktops checked as the desktop checks them
+  desktop-file-utils libglib2.0-bin
   # the commands' pictures where the desktop's icon theme has none (freedesktop names, PNG)
   tango-icon-theme
   # other programs' text fields (a web browser's address line) over the accessibility bus

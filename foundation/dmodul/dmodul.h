@@ -37,6 +37,7 @@
 #include <vector>
 
 class TCustomIniFile;
+class TRegApplicationInfo;
 class EDBEngineError;
 class QProgressBar;
 class TFtiWordWriter;
@@ -139,6 +140,27 @@ public:
     QString CheckScanDocType();
     bool AddFileExtension(const QString &extension, const QString &filterName, const QString &typeName);
     bool AdoptWindowsApplication(const QString &fileName, bool ask);
+
+    // ---- a program of the desktop registered as a document type
+    // (dmodul_registration.cpp)
+    enum class TRegistration { Registered, Skipped, Refused };
+    // The entry's APPL row (new, or the type of the same name updated when the
+    // user agrees), its further file types and, for PDF with pdftotext
+    // installed, the two conversion commands, in one transaction of the
+    // application database. Skipped: the user declined (a missing program, a
+    // type of that name). Refused: a check of the tables or the database
+    // refused it; its message was shown, nothing of the entry is stored and
+    // the tables stand in browse mode.
+    TRegistration RegisterApplication(const TRegApplicationInfo &entry);
+    // The set-up windows of the CAD programs for ".dwg" and ".prt" (set by
+    // their dialogs): false when the set-up did not happen.
+    std::function<bool(const QString &extension, const QString &program)> OnSetupCadFromAssistant;
+    // The PDF text extractor on the PATH; empty when it is not installed.
+    static QString PdfToTextProgram();
+    // "." + FILEEXT of every APPL row in table order (empty ones left out).
+    QStringList ApplTypeExtensions();
+    // Whether an APPL row has exactly this DOCTYPE.
+    bool HasDocTypeLetter(const QString &docType);
     bool CreateMailDocumentType(const QString &name);
     bool CanCreateNewDocuments(const QString &typeName);
     // Positions ApplTable on the current document's type, with the fallbacks
