@@ -1,4 +1,6 @@
 #include "app/tests/e2e.h"
+#include <QDir>
+#include <QDirIterator>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,6 +14,15 @@
 #include <utility>
 
 namespace e2e {
+
+QString findFile(const QString &folder, const QString &name)
+{
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString path = it.next(); it.fileName() == name)
+            return path;
+    return QString();
+}
 
 bool waitUntil(const std::function<bool()> &cond, int ms)
 {

@@ -30,6 +30,9 @@ namespace e2e {
 // Polls cond every 50 ms (processing Qt events) until it holds or ms passed.
 bool waitUntil(const std::function<bool()> &cond, int ms);
 
+// The first file of that name below folder (hidden ones too), or "".
+QString findFile(const QString &folder, const QString &name);
+
 // Xvfb on a display number it picks itself, with openbox as window manager.
 // Everything ends with the object.
 class XSession

@@ -22,15 +22,6 @@ QString png(const char *name)
     return dir + QStringLiteral("/e2e_doctypes_%1.png").arg(QLatin1String(name));
 }
 
-QString findFile(const QString &folder, const QString &name)
-{
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        if (const QString path = it.next(); it.fileName() == name)
-            return path;
-    return QString();
-}
-
 QString sql(const QString &database, const QString &query)
 {
     QProcess p;
@@ -141,14 +132,14 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Registrierte Dokument-Typen")))
         << "active: " << qPrintable(program.activeWindowTitle());
 
-    const QString database = findFile(program.home(), QStringLiteral("APPL.DB"));
+    const QString database = e2e::findFile(program.home(), QStringLiteral("APPL.DB"));
     ASSERT_FALSE(database.isEmpty());
     EXPECT_EQ(sql(database, QStringLiteral("SELECT DOCTYPE, FILEEXT, SHELLNEWVALUE, SHELLNEWDATA FROM APPL WHERE APPLNAME = 'Angebot'")),
               QStringLiteral("D|odt|FileName|") + templateFile);
     EXPECT_EQ(sql(database, QStringLiteral("SELECT TEMPLATENAME, TEMPLATEFILE FROM TEMPLATE WHERE APPLNAME = 'Angebot'")),
               QStringLiteral("Angebotsvorlage|") + templateFile);
-    EXPECT_TRUE(listLines(findFile(program.home(), QStringLiteral("ApplName.itm"))).contains(QStringLiteral("Angebot")));
-    EXPECT_TRUE(listLines(findFile(program.home(), QStringLiteral("Template.itm"))).contains(QStringLiteral("Angebotsvorlage")));
+    EXPECT_TRUE(listLines(e2e::findFile(program.home(), QStringLiteral("ApplName.itm"))).contains(QStringLiteral("Angebot")));
+    EXPECT_TRUE(listLines(e2e::findFile(program.home(), QStringLiteral("Template.itm"))).contains(QStringLiteral("Angebotsvorlage")));
 
     // A new document of the type gets a copy of its template.
     ASSERT_FALSE(program.waitForMainWindow(false, 20000).isEmpty());
@@ -166,7 +157,7 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
     EXPECT_TRUE(program.settledScreenshot(png("new_document"), record));
     program.keys(QStringLiteral("alt+o"));
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Neues Dokument")));
-    const QString documents = findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
+    const QString documents = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
     const QString row = sql(documents, QStringLiteral("SELECT APPLNAME || '|' || FILENAME FROM DOCUMENT WHERE NAME = 'Angebot Müller'"));
     EXPECT_TRUE(row.startsWith(QStringLiteral("Angebot|"))) << qPrintable(row);
     const QString file = row.section(u'|', 1);

@@ -30,15 +30,6 @@ QString png(const char *name)
     return screenshotDir() + QStringLiteral("/e2e_recedit_%1.png").arg(QLatin1String(name));
 }
 
-QString findFile(const QString &folder, const QString &name)
-{
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        if (const QString path = it.next(); it.fileName() == name)
-            return path;
-    return QString();
-}
-
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess p;
@@ -112,7 +103,7 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     ASSERT_TRUE(program.start());
     const QString main = program.waitForMainWindow(true);
     ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
-    const QString database = findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
+    const QString database = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
     ASSERT_FALSE(database.isEmpty());
     SCOPED_TRACE(database.toStdString());
 

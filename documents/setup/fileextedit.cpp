@@ -2,6 +2,7 @@
 #include "documents/setup/fieldlink.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/field.h"
+#include "documents/setup/okcancelrow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,16 +50,7 @@ TFormFileExtEdit::TFormFileExtEdit(TDModul &dm, QWidget *parent) : QDialog(paren
     cmd->addWidget(LookupExportCmd, 1, 1);
     layout->addWidget(PanelCmd);
 
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    BtnOk = new QPushButton(QStringLiteral("OK"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setDefault(true);
-    BtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-    layout->addLayout(buttons);
+    AddOkCancelRow(this, layout, BtnOk, BtnCancel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     TDataSource *source = &m_dm.FileExtDataSource;

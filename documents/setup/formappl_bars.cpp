@@ -12,6 +12,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/field.h"
 #include "platform/runtime/shortcut.h"
+#include "mainwindow/common/menubar.h"
 
 #include <QLabel>
 #include <QStatusBar>
@@ -105,14 +106,7 @@ void TFormAppl::buildBars()
             group = false;
         }
     };
-    TuxBar *menu = m.Bars()->Add();
-    menu->SetCaption(QStringLiteral("Hauptmenü"));
-    menu->SetName(QStringLiteral("Hauptmenü"));
-    menu->SetIsMainMenu(true);
-    menu->SetWholeRow(true);
-    menu->SetDockingStyle(dsTop);
-    menu->SetDockedTop(0);
-    m.SetMainMenuBar(menu);
+    TuxBar *menu = AddMainMenuBar(m);
     const auto sub = [&](const char *name, const char *caption, std::initializer_list<const char *> entries) {
         auto *s = new TuxBarSubItem(&m);
         s->SetName(QLatin1String(name));

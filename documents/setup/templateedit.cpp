@@ -4,6 +4,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/field.h"
 #include "platform/dialogs/dialoghook.h"
+#include "documents/setup/okcancelrow.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -38,16 +39,7 @@ TFormTemplateEdit::TFormTemplateEdit(TDModul &dm, QWidget *parent) : QDialog(par
     grid->setColumnMinimumWidth(1, 300);
     layout->addLayout(grid);
     layout->addStretch();
-    auto *buttons = new QHBoxLayout();
-    buttons->addStretch();
-    BtnOk = new QPushButton(QStringLiteral("OK"), this);
-    BtnOk->setObjectName(QStringLiteral("BtnOk"));
-    BtnOk->setDefault(true);
-    BtnCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(BtnOk);
-    buttons->addWidget(BtnCancel);
-    layout->addLayout(buttons);
+    AddOkCancelRow(this, layout, BtnOk, BtnCancel);
 
     new TFieldLink(*DBEditTemplateName, &m_dm.TemplateDataSource, QStringLiteral("TEMPLATENAME"));
     new TFieldLink(*DBEditFileName, &m_dm.TemplateDataSource, QStringLiteral("TEMPLATEFILE"));

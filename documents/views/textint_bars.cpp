@@ -16,6 +16,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/shortcut.h"
+#include "mainwindow/common/menubar.h"
 
 #include <QCursor>
 #include <QScopedValueRollback>
@@ -175,14 +176,7 @@ void TFormQvText::buildBars()
             group = false;
         }
     };
-    TuxBar *menu = m.Bars()->Add();
-    menu->SetCaption(QStringLiteral("Hauptmenü"));
-    menu->SetName(QStringLiteral("Hauptmenü"));
-    menu->SetIsMainMenu(true);
-    menu->SetWholeRow(true);
-    menu->SetDockingStyle(dsTop);
-    menu->SetDockedTop(0);
-    m.SetMainMenuBar(menu);
+    TuxBar *menu = AddMainMenuBar(m);
     const auto sub = [&](const char *name, const char *caption, std::initializer_list<const char *> entries) {
         auto *s = new TuxBarSubItem(&m);
         s->SetName(QString::fromLatin1(name));

@@ -20,6 +20,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/shortcut.h"
 #include "platform/widgets/action.h"
+#include "mainwindow/common/menubar.h"
 
 namespace {
 
@@ -215,15 +216,7 @@ bool TFormMain::DirWatchLogging() const
 void TFormMain::createMainMenu()
 {
     TuxBarManager &m = *m_barManager;
-    TuxBar *bar = m.Bars()->Add();
-    bar->SetCaption(QStringLiteral("Hauptmenü"));
-    bar->SetName(QStringLiteral("Hauptmenü"));
-    bar->SetIsMainMenu(true);
-    bar->SetWholeRow(true);
-    bar->SetDockingStyle(dsTop);
-    bar->SetDockedTop(0);
-    bar->SetDockedLeft(0);
-    m.SetMainMenuBar(bar);
+    TuxBar *bar = AddMainMenuBar(m);
     createDeveloperItems();
 
     // A list of the window: its click runs the entry's command.

@@ -22,6 +22,15 @@ namespace shell {
 
 namespace {
 
+// ".pdf" for "PDF", "pdf" or ".Pdf": the extensions are keyed in lower case with their dot.
+QString extensionKey(const QString &extension)
+{
+    QString key = extension.toLower();
+    if (!key.startsWith(u'.'))
+        key.prepend(u'.');
+    return key;
+}
+
 QStringList splitPath(const QString &value, const QString &fallback)
 {
     const QString v = value.isEmpty() ? fallback : value;
@@ -374,10 +383,7 @@ void TDesktopFileTypes::readIconNames(const QString &file, QHash<QString, QStrin
 
 QString TDesktopFileTypes::MimeTypeOf(const QString &extension) const
 {
-    QString key = extension.toLower();
-    if (!key.startsWith(u'.'))
-        key.prepend(u'.');
-    return m_typeOfExt.value(key);
+    return m_typeOfExt.value(extensionKey(extension));
 }
 
 QString TDesktopFileTypes::Comment(const QString &mimeType) const
@@ -435,10 +441,7 @@ const DesktopEntry *TDesktopFileTypes::Entry(const QString &desktopId) const
 
 QString TDesktopFileTypes::TemplateFile(const QString &extension) const
 {
-    QString key = extension.toLower();
-    if (!key.startsWith(u'.'))
-        key.prepend(u'.');
-    return m_templates.value(key);
+    return m_templates.value(extensionKey(extension));
 }
 
 QString TDesktopFileTypes::MimeIconName(const QString &mimeType) const
