@@ -411,13 +411,14 @@ QString BuildExportFilter(TDModul &dm)
     return filter;
 }
 
-void RunProgram(TDModul &dm, const QString &commandLine, int windowState)
+void RunProgram(TDModul &dm, const QString &commandLine, int windowState, const QString &startFolder)
 {
     TAppExec &exec = dm.AppExec;
     exec.Clear();
     exec.ExeName = commandLine;
     exec.Wait = false;
     exec.ChangeDir = false;
+    exec.StartFolder = startFolder;
     exec.WindowState = windowState == 2 ? TAppWindowState::wsMinimized
                        : windowState == 3 ? TAppWindowState::wsMaximized
                                           : TAppWindowState::wsNormal;

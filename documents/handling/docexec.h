@@ -28,7 +28,9 @@ bool IsInternalMailViewable(TDModul &dm);
 void ShowMailDocument(TDModul &dm, const QString &fileName, const QString &verb);
 bool ExportDocumentFile(TDModul &dm, const QString &sourceFile, const QString &destFile);
 QString BuildExportFilter(TDModul &dm);
-void RunProgram(TDModul &dm, const QString &commandLine, int windowState);
+// Starts a command line without waiting (window state 1 normal, 2 minimized,
+// 3 maximized), in startFolder when one is given; a failure is shown.
+void RunProgram(TDModul &dm, const QString &commandLine, int windowState, const QString &startFolder = QString());
 void AddToRecentDocuments(TDModul &dm, int docId);
 
 // "docid: name" of the recent documents, at most 10, the newest last.

@@ -32,17 +32,28 @@ QString TAppExec::CommandLine() const
     return line;
 }
 
+namespace {
+
+[[noreturn]] void folderFailed(const QString &folder, bool missing)
+{
+    throw EAppExecChDir(QStringLiteral("E/A-Fehler: ")
+                        + (missing ? FileErrorText(shell::fePathNotFound) : FileErrorText(shell::feAccessDenied))
+                        + QStringLiteral(" (") + folder + u')');
+}
+
+} // namespace
+
 void TAppExec::Execute()
 {
     const QString commandLine = CommandLine();
-    if (ChangeDir && !m_exePath.isEmpty() && !QDir::setCurrent(m_exePath)) {
-        const QFileInfo info(m_exePath);
-        throw EAppExecChDir(QStringLiteral("E/A-Fehler: ")
-                            + (!info.exists() ? FileErrorText(shell::fePathNotFound)
-                                              : FileErrorText(shell::feAccessDenied))
-                            + QStringLiteral(" (") + m_exePath + u')');
+    if (ChangeDir && !m_exePath.isEmpty() && !QDir::setCurrent(m_exePath))
+        folderFailed(m_exePath, !QFileInfo::exists(m_exePath));
+    if (!StartFolder.isEmpty()) {
+        const QFileInfo folder(StartFolder);
+        if (!folder.isDir() || !folder.isExecutable())
+            folderFailed(StartFolder, !folder.isDir());
     }
-    const shell::ProcessStart started = shell::startCommandLine(commandLine);
+    const shell::ProcessStart started = shell::startCommandLine(commandLine, StartFolder);
     if (started.pid <= 0) {
         m_errNo = started.error;
         throw EAppExecWinExec(GetErrorText());
@@ -60,6 +71,7 @@ void TAppExec::Clear()
     m_errNo = -1;
     ExeName.clear();
     m_exePath.clear();
+    StartFolder.clear();
     ExeParams.clear();
 }
 

@@ -44,6 +44,10 @@ public:
     QStringList ExeParams;     // appended to ExeName with one blank before each
     TAppWindowState WindowState = TAppWindowState::wsNormal;
     bool ChangeDir = true;     // change into ExePath before the start (when set)
+    // The folder the program starts in (empty: this program's current
+    // folder). Unlike ChangeDir it leaves this program's own folder alone; a
+    // folder that cannot be entered raises EAppExecChDir.
+    QString StartFolder;
     bool Wait = false;         // wait until the program has ended
 
     QString ExePath() const { return m_exePath; }
@@ -58,7 +62,7 @@ public:
     // split into program and arguments by blanks and double quotes and started
     // directly, never through a shell.
     void Execute();
-    // ErrNo -1, no program, folder or parameters (the other settings stay).
+    // ErrNo -1, no program, folders or parameters (the other settings stay).
     void Clear();
     QString GetErrorText() const;
 

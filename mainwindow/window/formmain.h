@@ -360,6 +360,14 @@ public:
     // subject; true when sent); unset: such a mail is not sent.
     std::function<bool(const QStringList &, const QString &, const QString &)> SendMailHook;
 
+    // ---- document menu: the CAD commands (formmain_cadcmds.cpp)
+    // Starts the program of the command of the CAD type with that internal
+    // name (maximized; in the program's own folder when asked); a missing type
+    // or command offers the CAD set-up. The type table stays on the current type.
+    void StartCadProgram(const QString &internalType, const QString &command, bool inProgramFolder);
+    // "Dokumenttyp ... nicht gefunden.": Yes starts the CAD set-up of that type.
+    void AskStartCadAssistant(const QString &typeName);
+
     // ---- file menu (formmain_filecmds.cpp)
     // The documents of the grid into a file of an export format (2 HTML, 3
     // XML, 4 Excel, 5 text with tabs, 6 text with commas); a name without
@@ -485,6 +493,8 @@ private:
     TStringList pastePresets();
     void installBrowserPopup();   // webcapture_popup.cpp
     void bindFileActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_filecmds.cpp
+    void bindCadActions(const std::function<void(const char *, std::function<void()>)> &on);    // formmain_cadcmds.cpp
+    void updateCadActions();   // the entries a CAD menu sets when it opens
     QStringList choiceListOf(const QString &field) const;
     // The record editor on a new TEMPDOC row in mode; onOk runs after OK, before the row goes.
     int runScratchEditor(int mode, const std::function<void()> &onOk = {});

@@ -244,6 +244,7 @@ void TFormMain::bindActions()
     bindEditActions(on);
     bindDocumentActions(on);
     bindFileActions(on);
+    bindCadActions(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);
@@ -302,6 +303,7 @@ void TFormMain::UpdateActions()
         }
     }
     UpdateEditActions();
+    updateCadActions();
     // Grouping has no place in the large view.
     if (m_gridStyle == 3)
         Action(QStringLiteral("ActViewShowGroupPanel"))->SetEnabled(false);

@@ -118,12 +118,16 @@ QString programPath(const QString &program)
 
 } // namespace
 
-ProcessStart startCommandLine(const QString &commandLine)
+ProcessStart startCommandLine(const QString &commandLine, const QString &folder)
 {
     ProcessStart result;
     const QStringList args = splitCommandArguments(commandLine);
     if (args.isEmpty()) {
         result.error = 2;
+        return result;
+    }
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        result.error = 3;
         return result;
     }
     const QString program = programPath(args.first());
@@ -138,7 +142,8 @@ ProcessStart startCommandLine(const QString &commandLine)
     }
     std::vector<QByteArray> bytes;
     bytes.reserve(args.size());
-    bytes.push_back(QFile::encodeName(program));
+    // The child changes its folder before the program is looked up.
+    bytes.push_back(QFile::encodeName(folder.isEmpty() ? program : info.absoluteFilePath()));
     for (qsizetype i = 1; i < args.size(); ++i)
         bytes.push_back(args.at(i).toLocal8Bit());
     std::vector<char *> argv;
@@ -150,8 +155,14 @@ ProcessStart startCommandLine(const QString &commandLine)
     posix_spawnattr_init(&attr);
     // The new program gets a session of its own, as a separate console would.
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const QByteArray folderName = QFile::encodeName(folder);
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folderName.constData());
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         result.error = startErrorCode(rc);

@@ -39,10 +39,13 @@ struct ProcessStart
     int error = 0;     // classic error code of a failed start (startErrorCode)
 };
 
-// Starts the command line in the current folder. A program without "/" is
-// searched on PATH. The window state is the program's own business here and
-// is not passed on. The caller either waits for the program or releases it.
-ProcessStart startCommandLine(const QString &commandLine);
+// Starts the command line in the current folder, or in folder when one is
+// given (this program's own current folder stays; a folder that is not there
+// gives error 3). A program without "/" is searched on PATH, a relative path
+// is taken from this program's current folder. The window state is the
+// program's own business here and is not passed on. The caller either waits
+// for the program or releases it.
+ProcessStart startCommandLine(const QString &commandLine, const QString &folder = QString());
 // Waits until the program ends; its exit code, or -1 when it did not end normally.
 int waitForProcess(pid_t pid);
 // The program runs on by itself; its end is collected in the background.

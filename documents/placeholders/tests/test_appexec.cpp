@@ -49,6 +49,37 @@ TEST(AppExec, WaitsInTheProgramsFolder)
     EXPECT_EQ(out.readAll().trimmed(), QByteArray("gelaufen"));
 }
 
+TEST(AppExec, StartsInItsStartFolderWithoutLeavingOurs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    CurrentDirScope scope;
+    const QString ours = QDir::currentPath();
+    TAppExec exec;
+    exec.ChangeDir = false;
+    exec.ExeName = QStringLiteral("sh -c");
+    exec.ExeParams = QStringList{QStringLiteral("\"echo gelaufen > out.txt\"")};
+    exec.StartFolder = dir.path();
+    exec.Wait = true;
+    exec.Execute();
+    EXPECT_EQ(QDir::currentPath(), ours);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("out.txt")))) << "the program ran in another folder";
+
+    // A start folder that is not there raises the folder error and starts nothing.
+    exec.StartFolder = dir.filePath(QStringLiteral("fehlt"));
+    exec.ExeParams = QStringList{QStringLiteral("\"echo x > /dev/null\"")};
+    try {
+        exec.Execute();
+        FAIL() << "no exception";
+    } catch (const EAppExecChDir &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("E/A-Fehler: "))) << qPrintable(e.message());
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral(" (") + exec.StartFolder + u')')) << qPrintable(e.message());
+    }
+    EXPECT_EQ(QDir::currentPath(), ours);
+    exec.Clear();
+    EXPECT_TRUE(exec.StartFolder.isEmpty());
+}
+
 TEST(AppExec, FailuresRaiseGermanTexts)
 {
     CurrentDirScope scope;

@@ -113,7 +113,9 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
                               "ActViewGridFree", "ActAdminShowErrorLog", "ActOptionsUpdateLayoutFile", "ActAdminLogin",
                               "ActAdminTestMode", "ActAdminQvAPI", "ActAdminInfoFTI", "ActFileDbInfo", "ActHelpAbout",
                               "ActHelpContents", "ActHelpWebHome", "ActOptionsExBarColorBtn", "ActOptionsExBarReset",
-                              "ActOptionsExBarCustomizing", "ActDocNewCaptureURL", "ActEditCut", "ActEditCopy", "ActDocSendTo", "ActDocSendToEMail", "ActFileDbExportHtml"})
+                              "ActOptionsExBarCustomizing", "ActDocNewCaptureURL", "ActEditCut", "ActEditCopy", "ActDocSendTo", "ActDocSendToEMail", "ActFileDbExportHtml",
+                              "ActAutoCadExecuteCadPrg", "ActMegaCadExecuteCadPrg", "ActMegaCadExecutePlotPrg",
+                              "ActMegaCadExecuteConverter", "ActMegaCadExport", "ActMegaCadImport", "ActMegaCadSelectVersion"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
     for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActFileDbSearchFiles", "ActOptionsAssist",
                               "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminPreferences", "ActAdminCorvane"})

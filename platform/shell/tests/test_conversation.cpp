@@ -3,7 +3,10 @@
 #include "platform/shell/conversation.h"
 #include "platform/shell/process.h"
 #include "platform/shell/tests/peer/peerlauncher.h"
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -375,6 +378,39 @@ TEST(CommandLines, StartWaitAndErrors)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     EXPECT_EQ(shell::startCommandLine(plain).error, 5);   // no execute permission
+}
+
+TEST(CommandLines, AProgramStartsInTheGivenFolderAndOursStays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ours = QDir::currentPath();
+    const QString folder = dir.filePath(QStringLiteral("Plot Programm"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A program given relative to our folder is still found after the child changed its own.
+    const QString script = dir.filePath(QStringLiteral("wo.sh"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\npwd > ort.txt\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString relative = QDir::current().relativeFilePath(script);
+    ASSERT_FALSE(QFileInfo(relative).isAbsolute());
+
+    const shell::ProcessStart started = shell::startCommandLine(shell::quoteCommandArgument(relative), folder);
+    ASSERT_GT(started.pid, 0) << started.error;
+    EXPECT_EQ(shell::waitForProcess(started.pid), 0);
+    EXPECT_EQ(QDir::currentPath(), ours);
+    QFile where(folder + QStringLiteral("/ort.txt"));
+    ASSERT_TRUE(where.open(QIODevice::ReadOnly)) << "the program wrote into another folder";
+    EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(where.readAll().trimmed())).canonicalFilePath(),
+              QFileInfo(folder).canonicalFilePath());
+    EXPECT_FALSE(QFile::exists(QDir(ours).filePath(QStringLiteral("ort.txt"))));
+
+    // A folder that is not there starts nothing.
+    const shell::ProcessStart missing = shell::startCommandLine(QStringLiteral("true"), dir.filePath(QStringLiteral("fehlt")));
+    EXPECT_EQ(missing.pid, 0);
+    EXPECT_EQ(missing.error, 3);
 }
 
 TEST_F(ConversationTest, RunningProgramIsFoundByItsFileName)
