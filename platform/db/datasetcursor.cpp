@@ -63,6 +63,15 @@ QVariant TRowCursor::bindValue(const Variant &v, TDatabase *db)
     }
 }
 
+bool TRowCursor::fetch(QSqlQuery &q) const
+{
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        m_db->raiseError(q.lastError(), QStringLiteral("Datensätze lesen: ") + q.lastQuery().left(300));
+    return false;
+}
+
 QSqlQuery TRowCursor::run(const QString &sql, const QList<Variant> &params, const QString &context)
 {
     // QV_TRACE_SQL=1 prints every statement of the cursors with its time.
@@ -129,7 +138,7 @@ void TRowCursor::runKept(const QString &sql, const QList<Variant> &params, const
     if (!isSqlite(m_db)) {
         QSqlQuery q = run(sql, params, context);
         if (row)
-            while (q.next()) {
+            while (fetch(q)) {
                 QList<QVariant> values;
                 for (int i = 0; i < q.record().count(); ++i)
                     values << q.value(i);
@@ -388,7 +397,7 @@ void TRowCursor::openMaterialized()
     m_columns = q.record().count();
     readDefs(q, sql, m_columns, false);
     m_all.clear();
-    while (q.next())
+    while (fetch(q))
         m_all.push_back(readRow(q));
     // Expressions without a declared type take the type of their first value.
     for (int c = 0; c < m_columns; ++c) {
@@ -462,7 +471,7 @@ int TRowCursor::countRows()
             sqliteWarmBtree(h, schema.constData(), root, kWarmLimit);
     }
     QSqlQuery q = run(sql, params, QStringLiteral("Datensätze zählen"));
-    return q.next() ? q.value(0).toInt() : 0;
+    return fetch(q) ? q.value(0).toInt() : 0;
 }
 
 void TRowCursor::invalidate()
@@ -500,7 +509,7 @@ void TRowCursor::readKeys(const QString &sql, const QList<Variant> &params, std:
         return;
     out.resize(before);
     QSqlQuery q = run(sql, params, QStringLiteral("Datensätze lesen"));
-    while (q.next()) {
+    while (fetch(q)) {
         KeyEntry e;
         for (int i = 0; i < nOrder; ++i)
             e.order << Variant::fromQVariant(q.value(i));
@@ -749,7 +758,7 @@ QList<Variant> TRowCursor::valuesOfId(const QString &id, bool fromCache)
     QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
                           + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + cond,
                       params, QStringLiteral("Datensatz lesen"));
-    return q.next() ? readRow(q) : QList<Variant>();
+    return fetch(q) ? readRow(q) : QList<Variant>();
 }
 
 bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString *readBack)
@@ -1063,7 +1072,7 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
             const auto finished = onScopeExit([&q] { q.finish(); });
             int seen = 0;
             std::vector<LocateRow> candidates;
-            while (q.next()) {
+            while (fetch(q)) {
                 ++seen;
                 LocateRow row;
                 row.values = readRow(q);

@@ -156,6 +156,9 @@ private:
                     const std::function<bool(const LocateRow &)> &visit);
 
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
+    // The next row of q; a fetch that failed (a server gone in mid-read)
+    // raises, instead of ending the rows as if there were no more.
+    bool fetch(QSqlQuery &q) const;
     // The same for statements run again and again with other values (the
     // searches): on SQLite each text is prepared once per cursor.
     std::shared_ptr<QSqlQuery> runPrepared(const QString &sql, const QList<Variant> &params, const QString &context);

@@ -126,14 +126,14 @@ qint64 TRowCursor::fileDataVersion()
         // The schema SQLite finds the table in: the first one that holds it.
         QSqlQuery list = run(QStringLiteral("PRAGMA database_list"), {}, QStringLiteral("Öffnen"));
         QStringList schemas;
-        while (list.next())
+        while (fetch(list))
             schemas << list.value(1).toString();
         const QString bare = m_parts.tableName.section(QLatin1Char('.'), -1);
         for (const QString &s : schemas) {
             QSqlQuery q = run(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE")
                                   .arg(sqlQuoteName(s, TQuoteName::Always)),
                               {Variant(bare)}, QStringLiteral("Öffnen"));
-            if (q.next()) {
+            if (fetch(q)) {
                 m_schema = s;
                 break;
             }
@@ -368,13 +368,13 @@ int TRowCursor::countBefore(const QList<Variant> &order, const QString &id)
             return 0;
         QSqlQuery q = run(QLatin1String("SELECT ") + counts.join(QLatin1String(" + ")), all,
                           QStringLiteral("Position bestimmen"));
-        return q.next() ? q.value(0).toInt() : -1;
+        return fetch(q) ? q.value(0).toInt() : -1;
     }
     const QString before = beforeCondition(order, id, false, bp);
     const QString sql = QLatin1String("SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
                         + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + before;
     QSqlQuery q = run(sql, params + bp, QStringLiteral("Position bestimmen"));
-    return q.next() ? q.value(0).toInt() : -1;
+    return fetch(q) ? q.value(0).toInt() : -1;
 }
 
 int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
@@ -423,7 +423,7 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
                           + rowids.join(QLatin1Char(',')) + QLatin1String(") AND ") + before,
                       bp, QStringLiteral("Position bestimmen"));
     QSet<QString> earlier;
-    while (q.next())
+    while (fetch(q))
         earlier.insert(rowidKey(q.value(0).toLongLong()));
     q.finish();
     // The chunks are in the order of the result: those whose first row comes
@@ -462,7 +462,7 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
     all << params << a0 << ap << bp;
     all << params << order[0] << a0 << ap << bp;
     QSqlQuery n = run(sql, all, QStringLiteral("Position bestimmen"));
-    return n.next() ? fromEnd + n.value(0).toInt() : -1;
+    return fetch(n) ? fromEnd + n.value(0).toInt() : -1;
 }
 
 bool TRowCursor::comesBefore(const QString &otherId, const QList<Variant> &order, const QString &id)
@@ -473,7 +473,7 @@ bool TRowCursor::comesBefore(const QString &otherId, const QList<Variant> &order
     QSqlQuery q = run(QLatin1String("SELECT 1 FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
                           + QLatin1String(" WHERE ") + cond + QLatin1String(" AND ") + before,
                       params + bp, QStringLiteral("Position bestimmen"));
-    return q.next();
+    return fetch(q);
 }
 
 bool TRowCursor::anyRowAfter(const QList<Variant> &order, const QString &id)
@@ -518,7 +518,7 @@ bool TRowCursor::keyListWanted()
     QSqlQuery q = run(QLatin1String("EXPLAIN QUERY PLAN SELECT ") + idSelectList() + QLatin1String(" FROM ")
                           + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where + orderByClause(false),
                       params, QStringLiteral("Öffnen"));
-    while (q.next())
+    while (fetch(q))
         if (q.value(q.record().count() - 1).toString().contains(QLatin1String("TEMP B-TREE FOR")))
             return true;
     return false;
@@ -546,10 +546,10 @@ void TRowCursor::loadKeyList()
     m_listRowids.clear();
     QSqlQuery q = run(sql, params, QStringLiteral("Datensätze lesen"));
     if (m_rowid) {
-        while (q.next())
+        while (fetch(q))
             m_listRowids.push_back(q.value(0).toLongLong());
     } else {
-        while (q.next()) {
+        while (fetch(q)) {
             QList<Variant> ids;
             for (int i = 0; i < m_idColumns.size(); ++i)
                 ids << readId(q.value(i));
@@ -627,7 +627,7 @@ void TRowCursor::countWithRowsAfter(const QList<Variant> &order, const QString &
     count = after = -1;
     if (itself)
         *itself = -1;
-    if (q.next()) {
+    if (fetch(q)) {
         count = q.value(0).toInt();
         after = q.value(1).toInt();
         if (itself)

@@ -308,7 +308,7 @@ void TRowCursor::readPageByDriver(RowPage &page)
     QSqlQuery q = run(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
                           + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + cond,
                       params, QStringLiteral("Datensätze lesen"));
-    while (q.next()) {
+    while (fetch(q)) {
         QList<Variant> idv;
         for (int i = 0; i < m_idColumns.size(); ++i)
             idv << readId(q.value(m_columns + i));

@@ -152,7 +152,7 @@ bool TRowCursor::rowInResult(const QString &id)
                           + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
                           + idCondition(id, params, true),
                       params, QStringLiteral("Datensatz prüfen"));
-    return q.next();
+    return fetch(q);
 }
 
 QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &values)
@@ -200,7 +200,7 @@ QString TRowCursor::insertRow(const QList<int> &columns, const QList<Variant> &v
                 ret << idExpression(i, false);
             QSqlQuery q = run(sql + QLatin1String(" RETURNING ") + ret.join(QLatin1String(", ")), params,
                               QStringLiteral("Einfügen"));
-            if (q.next())
+            if (fetch(q))
                 for (int i = 0; i < m_idColumns.size(); ++i)
                     idv << readId(q.value(i));
         }

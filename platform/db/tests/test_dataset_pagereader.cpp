@@ -209,3 +209,38 @@ TEST_P(DatasetPageReader, KeptStatementsLetTheDatabaseCloseAndReopen)
 }
 
 } // namespace
+
+// A row whose reading fails (here SQLite's integer overflow in a computed
+// column, as a server that goes away in mid-read fails) raises an error: it is
+// not taken for a row without values or for the end of the rows, when a
+// column of many rows is read by their identities and when it is shown.
+TEST_P(DatasetPageReader, ARowThatCannotBeReadRaisesAnError)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the overflow is the embedded engine's own";
+    db().execute(QStringLiteral("CREATE TABLE BIG (K INTEGER NOT NULL, V BIGINT, PRIMARY KEY (K))"));
+    for (int k = 1; k <= 5; ++k)
+        db().execute(QStringLiteral("INSERT INTO BIG (K, V) VALUES (%1, %2)").arg(k).arg(k * 10));
+    TQuery q(&db());
+    q.SQL << QStringLiteral("SELECT K, ABS(V) AS A FROM BIG ORDER BY K");
+    q.setFetchSizes(8, 8);
+    q.Open();
+    QList<TBookmark> marks;
+    for (q.First(); !q.Eof(); q.Next())
+        marks << q.GetBookmark();
+    ASSERT_EQ(marks.size(), 5);
+    // Row 4 can no longer be read; rows 1 to 3 come before it in the statement.
+    db().execute(QStringLiteral("UPDATE BIG SET V = -9223372036854775807 - 1 WHERE K = 4"));
+    QList<Variant> values;
+    EXPECT_THROW(values = q.FieldValuesOfBookmarks(marks, QStringLiteral("A")), EDatabaseError) << values.size();
+    q.Close();
+    q.Open();
+    QStringList shown;
+    EXPECT_THROW(
+        {
+            for (q.First(); !q.Eof(); q.Next())
+                shown << q.FieldByName(QStringLiteral("K"))->AsString() + u'=' + q.FieldByName(QStringLiteral("A"))->AsString();
+        },
+        EDatabaseError)
+        << shown.join(u' ').toStdString();
+}
