@@ -76,27 +76,27 @@ void TFormQvText::buildBars()
             MessageDlg(e.message(), mtError, TMsgDlgButtons{mbOK}, 0);
         }
     });
-    command("BtnPrint", "&Drucken...", "Ctrl+P", [this] { printWithDialog(); });
+    command("BtnPrint", "&Drucken...", "Strg+P", [this] { printWithDialog(); });
     command("BtnClose", "&Schließen", nullptr, [this] { close(); });
-    command("BtnUndo", "&Rückgängig", "Ctrl+Z", [this] { m_editor->undo(); });
+    command("BtnUndo", "&Rückgängig", "Strg+Z", [this] { m_editor->undo(); });
     command("BtnUndoAll", "Alles Rück&gängig", nullptr, [this] { undoAll(); });
-    command("BtnCut", "&Ausschneiden", "Ctrl+X", [this] { m_editor->cut(); });
-    command("BtnCopy", "&Kopieren", "Ctrl+C", [this] { m_editor->copy(); });
-    command("BtnPaste", "&Einfügen", "Ctrl+V", [this] { m_editor->paste(); });
+    command("BtnCut", "&Ausschneiden", "Strg+X", [this] { m_editor->cut(); });
+    command("BtnCopy", "&Kopieren", "Strg+C", [this] { m_editor->copy(); });
+    command("BtnPaste", "&Einfügen", "Strg+V", [this] { m_editor->paste(); });
     command("BtnDelete", "Löschen", nullptr, [this] { m_editor->textCursor().removeSelectedText(); });
     command("BtnSelectAll", "&Alles markieren", nullptr, [this] { m_editor->selectAll(); });
     command("BtnFont", "&Schriftart ändern...", nullptr, [this] { chooseFont(); });
-    TuxBarButton *bold = command("BtnBold", "Fett", "Ctrl+B", {}, true);
+    TuxBarButton *bold = command("BtnBold", "Fett", "Strg+B", {}, true);
     bold->OnClick = [this, bold](TObject *) {
         if (!m_updating)
             applyCharFormat([down = bold->Down()](QTextCharFormat &f) { f.setFontWeight(down ? QFont::Bold : QFont::Normal); });
     };
-    TuxBarButton *italic = command("BtnItalic", "Kursiv", "Ctrl+I", {}, true);
+    TuxBarButton *italic = command("BtnItalic", "Kursiv", "Strg+I", {}, true);
     italic->OnClick = [this, italic](TObject *) {
         if (!m_updating)
             applyCharFormat([down = italic->Down()](QTextCharFormat &f) { f.setFontItalic(down); });
     };
-    TuxBarButton *underline = command("BtnUnderline", "Unterstrichen", "Ctrl+U", {}, true);
+    TuxBarButton *underline = command("BtnUnderline", "Unterstrichen", "Strg+U", {}, true);
     underline->OnClick = [this, underline](TObject *) {
         if (!m_updating)
             applyCharFormat([down = underline->Down()](QTextCharFormat &f) { f.setFontUnderline(down); });

@@ -223,6 +223,34 @@ TEST_P(TextEditor, FormatsActOnTheSelectionOrOnlyOnWhatIsTypedNext)
     EXPECT_EQ(TextDocumentToRtf(*form.Editor()->document()).Paragraphs[0].Runs[0].Format.HalfPoints, 36);
 }
 
+// The commands' keys work in the text: Ctrl+B makes the selection bold,
+// Ctrl+Z takes it back in one step, Ctrl+I and Ctrl+U as their buttons.
+TEST_P(TextEditor, TheCommandsKeysActOnTheText)
+{
+    TFormQvText form;
+    form.OpenRtfText(dm().DokSQL, dm().QueryBlobs);
+    form.resize(640, 300);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    type(form, QStringLiteral("Hallo"));
+    form.Editor()->setFocus();
+    form.Editor()->selectAll();
+    const auto firstRun = [&] { return TextDocumentToRtf(*form.Editor()->document()).Paragraphs.value(0).Runs.value(0); };
+    struct Case { const char *command; Qt::Key key; bool TRtfCharFormat::*flag; };
+    const Case cases[] = {{"Fett", Qt::Key_B, &TRtfCharFormat::Bold},
+                          {"Kursiv", Qt::Key_I, &TRtfCharFormat::Italic},
+                          {"Unterstrichen", Qt::Key_U, &TRtfCharFormat::Underline}};
+    for (const Case &c : cases) {
+        EXPECT_NE(form.Command(QString::fromLatin1(c.command))->ShortCut(), 0) << c.command;
+        QTest::keyClick(form.Editor(), c.key, Qt::ControlModifier);
+        EXPECT_TRUE(firstRun().Format.*c.flag) << c.command;
+        QTest::keyClick(form.Editor(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_FALSE(firstRun().Format.*c.flag) << c.command << " after Ctrl+Z";
+        EXPECT_EQ(form.Editor()->toPlainText(), QStringLiteral("Hallo")) << c.command;
+        form.Editor()->selectAll();
+    }
+}
+
 TEST_P(TextEditor, DroppedFilesReplaceTheTextUpToASaneSize)
 {
     TRtfDocument doc;
