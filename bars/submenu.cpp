@@ -21,7 +21,7 @@ constexpr int kScrollTimer = 1;
 constexpr int kHotTimer = 2;
 constexpr int kExpandTimer = 3;
 constexpr int kAnimationTimer = 4;
-constexpr int kGroupGap = 10;
+constexpr int kMenuGroupGap = 10;
 
 std::set<TuxBarSubMenuControl *> &openMenus()
 {
@@ -212,7 +212,7 @@ void TuxBarSubMenuControl::RepaintItem(TuxBarItemControl *control)
     TRect r = control->Link()->ItemRect;
     if (r.IsEmpty())
         return;
-    r.top -= kGroupGap + 1;
+    r.top -= kMenuGroupGap + 1;
     update(ClientToWidget(r.TopLeft()).x, ClientToWidget(r.TopLeft()).y, r.Width(), r.Height());
 }
 
@@ -286,7 +286,7 @@ TSize TuxBarSubMenuControl::CalcLayout(bool measure)
         if (c->RarelyUsedRunStart)
             top += 1;
         if (l->BeginGroup() && i != first && !(scrolled && i == first + 1))
-            top += kGroupGap;
+            top += kMenuGroupGap;
         const int h = c->GetHeight();
         if (top + h > bottom)
             break;
@@ -705,7 +705,7 @@ void TuxBarSubMenuControl::Paint()
         bottom = l->ItemRect.bottom;
         if ((up && k == 0) || (down && k + 1 == inView.size())) {
             const TRect r = l->ItemRect;
-            c.FillRect(TRect(r.left, r.top - (l->BeginGroup() && k > 0 ? kGroupGap : 0), r.right, r.bottom),
+            c.FillRect(TRect(r.left, r.top - (l->BeginGroup() && k > 0 ? kMenuGroupGap : 0), r.right, r.bottom),
                        clBtnFace);
             const int a = std::max(2, TextItemHeight() / 4);
             const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
@@ -740,7 +740,7 @@ void TuxBarSubMenuControl::paintLink(TCanvas &c, TuxBarItemControl *ic, bool fir
     ic->SeparatorRect = TRect();
     int top = r.top;
     if (l->BeginGroup() && !firstInView) {
-        TRect gap(r.left, top - kGroupGap, r.right, top);
+        TRect gap(r.left, top - kMenuGroupGap, r.right, top);
         if (ic->RarelyUsed)
             gap = TRect(gap.left - 1, gap.top, gap.right + 2, gap.bottom);
         c.FillRect(gap, ic->RarelyUsedRunStart ? clBtnFace : m_backgroundColor);

@@ -15,9 +15,9 @@
 #include <algorithm>
 
 namespace {
-constexpr int kMarker = 11;
+constexpr int kBarMarker = 11;
 constexpr int kMarkTimer = 1;
-constexpr int kGroupGap = 6;
+constexpr int kBarGroupGap = 6;
 } // namespace
 
 TuxBarControl::TuxBarControl(TuxBarManager *manager, TuxBar *bar)
@@ -167,12 +167,12 @@ TRect TuxBarControl::GetMarkerRect() const
     case dsLeft:
     case dsRight: {
         const int b = c.bottom - CaptionButtonsHeight(m_dockingStyle);
-        return enhanced ? TRect(c.left, b - kMarker, c.right, b) : TRect(c.right - 9, b - kMarker, c.right, b);
+        return enhanced ? TRect(c.left, b - kBarMarker, c.right, b) : TRect(c.right - 9, b - kBarMarker, c.right, b);
     }
     case dsTop:
     case dsBottom: {
         const int r = c.right - CaptionButtonsWidth(m_dockingStyle);
-        return enhanced ? TRect(r - kMarker, c.top, r, c.bottom) : TRect(r - kMarker, c.top, r, c.top + 9);
+        return enhanced ? TRect(r - kBarMarker, c.top, r, c.bottom) : TRect(r - kBarMarker, c.top, r, c.top + 9);
     }
     default: {
         // The left 12 pixels of the caption strip (widget coordinates less the client offset).
@@ -215,7 +215,7 @@ void TuxBarControl::CalcLayout()
     ensureControls();
     const bool floating = m_dockingStyle == dsNone;
     const bool vertical = IsVerticalStyle(m_dockingStyle);
-    const int marker = HasMarker() && !floating ? kMarker : 0;
+    const int marker = HasMarker() && !floating ? kBarMarker : 0;
     const int L = floating ? ClientWidth()
                            : vertical ? ClientHeight() - marker - CaptionButtonsHeight(m_dockingStyle)
                                       : ClientWidth() - marker - CaptionButtonsWidth(m_dockingStyle);
@@ -237,7 +237,7 @@ void TuxBarControl::CalcLayout()
         c->IsLastInRow = false;
         const int P = vertical ? c->GetHeight() : c->GetWidth();
         const int Q = vertical ? c->GetWidth() : c->GetHeight();
-        int g = l->BeginGroup() && !row.empty() ? kGroupGap : 0;
+        int g = l->BeginGroup() && !row.empty() ? kBarGroupGap : 0;
         if (!row.empty() && (rowLen + g + P > L || (floating && c->RowBreak))) {
             if (!floating)
                 break;
@@ -271,7 +271,7 @@ void TuxBarControl::CalcLayout()
 
 int TuxBarControl::groupGap(TuxBarItemLink *link, bool firstInRow) const
 {
-    return link->BeginGroup() && !firstInRow ? kGroupGap : 0;
+    return link->BeginGroup() && !firstInRow ? kBarGroupGap : 0;
 }
 
 int TuxBarControl::GetMinWidth(TuxBarDockingStyle style)
@@ -286,7 +286,7 @@ int TuxBarControl::GetMinWidth(TuxBarDockingStyle style)
                 w = linkLength(l, false);
             m_itemLinks->RestoreOfferedCount();
         }
-        return w + buttons + (HasMarker() ? kMarker : 0);
+        return w + buttons + (HasMarker() ? kBarMarker : 0);
     }
     int w = 0;
     for (TuxBarItemLink *l : m_itemLinks->VisibleList())
@@ -306,7 +306,7 @@ int TuxBarControl::GetMinHeight(TuxBarDockingStyle style)
                 h = linkLength(l, true);
             m_itemLinks->RestoreOfferedCount();
         }
-        return h + buttons + (HasMarker() ? kMarker : 0);
+        return h + buttons + (HasMarker() ? kBarMarker : 0);
     }
     int h = 0;
     for (TuxBarItemLink *l : m_itemLinks->VisibleList())
@@ -330,11 +330,11 @@ int TuxBarControl::GetMaxWidth(TuxBarDockingStyle style)
     for (TuxBarItemLink *l : m_itemLinks->VisibleList()) {
         w += linkLength(l, false);
         if (first ? l->OwnBeginGroup() : l->BeginGroup())
-            w += kGroupGap;
+            w += kBarGroupGap;
         first = false;
     }
     if (style != dsNone && HasMarker())
-        w += kMarker;
+        w += kBarMarker;
     if (style != dsNone)
         w += CaptionButtonsWidth(style);
     return std::max(w, GetMinWidth(style));
@@ -351,11 +351,11 @@ int TuxBarControl::GetMaxHeight(TuxBarDockingStyle style)
     for (TuxBarItemLink *l : m_itemLinks->VisibleList()) {
         h += vertical ? linkLength(l, true) : linkThickness(l, false);
         if (first ? l->OwnBeginGroup() : l->BeginGroup())
-            h += kGroupGap;
+            h += kBarGroupGap;
         first = false;
     }
     if (vertical && HasMarker())
-        h += kMarker;
+        h += kBarMarker;
     h += CaptionButtonsHeight(style);
     return std::max(h, GetMinHeight(style));
 }
@@ -368,7 +368,7 @@ void TuxBarControl::measureRow(bool vertical, int available, int &length, int &t
     bool first = true;
     for (TuxBarItemLink *l : m_itemLinks->OfferedList()) {
         const int p = linkLength(l, vertical);
-        const int g = (first ? l->OwnBeginGroup() : l->BeginGroup()) ? kGroupGap : 0;
+        const int g = (first ? l->OwnBeginGroup() : l->BeginGroup()) ? kBarGroupGap : 0;
         if (length + g + p > available)
             fits = false;
         length += g + p;
@@ -389,7 +389,7 @@ TSize TuxBarControl::dockedSizeForLength(TuxBarDockingStyle style, int requested
     const bool personalized = m_manager->Style() == bmsEnhanced && m_itemLinks->UseRecentItems() &&
                               !m_manager->IsCustomizing();
     if (personalized) {
-        const int marker = HasMarker() ? kMarker : 0;
+        const int marker = HasMarker() ? kBarMarker : 0;
         available -= marker;
         const int visible = m_itemLinks->VisibleCount();
         // The most links offered (by recent use) that fit. Each further link
@@ -450,7 +450,7 @@ TSize TuxBarControl::CalcSizeForWidth(TuxBarDockingStyle style, int width)
         const int w = c->GetWidth(), h = c->GetHeight();
         int gap = 0;
         if (l->BeginGroup() && rowWidth > 0) {
-            gap = kGroupGap;
+            gap = kBarGroupGap;
             if (groupStart != i) {
                 groupStart = i;
                 groupRowWidth = rowWidth;
@@ -654,13 +654,13 @@ void TuxBarControl::paintSeparators(TCanvas &c)
         bool across;
         if ((m_dockingStyle == dsNone && l->ItemRect.left == 0 && band.top > 0) || vertical) {
             across = true;
-            sep = TRect(0, band.top - kGroupGap, ClientWidth(), band.top);
+            sep = TRect(0, band.top - kBarGroupGap, ClientWidth(), band.top);
         } else {
             across = false;
-            sep = TRect(l->ItemRect.left - kGroupGap, band.top, l->ItemRect.left, band.bottom);
+            sep = TRect(l->ItemRect.left - kBarGroupGap, band.top, l->ItemRect.left, band.bottom);
         }
         if (m_dockingStyle == dsNone && !across)
-            sep = TRect(l->ItemRect.left - kGroupGap, band.top, l->ItemRect.left, band.bottom);
+            sep = TRect(l->ItemRect.left - kBarGroupGap, band.top, l->ItemRect.left, band.bottom);
         ic->SeparatorRect = sep;
         c.FillRect(sep, clBtnFace);
         TRect line = across ? TRect(sep.left + 2, sep.top + 2, sep.right - 2, sep.top + 4)

@@ -1,6 +1,6 @@
 # Shared build helpers.
 #
-#   qv_library(<target> [WIDGETS] SOURCES ... [LIBS ...] [PRIVATE_LIBS ...])
+#   qv_library(<target> [WIDGETS] SOURCES ... [LIBS ...] [PRIVATE_LIBS ...] [UNITY_ALONE regex])
 #     A static library of one subsystem, with the precompiled Qt headers. LIBS
 #     are part of its interface (their headers reach its users); PRIVATE_LIBS
 #     are linked but their headers stay inside the library.
@@ -20,6 +20,8 @@ if(QV_WERROR)
   list(APPEND QV_WARNINGS -Werror)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/QuarvoUnity.cmake)
+
 # qv_pch(<target> <widgets> [extra headers ...]): the precompiled headers of a
 # library, or of a folder's tests (which add GoogleTest).
 function(qv_pch target widgets)
@@ -33,7 +35,7 @@ function(qv_pch target widgets)
 endfunction()
 
 function(qv_library target)
-  cmake_parse_arguments(A "WIDGETS" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS" "UNITY_ALONE" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC Qt6::Core ${A_LIBS})
@@ -45,6 +47,7 @@ function(qv_library target)
   endif()
   target_compile_options(${target} PRIVATE ${QV_WARNINGS})
   qv_pch(${target} "${A_WIDGETS}")
+  qv_unity(${target} "${A_UNITY_ALONE}")
 endfunction()
 
 # qv_test_properties(<test> [TIMEOUT s] [ENV k=v ...]): the environment every test
@@ -80,7 +83,7 @@ endfunction()
 #   files and their helpers), and one CTest test per tests/test_*.cpp (named
 #   <prefix>_<file>) that runs the program on that file's tests alone.
 function(qv_test_program exe prefix)
-  cmake_parse_arguments(A "WIDGETS" "TIMEOUT" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS" "TIMEOUT;UNITY_ALONE" "LIBS;ENV" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/test_*.cpp)
   file(GLOB helpers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.h)
   list(FILTER helpers EXCLUDE REGEX "/test_[^/]*\\.cpp$")
@@ -98,6 +101,7 @@ function(qv_test_program exe prefix)
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${exe} PRIVATE ${QV_WARNINGS})
   qv_pch(${exe} "${A_WIDGETS}" <gtest/gtest.h>)
+  qv_unity(${exe} "${A_UNITY_ALONE}")
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
     add_test(NAME ${prefix}_${name} COMMAND ${exe} --qv_test_file=${name}.cpp)
@@ -105,13 +109,14 @@ function(qv_test_program exe prefix)
   endforeach()
 endfunction()
 
-# qv_folder_library(<target> [WIDGETS] [LIBS ...] [PRIVATE_LIBS ...] [TEST_LIBS ...] [TEST_ENV ...])
+# qv_folder_library(<target> [WIDGETS] [LIBS ...] [PRIVATE_LIBS ...] [TEST_LIBS ...] [TEST_ENV ...]
+#                   [UNITY_ALONE regex])
 #   One library from every *.cpp/*.h of the calling folder, one test program
 #   <target>_tests from every file in tests/ (test files and their helpers), and
 #   one CTest test per tests/test_*.cpp (named <target>_<file>) that runs the
 #   test program on that file's tests.
 function(qv_folder_library target)
-  cmake_parse_arguments(A "WIDGETS" "" "LIBS;PRIVATE_LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
+  cmake_parse_arguments(A "WIDGETS" "UNITY_ALONE" "LIBS;PRIVATE_LIBS;TEST_LIBS;TEST_ENV" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(widgets "")
   if(A_WIDGETS)
@@ -120,7 +125,8 @@ function(qv_folder_library target)
   list(FILTER srcs INCLUDE REGEX "\\.cpp$")
   if(srcs)
     file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    qv_library(${target} ${widgets} SOURCES ${srcs} ${hdrs} LIBS ${A_LIBS} PRIVATE_LIBS ${A_PRIVATE_LIBS})
+    qv_library(${target} ${widgets} SOURCES ${srcs} ${hdrs} LIBS ${A_LIBS} PRIVATE_LIBS ${A_PRIVATE_LIBS}
+               UNITY_ALONE "${A_UNITY_ALONE}")
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -136,5 +142,6 @@ function(qv_folder_library target)
   if(NOT tests)
     return()
   endif()
-  qv_test_program(${target}_tests ${target} ${widgets} LIBS ${target} ${A_TEST_LIBS} ENV ${A_TEST_ENV})
+  qv_test_program(${target}_tests ${target} ${widgets} LIBS ${target} ${A_TEST_LIBS} ENV ${A_TEST_ENV}
+                  UNITY_ALONE "${A_UNITY_ALONE}")
 endfunction()

@@ -2,7 +2,8 @@
 # which scripts/fuzz.sh configures into build-fuzz/, apart from the program,
 # with clang, AddressSanitizer and UndefinedBehaviorSanitizer:
 #
-#   qv_fuzz_library(<target> SOURCES ... [LIBS ...] [PCH | PCH_WIDGETS | PCH_FROM <library>])
+#   qv_fuzz_library(<target> SOURCES ... [LIBS ...] [PCH | PCH_WIDGETS | PCH_FROM <library>]
+#                   [UNITY_ALONE regex])
 #     A static library of sources under test (one layer of the program),
 #     instrumented for coverage and built with the sanitizers, which its users
 #     inherit. Every library is compiled once and shared by all fuzz targets.
@@ -11,7 +12,9 @@
 #     the painting and widget headers of that build (the library then needs
 #     Qt's Gui and Widgets). PCH_FROM reuses the precompiled headers of a
 #     library built with the same kind of headers and at least the same Qt
-#     modules, so they are compiled once for all of them.
+#     modules, so they are compiled once for all of them. The sources are
+#     compiled in batches as in the program's build (cmake/QuarvoUnity.cmake,
+#     UNITY_ALONE as there).
 #   qv_fuzz_targets(<library> <name> ...)
 #     One libFuzzer executable fuzz_<name> from fuzz_<name>.cpp of the calling
 #     folder per name, linked with the library, and listed in the global
@@ -27,6 +30,7 @@ if(NOT CMAKE_BUILD_TYPE)
 endif()
 
 get_filename_component(QV_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+include(${CMAKE_CURRENT_LIST_DIR}/QuarvoUnity.cmake)
 set(QV_FUZZ_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
 # lld links the large instrumented executables several times faster than ld.
@@ -34,7 +38,7 @@ include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld QV_FUZZ_HAVE_LLD)
 
 function(qv_fuzz_library target)
-  cmake_parse_arguments(A "PCH;PCH_WIDGETS" "PCH_FROM" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "PCH;PCH_WIDGETS" "PCH_FROM;UNITY_ALONE" "SOURCES;LIBS" ${ARGN})
   add_library(${target} STATIC ${A_SOURCES})
   target_include_directories(${target} PUBLIC ${QV_ROOT})
   target_compile_options(${target} PUBLIC ${QV_FUZZ_SANITIZE} -fsanitize=fuzzer-no-link)
@@ -51,6 +55,7 @@ function(qv_fuzz_library target)
   if(A_PCH_FROM)
     target_precompile_headers(${target} REUSE_FROM ${A_PCH_FROM})
   endif()
+  qv_unity(${target} "${A_UNITY_ALONE}")
 endfunction()
 
 function(qv_fuzz_targets library)

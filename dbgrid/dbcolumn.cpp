@@ -1,4 +1,5 @@
 #include "dbgrid/dbcolumn.h"
+#include "dbgrid/gridparts.h"
 #include "dbgrid/dbtreelist.h"
 
 #include "platform/db/dataset.h"
@@ -16,13 +17,7 @@ bool keepsRawValue(TFieldType t)
     return (t >= ftSmallint && t <= ftDateTime) || t == ftAutoInc;
 }
 
-void setFieldText(TField *field, const QString &text)
-{
-    if (field->OnSetText)
-        field->OnSetText(*field, text);
-    else
-        field->setAsString(text);
-}
+using gridparts::setFieldText;
 
 QString trimRight(QString s)
 {

@@ -1,5 +1,6 @@
 // The data-aware column kinds: values between the bound field and the editor.
 #include "dbgrid/dbcolumnkinds.h"
+#include "dbgrid/gridparts.h"
 #include "dbgrid/gridexporthtml.h"
 #include "treelist/editors/fieldhelpers.h"
 
@@ -10,13 +11,7 @@
 
 namespace {
 
-void setFieldText(TField *field, const QString &text)
-{
-    if (field->OnSetText)
-        field->OnSetText(*field, text);
-    else
-        field->setAsString(text);
-}
+using gridparts::setFieldText;
 
 double datePart(double value) { return std::trunc(value); }
 double timePart(double value) { return std::fabs(value - std::trunc(value)); }

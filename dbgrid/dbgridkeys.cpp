@@ -2,6 +2,7 @@
 // appending at the ends of the data, inserting, the ends of the dataset and
 // shifted range selection in buffer mode, and group-row expansion.
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/gridparts.h"
 #include "dbgrid/gridfilterpopup.h"
 
 #include "platform/db/dataset.h"
@@ -9,9 +10,9 @@
 
 namespace {
 
-TuxDBGridNode *gridNode(TuxTreeListNode *n) { return static_cast<TuxDBGridNode *>(n); }
+using gridparts::gridNode;
 
-bool isEditingState(TDataSetState s) { return s == dsEdit || s == dsInsert || s == dsSetKey; }
+using gridparts::isEditingState;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // levels, refreshing that keeps nodes, moving one record to its new group,
 // and the list of grouped columns.
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/gridparts.h"
 
 #include "platform/db/dataset.h"
 #include "platform/dialogs/errorsink.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-bool isEditingState(TDataSetState s) { return s == dsEdit || s == dsInsert || s == dsSetKey; }
+using gridparts::isEditingState;
 
 const TuxTreeListNodeList &childrenOf(TuxTreeListNode *parent, const TuxTreeListNodeList &roots)
 {
@@ -25,7 +26,7 @@ const TuxTreeListNodeList &childrenOf(TuxTreeListNode *parent, const TuxTreeList
     return parent->Children() ? *parent->Children() : none;
 }
 
-TuxDBGridNode *gridNode(TuxTreeListNode *n) { return static_cast<TuxDBGridNode *>(n); }
+using gridparts::gridNode;
 
 // The record nodes below a node, depth first.
 void collectLeaves(TuxTreeListNode *node, std::vector<TuxTreeListNode *> &out)

@@ -1,6 +1,7 @@
 // The data modes: buffer rows (the nodes are the data link's record buffer)
 // and the partial window of records around the current one.
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/gridparts.h"
 
 #include "platform/db/dataset.h"
 #include "platform/runtime/scopeguard.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-bool isEditingState(TDataSetState s) { return s == dsEdit || s == dsInsert || s == dsSetKey; }
+using gridparts::isEditingState;
 
 // Runs a step and then a closing action, also when the step raises.
 template <typename Step, typename Close> void withClose(Step step, Close close)

@@ -2,6 +2,7 @@
 // from the anchor (in buffer mode over the dataset itself), select all,
 // keeping the selection across rebuilds, and deleting the selected records.
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/gridparts.h"
 
 #include "platform/db/dataset.h"
 #include "platform/dialogs/errorsink.h"
@@ -13,9 +14,9 @@
 
 namespace {
 
-bool isEditingState(TDataSetState s) { return s == dsEdit || s == dsInsert || s == dsSetKey; }
+using gridparts::isEditingState;
 
-TuxDBGridNode *gridNode(TuxTreeListNode *n) { return static_cast<TuxDBGridNode *>(n); }
+using gridparts::gridNode;
 
 // Disables the dataset's controls for its lifetime.
 struct ControlsOff

@@ -1,10 +1,11 @@
 // Sorting: only what is held as nodes (load-all mode); each group level by
 // its group column, the record level by the first sorted ungrouped column.
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/gridparts.h"
 
 namespace {
 
-TuxDBGridNode *gridNode(TuxTreeListNode *n) { return static_cast<TuxDBGridNode *>(n); }
+using gridparts::gridNode;
 
 } // namespace
 

@@ -4,12 +4,13 @@
 // texts: the summary part of a group row, the group footer cells and the
 // footer cells.
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/gridparts.h"
 
 #include "platform/db/dataset.h"
 
 namespace {
 
-TuxDBGridNode *gridNode(TuxTreeListNode *n) { return static_cast<TuxDBGridNode *>(n); }
+using gridparts::gridNode;
 
 template <typename F> void forEachGroupNode(TuxTreeListNode *node, const F &f)
 {

@@ -2,6 +2,7 @@
 // position the dataset, dataset moves focus the record's node, and dataset
 // changes refresh the nodes.
 #include "dbgrid/dbgrid.h"
+#include "dbgrid/gridparts.h"
 
 #include "platform/db/dataset.h"
 #include "platform/runtime/scopeguard.h"
@@ -10,9 +11,9 @@
 
 namespace {
 
-bool isEditingState(TDataSetState s) { return s == dsEdit || s == dsInsert || s == dsSetKey; }
+using gridparts::isEditingState;
 
-TuxDBGridNode *gridNode(TuxTreeListNode *n) { return static_cast<TuxDBGridNode *>(n); }
+using gridparts::gridNode;
 
 TuxTreeListNode *firstLeaf(TuxTreeListNode *n)
 {

@@ -1,4 +1,5 @@
 #include "dbgrid/dbtreelist.h"
+#include "dbgrid/gridparts.h"
 
 #include "platform/db/dataset.h"
 #include "platform/runtime/scopeguard.h"
@@ -17,7 +18,7 @@ std::vector<TCustomuxDBTreeListControl *> &registeredControls()
     return list;
 }
 
-bool isEditingState(TDataSetState s) { return s == dsEdit || s == dsInsert || s == dsSetKey; }
+using gridparts::isEditingState;
 
 } // namespace
 

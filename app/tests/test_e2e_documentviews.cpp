@@ -19,7 +19,7 @@
 
 namespace {
 
-QString screenshotDir()
+QString viewsScreenshotDir()
 {
     const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
@@ -149,12 +149,12 @@ TEST(EndToEnd, PreviewAndTextEditor)
     const QString preview = program.waitForWindow(QStringLiteral("Vorschau"), 20000);
     ASSERT_FALSE(preview.isEmpty()) << qPrintable(program.output());
     e2e::waitUntil([] { return false; }, 1000);
-    EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_preview_pdf.png")));
+    EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_pdf.png")));
     for (const char *kind : {"picture", "web", "text"}) {
         x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
         ASSERT_TRUE(program.keys(QStringLiteral("Down")));
         e2e::waitUntil([] { return false; }, 1200);   // the preview loads 700 ms after the move
-        EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_preview_%1.png").arg(QLatin1String(kind))));
+        EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_%1.png").arg(QLatin1String(kind))));
     }
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
     ASSERT_TRUE(program.keys(QStringLiteral("Up Up Up")));
@@ -170,13 +170,13 @@ TEST(EndToEnd, PreviewAndTextEditor)
     EXPECT_TRUE(e2e::waitUntil([&] { return program.waitForWindow(QStringLiteral("Vorschau"), 0).isEmpty(); }, 10000))
         << "the preview still floats";
     e2e::waitUntil([] { return false; }, 1000);
-    const QString dockedPng = screenshotDir() + QStringLiteral("/e2e_preview_docked.png");
+    const QString dockedPng = viewsScreenshotDir() + QStringLiteral("/e2e_preview_docked.png");
     EXPECT_TRUE(program.screenshot(dockedPng, main));
     // Widened by the splitter's handle at its left edge (docked 150 pixels wide).
     ASSERT_TRUE(drag(x, main, QPoint(mainRect.width() - 153, mainRect.height() / 2 + 100),
                      mainRect.topLeft() + QPoint(mainRect.width() - 420, mainRect.height() / 2 + 100)));
     e2e::waitUntil([] { return false; }, 1000);
-    EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_preview_docked_wide.png"), main));
+    EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_docked_wide.png"), main));
 
     // Floating again: the docked caption dragged out. The caption is the
     // first light row from the top in the docked strip's right part.
@@ -196,7 +196,7 @@ TEST(EndToEnd, PreviewAndTextEditor)
         EXPECT_TRUE(e2e::waitUntil([&] { return !program.waitForWindow(QStringLiteral("Vorschau"), 0).isEmpty(); }, 10000))
             << "the preview did not float again (caption at " << captionY << ")";
         e2e::waitUntil([] { return false; }, 1000);
-        EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_preview_floating_again.png")));
+        EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_floating_again.png")));
     } else {
         ADD_FAILURE() << "no docked caption found in the screenshot";
     }
@@ -205,7 +205,7 @@ TEST(EndToEnd, PreviewAndTextEditor)
     x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main});
     ASSERT_TRUE(program.keys(QStringLiteral("Down Down Down Down")));
     e2e::waitUntil([] { return false; }, 1500);
-    EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_preview_internal_text.png")));
+    EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_preview_internal_text.png")));
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+o")));
     const QString editor = program.waitForWindow(QStringLiteral("Textverarbeitung"), 20000);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(program.output());
@@ -222,7 +222,7 @@ TEST(EndToEnd, PreviewAndTextEditor)
     ASSERT_TRUE(program.keys(QStringLiteral("Return")));
     ASSERT_TRUE(type(QStringLiteral("Rückruf am Montag")));
     e2e::waitUntil([] { return false; }, 500);
-    EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_text_editor.png"), editor));
+    EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_text_editor.png"), editor));
     ASSERT_TRUE(program.keys(QStringLiteral("alt+F4")));   // closing saves
     EXPECT_TRUE(e2e::waitUntil([&] { return program.waitForWindow(QStringLiteral("Textverarbeitung"), 0).isEmpty(); }, 20000));
 
@@ -235,7 +235,7 @@ TEST(EndToEnd, PreviewAndTextEditor)
     ASSERT_TRUE(program.type(QStringLiteral("Birnbaum")));
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+s")));
     e2e::waitUntil([] { return false; }, 1500);
-    EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_fulltext_search.png"), main));
+    EXPECT_TRUE(program.screenshot(viewsScreenshotDir() + QStringLiteral("/e2e_fulltext_search.png"), main));
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+o")));
     const QString found = program.waitForWindow(QStringLiteral("Textverarbeitung"), 20000);
     ASSERT_FALSE(found.isEmpty()) << "the search did not keep the internal text";

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString screenshotDir()
+QString receditScreenshotDir()
 {
     const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
@@ -27,7 +27,7 @@ QString screenshotDir()
 
 QString png(const char *name)
 {
-    return screenshotDir() + QStringLiteral("/e2e_recedit_%1.png").arg(QLatin1String(name));
+    return receditScreenshotDir() + QStringLiteral("/e2e_recedit_%1.png").arg(QLatin1String(name));
 }
 
 QString run(const QString &program, const QStringList &arguments)

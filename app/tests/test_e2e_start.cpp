@@ -9,7 +9,7 @@
 
 namespace {
 
-QString screenshotDir()
+QString startScreenshotDir()
 {
     const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
@@ -32,12 +32,12 @@ TEST(EndToEnd, KeysReachTheWindowAndItsDialogsAndAltF4EndsTheProgram)
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+n")));
     const QString editor = program.waitForWindow(QStringLiteral("Neues Dokument"), 20000);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(program.output());
-    EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_new_document.png")));
+    EXPECT_TRUE(program.screenshot(startScreenshotDir() + QStringLiteral("/e2e_new_document.png")));
     ASSERT_TRUE(program.keys(QStringLiteral("Escape")));
     EXPECT_TRUE(e2e::waitUntil([&] { return program.waitForWindow(QStringLiteral("Neues Dokument"), 0).isEmpty(); },
                                20000));
 
-    EXPECT_TRUE(program.screenshot(screenshotDir() + QStringLiteral("/e2e_main_window.png")));
+    EXPECT_TRUE(program.screenshot(startScreenshotDir() + QStringLiteral("/e2e_main_window.png")));
     ASSERT_TRUE(program.quit());
     EXPECT_EQ(program.exitCode(), 0) << qPrintable(program.output());
     QFile settings(program.homeFile(QStringLiteral(".config/Quarvo/registry-user.ini")));

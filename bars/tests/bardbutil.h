@@ -2,6 +2,7 @@
 // Fixture of the data-aware bar items: a form with a manager on a test
 // database of each driver, and the lookup table TYPES (ID, NAME, SORTKEY).
 #include "bartestutil.h"
+#include "tests/qstringprinter.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/table.h"
@@ -9,8 +10,6 @@
 
 #include <QStringList>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class BarDbTest : public DbTest, protected BarForm
 {

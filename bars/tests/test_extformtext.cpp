@@ -3,6 +3,7 @@
 // unchanged; references to other components kept as they came while the
 // rest is read; bad values refused.
 #include "bartestutil.h"
+#include "tests/qstringprinter.h"
 #include "bars/barcolorcombos.h"
 #include "bars/bardatecombo.h"
 #include "bars/barformtext.h"
@@ -17,8 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class ExtFormTextTest : public BarTest
 {

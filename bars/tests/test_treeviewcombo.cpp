@@ -3,6 +3,7 @@
 // renamed and deleted nodes, choosing by keys and double-click, the refusal
 // hook, the chooser dialog and a reference render of the drop-down.
 #include "bartestutil.h"
+#include "tests/qstringprinter.h"
 #include "barreference.h"
 #include "bars/bartreeviewcombo.h"
 #include "platform/dialogs/dialogtesting.h"
@@ -14,8 +15,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class TreeComboTest : public BarTest
 {

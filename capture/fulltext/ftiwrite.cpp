@@ -23,7 +23,7 @@ namespace {
 
 QMutex statsLock;
 
-double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+double secondsOf(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
 
 // Dialogs belong to the main thread; the update thread only logs.
 bool onMainThread()
@@ -107,7 +107,7 @@ int LookUpFtiWord(TQuery &query, const QString &word, int docId)
         logFtiError(e.message() + wordContext(docId, word) + query.SQL.join(u'\n'));
         return -1;
     }
-    AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
+    AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, secondsOf(timer));
     return wordId;
 }
 
@@ -136,7 +136,7 @@ int StoreNewFtiWord(TQuery &query, const QString &word, int docId)
         if (wordId <= 0)
             return 0;
     }
-    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, seconds(timer));
+    AddFtiTime(&TFtiTimingStats::MySumPostNewWord, secondsOf(timer));
     return wordId;
 }
 
@@ -152,7 +152,7 @@ void StoreFtiPair(TQuery &query, const QString &word, int wordId, int docId)
     } catch (const EDBEngineError &e) {
         logFtiError(e.message() + wordContext(docId, word) + query.SQL.join(u'\n'));
     }
-    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, secondsOf(timer));
 }
 
 TFtiPairWriter::TFtiPairWriter(TQuery &query)
@@ -186,7 +186,7 @@ void TFtiPairWriter::Store(const QString &word, int wordId, int docId)
         const QString sql = QStringLiteral("INSERT INTO FTIWID\n(WORDID,DOCID)\nVALUES (%1,%2)").arg(wordId).arg(docId);
         logFtiError(e.message() + wordContext(docId, word) + sql);
     }
-    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, seconds(timer));
+    AddFtiTime(&TFtiTimingStats::MySumPostNewForDoc, secondsOf(timer));
 }
 
 void PostWord(TQuery &query, const QString &word, int docId, bool quiet, bool /*isNew*/)
@@ -214,7 +214,7 @@ void DeleteWord(TQuery &query, int docId, const QString &word)
         logFtiError(e.message() + QStringLiteral(", Löschen \"%1\", DocID=%2, aus Tabelle FTIWID, SQL.Text=").arg(word).arg(docId)
                     + query.SQL.join(u'\n'));
     }
-    AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, seconds(timer));
+    AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, secondsOf(timer));
 }
 
 void DeleteDocumentWords(TQuery &query, int docId)
@@ -228,7 +228,7 @@ void DeleteDocumentWords(TQuery &query, int docId)
         logFtiError(e.message() + QStringLiteral(", Löschen aller DocID=%1, aus Tabelle FTIWID, SQL.Text=").arg(docId)
                     + query.SQL.join(u'\n'));
     }
-    AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, seconds(timer));
+    AddFtiTime(&TFtiTimingStats::MySumDelOldForDoc, secondsOf(timer));
 }
 
 std::function<void(int milliseconds)> FtiIdRetryWait = [](int milliseconds) { QThread::msleep(milliseconds); };

@@ -114,19 +114,19 @@ void remember(const QString &key, const QString &word, int id)
     remember(key, QHash<QString, int>{{word, id}});
 }
 
-bool onMainThread()
+bool writerOnMainThread()
 {
     const auto *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
-void logFtiError(const QString &text)
+void logWriterError(const QString &text)
 {
     writeErrorLogQuietly(text);
     ++FtiErrorCount;
 }
 
-QString wordContext(int docId, const QString &word)
+QString writerWordContext(int docId, const QString &word)
 {
     return QStringLiteral(", DocID=%1, Wort=%2, SQL.Text=").arg(docId).arg(word);
 }
@@ -435,7 +435,7 @@ TSqlStatement *TFtiWordWriter::statement(int kind, int docId, const QString &wor
         try {
             m_statements[kind] = std::make_unique<TSqlStatement>(m_db, QString::fromLatin1(statementSql[kind]), false);
         } catch (const EDatabaseError &e) {
-            logFtiError(e.message() + wordContext(docId, word) + QString::fromLatin1(statementSql[kind]));
+            logWriterError(e.message() + writerWordContext(docId, word) + QString::fromLatin1(statementSql[kind]));
             return nullptr;
         }
     }
@@ -471,7 +471,7 @@ int TFtiWordWriter::lookUpStored(const QString &word, int docId)
         rows.finish();
     } catch (const EDatabaseError &e) {
         throwIfLocked(e);
-        logFtiError(e.message() + wordContext(docId, word) + QString::fromLatin1(statementSql[skLookUp]));
+        logWriterError(e.message() + writerWordContext(docId, word) + QString::fromLatin1(statementSql[skLookUp]));
         return -1;
     }
     AddFtiTime(&TFtiTimingStats::MySumCheckNewWord, seconds(timer));
@@ -500,7 +500,7 @@ bool TFtiWordWriter::drawBlock(int count)
             if (!IsCounterBusyError(e.firstCode()) || m_blockInTransaction)
                 break;
             if (++attempts >= 100) {
-                const int answer = onMainThread() ? AskRetryKeyValue(CounterName, e.message()) : mrCancel;
+                const int answer = writerOnMainThread() ? AskRetryKeyValue(CounterName, e.message()) : mrCancel;
                 if (answer == mrCancel)
                     break;
                 attempts = 0;
@@ -514,10 +514,10 @@ bool TFtiWordWriter::drawBlock(int count)
     }
     m_nextId = m_endId = 0;
     const QString text = QStringLiteral("Fehler beim Speichern von FTIWORDID in Tabelle IDENTNO");
-    if (onMainThread())
+    if (writerOnMainThread())
         ShowErrorMessage(text);
     else
-        logFtiError(text);
+        logWriterError(text);
     if (!cause.isEmpty())
         writeErrorLogQuietly(QStringLiteral("  ") + cause);
     return false;
@@ -638,7 +638,7 @@ void TFtiWordWriter::KnownWordIds(const QStringList &distinct, std::vector<int> 
             rows.finish();
         } catch (const EDatabaseError &e) {
             throwIfLocked(e);
-            logFtiError(e.message() + wordContext(docId, unknown.at(from)) + QStringLiteral("SELECT WORD, WORDID FROM FTIWORD"));
+            logWriterError(e.message() + writerWordContext(docId, unknown.at(from)) + QStringLiteral("SELECT WORD, WORDID FROM FTIWORD"));
             for (qsizetype i = from; i < from + count; ++i)
                 ids[unknownAt[size_t(i)]] = -1;
         }
@@ -772,7 +772,7 @@ int TFtiWordWriter::storeNewWord(const QString &word, int id, int docId)
         insert->execute().finish();
     } catch (const EDatabaseError &e) {
         throwIfLocked(e);
-        logFtiError(e.message() + wordContext(docId, word) + QStringLiteral("INSERT INTO FTIWORD\n(WORD,WORDID)\nVALUES (")
+        logWriterError(e.message() + writerWordContext(docId, word) + QStringLiteral("INSERT INTO FTIWORD\n(WORD,WORDID)\nVALUES (")
                     + QuoteSqlValue(word) + u',' + QString::number(id) + u')');
         // Another writer may have stored the word first: its number counts.
         const int stored = lookUp(word, docId);
@@ -938,7 +938,7 @@ void TFtiWordWriter::storePairNow(int wordId, int docId, const QString &knownWor
     } catch (const EDatabaseError &e) {
         throwIfLocked(e);
         const QString word = knownWord.isNull() ? wordOf(wordId) : knownWord;
-        logFtiError(e.message() + wordContext(docId, word)
+        logWriterError(e.message() + writerWordContext(docId, word)
                     + QStringLiteral("INSERT INTO FTIWID\n(WORDID,DOCID)\nVALUES (%1,%2)").arg(wordId).arg(docId));
     }
 }
@@ -1005,7 +1005,7 @@ void TFtiWordWriter::DeleteWord(int docId, const QString &word)
             remove->execute().finish();
         } catch (const EDatabaseError &e) {
             throwIfLocked(e);
-            logFtiError(e.message()
+            logWriterError(e.message()
                         + QStringLiteral(", Löschen \"%1\", DocID=%2, aus Tabelle FTIWID, SQL.Text=").arg(word).arg(docId)
                         + QString::fromLatin1(statementSql[skDeletePair]));
         }
@@ -1024,7 +1024,7 @@ void TFtiWordWriter::DeleteDocumentWords(int docId)
             remove->execute().finish();
         } catch (const EDatabaseError &e) {
             throwIfLocked(e);
-            logFtiError(e.message() + QStringLiteral(", Löschen aller DocID=%1, aus Tabelle FTIWID, SQL.Text=").arg(docId)
+            logWriterError(e.message() + QStringLiteral(", Löschen aller DocID=%1, aus Tabelle FTIWID, SQL.Text=").arg(docId)
                         + QString::fromLatin1(statementSql[skDeletePairs]));
         }
     }

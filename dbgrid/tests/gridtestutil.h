@@ -3,6 +3,7 @@
 // drivers), a live query over it, a data source and a grid bound to it with
 // the columns ID, TYP and NAME and the key field ID.
 #include "../../platform/db/tests/dbfixture.h"
+#include "tests/qstringprinter.h"
 #include "dbgrid/dbgrid.h"
 #include "platform/db/query.h"
 #include "treelist/tree/tests/retainednodes.h"
@@ -10,8 +11,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // DOCS (ID INTEGER key, TYP CHAR(20), NAME CHAR(40), NOTE memo, PIC blob) with
 // rows ID 1..count, TYP from typOf (NULL for an empty text), NAME "Dok<ID>".

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString typOf(int id) { return id % 3 == 0 ? QStringLiteral("Angebot") : QStringLiteral("Rechnung"); }
+QString panelTypOf(int id) { return id % 3 == 0 ? QStringLiteral("Angebot") : QStringLiteral("Rechnung"); }
 
 // A header font whose header rows are h pixels high (the test fonts are fixed).
 bool setHeaderRowHeight(TuxDBGrid &grid, int h)
@@ -54,7 +54,7 @@ protected:
     // The grid grouped by TYP, panel shown, header rows 20 high.
     void openGrouped()
     {
-        createDocs(db(), 9, typOf);
+        createDocs(db(), 9, panelTypOf);
         openGrid(15, [](TuxDBGrid &g) {
             g.SetOptions(g.Options().with(egoLoadAllRecords));
             g.SetShowGroupPanel(true);
@@ -389,7 +389,7 @@ TEST_P(GroupPanel, SlidesInAndOutOnTheClock)
 
 TEST_P(GroupPanel, AsPainted)
 {
-    createDocs(db(), 9, typOf);
+    createDocs(db(), 9, panelTypOf);
     openGrid(10, [](TuxDBGrid &g) {
         g.SetOptions(g.Options().with(egoLoadAllRecords));
         g.SetShowGroupPanel(true);

@@ -10,7 +10,7 @@
 
 namespace {
 
-TuxTreeListNode *nodeOfKey(TCustomuxDBGrid &grid, int key)
+TuxTreeListNode *viewNodeOfKey(TCustomuxDBGrid &grid, int key)
 {
     for (int i = 0; i < grid.GetAbsoluteCount(); ++i)
         if (keyOf(grid.GetAbsoluteNode(i)) == key)
@@ -18,7 +18,7 @@ TuxTreeListNode *nodeOfKey(TCustomuxDBGrid &grid, int key)
     return nullptr;
 }
 
-QString typOf(int id) { return id % 3 == 0 ? QStringLiteral("Angebot") : QStringLiteral("Rechnung"); }
+QString viewTypOf(int id) { return id % 3 == 0 ? QStringLiteral("Angebot") : QStringLiteral("Rechnung"); }
 
 } // namespace
 
@@ -29,7 +29,7 @@ QV_GRID_TEST_ON_STANDARD(GridView);
 
 TEST_P(GridView, RowsAsPainted)
 {
-    createDocs(db(), 40, typOf);
+    createDocs(db(), 40, viewTypOf);
     openGrid(8, [](TuxDBGrid &g) {
         g.SetOptionsView(g.OptionsView().with(edgoIndicator));
         g.SetOptions(g.Options().with(egoMultiSelect));
@@ -53,7 +53,7 @@ TEST_P(GridView, EditingACellWritesTheField)
     DialogAnswerer dialogs;
     openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
     grid().show();
-    grid().SetFocusedNodeColumn(nodeOfKey(grid(), 3), 2, true);
+    grid().SetFocusedNodeColumn(viewNodeOfKey(grid(), 3), 2, true);
     ASSERT_EQ(currentId(), 3);
     ASSERT_TRUE(grid().ShowEditor());
     grid().SetEditorText("Neuer Name");
@@ -63,7 +63,7 @@ TEST_P(GridView, EditingACellWritesTheField)
     EXPECT_EQ(query().FieldByName("NAME")->AsString(), "Neuer Name");
     query().Post();
     EXPECT_EQ(column("SELECT NAME FROM DOCS WHERE ID = 3").value(0).toString().trimmed(), "Neuer Name");
-    EXPECT_EQ(grid().GetNodeString(nodeOfKey(grid(), 3), 2), "Neuer Name");
+    EXPECT_EQ(grid().GetNodeString(viewNodeOfKey(grid(), 3), 2), "Neuer Name");
     // The key column of a grid without a key field cannot be edited.
     grid().SetKeyField("FEHLT");
     EXPECT_FALSE(grid().CanEditModify());
@@ -122,13 +122,13 @@ TEST_P(GridView, LeavingAnUntouchedNewRecordCancelsIt)
 
 TEST_P(GridView, SmartRefreshMovesTheChangedRecordToItsGroup)
 {
-    createDocs(db(), 9, typOf);
+    createDocs(db(), 9, viewTypOf);
     openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoSmartRefresh)); });
     typColumn()->SetGroupIndex(0);
     ASSERT_EQ(groupSummary(), (QStringList{"Angebot (3)", "Rechnung (6)"}));
     TuxTreeListNode *rechnung = grid().GetItem(1);
     rechnung->Expand(false);
-    TuxTreeListNode *record4 = nodeOfKey(grid(), 4);
+    TuxTreeListNode *record4 = viewNodeOfKey(grid(), 4);
     ASSERT_NE(record4, nullptr);
     grid().SetFocusedNodeColumn(record4, 0, true);
     ASSERT_EQ(currentId(), 4);
@@ -151,11 +151,11 @@ TEST_P(GridView, RangeSelectionInThePartialWindow)
     ASSERT_TRUE(query().Locate("ID", Variant(100)));
     grid().SetSelectionAnchorNode(grid().FocusedNode());
     ASSERT_TRUE(query().Locate("ID", Variant(160)));
-    grid().SelectNodes(nodeOfKey(grid(), 100), grid().FocusedNode());
+    grid().SelectNodes(viewNodeOfKey(grid(), 100), grid().FocusedNode());
     const QList<int> ids = selectedIds();
     ASSERT_EQ(ids.size(), 61);
     EXPECT_EQ(ids.first(), 100);
     EXPECT_EQ(ids.last(), 160);
-    EXPECT_NE(nodeOfKey(grid(), 100), nullptr) << "the window keeps the anchor";
+    EXPECT_NE(viewNodeOfKey(grid(), 100), nullptr) << "the window keeps the anchor";
     EXPECT_EQ(keyOf(grid().FocusedNode()), 160);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &fileName)
+QByteArray readTextExport(const QString &fileName)
 {
     QFile f(fileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -67,7 +67,7 @@ TEST_P(GridTextExport, EnclosedCellsSurviveACsvReader)
     const QString file = target("docs.csv");
     ExportGridToText(&grid(), file, false, ";", "\"", "\"");
 
-    const QByteArray bytes = readAll(file);
+    const QByteArray bytes = readTextExport(file);
     EXPECT_TRUE(bytes.startsWith("ID;Typ;\"Name; lang\"\r\n\r\n\"1\";\"T1\";\"Sagte \"\"Hallo\"\"\"\r\n"))
         << bytes.left(80).toStdString();
     EXPECT_TRUE(bytes.endsWith("\"4\";\"T1\";\"Dok4\"\r\n"));
@@ -89,15 +89,15 @@ TEST_P(GridTextExport, PlainCellsAreQuotedOnlyWhenTheyMustBe)
     grid().DBColumn(1)->SetDisableCaption(true);
     const QString file = target("plain.txt");
     ExportGridToText(&grid(), file, false, ";", "", "");
-    EXPECT_EQ(readAll(file), QString::fromUtf8("ID;;NAME\r\n\r\n"
+    EXPECT_EQ(readTextExport(file), QString::fromUtf8("ID;;NAME\r\n\r\n"
                                                "1;T1;\"Sagte \"\"Hallo\"\"\"\r\n"
                                                "2;T2;\"a;b\"\r\n"
                                                "3;T0;\"Müller\r\nStraße\"\r\n")
                                  .toUtf8());
     // Other enclosures go around the quoted text.
     ExportGridToText(&grid(), file, false, "\t", "<", ">");
-    EXPECT_TRUE(readAll(file).contains("<2>\t<T2>\t<a;b>\r\n"));
-    EXPECT_TRUE(readAll(file).contains("<1>\t<T1>\t<\"Sagte \"\"Hallo\"\"\">\r\n"));
+    EXPECT_TRUE(readTextExport(file).contains("<2>\t<T2>\t<a;b>\r\n"));
+    EXPECT_TRUE(readTextExport(file).contains("<1>\t<T1>\t<\"Sagte \"\"Hallo\"\"\">\r\n"));
 }
 
 TEST_P(GridTextExport, TextCellsAreNeverTakenForFormulas)
@@ -129,7 +129,7 @@ TEST_P(GridTextExport, TextCellsAreNeverTakenForFormulas)
     grid().DBColumn(1)->SetCaption("=Typ");
     const QString file = target("formeln.txt");
     ExportGridToText(&grid(), file, true, ";", "", "");
-    const QString text = QString::fromUtf8(readAll(file));
+    const QString text = QString::fromUtf8(readTextExport(file));
     EXPECT_TRUE(text.startsWith("ID;'=Typ;NAME\r\n\r\n")) << text.left(40).toStdString();
     for (int i = 0; i < count; ++i) {
         const QString line = QStringLiteral("%1;T%2;").arg(i == 0 ? -7 : i + 1).arg((i + 1) % 3) + cases[i].cell + "\r\n";
@@ -149,7 +149,7 @@ TEST_P(GridTextExport, GroupsAndSelectedNodes)
     ExportGridToText(&grid(), file, false, ";", "", "");
     // A group line holds the group row's text as the grid shows it.
     // The grouped column leaves the rows.
-    EXPECT_EQ(readAll(file), "ID;NAME\r\n\r\n"
+    EXPECT_EQ(readTextExport(file), "ID;NAME\r\n\r\n"
                              "Typ : T0 \r\n3;Dok3\r\n6;Dok6\r\n"
                              "Typ : T1 \r\n1;Dok1\r\n4;Dok4\r\n"
                              "Typ : T2 \r\n2;Dok2\r\n5;Dok5\r\n")
@@ -160,9 +160,9 @@ TEST_P(GridTextExport, GroupsAndSelectedNodes)
     grid().GetItem(1)->Collapse(true);
     ASSERT_EQ(grid().GetSelectedCount(), 1);
     ExportGridToText(&grid(), file, false, ";", "", "");
-    EXPECT_EQ(readAll(file), "ID;NAME\r\n\r\nTyp : T1 \r\n4;Dok4\r\n");
+    EXPECT_EQ(readTextExport(file), "ID;NAME\r\n\r\nTyp : T1 \r\n4;Dok4\r\n");
     ExportGridToText(&grid(), file, true, ";", "", "");
-    EXPECT_TRUE(readAll(file).endsWith("5;Dok5\r\n")) << "save all";
+    EXPECT_TRUE(readTextExport(file).endsWith("5;Dok5\r\n")) << "save all";
 }
 
 TEST_P(GridTextExport, BufferModeWalksTheDatasetAndPutsItBack)
@@ -173,7 +173,7 @@ TEST_P(GridTextExport, BufferModeWalksTheDatasetAndPutsItBack)
     ASSERT_TRUE(query().Locate("ID", Variant(17)));
     const QString file = target("walk.txt");
     ExportGridToText(&grid(), file, true, ";", "", "");
-    const QList<QByteArray> lines = readAll(file).split('\n');
+    const QList<QByteArray> lines = readTextExport(file).split('\n');
     ASSERT_EQ(lines.size(), 43) << "header, empty line, 40 records, nothing after the last CR LF";
     EXPECT_EQ(lines[2], "1;T1;Dok1\r");
     EXPECT_EQ(lines[41], "40;T1;Dok40\r");
@@ -193,7 +193,7 @@ TEST_P(GridTextExport, FailedExportsLeaveTheTargetAlone)
     FailingExport failing(&grid(), file, true, ";", "", "");
     EXPECT_THROW(failing.Export(), EInOutError);
     EXPECT_EQ(failing.ends, 1) << "the epilogue still runs";
-    EXPECT_EQ(readAll(file), "alter Inhalt");
+    EXPECT_EQ(readTextExport(file), "alter Inhalt");
     EXPECT_EQ(QDir(folder()).entryList({"old*"}, QDir::Files | QDir::Hidden), QStringList{"old.txt"})
         << "no temporary file is left";
 
@@ -213,7 +213,7 @@ TEST_P(GridTextExport, FailedExportsLeaveTheTargetAlone)
     // Without a data source the file is still made, empty.
     TuxDBGrid unbound;
     ExportGridToText(&unbound, target("leer.txt"), true, ";", "", "");
-    EXPECT_EQ(readAll(target("leer.txt")), "");
+    EXPECT_EQ(readTextExport(target("leer.txt")), "");
 }
 
 TEST(GridExportNames, UnnamedColumnsTakeTheirIndex)

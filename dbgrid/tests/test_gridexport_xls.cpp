@@ -14,7 +14,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &fileName)
+QByteArray readXlsExport(const QString &fileName)
 {
     QFile f(fileName);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -78,7 +78,7 @@ TEST_P(GridXlsExport, WorksheetReadsBackWithAFooterFormula)
     const QString file = folder() + "tabelle.xls";
     ExportGridToXLS(&grid(), file, true);
 
-    const QList<Record> recs = records(readAll(file));
+    const QList<Record> recs = records(readXlsExport(file));
     ASSERT_GE(recs.size(), 3);
     EXPECT_EQ(recs[0].id, 0x0409);
     EXPECT_EQ(recs[1].id, 0x0042) << "the code page follows BOF";
@@ -146,7 +146,7 @@ TEST_P(GridXlsExport, LimitsOfTheFormat)
     }
     // € is in Windows-1252.
     ExportGridToXLS(&grid(), file, true);
-    EXPECT_TRUE(readAll(file).contains("Preis 10 \x80"));
+    EXPECT_TRUE(readXlsExport(file).contains("Preis 10 \x80"));
 
     // Long texts are cut to 255 characters.
     db().execute(QStringLiteral("UPDATE DOCS SET NAME = '%1' WHERE ID = 2").arg(QString(40, 'x')));
@@ -156,7 +156,7 @@ TEST_P(GridXlsExport, LimitsOfTheFormat)
     grid().CreateColumn<TuxDBGridColumn>()->SetFieldName("NOTE");
     ExportGridToXLS(&grid(), file, true);
     int longest = 0;
-    for (const Record &r : records(readAll(file)))
+    for (const Record &r : records(readXlsExport(file)))
         if (r.id == 0x0204)
             longest = std::max(longest, int(qFromLittleEndian<quint16>(r.data.constData() + 6)));
     EXPECT_EQ(longest, 255);
@@ -185,7 +185,7 @@ TEST_P(GridXlsExport, CharactersOutsideWindows1252BecomeQuestionMarks)
     const QString file = folder() + "zeichen.xls";
     EXPECT_EQ(ExportGridToXLS(&grid(), file, true), 4) << "cells with a character written as ?";
     QMap<int, QByteArray> names;   // row -> label of the NAME column
-    for (const Record &r : records(readAll(file)))
+    for (const Record &r : records(readXlsExport(file)))
         if (r.id == 0x0204 && qFromLittleEndian<quint16>(r.data.constData() + 2) == 2)
             names[qFromLittleEndian<quint16>(r.data.constData())] = r.data.mid(8);
     for (int i = 0; i < count; ++i)
@@ -244,7 +244,7 @@ TEST_P(GridXlsExport, IntegersAreRKValuesOfTheirOwn)
     const QString file = folder() + "zahlen.xls";
     ExportGridToXLS(&grid(), file, true);
     QMap<int, quint32> rk;   // row -> RK value of the ID column
-    for (const Record &r : records(readAll(file)))
+    for (const Record &r : records(readXlsExport(file)))
         if (r.id == 0x027E && qFromLittleEndian<quint16>(r.data.constData() + 2) == 1)
             rk[qFromLittleEndian<quint16>(r.data.constData())] = qFromLittleEndian<quint32>(r.data.constData() + 6);
     // Ordered by ID: -3, 7, 536870911 in rows 2 to 4.
@@ -280,7 +280,7 @@ TEST_P(GridXlsExport, FooterCellsWithoutASourceColumnAreBlank)
         id->SummaryFooterField = QString::fromLatin1(c.footerField);
         id->SetSummaryFooterType(c.kind);
         ExportGridToXLS(&grid(), file, true);
-        const QList<Record> recs = records(readAll(file));
+        const QList<Record> recs = records(readXlsExport(file));
         const QMap<int, QPair<int, int>> footer = rowCells(recs, 5);
         ASSERT_TRUE(footer.contains(1)) << c.footerField;
         if (c.formulaColumn < 0) {
@@ -294,7 +294,7 @@ TEST_P(GridXlsExport, FooterCellsWithoutASourceColumnAreBlank)
             }
         }
     }
-    EXPECT_EQ(rowCells(records(readAll(file)), 5).value(0), qMakePair(0x0201, 25)) << "TYP has no footer summary";
+    EXPECT_EQ(rowCells(records(readXlsExport(file)), 5).value(0), qMakePair(0x0201, 25)) << "TYP has no footer summary";
 }
 
 TEST_P(GridXlsExport, ColumnWidthsStopAtTheLargestTheRecordHolds)
@@ -306,7 +306,7 @@ TEST_P(GridXlsExport, ColumnWidthsStopAtTheLargestTheRecordHolds)
     const QString file = folder() + "breit.xls";
     ExportGridToXLS(&grid(), file, true);
     QMap<int, int> widths;   // column -> width
-    for (const Record &r : records(readAll(file)))
+    for (const Record &r : records(readXlsExport(file)))
         if (r.id == 0x007D)
             widths[qFromLittleEndian<quint16>(r.data.constData())] = qFromLittleEndian<quint16>(r.data.constData() + 4);
     ASSERT_EQ(grid().ColumnByFieldName("NAME")->Width(), 2000);

@@ -3,11 +3,10 @@
 // image indexes and values are read from the entries; item heights; the
 // image list going away; painting an item's image.
 #include "dbgrid/imagecontrols.h"
+#include "tests/qstringprinter.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 TEST(ImageItemData, EntriesReadAsImageAndValue)
 {

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString Automatic = QStringLiteral("[automatisch]");
+const QString AutomaticValue = QStringLiteral("[automatisch]");
 
 // "Name (*.a)|*.a|Alle Dateien (*.*)|*.*" as the file dialog's filter list.
 QString dialogFilter(const QString &pairs)
@@ -76,14 +76,14 @@ void TFormDBEdit::BtnOkClick()
         if (!CheckRequiredFields())
             return;
         const QString file = GetFieldValue(QStringLiteral("FILENAME"));
-        if (!file.isEmpty() && !file.startsWith(Automatic) && FileExists(file)) {
+        if (!file.isEmpty() && !file.startsWith(AutomaticValue) && FileExists(file)) {
             if (ImportDocumentFile())
                 done(mrOk);
             return;
         }
         if (mode == dmScan && CoBoxImageFormat->isVisibleTo(this) && CoBoxImageFormat->currentIndex() == 1
-            && EditFileName->text().compare(Automatic, Qt::CaseInsensitive) == 0)
-            SetFieldValue(QStringLiteral("FILENAME"), Automatic + QStringLiteral(".jpg"));
+            && EditFileName->text().compare(AutomaticValue, Qt::CaseInsensitive) == 0)
+            SetFieldValue(QStringLiteral("FILENAME"), AutomaticValue + QStringLiteral(".jpg"));
         const QString type = GetFieldValue(QStringLiteral("APPLNAME"));
         const QString templ = GetFieldValue(QStringLiteral("TEMPLATE"));
         if (!m_dm.CanCreateNewDocuments(type) && !(!templ.isEmpty() && FileExists(templ))) {
@@ -205,7 +205,7 @@ void TFormDBEdit::BtnFileDlgClick()
         ShowFileNameLockedMessage();
         return;
     }
-    if (mode < dmNew || mode > dmDropImport || file.contains(Automatic)) {
+    if (mode < dmNew || mode > dmDropImport || file.contains(AutomaticValue)) {
         SelectDocumentFile();
         return;
     }
@@ -230,7 +230,7 @@ void TFormDBEdit::SelectDocumentFile()
     } else {
         dialog.setNameFilter(dialogFilter(QStringLiteral("Alle Dateien (*.*)|*.*")));
     }
-    if (current.compare(Automatic, Qt::CaseInsensitive) != 0 && !current.isEmpty()) {
+    if (current.compare(AutomaticValue, Qt::CaseInsensitive) != 0 && !current.isEmpty()) {
         dialog.setDirectory(ExtractFilePath(current));
         if (!current.startsWith(QLatin1String("http://")))
             dialog.selectFile(current);
@@ -238,11 +238,11 @@ void TFormDBEdit::SelectDocumentFile()
         dialog.setDirectory(GetDocumentFolder());
     }
     if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        if (mode >= dmNew && mode <= dmDropImport && !current.contains(Automatic)
+        if (mode >= dmNew && mode <= dmDropImport && !current.contains(AutomaticValue)
             && MessageDlg(QStringLiteral("Soll der Dateiname wieder automatisch gewählt werden?"), mtConfirmation,
                           TMsgDlgButtons{mbYes, mbNo}, 0)
                    == mrYes)
-            setFileNameField(Automatic);
+            setFileNameField(AutomaticValue);
         return;
     }
     const QString chosen = dialog.selectedFiles().constFirst();

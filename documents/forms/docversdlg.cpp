@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString Automatic = QStringLiteral("[automatisch]");
+const QString AutomaticVersion = QStringLiteral("[automatisch]");
 const QString DefaultPattern =
     QStringLiteral("{Doc:FileName,FilePath}{Doc:FileName,Name}_Vers{DocVers:DocVers}.{Doc:FileName,FileExt}");
 
@@ -122,14 +122,14 @@ bool TFormDocVers::AppendVersion(int docId, int versionNo)
     q.FieldByName(QStringLiteral("NAME"))->setAsString(QString());
     q.FieldByName(QStringLiteral("CREATEDATE"))->setAsDateTime(Now());
     q.FieldByName(QStringLiteral("USERNAME"))->setAsString(CurrentUserName);
-    q.FieldByName(QStringLiteral("FILENAME"))->setAsString(exists ? Automatic : file);
+    q.FieldByName(QStringLiteral("FILENAME"))->setAsString(exists ? AutomaticVersion : file);
     return true;
 }
 
 void TFormDocVers::GetVersionFileName(QString &fileName)
 {
     fileName = versionField(m_dm, QStringLiteral("FILENAME"));
-    if (fileName != Automatic || !FileExists(docFileName()))
+    if (fileName != AutomaticVersion || !FileExists(docFileName()))
         return;
     const QString pattern = AdminCfg.DocVersFileName.trimmed().isEmpty() ? DefaultPattern : AdminCfg.DocVersFileName;
     MakeValidFileName(ExpandMacroString(pattern), false, fileName);
@@ -220,7 +220,7 @@ bool TFormDocVers::CreateVersionFile()
     const QString source = docFileName();
     const bool sourceExists = !source.isEmpty() && FileExists(source);
     QString file = versionField(m_dm, QStringLiteral("FILENAME"));
-    const bool automatic = file == Automatic;
+    const bool automatic = file == AutomaticVersion;
     // A file of the chosen name is not archived over: the user takes it as it is, or not.
     const bool takeOver = !automatic && sourceExists && FileExists(file);
     if (takeOver
@@ -249,12 +249,12 @@ bool TFormDocVers::CreateVersionFile()
             if (e.firstCode() != DBIERR_LOCKED || patience.hasExpired() || q.State() != dsInsert)
                 throw;
             if (automatic)
-                q.FieldByName(QStringLiteral("FILENAME"))->setAsString(Automatic);
+                q.FieldByName(QStringLiteral("FILENAME"))->setAsString(AutomaticVersion);
             QThread::msleep(20 + 10 * qMin(attempt, 20));
         }
     }
     if (copyFailed) {
-        q.FieldByName(QStringLiteral("FILENAME"))->setAsString(automatic ? Automatic : file);
+        q.FieldByName(QStringLiteral("FILENAME"))->setAsString(automatic ? AutomaticVersion : file);
         ShowErrorMessage(QStringLiteral("Dokumentversion konnte nicht erstellt werden."));
         return false;
     }
@@ -326,7 +326,7 @@ void TFormDocVers::BtnSearchClick()
     }
     const QString ext = ExtractFileExt(docFile).mid(1);
     QString start = versionField(m_dm, QStringLiteral("FILENAME"));
-    if (start == Automatic)
+    if (start == AutomaticVersion)
         GetVersionFileName(start);
     QFileDialog dialog(this, QStringLiteral("Dokumentversion"), ExtractFilePath(start));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

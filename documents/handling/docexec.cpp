@@ -44,7 +44,7 @@ QString withAdminText(const QString &message)
     return message + u'\n' + AdminCfg.ErrorMessage;
 }
 
-void errorBox(const QString &message)
+void execErrorBox(const QString &message)
 {
     MessageDlg(withAdminText(message), mtError, TMsgDlgButtons{mbOK}, 0);
 }
@@ -118,7 +118,7 @@ int ShellExecuteFile(TDModul &dm, const QString &verb, const QString &fileName, 
                      const QString &folder)
 {
     if (fileName.isEmpty()) {
-        errorBox(QStringLiteral("Datei nicht gefunden: "));
+        execErrorBox(QStringLiteral("Datei nicht gefunden: "));
         return 2;
     }
     if (flag(dm.ApplTable, QStringLiteral("CHANGEDIR"))) {
@@ -208,7 +208,7 @@ bool ExecuteDocument(TDModul &dm, int docId, const QString &verb)
     InstallDocumentMacroFunctions(&dm);
     if (docId > 0) {
         if (!dm.GotoDocument(docId)) {
-            errorBox(QStringLiteral("Der angeforderte Datensatz ") + QString::number(docId) + QStringLiteral(" wurde nicht gefunden."));
+            execErrorBox(QStringLiteral("Der angeforderte Datensatz ") + QString::number(docId) + QStringLiteral(" wurde nicht gefunden."));
             return false;
         }
         if (!dm.LocateDocumentType())

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString text(const TDataSet &ds, const QString &field)
+QString fileFieldText(const TDataSet &ds, const QString &field)
 {
     TField *f = ds.FindField(field);
     return f ? f->AsString() : QString();
@@ -19,16 +19,16 @@ QString text(const TDataSet &ds, const QString &field)
 bool CreateDocumentFile(TDModul &dm)
 {
     // The templates and the folder come from the document's own type.
-    const QString applName = text(dm.DokSQL, QStringLiteral("APPLNAME"));
-    if (dm.ApplTable.Active() && text(dm.ApplTable, QStringLiteral("APPLNAME")) != applName)
+    const QString applName = fileFieldText(dm.DokSQL, QStringLiteral("APPLNAME"));
+    if (dm.ApplTable.Active() && fileFieldText(dm.ApplTable, QStringLiteral("APPLNAME")) != applName)
         dm.ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(applName));
-    const bool fileType = text(dm.ApplTable, QStringLiteral("DOCTYPE")).startsWith(u'D', Qt::CaseInsensitive);
+    const bool fileType = fileFieldText(dm.ApplTable, QStringLiteral("DOCTYPE")).startsWith(u'D', Qt::CaseInsensitive);
 
     const QString templateFile = GetTemplateFile();
     // A template was asked for (by the document or its type) but could not be
     // found: the lookup has said so, and no file is started from nothing.
-    const QString shellNew = text(dm.ApplTable, QStringLiteral("SHELLNEWVALUE"));
-    const bool templateAsked = !text(dm.DokSQL, QStringLiteral("TEMPLATE")).isEmpty()
+    const QString shellNew = fileFieldText(dm.ApplTable, QStringLiteral("SHELLNEWVALUE"));
+    const bool templateAsked = !fileFieldText(dm.DokSQL, QStringLiteral("TEMPLATE")).isEmpty()
                                || shellNew.compare(QStringLiteral("FileName"), Qt::CaseInsensitive) == 0;
     const bool templateMissing = templateAsked && templateFile.isEmpty();
     TField *fileName = dm.DokSQL.FindField(QStringLiteral("FILENAME"));

@@ -24,7 +24,7 @@ MacroDataSetLookup &dataSetLookup()
     return lookup;
 }
 
-QString withModifier(const TMacroCall &call, const QString &value)
+QString objectWithModifier(const TMacroCall &call, const QString &value)
 {
     return call.Modifier.isEmpty() ? value : ApplyFormatModifier(value, call.Modifier);
 }
@@ -58,7 +58,7 @@ QString documentField(const TMacroCall &call)
                       + QStringLiteral(" verweist auf ein nicht vorhandenes Datenfeld"));
         return QStringLiteral("ungültige Datenfeld: ") + call.Inner;
     }
-    return withModifier(call, ds->IsEmpty() ? QString() : f->AsString());
+    return objectWithModifier(call, ds->IsEmpty() ? QString() : f->AsString());
 }
 
 // APPL and APPLCMD take "x.y" of older macros as the column x_y.
@@ -71,7 +71,7 @@ QString typeField(const TMacroCall &call, const QString &logName)
         WriteErrorLog(QStringLiteral("V3-Kompatibilität: GetVarProperty \"") + logName
                       + QStringLiteral(":x.y\" durch \"") + logName + QStringLiteral(":x_y\" ersetzt"));
     }
-    return withModifier(call, fieldText(dataSetFor(call.Object), field));
+    return objectWithModifier(call, fieldText(dataSetFor(call.Object), field));
 }
 
 // Source, destination and the current document file take the argument (and a
@@ -201,7 +201,7 @@ bool ExpandDataObject(const TMacroCall &call, QString &value)
     if (o == u"doc" || o == u"document")
         value = documentField(call);
     else if (o == u"docvers" || o == u"docblobs" || o == u"todo" || o == u"fileext" || o == u"template")
-        value = withModifier(call, fieldText(dataSetFor(o), call.Argument));
+        value = objectWithModifier(call, fieldText(dataSetFor(o), call.Argument));
     else if (o == u"appl")
         value = typeField(call, QStringLiteral("Appl"));
     else if (o == u"applcmd")
@@ -213,13 +213,13 @@ bool ExpandDataObject(const TMacroCall &call, QString &value)
     else if (o == u"dest")
         value = fileObject(call, MacroDest.FileName);
     else if (o == u"self")
-        value = withModifier(call, selfValue(call.Argument));
+        value = objectWithModifier(call, selfValue(call.Argument));
     else if (o == u"os")
-        value = withModifier(call, osValue(call.Argument));
+        value = objectWithModifier(call, osValue(call.Argument));
     else if (o == u"adminini")
         value = adminIniValue(call);
     else if (o == u"getprivvar")
-        value = withModifier(call, MacroPrivateVars ? MacroPrivateVars->Values(call.Argument) : QString());
+        value = objectWithModifier(call, MacroPrivateVars ? MacroPrivateVars->Values(call.Argument) : QString());
     else if (o == u"setprivvar")
         value = setPrivateVariable(call.Argument);
     else if (o == u"chr")

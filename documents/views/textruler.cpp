@@ -7,8 +7,8 @@
 
 namespace {
 
-// whole(x): the fraction cut off towards zero.
-int whole(double x)
+// rulerWhole(x): the fraction cut off towards zero.
+int rulerWhole(double x)
 {
     return int(x);
 }
@@ -31,9 +31,9 @@ void TTextRuler::ShowIndents(int firstIndent, int leftIndent, int rightIndent)
     m_right = rightIndent;
     if (m_dragging >= 0)
         return;
-    m_left[FirstInd] = whole(firstIndent * PixelsPerPoint) + 2;
-    m_left[LeftInd] = whole((leftIndent + firstIndent) * PixelsPerPoint) + 2;
-    m_left[RightInd] = width() - whole((rightIndent + 6) * PixelsPerPoint) - 6;
+    m_left[FirstInd] = rulerWhole(firstIndent * PixelsPerPoint) + 2;
+    m_left[LeftInd] = rulerWhole((leftIndent + firstIndent) * PixelsPerPoint) + 2;
+    m_left[RightInd] = width() - rulerWhole((rightIndent + 6) * PixelsPerPoint) - 6;
     update();
 }
 
@@ -43,15 +43,15 @@ void TTextRuler::ReleaseMarker(Marker m, int markerLeft)
     int first = m_first, left = m_leftIndent, right = m_right;
     switch (m) {
     case FirstInd:
-        first = whole((markerLeft + half - 6) / PixelsPerPoint);
+        first = rulerWhole((markerLeft + half - 6) / PixelsPerPoint);
         // The left indent's marker stays where it is.
-        left = whole((m_left[LeftInd] + half - 6) / PixelsPerPoint) - first;
+        left = rulerWhole((m_left[LeftInd] + half - 6) / PixelsPerPoint) - first;
         break;
     case LeftInd:
-        left = whole((markerLeft + half - 6) / PixelsPerPoint) - first;
+        left = rulerWhole((markerLeft + half - 6) / PixelsPerPoint) - first;
         break;
     case RightInd:
-        right = whole((width() + half - markerLeft - 2) / PixelsPerPoint) - 12;
+        right = rulerWhole((width() + half - markerLeft - 2) / PixelsPerPoint) - 12;
         break;
     }
     m_left[m] = markerLeft;

@@ -9,9 +9,12 @@
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
-using namespace gifwriter;
-
 namespace {
+
+using gifwriter::Frame;
+using gifwriter::Picture;
+using gifwriter::Still;
+using gifwriter::Write;
 
 const std::vector<QRgb> Four = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
 

@@ -35,7 +35,7 @@ QImage Colours(int w, int h)
     return img;
 }
 
-QRgb At(const QImage &img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
+QRgb PixelAt(const QImage &img, int x, int y) { return img.pixel(x, y) | 0xFF000000u; }
 
 QString Write(const QTemporaryDir &dir, const QString &name, const QByteArray &data)
 {
@@ -65,9 +65,9 @@ QByteArray Chunk(const char *type, const QByteArray &data)
     return c;
 }
 
-struct DepthGuard {
-    explicit DepthGuard(int bits) { SetScreenDepth(bits); }
-    ~DepthGuard() { SetScreenDepth(24); }
+struct LoaderDepthGuard {
+    explicit LoaderDepthGuard(int bits) { SetScreenDepth(bits); }
+    ~LoaderDepthGuard() { SetScreenDepth(24); }
 };
 
 } // namespace
@@ -121,7 +121,7 @@ TEST(BmpReader, FormatsRoundTrip)
         int wrong = 0;
         for (int y = 0; y < out.height(); ++y)
             for (int x = 0; x < out.width(); ++x)
-                wrong += At(out, x, y) != At(c.img, x, y);
+                wrong += PixelAt(out, x, y) != PixelAt(c.img, x, y);
         EXPECT_EQ(wrong, 0) << c.what;
     }
 }
@@ -167,7 +167,7 @@ TEST(JpegReader, EveryFirstMarkerIsAccepted)
         const QImage img = LoadImageAndMaskStream(&stream, t, mask);
         ASSERT_FALSE(img.isNull()) << int(marker);
         EXPECT_EQ(img.size(), src.size());
-        const QRgb got = At(img, 10, 10), want = At(src, 10, 10);
+        const QRgb got = PixelAt(img, 10, 10), want = PixelAt(src, 10, 10);
         EXPECT_NEAR(qRed(got), qRed(want), 24);
         EXPECT_NEAR(qGreen(got), qGreen(want), 24);
         EXPECT_NEAR(qBlue(got), qBlue(want), 24);
@@ -221,14 +221,14 @@ TEST(JpegReader, LargePicturesNeedDataInProportionToTheirSize)
         const QImage img = ReadJpeg(c.data, grey);
         EXPECT_EQ(!img.isNull(), c.decodes) << c.what << " " << c.data.size() << " bytes";
         if (c.decodes) {
-            EXPECT_NEAR(qBlue(At(img, 1999, 999)), 200, 3) << c.what;
+            EXPECT_NEAR(qBlue(PixelAt(img, 1999, 999)), 200, 3) << c.what;
         }
     }
 }
 
 TEST(JpegReader, EightBitScreensGetPaletteColours)
 {
-    DepthGuard depth(8);
+    LoaderDepthGuard depth(8);
     QBuffer stream;
     stream.setData(Jpeg(Colours(16, 16)));
     TransparencyKind t = LLCorner;
@@ -325,15 +325,15 @@ TEST(LoadImageAndMaskTest, FilesByKindWithTheirMasks)
     QImage img = LoadImageAndMask(bmp, t, mask);
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.format(), QImage::Format_RGB32); // palette pictures become device pictures
-    EXPECT_EQ(At(img, 1, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(PixelAt(img, 1, 0), qRgb(0, 255, 0));
     EXPECT_TRUE(mask.isNull());
 
     t = LLCorner;
     img = LoadImageAndMask(bmp, t, mask);
     ASSERT_FALSE(mask.isNull());
-    const QRgb corner = At(pal, 0, 3);
+    const QRgb corner = PixelAt(pal, 0, 3);
     for (int x = 0; x < 6; ++x)
-        EXPECT_EQ(mask.pixelIndex(x, 3), At(pal, x, 3) == corner ? 1 : 0);
+        EXPECT_EQ(mask.pixelIndex(x, 3), PixelAt(pal, x, 3) == corner ? 1 : 0);
 
     t = NotTransp;
     img = LoadImageAndMask(gif, t, mask);
@@ -341,7 +341,7 @@ TEST(LoadImageAndMaskTest, FilesByKindWithTheirMasks)
     ASSERT_FALSE(mask.isNull());
     EXPECT_EQ(mask.pixelIndex(1, 0), 1);
     EXPECT_EQ(mask.pixelIndex(0, 0), 0);
-    EXPECT_EQ(At(img, 0, 0), qRgb(10, 20, 30));
+    EXPECT_EQ(PixelAt(img, 0, 0), qRgb(10, 20, 30));
 
     t = NotTransp;
     EXPECT_FALSE(LoadImageAndMask(jpg, t, mask).isNull());
@@ -383,12 +383,12 @@ TEST(ConvertForDisplayTest, ByScreenDepthAndPixelFormat)
                  {8, rgb, QImage::Format_Indexed8},       {8, device, QImage::Format_RGB32},
                  {4, rgb, QImage::Format_Indexed8}};
     for (const Case &c : cases) {
-        DepthGuard depth(c.depth);
+        LoaderDepthGuard depth(c.depth);
         const QImage out = ConvertForDisplay(c.in);
         EXPECT_EQ(out.format(), c.out) << c.depth << " " << c.in.format();
         EXPECT_EQ(out.size(), c.in.size());
         if (c.depth == 8 && c.in.format() == QImage::Format_RGB32) {
-            EXPECT_TRUE(ScreenPalette().contains(At(out, 1, 1)));
+            EXPECT_TRUE(ScreenPalette().contains(PixelAt(out, 1, 1)));
         }
     }
     EXPECT_TRUE(ConvertForDisplay(QImage()).isNull());
@@ -406,8 +406,8 @@ TEST(DrawTransparentStretchTest, MaskedPixelsKeepTheBackground)
         QPainter painter(&canvas);
         DrawTransparentStretch(painter, pic, mask, 4, 2, 0, 0);
     }
-    EXPECT_EQ(At(canvas, 0, 0), qRgb(255, 0, 0));
-    EXPECT_EQ(At(canvas, 3, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(PixelAt(canvas, 0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(PixelAt(canvas, 3, 1), qRgb(0, 0, 255));
 }
 
 TEST(TDibTest, SizesFollowTheBitCount)

@@ -15,7 +15,7 @@
 
 namespace {
 
-void key(QWidget *w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
+void sendKey(QWidget *w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
 {
     QKeyEvent press(QEvent::KeyPress, qtKey, mods, text);
     QCoreApplication::sendEvent(w, &press);
@@ -23,10 +23,10 @@ void key(QWidget *w, int qtKey, Qt::KeyboardModifiers mods = Qt::NoModifier, con
     QCoreApplication::sendEvent(w, &release);
 }
 
-void type(QWidget *w, const QString &s)
+void typeText(QWidget *w, const QString &s)
 {
     for (QChar c : s)
-        key(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        sendKey(w, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
 } // namespace
@@ -71,21 +71,21 @@ INSTANTIATE_TEST_SUITE_P(Standard, LookupEdit, ::testing::Values(TTestDriver::St
 TEST_P(LookupEdit, TypingCompletesAndOnlyDeletingStopsIt)
 {
     edit->PopupOnlyLocate = false;               // completes with the list closed too
-    type(text, QString::fromUtf8("mü"));
+    typeText(text, QString::fromUtf8("mü"));
     EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));
     EXPECT_EQ(selected(), "ller");
-    type(text, "n");                             // typed over the completion: completes again
+    typeText(text, "n");                             // typed over the completion: completes again
     EXPECT_EQ(edit->Text(), QString::fromUtf8("Münster"));
     EXPECT_EQ(selected(), "ster");
-    key(text, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    sendKey(text, Qt::Key_Backspace, Qt::NoModifier, "\b");
     EXPECT_EQ(edit->Text(), QString::fromUtf8("Mün"));   // only the selection went
     EXPECT_EQ(selected(), "");
-    key(text, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    sendKey(text, Qt::Key_Backspace, Qt::NoModifier, "\b");
     EXPECT_EQ(edit->Text(), QString::fromUtf8("Mü"));    // and no completion came back
     edit->TextWindow()->SetSelStart(0);
-    key(text, Qt::Key_Delete);
+    sendKey(text, Qt::Key_Delete);
     EXPECT_EQ(edit->Text(), QString::fromUtf8("ü"));
-    type(text, "x");                             // no match: the typed text stays
+    typeText(text, "x");                             // no match: the typed text stays
     EXPECT_EQ(edit->Text(), QString::fromUtf8("xü"));
     EXPECT_EQ(edit->List()->KeyText(), edit->List()->EmptyValue());
     EXPECT_EQ(log.last(), QString::fromUtf8("change:xü"));
@@ -93,12 +93,12 @@ TEST_P(LookupEdit, TypingCompletesAndOnlyDeletingStopsIt)
 
 TEST_P(LookupEdit, WithTheDefaultOnlyTheOpenListCompletes)
 {
-    type(text, "ad");
+    typeText(text, "ad");
     EXPECT_EQ(edit->Text(), "ad");
-    key(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(edit->PopupVisible());
     EXPECT_EQ(edit->List()->KeyText(), edit->List()->EmptyValue());   // "ad" is no display text
-    type(text, "l");
+    typeText(text, "l");
     EXPECT_EQ(edit->Text(), "Adler");
     EXPECT_EQ(selected(), "er");
     EXPECT_EQ(edit->List()->ShownText(), "Adler");
@@ -106,21 +106,21 @@ TEST_P(LookupEdit, WithTheDefaultOnlyTheOpenListCompletes)
 
 TEST_P(LookupEdit, EnterAcceptsTheListAndReportsCloseUpBeforeChange)
 {
-    key(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(edit->PopupVisible());
-    type(text, QString::fromUtf8("mün"));
+    typeText(text, QString::fromUtf8("mün"));
     EXPECT_EQ(edit->Text(), QString::fromUtf8("Münster"));
-    key(text, Qt::Key_Backspace, Qt::NoModifier, "\b");
+    sendKey(text, Qt::Key_Backspace, Qt::NoModifier, "\b");
     EXPECT_EQ(edit->Text(), QString::fromUtf8("Mün"));
     log.clear();
-    key(text, Qt::Key_Return, Qt::NoModifier, "\r");
+    sendKey(text, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_FALSE(edit->PopupVisible());
     EXPECT_EQ(log, (QStringList{"closeup", QString::fromUtf8("change:Münster")}));
     // Escape closes without changing the text.
-    key(text, Qt::Key_Down, Qt::AltModifier);
-    key(text, Qt::Key_Up);                       // the open list moves
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Up);                       // the open list moves
     EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));   // a chosen row shows at once
-    key(text, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    sendKey(text, Qt::Key_Escape, Qt::NoModifier, "\x1b");
     EXPECT_FALSE(edit->PopupVisible());
 }
 
@@ -128,23 +128,23 @@ TEST_P(LookupEdit, UpAndDownStepThroughTheRecordsWhileClosed)
 {
     QStringList seen;
     for (int i = 0; i < 5; ++i) {
-        key(text, Qt::Key_Down);
+        sendKey(text, Qt::Key_Down);
         seen << edit->Text();
     }
     EXPECT_FALSE(edit->PopupVisible());
     EXPECT_EQ(seen, (QStringList{"Adler", "Becker", QString::fromUtf8("Müller"), QString::fromUtf8("Münster"),
                                  QString::fromUtf8("Münster")}));
-    key(text, Qt::Key_Up);
+    sendKey(text, Qt::Key_Up);
     EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));
-    key(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(edit->PopupVisible());
     EXPECT_EQ(edit->List()->ShownText(), QString::fromUtf8("Müller"));
     // Alt+Down closes the open list (it does not move it); keys in any order
     // afterwards leave edit and list consistent.
-    key(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
     EXPECT_FALSE(edit->PopupVisible());
-    key(text, Qt::Key_Escape, Qt::NoModifier, "\x1b");
-    key(text, Qt::Key_Return, Qt::NoModifier, "\r");
+    sendKey(text, Qt::Key_Escape, Qt::NoModifier, "\x1b");
+    sendKey(text, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_FALSE(edit->PopupVisible());
     EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));
 }
@@ -179,10 +179,10 @@ TEST_P(LookupEdit, AClosedLookupTableOpensAnEmptyListAndKeepsTheText)
 {
     edit->SetText("frei");
     names->Close();
-    key(text, Qt::Key_Down);
-    key(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Down);
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(edit->PopupVisible());
-    key(text, Qt::Key_Return, Qt::NoModifier, "\r");
+    sendKey(text, Qt::Key_Return, Qt::NoModifier, "\r");
     EXPECT_EQ(edit->Text(), "frei");
 }
 
@@ -190,16 +190,16 @@ TEST_P(LookupEdit, RendersTheOpenList)
 {
     QApplication::setCursorFlashTime(0);         // a caret that does not blink renders the same
     edit->SetDropDownCount(4);
-    key(text, Qt::Key_Down);
-    key(text, Qt::Key_Down);
+    sendKey(text, Qt::Key_Down);
+    sendKey(text, Qt::Key_Down);
     EXPECT_TRUE(matchesReference(edit->grab().toImage(), "lookupedit_closed"));
-    key(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(matchesReference(edit->PopupWindow()->grab().toImage(), "lookupedit_list"));
 }
 
 TEST_P(LookupEdit, PressOnARowShowsItAndTheReleaseDecides)
 {
-    key(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(edit->PopupVisible());
     TCeDBLookupList *list = edit->List();
     const int rh = list->RowHeight();
@@ -217,7 +217,7 @@ TEST_P(LookupEdit, PressOnARowShowsItAndTheReleaseDecides)
     EXPECT_FALSE(edit->PopupVisible());
     EXPECT_EQ(log, QStringList{"closeup"});                   // the text was already there
 
-    key(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
     log.clear();
     mouse(QEvent::MouseButtonPress, 2);
     EXPECT_EQ(edit->Text(), "Adler");
@@ -229,7 +229,7 @@ TEST_P(LookupEdit, PressOnARowShowsItAndTheReleaseDecides)
 TEST_P(LookupEdit, AnEditGoneBeforeItsWindowTakesItsPopupAlong)
 {
     QPointer<TPopupDataWindow> popup = edit->PopupWindow();
-    key(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
     delete edit;
     edit = nullptr;
     EXPECT_TRUE(popup.isNull());
@@ -240,7 +240,7 @@ TEST_P(LookupEdit, PicturesAreAskedForInTheNameOfTheEdit)
 {
     QList<TObject *> senders;
     edit->SetOnGetImage([&](TObject *sender, bool, QImage &, int &) { senders << sender; });
-    key(text, Qt::Key_Down, Qt::AltModifier);
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
     edit->PopupWindow()->grab();
     ASSERT_FALSE(senders.isEmpty());
     EXPECT_EQ(senders.front(), static_cast<TObject *>(edit));
@@ -262,15 +262,15 @@ TEST_P(LookupEdit, KeysAndClicksInAnyOrderKeepEditListAndDataSetTogether)
     };
     for (int step = 0; step < 400; ++step) {
         switch (rng.bounded(12)) {
-        case 0: key(text, Qt::Key_Down, Qt::AltModifier); break;
-        case 1: key(text, Qt::Key_Down); break;
-        case 2: key(text, Qt::Key_Up); break;
-        case 3: key(text, Qt::Key_PageDown); break;
-        case 4: key(text, Qt::Key_Return, Qt::NoModifier, "\r"); break;
-        case 5: key(text, Qt::Key_Escape, Qt::NoModifier, "\x1b"); break;
-        case 6: key(text, Qt::Key_Backspace, Qt::NoModifier, "\b"); break;
-        case 7: key(text, Qt::Key_Delete); break;
-        case 8: type(text, QString(QChar(u"abmüz"[rng.bounded(5)]))); break;
+        case 0: sendKey(text, Qt::Key_Down, Qt::AltModifier); break;
+        case 1: sendKey(text, Qt::Key_Down); break;
+        case 2: sendKey(text, Qt::Key_Up); break;
+        case 3: sendKey(text, Qt::Key_PageDown); break;
+        case 4: sendKey(text, Qt::Key_Return, Qt::NoModifier, "\r"); break;
+        case 5: sendKey(text, Qt::Key_Escape, Qt::NoModifier, "\x1b"); break;
+        case 6: sendKey(text, Qt::Key_Backspace, Qt::NoModifier, "\b"); break;
+        case 7: sendKey(text, Qt::Key_Delete); break;
+        case 8: typeText(text, QString(QChar(u"abmüz"[rng.bounded(5)]))); break;
         case 9: clickOn(edit->Button(), QPoint(3, 3)); break;
         case 10:
             if (edit->PopupVisible())

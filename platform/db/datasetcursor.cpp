@@ -23,12 +23,8 @@
 
 namespace {
 
-constexpr int kRowCacheLimit = 4096;
-
 // The largest b-tree whose pages a count reads ahead.
 constexpr qint64 kWarmLimit = qint64(512) << 20;
-
-bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
 
 // At most this many index ranges (spellings of a value's leading letters)
 // for a case-insensitive Locate.
@@ -50,6 +46,11 @@ QString bareOrderColumn(QString item, const QString &qualifier)
 }
 
 } // namespace
+
+bool TRowCursor::isSqlite(TDatabase *db)
+{
+    return db->driverKind() == TDriverKind::Standard;
+}
 
 QVariant TRowCursor::bindValue(const Variant &v, TDatabase *db)
 {

@@ -138,6 +138,12 @@ public:
     static int CountedConnections();
 
 private:
+    // The rows kept by the page cache, and the length of an order list kept
+    // beside the chunks, at most.
+    static constexpr int kRowCacheLimit = 4096;
+    // Whether the database is an SQLite one (the standard engine).
+    static bool isSqlite(TDatabase *db);
+
     struct KeyEntry
     {
         QList<Variant> order;

@@ -19,8 +19,6 @@
 
 namespace {
 
-bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
-
 // Rows inserted and deleted per table on one SQLite connection, counted by
 // its update hook: a post of one dataset sees what other statements of the
 // same connection did to its table. Updates are not counted per table (they

@@ -26,11 +26,8 @@ namespace {
 
 constexpr int kDefaultKeyChunk = 2000;
 constexpr int kDefaultRowPage = 64;
-constexpr int kRowCacheLimit = 4096;
 constexpr int kMinBound = 8;
 constexpr int kMaxBound = 512;
-
-bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
 
 } // namespace
 

@@ -16,8 +16,6 @@
 
 namespace {
 
-bool isSqlite(TDatabase *db) { return db->driverKind() == TDriverKind::Standard; }
-
 bool wholeNumberType(TFieldType t)
 {
     return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;

@@ -267,7 +267,7 @@ struct Statement
     QString text(int i) const { return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))); }
 };
 
-QString quoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+QString sqlQuoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
 
 } // namespace
 
@@ -319,7 +319,7 @@ bool sqliteColumnSeekable(sqlite3 *handle, const QString &schema, const QString 
             != SQLITE_OK
         || !collation || qstricmp(collation, "BINARY") != 0)
         return false;
-    const QString prefix = schema.isEmpty() ? QString() : quoted(schema) + QLatin1Char('.');
+    const QString prefix = schema.isEmpty() ? QString() : sqlQuoted(schema) + QLatin1Char('.');
     {
         Statement enc(handle, QStringLiteral("PRAGMA %1encoding").arg(prefix));
         if (!enc.step() || enc.text(0) != QLatin1String("UTF-8"))
@@ -327,13 +327,13 @@ bool sqliteColumnSeekable(sqlite3 *handle, const QString &schema, const QString 
     }
     QStringList indexes;
     {
-        Statement list(handle, QStringLiteral("PRAGMA %1index_list(%2)").arg(prefix, quoted(table)));
+        Statement list(handle, QStringLiteral("PRAGMA %1index_list(%2)").arg(prefix, sqlQuoted(table)));
         while (list.step())
             if (sqlite3_column_int(list.stmt, 4) == 0)   // a partial index holds not every row
                 indexes << list.text(1);
     }
     for (const QString &index : indexes) {
-        Statement info(handle, QStringLiteral("PRAGMA %1index_xinfo(%2)").arg(prefix, quoted(index)));
+        Statement info(handle, QStringLiteral("PRAGMA %1index_xinfo(%2)").arg(prefix, sqlQuoted(index)));
         // The first row is the index's leading column (seqno 0).
         if (info.step() && sqlite3_column_int(info.stmt, 0) == 0
             && info.text(2).compare(column, Qt::CaseInsensitive) == 0

@@ -6,7 +6,7 @@
 #include "platform/runtime/scopeguard.h"
 
 namespace {
-QStringList splitNames(const QString &list)
+QStringList splitTableNames(const QString &list)
 {
     QStringList out;
     for (const QString &s : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
@@ -50,7 +50,7 @@ TCursorPlan TTable::cursorPlan() const
 {
     TCursorPlan plan;
     plan.sql = QLatin1String("SELECT * FROM ") + sqlQuoteName(TableName.trimmed(), TQuoteName::WhenNeeded);
-    const QStringList order = splitNames(IndexFieldNames);
+    const QStringList order = splitTableNames(IndexFieldNames);
     if (!order.isEmpty()) {
         QStringList cols;
         for (const QString &c : order)
@@ -67,8 +67,8 @@ void TTable::masterConditions(QStringList &conds, QList<Variant> &params) const
     if (!ms || !ms->DataSet() || MasterFields.trimmed().isEmpty())
         return;
     TDataSet *master = ms->DataSet();
-    const QStringList masterNames = splitNames(MasterFields);
-    QStringList detailNames = splitNames(IndexFieldNames);
+    const QStringList masterNames = splitTableNames(MasterFields);
+    QStringList detailNames = splitTableNames(IndexFieldNames);
     if (detailNames.size() < masterNames.size())
         detailNames = masterNames;
     if (!master->Active() || master->IsEmpty() || master->State() == dsInsert) {
@@ -118,7 +118,7 @@ void TTable::EmptyTable()
 
 QStringList TTable::keyFields() const
 {
-    QStringList keys = splitNames(IndexFieldNames);
+    QStringList keys = splitTableNames(IndexFieldNames);
     if (keys.isEmpty() && Database())
         keys = Database()->primaryKeyOf(TableName);
     if (keys.isEmpty())

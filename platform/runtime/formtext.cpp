@@ -333,7 +333,7 @@ private:
 
 // ---- formatting ---------------------------------------------------------------------------
 
-QString quoted(const QString &s)
+QString formQuoted(const QString &s)
 {
     if (s.isEmpty())
         return QStringLiteral("''");
@@ -366,7 +366,7 @@ QString formatValue(const TFormValue &v, int indent)
     switch (v.ValueKind) {
     case TFormValue::vkIdent: return v.Text;
     case TFormValue::vkInteger: return QString::number(v.Number);
-    case TFormValue::vkString: return quoted(v.Text);
+    case TFormValue::vkString: return formQuoted(v.Text);
     case TFormValue::vkSet: return QLatin1Char('[') + v.Items.join(QStringLiteral(", ")) + QLatin1Char(']');
     case TFormValue::vkFloat: {
         // The shortest text that reads back as the same number, never as an integer.

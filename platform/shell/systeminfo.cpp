@@ -16,7 +16,7 @@
 namespace shell {
 
 namespace {
-QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+QByteArray nativeInfoPath(const QString &path) { return QFile::encodeName(path); }
 }
 
 QString userName()
@@ -60,7 +60,7 @@ int processorCount() { return QThread::idealThreadCount(); }
 std::optional<QString> fileOwner(const QString &path)
 {
     struct stat st;
-    if (path.isEmpty() || ::stat(nativePath(path).constData(), &st) != 0)
+    if (path.isEmpty() || ::stat(nativeInfoPath(path).constData(), &st) != 0)
         return std::nullopt;
     struct passwd pw;
     struct passwd *result = nullptr;
@@ -75,7 +75,7 @@ std::optional<QDateTime> fileCreationTime(const QString &path)
     if (path.isEmpty())
         return std::nullopt;
     struct statx stx;
-    const QByteArray p = nativePath(path);
+    const QByteArray p = nativeInfoPath(path);
     if (::statx(AT_FDCWD, p.constData(), 0, STATX_BTIME | STATX_MTIME, &stx) == 0) {
         const struct statx_timestamp &t = (stx.stx_mask & STATX_BTIME) ? stx.stx_btime : stx.stx_mtime;
         return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000);
@@ -90,7 +90,7 @@ std::optional<QDateTime> fileCreationTime(const QString &path)
 
 bool isFileInUse(const QString &path)
 {
-    const QByteArray p = nativePath(path);
+    const QByteArray p = nativeInfoPath(path);
     struct stat st;
     if (path.isEmpty() || ::stat(p.constData(), &st) != 0)
         return false;

@@ -15,13 +15,13 @@ namespace shell {
 
 namespace {
 
-QByteArray nativePath(const QString &path) { return QFile::encodeName(path); }
+QByteArray nativeTrashPath(const QString &path) { return QFile::encodeName(path); }
 
 bool deviceOf(const QString &path, dev_t &dev, bool followLinks = true)
 {
     struct stat st;
-    const int rc = followLinks ? ::stat(nativePath(path).constData(), &st)
-                               : ::lstat(nativePath(path).constData(), &st);
+    const int rc = followLinks ? ::stat(nativeTrashPath(path).constData(), &st)
+                               : ::lstat(nativeTrashPath(path).constData(), &st);
     if (rc != 0)
         return false;
     dev = st.st_dev;
@@ -32,15 +32,15 @@ bool deviceOf(const QString &path, dev_t &dev, bool followLinks = true)
 bool prepareTrash(const QString &folder)
 {
     for (const QString &sub : {folder, folder + QLatin1String("/files"), folder + QLatin1String("/info")}) {
-        const QByteArray p = nativePath(sub);
+        const QByteArray p = nativeTrashPath(sub);
         if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
             return false;
         struct stat st;
         if (::lstat(p.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return false;
     }
-    return ::access(nativePath(folder + QLatin1String("/files")).constData(), W_OK) == 0
-        && ::access(nativePath(folder + QLatin1String("/info")).constData(), W_OK) == 0;
+    return ::access(nativeTrashPath(folder + QLatin1String("/files")).constData(), W_OK) == 0
+        && ::access(nativeTrashPath(folder + QLatin1String("/info")).constData(), W_OK) == 0;
 }
 
 // The trash folder for a file on another mount than the home trash.
@@ -49,7 +49,7 @@ QString topdirTrash(const QString &topdir)
     const QString uid = QString::number(::getuid());
     const QString admin = topdir + QLatin1String("/.Trash");
     struct stat st;
-    if (::lstat(nativePath(admin).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
+    if (::lstat(nativeTrashPath(admin).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISVTX)) {
         const QString mine = admin + QLatin1Char('/') + uid;
         if (prepareTrash(mine))
             return mine;
@@ -141,7 +141,7 @@ bool moveToTrash(const QString &path, QString *trashedAs, const QDateTime &now)
         }
         const QString infoFile = trash + QLatin1String("/info/") + name + QLatin1String(".trashinfo");
         const QString target = trash + QLatin1String("/files/") + name;
-        const int fd = ::open(nativePath(infoFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd = ::open(nativeTrashPath(infoFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -152,17 +152,17 @@ bool moveToTrash(const QString &path, QString *trashedAs, const QDateTime &now)
         const int writeErr = errno;
         ::close(fd);
         struct stat st;
-        if (!written || ::lstat(nativePath(target).constData(), &st) == 0) {
-            ::unlink(nativePath(infoFile).constData());
+        if (!written || ::lstat(nativeTrashPath(target).constData(), &st) == 0) {
+            ::unlink(nativeTrashPath(infoFile).constData());
             if (!written) {
                 setLastFileError(writeErr, infoFile);
                 return false;
             }
             continue;   // a stray entry without info file: take the next name
         }
-        if (::rename(nativePath(clean).constData(), nativePath(target).constData()) != 0) {
+        if (::rename(nativeTrashPath(clean).constData(), nativeTrashPath(target).constData()) != 0) {
             const int err = errno;
-            ::unlink(nativePath(infoFile).constData());
+            ::unlink(nativeTrashPath(infoFile).constData());
             setLastFileError(err, clean);
             return false;
         }

@@ -4,11 +4,10 @@
 // four letters and more, no digits) and a common files folder of its own, so
 // the error log and the stop-word and extension lists can be read and written.
 #include "dmodultest.h"
+#include "tests/qstringprinter.h"
 #include <QStringList>
 #include <optional>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class FtiDModulTest : public DbTest
 {

@@ -26,7 +26,7 @@ std::unique_ptr<TField> makeField(const char *name, TFieldType type, int size = 
     return CreateField(nullptr, TFieldDef{QString::fromLatin1(name), type, size, false});
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void writeSharedFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -133,7 +133,7 @@ TEST(DmShared, ReservedWordsFromTheShippedFiles)
                                  "reserviertes Wort in der SQL-Syntax ist!"));
         EXPECT_EQ(dialogs.requests()[0].helpContext, 5046);
     }
-    writeFile(ShareFolder() + QStringLiteral("sqlres.txt"), "SELECT\r\nORDER\nVALUE\n");
+    writeSharedFile(ShareFolder() + QStringLiteral("sqlres.txt"), "SELECT\r\nORDER\nVALUE\n");
     DialogAnswerer none;
     EXPECT_TRUE(IsSqlReservedWord(QStringLiteral("order"), false));
     EXPECT_FALSE(IsSqlReservedWord(QStringLiteral("KUNDE"), false));
@@ -148,7 +148,7 @@ TEST(DmShared, MenuFromAListFile)
 {
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/sqlmnu.itm");
-    writeFile(file, "Alle Dokumente | alle.sql\r\n; Kommentar\r\n\r\n   \nOffene Aufgaben | offen.sql\nNur Titel\n");
+    writeSharedFile(file, "Alle Dokumente | alle.sql\r\n; Kommentar\r\n\r\n   \nOffene Aufgaben | offen.sql\nNur Titel\n");
     QMenu menu;
     menu.addAction(QStringLiteral("Bearbeiten"));
     menu.addAction(QStringLiteral("alt 1"));
@@ -183,7 +183,7 @@ TEST(DmShared, DriverListsAndOneIniValue)
 
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/admin.ini");
-    writeFile(file, "; Kopf\n[Admin]\nProtocol=0\n[DataBase]\nShowDocCount=1\n");
+    writeSharedFile(file, "; Kopf\n[Admin]\nProtocol=0\n[DataBase]\nShowDocCount=1\n");
     WriteIniString(file, QStringLiteral("admin"), QStringLiteral("protocol"), QStringLiteral("1"));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -299,7 +299,7 @@ TEST(DmSharedFiles, ApplicationFiles)
     const QString text = dir.filePath(QStringLiteral("notiz.txt"));
     const QString entry = dir.filePath(QStringLiteral("editor.desktop"));
     for (const QString &f : {program, text, entry})
-        writeFile(f, "x");
+        writeSharedFile(f, "x");
     QFile(program).setPermissions(QFile(program).permissions() | QFileDevice::ExeOwner);
     struct Case { QString path; bool offered; };
     for (const Case &c : {Case{program, true}, Case{text, false}, Case{entry, true}, Case{dir.path(), true}})

@@ -13,7 +13,7 @@
 
 namespace {
 
-QString str(TDataSet &ds, const char *field)
+QString typeStr(TDataSet &ds, const char *field)
 {
     return ds.FieldByName(QLatin1String(field))->AsString();
 }
@@ -76,11 +76,11 @@ TEST_P(DocTypes, NewTypeDefaultsAndChecksBeforePost)
         for (int a : c.answers)
             dialogs.answer(a);
         t.Append();
-        EXPECT_EQ(str(t, "NEW_DDE"), QStringLiteral("K"));
-        EXPECT_EQ(str(t, "PRINT_EXECMACRO"), QStringLiteral("F"));
-        EXPECT_EQ(str(t, "DOCPATH"), QStringLiteral("[automatisch]"));
-        EXPECT_EQ(str(t, "SW_SHOW"), QStringLiteral("3"));
-        EXPECT_EQ(str(t, "DV"), QStringLiteral("D"));
+        EXPECT_EQ(typeStr(t, "NEW_DDE"), QStringLiteral("K"));
+        EXPECT_EQ(typeStr(t, "PRINT_EXECMACRO"), QStringLiteral("F"));
+        EXPECT_EQ(typeStr(t, "DOCPATH"), QStringLiteral("[automatisch]"));
+        EXPECT_EQ(typeStr(t, "SW_SHOW"), QStringLiteral("3"));
+        EXPECT_EQ(typeStr(t, "DV"), QStringLiteral("D"));
         EXPECT_FALSE(t.FieldByName(QStringLiteral("APPLIMAGE"))->IsNull());
         set(t, "APPLNAME", QLatin1String(c.name));
         set(t, "DOCTYPE", QLatin1String(c.docType));
@@ -99,11 +99,11 @@ TEST_P(DocTypes, NewTypeDefaultsAndChecksBeforePost)
             continue;
         }
         ASSERT_TRUE(t.Locate(QStringLiteral("APPLNAME"), Variant(QLatin1String(c.name))));
-        EXPECT_EQ(str(t, "FILEEXT"), c.fileExt);
-        EXPECT_EQ(str(t, "EXECUTEMODE"), c.executeMode);
-        EXPECT_EQ(str(t, "DOCPREVIEW"), c.docPreview);
-        EXPECT_EQ(str(t, "ICONFILE"), c.iconFile);
-        EXPECT_EQ(str(t, "APPLEXE"), c.applExe);
+        EXPECT_EQ(typeStr(t, "FILEEXT"), c.fileExt);
+        EXPECT_EQ(typeStr(t, "EXECUTEMODE"), c.executeMode);
+        EXPECT_EQ(typeStr(t, "DOCPREVIEW"), c.docPreview);
+        EXPECT_EQ(typeStr(t, "ICONFILE"), c.iconFile);
+        EXPECT_EQ(typeStr(t, "APPLEXE"), c.applExe);
     }
     EXPECT_TRUE(dm().ApplChanged);
 }
@@ -115,9 +115,9 @@ TEST_P(DocTypes, NewCommandsAndExtensionsGetTheirDefaults)
     DialogAnswerer dialogs({mrOk});
     TTable &cmd = dm().ApplCmdTable;
     cmd.Append();
-    EXPECT_EQ(str(cmd, "CMD_DDE"), QStringLiteral("K"));
-    EXPECT_EQ(str(cmd, "VISIBLE"), QStringLiteral("F"));
-    EXPECT_EQ(str(cmd, "CMD_WAIT"), QStringLiteral("F"));
+    EXPECT_EQ(typeStr(cmd, "CMD_DDE"), QStringLiteral("K"));
+    EXPECT_EQ(typeStr(cmd, "VISIBLE"), QStringLiteral("F"));
+    EXPECT_EQ(typeStr(cmd, "CMD_WAIT"), QStringLiteral("F"));
     set(cmd, "APPLNAME", QStringLiteral("Brief"));
     EXPECT_FALSE(tryPost(cmd));
     EXPECT_EQ(dialogs.texts().value(0), "Bezeichnung des Befehls muss angegeben werden.\n" + AdminCfg.ErrorMessage);
@@ -125,8 +125,8 @@ TEST_P(DocTypes, NewCommandsAndExtensionsGetTheirDefaults)
 
     TTable &ext = dm().FileExtTable;
     ext.Append();
-    EXPECT_EQ(str(ext, "CMDIMPORTACTIVE"), QStringLiteral("F"));
-    EXPECT_EQ(str(ext, "CMDEXPORTACTIVE"), QStringLiteral("F"));
+    EXPECT_EQ(typeStr(ext, "CMDIMPORTACTIVE"), QStringLiteral("F"));
+    EXPECT_EQ(typeStr(ext, "CMDEXPORTACTIVE"), QStringLiteral("F"));
     set(ext, "APPLNAME", QStringLiteral("Brief"));
     set(ext, "FILEEXT", QStringLiteral(".r.t.f"));
     ext.Post();
@@ -233,8 +233,8 @@ TEST_P(TypeRename, TheAnswerDecides)
         EXPECT_FALSE(dm().DatabaseDoc.InTransaction());
     }
     // The detail tables follow the renamed type.
-    EXPECT_EQ(str(dm().ApplCmdTable, "COMMANDNAME"), QStringLiteral("Drucken"));
-    EXPECT_EQ(str(dm().ApplCmdTable, "APPLNAME"), QStringLiteral("Briefe"));
+    EXPECT_EQ(typeStr(dm().ApplCmdTable, "COMMANDNAME"), QStringLiteral("Drucken"));
+    EXPECT_EQ(typeStr(dm().ApplCmdTable, "APPLNAME"), QStringLiteral("Briefe"));
 }
 
 // The new name is checked before anything is changed: a type of that name
@@ -355,14 +355,14 @@ TEST_P(DocTypes, LookupsByExtension)
     EXPECT_EQ(dm().TypeNameByExtension(QStringLiteral(" doc ")), QStringLiteral("A"));
     EXPECT_EQ(dm().TypeNameByExtension(QStringLiteral("pdf")), QString());
     EXPECT_EQ(dm().TypeNameByExtension(QStringLiteral(".")), QString());
-    EXPECT_EQ(str(dm().ApplTable, "APPLNAME"), QStringLiteral("A"));   // ApplTable stays
+    EXPECT_EQ(typeStr(dm().ApplTable, "APPLNAME"), QStringLiteral("A"));   // ApplTable stays
 
     struct Case { const char *ext; bool found; const char *type; };
     const Case cases[] = {{".TXT", true, "B"}, {"rtf", true, "B"}, {"doc", true, "A"}, {"pdf", false, "A"}, {"", false, "A"}};
     for (const Case &c : cases) {
         dm().ApplTable.First();
         EXPECT_EQ(dm().FindTypeByExtension(QLatin1String(c.ext)), c.found) << c.ext;
-        EXPECT_EQ(str(dm().ApplTable, "APPLNAME"), QLatin1String(c.type)) << c.ext;
+        EXPECT_EQ(typeStr(dm().ApplTable, "APPLNAME"), QLatin1String(c.type)) << c.ext;
     }
 }
 
@@ -374,19 +374,19 @@ TEST_P(DocTypes, MailTypesAndKinds)
     addType(QStringLiteral("Brief"), QStringLiteral("D"), QStringLiteral("doc"));
     reopen();
     EXPECT_TRUE(dm().CreateMailDocumentType(QStringLiteral("Mail")));
-    EXPECT_EQ(str(dm().ApplTable, "APPLNAME"), QStringLiteral("Mail2"));
-    EXPECT_EQ(str(dm().ApplTable, "SW_SHOW"), QStringLiteral("1"));
-    EXPECT_EQ(str(dm().ApplTable, "DOCPREVIEW"), QStringLiteral("H"));
+    EXPECT_EQ(typeStr(dm().ApplTable, "APPLNAME"), QStringLiteral("Mail2"));
+    EXPECT_EQ(typeStr(dm().ApplTable, "SW_SHOW"), QStringLiteral("1"));
+    EXPECT_EQ(typeStr(dm().ApplTable, "DOCPREVIEW"), QStringLiteral("H"));
     EXPECT_EQ(applColumn(QStringLiteral("SELECT FILEEXT FROM APPLEXT WHERE APPLNAME = 'Mail2' ORDER BY FILEEXT")),
               (QVariantList{QStringLiteral("eml"), QStringLiteral("htm"), QStringLiteral("msg"), QStringLiteral("txt")}));
     EXPECT_EQ(applColumn(QStringLiteral("SELECT DLGFILTERNAME FROM APPLEXT WHERE FILEEXT = 'eml'")),
               QVariantList{QStringLiteral("Outlook Express Mail")});
     EXPECT_TRUE(dm().CreateMailDocumentType(QStringLiteral("Post")));   // exact comparison: POST is another name
-    EXPECT_EQ(str(dm().ApplTable, "APPLNAME"), QStringLiteral("Post"));
+    EXPECT_EQ(typeStr(dm().ApplTable, "APPLNAME"), QStringLiteral("Post"));
 
     ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Brief"))));
     EXPECT_TRUE(dm().FindMailDocumentType());
-    EXPECT_EQ(str(dm().ApplTable, "DOCTYPE"), QStringLiteral("M"));
+    EXPECT_EQ(typeStr(dm().ApplTable, "DOCTYPE"), QStringLiteral("M"));
 
     struct Case { const char *type, *client; bool can; };
     const Case cases[] = {{"Mail", "", false}, {"Mail", "outlook.application", true}, {"Brief", "", true}, {"Fehlt", "", true}};

@@ -18,7 +18,7 @@
 
 namespace {
 
-QString readLog(const QString &folder)
+QString readSideLog(const QString &folder)
 {
     QFile f(folder + QStringLiteral("Error.log"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -151,7 +151,7 @@ TEST_P(SideTables, FailedProtocolLineIsLoggedNeverShown)
     EXPECT_NO_THROW(m().WriteProtocol(12, QStringLiteral("geht nicht")));
     EXPECT_TRUE(dialogs.requests().isEmpty());
     EXPECT_TRUE(errors.entries().isEmpty());
-    EXPECT_TRUE(readLog(CurrCfg.CommonFilesPath).contains(QStringLiteral("Protokoll zu Datensatz 12 konnte nicht erstellt werden:")));
+    EXPECT_TRUE(readSideLog(CurrCfg.CommonFilesPath).contains(QStringLiteral("Protokoll zu Datensatz 12 konnte nicht erstellt werden:")));
 }
 
 TEST_P(SideTables, HighestVersionOfADocument)
@@ -170,7 +170,7 @@ TEST_P(SideTables, HighestVersionOfADocument)
     EXPECT_EQ(m().QueryDocVers.RecordCount(), 3);
     EXPECT_TRUE(m().LocateDocVersion(5, 2));
     EXPECT_FALSE(m().LocateDocVersion(5, 9));
-    EXPECT_TRUE(readLog(CurrCfg.CommonFilesPath).contains(QStringLiteral("Dokumentdatensatz 5 nicht gefunden")));
+    EXPECT_TRUE(readSideLog(CurrCfg.CommonFilesPath).contains(QStringLiteral("Dokumentdatensatz 5 nicht gefunden")));
 }
 
 TEST_P(SideTables, BlobRowOfADocument)

@@ -7,6 +7,7 @@
 // would start go to a recording opener: an "xdg-open" first on the PATH that
 // writes what it was asked to open into opened.txt.
 #include "mainwindow/window/formmain.h"
+#include "tests/qstringprinter.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/session.h"
 #include "platform/dialogs/dialogtesting.h"
@@ -17,8 +18,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 class TuxDBTreeListColumn;
 

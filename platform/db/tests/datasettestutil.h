@@ -2,11 +2,10 @@
 // Helpers of the dataset tests: a PEOPLE table with a known content and small
 // readers of a dataset's rows.
 #include "dbfixture.h"
+#include "tests/qstringprinter.h"
 #include "platform/db/dataset.h"
 #include <QList>
 #include <ostream>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // PEOPLE (ID INTEGER key, NAME CHAR(40), CITY CHAR(40), AGE INTEGER,
 // BORN TIMESTAMP, NOTE memo, FLAG CHAR(1), STATUS CHAR(10) DEFAULT 'neu'),

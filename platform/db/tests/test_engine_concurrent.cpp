@@ -25,7 +25,7 @@
 
 namespace {
 
-const char *const ChildVariable = "QV_ENGINE_CONCURRENT_CHILD";
+const char *const ConcurrentChildVariable = "QV_ENGINE_CONCURRENT_CHILD";
 constexpr int WordsPerDocument = 8;
 
 QList<qint64> ints(TDatabase &db, const QString &sql)
@@ -79,7 +79,7 @@ RoundResult runPrograms(const QString &folder, int count, int milliseconds)
     for (int i = 0; i < count; ++i) {
         auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildVariable),
+        env.insert(QString::fromLatin1(ConcurrentChildVariable),
                    QStringList{folder, QString::number(count * 10 + i), QString::number(milliseconds)}.join(u'|'));
         child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::MergedChannels);
@@ -149,7 +149,7 @@ TEST(EngineConcurrent, ProgramsWritingTogetherKeepTheTableFilesSound)
 // Prints "RESULT <posted> <deleted> <lock errors>" at its end.
 TEST(EngineConcurrentChild, PostsDeletesAndIndexes)
 {
-    const QStringList job = qEnvironmentVariable(ChildVariable).split(u'|');
+    const QStringList job = qEnvironmentVariable(ConcurrentChildVariable).split(u'|');
     if (job.size() != 3)
         GTEST_SKIP() << "runs only as a program of EngineConcurrent";
     const QString folder = job[0];

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *const ChildVariable = "QV_ENGINE_KILL_CHILD";
+const char *const KilledChildVariable = "QV_ENGINE_KILL_CHILD";
 
 int count(TDatabase &db, const QString &sql)
 {
@@ -53,7 +53,7 @@ TEST(EngineKilled, ACommitOverSeveralFilesIsAllOrNothing)
         }
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildVariable), dir.path());
+        env.insert(QString::fromLatin1(KilledChildVariable), dir.path());
         env.insert(QStringLiteral("QV_KILL_AT"), QString::fromLatin1(c.killAt));
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_KILLPOINT_LIB));
         child.setProcessEnvironment(env);
@@ -98,7 +98,7 @@ TEST(EngineKilled, StaleSuperJournalsAreRemovedWhenTheFolderOpens)
     const auto runChild = [&](const char *test) {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QString::fromLatin1(ChildVariable), dir.path());
+        env.insert(QString::fromLatin1(KilledChildVariable), dir.path());
         env.insert(QStringLiteral("QV_KILL_AT"), QStringLiteral("unlink:DOCUMENT.DB-mj"));
         env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_KILLPOINT_LIB));
         child.setProcessEnvironment(env);
@@ -150,7 +150,7 @@ TEST(EngineKilled, StaleSuperJournalsAreRemovedWhenTheFolderOpens)
 // The child of the test above; skipped when the test program runs by itself.
 TEST(EngineKilledChild, DeletesTheDocumentWithItsWords)
 {
-    const QString folder = qEnvironmentVariable(ChildVariable);
+    const QString folder = qEnvironmentVariable(KilledChildVariable);
     if (folder.isEmpty())
         GTEST_SKIP() << "runs only as a child of EngineKilled";
     auto db = makeTestDatabase(TTestDriver::Standard, folder);
@@ -164,7 +164,7 @@ TEST(EngineKilledChild, DeletesTheDocumentWithItsWords)
 // A program that opens the folder and reads both tables.
 TEST(EngineKilledChild, OpensTheFolder)
 {
-    const QString folder = qEnvironmentVariable(ChildVariable);
+    const QString folder = qEnvironmentVariable(KilledChildVariable);
     if (folder.isEmpty())
         GTEST_SKIP() << "runs only as a child of EngineKilled";
     auto db = makeTestDatabase(TTestDriver::Standard, folder);

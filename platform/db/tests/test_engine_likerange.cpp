@@ -15,9 +15,9 @@
 
 namespace {
 
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+QString text8(const char *utf8) { return QString::fromUtf8(utf8); }
 
-const TUpperIndexLookup nameIndexed = [](const QString &column) { return column.compare(u("NAME"), Qt::CaseInsensitive) == 0; };
+const TUpperIndexLookup nameIndexed = [](const QString &column) { return column.compare(text8("NAME"), Qt::CaseInsensitive) == 0; };
 
 } // namespace
 
@@ -31,7 +31,7 @@ TEST(SqlLikeRange, FixedPrefixOfPatterns)
         {"ÄNDERUNG%", 0, "ÄNDERUNG"},       {"%%", '%', "%"},         {"A\\_B%", 0, "A\\"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(likeFixedPrefix(u(c.pattern), c.escape ? QChar(c.escape) : QChar()), u(c.prefix)) << c.pattern;
+        EXPECT_EQ(likeFixedPrefix(text8(c.pattern), c.escape ? QChar(c.escape) : QChar()), text8(c.prefix)) << c.pattern;
 }
 
 TEST(SqlLikeRange, RangeAddedOnlyWhereItCannotChangeTheResult)
@@ -74,15 +74,15 @@ TEST(SqlLikeRange, RangeAddedOnlyWhereItCannotChangeTheResult)
         {"-- UPPER(NAME) LIKE 'A%'\nSELECT 'UPPER(NAME) LIKE ''A%'''", nullptr},
     };
     for (const Case &c : cases) {
-        const QString in = u(c.in);
-        EXPECT_EQ(addUpperLikeRanges(in, true, nameIndexed), c.out ? u(c.out) : in) << c.in;
+        const QString in = text8(c.in);
+        EXPECT_EQ(addUpperLikeRanges(in, true, nameIndexed), c.out ? text8(c.out) : in) << c.in;
     }
     // Without the index nothing is added: a range alone would only cost.
-    const QString plain = u("WHERE UPPER(NAME) LIKE 'A%'");
+    const QString plain = text8("WHERE UPPER(NAME) LIKE 'A%'");
     EXPECT_EQ(addUpperLikeRanges(plain, true, [](const QString &) { return false; }), plain);
     // The last code point has no successor: only the lower bound.
-    EXPECT_EQ(addUpperLikeRanges(u("WHERE UPPER(NAME) LIKE '\U0010FFFF%'"), true, nameIndexed),
-              u("WHERE (UPPER(NAME) LIKE '\U0010FFFF%' AND qv_upper(NAME) >= '\U0010FFFF')"));
+    EXPECT_EQ(addUpperLikeRanges(text8("WHERE UPPER(NAME) LIKE '\U0010FFFF%'"), true, nameIndexed),
+              text8("WHERE (UPPER(NAME) LIKE '\U0010FFFF%' AND qv_upper(NAME) >= '\U0010FFFF')"));
 }
 
 // The names a search in capitals can trip over: letters whose capitals are
@@ -95,10 +95,10 @@ TEST(EngineLikeRange, FindsWhatTheSearchOverEveryRowFinds)
     auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
     db->Open();
     db->CreateTable("DOCUMENT", {{"DOCID", ftInteger, 0, true}, {"NAME", ftString, 60, false}}, {"DOCID"});
-    const QStringList names = {u("Rechnung 12"), u("rechnung 120"), u("Rechnung 13"), u("RECHNUNG 1"), u("änderung"),
-                               u("Änderung 2"),  u("Straße"),       u("STRASSE"),     u("ǆungel"),     u("100% Bio"),
-                               u("100 Bio"),     u("A_B"),          u("AxB"),         u("O'Brien"),    u("o'brien 2"),
-                               u("12345"),       u(""),             u("z\U0001F600"), u("Zürich")};
+    const QStringList names = {text8("Rechnung 12"), text8("rechnung 120"), text8("Rechnung 13"), text8("RECHNUNG 1"), text8("änderung"),
+                               text8("Änderung 2"),  text8("Straße"),       text8("STRASSE"),     text8("ǆungel"),     text8("100% Bio"),
+                               text8("100 Bio"),     text8("A_B"),          text8("AxB"),         text8("O'Brien"),    text8("o'brien 2"),
+                               text8("12345"),       text8(""),             text8("z\U0001F600"), text8("Zürich")};
     db->StartTransaction();
     int id = 0;
     for (const QString &n : names)
@@ -114,15 +114,15 @@ TEST(EngineLikeRange, FindsWhatTheSearchOverEveryRowFinds)
                           {"O'B", 0},         {"123", 0},        {"Z\U0001F600", 0},   {"ZÜ", 0},      {"%BIO", 0}};
     for (const Case &c : cases) {
         const QChar escape = c.escape ? QChar(c.escape) : QChar();
-        const QString pattern = u(c.input).toUpper() + u'%';
-        QString sql = u("SELECT DOCID FROM DOCUMENT WHERE UPPER(NAME) LIKE ") + TSqlTokenizer::quote(pattern, u'\'');
+        const QString pattern = text8(c.input).toUpper() + u'%';
+        QString sql = text8("SELECT DOCID FROM DOCUMENT WHERE UPPER(NAME) LIKE ") + TSqlTokenizer::quote(pattern, u'\'');
         if (c.escape)
-            sql += u(" ESCAPE '") + escape + QLatin1Char('\'');
+            sql += text8(" ESCAPE '") + escape + QLatin1Char('\'');
         std::set<int> expected;
         for (int i = 0; i < names.size(); ++i)
             if (sqlLikeMatch(pattern, names[i].toUpper(), escape))
                 expected.insert(i + 1);
-        if (sqlLikeMatch(pattern, u("1234"), escape))
+        if (sqlLikeMatch(pattern, text8("1234"), escape))
             expected.insert(blobId);
         std::set<int> found;
         TSqlResult rows = db->execute(sql);
@@ -130,11 +130,11 @@ TEST(EngineLikeRange, FindsWhatTheSearchOverEveryRowFinds)
             found.insert(rows.value(0).toInt());
         EXPECT_EQ(found, expected) << c.input;
         // Every search with a fixed beginning seeks the index.
-        TSqlResult plan = db->execute(u("EXPLAIN QUERY PLAN ") + sql);
+        TSqlResult plan = db->execute(text8("EXPLAIN QUERY PLAN ") + sql);
         QString detail;
         while (plan.next())
             detail += plan.value(3).toString() + u'\n';
-        EXPECT_EQ(detail.contains(u("QVX_DOCUMENT_UPPER_NAME")), !likeFixedPrefix(pattern, escape).isEmpty())
+        EXPECT_EQ(detail.contains(text8("QVX_DOCUMENT_UPPER_NAME")), !likeFixedPrefix(pattern, escape).isEmpty())
             << c.input << ": " << detail.toStdString();
     }
 }
@@ -148,19 +148,19 @@ TEST(EngineLikeRangeForeign, OldDatabasesGetTheIndexAndOtherProgramsCannotWriteA
     ASSERT_TRUE(dir.isValid());
     const auto withRaw = [&](const std::function<void(QSqlQuery &, QSqlDatabase &)> &f) {
         {
-            QSqlDatabase raw = QSqlDatabase::addDatabase(u("QSQLITE"), u("foreign"));
-            raw.setDatabaseName(dir.path() + u("/DOCUMENT.DB"));
+            QSqlDatabase raw = QSqlDatabase::addDatabase(text8("QSQLITE"), text8("foreign"));
+            raw.setDatabaseName(dir.path() + text8("/DOCUMENT.DB"));
             ASSERT_TRUE(raw.open());
             QSqlQuery q(raw);
             f(q, raw);
             q.finish();
             raw.close();
         }
-        QSqlDatabase::removeDatabase(u("foreign"));
+        QSqlDatabase::removeDatabase(text8("foreign"));
     };
     withRaw([](QSqlQuery &q, QSqlDatabase &) {
-        ASSERT_TRUE(q.exec(u("CREATE TABLE DOCUMENT (DOCID INTEGER PRIMARY KEY, NAME VARCHAR(60))")));
-        ASSERT_TRUE(q.exec(u("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1, 'änderung')")));
+        ASSERT_TRUE(q.exec(text8("CREATE TABLE DOCUMENT (DOCID INTEGER PRIMARY KEY, NAME VARCHAR(60))")));
+        ASSERT_TRUE(q.exec(text8("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (1, 'änderung')")));
     });
     {
         auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
@@ -171,15 +171,15 @@ TEST(EngineLikeRangeForeign, OldDatabasesGetTheIndexAndOtherProgramsCannotWriteA
         db->Close();
     }
     withRaw([](QSqlQuery &q, QSqlDatabase &raw) {
-        ASSERT_TRUE(q.exec(u("SELECT COUNT(*) FROM DOCUMENT WHERE UPPER(NAME) LIKE 'äNDERUNG%'")));
+        ASSERT_TRUE(q.exec(text8("SELECT COUNT(*) FROM DOCUMENT WHERE UPPER(NAME) LIKE 'äNDERUNG%'")));
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), 1);   // SQLite's own UPPER: ASCII letters only
-        EXPECT_FALSE(q.exec(u("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, 'ärger')")));
-        EXPECT_TRUE(q.lastError().text().contains(u("qv_upper"))) << q.lastError().text().toStdString();
-        EXPECT_FALSE(q.exec(u("UPDATE DOCUMENT SET NAME = 'ändern' WHERE DOCID = 1")));
+        EXPECT_FALSE(q.exec(text8("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, 'ärger')")));
+        EXPECT_TRUE(q.lastError().text().contains(text8("qv_upper"))) << q.lastError().text().toStdString();
+        EXPECT_FALSE(q.exec(text8("UPDATE DOCUMENT SET NAME = 'ändern' WHERE DOCID = 1")));
         // With the engine's functions the same program may write.
         ASSERT_TRUE(registerSqliteFunctions(sqliteHandle(raw)));
-        EXPECT_TRUE(q.exec(u("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, 'ärger')"))) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec(text8("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (2, 'ärger')"))) << q.lastError().text().toStdString();
     });
     auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
     db->Open();

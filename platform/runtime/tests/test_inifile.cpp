@@ -24,7 +24,7 @@ protected:
     }
 };
 
-const QByteArray kSample =
+const QByteArray kIniSample =
     "; Einstellungen\n"
     "[Document]\n"
     "DefaultFileName = {Doc:Name,Validate} \n"
@@ -42,7 +42,7 @@ const QByteArray kSample =
 
 TEST_F(IniFile, ReadsCaseInsensitivelyInFileOrder)
 {
-    write(kSample);
+    write(kIniSample);
     TMemIniFile ini(path());
     EXPECT_EQ(ini.ReadString("DOCUMENT", "defaultfilename", "x"), QStringLiteral("{Doc:Name,Validate}"));
     EXPECT_EQ(ini.ReadInteger("document", "AllowEditFilename", 5), 0);

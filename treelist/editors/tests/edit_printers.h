@@ -1,9 +1,7 @@
 #pragma once
 // Readable test output for Qt strings.
+#include "tests/qstringprinter.h"
+
 #include <QString>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}

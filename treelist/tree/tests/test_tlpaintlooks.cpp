@@ -51,7 +51,7 @@ struct LookTree
     }
 };
 
-TColor pixel(const QImage &image, int x, int y)
+TColor lookPixel(const QImage &image, int x, int y)
 {
     return QColorToColor(QColor(image.pixel(x, y)));
 }
@@ -120,8 +120,8 @@ TEST(TreeListLooks, DottedLinesLineUpAcrossRows)
     const int from = info.RowsRect.top + info.Rows[0].RowHeight + 1;
     const int to = info.RowsRect.top + 3 * info.Rows[0].RowHeight;
     for (int y = from; y < to; ++y) {
-        const bool here = pixel(image, x, y) == line;
-        const bool below = pixel(image, x, y + 1) == line;
+        const bool here = lookPixel(image, x, y) == line;
+        const bool below = lookPixel(image, x, y + 1) == line;
         EXPECT_FALSE(here && below) << y;
         inked += here;
     }
@@ -164,7 +164,7 @@ TEST(TreeListLooks, SelectionColoursFollowTheFocus)
         t.tree.FocusedNode()->SetSelected(true);
         const QImage image = clientImage(t.tree);
         const TRect cell = t.tree.GetCellRect(t.tree.FocusedNode(), 1);
-        EXPECT_EQ(pixel(image, cell.left + cell.Width() - 4, cell.top + 3), ColorToRGB(c.want))
+        EXPECT_EQ(lookPixel(image, cell.left + cell.Width() - 4, cell.top + 3), ColorToRGB(c.want))
             << c.focused << c.hideSelection;
         if (c.focused)
             t.tree.hide();
@@ -179,7 +179,7 @@ TRect colourBox(const QImage &image, const TRect &r, TColor colour)
     TRect box(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
-            if (pixel(image, x, y) == colour) {
+            if (lookPixel(image, x, y) == colour) {
                 box.left = std::min(box.left, x);
                 box.top = std::min(box.top, y);
                 box.right = std::max(box.right, x + 1);
@@ -285,6 +285,6 @@ TEST(TreeListLooks, ADragOverTheUnfocusedControlHighlightsTheFocusedNode)
         ASSERT_EQ(t.tree.GetFocusedAbsoluteIndex(), 1) << c.name;
         const QImage image = clientImage(t.tree);
         const TRect cell = t.tree.GetCellRect(t.tree.GetAbsoluteNode(c.row), 1);
-        EXPECT_EQ(pixel(image, cell.right - 4, cell.top + 3), ColorToRGB(c.want)) << c.name;
+        EXPECT_EQ(lookPixel(image, cell.right - 4, cell.top + 3), ColorToRGB(c.want)) << c.name;
     }
 }
