@@ -16,12 +16,8 @@ class QIODevice;
 class TuxCriteria;
 class TuxCriteriaItemList;
 
-// Raised when a criteria stream cannot be read or a value cannot be written.
-class EReadError : public Exception
-{
-public:
-    using Exception::Exception;
-};
+// Raised when a criteria value cannot be written (a stream that cannot be
+// read raises EReadError).
 class EWriteError : public Exception
 {
 public:

@@ -24,6 +24,15 @@ QString findFile(const QString &folder, const QString &name)
     return QString();
 }
 
+QString sqlite(const QString &database, const QString &query)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), database, query});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 bool waitUntil(const std::function<bool()> &cond, int ms)
 {
     QDeadlineTimer deadline(ms);

@@ -33,6 +33,10 @@ bool waitUntil(const std::function<bool()> &cond, int ms);
 // The first file of that name below folder (hidden ones too), or "".
 QString findFile(const QString &folder, const QString &name);
 
+// What sqlite3 prints for a query on the database, also while the program
+// writes it (it waits up to 10 s for a lock).
+QString sqlite(const QString &database, const QString &query);
+
 // Xvfb on a display number it picks itself, with openbox as window manager.
 // Everything ends with the object.
 class XSession

@@ -15,20 +15,11 @@
 
 namespace {
 
-QString png(const char *name)
+QString doctypesPng(const char *name)
 {
     const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
     QDir().mkpath(dir);
     return dir + QStringLiteral("/e2e_doctypes_%1.png").arg(QLatin1String(name));
-}
-
-QString sql(const QString &database, const QString &query)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), database, query});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 QStringList listLines(const QString &file)
@@ -85,17 +76,17 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
     ASSERT_TRUE(program.keys(QStringLiteral("alt+a o y")));
     const QString dialog = program.waitForActiveWindow(QStringLiteral("Registrierte Dokument-Typen"));
     ASSERT_FALSE(dialog.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
-    EXPECT_TRUE(program.settledScreenshot(png("dialog"), dialog));
+    EXPECT_TRUE(program.settledScreenshot(doctypesPng("dialog"), dialog));
 
     // A new type: its name on "Allgemein", its extension on "Datei".
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+n")));
-    EXPECT_TRUE(program.settledScreenshot(png("inserted"), dialog));
+    EXPECT_TRUE(program.settledScreenshot(doctypesPng("inserted"), dialog));
     program.click(dialog, 250, 208);
     program.type(QStringLiteral("Angebot"));
     program.click(dialog, 105, 176);
     program.click(dialog, 280, 208);
     program.type(QStringLiteral("odt"));
-    EXPECT_TRUE(program.settledScreenshot(png("new_type"), dialog));
+    EXPECT_TRUE(program.settledScreenshot(doctypesPng("new_type"), dialog));
 
     // Vorlagen "Neu...": the type is stored first, then the template editor.
     program.click(dialog, 66, 547);
@@ -104,10 +95,10 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
     program.type(QStringLiteral("Angebotsvorlage"));
     program.keys(QStringLiteral("Tab"));
     program.type(templateFile);
-    EXPECT_TRUE(program.settledScreenshot(png("template_editor"), editor));
+    EXPECT_TRUE(program.settledScreenshot(doctypesPng("template_editor"), editor));
     program.keys(QStringLiteral("Return"));
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Dokument-Vorlage")));
-    EXPECT_TRUE(program.settledScreenshot(png("with_template"), dialog));
+    EXPECT_TRUE(program.settledScreenshot(doctypesPng("with_template"), dialog));
 
     // The same file as the type's standard template: "..." beside
     // "Standardvorlage", "Vorlagedatei wählen...", then stored with Ctrl+S.
@@ -124,7 +115,7 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
     }
     program.waitForActiveWindow(QStringLiteral("Registrierte Dokument-Typen"));
     program.keys(QStringLiteral("ctrl+s"));
-    EXPECT_TRUE(program.settledScreenshot(png("standard_template"), dialog));
+    EXPECT_TRUE(program.settledScreenshot(doctypesPng("standard_template"), dialog));
 
     // Closed with Escape: nothing is left unsaved, so nothing is asked.
     program.waitForActiveWindow(QStringLiteral("Registrierte Dokument-Typen"));
@@ -134,9 +125,9 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
 
     const QString database = e2e::findFile(program.home(), QStringLiteral("APPL.DB"));
     ASSERT_FALSE(database.isEmpty());
-    EXPECT_EQ(sql(database, QStringLiteral("SELECT DOCTYPE, FILEEXT, SHELLNEWVALUE, SHELLNEWDATA FROM APPL WHERE APPLNAME = 'Angebot'")),
+    EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT DOCTYPE, FILEEXT, SHELLNEWVALUE, SHELLNEWDATA FROM APPL WHERE APPLNAME = 'Angebot'")),
               QStringLiteral("D|odt|FileName|") + templateFile);
-    EXPECT_EQ(sql(database, QStringLiteral("SELECT TEMPLATENAME, TEMPLATEFILE FROM TEMPLATE WHERE APPLNAME = 'Angebot'")),
+    EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT TEMPLATENAME, TEMPLATEFILE FROM TEMPLATE WHERE APPLNAME = 'Angebot'")),
               QStringLiteral("Angebotsvorlage|") + templateFile);
     EXPECT_TRUE(listLines(e2e::findFile(program.home(), QStringLiteral("ApplName.itm"))).contains(QStringLiteral("Angebot")));
     EXPECT_TRUE(listLines(e2e::findFile(program.home(), QStringLiteral("Template.itm"))).contains(QStringLiteral("Angebotsvorlage")));
@@ -154,11 +145,11 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
     program.click(record, 218, 57);
     program.keys(QStringLiteral("ctrl+a"));
     program.type(QStringLiteral("Angebot Müller"));
-    EXPECT_TRUE(program.settledScreenshot(png("new_document"), record));
+    EXPECT_TRUE(program.settledScreenshot(doctypesPng("new_document"), record));
     program.keys(QStringLiteral("alt+o"));
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Neues Dokument")));
     const QString documents = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
-    const QString row = sql(documents, QStringLiteral("SELECT APPLNAME || '|' || FILENAME FROM DOCUMENT WHERE NAME = 'Angebot Müller'"));
+    const QString row = e2e::sqlite(documents, QStringLiteral("SELECT APPLNAME || '|' || FILENAME FROM DOCUMENT WHERE NAME = 'Angebot Müller'"));
     EXPECT_TRUE(row.startsWith(QStringLiteral("Angebot|"))) << qPrintable(row);
     const QString file = row.section(u'|', 1);
     EXPECT_TRUE(file.endsWith(QStringLiteral(".odt"))) << qPrintable(file);
@@ -174,7 +165,7 @@ TEST(EndToEnd, ADocumentTypeWithATemplateIsMadeInTheDocumentTypeDialog)
         },
         20000));
     EXPECT_FALSE(program.waitForMainWindow(false, 20000).isEmpty()) << "active: " << qPrintable(program.activeWindowTitle());
-    EXPECT_TRUE(program.settledScreenshot(png("main_after_new")));
+    EXPECT_TRUE(program.settledScreenshot(doctypesPng("main_after_new")));
 
     ASSERT_TRUE(program.quit());
     EXPECT_EQ(program.exitCode(), 0) << qPrintable(program.output());

@@ -39,12 +39,6 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-// sqlite3 on the program's database, also while the program runs.
-QString sql(const QString &database, const QString &query)
-{
-    return run(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), database, query});
-}
-
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -140,8 +134,8 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Neues Dokument")));
     // The new document's file is opened with the desktop's program.
     EXPECT_TRUE(e2e::waitUntil([&] { return opened().contains(file); }, 20000)) << qPrintable(opened());
-    const QString id = sql(database, QStringLiteral("SELECT MAX(DOCID) FROM DOCUMENT"));
-    EXPECT_EQ(sql(database, QStringLiteral("SELECT NAME, PROJECT, FILENAME, APPLNAME FROM DOCUMENT WHERE DOCID = ") + id).toStdString(),
+    const QString id = e2e::sqlite(database, QStringLiteral("SELECT MAX(DOCID) FROM DOCUMENT"));
+    EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT NAME, PROJECT, FILENAME, APPLNAME FROM DOCUMENT WHERE DOCID = ") + id).toStdString(),
               (QStringLiteral("Angebot Müller|Quarvo\\Handbuch|") + file + QStringLiteral("|PDF-Dokument")).toStdString());
     EXPECT_TRUE(program.settledScreenshot(png("main_after_new"), main));
 
@@ -155,7 +149,7 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     EXPECT_TRUE(program.settledScreenshot(png("version"), version));
     program.keys(QStringLiteral("Return"));
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Dokumentversion")));
-    const QString versionFile = sql(database, QStringLiteral("SELECT FILENAME FROM DOCVERS WHERE DOCVERS = 1 AND NAME = 'Erste Fassung' AND DOCID = ") + id);
+    const QString versionFile = e2e::sqlite(database, QStringLiteral("SELECT FILENAME FROM DOCVERS WHERE DOCVERS = 1 AND NAME = 'Erste Fassung' AND DOCID = ") + id);
     EXPECT_FALSE(versionFile.isEmpty());
     EXPECT_TRUE(QFile::exists(versionFile)) << qPrintable(versionFile);
     EXPECT_TRUE(QFile::exists(file));
@@ -176,7 +170,7 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     EXPECT_TRUE(program.settledScreenshot(png("tasklist"), tasks));
     program.keys(QStringLiteral("Escape"));
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Aufgaben")));
-    EXPECT_EQ(sql(database, QStringLiteral("SELECT TODONAME, USERNAME, CREATORNAME, PERIOD FROM TODO WHERE DOCID = ") + id).toStdString(),
+    EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT TODONAME, USERNAME, CREATORNAME, PERIOD FROM TODO WHERE DOCID = ") + id).toStdString(),
               "Angebot nachfassen|root|root|5");
 
     // ---- Ctrl+D: every page pictured, a new state, a remark on "Protokoll", OK.
@@ -198,9 +192,9 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     EXPECT_TRUE(program.settledScreenshot(png("edit"), edit));
     program.keys(QStringLiteral("alt+o"));
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Bearbeite Datensatz")));
-    EXPECT_EQ(sql(database, QStringLiteral("SELECT STATE, LASTREMARK FROM DOCUMENT WHERE DOCID = ") + id).toStdString(),
+    EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT STATE, LASTREMARK FROM DOCUMENT WHERE DOCID = ") + id).toStdString(),
               "In Arbeit|Preis mit Herrn Müller besprochen");
-    const QString protocol = sql(database, QStringLiteral("SELECT PROTOCOL FROM DOCPRTCL WHERE DOCID = ") + id + QStringLiteral(" ORDER BY CREATEDATE"));
+    const QString protocol = e2e::sqlite(database, QStringLiteral("SELECT PROTOCOL FROM DOCPRTCL WHERE DOCID = ") + id + QStringLiteral(" ORDER BY CREATEDATE"));
     EXPECT_TRUE(protocol.contains(QStringLiteral("Datensatz bearbeitet"))) << qPrintable(protocol);
     EXPECT_TRUE(protocol.contains(QStringLiteral("Preis mit Herrn Müller besprochen"))) << qPrintable(protocol);
 
@@ -213,9 +207,9 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     EXPECT_TRUE(program.settledScreenshot(png("copy"), copy));
     program.keys(QStringLiteral("alt+o"));
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Neues Dokument")));
-    const QString copyId = sql(database, QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE NAME = 'Kopie von Angebot Müller'"));
+    const QString copyId = e2e::sqlite(database, QStringLiteral("SELECT DOCID FROM DOCUMENT WHERE NAME = 'Kopie von Angebot Müller'"));
     ASSERT_FALSE(copyId.isEmpty());
-    const QString copyFile = sql(database, QStringLiteral("SELECT FILENAME FROM DOCUMENT WHERE DOCID = ") + copyId);
+    const QString copyFile = e2e::sqlite(database, QStringLiteral("SELECT FILENAME FROM DOCUMENT WHERE DOCID = ") + copyId);
     EXPECT_TRUE(QFileInfo(copyFile).isAbsolute()) << qPrintable(copyFile);
     EXPECT_TRUE(copyFile.startsWith(program.home())) << qPrintable(copyFile);
     EXPECT_TRUE(QFile::exists(copyFile)) << qPrintable(copyFile);
@@ -232,8 +226,8 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     program.keys(QStringLiteral("alt+j"));
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("Bestätigen")));
     EXPECT_TRUE(e2e::waitUntil([&] { return !QFile::exists(copyFile); }, 20000)) << qPrintable(copyFile);
-    EXPECT_EQ(sql(database, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE DOCID = ") + copyId), QStringLiteral("0"));
-    EXPECT_EQ(sql(database, QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = ") + id), QStringLiteral("Angebot Müller"));
+    EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE DOCID = ") + copyId), QStringLiteral("0"));
+    EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = ") + id), QStringLiteral("Angebot Müller"));
     EXPECT_TRUE(QFile::exists(file));
     const QString trash = program.homeFile(QStringLiteral(".local/share/Trash"));
     const QString entries = trashEntries(trash);

@@ -62,5 +62,13 @@ public:
     using Exception::Exception;
 };
 
+// Stored data that cannot be read: a form text with bad syntax, an unknown
+// class or property or a value of the wrong kind, a damaged criteria stream.
+class EReadError : public Exception
+{
+public:
+    using Exception::Exception;
+};
+
 // Raises the silent abort.
 [[noreturn]] inline void Abort() { throw EAbort(); }

@@ -33,14 +33,6 @@
 #include <utility>
 #include <vector>
 
-// A form text that cannot be read: bad syntax, an unknown class or property,
-// or a value of the wrong kind.
-class EReadError : public Exception
-{
-public:
-    using Exception::Exception;
-};
-
 // One property value of a form text.
 struct TFormValue
 {

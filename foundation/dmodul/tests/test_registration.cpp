@@ -293,7 +293,7 @@ TEST_P(Registration, ALockedDatabaseStoresNothingAndSaysSo)
 
 namespace {
 
-const char *const ChildVariable = "QV_REGISTRATION_CHILD";
+const char *const RegistrationChildVariable = "QV_REGISTRATION_CHILD";
 
 // The application database of a folder, on the embedded engine.
 std::unique_ptr<TestDModul> openModule(const QString &folder)
@@ -312,7 +312,7 @@ std::unique_ptr<QProcess> startRegistering(const QString &folder, int index, con
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(ChildVariable), folder + u'|' + QString::number(index));
+    env.insert(QString::fromLatin1(RegistrationChildVariable), folder + u'|' + QString::number(index));
 #ifdef QV_KILLPOINT_LIB
     if (!killAt.isEmpty()) {
         env.insert(QStringLiteral("QV_KILL_AT"), killAt);
@@ -354,7 +354,7 @@ protected:
 
 TEST(RegistrationChild, Registers)
 {
-    const QStringList args = qEnvironmentVariable(ChildVariable).split(u'|');
+    const QStringList args = qEnvironmentVariable(RegistrationChildVariable).split(u'|');
     if (args.size() != 2)
         GTEST_SKIP() << "runs only as a program of the registration tests";
     const QString folder = args[0];
