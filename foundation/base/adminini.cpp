@@ -59,6 +59,9 @@ bool ReadAdminIni(const QString &fileName)
     a.MenuCreateDocNumber = str("Document", "MenuCreateDocNumber", QString());
     a.DefaultDocNumber = str("Document", "DefaultDocNumber", QStringLiteral("{Doc:DocID}"));
     a.PrevCreateOle = boolean("Document", "PrevCreateOle", false);
+    // The built-in browser titles, then the one admin.ini adds (each read
+    // starts anew, so that reading the file again adds nothing twice).
+    a.BrowserTitleList.Assign(BrowserWindowTitles);
     if (ini.ValueExists(QStringLiteral("Document"), QStringLiteral("BrowserWindowTitle")))
         a.BrowserTitleList.Add(str("Document", "BrowserWindowTitle", QString()));
     a.BrowserEditClass = str("Document", "BrowserEditClass", QStringLiteral("Edit"));

@@ -266,6 +266,22 @@ TEST_F(AdminIni, SingleKeysChangeOnlyTheirField)
     EXPECT_EQ(logLines("admin.ini"), 0);
 }
 
+// The program's settings start without browser titles; every read gives the
+// built-in ones, then the one admin.ini names, once however often it is read.
+TEST_F(AdminIni, BrowserTitlesAreTheBuiltInOnesAndTheFilesOneOnEveryRead)
+{
+    AdminCfg = TAdminCfgRec();
+    writeIni("[Document]\nBrowserWindowTitle=Firefox\n");
+    const QStringList expected = {"- Microsoft Internet Explorer", "Netscape", "Mozilla", "Opera - [", "Firefox"};
+    ReadAdminIni(iniPath);
+    EXPECT_EQ(AdminCfg.BrowserTitleList.toQStringList(), expected);
+    ReadAdminIni(iniPath);
+    EXPECT_EQ(AdminCfg.BrowserTitleList.toQStringList(), expected);
+    writeIni("[Document]\nAllowEditFilename=0\n");
+    ReadAdminIni(iniPath);
+    EXPECT_EQ(AdminCfg.BrowserTitleList.toQStringList(), expected.mid(0, 4));
+}
+
 TEST_F(AdminIni, QuoteCharOnlyWhenPresentAndNotEmpty)
 {
     writeIni("[DataBase]\nQuoteChar=\n");

@@ -1,8 +1,13 @@
 // Web capture: which window titles name a browser's page and which field
 // texts are addresses.
 #include "mainwindow/window/webcapture.h"
+#include "xdisplaytest.h"
+#include "foundation/base/config.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,3 +62,44 @@ TEST(WebCaptureTitles, AddressesAreInternetOrFileAddressesOrExistingFiles)
     for (const auto &c : cases)
         EXPECT_EQ(IsBrowserAddress(c.text), c.address) << c.text.toStdString();
 }
+
+#ifdef QV_TEST_BROWSER
+// A browser as another program on the same display and session bus: its
+// window found by the title, the address read from its address line over the
+// accessibility bus, and its window icon.
+TEST(WebCaptureOnX, ABrowsersPageIsFoundByItsTitleWithTheAddressOfItsAddressLine)
+{
+    QV_ON_OWN_X_DISPLAY(true, {});
+    const QString address = QStringLiteral("https://example.org/angebot?id=4&name=M%C3%BCller");
+    QProcess browser;
+    browser.start(QStringLiteral(QV_TEST_BROWSER), {QStringLiteral("Angebot Müller - Mozilla Firefox"), address});
+    QProcess blank;   // a browser window without a page: its field holds no address
+    blank.start(QStringLiteral(QV_TEST_BROWSER), {QStringLiteral("Neuer Tab - Mozilla Firefox"), QStringLiteral("Suchbegriff")});
+    ASSERT_TRUE(browser.waitForReadyRead(20000) && blank.waitForReadyRead(20000));
+
+    AdminCfg.BrowserTitleList.Clear();
+    for (const QString &title : builtInBrowsers)
+        AdminCfg.BrowserTitleList.Add(title);
+    QList<TBrowserPage> pages;
+    QElapsedTimer waited;
+    waited.start();
+    // The browser registers on the accessibility bus a moment after its window shows.
+    while (pages.isEmpty() && waited.elapsed() < 20000) {
+        QThread::msleep(100);
+        pages = FindBrowserPages(true);
+    }
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].Title, QStringLiteral("Angebot Müller"));
+    EXPECT_EQ(pages[0].Address, address);
+    ASSERT_FALSE(pages[0].Icon.isNull());
+    EXPECT_EQ(pages[0].Icon.size(), QSize(16, 16));
+    EXPECT_EQ(QColor(pages[0].Icon.pixel(8, 8)), QColor(255, 0, 0));
+
+    // Without the page's browser the other window has nothing to offer.
+    browser.kill();
+    browser.waitForFinished(5000);
+    EXPECT_TRUE(FindBrowserPages(true).isEmpty());
+    blank.kill();
+    blank.waitForFinished(5000);
+}
+#endif
