@@ -63,12 +63,6 @@ public:
     }
 };
 
-QString fieldText(TDataSet *ds, const QString &name)
-{
-    TField *f = ds && ds->Active() ? ds->FindField(name) : nullptr;
-    return f ? f->AsString() : QString();
-}
-
 void addGridColumn(TuxDBGrid &grid, const QString &field, const QString &caption)
 {
     auto *column = grid.CreateColumn<TuxDBGridColumn>();
@@ -872,10 +866,10 @@ QString TFormDBEdit::currentTypeLetter() const
     TTable &types = m_dm.ApplTable;
     if (type.isEmpty() || !types.Active() || types.State() != dsBrowse)
         return QStringLiteral(" ");
-    if (fieldText(&types, QStringLiteral("APPLNAME")) != type
+    if (types.fieldText(QStringLiteral("APPLNAME")) != type
         && !types.Locate(QStringLiteral("APPLNAME"), Variant(type), loCaseInsensitive))
         return QStringLiteral(" ");
-    const QString code = fieldText(&types, QStringLiteral("DOCTYPE")).toUpper();
+    const QString code = types.fieldText(QStringLiteral("DOCTYPE")).toUpper();
     return code.isEmpty() ? QStringLiteral(" ") : code.left(1);
 }
 
@@ -888,8 +882,8 @@ void TFormDBEdit::ApplyDocumentType()
     const QString letter = currentTypeLetter();
     const bool typeFound = letter != QLatin1String(" ") || !GetFieldValue(QStringLiteral("APPLNAME")).isEmpty();
     if (ds == &m_dm.DokSQL && ds->State() == dsInsert && typeFound && m_dm.ApplTable.Active()
-        && fieldText(&m_dm.ApplTable, QStringLiteral("APPLNAME")) == GetFieldValue(QStringLiteral("APPLNAME"))) {
-        SetFieldValue(QStringLiteral("DV"), fieldText(&m_dm.ApplTable, QStringLiteral("DV")));
+        && m_dm.ApplTable.fieldText(QStringLiteral("APPLNAME")) == GetFieldValue(QStringLiteral("APPLNAME"))) {
+        SetFieldValue(QStringLiteral("DV"), m_dm.ApplTable.fieldText(QStringLiteral("DV")));
         readDvIntoRadios();
     }
     const QString templ = GetFieldValue(QStringLiteral("TEMPLATE"));

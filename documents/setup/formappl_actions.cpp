@@ -30,12 +30,6 @@ namespace {
 
 bool editing(const TDataSet &t) { return t.Active() && (t.State() == dsEdit || t.State() == dsInsert); }
 
-QString fieldText(const TDataSet &t, const char *field)
-{
-    TField *f = t.Active() ? t.FindField(QLatin1String(field)) : nullptr;
-    return f ? f->AsString() : QString();
-}
-
 // The file dialog's filters of "Name|*.ext|Alle Dateien|*.*".
 QStringList nameFilters(const QString &filter)
 {
@@ -50,7 +44,7 @@ QStringList nameFilters(const QString &filter)
 void appendDetail(TDataSet &detail, const TDataSet &appl)
 {
     detail.Append();
-    detail.FieldByName(QStringLiteral("APPLNAME"))->setAsString(fieldText(appl, "APPLNAME"));
+    detail.FieldByName(QStringLiteral("APPLNAME"))->setAsString(appl.fieldText(QStringLiteral("APPLNAME")));
 }
 
 bool confirmed(const QString &question)
@@ -205,7 +199,7 @@ void TFormAppl::NewCopy()
     QList<Variant> values;
     for (int i = 0; i < t.FieldCount(); ++i)
         values << t.Fields(i)->Value();
-    const QString oldName = fieldText(t, "APPLNAME");
+    const QString oldName = t.fieldText(QStringLiteral("APPLNAME"));
     t.Append();
     for (int i = 0; i < t.FieldCount(); ++i) {
         TField *f = t.Fields(i);
@@ -220,7 +214,7 @@ void TFormAppl::DeleteType()
     TDataSet &t = m_dm.ApplTable;
     if (!t.Active() || t.IsEmpty())
         return;
-    if (confirmed(QStringLiteral("Soll der markierte Dokumenttyp \"") + fieldText(t, "APPLNAME")
+    if (confirmed(QStringLiteral("Soll der markierte Dokumenttyp \"") + t.fieldText(QStringLiteral("APPLNAME"))
                   + QStringLiteral("\" gelöscht werden ?")))
         t.Delete();
 }
@@ -268,7 +262,7 @@ void TFormAppl::ExtDelete()
     TDataSet &t = m_dm.FileExtTable;
     if (!t.Active() || t.IsEmpty())
         return;
-    if (confirmed(QStringLiteral("Soll der Dateitype \"") + fieldText(t, "FILEEXT") + QStringLiteral("\" gelöscht werden ?")))
+    if (confirmed(QStringLiteral("Soll der Dateitype \"") + t.fieldText(QStringLiteral("FILEEXT")) + QStringLiteral("\" gelöscht werden ?")))
         t.Delete();
 }
 
@@ -277,7 +271,7 @@ void TFormAppl::TemplateDelete()
     TDataSet &t = m_dm.TemplateTable;
     if (!t.Active() || t.IsEmpty())
         return;
-    if (confirmed(QStringLiteral("Soll die Vorlage \"") + fieldText(t, "TEMPLATENAME") + QStringLiteral("\" gelöscht werden ?")))
+    if (confirmed(QStringLiteral("Soll die Vorlage \"") + t.fieldText(QStringLiteral("TEMPLATENAME")) + QStringLiteral("\" gelöscht werden ?")))
         t.Delete();
 }
 
@@ -297,7 +291,7 @@ void TFormAppl::ShellNewNullFile()
 
 void TFormAppl::ShellNewWindows()
 {
-    const QString ext = u'.' + fieldText(m_dm.ApplTable, "FILEEXT");
+    const QString ext = u'.' + m_dm.ApplTable.fieldText(QStringLiteral("FILEEXT"));
     QString kind, value;
     if (!GetShellNewEntry(ext, kind, value)) {
         MessageDlg(QStringLiteral("Für den Dokumenttyp \"") + ext
@@ -313,14 +307,14 @@ void TFormAppl::ShellNewWindows()
 void TFormAppl::ShellNewUserDefined()
 {
     TDataSet &t = m_dm.ApplTable;
-    QString start = fieldText(t, "SHELLNEWDATA");
+    QString start = t.fieldText(QStringLiteral("SHELLNEWDATA"));
     if (start == QLatin1String("NullFile"))
         start.clear();
     QFileDialog dialog(this, QStringLiteral("Vordruckdatei öffnen"));
     dialog.setObjectName(QStringLiteral("OpenDialogShellNew"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(nameFilters(fieldText(t, "APPLNAME") + QStringLiteral("|*.") + fieldText(t, "FILEEXT")
+    dialog.setNameFilters(nameFilters(t.fieldText(QStringLiteral("APPLNAME")) + QStringLiteral("|*.") + t.fieldText(QStringLiteral("FILEEXT"))
                                       + QStringLiteral("|Alle Dateien|*.*")));
     if (!start.isEmpty())
         dialog.selectFile(start);
@@ -359,7 +353,7 @@ void TFormAppl::selectProgramInto(TDataSet &table, const QString &field)
 void TFormAppl::SearchApplExe()
 {
     QString program;
-    FindAssociatedProgram(fieldText(m_dm.ApplTable, "SHELLNEWDATA"), program);
+    FindAssociatedProgram(m_dm.ApplTable.fieldText(QStringLiteral("SHELLNEWDATA")), program);
     if (program.isEmpty())
         SelectApplExe();
     else
@@ -379,7 +373,7 @@ void TFormAppl::SelectApplCmdLine()
 void TFormAppl::SelectDefaultExe()
 {
     QString program;
-    FindAssociatedProgram(fieldText(m_dm.ApplTable, "SHELLNEWDATA"), program);
+    FindAssociatedProgram(m_dm.ApplTable.fieldText(QStringLiteral("SHELLNEWDATA")), program);
     if (program.isEmpty())
         return;
     editAppl();
@@ -413,7 +407,7 @@ void TFormAppl::CmdDelete()
     TDataSet &t = m_dm.ApplCmdTable;
     if (!t.Active() || t.IsEmpty())
         return;
-    if (confirmed(QStringLiteral("Soll der markierte Befehl \"") + fieldText(t, "COMMANDNAME")
+    if (confirmed(QStringLiteral("Soll der markierte Befehl \"") + t.fieldText(QStringLiteral("COMMANDNAME"))
                   + QStringLiteral("\" gelöscht werden ?")))
         t.Delete();
 }

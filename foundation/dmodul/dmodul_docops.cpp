@@ -31,12 +31,6 @@ namespace {
 
 const QString kDocId = QStringLiteral("DOCID");
 
-QString fieldText(const TDataSet &ds, const QString &name)
-{
-    TField *f = ds.FindField(name);
-    return f ? f->AsString() : QString();
-}
-
 QString sqlText(const TQuery &query)
 {
     return query.SQL.join(u'\n');
@@ -144,7 +138,7 @@ bool TDModul::FindDocumentByFieldValue(const QString &fieldName, const QString &
 
 QString TDModul::GetDocFileName()
 {
-    return fieldText(DokSQL, QStringLiteral("FILENAME")).remove(u'"');
+    return DokSQL.fieldText(QStringLiteral("FILENAME")).remove(u'"');
 }
 
 // ---------------------------------------------------------------------------
@@ -158,7 +152,7 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
     const auto onType = [this, &type] {
         if (!ApplTable.Active())
             return false;
-        if (ApplTable.State() == dsBrowse && !ApplTable.IsEmpty() && fieldText(ApplTable, QStringLiteral("APPLNAME")) == type)
+        if (ApplTable.State() == dsBrowse && !ApplTable.IsEmpty() && ApplTable.fieldText(QStringLiteral("APPLNAME")) == type)
             return true;
         return ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(type), loCaseInsensitive);
     };
@@ -176,7 +170,7 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
             DokSQL.Cancel();
     });
     if (TField *dv = DokSQL.FindField(QStringLiteral("DV")))
-        dv->setAsString(fieldText(ApplTable, QStringLiteral("DV")));
+        dv->setAsString(ApplTable.fieldText(QStringLiteral("DV")));
     InitDocumentDates(values.Values(QStringLiteral("FILENAME")));
     for (int i = 0; i < values.Count(); ++i) {
         const QString name = values.Names(i);
@@ -193,7 +187,7 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
     }
     // The type was found ignoring case: the document gets its exact name,
     // which every later lookup of the type compares exactly.
-    DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(fieldText(ApplTable, QStringLiteral("APPLNAME")));
+    DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(ApplTable.fieldText(QStringLiteral("APPLNAME")));
     if (showEditor && ShowRecordEditor) {
         if (!ShowRecordEditor(editorMode, DokSQL)) {
             if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
@@ -218,8 +212,8 @@ bool TDModul::ChangeDocumentType(const QString &applName, bool ask)
 {
     if (!ApplTable.Active() || !ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(applName)))
         return false;
-    const QString typeCode = fieldText(ApplTable, QStringLiteral("DOCTYPE"));
-    const QString docCode = fieldText(DokSQL, QStringLiteral("DOCTYPE"));
+    const QString typeCode = ApplTable.fieldText(QStringLiteral("DOCTYPE"));
+    const QString docCode = DokSQL.fieldText(QStringLiteral("DOCTYPE"));
     bool accepted = docCode == typeCode;
     if (accepted && typeCode.startsWith(u'D', Qt::CaseInsensitive))
         accepted = CheckTypeExtension(ExtractFileExt(GetDocFileName())) > 0;
@@ -389,9 +383,9 @@ void TDModul::SetDocTypeImage(int source, TField &dbImage)
     if (source == 0) {
         QString file = GetExistingFileField(ApplTable, QStringLiteral("APPLEXE"));
         if (!FileExists(file))
-            file = fieldText(ApplTable, QStringLiteral("ICONFILE"));
+            file = ApplTable.fieldText(QStringLiteral("ICONFILE"));
         if (!FileExists(file))
-            FindProgramForExtension(fieldText(ApplTable, QStringLiteral("FILEEXT")), file);
+            FindProgramForExtension(ApplTable.fieldText(QStringLiteral("FILEEXT")), file);
         if (!file.isEmpty() && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
             const QIcon icon = ExtractFileIcon(file, 0);
             if (!icon.isNull())

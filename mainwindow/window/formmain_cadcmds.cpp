@@ -20,12 +20,6 @@ namespace {
 const QString AutoCadType = QStringLiteral("AutoCAD.Drawing");
 const QString MegaCadType = QStringLiteral("MegaCAD Prt");
 
-QString fieldText(const TDataSet &data, const QString &name)
-{
-    const TField *f = data.FindField(name);
-    return f ? f->AsString() : QString();
-}
-
 } // namespace
 
 void TFormMain::bindCadActions(const std::function<void(const char *, std::function<void()>)> &on)
@@ -51,10 +45,10 @@ void TFormMain::updateCadActions()
     bool megaCadDocument = false;
     if (open && m_dm.ApplTable.Active()) {
         // The type table stands on the current document's type (it is not moved here).
-        const QString docType = fieldText(m_dm.DokSQL, QStringLiteral("APPLNAME"));
+        const QString docType = m_dm.DokSQL.fieldText(QStringLiteral("APPLNAME"));
         megaCadDocument = !docType.isEmpty()
-                          && docType.compare(fieldText(m_dm.ApplTable, QStringLiteral("APPLNAME")), Qt::CaseInsensitive) == 0
-                          && fieldText(m_dm.ApplTable, QStringLiteral("APPLINTERN")).compare(MegaCadType, Qt::CaseInsensitive) == 0;
+                          && docType.compare(m_dm.ApplTable.fieldText(QStringLiteral("APPLNAME")), Qt::CaseInsensitive) == 0
+                          && m_dm.ApplTable.fieldText(QStringLiteral("APPLINTERN")).compare(MegaCadType, Qt::CaseInsensitive) == 0;
     }
     const auto set = [this](const char *name, bool enabled) {
         TAction *a = Action(QLatin1String(name));
@@ -79,7 +73,7 @@ void TFormMain::StartCadProgram(const QString &internalType, const QString &comm
         return;
     types.CheckBrowseMode();
     // The type table goes back to the current document's type.
-    const QString current = fieldText(types, QStringLiteral("APPLNAME"));
+    const QString current = types.fieldText(QStringLiteral("APPLNAME"));
     bool found = false;
     QString program, configured;
     {
@@ -91,7 +85,7 @@ void TFormMain::StartCadProgram(const QString &internalType, const QString &comm
                 && commands.Active()
                 && commands.Locate(QStringLiteral("COMMANDNAME"), Variant(command), loCaseInsensitive);
         if (found) {
-            configured = fieldText(commands, QStringLiteral("CMD_APPLEXE")).trimmed();
+            configured = commands.fieldText(QStringLiteral("CMD_APPLEXE")).trimmed();
             program = m_dm.GetExistingFileField(commands, QStringLiteral("CMD_APPLEXE"));
         }
     }

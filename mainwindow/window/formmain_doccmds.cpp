@@ -36,12 +36,6 @@ QChar currentTypeLetter(TDModul &dm)
     return type.isEmpty() ? QChar(u' ') : type.at(0).toUpper();
 }
 
-QString fieldText(TDataSet &data, const QString &name)
-{
-    const TField *f = data.FindField(name);
-    return f ? f->AsString() : QString();
-}
-
 // What a target held before a copy, to tell afterwards whether the copy
 // arrived there (a target the user kept is not counted).
 struct TargetState
@@ -247,8 +241,8 @@ void TFormMain::ActDocSendToEMailExecute()
         if (FileExists(file)) {
             attachments << file;
             attachedIds << m_dm.GetCurrentDocId();
-            lines << QStringLiteral(" -Projekt ") + fieldText(m_dm.DokSQL, QStringLiteral("PROJECT")) + QStringLiteral(", Dokument ")
-                         + fieldText(m_dm.DokSQL, QStringLiteral("NAME")) + QStringLiteral(" (") + ExtractFileName(file)
+            lines << QStringLiteral(" -Projekt ") + m_dm.DokSQL.fieldText(QStringLiteral("PROJECT")) + QStringLiteral(", Dokument ")
+                         + m_dm.DokSQL.fieldText(QStringLiteral("NAME")) + QStringLiteral(" (") + ExtractFileName(file)
                          + QStringLiteral(")");
         } else {
             messages << QStringLiteral("Datei nicht gefunden: ") + file;

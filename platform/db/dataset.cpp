@@ -480,6 +480,12 @@ TField *TDataSet::Fields(int index) const
     return m_fields[index].get();
 }
 
+QString TDataSet::fieldText(const QString &name) const
+{
+    const TField *f = Active() ? FindField(name) : nullptr;
+    return f ? f->AsString() : QString();
+}
+
 TField *TDataSet::FindField(const QString &name) const
 {
     // A name found before names the same field as long as that field still

@@ -98,6 +98,9 @@ public:
     TField *Fields(int index) const;
     TField *FindField(const QString &name) const;
     TField *FieldByName(const QString &name) const;  // raises when missing
+    // The field's text in the current row; "" while the dataset is closed or
+    // has no field of that name.
+    QString fieldText(const QString &name) const;
     Variant FieldValues(const QString &name) const { return FieldByName(name)->Value(); }
     void setFieldValues(const QString &name, const Variant &v) { FieldByName(name)->setValue(v); }
     QStringList FieldNames() const;
