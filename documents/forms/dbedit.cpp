@@ -43,6 +43,7 @@
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TFormDBEdit *FormDBEdit = nullptr;
 
@@ -124,9 +125,14 @@ void TFormDBEdit::buildControls()
     PanelMainFields->setMinimumHeight(40);
     LabelApplName = new QLabel(QStringLiteral("Dokumenttyp"), PanelMainFields);
     LabelApplName->setGeometry(8, 11, 80, 17);
+    // The label keeps its whole text where the font is wider than planned;
+    // the list then starts after it and ends where it would have ended.
+    const int labelRight = 8 + std::max(80, LabelApplName->sizeHint().width());
+    LabelApplName->resize(labelRight - 8, 17);
+    const int comboLeft = std::max(90, labelRight + 4);
     ComboboxApplName = new QComboBox(PanelMainFields);
     ComboboxApplName->setObjectName(QStringLiteral("ComboboxApplName"));
-    ComboboxApplName->setGeometry(90, 8, 250, 24);
+    ComboboxApplName->setGeometry(comboLeft, 8, 340 - comboLeft, 24);
     ComboboxApplName->setContextMenuPolicy(Qt::CustomContextMenu);
     BindLayoutControl(*ComboboxApplName, 131, &DBEditDataSource, QStringLiteral("APPLNAME"));
     NeueProjGliedBtn = new QPushButton(QStringLiteral("Dokumentzuordnung"), PanelMainFields);

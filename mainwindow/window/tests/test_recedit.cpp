@@ -14,6 +14,7 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
 #include "platform/widgets/action.h"
 
 #include <QApplication>
@@ -171,6 +172,26 @@ TEST_F(RecordEditor, ARecordOfAnotherUserIsOnlyViewed)
         form.BtnCancel->click();
     });
     EXPECT_EQ(sql(QStringLiteral("DOCUMENT"), QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = 3")), QStringLiteral("fremd"));
+}
+
+// With a font wider than the form was laid out for, the type's label keeps
+// its whole text and the list starts after it.
+TEST_F(RecordEditor, TheTypesLabelKeepsItsTextInAWiderFont)
+{
+    start();
+    const QFont before = QApplication::font();
+    const auto restore = onScopeExit([&] { QApplication::setFont(before); });
+    QFont wide = before;
+    wide.setPointSizeF(before.pointSizeF() * 1.4);
+    QApplication::setFont(wide);
+    selectDocs({1});
+    runEditor("ActDocEditDB", [&](TFormDBEdit &form) {
+        const QRect label = form.LabelApplName->geometry(), list = form.ComboboxApplName->geometry();
+        EXPECT_GE(label.width(), form.LabelApplName->sizeHint().width());
+        EXPECT_LT(label.right(), list.left());
+        EXPECT_EQ(list.right(), 339);   // where it ends in the planned font
+        form.BtnCancel->click();
+    });
 }
 
 // OK checks the type first (and only the type when it is missing), then
