@@ -467,9 +467,19 @@ void TFormMain::ActFileDbOpenExecute()
         ShowIndexUpdateRunning();
         return;
     }
+    // The dialog starts in the common archive folder; where an installation
+    // has none (the embedded default keeps its databases elsewhere), in the
+    // folder of the document database in use or closed last.
+    QString startFolder = m_openDbFolder;
+    if (startFolder.isEmpty()) {
+        startFolder = CommonArchivePath();
+        const QString docDb = m_dm.DatabaseDoc.Connected() || m_lastDocDbFile.isEmpty() ? CurrCfg.DocDbFile : m_lastDocDbFile;
+        if (!DirectoryExists(startFolder) && !docDb.isEmpty())
+            startFolder = ExtractFilePath(docDb);
+    }
     // The names as the program writes them and in capitals.
     const QString file = chooseFileToOpen(
-        QStringLiteral("Datenbank öffnen"), m_openDbFolder.isEmpty() ? CommonArchivePath() : m_openDbFolder,
+        QStringLiteral("Datenbank öffnen"), startFolder,
         QStringLiteral("Datenbanken (*.qvp *.QVP document.db DOCUMENT.DB appl.db APPL.DB);;Zugriffsdatei (*.qvp *.QVP);;"
                        "Dokumentdatenbank (document.db DOCUMENT.DB);;Anwendungsdatenbank (appl.db APPL.DB)"));
     if (!file.isEmpty()) {
