@@ -1,8 +1,10 @@
-// Files between the program and the desktop's clipboard, as a user moves
-// them on a real X server: two files another program copied (xclip offers
-// them as a URI list) are pasted into the grid with Ctrl+V and become
-// documents; one of them, found by its name, is copied with Ctrl+C and
-// another program (xclip) reads the file back from the clipboard.
+// Files between the program, the desktop's clipboard and a folder, as a user
+// moves them on a real X server: two files another program copied (xclip
+// offers them as a URI list) are pasted into the grid with Ctrl+V and become
+// documents; both are sent to a folder ("Senden an andere..."), which gets
+// them byte for byte and the protocol a line each; one of them, found by its
+// name, is copied with Ctrl+C and another program (xclip) reads the file
+// back from the clipboard.
 #include "app/tests/e2e.h"
 #include "tests/qstringprinter.h"
 
@@ -31,7 +33,7 @@ bool writeClipboardFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-TEST(EndToEnd, FilesArePastedAsDocumentsAndCopiedBackToTheClipboard)
+TEST(EndToEnd, FilesArePastedAsDocumentsSentToAFolderAndCopiedBackToTheClipboard)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
         GTEST_SKIP() << "xclip is not installed (scripts/install-deps.sh installs it)";
@@ -41,6 +43,10 @@ TEST(EndToEnd, FilesArePastedAsDocumentsAndCopiedBackToTheClipboard)
     const QString one = program.homeFile(QStringLiteral("Eingang/Angebot Müller.pdf"));
     const QString two = program.homeFile(QStringLiteral("Eingang/Plan.pdf"));
     ASSERT_TRUE(writeClipboardFile(one, "%PDF-1.4\n% Angebot\n") && writeClipboardFile(two, "%PDF-1.4\n% Plan\n"));
+    // The protocol is off in a new installation; the administrator switches
+    // it on in admin.ini of the common files.
+    ASSERT_TRUE(writeClipboardFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
+                                   "[DataBase]\nProtocol=1\n"));
     ASSERT_TRUE(program.start());
     const QString main = program.waitForMainWindow(true);
     ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
@@ -79,8 +85,46 @@ TEST(EndToEnd, FilesArePastedAsDocumentsAndCopiedBackToTheClipboard)
         << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
     EXPECT_EQ(e2e::sqlite(database, query), QStringLiteral("Angebot Müller|") + one + u'\n' + QStringLiteral("Plan|") + two);
 
-    // "Plan" found by its name, copied with Ctrl+C, read by another program.
+    // Both new documents (the last two rows) sent to a folder.
     ASSERT_FALSE(program.waitForActiveWindow(QStringLiteral("Quarvo")).isEmpty());
+    ASSERT_TRUE(program.click(main, 534, 456));
+    ASSERT_TRUE(program.click(main, 534, 473));
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("shift")}));
+    ASSERT_TRUE(program.click(main, 534, 456));
+    ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("shift")}));
+    EXPECT_TRUE(program.settledScreenshot(clipboardPng("two_marked"), main));
+    const QString target = program.homeFile(QStringLiteral("Ausgang"));
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+d s s")));
+    const QString folderDialog = program.waitForActiveWindow(QStringLiteral("Zielverzeichnis"), 20000);
+    ASSERT_FALSE(folderDialog.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle());
+    EXPECT_TRUE(program.settledScreenshot(clipboardPng("folder_dialog"), folderDialog));
+    // It starts in the home folder: the name is enough.
+    ASSERT_TRUE(program.type(QStringLiteral("Ausgang")));
+    ASSERT_TRUE(program.keys(QStringLiteral("Return")));
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ASSERT_TRUE(e2e::waitUntil([&] { return QFile::exists(target + QStringLiteral("/Plan.pdf")); }, 20000))
+        << "active: " << qPrintable(program.activeWindowTitle());
+    EXPECT_EQ(bytes(target + QStringLiteral("/Angebot Müller.pdf")), bytes(one));
+    EXPECT_EQ(bytes(target + QStringLiteral("/Plan.pdf")), bytes(two));
+    EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT COUNT(*) FROM DOCPRTCL WHERE PROTOCOL LIKE 'Datei nach %"
+                                                   "Ausgang% kopiert' AND DOCID > ") + lastId),
+              QStringLiteral("2"));
+
+    // "Plan" found by its name, copied with Ctrl+C, read by another program.
+    // Every dialog closed (untitled windows are hints and pop-ups).
+    const auto dialogs = [&] {
+        int titled = 0;
+        for (const auto &w : program.windows())
+            titled += !w.second.isEmpty();
+        return titled - 1;
+    };
+    ASSERT_TRUE(e2e::waitUntil([&] { return dialogs() == 0; }, 20000)) << "active: " << qPrintable(program.activeWindowTitle());
+    ASSERT_FALSE(program.waitForActiveWindow(QStringLiteral("Quarvo")).isEmpty());
+    EXPECT_TRUE(program.settledScreenshot(clipboardPng("sent"), main));
     ASSERT_TRUE(program.click(main, 412, 176));
     ASSERT_TRUE(program.type(QStringLiteral("Plan")));
     ASSERT_TRUE(program.keys(QStringLiteral("Return")));

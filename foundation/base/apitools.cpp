@@ -233,7 +233,10 @@ void BrowseForFolder(int, const QString &defaultPath, const QString &title, QStr
     path = defaultPath;
     if (!widgetApp())
         return;
-    QFileDialog dialog(QApplication::activeWindow(), title);
+    // It starts in the given folder, else in the home folder (the root of
+    // the user's files), never in the program's working folder.
+    QFileDialog dialog(QApplication::activeWindow(), title,
+                       !defaultPath.isEmpty() && QFileInfo(defaultPath).isDir() ? defaultPath : QDir::homePath());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (ShowModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
