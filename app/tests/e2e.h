@@ -37,6 +37,13 @@ QString findFile(const QString &folder, const QString &name);
 // writes it (it waits up to 10 s for a lock).
 QString sqlite(const QString &database, const QString &query);
 
+// A picture's path in the screenshots/ folder of the test's working folder
+// (made when missing), where the runs keep what they saw.
+QString screenshotFile(const QString &name);
+
+// Writes bytes to path, making its folder first; false when that fails.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
 // Xvfb on a display number it picks itself, with openbox as window manager.
 // Everything ends with the object.
 class XSession

@@ -15,24 +15,6 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-namespace {
-
-QString clipboardPng(const char *name)
-{
-    const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(dir);
-    return dir + QStringLiteral("/e2e_clipboard_%1.png").arg(QLatin1String(name));
-}
-
-bool writeClipboardFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-} // namespace
-
 TEST(EndToEnd, FilesArePastedAsDocumentsSentToAFolderAndCopiedBackToTheClipboard)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
@@ -42,10 +24,10 @@ TEST(EndToEnd, FilesArePastedAsDocumentsSentToAFolderAndCopiedBackToTheClipboard
     e2e::ProgramUnderTest program(x);
     const QString one = program.homeFile(QStringLiteral("Eingang/Angebot Müller.pdf"));
     const QString two = program.homeFile(QStringLiteral("Eingang/Plan.pdf"));
-    ASSERT_TRUE(writeClipboardFile(one, "%PDF-1.4\n% Angebot\n") && writeClipboardFile(two, "%PDF-1.4\n% Plan\n"));
+    ASSERT_TRUE(e2e::writeFile(one, "%PDF-1.4\n% Angebot\n") && e2e::writeFile(two, "%PDF-1.4\n% Plan\n"));
     // The protocol is off in a new installation; the administrator switches
     // it on in admin.ini of the common files.
-    ASSERT_TRUE(writeClipboardFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
+    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
                                    "[DataBase]\nProtocol=1\n"));
     ASSERT_TRUE(program.start());
     const QString main = program.waitForMainWindow(true);
@@ -64,7 +46,7 @@ TEST(EndToEnd, FilesArePastedAsDocumentsSentToAFolderAndCopiedBackToTheClipboard
     ASSERT_TRUE(program.click(main, 534, 369));
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+v")));
     ASSERT_TRUE(e2e::waitUntil([&] { return program.windows().size() > 1; }, 20000)) << qPrintable(program.output());
-    EXPECT_TRUE(program.settledScreenshot(clipboardPng("question")));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_clipboard_question.png"))));
     ASSERT_TRUE(program.keys(QStringLiteral("Return")));
     const QString query = QStringLiteral("SELECT NAME || '|' || FILENAME FROM DOCUMENT WHERE DOCID > ") + lastId
                         + QStringLiteral(" ORDER BY NAME");
@@ -75,7 +57,7 @@ TEST(EndToEnd, FilesArePastedAsDocumentsSentToAFolderAndCopiedBackToTheClipboard
                 return true;
             if (program.activeWindowTitle().startsWith(QStringLiteral("Dokument per Drag&Drop importieren"))) {
                 if (editors++ == 0)
-                    program.settledScreenshot(clipboardPng("record"));
+                    program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_clipboard_record.png")));
                 program.keys(QStringLiteral("alt+o"));
                 QThread::msleep(500);
             }
@@ -92,13 +74,13 @@ TEST(EndToEnd, FilesArePastedAsDocumentsSentToAFolderAndCopiedBackToTheClipboard
     ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("shift")}));
     ASSERT_TRUE(program.click(main, 534, 456));
     ASSERT_TRUE(x.run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("shift")}));
-    EXPECT_TRUE(program.settledScreenshot(clipboardPng("two_marked"), main));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_clipboard_two_marked.png")), main));
     const QString target = program.homeFile(QStringLiteral("Ausgang"));
     ASSERT_TRUE(QDir().mkpath(target));
     ASSERT_TRUE(program.keys(QStringLiteral("alt+d s s")));
     const QString folderDialog = program.waitForActiveWindow(QStringLiteral("Zielverzeichnis"), 20000);
     ASSERT_FALSE(folderDialog.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle());
-    EXPECT_TRUE(program.settledScreenshot(clipboardPng("folder_dialog"), folderDialog));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_clipboard_folder_dialog.png")), folderDialog));
     // It starts in the home folder: the name is enough.
     ASSERT_TRUE(program.type(QStringLiteral("Ausgang")));
     ASSERT_TRUE(program.keys(QStringLiteral("Return")));
@@ -124,13 +106,13 @@ TEST(EndToEnd, FilesArePastedAsDocumentsSentToAFolderAndCopiedBackToTheClipboard
     };
     ASSERT_TRUE(e2e::waitUntil([&] { return dialogs() == 0; }, 20000)) << "active: " << qPrintable(program.activeWindowTitle());
     ASSERT_FALSE(program.waitForActiveWindow(QStringLiteral("Quarvo")).isEmpty());
-    EXPECT_TRUE(program.settledScreenshot(clipboardPng("sent"), main));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_clipboard_sent.png")), main));
     ASSERT_TRUE(program.click(main, 412, 176));
     ASSERT_TRUE(program.type(QStringLiteral("Plan")));
     ASSERT_TRUE(program.keys(QStringLiteral("Return")));
     QThread::msleep(1000);
     ASSERT_TRUE(program.click(main, 534, 369));
-    EXPECT_TRUE(program.settledScreenshot(clipboardPng("found"), main));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_clipboard_found.png")), main));
     ASSERT_TRUE(program.keys(QStringLiteral("ctrl+c")));
     QString copied;
     ASSERT_TRUE(e2e::waitUntil(

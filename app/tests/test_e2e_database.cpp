@@ -8,17 +8,6 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
-namespace {
-
-QString databasePng(const char *name)
-{
-    const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(dir);
-    return dir + QStringLiteral("/e2e_database_%1.png").arg(QLatin1String(name));
-}
-
-} // namespace
-
 TEST(EndToEnd, TheDatabaseIsClosedAndOpenedAgainThroughTheMenu)
 {
     e2e::XSession x;
@@ -41,17 +30,17 @@ TEST(EndToEnd, TheDatabaseIsClosedAndOpenedAgainThroughTheMenu)
     // Datei, Datenbank, Schließen: the page without a database.
     ASSERT_TRUE(program.keys(QStringLiteral("alt+t d s")));
     ASSERT_TRUE(e2e::waitUntil([&] { return !title().contains(QStringLiteral(" an ")); }, 20000)) << qPrintable(title());
-    EXPECT_TRUE(program.settledScreenshot(databasePng("closed"), main));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_database_closed.png")), main));
 
     // Datei, Datenbank öffnen...: the file dialog starts in the database's
     // folder (a fresh home has no common archive folder), the name typed in.
     ASSERT_TRUE(program.keys(QStringLiteral("alt+t f")));
     const QString dialog = program.waitForActiveWindow(QStringLiteral("Datenbank öffnen"), 20000);
     ASSERT_FALSE(dialog.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle());
-    EXPECT_TRUE(program.settledScreenshot(databasePng("open_dialog"), dialog));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_database_open_dialog.png")), dialog));
     ASSERT_TRUE(program.type(QStringLiteral("DOCUMENT.DB")));
     ASSERT_TRUE(program.keys(QStringLiteral("Return")));
     ASSERT_TRUE(e2e::waitUntil([&] { return title() == openTitle; }, 30000)) << qPrintable(title()) << qPrintable(program.output());
-    EXPECT_TRUE(program.settledScreenshot(databasePng("reopened"), main));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_database_reopened.png")), main));
     EXPECT_TRUE(program.quit());
 }

@@ -39,13 +39,6 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
 // The trash entries of a trash folder as Python's configparser reads their
 // .trashinfo files: "file|Path|has DeletionDate" per line.
 QString trashEntries(const QString &trash)
@@ -72,23 +65,23 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     e2e::ProgramUnderTest program(x);
     // The recording opener: what the program opens is written down.
     const QString opener = program.homeFile(QStringLiteral("bin/xdg-open"));
-    ASSERT_TRUE(writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \""
+    ASSERT_TRUE(e2e::writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> \""
                                       + QFile::encodeName(program.homeFile(QStringLiteral("opened.txt"))) + "\"\n"));
     QFile(opener).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     program.environment().insert(QStringLiteral("PATH"), program.homeFile(QStringLiteral("bin")) + u':'
                                                              + program.environment().value(QStringLiteral("PATH")));
     // PDF files open with it (the desktop's association of a fresh home).
-    ASSERT_TRUE(writeFile(program.homeFile(QStringLiteral(".local/share/applications/recorder.desktop")),
+    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/applications/recorder.desktop")),
                           "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + QFile::encodeName(opener)
                               + " %f\nMimeType=application/pdf;\n"));
-    ASSERT_TRUE(writeFile(program.homeFile(QStringLiteral(".config/mimeapps.list")),
+    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".config/mimeapps.list")),
                           "[Default Applications]\napplication/pdf=recorder.desktop\n"));
     // The protocol is off in a new installation; the administrator switches
     // it on in admin.ini of the common files.
-    ASSERT_TRUE(writeFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
+    ASSERT_TRUE(e2e::writeFile(program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/admin.ini")),
                           "[DataBase]\nProtocol=1\n"));
     const QString file = program.homeFile(QStringLiteral("Angebot.pdf"));
-    ASSERT_TRUE(writeFile(file, "Angebot für Herrn Müller\n"));
+    ASSERT_TRUE(e2e::writeFile(file, "Angebot für Herrn Müller\n"));
     const auto opened = [&] {
         QFile f(program.homeFile(QStringLiteral("opened.txt")));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();

@@ -15,13 +15,6 @@
 
 namespace {
 
-QString webCapturePng(const char *name)
-{
-    const QString dir = QDir::current().filePath(QStringLiteral("screenshots"));
-    QDir().mkpath(dir);
-    return dir + QStringLiteral("/e2e_webcapture_%1.png").arg(QLatin1String(name));
-}
-
 // A D-Bus session of its own for the program and the browser (the
 // accessibility bus is found through it); ends with the object.
 class SessionBus
@@ -93,13 +86,13 @@ TEST(EndToEnd, ABrowsersPageBecomesAnInternetPageDocument)
     ASSERT_TRUE(program.keys(QStringLiteral("alt+d n")));
     ASSERT_TRUE(program.waitForPopup(true));
     ASSERT_TRUE(program.keys(QStringLiteral("Down Down Down Down")));
-    EXPECT_TRUE(program.settledScreenshot(webCapturePng("menu")));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_webcapture_menu.png"))));
     ASSERT_TRUE(program.keys(QStringLiteral("Return")));
 
     // The new document's record, as the import shows it, confirmed with OK.
     const QString editor = program.waitForActiveWindow(QStringLiteral("Neues Dokument"), 30000);
     ASSERT_FALSE(editor.isEmpty()) << qPrintable(program.output());
-    EXPECT_TRUE(program.settledScreenshot(webCapturePng("record"), editor));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_webcapture_record.png")), editor));
     ASSERT_TRUE(program.keys(QStringLiteral("alt+o")));
     const QString query = QStringLiteral("SELECT NAME || '|' || FILENAME || '|' || APPLNAME FROM DOCUMENT WHERE DOCID > ") + lastId;
     ASSERT_TRUE(e2e::waitUntil([&] { return !e2e::sqlite(database, query).isEmpty(); }, 30000)) << qPrintable(program.output());
