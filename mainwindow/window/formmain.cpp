@@ -556,6 +556,11 @@ void TFormMain::DestroyLayout()
 {
     if (m_dbEdit)
         m_dbEdit->DestroyLayout();
+    destroySearchPanelLayout();
+}
+
+void TFormMain::destroySearchPanelLayout()
+{
     m_projectSearchControl = nullptr;
     // From the last component to the first; one that cannot be freed is
     // named and the others still go.
