@@ -55,7 +55,7 @@ void TFormLayoutDesigner::LoadDesignLayout()
         const QStringList fieldNames = m_dm.DokSQL.Active() ? m_dm.DokSQL.FieldNames() : QStringList();
         for (const QString &key : ini.ReadSection(section)) {
             const QString value = ini.ReadString(section, key, QString());
-            QWidget *existing = owner->findChild<QWidget *>(key);
+            QWidget *existing = FindLayoutComponent(owner, key);
             if (existing && !IsQvLayCompo(existing)) {
                 ApplyLayoutValue(*existing, value);
                 continue;
@@ -134,13 +134,12 @@ bool TFormLayoutDesigner::SaveLayout(const QString &file)
 void TFormLayoutDesigner::ReloadLayout()
 {
     RemoveLayoutComponents();
-    if (OnReloadLayout) {
-        OnReloadLayout();
-    } else if (DesignContainer) {
-        try {
+    try {
+        if (OnReloadLayout)
+            OnReloadLayout();
+        else if (DesignContainer)
             LoadLayoutControls(LayoutFile, nullptr, *DesignContainer, TLayoutHooks());
-        } catch (const Exception &e) {
-            showLayoutFileError(LayoutFile, QStringLiteral("kann nicht gelesen werden"), e.message());
-        }
+    } catch (const Exception &e) {
+        showLayoutFileError(LayoutFile, QStringLiteral("kann nicht gelesen werden"), e.message());
     }
 }

@@ -111,11 +111,22 @@ bool IsQvLayCompo(const QObject *component)
     return component && component->objectName().startsWith(QLatin1String("QvLayCompo_"));
 }
 
+QWidget *FindLayoutComponent(const QWidget *owner, const QString &name)
+{
+    if (!owner || name.isEmpty())
+        return nullptr;
+    // Not in the windows the form owns (the record editor is the main window's child).
+    for (QWidget *w : owner->findChildren<QWidget *>(name))
+        if (w->window() == owner)
+            return w;
+    return nullptr;
+}
+
 QString NewLayoutComponentName(int type, const QWidget *owner)
 {
     for (int n = 1;; ++n) {
         const QString name = QStringLiteral("QvLayCompo_%1_%2").arg(type).arg(n);
-        if (!owner || !owner->findChild<QObject *>(name))
+        if (!FindLayoutComponent(owner, name))
             return name;
     }
 }
@@ -175,7 +186,7 @@ bool LoadLayoutControls(const QString &fileName, TRegistry *registry, QWidget &c
     bindFailed = false;
     for (const QString &key : ini.ReadSection(section)) {
         const QString value = ini.ReadString(section, key, QString());
-        if (QWidget *existing = owner->findChild<QWidget *>(key)) {
+        if (QWidget *existing = FindLayoutComponent(owner, key)) {
             ApplyLayoutValue(*existing, value);
             continue;
         }
