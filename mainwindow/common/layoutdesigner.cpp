@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -300,6 +301,12 @@ void TFormLayoutDesigner::formShow()
     show();
     placeBesideOwner();
     raise();
+    // The window manager frames the window after it is shown: placed again
+    // then, its title bar stays on the screen too.
+    QTimer::singleShot(150, this, [this] {
+        if (m_designing)
+            placeBesideOwner();
+    });
 }
 
 void TFormLayoutDesigner::placeBesideOwner()
