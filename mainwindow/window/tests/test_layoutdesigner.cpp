@@ -24,7 +24,9 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -449,4 +451,53 @@ TEST_F(LayoutDesignerTest, TheRecordEditorsPagesAreDesignedInLayoutMode)
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "Zeichnungsnummer");
     EXPECT_EQ(editor.TabShDrawing->findChildren<QLabel *>(keys.first()).size(), 1);
+}
+
+// The options: labels sizing themselves (their size edits then disabled), the
+// window's size written with the section when it changed, and set back.
+TEST_F(LayoutDesignerTest, OptionsSizeLabelsAndTheWindow)
+{
+    start();
+    window().ResetFormSize();
+    const QSize created = window().size();
+    openDesigner();
+    auto *label = control<QLabel>(QStringLiteral("QvLayCompo_1_1"));
+    ASSERT_TRUE(label);
+    designerClick(label, QPoint(20, 8));
+    ASSERT_EQ(designer().SelectedControl(), label);
+    for (bool autoSize : {true, false, true}) {
+        if (designer().MPopupOptAutoSize->isChecked() != autoSize)
+            designer().MPopupOptAutoSize->trigger();
+        EXPECT_EQ(LayoutOptions.LabelAutoSize, autoSize);
+        EXPECT_EQ(designer().EditWidth->isEnabled(), !autoSize);
+        EXPECT_EQ(designer().EditHeight->isEnabled(), !autoSize);
+        EXPECT_TRUE(designer().EditLeft->isEnabled());
+        EXPECT_TRUE(designer().CBTransparent->isEnabled());
+    }
+    // The window made larger while designing: its size is written with the section.
+    window().resize(created + QSize(60, 40));
+    Q_EMIT designer().PopupOptions->aboutToShow();
+    EXPECT_TRUE(designer().MPopupOptResetFormSize->isEnabled());
+    designer().BtnOk->click();
+    {
+        const TMemIniFile ini(layoutFile());
+        EXPECT_TRUE(ini.ReadBool(QStringLiteral("Options"), QStringLiteral("LabelAutoSize"), false));
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("Width"), 0), created.width() + 60);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("FormMain"), QStringLiteral("Height"), 0), created.height() + 40);
+    }
+    // Set back from the options: No keeps it, Yes gives the window its first size and the file loses the section.
+    openDesigner();
+    for (int answer : {int(mrNo), int(mrYes)}) {
+        DialogAnswerer dialogs({answer});
+        designer().MPopupOptResetFormSize->trigger();
+        ASSERT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(dialogs.requests().at(0).text, "Formulargröße auf Standard zurücksetzen?");
+        EXPECT_EQ(dialogs.requests().at(0).helpContext, 5061);
+        EXPECT_EQ(window().size() == created, answer == mrYes);
+        EXPECT_EQ(TMemIniFile(layoutFile()).SectionExists(QStringLiteral("FormMain")), answer == mrNo);
+    }
+    Q_EMIT designer().PopupOptions->aboutToShow();
+    EXPECT_FALSE(designer().MPopupOptResetFormSize->isEnabled());
+    DialogAnswerer dialogs({mrYes});
+    designer().BtnCancel->click();
 }
