@@ -44,25 +44,25 @@ QPoint panelOrigin(const QImage &window)
     return QPoint(-1, -1);
 }
 
-bool xdotool(const e2e::XSession &x, const QStringList &arguments) { return x.run(QStringLiteral("xdotool"), arguments); }
+bool layoutXdotool(const e2e::XSession &x, const QStringList &arguments) { return x.run(QStringLiteral("xdotool"), arguments); }
 
 // Presses at a point of the window, moves by dx in steps and lets go.
 bool dragInWindow(const e2e::XSession &x, const QString &window, QPoint from, int dx)
 {
     const auto moveTo = [&](QPoint p) {
-        return xdotool(x, {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()),
+        return layoutXdotool(x, {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()),
                            QString::number(p.y())});
     };
-    bool ok = moveTo(from) && xdotool(x, {QStringLiteral("mousedown"), QStringLiteral("1")});
+    bool ok = moveTo(from) && layoutXdotool(x, {QStringLiteral("mousedown"), QStringLiteral("1")});
     for (int i = 1; i <= 4 && ok; ++i) {
         e2e::waitUntil([] { return false; }, 60);
         ok = moveTo(from + QPoint(dx * i / 4, 0));
     }
     e2e::waitUntil([] { return false; }, 60);
-    return ok && xdotool(x, {QStringLiteral("mouseup"), QStringLiteral("1")});
+    return ok && layoutXdotool(x, {QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
-QByteArray fileBytes(const QString &file)
+QByteArray layoutFileBytes(const QString &file)
 {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -99,7 +99,7 @@ TEST(EndToEnd, TheSearchPanelIsDesignedAndKeepsItsPlaces)
     ASSERT_FALSE(main.isEmpty()) << qPrintable(program.output());
     const QString layout = e2e::findFile(program.home(), QStringLiteral("document.lay"));
     ASSERT_FALSE(layout.isEmpty());
-    const QByteArray old = fileBytes(layout);
+    const QByteArray old = layoutFileBytes(layout);
     ASSERT_TRUE(old.contains("QvLayCompo_10_1=TEdit,10,150,40,250,22"));
     const QString shots = layoutScreenshotDir();
 
@@ -166,7 +166,7 @@ TEST(EndToEnd, TheSearchPanelIsDesignedAndKeepsItsPlaces)
         }
         EXPECT_EQ(entries, 13 - 1 + 1 + 4) << "the layout's 13 entries less the label, the text, the panel's own four";
     }
-    EXPECT_EQ(fileBytes(ChangeFileExt(layout, QStringLiteral(".~lay"))), old);
+    EXPECT_EQ(layoutFileBytes(ChangeFileExt(layout, QStringLiteral(".~lay"))), old);
 
     // A search through the moved field finds the one document of that name.
     ASSERT_TRUE(program.settledScreenshot(shots + QStringLiteral("/e2e_layout_after_ok.png"), main));

@@ -90,8 +90,13 @@ bool TFormLayoutDesigner::eventFilter(QObject *watched, QEvent *event)
         return false;
     QWidget *direct = directChildOf(static_cast<QWidget *>(watched));
     if (!direct) {
-        if (type == QEvent::MouseMove)
-            setStatus(QStringLiteral("(außerhalb Designbereich)"));
+        // A move the design area did not take goes on to the container's
+        // parents: that one is still over the design area.
+        if (type == QEvent::MouseMove) {
+            const QPoint point = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            if (!QRect(DesignContainer->mapToGlobal(QPoint(0, 0)), DesignContainer->size()).contains(point))
+                setStatus(QStringLiteral("(außerhalb Designbereich)"));
+        }
         return false;
     }
     return containerMouseEvent(direct, event);

@@ -14,6 +14,7 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
 #include "platform/widgets/action.h"
+#include "platform/widgets/metrics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -500,4 +501,40 @@ TEST_F(LayoutDesignerTest, OptionsSizeLabelsAndTheWindow)
     EXPECT_FALSE(designer().MPopupOptResetFormSize->isEnabled());
     DialogAnswerer dialogs({mrYes});
     designer().BtnCancel->click();
+}
+
+// Without a drag the mouse names the control under it in the status and shows
+// the cursor of the zone it would grab; outside the panel the status says so.
+TEST_F(LayoutDesignerTest, HoverNamesTheControlAndShowsTheCursorOfItsZone)
+{
+    start();
+    openDesigner();
+    auto *name = control(QStringLiteral("QvLayCompo_10_1"));   // 250 x 22
+    auto *label = control(QStringLiteral("QvLayCompo_1_1"));
+    ASSERT_TRUE(name && label);
+    struct Case
+    {
+        QPoint at;
+        TCursor cursor;
+    };
+    const Case cases[] = {
+        {{100, 11}, crArrow}, {{1, 1}, crSizeNWSE}, {{100, 2}, crSizeNS}, {{248, 1}, crSizeNESW}, {{248, 11}, crSizeWE},
+        {{248, 20}, crSizeNWSE}, {{100, 20}, crSizeNS}, {{2, 20}, crSizeNESW}, {{2, 11}, crSizeWE},
+    };
+    for (const Case &c : cases) {
+        designerMouse(name, QEvent::MouseMove, name->mapToGlobal(c.at), Qt::NoButton, Qt::NoButton);
+        EXPECT_EQ(name->cursor().shape(), CursorOf(c.cursor).shape()) << c.at.x() << "," << c.at.y();
+        EXPECT_TRUE(designer().StatusText().endsWith(" : QvLayCompo_10_1 (Typ 10)")) << qPrintable(designer().StatusText());
+    }
+    designerMouse(label, QEvent::MouseMove, label->mapToGlobal(QPoint(20, 8)), Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(designer().StatusText().endsWith(" : QvLayCompo_1_1 (Typ 1)")) << qPrintable(designer().StatusText());
+    EXPECT_FALSE(name->testAttribute(Qt::WA_SetCursor)) << "the control left has its own cursor again";
+    designerMouse(designer().EditLeft, QEvent::MouseMove, designer().EditLeft->mapToGlobal(QPoint(3, 3)), Qt::NoButton,
+                  Qt::NoButton);
+    EXPECT_EQ(designer().StatusText(), "(außerhalb Designbereich)");
+    designer().BtnInsertDBField->click();
+    EXPECT_EQ(panel().cursor().shape(), CursorOf(crDrag).shape());
+    DialogAnswerer dialogs({mrYes});
+    designer().BtnCancel->click();
+    EXPECT_FALSE(panel().testAttribute(Qt::WA_SetCursor));
 }
