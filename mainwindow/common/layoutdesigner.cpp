@@ -82,19 +82,19 @@ void TFormLayoutDesigner::buildToolBars()
     auto *designRow = new QHBoxLayout;
     designRow->setSpacing(1);
     BtnInsertSelect = designerButton(this, designRow, "BtnInsertSelect", QStringLiteral("Auswahl"), QStringLiteral("Auswahl"));
-    BtnInsertFreeLabel = designerButton(this, designRow, "BtnInsertFreeLabel", QStringLiteral("Text"),
+    BtnInsertFreeLabel = designerButton(this, designRow, "BtnInsertFreeLabel", QStringLiteral("&Text"),
                                         QStringLiteral("Freien Text hinzufügen"));
-    BtnInsertLine = designerButton(this, designRow, "BtnInsertLine", QStringLiteral("Linie"), QStringLiteral("Linie hinzufügen"));
-    BtnInsertGroupBox = designerButton(this, designRow, "BtnInsertGroupBox", QStringLiteral("Box"), QStringLiteral("Box hinzufügen"));
-    BtnInsertImage = designerButton(this, designRow, "BtnInsertImage", QStringLiteral("Grafik"), QStringLiteral("Grafik hinzufügen"));
-    BtnInsertFieldLabel = designerButton(this, designRow, "BtnInsertFieldLabel", QStringLiteral("Beschriftung"),
+    BtnInsertLine = designerButton(this, designRow, "BtnInsertLine", QStringLiteral("&Linie"), QStringLiteral("Linie hinzufügen"));
+    BtnInsertGroupBox = designerButton(this, designRow, "BtnInsertGroupBox", QStringLiteral("B&ox"), QStringLiteral("Box hinzufügen"));
+    BtnInsertImage = designerButton(this, designRow, "BtnInsertImage", QStringLiteral("&Grafik"), QStringLiteral("Grafik hinzufügen"));
+    BtnInsertFieldLabel = designerButton(this, designRow, "BtnInsertFieldLabel", QStringLiteral("&Beschriftung"),
                                          QStringLiteral("Feldbeschriftung hinzufügen"));
-    BtnInsertDBField = designerButton(this, designRow, "BtnInsertDBField", QStringLiteral("Datenfeld"),
+    BtnInsertDBField = designerButton(this, designRow, "BtnInsertDBField", QStringLiteral("&Datenfeld"),
                                       QStringLiteral("Datenfeld hinzufügen"));
     auto *separator = new QFrame(this);
     separator->setFrameShape(QFrame::VLine);
     designRow->addWidget(separator);
-    BtnDelete = designerButton(this, designRow, "BtnDelete", QStringLiteral("Löschen"), QStringLiteral("Element löschen"));
+    BtnDelete = designerButton(this, designRow, "BtnDelete", QStringLiteral("Lö&schen"), QStringLiteral("Element löschen"));
     designRow->addStretch();
     layout->addLayout(designRow);
     BtnInsertGroupBox->hide();
