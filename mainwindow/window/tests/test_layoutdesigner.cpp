@@ -538,3 +538,56 @@ TEST_F(LayoutDesignerTest, HoverNamesTheControlAndShowsTheCursorOfItsZone)
     designer().BtnCancel->click();
     EXPECT_FALSE(panel().testAttribute(Qt::WA_SetCursor));
 }
+
+// A field's edit and label added and bound to a field from the list, a line
+// added and turned into a bottom line: OK writes the line before every other
+// entry and the new edit searches its field.
+TEST_F(LayoutDesignerTest, AddedFieldsAndLinesAreWrittenAndSearch)
+{
+    start();
+    openDesigner();
+    const auto insertAt = [&](QToolButton *button, QPoint at) {
+        button->click();
+        designerClick(&panel(), at);
+        return designer().SelectedControl();
+    };
+    QWidget *edit = insertAt(designer().BtnInsertDBField, QPoint(560, 150));
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(edit));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(edit)->text(), "BITTE DATENFELD AUSWÄHLEN");
+    EXPECT_TRUE(designer().ComboBoxDBField->isEnabled());
+    EXPECT_FALSE(designer().EditText->isEnabled());
+    designer().ComboBoxDBField->setCurrentIndex(designer().ComboBoxDBField->findText(QStringLiteral("STATE")));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(edit)->text(), "STATE");
+    QWidget *label = insertAt(designer().BtnInsertFieldLabel, QPoint(480, 152));
+    ASSERT_TRUE(qobject_cast<QLabel *>(label));
+    designer().ComboBoxDBField->setCurrentIndex(designer().ComboBoxDBField->findText(QStringLiteral("STATE")));
+    QWidget *unbound = insertAt(designer().BtnInsertDBField, QPoint(700, 150));   // no field chosen: not written
+    ASSERT_TRUE(unbound);
+    QWidget *line = insertAt(designer().BtnInsertLine, QPoint(300, 170));
+    ASSERT_TRUE(qobject_cast<QFrame *>(line));
+    EXPECT_TRUE(designer().ComboBoxBevelShape->isEnabled());
+    designer().ComboBoxBevelShape->setCurrentIndex(2);
+    EXPECT_EQ(LayoutType(line), 522);
+    const QString editName = edit->objectName(), labelName = label->objectName(), lineName = line->objectName(),
+                  unboundName = unbound->objectName();
+    designer().BtnOk->click();
+
+    const TMemIniFile ini(layoutFile());
+    const QStringList keys = ini.ReadSection(DesignSection);
+    ASSERT_FALSE(keys.isEmpty());
+    EXPECT_EQ(keys.first(), lineName) << "a line comes before every other entry";
+    EXPECT_EQ(ini.ReadString(DesignSection, lineName, {}), "TBevel,522,300,170,100,100,,,,0");
+    EXPECT_TRUE(ini.ReadString(DesignSection, editName, {}).startsWith(QLatin1String("TEdit,10,560,150,150,19,Status,Doc,STATE")))
+        << qPrintable(ini.ReadString(DesignSection, editName, {}));
+    EXPECT_TRUE(ini.ReadString(DesignSection, labelName, {}).startsWith(QLatin1String("TLabel,1,480,152,150,19,Status,Doc,STATE")))
+        << qPrintable(ini.ReadString(DesignSection, labelName, {}));
+    EXPECT_FALSE(ini.ValueExists(DesignSection, unboundName)) << "an edit without a field is not written";
+    auto *stateEdit = panel().findChild<QLineEdit *>(editName);
+    ASSERT_TRUE(stateEdit);
+    EXPECT_EQ(LayoutFieldName(stateEdit), "STATE");
+    auto *bottomLine = panel().findChild<QFrame *>(lineName);
+    ASSERT_TRUE(bottomLine);
+    EXPECT_EQ(bottomLine->frameShape(), QFrame::HLine);
+    stateEdit->setText(QStringLiteral("Entwurf"));
+    EXPECT_TRUE(window().BuildSearchWhere().contains(QLatin1String("UPPER(STATE) LIKE 'ENTWURF%'"))) << qPrintable(window().BuildSearchWhere());
+}
