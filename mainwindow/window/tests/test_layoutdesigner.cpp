@@ -591,3 +591,24 @@ TEST_F(LayoutDesignerTest, AddedFieldsAndLinesAreWrittenAndSearch)
     stateEdit->setText(QStringLiteral("Entwurf"));
     EXPECT_TRUE(window().BuildSearchWhere().contains(QLatin1String("UPPER(STATE) LIKE 'ENTWURF%'"))) << qPrintable(window().BuildSearchWhere());
 }
+
+// A control made of widgets of its own (an editable combo box has an edit
+// inside): the mouse on an inner widget grabs the container's child itself.
+TEST_F(LayoutDesignerTest, TheMouseOnAnInnerWidgetGrabsTheWholeControl)
+{
+    start();
+    auto *combo = new QComboBox(&panel());
+    combo->setObjectName(QStringLiteral("Kombi"));
+    combo->setEditable(true);
+    combo->setGeometry(600, 140, 120, 24);
+    combo->show();
+    openDesigner();
+    QLineEdit *inner = combo->lineEdit();
+    ASSERT_TRUE(inner);
+    designerDrag(inner, QPoint(20, inner->height() / 2), QPoint(-80, 0));
+    EXPECT_EQ(designer().SelectedControl(), combo);
+    EXPECT_EQ(combo->geometry(), QRect(520, 140, 120, 24));
+    EXPECT_FALSE(inner->hasFocus()) << "the edit inside took no part";
+    designer().BtnOk->click();
+    EXPECT_EQ(TMemIniFile(layoutFile()).ReadString(DesignSection, QStringLiteral("Kombi"), {}), "(default),0,520,140,120,24,,,,,,0");
+}
