@@ -7,7 +7,13 @@
  * kills the program at the n-th (default: first) removal of a file whose path
  * contains <text>, before the file is removed. SQLite commits by removing its
  * journals ("FTIWID.DB-journal") and its super-journal ("DOCUMENT.DB-mj..."),
- * so these are the commit points of a transaction. */
+ * so these are the commit points of a transaction.
+ *
+ *     QV_KILL_AT=rename:<text>[:<n>]     QV_KILL_AT=renamed:<text>[:<n>]
+ *
+ * kill it at the n-th renaming onto a path that contains <text>, before or
+ * right after the rename: a file written to a temporary file and renamed
+ * over the old one is then the old or the new file. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -46,4 +52,17 @@ int unlink(const char *path)
     if (killsHere("unlink", path))
         raise(SIGKILL);
     return next(path);
+}
+
+int rename(const char *from, const char *to)
+{
+    static int (*next)(const char *, const char *);
+    if (!next)
+        next = (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
+    if (killsHere("rename", to))
+        raise(SIGKILL);
+    int result = next(from, to);
+    if (killsHere("renamed", to))
+        raise(SIGKILL);
+    return result;
 }

@@ -1027,6 +1027,11 @@ void TFormDBEdit::closeEvent(QCloseEvent *event)
 
 bool TFormDBEdit::CloseRefused()
 {
+    if (DBEditMode == dmLayout && IsLayoutDesignerVisible && IsLayoutDesignerVisible()) {
+        Beep();
+        MessageDlg(QStringLiteral("Beenden Sie zuerst den Layout-Designer."), mtInformation, TMsgDlgButtons{mbOK}, 0);
+        return true;
+    }
     if (DBEditMode == dmFileImport && !BtnCancel->isEnabled()) {
         MessageDlg(QStringLiteral("Der Administrator hat den Abbruch der automatischen Dokumentübernahme verboten.") + u'\n'
                        + AdminCfg.ErrorMessage,

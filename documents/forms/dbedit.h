@@ -94,6 +94,8 @@ public:
     void LoadLayout(const QString &fileName);
     void DestroyLayout();
     void ResetFormSize();
+    // The size the form was made with (ResetFormSize gives it back).
+    QSize DesignedSize() const { return QSize(m_designedWidth, m_designedHeight); }
     // The layout file LoadLayout takes for fileName (the fallbacks when it is missing; "" when none).
     static QString ResolveLayoutFile(const QString &fileName);
 
@@ -156,6 +158,8 @@ public:
     // The layout designer of mode 90 (target: the panel or page); unset: nothing opens.
     std::function<void(QWidget *target, const QString &layoutFile)> OnLayoutDesign;
     QWidget *DesignTarget = nullptr;
+    // Whether the layout designer is open: the form does not close meanwhile.
+    std::function<bool()> IsLayoutDesignerVisible;
     // The internet-address dialog: edits address (unset: nothing opens).
     std::function<void(QString &address)> OnEditAddress;
 

@@ -102,7 +102,8 @@ void TFormDBEdit::BtnOkClick()
         ValuesOkClick();
         return;
     default:
-        done(mrOk);
+        if (!CloseRefused())
+            done(mrOk);
         return;
     }
 }

@@ -25,6 +25,7 @@ namespace {
 const char hintProperty[] = "qvHint";
 bool bindFailed = false;   // the failure mark of LoadLayoutControls
 const char typeProperty[] = "qvType";
+const char transparentProperty[] = "qvTransparent";
 
 int screenPixelsPerInch()
 {
@@ -36,7 +37,11 @@ QString shortHint(const QString &hint) { return hint.section(QLatin1Char('|'), 0
 
 // A transparent label or picture shows the container behind it; an opaque
 // one paints its background in the window colour first.
-void setTransparent(QWidget &control, bool transparent) { control.setAutoFillBackground(!transparent); }
+void setTransparent(QWidget &control, bool transparent)
+{
+    control.setAutoFillBackground(!transparent);
+    control.setProperty(transparentProperty, transparent);
+}
 
 // Every input of the search panel reports changes and leaving.
 class TExitFilter : public QObject
@@ -91,10 +96,11 @@ void ReadLayoutOptions(const TCustomIniFile &ini, const QString &section)
     ReadLayoutOptionsFor(ini, section, screenPixelsPerInch());
 }
 
-void WriteLayoutOptions(TCustomIniFile &ini, const QString &section)
+void WriteLayoutOptions(TCustomIniFile &ini, const QString &section, int screenPixelsPerInch)
 {
     ini.WriteBool(QStringLiteral("Options"), QStringLiteral("LabelAutoSize"), LayoutOptions.LabelAutoSize);
-    ini.WriteInteger(QStringLiteral("DesignedPixelsPerInch"), section, screenPixelsPerInch());
+    ini.WriteInteger(QStringLiteral("DesignedPixelsPerInch"), section,
+                     screenPixelsPerInch > 0 ? screenPixelsPerInch : ::screenPixelsPerInch());
 }
 
 
@@ -105,11 +111,22 @@ bool IsQvLayCompo(const QObject *component)
     return component && component->objectName().startsWith(QLatin1String("QvLayCompo_"));
 }
 
+QWidget *FindLayoutComponent(const QWidget *owner, const QString &name)
+{
+    if (!owner || name.isEmpty())
+        return nullptr;
+    // Not in the windows the form owns (the record editor is the main window's child).
+    for (QWidget *w : owner->findChildren<QWidget *>(name))
+        if (w->window() == owner)
+            return w;
+    return nullptr;
+}
+
 QString NewLayoutComponentName(int type, const QWidget *owner)
 {
     for (int n = 1;; ++n) {
         const QString name = QStringLiteral("QvLayCompo_%1_%2").arg(type).arg(n);
-        if (!owner || !owner->findChild<QObject *>(name))
+        if (!FindLayoutComponent(owner, name))
             return name;
     }
 }
@@ -120,6 +137,18 @@ QString LayoutFieldName(const QWidget *control)
 }
 
 int LayoutType(const QWidget *control) { return control ? control->property(typeProperty).toInt() : 0; }
+
+QString LayoutHint(const QWidget *control) { return control ? control->property(hintProperty).toString() : QString(); }
+
+bool LayoutTransparent(const QWidget *control) { return control && control->property(transparentProperty).toBool(); }
+
+void SetLayoutControlProperties(QWidget &control, int type, const QString &hint, bool transparent)
+{
+    control.setProperty(typeProperty, type);
+    control.setProperty(hintProperty, hint);
+    if (qobject_cast<QLabel *>(&control))
+        setTransparent(control, transparent);
+}
 
 void ApplyLayoutValue(QWidget &component, const QString &value)
 {
@@ -157,7 +186,7 @@ bool LoadLayoutControls(const QString &fileName, TRegistry *registry, QWidget &c
     bindFailed = false;
     for (const QString &key : ini.ReadSection(section)) {
         const QString value = ini.ReadString(section, key, QString());
-        if (QWidget *existing = owner->findChild<QWidget *>(key)) {
+        if (QWidget *existing = FindLayoutComponent(owner, key)) {
             ApplyLayoutValue(*existing, value);
             continue;
         }

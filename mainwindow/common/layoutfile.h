@@ -13,9 +13,13 @@ class TDataSource;
 class TRegistry;
 
 void ReadLayoutOptions(const TCustomIniFile &ini, const QString &section);   // at this screen's resolution
-void WriteLayoutOptions(TCustomIniFile &ini, const QString &section);
+// LabelAutoSize and the section's designed resolution: screenPixelsPerInch,
+// or the primary screen's when 0.
+void WriteLayoutOptions(TCustomIniFile &ini, const QString &section, int screenPixelsPerInch = 0);
 
 bool IsQvLayCompo(const QObject *component);
+// The component of that name on the form itself (not in a window it owns), or nullptr.
+QWidget *FindLayoutComponent(const QWidget *owner, const QString &name);
 // "QvLayCompo_" + type + "_" + the smallest number from 1 the owner has no such name for.
 QString NewLayoutComponentName(int type, const QWidget *owner);
 
@@ -41,6 +45,12 @@ struct TLayoutHooks
 // The short hint of a layout control: its field name in capitals.
 QString LayoutFieldName(const QWidget *control);
 int LayoutType(const QWidget *control);
+// The whole hint (a picture's: its file) and the transparency of a layout control.
+QString LayoutHint(const QWidget *control);
+bool LayoutTransparent(const QWidget *control);
+// What a layout control carries besides its geometry: its type, its hint
+// and, for a label or picture, whether the container shows through it.
+void SetLayoutControlProperties(QWidget &control, int type, const QString &hint, bool transparent);
 
 // Sets the form's size from the section named like it; false when there is none.
 bool LoadLayoutFormSize(const QString &fileName, QWidget &form);

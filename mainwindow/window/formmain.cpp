@@ -61,8 +61,9 @@ void TFormMain::FormCreate()
     bindActions();
     createNavigatorMenu();
     createDatabaseSelect();
-    // The home page is named in its caption and hint; layouts that have no
-    // designer on this platform are not offered.
+    // The home page is named in its caption and hint; the large view's and
+    // the editing page's layout commands and "Layout laden..." are not
+    // offered in the menus.
     if (TAction *home = Action(QStringLiteral("ActHelpWebHome"))) {
         home->SetCaption(ProductTitle + QStringLiteral("-Homepage"));
         home->SetHint(QStringLiteral("https://www.quarvo.example/"));
@@ -566,6 +567,11 @@ void TFormMain::DestroyLayout()
 {
     if (m_dbEdit)
         m_dbEdit->DestroyLayout();
+    destroySearchPanelLayout();
+}
+
+void TFormMain::destroySearchPanelLayout()
+{
     m_projectSearchControl = nullptr;
     // From the last component to the first; one that cannot be freed is
     // named and the others still go.

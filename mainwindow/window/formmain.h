@@ -53,6 +53,7 @@ struct TDirWatchFilter;
 class QMimeData;
 class TStringList;
 class TFormDBEdit;
+class TFormLayoutDesigner;
 class TFormDeleteFileDlg;
 class TDataSet;
 class TInfoForm;
@@ -174,6 +175,18 @@ public:
     // ---- layout commands (layoutcommands.cpp)
     void ActOptionsUpdateLayoutFileExecute();
     void ActOptionsLoadLayoutExecute();
+    // ---- the layout designer (formmain_layoutdesign.cpp)
+    // Opens the designer (made on first use, then kept) on a container of
+    // this window or of the record editor, unless it is open already.
+    void OpenLayoutDesigner(QWidget &container, const QString &layoutFile);
+    bool IsLayoutDesignerVisible() const;
+    TFormLayoutDesigner *LayoutDesigner() const;
+    // The window's size as it was made.
+    void ResetFormSize();
+    // "Primäre Suchfelder": the designer on the search panel.
+    void ActOptionsLayout_SearchFieldsExecute();
+    // The record editor in layout mode on its main panel (nullptr) or a page.
+    void ActOptionsLayoutDBEditExecute(QWidget *page);
 
     // ---- grid and navigator (formmain_grid.cpp)
     TuxDBGrid *DokDBGrid() const { return m_grid; }
@@ -485,6 +498,9 @@ private:
     void installRecordEditorHooks();
     void removeRecordEditorHooks();
     void bindRecordActions(const std::function<void(const char *, std::function<void()>)> &on);
+    void bindLayoutActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_layoutdesign.cpp
+    // Frees the layout components of the search panel (the project search control is forgotten first).
+    void destroySearchPanelLayout();
     void bindAdminHelpActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admin.cpp
     void installAdminHelpServices();   // the help viewer, context help and the macros' API hooks
     void removeAdminHelpServices();
@@ -608,6 +624,7 @@ private:
     std::unique_ptr<TCommandImages> m_commandImages;   // the commands' pictures (commandimages.h)
     std::unique_ptr<TImageList> m_imageListAppl;       // a picture per document type
     std::unique_ptr<TFormDBEdit> m_dbEdit;
+    QPointer<TFormLayoutDesigner> m_layoutDesigner;
     std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;
     QList<TuxBarItem *> m_browserItems;   // the browser pop-up's entries of its last opening
     TStringList m_newDocGroupValues;   // the focused row's grouped values for a new document

@@ -224,6 +224,7 @@ void TFormMain::bindActions()
     on("ActSearchSQLExecute", [this] { ActSearchSQLExecuteExecute(); });
     on("ActAdminShowErrorLog", [] { ShowErrorLog(); });
     bindAdminHelpActions(on);
+    bindLayoutActions(on);
     on("ActOptionsExBarColorBtn", [this] { ActOptionsExBarColorBtnExecute(true); });
     on("ActOptionsExBarCustomizing", [this] { ActOptionsExBarCustomizingExecute(); });
     on("ActOptionsExBarReset", [this] { ActOptionsExBarResetExecute(); });

@@ -299,6 +299,9 @@ void TFormMain::ClearSearchPanel()
 
 void TFormMain::SearchFieldChange(QWidget *sender)
 {
+    // While the search panel is being designed nothing searches.
+    if (IsLayoutDesignerVisible())
+        return;
     if (sender == m_projectNavigator && m_projectSearchControl) {
         QString path = GetSelectedProject();
         if (path.isEmpty() && !AdminCfg.AllowAllProjects)
@@ -315,6 +318,8 @@ void TFormMain::SearchFieldChange(QWidget *sender)
 
 void TFormMain::SearchFieldExit(QWidget *)
 {
+    if (IsLayoutDesignerVisible())
+        return;
     if (m_suchTimer->isActive())
         SuchTimerOnTimer();
     m_suchTimer->stop();

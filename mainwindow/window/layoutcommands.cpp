@@ -42,5 +42,9 @@ void TFormMain::ActOptionsLoadLayoutExecute()
                                           QStringLiteral("Layout-Datei (*.lay)"));
     if (file.isEmpty())
         return;
+    // The panel shows the chosen file alone: the components of the layout
+    // shown so far go first, also those whose names the new file uses for
+    // other fields.
+    destroySearchPanelLayout();
     LoadLayoutFile(file);
 }

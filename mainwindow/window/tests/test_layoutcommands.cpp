@@ -1,6 +1,7 @@
 // Writing layout entries from the field descriptions, bringing a layout file
 // up to date, and the window's commands that update and load layout files.
 #include "mainwindowtest.h"
+#include "documents/forms/dbedit.h"
 #include "dbgrid/dbgrid.h"
 #include "mainwindow/common/layoutdefinition.h"
 #include "mainwindow/common/layoutfile.h"
@@ -227,7 +228,7 @@ TEST_F(LayoutCommands, LoadingAnotherLayoutFileBuildsItsSearchFields)
             EXPECT_EQ(loaded->text(), "Geladen");
         }
     }
-    EXPECT_TRUE(window().SearchControl(QStringLiteral("NAME"))) << "the controls of the first layout stay";
+    EXPECT_FALSE(window().SearchControl(QStringLiteral("NAME"))) << "the panel shows the loaded file alone";
 }
 
 // A record layout's data-aware controls show the current document and write
@@ -340,4 +341,49 @@ TEST_F(LayoutCommands, TheLargeViewsLayoutCommandShowsTheLargeView)
     EXPECT_EQ(window().GridStyle(), 3);
     EXPECT_TRUE(window().Action(QStringLiteral("ActViewGridFree"))->Checked());
     EXPECT_FALSE(window().DokDBGrid()->isVisible());
+}
+
+// "Layout laden..." shows the chosen file alone: a name the file uses for
+// another field makes a control of that field (the search goes through it),
+// and the record editor's components of the same names stay where they are.
+TEST_F(LayoutCommands, LoadingALayoutBuildsThePanelFromThatFileAlone)
+{
+    start();
+    QWidget *nameBefore = window().SearchControl(QStringLiteral("NAME"));
+    ASSERT_TRUE(nameBefore);
+    ASSERT_EQ(nameBefore->objectName(), "QvLayCompo_10_1");
+    QWidget *editorLabel = window().DBEdit()->PanelMainFields->findChild<QWidget *>(QStringLiteral("QvLayCompo_1_1"));
+    ASSERT_TRUE(editorLabel);
+    const QRect editorLabelPlace = editorLabel->geometry();
+    const QString other = dataFolder() + QStringLiteral("status.lay");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[DesignedPixelsPerInch]\r\nFormMain.PanelSearchFields=96\r\n[FormMain.PanelSearchFields]\r\n"
+                "QvLayCompo_1_1=TLabel,1,300,10,60,17,Status,Doc,STATE\r\n"
+                "QvLayCompo_10_1=TEdit,10,370,8,150,22,Status,Doc,STATE\r\n");
+    }
+    DialogAnswerer dialogs;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        auto *dialog = qobject_cast<QFileDialog *>(r.dialog);
+        if (!dialog)
+            return int(mrCancel);
+        dialog->selectFile(other);
+        return int(mrOk);
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsLoadLayout")));
+    EXPECT_FALSE(window().SearchControl(QStringLiteral("NAME"))) << "the controls of the layout shown before are gone";
+    QWidget *state = window().SearchControl(QStringLiteral("STATE"));
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->objectName(), "QvLayCompo_10_1");
+    EXPECT_EQ(state->pos(), QPoint(370, 8));
+    const QList<QWidget *> named = window().PanelSearchFields()->findChildren<QWidget *>(QStringLiteral("QvLayCompo_10_1"));
+    EXPECT_EQ(named.size(), 1);
+    auto *label = window().PanelSearchFields()->findChild<QLabel *>(QStringLiteral("QvLayCompo_1_1"));
+    ASSERT_TRUE(label) << "a name the record editor also uses makes a control of the panel";
+    EXPECT_EQ(label->pos(), QPoint(300, 10));
+    EXPECT_EQ(editorLabel->geometry(), editorLabelPlace) << "the record editor's label stays where it was";
+    qobject_cast<QLineEdit *>(state)->setText(QStringLiteral("Entwurf"));
+    EXPECT_TRUE(window().BuildSearchWhere().contains(QLatin1String("STATE"))) << window().BuildSearchWhere().toStdString();
+    EXPECT_FALSE(window().BuildSearchWhere().contains(QLatin1String("NAME"))) << window().BuildSearchWhere().toStdString();
 }
