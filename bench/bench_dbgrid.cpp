@@ -18,6 +18,7 @@
 #include "platform/widgets/gdiconst.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -179,33 +180,26 @@ int runGrid(const QString &folder, bool partial)
     q.Open();
     grid.grab();
     f.firstPaint = t.lap();
+    // The keys as a user presses them, in both modes: Page Down, Ctrl+End,
+    // Ctrl+Home, each through the window system's key event.
+    const auto press = [&grid](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&grid, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+        QCoreApplication::sendEvent(&grid, &up);
+    };
     for (int i = 0; i < kPages; ++i) {
         t.restart();
-        if (partial) {
-            grid.Scroll(SB_PAGEDOWN);
-        } else {
-            Word key = VK_NEXT;
-            grid.KeyDown(key, TShiftState());
-        }
+        press(Qt::Key_PageDown, Qt::NoModifier);
         grid.grab();
         f.pages.push_back(t.lap());
     }
     t.restart();
-    if (partial) {
-        q.Last();
-    } else {
-        Word key = VK_END;
-        grid.KeyDown(key, TShiftState(ssCtrl));
-    }
+    press(Qt::Key_End, Qt::ControlModifier);
     grid.grab();
     f.end = t.lap();
     t.restart();
-    if (partial) {
-        q.First();
-    } else {
-        Word key = VK_HOME;
-        grid.KeyDown(key, TShiftState(ssCtrl));
-    }
+    press(Qt::Key_Home, Qt::ControlModifier);
     grid.grab();
     f.back = t.lap();
     report(f);
@@ -277,6 +271,9 @@ Result runChild(const QString &mode, const QString &folder)
 
 int main(int argc, char **argv)
 {
+    // Without a display the program draws offscreen, as the tests do.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[1] == QLatin1String("--child")) {
@@ -295,6 +292,11 @@ int main(int argc, char **argv)
     const Result qt = runChild(QStringLiteral("qt"), folder);
     std::printf("DOCUMENT, %d rows, 10 columns, %dx%d grid, %d page-downs (fresh process each)\n", rows, kWidth,
                 kHeight, kPages);
+    std::printf("TuxDBGrid partial load: the screen's rows read through the dataset's pages of row keys; Page Down, "
+                "Ctrl+End and Ctrl+Home sent as key events\n"
+                "TuxDBGrid buffer mode: every row held as a node of the grid; the same key events\n"
+                "QTableView + model: Qt's stock QSqlQueryModel (fetches as it scrolls); pages by the scroll bar, the "
+                "end after fetching every row\n");
     std::printf("%-22s %12s %12s %12s %12s %12s %9s\n", "", "first paint", "page median", "page p95", "Ctrl+End",
                 "and back", "peak MB");
     auto line = [](const char *name, const Result &r, double BenchLap::*field) {

@@ -382,6 +382,9 @@ Result runChild(const QString &mode, const QString &folder, bool bigChunks = fal
 
 int main(int argc, char **argv)
 {
+    // Without a display the program draws offscreen, as the tests do.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[1] == QLatin1String("--child")) {
