@@ -71,9 +71,17 @@ bool isMailFieldCandidate(const TField &field)
     }
 }
 
+// Field names compare without regard to case. A stored value the list does
+// not offer (no document database open, a field gone) stays as an entry of
+// its own, so that OK does not clear it.
 void selectEntry(QComboBox *box, const QString &text)
 {
-    box->setCurrentIndex(box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    int index = box->findText(text, Qt::MatchFixedString);
+    if (index < 0 && !text.isEmpty()) {
+        box->addItem(text);
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(index);
 }
 
 } // namespace

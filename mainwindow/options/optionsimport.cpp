@@ -174,6 +174,9 @@ void TFormOptions::storeImportPages()
 {
     AdminCfg.ShowPropDlg = CBImpShowPropDlg->isChecked();
     AdminCfg.SoundFile = EditImpSoundFile->text();
+    // Without a document database the grid has no rows: the values stay.
+    if (GridFieldDefaults->RootNodes().empty())
+        return;
     AdminCfg.ImportDefaultFields.Clear();
     for (const TuxTreeListNode *node : GridFieldDefaults->RootNodes())
         AdminCfg.ImportDefaultFields.SetValue(node->GetString(0), node->GetString(1));

@@ -464,4 +464,27 @@ TEST_P(OptionsForm, WithoutTheTreeOnlyThePageChosenIsReachable)
     EXPECT_EQ(d.ActivePageName(), QStringLiteral("Database"));
 }
 
+TEST_P(OptionsForm, WithoutAnOpenDocumentDatabaseTheFieldSettingsAreKept)
+{
+    AdminCfg.FieldFrom = QStringLiteral("Absender");
+    AdminCfg.FieldSubject = QStringLiteral("Name");
+    AdminCfg.ScanDoctype = QStringLiteral("Scan");
+    AdminCfg.ImportDefaultFields.Assign({QStringLiteral("PROJECT={Source:Dir}")});
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        if (!open)
+            dm().DokSQL.Close();
+        else
+            dm().DokSQL.Open();
+        TFormOptions &d = showDialog();
+        DialogAnswerer dialogs;
+        d.OkBitBtn->click();
+        EXPECT_EQ(AdminCfg.FieldFrom, QStringLiteral("Absender"));
+        // Field names compare without regard to case.
+        EXPECT_EQ(AdminCfg.FieldSubject.toUpper(), QStringLiteral("NAME"));
+        EXPECT_EQ(AdminCfg.ScanDoctype, QStringLiteral("Scan"));
+        EXPECT_EQ(AdminCfg.ImportDefaultFields.toQStringList(), QStringList{QStringLiteral("PROJECT={Source:Dir}")});
+    }
+}
+
 } // namespace
