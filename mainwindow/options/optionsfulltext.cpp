@@ -94,18 +94,8 @@ int FtiNumberOr(const QString &text, int fallback)
 void RebuildStopWordList()
 {
     const auto reload = onScopeExit([] { LoadStopWordList(); });
-    TStringList words;
-    words.LoadFromFile(stopWordTextFileName());
-    for (int i = words.Count() - 1; i >= 0; --i) {
-        const QString word = FoldUmlauts(words[i].trimmed().toLower()).left(30);
-        if (word.size() < FtiCfg.IgnoreLength || HasNonWordChar(word))
-            words.Delete(i);
-        else
-            words.SetString(i, word);
-    }
-    QStringList sorted = words.toQStringList();
-    std::sort(sorted.begin(), sorted.end());
-    TStringList(sorted).SaveToFile(GetStopWordFileName());
+    const QStringList words = StopWordsFromText(ReadTextFile(stopWordTextFileName()), FtiCfg.IgnoreLength);
+    WriteTextFile(GetStopWordFileName(), words.isEmpty() ? QString() : words.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 bool CheckPdfToText(const QStringList &fileTypes)

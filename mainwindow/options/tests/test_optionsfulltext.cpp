@@ -14,7 +14,10 @@
 #include "treelist/tree/tltreelist.h"
 #include "treelist/tree/tlnode.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QMenu>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -221,6 +224,64 @@ TEST_P(OptionsFullText, TheImportPropertyDialogHidesTheSound)
     d.CBImpShowPropDlg->setChecked(true);
     EXPECT_FALSE(d.EditImpSoundFile->isVisible());
     EXPECT_FALSE(d.BtnSoundFile->isVisible());
+}
+
+TEST_P(OptionsFullText, FieldValuesGoToAGridFileAndComeBackButADamagedFileChangesNothing)
+{
+    AdminCfg.ImportDefaultFields.Assign({QStringLiteral("NAME={Source:Name}")});
+    TFormOptions &d = showDialog();
+    const QString saved = folder() + QStringLiteral("werte.grd");
+    auto answerFile = [](const QString &file) {
+        return [file](const DialogRequest &r) {
+            auto *dialog = dynamic_cast<QFileDialog *>(r.dialog);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->selectFile(file);
+            return int(QDialog::Accepted);
+        };
+    };
+    auto values = [&] {
+        QStringList rows;
+        for (const TuxTreeListNode *node : d.GridFieldDefaults->RootNodes())
+            if (!node->GetString(1).isEmpty())
+                rows << node->GetString(0) + u'=' + node->GetString(1);
+        return rows;
+    };
+    {
+        DialogAnswerer dialogs;
+        dialogs.answerWith(answerFile(saved));
+        d.PopupGridDefaultFields->actions().at(1)->trigger();   // "Speichern..."
+        ASSERT_TRUE(QFile::exists(saved));
+    }
+    for (TuxTreeListNode *node : d.GridFieldDefaults->RootNodes())
+        node->SetString(1, QString());
+    {
+        DialogAnswerer dialogs;
+        dialogs.answerWith(answerFile(saved));
+        dialogs.answer(mrYes);   // overwrite the grid's values
+        d.PopupGridDefaultFields->actions().at(0)->trigger();   // "Laden..."
+        ASSERT_EQ(dialogs.requests().size(), 2);
+        EXPECT_EQ(dialogs.requests().at(1).text,
+                  QStringLiteral("Sollen die Feldstandardwerte mit den Einträgen aus der Datei überschrieben werden?"));
+    }
+    EXPECT_EQ(values(), QStringList{QStringLiteral("NAME={Source:Name}")});
+
+    const QString damaged = folder() + QStringLiteral("kaputt.grd");
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("ffffffff05000000180000"));
+    f.close();
+    const int rows = int(d.GridFieldDefaults->RootNodes().size());
+    {
+        DialogAnswerer dialogs;
+        dialogs.answerWith(answerFile(damaged));
+        dialogs.answer(mrYes);
+        dialogs.answer(mrOk);
+        d.PopupGridDefaultFields->actions().at(0)->trigger();
+        EXPECT_EQ(dialogs.requests().size(), 3);
+    }
+    EXPECT_EQ(int(d.GridFieldDefaults->RootNodes().size()), rows);
+    EXPECT_EQ(values(), QStringList{QStringLiteral("NAME={Source:Name}")});
 }
 
 } // namespace
