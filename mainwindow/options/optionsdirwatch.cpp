@@ -35,7 +35,8 @@ void CleanWatchedFolders(QStringList &entries, const QString &path, const std::f
         if (step)
             step();
         const QString &entry = entries.at(i);
-        if (!entry.startsWith(path))
+        // A folder whose name holds a line break cannot stand on a line of admin.ini.
+        if (!entry.startsWith(path) || entry.contains(u'\n') || entry.contains(u'\r'))
             continue;
         if (kept > 0 && entry.startsWith(entries.at(kept - 1)))
             continue;
@@ -269,7 +270,13 @@ void TFormOptions::CleanWatchedFolderList()
         progress->ProgressBar->setMaximum(int(entries.size()));
         progress->show();
         progress->repaint();
-        step = [&progress] { progress->StepProgress(); };
+        // One step per entry; the bar is moved in steps of half a percent,
+        // which is all it can show.
+        const int stride = qMax(1, int(entries.size() / 200));
+        step = [&progress, stride, examined = 0]() mutable {
+            if (++examined % stride == 0)
+                progress->ProgressBar->setValue(examined);
+        };
     }
     CleanWatchedFolders(entries, AdminCfg.Path, step);
     WatchedFolderList.Assign(entries);

@@ -4,6 +4,7 @@
 // like the placeholder, folders that cannot be listed).
 #include "optionsfixture.h"
 #include "mainwindow/common/warten.h"
+#include "platform/runtime/inifile.h"
 #include "foundation/base/globals.h"
 #include "tests/qstringprinter.h"
 
@@ -40,6 +41,9 @@ TEST(WatchedFolderCleanUp, KeepsOnlyFoldersInsideTheWatchedOneAndNotBelowAnother
         {"letter case tells folders apart",
          {QStringLiteral("/data/w/Akten/"), QStringLiteral("/data/w/akten/2024/"), QStringLiteral("/DATA/w/x/")},
          {QStringLiteral("/data/w/Akten/"), QStringLiteral("/data/w/akten/2024/")}},
+        {"a name with a line break cannot be written",
+         {QStringLiteral("/data/w/Zeile\nzwei/"), QStringLiteral("/data/w/cr\r/"), QStringLiteral("/data/w/ok/")},
+         {QStringLiteral("/data/w/ok/")}},
         {"duplicates and an empty list", {QStringLiteral("/data/w/a/"), QStringLiteral("/data/w/a/")}, {QStringLiteral("/data/w/a/")}},
         {"nothing", {}, {}},
     };
@@ -287,6 +291,23 @@ TEST_P(OptionsDirWatch, MoreThanFiftyEntriesShowTheProgressWindow)
                                     : QStringList{});
         EXPECT_EQ(d.WatchedFolderList.Count(), count);
     }
+}
+
+TEST_P(OptionsDirWatch, AFolderNamedWithALineBreakLeavesAdminIniWhole)
+{
+    ASSERT_TRUE(QDir().mkpath(watched + QStringLiteral("Zeile\nzwei")));
+    TFormOptions &d = showTree();
+    QTreeWidgetItem *root = d.TreeViewWatchedPath->topLevelItem(0);
+    QTreeWidgetItem *odd = child(root, QStringLiteral("Zeile\nzwei"));
+    ASSERT_NE(odd, nullptr);
+    toggle(d, odd);
+    toggle(d, child(root, QStringLiteral("b")));
+    DialogAnswerer dialogs;
+    d.OkBitBtn->click();
+    EXPECT_EQ(AdminCfg.DirWatchDirList.toQStringList(), QStringList{watched + QStringLiteral("b/")});
+    const TMemIniFile ini(adminIni());
+    EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("DirWatchDirList")), QStringList{QStringLiteral("0=") + watched + QStringLiteral("b/")});
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("DirWatch"), QStringLiteral("Watch"), false));
 }
 
 } // namespace
