@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -308,6 +309,26 @@ TEST_P(OptionsDirWatch, AFolderNamedWithALineBreakLeavesAdminIniWhole)
     const TMemIniFile ini(adminIni());
     EXPECT_EQ(ini.ReadSectionValues(QStringLiteral("DirWatchDirList")), QStringList{QStringLiteral("0=") + watched + QStringLiteral("b/")});
     EXPECT_TRUE(ini.ReadBool(QStringLiteral("DirWatch"), QStringLiteral("Watch"), false));
+}
+
+TEST_P(OptionsDirWatch, AFolderNameThatIsNoUtf8NeitherBreaksTheTreeNorTheList)
+{
+    // Such a name does not come back as a path: the folder is left out, the
+    // others are shown and stored as usual.
+    const QByteArray raw = QFile::encodeName(watched) + QByteArray("ung\xfcltig");
+    ASSERT_EQ(::mkdir(raw.constData(), 0755), 0);
+    TFormOptions &d = showTree();
+    QTreeWidgetItem *root = d.TreeViewWatchedPath->topLevelItem(0);
+    QStringList names;
+    for (int i = 0; i < root->childCount(); ++i)
+        names << root->child(i)->text(0);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("*Dummy*"), QStringLiteral("Akten"), QStringLiteral("a"),
+                                  QStringLiteral("akten"), QStringLiteral("b")}));
+    toggle(d, child(root, QStringLiteral("b")));
+    DialogAnswerer dialogs;
+    d.OkBitBtn->click();
+    EXPECT_TRUE(dialogs.requests().isEmpty());
+    EXPECT_EQ(AdminCfg.DirWatchDirList.toQStringList(), QStringList{watched + QStringLiteral("b/")});
 }
 
 } // namespace

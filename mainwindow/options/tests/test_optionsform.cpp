@@ -487,4 +487,19 @@ TEST_P(OptionsForm, WithoutAnOpenDocumentDatabaseTheFieldSettingsAreKept)
     }
 }
 
+TEST_P(OptionsForm, KeysAnotherWorkstationWroteWhileTheDialogWasOpenStay)
+{
+    TFormOptions &d = showDialog();
+    {
+        TMemIniFile other(adminIni());
+        other.WriteString(QStringLiteral("Anderer"), QStringLiteral("Platz"), QStringLiteral("3"));
+        other.UpdateFile();
+    }
+    DialogAnswerer dialogs;
+    d.EditDefaultFileName->setText(QStringLiteral("{Doc:DocID}"));
+    d.OkBitBtn->click();
+    EXPECT_EQ(iniValue(adminIni(), QStringLiteral("Anderer"), QStringLiteral("Platz")), QStringLiteral("3"));
+    EXPECT_EQ(iniValue(adminIni(), QStringLiteral("Document"), QStringLiteral("DefaultFileName")), QStringLiteral("{Doc:DocID}"));
+}
+
 } // namespace

@@ -284,4 +284,23 @@ TEST_P(OptionsFullText, FieldValuesGoToAGridFileAndComeBackButADamagedFileChange
     EXPECT_EQ(values(), QStringList{QStringLiteral("NAME={Source:Name}")});
 }
 
+TEST_P(OptionsFullText, ChangedWordRulesAskForARebuildWhenTheDialogCloses)
+{
+    struct Case { const char *length; bool asked; };
+    for (const Case c : {Case{"4", false}, Case{"5", true}}) {
+        SCOPED_TRACE(c.length);
+        FtiCfg.IgnoreLength = 4;
+        TFormOptions &d = showDialog();
+        DialogAnswerer dialogs({mrNo});
+        d.EditIgnoreLength->setText(QLatin1String(c.length));
+        d.OkBitBtn->click();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(dialogs.requests().size(), c.asked ? 1 : 0);
+        if (c.asked) {
+            EXPECT_TRUE(dialogs.texts().at(0).startsWith(QStringLiteral("Möchten Sie den Volltextindex jetzt neu erstellen?")));
+            EXPECT_EQ(dialogs.requests().at(0).helpContext, 4524);
+        }
+    }
+}
+
 } // namespace
