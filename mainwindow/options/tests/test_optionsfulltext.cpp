@@ -3,6 +3,7 @@
 // PDF converter check, the mode in the access file, and the field values of
 // imported documents.
 #include "optionsfixture.h"
+#include "mainwindow/common/infoform.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
 #include "foundation/base/globals.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -301,6 +303,52 @@ TEST_P(OptionsFullText, ChangedWordRulesAskForARebuildWhenTheDialogCloses)
             EXPECT_EQ(dialogs.requests().at(0).helpContext, 4524);
         }
     }
+}
+
+TEST_P(OptionsFullText, TheListEditorsSaveTheirFilesAndTheIndexTakesThemAtOnce)
+{
+    const QString savedProgramPath = ProgramPath;
+    const QByteArray path = qgetenv("PATH");
+    ProgramPath = folder();
+    qputenv("PATH", QFile::encodeName(folder()));   // no pdftotext anywhere
+    FtiCfg.IgnoreLength = 4;
+    SetWordChars(true);
+    auto edit = [](const QString &text) {
+        return [text](const DialogRequest &r) {
+            auto *form = dynamic_cast<TInfoForm *>(r.dialog);
+            if (!form)
+                return int(QDialog::Rejected);
+            form->InfoMemo->setPlainText(text);
+            form->Save();
+            return int(QDialog::Accepted);
+        };
+    };
+    TFormOptions &d = showDialog();
+    {
+        DialogAnswerer dialogs;
+        dialogs.answerWith(edit(QStringLiteral("Straße\n  Ab  \nx1")));
+        d.BtnStopWords->click();
+        EXPECT_EQ(dialogs.requests().size(), 1);
+        EXPECT_EQ(ReadTextFile(GetStopWordFileName()).trimmed(), QStringLiteral("strasse"));
+        EXPECT_TRUE(IsStopWord(QStringLiteral("strasse")));
+        EXPECT_TRUE(d.FtiSettingsChanged);
+    }
+    {
+        QFile doc(folder() + QStringLiteral("brief.doc"));
+        ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+        doc.close();
+        DialogAnswerer dialogs({mrOk});
+        dialogs.answerWith(edit(QStringLiteral(".PDF\n.doc")));
+        d.CoBoxFtiCreateMode->setCurrentIndex(2);
+        emit d.CoBoxFtiCreateMode->activated(2);
+        d.BtnFileExt->click();
+        ASSERT_EQ(dialogs.requests().size(), 2);
+        EXPECT_TRUE(dialogs.texts().at(1).contains(QStringLiteral("pdftotext")));
+        EXPECT_FALSE(IsNotIndexedFile(folder() + QStringLiteral("brief.doc")));
+        EXPECT_EQ(iniValue(adminIni(), QStringLiteral("FullTextIndex"), QStringLiteral("CreateMode")), QStringLiteral("2"));
+    }
+    ProgramPath = savedProgramPath;
+    qputenv("PATH", path);
 }
 
 } // namespace
