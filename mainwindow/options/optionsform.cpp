@@ -3,12 +3,15 @@
 #include "mainwindow/options/optionsform.h"
 #include "mainwindow/options/optionspages.h"
 #include "mainwindow/common/optionen.h"
+#include "mainwindow/common/adminpass.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/inifile.h"
+#include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QShowEvent>
@@ -51,6 +54,88 @@ constexpr int developerCategory = 12;
 constexpr int pageRole = Qt::UserRole;
 
 } // namespace
+
+struct TFormOptions::TUneditedSettings
+{
+    // In memory, and as admin.ini held them ("" for a missing key), keyed "Section/Key".
+    QHash<QString, QString> memory, file;
+};
+
+namespace {
+
+const char *const uneditedKeys[] = {"Document/ConfirmExistingFile", "eMail/MailClient", "Corvane/InstalledOn",
+                                    "Corvane/ExeNameServer", "Corvane/ExeNameClient", "Corvane/UserName",
+                                    "Corvane/Password", "Secure/AdminPass"};
+
+QString uneditedInMemory(const QString &key)
+{
+    if (key == QLatin1String("Document/ConfirmExistingFile"))
+        return AdminCfg.ConfirmExistingFile ? QStringLiteral("1") : QStringLiteral("0");
+    if (key == QLatin1String("eMail/MailClient"))
+        return AdminCfg.MailClient;
+    if (key == QLatin1String("Corvane/InstalledOn"))
+        return FtiCfg.InstalledOn;
+    if (key == QLatin1String("Corvane/ExeNameServer"))
+        return FtiCfg.ExeNameServer;
+    if (key == QLatin1String("Corvane/ExeNameClient"))
+        return FtiCfg.ExeNameClient;
+    if (key == QLatin1String("Corvane/UserName"))
+        return FtiCfg.UserName;
+    if (key == QLatin1String("Corvane/Password"))
+        return FtiCfg.Password;
+    return AdminCfg.AdminPass + u'|' + AdminPassHash;
+}
+
+void setUneditedInMemory(const QString &key, const TMemIniFile &ini)
+{
+    const QString section = key.section(u'/', 0, 0), name = key.section(u'/', 1);
+    const QString value = ini.ReadString(section, name, QString());
+    if (key == QLatin1String("Document/ConfirmExistingFile"))
+        AdminCfg.ConfirmExistingFile = ini.ReadBool(section, name, AdminCfg.ConfirmExistingFile);
+    else if (key == QLatin1String("eMail/MailClient"))
+        AdminCfg.MailClient = value;
+    else if (key == QLatin1String("Corvane/InstalledOn"))
+        FtiCfg.InstalledOn = value;
+    else if (key == QLatin1String("Corvane/ExeNameServer"))
+        FtiCfg.ExeNameServer = value;
+    else if (key == QLatin1String("Corvane/ExeNameClient"))
+        FtiCfg.ExeNameClient = value;
+    else if (key == QLatin1String("Corvane/UserName"))
+        FtiCfg.UserName = value;
+    else if (key == QLatin1String("Corvane/Password"))
+        FtiCfg.Password = value;
+    else
+        SetStoredAdminPassword(value);
+}
+
+} // namespace
+
+TFormOptions::TUneditedSettings TFormOptions::uneditedSettings()
+{
+    TUneditedSettings settings;
+    const QString fileName = AdminIniPath();
+    const TMemIniFile ini(FileExists(fileName) ? fileName : QString());
+    for (const char *k : uneditedKeys) {
+        const QString key = QLatin1String(k);
+        settings.memory.insert(key, uneditedInMemory(key));
+        settings.file.insert(key, ini.ReadString(key.section(u'/', 0, 0), key.section(u'/', 1), QString()));
+    }
+    return settings;
+}
+
+void TFormOptions::takeOverUneditedSettings(const QString &fileName)
+{
+    if (!m_uneditedAtShow || !FileExists(fileName))
+        return;
+    const TMemIniFile ini(fileName);
+    for (const char *k : uneditedKeys) {
+        const QString key = QLatin1String(k);
+        const QString inFile = ini.ReadString(key.section(u'/', 0, 0), key.section(u'/', 1), QString());
+        // Changed in the file by someone else, and not here.
+        if (inFile != m_uneditedAtShow->file.value(key) && uneditedInMemory(key) == m_uneditedAtShow->memory.value(key))
+            setUneditedInMemory(key, ini);
+    }
+}
 
 TFormOptions::TFormOptions(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
@@ -226,6 +311,7 @@ void TFormOptions::formShow()
     FtiSettingsChanged = false;
     m_adminIniPathAtShow = AdminIniPath();
     m_usersListPathAtShow = m_dm.UsersListPath();
+    m_uneditedAtShow = std::make_unique<TUneditedSettings>(uneditedSettings());
     loadControls();
     enableSaveFormatControls();
     if (ActivePageName() == QLatin1String("Admin") && !IsAdmin)
@@ -255,7 +341,12 @@ void TFormOptions::storeControls()
 bool TFormOptions::writeAdminIniReported(const QString &fileName)
 {
     try {
+        // Only the file the dialog was loaded from; a new common files
+        // folder's admin.ini is meant to get this program's settings.
+        if (IsSameFile(fileName, m_adminIniPathAtShow))
+            takeOverUneditedSettings(fileName);
         WriteAdminIni(fileName);
+        m_uneditedAtShow = std::make_unique<TUneditedSettings>(uneditedSettings());
         return true;
     } catch (const Exception &e) {
         // The file is replaced as a whole or not at all: it keeps what it held.
@@ -299,6 +390,7 @@ bool TFormOptions::OkBitBtnClick()
                 written = writeAdminIniReported(m_adminIniPathAtShow);
             if (written) {
                 ApplyAdminIni(adminIni);
+                m_uneditedAtShow = std::make_unique<TUneditedSettings>(uneditedSettings());
                 loadControls();
                 m_adminIniPathAtShow = adminIni;
             }

@@ -17,6 +17,7 @@
 #include <QPair>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -181,6 +182,13 @@ private:
     void loadControls();
     void storeControls();
     bool writeAdminIniReported(const QString &fileName);
+    // The settings admin.ini holds that no page edits, as they were at showing.
+    struct TUneditedSettings;
+    static TUneditedSettings uneditedSettings();
+    // Another workstation may have changed those meanwhile: what the file
+    // holds now is taken over unless this program changed them itself.
+    void takeOverUneditedSettings(const QString &fileName);
+    std::unique_ptr<TUneditedSettings> m_uneditedAtShow;
     void formShow();
 
     // optionsgeneral.cpp

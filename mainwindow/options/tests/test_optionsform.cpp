@@ -502,4 +502,38 @@ TEST_P(OptionsForm, KeysAnotherWorkstationWroteWhileTheDialogWasOpenStay)
     EXPECT_EQ(iniValue(adminIni(), QStringLiteral("Document"), QStringLiteral("DefaultFileName")), QStringLiteral("{Doc:DocID}"));
 }
 
+TEST_P(OptionsForm, SettingsNoPageEditsKeepWhatAnotherWorkstationWroteMeanwhile)
+{
+    AdminCfg.MailClient = QStringLiteral("MAPI");
+    AdminCfg.ConfirmExistingFile = false;
+    FtiCfg.ExeNameServer = QStringLiteral("alt.exe");
+    AdminCfg.AdminPass.clear();
+    AdminPassHash.clear();
+    TFormOptions &d = showDialog();
+    const QString otherHash = HashAdminPassword(QStringLiteral("ANDERS"), AdminPasswordMinIterations);
+    {
+        TMemIniFile other(adminIni());
+        other.WriteString(QStringLiteral("eMail"), QStringLiteral("MailClient"), QStringLiteral("Outlook"));
+        other.WriteBool(QStringLiteral("Document"), QStringLiteral("ConfirmExistingFile"), true);
+        other.WriteString(QStringLiteral("Corvane"), QStringLiteral("ExeNameServer"), QStringLiteral("neu.exe"));
+        other.WriteString(QStringLiteral("Secure"), QStringLiteral("AdminPass"), otherHash);
+        other.UpdateFile();
+    }
+    DialogAnswerer dialogs;
+    d.EditDefaultFileName->setText(QStringLiteral("{Doc:DocID}"));
+    d.UebernehmenBtn->click();
+    EXPECT_EQ(iniValue(adminIni(), QStringLiteral("eMail"), QStringLiteral("MailClient")), QStringLiteral("Outlook"));
+    EXPECT_EQ(iniValue(adminIni(), QStringLiteral("Document"), QStringLiteral("ConfirmExistingFile")), QStringLiteral("1"));
+    EXPECT_EQ(iniValue(adminIni(), QStringLiteral("Corvane"), QStringLiteral("ExeNameServer")), QStringLiteral("neu.exe"));
+    EXPECT_EQ(iniValue(adminIni(), QStringLiteral("Secure"), QStringLiteral("AdminPass")), otherHash);
+    EXPECT_EQ(iniValue(adminIni(), QStringLiteral("Document"), QStringLiteral("DefaultFileName")), QStringLiteral("{Doc:DocID}"));
+    EXPECT_TRUE(CheckAdminPasswordText(QStringLiteral("anders")));
+
+    // What this program changed itself is written as it is.
+    AdminCfg.MailClient = QStringLiteral("Thunderbird");
+    d.OkBitBtn->click();
+    EXPECT_EQ(iniValue(adminIni(), QStringLiteral("eMail"), QStringLiteral("MailClient")), QStringLiteral("Thunderbird"));
+    AdminPassHash.clear();
+}
+
 } // namespace
