@@ -73,6 +73,10 @@ TEST_P(OptionsForm, OkWritesEveryGeneralPageIntoAdminIni)
     EXPECT_EQ(ini.ReadString(QStringLiteral("eMail"), QStringLiteral("FieldFrom"), {}), QStringLiteral("NAME"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("eMail"), QStringLiteral("SaveFormat"), -1), 0);
     EXPECT_EQ(ini.ReadString(QStringLiteral("eMail"), QStringLiteral("SaveFormatEx"), {}), QStringLiteral(".msg"));
+    // Python's configparser reads the same file (no section or key twice).
+    const QStringList parsed = configParserValues(adminIni());
+    EXPECT_TRUE(parsed.contains(QStringLiteral("Admin/ErrorMessage=") + QString(150, u'x'))) << parsed.join(u'\n').toStdString();
+    EXPECT_TRUE(parsed.contains(QStringLiteral("Document/DefaultFilePath=/srv/archiv/{Doc:Project}/")));
 }
 
 TEST_P(OptionsForm, TheMailListsOfferTextAndDateFieldsButNoSystemFields)

@@ -188,8 +188,8 @@ TEST_P(OptionsFullText, TheModeGoesIntoTheOpenAccessFileKeepingItsOtherKeys)
     DialogAnswerer dialogs;
     d.CoBoxFtiCreateMode->setCurrentIndex(0);
     d.OkBitBtn->click();
-    EXPECT_EQ(iniValue(qvp, QStringLiteral("FullTextIndex"), QStringLiteral("CreateMode")), QStringLiteral("0"));
-    EXPECT_EQ(iniValue(qvp, QStringLiteral("DocDB"), QStringLiteral("Path")), folder());
+    EXPECT_EQ(configParserValues(qvp), (QStringList{QStringLiteral("DocDB/Path=") + folder(),
+                                                    QStringLiteral("FullTextIndex/CreateMode=0")}));
 }
 
 TEST_P(OptionsFullText, ImportFieldValuesTakePlaceholdersAndEmptyCellsLeaveNoEntry)

@@ -112,6 +112,11 @@ TEST_P(OptionsReliability, TwoProgramsApplyingTogetherLeaveOneCompleteSet)
     const QString marker = markerOf(adminIni());
     EXPECT_TRUE(marker == QLatin1String("A") || marker == QLatin1String("B")) << marker.toStdString();
     EXPECT_GT(reads, 0);
+    // Python reads it too, every section and key once.
+    const QStringList values = configParserValues(adminIni());
+    EXPECT_TRUE(values.contains(QStringLiteral("Fremd/Schluessel=bleibt"))) << values.join(u'\n').toStdString();
+    EXPECT_TRUE(values.contains(QStringLiteral("Document/DefaultFileName=399|") + marker + QStringLiteral("|399")))
+        << values.join(u'\n').toStdString();
 }
 
 TEST_P(OptionsReliability, AProgramKilledWhileWritingLeavesTheOldOrTheNewFile)
