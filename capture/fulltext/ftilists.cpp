@@ -1,9 +1,11 @@
 #include "capture/fulltext/ftilists.h"
+#include "capture/fulltext/fti.h"
 #include "foundation/base/globals.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/textcodec.h"
 
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -44,6 +46,18 @@ void LoadFtiExtList()
     if (!LoadList(FtiExtList, fileName))
         WriteErrorLog(QStringLiteral("Volltextindex: Datei \"%1\" nicht gefunden. Dokumentdateien werden nicht indiziert.")
                           .arg(fileName));
+}
+
+QStringList StopWordsFromText(const QString &text, int minLength)
+{
+    QStringList words;
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        const QString word = FoldUmlauts(line.trimmed().toString().toLower()).left(30);
+        if (word.size() >= minLength && !word.isEmpty() && !HasNonWordChar(word))
+            words << word;
+    }
+    std::sort(words.begin(), words.end());
+    return words;
 }
 
 void FreeFtiLists()

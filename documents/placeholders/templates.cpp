@@ -389,5 +389,11 @@ bool CreateFileFromTemplate(const QString &templateFile, const QString &fileName
 
 bool ContainsCounterMacro(const QString &pattern)
 {
-    return pattern.toLower().contains(QStringLiteral("{readidentno"));
+    // The ID counter, and the counters of a list file or an ini value that
+    // go up or down with each expansion.
+    const QString lower = pattern.toLower();
+    for (const char *counter : {"{readidentno", "{readlnfile,+", "{readlnfile,-", "{readadminini,+", "{readadminini,-"})
+        if (lower.contains(QLatin1String(counter)))
+            return true;
+    return false;
 }

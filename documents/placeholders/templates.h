@@ -33,5 +33,7 @@ bool ReleaseReservedFile(const QString &fileName);
 // copy of t. The file is created exclusively, so a file that appears meanwhile
 // is never overwritten. False when no file could be made.
 bool CreateFileFromTemplate(const QString &templateFile, const QString &fileName);
-// The pattern draws a counter ("{ReadIdentNo...").
+// The pattern draws a counter: "{ReadIdentNo...", or a list file's or an
+// admin.ini value's counter stepped up or down ("{ReadLnFile,+...",
+// "{ReadAdminIni,-...").
 bool ContainsCounterMacro(const QString &pattern);

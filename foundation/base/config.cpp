@@ -11,6 +11,8 @@ TAdminCfgRec::TAdminCfgRec()
 {
     DirWatchDirList.SetSorted(true);
     DirWatchDirList.SetDuplicates(dupIgnore);
+    // Folder names keep their case: "Akten/" and "akten/" are two folders.
+    DirWatchDirList.SetCaseSensitive(true);
 }
 
 TCurrConfigRec CurrCfg;

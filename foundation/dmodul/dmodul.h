@@ -317,6 +317,11 @@ public:
     QString GetDocumentWordList(int docId);
     bool UsesCorvane() const;
     void SetWordChars(bool ignoreDigits);
+    // Adds the column FTIUPDATE (date and time of the last indexing) to the
+    // document table, with its description "letzte Indexierung" in
+    // document.fld and in QvDBFields (dmodul_ftifield.cpp). DokSQL is closed
+    // and keeps its SQL text; errors pass to the caller. True when done.
+    bool AddFtiUpdateField();
     bool IsFtiThreadRunning() const;
     // The top line of a full build's progress: "Datensatz n von m " + text.
     // The user's cancel there is kept in m_ftiBuildCancelled.

@@ -341,6 +341,9 @@ public:
     void ActHelpAboutExecute();
     // "Dokument&typ...": the document-type dialog, then the window follows the edited types.
     void ActOptionsApplicationExecute();
+    // The options dialog on a page ("" the first) with or without its category
+    // tree; afterwards the window follows the settings (formmain_options.cpp).
+    void ShowOptionsDialog(const QString &pageName, bool showTree);
     // ---- edit menu and clipboard (formmain_editcmds.cpp)
     // The control the edit commands act on: the focused control of the window.
     QWidget *ActiveControl() const;
@@ -510,6 +513,7 @@ private:
     void installBrowserPopup();   // webcapture_popup.cpp
     void bindFileActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_filecmds.cpp
     void bindCadActions(const std::function<void(const char *, std::function<void()>)> &on);    // formmain_cadcmds.cpp
+    void bindOptionsActions(const std::function<void(const char *, std::function<void()>)> &on); // formmain_options.cpp
     void updateCadActions();   // the entries a CAD menu sets when it opens
     QStringList choiceListOf(const QString &field) const;
     // The record editor on a new TEMPDOC row in mode; onOk runs after OK, before the row goes.

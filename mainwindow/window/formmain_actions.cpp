@@ -246,6 +246,7 @@ void TFormMain::bindActions()
     bindDocumentActions(on);
     bindFileActions(on);
     bindCadActions(on);
+    bindOptionsActions(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);

@@ -397,4 +397,17 @@ TEST(Templates, CounterPatterns)
     EXPECT_FALSE(ContainsCounterMacro(QStringLiteral("{Doc:Name,Validate}")));
 }
 
+TEST(Templates, CounterPatternsOfListFilesAndIniValues)
+{
+    struct Case { const char *pattern; bool counter; };
+    const Case cases[] = {
+        {"{ReadLnFile,+zaehler.txt}", true},     {"x{READLNFILE,-liste.txt}", true},
+        {"{ReadAdminIni,+Nummer}", true},        {"{readadminini,-Nummer}.doc", true},
+        {"{ReadLnFile,liste.txt}", false},       {"{ReadAdminIni,Nummer}", false},
+        {"{ReadLnFile, +liste.txt}", false},     {"ReadAdminIni,+Nummer", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ContainsCounterMacro(QLatin1String(c.pattern)), c.counter) << c.pattern;
+}
+
 } // namespace
