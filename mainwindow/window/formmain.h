@@ -328,6 +328,8 @@ public:
     void ActHelpAboutExecute();
     // "Dokument&typ...": the document-type dialog, then the window follows the edited types.
     void ActOptionsApplicationExecute();
+    // "A&ssistent..." and the first start: the set-up assistant (formmain_assist.cpp).
+    void ActOptionsAssistExecute();
     // ---- edit menu and clipboard (formmain_editcmds.cpp)
     // The control the edit commands act on: the focused control of the window.
     QWidget *ActiveControl() const;
