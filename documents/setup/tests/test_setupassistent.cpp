@@ -2,7 +2,7 @@
 // titled, the boxes a first start ticks, what "Weiter" stores and what a
 // cancel keeps, the presets, the desktop's association of access files and
 // the automatic start checked with the desktop's own tools, admin.ini on a
-// full disk, and a picture of every page.
+// full disk and written by two programs at once, and a picture of every page.
 #include "documents/setup/setupassistent.h"
 #include "documents/setup/registrationpage.h"
 #include "foundation/base/config.h"
@@ -493,4 +493,89 @@ TEST_P(SetupAssistant, EveryPageAsItLooks)
         ASSERT_NE(a->CurrentPage(), page) << qPrintable(pageName(page));
     }
     a->reject();
+}
+
+namespace {
+
+// A second workstation's assistant in a program of its own: passes the
+// document page with its own values and closes, again and again, on the
+// admin.ini the parent names.
+class SetupAssistantChild : public SetupAssistant
+{
+};
+INSTANTIATE_TEST_SUITE_P(Drivers, SetupAssistantChild, ::testing::Values(TTestDriver::Standard),
+                         [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); });
+
+// The value pair one close writes: both keys name the same program and round.
+std::pair<QString, QString> writtenPair(const QString &ini)
+{
+    TMemIniFile file(ini);
+    return {file.ReadString(QStringLiteral("Document"), QStringLiteral("DefaultFileName"), QString()),
+            file.ReadString(QStringLiteral("Document"), QStringLiteral("DefaultDocNumber"), QString())};
+}
+
+} // namespace
+
+TEST_P(SetupAssistantChild, ClosesAgainAndAgainForTheParent)
+{
+    const QStringList job = qEnvironmentVariable("QV_SETUP_ASSISTANT_CHILD").split(u'|');
+    if (job.size() != 3)
+        GTEST_SKIP() << "runs only as a child of TwoWorkstationsClosingAtOnceLeaveOneWholeFile";
+    for (int round = 0, rounds = job[2].toInt(); round < rounds; ++round) {
+        auto a = std::make_unique<TFormSetupAssistent>(dm());
+        a->AdminIniFile = job[0];
+        a->CheckDocument->setChecked(true);
+        a->BtnNextClick();
+        const QString value = job[1] + QString::number(round);
+        a->EditDefaultFileName->setText(value + QStringLiteral("_{Doc:DocID}"));
+        a->EditDocNumber->setText(value);
+        a->BtnNextClick();
+        a->accept();
+    }
+}
+
+TEST_P(SetupAssistant, TwoWorkstationsClosingAtOnceLeaveOneWholeFile)
+{
+    const QString ini = adminIni();
+    writeFile(ini, "[Document]\nDefaultFileName=alt_{Doc:DocID}\nDefaultDocNumber=alt\n");
+    constexpr int rounds = 40;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const char *tag : {"A", "B"}) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_SETUP_ASSISTANT_CHILD"),
+                   QStringList{ini, QLatin1String(tag), QString::number(rounds)}.join(u'|'));
+        children.push_back(std::make_unique<QProcess>());
+        children.back()->setProcessEnvironment(env);
+        children.back()->setProcessChannelMode(QProcess::MergedChannels);
+        children.back()->start(QCoreApplication::applicationFilePath(),
+                               {QStringLiteral("--gtest_filter=Drivers/SetupAssistantChild.*")});
+    }
+    // Whenever the parent looks, the file is one close's whole file.
+    int looks = 0;
+    const auto whole = [](const std::pair<QString, QString> &p) { return p.first == p.second + QStringLiteral("_{Doc:DocID}"); };
+    const auto running = [&children] {
+        bool any = false;
+        for (const auto &c : children)
+            if (c->state() != QProcess::NotRunning && !c->waitForFinished(1))
+                any = true;
+        return any;
+    };
+    while (running()) {
+        const auto pair = writtenPair(ini);
+        ASSERT_TRUE(whole(pair)) << qPrintable(pair.first) << " / " << qPrintable(pair.second) << " after " << looks << " looks";
+        ++looks;
+    }
+    for (const auto &c : children) {
+        ASSERT_TRUE(c->state() == QProcess::NotRunning || c->waitForFinished(120000));
+        const QString output = QString::fromUtf8(c->readAll());
+        EXPECT_EQ(c->exitCode(), 0) << qPrintable(output);
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << qPrintable(output);
+    }
+    const auto last = writtenPair(ini);
+    EXPECT_TRUE(whole(last));
+    EXPECT_TRUE(last.second == QStringLiteral("A%1").arg(rounds - 1) || last.second == QStringLiteral("B%1").arg(rounds - 1))
+        << qPrintable(last.second);
+    EXPECT_GT(looks, 10);
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("admin.ini*")}, QDir::Files), QStringList{QStringLiteral("admin.ini")});
 }
