@@ -96,3 +96,32 @@ TEST_F(DocTypeCommand, TheFirstStartAndTheAssistantCommandShowTheSetupAssistant)
     start();
     EXPECT_EQ(m_setupAssistants, 1);
 }
+
+TEST_F(DocTypeCommand, TheDialogsAssistantSetsUpProgramsOnly)
+{
+    start();
+    QStringList ticked;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TFormAppl *>(r.dialog);
+        EXPECT_TRUE(form);
+        if (!form)
+            return int(mrCancel);
+        EXPECT_TRUE(form->Action(QStringLiteral("ActDoctypeAssist"))->Enabled());
+        form->RunAction(QStringLiteral("ActDoctypeAssist"));
+        return int(mrOk);
+    });
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *assistant = dynamic_cast<TFormSetupAssistent *>(r.dialog);
+        EXPECT_TRUE(assistant);
+        if (!assistant)
+            return int(mrCancel);
+        for (QCheckBox *box : {assistant->CheckDocument, assistant->CheckAppl, assistant->CheckDatabase,
+                               assistant->CheckAdmin, assistant->CheckLinks, assistant->CheckShowHelp})
+            if (box->isChecked())
+                ticked << box->text();
+        assistant->reject();
+        return int(mrCancel);
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsApplication")));
+    EXPECT_EQ(ticked, QStringList{QStringLiteral("Anwendungsprogramme einrichten")});
+}
