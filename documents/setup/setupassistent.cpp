@@ -115,7 +115,10 @@ TFormSetupAssistent::TFormSetupAssistent(TDModul &dm, QWidget *parent) : QDialog
     updateNextEnabled();
 }
 
-TFormSetupAssistent::~TFormSetupAssistent() = default;
+TFormSetupAssistent::~TFormSetupAssistent()
+{
+    returnHelpWindow();
+}
 
 void TFormSetupAssistent::buildButtons()
 {
@@ -136,7 +139,7 @@ void TFormSetupAssistent::buildButtons()
     connect(BtnPrev, &QPushButton::clicked, this, [this] { BtnPrevClick(); });
     connect(BtnFinish, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnHelp, &QPushButton::clicked, this, [this] { ShowHelpContext(HelpContextOfPage(CurrentPage())); });
+    connect(BtnHelp, &QPushButton::clicked, this, [this] { showHelp(HelpContextOfPage(CurrentPage())); });
 }
 
 void TFormSetupAssistent::placeLogo()
@@ -351,7 +354,35 @@ void TFormSetupAssistent::showPageHelp()
     if (CurrentPage() == PageEnd)
         closeHelp();
     else
-        ShowHelpContext(HelpContextOfPage(CurrentPage()));
+        showHelp(HelpContextOfPage(CurrentPage()));
+}
+
+void TFormSetupAssistent::showHelp(int helpContext)
+{
+    ShowHelpContext(helpContext);
+    // A window beside a modal one takes no input: while the assistant is
+    // open, the help window is its own, so that it can be scrolled and closed.
+    THelpForm *help = HelpWindow();
+    if (!help || help->parentWidget() == this)
+        return;
+    m_helpOwner = help->parentWidget();
+    m_helpBorrowed = true;
+    const QRect geometry = help->geometry();
+    const bool visible = help->isVisible();
+    help->setParent(this, help->windowFlags());
+    help->setGeometry(geometry);
+    if (visible)
+        help->show();
+}
+
+void TFormSetupAssistent::returnHelpWindow()
+{
+    THelpForm *help = HelpWindow();
+    if (!m_helpBorrowed || !help || help->parentWidget() != this)
+        return;
+    m_helpBorrowed = false;
+    help->hide();
+    help->setParent(m_helpOwner, help->windowFlags());
 }
 
 void TFormSetupAssistent::closeHelp()
@@ -381,6 +412,7 @@ void TFormSetupAssistent::formClose()
         return;
     m_closed = true;
     closeHelp();
+    returnHelpWindow();
     if (SaveRegistrySettings)
         SaveRegistrySettings();
     // What the pages passed with "Weiter" stored is written, whichever way

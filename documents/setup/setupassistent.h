@@ -9,6 +9,7 @@
 // user's settings (SaveRegistrySettings), writes admin.ini and restores the
 // administrator mode the assistant met when it was shown.
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QAction;
@@ -100,7 +101,9 @@ private:
     void loadPage(int page);
     bool storePage(int page);
     void showPageHelp();
+    void showHelp(int helpContext);
     void closeHelp();
+    void returnHelpWindow();
     void enableDocNumberControls();
     void presetDatabase(bool protocol, bool upper, bool loadAll, bool count);
     void presetSecurity(bool network);
@@ -108,6 +111,9 @@ private:
     void formClose();
 
     TDModul &m_dm;
+    // The help window's owner while the assistant keeps it usable beside itself.
+    QPointer<QWidget> m_helpOwner;
+    bool m_helpBorrowed = false;
     bool m_adminAtShow = false;
     bool m_shownOnce = false;
     bool m_closed = false;

@@ -118,7 +118,7 @@ void TFormSetupAssistent::buildDocumentPage()
                 [this, text] { EditDefaultFileName->setText(text); });
     }
     PopupDocFilename->addSeparator();
-    connect(PopupDocFilename->addAction(QStringLiteral("Hilfe")), &QAction::triggered, this, [] { ShowHelpContext(1991); });
+    connect(PopupDocFilename->addAction(QStringLiteral("Hilfe")), &QAction::triggered, this, [this] { showHelp(1991); });
     // The menus open 9 pixels right of and below the button's corner.
     connect(BtnSearchDocPath, &QPushButton::clicked, this,
             [this] { PopupDocPath->popup(BtnSearchDocPath->mapToGlobal(QPoint(9, 9))); });

@@ -8,9 +8,11 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
+#include "mainwindow/common/helpform.h"
 #include "platform/db/tests/smalldisk.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/inifile.h"
+#include "platform/runtime/scopeguard.h"
 #include "platform/runtime/textcodec.h"
 #include "tests/testfiles.h"
 
@@ -578,4 +580,37 @@ TEST_P(SetupAssistant, TwoWorkstationsClosingAtOnceLeaveOneWholeFile)
     EXPECT_GT(looks, 10);
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("admin.ini*")}, QDir::Files), QStringList{QStringLiteral("admin.ini")});
+}
+
+TEST_P(SetupAssistant, TheHelpWindowCanBeUsedBesideTheAssistantAndOutlivesIt)
+{
+    // The real help viewer instead of the recorder, on the shipped help pages.
+    m_dialogs.reset();
+    const QByteArray share = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", QFile::encodeName(qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/share")));
+    QWidget owner;
+    ASSERT_TRUE(InstallHelpViewer(&owner));
+    const auto restore = onScopeExit([&share] {
+        RemoveHelpViewer();
+        share.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", share);
+    });
+    {
+        auto a = assistant();
+        a->CheckDatabase->setChecked(true);
+        a->CheckShowHelp->setChecked(true);
+        a->show();
+        a->BtnNextClick();
+        THelpForm *help = HelpWindow();
+        ASSERT_TRUE(help);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->CurrentContext(), 11600);
+        // A window of the modal assistant's own takes input while it is open.
+        EXPECT_EQ(help->parentWidget(), a.get());
+        EXPECT_TRUE(help->isWindow());
+        a->reject();
+        EXPECT_FALSE(help->isVisible());
+    }
+    ASSERT_TRUE(HelpWindow()) << "the help window lives on with its owner";
+    EXPECT_EQ(HelpWindow()->parentWidget(), &owner);
+    EXPECT_TRUE(HelpWindow()->isWindow());
 }
