@@ -5,7 +5,8 @@
 //
 // QUARVO_SCREENSHOT=<file.png> in the environment: once the main window has
 // opened its databases, it is saved as a picture and closed as a user would
-// close it (for the program's own start test and its screenshots).
+// close it (for the program's own start test and its screenshots); windows
+// it shows before (the first start's set-up assistant) are cancelled.
 #include "mainwindow/common/appexception.h"
 #include "mainwindow/window/formmain.h"
 #include "foundation/dmodul/dmodul.h"
@@ -15,6 +16,7 @@
 #include "platform/dialogs/msgdlg.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QTextStream>
 #include <QElapsedTimer>
@@ -84,8 +86,16 @@ int main(int argc, char **argv)
 
     const QString screenshot = qEnvironmentVariable("QUARVO_SCREENSHOT");
     if (!screenshot.isEmpty()) {
-        // An unattended run: every message is answered with its default and printed.
+        // An unattended run: every message is answered with its default and
+        // printed; a window (the first start's set-up assistant) is named and
+        // cancelled as a user would close it.
         SetDialogHandler([&out](const DialogRequest &request) {
+            if (request.kind == DialogKind::Modal && request.dialog) {
+                out << QStringLiteral("Fenster: ") << request.caption << '\n';
+                out.flush();
+                request.dialog->reject();
+                return int(mrCancel);
+            }
             out << QStringLiteral("Meldung: ") << request.text << '\n';
             out.flush();
             return request.defaultResult;

@@ -268,12 +268,25 @@ bool ProgramUnderTest::waitForPopup(bool shown, int ms)
     }, ms);
 }
 
+bool ProgramUnderTest::cancelSetupAssistant(int ms)
+{
+    const QString title = QStringLiteral("Einrichtungsassistent");
+    const QString assistant = waitForWindow(title, ms);
+    if (assistant.isEmpty())
+        return false;
+    m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), assistant,
+                                        QStringLiteral("key"), QStringLiteral("alt+F4")});
+    return waitForWindowGone(title, 20000);
+}
+
 QString ProgramUnderTest::waitForMainWindow(bool firstStart, int ms)
 {
     const QString main = waitForWindow(QStringLiteral("Quarvo"), ms);
     if (main.isEmpty())
         return main;
     if (firstStart) {
+        if (!cancelSetupAssistant(ms))
+            return QString();
         const QString help = waitForWindow(QStringLiteral("Hilfe - Erste Schritte"), ms);
         if (help.isEmpty())
             return QString();

@@ -101,9 +101,12 @@ public:
     // Waits until a window without a title (a drop-down list, a popup) is
     // shown (true) or gone (false).
     bool waitForPopup(bool shown, int ms = 10000);
+    // The set-up assistant that a first start in a fresh home shows: cancelled
+    // as a user would (Alt+F4). False when it did not come or did not close.
+    bool cancelSetupAssistant(int ms = 60000);
     // The main window once it has the keyboard focus; on the first start in a
-    // home (firstStart) the help page that start shows is closed first. Empty
-    // when it does not come within ms.
+    // home (firstStart) the set-up assistant is cancelled and the help page
+    // that start shows is closed first. Empty when it does not come within ms.
     QString waitForMainWindow(bool firstStart, int ms = 60000);
     // Visible windows of the program: id and title.
     QList<QPair<QString, QString>> windows() const;

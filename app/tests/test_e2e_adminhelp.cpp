@@ -25,6 +25,7 @@ TEST(EndToEnd, AdministratorHelpAboutBoxAndEverySystemInformationReport)
     ASSERT_TRUE(program.start());
     const QString main = program.waitForWindow(QStringLiteral("Quarvo"));
     ASSERT_FALSE(main.isEmpty()) << qPrintable(program.output());
+    ASSERT_TRUE(program.cancelSetupAssistant()) << qPrintable(program.output());
 
     // The first start shows its help page in the help window.
     const QString help = program.waitForWindow(QStringLiteral("Hilfe - Erste Schritte"), 30000);

@@ -71,6 +71,8 @@ TEST(Program, FirstStartShowsTheSampleDocumentsAndTheSecondRestoresTheWindow)
     EXPECT_TRUE(first.output.contains(QStringLiteral("Hauptfenster: 10,10 "))) << first.output.toStdString();
     EXPECT_TRUE(first.output.contains(QStringLiteral(": 5 Dokumente, "))) << first.output.toStdString();
     EXPECT_FALSE(first.output.contains(QStringLiteral("Meldung:"))) << first.output.toStdString();
+    // The first start sets the installation up; cancelled, the start goes on.
+    EXPECT_TRUE(first.output.contains(QStringLiteral("Fenster: Einrichtungsassistent\n"))) << first.output.toStdString();
     EXPECT_TRUE(QFile::exists(shots + QStringLiteral("/program_first_start.png")));
 
     // Closing stored the window's place and the grid; the user had moved the
@@ -90,6 +92,7 @@ TEST(Program, FirstStartShowsTheSampleDocumentsAndTheSecondRestoresTheWindow)
     ASSERT_EQ(second.exitCode, 0) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral("Hauptfenster: 60,50 "))) << second.output.toStdString();
     EXPECT_TRUE(second.output.contains(QStringLiteral(": 5 Dokumente, "))) << second.output.toStdString();
+    EXPECT_FALSE(second.output.contains(QStringLiteral("Fenster:"))) << second.output.toStdString();
     // The column kept its width through the second run (read, then stored again).
     EXPECT_TRUE(nameWidth.match(userHive(home)).captured(0).endsWith(QStringLiteral("Width=sz:333")));
 }

@@ -55,16 +55,18 @@ bool isPathObject(const QString &object)
 }
 
 // value without its path segments "." and ".." (blanks around them count
-// for nothing), each with the separator that follows it.
-QString withoutDotSegments(const QString &value)
+// for nothing), each with the separator that follows it. The levels of a
+// value (a project "Bau\Halle") become folders: "\" is "/" here.
+QString pathPatternValue(const QString &text)
 {
-    if (!value.contains(u'.'))
-        return value;   // no segment can be "." or ".."
+    if (!text.contains(u'.'))
+        return QString(text).replace(u'\\', u'/');   // no segment can be "." or ".."
+    const QString value = QString(text).replace(u'\\', u'/');
     QString out;
     qsizetype start = 0;
     while (start <= value.size()) {
         qsizetype end = start;
-        while (end < value.size() && value.at(end) != u'/' && value.at(end) != u'\\')
+        while (end < value.size() && value.at(end) != u'/')
             ++end;
         const QString segment = value.mid(start, end - start).trimmed();
         const bool dots = segment == u"." || segment == u"..";
@@ -388,7 +390,7 @@ QString ExpandMacroVariable(const QString &placeholder)
     call.Modifier = MacroPlainText(call.RawModifier);
     QString value = placeholderValue(call);
     if (dotSegmentsDropped && !isPathObject(SplitMacroVariable(inner).Object))
-        value = withoutDotSegments(value);
+        value = pathPatternValue(value);
     // A value is data: it never opens a placeholder of its own.
     return MacroLiteral(value);
 }
@@ -418,7 +420,7 @@ bool ExpandMacroString(const QString &text, QString &result)
             if (MacroStopped)
                 return false;
             if (dotSegmentsDropped && !piece.pathObject)
-                value = withoutDotSegments(value);
+                value = pathPatternValue(value);
             out += value;
         }
         result = out;

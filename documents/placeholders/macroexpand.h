@@ -72,7 +72,9 @@ QString ExpandDataMacroString(const QString &text);
 // The same for a folder or file-name pattern: the values of placeholders
 // other than {Self:...} and {OS:...} (field values, above all) lose their path
 // segments "." and "..", so a value never climbs out of the folder the
-// pattern names. False when a placeholder stopped the expansion.
+// pattern names; the level separator "\" of a value (a project "Bau\Halle")
+// becomes "/", so a folder pattern makes a folder per level. False when a
+// placeholder stopped the expansion.
 bool ExpandPathPattern(const QString &text, QString &result);
 // Expands a command line into its program and arguments. The line's own text
 // is split as a command line is (blanks separate, double quotes group, ""

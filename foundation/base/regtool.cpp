@@ -14,7 +14,7 @@ using namespace shell;
 
 namespace {
 
-const QString AutoStartId = QStringLiteral("QuarvoPro");
+const QString AutoStartId = QStringLiteral("quarvo");
 const QString NoDefault;   // the default value of a key has the empty name
 
 QString Relative(const QString &keyPath)

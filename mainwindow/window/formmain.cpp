@@ -281,6 +281,8 @@ void TFormMain::FormShow()
         ApplyGridStyle();
         if (!deleteComponentSettings())   // grid and bar layouts start fresh
             writeErrorLogQuietly(QStringLiteral("Die gespeicherten Menü- und Tabellenlayouts konnten nicht gelöscht werden."));
+        // A new installation is set up before the first help page shows.
+        ActOptionsAssistExecute();
         writeFirstStartFiles();
         FirstRun = false;
     }

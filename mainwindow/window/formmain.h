@@ -344,6 +344,8 @@ public:
     // The options dialog on a page ("" the first) with or without its category
     // tree; afterwards the window follows the settings (formmain_options.cpp).
     void ShowOptionsDialog(const QString &pageName, bool showTree);
+    // "A&ssistent..." and the first start: the set-up assistant (formmain_assist.cpp).
+    void ActOptionsAssistExecute();
     // ---- edit menu and clipboard (formmain_editcmds.cpp)
     // The control the edit commands act on: the focused control of the window.
     QWidget *ActiveControl() const;

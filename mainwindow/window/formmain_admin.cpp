@@ -79,6 +79,7 @@ void TFormMain::bindAdminHelpActions(const std::function<void(const char *, std:
     on("ActHelpContextHelp", [] { QWhatsThis::enterWhatsThisMode(); });
     on("ActHelpAbout", [this] { ActHelpAboutExecute(); });
     on("ActOptionsApplication", [this] { ActOptionsApplicationExecute(); });
+    on("ActOptionsAssist", [this] { ActOptionsAssistExecute(); });
     on("ActHelpWebHome", [] { OpenMakerAddress(MakerHomePage()); });
     on("ActHelpWebOrder", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("preise/")); });
     on("ActHelpWebUpdate", [] { OpenMakerAddress(MakerHomePage() + QStringLiteral("download/")); });

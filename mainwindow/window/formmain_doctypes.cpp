@@ -3,18 +3,32 @@
 // cursor while it is made, then the window follows the edited types.
 #include "mainwindow/window/formmain.h"
 #include "documents/setup/formappl.h"
+#include "documents/setup/setupassistent.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <memory>
 
 void TFormMain::ActOptionsApplicationExecute()
 {
     m_dm.ApplChanged = false;
     TFormAppl::AboutBoxHook() = [this](QWidget *) { ActHelpAboutExecute(); };
-    const auto unhook = onScopeExit([] { TFormAppl::AboutBoxHook() = nullptr; });
+    // The dialog's assistant sets up programs only.
+    TFormAppl::SetupAssistantHook() = [this](QWidget *parent) {
+        TFormSetupAssistent assistant(m_dm, parent);
+        for (QCheckBox *box : {assistant.CheckDocument, assistant.CheckDatabase, assistant.CheckAdmin, assistant.CheckLinks,
+                               assistant.CheckShowHelp})
+            box->setChecked(false);
+        assistant.CheckAppl->setChecked(true);
+        ShowModal(assistant);
+    };
+    const auto unhook = onScopeExit([] {
+        TFormAppl::AboutBoxHook() = nullptr;
+        TFormAppl::SetupAssistantHook() = nullptr;
+    });
     std::unique_ptr<TFormAppl> dialog;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);

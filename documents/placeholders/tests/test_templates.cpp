@@ -157,7 +157,7 @@ TEST_F(TemplatesTest, MissingTypeTemplateFallsBackToTheDesktopNewEntry)
 
 TEST_F(TemplatesTest, AutomaticFileNames)
 {
-    struct Case { QString name, docPath, fileExt, fileName, pattern, expected; };
+    struct Case { QString name, docPath, fileExt, fileName, pattern, expected, project = QStringLiteral("Bau"); };
     const QString dok = folder() + QStringLiteral("dok/");
     const Case cases[] = {
         {"Brief: an/Meier", "", "doc", "[automatisch]", "{Doc:Name,Validate}", dok + "Brief anMeier.doc"},
@@ -166,15 +166,22 @@ TEST_F(TemplatesTest, AutomaticFileNames)
         {"Brief", folder() + "typ/{Doc:Project}/", "", "[automatisch]", "{Doc:Name}", folder() + "typ/Bau/Brief"},
         {"{Chr:65}", "", "", "[automatisch]", "{Doc:Name}", dok + "{Chr65}"},     // a value is never expanded
         {"Brief", "", "doc", "/fest/gewaehlt.doc", "{Doc:Name}", "/fest/gewaehlt.doc"},
+        // A project's levels are folders of a folder pattern, and stay one name in a file name.
+        {"Brief", folder() + "typ/{Doc:Project}/", "", "[automatisch]", "{Doc:Name}", folder() + "typ/Bau/Halle/Brief",
+         "Bau\\Halle"},
+        {"Brief", "", "doc", "[automatisch]", "{Doc:Project}_{Doc:Name}", dok + "BauHalle_Brief.doc", "Bau\\Halle"},
+        // and never climb out of it.
+        {"Brief", folder() + "typ/{Doc:Project}/", "", "[automatisch]", "{Doc:Name}", folder() + "typ/etc/Brief",
+         "..\\..\\etc"},
     };
     for (const Case &c : cases) {
         AdminCfg.DefaultFileName = c.pattern;
-        setRows(QStringLiteral("7, '") + c.name + QStringLiteral("', 'Bau', '', '") + c.fileName + u'\'',
+        setRows(QStringLiteral("7, '") + c.name + QStringLiteral("', '") + c.project + QStringLiteral("', '', '") + c.fileName + u'\'',
                 QStringLiteral("'Word', '") + c.docPath + QStringLiteral("', '") + c.fileExt + QStringLiteral("', '', ''"));
         m_doc.reset();
         editDocumentRow();
         ResolveAutoFileName();
-        EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString(), c.expected) << c.name.toStdString();
+        EXPECT_EQ(m_doc->FieldByName(QStringLiteral("FILENAME"))->AsString(), c.expected) << c.name.toStdString() << ", " << c.project.toStdString();
     }
     EXPECT_TRUE(DirectoryExists(folder() + QStringLiteral("typ/Bau/")));   // the project's folder is made on first use
 }

@@ -8,6 +8,7 @@
 #include "platform/runtime/registry.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -63,7 +64,19 @@ void MainWindowTest::start()
     m_module->DModulCreate({}, 4711);
     m_window = std::make_unique<TFormMain>(*m_module);
     m_window->show();
+    // A first start shows the set-up assistant: cancelled as a user would,
+    // the start goes on; every other question goes to the test's answerer.
+    DialogHandler previous;
+    previous = SetDialogHandler([this, &previous](const DialogRequest &r) {
+        if (r.kind == DialogKind::Modal && r.dialog && r.caption == QLatin1String("Einrichtungsassistent")) {
+            ++m_setupAssistants;
+            r.dialog->reject();
+            return int(mrCancel);
+        }
+        return previous ? previous(r) : int(mrCancel);
+    });
     m_window->FormShow();
+    SetDialogHandler(previous);
     QApplication::processEvents();
 }
 

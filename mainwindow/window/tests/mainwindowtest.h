@@ -52,6 +52,8 @@ protected:
     QTemporaryDir m_dir;
     // Answers every dialog no test answers itself (none may wait for a user).
     std::unique_ptr<DialogAnswerer> m_dialogs;
+    // How often a start showed the set-up assistant (cancelled by start()).
+    int m_setupAssistants = 0;
 
 private:
     std::vector<std::pair<const char *, QByteArray>> m_saved;

@@ -1,15 +1,21 @@
 // "Dokument&typ..." of the options menu: the document-type dialog on the
 // program's application database; a type made there is stored, the choice
 // list of the types is written and the window knows the type afterwards.
+// The set-up assistant of the first start and of "A&ssistent...".
 #include "mainwindowtest.h"
 #include "documents/setup/formappl.h"
+#include "documents/setup/setupassistent.h"
+#include "foundation/base/config.h"
+#include "platform/runtime/inifile.h"
 #include "bars/barbutton.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/field.h"
 #include "platform/runtime/textcodec.h"
 #include "platform/widgets/action.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -49,4 +55,73 @@ TEST_F(DocTypeCommand, TheMenuEntryOpensTheDialogAndANewTypeIsStored)
     EXPECT_EQ(dm().ApplTable.FieldByName(QStringLiteral("FILEEXT"))->AsString(), QStringLiteral("odt"));
     const QString list = DecodeText(ReadBinaryFile(dm().LocateDescriptionFile(QStringLiteral("ApplName.itm"))));
     EXPECT_TRUE(list.split(QStringLiteral("\r\n")).contains(QStringLiteral("Angebot"))) << list.toStdString();
+}
+
+TEST_F(DocTypeCommand, TheFirstStartAndTheAssistantCommandShowTheSetupAssistant)
+{
+    start();
+    EXPECT_EQ(m_setupAssistants, 1) << "the first start sets the installation up";
+    // The command: nothing ticked outside a first start; a database page
+    // passed with Weiter is in admin.ini when the assistant closes, and the
+    // administrator's lock of choice lists hides the command afterwards.
+    ASSERT_TRUE(window().Action(QStringLiteral("ActOptionsAssist"))->Enabled());
+    bool shown = false;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *assistant = dynamic_cast<TFormSetupAssistent *>(r.dialog);
+        EXPECT_TRUE(assistant);
+        if (!assistant)
+            return int(mrCancel);
+        shown = true;
+        EXPECT_FALSE(assistant->BtnNext->isEnabled());
+        assistant->CheckDatabase->setChecked(true);
+        assistant->CheckAdmin->setChecked(true);
+        assistant->BtnNextClick();
+        assistant->BtnDBForBigNet->click();
+        assistant->BtnNextClick();
+        assistant->OptionenItemsCB->setChecked(true);
+        assistant->BtnNextClick();
+        assistant->reject();
+        return int(mrCancel);
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsAssist")));
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(AdminCfg.LoadAllRecords);
+    TMemIniFile ini(AdminIniPath());
+    EXPECT_FALSE(ini.ReadBool(QStringLiteral("DataBase"), QStringLiteral("LoadAllRecords"), true));
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("Secure"), QStringLiteral("HideItemList"), false));
+    EXPECT_FALSE(window().Action(QStringLiteral("ActOptionsAssist"))->Visible());
+
+    // The second start is no first start.
+    ASSERT_TRUE(stop());
+    start();
+    EXPECT_EQ(m_setupAssistants, 1);
+}
+
+TEST_F(DocTypeCommand, TheDialogsAssistantSetsUpProgramsOnly)
+{
+    start();
+    QStringList ticked;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TFormAppl *>(r.dialog);
+        EXPECT_TRUE(form);
+        if (!form)
+            return int(mrCancel);
+        EXPECT_TRUE(form->Action(QStringLiteral("ActDoctypeAssist"))->Enabled());
+        form->RunAction(QStringLiteral("ActDoctypeAssist"));
+        return int(mrOk);
+    });
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *assistant = dynamic_cast<TFormSetupAssistent *>(r.dialog);
+        EXPECT_TRUE(assistant);
+        if (!assistant)
+            return int(mrCancel);
+        for (QCheckBox *box : {assistant->CheckDocument, assistant->CheckAppl, assistant->CheckDatabase,
+                               assistant->CheckAdmin, assistant->CheckLinks, assistant->CheckShowHelp})
+            if (box->isChecked())
+                ticked << box->text();
+        assistant->reject();
+        return int(mrCancel);
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsApplication")));
+    EXPECT_EQ(ticked, QStringList{QStringLiteral("Anwendungsprogramme einrichten")});
 }

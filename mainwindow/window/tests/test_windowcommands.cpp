@@ -113,12 +113,12 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
                               "ActViewGridFree", "ActAdminShowErrorLog", "ActOptionsUpdateLayoutFile", "ActAdminLogin",
                               "ActAdminTestMode", "ActAdminQvAPI", "ActAdminInfoFTI", "ActFileDbInfo", "ActHelpAbout",
                               "ActHelpContents", "ActHelpWebHome", "ActOptionsExBarColorBtn", "ActOptionsExBarReset",
-                              "ActOptionsExBarCustomizing", "ActDocNewCaptureURL", "ActEditCut", "ActEditCopy", "ActDocSendTo", "ActDocSendToEMail", "ActFileDbExportHtml",
+                              "ActOptionsExBarCustomizing", "ActOptionsAssist", "ActDocNewCaptureURL", "ActEditCut", "ActEditCopy", "ActDocSendTo", "ActDocSendToEMail", "ActFileDbExportHtml",
                               "ActAutoCadExecuteCadPrg", "ActMegaCadExecuteCadPrg", "ActMegaCadExecutePlotPrg",
                               "ActMegaCadExecuteConverter", "ActMegaCadExport", "ActMegaCadImport", "ActMegaCadSelectVersion",
                               "ActAdminPreferences"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
-    for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActFileDbSearchFiles", "ActOptionsAssist",
+    for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActFileDbSearchFiles",
                               "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminCorvane"})
         EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
     // The home page is named in caption and hint.
