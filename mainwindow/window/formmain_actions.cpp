@@ -245,6 +245,7 @@ void TFormMain::bindActions()
     bindDocumentActions(on);
     bindFileActions(on);
     bindCadActions(on);
+    bindAdminToolActions(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);
