@@ -1,11 +1,13 @@
 // The administrator's database tools in the window's "Datenbank" menu: the
-// field dialog over the columns of DOCUMENT (foundation/admin/). The window
+// maintenance dialog, and the field dialog over the columns of DOCUMENT
+// (foundation/admin/). For the field dialog the window
 // stops following the current document while the columns change, and
 // afterwards makes the temporary table, the mandatory-field list, the layout
 // file and its own view agree with the new columns.
 #include "mainwindow/window/formmain.h"
 #include "documents/forms/dbedit.h"
 #include "foundation/admin/dbfields.h"
+#include "foundation/admin/dbrepair.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/accessfile.h"
@@ -16,8 +18,8 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/runtime/textcodec.h"
+#include "platform/widgets/action.h"
 
-#include <QFile>
 #include <QTabWidget>
 #include <memory>
 
@@ -29,11 +31,7 @@ void keepRequiredFieldsOf(const TQuery &query)
     const QString path = RequiredFieldsFilePath();
     if (!FileExists(path))
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    file.close();
+    const QStringList lines = ReadTextFile(path).split(u'\n');
     QStringList kept;
     for (const QString &line : lines) {
         const QString name = line.trimmed();
@@ -48,6 +46,13 @@ void keepRequiredFieldsOf(const TQuery &query)
 void TFormMain::bindAdminToolActions(const std::function<void(const char *, std::function<void()>)> &on)
 {
     on("ActFileDBFields", [this] { ActFileDBFieldsExecute(); });
+    on("ActFileDbRepair", [this] {
+        if (m_dm.DokSQL.Active() && (m_dm.DokSQL.State() == dsEdit || m_dm.DokSQL.State() == dsInsert))
+            m_dm.DokSQL.Post();
+        auto dialog = std::make_unique<TFormDbRepair>(m_dm, this);
+        dialog->ShowAllDocuments = [this] { ShowAllDocuments(); };
+        ShowModal(*dialog);
+    });
 }
 
 void TFormMain::ActFileDBFieldsExecute()
