@@ -1,5 +1,5 @@
 // The administrator's database tools in the window's "Datenbank" menu: the
-// maintenance dialog, and the field dialog over the columns of DOCUMENT
+// maintenance dialog, the database properties, and the field dialog over the columns of DOCUMENT
 // (foundation/admin/). For the field dialog the window
 // stops following the current document while the columns change, and
 // afterwards makes the temporary table, the mandatory-field list, the layout
@@ -7,6 +7,7 @@
 #include "mainwindow/window/formmain.h"
 #include "documents/forms/dbedit.h"
 #include "foundation/admin/dbfields.h"
+#include "foundation/admin/dbprops.h"
 #include "foundation/admin/dbrepair.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -52,6 +53,14 @@ void TFormMain::bindAdminToolActions(const std::function<void(const char *, std:
         auto dialog = std::make_unique<TFormDbRepair>(m_dm, this);
         dialog->ShowAllDocuments = [this] { ShowAllDocuments(); };
         ShowModal(*dialog);
+    });
+    on("ActFileDbProperties", [this] {
+        auto dialog = std::make_unique<TFormDbProps>(m_dm, this);
+        ShowModal(*dialog);
+        if (dialog->ReopenDoc)
+            ReopenDocumentDatabase();
+        if (dialog->ReopenAppl)
+            m_dm.OpenDatabaseFile(CurrCfg.ApplDbFile);
     });
 }
 

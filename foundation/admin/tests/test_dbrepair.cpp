@@ -67,6 +67,7 @@ TEST_P(DbRepairTest, OffersTheJobsTheDatabasesAllow)
     EXPECT_FALSE(form.CBFtiUpdate->isChecked());
     EXPECT_TRUE(form.BtnExecute->isEnabled());
     EXPECT_EQ(form.LabelHinweis->isVisibleTo(&form), isStandard());
+    saveScreenshot(form, QString::fromStdString("dbrepair_" + testDriverLabel(driver())));
     onlyJob(form, nullptr);
     EXPECT_FALSE(form.BtnExecute->isEnabled());
     EXPECT_FALSE(form.LabelHinweis->isVisibleTo(&form));
