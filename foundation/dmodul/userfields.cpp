@@ -1,6 +1,8 @@
 // User-defined columns of DOCUMENT (see userfields.h).
 #include "userfields.h"
 #include "dmshared.h"
+#include "foundation/dmodul/dmodul.h"
+#include "foundation/base/qvdbfields.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/tablescripts.h"
 #include "platform/db/dberrors.h"
@@ -237,6 +239,29 @@ bool ChangeFieldBySql(TDatabase &db, const QString &oldName, const QString &newN
     }
     if (observer.Step)
         observer.Step(7, QStringLiteral("Fertig"), QStringLiteral("SQL: Datenbank wird geöffnet..."));
+    return true;
+}
+
+bool AddMailAttachIconField(TDModul &dm)
+{
+    const QString name = QStringLiteral("MAILATTACHICO");
+    const bool wasOpen = dm.DokSQL.Active();
+    const QStringList sql = dm.DokSQL.SQL;
+    if (wasOpen)
+        dm.DokSQL.Close();
+    const auto reopen = onScopeExit([&] {
+        dm.DokSQL.SQL = sql;
+        if (wasOpen)
+            dm.DokSQL.Open();
+    });
+    if (!dm.DatabaseDoc.Connected())
+        dm.DatabaseDoc.Open();
+    if (!hasDocColumn(dm.DatabaseDoc, name))
+        AddDocumentField(dm.DatabaseDoc, name, ftString, 1);
+    if (dm.QvDBFields && !dm.QvDBFields->GetDBField(name)) {
+        dm.QvDBFields->AddDBField(name, QStringLiteral("Anlage"), esCheckBox, 0, false, true);
+        dm.QvDBFields->SaveToFile(dm.FieldDescriptionFilePath());
+    }
     return true;
 }
 

@@ -50,6 +50,14 @@ void ChangeDocumentField(TDatabase &db, const QString &oldName, const QString &n
 bool ChangeFieldBySql(TDatabase &db, const QString &oldName, const QString &newName, const QString &typeText,
                       const TFieldChangeObserver &observer = {});
 
+// Adds the attachment mark MAILATTACHICO (CHAR(1)) of mail documents to
+// DOCUMENT when it is missing, with its description "Anlage" (option field,
+// main page, visible, not in the search menu) in document.fld and the
+// module's list; the document query is closed meanwhile and opened again with
+// its text. Raises the engine's error (the query then opened again too).
+class TDModul;
+bool AddMailAttachIconField(TDModul &dm);
+
 // A change a failed or killed program left in QVFIELDCHANGE is undone or
 // finished; true when there was none or it was settled. False (and left for
 // a later opening) while another program is connected or a step fails again;

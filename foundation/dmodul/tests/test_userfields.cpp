@@ -2,6 +2,9 @@
 // value on each driver, a failed change that leaves the old column, another
 // program connected, and a program killed at each step of a change.
 #include "foundation/dmodul/userfields.h"
+#include "dmodultest.h"
+#include "foundation/base/config.h"
+#include "foundation/base/qvdbfields.h"
 #include "platform/db/tests/dbfixture.h"
 #include <QCoreApplication>
 #include <QFile>
@@ -230,4 +233,61 @@ TEST_P(UserFields, KilledAtEachStepLeavesOldOrNew)
         db().execute("UPDATE DOCUMENT SET KUNDE = 'Schulze-Hinterberger' WHERE DOCID = 2");
         db().Close();
     }
+}
+
+// The data module settles a change a killed program left before its
+// document query reads the table; it adds the attachment mark of mail
+// documents once, with its description.
+TEST_P(UserFields, TheModuleSettlesALeftChangeAndAddsTheAttachmentMark)
+{
+    if (isStandard())
+        GTEST_SKIP() << "one transaction of the engine leaves nothing to settle";
+    db().Close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(UserFieldsChildFolder, folder());
+    env.insert(UserFieldsChildDriver, QString::number(int(driver())));
+    env.insert(UserFieldsChildKillStep, "5");   // killed before the values go back
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UserFieldsChild.ChangesAndIsKilled"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+
+    CurrCfg = TCurrConfigRec();
+    CurrCfg.DocDbPath = folder();
+    TestDModul dm(db());
+    dm->QvDBFields = std::make_unique<TQvDBFields>();
+    dm->DokSQL.SQL = QStringList{"SELECT * FROM DOCUMENT"};
+    // The killed program's attachment may still be listed for a moment.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        dm->DokSQL.Open();
+        if (!dm->DokSQL.FindField("QVTMPFIELD"))
+            break;
+        dm->DokSQL.Close();
+        QThread::msleep(100);
+    }
+    ASSERT_TRUE(dm->DokSQL.Active());
+    EXPECT_FALSE(dm->DokSQL.FindField("QVTMPFIELD"));
+    EXPECT_FALSE(dm->DokSQL.FindField("KUNDE"));
+    ASSERT_TRUE(dm->DokSQL.FindField("KUNDENNAME"));
+    EXPECT_EQ(valuesOf(dm->DatabaseDoc, "KUNDENNAME"), (QVariantList{"Meier", "Schulze-Hi", QVariant()}));
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(AddMailAttachIconField(*dm));
+        EXPECT_TRUE(dm->DokSQL.Active());
+        ASSERT_TRUE(dm->DokSQL.FindField("MAILATTACHICO"));
+        EXPECT_EQ(dm->DokSQL.FindField("MAILATTACHICO")->Size(), 1);
+    }
+    const TQvDBField *mark = dm->QvDBFields->GetDBField("MAILATTACHICO");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Caption, "Anlage");
+    EXPECT_EQ(mark->EditStyle, esCheckBox);
+    EXPECT_EQ(mark->DBEditTabSh, 0);
+    EXPECT_TRUE(mark->Visible);
+    EXPECT_FALSE(mark->ShowInSearchMenu);
+    TQvDBFields saved;
+    ASSERT_TRUE(saved.LoadFromFile(folder() + "document.fld"));
+    EXPECT_EQ(saved.Names(), QStringList{"MAILATTACHICO"});
+    dm->DokSQL.Close();
+    CurrCfg = TCurrConfigRec();
 }
