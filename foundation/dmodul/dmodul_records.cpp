@@ -17,6 +17,7 @@
 #include "foundation/base/config.h"
 #include "foundation/dmodul/dmshared.h"
 #include "foundation/dmodul/userfields.h"
+#include "foundation/dmodul/convertfiles.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
 #include "foundation/base/qvfileutil.h"
@@ -84,12 +85,18 @@ void TDModul::installDocRecordEvents()
     DokSQL.AfterDelete = [this](TDataSet &ds) { DokSQLAfterDelete(ds); };
     DokSQL.BeforeOpen = [this](TDataSet &) {
         // A field change a killed program left on a server is settled before
-        // the document query sees the table (userfields.h); failures are
-        // logged and tried again at the next opening.
-        if (DatabaseDoc.driverKind() == TDriverKind::Standard)
-            return;
+        // the document query sees the table (userfields.h), and so are the
+        // files of a killed conversion (convertfiles.h); failures are logged
+        // and tried again at the next opening.
         try {
-            FinishPendingFieldChange(DatabaseDoc);
+            if (DatabaseDoc.driverKind() == TDriverKind::Standard) {
+                // Files a conversion killed after its commit left beside the old ones.
+                if (!DatabaseDoc.Connected())
+                    DatabaseDoc.Open();
+                FinishDocumentConversionFiles(*this);
+            } else {
+                FinishPendingFieldChange(DatabaseDoc);
+            }
         } catch (const Exception &e) {
             writeErrorLogQuietly(QStringLiteral("Offene Feldänderung: ") + e.message());
         }

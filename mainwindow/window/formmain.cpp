@@ -218,10 +218,12 @@ void TFormMain::installDataModuleHooks()
             WartenForm->ProgressBar->setValue(0);
     };
     installDocumentViewHooks();
+    m_dm.OnConvertDocumentDatabase = [this] { return ConvertOlderDocumentDatabase(); };
 }
 
 void TFormMain::removeDataModuleHooks()
 {
+    m_dm.OnConvertDocumentDatabase = nullptr;
     m_dm.RunDocQuery = nullptr;
     m_dm.OnShowAllDocuments = nullptr;
     m_dm.OnDocRecordChanged = nullptr;
