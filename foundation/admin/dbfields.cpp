@@ -74,9 +74,9 @@ void TFormDBFields::buildForm(const QStringList &pageCaptions)
     ListBoxFields = new QListWidget(this);
     ListBoxFields->setObjectName(QStringLiteral("ListBoxFields"));
     listLabel->setBuddy(ListBoxFields);
-    connect(ListBoxFields, &QListWidget::itemClicked, this, [this] { ListBoxFieldsClick(); });
+    // A click and the arrow keys both change the current row: one question about unsaved changes.
     connect(ListBoxFields, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_suppress && row >= 0 && row != m_selected)
+        if (!m_suppress && row >= 0 && (row != m_selected || m_newField))
             ListBoxFieldsClick();
     });
 

@@ -148,7 +148,8 @@ void TDModul::DModulCreate(const QStringList &arguments, quint64 instanceId)
         m_session->setPrivateDir(folder);
         m_privateFolderLock.reset();
         m_privateFolderLockPath = folder + PrivateFolderLockName();
-        m_privateFolderLock = std::make_unique<shell::TLockedFile>(m_privateFolderLockPath, shell::TLockedFile::Exclusive, true);
+        // Shared: instances given the same id share the folder and never wait for each other.
+        m_privateFolderLock = std::make_unique<shell::TLockedFile>(m_privateFolderLockPath, shell::TLockedFile::Shared, true);
     } catch (const Exception &e) {
         ShowErrorMessage(QStringLiteral("Fehler bei Änderung des temporären DB-Verzeichnisses\n") + e.message(), 0);
     }
@@ -202,8 +203,9 @@ void TDModul::DataModuleDestroy()
     FreeFtiUpdateQueue();
 
     if (m_privateFolderLock) {
-        QFile::remove(m_privateFolderLockPath);
         m_privateFolderLock.reset();
+        if (!shell::isFileLocked(m_privateFolderLockPath))   // no other instance in the folder
+            QFile::remove(m_privateFolderLockPath);
         QDir().rmdir(ExtractFilePath(m_privateFolderLockPath));   // when the session moved elsewhere
     }
     const QString folder = m_session->PrivateDir();

@@ -107,6 +107,18 @@ TEST_F(DModulLife, ARunningInstanceHoldsItsPrivateFolderLocked)
         EXPECT_TRUE(FileExists(lock));
         EXPECT_FALSE(shell::isFileLocked(lock));
     }
+    {
+        // Two instances given the same id share the folder without waiting
+        // for each other; it stays locked until the last one ends.
+        TSession s1, s2;
+        TDModul first(&s1), second(&s2);
+        first.DModulCreate({}, 303);
+        second.DModulCreate({}, 303);
+        first.DataModuleDestroy();
+        EXPECT_TRUE(shell::isFileLocked(lock));
+        second.DataModuleDestroy();
+        EXPECT_FALSE(shell::isFileLocked(lock));
+    }
     EXPECT_FALSE(shell::isFileLocked(TempPath + QStringLiteral("404/") + TDModul::PrivateFolderLockName()));
 }
 
