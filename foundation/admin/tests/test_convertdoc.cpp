@@ -220,6 +220,36 @@ TEST_F(ConvertDoc, ACancelChangesNothing)
     EXPECT_FALSE(QFile::exists(root() + "/doc/DOCUMENT.fld"));
 }
 
+TEST_F(ConvertDoc, AnotherProgramConnectedRefusesTheConversion)
+{
+    buildOlderDatabases(root(), false);
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QV_DBFIELDS_CHILD_FOLDER", root() + "/doc");
+    env.insert("QV_DBFIELDS_CHILD_DRIVER", QString::number(int(TTestDriver::Standard)));
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbFieldsChild.StaysConnected"});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    QByteArray seen;
+    while (!seen.contains("connected") && other.waitForReadyRead(20000))
+        seen += other.readAllStandardOutput();
+    ASSERT_TRUE(seen.contains("connected")) << seen.toStdString();
+
+    TConvertSetup setup(root());
+    setup.openAll();
+    // Asked again once, then cancelled and confirmed.
+    DialogAnswerer dialogs({mrOk, mrOk, mrCancel, mrYes});
+    EXPECT_EQ(ConvertDocumentDatabase(*setup.dm), -1);
+    ASSERT_EQ(dialogs.texts().size(), 4);
+    EXPECT_TRUE(dialogs.texts()[1].startsWith("Tabelle \"DOCUMENT\" konnte nicht exklusiv geöffnet werden:\n")) << dialogs.texts()[1].toStdString();
+    EXPECT_TRUE(dialogs.texts()[3].contains("muss die Daten konvertieren!\nMöchten Sie trotzdem abbrechen?"));
+    EXPECT_TRUE(columnsOf(setup.dm->DatabaseDoc, "DOCUMENT").contains("DOCIMAGE"));
+    EXPECT_EQ(columnsOf(setup.dm->DatabaseDoc, "DOCUMENT").size(), 12);
+    EXPECT_FALSE(QFile::exists(root() + "/doc/DOCUMENT.fld"));
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished(20000));
+}
+
 // The child: converts the folder of its parent and is killed where the
 // environment says.
 TEST(ConvertDocChild, Converts)
