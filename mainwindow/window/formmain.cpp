@@ -219,11 +219,13 @@ void TFormMain::installDataModuleHooks()
     };
     installDocumentViewHooks();
     m_dm.OnConvertDocumentDatabase = [this] { return ConvertOlderDocumentDatabase(); };
+    m_dm.OnConvertApplDatabase = [this] { ConvertOlderApplDatabase(); };
 }
 
 void TFormMain::removeDataModuleHooks()
 {
     m_dm.OnConvertDocumentDatabase = nullptr;
+    m_dm.OnConvertApplDatabase = nullptr;
     m_dm.RunDocQuery = nullptr;
     m_dm.OnShowAllDocuments = nullptr;
     m_dm.OnDocRecordChanged = nullptr;

@@ -496,7 +496,8 @@ private:
     void bindCadActions(const std::function<void(const char *, std::function<void()>)> &on);    // formmain_cadcmds.cpp
     void bindAdminToolActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admintools.cpp
     void ActFileDBFieldsExecute();
-    int ConvertOlderDocumentDatabase();   // the data module's conversion hook
+    int ConvertOlderDocumentDatabase();   // the data module's conversion hooks
+    void ConvertOlderApplDatabase();
     void updateCadActions();   // the entries a CAD menu sets when it opens
     QStringList choiceListOf(const QString &field) const;
     // The record editor on a new TEMPDOC row in mode; onOk runs after OK, before the row goes.

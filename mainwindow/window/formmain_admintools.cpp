@@ -1,12 +1,13 @@
 // The administrator's database tools in the window's "Datenbank" menu: the
 // maintenance dialog, the database properties, and the field dialog over the columns of DOCUMENT
-// (foundation/admin/), and the conversion of an older document database when
-// the data module finds one. For the field dialog the window
+// (foundation/admin/), and the conversions of older document and application
+// databases when the data module finds one. For the field dialog the window
 // stops following the current document while the columns change, and
 // afterwards makes the temporary table, the mandatory-field list, the layout
 // file and its own view agree with the new columns.
 #include "mainwindow/window/formmain.h"
 #include "documents/forms/dbedit.h"
+#include "foundation/admin/convertappl.h"
 #include "foundation/admin/convertdoc.h"
 #include "foundation/admin/dbfields.h"
 #include "foundation/admin/dbprops.h"
@@ -114,4 +115,9 @@ void TFormMain::ActFileDBFieldsExecute()
 int TFormMain::ConvertOlderDocumentDatabase()
 {
     return ConvertDocumentDatabase(m_dm, this);
+}
+
+void TFormMain::ConvertOlderApplDatabase()
+{
+    ConvertApplicationDatabase(m_dm, this);
 }
