@@ -13,7 +13,7 @@
 #   nodefile   treelist/tree/fuzz    nodefile
 #   mainwindow mainwindow/common/fuzz       layoutfile
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
-#                                    commandline
+#                                    commandline reservedwords
 #   capture    capture/fuzz          msg filetext stopwords
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
@@ -44,11 +44,11 @@ declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
 project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundation [placeholders]=foundation [rtf]=foundation)
-project_of+=([commandline]=foundation)
+project_of+=([commandline]=foundation [reservedwords]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
 project_of+=([msg]=capture [filetext]=capture [stopwords]=capture)
-all_targets+=(commandline rtf)
+all_targets+=(commandline rtf reservedwords)
 all_targets+=(msg filetext stopwords)
 project_of+=([desktopfiles]=platform [urilist]=platform)
 all_targets+=(desktopfiles urilist)

@@ -11,11 +11,13 @@
  *
  *     QV_KILL_AT=rename:<text>[:<n>]     QV_KILL_AT=renamed:<text>[:<n>]
  *
- * kill it at the n-th renaming onto a path that contains <text>, before or
- * right after the rename: a file written to a temporary file and renamed
- * over the old one is then the old or the new file. */
+ * kills the program at the n-th renaming of a file whose old or new path
+ * contains <text>, right before or right after it is renamed: the moment a
+ * file written beside another takes its place (rename, renameat, renameat2,
+ * as QSaveFile and QFile::rename do it), which leaves the old or the new file. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <stdio.h>
 #include <signal.h>
 #include <stdatomic.h>
 #include <stdlib.h>
@@ -24,7 +26,8 @@
 
 static atomic_int g_seen;
 
-static int killsHere(const char *call, const char *path)
+/* Whether this call on these paths is the chosen moment (counted once per call). */
+static int killsHere(const char *call, const char *path, const char *otherPath)
 {
     const char *killAt = getenv("QV_KILL_AT");
     size_t callLength = strlen(call);
@@ -38,7 +41,7 @@ static int killsHere(const char *call, const char *path)
         return 0;
     memcpy(text, start, length);
     text[length] = 0;
-    if (!strstr(path, text))
+    if (!strstr(path, text) && !(otherPath && strstr(otherPath, text)))
         return 0;
     int wanted = colon ? atoi(colon + 1) : 1;
     return atomic_fetch_add(&g_seen, 1) + 1 == (wanted > 0 ? wanted : 1);
@@ -49,7 +52,7 @@ int unlink(const char *path)
     static int (*next)(const char *);
     if (!next)
         next = (int (*)(const char *))dlsym(RTLD_NEXT, "unlink");
-    if (killsHere("unlink", path))
+    if (killsHere("unlink", path, NULL))
         raise(SIGKILL);
     return next(path);
 }
@@ -59,10 +62,36 @@ int rename(const char *from, const char *to)
     static int (*next)(const char *, const char *);
     if (!next)
         next = (int (*)(const char *, const char *))dlsym(RTLD_NEXT, "rename");
-    if (killsHere("rename", to))
+    if (killsHere("rename", from, to))
         raise(SIGKILL);
-    int result = next(from, to);
-    if (killsHere("renamed", to))
+    const int result = next(from, to);
+    if (killsHere("renamed", from, to))
+        raise(SIGKILL);
+    return result;
+}
+
+int renameat(int fromDir, const char *from, int toDir, const char *to)
+{
+    static int (*next)(int, const char *, int, const char *);
+    if (!next)
+        next = (int (*)(int, const char *, int, const char *))dlsym(RTLD_NEXT, "renameat");
+    if (killsHere("rename", from, to))
+        raise(SIGKILL);
+    const int result = next(fromDir, from, toDir, to);
+    if (killsHere("renamed", from, to))
+        raise(SIGKILL);
+    return result;
+}
+
+int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags)
+{
+    static int (*next)(int, const char *, int, const char *, unsigned int);
+    if (!next)
+        next = (int (*)(int, const char *, int, const char *, unsigned int))dlsym(RTLD_NEXT, "renameat2");
+    if (killsHere("rename", from, to))
+        raise(SIGKILL);
+    const int result = next ? next(fromDir, from, toDir, to, flags) : -1;
+    if (killsHere("renamed", from, to))
         raise(SIGKILL);
     return result;
 }

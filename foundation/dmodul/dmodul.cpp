@@ -8,6 +8,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
+#include "platform/shell/lockedfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,6 +146,10 @@ void TDModul::DModulCreate(const QStringList &arguments, quint64 instanceId)
         if (!DirectoryExists(folder))
             QDir().mkdir(folder);
         m_session->setPrivateDir(folder);
+        m_privateFolderLock.reset();
+        m_privateFolderLockPath = folder + PrivateFolderLockName();
+        // Shared: instances given the same id share the folder and never wait for each other.
+        m_privateFolderLock = std::make_unique<shell::TLockedFile>(m_privateFolderLockPath, shell::TLockedFile::Shared, true);
     } catch (const Exception &e) {
         ShowErrorMessage(QStringLiteral("Fehler bei Änderung des temporären DB-Verzeichnisses\n") + e.message(), 0);
     }
@@ -197,6 +202,12 @@ void TDModul::DataModuleDestroy()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     FreeFtiUpdateQueue();
 
+    if (m_privateFolderLock) {
+        m_privateFolderLock.reset();
+        if (!shell::isFileLocked(m_privateFolderLockPath))   // no other instance in the folder
+            QFile::remove(m_privateFolderLockPath);
+        QDir().rmdir(ExtractFilePath(m_privateFolderLockPath));   // when the session moved elsewhere
+    }
     const QString folder = m_session->PrivateDir();
     if (folder.isEmpty() || !DirectoryExists(folder))
         return;

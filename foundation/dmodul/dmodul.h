@@ -41,6 +41,9 @@ class TRegApplicationInfo;
 class EDBEngineError;
 class QProgressBar;
 class TFtiWordWriter;
+namespace shell {
+class TLockedFile;
+}
 
 class TDModul
 {
@@ -59,6 +62,8 @@ public:
     // instanceId names the private folder (the main window's handle in the
     // original; the process id here when 0).
     void DModulCreate(const QStringList &arguments, quint64 instanceId = 0);
+    // The file in an instance's private folder that it holds locked while it runs.
+    static QString PrivateFolderLockName() { return QStringLiteral("QVINSTANCE.LCK"); }
     void DataModuleDestroy();
 
     // ---- databases
@@ -589,6 +594,10 @@ private:
     void setupSideTableEvents();
     void setupTempDocEvents();
     std::unique_ptr<TDatabase> m_privateDatabase;   // the private folder that holds TEMPDOC
+    // Held while the instance runs: the clean-up of the temporary folder
+    // leaves a locked instance folder alone (PrivateFolderLockName).
+    std::unique_ptr<shell::TLockedFile> m_privateFolderLock;
+    QString m_privateFolderLockPath;
 
     TSession *m_session;
     void installMacroSeams();   // the newest module serves the placeholder expander

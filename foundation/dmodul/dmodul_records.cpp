@@ -16,6 +16,8 @@
 #include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
 #include "foundation/dmodul/dmshared.h"
+#include "foundation/dmodul/userfields.h"
+#include "foundation/dmodul/convertfiles.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
 #include "foundation/base/qvfileutil.h"
@@ -81,6 +83,24 @@ void TDModul::installDocRecordEvents()
     DokSQL.BeforeDelete = [this](TDataSet &ds) { DokSQLBeforeDelete(ds); };
     DokSQL.OnDeleteError = [this](TDataSet &ds, EDatabaseError &e, TDataAction &a) { DokSQLDeleteError(ds, e, a); };
     DokSQL.AfterDelete = [this](TDataSet &ds) { DokSQLAfterDelete(ds); };
+    DokSQL.BeforeOpen = [this](TDataSet &) {
+        // A field change a killed program left on a server is settled before
+        // the document query sees the table (userfields.h), and so are the
+        // files of a killed conversion (convertfiles.h); failures are logged
+        // and tried again at the next opening.
+        try {
+            if (DatabaseDoc.driverKind() == TDriverKind::Standard) {
+                // Files a conversion killed after its commit left beside the old ones.
+                if (!DatabaseDoc.Connected())
+                    DatabaseDoc.Open();
+                FinishDocumentConversionFiles(*this);
+            } else {
+                FinishPendingFieldChange(DatabaseDoc);
+            }
+        } catch (const Exception &e) {
+            writeErrorLogQuietly(QStringLiteral("Offene Feldänderung: ") + e.message());
+        }
+    };
     DokSQL.AfterOpen = [this](TDataSet &ds) { DokSQLAfterOpen(ds); };
     DokSQL.AfterScroll = [](TDataSet &) {};
     DokDataSource.OnDataChange = [this](TDataSource &s, TField *f) { DokDataSourceDataChange(s, f); };

@@ -1,6 +1,7 @@
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/common/adminpass.h"
 #include "mainwindow/common/loginform.h"
+#include "mainwindow/common/passwort.h"
 #include "foundation/base/adminini.h"
 #include "foundation/base/apitools.h"
 #include "foundation/base/config.h"

@@ -219,10 +219,14 @@ void TFormMain::installDataModuleHooks()
             WartenForm->ProgressBar->setValue(0);
     };
     installDocumentViewHooks();
+    m_dm.OnConvertDocumentDatabase = [this] { return ConvertOlderDocumentDatabase(); };
+    m_dm.OnConvertApplDatabase = [this] { ConvertOlderApplDatabase(); };
 }
 
 void TFormMain::removeDataModuleHooks()
 {
+    m_dm.OnConvertDocumentDatabase = nullptr;
+    m_dm.OnConvertApplDatabase = nullptr;
     m_dm.RunDocQuery = nullptr;
     m_dm.OnShowAllDocuments = nullptr;
     m_dm.OnDocRecordChanged = nullptr;

@@ -516,6 +516,10 @@ private:
     void bindFileActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_filecmds.cpp
     void bindCadActions(const std::function<void(const char *, std::function<void()>)> &on);    // formmain_cadcmds.cpp
     void bindOptionsActions(const std::function<void(const char *, std::function<void()>)> &on); // formmain_options.cpp
+    void bindAdminToolActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admintools.cpp
+    void ActFileDBFieldsExecute();
+    int ConvertOlderDocumentDatabase();   // the data module's conversion hooks
+    void ConvertOlderApplDatabase();
     void updateCadActions();   // the entries a CAD menu sets when it opens
     QStringList choiceListOf(const QString &field) const;
     // The record editor on a new TEMPDOC row in mode; onOk runs after OK, before the row goes.

@@ -247,6 +247,7 @@ void TFormMain::bindActions()
     bindFileActions(on);
     bindCadActions(on);
     bindOptionsActions(on);
+    bindAdminToolActions(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);

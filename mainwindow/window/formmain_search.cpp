@@ -203,7 +203,7 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
     });
     SetStatusText(QStringLiteral("Datenbank wird durchsucht..."));
     if (mode == 0)
-        mode = sql.join(QLatin1Char(' ')).toUpper().contains(QLatin1String("SELECT")) ? 1 : 2;
+        mode = IsRowReturningSql(sql.join(QLatin1Char('\n'))) ? 1 : 2;
     if (mode == 1) {
         q.Open();
     } else {

@@ -1,5 +1,6 @@
 #include "mainwindow/window/searchsql.h"
 #include "foundation/base/globals.h"
+#include "platform/db/sqltokenizer.h"
 #include "platform/runtime/datetime.h"
 
 #include <QRegularExpression>
@@ -109,4 +110,14 @@ QStringList DocumentQueryLines(const QString &where, const QString &order)
     if (!order.isEmpty())
         lines << order;
     return lines;
+}
+
+bool IsRowReturningSql(const QString &sql)
+{
+    for (const TSqlToken &token : TSqlTokenizer::codeTokens(sql, false)) {
+        if (token.isSymbol(u'('))
+            continue;
+        return token.isWord("SELECT") || token.isWord("WITH");
+    }
+    return false;
 }

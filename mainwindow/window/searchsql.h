@@ -30,3 +30,8 @@ QString FinishSearchWhere(QString where);
 // The lines of a document query: "SELECT *", "FROM DOCUMENT", then where and
 // order when they are not empty.
 QStringList DocumentQueryLines(const QString &where, const QString &order = QString());
+
+// Whether a statement gives rows, by its first keyword (SELECT or WITH, after
+// comments and opening brackets): a DELETE or UPDATE that holds a SELECT in
+// its condition is run, not opened.
+bool IsRowReturningSql(const QString &sql);

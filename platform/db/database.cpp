@@ -388,6 +388,7 @@ void TDatabase::Close()
     m_transactionLost = false;
     m_firstStatementNoWait = false;
     m_users.reset();
+    m_serverExclusive = false;
 }
 
 void TDatabase::openStandard()

@@ -162,8 +162,14 @@ public:
     void AddField(const QString &table, const TFieldDef &def);
     void RenameField(const QString &table, const QString &oldName, const QString &newName);
     void ChangeField(const QString &table, const QString &fieldName, const TFieldDef &newDef);
+    // Removes a column (its name quoted for the driver, never qualified by the
+    // table). On STANDARD the column's own indexes go with it.
+    void DropField(const QString &table, const QString &fieldName);
     // VACUUM of every table file (STANDARD); needs exclusive use.
     void Pack();
+    // VACUUM of the one table file that holds the table (with the other
+    // tables of that file); nothing on servers. Needs exclusive use.
+    void PackTable(const QString &table);
     // The engine's own check of every table file (STANDARD: SQLite's integrity
     // check per file; Firebird: the online validation of the server or the
     // embedded engine); the problems it reports, empty when all is sound.
@@ -185,7 +191,10 @@ public:
     static Variant readValue(const Variant &v, TFieldType type);
 
     // Exclusive use: fails (DBIERR_LOCKED) while another program is connected
-    // to the same database; other databases of this program do not count.
+    // to the same database; other databases of this program do not count. A
+    // Firebird server database has no users folder: there the server's list
+    // of attachments (MON$ATTACHMENTS) is asked once, attachments of this
+    // process left out; nothing keeps others from connecting afterwards.
     void acquireExclusive();
     void releaseExclusive();
     bool isExclusive() const;
@@ -279,6 +288,7 @@ private:
     bool m_firstStatementNoWait = false;   // STANDARD: the busy wait is short until one statement ran
     mutable TBusyWait m_busyWait;
     std::unique_ptr<TUsersLock> m_users;
+    bool m_serverExclusive = false;   // a server database without users folder: no other attachment was found
     mutable std::map<std::pair<QString, bool>, std::unique_ptr<TSqlStatement>> m_reused;   // reusedStatement's
     // PostgreSQL: execute()'s statements with parameters, kept prepared by
     // their text as run (executeKept).

@@ -174,3 +174,70 @@ void TDatabase::ChangeField(const QString &table, const QString &fieldName, cons
     }
     transaction.Commit();
 }
+
+void TDatabase::DropField(const QString &table, const QString &fieldName)
+{
+    ExclusiveScope exclusive(*this);
+    const QString t = bareTableName(table);
+    QString column;
+    for (const TFieldDef &def : fieldDefsOf(t))
+        if (def.Name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            column = def.Name;
+    if (column.isEmpty())
+        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Feld \"%1\" nicht in Tabelle \"%2\" vorhanden.").arg(fieldName, t));
+
+    if (driverKind() == TDriverKind::Standard) {
+        // SQLite refuses to drop a column an index names: those indexes go
+        // first, in the same transaction.
+        prepareSql(QString());
+        const QString schema = schemaOf(t);
+        QStringList indexes;
+        {
+            QSqlQuery q(connection());
+            q.prepare(QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type='index' AND tbl_name = ? COLLATE NOCASE "
+                                     "AND sql IS NOT NULL").arg(sqlQuoteName(schema)));
+            q.addBindValue(t);
+            if (!q.exec())
+                raiseError(q.lastError(), t);
+            while (q.next()) {
+                // Named anywhere in the index: a column, an expression, the condition.
+                bool afterOn = false, uses = false;
+                for (const TSqlToken &tok : TSqlTokenizer::tokenize(q.value(1).toString(), false)) {
+                    const bool name = tok.Kind == TSqlTokenKind::Word || tok.Kind == TSqlTokenKind::QuotedName;
+                    if (name && afterOn && tok.value().compare(column, Qt::CaseInsensitive) == 0)
+                        uses = true;
+                    if (tok.Kind == TSqlTokenKind::Word && tok.value().compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0)
+                        afterOn = true;
+                }
+                if (uses)
+                    indexes << q.value(0).toString();
+            }
+        }
+        TTransactionScope transaction(*this);
+        for (const QString &name : indexes)
+            runSimple(QStringLiteral("DROP INDEX %1.%2").arg(sqlQuoteName(schema), sqlQuoteName(name)));
+        runSimple(QStringLiteral("ALTER TABLE %1.%2 DROP COLUMN %3").arg(sqlQuoteName(schema), sqlQuoteName(t), sqlQuoteName(column)));
+        transaction.Commit();
+        return;
+    }
+    if (driverKind() == TDriverKind::InterBase) {
+        // Firebird refuses to drop a column an index of its own names.
+        QStringList indexes;
+        {
+            TSqlResult q = execute(QStringLiteral("SELECT DISTINCT TRIM(I.RDB$INDEX_NAME) FROM RDB$INDICES I "
+                                                  "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                                                  "LEFT JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                                                  "WHERE I.RDB$RELATION_NAME = :T AND TRIM(S.RDB$FIELD_NAME) = :F "
+                                                  "AND C.RDB$INDEX_NAME IS NULL"),
+                                   {{QStringLiteral("T"), t.toUpper()}, {QStringLiteral("F"), column}});
+            while (q.next())
+                indexes << q.value(0).toString();
+        }
+        for (const QString &name : indexes)
+            execute(QStringLiteral("DROP INDEX ") + sqlQuoteName(name), {}, false);
+        execute(QStringLiteral("ALTER TABLE %1 DROP %2").arg(t.toUpper(), sqlQuoteName(column)), {}, false);
+        return;
+    }
+    const QString name = driverKind() == TDriverKind::Postgres ? column.toLower() : column;
+    execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(t, sqlQuoteName(name)), {}, false);
+}

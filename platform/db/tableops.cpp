@@ -17,6 +17,7 @@
 #include <QSqlIndex>
 #include <QSqlRecord>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -368,6 +369,25 @@ void TDatabase::EmptyTable(const QString &table)
     execute(QStringLiteral("DELETE FROM ") + upperName(table), {}, false);
 }
 
+void TDatabase::PackTable(const QString &table)
+{
+    if (driverKind() != TDriverKind::Standard)
+        return;
+    if (!Connected())
+        Open();
+    const QString schema = schemaOf(table);
+    if (schema.isEmpty())
+        throw EDBEngineError(DBIERR_NOSUCHTABLE, QStringLiteral("Tabelle \"%1\" nicht vorhanden.").arg(bareTableName(table)));
+    const bool wasExclusive = isExclusive();
+    acquireExclusive();
+    const auto release = onScopeExit([&] {
+        if (!wasExclusive)
+            releaseExclusive();
+    });
+    prepareSql(QString());
+    runSimple(QStringLiteral("VACUUM ") + sqlQuoteName(schema));
+}
+
 void TDatabase::Pack()
 {
     if (driverKind() != TDriverKind::Standard)
@@ -523,17 +543,42 @@ void TDatabase::acquireExclusive()
 {
     if (!Connected())
         Open();
-    if (m_users)
+    if (m_users) {
         m_users->acquireExclusive();
+        return;
+    }
+    if (driverKind() != TDriverKind::InterBase)
+        return;
+    // A server database has no users folder: the server's own list of
+    // attachments tells whether another program is connected. The
+    // connections of this program (the data module's second database, the
+    // full-text thread) share its process id and never count.
+    QSqlQuery q(connection());
+    q.prepare(QStringLiteral("SELECT TRIM(MON$USER) || '@' || COALESCE(TRIM(MON$REMOTE_ADDRESS), '') "
+                             "|| ' (' || COALESCE(TRIM(MON$REMOTE_PROCESS), '') || ')' FROM MON$ATTACHMENTS "
+                             "WHERE MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                             "AND (MON$REMOTE_PID IS NULL OR MON$REMOTE_PID <> ?)"));
+    q.addBindValue(qint64(::getpid()));
+    if (!q.exec())
+        raiseError(q.lastError(), QStringLiteral("Liste der Verbindungen"));
+    QStringList others;
+    while (q.next())
+        others << q.value(0).toString();
+    q.finish();
+    if (!others.isEmpty())
+        throw EDBEngineError(DBIERR_LOCKED, QStringLiteral("Die Datenbank kann nicht exklusiv geöffnet werden, sie wird noch verwendet von: %1")
+                                                .arg(others.join(QStringLiteral(", "))));
+    m_serverExclusive = true;
 }
 
 void TDatabase::releaseExclusive()
 {
     if (m_users)
         m_users->releaseExclusive();
+    m_serverExclusive = false;
 }
 
-bool TDatabase::isExclusive() const { return m_users && m_users->isExclusive(); }
+bool TDatabase::isExclusive() const { return (m_users && m_users->isExclusive()) || m_serverExclusive; }
 
 QStringList TDatabase::connectedUsers() const
 {

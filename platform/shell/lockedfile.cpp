@@ -77,4 +77,19 @@ void TLockedFile::append(const QByteArray &data) const
         raiseNotWritten(m_fileName);
 }
 
+bool isFileLocked(const QString &fileName)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    // flock locks belong to the open file: this fresh one meets every other,
+    // the caller's own included.
+    int result;
+    while ((result = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    const bool locked = result != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
 } // namespace shell

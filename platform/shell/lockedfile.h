@@ -29,4 +29,9 @@ private:
     int m_fd = -1;
 };
 
+// Whether an open file of this or another program holds a lock on the file
+// (the lock file of a running program); false for a missing file, a link
+// and a file that cannot be opened.
+bool isFileLocked(const QString &fileName);
+
 } // namespace shell

@@ -243,3 +243,41 @@ TEST_P(QvDBFieldsBuildTest, MissingDescriptionsGetDefaults)
 }
 
 QV_DB_TEST_ON_ALL_DRIVERS(QvDBFieldsBuildTest);
+
+// The description and layout files a converted older document database gets:
+// every column it has is described as the program shows it, and the layout
+// names only described columns.
+TEST(ShippedConversionFiles, DescribeTheColumnsOfAConvertedDatabase)
+{
+    const QString folder = qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/share/Update3to5/");
+    TQvDBFields fields;
+    ASSERT_TRUE(fields.LoadFromFile(folder + QStringLiteral("FieldsV3.fld")));
+    const QStringList converted{"DOCID",    "NUMBER",   "PROJECT",  "CATEGORY",   "NAME",       "STATE",
+                                "USERNAME", "PRIVAT",   "APPLNAME", "TEMPLATE",   "FILENAME",   "CREATEDATE",
+                                "EDITDATE", "NOTE",     "LASTREMARK", "RTFTEXT",  "DOCTYPE",    "FTIUPDATE"};
+    EXPECT_EQ(fields.Names(), converted);
+    struct Case { const char *field; int editStyle; bool visible; };
+    const Case cases[] = {{"PRIVAT", 5, true}, {"CREATEDATE", 10, true}, {"NOTE", 6, true},
+                          {"RTFTEXT", 7, false}, {"DOCTYPE", 0, false}, {"FTIUPDATE", 10, false}};
+    for (const Case &c : cases) {
+        const TQvDBField *f = fields.GetDBField(QString::fromLatin1(c.field));
+        ASSERT_NE(f, nullptr) << c.field;
+        EXPECT_EQ(f->EditStyle, c.editStyle) << c.field;
+        EXPECT_EQ(f->Visible, c.visible) << c.field;
+    }
+
+    TMemIniFile layout(folder + QStringLiteral("LayoutV3.lay"));
+    int controls = 0;
+    for (const QString &section : layout.ReadSections()) {
+        for (const QString &key : layout.ReadSection(section)) {
+            if (!key.startsWith(QLatin1String("QvLayCompo_")))
+                continue;
+            const QStringList parts = layout.ReadString(section, key, QString()).split(u',');
+            ASSERT_GE(parts.size(), 2) << key.toStdString();
+            EXPECT_EQ(parts[parts.size() - 2], QStringLiteral("Doc")) << key.toStdString();
+            EXPECT_TRUE(converted.contains(parts.last())) << parts.last().toStdString();
+            ++controls;
+        }
+    }
+    EXPECT_GT(controls, 10);
+}

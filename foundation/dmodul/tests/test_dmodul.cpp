@@ -2,6 +2,7 @@
 // folders per instance and their removal, description files beside the
 // databases, closing the document database step by step, datasets by table
 // name and the engine errors at start.
+#include "platform/shell/lockedfile.h"
 #include "dmodultest.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -82,6 +83,43 @@ TEST_F(DModulLife, EachInstanceHasItsPrivateFolderRemovedAtTheEnd)
     // A folder with other files stays, without its temporary table.
     EXPECT_TRUE(FileExists(TempPath + QStringLiteral("202/other.db")));
     EXPECT_FALSE(FileExists(TempPath + QStringLiteral("202/tempdoc.db")));
+}
+
+TEST_F(DModulLife, ARunningInstanceHoldsItsPrivateFolderLocked)
+{
+    const QString lock = TempPath + QStringLiteral("303/") + TDModul::PrivateFolderLockName();
+    {
+        TSession session;
+        TDModul dm(&session);
+        dm.DModulCreate({}, 303);
+        EXPECT_TRUE(shell::isFileLocked(lock));
+        dm.DataModuleDestroy();
+        EXPECT_FALSE(shell::isFileLocked(lock));
+        EXPECT_FALSE(DirectoryExists(TempPath + QStringLiteral("303")));
+    }
+    {
+        // An instance that ends without its clean-up lets go of the lock as well.
+        TSession session;
+        auto dm = std::make_unique<TDModul>(&session);
+        dm->DModulCreate({}, 303);
+        EXPECT_TRUE(shell::isFileLocked(lock));
+        dm.reset();
+        EXPECT_TRUE(FileExists(lock));
+        EXPECT_FALSE(shell::isFileLocked(lock));
+    }
+    {
+        // Two instances given the same id share the folder without waiting
+        // for each other; it stays locked until the last one ends.
+        TSession s1, s2;
+        TDModul first(&s1), second(&s2);
+        first.DModulCreate({}, 303);
+        second.DModulCreate({}, 303);
+        first.DataModuleDestroy();
+        EXPECT_TRUE(shell::isFileLocked(lock));
+        second.DataModuleDestroy();
+        EXPECT_FALSE(shell::isFileLocked(lock));
+    }
+    EXPECT_FALSE(shell::isFileLocked(TempPath + QStringLiteral("404/") + TDModul::PrivateFolderLockName()));
 }
 
 TEST_F(DModulLife, DescriptionFilesAreFoundBesideTheDatabases)

@@ -3,6 +3,7 @@
 #include "mainwindow/common/helpform.h"
 #include "mainwindow/common/infoform.h"
 #include "mainwindow/common/loginform.h"
+#include "mainwindow/common/passwort.h"
 #include "mainwindow/common/wwwadrdlg.h"
 #include "mainwindow/common/optionen.h"
 #include "foundation/base/config.h"

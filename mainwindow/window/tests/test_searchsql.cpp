@@ -74,3 +74,23 @@ TEST(SearchSql, WhereLineAndQueryLines)
     EXPECT_EQ(DateSearchTerm(QStringLiteral("CREATEDATE"), QDate(2024, 3, 1)),
               QStringLiteral("CREATEDATE >= '01.03.2024' AND "));
 }
+
+TEST(SearchSql, RowsAreExpectedByTheFirstKeywordOnly)
+{
+    struct Case { const char *sql; bool rows; };
+    const Case cases[] = {
+        {"SELECT * FROM DOCUMENT", true},
+        {"  select DocID\nFROM DOCUMENT", true},
+        {"-- alle Briefe\n/* alt */ SELECT * FROM DOCUMENT", true},
+        {"(SELECT * FROM DOCUMENT)", true},
+        {"WITH T AS (SELECT DOCID FROM DOCUMENT) SELECT * FROM T", true},
+        {"DELETE FROM DOCUMENT WHERE DOCID IN (SELECT DOCID FROM DOCVERS)", false},
+        {"UPDATE DOCUMENT SET NAME = 'SELECT'", false},
+        {"delete from DOCUMENT where NAME = 'x'", false},
+        {"SELECTED_FLAG = 1", false},
+        {"-- SELECT\nDELETE FROM DOCUMENT", false},
+        {"", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsRowReturningSql(QString::fromUtf8(c.sql)), c.rows) << c.sql;
+}

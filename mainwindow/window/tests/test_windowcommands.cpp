@@ -157,6 +157,7 @@ TEST_F(WindowCommands, ACommandOfAnotherPartsDialogRunsOnlyWhileItsSlotIsFilled)
     IsAdmin = true;
     window().ApplyAdminSecure();
     const auto reset = qScopeGuard([] { IsAdmin = false; });
+    window().DialogSlots().Clear(TDialogSlot::DatabaseTools);   // the window fills it with the tools it has
     ASSERT_FALSE(window().DialogSlots().Filled(TDialogSlot::DatabaseTools));
     int runs = 0;
     window().DialogSlots().Fill(QStringLiteral("ActFileDBNew"), [&] { ++runs; });

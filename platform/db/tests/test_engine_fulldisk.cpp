@@ -6,6 +6,7 @@
 #include "dbfixture.h"
 #include "smalldisk.h"
 #include "platform/db/transaction.h"
+#include <QFile>
 
 namespace {
 
@@ -100,4 +101,47 @@ TEST(EngineFullDisk, AWriteProtectedMediumOpensForReading)
     } catch (const EDBEngineError &e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Die Datenbank ist schreibgeschützt"))) << allMessages(e).toStdString();
     }
+}
+
+// A column's rebuild and the compaction of its file on a full disk: the
+// German cause, and the table as it was with every row.
+TEST(EngineFullDisk, ARebuildOrCompactionOnAFullDiskLeavesTheTableWhole)
+{
+    TSmallDisk disk(1024);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    auto db = makeTestDatabase(TTestDriver::Standard, disk.path());
+    db->Open();
+    db->CreateTable("DOCUMENT", {{"DOCID", ftInteger, 0, true}, {"NAME", ftString, 40, false}}, {"DOCID"});
+    {
+        TTransactionScope transaction(*db);
+        for (int i = 1; i <= 1000; ++i)
+            db->execute("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (:I, 'Ein Dokument mit einem langen Namen')", {{"I", i}});
+        transaction.Commit();
+    }
+    disk.fill("filler");
+    try {
+        db->ChangeField("DOCUMENT", "NAME", {"", ftString, 60, false});
+        ADD_FAILURE() << "the rebuild found room";
+    } catch (const EDBEngineError &e) {
+        EXPECT_TRUE(allMessages(e).startsWith(QStringLiteral("Der Datenträger ist voll"))) << allMessages(e).toStdString();
+    }
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(db->declaredTypeOf("DOCUMENT", "NAME"), "CHAR(40)");
+    EXPECT_EQ(rowCountOf(*db, "DOCUMENT"), 1000);
+    EXPECT_EQ(db->checkIntegrity(), QStringList());
+
+    // Free pages in the file, then no room beside it: the compaction either
+    // fails with the cause or finishes; the rows stay either way.
+    QFile::remove(disk.path() + "/filler");
+    db->execute("DELETE FROM DOCUMENT WHERE DOCID > 500");
+    disk.fill("filler");
+    try {
+        db->PackTable("DOCUMENT");
+    } catch (const EDBEngineError &e) {
+        EXPECT_TRUE(allMessages(e).startsWith(QStringLiteral("Der Datenträger ist voll"))) << allMessages(e).toStdString();
+    }
+    EXPECT_EQ(rowCountOf(*db, "DOCUMENT"), 500);
+    EXPECT_EQ(db->checkIntegrity(), QStringList());
+    EXPECT_FALSE(db->InTransaction());
 }

@@ -6,6 +6,7 @@
 #include "platform/db/transaction.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -147,6 +148,57 @@ TEST(EngineKilled, StaleSuperJournalsAreRemovedWhenTheFolderOpens)
 #endif
 }
 
+// Compacting DOCUMENT.DB rewrites the file through its journal; the program is
+// killed at each removal of that journal in turn: the file is the old one or
+// the compacted one, whole, with every row.
+TEST(EngineKilled, ACompactionKilledAtItsCommitLeavesTheFileWhole)
+{
+#ifndef QV_KILLPOINT_LIB
+    GTEST_SKIP() << "the kill-point library is not built";
+#else
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        {
+            auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+            db->Open();
+            db->execute("CREATE TABLE DOCUMENT (DOCID INTEGER, NAME CHAR(40), PRIMARY KEY (DOCID))");
+            db->execute("CREATE TABLE DOCVERS (DOCID INTEGER, VERSION INTEGER)");
+            TTransactionScope transaction(*db);
+            for (int i = 1; i <= 2000; ++i) {
+                db->execute("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (:I, 'Dokument mit einem langen Namen')", {{"I", i}});
+                db->execute("INSERT INTO DOCVERS (DOCID, VERSION) VALUES (:I, 1)", {{"I", i}});
+            }
+            transaction.Commit();
+            db->execute("DELETE FROM DOCUMENT WHERE DOCID > 500");
+        }
+        const qint64 before = QFileInfo(dir.path() + "/DOCUMENT.DB").size();
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(KilledChildVariable), dir.path());
+        env.insert(QStringLiteral("QV_KILL_AT"), QStringLiteral("unlink:DOCUMENT.DB-journal:%1").arg(n));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_KILLPOINT_LIB));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=EngineKilledPackChild.*")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+
+        auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+        db->Open();
+        EXPECT_EQ(db->checkIntegrity(), QStringList());
+        EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM DOCUMENT"), 500);
+        EXPECT_EQ(count(*db, "SELECT SUM(DOCID) FROM DOCUMENT"), 500 * 501 / 2);
+        EXPECT_EQ(count(*db, "SELECT COUNT(*) FROM DOCVERS"), 2000);
+        if (n == 1) {
+            // The first removal of the journal is the commit: killed before it, the file stays as it was.
+            EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+            EXPECT_EQ(QFileInfo(dir.path() + "/DOCUMENT.DB").size(), before);
+        }
+    }
+#endif
+}
+
 // The child of the test above; skipped when the test program runs by itself.
 TEST(EngineKilledChild, DeletesTheDocumentWithItsWords)
 {
@@ -171,4 +223,15 @@ TEST(EngineKilledChild, OpensTheFolder)
     db->Open();
     count(*db, "SELECT COUNT(*) FROM DOCUMENT");
     count(*db, "SELECT COUNT(*) FROM FTIWID");
+}
+
+// The child of the compaction test: compacts the file of DOCUMENT.
+TEST(EngineKilledPackChild, CompactsTheDocumentFile)
+{
+    const QString folder = qEnvironmentVariable(KilledChildVariable);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as a child of EngineKilled";
+    auto db = makeTestDatabase(TTestDriver::Standard, folder);
+    db->Open();
+    db->PackTable("DOCUMENT");
 }

@@ -3,9 +3,11 @@
 #include "dbfixture.h"
 #include "platform/db/batchmove.h"
 #include "platform/db/field.h"
+#include "testservers.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -264,4 +266,109 @@ TEST_P(EngineTables, PackAndSpeedIndexes)
     EXPECT_LT(QFileInfo(file).size(), before);
     OtherProgram other(usersFolder(), LOCK_SH);
     EXPECT_EQ(firstCode([&] { db().Pack(); }), DBIERR_LOCKED);
+}
+
+TEST_P(EngineTables, DropFieldQuotesOnlyTheColumnAndTakesItsIndexesAlong)
+{
+    createPeople();
+    db().AddField("PEOPLE", {"\"ORDER\"", ftInteger, 0, false});   // a reserved word as a column name
+    db().AddField("PEOPLE", {"KUNDE", ftString, 40, false});
+    db().execute("CREATE INDEX IX_PEOPLE_KUNDE ON PEOPLE (KUNDE)");
+    db().execute("CREATE INDEX IX_PEOPLE_NAME ON PEOPLE (NAME)");
+    db().execute("UPDATE PEOPLE SET KUNDE = 'Meier' WHERE ID = 1");
+    struct Case
+    {
+        const char *column;
+        int columnsAfter;
+    } cases[] = {{"order", 7}, {"KUNDE", 6}, {"Note", 5}};
+    for (const Case &c : cases) {
+        db().DropField("PEOPLE", c.column);
+        const TFieldDefs defs = db().fieldDefsOf("PEOPLE");
+        EXPECT_EQ(defs.size(), c.columnsAfter) << c.column;
+        for (const TFieldDef &def : defs)
+            EXPECT_NE(def.Name.compare(c.column, Qt::CaseInsensitive), 0) << c.column;
+    }
+    // The rows, the key and the index of another column stay.
+    EXPECT_EQ(TDatabase::readValue(column("SELECT NAME FROM PEOPLE WHERE ID = 2").value(0), ftString), "Bernhard");
+    EXPECT_EQ(firstCode([&] { db().execute("INSERT INTO PEOPLE (ID) VALUES (1)"); }), DBIERR_KEYVIOL);
+    const QString indexes = isStandard() ? "SELECT name FROM PEOPLE.sqlite_master WHERE type='index' AND name LIKE 'IX_%'"
+                                         : "SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES WHERE RDB$INDEX_NAME LIKE 'IX_%'";
+    EXPECT_EQ(column(indexes), QVariantList{"IX_PEOPLE_NAME"});
+    EXPECT_EQ(firstCode([&] { db().DropField("PEOPLE", "KUNDE"); }), DBIERR_GENERAL);
+}
+
+TEST_P(EngineTables, PackingOneTableFileLeavesTheOthers)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "servers keep their tables in one file of their own";
+    createPeople();
+    db().CreateTable("DOCVERS", {{"DOCID", ftInteger, 0, false}, {"VERSION", ftInteger, 0, false}});
+    db().StartTransaction();
+    for (int i = 0; i < 2000; ++i) {
+        db().execute("INSERT INTO DOCVERS VALUES (:I, 1)", {{"I", i}});
+        db().execute("INSERT INTO PEOPLE (ID, NAME) VALUES (:I, 'Platzhalter')", {{"I", i + 10}});
+    }
+    db().Commit();
+    db().execute("DELETE FROM DOCVERS");
+    db().execute("DELETE FROM PEOPLE WHERE ID >= 10");
+    const qint64 people = QFileInfo(folder() + "PEOPLE.DB").size();
+    const qint64 document = QFileInfo(folder() + "DOCUMENT.DB").size();
+    db().PackTable("people");
+    EXPECT_LT(QFileInfo(folder() + "PEOPLE.DB").size(), people);
+    EXPECT_EQ(QFileInfo(folder() + "DOCUMENT.DB").size(), document);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM PEOPLE").value(0).toInt(), 2);
+    EXPECT_EQ(firstCode([&] { db().PackTable("NOSUCH"); }), DBIERR_NOSUCHTABLE);
+    OtherProgram other(usersFolder(), LOCK_SH);
+    EXPECT_EQ(firstCode([&] { db().PackTable("DOCVERS"); }), DBIERR_LOCKED);
+    EXPECT_EQ(QFileInfo(folder() + "DOCUMENT.DB").size(), document);
+}
+
+TEST_P(EngineTables, ExclusiveUseOnAServerFailsWhileAnotherProgramIsAttached)
+{
+    if (!isFirebirdServer())
+        GTEST_SKIP() << "only a server database is without users folder";
+    createPeople();
+    auto ownSecond = secondConnection();   // this program's own attachments never count
+    ownSecond->Open();
+    db().acquireExclusive();
+    EXPECT_TRUE(db().isExclusive());
+    db().releaseExclusive();
+    EXPECT_FALSE(db().isExclusive());
+
+    // isql, attached to the same database and waiting for its next statement.
+    const TTestServer *server = testServer(TTestServerKind::Firebird);
+    ASSERT_NE(server, nullptr);
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start("isql-fb", {"-user", "SYSDBA", "-password", server->Password,
+                           QString("127.0.0.1/%1:%2test.fdb").arg(server->Port).arg(folder())});
+    ASSERT_TRUE(isql.waitForStarted(10000));
+    isql.write("SELECT 'attached' FROM RDB$DATABASE;\n");
+    QByteArray seen;
+    for (int i = 0; i < 100 && !seen.contains("attached"); ++i) {
+        isql.waitForReadyRead(100);
+        seen += isql.readAll();
+    }
+    ASSERT_TRUE(seen.contains("attached")) << seen.toStdString();
+
+    try {
+        db().acquireExclusive();
+        ADD_FAILURE() << "exclusive use while isql is attached";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.firstCode(), DBIERR_LOCKED);
+        EXPECT_TRUE(e.message().contains("isql")) << e.message().toStdString();
+    }
+    EXPECT_FALSE(db().isExclusive());
+    EXPECT_EQ(firstCode([&] { db().AddField("PEOPLE", {"X", ftInteger, 0, false}); }), DBIERR_LOCKED);
+    EXPECT_EQ(firstCode([&] { db().DropField("PEOPLE", "NOTE"); }), DBIERR_LOCKED);
+    EXPECT_EQ(db().fieldDefsOf("PEOPLE").size(), kPeople.size());
+
+    isql.write("QUIT;\n");
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(10000));
+    // The server ends the attachment as isql ends; its list follows at once.
+    db().acquireExclusive();
+    db().DropField("PEOPLE", "NOTE");
+    db().releaseExclusive();
+    EXPECT_EQ(db().fieldDefsOf("PEOPLE").size(), kPeople.size() - 1);
 }

@@ -1,0 +1,40 @@
+#include "foundation/dmodul/convertfiles.h"
+#include "foundation/base/globals.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/runtime/paths.h"
+
+#include <QDir>
+#include <QFile>
+
+bool PlaceConvertedFiles(const QString &folder)
+{
+    bool ok = true;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({u'*' + ConversionFileSuffix()}, QDir::Files)) {
+        const QString target = dir.filePath(name.left(name.size() - ConversionFileSuffix().size()));
+        QFile::remove(target);
+        if (!QFile::rename(dir.filePath(name), target)) {
+            writeErrorLogQuietly(QStringLiteral("Datei \"%1\" konnte nicht ersetzt werden.").arg(target));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void FinishDocumentConversionFiles(TDModul &dm)
+{
+    const QString folder = dm.DatabaseDoc.folder();
+    if (folder.isEmpty() || QDir(folder).entryList({u'*' + ConversionFileSuffix()}, QDir::Files).isEmpty())
+        return;
+    bool converted = true;
+    for (const TFieldDef &def : dm.DatabaseDoc.fieldDefsOf(QStringLiteral("DOCUMENT")))
+        if (def.Name.compare(QLatin1String("DocImage"), Qt::CaseInsensitive) == 0)
+            converted = false;
+    if (converted) {
+        PlaceConvertedFiles(folder);
+        return;
+    }
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({u'*' + ConversionFileSuffix()}, QDir::Files))
+        QFile::remove(dir.filePath(name));
+}
