@@ -15,6 +15,7 @@
 //   formmain_status.cpp  status bar, table caption, document count
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/window/commandslots.h"
+#include "capture/tools/dmcomps.h"
 #include "platform/runtime/stringlist.h"
 #include <QHash>
 #include <QPointer>
@@ -55,6 +56,7 @@ class TStringList;
 class TFormDBEdit;
 class TFormDeleteFileDlg;
 class TDataSet;
+class TObject;
 class TInfoForm;
 class TImageList;
 struct TCommandImages;
@@ -401,6 +403,24 @@ public:
     // Files dropped at a screen point on the window, the grid or the navigator.
     bool DropFiles(QWidget *target, const QPoint &globalPoint, const QStringList &files);
 
+    // ---- drops (formmain_drop.cpp)
+    // The window's drop target: URLs, the desktop's file lists and custom formats.
+    TDMTextTarget *OleDropTarget() const { return m_oleDropTarget; }
+    void OleDropTargetDragOver(TDropEffect effect, int x, int y);
+    void OleDropTargetDrop(QWidget *acceptor, const QString &dropText, int x, int y);
+    // The last drop by its data kind: a link becomes an internet-page document,
+    // files become documents with the values of the drop point.
+    void ImportDroppedData(const QPoint &screenPoint);
+    // False (after telling the user) for the fields a drop never writes.
+    bool CanTakeDroppedValue(const QString &field);
+    void DokDBGridAddGroupColumn(TuxDBTreeListColumn *column, bool &allow);
+    // Selected rows dragged onto a row of the grouped grid take its group's values.
+    bool DokDBGridDragOver(TObject *source, int x, int y);
+    void DokDBGridDragDrop(TObject *source, int x, int y);
+    // Selected rows dragged onto a navigator node take its project.
+    bool ProjectNavigatorDragOver(TObject *source, const QPoint &viewportPoint);
+    void ProjectNavigatorDragDrop(TObject *source, const QPoint &viewportPoint);
+
     // ---- folder watching (formmain_dirwatch.cpp)
     void StartDirWatch();
     void StopDirWatch();
@@ -522,9 +542,10 @@ private:
     void orderSearchPanelTabs();
     void headerMouseUp(int x, int y);
     int importOneFile(QString file, const TStringList &presets, bool showEditor);
-    static QStringList droppedFiles(const QMimeData *data);
-    bool handleDropEvent(QWidget *receiver, QEvent *event);
-    void installDropTarget();
+    int importConvertedFile(const QString &file, const QString &ext, TStringList &values, bool showEditor);
+    // A new empty file of the name (numbered when taken) in the document folder; "" when none can be made.
+    static QString createUniqueDocumentFile(const QString &fileName);
+    void installDropTarget();   // formmain_drop.cpp
     TDirWatchFilter dirWatchFilter();
     bool canTakeOverWatchedFiles() const;
     void storeWatchedFile(const QString &file, bool move);
@@ -557,6 +578,8 @@ private:
     QWidget *m_panelProjectNav = nullptr;
     QLabel *m_labelProjectNav = nullptr;
     TQvTreeView *m_projectNavigator = nullptr;
+    TDMTextTarget *m_oleDropTarget = nullptr;
+    QPoint m_lastDropPoint;                      // screen point of the last drop
     QMenu *m_popupPrjNav = nullptr;
     QMenu *m_prjNavChoicelist = nullptr;
     QWidget *m_panelCmbxDBSelect = nullptr;
