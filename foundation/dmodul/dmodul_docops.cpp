@@ -336,14 +336,20 @@ bool TDModul::ExportDocumentsToTable(const QString &databasePath, const QString 
         table.chop(3);
     const QString folder = DatabaseFolderOf(databasePath);
 
-    // The open document table itself is never the target: copying would empty
-    // it before its rows are read, appending would double every document.
-    if (table.compare(QStringLiteral("DOCUMENT"), Qt::CaseInsensitive) == 0 && DatabaseDoc.Connected()
-        && DatabaseDoc.driverKind() == TDriverKind::Standard
-        && canonicalFolder(folder) == canonicalFolder(DatabaseDoc.folder())) {
+    // No table of the open databases is ever the target: copying into the
+    // open DOCUMENT would empty it before its rows are read, appending would
+    // double every document, and the other tables would be replaced.
+    for (TDatabase *open : {&DatabaseDoc, &DatabaseAppl}) {
+        if (!open->Connected() || open->driverKind() != TDriverKind::Standard
+            || canonicalFolder(folder) != canonicalFolder(open->folder()))
+            continue;
+        const bool document = table.compare(QStringLiteral("DOCUMENT"), Qt::CaseInsensitive) == 0 && open == &DatabaseDoc;
+        if (!document && !open->TableExists(table))
+            continue;
         MessageDlg(QStringLiteral("Die Dokumente können nicht in die Tabelle \"") + table
-                       + QStringLiteral("\" der geöffneten Dokumentdatenbank \"") + folder
-                       + QStringLiteral("\" exportiert werden. Wählen Sie bitte ein anderes Verzeichnis."),
+                       + (open == &DatabaseDoc ? QStringLiteral("\" der geöffneten Dokumentdatenbank \"")
+                                               : QStringLiteral("\" der geöffneten Programmdatenbank \""))
+                       + folder + QStringLiteral("\" exportiert werden. Wählen Sie bitte ein anderes Verzeichnis."),
                    mtError, TMsgDlgButtons{mbOK}, 0);
         return false;
     }

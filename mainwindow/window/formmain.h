@@ -377,6 +377,8 @@ public:
     QString ExportGridFile(int format, const QString &fileName, bool exportAll, bool openFile);
     // "Übersicht drucken": every document of the search as a table, printed.
     void ActFileDbExportHtmlExecute();
+    // The export dialog, then a new document database, a table or a grid file (formmain_exchange.cpp).
+    void ActFileDbExportExecute();
     void ActFileDbCreateIniExecute();
     void ActFileDbFtiUpdateDocFilesExecute();
 
@@ -513,6 +515,7 @@ private:
     TStringList pastePresets();
     void installBrowserPopup();   // webcapture_popup.cpp
     void bindFileActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_filecmds.cpp
+    void bindExchangeActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_exchange.cpp
     void bindCadActions(const std::function<void(const char *, std::function<void()>)> &on);    // formmain_cadcmds.cpp
     void updateCadActions();   // the entries a CAD menu sets when it opens
     QStringList choiceListOf(const QString &field) const;

@@ -244,6 +244,7 @@ void TFormMain::bindActions()
     bindEditActions(on);
     bindDocumentActions(on);
     bindFileActions(on);
+    bindExchangeActions(on);
     bindCadActions(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();

@@ -255,6 +255,24 @@ TEST_P(DocOps, ExportIntoTheOpenDocumentTableIsRefused)
         EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Die Dokumente können nicht in die Tabelle")));
         EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), 4);
     }
+    // Nor is any other table of the open databases: it would be replaced.
+    for (TDatabase *open : {&dm().DatabaseDoc, &dm().DatabaseAppl}) {
+        const QStringList tables = open->GetTableNames();
+        ASSERT_FALSE(tables.isEmpty());
+        for (const QString &table : tables) {
+            if (table.compare(QLatin1String("DOCUMENT"), Qt::CaseInsensitive) == 0)
+                continue;
+            SCOPED_TRACE(qPrintable(table));
+            TSqlResult before = open->execute(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+            const int rows = before.next() ? before.value(0).toInt() : -1;
+            DialogAnswerer dialogs({mrOk, mrYes, mrYes});
+            EXPECT_FALSE(dm().ExportDocumentsToTable(open->folder(), table.toLower() + QStringLiteral(".db")));
+            ASSERT_EQ(dialogs.requests().size(), 1) << "refused at once, no question about replacing";
+            EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Die Dokumente können nicht in die Tabelle")));
+            TSqlResult after = open->execute(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+            EXPECT_EQ(after.next() ? after.value(0).toInt() : -2, rows);
+        }
+    }
     // Another table beside it is fine.
     EXPECT_TRUE(dm().ExportDocumentsToTable(folder(), QStringLiteral("AUSZUG")));
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM AUSZUG")).value(0).toInt(), 4);
