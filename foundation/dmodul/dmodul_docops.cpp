@@ -195,7 +195,8 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
     // which every later lookup of the type compares exactly.
     DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(fieldText(ApplTable, QStringLiteral("APPLNAME")));
     if (showEditor && ShowRecordEditor) {
-        if (!ShowRecordEditor(editorMode, DokSQL)) {
+        LastRecordEditorResult = ShowRecordEditor(editorMode, DokSQL);
+        if (LastRecordEditorResult != mrOk && LastRecordEditorResult != mrAll) {
             if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
                 DokSQL.Cancel();
             return false;

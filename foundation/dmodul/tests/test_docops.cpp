@@ -372,19 +372,21 @@ TEST_P(DocOps, AddingADocumentFromAListOfValues)
                     .contains("TDModul.AddDocumentToTable: Exception beim Versuch dem Datenfeld \"CREATEDATE\" den Wert "
                               "\"kein Datum\" zuzuweisen."));
 
-    // With the record editor: its answer decides.
-    for (bool ok : {false, true}) {
+    // With the record editor: its answer decides; All stores as OK does.
+    const struct { int answer; bool stored; } answers[] = {{mrNo, false}, {mrCancel, false}, {mrOk, true}, {mrAll, true}};
+    for (const auto &a : answers) {
         int shownMode = 0;
         dm().ShowRecordEditor = [&](int mode, TDataSet &record) {
             EXPECT_EQ(&record, &dm().DokSQL);
             shownMode = mode;
-            return ok;
+            return a.answer;
         };
         const int before = column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt();
-        EXPECT_EQ(dm().AddDocumentToTable(values, true, 4), ok);
+        EXPECT_EQ(dm().AddDocumentToTable(values, true, 4), a.stored) << a.answer;
+        EXPECT_EQ(dm().LastRecordEditorResult, a.answer);
         EXPECT_EQ(shownMode, 4);
         EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
-        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), before + (ok ? 1 : 0));
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), before + (a.stored ? 1 : 0));
     }
 }
 
