@@ -14,7 +14,7 @@
 #   mainwindow mainwindow/common/fuzz       layoutfile
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #                                    commandline
-#   capture    capture/fuzz          msg filetext droplinks
+#   capture    capture/fuzz          msg filetext droplinks filepattern
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -47,9 +47,9 @@ project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundat
 project_of+=([commandline]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
-project_of+=([msg]=capture [filetext]=capture [droplinks]=capture)
+project_of+=([msg]=capture [filetext]=capture [droplinks]=capture [filepattern]=capture)
 all_targets+=(commandline rtf)
-all_targets+=(msg filetext droplinks)
+all_targets+=(msg filetext droplinks filepattern)
 project_of+=([desktopfiles]=platform [urilist]=platform)
 all_targets+=(desktopfiles urilist)
 targets=("${all_targets[@]}")
