@@ -14,18 +14,29 @@ bool threeDigitNumber(QStringView digits, int &value)
     return ok;
 }
 
-// Every token of a kind, left to right; text put in is never searched again.
-// make gets the token's start and answers its length and replacement, or 0
-// for a token that is not shaped right (it stays).
-void replaceTokens(QString &text, const QString &opening, const std::function<int(qsizetype at, QString &value)> &make)
+using TTokenMaker = std::function<int(qsizetype at, QString &value)>;
+
+// Every token, left to right, whatever its kind; text put in is never
+// searched again (a path may hold braces). make gets the token's start and
+// answers its length and replacement, or 0 for a token that is not shaped
+// right (it stays).
+void replaceTokens(QString &text, const QList<std::pair<QString, TTokenMaker>> &kinds)
 {
     qsizetype from = 0;
     for (;;) {
-        const qsizetype at = text.indexOf(opening, from, Qt::CaseInsensitive);
+        qsizetype at = -1;
+        const TTokenMaker *make = nullptr;
+        for (const auto &[opening, maker] : kinds) {
+            const qsizetype i = text.indexOf(opening, from, Qt::CaseInsensitive);
+            if (i >= 0 && (at < 0 || i < at)) {
+                at = i;
+                make = &maker;
+            }
+        }
         if (at < 0)
             return;
         QString value;
-        const int length = make(at, value);
+        const int length = (*make)(at, value);
         if (length <= 0) {
             from = at + 1;
             continue;
@@ -97,15 +108,16 @@ QString EvalFileNamePattern(const QString &text, const QString &fileName, const 
         {"{DATEIENDUNG,", file.suffix()},
         {"{PFAD,", folderOf(fileName)},
     };
+    QList<std::pair<QString, TTokenMaker>> kinds;
     for (const auto &kind : simple) {
         const QString opening = QString::fromLatin1(kind.name);
-        replaceTokens(result, opening, [&](qsizetype at, QString &value) {
+        kinds.append({opening, [&, opening, &k = kind](qsizetype at, QString &value) {
             const qsizetype letter = at + opening.size();
             if (letter + 1 >= result.size() || result.at(letter + 1) != u'}')
                 return 0;
-            value = ApplyCaseMode(kind.value, result.at(letter));
+            value = ApplyCaseMode(k.value, result.at(letter));
             return int(opening.size() + 2);
-        });
+        }});
     }
     const struct { const char *name, *patternName; QString source; } cuts[] = {
         {"{FILE,", "{File,sss,lll,s}", fileName},
@@ -113,7 +125,7 @@ QString EvalFileNamePattern(const QString &text, const QString &fileName, const 
     };
     for (const auto &kind : cuts) {
         const QString opening = QString::fromLatin1(kind.name);
-        replaceTokens(result, opening, [&](qsizetype at, QString &value) {
+        kinds.append({opening, [&, opening, &k = kind](qsizetype at, QString &value) {
             const qsizetype p = at + opening.size();   // sss,lll,s}
             if (p + 9 >= result.size() || result.at(p + 3) != u',' || result.at(p + 7) != u',' || result.at(p + 9) != u'}')
                 return 0;
@@ -121,13 +133,13 @@ QString EvalFileNamePattern(const QString &text, const QString &fileName, const 
             const bool startRead = threeDigitNumber(QStringView(result).mid(p, 3), start);
             const bool lengthRead = threeDigitNumber(QStringView(result).mid(p + 4, 3), length);
             if (!startRead || !lengthRead)
-                report(kind.patternName);
-            value = ApplyCaseMode(start >= 1 && length > 0 ? kind.source.mid(start - 1, length) : QString(), result.at(p + 8));
+                report(k.patternName);
+            value = ApplyCaseMode(start >= 1 && length > 0 ? k.source.mid(start - 1, length) : QString(), result.at(p + 8));
             return int(opening.size() + 10);
-        });
+        }});
     }
     const QString opening = QStringLiteral("{PATH,");
-    replaceTokens(result, opening, [&](qsizetype at, QString &value) {
+    kinds.append({opening, [&](qsizetype at, QString &value) {
         const qsizetype p = at + opening.size();   // xxx,s}
         if (p + 5 >= result.size() || result.at(p + 3) != u',' || result.at(p + 5) != u'}')
             return 0;
@@ -136,6 +148,7 @@ QString EvalFileNamePattern(const QString &text, const QString &fileName, const 
             report("{Path,xxx,s}");
         value = ApplyCaseMode(pathLevel(fileName, level), result.at(p + 4));
         return int(opening.size() + 6);
-    });
+    }});
+    replaceTokens(result, kinds);
     return result;
 }

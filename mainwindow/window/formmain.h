@@ -379,6 +379,8 @@ public:
     void ActFileDbExportHtmlExecute();
     // The export dialog, then a new document database, a table or a grid file (formmain_exchange.cpp).
     void ActFileDbExportExecute();
+    // "Durchsuchen...": files of a type below a folder become documents (formmain_exchange.cpp).
+    void ActFileDbSearchFilesExecute();
     void ActFileDbCreateIniExecute();
     void ActFileDbFtiUpdateDocFilesExecute();
 

@@ -2,6 +2,7 @@
 // (a new document database, a table, or a file of the grid).
 #include "mainwindow/window/formmain.h"
 #include "capture/exchange/exportgridform.h"
+#include "capture/exchange/filesearchform.h"
 #include "dbgrid/dbgrid.h"
 #include "documents/handling/docexec.h"
 #include "foundation/base/apitools.h"
@@ -29,6 +30,21 @@ struct TExchangeWaitCursor
 void TFormMain::bindExchangeActions(const std::function<void(const char *, std::function<void()>)> &on)
 {
     on("ActFileDbExport", [this] { ActFileDbExportExecute(); });
+    on("ActFileDbSearchFiles", [this] { ActFileDbSearchFilesExecute(); });
+}
+
+void TFormMain::ActFileDbSearchFilesExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    ShowAllDocuments();
+    {
+        TDateiSuchenForm dialog(m_dm, this);
+        dialog.EditFieldValues = [this] { runScratchEditor(dmTakeoverValues); };
+        ShowModal(dialog);
+    }
+    UpdateDocumentCount();
+    m_dm.ApplyToDoListsToForms();
 }
 
 void TFormMain::ActFileDbExportExecute()

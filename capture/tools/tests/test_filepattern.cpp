@@ -44,6 +44,9 @@ TEST(FilePattern, PartsOfThePathWithTheirCase)
     }
     // A path that itself holds a pattern is put in once, not expanded again.
     EXPECT_EQ(EvalFileNamePattern(QStringLiteral("{DATEI,O}"), QStringLiteral("/a/{DATEI,O}.txt")), QStringLiteral("/a/{DATEI,O}.txt"));
+    EXPECT_EQ(EvalFileNamePattern(QStringLiteral("{PFAD,O}|{PATH,001,O}"), QStringLiteral("/b{PATH,001,O}/c.txt")),
+              QStringLiteral("/b{PATH,001,O}/|b{PATH,001,O}"))
+        << "nor by a pattern of another kind";
 }
 
 } // namespace

@@ -117,7 +117,7 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
                               "ActAutoCadExecuteCadPrg", "ActMegaCadExecuteCadPrg", "ActMegaCadExecutePlotPrg",
                               "ActMegaCadExecuteConverter", "ActMegaCadExport", "ActMegaCadImport", "ActMegaCadSelectVersion"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
-    for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActFileDbSearchFiles", "ActOptionsAssist",
+    for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActOptionsAssist",
                               "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminPreferences", "ActAdminCorvane"})
         EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
     // The home page is named in caption and hint.
