@@ -92,8 +92,15 @@ QString TDModul::SqlWithDocIds(const QString &idList)
 {
     QString sql = sqlText(DokSQL);
     const QString where = ExtractWhereClause(sql);
-    if (!idList.isEmpty() && !where.isEmpty())
-        sql.replace(where, where + QStringLiteral(" OR ") + kDocId + QStringLiteral(" IN (") + idList + u')');
+    if (idList.isEmpty() || where.isEmpty())
+        return sql;
+    // A server takes at most 1,500 values in one IN list: lists of 1,000 joined by OR.
+    constexpr int maxInList = 1000;
+    const QStringList ids = idList.split(u',', Qt::SkipEmptyParts);
+    QString widened = where;
+    for (qsizetype i = 0; i < ids.size(); i += maxInList)
+        widened += QStringLiteral(" OR ") + kDocId + QStringLiteral(" IN (") + ids.mid(i, maxInList).join(u',') + u')';
+    sql.replace(where, widened);
     return sql;
 }
 

@@ -80,6 +80,18 @@ TEST_P(DocOps, NewDocumentShowsInTheSearchAndIdListsWiden)
     EXPECT_EQ(dm().SqlWithDocIds(QStringLiteral("2,4")),
               QStringLiteral("SELECT *\nFROM DOCUMENT\nWHERE DOCID = 1 OR DOCID=3 OR DOCID IN (2,4)"));
     EXPECT_EQ(dm().SqlWithDocIds(QString()), QStringLiteral("SELECT *\nFROM DOCUMENT\nWHERE DOCID = 1 OR DOCID=3"));
+    // Long lists in pieces of 1,000: a server refuses more than 1,500 values
+    // in one IN list. The query runs on every driver.
+    QStringList many;
+    for (int id = 1; id <= 2500; ++id)
+        many << QString::number(id);
+    const QString sql = dm().SqlWithDocIds(many.join(u','));
+    EXPECT_EQ(sql.count(QStringLiteral(" IN (")), 3);
+    EXPECT_TRUE(sql.contains(QStringLiteral("OR DOCID IN (1001,1002,")));
+    EXPECT_TRUE(sql.endsWith(QStringLiteral(",2500)")));
+    dm().RunDocQuery(sql.split(u'\n'));
+    EXPECT_TRUE(dm().DokSQL.Active());
+    EXPECT_EQ(dm().DokSQL.RecordCount(), 4) << "every document of the table";
 }
 
 TEST_P(DocOps, LocateDocIdCountsErrors)
