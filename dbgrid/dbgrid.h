@@ -72,6 +72,8 @@ public:
     ~TCustomuxDBGrid() override;
 
     // ---- events ----
+    // Asked before a column becomes a grouping column; a blob or memo column
+    // comes with allow false, which the handler cannot change.
     std::function<void(TCustomuxDBGrid &, TuxDBTreeListColumn *, bool &)> OnAddGroupColumn;
     std::function<void(TCustomuxDBGrid &, TuxDBTreeListColumn *, int, bool &)> OnEndDragGroupColumn;
     std::function<void(TCustomuxDBGrid &)> OnReloadGroupList;

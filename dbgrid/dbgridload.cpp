@@ -642,8 +642,13 @@ bool TCustomuxDBGrid::CanGroupColumn(TuxDBTreeListColumn *column)
 {
     if (GetDefaultFields())
         return false;
+    if (!column)
+        return false;
+    // A blob or memo column is never grouped; the handler still hears of it
+    // (to tell the user) but cannot allow it.
+    const bool blob = !m_reapplying && column->Field() && column->Field()->IsBlob();
     if (!m_reapplying) {
-        if (!column || column->DisableGrouping() || (column->Field() && column->Field()->IsBlob()))
+        if (column->DisableGrouping())
             return false;
         if (column->Visible() && GetVisibleColumnCount() <= 1)
             return false;
@@ -652,10 +657,10 @@ bool TCustomuxDBGrid::CanGroupColumn(TuxDBTreeListColumn *column)
         if (c == column || (c->Field() && c->Field() == column->Field())
             || (!c->FieldName().isEmpty() && c->FieldName().compare(column->FieldName(), Qt::CaseInsensitive) == 0))
             return false;
-    bool allow = true;
+    bool allow = !blob;
     if (OnAddGroupColumn)
         OnAddGroupColumn(*this, column, allow);
-    return allow;
+    return allow && !blob;
 }
 
 bool TCustomuxDBGrid::AddGroupColumn(int index, TuxDBTreeListColumn *column)

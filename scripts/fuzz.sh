@@ -14,7 +14,7 @@
 #   mainwindow mainwindow/common/fuzz       layoutfile
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #                                    commandline reservedwords
-#   capture    capture/fuzz          msg filetext stopwords
+#   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -47,9 +47,9 @@ project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundat
 project_of+=([commandline]=foundation [reservedwords]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
-project_of+=([msg]=capture [filetext]=capture [stopwords]=capture)
+project_of+=([msg]=capture [filetext]=capture [stopwords]=capture [droplinks]=capture [filepattern]=capture)
 all_targets+=(commandline rtf reservedwords)
-all_targets+=(msg filetext stopwords)
+all_targets+=(msg filetext stopwords droplinks filepattern)
 project_of+=([desktopfiles]=platform [urilist]=platform)
 all_targets+=(desktopfiles urilist)
 targets=("${all_targets[@]}")

@@ -1,4 +1,5 @@
 // The commands of the document-type dialog (formappl.h).
+#include "capture/exchange/gridexport.h"
 #include "documents/setup/fieldlink.h"
 #include "documents/setup/fileextedit.h"
 #include "documents/setup/formappl.h"
@@ -105,6 +106,8 @@ void TFormAppl::RunAction(const QString &name)
             runCad(QStringLiteral("AutoCAD"));
         else if (name == QLatin1String("ActDoctypeNewMegaCAD"))
             runCad(QStringLiteral("MegaCAD"));
+        else if (name == QLatin1String("ActGridSaveTo"))
+            ExportGridWithDialog(*ApplDBGrid, this);
         else if (name == QLatin1String("ActGridFullExpand"))
             expandGrid(true);
         else if (name == QLatin1String("ActGridFullCollapse"))

@@ -211,8 +211,7 @@ void TFormAppl::updateActions()
     enable("ActDoctypeDelete", any && !editing);
     enable("ActDoctypeAssist", bool(SetupAssistantHook()));
     enable("ActHelpAbout", bool(AboutBoxHook()));
-    // The grid export comes with the export dialog.
-    enable("ActGridSaveTo", false);
+    enable("ActGridSaveTo", m_dm.ApplTable.Active());
     // Logging in again only makes sense on a database server.
     if (TuxBarButton *login = m_actions.value(QStringLiteral("ActDBLogin")))
         login->SetVisible(m_dm.DatabaseAppl.driverKind() != TDriverKind::Standard ? ivAlways : ivNever);

@@ -1,5 +1,8 @@
 #include "foundation/base/idcounters.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "foundation/base/globals.h"
 #include "foundation/base/tablescripts.h"
 #include "platform/db/database.h"
@@ -179,6 +182,41 @@ qint32 TakeCounterValue(TDatabase &db, const QString &name, const qint32 *setVal
     }
     transaction.Commit();
     return result;
+}
+
+qint32 TakeCounterRange(TDatabase &db, const QString &name, qint32 count, qint32 floor)
+{
+    if (!db.Connected())
+        db.Open();
+    count = std::max<qint32>(count, 0);
+    floor = std::max<qint32>(floor, 1);
+    TTransactionScope transaction(db, true);
+    const TSqlParams key{{QStringLiteral("N"), name.toUpper()}};
+    // One statement moves the counter (the row stays locked until the
+    // commit), so no other writer can draw between the reading and the
+    // writing; the numbers are ours, not texts, and stand in the statement.
+    const QString low = QString::number(floor);
+    const int changed =
+        db.execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = (CASE WHEN NEXTID IS NULL OR NEXTID < %1 THEN %1 ELSE NEXTID END) + %2 "
+                                  "WHERE UPPER(IDNAME) = :N")
+                       .arg(low, QString::number(count)),
+                   key)
+            .rowsAffected();
+    qint64 after = qint64(floor) + count;
+    if (changed <= 0) {
+        db.execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES (:N, :V)"),
+                   {{QStringLiteral("N"), name}, {QStringLiteral("V"), qint32(std::min<qint64>(after, INT32_MAX))}});
+    } else {
+        TSqlResult sel = db.execute(QStringLiteral("SELECT NEXTID FROM IDENTNO WHERE UPPER(IDNAME) = :N"), key);
+        if (!sel.next() || sel.value(0).isNull())
+            throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Zähler %1 ohne Wert").arg(name));
+        after = sel.value(0).toInt64();
+        sel.finish();
+    }
+    if (after > std::numeric_limits<qint32>::max() || after - count < 1)
+        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Zähler %1: der Bereich übersteigt den größten Schlüsselwert").arg(name));
+    transaction.Commit();
+    return qint32(after - count);
 }
 
 bool IsCounterBusyError(int engineErrorCode)

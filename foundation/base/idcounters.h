@@ -33,6 +33,11 @@ void RepairIdentTable(TDatabase &database);
 // server always does).
 qint32 TakeCounterValue(TDatabase &database, const QString &name, const qint32 *setValue = nullptr,
                         bool waitForLock = false);
+// Reserves count values of the counter row name in one write transaction:
+// the first value is the higher of NEXTID and floor, NEXTID becomes first +
+// count (a missing row is made). Returns the first value. Engine errors are
+// raised as by TakeCounterValue (a busy database fails at once).
+qint32 TakeCounterRange(TDatabase &database, const QString &name, qint32 count, qint32 floor = 1);
 // True for the engine errors of TakeCounterValue that mean "try again".
 bool IsCounterBusyError(int engineErrorCode);
 

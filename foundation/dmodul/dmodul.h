@@ -113,6 +113,11 @@ public:
     qint32 GetNextId(const QString &counterName);
     // Sets the counter's next value; false when it could not be stored.
     bool SetNextId(const QString &counterName, qint32 value);
+    // Reserves count keys of DOCID in one step, never below MAX(DOCID) + 1
+    // (the counter may lag behind the table): the first of them, or -1 when
+    // the reservation failed or the user gave up waiting for a counter
+    // another program holds (tried every 100 ms, asked after ten tries).
+    qint32 ReserveDocIdRange(qint32 count);
     // Waits between two attempts to take a counter that another program holds
     // (150 ms); tests replace it.
     std::function<void(int milliseconds)> IdRetryWait;
@@ -232,10 +237,13 @@ public:
 
     // The main window's part (unset: nothing happens): running lines in the
     // document query as a search, and showing the record editor modally in a
-    // mode, bound to record (true when closed with OK); after a post of what
-    // it closed with OK, OnRecordEditorPosted finishes its work.
+    // mode, bound to record (its modal result: mrOk, mrNo, mrCancel, or mrAll
+    // for OK on this and every following record); after a post of what it
+    // closed with OK or All, OnRecordEditorPosted finishes its work.
     std::function<void(const QStringList &lines)> RunDocQuery;
-    std::function<bool(int editorMode, TDataSet &record)> ShowRecordEditor;
+    std::function<int(int editorMode, TDataSet &record)> ShowRecordEditor;
+    // The record editor's answer to the last AddDocumentToTable that showed it.
+    int LastRecordEditorResult = 0;
     std::function<void()> OnRecordEditorPosted;
     // The picture file for SetDocTypeImage source 1 (unset: none is chosen).
     std::function<QString()> ChooseImageFile;

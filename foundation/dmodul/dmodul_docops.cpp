@@ -86,8 +86,15 @@ QString TDModul::SqlWithDocIds(const QString &idList)
 {
     QString sql = sqlText(DokSQL);
     const QString where = ExtractWhereClause(sql);
-    if (!idList.isEmpty() && !where.isEmpty())
-        sql.replace(where, where + QStringLiteral(" OR ") + kDocId + QStringLiteral(" IN (") + idList + u')');
+    if (idList.isEmpty() || where.isEmpty())
+        return sql;
+    // A server takes at most 1,500 values in one IN list: lists of 1,000 joined by OR.
+    constexpr int maxInList = 1000;
+    const QStringList ids = idList.split(u',', Qt::SkipEmptyParts);
+    QString widened = where;
+    for (qsizetype i = 0; i < ids.size(); i += maxInList)
+        widened += QStringLiteral(" OR ") + kDocId + QStringLiteral(" IN (") + ids.mid(i, maxInList).join(u',') + u')';
+    sql.replace(where, widened);
     return sql;
 }
 
@@ -189,7 +196,8 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
     // which every later lookup of the type compares exactly.
     DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(ApplTable.fieldText(QStringLiteral("APPLNAME")));
     if (showEditor && ShowRecordEditor) {
-        if (!ShowRecordEditor(editorMode, DokSQL)) {
+        LastRecordEditorResult = ShowRecordEditor(editorMode, DokSQL);
+        if (LastRecordEditorResult != mrOk && LastRecordEditorResult != mrAll) {
             if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
                 DokSQL.Cancel();
             return false;
@@ -330,14 +338,20 @@ bool TDModul::ExportDocumentsToTable(const QString &databasePath, const QString 
         table.chop(3);
     const QString folder = DatabaseFolderOf(databasePath);
 
-    // The open document table itself is never the target: copying would empty
-    // it before its rows are read, appending would double every document.
-    if (table.compare(QStringLiteral("DOCUMENT"), Qt::CaseInsensitive) == 0 && DatabaseDoc.Connected()
-        && DatabaseDoc.driverKind() == TDriverKind::Standard
-        && canonicalFolder(folder) == canonicalFolder(DatabaseDoc.folder())) {
+    // No table of the open databases is ever the target: copying into the
+    // open DOCUMENT would empty it before its rows are read, appending would
+    // double every document, and the other tables would be replaced.
+    for (TDatabase *open : {&DatabaseDoc, &DatabaseAppl}) {
+        if (!open->Connected() || open->driverKind() != TDriverKind::Standard
+            || canonicalFolder(folder) != canonicalFolder(open->folder()))
+            continue;
+        const bool document = table.compare(QStringLiteral("DOCUMENT"), Qt::CaseInsensitive) == 0 && open == &DatabaseDoc;
+        if (!document && !open->TableExists(table))
+            continue;
         MessageDlg(QStringLiteral("Die Dokumente können nicht in die Tabelle \"") + table
-                       + QStringLiteral("\" der geöffneten Dokumentdatenbank \"") + folder
-                       + QStringLiteral("\" exportiert werden. Wählen Sie bitte ein anderes Verzeichnis."),
+                       + (open == &DatabaseDoc ? QStringLiteral("\" der geöffneten Dokumentdatenbank \"")
+                                               : QStringLiteral("\" der geöffneten Programmdatenbank \""))
+                       + folder + QStringLiteral("\" exportiert werden. Wählen Sie bitte ein anderes Verzeichnis."),
                    mtError, TMsgDlgButtons{mbOK}, 0);
         return false;
     }

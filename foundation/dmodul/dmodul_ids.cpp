@@ -19,6 +19,8 @@ constexpr int IdRetryMilliseconds = 150;
 constexpr int AskAfterDraw = 20;
 constexpr int AskAfterSet = 10;
 constexpr int HelpContextCounterBusy = 90006;
+constexpr int RangeRetryMilliseconds = 100;
+constexpr int AskAfterRange = 10;
 
 } // namespace
 
@@ -83,6 +85,40 @@ qint32 TDModul::GetNextId(const QString &counterName)
 qint32 TDModul::drawIdInTransaction(const QString &counterName, bool &stored)
 {
     return takeCounter(counterName, nullptr, AskAfterDraw, stored, true);
+}
+
+qint32 TDModul::ReserveDocIdRange(qint32 count)
+{
+    const QString counter = QStringLiteral("DOCID");
+    int attempts = 0;
+    for (;;) {
+        try {
+            if (!DatabaseDoc.Connected())
+                DatabaseDoc.Open();
+            if (!TableID.Active())
+                TableID.Open();   // its BeforeOpen creates a missing IDENTNO
+            const qint64 floor = GetMaxValue(DatabaseDoc, QStringLiteral("DOCUMENT"), counter) + 1;
+            return TakeCounterRange(DatabaseDoc, counter, count, qint32(std::min<qint64>(floor, INT32_MAX)));
+        } catch (const EDBEngineError &e) {
+            if (!IsCounterBusyError(e.firstCode())) {
+                ShowErrorMessage(QStringLiteral("Fehler beim Speichern von ") + counter + QStringLiteral(" in Tabelle IDENTNO:\n")
+                                     + e.message(),
+                                 0);
+                return -1;
+            }
+            if (attempts == AskAfterRange) {
+                const int answer = MessageDlg(QStringLiteral("Der Schlüsselwert für \"") + counter
+                                                  + QStringLiteral("\" konnte nicht ermittelt werden:\n") + e.message(),
+                                              mtError, TMsgDlgButtons{mbCancel, mbRetry, mbHelp}, HelpContextCounterBusy);
+                if (answer != mrRetry)
+                    return -1;
+                attempts = 0;
+            }
+            ++attempts;
+            if (IdRetryWait)
+                IdRetryWait(RangeRetryMilliseconds);
+        }
+    }
 }
 
 bool TDModul::SetNextId(const QString &counterName, qint32 value)

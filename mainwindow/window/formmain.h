@@ -15,6 +15,7 @@
 //   formmain_status.cpp  status bar, table caption, document count
 #include "mainwindow/common/optionen.h"
 #include "mainwindow/window/commandslots.h"
+#include "capture/tools/dmcomps.h"
 #include "platform/runtime/stringlist.h"
 #include <QHash>
 #include <QPointer>
@@ -56,6 +57,7 @@ class TFormDBEdit;
 class TFormLayoutDesigner;
 class TFormDeleteFileDlg;
 class TDataSet;
+class TObject;
 class TInfoForm;
 class TImageList;
 struct TCommandImages;
@@ -393,6 +395,10 @@ public:
     QString ExportGridFile(int format, const QString &fileName, bool exportAll, bool openFile);
     // "Übersicht drucken": every document of the search as a table, printed.
     void ActFileDbExportHtmlExecute();
+    // The export dialog, then a new document database, a table or a grid file (formmain_exchange.cpp).
+    void ActFileDbExportExecute();
+    // "Durchsuchen...": files of a type below a folder become documents (formmain_exchange.cpp).
+    void ActFileDbSearchFilesExecute();
     void ActFileDbCreateIniExecute();
     void ActFileDbFtiUpdateDocFilesExecute();
 
@@ -418,6 +424,24 @@ public:
     bool GetGroupFieldValues(TStringList &values, TuxTreeListNode *node);
     // Files dropped at a screen point on the window, the grid or the navigator.
     bool DropFiles(QWidget *target, const QPoint &globalPoint, const QStringList &files);
+
+    // ---- drops (formmain_drop.cpp)
+    // The window's drop target: URLs, the desktop's file lists and custom formats.
+    TDMTextTarget *OleDropTarget() const { return m_oleDropTarget; }
+    void OleDropTargetDragOver(TDropEffect effect, int x, int y);
+    void OleDropTargetDrop(QWidget *acceptor, const QString &dropText, int x, int y);
+    // The last drop by its data kind: a link becomes an internet-page document,
+    // files become documents with the values of the drop point.
+    void ImportDroppedData(const QPoint &screenPoint);
+    // False (after telling the user) for the fields a drop never writes.
+    bool CanTakeDroppedValue(const QString &field);
+    void DokDBGridAddGroupColumn(TuxDBTreeListColumn *column, bool &allow);
+    // Selected rows dragged onto a row of the grouped grid take its group's values.
+    bool DokDBGridDragOver(TObject *source, int x, int y);
+    void DokDBGridDragDrop(TObject *source, int x, int y);
+    // Selected rows dragged onto a navigator node take its project.
+    bool ProjectNavigatorDragOver(TObject *source, const QPoint &viewportPoint);
+    void ProjectNavigatorDragDrop(TObject *source, const QPoint &viewportPoint);
 
     // ---- folder watching (formmain_dirwatch.cpp)
     void StartDirWatch();
@@ -514,6 +538,7 @@ private:
     TStringList pastePresets();
     void installBrowserPopup();   // webcapture_popup.cpp
     void bindFileActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_filecmds.cpp
+    void bindExchangeActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_exchange.cpp
     void bindCadActions(const std::function<void(const char *, std::function<void()>)> &on);    // formmain_cadcmds.cpp
     void bindOptionsActions(const std::function<void(const char *, std::function<void()>)> &on); // formmain_options.cpp
     void bindAdminToolActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admintools.cpp
@@ -548,9 +573,10 @@ private:
     void orderSearchPanelTabs();
     void headerMouseUp(int x, int y);
     int importOneFile(QString file, const TStringList &presets, bool showEditor);
-    static QStringList droppedFiles(const QMimeData *data);
-    bool handleDropEvent(QWidget *receiver, QEvent *event);
-    void installDropTarget();
+    int importConvertedFile(const QString &file, const QString &ext, TStringList &values, bool showEditor);
+    // A new empty file of the name (numbered when taken) in the document folder; "" when none can be made.
+    static QString createUniqueDocumentFile(const QString &fileName);
+    void installDropTarget();   // formmain_drop.cpp
     TDirWatchFilter dirWatchFilter();
     bool canTakeOverWatchedFiles() const;
     void storeWatchedFile(const QString &file, bool move);
@@ -583,6 +609,8 @@ private:
     QWidget *m_panelProjectNav = nullptr;
     QLabel *m_labelProjectNav = nullptr;
     TQvTreeView *m_projectNavigator = nullptr;
+    TDMTextTarget *m_oleDropTarget = nullptr;
+    QPoint m_lastDropPoint;                      // screen point of the last drop
     QMenu *m_popupPrjNav = nullptr;
     QMenu *m_prjNavChoicelist = nullptr;
     QWidget *m_panelCmbxDBSelect = nullptr;

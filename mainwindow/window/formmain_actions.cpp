@@ -245,6 +245,7 @@ void TFormMain::bindActions()
     bindEditActions(on);
     bindDocumentActions(on);
     bindFileActions(on);
+    bindExchangeActions(on);
     bindCadActions(on);
     bindOptionsActions(on);
     bindAdminToolActions(on);

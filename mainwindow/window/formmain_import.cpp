@@ -6,18 +6,22 @@
 #include "mainwindow/common/treecomb.h"
 #include "mainwindow/common/warten.h"
 #include "dbgrid/dbgrid.h"
+#include "documents/handling/doccommands.h"
 #include "documents/placeholders/macroexpand.h"
+#include "documents/placeholders/templates.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/dataset.h"
+#include "platform/db/sqlstatement.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -130,12 +134,14 @@ int TFormMain::importOneFile(QString file, const TStringList &presets, bool show
         setValueOf(values, QStringLiteral("Name"), ChangeFileExt(ExtractFileName(file), QString()));
     QString ext = ExtractFileExt(file).mid(1).toLower();
     QString type = valueOf(presets, QStringLiteral("APPLNAME"));
-    // A link stands for its target.
-    const QFileInfo info(file);
-    if (info.isSymLink()) {
-        file = info.symLinkTarget();
-        if (!FileExists(file))
+    // A link stands for its target: symbolic links, desktop links (.lnk of
+    // the other system, .desktop links); a link that points nowhere is skipped.
+    if (ext == QLatin1String("lnk") || ext == QLatin1String("desktop") || QFileInfo(file).isSymLink()) {
+        QString target;
+        GetShortcutTarget(file, target);
+        if (target.isEmpty() || !FileExists(target))
             return 0;
+        file = target;
         ext = ExtractFileExt(file).mid(1).toLower();
     }
     if (ext == QLatin1String("url")) {
@@ -149,11 +155,11 @@ int TFormMain::importOneFile(QString file, const TStringList &presets, bool show
         }
     }
     setValueOf(values, QStringLiteral("FileName"), file);
-    bool typeFound = false;
+    int mode = 0;
     if (!type.isEmpty() && m_dm.ApplTable.Active()
         && m_dm.ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(type), loCaseInsensitive)) {
-        typeFound = ext.isEmpty() || m_dm.CheckTypeExtension(ext) != 0;
-        if (!typeFound) {
+        mode = ext.isEmpty() ? 2 : m_dm.CheckTypeExtension(ext);
+        if (mode == 0) {
             const int answer = MessageDlg(
                 QStringLiteral("Dem Dokumenttyp \"") + type + QStringLiteral("\" sind keine Dateien mit der Endung \"") + ext
                     + QStringLiteral("\" zugeordnet. Soll der Dateityp \"") + ext + QStringLiteral("\" jetzt für \"") + type
@@ -162,23 +168,82 @@ int TFormMain::importOneFile(QString file, const TStringList &presets, bool show
             if (answer == mrCancel)
                 return -1;
             if (answer == mrIgnore)
-                typeFound = true;
+                mode = 2;
             else if (answer == mrYes)
-                typeFound = m_dm.AddFileExtension(ext, QString(), type);
+                mode = m_dm.AddFileExtension(ext, QString(), type) ? 2 : 0;
             else
-                typeFound = m_dm.FindTypeByExtension(ext);
+                mode = m_dm.FindTypeByExtension(ext) ? 1 : 0;
         }
     } else {
-        typeFound = m_dm.FindTypeByExtension(ext);
+        mode = m_dm.FindTypeByExtension(ext) || m_dm.AdoptWindowsApplication(file, true) ? 1 : 0;
     }
-    if (!typeFound) {
+    if (mode == 0) {
         MessageDlg(QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht importiert werden.\rEs ist kein Dokumenttyp für \"")
                        + ext + QStringLiteral("\"-Dateien registriert."),
                    mtError, TMsgDlgButtons{mbOK}, 0);
         return 0;
     }
     setValueOf(values, QStringLiteral("APPLNAME"), m_dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString());
+    if (mode == 3)
+        return importConvertedFile(file, ext, values, showEditor);
     return m_dm.AddDocumentToTable(values, showEditor, editorModeDropImport) ? 1 : 0;
+}
+
+// A file of an extension whose import command converts it: the document
+// gets a new file of the type's own extension in the document folder, and
+// the command fills it from the dropped file.
+int TFormMain::importConvertedFile(const QString &file, const QString &ext, TStringList &values, bool showEditor)
+{
+    const QString typeName = m_dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString();
+    const QString typeExt = m_dm.ApplTable.FieldByName(QStringLiteral("FILEEXT"))->AsString().trimmed();
+    QString command;
+    {
+        TSqlResult q = m_dm.DatabaseAppl.execute(
+            QStringLiteral("SELECT FILEEXT, CMDIMPORT FROM APPLEXT WHERE APPLNAME = :N"), {{QStringLiteral("N"), typeName}});
+        while (q.next())
+            if (q.value(0).toString().trimmed().compare(ext, Qt::CaseInsensitive) == 0) {
+                command = q.value(1).toString();
+                break;
+            }
+    }
+    const QString failed = QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht importiert werden.");
+    QString target = createUniqueDocumentFile(ChangeFileExt(ExtractFileName(file), QStringLiteral(".") + typeExt));
+    if (target.isEmpty()) {
+        MessageDlg(failed, mtError, TMsgDlgButtons{mbOK}, 0);
+        return 0;
+    }
+    setValueOf(values, QStringLiteral("FileName"), target);
+    if (!m_dm.AddDocumentToTable(values, showEditor, editorModeDropImport)) {
+        QFile::remove(target);   // still the empty file made for it
+        return 0;
+    }
+    const int docId = m_dm.NewDocId;
+    MacroSource.FileName = file;
+    CurrDocFileName = target;
+    if (command.isEmpty() || !ExecuteCommand(m_dm, target, command)) {
+        MessageDlg(failed, mtError, TMsgDlgButtons{mbOK}, 0);
+        return 0;
+    }
+    m_dm.WriteProtocol(docId, QStringLiteral("Datei importiert von: ") + file);
+    return 1;
+}
+
+QString TFormMain::createUniqueDocumentFile(const QString &fileName)
+{
+    QString folder = GetDocumentFolder();
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    const QString base = ChangeFileExt(fileName, QString());
+    const QString extension = ExtractFileExt(fileName);
+    for (int n = 0; n < 10000; ++n) {
+        const QString candidate = folder + base + (n == 0 ? QString() : QStringLiteral("_") + QString::number(n)) + extension;
+        QFile f(candidate);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return candidate;
+        if (!QFileInfo::exists(candidate))
+            return QString();   // the folder cannot be written
+    }
+    return QString();
 }
 
 // ---- the drop point
@@ -191,20 +256,8 @@ bool TFormMain::GetGroupFieldValues(TStringList &values, TuxTreeListNode *node)
     for (int i = 0; i < m_grid->GetGroupColumnCount(); ++i) {
         TuxDBTreeListColumn *column = m_grid->GetGroupColumn(i);
         const QString field = column->FieldName().toUpper();
-        QString caption;
-        if (field == QLatin1String("FILENAME"))
-            caption = QStringLiteral("Dateiname");
-        else if (field == QLatin1String("USERNAME"))
-            caption = QStringLiteral("Benutzername");
-        else if (field == QLatin1String("CREATEDATE") || field == QLatin1String("EDITDATE"))
-            caption = QStringLiteral("Erstellung-, Bearbeitungsdatum");
-        if (!caption.isEmpty()) {
-            MessageDlg(QStringLiteral("Drag&&Drop-Operation:\nDem Datenfeld \"") + caption
-                           + QStringLiteral("\" kann kein Wert zugewiesen werden."),
-                       mtInformation, TMsgDlgButtons{mbOK, mbHelp}, 502);
-            continue;
-        }
-        setValueOf(values, field, m_grid->GetNodeValue(node, column->GetIndex()).toString());
+        if (CanTakeDroppedValue(field))
+            setValueOf(values, field, m_grid->GetNodeValue(node, column->GetIndex()).toString());
     }
     return true;
 }
@@ -212,6 +265,10 @@ bool TFormMain::GetGroupFieldValues(TStringList &values, TuxTreeListNode *node)
 TStringList TFormMain::GetDropFieldValues(QWidget *target, const QPoint &globalPoint)
 {
     TStringList values;
+    // A drop on the window itself counts for the control under the point.
+    if (target == this)
+        if (QWidget *child = childAt(mapFromGlobal(globalPoint)))
+            target = child;
     if (target == m_grid || (target && m_grid->isAncestorOf(target))) {
         const QPoint p = m_grid->mapFromGlobal(globalPoint);
         TuxTreeListNode *node = m_grid->GetNodeAt(p.x(), p.y());
@@ -240,17 +297,6 @@ TStringList TFormMain::GetDropFieldValues(QWidget *target, const QPoint &globalP
     return values;
 }
 
-QStringList TFormMain::droppedFiles(const QMimeData *data)
-{
-    QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    return files;
-}
-
 bool TFormMain::DropFiles(QWidget *target, const QPoint &globalPoint, const QStringList &files)
 {
     if (files.isEmpty() || !m_dm.DokSQL.Active())
@@ -263,64 +309,4 @@ bool TFormMain::DropFiles(QWidget *target, const QPoint &globalPoint, const QStr
     }
     UpdateActions();
     return true;
-}
-
-// Files dragged over the window, the grid or the navigator: a move is taken
-// as a copy (the files stay where they are).
-bool TFormMain::handleDropEvent(QWidget *receiver, QEvent *event)
-{
-    // The navigator's items live in its viewport: the drop counts for the tree.
-    QWidget *target = receiver == m_projectNavigator->viewport() ? m_projectNavigator : receiver;
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto *e = static_cast<QDragMoveEvent *>(event);
-        if (droppedFiles(e->mimeData()).isEmpty() || !m_dm.DokSQL.Active())
-            return false;
-        e->setDropAction(Qt::CopyAction);
-        e->accept();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto *e = static_cast<QDropEvent *>(event);
-        const QStringList files = droppedFiles(e->mimeData());
-        if (files.isEmpty())
-            return false;
-        e->setDropAction(Qt::CopyAction);
-        e->accept();
-        DropFiles(target, receiver->mapToGlobal(e->position().toPoint()), files);
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-namespace {
-
-// Passes the drag events of the watched widgets to the window.
-class TDropTarget : public QObject
-{
-public:
-    TDropTarget(QObject *parent, std::function<bool(QWidget *, QEvent *)> handle)
-        : QObject(parent), m_handle(std::move(handle)) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        return widget && m_handle(widget, event);
-    }
-
-private:
-    std::function<bool(QWidget *, QEvent *)> m_handle;
-};
-
-} // namespace
-
-void TFormMain::installDropTarget()
-{
-    auto *target = new TDropTarget(this, [this](QWidget *w, QEvent *e) { return handleDropEvent(w, e); });
-    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_grid), m_projectNavigator->viewport()}) {
-        w->setAcceptDrops(true);
-        w->installEventFilter(target);
-    }
 }

@@ -92,7 +92,7 @@ void TFormMain::installRecordEditorHooks()
         TEditorBinding bound(*m_dbEdit, &record, mode);
         const int result = m_dbEdit->Execute();
         repaint();
-        return result == mrOk;
+        return result;
     };
     m_dm.OnRecordEditorPosted = [this] { m_dbEdit->FinishAfterPost(); };
     m_dm.OnReloadToDoWindowLists = [] {

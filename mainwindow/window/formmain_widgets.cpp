@@ -2,6 +2,7 @@
 // controls, the grid, the status bar and the timers, and their placing
 // between the bars' dock sites.
 #include "mainwindow/window/formmain.h"
+#include "mainwindow/window/navdroppanel.h"
 #include "mainwindow/common/treecomb.h"
 #include "foundation/base/config.h"
 
@@ -26,7 +27,7 @@ void TFormMain::buildWidgets()
     m_splitterProjectNav->setObjectName(QStringLiteral("SplitterProjectNav"));
     mainLayout->addWidget(m_splitterProjectNav);
 
-    m_panelProjectNav = new QWidget(m_splitterProjectNav);
+    m_panelProjectNav = new TNavigatorDropPanel(m_splitterProjectNav);
     m_panelProjectNav->setObjectName(QStringLiteral("PanelProjectNav"));
     auto *navLayout = new QVBoxLayout(m_panelProjectNav);
     navLayout->setContentsMargins(2, 2, 2, 2);

@@ -80,6 +80,18 @@ TEST_P(DocOps, NewDocumentShowsInTheSearchAndIdListsWiden)
     EXPECT_EQ(dm().SqlWithDocIds(QStringLiteral("2,4")),
               QStringLiteral("SELECT *\nFROM DOCUMENT\nWHERE DOCID = 1 OR DOCID=3 OR DOCID IN (2,4)"));
     EXPECT_EQ(dm().SqlWithDocIds(QString()), QStringLiteral("SELECT *\nFROM DOCUMENT\nWHERE DOCID = 1 OR DOCID=3"));
+    // Long lists in pieces of 1,000: a server refuses more than 1,500 values
+    // in one IN list. The query runs on every driver.
+    QStringList many;
+    for (int id = 1; id <= 2500; ++id)
+        many << QString::number(id);
+    const QString sql = dm().SqlWithDocIds(many.join(u','));
+    EXPECT_EQ(sql.count(QStringLiteral(" IN (")), 3);
+    EXPECT_TRUE(sql.contains(QStringLiteral("OR DOCID IN (1001,1002,")));
+    EXPECT_TRUE(sql.endsWith(QStringLiteral(",2500)")));
+    dm().RunDocQuery(sql.split(u'\n'));
+    EXPECT_TRUE(dm().DokSQL.Active());
+    EXPECT_EQ(dm().DokSQL.RecordCount(), 4) << "every document of the table";
 }
 
 TEST_P(DocOps, LocateDocIdCountsErrors)
@@ -255,6 +267,24 @@ TEST_P(DocOps, ExportIntoTheOpenDocumentTableIsRefused)
         EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Die Dokumente können nicht in die Tabelle")));
         EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), 4);
     }
+    // Nor is any other table of the open databases: it would be replaced.
+    for (TDatabase *open : {&dm().DatabaseDoc, &dm().DatabaseAppl}) {
+        const QStringList tables = open->GetTableNames();
+        ASSERT_FALSE(tables.isEmpty());
+        for (const QString &table : tables) {
+            if (table.compare(QLatin1String("DOCUMENT"), Qt::CaseInsensitive) == 0)
+                continue;
+            SCOPED_TRACE(qPrintable(table));
+            TSqlResult before = open->execute(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+            const int rows = before.next() ? before.value(0).toInt() : -1;
+            DialogAnswerer dialogs({mrOk, mrYes, mrYes});
+            EXPECT_FALSE(dm().ExportDocumentsToTable(open->folder(), table.toLower() + QStringLiteral(".db")));
+            ASSERT_EQ(dialogs.requests().size(), 1) << "refused at once, no question about replacing";
+            EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Die Dokumente können nicht in die Tabelle")));
+            TSqlResult after = open->execute(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+            EXPECT_EQ(after.next() ? after.value(0).toInt() : -2, rows);
+        }
+    }
     // Another table beside it is fine.
     EXPECT_TRUE(dm().ExportDocumentsToTable(folder(), QStringLiteral("AUSZUG")));
     EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM AUSZUG")).value(0).toInt(), 4);
@@ -354,19 +384,21 @@ TEST_P(DocOps, AddingADocumentFromAListOfValues)
                     .contains("TDModul.AddDocumentToTable: Exception beim Versuch dem Datenfeld \"CREATEDATE\" den Wert "
                               "\"kein Datum\" zuzuweisen."));
 
-    // With the record editor: its answer decides.
-    for (bool ok : {false, true}) {
+    // With the record editor: its answer decides; All stores as OK does.
+    const struct { int answer; bool stored; } answers[] = {{mrNo, false}, {mrCancel, false}, {mrOk, true}, {mrAll, true}};
+    for (const auto &a : answers) {
         int shownMode = 0;
         dm().ShowRecordEditor = [&](int mode, TDataSet &record) {
             EXPECT_EQ(&record, &dm().DokSQL);
             shownMode = mode;
-            return ok;
+            return a.answer;
         };
         const int before = column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt();
-        EXPECT_EQ(dm().AddDocumentToTable(values, true, 4), ok);
+        EXPECT_EQ(dm().AddDocumentToTable(values, true, 4), a.stored) << a.answer;
+        EXPECT_EQ(dm().LastRecordEditorResult, a.answer);
         EXPECT_EQ(shownMode, 4);
         EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
-        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), before + (ok ? 1 : 0));
+        EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).value(0).toInt(), before + (a.stored ? 1 : 0));
     }
 }
 

@@ -211,6 +211,91 @@ TEST_P(IdCounters, TwoConnectionsDrawingAtOnceGetDistinctValuesWithoutGaps)
     EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 2 * PerThread + 1);
 }
 
+// A range of keys for an import: one step on the counter, never below the
+// table's maximum, a held counter retried every 100 ms and asked after ten.
+TEST_P(IdCounters, RangesAreReservedInOneStepAboveTheTable)
+{
+    createIdentNo();
+    createDocumentAndToDo();
+    TestDModul dm(db());
+    const struct { const char *what; int nextId; int maxDocId; int count; int first, after; } cases[] = {
+        {"counter ahead", 500, 0, 100, 500, 600},
+        {"counter lagging behind the table", 10, 700, 5, 701, 706},
+        {"no counter row", -1, 41, 3, 42, 45},
+        {"nothing to reserve", 20, 0, 0, 20, 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        db().execute(QStringLiteral("DELETE FROM IDENTNO"));
+        db().execute(QStringLiteral("DELETE FROM DOCUMENT"));
+        if (c.nextId >= 0)
+            db().execute(QStringLiteral("INSERT INTO IDENTNO (IDNAME, NEXTID) VALUES ('DOCID', %1)").arg(c.nextId));
+        if (c.maxDocId > 0)
+            db().execute(QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (%1, 'x')").arg(c.maxDocId));
+        EXPECT_EQ(dm->ReserveDocIdRange(c.count), c.first);
+        EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), c.after);
+    }
+    // A single draw afterwards gets the next key after the range.
+    EXPECT_EQ(dm->GetNextId(QStringLiteral("DOCID")), 20);
+
+    if (!isStandard())
+        return;   // Firebird waits for the holder inside the engine
+    auto other = secondConnection();
+    other->Open();
+    other->StartTransaction(true);
+    other->execute(QStringLiteral("UPDATE IDENTNO SET NEXTID = NEXTID"));
+    int waits = 0;
+    dm->IdRetryWait = [&](int ms) {
+        EXPECT_EQ(ms, 100);
+        ++waits;
+    };
+    DialogAnswerer cancel({mrCancel});
+    EXPECT_EQ(dm->ReserveDocIdRange(50), -1);
+    EXPECT_EQ(waits, 10);
+    ASSERT_EQ(cancel.requests().size(), 1);
+    EXPECT_TRUE(cancel.requests().at(0).text.startsWith(QStringLiteral("Der Schlüsselwert für \"DOCID\" konnte nicht ermittelt werden:")));
+    other->Rollback();
+    EXPECT_EQ(nextIdOf(QStringLiteral("DOCID")).toInt(), 21) << "nothing reserved";
+}
+
+// A program drawing single keys while another reserves ranges: no key twice.
+TEST_P(IdCounters, RangesAndSingleDrawsAtOnceNeverMeet)
+{
+    createIdentNo();
+    createDocumentAndToDo();
+    const TDatabase &like = db();
+    std::atomic<int> asked{0};
+    const DialogHandler previous = SetDialogHandler([&](const DialogRequest &) {
+        ++asked;
+        return mrRetry;
+    });
+    std::vector<qint32> singles, rangeStarts;
+    constexpr int Ranges = 40, RangeSize = 25, Singles = 200;
+    std::thread ranges([&] {
+        TestDModul dm(like);
+        dm->IdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+        for (int i = 0; i < Ranges; ++i)
+            rangeStarts.push_back(dm->ReserveDocIdRange(RangeSize));
+    });
+    std::thread draws([&] {
+        TestDModul dm(like);
+        dm->IdRetryWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(1)); };
+        for (int i = 0; i < Singles; ++i)
+            singles.push_back(dm->GetNextId(QStringLiteral("DOCID")));
+    });
+    ranges.join();
+    draws.join();
+    SetDialogHandler(previous);
+    std::set<qint32> all(singles.begin(), singles.end());
+    for (qint32 first : rangeStarts) {
+        ASSERT_GT(first, 0);
+        for (int k = 0; k < RangeSize; ++k)
+            EXPECT_TRUE(all.insert(first + k).second) << "key " << first + k << " handed out twice";
+    }
+    EXPECT_EQ(all.size(), size_t(Singles + Ranges * RangeSize));
+    EXPECT_EQ(*all.rbegin(), Singles + Ranges * RangeSize) << "no gaps";
+}
+
 // Several programs at once: this test binary started two and four times as
 // the child below, each drawing 200 DOCID values from the same database: on
 // the embedded default and on the Firebird server. (The embedded Firebird

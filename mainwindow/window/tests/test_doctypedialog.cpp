@@ -17,6 +17,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <QFile>
+#include <QFileDialog>
+
 namespace {
 
 class DocTypeCommand : public MainWindowTest
@@ -32,6 +35,7 @@ TEST_F(DocTypeCommand, TheMenuEntryOpensTheDialogAndANewTypeIsStored)
     ASSERT_TRUE(command);
     EXPECT_TRUE(command->Enabled());
     bool shown = false;
+    const QString exportBase = m_dir.filePath(QStringLiteral("typen"));
     m_dialogs->answerWith([&](const DialogRequest &r) {
         auto *form = dynamic_cast<TFormAppl *>(r.dialog);
         EXPECT_TRUE(form);
@@ -39,8 +43,18 @@ TEST_F(DocTypeCommand, TheMenuEntryOpensTheDialogAndANewTypeIsStored)
             return int(mrCancel);
         shown = true;
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Registrierte Dokument-Typen"));
-        // The grid export comes with its dialog later; the about box is the window's.
-        EXPECT_FALSE(form->Action(QStringLiteral("ActGridSaveTo"))->Enabled());
+        // The grid export asks for a file whose type chooses the format; the about box is the window's.
+        EXPECT_TRUE(form->Action(QStringLiteral("ActGridSaveTo"))->Enabled());
+        m_dialogs->answerWith([&](const DialogRequest &s) {
+            auto *files = qobject_cast<QFileDialog *>(s.dialog);
+            if (!files)
+                return int(mrCancel);
+            EXPECT_EQ(files->windowTitle(), QStringLiteral("Tabelle exportieren"));
+            files->selectNameFilter(files->nameFilters().value(4));   // text with commas
+            files->selectFile(exportBase);
+            return int(mrOk);
+        });
+        form->RunAction(QStringLiteral("ActGridSaveTo"));
         EXPECT_TRUE(form->Action(QStringLiteral("ActHelpAbout"))->Enabled());
         form->RunAction(QStringLiteral("ActDataSetInsert"));
         form->DBEditApplBez->setText(QStringLiteral("Angebot"));
@@ -49,6 +63,13 @@ TEST_F(DocTypeCommand, TheMenuEntryOpensTheDialogAndANewTypeIsStored)
         return int(mrOk);
     });
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActOptionsApplication")));
+    {
+        QFile written(exportBase + QStringLiteral(".txt"));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the format's extension added";
+        const QString text = QString::fromUtf8(written.readAll());
+        EXPECT_TRUE(text.contains(u',') && !text.contains(u'\t')) << qPrintable(text.left(200));
+        EXPECT_GE(text.count(u'\n'), 2) << "all types";
+    }
     EXPECT_TRUE(shown);
     EXPECT_TRUE(dm().ApplChanged);
     EXPECT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), {Variant(QStringLiteral("Angebot"))}));

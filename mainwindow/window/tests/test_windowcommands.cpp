@@ -118,8 +118,8 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
                               "ActMegaCadExecuteConverter", "ActMegaCadExport", "ActMegaCadImport", "ActMegaCadSelectVersion",
                               "ActAdminPreferences"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
-    for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActFileDbSearchFiles",
-                              "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminCorvane"})
+    for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActMegaCadNewDrawing", "ActAutoCadNewDrawing",
+                              "ActAdminCorvane"})
         EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
     // The home page is named in caption and hint.
     EXPECT_EQ(window().Action(QStringLiteral("ActHelpWebHome"))->Caption(), ProductTitle + QStringLiteral("-Homepage"));
