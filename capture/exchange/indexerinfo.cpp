@@ -1,12 +1,11 @@
 #include "capture/exchange/indexerinfo.h"
 
 #include "capture/exchange/indexerini.h"
-#include "dbgrid/dbgrid.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/ntservice.h"
 #include "foundation/dmodul/dmodul.h"
-#include "platform/db/datasource.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/inifile.h"
@@ -24,7 +23,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -48,7 +49,6 @@ TFormIndexerInfo::TFormIndexerInfo(TDModul &dm, QWidget *parent) : QDialog(paren
 {
     setObjectName(QStringLiteral("FormIndexerInfo"));
     setWindowTitle(QStringLiteral("Corvane Benutzeroberfläche"));
-    m_source = std::make_unique<TDataSource>(&m_dm.QueryFtiIndexer);
     InputQuery = [this](const QString &caption, const QString &prompt, QString &value) {
         bool ok = false;
         const QString text = QInputDialog::getText(this, caption, prompt, QLineEdit::Normal, value, &ok);
@@ -59,15 +59,12 @@ TFormIndexerInfo::TFormIndexerInfo(TDModul &dm, QWidget *parent) : QDialog(paren
     buildWindow();
     buildActions();
     loadSettings();
-    LabelInfo->setText(m_dm.GetIndexerStatistics());
     openQuery();
+    LabelInfo->setText(m_dm.GetIndexerStatistics());
     resize(900, 520);
 }
 
-TFormIndexerInfo::~TFormIndexerInfo()
-{
-    GridIndexer->SetDataSource(nullptr);
-}
+TFormIndexerInfo::~TFormIndexerInfo() = default;
 
 void TFormIndexerInfo::buildWindow()
 {
@@ -92,19 +89,12 @@ void TFormIndexerInfo::buildWindow()
     buttons->addWidget(BtnRefreshDB);
     buttons->addStretch();
     left->addLayout(buttons);
-    GridIndexer = new TuxDBGrid();
-    GridIndexer->setParent(PanelInfo);
+    GridIndexer = new QTableWidget(PanelInfo);
     GridIndexer->setObjectName(QStringLiteral("GridIndexer"));
-    GridIndexer->ControlName = QStringLiteral("GridIndexer");
-    GridIndexer->SetOptions(GridIndexer->Options().with(egoRowSelect).with(egoLoadAllRecords).without(egoEditing));
-    const std::pair<const char *, const char *> columns[] = {
-        {"DOCID", "DOCID"}, {"OPERATION", "OPERATION"}, {"POSTDATE", "POSTDATE"}, {"ERRORCOUNT", "ERRORCOUNT"}, {"FILENAME", "FILENAME"}};
-    for (const auto &[field, caption] : columns) {
-        auto *column = GridIndexer->CreateColumn<TuxDBGridColumn>();
-        column->SetFieldName(QLatin1String(field));
-        column->SetCaption(QLatin1String(caption));
-    }
-    GridIndexer->SetDataSource(m_source.get());
+    GridIndexer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridIndexer->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridIndexer->verticalHeader()->hide();
+    GridIndexer->horizontalHeader()->setStretchLastSection(true);
     left->addWidget(GridIndexer, 1);
     row->addWidget(PanelInfo, 3);
 
@@ -276,6 +266,27 @@ void TFormIndexerInfo::RefreshIndexerQuery()
     m_dm.QueryFtiIndexer.Close();
     m_dm.QueryFtiIndexer.SQL = QStringList{QLatin1String(indexerSql)};
     m_dm.QueryFtiIndexer.Open();
+    fillGrid();
+}
+
+void TFormIndexerInfo::fillGrid()
+{
+    TQuery &q = m_dm.QueryFtiIndexer;
+    GridIndexer->clear();
+    GridIndexer->setRowCount(0);
+    GridIndexer->setColumnCount(q.FieldCount());
+    QStringList captions;
+    for (int i = 0; i < q.FieldCount(); ++i)
+        captions << q.Fields(i)->FieldName();
+    GridIndexer->setHorizontalHeaderLabels(captions);
+    int row = 0;
+    for (q.First(); !q.Eof(); q.Next()) {
+        GridIndexer->insertRow(row);
+        for (int i = 0; i < q.FieldCount(); ++i)
+            GridIndexer->setItem(row, i, new QTableWidgetItem(q.Fields(i)->AsString()));
+        ++row;
+    }
+    q.First();
 }
 
 void TFormIndexerInfo::BtnRefreshDBClick()

@@ -14,11 +14,10 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QTableWidget;
 class QTimeEdit;
 class QWidget;
 class TDModul;
-class TDataSource;
-class TuxDBGrid;
 
 extern const char *const IndexerServiceName;    // "qvServiceIndexer"
 extern const char *const DirWatchServiceName;   // "qvServiceDirwatch"
@@ -43,7 +42,7 @@ public:
 
     QLabel *LabelInfo = nullptr;
     QPushButton *BtnOptions = nullptr, *BtnRefreshDB = nullptr;
-    TuxDBGrid *GridIndexer = nullptr;
+    QTableWidget *GridIndexer = nullptr;   // the jobs of INDEXER as last read
     QWidget *PanelOptions = nullptr, *PanelInfo = nullptr;
     QLineEdit *EditServer = nullptr, *EditServiceExe = nullptr, *EditServiceExeClient = nullptr, *EditPassword = nullptr;
     QComboBox *CoBoxUsername = nullptr;
@@ -59,8 +58,8 @@ private:
     void saveOptions();
     void addToIndexer();
     void createIndexerTable();
+    void fillGrid();
 
     TDModul &m_dm;
-    std::unique_ptr<TDataSource> m_source;
     QHash<QString, QAction *> m_actions;
 };

@@ -313,6 +313,7 @@ TEST_F(FileImport, WatchedEventsRunTheirMacrosAndARenamedNewFileIsTaken)
     EXPECT_EQ(documentsOf({folder + QStringLiteral("/brief.pdf")}).size(), 1);
     // An extension that runs no macros is not even queued when changed.
     const QString note = makeFile(QStringLiteral("watch/notiz.xyz"));
+    ASSERT_TRUE(waitFor([&] { return lines.contains(QStringLiteral("DirMonitorNT.OnAdded ") + note); }));
     makeFile(QStringLiteral("watch/notiz.xyz"));
     ASSERT_TRUE(waitFor([&] { return lines.contains(QStringLiteral("DirMonitorNT.OnModified ") + note); }));
     EXPECT_EQ(lines.at(lines.indexOf(QStringLiteral("DirMonitorNT.OnModified ") + note) + 1), QStringLiteral("  Keine Bearbeitung"));
