@@ -391,6 +391,12 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
     case shell::FileClaim::State::Claimed:
         break;
     }
+    // Another program may have taken the file and let its claim go between
+    // our first look and our claim: looked at again, now that it is ours.
+    if (!FileExists(file) || documentNamesFile(file)) {
+        claim.remove();
+        return false;
+    }
     // A take-over that fails midway gives its claim up: the file stays for a later one.
     const auto giveUp = onScopeFailure([&claim] { claim.remove(); });
 

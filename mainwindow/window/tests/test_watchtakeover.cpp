@@ -211,17 +211,17 @@ protected:
     void checkEachFileOnce(int fileOperation, bool allTaken = true)
     {
         std::map<QString, int> documents;
-        const QStringList rows = sqliteQuery(database(), QStringLiteral("SELECT NAME, FILENAME FROM DOCUMENT WHERE NAME LIKE '%1%'").arg(m_prefix))
+        const QStringList rows = sqliteQuery(database(), QStringLiteral("SELECT NAME, FILENAME, DOCID FROM DOCUMENT WHERE NAME LIKE '%1%'").arg(m_prefix))
                                      .split(u'\n', Qt::SkipEmptyParts);
         for (const QString &row : rows) {
-            const QString name = row.section(u'|', 0, 0), file = row.section(u'|', 1);
+            const QString name = row.section(u'|', 0, 0), file = row.section(u'|', 1, 1);
             ++documents[name];
             EXPECT_EQ(sha256Of(file), m_hashes.value(name)) << qPrintable(row) << ": the document's file is not the source's bytes";
         }
         for (auto it = m_hashes.cbegin(); it != m_hashes.cend(); ++it) {
             const bool inFolder = QFileInfo::exists(watched() + u'/' + it.key() + QStringLiteral(".pdf"));
             const int docs = documents.count(it.key()) ? documents[it.key()] : 0;
-            EXPECT_LE(docs, 1) << qPrintable(it.key()) << " taken twice";
+            EXPECT_LE(docs, 1) << qPrintable(it.key()) << " taken twice: " << qPrintable(rows.filter(it.key() + u'|').join(u' '));
             if (fileOperation == 1) {
                 EXPECT_NE(inFolder, docs == 1) << qPrintable(it.key()) << (inFolder ? " in the folder and a document" : " lost");
             } else {
@@ -290,7 +290,7 @@ TEST_F(WatchKilled, TwoProgramsTakeEachFileOnceAlsoWhenOneIsKilled)
     GTEST_SKIP() << "the kill-point library is not built";
 #else
     prepare();
-    constexpr int files = 200;
+    constexpr int files = 2000;
     QDir().mkpath(watched());
     auto first = startProgram(1, QString(), files);
     auto second = startProgram(1, QStringLiteral("unlink:/scan/f:40"), files);
