@@ -25,6 +25,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <sys/stat.h>
+
 namespace {
 
 // "<folder>|<watched folder>|<file operation>|<kill point>|<files in all>|<name prefix>"
@@ -142,8 +144,15 @@ protected:
         m_dialogs->setFallback(mrOk);
         // The watched folder on another file system than the store: a move
         // is a copy and a removal.
-        m_watched = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/qv-watch-XXXXXX"));
-        ASSERT_TRUE(m_watched->isValid());
+        for (const char *base : {"/dev/shm", "/var/tmp"}) {
+            struct stat a, b;
+            if (::stat(base, &a) == 0 && ::stat(QFile::encodeName(m_dir.path()).constData(), &b) == 0 && a.st_dev != b.st_dev) {
+                m_watched = std::make_unique<QTemporaryDir>(QLatin1String(base) + QStringLiteral("/qv-watch-XXXXXX"));
+                break;
+            }
+        }
+        if (!m_watched || !m_watched->isValid())
+            GTEST_SKIP() << "no second file system for the watched folder";
     }
     QString database() const { return m_database; }
     // The first start makes the databases; the programs run on them.

@@ -115,10 +115,10 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
                               "ActHelpContents", "ActHelpWebHome", "ActOptionsExBarColorBtn", "ActOptionsExBarReset",
                               "ActOptionsExBarCustomizing", "ActDocNewCaptureURL", "ActEditCut", "ActEditCopy", "ActDocSendTo", "ActDocSendToEMail", "ActFileDbExportHtml",
                               "ActAutoCadExecuteCadPrg", "ActMegaCadExecuteCadPrg", "ActMegaCadExecutePlotPrg",
-                              "ActMegaCadExecuteConverter", "ActMegaCadExport", "ActMegaCadImport", "ActMegaCadSelectVersion"})
+                              "ActMegaCadExecuteConverter", "ActMegaCadExport", "ActMegaCadImport", "ActMegaCadSelectVersion", "ActAdminCorvane"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
     for (const char *later : {"ActFileDBNew", "ActDocNewScan", "ActFileDbSearchFiles", "ActOptionsAssist",
-                              "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminPreferences", "ActAdminCorvane"})
+                              "ActMegaCadNewDrawing", "ActAutoCadNewDrawing", "ActAdminPreferences"})
         EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
     // The home page is named in caption and hint.
     EXPECT_EQ(window().Action(QStringLiteral("ActHelpWebHome"))->Caption(), ProductTitle + QStringLiteral("-Homepage"));
