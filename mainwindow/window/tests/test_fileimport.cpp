@@ -348,3 +348,24 @@ TEST_F(FileImport, ALockedSourceRepeatsTheWarningUntilGivenUp)
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(documentsOf({source}).size(), 1) << "the document names the file where it stayed";
 }
+
+// Watching turned off and on again keeps what was queued: nobody else would
+// take those files.
+TEST_F(FileImport, QueuedFilesSurviveAStopOfWatching)
+{
+    start();
+    startWatching(m_dir.filePath(QStringLiteral("watch")));
+    ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
+    ASSERT_TRUE(window().DirWatchPaused());
+    const QString file = makeFile(QStringLiteral("watch/Angebot.pdf"));
+    ASSERT_TRUE(waitFor([&] { return window().DirWatchQueue()->Count() == 1; }));
+    AdminCfg.Watch = false;
+    window().ApplyOptions();
+    ASSERT_FALSE(window().DirWatchRunning());
+    startWatching(m_dir.filePath(QStringLiteral("watch")));
+    ASSERT_TRUE(window().DirWatchQueue());
+    EXPECT_EQ(window().DirWatchQueue()->Count(), 1) << "the stop dropped the queued file";
+    ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
+    ASSERT_TRUE(waitFor([&] { return documentsOf({file}).size() == 1; }));
+    EXPECT_EQ(window().DirWatchQueue()->Count(), 0);
+}
