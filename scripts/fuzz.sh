@@ -7,7 +7,7 @@
 #   project    folder                targets
 #   htmlview   htmlview/fuzz         gif bmp jpeg tokenizer layout
 #   platform   platform/fuzz         ini formtext filter btreepage superjournal
-#                                    desktopfiles urilist
+#                                    desktopfiles urilist inotifyrecords
 #   mask       treelist/editors/fuzz mask
 #   dbgrid     dbgrid/fuzz           criteria
 #   nodefile   treelist/tree/fuzz    nodefile
@@ -50,8 +50,8 @@ all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjourna
 project_of+=([msg]=capture [filetext]=capture [stopwords]=capture [droplinks]=capture [filepattern]=capture)
 all_targets+=(commandline rtf reservedwords)
 all_targets+=(msg filetext stopwords droplinks filepattern)
-project_of+=([desktopfiles]=platform [urilist]=platform)
-all_targets+=(desktopfiles urilist)
+project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform)
+all_targets+=(desktopfiles urilist inotifyrecords)
 targets=("${all_targets[@]}")
 build_step=1
 run_step=1

@@ -217,6 +217,8 @@ public:
     // by the document when it is not in the result.
     bool GotoDocument(int docId);
     void ShowNewDocumentInSearch();
+    // The documents a batch added join the current search result at once.
+    void ShowNewDocumentsInSearch(const QList<int> &docIds);
     bool FindDocumentByFieldValue(const QString &fieldName, const QString &value);
     QString GetDocFileName();
     bool AddDocumentToTable(const TStringList &values, bool showEditor, int editorMode);
@@ -412,6 +414,8 @@ public:
     // Every table of a document database in database and the description
     // files in folder; false (after the message) when a table failed.
     bool CreateDocumentDatabase(TDatabase &database, const QString &folder);
+    // An index on DOCUMENT(FILENAME) where the engine lets us add one unasked.
+    void EnsureFileNameIndex();
     void CreateTempDocTable();
     // DOCUMENT.ini and document.fld of the open document database from its columns.
     void ExportFieldDescriptions();

@@ -96,6 +96,21 @@ void TDModul::CreateDocumentTable(TDatabase &database, const QString &tableName)
     query.ExecSQL();
 }
 
+void TDModul::EnsureFileNameIndex()
+{
+    // Taking watched files over asks for every file whether a document names
+    // it: without an index each question reads the whole table.
+    if (!DatabaseDoc.Connected())
+        return;
+    try {
+        const TDriverKind kind = DatabaseDoc.driverKind();
+        if (kind == TDriverKind::Standard || kind == TDriverKind::Postgres)
+            DatabaseDoc.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS DOCUMENT_FILENAME ON DOCUMENT (FILENAME)"));
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(QStringLiteral("Index auf DOCUMENT(FILENAME) nicht angelegt: ") + e.message());
+    }
+}
+
 bool TDModul::CreateDocumentDatabase(TDatabase &database, const QString &folder)
 {
     const QString dir = IncludeTrailingPathDelimiter(folder);

@@ -98,6 +98,28 @@ QString TDModul::SqlWithDocIds(const QString &idList)
     return sql;
 }
 
+void TDModul::ShowNewDocumentsInSearch(const QList<int> &docIds)
+{
+    if (docIds.isEmpty())
+        return;
+    if (HasSearchCondition()) {
+        // One condition for all of them, in lists of at most 1,000 ids (a
+        // list longer than that, or one OR per document, is more than some
+        // engines take).
+        QStringList lists;
+        for (qsizetype at = 0; at < docIds.size(); at += 1000) {
+            QStringList ids;
+            for (qsizetype i = at; i < qMin(docIds.size(), at + 1000); ++i)
+                ids << QString::number(docIds[i]);
+            lists << ids.join(u',');
+        }
+        SearchSql.SetText(SqlWithDocIds(lists.join(QStringLiteral(") OR ") + kDocId + QStringLiteral(" IN ("))));
+        if (RunDocQuery)
+            RunDocQuery(SearchSql.toQStringList());
+    }
+    LocateDocId(docIds.last());
+}
+
 bool TDModul::GotoDocument(int docId)
 {
     if (LocateDocId(docId))

@@ -234,9 +234,13 @@ void TDModul::reserveAutoFileName(TField &fileName)
     {
         // The name is noted before the file is made: a program killed before
         // its row is stored leaves a file its next start can report.
+        // A hook the caller set (a take-over that records its steps) hears of the name too.
+        const std::function<void(const QString &)> outer = OnReservingDocumentFile;
         const QScopedValueRollback hook(OnReservingDocumentFile,
-                                        std::function<void(const QString &)>([this](const QString &file) {
+                                        std::function<void(const QString &)>([this, outer](const QString &file) {
                                             noteReservedDocumentFile(file);
+                                            if (outer)
+                                                outer(file);
                                         }));
         ResolveAutoFileName();
     }

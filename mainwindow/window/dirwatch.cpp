@@ -1,9 +1,10 @@
 #include "mainwindow/window/dirwatch.h"
 #include "foundation/base/qvfileutil.h"
+#include "platform/runtime/inifile.h"
+#include "platform/shell/folderwatcher.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QMutexLocker>
 #include <QTime>
 
@@ -66,7 +67,10 @@ bool AcceptWatchedFile(const QString &fileName, int operation, const TDirWatchFi
     const QString name = info.fileName().toLower();
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString ext = dot < 0 ? QString() : name.mid(dot + 1);
-    if (!f.IgnoreExt.isEmpty() && f.IgnoreExt.toLower().contains(u'.' + ext + u'.'))
+    // A file without extension is written "." here, which every list of
+    // ignored extensions holds.
+    const QString framed = dot < 0 ? QStringLiteral(".") : u'.' + ext + u'.';
+    if (!f.IgnoreExt.isEmpty() && f.IgnoreExt.toLower().contains(framed))
         return false;
     for (const QString &pattern : f.Patterns)
         if (!pattern.isEmpty() && WildcardMatch(name, pattern.toLower()))
@@ -106,71 +110,116 @@ bool IsInWorkTime(double workTime, const QTime &now)
     return minutes > startMinutes && dayFraction < end;
 }
 
-TDirMonitor::TDirMonitor(const QString &folder, bool subTrees, QObject *parent)
-    : QObject(parent), m_folder(QDir::cleanPath(folder)), m_subTrees(subTrees)
+TDirWatchEntry MakeDirWatchEntry(int operation, const QString &macroText, const QString &fileName)
 {
+    TDirWatchEntry e;
+    e.Operation = operation;
+    e.FileName = fileName;
+    e.Macro = macroText.trimmed();
+    if (e.Macro.isEmpty()) {
+        e.MacroKind = 0;
+    } else if (e.Macro.toUpper().startsWith(QLatin1String("FILE:"))) {
+        e.MacroKind = 2;
+        e.Macro = e.Macro.mid(5);
+    } else {
+        e.MacroKind = 1;
+    }
+    return e;
 }
 
-TDirMonitor::~TDirMonitor() = default;
-
-bool TDirMonitor::Start(QString *error)
+bool HasMacroExtension(const QString &fileName, const QString &execMacroExt)
 {
-    if (!QFileInfo(m_folder).isDir()) {
-        if (error)
-            *error = QStringLiteral("Verzeichnis nicht vorhanden");
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    if (ext.isEmpty() || execMacroExt.isEmpty())
         return false;
-    }
-    m_watcher = new QFileSystemWatcher(this);
-    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString &f) { folderChanged(f); });
-    watchFolder(m_folder, false);
-    if (!m_watcher->directories().contains(m_folder)) {
-        if (error)
-            *error = QStringLiteral("Das Verzeichnis kann nicht überwacht werden.");
-        return false;
-    }
-    return true;
+    return execMacroExt.toLower().contains(u'.' + ext + u'.');
 }
 
-void TDirMonitor::watchFolder(const QString &folder, bool reportFiles)
+TDirWatchEntry CreateWatchEntry(const QString &fileName, const QString &eventName, int operation,
+                                const QString &execMacroExt, const TCustomIniFile *dwMacros)
 {
-    if (m_watcher->directories().contains(folder) || !m_watcher->addPath(folder))
-        return;
-    const QDir dir(folder);
-    QSet<QString> &known = m_known[folder];
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden)) {
-        known.insert(name);
-        if (reportFiles && OnAdded)
-            OnAdded(dir.filePath(name));
-    }
-    if (m_subTrees)
-        for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-            watchFolder(dir.filePath(sub), reportFiles);
+    QString macro;
+    if (dwMacros && HasMacroExtension(fileName, execMacroExt))
+        macro = dwMacros->ReadString(u'.' + QFileInfo(fileName).suffix().toLower(), eventName, QString());
+    return MakeDirWatchEntry(operation, macro, fileName);
 }
 
-void TDirMonitor::folderChanged(const QString &folder)
+TDirMon::TDirMon(QObject *owner) : QObject(owner) {}
+
+TDirMon::~TDirMon() = default;
+
+bool TDirMon::Active() const { return m_watcher && m_watcher->isActive(); }
+
+void TDirMon::SetPath(const QString &path)
 {
-    const QDir dir(folder);
-    if (!dir.exists()) {
-        m_known.remove(folder);
+    if (!QFileInfo(path).isDir())
         return;
+    const bool wasActive = Active();
+    Stop();
+    m_path = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (wasActive)
+        Start();
+}
+
+void TDirMon::SetActive(bool active)
+{
+    if (active)
+        Start();
+    else
+        Stop();
+}
+
+void TDirMon::Start()
+{
+    if (Active())
+        return;
+    if (m_path.isEmpty())
+        throw EDirMonError(QStringLiteral("Verzeichnis nicht vorhanden"));
+    auto watcher = std::make_unique<shell::FolderWatcher>(m_path, WatchSubtree, Interval);
+    watcher->onEvent = [this](const shell::FolderEvent &e) { dispatch(e); };
+    QString error;
+    if (!watcher->start(&error))
+        throw EDirMonError(error);
+    m_watcher = std::move(watcher);
+}
+
+void TDirMon::Stop() { m_watcher.reset(); }
+
+QString TDirMon::relative(const QString &path) const
+{
+    return path.startsWith(m_path + u'/') ? path.mid(m_path.size() + 1) : path;
+}
+
+void TDirMon::dispatch(const shell::FolderEvent &e)
+{
+    switch (e.kind) {
+    case shell::FolderEvent::Added:
+        if (OnCreated)
+            OnCreated(this, relative(e.path));
+        break;
+    case shell::FolderEvent::Removed:
+        if (OnDeleted)
+            OnDeleted(this, relative(e.path));
+        break;
+    case shell::FolderEvent::Modified:
+        if (OnModified)
+            OnModified(this, relative(e.path));
+        break;
+    case shell::FolderEvent::Renamed:
+        if (OnRenamed)
+            OnRenamed(this, relative(e.oldPath), relative(e.path));
+        break;
+    case shell::FolderEvent::Rescanned:
+        if (OnRescanned)
+            OnRescanned(this);
+        break;
+    case shell::FolderEvent::Lost:
+        if (OnLost)
+            OnLost(this, e.text + QStringLiteral(": ") + e.path);
+        break;
+    case shell::FolderEvent::BadName:
+        if (OnLost)
+            OnLost(this, QStringLiteral("Dateiname in ungültiger Kodierung, die Datei bleibt liegen: ") + e.path);
+        break;
     }
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
-    const QSet<QString> now(names.cbegin(), names.cend());
-    QSet<QString> &known = m_known[folder];
-    const QSet<QString> gone = known - now;
-    for (const QString &name : names)
-        if (!known.contains(name)) {
-            known.insert(name);
-            if (OnAdded)
-                OnAdded(dir.filePath(name));
-        }
-    for (const QString &name : gone) {
-        known.remove(name);
-        if (OnRemoved)
-            OnRemoved(dir.filePath(name));
-    }
-    // A new subfolder is watched, and the files it already holds are new.
-    if (m_subTrees)
-        for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-            watchFolder(dir.filePath(sub), true);
 }

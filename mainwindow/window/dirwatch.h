@@ -1,8 +1,8 @@
 #pragma once
 // Folder watching: the queue of file events between the watcher and the main
 // window, the filter that decides whether a file concerns the program, the
-// working hours, and the watcher of a folder (inotify through Qt's file system
-// watcher; a changed folder is listed again and compared with what it held).
+// working hours, the macros of "dwmacro.ini", and the directory monitor (on
+// the platform's inotify watcher, shell::FolderWatcher).
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -10,17 +10,39 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
-class QFileSystemWatcher;
-class QTime;
+#include "platform/runtime/exception.h"
 
-// One observed file event: 0 added, 1 removed.
+class QTime;
+class TCustomIniFile;
+namespace shell {
+class FolderWatcher;
+struct FolderEvent;
+}
+
+// One observed file event: 0 added, 1 removed, 2 modified, 3 renamed. A
+// rename carries the old path (lower-cased). The macro runs on the document
+// of the file: MacroKind 1 a command of its type, 2 a macro file, 0 none.
 struct TDirWatchEntry
 {
     int Operation = 0;
     QString FileName;
+    QString OldFileName;
+    quint8 MacroKind = 0;
+    QString Macro;
 };
+
+// An entry for the event with its macro text: "FILE:<name>" names a macro
+// file, any other text a command; blanks around it do not count.
+TDirWatchEntry MakeDirWatchEntry(int operation, const QString &macroText, const QString &fileName);
+// Whether events of the file's extension run macros (ExecMacroExt ".dwg.pdf.").
+bool HasMacroExtension(const QString &fileName, const QString &execMacroExt);
+// The entry for an event, its macro looked up in "dwmacro.ini" (section: the
+// extension with its point, key: the event name) when the extension runs macros.
+TDirWatchEntry CreateWatchEntry(const QString &fileName, const QString &eventName, int operation,
+                                const QString &execMacroExt, const TCustomIniFile *dwMacros);
 
 // The queue of file events: an event for a path already queued (compared
 // without regard to case) replaces the older one and moves to the end.
@@ -67,25 +89,44 @@ bool IsInWatchedFolders(const QString &fileName, int operation, const TDirWatchF
 // to 18:00).
 bool IsInWorkTime(double workTime, const QTime &now);
 
-// Watches a folder (and its subfolders) for files that appear or go.
-class TDirMonitor : public QObject
+class EDirMonError : public Exception
 {
 public:
-    TDirMonitor(const QString &folder, bool subTrees, QObject *parent = nullptr);
-    ~TDirMonitor() override;
-    // False with a German reason when the folder cannot be watched.
-    bool Start(QString *error);
-    QString Folder() const { return m_folder; }
-    bool SubTrees() const { return m_subTrees; }
-    std::function<void(const QString &path)> OnAdded;
-    std::function<void(const QString &path)> OnRemoved;
+    using Exception::Exception;
+};
+
+// The directory monitor: watches Path (with WatchSubtree its subfolders too)
+// and reports files by names relative to Path, on the thread that owns it.
+// Created reports a file once it is closed after writing (or moved in);
+// Rescanned tells that the tree was listed again (after the system's queue
+// overflowed, or the folder came back), Lost that watching a folder ended
+// (it is tried again every Interval).
+class TDirMon : public QObject
+{
+public:
+    explicit TDirMon(QObject *owner = nullptr);
+    ~TDirMon() override;
+    QString Path() const { return m_path; }
+    // A folder that does not exist leaves the path as it was; an active
+    // monitor starts again on the new one.
+    void SetPath(const QString &path);
+    bool Active() const;
+    // Raises EDirMonError with the system's text when the folder cannot be watched.
+    void SetActive(bool active);
+    bool WatchSubtree = true;
+    int Interval = 2000;
+    std::function<void(TDirMon *, const QString &fileName)> OnCreated, OnDeleted, OnModified;
+    std::function<void(TDirMon *, const QString &fromFileName, const QString &toFileName)> OnRenamed;
+    std::function<void(TDirMon *)> OnRescanned;
+    std::function<void(TDirMon *, const QString &text)> OnLost;
+    shell::FolderWatcher *Watcher() const { return m_watcher.get(); }
 
 private:
-    void watchFolder(const QString &folder, bool reportFiles);
-    void folderChanged(const QString &folder);
+    void Start();
+    void Stop();
+    void dispatch(const shell::FolderEvent &e);
+    QString relative(const QString &path) const;
 
-    QString m_folder;
-    bool m_subTrees;
-    QFileSystemWatcher *m_watcher = nullptr;
-    QHash<QString, QSet<QString>> m_known;   // folder -> the names of its files
+    QString m_path;
+    std::unique_ptr<shell::FolderWatcher> m_watcher;
 };

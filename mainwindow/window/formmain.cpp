@@ -84,6 +84,7 @@ void TFormMain::FormCreate()
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
     createRecordForms();
+    fillIndexServerSlot();
     installDataModuleHooks();
     installAdminHelpServices();
     ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };

@@ -48,7 +48,12 @@ class TuxBarPopupMenu;
 class TuxDBGrid;
 class TuxDBTreeListColumn;
 class TuxTreeListNode;
-class TDirMonitor;
+class TDirMon;
+namespace shell {
+class FileClaim;
+}
+class TMemIniFile;
+struct TDirWatchEntry;
 class TDirWatchQueue;
 struct TDirWatchFilter;
 class QMimeData;
@@ -456,7 +461,11 @@ public:
     // record is edited); gives the number of documents added.
     int BatchDirWatchFilelist();
     bool ImportWatchedFile(const QString &fileName);
+    void RunWatchMacroFile(const QString &fileName);
+    // True when the program is ending and the user does not want the queued files taken now.
+    bool AskStopBatch();
     void ShowDirWatchFileList();
+    TDirMon *DirMonitor() const { return m_dirMonitor.get(); }
     // The developer menu's switches: taking files over paused, events logged.
     bool DirWatchPaused() const;    // formmain_menus.cpp
     bool DirWatchLogging() const;
@@ -579,7 +588,13 @@ private:
     void installDropTarget();   // formmain_drop.cpp
     TDirWatchFilter dirWatchFilter();
     bool canTakeOverWatchedFiles() const;
-    void storeWatchedFile(const QString &file, bool move);
+    bool storeWatchedFile(const QString &file, const QString &target, bool move, bool ownTarget);
+    void queueWatchEvent(const QString &path, const QString &eventName, int operation, const QString &oldPath = {});
+    void runWatchMacro(const TDirWatchEntry &entry);
+    bool documentNamesFile(const QString &file);
+    bool takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation);
+    void recoverWatchClaims();
+    void fillIndexServerSlot();   // the index server's window (formmain_dirwatch.cpp)
     bool deleteComponentSettings();   // false when the key stays
 
     TDModul &m_dm;
@@ -656,7 +671,11 @@ private:
     bool m_runningQuery = false;
     bool m_resetMenus = false;
     std::unique_ptr<TDirWatchQueue> m_dirWatchQueue;
-    std::unique_ptr<TDirMonitor> m_dirMonitor;
+    std::unique_ptr<TDirMon> m_dirMonitor;
+    std::shared_ptr<TMemIniFile> m_dwMacros;   // "dwmacro.ini" beside admin.ini
+    QList<int> m_watchBatchDocIds;             // documents the running batch added
+    bool m_inWatchBatch = false;
+    QStringList m_watchBusyFiles;              // files another program was taking
     QTimer *m_dirWatchTimer = nullptr;
     TInfoForm *m_macroMonitor = nullptr;   // a child of the window
     std::unique_ptr<TCommandImages> m_commandImages;   // the commands' pictures (commandimages.h)

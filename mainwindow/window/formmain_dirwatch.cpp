@@ -1,10 +1,18 @@
-// Folder watching in the main window: starting and stopping the watcher, the
-// timer that takes queued files over once the folder has been quiet for an
-// interval, and the import of one watched file.
+// Folder watching in the main window: starting and stopping the directory
+// monitor, turning its events into queue entries with their "dwmacro.ini"
+// macros, the timer that takes queued files over once the folder has been
+// quiet for an interval, and the take-over of one watched file under a claim
+// (shell/fileclaim.h), so that a program killed at any step, or a second
+// program on the same folder, neither loses a file nor takes one twice.
 #include "mainwindow/window/dirwatch.h"
+#include "capture/exchange/indexerinfo.h"
 #include "mainwindow/window/formmain.h"
+#include "documents/handling/docexec.h"
 #include "documents/placeholders/macroexpand.h"
+#include "documents/placeholders/macrofile.h"
+#include "documents/placeholders/templates.h"
 #include "foundation/base/apitools.h"
+#include "mainwindow/common/optionen.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
@@ -12,63 +20,175 @@
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/dataset.h"
 #include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
 #include "platform/shell/desktop.h"
+#include "platform/shell/fileclaim.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QTime>
 #include <QTimer>
 
 namespace {
 constexpr int editorModeFileImport = 4;
+
+void watchLog(const QString &line)
+{
+    MacroMonitorLog(line);
 }
 
-bool TFormMain::DirWatchRunning() const { return m_dirWatchQueue != nullptr; }
+// The index server's window while it is open (one at a time).
+QPointer<TFormIndexerInfo> g_indexerWindow;
+} // namespace
+
+void TFormMain::fillIndexServerSlot()
+{
+    m_dialogSlots.Fill(QStringLiteral("ActAdminCorvane"), [this] {
+        if (!g_indexerWindow) {
+            g_indexerWindow = new TFormIndexerInfo(m_dm, this);
+            g_indexerWindow->setAttribute(Qt::WA_DeleteOnClose);
+            g_indexerWindow->setWindowFlag(Qt::Window);
+            g_indexerWindow->OnWriteAdminIni = [] { WriteAdminIni(AdminIniPath()); };
+        }
+        g_indexerWindow->show();
+        g_indexerWindow->raise();
+        g_indexerWindow->activateWindow();
+    });
+}
+
+bool TFormMain::DirWatchRunning() const { return m_dirWatchTimer != nullptr; }
 
 TDirWatchQueue *TFormMain::DirWatchQueue() const { return m_dirWatchQueue.get(); }
 
-QString TFormMain::DirWatchFolder() const { return m_dirMonitor ? m_dirMonitor->Folder() : QString(); }
+QString TFormMain::DirWatchFolder() const { return m_dirMonitor ? m_dirMonitor->Path() : QString(); }
 
 void TFormMain::StartDirWatch()
 {
     if (DirWatchRunning() || AdminCfg.DirWatchCorvane)
         return;
-    m_dirWatchQueue = std::make_unique<TDirWatchQueue>();
+    // Entries a stop left in the queue are taken over by this run.
+    if (!m_dirWatchQueue)
+        m_dirWatchQueue = std::make_unique<TDirWatchQueue>();
     m_dirWatchTimer = new QTimer(this);
     m_dirWatchTimer->setSingleShot(true);
     m_dirWatchTimer->setInterval(qMax(1, int(AdminCfg.TimerInterval)));
     connect(m_dirWatchTimer, &QTimer::timeout, this, [this] { DirWatchTimerOnTimer(); });
-    const QString folder = ExpandPathMacroString(AdminCfg.Path);
-    m_dirMonitor = std::make_unique<TDirMonitor>(folder, AdminCfg.WatchSubTrees);
-    m_dirMonitor->OnAdded = [this](const QString &path) {
+    m_dwMacros.reset();
+    const QString macroFile = ExtractFilePath(AdminIniPath()) + QStringLiteral("dwmacro.ini");
+    if (FileExists(macroFile)) {
+        try {
+            m_dwMacros = std::make_shared<TMemIniFile>(macroFile);
+        } catch (const Exception &e) {
+            writeErrorLogQuietly(QStringLiteral("dwmacro.ini nicht lesbar: ") + e.message());
+        }
+    }
+    m_dm.EnsureFileNameIndex();
+    const QString folder = QDir::cleanPath(ExpandPathMacroString(AdminCfg.Path));
+    m_dirMonitor = std::make_unique<TDirMon>();
+    m_dirMonitor->WatchSubtree = AdminCfg.WatchSubTrees;
+    m_dirMonitor->Interval = qMax(50, int(AdminCfg.TimerInterval));
+    const auto full = [](TDirMon *monitor, const QString &name) { return monitor->Path() + u'/' + name; };
+    m_dirMonitor->OnCreated = [this, full](TDirMon *m, const QString &name) {
+        const QString path = full(m, name);
+        watchLog(QStringLiteral("DirMonitorNT.OnAdded ") + path);
         if (DirWatchLogging())
             writeErrorLogQuietly(QStringLiteral("faAdded: ") + path);
-        if (!m_dirWatchQueue || !IsInWatchedFolders(path, 0, dirWatchFilter()))
-            return;
-        m_dirWatchQueue->Add(TDirWatchEntry{0, path});
-        m_dirWatchTimer->start();   // the interval starts anew with every file
+        queueWatchEvent(path, QStringLiteral("OnAdded"), 0);
     };
-    m_dirMonitor->OnRemoved = [this](const QString &path) {
+    m_dirMonitor->OnDeleted = [this, full](TDirMon *m, const QString &name) {
+        const QString path = full(m, name);
+        watchLog(QStringLiteral("DirMonitorNT.OnRemoved ") + path);
         if (DirWatchLogging())
             writeErrorLogQuietly(QStringLiteral("faRemoved: ") + path);
+        shell::FileClaim::removeClaimOfGoneFile(path, CommonFilesPath());
+        queueWatchEvent(path, QStringLiteral("OnRemoved"), 1);
     };
-    QString error;
-    if (!m_dirMonitor->Start(&error)) {
+    m_dirMonitor->OnModified = [this, full](TDirMon *m, const QString &name) {
+        const QString path = full(m, name);
+        watchLog(QStringLiteral("DirMonitorNT.OnModified ") + path);
+        if (DirWatchLogging())
+            writeErrorLogQuietly(QStringLiteral("faModified: ") + path);
+        queueWatchEvent(path, QStringLiteral("OnModified"), 2);
+    };
+    m_dirMonitor->OnRenamed = [this, full](TDirMon *m, const QString &from, const QString &to) {
+        const QString path = full(m, to), oldPath = full(m, from);
+        watchLog(QStringLiteral("DirMonitorNT.OnRenamed: von ") + from + QStringLiteral(" nach ") + to);
+        if (DirWatchLogging())
+            writeErrorLogQuietly(QStringLiteral("faRenamed von: ") + from + QStringLiteral(" nach: ") + path);
+        queueWatchEvent(path, QStringLiteral("OnRenamed"), 3, oldPath);
+    };
+    m_dirMonitor->OnRescanned = [this](TDirMon *) { recoverWatchClaims(); };
+    m_dirMonitor->OnLost = [](TDirMon *, const QString &text) { writeErrorLogQuietly(text); };
+    try {
+        if (!DirectoryExists(folder))
+            throw EDirMonError(QStringLiteral("Verzeichnis nicht vorhanden"));
+        m_dirMonitor->SetPath(folder);
+        m_dirMonitor->SetActive(true);
+    } catch (const Exception &e) {
         m_dirMonitor.reset();
         ShowErrorMessage(QStringLiteral("NT-Verzeichnisüberwachung von \"") + folder
-                             + QStringLiteral("\" konnte nicht gestartet werden.\r") + error,
+                             + QStringLiteral("\" konnte nicht gestartet werden.\r") + e.message(),
                          4000);
+        return;
     }
+    // Claims a killed run left, and entries a stop kept.
+    recoverWatchClaims();
+}
+
+void TFormMain::queueWatchEvent(const QString &path, const QString &eventName, int operation, const QString &oldPath)
+{
+    if (!m_dirWatchQueue)
+        return;
+    const bool macros = HasMacroExtension(path, AdminCfg.ExecMacroExt);
+    bool wanted = false;
+    if (operation == 0)
+        wanted = IsInWatchedFolders(path, 0, dirWatchFilter());
+    else if (operation == 3)
+        // A file saved under a temporary name and then renamed arrives only
+        // as a rename: it may be new.
+        wanted = (macros && IsInWatchedFolders(path, 3, dirWatchFilter())) || IsInWatchedFolders(path, 0, dirWatchFilter());
+    else
+        wanted = macros && IsInWatchedFolders(path, operation, dirWatchFilter());
+    if (!wanted) {
+        watchLog(QStringLiteral("  Keine Bearbeitung"));
+        return;
+    }
+    TDirWatchEntry entry = CreateWatchEntry(path, eventName, operation, AdminCfg.ExecMacroExt, m_dwMacros.get());
+    if (operation == 3)
+        entry.OldFileName = oldPath.toLower();
+    m_dirWatchQueue->Add(entry);
+    watchLog(QStringLiteral("  Zur Bearbeitung vorgemerkt"));
+    if (m_dirWatchTimer)
+        m_dirWatchTimer->start();   // the interval starts anew with every file
+}
+
+void TFormMain::recoverWatchClaims()
+{
+    if (!m_dirMonitor || !m_dirWatchQueue)
+        return;
+    // A claim whose program ended is finished by the take-over, which finds
+    // it abandoned; a claim of a file that went goes too.
+    for (const QString &file : shell::FileClaim::claimedFiles(m_dirMonitor->Path(), CommonFilesPath())) {
+        if (!QFileInfo::exists(file))
+            shell::FileClaim::removeClaimOfGoneFile(file, CommonFilesPath());
+        else if (IsInWatchedFolders(file, 0, dirWatchFilter()))
+            m_dirWatchQueue->Add(MakeDirWatchEntry(0, QString(), file));
+    }
+    if (m_dirWatchQueue->Count() > 0 && m_dirWatchTimer)
+        m_dirWatchTimer->start();
 }
 
 bool TFormMain::DirWatchKeepsSettings() const
 {
     if (!DirWatchRunning() || !m_dirMonitor)
         return false;
-    return m_dirMonitor->Folder() == QDir::cleanPath(ExpandPathMacroString(AdminCfg.Path))
-           && m_dirMonitor->SubTrees() == AdminCfg.WatchSubTrees;
+    return m_dirMonitor->Path() == QDir::cleanPath(ExpandPathMacroString(AdminCfg.Path))
+           && m_dirMonitor->WatchSubtree == AdminCfg.WatchSubTrees;
 }
 
 void TFormMain::StopDirWatch()
@@ -78,7 +198,7 @@ void TFormMain::StopDirWatch()
     m_dirMonitor.reset();
     delete m_dirWatchTimer;
     m_dirWatchTimer = nullptr;
-    m_dirWatchQueue.reset();
+    // The queued entries stay for the next start: nobody else would take them.
 }
 
 TDirWatchFilter TFormMain::dirWatchFilter()
@@ -94,7 +214,7 @@ TDirWatchFilter TFormMain::dirWatchFilter()
     f.WatchSubTrees = AdminCfg.WatchSubTrees;
     f.OnlyOwnerFiles = AdminCfg.OnlyOwnerFiles;
     f.UserName = CurrentUserName;
-    f.Path = m_dirMonitor ? m_dirMonitor->Folder() : AdminCfg.Path;
+    f.Path = m_dirMonitor ? m_dirMonitor->Path() : AdminCfg.Path;
     if (m_dm.DokSQL.Active() && !m_dm.DokSQL.IsEmpty())
         f.CurrentDocFile = m_dm.GetDocFileName();
     f.HasDocType = [this](const QString &ext) { return m_dm.FindTypeByExtension(ext); };
@@ -115,8 +235,15 @@ void TFormMain::DirWatchTimerOnTimer()
         m_dirWatchTimer->stop();
         BatchDirWatchFilelist();
     } else {
+        watchLog(QStringLiteral("DirWatchTimerOnTimer: BatchDirWatchFilelist z.Zt. nicht möglich"));
         m_dirWatchTimer->start();   // the user is busy: later
     }
+}
+
+bool TFormMain::AskStopBatch()
+{
+    QApplication::processEvents();
+    return Terminated() && AskTakeOverWatchedFiles() == mrNo;
 }
 
 int TFormMain::BatchDirWatchFilelist()
@@ -124,16 +251,59 @@ int TFormMain::BatchDirWatchFilelist()
     if (!m_dirWatchQueue || !canTakeOverWatchedFiles())
         return 0;
     int count = 0;
+    m_watchBatchDocIds.clear();
+    const QScopedValueRollback inBatch(m_inWatchBatch, true);
+    const auto showAdded = onScopeExit([this] {
+        // The batch's documents join the search at once, not one OR each.
+        m_dm.ShowNewDocumentsInSearch(std::exchange(m_watchBatchDocIds, {}));
+    });
     while (const std::optional<TDirWatchEntry> entry = m_dirWatchQueue->ExtractFirst()) {
+        watchLog(QStringLiteral("BatchDirWatchFilelist: ") + entry->Macro + QStringLiteral(", ") + entry->FileName);
         try {
-            if (entry->Operation == 0 && ImportWatchedFile(entry->FileName))
-                ++count;
+            switch (entry->Operation) {
+            case 0:
+                if (ImportWatchedFile(entry->FileName)) {
+                    ++count;
+                    runWatchMacro(*entry);
+                }
+                break;
+            case 1:
+                if (entry->MacroKind != 0 && !FileExists(entry->FileName)
+                    && m_dm.FindDocumentByFieldValue(QStringLiteral("FILENAME"), entry->FileName))
+                    runWatchMacro(*entry);
+                break;
+            case 2:
+                if (entry->MacroKind != 0 && FileExists(entry->FileName)
+                    && m_dm.FindDocumentByFieldValue(QStringLiteral("FILENAME"), entry->FileName))
+                    runWatchMacro(*entry);
+                break;
+            case 3:
+                if (!FileExists(entry->FileName))
+                    break;
+                if (documentNamesFile(entry->OldFileName)) {
+                    if (entry->MacroKind != 0
+                        && m_dm.FindDocumentByFieldValue(QStringLiteral("FILENAME"), entry->OldFileName))
+                        runWatchMacro(*entry);
+                } else if (IsInWatchedFolders(entry->FileName, 0, dirWatchFilter()) && ImportWatchedFile(entry->FileName)) {
+                    // The old name was never taken: the file is new to us.
+                    ++count;
+                }
+                break;
+            default:
+                break;
+            }
         } catch (const Exception &e) {
             // The file stays in the watched folder; the user learns why it was not taken.
             ShowErrorMessage(QStringLiteral("Die Datei \"") + entry->FileName
                              + QStringLiteral("\" konnte nicht übernommen werden.\n") + e.message());
         }
+        if (AskStopBatch())
+            break;
     }
+    for (const QString &file : std::exchange(m_watchBusyFiles, {}))
+        m_dirWatchQueue->Add(MakeDirWatchEntry(0, QString(), file));
+    if (m_dirWatchQueue->Count() > 0 && m_dirWatchTimer)
+        m_dirWatchTimer->start();
     if (!AdminCfg.ShowPropDlg && count > 0 && FileExists(AdminCfg.SoundFile))
         shell::playSoundFile(AdminCfg.SoundFile);
     UpdateDocumentCount();
@@ -141,25 +311,106 @@ int TFormMain::BatchDirWatchFilelist()
     return count;
 }
 
+void TFormMain::runWatchMacro(const TDirWatchEntry &entry)
+{
+    if (entry.MacroKind == 1) {
+        const TField *id = m_dm.DokSQL.Active() ? m_dm.DokSQL.FindField(QStringLiteral("DOCID")) : nullptr;
+        if (id)
+            ExecuteDocument(m_dm, id->AsInteger(), entry.Macro);
+    } else if (entry.MacroKind == 2) {
+        RunWatchMacroFile(entry.Macro);
+    }
+}
+
+void TFormMain::RunWatchMacroFile(const QString &fileName)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto cursorBack = onScopeExit([] { QApplication::restoreOverrideCursor(); });
+    QApplication::processEvents();
+    QString file = fileName;
+    if (!FileExists(file))
+        file = CommonMacroPath() + file;
+    ExecuteMacroFile(file);
+}
+
+bool TFormMain::documentNamesFile(const QString &file)
+{
+    if (file.isEmpty() || !m_dm.DatabaseDoc.Connected())
+        return false;
+    try {
+        TSqlResult r = m_dm.DatabaseDoc.execute(
+            QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE FILENAME = :F OR LOWER(FILENAME) = :L"),
+            {{QStringLiteral("F"), file}, {QStringLiteral("L"), file.toLower()}});
+        return r.next() && r.value(0).toInt() > 0;
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(QStringLiteral("Suche nach Dokument zu \"") + file + QStringLiteral("\": ") + e.message());
+        return true;   // when in doubt the file stays where it is
+    }
+}
+
 bool TFormMain::ImportWatchedFile(const QString &watchedFile)
 {
     QString file = watchedFile;
     const QFileInfo info(file);
-    if (info.isSymLink())
-        file = info.symLinkTarget();
+    if (info.isSymLink()) {
+        // A link that leaves the watched folder is left alone: the folder
+        // would take in a file from anywhere, the private one as well.
+        const QString target = info.canonicalFilePath();
+        const QString root = m_dirMonitor ? m_dirMonitor->Path() : QString();
+        if (!root.isEmpty() && !target.startsWith(QFileInfo(root).canonicalFilePath() + u'/')) {
+            writeErrorLogQuietly(QStringLiteral("Verknüpfung aus dem überwachten Verzeichnis hinaus, nicht übernommen: ")
+                                 + file + QStringLiteral(" -> ") + info.symLinkTarget());
+            return false;
+        }
+        file = target;
+    }
     if (!FileExists(file))
         return false;
+    // The program's own copies (the document store may lie inside the
+    // watched tree) and files a document already names are never taken.
+    if (documentNamesFile(file))
+        return false;
     const bool isUrl = ExtractFileExt(file).compare(QLatin1String(".url"), Qt::CaseInsensitive) == 0;
+    const int operation = isUrl ? 2 : AdminCfg.FileOperation;
+
+    shell::FileClaim claim;
+    QString claimError;
+    switch (claim.claim(file, CommonFilesPath(), &claimError)) {
+    case shell::FileClaim::State::Busy:
+        // Another program is taking it: asked again later, since that
+        // program may end before it is done.
+        m_watchBusyFiles << file;
+        return false;
+    case shell::FileClaim::State::Done:   // taken before, and still the same file
+        return false;
+    case shell::FileClaim::State::Abandoned:
+        return takeOverAbandonedClaim(claim, file, operation);
+    case shell::FileClaim::State::None:
+        writeErrorLogQuietly(QStringLiteral("Keine Übernahmemarke für \"") + file + QStringLiteral("\": ") + claimError);
+        break;
+    case shell::FileClaim::State::Claimed:
+        break;
+    }
+    // Another program may have taken the file and let its claim go between
+    // our first look and our claim: looked at again, now that it is ours.
+    if (!FileExists(file) || documentNamesFile(file)) {
+        claim.remove();
+        return false;
+    }
+    // A take-over that fails midway gives its claim up: the file stays for a later one.
+    const auto giveUp = onScopeFailure([&claim] { claim.remove(); });
+
     bool typeFound = false;
     if (isUrl)
         typeFound = m_dm.ApplTable.Active()
                     && m_dm.ApplTable.Locate(QStringLiteral("DOCTYPE"), Variant(QStringLiteral("W")), loCaseInsensitive);
     else
         typeFound = m_dm.FindTypeByExtension(ExtractFileExt(file));
-    if (!typeFound)
+    if (!typeFound) {
+        claim.remove();
         return false;
+    }
     TStringList values = BuildImportValues(TStringList(), file);
-    const int operation = isUrl ? 2 : AdminCfg.FileOperation;
     QString fileName = operation == 2 ? file : QStringLiteral("[automatisch]");
     if (isUrl)
         ReadInternetShortcutUrl(file, fileName);
@@ -168,32 +419,82 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
         values.SetValue(QStringLiteral("NAME"), ChangeFileExt(ExtractFileName(file), QString()));
     values.SetValue(QStringLiteral("APPLNAME"), m_dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString());
     const bool showEditor = AdminCfg.ShowPropDlg && bool(m_dm.ShowRecordEditor);
-    if (!m_dm.AddDocumentToTable(values, showEditor, editorModeFileImport))
+    bool posted = false;
+    {
+        // The name the new document's file gets is in the claim before the file is made.
+        const QScopedValueRollback hook(OnReservingDocumentFile,
+                                        std::function<void(const QString &)>([&claim](const QString &target) {
+                                            claim.record(QStringLiteral("reserved ") + target);
+                                        }));
+        posted = m_dm.AddDocumentToTable(values, showEditor, editorModeFileImport);
+    }
+    if (!posted) {
+        claim.remove();   // cancelled: the file may be taken another time
         return false;
+    }
     const int docId = m_dm.NewDocId;
+    claim.record(QStringLiteral("posted ") + QString::number(docId));
     m_dm.WriteProtocol(docId, QStringLiteral("Dokument aus überwachtem Verzeichnis importiert"));
+    bool moved = false;
     if (operation == 0 || operation == 1)
-        storeWatchedFile(file, operation == 1);
-    m_dm.ShowNewDocumentInSearch();
+        moved = storeWatchedFile(file, m_dm.GetDocFileName(), operation == 1, false) && operation == 1;
+    if (moved)
+        claim.remove();
+    else
+        claim.markDone();
+    if (m_inWatchBatch)
+        m_watchBatchDocIds.append(docId);
+    else
+        m_dm.ShowNewDocumentInSearch();
     return true;
 }
 
-void TFormMain::storeWatchedFile(const QString &file, bool move)
+bool TFormMain::takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation)
 {
-    const QString target = m_dm.GetDocFileName();
+    const QString target = claim.step(QStringLiteral("reserved"));
+    if (!target.isEmpty() && documentNamesFile(target)) {
+        // The document was posted before the program ended: its file is
+        // brought where it names, as the interrupted run would have.
+        writeErrorLogQuietly(QStringLiteral("Unterbrochene Übernahme von \"") + file + QStringLiteral("\" fortgesetzt"));
+        bool moved = false;
+        if (operation == 0 || operation == 1) {
+            m_dm.FindDocumentByFieldValue(QStringLiteral("FILENAME"), target);
+            moved = storeWatchedFile(file, target, operation == 1, true) && operation == 1;
+        }
+        if (moved)
+            claim.remove();
+        else
+            claim.markDone();
+        return true;
+    }
+    // Nothing was posted: the reserved empty file goes, and the file is
+    // taken anew.
+    if (!target.isEmpty()) {
+        const QFileInfo reserved(target);
+        if (reserved.isFile() && reserved.size() == 0)
+            QFile::remove(target);
+    }
+    claim.remove();
+    return ImportWatchedFile(file);
+}
+
+bool TFormMain::storeWatchedFile(const QString &file, const QString &target, bool move, bool ownTarget)
+{
     // The new document's name was reserved by an empty file: that one is
-    // replaced without a question, anything else only when the user agrees.
+    // replaced without a question (as is what an interrupted run of ours
+    // wrote there), anything else only when the user agrees.
     const QFileInfo reserved(target);
-    const bool confirm = !(reserved.isFile() && reserved.size() == 0);
+    const bool confirm = !ownTarget && !(reserved.isFile() && reserved.size() == 0);
     for (;;) {
-        if (move ? MoveFileShell(file, target, confirm) : CopyFileShell(file, target, confirm))
-            return;
+        // A file another program holds locked is not taken from under it.
+        if (!IsFileInUse(file) && (move ? MoveFileShell(file, target, confirm) : CopyFileShell(file, target, confirm)))
+            return true;
         if (WarnFileCopyMoveFailed(file) != mrOk) {
             // The document keeps pointing at the file where it is.
             m_dm.DokSQL.Edit();
             m_dm.DokSQL.FieldByName(QStringLiteral("FILENAME"))->setAsString(file);
             m_dm.DokSQL.Post();
-            return;
+            return false;
         }
     }
 }

@@ -32,6 +32,16 @@ QString parentFolder(const QString &path)
     return p.left(slash);
 }
 
+// Makes a new name in a folder durable (the folder's entry, not only the file).
+void syncFolderOf(const QByteArray &path)
+{
+    const int fd = ::open(nativePath(parentFolder(QFile::decodeName(path))).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 bool failWith(int err, const QString &path)
 {
     setLastFileError(err, path);
@@ -118,6 +128,10 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
         struct timespec times[2] = {sst.st_atim, sst.st_mtim};
         ::futimens(out, times);
     }
+    // The copy is on the disk before its name appears: a move removes the
+    // source next, and a power cut must not leave an empty file behind.
+    if (!err && !cancelled && ::fsync(out) != 0)
+        err = errno;
     if (::close(out) != 0 && !err)
         err = errno;
     if (!err && !cancelled && !overwrite) {
@@ -140,6 +154,8 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
         if (::rename(tmpName.data(), dst.constData()) != 0)
             err = errno;
     }
+    if (!err && !cancelled)
+        syncFolderOf(dst);
     if (err || cancelled) {
         ::unlink(tmpName.data());
         if (cancelled) {

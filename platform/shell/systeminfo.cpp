@@ -181,7 +181,10 @@ bool isNetworkFileSystem(const QString &fsType)
     for (const char *k : kinds)
         if (fsType == QLatin1String(k))
             return true;
-    return false;
+    // A FUSE mount may serve anything, a remote folder as often as not:
+    // what its process writes reaches no local watcher.
+    return fsType == QLatin1String("fuse") || fsType == QLatin1String("fuseblk")
+           || fsType.startsWith(QLatin1String("fuse."));
 }
 
 QString networkServerOf(const MountInfo &mount)

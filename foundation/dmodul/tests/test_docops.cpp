@@ -94,6 +94,28 @@ TEST_P(DocOps, NewDocumentShowsInTheSearchAndIdListsWiden)
     EXPECT_EQ(dm().DokSQL.RecordCount(), 4) << "every document of the table";
 }
 
+// A batch of 2,500 new documents joins the search as one condition of IN
+// lists of at most 1,000 ids: one OR per document is more than the engines
+// take (SQLite stops at an expression depth of 1,000).
+TEST_P(DocOps, ManyNewDocumentsJoinTheSearchInListsOfAThousand)
+{
+    search(QStringLiteral("WHERE DOCID = 1"));
+    QList<int> ids;
+    for (int id = 1000; id < 3499; ++id)
+        ids << id;
+    ids << 3;
+    dm().ShowNewDocumentsInSearch(ids);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_EQ(runs.first().count(QStringLiteral(" IN (")), 3) << qPrintable(runs.first().left(200));
+    EXPECT_TRUE(runs.first().contains(QStringLiteral("WHERE DOCID = 1 OR DOCID IN (1000,1001,")));
+    EXPECT_TRUE(dm().DokSQL.Active());
+    EXPECT_EQ(current(), 3);
+    EXPECT_EQ(dm().DokSQL.RecordCount(), 2);
+    runs.clear();
+    dm().ShowNewDocumentsInSearch({});
+    EXPECT_TRUE(runs.isEmpty());
+}
+
 TEST_P(DocOps, LocateDocIdCountsErrors)
 {
     const int before = MyInfoRec.CountExcLocateDocID;

@@ -1,6 +1,7 @@
 // Folder watching without the window: the queue, the file filter, the working
-// hours and the watcher on a real folder.
+// hours, the entries with their macros and the directory monitor on a real folder.
 #include "mainwindow/window/dirwatch.h"
+#include "platform/runtime/inifile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,9 +39,9 @@ bool waitFor(const std::function<bool()> &pred)
 TEST(DirWatchQueue, AnEventForAQueuedPathReplacesItAndMovesToTheEnd)
 {
     TDirWatchQueue q;
-    q.Add({0, QStringLiteral("/w/a.pdf")});
-    q.Add({0, QStringLiteral("/w/b.pdf")});
-    q.Add({1, QStringLiteral("/w/A.PDF")});   // the same path in another case
+    q.Add(MakeDirWatchEntry(0, {}, QStringLiteral("/w/a.pdf")));
+    q.Add(MakeDirWatchEntry(0, {}, QStringLiteral("/w/b.pdf")));
+    q.Add(MakeDirWatchEntry(1, {}, QStringLiteral("/w/A.PDF")));   // the same path in another case
     EXPECT_EQ(q.Paths(), (QStringList{"/w/b.pdf", "/w/A.PDF"}));
     EXPECT_EQ(q.Count(), 2);
     const std::optional<TDirWatchEntry> first = q.ExtractFirst();
@@ -90,6 +91,7 @@ TEST(DirWatchFilter, DecidesByComputerExtensionPatternFolderAndType)
         {"an ignored extension", "scan/a.tmp", 0, [](TDirWatchFilter &f) { f.IgnoreExt = QStringLiteral(".tmp."); }, false},
         {"no extension with ignored ones", "scan/README", 0, [](TDirWatchFilter &f) { f.IgnoreExt = QStringLiteral(".tmp."); }, false},
         {"no extension has no type", "scan/README", 0, {}, false},
+        {"a link without extension, with ignored extensions", "scan/verweis", 0, [](TDirWatchFilter &f) { f.IgnoreExt = QStringLiteral(".tmp."); }, false},
         {"the pattern ~*", "scan/~entwurf.pdf", 0, {}, false},
         {"the pattern *_copy*", "scan/report_copy1.pdf", 0, {}, false},
         {"a hidden file", "scan/.versteckt.pdf", 0, {}, false},
@@ -128,36 +130,92 @@ TEST(DirWatchFilter, WorkingHours)
         EXPECT_EQ(IsInWorkTime(c.workTime, c.now), c.inside) << c.workTime << " " << qPrintable(c.now.toString());
 }
 
-TEST(DirMonitor, ReportsFilesThatAppearAlsoInNewSubfolders)
+TEST(DirWatchEntry, TheMacroTextSaysItsKindAndDwmacroIniGivesIt)
+{
+    const struct { const char *text; quint8 kind; const char *macro; } kinds[] = {
+        {"", 0, ""}, {"   ", 0, ""}, {" print ", 1, "print"}, {"FILE:update.mac", 2, "update.mac"},
+        {"file: update.mac", 2, " update.mac"}, {"Datei:x", 1, "Datei:x"},
+    };
+    for (const auto &k : kinds) {
+        const TDirWatchEntry e = MakeDirWatchEntry(2, QString::fromUtf8(k.text), QStringLiteral("/w/a.dwg"));
+        EXPECT_EQ(e.MacroKind, k.kind) << k.text;
+        EXPECT_EQ(e.Macro, QString::fromUtf8(k.macro)) << k.text;
+        EXPECT_EQ(e.Operation, 2);
+        EXPECT_EQ(e.FileName, QStringLiteral("/w/a.dwg"));
+        EXPECT_TRUE(e.OldFileName.isEmpty());
+    }
+
+    QTemporaryDir dir;
+    const QString iniPath = dir.filePath(QStringLiteral("dwmacro.ini"));
+    {
+        QFile f(iniPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[.dwg]\nOnModified=print\nOnAdded=FILE:neu.mac\n[.pdf]\nOnRemoved=archiv\n");
+    }
+    const TMemIniFile ini(iniPath);
+    const QString exec = QStringLiteral(".dwg.pdf.");
+    const struct { const char *file, *event, *ext; quint8 kind; const char *macro; } cases[] = {
+        {"/w/plan.dwg", "OnModified", ".dwg.pdf.", 1, "print"},
+        {"/w/PLAN.DWG", "OnModified", ".dwg.pdf.", 1, "print"},
+        {"/w/plan.dwg", "OnAdded", ".dwg.pdf.", 2, "neu.mac"},
+        {"/w/plan.dwg", "OnRenamed", ".dwg.pdf.", 0, ""},
+        {"/w/a.pdf", "OnRemoved", ".dwg.pdf.", 1, "archiv"},
+        {"/w/a.pdf", "OnRemoved", ".dwg.", 0, ""},       // not an extension that runs macros
+        {"/w/plan.dwg", "OnModified", "", 0, ""},
+        {"/w/README", "OnModified", ".dwg.pdf.", 0, ""},
+    };
+    for (const auto &c : cases) {
+        const TDirWatchEntry e = CreateWatchEntry(QString::fromUtf8(c.file), QString::fromUtf8(c.event), 2,
+                                                  QString::fromUtf8(c.ext), &ini);
+        EXPECT_EQ(e.MacroKind, c.kind) << c.file << " " << c.event << " " << c.ext;
+        EXPECT_EQ(e.Macro, QString::fromUtf8(c.macro)) << c.file << " " << c.event;
+    }
+    EXPECT_EQ(CreateWatchEntry(QStringLiteral("/w/plan.dwg"), QStringLiteral("OnModified"), 2, exec, nullptr).MacroKind, 0)
+        << "without dwmacro.ini no macro";
+}
+
+TEST(DirMon, ReportsFilesRelativeToItsPathAlsoInNewSubfolders)
 {
     QTemporaryDir dir;
     touch(dir.filePath(QStringLiteral("there-before.pdf")));
-    TDirMonitor monitor(dir.path(), true);
-    QStringList added, removed;
-    monitor.OnAdded = [&](const QString &p) { added << p; };
-    monitor.OnRemoved = [&](const QString &p) { removed << p; };
-    QString error;
-    ASSERT_TRUE(monitor.Start(&error)) << qPrintable(error);
+    TDirMon monitor;
+    monitor.Interval = 100;
+    QStringList added, removed, renamed;
+    monitor.OnCreated = [&](TDirMon *, const QString &p) { added << p; };
+    monitor.OnDeleted = [&](TDirMon *, const QString &p) { removed << p; };
+    monitor.OnRenamed = [&](TDirMon *, const QString &from, const QString &to) { renamed << from + u'>' + to; };
+    monitor.SetPath(dir.path());
+    monitor.SetActive(true);
+    ASSERT_TRUE(monitor.Active());
 
     touch(dir.filePath(QStringLiteral("neu.pdf")));
     ASSERT_TRUE(waitFor([&] { return added.size() == 1; }));
-    EXPECT_EQ(added, QStringList{dir.filePath(QStringLiteral("neu.pdf"))}) << "a file that was there is not new";
+    EXPECT_EQ(added, QStringList{QStringLiteral("neu.pdf")}) << "a file that was there is not new";
 
     // A new subfolder and the file written into it at once.
     QDir(dir.path()).mkdir(QStringLiteral("unter"));
     touch(dir.filePath(QStringLiteral("unter/tief.pdf")));
     ASSERT_TRUE(waitFor([&] { return added.size() == 2; })) << qPrintable(added.join(u','));
-    EXPECT_EQ(added.last(), dir.filePath(QStringLiteral("unter/tief.pdf")));
+    EXPECT_EQ(added.last(), QStringLiteral("unter/tief.pdf"));
 
-    QFile::remove(dir.filePath(QStringLiteral("neu.pdf")));
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("neu.pdf")), dir.filePath(QStringLiteral("b.pdf"))));
+    ASSERT_TRUE(waitFor([&] { return !renamed.isEmpty(); }));
+    EXPECT_EQ(renamed, QStringList{QStringLiteral("neu.pdf>b.pdf")});
+
+    QFile::remove(dir.filePath(QStringLiteral("b.pdf")));
     ASSERT_TRUE(waitFor([&] { return !removed.isEmpty(); }));
-    EXPECT_EQ(removed, QStringList{dir.filePath(QStringLiteral("neu.pdf"))});
+    EXPECT_EQ(removed, QStringList{QStringLiteral("b.pdf")});
+
+    // A path that does not exist keeps the old one.
+    monitor.SetPath(QStringLiteral("/nicht/vorhanden"));
+    EXPECT_EQ(monitor.Path(), QDir::cleanPath(dir.path()));
+    EXPECT_TRUE(monitor.Active());
 }
 
-TEST(DirMonitor, AMissingFolderIsReported)
+TEST(DirMon, AMissingFolderIsReported)
 {
-    TDirMonitor monitor(QStringLiteral("/nicht/vorhanden"), true);
-    QString error;
-    EXPECT_FALSE(monitor.Start(&error));
-    EXPECT_EQ(error, QStringLiteral("Verzeichnis nicht vorhanden"));
+    TDirMon monitor;
+    monitor.SetPath(QStringLiteral("/nicht/vorhanden"));
+    EXPECT_THROW(monitor.SetActive(true), EDirMonError);
+    EXPECT_FALSE(monitor.Active());
 }

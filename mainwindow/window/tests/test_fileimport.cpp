@@ -7,9 +7,12 @@
 #include "mainwindow/common/warten.h"
 #include "barmenutest.h"
 #include "dbgrid/dbgrid.h"
+#include "documents/placeholders/macroexpand.h"
+#include "foundation/base/globals.h"
 #include "foundation/base/config.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "tests/testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QProcess>
 #include <QThread>
 #include <QUrl>
 
@@ -264,4 +268,104 @@ TEST_F(FileImport, MoreThanFiveDroppedFilesShowTheirProgress)
         EXPECT_EQ(WartenForm->LabelTop->text(), count > 5 ? QStringLiteral("Datei 6 von 6") : QString()) << count;
         EXPECT_FALSE(WartenForm->isVisible()) << "closed at the end";
     }
+}
+
+// Events of extensions that run macros bring their "dwmacro.ini" macro to the
+// document of the file; a file saved under an ignored temporary name and then
+// renamed is new, a taken file renamed is not.
+TEST_F(FileImport, WatchedEventsRunTheirMacrosAndARenamedNewFileIsTaken)
+{
+    start();
+    QDir().mkpath(CommonMacroPath());
+    for (const char *name : {"neu.mac", "geaendert.mac", "umbenannt.mac"})
+        writeFile(CommonMacroPath() + QLatin1String(name), "");
+    writeFile(QFileInfo(AdminIniPath()).absolutePath() + QStringLiteral("/dwmacro.ini"),
+              "[.pdf]\nOnAdded=FILE:neu.mac\nOnModified=FILE:geaendert.mac\nOnRenamed= FILE:umbenannt.mac \n");
+    AdminCfg.ExecMacroExt = QStringLiteral(".pdf.");
+    AdminCfg.IgnoreExt = QStringLiteral(".tmp.");
+    AdminCfg.FileOperation = 2;
+    QStringList lines;
+    const MacroMonitorSink before = SetMacroMonitor([&](const QString &line) { lines << line; });
+    const QString folder = m_dir.filePath(QStringLiteral("watch"));
+    startWatching(folder);
+    const int documents = documentCount();
+
+    const QString plan = makeFile(QStringLiteral("watch/plan.pdf"));
+    ASSERT_TRUE(waitFor([&] { return lines.contains(QStringLiteral("BatchDirWatchFilelist: neu.mac, ") + plan); }))
+        << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(documentCount(), documents + 1);
+
+    makeFile(QStringLiteral("watch/plan.pdf"));   // written again
+    ASSERT_TRUE(waitFor([&] { return lines.contains(QStringLiteral("BatchDirWatchFilelist: geaendert.mac, ") + plan); }))
+        << qPrintable(lines.join(u'\n'));
+
+    const QString renamed = folder + QStringLiteral("/plan-final.pdf");
+    ASSERT_TRUE(QFile::rename(plan, renamed));
+    ASSERT_TRUE(waitFor([&] { return lines.contains(QStringLiteral("BatchDirWatchFilelist: umbenannt.mac, ") + renamed); }))
+        << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(documentCount(), documents + 1) << "a taken file renamed is no new document";
+
+    // Saved under a temporary name, then given its own.
+    const QString draft = makeFile(QStringLiteral("watch/~brief.tmp"));
+    QThread::msleep(150);
+    ASSERT_TRUE(QFile::rename(draft, folder + QStringLiteral("/brief.pdf")));
+    ASSERT_TRUE(waitFor([&] { return documentCount() == documents + 2; })) << qPrintable(lines.join(u'\n'));
+    EXPECT_EQ(documentsOf({folder + QStringLiteral("/brief.pdf")}).size(), 1);
+    // An extension that runs no macros is not even queued when changed.
+    const QString note = makeFile(QStringLiteral("watch/notiz.xyz"));
+    ASSERT_TRUE(waitFor([&] { return lines.contains(QStringLiteral("DirMonitorNT.OnAdded ") + note); }));
+    makeFile(QStringLiteral("watch/notiz.xyz"));
+    ASSERT_TRUE(waitFor([&] { return lines.contains(QStringLiteral("DirMonitorNT.OnModified ") + note); }));
+    EXPECT_EQ(lines.at(lines.indexOf(QStringLiteral("DirMonitorNT.OnModified ") + note) + 1), QStringLiteral("  Keine Bearbeitung"));
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
+    SetMacroMonitor(before);
+}
+
+// A move of a file another program holds locked fails and asks again until
+// the file is free or the user gives up; given up, the document names the
+// watched file where it is.
+TEST_F(FileImport, ALockedSourceRepeatsTheWarningUntilGivenUp)
+{
+    start();
+    AdminCfg.DefaultFilePath = m_dir.filePath(QStringLiteral("ablage/"));
+    AdminCfg.ShowPropDlg = false;
+    AdminCfg.FileOperation = 1;
+    const QString source = makeFile(QStringLiteral("watch/gesperrt.pdf"));
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {source, QStringLiteral("-c"), QStringLiteral("sleep 30")});
+    ASSERT_TRUE(holder.waitForStarted());
+    QThread::msleep(300);
+    m_dialogs->answer(mrOk);
+    m_dialogs->answer(mrOk);
+    m_dialogs->answer(mrCancel);
+    ASSERT_TRUE(window().ImportWatchedFile(source));
+    holder.kill();
+    holder.waitForFinished();
+    int warnings = 0;
+    for (const QString &text : m_dialogs->texts())
+        warnings += text.contains(QStringLiteral("konnte nicht kopiert/verschoben werden"));
+    EXPECT_EQ(warnings, 3) << qPrintable(m_dialogs->texts().join(u'\n'));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(documentsOf({source}).size(), 1) << "the document names the file where it stayed";
+}
+
+// Watching turned off and on again keeps what was queued: nobody else would
+// take those files.
+TEST_F(FileImport, QueuedFilesSurviveAStopOfWatching)
+{
+    start();
+    startWatching(m_dir.filePath(QStringLiteral("watch")));
+    ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
+    ASSERT_TRUE(window().DirWatchPaused());
+    const QString file = makeFile(QStringLiteral("watch/Angebot.pdf"));
+    ASSERT_TRUE(waitFor([&] { return window().DirWatchQueue()->Count() == 1; }));
+    AdminCfg.Watch = false;
+    window().ApplyOptions();
+    ASSERT_FALSE(window().DirWatchRunning());
+    startWatching(m_dir.filePath(QStringLiteral("watch")));
+    ASSERT_TRUE(window().DirWatchQueue());
+    EXPECT_EQ(window().DirWatchQueue()->Count(), 1) << "the stop dropped the queued file";
+    ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
+    ASSERT_TRUE(waitFor([&] { return documentsOf({file}).size() == 1; }));
+    EXPECT_EQ(window().DirWatchQueue()->Count(), 0);
 }

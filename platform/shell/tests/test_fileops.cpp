@@ -3,7 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -182,4 +185,53 @@ TEST(FileOps, ReadOnlyTakesEveryWriteBitAndWritableGivesTheOwnersBack)
     }
     EXPECT_EQ(isFileReadOnly(dir.filePath("missing")), std::nullopt);
     EXPECT_FALSE(setFileReadOnly(dir.filePath("missing"), true));
+}
+
+// Run as a second program under strace: moves a file onto another file system.
+TEST(FileOpsMoveChild, MovesAcrossFileSystems)
+{
+    const QString from = qEnvironmentVariable("QV_TEST_MOVE_FROM"), to = qEnvironmentVariable("QV_TEST_MOVE_TO");
+    if (from.isEmpty())
+        GTEST_SKIP() << "only as the second program of a FileOps test";
+    ASSERT_TRUE(moveFile(from, to, false));
+}
+
+// A move onto another file system copies and removes the source: the copy
+// must reach the disk before the source goes, or a power cut in between
+// leaves neither.
+TEST(FileOps, AMoveAcrossFileSystemsSyncsTheCopyBeforeRemovingTheSource)
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace is not installed";
+    QTemporaryDir memory(QStringLiteral("/dev/shm/qv-move-XXXXXX")), disk(QStringLiteral("/var/tmp/qv-move-XXXXXX"));
+    struct stat a, b;
+    if (!memory.isValid() || !disk.isValid() || ::stat("/dev/shm", &a) != 0 || ::stat("/var/tmp", &b) != 0
+        || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no two file systems";
+    const QString from = memory.filePath("quelle.pdf"), to = disk.filePath("ziel.pdf"), trace = memory.filePath("trace");
+    writeFile(from, QByteArray(100000, 'q'));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_TEST_MOVE_FROM"), from);
+    env.insert(QStringLiteral("QV_TEST_MOVE_TO"), to);
+    child.setProcessEnvironment(env);
+    child.start(strace, {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=fsync,fdatasync,unlink,unlinkat,rmdir"),
+                         QStringLiteral("-o"), trace, QCoreApplication::applicationFilePath(),
+                         QStringLiteral("--gtest_filter=FileOpsMoveChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    EXPECT_EQ(readFile(to), QByteArray(100000, 'q'));
+    EXPECT_FALSE(QFileInfo::exists(from));
+    const QList<QByteArray> lines = readFile(trace).split('\n');
+    qsizetype firstSync = -1, sourceRemoved = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (firstSync < 0 && (lines[i].contains("fsync(") || lines[i].contains("fdatasync(")) && lines[i].contains("= 0"))
+            firstSync = i;
+        if (lines[i].contains(QFile::encodeName(from)) && lines[i].contains("unlink"))
+            sourceRemoved = i;
+    }
+    ASSERT_GE(sourceRemoved, 0) << readFile(trace).toStdString();
+    EXPECT_GE(firstSync, 0) << "the copy was never synced";
+    EXPECT_LT(firstSync, sourceRemoved) << readFile(trace).toStdString();
 }

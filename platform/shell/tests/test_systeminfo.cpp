@@ -100,6 +100,14 @@ TEST(SystemInfo, MountsAndNetworkServers)
     };
     for (const auto &c : cases)
         EXPECT_EQ(networkServerOf(MountInfo{"/mnt", c.source, c.fs}), c.server) << c.source;
+
+    // FUSE mounts count as remote whatever serves them.
+    const struct { const char *fs; bool remote; } kinds[] = {
+        {"fuse", true}, {"fuseblk", true}, {"fuse.bindfs", true}, {"fuse.rclone", true}, {"nfs", true},
+        {"ext4", false}, {"tmpfs", false}, {"fusectl", false}, {"overlay", false},
+    };
+    for (const auto &k : kinds)
+        EXPECT_EQ(isNetworkFileSystem(QString::fromLatin1(k.fs)), k.remote) << k.fs;
 }
 
 TEST(SystemInfo, VersionOfAWindowsProgramFile)

@@ -1,0 +1,298 @@
+#include "platform/shell/fileclaim.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace shell {
+
+namespace {
+
+const char claimFolderName[] = ".quarvo";
+const char claimSuffix[] = ".claim";
+
+bool lockClaim(int fd)
+{
+    struct flock lock{};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+QByteArray readAllFrom(int fd)
+{
+    QByteArray data;
+    char buffer[4096];
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n <= 0)
+            break;
+        data.append(buffer, n);
+        at += n;
+    }
+    return data;
+}
+
+bool writeAllTo(int fd, const QByteArray &data)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += n;
+    }
+    return ::fdatasync(fd) == 0;
+}
+
+QString fileLineOf(const QByteArray &content)
+{
+    const QList<QByteArray> lines = content.split('\n');
+    if (lines.isEmpty() || !lines.first().startsWith("file "))
+        return QString();
+    return QString::fromUtf8(lines.first().mid(5));
+}
+
+void syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+FileClaim::~FileClaim() { release(); }
+
+QString FileClaim::claimPathFor(const QString &file, const QString &fallbackFolder, bool besideFile)
+{
+    const QFileInfo info(file);
+    if (besideFile)
+        return info.absolutePath() + u'/' + QLatin1String(claimFolderName) + u'/' + info.fileName()
+               + QLatin1String(claimSuffix);
+    const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(info.absoluteFilePath()),
+                                                     QCryptographicHash::Sha1).toHex();
+    return QDir(fallbackFolder).filePath(QLatin1String(claimFolderName) + u'/' + QString::fromLatin1(hash)
+                                         + QLatin1String(claimSuffix));
+}
+
+QString FileClaim::identityOf(const QString &file) const
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return QString();
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(qulonglong(st.st_dev))
+        .arg(qulonglong(st.st_ino))
+        .arg(qlonglong(st.st_size))
+        .arg(qlonglong(st.st_mtim.tv_sec))
+        .arg(qlonglong(st.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+}
+
+FileClaim::State FileClaim::claim(const QString &file, const QString &fallbackFolder, QString *error)
+{
+    release();
+    m_file = QFileInfo(file).absoluteFilePath();
+    const QString beside = claimPathFor(m_file, fallbackFolder, true);
+    const QString other = fallbackFolder.isEmpty() ? QString() : claimPathFor(m_file, fallbackFolder, false);
+    const auto failed = [&] {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return State::None;
+    };
+    // A claim an earlier run had to put into the fallback folder counts first.
+    if (!other.isEmpty() && QFileInfo::exists(other)) {
+        const State s = open(other, m_file);
+        return s == State::None ? failed() : s;
+    }
+    if (const State s = open(beside, m_file); s != State::None)
+        return s;
+    if (other.isEmpty())
+        return failed();
+    const State s = open(other, m_file);
+    return s == State::None ? failed() : s;
+}
+
+FileClaim::State FileClaim::open(const QString &path, const QString &file)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    if (::mkdir(nativeFolder.constData(), 0777) != 0 && errno != EEXIST)
+        return State::None;
+    const QByteArray native = QFile::encodeName(path);
+    // The claim is made whole and locked under a temporary name; the link to
+    // its own name is the atomic test whether another program was first.
+    QByteArray temp = nativeFolder + "/.new-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back('\0');
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return State::None;
+    const QByteArray content = "file " + file.toUtf8() + "\nclaimed\n";
+    if (!lockClaim(fd) || !writeAllTo(fd, content)) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(name.data());
+        errno = err;
+        return State::None;
+    }
+    const int linked = ::link(name.data(), native.constData());
+    const int linkError = errno;
+    ::unlink(name.data());
+    if (linked == 0) {
+        syncFolder(folder);
+        m_fd = fd;
+        m_path = path;
+        return m_state = State::Claimed;
+    }
+    ::close(fd);
+    if (linkError != EEXIST) {
+        errno = linkError;
+        return State::None;
+    }
+    // There is a claim: its program is working, or it ended.
+    fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return State::None;
+    if (!lockClaim(fd)) {
+        ::close(fd);
+        return m_state = State::Busy;
+    }
+    m_fd = fd;
+    m_path = path;
+    const QString done = step(QStringLiteral("done"));
+    if (!done.isEmpty()) {
+        if (done == identityOf(file)) {
+            release();
+            return m_state = State::Done;
+        }
+        // Another file under the old name: the old claim is of no more use.
+        ::ftruncate(m_fd, 0);
+        if (!writeAllTo(m_fd, content)) {
+            release();
+            return State::None;
+        }
+        return m_state = State::Claimed;
+    }
+    return m_state = State::Abandoned;
+}
+
+QStringList FileClaim::steps() const
+{
+    if (m_fd < 0)
+        return {};
+    QStringList lines = QString::fromUtf8(readAllFrom(m_fd)).split(u'\n', Qt::SkipEmptyParts);
+    if (!lines.isEmpty() && lines.first().startsWith(QLatin1String("file ")))
+        lines.removeFirst();
+    return lines;
+}
+
+QString FileClaim::step(const QString &key) const
+{
+    const QStringList all = steps();
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        if (it->startsWith(key + u' '))
+            return it->mid(key.size() + 1);
+    return QString();
+}
+
+bool FileClaim::record(const QString &step)
+{
+    if (m_fd < 0)
+        return false;
+    if (::lseek(m_fd, 0, SEEK_END) < 0)
+        return false;
+    return writeAllTo(m_fd, step.toUtf8() + '\n');
+}
+
+bool FileClaim::markDone()
+{
+    const QString identity = identityOf(m_file);
+    const bool ok = !identity.isEmpty() && record(QStringLiteral("done ") + identity);
+    release();
+    return ok;
+}
+
+void FileClaim::remove()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked: nobody can take over a claim half gone.
+    ::unlink(QFile::encodeName(m_path).constData());
+    release();
+}
+
+void FileClaim::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
+    m_state = State::None;
+}
+
+void FileClaim::removeClaimOfGoneFile(const QString &file, const QString &fallbackFolder)
+{
+    if (QFileInfo::exists(file))
+        return;
+    for (const bool beside : {true, false}) {
+        if (!beside && fallbackFolder.isEmpty())
+            continue;
+        const QString path = claimPathFor(file, fallbackFolder, beside);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (lockClaim(fd))
+            ::unlink(QFile::encodeName(path).constData());
+        ::close(fd);
+    }
+}
+
+QStringList FileClaim::claimedFiles(const QString &folder, const QString &fallbackFolder)
+{
+    // The claim folders of the tree: links to folders are not followed, and
+    // hidden folders hold no watched files.
+    QStringList claimFolders;
+    QStringList todo{QDir::cleanPath(folder)};
+    while (!todo.isEmpty()) {
+        const QString current = todo.takeLast();
+        if (QFileInfo(current + u'/' + QLatin1String(claimFolderName)).isDir())
+            claimFolders << current + u'/' + QLatin1String(claimFolderName);
+        for (const QFileInfo &sub : QDir(current).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (!sub.isSymLink())
+                todo << sub.filePath();
+    }
+    if (!fallbackFolder.isEmpty())
+        claimFolders << QDir(fallbackFolder).filePath(QLatin1String(claimFolderName));
+    claimFolders.removeDuplicates();
+    QStringList files;
+    for (const QString &claims : claimFolders) {
+        const QFileInfoList entries = QDir(claims).entryInfoList({QStringLiteral("*") + QLatin1String(claimSuffix)},
+                                                                   QDir::Files | QDir::Hidden);
+        for (const QFileInfo &e : entries) {
+            QFile f(e.filePath());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString file = fileLineOf(f.read(4096));
+            if (!file.isEmpty() && (file.startsWith(QDir::cleanPath(folder) + u'/') || (!fallbackFolder.isEmpty() && claims.startsWith(fallbackFolder))))
+                files << file;
+        }
+    }
+    return files;
+}
+
+} // namespace shell

@@ -1,0 +1,105 @@
+// Claims on watched files, with a real second program that holds one and is
+// killed.
+#include "platform/shell/fileclaim.h"
+#include "tests/testfiles.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace shell;
+
+namespace {
+constexpr char claimChildVariable[] = "QV_TEST_CLAIM_FILE";
+}
+
+// Run as a second program: claims the file, records a step and waits to be killed.
+TEST(FileClaimChild, HoldsAClaim)
+{
+    const QString file = qEnvironmentVariable(claimChildVariable);
+    if (file.isEmpty())
+        GTEST_SKIP() << "only as the second program of FileClaim tests";
+    FileClaim claim;
+    ASSERT_EQ(claim.claim(file, QString()), FileClaim::State::Claimed);
+    ASSERT_TRUE(claim.record(QStringLiteral("reserved /store/1.pdf")));
+    std::fputs("bereit\n", stdout);
+    std::fflush(stdout);
+    QThread::sleep(60);
+}
+
+TEST(FileClaim, AClaimIsOnlyOnceAndGoesToTheNextProgramWhenItsHolderIsKilled)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("scan.pdf");
+    writeFile(file, "inhalt");
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(claimChildVariable), file);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FileClaimChild.*")});
+    QByteArray said;
+    while (!said.contains("bereit") && child.waitForReadyRead(20000))
+        said += child.readAll();
+    ASSERT_TRUE(said.contains("bereit")) << said.toStdString();
+
+    FileClaim mine;
+    EXPECT_EQ(mine.claim(file, QString()), FileClaim::State::Busy);
+    child.kill();   // SIGKILL: the program gets no chance to clean up
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(mine.claim(file, QString()), FileClaim::State::Abandoned);
+    EXPECT_EQ(mine.steps(), (QStringList{"claimed", "reserved /store/1.pdf"}));
+    EXPECT_EQ(mine.step(QStringLiteral("reserved")), QStringLiteral("/store/1.pdf"));
+    EXPECT_EQ(FileClaim::claimedFiles(dir.path(), QString()), QStringList{file});
+
+    // While we hold it, a claim of another object (another open) is refused.
+    FileClaim second;
+    EXPECT_EQ(second.claim(file, QString()), FileClaim::State::Busy);
+    mine.remove();
+    EXPECT_EQ(second.claim(file, QString()), FileClaim::State::Claimed);
+    EXPECT_EQ(second.steps(), QStringList{"claimed"});
+}
+
+TEST(FileClaim, ADoneClaimKeepsTheSameFileButNotANewOneUnderItsName)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bleibt.pdf");
+    writeFile(file, "eins");
+    {
+        FileClaim claim;
+        ASSERT_EQ(claim.claim(file, QString()), FileClaim::State::Claimed);
+        ASSERT_TRUE(claim.markDone());
+    }
+    FileClaim again;
+    EXPECT_EQ(again.claim(file, QString()), FileClaim::State::Done);
+    // The file is written anew: it is another file now.
+    QThread::msleep(5);
+    writeFile(file, "zwei, länger");
+    EXPECT_EQ(again.claim(file, QString()), FileClaim::State::Claimed);
+    EXPECT_EQ(again.steps(), QStringList{"claimed"});
+    again.release();
+    // Gone: its claim goes with it.
+    ASSERT_TRUE(QFile::remove(file));
+    FileClaim::removeClaimOfGoneFile(file, QString());
+    EXPECT_FALSE(QFileInfo::exists(FileClaim::claimPathFor(file, QString(), true)));
+}
+
+TEST(FileClaim, AFolderWithoutRoomForClaimsUsesTheFallbackFolder)
+{
+    QTemporaryDir dir, common;
+    const QString file = dir.filePath("nurlesen/a.pdf");
+    writeFile(file, "a");
+    // No claim folder can be made beside the file (even for root): a file has its name.
+    writeFile(dir.filePath("nurlesen/.quarvo"), "kein Verzeichnis");
+    FileClaim none;
+    QString error;
+    EXPECT_EQ(none.claim(file, QString(), &error), FileClaim::State::None);
+    EXPECT_FALSE(error.isEmpty());
+    FileClaim claim;
+    ASSERT_EQ(claim.claim(file, common.path()), FileClaim::State::Claimed);
+    EXPECT_TRUE(claim.claimPath().startsWith(common.path() + QStringLiteral("/.quarvo/")));
+    EXPECT_EQ(FileClaim::claimedFiles(dir.filePath("nurlesen"), common.path()), QStringList{file});
+    FileClaim other;
+    EXPECT_EQ(other.claim(file, common.path()), FileClaim::State::Busy);
+}
