@@ -8,6 +8,7 @@
 #include "foundation/base/apitools.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
+#include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/runtime/exception.h"
