@@ -60,13 +60,9 @@ TEST(EndToEnd, OptionsDialogWritesAdminIniAndTheWindowFollows)
     ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
     e2e::ProgramUnderTest program(x);
     ASSERT_TRUE(program.start());
-    const QString main = program.waitForWindow(QStringLiteral("Quarvo"));
-    ASSERT_FALSE(main.isEmpty()) << qPrintable(program.output());
-    // The first start's help window goes.
-    if (!program.waitForWindow(QStringLiteral("Hilfe - Erste Schritte"), 30000).isEmpty()) {
-        ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().startsWith(QStringLiteral("Hilfe")); }, 20000));
-        ASSERT_TRUE(program.keys(QStringLiteral("alt+F4")));
-    }
+    // The first start's set-up assistant and help window go.
+    const QString main = program.waitForMainWindow(true);
+    ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
     // Administrator: without a password the hint box.
     ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().startsWith(QStringLiteral("Quarvo")); }, 20000));
     const qsizetype before = program.windows().size();

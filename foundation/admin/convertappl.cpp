@@ -1,5 +1,6 @@
 // The conversion of an older application database (see convertappl.h).
 #include "foundation/admin/convertappl.h"
+#include "foundation/admin/convertdoc.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/convertfiles.h"
@@ -54,30 +55,6 @@ void booleansToText(TDatabase &db, const QString &table, bool skipOther)
             db.ChangeField(table, def.Name, {QString(), ftString, 1, false});
 }
 
-bool applOpenExclusive(TDatabase &db)
-{
-    for (;;) {
-        try {
-            db.acquireExclusive();
-            return true;
-        } catch (const EDBEngineError &e) {
-            if (MessageDlg(QStringLiteral("Tabelle \"APPL\" konnte nicht exklusiv geöffnet werden:\n") + e.message()
-                               + QStringLiteral("\nBeenden Sie alle %1-Sitzungen und andere Programme, die auf die "
-                                                "Datenbank zugreifen!\n")
-                                     .arg(ProductName)
-                               + AdminCfg.ErrorMessage,
-                           mtError, TMsgDlgButtons{mbOK, mbCancel}, 0)
-                == mrOk)
-                continue;
-            if (MessageDlg(QStringLiteral("Der %1 muss die Daten konvertieren!\nMöchten Sie trotzdem abbrechen?\n").arg(ProductTitle)
-                               + AdminCfg.ErrorMessage,
-                           mtWarning, TMsgDlgButtons{mbYes, mbNo}, 0)
-                == mrYes)
-                return false;
-        }
-    }
-}
-
 } // namespace
 
 bool ConvertApplicationDatabase(TDModul &dm, QWidget *)
@@ -118,7 +95,7 @@ bool ConvertApplicationDatabase(TDModul &dm, QWidget *)
             writeErrorLogQuietly(e.message());
         }
     });
-    if (!applOpenExclusive(db))
+    if (!OpenExclusiveForConversion(db, QStringLiteral("APPL")))
         return false;
     const auto release = onScopeExit([&] { db.releaseExclusive(); });
 

@@ -66,31 +66,6 @@ QVariant convStored(const QDate &date, const QTime &time)
     return QDateTime(date, time.isValid() ? time : QTime(0, 0)).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-// Exclusive use, asked for again while others hold the database; false when
-// the user gives up.
-bool convOpenExclusive(TDatabase &db)
-{
-    for (;;) {
-        try {
-            db.acquireExclusive();
-            return true;
-        } catch (const EDBEngineError &e) {
-            if (MessageDlg(QStringLiteral("Tabelle \"DOCUMENT\" konnte nicht exklusiv geöffnet werden:\n") + e.message()
-                               + QStringLiteral("\nBeenden Sie alle %1-Sitzungen und andere Programme, die auf die "
-                                                "Datenbank zugreifen!\n")
-                                     .arg(ProductName)
-                               + AdminCfg.ErrorMessage,
-                           mtError, TMsgDlgButtons{mbOK, mbCancel}, 0)
-                == mrOk)
-                continue;
-            if (MessageDlg(QStringLiteral("Der %1 muss die Daten konvertieren!\nMöchten Sie trotzdem abbrechen?\n").arg(ProductTitle)
-                               + AdminCfg.ErrorMessage,
-                           mtWarning, TMsgDlgButtons{mbYes, mbNo}, 0)
-                == mrYes)
-                return false;
-        }
-    }
-}
 
 // The new description file beside the old one (written before the commit).
 void writeDescriptionsBeside(TDModul &dm, TDatabase &db, QStringList &errors)
@@ -222,7 +197,7 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
         }
         dm.DokSQL.AfterOpen = afterOpen;
     });
-    if (!convOpenExclusive(db))
+    if (!OpenExclusiveForConversion(db, QStringLiteral("DOCUMENT")))
         return -1;
     const auto release = onScopeExit([&] { db.releaseExclusive(); });
     writeErrorLogQuietly(QStringLiteral("Konvertierung der Dokumentdatenbank %1 in das Format der Version 5").arg(file));
@@ -419,4 +394,28 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
         writeErrorLogQuietly(QStringLiteral("Datenbank-Update \"%1\", Logdatei: \"%2\"").arg(file, log));
     }
     return level;
+}
+
+bool OpenExclusiveForConversion(TDatabase &db, const QString &table)
+{
+    for (;;) {
+        try {
+            db.acquireExclusive();
+            return true;
+        } catch (const EDBEngineError &e) {
+            if (MessageDlg(QStringLiteral("Tabelle \"") + table + QStringLiteral("\" konnte nicht exklusiv geöffnet werden:\n") + e.message()
+                               + QStringLiteral("\nBeenden Sie alle %1-Sitzungen und andere Programme, die auf die "
+                                                "Datenbank zugreifen!\n")
+                                     .arg(ProductName)
+                               + AdminCfg.ErrorMessage,
+                           mtError, TMsgDlgButtons{mbOK, mbCancel}, 0)
+                == mrOk)
+                continue;
+            if (MessageDlg(QStringLiteral("Der %1 muss die Daten konvertieren!\nMöchten Sie trotzdem abbrechen?\n").arg(ProductTitle)
+                               + AdminCfg.ErrorMessage,
+                           mtWarning, TMsgDlgButtons{mbYes, mbNo}, 0)
+                == mrYes)
+                return false;
+        }
+    }
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+class TDatabase;
 class TDModul;
 class QWidget;
 
@@ -27,3 +28,8 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *parent = nullptr);
 // A protocol line of the older layout ("[01.02.2000 10:15:00 Meier]: text")
 // split into date and time, user and text; false for a line that holds none.
 bool SplitProtocolLine(const QString &line, QString &dateTime, QString &user, QString &text);
+
+// Exclusive use of a database for a conversion of its table, asked for again
+// while others hold it (their sessions named in the message); false when the
+// user gives up. Both conversions take it before their first change.
+bool OpenExclusiveForConversion(TDatabase &db, const QString &table);

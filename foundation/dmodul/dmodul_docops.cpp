@@ -103,17 +103,13 @@ void TDModul::ShowNewDocumentsInSearch(const QList<int> &docIds)
     if (docIds.isEmpty())
         return;
     if (HasSearchCondition()) {
-        // One condition for all of them, in lists of at most 1,000 ids (a
-        // list longer than that, or one OR per document, is more than some
-        // engines take).
-        QStringList lists;
-        for (qsizetype at = 0; at < docIds.size(); at += 1000) {
-            QStringList ids;
-            for (qsizetype i = at; i < qMin(docIds.size(), at + 1000); ++i)
-                ids << QString::number(docIds[i]);
-            lists << ids.join(u',');
-        }
-        SearchSql.SetText(SqlWithDocIds(lists.join(QStringLiteral(") OR ") + kDocId + QStringLiteral(" IN ("))));
+        // One condition for all of them (SqlWithDocIds makes lists of at most
+        // 1,000 ids: one OR per document is more than some engines take).
+        QStringList ids;
+        ids.reserve(docIds.size());
+        for (int id : docIds)
+            ids << QString::number(id);
+        SearchSql.SetText(SqlWithDocIds(ids.join(u',')));
         if (RunDocQuery)
             RunDocQuery(SearchSql.toQStringList());
     }

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QProcess>
 
 void DbFieldsTest::SetUp()
 {
@@ -89,4 +91,18 @@ void DbFieldsTest::saveScreenshot(QWidget &window, const QString &name)
     const QString dir = QDir::currentPath() + QStringLiteral("/screenshots");
     QDir().mkpath(dir);
     window.grab().save(dir + u'/' + name + QStringLiteral(".png"));
+}
+
+bool startConnectedProgram(QProcess &other, const QString &folder, TTestDriver driver, QByteArray *output)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QV_DBFIELDS_CHILD_FOLDER"), folder);
+    env.insert(QStringLiteral("QV_DBFIELDS_CHILD_DRIVER"), QString::number(int(driver)));
+    other.setProcessEnvironment(env);
+    other.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DbFieldsChild.StaysConnected")});
+    if (!other.waitForStarted(10000))
+        return false;
+    while (!output->contains("connected") && other.waitForReadyRead(20000))
+        *output += other.readAllStandardOutput();
+    return output->contains("connected");
 }

@@ -6,8 +6,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QProcess;
 class QWidget;
 class TFormDBFields;
+
+// Another program: this test program again, connected to the database of
+// driver in folder until its input is closed (DbFieldsChild.StaysConnected).
+// True once it said it is connected; what it wrote goes to *output.
+bool startConnectedProgram(QProcess &other, const QString &folder, TTestDriver driver, QByteArray *output);
 
 class DbFieldsTest : public DbTest
 {

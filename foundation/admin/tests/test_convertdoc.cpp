@@ -4,6 +4,7 @@
 // protocol lines, description and layout files afterwards, a cancel that
 // changes nothing, and a program killed at the commit or while the files are
 // put in place.
+#include "dbfieldsfixture.h"
 #include "foundation/admin/convertdoc.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -224,16 +225,8 @@ TEST_F(ConvertDoc, AnotherProgramConnectedRefusesTheConversion)
 {
     buildOlderDatabases(root(), false);
     QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QV_DBFIELDS_CHILD_FOLDER", root() + "/doc");
-    env.insert("QV_DBFIELDS_CHILD_DRIVER", QString::number(int(TTestDriver::Standard)));
-    other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbFieldsChild.StaysConnected"});
-    ASSERT_TRUE(other.waitForStarted(10000));
     QByteArray seen;
-    while (!seen.contains("connected") && other.waitForReadyRead(20000))
-        seen += other.readAllStandardOutput();
-    ASSERT_TRUE(seen.contains("connected")) << seen.toStdString();
+    ASSERT_TRUE(startConnectedProgram(other, root() + "/doc", TTestDriver::Standard, &seen)) << seen.toStdString();
 
     TConvertSetup setup(root());
     setup.openAll();

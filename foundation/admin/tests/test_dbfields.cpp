@@ -247,16 +247,8 @@ TEST_P(DbFieldsTest, AChangeIsRefusedWhileAnotherProgramIsConnected)
     if (driver() == TTestDriver::InterBase)
         GTEST_SKIP() << "the embedded engine lets no second program open the database at all";
     QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(ConnectedChildFolder, folder());
-    env.insert(ConnectedChildDriver, QString::number(int(driver())));
-    other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbFieldsChild.StaysConnected"});
-    ASSERT_TRUE(other.waitForStarted(10000));
     QByteArray seen;
-    while (!seen.contains("connected") && other.waitForReadyRead(20000))
-        seen += other.readAllStandardOutput();
-    ASSERT_TRUE(seen.contains("connected")) << seen.toStdString();
+    ASSERT_TRUE(startConnectedProgram(other, folder(), driver(), &seen)) << seen.toStdString();
 
     auto form = openDialog();
     const QStringList before = columns();

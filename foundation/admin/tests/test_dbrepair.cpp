@@ -109,16 +109,8 @@ TEST_P(DbRepairTest, ACompactionWaitsForAnotherProgram)
     if (!isStandard())
         GTEST_SKIP() << "only the embedded engine's table files are compacted";
     QProcess other;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QV_DBFIELDS_CHILD_FOLDER", folder());
-    env.insert("QV_DBFIELDS_CHILD_DRIVER", QString::number(int(driver())));
-    other.setProcessEnvironment(env);
-    other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DbFieldsChild.StaysConnected"});
-    ASSERT_TRUE(other.waitForStarted(10000));
     QByteArray seen;
-    while (!seen.contains("connected") && other.waitForReadyRead(20000))
-        seen += other.readAllStandardOutput();
-    ASSERT_TRUE(seen.contains("connected")) << seen.toStdString();
+    ASSERT_TRUE(startConnectedProgram(other, folder(), driver(), &seen)) << seen.toStdString();
 
     const QString file = folder() + "DOCUMENT.DB";
     const QByteArray before = [&] {
