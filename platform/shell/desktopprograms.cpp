@@ -1,6 +1,8 @@
 #include "platform/shell/desktopprograms.h"
 #include "platform/shell/desktop.h"
 
+#include <QCache>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QLocale>
+#include <QMutex>
 #include <QPainter>
 #include <QSet>
 #include <QStandardPaths>
@@ -521,11 +524,60 @@ void TDesktopFileTypes::buildIconIndex() const
     }
 }
 
+namespace {
+
+// Pictures decoded before, by file, size asked for, and the file's size and
+// time of change: a page that shows the same programs again decodes nothing,
+// and a changed file is read anew. At most a few megabytes are kept.
+struct IconCacheKey
+{
+    QString file;
+    int size;
+    qint64 bytes;
+    qint64 changed;
+    bool operator==(const IconCacheKey &o) const
+    {
+        return size == o.size && bytes == o.bytes && changed == o.changed && file == o.file;
+    }
+};
+
+size_t qHash(const IconCacheKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.file, k.size, k.bytes, k.changed);
+}
+
+QMutex iconCacheLock;
+QCache<IconCacheKey, QImage> &iconCache()
+{
+    static QCache<IconCacheKey, QImage> cache(8 * 1024 * 1024);
+    return cache;
+}
+
+QImage decodeIcon(const QString &file, int size);
+
+} // namespace
+
 QImage TDesktopFileTypes::LoadIcon(const QString &file, int size)
 {
     const QFileInfo fi(file);
     if (file.isEmpty() || !fi.isFile() || fi.size() > kMaxIconBytes)
         return QImage();
+    const IconCacheKey key{fi.absoluteFilePath(), size, fi.size(), fi.lastModified().toMSecsSinceEpoch()};
+    {
+        QMutexLocker locked(&iconCacheLock);
+        if (const QImage *known = iconCache().object(key))
+            return *known;
+    }
+    const QImage image = decodeIcon(file, size);
+    QMutexLocker locked(&iconCacheLock);
+    iconCache().insert(key, new QImage(image), int(qMax<qint64>(1, image.sizeInBytes())));
+    return image;
+}
+
+namespace {
+
+QImage decodeIcon(const QString &file, int size)
+{
     QImageReader reader(file);
     const QSize native = reader.size();
     // a picture that claims to be enormous is not decoded
@@ -546,6 +598,8 @@ QImage TDesktopFileTypes::LoadIcon(const QString &file, int size)
     p.drawImage(0, 0, picture);
     return image;
 }
+
+} // namespace
 
 } // namespace shell
 

@@ -8,6 +8,10 @@
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace shell;
@@ -139,6 +143,31 @@ TEST_F(DesktopPrograms, TypesProgramsTemplatesAndIconsAsTheDesktopSeesThem)
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(icon.size(), QSize(16, 16));
     EXPECT_EQ(icon.pixelColor(8, 8), QColor(0, 0, 255));
+}
+
+// An icon shown again is not decoded again, but a file changed since is:
+// the picture follows the file, never what was read of it before.
+TEST(DesktopIcons, AChangedIconFileIsReadAnew)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("symbol.png"));
+    const auto paint = [&](const QColor &colour, const QDateTime &changed) {
+        QImage picture(32, 32, QImage::Format_ARGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(file, "PNG"));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(changed, QFileDevice::FileModificationTime));
+    };
+    const QDateTime first = QDateTime::currentDateTime().addSecs(-60);
+    paint(QColor(255, 0, 0), first);
+    EXPECT_EQ(TDesktopFileTypes::LoadIcon(file, 16).pixelColor(8, 8), QColor(255, 0, 0));
+    EXPECT_EQ(TDesktopFileTypes::LoadIcon(file, 16).pixelColor(8, 8), QColor(255, 0, 0));
+    EXPECT_EQ(TDesktopFileTypes::LoadIcon(file, 32).size(), QSize(32, 32));
+    paint(QColor(0, 128, 0), first.addSecs(1));
+    EXPECT_EQ(TDesktopFileTypes::LoadIcon(file, 16).pixelColor(8, 8), QColor(0, 128, 0));
+    QFile::remove(file);
+    EXPECT_TRUE(TDesktopFileTypes::LoadIcon(file, 16).isNull());
 }
 
 TEST_F(DesktopPrograms, FilesNobodyShouldHaveWrittenAreReadWithoutHarm)
