@@ -82,6 +82,8 @@ private:
     bool validate(bool &structureChanges);
     bool changeStructure(const QString &oldName, const QString &newName, int dataType, int size);
     void reopenQuery();
+    // reopenQuery; when that fails, the message and the dialog closed: false.
+    bool reopenQueryOrClose();
     void failed(QWidget *page, QWidget *control, const QString &message);
 
     TDModul &m_dm;

@@ -206,14 +206,8 @@ void TFormDBFields::BtnDoChangesClick()
     }
     setChangeButtons(false);
     if (StructureChanged && !m_dm.DokSQL.Active()) {
-        try {
-            reopenQuery();
-        } catch (const Exception &e) {
-            ShowErrorMessage(QStringLiteral("Fehler beim Öffnen der Datenbank. Das Fenster wird geschlossen.\n")
-                             + AdminCfg.ErrorMessage + u'\n' + e.message());
-            reject();
+        if (!reopenQueryOrClose())
             return;
-        }
         fillList();
         selectColumn(name);
     } else {
@@ -257,14 +251,8 @@ void TFormDBFields::BtnDeleteClick()
     const QString list = m_dm.LocateDescriptionFile(name + QStringLiteral(".itm"));
     if (FileExists(list) && askYes(QStringLiteral("Soll auch die Auswahlliste \"%1\" gelöscht werden ?").arg(list), mtConfirmation))
         DeleteFilesShell({list}, false);
-    try {
-        reopenQuery();
-    } catch (const Exception &e) {
-        ShowErrorMessage(QStringLiteral("Fehler beim Öffnen der Datenbank. Das Fenster wird geschlossen.\n")
-                         + AdminCfg.ErrorMessage + u'\n' + e.message());
-        reject();
+    if (!reopenQueryOrClose())
         return;
-    }
     fillList();
     const int next = qMin(row, ListBoxFields->count() - 1);
     setChangeButtons(false);
@@ -289,5 +277,18 @@ void TFormDBFields::BtnDbLoginClick()
         reopenQuery();
     } catch (const Exception &e) {
         ShowErrorMessage(e.message());
+    }
+}
+
+bool TFormDBFields::reopenQueryOrClose()
+{
+    try {
+        reopenQuery();
+        return true;
+    } catch (const Exception &e) {
+        ShowErrorMessage(QStringLiteral("Fehler beim Öffnen der Datenbank. Das Fenster wird geschlossen.\n")
+                         + AdminCfg.ErrorMessage + u'\n' + e.message());
+        reject();
+        return false;
     }
 }

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -524,7 +525,9 @@ void TFormMain::ActSearchSQLExecuteExecute()
 
 QString TFormMain::chooseFileToOpen(const QString &title, const QString &folder, const QString &filter)
 {
-    QFileDialog dialog(this, title, folder, filter);
+    // A folder that does not exist starts the dialog in the home folder, never
+    // in the program's working folder.
+    QFileDialog dialog(this, title, DirectoryExists(folder) ? folder : QDir::homePath(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
