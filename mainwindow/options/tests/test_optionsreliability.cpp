@@ -3,6 +3,7 @@
 // it writes, and a full or write-protected disk. admin.ini must always parse
 // and hold one complete set of settings, or keep the old one with a message.
 #include "optionsfixture.h"
+#include "mainwindow/common/optionen.h"
 #include "platform/db/tests/smalldisk.h"
 #include "platform/runtime/inifile.h"
 
@@ -18,7 +19,8 @@
 
 namespace {
 
-constexpr char childVariable[] = "QV_OPTIONS_WRITER";   // "<common folder>|<marker>|<rounds>"
+// "<common folder>|<marker>|<rounds>[|<marker the start must read>]"
+constexpr char childVariable[] = "QV_OPTIONS_WRITER";
 
 // The keys every write of the dialog sets from the marker: a file whose keys
 // disagree is a mixture of two writes.
@@ -48,11 +50,20 @@ QString markerOf(const QString &file)
 class OptionsReliability : public OptionsTest
 {
 protected:
-    QProcess *startWriter(const QString &common, const QString &marker, int rounds)
+    // killAt: a moment of the kill-point library ("rename:admin.ini"), "" for none.
+    QProcess *startWriter(const QString &common, const QString &marker, int rounds, const QString &mustRead = {},
+                          const QString &killAt = {})
     {
         auto *child = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QLatin1String(childVariable), common + u'|' + marker + u'|' + QString::number(rounds));
+        QString job = common + u'|' + marker + u'|' + QString::number(rounds);
+        if (!mustRead.isEmpty())
+            job += u'|' + mustRead;
+        env.insert(QLatin1String(childVariable), job);
+        if (!killAt.isEmpty()) {
+            env.insert(QStringLiteral("QV_KILL_AT"), killAt);
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_KILLPOINT_LIB));
+        }
         child->setProcessEnvironment(env);
         child->setProcessChannelMode(QProcess::MergedChannels);
         child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=*OptionsWriterChild*")});
@@ -73,11 +84,19 @@ INSTANTIATE_TEST_SUITE_P(Standard, OptionsReliability, ::testing::Values(TTestDr
 TEST_P(OptionsReliability, OptionsWriterChild)
 {
     const QStringList job = qEnvironmentVariable(childVariable).split(u'|');
-    if (job.size() != 3)
+    if (job.size() != 3 && job.size() != 4)
         GTEST_SKIP() << "runs only as a program of the admin.ini tests";
     CurrCfg.CommonFilesPath = job.at(0);
     DefaultCfg.CommonFilesPath = job.at(0);
+    if (job.size() == 4) {
+        // A start of the program: the settings come from the common admin.ini.
+        ApplyAdminIni(job.at(0) + QStringLiteral("admin.ini"));
+        AdminCfg.DefaultFilePath = folder() + QStringLiteral("Dokumente/");
+    }
     TFormOptions &d = showDialog();
+    if (job.size() == 4) {
+        ASSERT_EQ(d.EditErrorMessage->text().section(u'|', 1, 1), job.at(3));
+    }
     DialogAnswerer dialogs;
     const int rounds = job.at(2).toInt();
     for (int i = 0; i < rounds || rounds == 0; ++i) {
@@ -137,6 +156,65 @@ TEST_P(OptionsReliability, AProgramKilledWhileWritingLeavesTheOldOrTheNewFile)
         child->kill();   // SIGKILL
         ASSERT_TRUE(child->waitForFinished());
         EXPECT_EQ(markerOf(adminIni()), marker);
+    }
+}
+
+// Killed right before and right after the written file takes admin.ini's
+// place: the old file with the whole new one beside it, or the new file; the
+// next start reads admin.ini alone and writes over it.
+TEST_P(OptionsReliability, AProgramKilledAtTheRenameLeavesTheOldOrTheNewFileForTheNextStart)
+{
+    seedAdminIni();
+    const auto readAll = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto runWriter = [&](const QString &marker, const QString &mustRead, const QString &killAt) {
+        std::unique_ptr<QProcess> child(startWriter(commonFolder(), marker, 1, mustRead, killAt));
+        EXPECT_TRUE(child->waitForFinished(120000));
+        return std::pair{child->exitStatus() == QProcess::CrashExit ? -9 : child->exitCode(), child->readAll()};
+    };
+    const auto leftovers = [&] {
+        return QDir(commonFolder()).entryList({QStringLiteral("admin.ini.*")}, QDir::Files | QDir::Hidden);
+    };
+    ASSERT_EQ(runWriter(QStringLiteral("OLD"), {}, {}).first, 0);
+    const QByteArray old = readAll(adminIni());
+    ASSERT_EQ(markerOf(adminIni()), QStringLiteral("OLD"));
+
+    struct Case
+    {
+        const char *killAt;
+        const char *left;   // the marker admin.ini holds afterwards
+        int temporaries;    // written files left beside it
+    };
+    for (const Case c : {Case{"rename:admin.ini", "OLD", 1}, Case{"renamed:admin.ini", "NEW", 0}}) {
+        SCOPED_TRACE(c.killAt);
+        {
+            QFile f(adminIni());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(old);
+        }
+        const auto [killed, output] = runWriter(QStringLiteral("NEW"), QStringLiteral("OLD"), QLatin1String(c.killAt));
+        ASSERT_EQ(killed, -9) << output.right(2000).toStdString();
+        EXPECT_EQ(markerOf(adminIni()), QLatin1String(c.left));
+        if (QLatin1String(c.left) == QLatin1String("OLD")) {
+            EXPECT_EQ(readAll(adminIni()), old);
+        }
+        const QStringList temporaries = leftovers();
+        ASSERT_EQ(temporaries.size(), c.temporaries) << temporaries.join(u' ').toStdString();
+        // What was left beside it is the whole new file, never a part.
+        for (const QString &t : temporaries)
+            EXPECT_EQ(markerOf(commonFolder() + t), QStringLiteral("NEW"));
+
+        // The next start finds the settings of admin.ini, not those beside it, and replaces it.
+        const auto [code, next] = runWriter(QStringLiteral("NEXT"), QLatin1String(c.left), {});
+        ASSERT_EQ(code, 0) << next.right(2000).toStdString();
+        ASSERT_TRUE(next.contains("[  PASSED  ] 1 test")) << next.right(2000).toStdString();
+        EXPECT_EQ(markerOf(adminIni()), QStringLiteral("NEXT"));
+        const QStringList values = configParserValues(adminIni());
+        EXPECT_TRUE(values.contains(QStringLiteral("Admin/ErrorMessage=0|NEXT|0"))) << values.join(u'\n').toStdString();
+        for (const QString &t : temporaries)
+            QFile::remove(commonFolder() + t);
     }
 }
 
