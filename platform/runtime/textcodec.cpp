@@ -128,6 +128,13 @@ void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileRead
         fail(QStringLiteral("Es ist ein Verzeichnis"));
     constexpr QFileDevice::Permissions others = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     const bool replaced = target.exists();
+    // The rename below would slip past a file's write protection: a file
+    // without any write right (the read-only attribute, which binds the
+    // superuser too) or one this user may not write is left as it is.
+    constexpr QFileDevice::Permissions writeRights =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (replaced && (!(target.permissions() & writeRights) || !target.isWritable()))
+        fail(QStringLiteral("Die Datei ist schreibgeschützt"));
     // A new file: read and write for all that the umask leaves (for the owner
     // only when it holds a password). A replaced file keeps its rights, less
     // those of other users when it holds a password.

@@ -21,7 +21,8 @@ enum class TFileReaders { Default, OwnerOnly };
 
 // Raise EInOutError when the file cannot be read or written. WriteBinaryFile
 // and WriteTextFile (UTF-8) write through a temporary file that replaces the
-// target at once.
+// target at once; a write-protected target (no write right at all, or none
+// for this user) is refused and kept.
 QByteArray ReadBinaryFile(const QString &fileName);
 QString ReadTextFile(const QString &fileName);
 void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileReaders readers = TFileReaders::Default);

@@ -256,4 +256,55 @@ TEST_P(OptionsReliability, AFullOrWriteProtectedDiskShowsPathAndCauseAndKeepsThe
     }
 }
 
+// A write-protected admin.ini or access file (no write right, as the
+// read-only attribute leaves it): OK names the file and the cause, the
+// dialog stays open and the file keeps its bytes.
+TEST_P(OptionsReliability, AWriteProtectedAdminIniOrAccessFileIsReportedAndKept)
+{
+    const QString qvp = folder() + QStringLiteral("archiv.qvp");
+    {
+        TMemIniFile ini(qvp);
+        ini.WriteString(QStringLiteral("DocDB"), QStringLiteral("Path"), folder());
+        ini.WriteInteger(QStringLiteral("FullTextIndex"), QStringLiteral("CreateMode"), 1);
+        ini.UpdateFile();
+    }
+    seedAdminIni();
+    CurrCfg.DocDbFile = qvp;
+    const auto bytesOf = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct Case
+    {
+        const char *what;
+        QString file;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"access file", qvp, "Der Volltextindex-Modus konnte nicht in \""},
+        {"admin.ini", adminIni(), "Die Einstellungen konnten nicht in \""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = bytesOf(c.file);
+        ASSERT_TRUE(QFile::setPermissions(c.file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        TFormOptions &d = showDialog();
+        DialogAnswerer dialogs({mrOk});
+        d.EditErrorMessage->setText(QStringLiteral("gesperrt"));
+        d.CoBoxFtiCreateMode->setCurrentIndex(0);
+        d.OkBitBtn->click();
+        ASSERT_EQ(dialogs.requests().size(), 1) << dialogs.texts().join(u'|').toStdString();
+        const QString text = dialogs.texts().at(0);
+        EXPECT_TRUE(text.startsWith(QLatin1String(c.message)) && text.contains(c.file) && text.contains(QStringLiteral("schreibgeschützt")))
+            << text.toStdString();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(bytesOf(c.file), before);
+        ASSERT_TRUE(QFile::setPermissions(c.file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        CurrCfg.FtiCreateMode = 1;
+    }
+    EXPECT_EQ(QDir(commonFolder()).entryList({QStringLiteral("admin.ini*")}, QDir::Files), QStringList{QStringLiteral("admin.ini")})
+        << "no temporary file left";
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("archiv.qvp*")}, QDir::Files), QStringList{QStringLiteral("archiv.qvp")});
+}
+
 } // namespace

@@ -52,6 +52,29 @@ TEST(TextCodec, FilesAreWrittenAsUtf8AndReplacedWhole)
     EXPECT_THROW(WriteTextFile(dir.filePath("no/folder/x.txt"), "x"), EInOutError);
 }
 
+// A write-protected file stays as it is, for the superuser too: the
+// temporary file must not take its place.
+TEST(TextCodec, AWriteProtectedFileIsRefusedAndKept)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath(QStringLiteral("admin.ini"));
+    WriteBinaryFile(f, "alt\n");
+    for (const unsigned mode : {0444u, 0400u, 0u}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), mode), 0);
+        try {
+            WriteBinaryFile(f, "neu\n");
+            ADD_FAILURE() << "written over a write-protected file";
+        } catch (const EInOutError &e) {
+            EXPECT_TRUE(e.message().contains(f) && e.message().contains(QStringLiteral("schreibgeschützt")))
+                << qPrintable(e.message());
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(f).constData(), 0600), 0);
+        EXPECT_EQ(ReadBinaryFile(f), QByteArray("alt\n"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"admin.ini"})) << "no temporary file left";
+    }
+}
+
 // A new file gets what the umask leaves; a file that holds a password is
 // its owner's only, also where the umask would allow more; a replaced file
 // keeps its rights (less those of other users for a password's file).
