@@ -7,6 +7,7 @@
 #include "mainwindow/window/dirwatch.h"
 #include "capture/exchange/indexerinfo.h"
 #include "mainwindow/window/formmain.h"
+#include "documents/forms/dbedit.h"
 #include "documents/handling/docexec.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macrofile.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScopedValueRollback>
 #include <QTime>
 #include <QTimer>
@@ -419,6 +421,8 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
         values.SetValue(QStringLiteral("NAME"), ChangeFileExt(ExtractFileName(file), QString()));
     values.SetValue(QStringLiteral("APPLNAME"), m_dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString());
     const bool showEditor = AdminCfg.ShowPropDlg && bool(m_dm.ShowRecordEditor);
+    if (showEditor)
+        prepareFileImportEditor(file);
     bool posted = false;
     {
         // The name the new document's file gets is in the claim before the file is made.
@@ -447,6 +451,22 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
     else
         m_dm.ShowNewDocumentInSearch();
     return true;
+}
+
+void TFormMain::prepareFileImportEditor(const QString &file)
+{
+    // The user is asked about a file that arrived while working elsewhere:
+    // the program comes forward first.
+    if (isMinimized())
+        showNormal();
+    else if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+    if (!m_dbEdit)
+        return;
+    m_dbEdit->LabelFileImport->setText(QStringLiteral("Dokumentdatei \"") + ExtractFileName(file) + QStringLiteral("\" importieren"));
+    m_dbEdit->LabelFileImport->setToolTip(file);
 }
 
 bool TFormMain::takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation)
