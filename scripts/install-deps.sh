@@ -40,6 +40,8 @@ PACKAGES=(
   unrtf libreoffice-writer-nogui
   # the program driven end to end: a real X server, a window manager, keys and clicks
   xvfb xauth x11-xkb-utils openbox xdotool
+  # folder watching: a FUSE mount that the watcher polls, and inotify's own tool to compare with
+  bindfs fuse3 inotify-tools
 )
 
 missing=()

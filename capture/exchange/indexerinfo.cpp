@@ -1,5 +1,6 @@
 #include "capture/exchange/indexerinfo.h"
 
+#include "capture/exchange/indexergrid.h"
 #include "capture/exchange/indexerini.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -25,7 +26,7 @@
 #include <QPlainTextEdit>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -89,8 +90,14 @@ void TFormIndexerInfo::buildWindow()
     buttons->addWidget(BtnRefreshDB);
     buttons->addStretch();
     left->addLayout(buttons);
-    GridIndexer = new QTableWidget(PanelInfo);
+    GridIndexer = new QTableView(PanelInfo);
     GridIndexer->setObjectName(QStringLiteral("GridIndexer"));
+    m_gridModel = new TIndexerGridModel(m_dm.QueryFtiIndexer, GridIndexer);
+    GridIndexer->setModel(m_gridModel);
+    // Rows of one line's height: the view places a million rows without asking each.
+    GridIndexer->setWordWrap(false);
+    GridIndexer->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    GridIndexer->verticalHeader()->setDefaultSectionSize(GridIndexer->fontMetrics().height() + 6);
     GridIndexer->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridIndexer->setSelectionBehavior(QAbstractItemView::SelectRows);
     GridIndexer->verticalHeader()->hide();
@@ -271,22 +278,10 @@ void TFormIndexerInfo::RefreshIndexerQuery()
 
 void TFormIndexerInfo::fillGrid()
 {
-    TQuery &q = m_dm.QueryFtiIndexer;
-    GridIndexer->clear();
-    GridIndexer->setRowCount(0);
-    GridIndexer->setColumnCount(q.FieldCount());
-    QStringList captions;
-    for (int i = 0; i < q.FieldCount(); ++i)
-        captions << q.Fields(i)->FieldName();
-    GridIndexer->setHorizontalHeaderLabels(captions);
-    int row = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        GridIndexer->insertRow(row);
-        for (int i = 0; i < q.FieldCount(); ++i)
-            GridIndexer->setItem(row, i, new QTableWidgetItem(q.Fields(i)->AsString()));
-        ++row;
-    }
-    q.First();
+    m_gridModel->Reload();
+    // Widths from the first rows: a million are not measured.
+    GridIndexer->horizontalHeader()->setResizeContentsPrecision(TIndexerGridModel::BlockRows);
+    GridIndexer->resizeColumnsToContents();
 }
 
 void TFormIndexerInfo::BtnRefreshDBClick()

@@ -14,7 +14,8 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class TIndexerGridModel;
 class QTimeEdit;
 class QWidget;
 class TDModul;
@@ -42,7 +43,7 @@ public:
 
     QLabel *LabelInfo = nullptr;
     QPushButton *BtnOptions = nullptr, *BtnRefreshDB = nullptr;
-    QTableWidget *GridIndexer = nullptr;   // the jobs of INDEXER as last read
+    QTableView *GridIndexer = nullptr;   // the jobs of INDEXER as last read, the rows on screen read as shown
     QWidget *PanelOptions = nullptr, *PanelInfo = nullptr;
     QLineEdit *EditServer = nullptr, *EditServiceExe = nullptr, *EditServiceExeClient = nullptr, *EditPassword = nullptr;
     QComboBox *CoBoxUsername = nullptr;
@@ -62,4 +63,5 @@ private:
 
     TDModul &m_dm;
     QHash<QString, QAction *> m_actions;
+    TIndexerGridModel *m_gridModel = nullptr;
 };

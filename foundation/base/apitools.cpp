@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QTemporaryFile>
 #include <QWidget>
@@ -31,32 +32,34 @@ bool askYesNo(const QString &caption, const QString &text)
 
 // The progress window of one file operation: shown only when the operation
 // takes longer than half a second; its Cancel button stops the operation.
+// The window is made only then: most operations end long before, and a take-
+// over of many files would otherwise build and destroy one window per file.
 class ProgressWindow
 {
 public:
-    explicit ProgressWindow(const QString &title)
-    {
-        if (!widgetApp())
-            return;
-        m_dialog = std::make_unique<QProgressDialog>(title, QStringLiteral("Abbrechen"), 0, 1000,
-                                                     QApplication::activeWindow());
-        m_dialog->setWindowTitle(title);
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->setMinimumDuration(500);
-        m_dialog->setAutoClose(false);
-        m_dialog->setAutoReset(false);
-    }
+    explicit ProgressWindow(const QString &title) : m_title(title) { m_clock.start(); }
     shell::ProgressFn callback()
     {
         return [this](qint64 done, qint64 total) {
-            if (!m_dialog)
-                return true;
+            if (!m_dialog) {
+                if (m_clock.elapsed() < 500 || !widgetApp())
+                    return true;
+                m_dialog = std::make_unique<QProgressDialog>(m_title, QStringLiteral("Abbrechen"), 0, 1000,
+                                                             QApplication::activeWindow());
+                m_dialog->setWindowTitle(m_title);
+                m_dialog->setWindowModality(Qt::WindowModal);
+                m_dialog->setMinimumDuration(0);
+                m_dialog->setAutoClose(false);
+                m_dialog->setAutoReset(false);
+            }
             m_dialog->setValue(total > 0 ? int(done * 1000 / total) : 0);
             return !m_dialog->wasCanceled();
         };
     }
 
 private:
+    QString m_title;
+    QElapsedTimer m_clock;
     std::unique_ptr<QProgressDialog> m_dialog;
 };
 

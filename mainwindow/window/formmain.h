@@ -593,6 +593,7 @@ private:
     void runWatchMacro(const TDirWatchEntry &entry);
     bool documentNamesFile(const QString &file);
     bool takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation);
+    void prepareFileImportEditor(const QString &file);   // the window forward, the editor's import label
     void recoverWatchClaims();
     void fillIndexServerSlot();   // the index server's window (formmain_dirwatch.cpp)
     bool deleteComponentSettings();   // false when the key stays

@@ -7,6 +7,7 @@
 #include "mainwindow/window/dirwatch.h"
 #include "capture/exchange/indexerinfo.h"
 #include "mainwindow/window/formmain.h"
+#include "documents/forms/dbedit.h"
 #include "documents/handling/docexec.h"
 #include "documents/placeholders/macroexpand.h"
 #include "documents/placeholders/macrofile.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QScopedValueRollback>
 #include <QTime>
 #include <QTimer>
@@ -44,6 +46,27 @@ void watchLog(const QString &line)
 
 // The index server's window while it is open (one at a time).
 QPointer<TFormIndexerInfo> g_indexerWindow;
+
+// Whether a document names the file. A file as it is spelled is looked up
+// through the index on FILENAME; ignoring case (a renamed file's old name,
+// which comes lower-cased) the whole table is read, which would make every
+// take-over as slow as the table is long.
+bool watchDocumentNamesFile(TDModul &dm, const QString &file, bool ignoreCase)
+{
+    if (file.isEmpty() || !dm.DatabaseDoc.Connected())
+        return false;
+    try {
+        TSqlResult r = ignoreCase ? dm.DatabaseDoc.execute(
+                                        QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE FILENAME = :F OR LOWER(FILENAME) = :L"),
+                                        {{QStringLiteral("F"), file}, {QStringLiteral("L"), file.toLower()}})
+                                  : dm.DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE FILENAME = :F"),
+                                                           {{QStringLiteral("F"), file}});
+        return r.next() && r.value(0).toInt() > 0;
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(QStringLiteral("Suche nach Dokument zu \"") + file + QStringLiteral("\": ") + e.message());
+        return true;   // when in doubt the file stays where it is
+    }
+}
 } // namespace
 
 void TFormMain::fillIndexServerSlot()
@@ -253,6 +276,15 @@ int TFormMain::BatchDirWatchFilelist()
     int count = 0;
     m_watchBatchDocIds.clear();
     const QScopedValueRollback inBatch(m_inWatchBatch, true);
+    // Without the record editor the grid follows once, after the batch, not
+    // with every file.
+    const bool quiet = !AdminCfg.ShowPropDlg;
+    if (quiet)
+        m_dm.DokSQL.DisableControls();
+    const auto showAgain = onScopeExit([this, quiet] {
+        if (quiet)
+            m_dm.DokSQL.EnableControls();
+    });
     const auto showAdded = onScopeExit([this] {
         // The batch's documents join the search at once, not one OR each.
         m_dm.ShowNewDocumentsInSearch(std::exchange(m_watchBatchDocIds, {}));
@@ -335,17 +367,7 @@ void TFormMain::RunWatchMacroFile(const QString &fileName)
 
 bool TFormMain::documentNamesFile(const QString &file)
 {
-    if (file.isEmpty() || !m_dm.DatabaseDoc.Connected())
-        return false;
-    try {
-        TSqlResult r = m_dm.DatabaseDoc.execute(
-            QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE FILENAME = :F OR LOWER(FILENAME) = :L"),
-            {{QStringLiteral("F"), file}, {QStringLiteral("L"), file.toLower()}});
-        return r.next() && r.value(0).toInt() > 0;
-    } catch (const Exception &e) {
-        writeErrorLogQuietly(QStringLiteral("Suche nach Dokument zu \"") + file + QStringLiteral("\": ") + e.message());
-        return true;   // when in doubt the file stays where it is
-    }
+    return watchDocumentNamesFile(m_dm, file, true);
 }
 
 bool TFormMain::ImportWatchedFile(const QString &watchedFile)
@@ -368,7 +390,7 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
         return false;
     // The program's own copies (the document store may lie inside the
     // watched tree) and files a document already names are never taken.
-    if (documentNamesFile(file))
+    if (watchDocumentNamesFile(m_dm, file, false))
         return false;
     const bool isUrl = ExtractFileExt(file).compare(QLatin1String(".url"), Qt::CaseInsensitive) == 0;
     const int operation = isUrl ? 2 : AdminCfg.FileOperation;
@@ -393,7 +415,7 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
     }
     // Another program may have taken the file and let its claim go between
     // our first look and our claim: looked at again, now that it is ours.
-    if (!FileExists(file) || documentNamesFile(file)) {
+    if (!FileExists(file) || watchDocumentNamesFile(m_dm, file, false)) {
         claim.remove();
         return false;
     }
@@ -419,6 +441,8 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
         values.SetValue(QStringLiteral("NAME"), ChangeFileExt(ExtractFileName(file), QString()));
     values.SetValue(QStringLiteral("APPLNAME"), m_dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString());
     const bool showEditor = AdminCfg.ShowPropDlg && bool(m_dm.ShowRecordEditor);
+    if (showEditor)
+        prepareFileImportEditor(file);
     bool posted = false;
     {
         // The name the new document's file gets is in the claim before the file is made.
@@ -449,10 +473,26 @@ bool TFormMain::ImportWatchedFile(const QString &watchedFile)
     return true;
 }
 
+void TFormMain::prepareFileImportEditor(const QString &file)
+{
+    // The user is asked about a file that arrived while working elsewhere:
+    // the program comes forward first.
+    if (isMinimized())
+        showNormal();
+    else if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+    if (!m_dbEdit)
+        return;
+    m_dbEdit->LabelFileImport->setText(QStringLiteral("Dokumentdatei \"") + ExtractFileName(file) + QStringLiteral("\" importieren"));
+    m_dbEdit->LabelFileImport->setToolTip(file);
+}
+
 bool TFormMain::takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation)
 {
     const QString target = claim.step(QStringLiteral("reserved"));
-    if (!target.isEmpty() && documentNamesFile(target)) {
+    if (!target.isEmpty() && watchDocumentNamesFile(m_dm, target, false)) {
         // The document was posted before the program ended: its file is
         // brought where it names, as the interrupted run would have.
         writeErrorLogQuietly(QStringLiteral("Unterbrochene Übernahme von \"") + file + QStringLiteral("\" fortgesetzt"));

@@ -62,7 +62,21 @@ struct FileState
     std::int64_t mtimeNs = 0;
     int passes = 0;
     bool reported = false;
+    bool pending = false;   // new or changed since it was last reported
 };
+
+// Size and modification time as the file system has them now, past the
+// kernel's attribute cache (unchanged when the file cannot be asked).
+void freshSizeAndTime(const QByteArray &path, off_t &size, std::int64_t &mtimeNs)
+{
+    struct statx sx;
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC, STATX_SIZE | STATX_MTIME, &sx) != 0)
+        return;
+    if (sx.stx_mask & STATX_SIZE)
+        size = off_t(sx.stx_size);
+    if (sx.stx_mask & STATX_MTIME)
+        mtimeNs = std::int64_t(sx.stx_mtime.tv_sec) * 1000000000 + sx.stx_mtime.tv_nsec;
+}
 
 std::int64_t mtimeOf(const struct stat &st)
 {
@@ -431,21 +445,33 @@ struct FolderWatcher::Private
                 seen.insert(child);
                 FileState &s = polled[child];
                 const bool isNew = s.size < 0;
+                off_t size = st.st_size;
+                std::int64_t mtimeNs = mtimeOf(st);
                 if (isNew) {
-                    s.size = st.st_size;
-                    s.mtimeNs = mtimeOf(st);
+                    s.size = size;
+                    s.mtimeNs = mtimeNs;
                     s.reported = initial;
+                    s.pending = !initial;   // a file there before the start is neither new nor changed
                     continue;
                 }
-                if (s.size != st.st_size || s.mtimeNs != mtimeOf(st)) {
-                    s.size = st.st_size;
-                    s.mtimeNs = mtimeOf(st);
+                // While a file is waited for, its size and time are asked of
+                // the file system itself: the kernel's attribute cache would
+                // show a growing file unchanged for a second (FUSE) or longer
+                // (NFS), and it would be taken cut off.
+                if (s.pending)
+                    freshSizeAndTime(child, size, mtimeNs);
+                if (s.size != size || s.mtimeNs != mtimeNs) {
+                    s.size = size;
+                    s.mtimeNs = mtimeNs;
                     s.passes = 0;
+                    s.pending = true;
                     continue;
                 }
-                if (++s.passes == 2) {
+                if (s.pending && ++s.passes >= 2) {
                     emitEvent(s.reported ? FolderEvent::Modified : FolderEvent::Added, child);
                     s.reported = true;
+                    s.pending = false;
+                    s.passes = 0;
                 }
             }
             ::closedir(dir);

@@ -14,7 +14,10 @@
 // Folders on network and FUSE mounts, and subtrees the kernel refuses to
 // watch (no watches left), are listed every interval instead: there a file
 // counts as closed once it stays the same over two listings, since another
-// computer's close reaches no local watcher.
+// computer's close reaches no local watcher (while a file is waited for, its
+// size and time are asked of the file system past the kernel's attribute
+// cache, which would show a growing file unchanged). Files there before the
+// start are reported only once they change.
 // Links to folders are never followed; folders are known by device and
 // inode, so a loop of links cannot make the watcher recurse. Hidden folders
 // (".name") are not watched.

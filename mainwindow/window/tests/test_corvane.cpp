@@ -19,7 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimeEdit>
 
 namespace {
@@ -86,11 +86,11 @@ TEST_F(Corvane, TheWindowMakesAMissingJobTableAndAddsManualJobsAtOnce)
         << qPrintable(m_dialogs->texts().join(u'\n'));
     ASSERT_TRUE(dm().QueryFtiIndexer.Active());
     EXPECT_EQ(dm().QueryFtiIndexer.RecordCount(), 0);
-    EXPECT_EQ(form->GridIndexer->rowCount(), 0);
+    EXPECT_EQ(form->GridIndexer->model()->rowCount(), 0);
 
     ASSERT_TRUE(form->Execute(QStringLiteral("ActIdxSrvcGetInfos")));
     ASSERT_TRUE(dm().QueryFtiIndexer.Active());
-    ASSERT_EQ(form->GridIndexer->rowCount(), 1) << "the grid shows the new job at once";
+    ASSERT_EQ(form->GridIndexer->model()->rowCount(), 1) << "the grid shows the new job at once";
     TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT DOCID, OPERATION, ERRORCOUNT FROM INDEXER"));
     ASSERT_TRUE(r.next());
     EXPECT_EQ(r.value(0).toInt(), 0);
@@ -110,12 +110,33 @@ TEST_F(Corvane, TheWindowMakesAMissingJobTableAndAddsManualJobsAtOnce)
         return true;
     };
     ASSERT_TRUE(form->Execute(QStringLiteral("ActIdxSrvcAddToIndexer")));
-    EXPECT_EQ(form->GridIndexer->rowCount(), 3);
+    EXPECT_EQ(form->GridIndexer->model()->rowCount(), 3);
     form->InputQuery = [](const QString &, const QString &, QString &value) {
         value = QStringLiteral("zwei");
         return true;
     };
     EXPECT_THROW(form->Execute(QStringLiteral("ActIdxSrvcAddToIndexer")), EConvertError);
+
+    // The grid reads its rows as it shows them, beyond the first block too.
+    for (int i = 0; i < 300; ++i)
+        AddIndexerJob(dm(), 1000 + i, 1, 0, QStringLiteral("/ablage/d%1.pdf").arg(i), QDateTime::currentDateTime());
+    form->BtnRefreshDBClick();
+    const QAbstractItemModel &grid = *form->GridIndexer->model();
+    ASSERT_EQ(grid.rowCount(), 303);
+    const auto column = [&](const char *name) {
+        for (int c = 0; c < grid.columnCount(); ++c)
+            if (grid.headerData(c, Qt::Horizontal).toString() == QLatin1String(name))
+                return c;
+        return -1;
+    };
+    ASSERT_GE(column("DOCID"), 0);
+    ASSERT_GE(column("FILENAME"), 0);
+    EXPECT_EQ(grid.index(0, column("OPERATION")).data().toString(), QStringLiteral("201"));
+    for (const int row : {3, 130, 255, 256, 302}) {
+        EXPECT_EQ(grid.index(row, column("DOCID")).data().toString(), QString::number(997 + row)) << row;
+        EXPECT_EQ(grid.index(row, column("FILENAME")).data().toString(), QStringLiteral("/ablage/d%1.pdf").arg(row - 3)) << row;
+    }
+    form->GridIndexer->scrollToBottom();   // the picture below shows the last rows
 
     form->BtnOptionsClick();
     EXPECT_EQ(form->BtnOptions->text(), QStringLiteral("Optionen <<"));

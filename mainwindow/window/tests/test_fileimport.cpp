@@ -1,17 +1,19 @@
 // Files that become documents through the window: dropped on the navigator
-// and the grid, and found by folder watching; the question about watched
-// files at closing.
+// and the grid, and found by folder watching (with and without the record
+// editor); the question about watched files at closing.
 #include "mainwindowtest.h"
 #include "mainwindow/window/dirwatch.h"
 #include "mainwindow/common/treecomb.h"
 #include "mainwindow/common/warten.h"
 #include "barmenutest.h"
 #include "dbgrid/dbgrid.h"
+#include "documents/forms/dbedit.h"
 #include "documents/placeholders/macroexpand.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/config.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/scopeguard.h"
 #include "tests/testfiles.h"
 
 #include <QApplication>
@@ -22,6 +24,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
+#include <QComboBox>
 #include <QThread>
 #include <QUrl>
 
@@ -66,6 +70,12 @@ protected:
                 rows << r.value(0).toString() + u'|' + r.value(1).toString();
         }
         return rows;
+    }
+    int documentCountNamed(const QString &name)
+    {
+        TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE NAME = :N"),
+                                                {{QStringLiteral("N"), name}});
+        return r.next() ? r.value(0).toInt() : -1;
     }
     int documentCount()
     {
@@ -368,4 +378,117 @@ TEST_F(FileImport, QueuedFilesSurviveAStopOfWatching)
     ClickBarItem(window().MainMenu(QStringLiteral("MDevDirWatchPause")));
     ASSERT_TRUE(waitFor([&] { return documentsOf({file}).size() == 1; }));
     EXPECT_EQ(window().DirWatchQueue()->Count(), 0);
+}
+
+// With the record editor on, a watched file is shown in the editor's file
+// import mode: the label names the file, its hint the whole path, and the
+// type is the extension's. OK stores what the user typed and moves the file.
+TEST_F(FileImport, AWatchedFileIsShownInTheRecordEditorBeforeItIsTaken)
+{
+    start();
+    AdminCfg.DefaultFilePath = m_dir.filePath(QStringLiteral("ablage/"));
+    AdminCfg.FileOperation = 1;
+    startWatching(m_dir.filePath(QStringLiteral("watch")));
+    AdminCfg.ShowPropDlg = true;
+    int shown = 0;
+    QString title, label, hint, type;
+    bool typeEditable = true, templateShown = true, labelShown = false;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
+        if (!form)
+            return int(mrCancel);
+        ++shown;
+        title = form->windowTitle();
+        label = form->LabelFileImport->text();
+        hint = form->LabelFileImport->toolTip();
+        labelShown = !form->LabelFileImport->isHidden();
+        type = form->GetFieldValue(QStringLiteral("APPLNAME"));
+        typeEditable = form->ComboboxApplName->isEnabled();
+        templateShown = !form->CoBoxTemplate->isHidden();
+        form->setResult(0);
+        form->SetFieldValue(QStringLiteral("NAME"), QStringLiteral("Rechnung Müller"));
+        form->BtnOk->click();
+        return form->result();
+    });
+    const QString source = makeFile(QStringLiteral("watch/scan 0815.pdf"));
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(source); })) << qPrintable(m_dialogs->texts().join(u'\n'));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(title, QStringLiteral("Dokumentdatei importieren"));
+    EXPECT_EQ(label, QStringLiteral("Dokumentdatei \"scan 0815.pdf\" importieren"));
+    EXPECT_EQ(hint, source);
+    EXPECT_TRUE(labelShown);
+    EXPECT_FALSE(type.isEmpty()) << "the type of the extension is preset";
+    EXPECT_FALSE(typeEditable);
+    EXPECT_FALSE(templateShown);
+    TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT FILENAME, APPLNAME FROM DOCUMENT WHERE NAME = :N"),
+                                            {{QStringLiteral("N"), QStringLiteral("Rechnung Müller")}});
+    ASSERT_TRUE(r.next()) << "the name typed in the editor was not stored";
+    EXPECT_EQ(readFile(r.value(0).toString()), QByteArray("%PDF-1.4\n")) << qPrintable(r.value(0).toString());
+    EXPECT_EQ(r.value(1).toString(), type);
+    EXPECT_FALSE(r.next()) << "taken twice";
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
+}
+
+// Cancelling the editor leaves the file where it is, to be taken another
+// time; where the administrator forbids it (and the user is none), the
+// editor refuses to close without OK.
+TEST_F(FileImport, TheRecordEditorOfAWatchedFileIsCancelledOnlyWhereAllowed)
+{
+    start();
+    AdminCfg.DefaultFilePath = m_dir.filePath(QStringLiteral("ablage/"));
+    AdminCfg.FileOperation = 1;
+    AdminCfg.ShowPropDlg = true;
+    const auto adminBack = onScopeExit([] { IsAdmin = false; });
+    const struct { bool allowCancel, admin, cancels; } cases[] = {
+        {true, false, true},
+        {false, true, true},
+        {false, false, false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(n);
+        AdminCfg.AllowCancel = c.allowCancel;
+        IsAdmin = c.admin;
+        const QString source = makeFile(QStringLiteral("watch/brief %1.pdf").arg(n++));
+        bool cancelEnabled = false, closed = false;
+        const int asked = int(m_dialogs->requests().size());
+        m_dialogs->answerWith([&](const DialogRequest &r) {
+            auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
+            if (!form)
+                return int(mrCancel);
+            form->setResult(0);
+            cancelEnabled = form->BtnCancel->isEnabled();
+            static_cast<QDialog *>(form)->reject();   // Escape
+            closed = form->result() != 0;
+            if (!closed)
+                form->BtnOk->click();
+            return form->result();
+        });
+        if (!c.cancels)
+            m_dialogs->answer(mrOk);   // the refusal
+        EXPECT_EQ(window().ImportWatchedFile(source), !c.cancels);
+        EXPECT_EQ(cancelEnabled, c.cancels);
+        EXPECT_EQ(closed, c.cancels);
+        EXPECT_EQ(QFile::exists(source), c.cancels);
+        EXPECT_EQ(documentCountNamed(QFileInfo(source).completeBaseName()), c.cancels ? 0 : 1);
+        const QStringList said = m_dialogs->texts().mid(asked);
+        EXPECT_EQ(said.filter(QStringLiteral("Der Administrator hat den Abbruch der automatischen Dokumentübernahme verboten.")).size(),
+                  c.cancels ? 0 : 1)
+            << qPrintable(said.join(u'\n'));
+        if (c.cancels) {
+            // Cancelled, the file is free for a later take-over.
+            m_dialogs->answerWith([](const DialogRequest &r) {
+                auto *form = dynamic_cast<TFormDBEdit *>(r.dialog);
+                if (!form)
+                    return int(mrCancel);
+                form->setResult(0);
+                form->BtnOk->click();
+                return form->result();
+            });
+            EXPECT_TRUE(window().ImportWatchedFile(source));
+            EXPECT_FALSE(QFile::exists(source));
+            EXPECT_EQ(documentCountNamed(QFileInfo(source).completeBaseName()), 1);
+        }
+    }
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
 }

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -255,6 +257,75 @@ TEST(FolderWatcher, AFolderThatCannotBeWatchedGivesTheSystemsReason)
     ::waitpid(child, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(QString::fromUtf8(buffer), QString::fromLocal8Bit(std::strerror(EACCES)));
+}
+
+// A FUSE mount (bindfs over a backing folder) sees writes into the backing
+// folder without any inotify event on the mount: only listing finds them. A
+// file counts as written once it stayed the same over two listings, also
+// where the kernel keeps the mount's file sizes for a second (FUSE's
+// attribute cache) while they grow; a file that was there before the start
+// is neither new nor changed; a name that went and came back is a new file.
+TEST(FolderWatcher, AFuseMountIsListedAndAFileCountsOnceItStayedTheSameOverTwoListings)
+{
+    if (::access("/dev/fuse", R_OK | W_OK) != 0)
+        GTEST_SKIP() << "/dev/fuse is not available here";
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        GTEST_SKIP() << "bindfs is not installed (scripts/install-deps.sh)";
+    QTemporaryDir backing, mount;
+    if (runShell(QStringLiteral("bindfs '%1' '%2' 2>/dev/null").arg(backing.path(), mount.path())) != 0)
+        GTEST_SKIP() << "mounting with bindfs is not allowed here";
+    const auto unmount = qScopeGuard([&] {
+        if (runShell(QStringLiteral("fusermount3 -u '%1' 2>/dev/null || fusermount -u '%1'").arg(mount.path())) != 0)
+            runShell(QStringLiteral("umount -l '%1'").arg(mount.path()));
+    });
+    ASSERT_TRUE(QDir().mkpath(backing.filePath("vorher")));
+    writeFile(backing.filePath("vorher/alt.pdf"), "alt");
+
+    constexpr int interval = 200;
+    FolderWatcher w(mount.path(), true, interval);
+    EventLog log;
+    log.attach(w);
+    ASSERT_TRUE(w.start(nullptr));
+    EXPECT_TRUE(w.isPolling()) << "a FUSE mount is watched as if local";
+
+    // Another writer changes the file in every listing for two seconds, in a
+    // sub-folder made after the start.
+    QProcess writer;
+    writer.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("mkdir -p '%1/neu' && for i in $(seq 1 40); do echo teil$i >> '%1/neu/langsam.pdf'; "
+                                                       "sleep 0.05; done")
+                                            .arg(backing.path())});
+    ASSERT_TRUE(writer.waitForStarted());
+    while (writer.state() == QProcess::Running) {
+        settle(20);
+        if (log.count(FolderEvent::Added) != 0) {
+            ADD_FAILURE() << "taken while still changing: " << qPrintable(log.dump());
+            break;
+        }
+        writer.waitForFinished(0);
+    }
+    if (writer.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(writer.waitForFinished(30000));
+    }
+    EXPECT_EQ(writer.exitCode(), 0);
+    const QString slow = mount.filePath("neu/langsam.pdf");
+    QElapsedTimer sinceLastWrite;
+    sinceLastWrite.start();
+    ASSERT_TRUE(waitUntil([&] { return log.count(FolderEvent::Added, slow) == 1; })) << qPrintable(log.dump());
+    EXPECT_GE(sinceLastWrite.elapsed(), interval) << "reported before two listings saw it unchanged";
+    QByteArray all;
+    for (int i = 1; i <= 40; ++i)
+        all += "teil" + QByteArray::number(i) + '\n';
+    EXPECT_EQ(readFile(slow), all);
+
+    // Removed through the backing folder, then made again under its name.
+    ASSERT_TRUE(QFile::remove(backing.filePath("neu/langsam.pdf")));
+    ASSERT_TRUE(waitUntil([&] { return log.count(FolderEvent::Removed, slow) == 1; })) << qPrintable(log.dump());
+    writeFile(backing.filePath("neu/langsam.pdf"), "wieder");
+    ASSERT_TRUE(waitUntil([&] { return log.count(FolderEvent::Added, slow) == 2; })) << qPrintable(log.dump());
+    settle(3 * interval);
+    EXPECT_EQ(log.count(FolderEvent::Added), 2) << "the file there before the start is no new file: " << qPrintable(log.dump());
+    EXPECT_EQ(log.count(FolderEvent::Modified), 0) << "reported before it was whole, or unchanged: " << qPrintable(log.dump());
 }
 
 TEST(InotifyRecords, TheWalkTakesWholeRecordsOnly)
