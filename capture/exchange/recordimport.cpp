@@ -90,7 +90,7 @@ bool IsOpenDocumentTable(TDModul &dm, const QString &fileName)
 bool TRecordImport::Execute()
 {
     First = 0;
-    Read = Stored = 0;
+    Read = Stored = m_reserved = 0;
     const auto logCount = onScopeExit([this] {
         writeErrorLogQuietly(QString::number(Stored) + QStringLiteral(" Datensätze aus \"") + SourceFile
                              + QStringLiteral("\" importiert"));
@@ -123,6 +123,7 @@ bool TRecordImport::Execute()
         copy.Destination = tempTable;
         copy.Mode = batCopy;
         copy.Execute();
+        Read = copy.MovedCount + copy.KeyViolCount + copy.ProblemCount;
     }
 
     step(QStringLiteral("Füge ID-Datenfeld hinzu"));
@@ -134,11 +135,11 @@ bool TRecordImport::Execute()
     step(QStringLiteral("Reserviere ID-Bereich in Dokument-Datenbank"));
     {
         TSqlResult count = temp->execute(QStringLiteral("SELECT COUNT(*) FROM ") + tempTable, {}, false);
-        Read = count.next() ? count.value(0).toInt() : 0;
+        m_reserved = count.next() ? count.value(0).toInt() : 0;
     }
-    if (Read == 0)
+    if (m_reserved == 0)
         return true;
-    First = m_dm.ReserveDocIdRange(Read);
+    First = m_dm.ReserveDocIdRange(m_reserved);
     if (First < 0) {
         First = 0;
         return false;
@@ -149,7 +150,7 @@ bool TRecordImport::Execute()
         // In table order: the temporary table's rows as the copy wrote them.
         TTransactionScope numbering(*temp);
         QList<qint64> rows;
-        rows.reserve(Read);
+        rows.reserve(m_reserved);
         {
             TSqlResult r = temp->execute(QStringLiteral("SELECT rowid FROM ") + tempTable + QStringLiteral(" ORDER BY rowid"), {},
                                          false);
@@ -210,7 +211,7 @@ void TRecordImport::appendWithProtocol(TDatabase &temp, const QString &tempTable
                      {QStringLiteral("USERNAME"), QVariant(CurrentUserName)},
                      {QStringLiteral("TEXT"), QVariant(QStringLiteral("Datensatz importiert"))},
                      {QStringLiteral("FIRST"), QVariant(First)},
-                     {QStringLiteral("LAST"), QVariant(qint64(First) + Read)}});
+                     {QStringLiteral("LAST"), QVariant(qint64(First) + m_reserved)}});
     }
     transaction.Commit();
 }
@@ -227,7 +228,7 @@ void TRecordImport::IndexImportedDocuments()
     });
     q.Close();
     q.SQL = {QStringLiteral("SELECT * FROM DOCUMENT"), QStringLiteral("WHERE (DOCID>") + QString::number(First - 1)
-                                                            + QStringLiteral(") AND (DOCID<") + QString::number(qint64(First) + Read)
+                                                            + QStringLiteral(") AND (DOCID<") + QString::number(qint64(First) + m_reserved)
                                                             + u')'};
     q.Open();
     m_dm.IndexAllDocuments(true);

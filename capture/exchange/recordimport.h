@@ -61,7 +61,7 @@ public:
     void IndexImportedDocuments();
 
     qint32 First = 0;   // the first reserved number
-    int Read = 0;       // rows of the source
+    int Read = 0;       // rows read from the source
     int Stored = 0;     // rows appended to DOCUMENT
 
 private:
@@ -72,4 +72,5 @@ private:
     }
     void appendWithProtocol(TDatabase &temp, const QString &tempTable);
     TDModul &m_dm;
+    int m_reserved = 0;   // rows of the temporary table, each with a number
 };

@@ -2,9 +2,10 @@
 
 const QList<TDrawingListColumn> &DrawingListColumns()
 {
-    // FileName holds "(PFAD)" before its 40 characters.
+    // FileName holds "(PFAD)" before its 40 characters; every field holds its
+    // whole column.
     static const QList<TDrawingListColumn> columns{
-        {"FileName", 1, 40, 46},           {"Number", 100, 150, 50},        {"Name", 151, 200, 100},
+        {"FileName", 1, 40, 46},           {"Number", 100, 150, 51},        {"Name", 151, 200, 100},
         {"Project", 201, 250, 100},        {"Name2", 251, 300, 100},        {"Name3", 301, 350, 100},
         {"ZCHNGINDEX", 401, 450, 50},      {"ZCHNGBLATT", 451, 475, 25},    {"UserName", 476, 500, 25},
         {"CreateDate", 501, 510, 0},       {"ZCHNGWRKST", 526, 550, 50},    {"ZCHNGENTSTANDEN", 551, 575, 50},
