@@ -88,6 +88,7 @@ TFormDBImport::TFormDBImport(TDModul &dm, QWidget *parent) : QDialog(parent), m_
     for (QPushButton *b : {BtnImportExecute, BtnMapLoad, BtnMapSave, HilfeBtn, BtnClose})
         buttons->addWidget(b);
     layout->addLayout(buttons, 3, 0, 1, 2);
+    layout->setRowStretch(2, 1);
     resize(600, 440);
 
     connect(EditFile, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
@@ -151,6 +152,8 @@ void TFormDBImport::LoadSourceFields()
 
 void TFormDBImport::AutoMap()
 {
+    MappingsGrid->BeginUpdate();
+    const auto repaint = onScopeExit([this] { MappingsGrid->EndUpdate(); });
     for (TuxTreeListNode *node : MappingsGrid->RootNodes()) {
         const QString destination = node->GetString(0);
         QString source;
@@ -184,6 +187,8 @@ QStringList TFormDBImport::MappingsToBatchMove() const
 
 void TFormDBImport::BatchMoveToMappings(const QStringList &mappings)
 {
+    MappingsGrid->BeginUpdate();
+    const auto repaint = onScopeExit([this] { MappingsGrid->EndUpdate(); });
     for (TuxTreeListNode *node : MappingsGrid->RootNodes())
         node->SetString(1, MappedSource(mappings, node->GetString(0)));
 }
