@@ -135,3 +135,55 @@ TEST(EndToEnd, RecordsAreImportedWithAMappingFileAndTheGridExportedAsCommaText)
         << qPrintable(written);
     EXPECT_TRUE(program.quit());
 }
+
+// Dokument, Neu, Durchsuchen...: the files of a type below a folder become
+// documents with values from their paths (the record editor switched off in
+// admin.ini, as an administrator does for a take-over).
+TEST(EndToEnd, FilesBelowAFolderAreTakenOverThroughTheMenu)
+{
+    e2e::XSession x;
+    ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
+    e2e::ProgramUnderTest program(x);
+    const QString common = program.homeFile(QStringLiteral(".local/share/Quarvo/Gemeinsam/"));
+    ASSERT_TRUE(e2e::writeFile(common + QStringLiteral("admin.ini"), "[Import]\nShowPropDlg=0\n"));
+    ASSERT_TRUE(program.start());
+    const QString main = program.waitForMainWindow(true);
+    ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
+    const QString database = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
+    const QString appl = e2e::findFile(program.home(), QStringLiteral("APPL.DB"));
+    ASSERT_FALSE(database.isEmpty() || appl.isEmpty());
+    const QStringList type =
+        e2e::sqlite(appl, QStringLiteral("SELECT APPLNAME || '|' || FILEEXT FROM APPL WHERE DOCTYPE = 'D' AND FILEEXT <> '' LIMIT 1"))
+            .split(u'|');
+    ASSERT_EQ(type.size(), 2);
+    ASSERT_TRUE(e2e::writeFile(common + QStringLiteral("SearchHD.fvl"),
+                               QStringLiteral("[Default]\nApplName=%1\nName={DATEINAME,O}\nProject={PATH,-01,O}\n").arg(type[0]).toUtf8()));
+    const QString root = program.homeFile(QStringLiteral("Bestand"));
+    for (const char *name : {"Halle 3/Grundriss", "Halle 3/Details/Treppe", "Halle 4/Ansicht"})
+        ASSERT_TRUE(e2e::writeFile(root + u'/' + QLatin1String(name) + u'.' + type[1], "Inhalt"));
+
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+d n")));
+    ASSERT_TRUE(program.waitForPopup(true));
+    // "&Drag&&Drop" comes before "&Durchsuchen..." with the same letter.
+    ASSERT_TRUE(program.keys(QStringLiteral("d d Return")));
+    const QString dialog = program.waitForActiveWindow(QStringLiteral("Dokumentdateien übernehmen"), 20000);
+    ASSERT_FALSE(dialog.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle());
+    ASSERT_TRUE(program.type(root));
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+t")));   // S&tarten
+    ASSERT_TRUE(e2e::waitUntil([&] { return !program.activeWindowTitle().contains(QStringLiteral("Dokumentdateien")); }, 20000));
+    ASSERT_TRUE(program.keys(QStringLiteral("Return")));   // "Dateisuche starten ...?" Yes
+    ASSERT_TRUE(e2e::waitUntil(
+        [&] { return e2e::sqlite(database, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE FILENAME LIKE '%/Bestand/%'")) == QStringLiteral("3"); },
+        30000))
+        << qPrintable(program.activeWindowTitle());
+    ASSERT_TRUE(e2e::waitUntil([&] { return !program.activeWindowTitle().contains(QStringLiteral("Dokumentdateien")); }, 20000));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_exchange_search_done.png"))));
+    ASSERT_TRUE(program.keys(QStringLiteral("Return")));   // "3 Dokumente von 3 gefundenen übernommen"
+    ASSERT_FALSE(program.waitForActiveWindow(QStringLiteral("Dokumentdateien übernehmen"), 20000).isEmpty());
+    ASSERT_TRUE(program.keys(QStringLiteral("Escape")));
+    ASSERT_TRUE(program.waitForWindowGone(QStringLiteral("Dokumentdateien übernehmen")));
+    EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT NAME || '|' || PROJECT FROM DOCUMENT WHERE FILENAME LIKE '%/Bestand/%' ORDER BY NAME")),
+              QStringLiteral("Ansicht|Halle 4\nGrundriss|Halle 3\nTreppe|Details"));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_exchange_search_grid.png")), main));
+    EXPECT_TRUE(program.quit());
+}
