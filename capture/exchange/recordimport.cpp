@@ -147,24 +147,39 @@ bool TRecordImport::Execute()
 
     step(QStringLiteral("Erzeuge Dokument-Schlüssel (ID)"));
     {
-        // In table order: the temporary table's rows as the copy wrote them.
+        // In table order: the temporary table's rows as the copy wrote them;
+        // rows without gaps between them are numbered in one statement.
         TTransactionScope numbering(*temp);
-        QList<qint64> rows;
-        rows.reserve(m_reserved);
+        qint64 low = 0, high = -1;
         {
-            TSqlResult r = temp->execute(QStringLiteral("SELECT rowid FROM ") + tempTable + QStringLiteral(" ORDER BY rowid"), {},
-                                         false);
-            while (r.next())
-                rows << r.value(0).toInt64();
+            TSqlResult r = temp->execute(QStringLiteral("SELECT MIN(rowid), MAX(rowid) FROM ") + tempTable, {}, false);
+            if (r.next()) {
+                low = r.value(0).toInt64();
+                high = r.value(1).toInt64();
+            }
         }
-        TSqlStatement update(*temp, QStringLiteral("UPDATE ") + tempTable + QStringLiteral(" SET ") + tempIdField
-                                        + QStringLiteral(" = ? WHERE rowid = ?"),
-                             false);
-        qint32 id = First;
-        for (qint64 row : rows) {
-            update.bindValue(0, QVariant(id++));
-            update.bindValue(1, QVariant(row));
-            update.execute().finish();
+        if (high - low + 1 == m_reserved) {
+            temp->execute(QStringLiteral("UPDATE ") + tempTable + QStringLiteral(" SET ") + tempIdField
+                              + QStringLiteral(" = rowid + :SHIFT"),
+                          {{QStringLiteral("SHIFT"), QVariant(qint64(First) - low)}});
+        } else {
+            QList<qint64> rows;
+            rows.reserve(m_reserved);
+            {
+                TSqlResult r = temp->execute(QStringLiteral("SELECT rowid FROM ") + tempTable + QStringLiteral(" ORDER BY rowid"),
+                                             {}, false);
+                while (r.next())
+                    rows << r.value(0).toInt64();
+            }
+            TSqlStatement update(*temp, QStringLiteral("UPDATE ") + tempTable + QStringLiteral(" SET ") + tempIdField
+                                            + QStringLiteral(" = ? WHERE rowid = ?"),
+                                 false);
+            qint32 id = First;
+            for (qint64 row : rows) {
+                update.bindValue(0, QVariant(id++));
+                update.bindValue(1, QVariant(row));
+                update.execute().finish();
+            }
         }
         numbering.Commit();
     }

@@ -289,3 +289,39 @@ TEST_F(RecordImport, ADrawingListIsConvertedThenImported)
                                  QStringLiteral("(PFAD)MOC-2.DWG|Z-2b|Schnitt neu|Halle 3|"),
                                  QStringLiteral("(PFAD)MOC-4.dwg|Z-4|Detail|Halle 3|")}));
 }
+
+// A source whose rows are kept by an integer key with gaps (another document
+// database): the numbers follow the table's order without gaps.
+TEST_F(RecordImport, ASourceKeyedWithGapsIsNumberedInTableOrder)
+{
+    start();
+    const QString folder = m_dir.filePath(QStringLiteral("schluessel/"));
+    QDir().mkpath(folder);
+    QString source;
+    {
+        auto db = OpenTableFolder(dm().Session(), folder, "TEST_Keyed");
+        TFieldDef key, title;
+        key.Name = QStringLiteral("KEYNR");
+        key.DataType = ftInteger;
+        title.Name = QStringLiteral("NAME");
+        title.DataType = ftString;
+        title.Size = 50;
+        db->CreateTable(QStringLiteral("Alt"), {key, title}, {QStringLiteral("KEYNR")});
+        db->execute(QStringLiteral("INSERT INTO Alt VALUES (40, 'vierzig'), (7, 'sieben'), (1000, 'tausend')"), {}, false);
+        source = db->tableFilePath(QStringLiteral("Alt"));
+        db->Close();
+    }
+    setNextId(700);
+    withDialog([&](TFormDBImport &form) {
+        form.ChooseSourceFile(source);
+        EXPECT_EQ(row(form, QStringLiteral("NAME"))->GetString(1), QStringLiteral("NAME"));
+        m_dialogs->answer(mrYes);
+        m_dialogs->answer(mrOk);
+        form.BtnImportExecuteClick();
+    });
+    TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT DOCID, NAME FROM DOCUMENT WHERE DOCID >= 700 ORDER BY DOCID"));
+    QStringList rows;
+    while (r.next())
+        rows << r.value(0).toString() + u'|' + r.value(1).toString().trimmed();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("700|sieben"), QStringLiteral("701|vierzig"), QStringLiteral("702|tausend")}));
+}
