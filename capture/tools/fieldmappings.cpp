@@ -4,7 +4,9 @@
 QStringList ReadFieldMappings(const QByteArray &bytes)
 {
     QStringList result;
-    const QString text = DecodeText(bytes);
+    QString text = DecodeText(bytes);
+    // A byte-order mark inside the file (files joined together) is no part of a name.
+    text.remove(QChar(0xFEFF));
     for (QStringView line : QStringView(text).split(u'\n')) {
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0)

@@ -100,6 +100,8 @@ TEST(FieldMappings, LinesOfAMappingFile)
         {"the first line of a destination holds", "NAME=TITEL\nname=ANDERS\n", {QStringLiteral("NAME=TITEL")}},
         {"Windows-1252", "NAME=Bezeichnung\xe4\n", {QStringLiteral("NAME=Bezeichnung\u00e4")}},
         {"a source with =", "NAME=A=B\n", {QStringLiteral("NAME=A=B")}},
+        {"a byte-order mark inside (two files joined)", "NAME?TITEL-\n\xef\xbb\xbfJECT = Projekt\n",
+         {QStringLiteral("JECT=Projekt")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
