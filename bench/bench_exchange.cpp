@@ -10,7 +10,7 @@
 //  4. The import, file search and export dialogs on a database of 1,000,000
 //     documents, from creating each to its first paint.
 //
-//   bench_exchange [--records N] [--files N] [--takeover N] [--documents N]
+//   bench_exchange [--records N] [--files N] [--takeover N] [--documents N]   (0 leaves a part out)
 #include "bench/benchtime.h"
 #include "bench/docdatabase.h"
 #include "capture/exchange/dbimportform.h"
@@ -281,9 +281,14 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     TempPath = exchangeFolder("temp", 0);
     QDir().mkpath(TempPath);
-    recordImport(exchangeArg(args, "--records", 100000));
-    fileSearch(exchangeArg(args, "--files", 100000));
-    takeOver(exchangeArg(args, "--takeover", 10000));
-    dialogsOnManyDocuments(exchangeArg(args, "--documents", 1000000));
+    // A count of 0 leaves that part out.
+    if (const int n = exchangeArg(args, "--records", 100000))
+        recordImport(n);
+    if (const int n = exchangeArg(args, "--files", 100000))
+        fileSearch(n);
+    if (const int n = exchangeArg(args, "--takeover", 10000))
+        takeOver(n);
+    if (const int n = exchangeArg(args, "--documents", 1000000))
+        dialogsOnManyDocuments(n);
     return 0;
 }

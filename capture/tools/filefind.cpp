@@ -99,7 +99,7 @@ void TFileFind::searchFolder(const QString &folder, const QString &pattern, bool
     QVector<shell::FolderEntry> entries;
     QString error;
     int errorNumber = 0;
-    if (!shell::listFolder(folder, entries, error, errorNumber)) {
+    if (!shell::listFolder(folder, entries, error, errorNumber, false)) {
         if (errorNumber == EMFILE || errorNumber == ENFILE)
             throw EFileFindOutOfResources(QStringLiteral("Trop de fichiers."));
         if (startFolder)
