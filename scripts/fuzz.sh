@@ -15,6 +15,7 @@
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #                                    commandline reservedwords
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
+#                                    drawinglist fieldmappings
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -47,9 +48,10 @@ project_of+=([accessfile]=foundation [fieldfile]=foundation [choicelist]=foundat
 project_of+=([commandline]=foundation [reservedwords]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
-project_of+=([msg]=capture [filetext]=capture [stopwords]=capture [droplinks]=capture [filepattern]=capture)
+project_of+=([msg]=capture [filetext]=capture [stopwords]=capture [droplinks]=capture [filepattern]=capture
+             [drawinglist]=capture [fieldmappings]=capture)
 all_targets+=(commandline rtf reservedwords)
-all_targets+=(msg filetext stopwords droplinks filepattern)
+all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings)
 project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform)
 all_targets+=(desktopfiles urilist inotifyrecords)
 targets=("${all_targets[@]}")

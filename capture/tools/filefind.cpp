@@ -62,6 +62,7 @@ bool TFileFind::MatchesNamePattern(const QString &name, const QString &pattern)
 void TFileFind::Execute()
 {
     Files.Clear();
+    m_sinceEvents.invalidate();
     CancelFileFind = false;
     m_matcher.CaseSensitive = MatchCaseSensitive;
     m_matcher.SetPattern(MatchString);
@@ -98,7 +99,7 @@ void TFileFind::searchFolder(const QString &folder, const QString &pattern, bool
     QVector<shell::FolderEntry> entries;
     QString error;
     int errorNumber = 0;
-    if (!shell::listFolder(folder, entries, error, errorNumber)) {
+    if (!shell::listFolder(folder, entries, error, errorNumber, false)) {
         if (errorNumber == EMFILE || errorNumber == ENFILE)
             throw EFileFindOutOfResources(QStringLiteral("Trop de fichiers."));
         if (startFolder)
@@ -125,9 +126,12 @@ void TFileFind::searchFolder(const QString &folder, const QString &pattern, bool
                 Files.Add(path);
             }
         }
-        QCoreApplication::processEvents();
-        if (CancelFileFind)
-            return;
+        if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= EventPauseMilliseconds) {
+            QCoreApplication::processEvents();
+            m_sinceEvents.start();
+            if (CancelFileFind)
+                return;
+        }
     }
     if (!Recursive)
         return;

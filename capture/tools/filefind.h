@@ -10,6 +10,7 @@
 #include "platform/runtime/stringlist.h"
 #include "platform/shell/folderlist.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QString>
 
@@ -58,12 +59,15 @@ public:
     // The full paths found by the last search.
     TStringList Files;
 
-    // Searches every start folder by every pattern. Pending events run after
-    // each entry, so a cancel button can set CancelFileFind. A start folder
+    // Searches every start folder by every pattern. Pending events run at the
+    // first entry and then every EventPauseMilliseconds of the walk, so a
+    // cancel button can set CancelFileFind. A start folder
     // that cannot be read raises EFileFindChDir (the results so far stay).
     void Execute();
     // One pattern in folder (an absolute path) and, with Recursive, below it.
     void SearchFolder(const QString &folder, const QString &pattern);
+
+    static constexpr int EventPauseMilliseconds = 20;
 
     // Without a trailing "/" unless the folder is the root "/".
     static QString NormalizeFolder(const QString &folder);
@@ -78,4 +82,6 @@ private:
     TStringList m_startDirs;
     TMatch m_matcher;
     QSet<shell::FolderId> m_visited;
+    // Pending events (a cancel button) run every few milliseconds of the walk.
+    QElapsedTimer m_sinceEvents;
 };

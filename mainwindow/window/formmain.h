@@ -404,6 +404,8 @@ public:
     void ActFileDbExportExecute();
     // "Durchsuchen...": files of a type below a folder become documents (formmain_exchange.cpp).
     void ActFileDbSearchFilesExecute();
+    // "Importieren...": another table's records appended under reserved numbers (formmain_exchange.cpp).
+    void ActFileDbImportExecute();
     void ActFileDbCreateIniExecute();
     void ActFileDbFtiUpdateDocFilesExecute();
 

@@ -1,6 +1,8 @@
-// Documents carried out of the database: the export command with its dialog
-// (a new document database, a table, or a file of the grid).
+// Documents carried in and out of the database: the record import dialog, the
+// file search, and the export command with its dialog (a new document
+// database, a table, or a file of the grid).
 #include "mainwindow/window/formmain.h"
+#include "capture/exchange/dbimportform.h"
 #include "capture/exchange/exportgridform.h"
 #include "capture/exchange/filesearchform.h"
 #include "dbgrid/dbgrid.h"
@@ -32,6 +34,19 @@ void TFormMain::bindExchangeActions(const std::function<void(const char *, std::
 {
     on("ActFileDbExport", [this] { ActFileDbExportExecute(); });
     on("ActFileDbSearchFiles", [this] { ActFileDbSearchFilesExecute(); });
+    on("ActFileDbImport", [this] { ActFileDbImportExecute(); });
+}
+
+void TFormMain::ActFileDbImportExecute()
+{
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
+        return;
+    {
+        TFormDBImport dialog(m_dm, this);
+        ShowModal(dialog);
+    }
+    SetTableTitle(QStringLiteral("Tabelle"));
+    UpdateDocumentCount();
 }
 
 void TFormMain::ActFileDbSearchFilesExecute()

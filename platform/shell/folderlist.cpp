@@ -27,7 +27,7 @@ struct TDirHandle
 
 } // namespace
 
-bool listFolder(const QString &folder, QVector<FolderEntry> &entries, QString &error, int &errorNumber)
+bool listFolder(const QString &folder, QVector<FolderEntry> &entries, QString &error, int &errorNumber, bool withAccess)
 {
     entries.clear();
     TDirHandle handle;
@@ -45,18 +45,28 @@ bool listFolder(const QString &folder, QVector<FolderEntry> &entries, QString &e
         FolderEntry e;
         e.name = QFile::decodeName(d->d_name);
         e.hidden = d->d_name[0] == '.';
-        struct stat own {};
-        struct stat target {};
-        if (fstatat(fd, d->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0)
-            e.symLink = S_ISLNK(own.st_mode);
-        if (fstatat(fd, d->d_name, &target, 0) == 0) {
-            e.kind = S_ISDIR(target.st_mode) ? FolderEntry::Folder
-                   : S_ISREG(target.st_mode) ? FolderEntry::File
-                                              : FolderEntry::Other;
+        // The entry's type from the folder itself where the file system gives
+        // it: no look at the file for plain files and folders.
+        const unsigned char type = d->d_type;
+        if (type == DT_REG || type == DT_DIR) {
+            e.kind = type == DT_DIR ? FolderEntry::Folder : FolderEntry::File;
+        } else if (type != DT_UNKNOWN && type != DT_LNK) {
+            e.kind = FolderEntry::Other;
         } else {
-            e.kind = FolderEntry::Other;   // a broken link, or an entry that just vanished
+            struct stat own {};
+            struct stat target {};
+            if (fstatat(fd, d->d_name, &own, AT_SYMLINK_NOFOLLOW) == 0)
+                e.symLink = S_ISLNK(own.st_mode);
+            if (fstatat(fd, d->d_name, &target, 0) == 0) {
+                e.kind = S_ISDIR(target.st_mode) ? FolderEntry::Folder
+                       : S_ISREG(target.st_mode) ? FolderEntry::File
+                                                  : FolderEntry::Other;
+            } else {
+                e.kind = FolderEntry::Other;   // a broken link, or an entry that just vanished
+            }
         }
-        e.readOnly = faccessat(fd, d->d_name, W_OK, 0) != 0;
+        if (withAccess)
+            e.readOnly = faccessat(fd, d->d_name, W_OK, 0) != 0;
         entries.append(e);
         errno = 0;
     }

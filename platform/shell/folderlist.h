@@ -20,8 +20,10 @@ struct FolderEntry
 
 // The entries of folder except "." and "..", in the order the system lists
 // them. False when the folder cannot be read: error holds the system's message
-// and errorNumber its errno (EMFILE/ENFILE when out of file handles).
-bool listFolder(const QString &folder, QVector<FolderEntry> &entries, QString &error, int &errorNumber);
+// and errorNumber its errno (EMFILE/ENFILE when out of file handles). Without
+// withAccess, readOnly stays false (one look at each file fewer).
+bool listFolder(const QString &folder, QVector<FolderEntry> &entries, QString &error, int &errorNumber,
+                bool withAccess = true);
 
 struct FolderId
 {

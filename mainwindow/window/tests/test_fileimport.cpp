@@ -9,6 +9,8 @@
 #include "dbgrid/dbgrid.h"
 #include "documents/forms/dbedit.h"
 #include "documents/placeholders/macroexpand.h"
+#include "documents/placeholders/templates.h"
+#include "foundation/dmodul/dmodul.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/config.h"
 #include "platform/db/sqlstatement.h"
@@ -491,4 +493,49 @@ TEST_F(FileImport, TheRecordEditorOfAWatchedFileIsCancelledOnlyWhereAllowed)
         }
     }
     EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
+}
+
+// A file whose type converts it on import: when the import command cannot
+// run, the message names the file, and neither the document nor its new file
+// is left behind.
+TEST_F(FileImport, AConversionThatFailsLeavesNoDocument)
+{
+    start();
+    AdminCfg.ShowPropDlg = false;
+    AdminCfg.Protocol = true;
+    TSqlResult type = dm().DatabaseAppl.execute(
+        QStringLiteral("SELECT APPLNAME FROM APPL WHERE DOCTYPE = 'D' AND FILEEXT IS NOT NULL AND FILEEXT <> ''"));
+    ASSERT_TRUE(type.next());
+    const QString typeName = type.value(0).toString().trimmed();
+    type.finish();
+    dm().DatabaseAppl.execute(QStringLiteral("INSERT INTO APPLCMD (APPLNAME, COMMANDNAME, CMD_APPLEXE) VALUES (:N, 'Ausgeben', '/bin/true')"),
+                              {{QStringLiteral("N"), typeName}});
+    struct Case
+    {
+        const char *name;
+        QString importCommand;   // inactive: the type still converts on export
+    };
+    for (const Case &c : {Case{"no import command", QString()}, Case{"an import command that is not there", QStringLiteral("Fehlt")}}) {
+        SCOPED_TRACE(c.name);
+        dm().DatabaseAppl.execute(QStringLiteral("DELETE FROM APPLEXT WHERE APPLNAME = :N AND FILEEXT = 'xyz'"),
+                                  {{QStringLiteral("N"), typeName}});
+        dm().DatabaseAppl.execute(QStringLiteral("INSERT INTO APPLEXT (APPLNAME, FILEEXT, CMDIMPORTACTIVE, CMDIMPORT, CMDEXPORTACTIVE, CMDEXPORT) "
+                                                 "VALUES (:N, 'xyz', 'F', :C, 'T', 'Ausgeben')"),
+                                  {{QStringLiteral("N"), typeName}, {QStringLiteral("C"), c.importCommand}});
+        const QString file = makeFile(QStringLiteral("drop/plan.xyz"));
+        const int before = documentCount();
+        const QStringList folderBefore = QDir(GetDocumentFolder()).entryList(QDir::Files);
+        TStringList presets;
+        presets.Add(QStringLiteral("APPLNAME=") + typeName);
+        m_dialogs->answer(mrOk);
+        m_dialogs->answer(mrOk);
+        EXPECT_EQ(window().ImportFilesAsDocuments({file}, presets), 0);
+        ASSERT_FALSE(m_dialogs->requests().isEmpty());
+        EXPECT_EQ(m_dialogs->requests().last().text, QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht importiert werden."));
+        EXPECT_EQ(documentCount(), before) << "no document without its converted file";
+        EXPECT_EQ(QDir(GetDocumentFolder()).entryList(QDir::Files), folderBefore) << "no empty file left";
+        TSqlResult lines = dm().DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCPRTCL WHERE PROTOCOL LIKE 'Datei importiert von:%'"));
+        ASSERT_TRUE(lines.next());
+        EXPECT_EQ(lines.value(0).toInt(), 0);
+    }
 }
