@@ -11,6 +11,7 @@
 #include "platform/db/sqlstatement.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/datetime.h"
+#include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <QDateTime>
