@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -99,6 +100,14 @@ int main(int argc, char **argv)
     TFormMain window(dm);
     window.resize(1000, 700);
     window.show();
+    // a first start shows the set-up assistant: cancelled as a user would
+    SetDialogHandler([](const DialogRequest &r) {
+        if (r.kind == DialogKind::Modal && r.dialog && r.caption == QLatin1String("Einrichtungsassistent")) {
+            r.dialog->reject();
+            return int(mrCancel);
+        }
+        return r.defaultResult;
+    });
     window.FormShow();
     auto *name = qobject_cast<QLineEdit *>(window.SearchControl(QStringLiteral("NAME")));
     if (!name)

@@ -3,11 +3,11 @@
 // template, 200 defaults in mimeapps.list), from the start of the page's
 // preparation to the painted page; against Qt's own way to the same facts,
 // QMimeDatabase::allMimeTypes() with every glob plus the 400 entries read
-// with QSettings. Each side runs five times in one program; the first run of
+// with QSettings. Each side runs five times (or as often as asked) in one program; the first run of
 // each is the one with cold caches of the program (Qt keeps its MIME
 // database for the program's life, the page reads the files every time).
 //
-//   bench_programpage [types] [entries]
+//   bench_programpage [types] [entries] [rounds]
 #include "documents/setup/registrationlist.h"
 #include "documents/setup/registrationpage.h"
 #include "foundation/base/tablescripts.h"
@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 
@@ -100,7 +101,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int types = argc > 1 ? std::atoi(argv[1]) : 1500;
     const int entries = argc > 2 ? std::atoi(argv[2]) : 400;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
     generateDesktop(root, types, entries);
+    // A desktop's files rest for days between changes; a file changed in the
+    // last second is read anew on every opening (its stamp may not show a
+    // second change yet), so the files rest a moment here as on a desktop.
+    QThread::msleep(1500);
 
     TSession session;
     TDModul dm(&session);
@@ -113,7 +119,7 @@ int main(int argc, char **argv)
 
     std::vector<double> ours, qt, load, list;
     int listed = 0, globs = 0, read = 0;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         {
             TApplRegistrationPage page(dm);
             page.resize(500, 400);

@@ -1,13 +1,9 @@
 #include "foundation/base/regappllist.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
-
-bool containsText(const QStringList &list, const QString &value)
-{
-    return list.contains(value, Qt::CaseInsensitive);
-}
 
 void clearCommand(TRegApplicationInfo::TCommandRec &cmd, const QString &verb)
 {
@@ -159,12 +155,29 @@ void TRegApplicationList::RefreshItems()
     UpdateItems();
 }
 
-bool TRegApplicationList::acceptExtension(const QString &ext, const QString &progId, const QString &caption) const
+// The filters in lower case, looked up once per extension of the desktop
+// (which has thousands).
+struct TRegApplicationList::Filter
 {
+    QSet<QString> ignore, include, listedTypes;
+    static QSet<QString> lowerSet(const QStringList &list)
+    {
+        QSet<QString> set;
+        set.reserve(list.size());
+        for (const QString &s : list)
+            set.insert(s.toLower());
+        return set;
+    }
+};
+
+bool TRegApplicationList::acceptExtension(const Filter &filter, const QString &ext, const QString &progId,
+                                          const QString &caption) const
+{
+    const QString key = ext.toLower();
     bool yes;
-    if (containsText(IgnoreExtensions, ext))
+    if (filter.ignore.contains(key))
         return false;
-    if (containsText(IncludeExtensions, ext))
+    if (filter.include.contains(key))
         yes = true;
     else if (!OnlyAppl)
         yes = true;
@@ -172,7 +185,7 @@ bool TRegApplicationList::acceptExtension(const QString &ext, const QString &pro
         yes = !caption.isEmpty() && !m_types->DefaultDesktopId(progId).isEmpty();
     else
         yes = !caption.isEmpty() && !m_types->TemplateFile(ext).isEmpty();
-    return yes && !(IgnoreDuplicates && containsText(ProgIds, progId));
+    return yes && !(IgnoreDuplicates && filter.listedTypes.contains(progId.toLower()));
 }
 
 void TRegApplicationList::UpdateItems()
@@ -193,21 +206,24 @@ void TRegApplicationList::UpdateItems()
         SmallImages << e.SmallIcon;
         LargeImages << DefaultLargeIcon;
     }
+    Filter filter{Filter::lowerSet(IgnoreExtensions), Filter::lowerSet(IncludeExtensions), Filter::lowerSet(ProgIds)};
     auto types = std::make_shared<shell::TDesktopFileTypes>();
     types->Load();
     m_types = types;
     for (const QString &ext : types->Extensions()) {
         const QString progId = types->MimeTypeOf(ext);
+        const QString key = ext.toLower();
         // the description is read only for extensions that may pass
-        if (containsText(IgnoreExtensions, ext)
-            || (OnlyAppl && !containsText(IncludeExtensions, ext)
+        if (filter.ignore.contains(key)
+            || (OnlyAppl && !filter.include.contains(key)
                 && (OnlyDefault ? types->TemplateFile(ext).isEmpty() : types->DefaultDesktopId(progId).isEmpty())))
             continue;
         const QString caption = types->Comment(progId);
-        if (!acceptExtension(ext, progId, caption))
+        if (!acceptExtension(filter, ext, progId, caption))
             continue;
         Captions << (caption.isEmpty() ? u'(' + ext + QStringLiteral(": ") + progId + u')' : caption);
         ProgIds << progId;
+        filter.listedTypes.insert(progId.toLower());
         Extensions << ext;
         QImage small, large;
         {   // loaded also while icons are not shown: showing them only repaints

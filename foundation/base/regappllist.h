@@ -93,7 +93,8 @@ public:
     const shell::TDesktopFileTypes &FileTypes() const { return *m_types; }
 
 private:
-    bool acceptExtension(const QString &ext, const QString &progId, const QString &caption) const;
+    struct Filter;
+    bool acceptExtension(const Filter &filter, const QString &ext, const QString &progId, const QString &caption) const;
     std::shared_ptr<shell::TDesktopFileTypes> m_types = std::make_shared<shell::TDesktopFileTypes>();
     TRegApplicationInfo m_info;
     int m_index = -1;

@@ -172,11 +172,16 @@ QStringList TFormMain::SelectedDocumentFiles()
     for (const auto &entry : m_grid->SelectionList())
         bookmarks << entry.bookmark;
     const QList<Variant> names = m_dm.DokSQL.FieldValuesOfBookmarks(bookmarks, QStringLiteral("FILENAME"));
-    files.reserve(names.size());
-    for (const Variant &name : names)
-        if (!name.isEmptyOrNull())
-            addIfPresent(name.toString());
-    return files;
+    QStringList named;
+    named.reserve(names.size());
+    for (const Variant &name : names) {
+        QString file = name.isEmptyOrNull() ? QString() : name.toString();
+        file.remove(u'"');
+        if (!file.isEmpty())
+            named << file;
+    }
+    // one reading of a folder that holds many of them
+    return ExistingFiles(named);
 }
 
 void TFormMain::ActEditCopyExecute()

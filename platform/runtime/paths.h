@@ -3,6 +3,7 @@
 // case-sensitively; a "trailing backslash" is a trailing "/"; a path "has a
 // drive" when it is absolute.
 #include <QString>
+#include <QStringList>
 
 constexpr QChar PathDelim = QLatin1Char('/');
 
@@ -20,6 +21,10 @@ QString ExpandFileName(const QString &fileName);       // absolute, "." and ".."
 bool SameFileName(const QString &a, const QString &b);
 
 bool FileExists(const QString &fileName);
+// The paths of fileNames that FileExists would accept, in their order (each
+// as often as it is given). Many files of one folder are found by one
+// reading of the folder instead of a look at each file.
+QStringList ExistingFiles(const QStringList &fileNames);
 bool DirectoryExists(const QString &path);
 bool ForceDirectories(const QString &path);
 

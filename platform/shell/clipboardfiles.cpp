@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <cstring>
+#include <vector>
+
 namespace shell {
 
 namespace {
@@ -18,20 +21,99 @@ constexpr bool keepsByte(unsigned char c)
            || c == '_' || c == '~' || c == '/';
 }
 
-void appendFileUri(QByteArray &out, const QString &path)
+// The UTF-8 bytes of the absolute paths, each ended by '\n' (also a last
+// one), and where each ends; written straight into one buffer, since a
+// hundred thousand paths each made a byte array of its own take longer than
+// the rest of the work.
+struct Utf8Paths
+{
+    QByteArray bytes;
+    std::vector<qsizetype> ends;   // the place of each path's '\n'
+};
+
+Utf8Paths utf8OfAbsolutePaths(const QStringList &paths)
+{
+    Utf8Paths out;
+    qsizetype room = 0;
+    for (const QString &p : paths)
+        room += 3 * p.size() + 1;
+    out.bytes.resize(room);
+    out.ends.reserve(size_t(paths.size()));
+    char *w = out.bytes.data();
+    for (const QString &p : paths) {
+        if (!p.startsWith(QLatin1Char('/')))
+            continue;
+        bool surrogates = false;
+        char *const start = w;
+        for (const QChar ch : p) {
+            const char16_t c = ch.unicode();
+            if (c < 0x80) {
+                *w++ = char(c);
+            } else if (c < 0x800) {
+                *w++ = char(0xC0 | (c >> 6));
+                *w++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isSurrogate(c)) {
+                surrogates = true;
+                break;
+            } else {
+                *w++ = char(0xE0 | (c >> 12));
+                *w++ = char(0x80 | ((c >> 6) & 0x3F));
+                *w++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        if (surrogates) {   // pairs, or a lone one: as Qt writes them (never more than 3 bytes a character)
+            const QByteArray utf8 = p.toUtf8();
+            w = start;
+            std::memcpy(w, utf8.constData(), size_t(utf8.size()));
+            w += utf8.size();
+        }
+        out.ends.push_back(w - out.bytes.constData());
+        *w++ = '\n';
+    }
+    out.bytes.resize(w - out.bytes.constData());
+    return out;
+}
+
+// "file://" + the percent-encoded path, for each path, each followed by
+// separator (the last one by lastSeparator).
+QByteArray fileUris(const Utf8Paths &paths, QByteArrayView head, QByteArrayView separator, QByteArrayView lastSeparator)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const QByteArray utf8 = path.toUtf8();
-    out.append("file://", 7);
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (keepsByte(c)) {
-            out.append(ch);
-        } else {
-            const char escaped[3] = {'%', hex[c >> 4], hex[c & 15]};
-            out.append(escaped, 3);
-        }
+    const char *const bytes = paths.bytes.constData();
+    qsizetype size = head.size();
+    qsizetype from = 0;
+    for (const qsizetype end : paths.ends) {
+        size += 7 + separator.size();
+        for (qsizetype i = from; i < end; ++i)
+            size += keepsByte(static_cast<unsigned char>(bytes[i])) ? 1 : 3;
+        from = end + 1;
     }
+    if (!paths.ends.empty())
+        size += lastSeparator.size() - separator.size();
+    QByteArray out(size, Qt::Uninitialized);
+    char *w = out.data();
+    std::memcpy(w, head.data(), size_t(head.size()));
+    w += head.size();
+    from = 0;
+    for (size_t n = 0; n < paths.ends.size(); ++n) {
+        std::memcpy(w, "file://", 7);
+        w += 7;
+        for (qsizetype i = from; i < paths.ends[n]; ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (keepsByte(c)) {
+                *w++ = char(c);
+            } else {
+                *w++ = '%';
+                *w++ = hex[c >> 4];
+                *w++ = hex[c & 15];
+            }
+        }
+        const QByteArrayView sep = n + 1 == paths.ends.size() ? lastSeparator : separator;
+        std::memcpy(w, sep.data(), size_t(sep.size()));
+        w += sep.size();
+        from = paths.ends[n] + 1;
+    }
+    return out;
 }
 
 // The lists as they were made: Qt's own QMimeData would parse a URI list
@@ -119,18 +201,7 @@ bool pathOfFileUri(QByteArrayView line, QString &path)
 
 QByteArray uriListOfFiles(const QStringList &paths)
 {
-    qsizetype size = 0;
-    for (const QString &p : paths)
-        size += p.size() + 16;
-    QByteArray out;
-    out.reserve(size);
-    for (const QString &p : paths) {
-        if (!p.startsWith(QLatin1Char('/')))
-            continue;
-        appendFileUri(out, p);
-        out.append("\r\n", 2);
-    }
-    return out;
+    return fileUris(utf8OfAbsolutePaths(paths), {}, "\r\n", "\r\n");
 }
 
 QStringList filesOfUriList(const QByteArray &list, int *skipped)
@@ -163,24 +234,10 @@ QStringList filesOfUriList(const QByteArray &list, int *skipped)
 QMimeData *mimeDataOfFiles(const QStringList &paths)
 {
     auto *data = new TFileListMimeData;
-    const QByteArray uris = uriListOfFiles(paths);
-    QByteArray copied("copy\n");
-    copied.reserve(uris.size() + 5);
-    for (qsizetype start = 0; start < uris.size();) {
-        const qsizetype end = uris.indexOf("\r\n", start);
-        copied.append(uris.constData() + start, end - start);
-        start = end + 2;
-        if (start < uris.size())
-            copied.append('\n');
-    }
-    QStringList absolute;
-    absolute.reserve(paths.size());
-    for (const QString &p : paths)
-        if (p.startsWith(QLatin1Char('/')))
-            absolute << p;
-    data->add(QLatin1String(uriListType), uris);
-    data->add(QLatin1String(copiedFilesType), copied);
-    data->add(QStringLiteral("text/plain"), absolute.join(QLatin1Char('\n')).toUtf8());
+    const Utf8Paths utf8 = utf8OfAbsolutePaths(paths);
+    data->add(QLatin1String(uriListType), fileUris(utf8, {}, "\r\n", "\r\n"));
+    data->add(QLatin1String(copiedFilesType), fileUris(utf8, "copy\n", "\n", {}));
+    data->add(QStringLiteral("text/plain"), utf8.bytes.chopped(utf8.bytes.isEmpty() ? 0 : 1));   // no '\n' after the last
     return data;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/shell/desktopprograms.h"
 #include "platform/shell/desktop.h"
+#include "platform/shell/desktopcache.h"
 
 #include <QCache>
 #include <QDateTime>
@@ -63,6 +64,7 @@ QList<QByteArray> readLines(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > TDesktopFileTypes::kMaxFileBytes)
         return {};
+    desktopcache::countFileRead();
     const QByteArray all = f.read(TDesktopFileTypes::kMaxFileBytes + 1);
     QList<QByteArray> lines;
     qsizetype start = 0;
@@ -193,49 +195,318 @@ DesktopCommandLine SplitDesktopExec(const QString &exec)
     return line;
 }
 
+namespace {
+
+// The caches of what was read from the desktop's files (desktopcache.h): the
+// globs of all MIME folders merged; each desktop entry and each applications
+// folder; each defaults list; the templates folder; each icon-name list; each
+// type's description; each icon theme's index.
+struct GlobsValue
+{
+    QHash<QString, QString> typeOfExt;   // lower-case ".ext" -> type
+    QStringList extensions;              // as written, sorted without regard to case
+};
+
+struct ParsedEntry
+{
+    DesktopEntry entry;
+    bool hides = false;   // hidden, or no application: the id is hidden further down
+};
+using FolderEntries = QList<std::shared_ptr<const ParsedEntry>>;   // in the order of their paths
+
+struct DefaultsLine
+{
+    bool removed = false;   // from [Removed Associations]
+    QString type;
+    QStringList ids;
+};
+
+desktopcache::Cache<GlobsValue> globsCache;
+desktopcache::Cache<ParsedEntry> entryCache;
+desktopcache::Cache<FolderEntries> folderEntriesCache;
+desktopcache::Cache<QList<DefaultsLine>> defaultsCache;
+desktopcache::Cache<QHash<QString, QString>> templatesCache;
+desktopcache::Cache<QHash<QString, QString>> iconNamesCache;
+desktopcache::Cache<QString> commentCache;
+desktopcache::Cache<QSet<QString>> pixmapsCache;
+
+// The names of the files of a pixmaps folder (not its sub-folders).
+QSet<QString> readPixmapNames(desktopcache::Sources &sources, const QString &folder)
+{
+    QSet<QString> names;
+    if (!sources.add(folder).dir)
+        return names;
+    desktopcache::countFileRead();
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        names.insert(name);
+    return names;
+}
+
+
+// The description of a MIME type's file in the first of languages it has,
+// else the one without a language.
+QString readComment(const QString &file, const QStringList &languages)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > TDesktopFileTypes::kMaxFileBytes)
+        return QString();
+    desktopcache::countFileRead();
+    QString comment;
+    QXmlStreamReader xml(&f);
+    int rank = 99;
+    while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::Invalid) {
+        if (!xml.isStartElement() || xml.name() != QLatin1String("comment"))
+            continue;
+        const QString lang = xml.attributes().value(QStringLiteral("xml:lang")).toString();
+        const int r = lang.isEmpty() ? 50 : int(languages.indexOf(lang));
+        const QString value = xml.readElementText().simplified();
+        if (r >= 0 && r < rank && !value.isEmpty()) {
+            comment = value;
+            rank = r;
+        }
+    }
+    return comment;
+}
+
+// The lines of a desktop file as its reader's source.
+QList<QByteArray> readSourceLines(desktopcache::Sources &sources, const QString &path)
+{
+    if (!sources.add(path).exists)
+        return {};
+    return readLines(path);
+}
+
+GlobsValue readAllGlobs(desktopcache::Sources &sources, const QStringList &dataDirs)
+{
+    // "weight:type:glob[:flags]"; a glob of the first folder that names it wins
+    GlobsValue value;
+    QHash<QString, QString> typeAndGlob;   // lower-case ".ext" -> type "\n" glob as written
+    for (const QString &dir : dataDirs) {
+        QHash<QString, int> weights;   // of the globs from this file
+        for (const QByteArray &raw : readSourceLines(sources, dir + QStringLiteral("/mime/globs2"))) {
+            if (raw.startsWith('#'))
+                continue;
+            const QList<QByteArray> parts = raw.split(':');
+            if (parts.size() < 3)
+                continue;
+            bool ok = false;
+            const int weight = parts[0].toInt(&ok);
+            const QString type = QString::fromUtf8(parts[1]).trimmed();
+            const QString glob = QString::fromUtf8(parts[2]);
+            if (!ok || type.isEmpty() || !type.contains(u'/') || !glob.startsWith(QLatin1String("*.")) || glob.size() < 3)
+                continue;
+            const QString ext = glob.mid(1);
+            static const QRegularExpression wildcard(QStringLiteral("[*?\\[\\]\\s]"));
+            if (ext.indexOf(wildcard) >= 0)
+                continue;
+            const QString key = ext.toLower();
+            const auto thisFile = weights.constFind(key);
+            if (thisFile == weights.cend() ? typeAndGlob.contains(key) : *thisFile >= weight)
+                continue;
+            weights.insert(key, weight);
+            typeAndGlob.insert(key, type + u'\n' + ext);
+        }
+    }
+    value.extensions.reserve(typeAndGlob.size());
+    for (auto it = typeAndGlob.cbegin(); it != typeAndGlob.cend(); ++it) {
+        value.extensions << it.value().section(u'\n', 1);   // the spelling of the glob
+        value.typeOfExt.insert(it.key(), it.value().section(u'\n', 0, 0));
+    }
+    std::sort(value.extensions.begin(), value.extensions.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return value;
+}
+
+ParsedEntry readEntry(desktopcache::Sources &sources, const QString &path, const QString &id, const QStringList &languages)
+{
+    ParsedEntry parsed;
+    DesktopEntry &e = parsed.entry;
+    e.Id = id;
+    e.FilePath = path;
+    bool inEntry = false, hidden = false, application = false;
+    int nameRank = 99;
+    for (const QByteArray &line : readSourceLines(sources, path)) {
+        if (line.startsWith('[')) {
+            inEntry = line.trimmed() == "[Desktop Entry]";
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (!inEntry || eq <= 0)
+            continue;
+        const QByteArray key = line.left(eq).trimmed();
+        const QByteArray value = line.mid(eq + 1);
+        if (key == "Type")
+            application = value.trimmed() == "Application";
+        else if (key == "Exec")
+            e.Exec = unescapeValue(value);
+        else if (key == "Icon")
+            e.Icon = unescapeValue(value);
+        else if (key == "Hidden")
+            hidden = value.trimmed() == "true";
+        else if (key == "NoDisplay")
+            e.NoDisplay = value.trimmed() == "true";
+        else if (key == "MimeType")
+            e.MimeTypes = unescapeValue(value).split(u';', Qt::SkipEmptyParts);
+        else if (key == "Name" && nameRank > 2) {
+            e.Name = unescapeValue(value);
+            nameRank = 2;
+        } else if (key.startsWith("Name[") && key.endsWith(']')) {
+            const QString lang = QString::fromUtf8(key.mid(5, key.size() - 6));
+            const int rank = int(languages.indexOf(lang));
+            if (rank >= 0 && rank < nameRank) {
+                e.Name = unescapeValue(value);
+                nameRank = rank;
+            }
+        }
+    }
+    if (hidden || !application) {
+        parsed.entry = DesktopEntry{id, path, {}, {}, {}, {}, true};
+        parsed.hides = true;
+    } else if (e.Name.isEmpty()) {
+        e.Name = QFileInfo(path).completeBaseName();
+    }
+    return parsed;
+}
+
+// The entries of an applications folder and its sub-folders; an entry file
+// that did not change since it was read last is not read again.
+FolderEntries readFolderEntries(desktopcache::Sources &sources, const QString &apps, const QStringList &languages)
+{
+    FolderEntries entries;
+    if (!sources.add(apps).dir)
+        return entries;
+    QStringList paths;
+    QDirIterator it(apps, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isDir()) {
+            if (!fi.isSymLink())
+                sources.add(path);   // a file added or removed there changes it
+        } else if (path.endsWith(QLatin1String(".desktop"), Qt::CaseInsensitive)) {
+            paths << path;
+        }
+    }
+    desktopcache::countFileRead();
+    std::sort(paths.begin(), paths.end());
+    const QString langKey = languages.join(u',');
+    for (const QString &path : std::as_const(paths)) {
+        const QString id = path.mid(apps.size()).replace(u'/', u'-');
+        sources.add(path);
+        entries << entryCache.get(path + u'|' + langKey,
+                                  [&](desktopcache::Sources &own) { return readEntry(own, path, id, languages); });
+    }
+    return entries;
+}
+
+QList<DefaultsLine> readDefaultsLines(desktopcache::Sources &sources, const QString &file)
+{
+    // what xdg-mime reads: the default groups, in the order of the files
+    QList<DefaultsLine> lines;
+    enum { None, Default, Removed } group = None;
+    for (const QByteArray &raw : readSourceLines(sources, file)) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('[')) {
+            group = line == "[Default Applications]" || line == "[MIME Cache]" ? Default
+                    : line == "[Removed Associations]"                        ? Removed
+                                                                               : None;
+            continue;
+        }
+        const qsizetype eq = line.indexOf('=');
+        if (group == None || eq <= 0)
+            continue;
+        DefaultsLine d;
+        d.removed = group == Removed;
+        d.type = QString::fromUtf8(line.left(eq)).trimmed();
+        d.ids = QString::fromUtf8(line.mid(eq + 1)).split(u';', Qt::SkipEmptyParts);
+        for (QString &id : d.ids)
+            id = id.trimmed();
+        lines << d;
+    }
+    return lines;
+}
+
+QHash<QString, QString> readTemplates(desktopcache::Sources &sources, const QString &folder)
+{
+    QHash<QString, QString> templates;   // lower-case ".ext" -> file
+    if (folder.isEmpty() || !sources.add(folder).dir)
+        return templates;
+    desktopcache::countFileRead();
+    // the folder shows files added, removed and renamed; what a template
+    // holds is read only when a document is made from it
+    for (const QFileInfo &fi : QDir(folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name)) {
+        if (fi.suffix().isEmpty())
+            continue;
+        const QString ext = u'.' + fi.suffix();
+        const QString key = ext.toLower();
+        // an exact match of the letter case goes before another spelling
+        if (!templates.contains(key) || ext == key)
+            templates.insert(key, fi.absoluteFilePath());
+    }
+    return templates;
+}
+
+QHash<QString, QString> readIconNameList(desktopcache::Sources &sources, const QString &file)
+{
+    QHash<QString, QString> names;
+    for (const QByteArray &line : readSourceLines(sources, file)) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QString type = QString::fromUtf8(line.left(colon)).trimmed();
+        if (!names.contains(type))
+            names.insert(type, QString::fromUtf8(line.mid(colon + 1)).trimmed());
+    }
+    return names;
+}
+
+} // namespace
+
 void TDesktopFileTypes::Load()
 {
     *this = TDesktopFileTypes();
+    m_stampMemo = std::make_shared<desktopcache::StampMemo>();
     m_dataDirs = xdgDataDirs();
-    for (const QString &dir : m_dataDirs)
-        readGlobs(dir + QStringLiteral("/mime/globs2"));
-    m_extensions = m_typeOfExt.keys();
-    for (QString &ext : m_extensions)
-        ext = m_typeOfExt.value(ext).section(u'\n', 1);   // the spelling of the glob
-    for (auto it = m_typeOfExt.begin(); it != m_typeOfExt.end(); ++it)
-        it.value() = it.value().section(u'\n', 0, 0);
-    std::sort(m_extensions.begin(), m_extensions.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    const QString dirsKey = m_dataDirs.join(u':');
+    {
+        const auto globs = globsCache.get(dirsKey, [this](desktopcache::Sources &s) { return readAllGlobs(s, m_dataDirs); });
+        m_typeOfExt = globs->typeOfExt;
+        m_extensions = globs->extensions;
+    }
 
-    for (const QString &dir : m_dataDirs)
-        readEntries(dir + QStringLiteral("/applications/"));
+    const QStringList languages = localeKeys();
+    const QString langKey = languages.join(u',');
+    for (const QString &dir : std::as_const(m_dataDirs)) {
+        const QString apps = dir + QStringLiteral("/applications/");
+        const auto entries = folderEntriesCache.get(
+            apps + u'|' + langKey, [&](desktopcache::Sources &s) { return readFolderEntries(s, apps, languages); });
+        for (const auto &parsed : *entries) {
+            const DesktopEntry &e = parsed->entry;
+            if (m_entries.contains(e.Id))
+                continue;   // a folder before this one has it, or hides it
+            m_entries.insert(e.Id, e);
+            if (!parsed->hides)
+                for (const QString &type : e.MimeTypes)
+                    m_entriesOfType[type.trimmed()] << e.Id;
+        }
+    }
     QString desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").toLower();
     for (const QString &dir : xdgConfigDirs()) {
         for (const QString &desktop : desktops.split(u':', Qt::SkipEmptyParts))
             readDefaults(dir + u'/' + desktop + QStringLiteral("-mimeapps.list"), true);
         readDefaults(dir + QStringLiteral("/mimeapps.list"), true);
     }
-    for (const QString &dir : m_dataDirs)
+    for (const QString &dir : std::as_const(m_dataDirs))
         readDefaults(dir + QStringLiteral("/applications/mimeapps.list"), true);
-    for (const QString &dir : m_dataDirs) {
+    for (const QString &dir : std::as_const(m_dataDirs)) {
         readDefaults(dir + QStringLiteral("/applications/defaults.list"), false);
         readDefaults(dir + QStringLiteral("/applications/mimeinfo.cache"), false);
     }
 
-    const QDir templates(knownFolder(KnownFolder::Templates));
-    if (!templates.path().isEmpty() && templates.exists()) {
-        for (const QFileInfo &fi : templates.entryInfoList(QDir::Files | QDir::Readable, QDir::Name)) {
-            if (fi.suffix().isEmpty())
-                continue;
-            const QString ext = u'.' + fi.suffix();
-            const QString key = ext.toLower();
-            // an exact match of the letter case goes before another spelling
-            if (!m_templates.contains(key) || ext == key)
-                m_templates.insert(key, fi.absoluteFilePath());
-        }
-    }
+    const QString templates = knownFolder(KnownFolder::Templates);
+    m_templates = *templatesCache.get(templates, [&](desktopcache::Sources &s) { return readTemplates(s, templates); });
 
-    for (const QString &dir : m_dataDirs) {
+    for (const QString &dir : std::as_const(m_dataDirs)) {
         readIconNames(dir + QStringLiteral("/mime/icons"), m_icons);
         readIconNames(dir + QStringLiteral("/mime/generic-icons"), m_genericIcons);
     }
@@ -245,143 +516,32 @@ void TDesktopFileTypes::Load()
     m_themes << QStringLiteral("hicolor");
 }
 
-void TDesktopFileTypes::readGlobs(const QString &file)
-{
-    // "weight:type:glob[:flags]"; a glob of the first folder that names it wins
-    QHash<QString, QString> fromThisFile;
-    QHash<QString, int> weights;
-    for (const QByteArray &raw : readLines(file)) {
-        if (raw.startsWith('#'))
-            continue;
-        const QList<QByteArray> parts = raw.split(':');
-        if (parts.size() < 3)
-            continue;
-        bool ok = false;
-        const int weight = parts[0].toInt(&ok);
-        const QString type = QString::fromUtf8(parts[1]).trimmed();
-        const QString glob = QString::fromUtf8(parts[2]);
-        if (!ok || type.isEmpty() || !type.contains(u'/') || !glob.startsWith(QLatin1String("*.")) || glob.size() < 3)
-            continue;
-        const QString ext = glob.mid(1);
-        static const QRegularExpression wildcard(QStringLiteral("[*?\\[\\]\\s]"));
-        if (ext.indexOf(wildcard) >= 0)
-            continue;
-        const QString key = ext.toLower();
-        if (m_typeOfExt.contains(key) && !fromThisFile.contains(key))
-            continue;
-        if (fromThisFile.contains(key) && weights.value(key) >= weight)
-            continue;
-        fromThisFile.insert(key, type);
-        weights.insert(key, weight);
-        m_typeOfExt.insert(key, type + u'\n' + ext);
-    }
-}
-
-void TDesktopFileTypes::readEntries(const QString &apps)
-{
-    if (!QFileInfo(apps).isDir())
-        return;
-    QStringList paths;
-    QDirIterator it(apps, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    std::sort(paths.begin(), paths.end());
-    const QStringList languages = localeKeys();
-    for (const QString &path : paths) {
-        const QString id = path.mid(apps.size()).replace(u'/', u'-');
-        if (m_entries.contains(id))
-            continue;   // a folder before this one has it, or hides it
-        DesktopEntry e;
-        e.Id = id;
-        e.FilePath = path;
-        bool inEntry = false, hidden = false, application = false;
-        int nameRank = 99;
-        for (const QByteArray &line : readLines(path)) {
-            if (line.startsWith('[')) {
-                inEntry = line.trimmed() == "[Desktop Entry]";
-                continue;
-            }
-            const qsizetype eq = line.indexOf('=');
-            if (!inEntry || eq <= 0)
-                continue;
-            const QByteArray key = line.left(eq).trimmed();
-            const QByteArray value = line.mid(eq + 1);
-            if (key == "Type")
-                application = value.trimmed() == "Application";
-            else if (key == "Exec")
-                e.Exec = unescapeValue(value);
-            else if (key == "Icon")
-                e.Icon = unescapeValue(value);
-            else if (key == "Hidden")
-                hidden = value.trimmed() == "true";
-            else if (key == "NoDisplay")
-                e.NoDisplay = value.trimmed() == "true";
-            else if (key == "MimeType")
-                e.MimeTypes = unescapeValue(value).split(u';', Qt::SkipEmptyParts);
-            else if (key == "Name" && nameRank > 2) {
-                e.Name = unescapeValue(value);
-                nameRank = 2;
-            } else if (key.startsWith("Name[") && key.endsWith(']')) {
-                const QString lang = QString::fromUtf8(key.mid(5, key.size() - 6));
-                const int rank = int(languages.indexOf(lang));
-                if (rank >= 0 && rank < nameRank) {
-                    e.Name = unescapeValue(value);
-                    nameRank = rank;
-                }
-            }
-        }
-        if (hidden || !application) {
-            m_entries.insert(id, DesktopEntry{id, path, {}, {}, {}, {}, true});   // hides the id further down
-            continue;
-        }
-        if (e.Name.isEmpty())
-            e.Name = QFileInfo(path).completeBaseName();
-        for (const QString &type : std::as_const(e.MimeTypes))
-            m_entriesOfType[type.trimmed()] << id;
-        m_entries.insert(id, e);
-    }
-}
-
 void TDesktopFileTypes::readDefaults(const QString &file, bool mimeappsList)
 {
-    // what xdg-mime reads: the default groups, in the order of the files
-    enum { None, Default, Removed } group = None;
-    for (const QByteArray &raw : readLines(file)) {
-        const QByteArray line = raw.trimmed();
-        if (line.startsWith('[')) {
-            group = line == "[Default Applications]" || line == "[MIME Cache]" ? Default
-                    : line == "[Removed Associations]" && mimeappsList       ? Removed
-                                                                               : None;
+    const auto lines = defaultsCache.get(file, [&](desktopcache::Sources &s) { return readDefaultsLines(s, file); });
+    for (const DefaultsLine &d : *lines) {
+        if (d.removed) {
+            if (mimeappsList)
+                m_removed[d.type] << d.ids;
             continue;
         }
-        const qsizetype eq = line.indexOf('=');
-        if (group == None || eq <= 0)
-            continue;
-        const QString type = QString::fromUtf8(line.left(eq)).trimmed();
-        QStringList ids = QString::fromUtf8(line.mid(eq + 1)).split(u';', Qt::SkipEmptyParts);
-        for (QString &id : ids)
-            id = id.trimmed();
-        if (group == Removed) {
-            m_removed[type] << ids;
-            continue;
-        }
-        QStringList &list = m_defaults[type];
-        for (const QString &id : std::as_const(ids))
-            if (!list.contains(id) && !m_removed.value(type).contains(id))
+        QStringList &list = m_defaults[d.type];
+        for (const QString &id : d.ids)
+            if (!list.contains(id) && !m_removed.value(d.type).contains(id))
                 list.append(id);
     }
 }
 
 void TDesktopFileTypes::readIconNames(const QString &file, QHash<QString, QString> &names)
 {
-    for (const QByteArray &line : readLines(file)) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QString type = QString::fromUtf8(line.left(colon)).trimmed();
-        if (!names.contains(type))
-            names.insert(type, QString::fromUtf8(line.mid(colon + 1)).trimmed());
+    const auto list = iconNamesCache.get(file, [&](desktopcache::Sources &s) { return readIconNameList(s, file); });
+    if (names.isEmpty()) {
+        names = *list;
+        return;
     }
+    for (auto it = list->cbegin(); it != list->cend(); ++it)
+        if (!names.contains(it.key()))
+            names.insert(it.key(), it.value());
 }
 
 QString TDesktopFileTypes::MimeTypeOf(const QString &extension) const
@@ -396,23 +556,20 @@ QString TDesktopFileTypes::Comment(const QString &mimeType) const
         return *cached;
     QString comment;
     const QStringList languages = localeKeys();
+    const QString langKey = languages.join(u',');
     for (const QString &dir : m_dataDirs) {
-        QFile f(dir + QStringLiteral("/mime/") + mimeType + QStringLiteral(".xml"));
-        if (mimeType.contains(QLatin1String("..")) || !f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes)
-            continue;
-        QXmlStreamReader xml(&f);
-        int rank = 99;
-        while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::Invalid) {
-            if (!xml.isStartElement() || xml.name() != QLatin1String("comment"))
-                continue;
-            const QString lang = xml.attributes().value(QStringLiteral("xml:lang")).toString();
-            const int r = lang.isEmpty() ? 50 : int(languages.indexOf(lang));
-            const QString value = xml.readElementText().simplified();
-            if (r >= 0 && r < rank && !value.isEmpty()) {
-                comment = value;
-                rank = r;
-            }
-        }
+        if (mimeType.contains(QLatin1String("..")))
+            break;
+        // update-mime-database puts each file in place by a rename: the
+        // folder of the type's media shows every change
+        const QString file = dir + QStringLiteral("/mime/") + mimeType + QStringLiteral(".xml");
+        const QString folder = file.left(file.lastIndexOf(u'/'));
+        comment = *commentCache.get(
+            file + u'|' + langKey,
+            [&](desktopcache::Sources &sources) {
+                return sources.add(folder).dir ? readComment(file, languages) : QString();
+            },
+            m_stampMemo.get());
         if (!comment.isEmpty())
             break;
     }
@@ -478,10 +635,19 @@ QString TDesktopFileTypes::IconFile(const QString &iconName, int size) const
             found = e.path;
         }
     }
+    if (found.isEmpty() && !m_pixmapsListed) {
+        m_pixmapsListed = true;
+        for (const QString &dir : m_dataDirs) {
+            const QString folder = dir + QStringLiteral("/pixmaps/");
+            m_pixmapNames << *pixmapsCache.get(folder, [&](desktopcache::Sources &s) { return readPixmapNames(s, folder); });
+        }
+    }
     for (qsizetype i = 0; found.isEmpty() && i < m_dataDirs.size(); ++i)
         for (const char *suffix : {".png", ".svg", ".xpm"}) {
-            const QString file = m_dataDirs[i] + QStringLiteral("/pixmaps/") + iconName + QLatin1String(suffix);
-            if (QFileInfo(file).isFile()) {
+            const QString name = iconName + QLatin1String(suffix);
+            const QString file = m_dataDirs[i] + QStringLiteral("/pixmaps/") + name;
+            // a name with a folder is looked for in the file system itself
+            if (name.contains(u'/') ? QFileInfo(file).isFile() : m_pixmapNames.value(i).contains(name)) {
                 found = file;
                 break;
             }
@@ -490,60 +656,86 @@ QString TDesktopFileTypes::IconFile(const QString &iconName, int size) const
     return found;
 }
 
+namespace {
+
+struct ThemeIcon
+{
+    QString name;
+    int size;   // 0: scalable
+    QString path;
+};
+desktopcache::Cache<QList<ThemeIcon>> themeFolderCache;
+
+// The pictures of one theme folder ("<data>/icons/<theme>/") and its
+// sub-folders; the folders are the sources: an icon added, removed or renamed
+// changes one of them.
+QList<ThemeIcon> readThemeFolder(desktopcache::Sources &sources, const QString &base)
+{
+    QList<ThemeIcon> icons;
+    if (!sources.add(base).dir)
+        return icons;
+    desktopcache::countFileRead();
+    static const QStringList suffixes{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("xpm")};
+    QDirIterator it(base, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isDir()) {
+            if (!fi.isSymLink())
+                sources.add(path);
+            continue;
+        }
+        if (!suffixes.contains(fi.suffix()))
+            continue;
+        // "16x16/apps/x.png", "apps/16/x.png" or "scalable/apps/x.svg"
+        int size = -1;
+        for (const QString &part : path.mid(base.size()).split(u'/')) {
+            bool ok = false;
+            const int n = part.section(u'x', 0, 0).section(u'@', 0, 0).toInt(&ok);
+            if (ok && n > 0) {
+                size = n;
+                break;
+            }
+            if (part == QLatin1String("scalable"))
+                size = 0;
+        }
+        if (size >= 0)
+            icons.append({fi.completeBaseName(), size, path});
+    }
+    return icons;
+}
+
+} // namespace
+
 void TDesktopFileTypes::buildIconIndex() const
 {
     m_iconIndexBuilt = true;
-    static const QStringList suffixes{QStringLiteral("png"), QStringLiteral("svg"), QStringLiteral("xpm")};
     for (int theme = 0; theme < m_themes.size(); ++theme) {
         for (const QString &dir : m_dataDirs) {
             const QString base = dir + QStringLiteral("/icons/") + m_themes[theme] + u'/';
-            if (!QFileInfo(base).isDir())
-                continue;
-            QDirIterator it(base, QDir::Files, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                const QFileInfo fi = it.fileInfo();
-                if (!suffixes.contains(fi.suffix()))
-                    continue;
-                // "16x16/apps/x.png", "apps/16/x.png" or "scalable/apps/x.svg"
-                int size = -1;
-                for (const QString &part : path.mid(base.size()).split(u'/')) {
-                    bool ok = false;
-                    const int n = part.section(u'x', 0, 0).section(u'@', 0, 0).toInt(&ok);
-                    if (ok && n > 0) {
-                        size = n;
-                        break;
-                    }
-                    if (part == QLatin1String("scalable"))
-                        size = 0;
-                }
-                if (size >= 0)
-                    m_iconIndex[fi.completeBaseName()].append({theme, size, path});
-            }
+            const auto icons = themeFolderCache.get(base, [&](desktopcache::Sources &s) { return readThemeFolder(s, base); });
+            for (const ThemeIcon &icon : *icons)
+                m_iconIndex[icon.name].append({theme, icon.size, icon.path});
         }
     }
 }
 
 namespace {
 
-// Pictures decoded before, by file, size asked for, and the file's size and
-// time of change: a page that shows the same programs again decodes nothing,
-// and a changed file is read anew. At most a few megabytes are kept.
+// Pictures decoded before, by the file's stamp and the size asked for: a page
+// that shows the same programs again decodes nothing, and a changed file is
+// read anew. At most a few megabytes are kept.
 struct IconCacheKey
 {
     QString file;
     int size;
-    qint64 bytes;
-    qint64 changed;
-    bool operator==(const IconCacheKey &o) const
-    {
-        return size == o.size && bytes == o.bytes && changed == o.changed && file == o.file;
-    }
+    desktopcache::Stamp stamp;
+    bool operator==(const IconCacheKey &o) const { return size == o.size && stamp == o.stamp && file == o.file; }
 };
 
 size_t qHash(const IconCacheKey &k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.file, k.size, k.bytes, k.changed);
+    return qHashMulti(seed, k.file, k.size, k.stamp.inode, k.stamp.size, k.stamp.modified, k.stamp.changed);
 }
 
 QMutex iconCacheLock;
@@ -559,18 +751,23 @@ QImage decodeIcon(const QString &file, int size);
 
 QImage TDesktopFileTypes::LoadIcon(const QString &file, int size)
 {
-    const QFileInfo fi(file);
-    if (file.isEmpty() || !fi.isFile() || fi.size() > kMaxIconBytes)
+    const desktopcache::Stamp stamp = desktopcache::stampOf(file);
+    if (!stamp.regular || stamp.size > kMaxIconBytes)
         return QImage();
-    const IconCacheKey key{fi.absoluteFilePath(), size, fi.size(), fi.lastModified().toMSecsSinceEpoch()};
-    {
+    const IconCacheKey key{file, size, stamp};
+    // a file changed just now may change again without a new stamp
+    const bool settled = desktopcache::settled(stamp);
+    if (settled) {
         QMutexLocker locked(&iconCacheLock);
         if (const QImage *known = iconCache().object(key))
             return *known;
     }
+    desktopcache::countFileRead();
     const QImage image = decodeIcon(file, size);
-    QMutexLocker locked(&iconCacheLock);
-    iconCache().insert(key, new QImage(image), int(qMax<qint64>(1, image.sizeInBytes())));
+    if (settled) {
+        QMutexLocker locked(&iconCacheLock);
+        iconCache().insert(key, new QImage(image), int(qMax<qint64>(1, image.sizeInBytes())));
+    }
     return image;
 }
 

@@ -10,10 +10,16 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace shell {
+
+namespace desktopcache {
+class StampMemo;
+}
 
 // One desktop entry (Type=Application) of an applications folder.
 struct DesktopEntry
@@ -46,7 +52,10 @@ public:
     static constexpr qint64 kMaxLineBytes = 64 * 1024;
     static constexpr qint64 kMaxIconBytes = 4 << 20;
 
-    // Reads the folders of the XDG data and config variables anew.
+    // The desktop as the folders of the XDG data and config variables hold
+    // it now. What was read before is used again for files and folders that
+    // have not changed since (desktopcache.h): an unchanged desktop costs a
+    // look at each file, not a reading.
     void Load();
 
     // The extensions of the simple globs ("*.odt" gives ".odt", as written),
@@ -82,8 +91,6 @@ public:
     static QImage LoadIcon(const QString &file, int size);
 
 private:
-    void readGlobs(const QString &dir);
-    void readEntries(const QString &dir);
     void readDefaults(const QString &file, bool mimeappsList);
     void readIconNames(const QString &file, QHash<QString, QString> &names);
 
@@ -103,7 +110,10 @@ private:
     mutable QHash<QString, QList<IconFileEntry>> m_iconIndex;      // icon name -> files of the themes
     mutable bool m_iconIndexBuilt = false;
     mutable QHash<QString, QString> m_comments;
+    std::shared_ptr<desktopcache::StampMemo> m_stampMemo;   // the folders' stamps at this reading
     mutable QHash<QString, QString> m_iconFiles;
+    mutable QList<QSet<QString>> m_pixmapNames;   // the files of each data folder's "pixmaps"
+    mutable bool m_pixmapsListed = false;
 };
 
 } // namespace shell

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMenu>
@@ -153,6 +154,41 @@ TEST_P(ProgramPage, OffersTheDesktopsProgramsAndTicksTheCommonOnes)
     EXPECT_TRUE(checkedExtensions(page).isEmpty());
     page.ActApplShowIcons->trigger();
     EXPECT_TRUE(page.ApplListBox->item(0)->icon().isNull());
+}
+
+// Opened again, the page shows the desktop as it is then: programs and
+// templates added, changed or removed in between, also after the files have
+// rested long enough for what was read of them before to be used again.
+TEST_P(ProgramPage, OpenedAgainItShowsWhatTheDesktopHoldsThen)
+{
+    QThread::msleep(1200);   // what the first opening reads may be kept
+    {
+        TApplRegistrationPage page(dm());
+        page.PreparePage();
+        EXPECT_EQ(page.ApplListBox->ApplInfos.Extensions,
+                  (QStringList{QStringLiteral(".DOC"), QStringLiteral(".htm"), QStringLiteral(".odt"), QStringLiteral(".pdf")}));
+    }
+    desk.addTemplate(QStringLiteral("Leer.roh"));                               // a template added
+    ASSERT_TRUE(QFile::remove(desk.path(QStringLiteral("Vorlagen/Leer.odt"))));   // one removed
+    ASSERT_TRUE(QFile::remove(desk.path(QStringLiteral("data/applications/qv-netz.desktop"))));   // a program removed
+    {   // a program changed in place
+        QFile f(desk.path(QStringLiteral("data/applications/qv-buero.desktop")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[Desktop Entry]\nType=Application\nName=Büro neu\nExec=" + desk.path(QStringLiteral("bin/buero")).toUtf8()
+                + " --neu %F\nMimeType=application/msword;application/x-qv-roh;\n");
+    }
+    QThread::msleep(1200);   // found by their stamps, not by their age
+    TApplRegistrationPage page(dm());
+    page.PreparePage();
+    const TRegApplicationList &infos = page.ApplListBox->ApplInfos;
+    EXPECT_EQ(infos.Extensions,
+              (QStringList{QStringLiteral(".DOC"), QStringLiteral(".htm"), QStringLiteral(".pdf"), QStringLiteral(".roh")}));
+    EXPECT_EQ(infos.Captions.value(3), QStringLiteral("Rohdaten"));
+    page.ApplListBox->ApplInfos.SetRegApplIndex(0);
+    EXPECT_EQ(infos.RegApplInfo().OpenCommand.Caption, QStringLiteral("Büro neu"));
+    EXPECT_EQ(infos.RegApplInfo().OpenCommand.Parameters, QStringLiteral("--neu %1"));
+    page.ApplListBox->ApplInfos.SetRegApplIndex(1);
+    EXPECT_FALSE(infos.RegApplInfo().OpenCommand.Exists);   // no program opens .htm now
 }
 
 TEST_P(ProgramPage, WeiterRegistersTheTickedProgramsAndOffersBrowserAndMail)

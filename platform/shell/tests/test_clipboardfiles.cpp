@@ -40,6 +40,37 @@ TEST(ClipboardFiles, PathsBecomeFileUrisOfPercentEncodedUtf8EndedByCrLf)
     EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), "copy\nfile:///data/a%20b.txt\nfile:///data/c.txt");
 }
 
+// Every format the clipboard gets, for names of every kind of character, is
+// what each path's UTF-8 gives percent-encoded one by one.
+TEST(ClipboardFiles, EveryFormatHoldsEachPathAsItsOwnUtf8)
+{
+    const QStringList paths{
+        QStringLiteral("/a/Zeile\neins.txt"),                         // a line break in a name
+        QString::fromUtf8("/a/Bild \xF0\x9F\x93\xB7.png"),            // beyond 16 bits (a surrogate pair)
+        QStringLiteral("/a/halb") + QChar(0xD800) + QStringLiteral(".txt"),   // a lone surrogate
+        QString::fromUtf8("/a/\xE2\x82\xAC \xC3\xBC 100%.txt"),
+        QStringLiteral("relativ.txt"),
+        QStringLiteral("/"),
+    };
+    QByteArray uris, copied = "copy\n", plain;
+    for (const QString &p : paths) {
+        if (!p.startsWith(u'/'))
+            continue;
+        const QByteArray uri = "file://" + p.toUtf8().toPercentEncoding("/~");
+        uris += uri + "\r\n";
+        copied += (copied.endsWith('\n') ? "" : "\n") + uri;
+        plain += (plain.isEmpty() ? "" : "\n") + p.toUtf8();
+    }
+    EXPECT_EQ(uriListOfFiles(paths), uris);
+    std::unique_ptr<QMimeData> data(mimeDataOfFiles(paths));
+    EXPECT_EQ(data->formats(), (QStringList{QStringLiteral("text/uri-list"), QStringLiteral("x-special/gnome-copied-files"),
+                                            QStringLiteral("text/plain")}));
+    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), uris);
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), copied);
+    EXPECT_EQ(data->data(QStringLiteral("text/plain")), plain);
+    EXPECT_EQ(filesOfUriList(uris).size(), 5);
+}
+
 TEST(ClipboardFiles, OnlyWellFormedLocalFileUrisOfAForeignListAreTaken)
 {
     struct Case { const char *what; QByteArray list; QStringList files; int skipped; };
