@@ -170,7 +170,7 @@ bool TSQLAbfrageForm::LoadFile(const QString &path)
     try {
         if (QFileInfo(path).size() > MaxSqlFileSize)
             throw EInOutError(QStringLiteral("Die Datei \"") + path + QStringLiteral("\" ist zu groß für eine SQL-Abfrage (mehr als ")
-                              + QString::number(MaxSqlFileSize / (1024 * 1024)) + QStringLiteral(" MB)."));
+                              + QString::number(MaxSqlFileSize / 1024) + QStringLiteral(" KB)."));
         // Text that is no UTF-8 is read as Windows-1252: every byte stays a character.
         text = ReadTextFile(path);
     } catch (const Exception &e) {

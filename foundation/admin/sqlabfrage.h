@@ -75,5 +75,7 @@ private:
     bool m_closing = false;
 };
 
-// The largest SQL file the window loads (larger ones are refused with a message).
-constexpr qint64 MaxSqlFileSize = 16 * 1024 * 1024;
+// The largest SQL file the window loads (larger ones are refused with a
+// message): a query is typed and read by a person, and the memo would take
+// minutes over ten megabytes.
+constexpr qint64 MaxSqlFileSize = 1024 * 1024;

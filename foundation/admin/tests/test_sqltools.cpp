@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,8 +124,9 @@ TEST_F(SqlToolsTest, WhatRunsForWhom)
             dialogs.answer(c.answer);
         form->Execute();
         EXPECT_EQ(dialogs.unexpected(), c.refused ? 1 : 0) << dialogs.texts().join(" / ").toStdString();
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(dialogs.texts(), QStringList{refusedText});
+        }
         if (c.answer != mrNone) {
             ASSERT_FALSE(dialogs.requests().isEmpty());
             EXPECT_EQ(dialogs.requests().first().text,
@@ -132,8 +134,9 @@ TEST_F(SqlToolsTest, WhatRunsForWhom)
                                      "der Datenbank. Soll die Anweisung ausgeführt werden ?"));
             EXPECT_EQ(dialogs.beeps(), 1);
             EXPECT_EQ(prompts.size(), c.answer == mrYes ? 1 : 0);
-            if (!prompts.isEmpty())
+            if (!prompts.isEmpty()) {
                 EXPECT_EQ(prompts.first(), QStringLiteral("DELETE-Anweisung bestätigen|Bestätigen Sie mit \"JA\"|NEIN"));
+            }
         }
         if (c.mode < 0) {
             EXPECT_TRUE(runs.isEmpty());
@@ -247,10 +250,10 @@ TEST_F(SqlToolsTest, LargeAndForeignFilesLoadWholeAndTooLargeOnesAreRefused)
     ASSERT_TRUE(form->Save());
     EXPECT_EQ(ReadTextFile(latin), QStringLiteral("SELECT * FROM DOCUMENT\nWHERE NAME = 'Müller €'\n"));
 
-    // Ten megabytes of statements come back byte for byte.
+    // The largest file that loads comes back byte for byte.
     QByteArray big;
     const QByteArray line = "SELECT * FROM DOCUMENT WHERE NAME = 'abcdefghijklmnopqrstuvwxyz0123456789'\n";
-    while (big.size() < 10 * 1024 * 1024)
+    while (big.size() + line.size() <= MaxSqlFileSize)
         big += line;
     const QString bigFile = m_dir.filePath(QStringLiteral("gross.sql"));
     writeBytes(bigFile, big);
@@ -258,17 +261,17 @@ TEST_F(SqlToolsTest, LargeAndForeignFilesLoadWholeAndTooLargeOnesAreRefused)
     ASSERT_TRUE(form->Save());
     EXPECT_TRUE(contents(bigFile) == big);
 
-    // A file beyond the limit leaves the memo and the name as they were.
+    // Ten megabytes are refused: the memo and the name stay as they were.
     const QString huge = m_dir.filePath(QStringLiteral("riesig.sql"));
     {
         QFile f(huge);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(f.resize(MaxSqlFileSize + 1));
+        ASSERT_TRUE(f.resize(10 * 1024 * 1024));
     }
-    ErrorRecorder errors;
+    DialogAnswerer errors;
     EXPECT_FALSE(form->LoadFile(huge));
-    ASSERT_EQ(errors.messages().size(), 1);
-    EXPECT_TRUE(errors.messages().first().contains(QStringLiteral("zu groß"))) << errors.messages().first();
+    ASSERT_EQ(errors.texts().size(), 1);
+    EXPECT_TRUE(errors.texts().first().contains(QStringLiteral("zu groß"))) << errors.texts().first().toStdString();
     EXPECT_EQ(form->FileName(), QStringLiteral("gross.sql"));
     EXPECT_EQ(form->SQLMemo->document()->blockCount(), big.count('\n'));
     saveScreenshot(*form, QStringLiteral("sqlabfrage"));
@@ -338,9 +341,9 @@ TEST_F(SqlToolsTest, MenuEditorStartsEmptyOnAMissingOrUnreadableList)
     ASSERT_TRUE(QDir().mkpath(folderInstead));
     TMenuEditForm unreadable(folderInstead);
     EXPECT_EQ(unreadable.MenuListBox->count(), 0);
-    ErrorRecorder errors;
+    DialogAnswerer errors;
     EXPECT_FALSE(unreadable.SaveList());   // and the failed write says so
-    EXPECT_EQ(errors.messages().size(), 1);
+    EXPECT_EQ(errors.texts().size(), 1);
 
     const QString missing = m_dir.filePath(QStringLiteral("neu/sqlmnu.itm"));
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("neu"))));
