@@ -16,6 +16,9 @@
 #include "platform/widgets/action.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -61,6 +64,14 @@ protected:
         dm().DatabaseDoc.execute(QStringLiteral("INSERT INTO DOCVERS (DOCID, DOCVERS, NAME, FILENAME) VALUES (")
                                  + QString::number(id) + u',' + QString::number(version) + QStringLiteral(", 'v', '") + file
                                  + QStringLiteral("')"));
+    }
+    // The next answers, with what was asked so far forgotten.
+    void answer(std::initializer_list<int> answers)
+    {
+        m_dialogs.reset();   // the fixture's answerer restores the real dialogs only when it goes first
+        m_dialogs = std::make_unique<DialogAnswerer>();
+        for (int a : answers)
+            m_dialogs->answer(a);
     }
     void administrator()
     {
@@ -196,7 +207,7 @@ TEST_F(SqlToolCommands, CheckFilesOffersDeletionsAndRenamesAndSearchesWhatWasKep
     const QString invalid = makeFile("akten/vi;er.txt");
     setDoc(4, "D", invalid);
     setDoc(5, "X", m_dir.filePath("akten/kein-dokument.txt"));
-    m_dialogs = std::make_unique<DialogAnswerer>(std::initializer_list<int>{mrYes, mrNo, mrYes, mrYes, mrOk, mrOk});
+    answer({mrYes, mrNo, mrYes, mrYes, mrOk, mrOk});
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDbCheckFiles")));
     const QStringList texts = m_dialogs->texts();
     ASSERT_EQ(texts.size(), 6) << texts.join(" / ").toStdString();
@@ -234,12 +245,12 @@ TEST_F(SqlToolCommands, CheckFilesEndsAtCancelAndCountsWithoutDocumentFiles)
     administrator();
     for (int id = 1; id <= 5; ++id)
         setDoc(id, "X", m_dir.filePath("akten/keine.txt"));
-    m_dialogs = std::make_unique<DialogAnswerer>(std::initializer_list<int>{mrOk});
+    answer({mrOk});
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDbCheckFiles")));
     EXPECT_EQ(m_dialogs->texts(), QStringList{"5 Datensätze überprüft."});
 
     setDoc(2, "D", m_dir.filePath("akten/fehlt.txt"));
-    m_dialogs = std::make_unique<DialogAnswerer>(std::initializer_list<int>{mrCancel, mrOk});
+    answer({mrCancel, mrOk});
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDbCheckFiles")));
     ASSERT_EQ(m_dialogs->texts().size(), 2);
     EXPECT_EQ(m_dialogs->texts()[1], QStringLiteral("2 Datensätze überprüft."));
@@ -255,7 +266,7 @@ TEST_F(SqlToolCommands, AFailedPostMovesTheFileBack)
     const auto beforePost = dm().DokSQL.BeforePost;
     dm().DokSQL.BeforePost = [](TDataSet &) { throw EDatabaseError(QStringLiteral("Datensatz ist gesperrt")); };
     const QString newName = m_dir.filePath("akten/neu/neu.txt");
-    m_dialogs = std::make_unique<DialogAnswerer>(std::initializer_list<int>{mrOk});
+    answer({mrOk});
     EXPECT_FALSE(SetFieldFileName(*dm().DokSQL.FieldByName(QStringLiteral("FILENAME")), newName));
     dm().DokSQL.BeforePost = beforePost;
     EXPECT_TRUE(QFile::exists(oldName));
@@ -315,6 +326,8 @@ TEST_F(SqlToolCommands, ChangeFilePathsMovesRecordsAndFilesOfTheSearch)
         EXPECT_TRUE(form->BtnExecute->isEnabled());
         form->ComboBoxFileOperation->setCurrentIndex(2);
         saveDialogScreenshot(*form, QStringLiteral("changedocpath"));
+        EXPECT_EQ(form->ComboBoxFileOperation->currentIndex(), 0);   // every showing starts with "nicht kopieren"
+        form->ComboBoxFileOperation->setCurrentIndex(2);
         m_dialogs->answer(mrYes);   // a.txt
         m_dialogs->answer(mrAll);   // projekt/b.txt and everything after
         m_dialogs->answer(mrOk);    // the summary
