@@ -15,6 +15,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QShowEvent>
+#include <utility>
 
 namespace {
 
@@ -78,9 +80,10 @@ TSQLAbfrageForm::TSQLAbfrageForm(QWidget *parent) : QDialog(parent)
     connect(MAbfrageAusfuehren, &QAction::triggered, this, [this] { Execute(); });
     connect(MAbfrageExecAndClose, &QAction::triggered, this, [this] { ExecuteAndClose(); });
     connect(MHilfeHilfeThemen, &QAction::triggered, this, [] { ShowHelpContext(0); });
-    connect(MHilfeSQL, &QAction::triggered, this, [] { ShowHelpContext(525); });
-    connect(MHilfeMakro, &QAction::triggered, this, [] { ShowHelpContext(526); });
-    connect(MHilfeDBFelder, &QAction::triggered, this, [] { ShowHelpContext(527); });
+    // The help has no topics of its own for the SQL overview, the placeholders
+    // and the fields: each opens the topic of the query window.
+    for (QAction *topic : {MHilfeSQL, MHilfeMakro, MHilfeDBFelder})
+        connect(topic, &QAction::triggered, this, [] { ShowHelpContext(525); });
     connect(MHilfeInfo, &QAction::triggered, this, [this] {
         if (ShowAbout)
             ShowAbout();
@@ -101,6 +104,8 @@ void TSQLAbfrageForm::SetLines(const QStringList &lines)
 void TSQLAbfrageForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous())   // shown again by the window system (after minimizing)
+        return;
     QStringList lines = SQLMemo->toPlainText().split(u'\n');
     lines.removeIf([](const QString &line) { return line.isEmpty(); });
     SQLMemo->setPlainText(lines.join(u'\n'));
@@ -115,7 +120,10 @@ void TSQLAbfrageForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The close goes on through reject(), which must not ask again.
+    const bool closing = std::exchange(m_closing, true);
     QDialog::closeEvent(event);
+    m_closing = closing;
 }
 
 void TSQLAbfrageForm::reject()

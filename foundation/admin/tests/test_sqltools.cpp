@@ -235,6 +235,16 @@ TEST_F(SqlToolsTest, ChangesAreOfferedForSavingBeforeTheyAreLost)
         EXPECT_FALSE(form->isVisible());
         EXPECT_EQ(dialogs.requests().size(), 1);
     }
+    // "No" closes without saving, asked once.
+    form->show();
+    form->SQLMemo->setPlainText("SELECT 2");
+    form->SQLMemo->document()->setModified(true);
+    DialogAnswerer dialogs({mrNo});
+    form->MDateiBeenden->trigger();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.unexpected(), 0);
+    EXPECT_EQ(contents(m_dir.filePath(QStringLiteral("gesichert.sql"))), QByteArray("SELECT 1\n"));
 }
 
 TEST_F(SqlToolsTest, LargeAndForeignFilesLoadWholeAndTooLargeOnesAreRefused)
