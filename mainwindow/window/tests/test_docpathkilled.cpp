@@ -26,9 +26,10 @@ const char *const DocPathJobVariable = "QV_DOCPATH_PROGRAM";
 QString docPathSql(const QString &database, const QString &query)
 {
     QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);   // an error of the engine shows in the result
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), database, query});
     p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return QString::fromUtf8(p.readAll()).trimmed();
 }
 
 QString oldFolder(const QString &root) { return root + QStringLiteral("/data/akten/alt/"); }
@@ -127,7 +128,6 @@ TEST_F(DocPathKilled, EachRecordOldOrNewAndNoFileLostAtEveryCommit)
         }
         start();
         const QString db = database();
-        EXPECT_EQ(docPathSql(db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         const QStringList rows = docPathSql(db, QStringLiteral("SELECT DOCID, FILENAME FROM DOCUMENT ORDER BY DOCID")).split(u'\n');
         ASSERT_EQ(rows.size(), 5);
         int changed = 0;
@@ -152,6 +152,7 @@ TEST_F(DocPathKilled, EachRecordOldOrNewAndNoFileLostAtEveryCommit)
         if (!changedCounts.contains(changed))
             changedCounts << changed;
         ASSERT_TRUE(stop());
+        EXPECT_EQ(docPathSql(db, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));   // the full check needs the program's functions
         if (finished) {
             EXPECT_EQ(changed, 5);
         }
