@@ -104,7 +104,7 @@ void TSQLAbfrageForm::SetLines(const QStringList &lines)
 void TSQLAbfrageForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous())   // shown again by the window system (after minimizing)
+    if (event->spontaneous())   // shown again after being minimized
         return;
     QStringList lines = SQLMemo->toPlainText().split(u'\n');
     lines.removeIf([](const QString &line) { return line.isEmpty(); });
