@@ -13,7 +13,7 @@
 #   nodefile   treelist/tree/fuzz    nodefile
 #   mainwindow mainwindow/common/fuzz       layoutfile
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
-#                                    commandline reservedwords
+#                                    commandline reservedwords sqlmenu sqlfile
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
 #                                    drawinglist fieldmappings
 #
@@ -54,6 +54,8 @@ all_targets+=(commandline rtf reservedwords)
 all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings)
 project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform)
 all_targets+=(desktopfiles urilist inotifyrecords)
+project_of+=([sqlmenu]=foundation [sqlfile]=foundation)
+all_targets+=(sqlmenu sqlfile)
 targets=("${all_targets[@]}")
 build_step=1
 run_step=1

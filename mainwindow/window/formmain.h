@@ -64,6 +64,7 @@ class TFormDeleteFileDlg;
 class TDataSet;
 class TObject;
 class TInfoForm;
+class TSQLMoniForm;
 class TImageList;
 struct TCommandImages;
 
@@ -343,6 +344,7 @@ public:
     // The macro monitor (made on first use, kept while the window lives).
     void ShowMacroMonitor();
     TInfoForm *MacroMonitorForm() const { return m_macroMonitor; }
+    TSQLMoniForm *SqlMonitorForm() const { return m_sqlMoni; }
     // "System-Informationen", modal.
     void ShowSystemInfo();
     void ActHelpAboutExecute();
@@ -553,6 +555,13 @@ private:
     void bindCadActions(const std::function<void(const char *, std::function<void()>)> &on);    // formmain_cadcmds.cpp
     void bindOptionsActions(const std::function<void(const char *, std::function<void()>)> &on); // formmain_options.cpp
     void bindAdminToolActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admintools.cpp
+    // The SQL query window, the saved-query editor, the test-mode monitor (formmain_sqltools.cpp);
+    // the check of the records' files and the change of their paths (formmain_doccheck.cpp).
+    void bindSqlToolActions(const std::function<void(const char *, std::function<void()>)> &on);
+    void runQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title);
+    void showSqlMonitor(bool on);
+    void updateSqlMonitor();
+    void bindDocCheckActions(const std::function<void(const char *, std::function<void()>)> &on);
     void ActFileDBFieldsExecute();
     int ConvertOlderDocumentDatabase();   // the data module's conversion hooks
     void ConvertOlderApplDatabase();
@@ -681,6 +690,7 @@ private:
     QStringList m_watchBusyFiles;              // files another program was taking
     QTimer *m_dirWatchTimer = nullptr;
     TInfoForm *m_macroMonitor = nullptr;   // a child of the window
+    TSQLMoniForm *m_sqlMoni = nullptr;     // the test-mode monitor, a child of the window
     std::unique_ptr<TCommandImages> m_commandImages;   // the commands' pictures (commandimages.h)
     std::unique_ptr<TImageList> m_imageListAppl;       // a picture per document type
     std::unique_ptr<TFormDBEdit> m_dbEdit;

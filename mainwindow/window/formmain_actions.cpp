@@ -249,6 +249,8 @@ void TFormMain::bindActions()
     bindCadActions(on);
     bindOptionsActions(on);
     bindAdminToolActions(on);
+    bindSqlToolActions(on);
+    bindDocCheckActions(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);

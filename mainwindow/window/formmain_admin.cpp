@@ -137,6 +137,7 @@ void TFormMain::SetTestMode(bool on)
     TestMode = on;
     if (TAction *a = Action(QStringLiteral("ActAdminTestMode")))
         a->SetChecked(on);
+    showSqlMonitor(on);
 }
 
 void TFormMain::ActAdminLoginExecute(bool withSender)

@@ -222,6 +222,7 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
     }
     if (m_updateTimer)
         m_updateTimer->start();
+    updateSqlMonitor();
 }
 
 void TFormMain::QueryDocuments(const QString &where, const QString &order)
