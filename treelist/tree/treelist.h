@@ -1057,6 +1057,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     void rootLeft(TuxTreeListNode *node);
+    // ClearNodes of a large tree: every node hears that it goes at once
+    // (NodeDeleted), their memory is freed while the application is idle
+    // (tlcleared.cpp).
+    bool mayReleaseLater(const TuxTreeListNodeList &roots) const;
+    void takeOffCleared(TuxTreeListNodeList &roots);
+    void releaseCleared(qint64 budgetMs);
     void scrollSpanIntoView(int left, int right);
     void walkCount(const TuxTreeListNode *node, int &count) const;
     void fillFlatLists();
