@@ -54,8 +54,8 @@ void TuxDBTreeListControlNode::SetVariantData(int index, const TNodeVariantData 
 {
     if (index < 0 || index > UINT16_MAX)
         return;
-    std::erase_if(m_values, [index](const TCellValue &v) { return v.Tag == index; });
-    auto at = std::find_if(m_values.begin(), m_values.end(), [index](const TCellValue &v) { return v.Tag > index; });
+    m_values.eraseIf([index](const TCellValue &v) { return v.Tag == index; });
+    TCellValue *at = std::find_if(m_values.begin(), m_values.end(), [index](const TCellValue &v) { return v.Tag > index; });
     for (const uint8_t kind : {nvdLookupValue, nvdValue}) {
         if (!(data.AssignedValues & kind))
             continue;
@@ -65,14 +65,14 @@ void TuxDBTreeListControlNode::SetVariantData(int index, const TNodeVariantData 
         at = m_values.insert(at, std::move(v));
     }
     if (m_values.empty())
-        std::vector<TCellValue>().swap(m_values);
+        m_values.clear();
 }
 
 void TuxDBTreeListControlNode::DeleteVariantData(int index)
 {
     if (index < 0)
         return;
-    std::erase_if(m_values, [index](const TCellValue &v) { return v.Tag == index; });
+    m_values.eraseIf([index](const TCellValue &v) { return v.Tag == index; });
     for (TCellValue &v : m_values)
         if (v.Tag > index)
             --v.Tag;
