@@ -17,6 +17,8 @@ namespace {
 constexpr size_t kClearedReleaseLaterFrom = 20000;
 // Work per idle turn of the release.
 constexpr qint64 kClearedReleaseBudgetMs = 8;
+// Nodes freed for each node added while some wait.
+constexpr int kClearedPerAddedNode = 8;
 
 } // namespace
 
@@ -67,7 +69,9 @@ void TCustomuxTreeList::takeOffCleared(TuxTreeListNodeList &roots)
     });
 }
 
-void TCustomuxTreeList::releaseCleared(qint64 budgetMs)
+void TCustomuxTreeList::releaseClearedForAdded() { releaseCleared(-1, kClearedPerAddedNode); }
+
+void TCustomuxTreeList::releaseCleared(qint64 budgetMs, int atMost)
 {
     QElapsedTimer clock;
     clock.start();
@@ -87,7 +91,8 @@ void TCustomuxTreeList::releaseCleared(qint64 budgetMs)
         node->m_unlinked = true;
         node->m_deleting = true;
         delete node;
-        if (budgetMs >= 0 && (++freed & 1023) == 0 && clock.elapsed() >= budgetMs)
+        ++freed;
+        if (freed == atMost || (budgetMs >= 0 && (freed & 1023) == 0 && clock.elapsed() >= budgetMs))
             break;
     }
     if (pending.empty()) {

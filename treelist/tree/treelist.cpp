@@ -373,6 +373,8 @@ Variant TCustomuxTreeList::GetSortValue(TuxTreeListNode *, int)
 
 void TCustomuxTreeList::NodeAdded(TuxTreeListNode *node)
 {
+    if (!d->clearedNodes.empty())
+        releaseClearedForAdded();
     ForgetEditPosition();
     if (!m_topVisibleNode)
         ChangeTopVisibleNode(node);

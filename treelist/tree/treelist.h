@@ -1062,7 +1062,12 @@ private:
     // (tlcleared.cpp).
     bool mayReleaseLater(const TuxTreeListNodeList &roots) const;
     void takeOffCleared(TuxTreeListNodeList &roots);
-    void releaseCleared(qint64 budgetMs);
+    // Frees for at most budgetMs (all when negative) and at most atMost nodes
+    // (any number when negative).
+    void releaseCleared(qint64 budgetMs, int atMost = -1);
+    // A few of them go for each node added: a load right after a clearing
+    // does not hold both trees at once.
+    void releaseClearedForAdded();
     void scrollSpanIntoView(int left, int right);
     void walkCount(const TuxTreeListNode *node, int &count) const;
     void fillFlatLists();

@@ -103,6 +103,24 @@ TEST(TreeListClearing, EveryNodeHearsAtOnceAndGoesOnceWithoutBeingWrittenTo)
     }
 }
 
+TEST(TreeListClearing, NodesAddedRightAfterAClearingFreeTheOldOnesAsTheyCome)
+{
+    {
+        ClearedTree tree;
+        tree.CreateColumn();
+        const int count = fillTree(tree, 40000, 0, 0);
+        tree.ClearNodes();
+        ASSERT_EQ(TNodeGraveyard::Count(), 0);
+        // A load at once, with no idle time between: by its end the old
+        // nodes have gone, not waited beside the new ones.
+        fillTree(tree, 5000, 0, 0);
+        EXPECT_EQ(TNodeGraveyard::Count(), count);
+        EXPECT_EQ(tree.GetCount(), 5000);
+        EXPECT_EQ(TNodeGraveyard::Touched(), 0);
+    }
+    TNodeGraveyard::Release();
+}
+
 TEST(TreeListClearing, TheControlsEndFreesWhatAClearingLeft)
 {
     int count = 0;
@@ -112,11 +130,13 @@ TEST(TreeListClearing, TheControlsEndFreesWhatAClearingLeft)
         count = fillTree(tree, 30000, 2, 5);
         tree.ClearNodes();
         EXPECT_EQ(TNodeGraveyard::Count(), 0);
-        count += fillTree(tree, 30000, 0, 0);
-        tree.ClearNodes();
-        EXPECT_EQ(TNodeGraveyard::Count(), 0);
+        tree.ClearNodes();                       // nothing more to take off
+        count += fillTree(tree, 1000, 0, 0);     // frees some of the first ones
+        const int freedBefore = TNodeGraveyard::Count();
+        EXPECT_GE(freedBefore, 1000);
+        EXPECT_LT(freedBefore, count - 1000);
     }
-    // No event loop ran: the control freed both clearings' nodes as it went.
+    // No event loop ran: the control freed what waited as it went.
     EXPECT_EQ(TNodeGraveyard::Count(), count);
     EXPECT_EQ(TNodeGraveyard::Touched(), 0);
     TNodeGraveyard::Release();
