@@ -186,6 +186,13 @@ void TuxDBTreeListColumn::ReadRecordValue(TuxDBTreeListControlNode *node)
     if (m_field) {
         const TFieldType t = m_field->DataType();
         const bool isString = t == ftString || t == ftFixedChar || t == ftWideString;
+        // A plain text field that shows a text is neither Null nor empty: its
+        // text is all a node keeps of it, and the value need not be read again.
+        const bool plainText = isString && !m_field->OnGetText && m_field->EditMask.isEmpty() && !KeepsAllValues();
+        if (plainText && !text.isEmpty()) {
+            node->SetVariantData(index, data);
+            return;
+        }
         const Variant value = m_field->Value();
         if (keepsRawValue(t) || value.isEmptyOrNull() || (isString && (m_field->OnGetText || !m_field->EditMask.isEmpty()))
             || KeepsAllValues()) {

@@ -743,17 +743,17 @@ QString TCustomuxDBTreeListControl::GetNodeString(TuxTreeListNode *node, int col
 
 void TCustomuxDBTreeListControl::SetNodeString(TuxTreeListNode *node, int column, const QString &value)
 {
+    // While RefreshNodeData reads a record the texts are collected and
+    // packed once (its node keeps no text list).
+    if (m_collectingNode && node == static_cast<TuxTreeListNode *>(m_collectingNode) && column >= 0) {
+        if (m_collectedTexts.size() <= column)
+            m_collectedTexts.resize(column + 1);
+        m_collectedTexts[column] = value;
+        return;
+    }
     auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node);
     if (!n || column < 0 || !n->Strings.isEmpty()) {
         TCustomuxTreeListControl::SetNodeString(node, column, value);
-        return;
-    }
-    // While RefreshNodeData reads a record the texts are collected and
-    // packed once.
-    if (n == m_collectingNode) {
-        while (m_collectedTexts.size() <= column)
-            m_collectedTexts.append(QString());
-        m_collectedTexts[column] = value;
         return;
     }
     n->Texts.set(column, value);
