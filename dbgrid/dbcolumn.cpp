@@ -54,8 +54,8 @@ void TuxDBTreeListControlNode::SetVariantData(int index, const TNodeVariantData 
 {
     if (index < 0 || index > UINT16_MAX)
         return;
-    std::erase_if(m_values, [index](const TCellValue &v) { return v.Tag == index; });
-    auto at = std::find_if(m_values.begin(), m_values.end(), [index](const TCellValue &v) { return v.Tag > index; });
+    m_values.eraseIf([index](const TCellValue &v) { return v.Tag == index; });
+    TCellValue *at = std::find_if(m_values.begin(), m_values.end(), [index](const TCellValue &v) { return v.Tag > index; });
     for (const uint8_t kind : {nvdLookupValue, nvdValue}) {
         if (!(data.AssignedValues & kind))
             continue;
@@ -65,14 +65,14 @@ void TuxDBTreeListControlNode::SetVariantData(int index, const TNodeVariantData 
         at = m_values.insert(at, std::move(v));
     }
     if (m_values.empty())
-        std::vector<TCellValue>().swap(m_values);
+        m_values.clear();
 }
 
 void TuxDBTreeListControlNode::DeleteVariantData(int index)
 {
     if (index < 0)
         return;
-    std::erase_if(m_values, [index](const TCellValue &v) { return v.Tag == index; });
+    m_values.eraseIf([index](const TCellValue &v) { return v.Tag == index; });
     for (TCellValue &v : m_values)
         if (v.Tag > index)
             --v.Tag;
@@ -186,6 +186,13 @@ void TuxDBTreeListColumn::ReadRecordValue(TuxDBTreeListControlNode *node)
     if (m_field) {
         const TFieldType t = m_field->DataType();
         const bool isString = t == ftString || t == ftFixedChar || t == ftWideString;
+        // A plain text field that shows a text is neither Null nor empty: its
+        // text is all a node keeps of it, and the value need not be read again.
+        const bool plainText = isString && !m_field->OnGetText && m_field->EditMask.isEmpty() && !KeepsAllValues();
+        if (plainText && !text.isEmpty()) {
+            node->SetVariantData(index, data);
+            return;
+        }
         const Variant value = m_field->Value();
         if (keepsRawValue(t) || value.isEmptyOrNull() || (isString && (m_field->OnGetText || !m_field->EditMask.isEmpty()))
             || KeepsAllValues()) {

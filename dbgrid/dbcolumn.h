@@ -3,6 +3,7 @@
 // that keeps a record's key, preview text and raw field values beside the
 // texts, and the mask column.
 #include "dbgrid/cellvalue.h"
+#include "dbgrid/cellvaluelist.h"
 #include "dbgrid/compacttexts.h"
 #include "treelist/tree/tlcolumn.h"
 #include "treelist/tree/tlnode.h"
@@ -37,7 +38,15 @@ public:
     ~TuxDBTreeListControlNode() override { Unlink(); }
 
     TCellValue KeyValue = Variant::Null();
-    QString PreviewText;
+    // The preview text (most nodes have none: it takes no room then).
+    QString PreviewText() const { return m_preview ? *m_preview : QString(); }
+    void SetPreviewText(const QString &text)
+    {
+        if (text.isEmpty())
+            m_preview.reset();
+        else
+            m_preview = std::make_unique<QString>(text);
+    }
     // The cell texts, compact (the control reads and writes them; the text
     // node's Strings stay empty).
     TCompactTexts Texts;
@@ -63,7 +72,8 @@ public:
 private:
     // Only the values a node keeps, ordered by column data index (the
     // value's Tag), a value before a lookup value (its Flags).
-    std::vector<TCellValue> m_values;
+    TCellValueList m_values;
+    std::unique_ptr<QString> m_preview;
 };
 
 class TuxDBTreeListColumn : public TuxTreeListColumn

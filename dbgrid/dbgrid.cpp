@@ -21,9 +21,11 @@ constexpr uint32_t bits(std::initializer_list<int> flags)
 
 // ---- node and data link ----------------------------------------------------------------------------------------
 
-TuxDBGridNode::TuxDBGridNode(TCustomuxDBGrid *owner) : TuxDBTreeListControlNode(owner), m_grid(owner) {}
+TuxDBGridNode::TuxDBGridNode(TCustomuxDBGrid *owner) : TuxDBTreeListControlNode(owner) {}
 
-void TuxDBGridNode::DeleteRecord() { m_grid->DeleteNodeRecord(this); }
+void TuxDBGridNode::DeleteRecord() { static_cast<TCustomuxDBGrid *>(Owner())->DeleteNodeRecord(this); }
+
+double TuxDBGridNode::SummaryValue() const { return Summaries && !Summaries->empty() ? (*Summaries)[0].Result() : 0; }
 
 TuxGridDataLink::TuxGridDataLink(TCustomuxDBGrid *grid) : TuxDBTreeListControlDataLink(grid), m_grid(grid) {}
 

@@ -28,17 +28,15 @@ public:
     ~TuxDBGridNode() override { Unlink(); }
 
     TCellValue GroupValue = Variant::Null();
-    double SummaryValue = 0;
-    bool SummaryStarted = false;
     int RecordIndex = 0;
-    // A group node's summaries while they are collected: the group column's
-    // own, then one per item of its summary group (none on record nodes).
+    // A group node's summaries: the group column's own, then one per item of
+    // its summary group (none on record nodes). A grid keeps a node per
+    // record, so a record node holds nothing else of them.
     std::unique_ptr<std::vector<TuxSummaryAccumulator>> Summaries;
+    // The group column's summary; 0 without one.
+    double SummaryValue() const;
 
     void DeleteRecord() override;
-
-private:
-    TCustomuxDBGrid *m_grid;
 };
 
 class TuxGridDataLink : public TuxDBTreeListControlDataLink

@@ -218,11 +218,6 @@ void TCustomuxDBGrid::addNodeSummaries(TuxDBGridNode *node)
 
 void TCustomuxDBGrid::finishSummaries()
 {
-    for (TuxTreeListNode *r : RootNodes())
-        forEachGroupNode(r, [](TuxDBGridNode *g) {
-            g->SummaryStarted = g->Summaries && (*g->Summaries)[0].Started();
-            g->SummaryValue = g->Summaries ? (*g->Summaries)[0].Result() : 0;
-        });
     if (OnCalcSummary)
         OnCalcSummary(*this);
 }
@@ -253,7 +248,7 @@ void TCustomuxDBGrid::SortBySummaries()
 
 double TCustomuxDBGrid::GetSummaryValueAsFloat(TuxTreeListNode *node) const
 {
-    return node ? double(gridNode(node)->SummaryValue) : 0.0;
+    return node ? gridNode(node)->SummaryValue() : 0.0;
 }
 
 double TCustomuxDBGrid::GetSummaryItemValue(TuxTreeListNode *node, int item) const

@@ -157,7 +157,14 @@ void TCustomuxDBTreeListControl::RefreshNodeData(TuxDBTreeListControlNode *node)
     node->KeyValue = key.isEmpty() ? Variant::Null() : key;
     if (node->Strings.isEmpty()) {
         // The columns' texts are packed into the node once, after the last.
-        m_collectedTexts = node->Texts.toList();
+        // A new node's texts start from an empty list with room for every
+        // column (the list keeps its room from node to node).
+        if (node->Texts.isEmpty()) {
+            m_collectedTexts.clear();
+            m_collectedTexts.reserve(GetColumnCount());
+        } else {
+            m_collectedTexts = node->Texts.toList();
+        }
         m_collectingNode = node;
         // Its raw values take the room the node before needed (a load
         // fills every node alike) and no more.
@@ -179,7 +186,7 @@ void TCustomuxDBTreeListControl::RefreshNodeData(TuxDBTreeListControlNode *node)
     }
     if (m_previewField) {
         try {
-            node->PreviewText = previewTextOf(m_previewField);
+            node->SetPreviewText(previewTextOf(m_previewField));
         } catch (const std::exception &) {
             // The node keeps what it had.
         }
@@ -736,17 +743,17 @@ QString TCustomuxDBTreeListControl::GetNodeString(TuxTreeListNode *node, int col
 
 void TCustomuxDBTreeListControl::SetNodeString(TuxTreeListNode *node, int column, const QString &value)
 {
+    // While RefreshNodeData reads a record the texts are collected and
+    // packed once (its node keeps no text list).
+    if (m_collectingNode && node == static_cast<TuxTreeListNode *>(m_collectingNode) && column >= 0) {
+        if (m_collectedTexts.size() <= column)
+            m_collectedTexts.resize(column + 1);
+        m_collectedTexts[column] = value;
+        return;
+    }
     auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node);
     if (!n || column < 0 || !n->Strings.isEmpty()) {
         TCustomuxTreeListControl::SetNodeString(node, column, value);
-        return;
-    }
-    // While RefreshNodeData reads a record the texts are collected and
-    // packed once.
-    if (n == m_collectingNode) {
-        while (m_collectedTexts.size() <= column)
-            m_collectedTexts.append(QString());
-        m_collectedTexts[column] = value;
         return;
     }
     n->Texts.set(column, value);
@@ -895,7 +902,7 @@ QString TCustomuxDBTreeListControl::GetPreviewText(TuxTreeListNode *node)
 {
     QString text;
     if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node))
-        text = n->PreviewText;
+        text = n->PreviewText();
     if (OnGetPreviewText)
         OnGetPreviewText(*this, node, text);
     return text;

@@ -5,6 +5,7 @@
 #include "gridtestutil.h"
 
 #include "dbgrid/cellvalue.h"
+#include "dbgrid/cellvaluelist.h"
 #include "dbgrid/compacttexts.h"
 #include "dbgrid/dbgrid.h"
 
@@ -83,6 +84,48 @@ TEST(CellValue, RecordNodeKeepsOnlyTheCellsWithValues)
                       {3, nvdValue, Variant(44), null}, {4, 0, null, null}});
     node->SetVariantData(3, data(0, null, null));
     check("cleared", {{2, nvdLookupValue, null, Variant(QStringLiteral("k"))}, {3, 0, null, null}});
+}
+
+// The node's value list against a plain vector: values that own a text moved
+// on every insert in front, erased by a condition, the room grown, kept and
+// given back; every value where it belongs with its own text.
+TEST(CellValue, ValueListMatchesAPlainListThroughInsertsAndErases)
+{
+    TCellValueList list;
+    std::vector<QString> plain;
+    const auto check = [&](const char *step) {
+        ASSERT_EQ(list.size(), plain.size()) << step;
+        ASSERT_GE(list.capacity(), list.size()) << step;
+        size_t i = 0;
+        for (const TCellValue &v : list)
+            EXPECT_EQ(v.toString(), plain[i++]) << step << " at " << i - 1;
+    };
+    const auto insert = [&](size_t at, const QString &text) {
+        TCellValue v{Variant(text)};
+        TCellValue *placed = list.insert(list.begin() + at, std::move(v));
+        EXPECT_EQ(placed, list.begin() + at);
+        EXPECT_EQ(placed->toString(), text);
+        plain.insert(plain.begin() + qsizetype(at), text);
+    };
+    for (int i = 0; i < 40; ++i)
+        insert(size_t(i * 7) % (plain.size() + 1), QStringLiteral("Wert %1 mit Text über acht Zeichen").arg(i));
+    check("inserted");
+    list.eraseIf([](const TCellValue &v) { return v.toString().contains(QLatin1Char('3')); });
+    std::erase_if(plain, [](const QString &t) { return t.contains(QLatin1Char('3')); });
+    check("erased");
+    list.shrink_to_fit();
+    EXPECT_EQ(list.capacity(), list.size());
+    check("shrunk");
+    list.reserve(list.size() + 10);
+    insert(0, QStringLiteral("vorn"));
+    insert(list.size(), QStringLiteral("hinten"));
+    check("reserved");
+    list.eraseIf([](const TCellValue &) { return true; });
+    plain.clear();
+    check("all erased");
+    list.shrink_to_fit();
+    EXPECT_EQ(list.capacity(), 0u);
+    EXPECT_EQ(list.begin(), nullptr);
 }
 
 // The texts of a record node live in one compact block: every text comes

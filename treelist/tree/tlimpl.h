@@ -67,6 +67,10 @@ struct TCustomuxTreeList::Impl
     bool rowsStale = false;
     // A relayout that keeps a row list still matching the tree.
     bool keepRows = false;
+    // Nodes a clearing took off, not freed yet, and whether their release is
+    // queued on the event loop (tlcleared.cpp).
+    std::vector<TuxTreeListNode *> clearedNodes;
+    bool clearedQueued = false;
     bool flatWanted = false;
     // Generation of the cached row heights (TuxTreeListNode::CachedRowGeneration).
     uint32_t rowGeneration = 1;

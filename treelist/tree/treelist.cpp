@@ -105,8 +105,15 @@ void TCustomuxTreeList::ClearNodes()
     ResetNodeReferences();
     TuxTreeListNodeList roots;
     roots.swap(m_roots);
-    for (TuxTreeListNode *node : roots)
-        delete node;
+    if (!destroying && mayReleaseLater(roots)) {
+        takeOffCleared(roots);
+    } else {
+        for (TuxTreeListNode *node : roots)
+            delete node;
+    }
+    // The control goes: what earlier clearings left is freed now.
+    if (destroying)
+        releaseCleared(-1);
     TuxTreeListNodeList extra;
     extra.swap(ExtraNodes);
     for (TuxTreeListNode *node : extra)
@@ -366,6 +373,8 @@ Variant TCustomuxTreeList::GetSortValue(TuxTreeListNode *, int)
 
 void TCustomuxTreeList::NodeAdded(TuxTreeListNode *node)
 {
+    if (!d->clearedNodes.empty())
+        releaseClearedForAdded();
     ForgetEditPosition();
     if (!m_topVisibleNode)
         ChangeTopVisibleNode(node);

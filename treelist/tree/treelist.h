@@ -1057,6 +1057,17 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
     void rootLeft(TuxTreeListNode *node);
+    // ClearNodes of a large tree: every node hears that it goes at once
+    // (NodeDeleted), their memory is freed while the application is idle
+    // (tlcleared.cpp).
+    bool mayReleaseLater(const TuxTreeListNodeList &roots) const;
+    void takeOffCleared(TuxTreeListNodeList &roots);
+    // Frees for at most budgetMs (all when negative) and at most atMost nodes
+    // (any number when negative).
+    void releaseCleared(qint64 budgetMs, int atMost = -1);
+    // A few of them go for each node added: a load right after a clearing
+    // does not hold both trees at once.
+    void releaseClearedForAdded();
     void scrollSpanIntoView(int left, int right);
     void walkCount(const TuxTreeListNode *node, int &count) const;
     void fillFlatLists();
