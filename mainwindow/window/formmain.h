@@ -552,6 +552,8 @@ private:
     void bindOptionsActions(const std::function<void(const char *, std::function<void()>)> &on); // formmain_options.cpp
     void bindAdminToolActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admintools.cpp
     void ActFileDBFieldsExecute();
+    void bindNewDatabaseAction(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_newdb.cpp
+    void ActFileDBNewExecute();
     int ConvertOlderDocumentDatabase();   // the data module's conversion hooks
     void ConvertOlderApplDatabase();
     void updateCadActions();   // the entries a CAD menu sets when it opens

@@ -249,6 +249,7 @@ void TFormMain::bindActions()
     bindCadActions(on);
     bindOptionsActions(on);
     bindAdminToolActions(on);
+    bindNewDatabaseAction(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);

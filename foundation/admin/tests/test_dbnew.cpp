@@ -315,6 +315,7 @@ TEST_P(DbNew, FileNameFollowsTheCaptionAndGuardsNext)
     w->ListBoxType->setCurrentRow(dntDocument);
     w->BtnNextClick();
     w->ListBoxDriver->setCurrentItem(dbNewDriverItem(*w, "PARADOX"));
+    dbNewScreenshot(*w, "dbnew_driver");
     w->BtnNextClick();
     ASSERT_EQ(w->ActivePage(), "FileName");
     dbNewScreenshot(*w, "dbnew_filename");
@@ -404,6 +405,7 @@ TEST_P(DbNew, ServerParametersCarryUserPasswordAndLocation)
                                             QString("PASSWORD=") + c.passwordText}));
         EXPECT_EQ(w->MemoParams->toPlainText(), w->DbParams.join(u'\n'));
     }
+    dbNewScreenshot(*w, "dbnew_params");
     // An edited memo becomes the parameters; "Rückgängig" asks and brings them back.
     w->MemoParams->selectAll();   // typed over, as by the user
     w->MemoParams->insertPlainText("SERVER NAME=anders:/x.fdb\nUSER NAME=A");
