@@ -493,7 +493,7 @@ void TFormDbNew::ListBoxDriverClick()
     DefaultTableDriver = tables ? driver : QString();
     SetUserNameChoice(tables ? 0 : 2);
     SetPasswordChoice(tables ? 0 : 1);
-    LabelDriverHint->setText(DriverHint(driver));
+    LabelDriverHint->setText(DriverHint(driver).replace(u'\r', u'\n'));
     if (ActivePage() == QLatin1String("Driver"))
         BtnNext->setEnabled(true);
 }

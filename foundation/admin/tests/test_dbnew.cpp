@@ -293,9 +293,9 @@ TEST_P(DbNew, AllDriversAreShownOnlyAfterTheWarningIsConfirmed)
         const char *driver;
         int user, password;
         const char *hintStart;
-    } cases[] = {{"PARADOX", 0, 0, "Paradox-Tabellen:\r"},
-                 {"INTRBASE", 2, 1, "Datenbank auf INTERBASE SQL-Server:\r"},
-                 {"ODBC", 2, 1, "RDBMS oder ODBC-Datenbank:\r"}};
+    } cases[] = {{"PARADOX", 0, 0, "Paradox-Tabellen:\n"},
+                 {"INTRBASE", 2, 1, "Datenbank auf INTERBASE SQL-Server:\n"},
+                 {"ODBC", 2, 1, "RDBMS oder ODBC-Datenbank:\n"}};
     w->MPopupDriverList_AllDriver->setChecked(true);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.driver);
