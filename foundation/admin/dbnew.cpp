@@ -623,6 +623,7 @@ void TFormDbNew::enterFileName()
         CBEditParams->setChecked(false);
     EditQvpFile->setModified(false);
     editFileChange();
+    (caption ? EditDbCaption : EditQvpFile)->setFocus();
 }
 
 void TFormDbNew::editDbCaptionChange()
