@@ -563,6 +563,8 @@ private:
     void updateSqlMonitor();
     void bindDocCheckActions(const std::function<void(const char *, std::function<void()>)> &on);
     void ActFileDBFieldsExecute();
+    void bindNewDatabaseAction(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_newdb.cpp
+    void ActFileDBNewExecute();
     int ConvertOlderDocumentDatabase();   // the data module's conversion hooks
     void ConvertOlderApplDatabase();
     void updateCadActions();   // the entries a CAD menu sets when it opens

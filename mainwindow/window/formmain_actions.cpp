@@ -251,6 +251,7 @@ void TFormMain::bindActions()
     bindAdminToolActions(on);
     bindSqlToolActions(on);
     bindDocCheckActions(on);
+    bindNewDatabaseAction(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
         m_panelProjectNav->setVisible(show);

@@ -11,6 +11,7 @@
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/registry.h"
 
+#include <QToolButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>

@@ -132,7 +132,7 @@ TEST_F(MainMenu, CommandsInMenusFollowTheirActions)
     // A command not built yet: disabled, and its hint says so.
     const TuxBarItemLinks *database = linkOf(window().MainMenu(QStringLiteral("MMainMenuFile"))->SubItemLinks(),
                                              QStringLiteral("&Datenbank"))->Item()->SubItemLinks();
-    TuxBarItemLink *fields = linkOf(database, window().Action(QStringLiteral("ActFileDBNew"))->Caption());
+    TuxBarItemLink *fields = linkOf(database, window().Action(QStringLiteral("ActFileDbMatch"))->Caption());
     ASSERT_TRUE(fields);
     EXPECT_FALSE(fields->Item()->Enabled());
     EXPECT_TRUE(fields->Item()->Hint().endsWith(QStringLiteral("(noch nicht verfügbar)"))) << qPrintable(fields->Item()->Hint());
