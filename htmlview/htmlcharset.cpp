@@ -3,17 +3,94 @@
 #include "htmlview/htmlvocabulary.h"
 
 #include <QStringDecoder>
+#include <cstring>
 
 namespace {
 
 // How far into a page META tags are looked for.
 constexpr qsizetype CharsetScanLength = 4096;
 
+// Decodes strict UTF-8 into Out (the byte order mark included, when there is
+// one); false at the first malformed sequence (overlong forms, surrogates, code
+// points beyond U+10FFFF, a cut-off end). ASCII goes through a plain widening
+// loop, the common case by far.
+bool DecodeUtf8Strict(QByteArrayView Data, QString &Out)
+{
+    Out.resize(Data.size());
+    char16_t *d = reinterpret_cast<char16_t *>(Out.data());
+    char16_t *const start = d;
+    const auto *p = reinterpret_cast<const uchar *>(Data.data());
+    const auto *end = p + Data.size();
+    while (p < end) {
+        // runs of ASCII, eight at a time
+        while (end - p >= 8) {
+            quint64 chunk;
+            std::memcpy(&chunk, p, 8);
+            if (chunk & 0x8080808080808080ull)
+                break;
+            for (int i = 0; i < 8; ++i)
+                d[i] = p[i];
+            d += 8;
+            p += 8;
+        }
+        if (p >= end)
+            break;
+        const uchar c = *p;
+        if (c < 0x80) {
+            *d++ = c;
+            ++p;
+            continue;
+        }
+        int more;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= more)
+            return false;
+        for (int i = 1; i <= more; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += more + 1;
+        if (cp > 0xFFFF) {
+            *d++ = QChar::highSurrogate(cp);
+            *d++ = QChar::lowSurrogate(cp);
+        } else {
+            *d++ = char16_t(cp);
+        }
+    }
+    Out.resize(d - start);
+    return true;
+}
+
+// As DecodeUtf8Strict, without writing anything.
 bool IsUtf8Valid(const QByteArray &Data)
 {
     const auto *p = reinterpret_cast<const uchar *>(Data.constData());
     const auto *end = p + Data.size();
     while (p < end) {
+        while (end - p >= 8) {
+            quint64 chunk;
+            std::memcpy(&chunk, p, 8);
+            if (chunk & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p >= end)
+            break;
         const uchar c = *p;
         if (c < 0x80) {
             ++p;
@@ -40,7 +117,6 @@ bool IsUtf8Valid(const QByteArray &Data)
                 return false;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
-        // overlong forms, surrogates and code points beyond U+10FFFF
         if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
         p += more + 1;
@@ -133,7 +209,7 @@ QByteArray DeclaredHtmlCharset(const QByteArray &Data)
     return {};
 }
 
-THtmlCharset DetectCharset(const QByteArray &Data, const QString &CallerCharset, bool Html)
+THtmlCharset DetectCharset(const QByteArray &Data, const QString &CallerCharset, bool Html, bool LeaveGuess)
 {
     THtmlCharset r;
     if (Data.startsWith("\xEF\xBB\xBF"))
@@ -157,7 +233,8 @@ THtmlCharset DetectCharset(const QByteArray &Data, const QString &CallerCharset,
         }
     }
     r.Source = THtmlCharsetSource::Guess;
-    r.Name = IsUtf8Valid(Data) ? "utf-8" : "windows-1252";
+    if (!LeaveGuess)
+        r.Name = IsUtf8Valid(Data) ? "utf-8" : "windows-1252";
     return r;
 }
 
@@ -166,6 +243,11 @@ QString DecodeWithCharset(const QByteArray &Data, const THtmlCharset &Charset)
     const QByteArrayView bytes = QByteArrayView(Data).sliced(qMin<qsizetype>(Charset.BomLength, Data.size()));
     if (Charset.Name == "windows-1252")
         return CodePageToString(bytes.data(), int(bytes.size()));
+    if (Charset.Name == "utf-8") {
+        QString text;
+        if (DecodeUtf8Strict(bytes, text))
+            return text;
+    }
     // The mark was left out above; one in the middle of the text is kept.
     QStringDecoder decoder(Charset.Name.constData(), QStringDecoder::Flag::ConvertInitialBom);
     if (!decoder.isValid())
@@ -177,4 +259,22 @@ QString DecodeWithCharset(const QByteArray &Data, const THtmlCharset &Charset)
 QString DecodeHtmlBytes(const QByteArray &Data, const QString &CallerCharset, bool Html)
 {
     return DecodeWithCharset(Data, DetectCharset(Data, CallerCharset, Html));
+}
+
+QString DecodeHtmlBytes(const QByteArray &Data, const QString &CallerCharset, bool Html, THtmlCharset &Charset)
+{
+    THtmlCharset cs = DetectCharset(Data, CallerCharset, Html, true);
+    QString text;
+    if (cs.Name.isEmpty()) {
+        // nothing declared: UTF-8 when the bytes are, else Windows-1252
+        cs.Name = "utf-8";
+        if (!DecodeUtf8Strict(Data, text)) {
+            cs.Name = "windows-1252";
+            text = CodePageToString(Data.constData(), int(Data.size()));
+        }
+    } else {
+        text = DecodeWithCharset(Data, cs);
+    }
+    Charset = cs;
+    return text;
 }

@@ -23,9 +23,13 @@ QByteArray CharsetFromContentType(const QByteArray &Content);
 QByteArray DeclaredHtmlCharset(const QByteArray &Data);
 // The charset of Data by the order above. CallerCharset and declared names that
 // are not known fall through to the next rule. Html: look for META tags.
-THtmlCharset DetectCharset(const QByteArray &Data, const QString &CallerCharset, bool Html);
+// LeaveGuess: the last rule is not applied (Name stays empty), for a caller
+// that decodes in the same pass.
+THtmlCharset DetectCharset(const QByteArray &Data, const QString &CallerCharset, bool Html, bool LeaveGuess = false);
 // Data decoded in Charset (the byte order mark left out). Windows-1252 keeps
 // every byte, controls and all; malformed UTF-8 becomes U+FFFD.
 QString DecodeWithCharset(const QByteArray &Data, const THtmlCharset &Charset);
-// Both steps.
+// Both steps; the second form tells the charset, and reads bytes without a
+// declaration only once.
 QString DecodeHtmlBytes(const QByteArray &Data, const QString &CallerCharset = QString(), bool Html = true);
+QString DecodeHtmlBytes(const QByteArray &Data, const QString &CallerCharset, bool Html, THtmlCharset &Charset);

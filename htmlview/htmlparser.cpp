@@ -51,8 +51,8 @@ class THtmlParser
 {
 public:
     THtmlParser(TSectionList &List, TAnchorList &Anchors, const QByteArray &Data, const TParseEvents &Events,
-                const THtmlCharset &Charset)
-        : T(DecodeWithCharset(Data, Charset)), L(List), Anchors(Anchors), Ev(Events)
+                const QString &CallerCharset, bool Html)
+        : T(DecodeHtmlBytes(Data, CallerCharset, Html, Charset)), L(List), Anchors(Anchors), Ev(Events)
     {
         T.Charset = Charset;
         T.OnInclude = Events.OnInclude;
@@ -118,6 +118,7 @@ public:
     }
 
 private:
+    THtmlCharset Charset; // set while T is made
     THtmlTokenizer T;
     TSectionList &L;
     TAnchorList &Anchors;
@@ -1185,7 +1186,7 @@ QByteArray ReadWholeFile(const QString &FileName)
 TParseResult ParseHtmlBuffer(TSectionList &SectionList, TAnchorList &AnchorList, const QByteArray &Buffer,
                              const TParseEvents &Events, const QString &Charset)
 {
-    THtmlParser parser(SectionList, AnchorList, Buffer, Events, DetectCharset(Buffer, Charset, true));
+    THtmlParser parser(SectionList, AnchorList, Buffer, Events, Charset, true);
     return parser.RunHtml();
 }
 
@@ -1198,7 +1199,7 @@ TParseResult ParseHtmlFile(TSectionList &SectionList, TAnchorList &AnchorList, c
 TParseResult ParseTextBuffer(TSectionList &SectionList, TAnchorList &AnchorList, const QByteArray &Buffer,
                              const QString &Charset)
 {
-    THtmlParser parser(SectionList, AnchorList, Buffer, {}, DetectCharset(Buffer, Charset, false));
+    THtmlParser parser(SectionList, AnchorList, Buffer, {}, Charset, false);
     return parser.RunText();
 }
 

@@ -45,7 +45,7 @@ const QString OpenComment = QStringLiteral("Open Comment at End of HTML File");
 } // namespace
 
 THtmlTokenizer::THtmlTokenizer(const QByteArray &Data, const QString &CallerCharset)
-    : Charset(DetectCharset(Data, CallerCharset, true)), m_text(DecodeWithCharset(Data, Charset)),
+    : m_text(DecodeHtmlBytes(Data, CallerCharset, true, Charset)),
       m_chars(reinterpret_cast<const char16_t *>(m_text.constData())), m_end(m_text.size())
 {
     // A DOS end-of-file mark ends the input only as the very last character.
@@ -273,7 +273,7 @@ void THtmlTokenizer::ReadAttribute(bool keep)
         SkipSpaces();
         if (!AtEof && (Ch == '"' || Ch == '\'')) {
             ReadQuoted(Ch, text);
-            QByteArray n = TrimSpaces(text.left(MaxAttributeLength).toUtf8());
+            QByteArray n = TrimSpaces(text.toUtf8());
             if (n.endsWith('%'))
                 n.chop(1);
             bool ok = false;
