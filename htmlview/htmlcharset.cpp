@@ -10,14 +10,12 @@ namespace {
 // How far into a page META tags are looked for.
 constexpr qsizetype CharsetScanLength = 4096;
 
-// Decodes strict UTF-8 into Out (the byte order mark included, when there is
-// one); false at the first malformed sequence (overlong forms, surrogates, code
-// points beyond U+10FFFF, a cut-off end). ASCII goes through a plain widening
-// loop, the common case by far.
-bool DecodeUtf8Strict(QByteArrayView Data, QString &Out)
+// Decodes strict UTF-8 into Out, which has room for Data.size() units; the
+// count written, or -1 at the first malformed sequence (overlong forms,
+// surrogates, code points beyond U+10FFFF, a cut-off end). ASCII goes through a
+// plain widening loop, the common case by far.
+qsizetype DecodeUtf8Units(QByteArrayView Data, char16_t *d)
 {
-    Out.resize(Data.size());
-    char16_t *d = reinterpret_cast<char16_t *>(Out.data());
     char16_t *const start = d;
     const auto *p = reinterpret_cast<const uchar *>(Data.data());
     const auto *end = p + Data.size();
@@ -53,17 +51,17 @@ bool DecodeUtf8Strict(QByteArrayView Data, QString &Out)
             more = 3;
             cp = c & 0x07;
         } else {
-            return false;
+            return -1;
         }
         if (end - p <= more)
-            return false;
+            return -1;
         for (int i = 1; i <= more; ++i) {
             if ((p[i] & 0xC0) != 0x80)
-                return false;
+                return -1;
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
+            return -1;
         p += more + 1;
         if (cp > 0xFFFF) {
             *d++ = QChar::highSurrogate(cp);
@@ -72,14 +70,24 @@ bool DecodeUtf8Strict(QByteArrayView Data, QString &Out)
             *d++ = char16_t(cp);
         }
     }
-    Out.resize(d - start);
+    return d - start;
+}
+
+bool DecodeUtf8Strict(QByteArrayView Data, QString &Out)
+{
+    Out.resize(Data.size());
+    const qsizetype n = DecodeUtf8Units(Data, reinterpret_cast<char16_t *>(Out.data()));
+    if (n < 0)
+        return false;
+    Out.resize(n);
     return true;
 }
 
-// As DecodeUtf8Strict, without writing anything.
-bool IsUtf8Valid(const QByteArray &Data)
+} // namespace
+
+bool IsUtf8Valid(QByteArrayView Data)
 {
-    const auto *p = reinterpret_cast<const uchar *>(Data.constData());
+    const auto *p = reinterpret_cast<const uchar *>(Data.data());
     const auto *end = p + Data.size();
     while (p < end) {
         while (end - p >= 8) {
@@ -124,6 +132,8 @@ bool IsUtf8Valid(const QByteArray &Data)
     return true;
 }
 
+namespace {
+
 // The canonical name of a charset label, empty when it is unknown. Latin-1 and
 // ASCII labels read as Windows-1252, a superset that browsers use for them.
 QByteArray CanonicalCharset(QByteArray Label, bool FromPage)
@@ -151,6 +161,15 @@ QByteArray CanonicalCharset(QByteArray Label, bool FromPage)
 }
 
 } // namespace
+
+qsizetype DecodeUnitsInto(QByteArrayView Bytes, bool Utf8, char16_t *Out)
+{
+    if (Utf8)
+        return DecodeUtf8Units(Bytes, Out);
+    const QString text = CodePageToString(Bytes.data(), int(Bytes.size()));
+    std::memcpy(Out, text.constData(), size_t(text.size()) * sizeof(char16_t));
+    return text.size();
+}
 
 QByteArray CharsetFromContentType(const QByteArray &Content)
 {

@@ -29,6 +29,11 @@ THtmlCharset DetectCharset(const QByteArray &Data, const QString &CallerCharset,
 // Data decoded in Charset (the byte order mark left out). Windows-1252 keeps
 // every byte, controls and all; malformed UTF-8 becomes U+FFFD.
 QString DecodeWithCharset(const QByteArray &Data, const THtmlCharset &Charset);
+// Decodes Bytes (UTF-8 when Utf8, else Windows-1252) into Out, which has room
+// for Bytes.size() units; the count of units written, -1 for malformed UTF-8.
+qsizetype DecodeUnitsInto(QByteArrayView Bytes, bool Utf8, char16_t *Out);
+// Whether Data is well-formed UTF-8 (no writing; ASCII is checked 8 bytes at a time).
+bool IsUtf8Valid(QByteArrayView Data);
 // Both steps; the second form tells the charset, and reads bytes without a
 // declaration only once.
 QString DecodeHtmlBytes(const QByteArray &Data, const QString &CallerCharset = QString(), bool Html = true);

@@ -52,9 +52,8 @@ class THtmlParser
 public:
     THtmlParser(TSectionList &List, TAnchorList &Anchors, const QByteArray &Data, const TParseEvents &Events,
                 const QString &CallerCharset, bool Html)
-        : T(DecodeHtmlBytes(Data, CallerCharset, Html, Charset)), L(List), Anchors(Anchors), Ev(Events)
+        : T(Data, CallerCharset, Html), L(List), Anchors(Anchors), Ev(Events)
     {
-        T.Charset = Charset;
         T.OnInclude = Events.OnInclude;
         T.Sender = Events.Sender;
         TMyFont base;
@@ -118,7 +117,6 @@ public:
     }
 
 private:
-    THtmlCharset Charset; // set while T is made
     THtmlTokenizer T;
     TSectionList &L;
     TAnchorList &Anchors;

@@ -2,11 +2,16 @@
 
 #include "htmlview/htmlvocabulary.h"
 
+#include <cstring>
+
 namespace {
 
 bool IsLetter(char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
 char16_t Upper(char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - 32) : c; }
+
+// The bytes decoded at a time.
+constexpr qsizetype PieceBytes = 64 * 1024;
 
 // Attribute values keep at most this many characters.
 constexpr qsizetype MaxAttributeLength = 255;
@@ -44,13 +49,51 @@ const QString OpenComment = QStringLiteral("Open Comment at End of HTML File");
 
 } // namespace
 
-THtmlTokenizer::THtmlTokenizer(const QByteArray &Data, const QString &CallerCharset)
-    : m_text(DecodeHtmlBytes(Data, CallerCharset, true, Charset)),
-      m_chars(reinterpret_cast<const char16_t *>(m_text.constData())), m_end(m_text.size())
+THtmlTokenizer::THtmlTokenizer(const QByteArray &Data, const QString &CallerCharset, bool Html)
+    : Charset(DetectCharset(Data, CallerCharset, Html, true)), m_chars(nullptr)
 {
-    // A DOS end-of-file mark ends the input only as the very last character.
-    if (m_end > 0 && m_chars[m_end - 1] == EofChar)
-        --m_end;
+    const QByteArrayView bytes = QByteArrayView(Data).sliced(qMin<qsizetype>(Charset.BomLength, Data.size()));
+    if (Charset.Name.isEmpty())
+        Charset.Name = IsUtf8Valid(bytes) ? "utf-8" : "windows-1252";
+    const bool piecewise =
+        Charset.Name == "windows-1252" || (Charset.Name == "utf-8" && (Charset.Source == THtmlCharsetSource::Guess || IsUtf8Valid(bytes)));
+    if (!piecewise) {
+        m_text = DecodeWithCharset(Data, Charset);
+        m_chars = reinterpret_cast<const char16_t *>(m_text.constData());
+        m_end = m_text.size();
+        // A DOS end-of-file mark ends the input only as the very last character.
+        if (m_end > 0 && m_chars[m_end - 1] == EofChar)
+            --m_end;
+        return;
+    }
+    m_bytes = Data;
+    m_bytePos = Charset.BomLength;
+    m_byteEnd = Data.size();
+    if (m_byteEnd > m_bytePos && Data[m_byteEnd - 1] == char(EofChar))
+        --m_byteEnd;
+    m_utf8 = Charset.Name == "utf-8";
+    m_text.resize(PieceBytes + 8);
+    m_chars = reinterpret_cast<const char16_t *>(m_text.constData());
+}
+
+void THtmlTokenizer::Refill()
+{
+    // The units not read yet move to the front; a piece of UTF-8 ends before a
+    // character that it would cut.
+    auto *buffer = reinterpret_cast<char16_t *>(m_text.data());
+    m_chars = buffer;
+    const qsizetype keep = m_end - m_pos;
+    std::memmove(buffer, buffer + m_pos, size_t(keep) * sizeof(char16_t));
+    m_pos = 0;
+    m_end = keep;
+    qsizetype stop = qMin(m_byteEnd, m_bytePos + PieceBytes);
+    if (m_utf8 && stop < m_byteEnd)
+        while (stop > m_bytePos && (uchar(m_bytes[stop]) & 0xC0) == 0x80)
+            --stop;
+    const qsizetype n =
+        DecodeUnitsInto(QByteArrayView(m_bytes).sliced(m_bytePos, stop - m_bytePos), m_utf8, buffer + keep);
+    m_end += qMax<qsizetype>(0, n);
+    m_bytePos = stop;
 }
 
 THtmlTokenizer::THtmlTokenizer(const QString &Text)
@@ -63,6 +106,7 @@ THtmlTokenizer::THtmlTokenizer(const QString &Text)
 
 int THtmlTokenizer::RawByte()
 {
+    NeedUnits(1);
     if (!m_inInclude && m_pos < m_end) {
         ++Position;
         return m_chars[m_pos++];
@@ -79,15 +123,17 @@ int THtmlTokenizer::RawByte()
     return m_chars[m_pos++];
 }
 
-int THtmlTokenizer::PeekRaw() const
+int THtmlTokenizer::PeekRaw()
 {
+    NeedUnits(1);
     if (m_inInclude && m_incPos < m_include.size())
         return m_include[m_incPos].unicode();
     return m_pos < m_end ? m_chars[m_pos] : -1;
 }
 
-int THtmlTokenizer::PeekRaw2() const
+int THtmlTokenizer::PeekRaw2()
 {
+    NeedUnits(2);
     if (m_inInclude && m_incPos + 1 < m_include.size())
         return m_include[m_incPos + 1].unicode();
     if (m_inInclude && m_incPos < m_include.size())

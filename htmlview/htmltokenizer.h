@@ -32,8 +32,9 @@ class THtmlTokenizer
 {
 public:
     // The input ends at the end of the text; a 0x1A character ends it only as
-    // the last one. Bytes are decoded first (CallerCharset: see DetectCharset).
-    explicit THtmlTokenizer(const QByteArray &Data, const QString &CallerCharset = QString());
+    // the last one. Bytes are decoded as they are read (CallerCharset and Html:
+    // see DetectCharset).
+    explicit THtmlTokenizer(const QByteArray &Data, const QString &CallerCharset = QString(), bool Html = true);
     explicit THtmlTokenizer(const char *Data) : THtmlTokenizer(QByteArray(Data)) {}
     explicit THtmlTokenizer(const QString &Text);
 
@@ -85,8 +86,16 @@ private:
     enum LineEnd { leNone, leCR, leLF };
     void ReadCharSlow();
     int RawByte();     // next unit of the active input, -1 at the end
-    int PeekRaw() const;
-    int PeekRaw2() const;
+    int PeekRaw();
+    int PeekRaw2();
+    // Decodes the next piece of the bytes behind the units not read yet, when
+    // fewer than Count are left.
+    void NeedUnits(qsizetype Count)
+    {
+        if (m_end - m_pos < Count && m_bytePos < m_byteEnd)
+            Refill();
+    }
+    void Refill();
     void ReadRawChar();
     void SkipComment(bool comment);
     void RunInclude();
@@ -99,6 +108,12 @@ private:
     const char16_t *m_chars; // m_text's units, read without detaching
     qsizetype m_pos = 0;     // next unit of the main text
     qsizetype m_end = 0;
+    // UTF-8 and Windows-1252 bytes are decoded piece by piece into m_text (a
+    // large page is never held twice): the bytes not decoded yet.
+    QByteArray m_bytes;
+    qsizetype m_bytePos = 0;
+    qsizetype m_byteEnd = 0;
+    bool m_utf8 = false;
     QString m_include;       // the active include text, if any
     qsizetype m_incPos = 0;
     bool m_inInclude = false;

@@ -159,3 +159,39 @@ TEST(HtmlCharset, SelectionCopyFindAndCaretKeepUnicodeText)
         EXPECT_TRUE(pos == 13 || pos == 15) << x << " " << pos;
     }
 }
+
+// Large pages are decoded piece by piece as they are read: the tokens and their
+// positions equal those of the whole text decoded at once, whatever falls on
+// the seams between pieces (characters of several bytes, surrogate pairs,
+// comment openers, line ends, the end-of-file mark).
+TEST(HtmlCharset, PiecewiseDecodingGivesTheSameTokensAsTheWholeText)
+{
+    QString unit = QStringLiteral("<p>Grüße ") + Emoji + QStringLiteral(" Привет<!-- c -->&amp; 日本語\r\n<b x=\"ä\">");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"UTF-8", (unit.repeated(6000) + u'\x1A').toUtf8(), unit.repeated(6000)},
+        {"UTF-8, shifted by one", (u'x' + unit.repeated(6000)).toUtf8(), u'x' + unit.repeated(6000)},
+        {"Windows-1252", QByteArray("<p>Gr\xFC\xDF" "e \x80<!-- c -->\r\n").repeated(12000),
+         QStringLiteral("<p>Grüße €<!-- c -->\r\n").repeated(12000)},
+    };
+    for (const auto &c : cases) {
+        THtmlTokenizer bytes(c.bytes), whole(c.text);
+        bytes.ReadChar();
+        whole.ReadChar();
+        int tokens = 0;
+        do {
+            bytes.ReadToken();
+            whole.ReadToken();
+            ++tokens;
+            ASSERT_EQ(bytes.Sy, whole.Sy) << c.what << " token " << tokens;
+            ASSERT_EQ(bytes.LCToken.S, whole.LCToken.S) << c.what << " token " << tokens;
+            for (int i = 0; i < bytes.LCToken.Leng(); ++i)
+                ASSERT_EQ(bytes.LCToken.Position(i), whole.LCToken.Position(i)) << c.what << " token " << tokens;
+        } while (whole.Sy != EofSy);
+        EXPECT_EQ(bytes.Sy, EofSy) << c.what;
+        EXPECT_GT(tokens, 20000) << c.what; // many pieces of 64 KB
+    }
+}
