@@ -3,6 +3,7 @@
 #include "htmlview/htmlvocabulary.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -88,10 +89,10 @@ void THtmlTokenizer::Refill()
     m_end = keep;
     qsizetype stop = qMin(m_byteEnd, m_bytePos + PieceBytes);
     if (m_utf8 && stop < m_byteEnd)
-        while (stop > m_bytePos && (uchar(m_bytes[stop]) & 0xC0) == 0x80)
+        while (stop > m_bytePos && (uchar(m_bytes.at(stop)) & 0xC0) == 0x80)
             --stop;
     const qsizetype n =
-        DecodeUnitsInto(QByteArrayView(m_bytes).sliced(m_bytePos, stop - m_bytePos), m_utf8, buffer + keep);
+        DecodeUnitsInto(QByteArrayView(std::as_const(m_bytes)).sliced(m_bytePos, stop - m_bytePos), m_utf8, buffer + keep);
     m_end += qMax<qsizetype>(0, n);
     m_bytePos = stop;
 }

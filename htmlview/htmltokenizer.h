@@ -110,7 +110,7 @@ private:
     qsizetype m_end = 0;
     // UTF-8 and Windows-1252 bytes are decoded piece by piece into m_text (a
     // large page is never held twice): the bytes not decoded yet.
-    QByteArray m_bytes;
+    QByteArray m_bytes;      // shared with the caller: read through const access only
     qsizetype m_bytePos = 0;
     qsizetype m_byteEnd = 0;
     bool m_utf8 = false;
