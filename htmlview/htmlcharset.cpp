@@ -279,21 +279,3 @@ QString DecodeHtmlBytes(const QByteArray &Data, const QString &CallerCharset, bo
 {
     return DecodeWithCharset(Data, DetectCharset(Data, CallerCharset, Html));
 }
-
-QString DecodeHtmlBytes(const QByteArray &Data, const QString &CallerCharset, bool Html, THtmlCharset &Charset)
-{
-    THtmlCharset cs = DetectCharset(Data, CallerCharset, Html, true);
-    QString text;
-    if (cs.Name.isEmpty()) {
-        // nothing declared: UTF-8 when the bytes are, else Windows-1252
-        cs.Name = "utf-8";
-        if (!DecodeUtf8Strict(Data, text)) {
-            cs.Name = "windows-1252";
-            text = CodePageToString(Data.constData(), int(Data.size()));
-        }
-    } else {
-        text = DecodeWithCharset(Data, cs);
-    }
-    Charset = cs;
-    return text;
-}

@@ -24,7 +24,7 @@ QByteArray DeclaredHtmlCharset(const QByteArray &Data);
 // The charset of Data by the order above. CallerCharset and declared names that
 // are not known fall through to the next rule. Html: look for META tags.
 // LeaveGuess: the last rule is not applied (Name stays empty), for a caller
-// that decodes in the same pass.
+// that checks the bytes itself.
 THtmlCharset DetectCharset(const QByteArray &Data, const QString &CallerCharset, bool Html, bool LeaveGuess = false);
 // Data decoded in Charset (the byte order mark left out). Windows-1252 keeps
 // every byte, controls and all; malformed UTF-8 becomes U+FFFD.
@@ -34,7 +34,5 @@ QString DecodeWithCharset(const QByteArray &Data, const THtmlCharset &Charset);
 qsizetype DecodeUnitsInto(QByteArrayView Bytes, bool Utf8, char16_t *Out);
 // Whether Data is well-formed UTF-8 (no writing; ASCII is checked 8 bytes at a time).
 bool IsUtf8Valid(QByteArrayView Data);
-// Both steps; the second form tells the charset, and reads bytes without a
-// declaration only once.
+// Both steps.
 QString DecodeHtmlBytes(const QByteArray &Data, const QString &CallerCharset = QString(), bool Html = true);
-QString DecodeHtmlBytes(const QByteArray &Data, const QString &CallerCharset, bool Html, THtmlCharset &Charset);

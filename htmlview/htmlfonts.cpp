@@ -5,6 +5,7 @@
 #include "htmlview/htmlvocabulary.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <unordered_map>
 
 void TMyFont::SetNominalSize(int DefFontSize, int NominalPoints)
@@ -40,6 +41,7 @@ struct TQtHtmlMetrics::Entry {
     THtmlFontInfo info;
     int latin1[256] = {};                   // U+0000..U+00FF
     std::unordered_map<char32_t, int> more; // other characters, as met
+    QHash<QString, int> shaped;             // words measured shaped, as met
 };
 
 namespace {
@@ -87,21 +89,44 @@ THtmlFontInfo TQtHtmlMetrics::Info(const TMyFont &Font) { return Of(Font).info; 
 
 int TQtHtmlMetrics::TextWidth(const TMyFont &Font, const QChar *Text, int Count)
 {
-    // Kerning is off, so the width of simple text is the sum of the advances.
+    // Kerning is off, so the width of simple text is the sum of the advances. A
+    // word that needs shaping is measured whole (shaping does not cross spaces)
+    // and remembered, as layout measures the same words again and again.
     Entry &e = Of(Font);
     int w = 0;
-    for (int i = 0; i < Count; ++i) {
-        const char16_t c = Text[i].unicode();
-        if (c < 256) {
-            w += e.latin1[c];
-            continue;
+    int i = 0;
+    while (i < Count) {
+        const int start = i;
+        int sum = 0;
+        bool shape = false;
+        for (; i < Count && Text[i] != u' '; ++i) {
+            const char16_t c = Text[i].unicode();
+            if (c < 256) {
+                sum += e.latin1[c];
+            } else if (NeedsShaping(c)) {
+                shape = true;
+            } else {
+                auto it = e.more.find(c);
+                if (it == e.more.end())
+                    it = e.more.emplace(c, e.fm.horizontalAdvance(QChar(c))).first;
+                sum += it->second;
+            }
         }
-        if (NeedsShaping(c))
-            return e.fm.horizontalAdvance(QString(Text, Count));
-        auto it = e.more.find(c);
-        if (it == e.more.end())
-            it = e.more.emplace(c, e.fm.horizontalAdvance(QChar(c))).first;
-        w += it->second;
+        if (shape) {
+            const QString word(Text + start, i - start);
+            auto it = e.shaped.constFind(word);
+            if (it == e.shaped.constEnd()) {
+                if (e.shaped.size() > 20000)
+                    e.shaped.clear();
+                it = e.shaped.insert(word, e.fm.horizontalAdvance(word));
+            }
+            sum = *it;
+        }
+        w += sum;
+        if (i < Count) {
+            w += e.latin1[' '];
+            ++i;
+        }
     }
     return w;
 }

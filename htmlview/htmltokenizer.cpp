@@ -56,8 +56,9 @@ THtmlTokenizer::THtmlTokenizer(const QByteArray &Data, const QString &CallerChar
     const QByteArrayView bytes = QByteArrayView(Data).sliced(qMin<qsizetype>(Charset.BomLength, Data.size()));
     if (Charset.Name.isEmpty())
         Charset.Name = IsUtf8Valid(bytes) ? "utf-8" : "windows-1252";
-    const bool piecewise =
-        Charset.Name == "windows-1252" || (Charset.Name == "utf-8" && (Charset.Source == THtmlCharsetSource::Guess || IsUtf8Valid(bytes)));
+    // Other charsets, and UTF-8 declared for bytes that are not, are decoded at once.
+    const bool piecewise = Charset.Name == "windows-1252"
+        || (Charset.Name == "utf-8" && (Charset.Source == THtmlCharsetSource::Guess || IsUtf8Valid(bytes)));
     if (!piecewise) {
         m_text = DecodeWithCharset(Data, Charset);
         m_chars = reinterpret_cast<const char16_t *>(m_text.constData());
