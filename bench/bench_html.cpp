@@ -2,7 +2,9 @@
 // generated pages (long text with headings and lists; a 2,000-row table scaled
 // to the size) at 800 pixels, then layout again at 600, against QTextDocument
 // (setHtml, then layout to the same width) in the same run, with the memory each
-// document holds. Sizes of 100 KB, 1 MB and 5 MB show how the work grows.
+// document holds. Sizes of 100 KB, 1 MB and 5 MB show how the work grows. A
+// third page holds Unicode text (UTF-8: umlauts, Cyrillic, Japanese, some
+// Arabic and Devanagari words that need shaping, emoji), read by both sides.
 //
 //   bench_html [repetitions] [tokenizer]   (tokenizer: only the tokenizer figure)
 #include "htmlview/htmlparser.h"
@@ -23,12 +25,16 @@ namespace {
 const char *const Words[] = {"document", "archive", "letter", "invoice", "the", "and", "scan", "folder", "of",
                              "a", "search", "version", "workflow", "mail", "index", "note", "page", "to"};
 
-QByteArray Sentence(quint32 &seed, int words)
+const char *const UnicodeWords[] = {"Grüße", "München", "Привет", "документ", "архив", "日本語", "文書", "検索",
+                                    "Straße", "Ärger", "письмо", "مرحبا", "नमस्ते", "\xF0\x9F\x98\x80", "the", "and"};
+
+QByteArray Sentence(quint32 &seed, int words, bool unicode = false)
 {
     QByteArray s;
     for (int i = 0; i < words; ++i) {
         seed = seed * 1103515245u + 12345u;
-        const char *w = Words[(seed >> 16) % (sizeof(Words) / sizeof(*Words))];
+        const char *w = unicode ? UnicodeWords[(seed >> 16) % (sizeof(UnicodeWords) / sizeof(*UnicodeWords))]
+                                : Words[(seed >> 16) % (sizeof(Words) / sizeof(*Words))];
         if (i == 3 && (seed & 7) == 0)
             s += "<b>" + QByteArray(w) + "</b> ";
         else if (i == 5 && (seed & 15) == 1)
@@ -39,7 +45,7 @@ QByteArray Sentence(quint32 &seed, int words)
     return s;
 }
 
-QByteArray TextPage(qsizetype size)
+QByteArray TextPage(qsizetype size, bool unicode = false)
 {
     quint32 seed = 7;
     QByteArray html = "<html><head><title>Text</title></head><body>";
@@ -47,11 +53,11 @@ QByteArray TextPage(qsizetype size)
     while (html.size() < size) {
         html += "<h2>Section " + QByteArray::number(++n) + "</h2>";
         for (int p = 0; p < 4; ++p)
-            html += "<p>" + Sentence(seed, 60);
+            html += "<p>" + Sentence(seed, 60, unicode);
         html += "<ul>";
         for (int i = 0; i < 5; ++i)
-            html += "<li>" + Sentence(seed, 8);
-        html += "</ul><ol><li>" + Sentence(seed, 6) + "<li>" + Sentence(seed, 6) + "</ol>";
+            html += "<li>" + Sentence(seed, 8, unicode);
+        html += "</ul><ol><li>" + Sentence(seed, 6, unicode) + "<li>" + Sentence(seed, 6, unicode) + "</ol>";
     }
     return html + "</body></html>";
 }
@@ -106,7 +112,7 @@ Figures QtDocument(const QByteArray &html)
     QElapsedTimer t;
     t.start();
     auto doc = std::make_unique<QTextDocument>();
-    doc->setHtml(QString::fromLatin1(html));
+    doc->setHtml(QString::fromUtf8(html));
     doc->setTextWidth(800);
     (void)doc->documentLayout()->documentSize();
     f.layout800 = t.nsecsElapsed() / 1e6;
@@ -144,17 +150,21 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const QByteArray big = TextPage(20 * 1000 * 1000);
-    std::printf("tokenizer on a %.1f MB page: %.0f MB/s (target: at least 100)\n\n", big.size() / 1e6,
+    std::printf("tokenizer on a %.1f MB page: %.0f MB/s (target: at least 100)\n", big.size() / 1e6,
                 TokenizerMBs(big, reps));
+    const QByteArray bigUnicode = TextPage(20 * 1000 * 1000, true);
+    std::printf("tokenizer on a %.1f MB UTF-8 page (decoding included): %.0f MB/s\n\n", bigUnicode.size() / 1e6,
+                TokenizerMBs(bigUnicode, reps));
     if (argc > 2 && QByteArray(argv[2]) == "tokenizer")
         return 0;
 
     std::printf("%-14s %8s | %10s %10s %9s | %10s %10s %9s | %6s\n", "page", "size", "ours 800", "ours 600",
                 "ours KB", "Qt 800", "Qt 600", "Qt KB", "ratio");
     bool ok = true;
-    for (int kind = 0; kind < 2; ++kind)
+    const char *const kinds[] = {"text, lists", "2000-row table", "unicode text"};
+    for (int kind = 0; kind < 3; ++kind)
         for (qsizetype size : {qsizetype(100 * 1000), qsizetype(1000 * 1000), qsizetype(5 * 1000 * 1000)}) {
-            const QByteArray html = kind == 0 ? TextPage(size) : TablePage(size);
+            const QByteArray html = kind == 1 ? TablePage(size) : TextPage(size, kind == 2);
             std::vector<Figures> ours, qt;
             for (int r = 0; r < reps; ++r) {
                 ours.push_back(Ours(html));
@@ -168,7 +178,7 @@ int main(int argc, char **argv)
             const double q8 = median(qt, &Figures::layout800), q6 = median(qt, &Figures::layout600);
             const double ratio = (o8 + o6) / (q8 + q6);
             std::printf("%-14s %7.1fM | %8.1fms %8.1fms %9ld | %8.1fms %8.1fms %9ld | %6.2f\n",
-                        kind == 0 ? "text, lists" : "2000-row table", html.size() / 1e6, o8, o6, ours.back().memoryKb,
+                        kinds[kind], html.size() / 1e6, o8, o6, ours.back().memoryKb,
                         q8, q6, qt.back().memoryKb, ratio);
             ok = ok && ratio <= 1.0;
         }

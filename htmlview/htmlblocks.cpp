@@ -22,7 +22,7 @@ bool Inside(const TSectionBase &b)
 
 void TParagraphSpace::ParentChanged() { SectionHeight = Scaled(ParentSectionList, 14); }
 
-void TParagraphSpace::CopySelection(QByteArray &Out)
+void TParagraphSpace::CopySelection(QString &Out)
 {
     if (Inside(*this))
         Out += "\r\n";
@@ -34,7 +34,7 @@ void THeadingSpace::ParentChanged()
     SectionHeight = Scaled(ParentSectionList, Heights[qBound(0, HeadingSize, 6)]);
 }
 
-void THeadingSpace::CopySelection(QByteArray &Out)
+void THeadingSpace::CopySelection(QString &Out)
 {
     if (Inside(*this))
         Out += "\r\n";
@@ -80,7 +80,7 @@ THorzLine::THorzLine(TSectionList *List, const TAttributeList &Attributes) : TSe
 
 void THorzLine::ParentChanged() { SectionHeight = Scaled(ParentSectionList, 20) + VSize - 2; }
 
-void THorzLine::CopySelection(QByteArray &Out)
+void THorzLine::CopySelection(QString &Out)
 {
     if (Inside(*this))
         Out += "\r\n";

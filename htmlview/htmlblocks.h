@@ -8,7 +8,7 @@ class TParagraphSpace : public TSectionBase
 public:
     explicit TParagraphSpace(TSectionList *List) : TSectionBase(List) {}
     void ParentChanged() override;
-    void CopySelection(QByteArray &Out) override;
+    void CopySelection(QString &Out) override;
 };
 
 class THeadingSpace : public TSectionBase
@@ -17,7 +17,7 @@ public:
     THeadingSpace(TSectionList *List, int Level) : TSectionBase(List), HeadingSize(Level) {}
     int HeadingSize;
     void ParentChanged() override;
-    void CopySelection(QByteArray &Out) override;
+    void CopySelection(QString &Out) override;
 };
 
 class THorzLine : public TSectionBase
@@ -36,7 +36,7 @@ public:
     int EdgeLeft = 0, EdgeRight = 0; // the cell's edges at the rule, from layout
 
     void ParentChanged() override;
-    void CopySelection(QByteArray &Out) override;
+    void CopySelection(QString &Out) override;
     int LayOut(THtmlMetrics &Metrics, int Y, int &Curs, int &MaxWidth, IndentManager &IMgr) override;
     int Paint(QPainter &Canvas, const QRect &Clip, IndentManager &IMgr, int X, int Y) override;
     // The rule's horizontal extent between the edges L and R.

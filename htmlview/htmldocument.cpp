@@ -128,7 +128,7 @@ int TCell::CursorAtPoint(THtmlMetrics &Metrics, int X, int Y, TCaretInfo &Caret)
     return -1;
 }
 
-int TCell::FindText(int From, const QByteArray &Text, bool MatchCase)
+int TCell::FindText(int From, const QString &Text, bool MatchCase)
 {
     for (const auto &b : Blocks) {
         const int r = b->FindText(From, Text, MatchCase);
@@ -174,7 +174,7 @@ bool TCell::CursorToPoint(THtmlMetrics &Metrics, int Cursor, int &X, int &Y)
     return false;
 }
 
-bool TCell::CharAt(int Pos, char &Ch)
+bool TCell::CharAt(int Pos, char16_t &Ch)
 {
     if (Pos < StartCurs || Pos >= StartCurs + Len)
         return false;
@@ -184,7 +184,7 @@ bool TCell::CharAt(int Pos, char &Ch)
     return false;
 }
 
-void TCell::CopySelection(QByteArray &Out)
+void TCell::CopySelection(QString &Out)
 {
     if (!MasterList || MasterList->SelB >= MasterList->SelE)
         return;
@@ -409,9 +409,9 @@ int TSectionList::HeightBefore(int N) const
     return h;
 }
 
-QByteArray TSectionList::SelectionText()
+QString TSectionList::SelectionText()
 {
-    QByteArray out;
+    QString out;
     CopySelection(out);
     return out;
 }

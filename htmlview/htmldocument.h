@@ -67,17 +67,17 @@ public:
     int StartCurs = 0;
     int Len = 0;          // document positions the block holds
 
-    virtual void CopySelection(QByteArray &Out) { (void)Out; }
+    virtual void CopySelection(QString &Out) { (void)Out; }
     virtual int LayOut(THtmlMetrics &Metrics, int Y, int &Curs, int &MaxWidth, IndentManager &IMgr);
     virtual int Paint(QPainter &Canvas, const QRect &Clip, IndentManager &IMgr, int X, int Y);
     virtual bool HitLink(int X, int Y, TUrlTarget &Url) { (void)X, (void)Y, (void)Url; return false; }
     virtual bool HitImage(int X, int Y, int &IX, int &IY, TImageObj *&Obj) { (void)X, (void)Y, (void)IX, (void)IY, (void)Obj; return false; }
     virtual int CursorAtPoint(THtmlMetrics &Metrics, int X, int Y, TCaretInfo &Caret) { (void)Metrics, (void)X, (void)Y, (void)Caret; return -1; }
-    virtual int FindText(int From, const QByteArray &Text, bool MatchCase) { (void)From, (void)Text, (void)MatchCase; return -1; }
+    virtual int FindText(int From, const QString &Text, bool MatchCase) { (void)From, (void)Text, (void)MatchCase; return -1; }
     virtual int DocToSourcePos(int DocPos) { (void)DocPos; return -1; }
     virtual int SourceToDocPos(int SourcePos, bool Prev) { (void)SourcePos, (void)Prev; return -1; }
     virtual bool CursorToPoint(THtmlMetrics &Metrics, int Cursor, int &X, int &Y) { (void)Metrics, (void)Cursor, (void)X, (void)Y; return false; }
-    virtual bool CharAt(int Pos, char &Ch) { (void)Pos, (void)Ch; return false; }
+    virtual bool CharAt(int Pos, char16_t &Ch) { (void)Pos, (void)Ch; return false; }
     virtual void RefreshFonts() { ParentChanged(); }
     virtual void ParentChanged() {}
     virtual void WidthRange(THtmlMetrics &Metrics, int &Min, int &Max) { (void)Metrics; Min = Max = 0; }
@@ -116,12 +116,12 @@ public:
     bool HitLink(int X, int Y, TUrlTarget &Url);
     bool HitImage(int X, int Y, int &IX, int &IY, TImageObj *&Obj);
     int CursorAtPoint(THtmlMetrics &Metrics, int X, int Y, TCaretInfo &Caret);
-    int FindText(int From, const QByteArray &Text, bool MatchCase);
+    int FindText(int From, const QString &Text, bool MatchCase);
     int DocToSourcePos(int DocPos);
     int SourceToDocPos(int SourcePos, bool Prev);
     bool CursorToPoint(THtmlMetrics &Metrics, int Cursor, int &X, int &Y);
-    bool CharAt(int Pos, char &Ch);
-    void CopySelection(QByteArray &Out);
+    bool CharAt(int Pos, char16_t &Ch);
+    void CopySelection(QString &Out);
     void RefreshFonts();
     // False when the cell holds nothing but empty text sections.
     bool HasContent() const;
@@ -196,7 +196,7 @@ public:
     TBitmapItem *GetImage(const QString &Name, TransparencyKind &Transparent, bool &Delayed, bool &FromCache);
     const QImage &GetBackgroundBitmap();
     int HeightBefore(int N) const;
-    QByteArray SelectionText();
+    QString SelectionText();
 
     // Lays out the whole document; the messages of the layout are reported
     // through OnLayoutError, each once, after it.

@@ -46,14 +46,14 @@ struct THtmlFontInfo {
     int Overhang = 0;
 };
 
-// What layout needs of a font: its measures and the width of text in it (the
-// document's single-byte code page).
+// What layout needs of a font: its measures and the width of text in it
+// (UTF-16; a surrogate pair is one character).
 class THtmlMetrics
 {
 public:
     virtual ~THtmlMetrics() = default;
     virtual THtmlFontInfo Info(const TMyFont &Font) = 0;
-    virtual int TextWidth(const TMyFont &Font, const char *Text, int Count) = 0;
+    virtual int TextWidth(const TMyFont &Font, const QChar *Text, int Count) = 0;
 };
 
 // The screen's measures through Qt, cached per font.
@@ -61,7 +61,7 @@ class TQtHtmlMetrics : public THtmlMetrics
 {
 public:
     THtmlFontInfo Info(const TMyFont &Font) override;
-    int TextWidth(const TMyFont &Font, const char *Text, int Count) override;
+    int TextWidth(const TMyFont &Font, const QChar *Text, int Count) override;
 
 private:
     struct Entry;

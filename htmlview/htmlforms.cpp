@@ -22,7 +22,7 @@ namespace {
 QString AttrText(const TAttributeList &A, int Sym)
 {
     TAttribute *a = nullptr;
-    return A.FindSymbol(Sym, a) ? QString::fromLatin1(a->Name) : QString();
+    return A.FindSymbol(Sym, a) ? QString::fromUtf8(a->Name) : QString();
 }
 
 bool Has(const TAttributeList &A, int Sym)

@@ -30,8 +30,8 @@ TImageObj::TImageObj(int Position, const TAttributeList &Attributes)
     ObjAlign = ABottom;
     for (const auto &a : Attributes) {
         switch (a->Which) {
-        case SrcSy: Source = QString::fromLatin1(TrimSpaces(a->Name)); break;
-        case AltSy: Alt = QString::fromLatin1(a->Name); break;
+        case SrcSy: Source = QString::fromUtf8(TrimSpaces(a->Name)); break;
+        case AltSy: Alt = QString::fromUtf8(a->Name); break;
         case HeightSy: SpecHeight = qMax(1, a->Value); break;
         case WidthSy:
             if (a->Name.contains('%')) {
@@ -58,7 +58,7 @@ TImageObj::TImageObj(int Position, const TAttributeList &Attributes)
         case TranspSy: Transparent = true; break;
         case IsMapSy: IsMap = true; break;
         case UseMapSy: {
-            QString n = QString::fromLatin1(TrimSpaces(a->Name)).toUpper();
+            QString n = QString::fromUtf8(TrimSpaces(a->Name)).toUpper();
             if (n.size() > 1 && n.startsWith(QLatin1Char('#')))
                 n.remove(0, 1);
             UsesMap = true;

@@ -19,10 +19,10 @@ constexpr int LineStep = 16;
 
 quint32 Rgb(TColor c) { return quint32(ColorToRGB(c)) & 0xFFFFFF; }
 
-bool IsWordChar(char c)
+bool IsWordChar(char16_t c)
 {
-    const uchar u = uchar(c);
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || u > 191;
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c > 191 && c < 256)
+        || (c >= 256 && QChar(c).isLetterOrNumber());
 }
 
 } // namespace
@@ -298,9 +298,9 @@ void ThtmlPane::LoadDocumentFile(const QString &Name, THtmlFileKind Kind)
             ev.OnInclude = OnInclude;
             ev.OnScript = OnScript;
             ev.Sender = this;
-            result = ParseHtmlFile(*m_list, m_anchors, m_currentFile, ev);
+            result = ParseHtmlFile(*m_list, m_anchors, m_currentFile, ev, Charset);
         } else if (Kind == TextType)
-            result = ParseTextFile(*m_list, m_anchors, m_currentFile);
+            result = ParseTextFile(*m_list, m_anchors, m_currentFile, Charset);
         else {
             // The picture's path goes to the image loader as it is.
             TMyFont font;
@@ -514,7 +514,7 @@ void ThtmlPane::ClearHistory()
 
 QString ThtmlPane::ResolveLink(const QByteArray &Url) const
 {
-    const QString u = QString::fromLatin1(Url);
+    const QString u = QString::fromUtf8(Url);
     if (u.startsWith(QLatin1Char('#')))
         return m_currentFile + u;
     const qsizetype hash = u.indexOf(QLatin1Char('#'));
@@ -838,7 +838,7 @@ QString ThtmlPane::WordAt(int x, int y, int *start, int *len) const
     const int pos = DocPosAt(x, y, &inText);
     if (pos < 0 || !inText)
         return QString();
-    char c = 0;
+    char16_t c = 0;
     int at = pos;
     if (!m_list->CharAt(at, c) || !IsWordChar(c)) {
         if (at > 0 && m_list->CharAt(at - 1, c) && IsWordChar(c))
@@ -851,15 +851,15 @@ QString ThtmlPane::WordAt(int x, int y, int *start, int *len) const
         --b;
     while (m_list->CharAt(e + 1, c) && IsWordChar(c))
         ++e;
-    QByteArray word;
+    QString word;
     for (int i = b; i <= e; ++i)
         if (m_list->CharAt(i, c))
-            word += c;
+            word += QChar(c);
     if (start)
         *start = b;
     if (len)
         *len = int(word.size());
-    return QString::fromLatin1(word);
+    return word;
 }
 
 void ThtmlPane::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
@@ -933,8 +933,8 @@ void ThtmlPane::MouseMove(TShiftState shift, int x, int y)
         SetTimer(HoverTimer, 200);
     else
         KillTimer(HoverTimer);
-    const QString url = onLink ? QString::fromLatin1(link.Url) : QString();
-    const QString target = onLink ? QString::fromLatin1(link.Target) : QString();
+    const QString url = onLink ? QString::fromUtf8(link.Url) : QString();
+    const QString target = onLink ? QString::fromUtf8(link.Target) : QString();
     if (url != m_url || target != m_target) {
         m_url = url;
         m_target = target;
@@ -979,8 +979,8 @@ void ThtmlPane::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
             params.ImageOffsetY = iy;
             TUrlTarget link;
             if (m_list->HitLink(x, DocY(y), link)) {
-                params.LinkUrl = QString::fromLatin1(link.Url);
-                params.LinkTarget = QString::fromLatin1(link.Target);
+                params.LinkUrl = QString::fromUtf8(link.Url);
+                params.LinkTarget = QString::fromUtf8(link.Target);
             }
             params.WordAtClick = WordAt(x, y);
             OnRightClick(this, params);
@@ -1002,8 +1002,8 @@ void ThtmlPane::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     }
     TUrlTarget link;
     if (pressed && m_list->HitLink(x, DocY(y), link) && m_list->SelB == m_list->SelE) {
-        m_url = QString::fromLatin1(link.Url);
-        m_target = QString::fromLatin1(link.Target);
+        m_url = QString::fromUtf8(link.Url);
+        m_target = QString::fromUtf8(link.Target);
         m_linkClicked = true;
         FollowLink();
     }
@@ -1092,11 +1092,7 @@ void ThtmlPane::StopAutoScroll()
 
 QString ThtmlPane::SelText() const
 {
-    const QByteArray bytes = m_list->SelectionText();
-    QString s;
-    for (char c : bytes)
-        s += QChar(uchar(c));
-    return s;
+    return m_list->SelectionText();
 }
 
 void ThtmlPane::CopyToClipboard() const

@@ -37,6 +37,10 @@ public:
     ~ThtmlPane() override;
 
     // ---- loading ----
+    // The charset the caller knows for the files it loads (a mail part's);
+    // empty: each file's own (byte order mark, META tag, else UTF-8 when valid,
+    // else Windows-1252).
+    QString Charset;
     void LoadHtmlFile(const QString &Name);
     void LoadTextFile(const QString &Name);
     void LoadImageFile(const QString &Name);

@@ -50,8 +50,9 @@ bool IsListEnd(int sy)
 class THtmlParser
 {
 public:
-    THtmlParser(TSectionList &List, TAnchorList &Anchors, const QByteArray &Data, const TParseEvents &Events)
-        : T(Data), L(List), Anchors(Anchors), Ev(Events)
+    THtmlParser(TSectionList &List, TAnchorList &Anchors, const QByteArray &Data, const TParseEvents &Events,
+                const QString &CallerCharset, bool Html)
+        : T(Data, CallerCharset, Html), L(List), Anchors(Anchors), Ev(Events)
     {
         T.OnInclude = Events.OnInclude;
         T.Sender = Events.Sender;
@@ -144,8 +145,8 @@ private:
     {
         if (Sy() != TextSy)
             return false;
-        for (char c : T.LCToken.S)
-            if (c != ' ' && c != NoBreakMarker)
+        for (QChar c : T.LCToken.S)
+            if (c != u' ' && c != NoBreakMarker)
                 return false;
         return true;
     }
@@ -246,14 +247,14 @@ private:
                 Next();
                 Result.Title.clear();
                 while (Sy() == TextSy) {
-                    Result.Title += CodePageToString(T.LCToken.S.constData(), int(T.LCToken.S.size()));
+                    Result.Title += T.LCToken.S;
                     Next();
                 }
                 break;
             case BodySy: DoBodyTag(); break;
             case BaseSy:
-                Result.Base = QString::fromLatin1(Attr(HrefSy));
-                Result.BaseTarget = QString::fromLatin1(Attr(TargetSy));
+                Result.Base = QString::fromUtf8(Attr(HrefSy));
+                Result.BaseTarget = QString::fromUtf8(Attr(TargetSy));
                 Next();
                 break;
             case HRSy:
@@ -277,7 +278,7 @@ private:
             case CenterSy: case DivSy: DoCenterDiv(Stop, level); break;
             case BgSoundSy:
                 if (Ev.OnSoundRequest && HasAttr(SrcSy))
-                    Ev.OnSoundRequest(Ev.Sender, QString::fromLatin1(Attr(SrcSy)), AttrValue(LoopSy, 1), false);
+                    Ev.OnSoundRequest(Ev.Sender, QString::fromUtf8(Attr(SrcSy)), AttrValue(LoopSy, 1), false);
                 Next();
                 break;
             case MetaSy: DoMeta(); break;
@@ -317,7 +318,7 @@ private:
         if (HasAttr(BGColorSy) && ReadColor(Attr(BGColorSy), c))
             L.SetBackground(c);
         if (HasAttr(BackgroundSy))
-            L.SetBackgroundImage(QString::fromLatin1(TrimSpaces(Attr(BackgroundSy))));
+            L.SetBackgroundImage(QString::fromUtf8(TrimSpaces(Attr(BackgroundSy))));
         if (HasAttr(MarginWidthSy))
             Result.MarginWidth = qBound(0, AttrValue(MarginWidthSy, 0), 200);
         if (HasAttr(MarginHeightSy))
@@ -329,9 +330,9 @@ private:
 
     void DoMeta()
     {
-        const QString httpEq = QString::fromLatin1(Attr(HttpEqSy));
-        const QString name = QString::fromLatin1(Attr(NameSy));
-        const QString content = QString::fromLatin1(Attr(ContentSy));
+        const QString httpEq = QString::fromUtf8(Attr(HttpEqSy));
+        const QString name = QString::fromUtf8(Attr(NameSy));
+        const QString content = QString::fromUtf8(Attr(ContentSy));
         if (httpEq.compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0) {
             const QString lc = content.toLower();
             struct Set {
@@ -708,7 +709,7 @@ private:
                 face.truncate(comma);
             face = TrimSpaces(face).left(50);
             if (!face.isEmpty()) {
-                Fonts.back().Name = QString::fromLatin1(face);
+                Fonts.back().Name = QString::fromUtf8(face);
                 Fonts.back().OwnName = true;
                 any = true;
             }
@@ -735,7 +736,7 @@ private:
         if (HasAttr(NameSy)) {
             if (!Section)
                 NewSection();
-            QString name = QString::fromLatin1(TrimSpaces(Attr(NameSy))).toUpper();
+            QString name = QString::fromUtf8(TrimSpaces(Attr(NameSy))).toUpper();
             if (name.startsWith(QLatin1Char('#')))
                 name.remove(0, 1);
             Anchors.push_back({name, Section.get()});
@@ -779,11 +780,11 @@ private:
             if (Sy() == OptionSy || Sy() == EndSym(OptionSy)) {
                 add();
                 if (Sy() == OptionSy) {
-                    value = QString::fromLatin1(Attr(ValueSy)).left(255);
+                    value = QString::fromUtf8(Attr(ValueSy)).left(255);
                     selected = HasAttr(SelectedSy) || HasAttr(SelectedAttrSy);
                 }
             } else if (Sy() == TextSy)
-                caption = (caption + CodePageToString(T.LCToken.S.constData(), int(T.LCToken.S.size()))).left(255);
+                caption = (caption + T.LCToken.S).left(255);
             Next();
         }
         add();
@@ -796,12 +797,12 @@ private:
     // The content of a TEXTAREA, line by line, up to </textarea> in any case.
     void DoTextArea(TTextAreaFormControlObj *c)
     {
-        QByteArray line;
+        QString line;
         bool any = false;
         while (!T.AtEof) {
-            const char ch = T.Ch;
+            const char16_t ch = T.Ch;
             if (ch == THtmlTokenizer::EolChar) {
-                c->AppendLine(CodePageToString(line.constData(), int(line.size())));
+                c->AppendLine(line);
                 line.clear();
                 any = false;
                 T.ReadChar();
@@ -811,14 +812,14 @@ private:
                 any = true;
                 continue;
             } else if (ch == '<') {
-                QByteArray tag;
-                tag += ch;
+                QString tag;
+                tag += QChar(ch);
                 T.ReadChar();
                 while (!T.AtEof && T.Ch != ' ' && T.Ch != '>' && T.Ch != THtmlTokenizer::EolChar && tag.size() < 20) {
-                    tag += T.Ch;
+                    tag += QChar(T.Ch);
                     T.ReadChar();
                 }
-                if (tag.toLower() == "</textarea") {
+                if (tag.toLower() == u"</textarea") {
                     while (!T.AtEof && T.Ch != '>')
                         T.ReadChar();
                     if (!T.AtEof)
@@ -828,13 +829,13 @@ private:
                 line += tag;
                 any = true;
             } else {
-                line += ch;
+                line += QChar(ch);
                 any = true;
                 T.ReadChar();
             }
         }
         if (any && !line.isEmpty())
-            c->AppendLine(CodePageToString(line.constData(), int(line.size())));
+            c->AppendLine(line);
         c->RestoreInitial();
         Next();
     }
@@ -860,24 +861,23 @@ private:
 
     void DoScript()
     {
-        const QString language = QString::fromLatin1(Attr(LanguageSy));
-        const QString name = QString::fromLatin1(Attr(NameSy));
-        QByteArray script;
+        const QString language = QString::fromUtf8(Attr(LanguageSy));
+        const QString name = QString::fromUtf8(Attr(NameSy));
+        QString script;
         // Everything up to </script> in any case is the script.
         T.InScript = true;
         {
             const auto leaveScript = onScopeExit([this] { T.InScript = false; });
-            QByteArray pending;
             while (!T.AtEof) {
                 if (T.Ch == '<') {
-                    QByteArray tag;
-                    tag += T.Ch;
+                    QString tag;
+                    tag += QChar(T.Ch);
                     T.ReadChar();
                     while (!T.AtEof && tag.size() < 9 && (IsLetterChar(T.Ch) || T.Ch == '/')) {
-                        tag += T.Ch;
+                        tag += QChar(T.Ch);
                         T.ReadChar();
                     }
-                    if (tag.toLower() == "</script") {
+                    if (tag.toLower() == u"</script") {
                         while (!T.AtEof && T.Ch != '>')
                             T.ReadChar();
                         if (!T.AtEof)
@@ -887,16 +887,19 @@ private:
                     script += tag;
                     continue;
                 }
-                script += T.Ch == THtmlTokenizer::EolChar ? QByteArray("\r\n") : QByteArray(1, T.Ch);
+                if (T.Ch == THtmlTokenizer::EolChar)
+                    script += QStringLiteral("\r\n");
+                else
+                    script += QChar(T.Ch);
                 T.ReadChar();
             }
         }
         if (Ev.OnScript)
-            Ev.OnScript(Ev.Sender, name, language, script);
+            Ev.OnScript(Ev.Sender, name, language, script.toUtf8());
         Next();
     }
 
-    static bool IsLetterChar(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static bool IsLetterChar(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
     // ---- PRE ----
     void DoPre(int level)
@@ -935,9 +938,9 @@ private:
             if (sy == EndSym(PreSy) || sy == EndSym(TDSy) || sy == EndSym(THSy))
                 break;
             if (sy == TextSy || sy == OtherChar) {
-                const QByteArray &s = T.LCToken.S;
+                const QString &s = T.LCToken.S;
                 for (int i = 0; i < int(s.size()); ++i) {
-                    const char c = s[i];
+                    const char16_t c = s[i].unicode();
                     if (c == THtmlTokenizer::EolChar) {
                         if (swallowEol)
                             swallowEol = false;
@@ -950,8 +953,8 @@ private:
                         const int col = (Section ? Section->Leng() : 0) + text.Leng();
                         for (int k = 0; k < 8 - col % 8; ++k)
                             text.AppendChar(' ', T.LCToken.Position(i));
-                    } else if (uchar(c) >= 32 || c == 10)
-                        text.AppendChar(c == 10 ? ' ' : c, T.LCToken.Position(i));
+                    } else if (c >= 32 || c == 10)
+                        text.AppendChar(c == 10 ? u' ' : c, T.LCToken.Position(i));
                     if (text.Leng() > 200)
                         flush();
                 }
@@ -1179,25 +1182,27 @@ QByteArray ReadWholeFile(const QString &FileName)
 } // namespace
 
 TParseResult ParseHtmlBuffer(TSectionList &SectionList, TAnchorList &AnchorList, const QByteArray &Buffer,
-                             const TParseEvents &Events)
+                             const TParseEvents &Events, const QString &Charset)
 {
-    THtmlParser parser(SectionList, AnchorList, Buffer, Events);
+    THtmlParser parser(SectionList, AnchorList, Buffer, Events, Charset, true);
     return parser.RunHtml();
 }
 
 TParseResult ParseHtmlFile(TSectionList &SectionList, TAnchorList &AnchorList, const QString &FileName,
-                           const TParseEvents &Events)
+                           const TParseEvents &Events, const QString &Charset)
 {
-    return ParseHtmlBuffer(SectionList, AnchorList, ReadWholeFile(FileName), Events);
+    return ParseHtmlBuffer(SectionList, AnchorList, ReadWholeFile(FileName), Events, Charset);
 }
 
-TParseResult ParseTextBuffer(TSectionList &SectionList, TAnchorList &AnchorList, const QByteArray &Buffer)
+TParseResult ParseTextBuffer(TSectionList &SectionList, TAnchorList &AnchorList, const QByteArray &Buffer,
+                             const QString &Charset)
 {
-    THtmlParser parser(SectionList, AnchorList, Buffer, {});
+    THtmlParser parser(SectionList, AnchorList, Buffer, {}, Charset, false);
     return parser.RunText();
 }
 
-TParseResult ParseTextFile(TSectionList &SectionList, TAnchorList &AnchorList, const QString &FileName)
+TParseResult ParseTextFile(TSectionList &SectionList, TAnchorList &AnchorList, const QString &FileName,
+                           const QString &Charset)
 {
-    return ParseTextBuffer(SectionList, AnchorList, ReadWholeFile(FileName));
+    return ParseTextBuffer(SectionList, AnchorList, ReadWholeFile(FileName), Charset);
 }

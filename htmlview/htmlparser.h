@@ -20,6 +20,7 @@ using TAnchorList = std::vector<TAnchor>;
 
 using TMetaType = std::function<void(QObject *Sender, const QString &HttpEq, const QString &Name, const QString &Content)>;
 using TSoundType = std::function<void(QObject *Sender, const QString &Src, int Loop, bool Terminate)>;
+// The script's text as UTF-8.
 using TScriptEvent = std::function<void(QObject *Sender, const QString &Name, const QString &Language, const QByteArray &Script)>;
 
 struct TParseEvents {
@@ -45,9 +46,13 @@ constexpr int MaxTableNesting = 32;
 // Lists nested deeper than this go on at the deepest level.
 constexpr int MaxListNesting = 60;
 
+// Charset: what the caller knows of the bytes (a mail part's charset), empty
+// when nothing; the bytes are decoded as DetectCharset (htmlcharset.h) says.
 TParseResult ParseHtmlBuffer(TSectionList &SectionList, TAnchorList &AnchorList, const QByteArray &Buffer,
-                             const TParseEvents &Events = {});
+                             const TParseEvents &Events = {}, const QString &Charset = QString());
 TParseResult ParseHtmlFile(TSectionList &SectionList, TAnchorList &AnchorList, const QString &FileName,
-                           const TParseEvents &Events = {});
-TParseResult ParseTextFile(TSectionList &SectionList, TAnchorList &AnchorList, const QString &FileName);
-TParseResult ParseTextBuffer(TSectionList &SectionList, TAnchorList &AnchorList, const QByteArray &Buffer);
+                           const TParseEvents &Events = {}, const QString &Charset = QString());
+TParseResult ParseTextFile(TSectionList &SectionList, TAnchorList &AnchorList, const QString &FileName,
+                           const QString &Charset = QString());
+TParseResult ParseTextBuffer(TSectionList &SectionList, TAnchorList &AnchorList, const QByteArray &Buffer,
+                             const QString &Charset = QString());

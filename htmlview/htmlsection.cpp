@@ -9,17 +9,25 @@
 
 namespace {
 
-bool IsBreakPlaceholder(char c) { return c == FormPlaceholder || c == ImagePlaceholder; }
-bool IsImageChar(char c) { return c == ImagePlaceholder || c == NoBreakImagePlaceholder; }
-bool IsFormChar(char c) { return c == FormPlaceholder || c == NoBreakFormPlaceholder; }
-bool IsSpecial(char c) { return IsImageChar(c) || IsFormChar(c); }
+bool IsBreakPlaceholder(char16_t c) { return c == FormPlaceholder || c == ImagePlaceholder; }
+bool IsImageChar(char16_t c) { return c == ImagePlaceholder || c == NoBreakImagePlaceholder; }
+bool IsFormChar(char16_t c) { return c == FormPlaceholder || c == NoBreakFormPlaceholder; }
+bool IsSpecial(char16_t c) { return IsImageChar(c) || IsFormChar(c); }
+
+// Chinese, Japanese and Korean ideographs and kana: a line may end after any of
+// them, as their text has no spaces between words.
+bool IsIdeographic(char16_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFF60)
+        || (c >= 0xFFE0 && c <= 0xFFE6);
+}
 
 QColor ToQColor(quint32 c) { return QColor(ColorToRgb(c)); }
 
 // The text of a piece as it is painted: the no-break space as a space.
-QString PaintText(const char *p, int n)
+QString PaintText(const QChar *p, int n)
 {
-    QString s = CodePageToString(p, n);
+    QString s(p, n);
     s.replace(QChar(0xA0), QChar(u' '));
     return s;
 }
@@ -59,9 +67,9 @@ TSection::~TSection()
             ParentSectionList->ActiveLink = nullptr;
 }
 
-void TSection::AppendRaw(const char *Text, const int *Positions, int Count)
+void TSection::AppendRaw(const char16_t *Text, const int *Positions, int Count)
 {
-    Buff.append(Text, Count);
+    Buff.append(reinterpret_cast<const QChar *>(Text), Count);
     SIndexList.insert(SIndexList.end(), Positions, Positions + Count);
 }
 
@@ -69,7 +77,8 @@ void TSection::AppendToken(const TokenObj &T)
 {
     if (T.S.isEmpty())
         return;
-    std::vector<char> c(T.S.begin(), T.S.end());
+    std::vector<char16_t> c(T.S.size());
+    std::copy_n(reinterpret_cast<const char16_t *>(T.S.constData()), T.S.size(), c.begin());
     std::vector<int> p;
     p.reserve(c.size());
     for (int i = 0; i < int(c.size()); ++i)
@@ -78,10 +87,10 @@ void TSection::AppendToken(const TokenObj &T)
         c.erase(c.begin() + qsizetype(i));
         p.erase(p.begin() + qsizetype(i));
     };
-    const char last = Buff.isEmpty() ? 0 : Buff.back();
+    const char16_t last = Buff.isEmpty() ? 0 : Buff.back().unicode();
     if (std::find(c.begin(), c.end(), NoBreakMarker) != c.end()) {
         if (c.front() == NoBreakMarker
-            && (Buff.isEmpty() || last == NoBreakMarker || last == ' ' || uchar(last) == NoBreakSpace))
+            && (Buff.isEmpty() || last == NoBreakMarker || last == ' ' || last == NoBreakSpace))
             erase(0);
         for (size_t i = 1; i < c.size();) {
             if (c[i] == NoBreakMarker && (c[i - 1] == ' ' || c[i - 1] == NoBreakMarker))
@@ -95,18 +104,18 @@ void TSection::AppendToken(const TokenObj &T)
             else
                 ++i;
         }
-        for (char &ch : c)
+        for (char16_t &ch : c)
             if (ch == NoBreakMarker)
-                ch = char(NoBreakSpace);
+                ch = NoBreakSpace;
     } else if (c.front() == ' ' && (Buff.isEmpty() || last == ' '))
         erase(0);
     if (c.empty())
         return;
     // Nothing but floating images so far: no leading space after them.
-    if (!Buff.isEmpty() && (c.front() == ' ' || uchar(c.front()) == NoBreakSpace)) {
+    if (!Buff.isEmpty() && (c.front() == ' ' || c.front() == NoBreakSpace)) {
         bool onlyFloats = true;
         for (int i = 0; i < Leng() && onlyFloats; ++i) {
-            const TImageObj *img = IsImageChar(Buff[i]) ? ImageAt(i) : nullptr;
+            const TImageObj *img = IsImageChar(Unit(i)) ? ImageAt(i) : nullptr;
             onlyFloats = img && img->Floating();
         }
         if (onlyFloats)
@@ -116,7 +125,7 @@ void TSection::AppendToken(const TokenObj &T)
         AppendRaw(c.data(), p.data(), int(c.size()));
 }
 
-void TSection::AppendChar(char Ch, int SourcePos)
+void TSection::AppendChar(char16_t Ch, int SourcePos)
 {
     TokenObj t;
     t.AppendChar(Ch, SourcePos);
@@ -168,7 +177,7 @@ TImageObj *TSection::AppendImage(const TAttributeList &Attributes, TCell *Cell, 
     img->ParentSectionList = ParentSectionList;
     TImageObj *raw = img.get();
     Images.push_back(std::move(img));
-    const char ch = NoBreak ? NoBreakImagePlaceholder : ImagePlaceholder;
+    const char16_t ch = NoBreak ? NoBreakImagePlaceholder : ImagePlaceholder;
     AppendRaw(&ch, &TagPos, 1);
     return raw;
 }
@@ -187,7 +196,7 @@ TFormControlObj *TSection::AppendControl(Symb Sy, const TAttributeList &Attribut
         return control;
     }
     FormControls.push_back(control);
-    const char ch = NoBreak ? NoBreakFormPlaceholder : FormPlaceholder;
+    const char16_t ch = NoBreak ? NoBreakFormPlaceholder : FormPlaceholder;
     AppendRaw(&ch, &TagPos, 1);
     return control;
 }
@@ -203,7 +212,7 @@ TFormControlObj *TSection::ControlAt(int I) const
 int TSection::EnsureLine(int TagPos)
 {
     if (Buff.isEmpty()) {
-        const char sp = ' ';
+        const char16_t sp = ' ';
         AppendRaw(&sp, &TagPos, 1);
     }
     return Justify;
@@ -285,7 +294,7 @@ int TSection::ClearSpace(IndentManager &IMgr, int Y) const
 int TSection::NextSpecial(int From, int To) const
 {
     for (int i = From; i < To; ++i)
-        if (IsSpecial(Buff[i]))
+        if (IsSpecial(Unit(i)))
             return i;
     return To;
 }
@@ -295,7 +304,7 @@ int TSection::PieceWidth(THtmlMetrics &Metrics, int From, int To)
     int w = 0;
     int i = From;
     while (i < To) {
-        const char c = Buff[i];
+        const char16_t c = Unit(i);
         if (IsImageChar(c)) {
             const TImageObj *img = ImageAt(i);
             if (img && !img->Floating())
@@ -323,7 +332,7 @@ int TSection::FindCountThatFits(THtmlMetrics &Metrics, int Width, int Start, int
     int i = Start;
     bool onlyFloats = true;
     while (i < Leng()) {
-        const char c = Buff[i];
+        const char16_t c = Unit(i);
         if (IsImageChar(c)) {
             TImageObj *img = ImageAt(i);
             if (img && img->Floating()) {
@@ -357,7 +366,7 @@ int TSection::FindCountThatFits(THtmlMetrics &Metrics, int Width, int Start, int
         const int end = qMin(NextSpecial(i, Leng()), i + Fonts.GetFontCountAt(i, Leng()));
         const int overhang = Metrics.Info(run->TheFont).Overhang;
         const int room = Width - sum;
-        const char *p = Buff.constData() + i;
+        const QChar *p = Buff.constData() + i;
         const int whole = Metrics.TextWidth(run->TheFont, p, end - i) - overhang;
         if (whole <= room) {
             sum += whole;
@@ -373,7 +382,7 @@ int TSection::FindCountThatFits(THtmlMetrics &Metrics, int Width, int Start, int
             else
                 hi = mid - 1;
         }
-        return i + lo - Start;
+        return CharStart(i + lo) - Start;
     }
     return Leng() - Start;
 }
@@ -396,7 +405,7 @@ void TSection::FinishLine(THtmlMetrics &Metrics, LineRec &Line, int &Y, IndentMa
     }
     int sb = 0, sa = 0;
     for (int i = Line.Start; i < end; ++i) {
-        if (!IsImageChar(Buff[i]))
+        if (!IsImageChar(Unit(i)))
             continue;
         const TImageObj *img = ImageAt(i);
         if (!img || img->Floating())
@@ -409,7 +418,7 @@ void TSection::FinishLine(THtmlMetrics &Metrics, LineRec &Line, int &Y, IndentMa
         }
     }
     for (int i = Line.Start; i < end; ++i) {
-        TFormControlObj *fc = IsFormChar(Buff[i]) ? ControlAt(i) : nullptr;
+        TFormControlObj *fc = IsFormChar(Unit(i)) ? ControlAt(i) : nullptr;
         if (!fc)
             continue;
         sb = qMax(sb, fc->BaseLine ? fc->Height() + desc - lh : fc->Height() - lh);
@@ -437,7 +446,7 @@ void TSection::FinishLine(THtmlMetrics &Metrics, LineRec &Line, int &Y, IndentMa
         Line.DrawHeight = qMax(Line.DrawHeight, img->ImageHeight + 2 * img->VSpace);
     Y += total;
     for (int i = Line.Start; i < end; ++i) {
-        TImageObj *img = IsImageChar(Buff[i]) ? ImageAt(i) : nullptr;
+        TImageObj *img = IsImageChar(Unit(i)) ? ImageAt(i) : nullptr;
         if (!img || !img->Floating()
             || std::find(Line.StartFloats.begin(), Line.StartFloats.end(), img) != Line.StartFloats.end())
             continue;
@@ -497,18 +506,19 @@ int TSection::LayOut(THtmlMetrics &Metrics, int Y, int &Curs, int &MaxWidth, Ind
             if (Buff[last] == ' ') {
                 while (start + n < Leng() && Buff[start + n] == ' ')
                     ++n;
-            } else if (IsBreakPlaceholder(Buff[start + n])) {
+            } else if (IsBreakPlaceholder(Unit(start + n))) {
                 // the line ends before the control or image
             } else {
                 int k = last;
-                while (k > start && Buff[k] != ' ' && !IsBreakPlaceholder(Buff[k]))
+                while (k > start && Buff[k] != ' ' && !IsBreakPlaceholder(Unit(k)) && !IsIdeographic(Unit(k))
+                       && !(k + 1 < Leng() && IsIdeographic(Unit(k + 1)) && !Buff.at(k).isHighSurrogate()))
                     --k;
                 if (k > start)
                     n = k - start + 1;
                 else {
                     // A word longer than the line stays whole and widens the document.
                     int e = start + n;
-                    while (e < Leng() && Buff[e] != ' ' && !IsBreakPlaceholder(Buff[e]))
+                    while (e < Leng() && Buff[e] != ' ' && !IsBreakPlaceholder(Unit(e)))
                         ++e;
                     while (e < Leng() && Buff[e] == ' ')
                         ++e;
@@ -551,18 +561,21 @@ void TSection::WidthRange(THtmlMetrics &Metrics, int &Min, int &Max)
     }
     int i = 0;
     while (i < Leng()) {
-        while (i < Leng() && (Buff[i] == ' ' || IsImageChar(Buff[i])))
+        while (i < Leng() && (Buff[i] == ' ' || IsImageChar(Unit(i))))
             ++i;
         int e = i;
-        while (e < Leng() && Buff[e] != ' ' && !IsImageChar(Buff[e]))
+        while (e < Leng() && Buff[e] != ' ' && !IsImageChar(Unit(e))) {
             ++e;
+            if (IsIdeographic(Unit(e - 1)) || (e < Leng() && IsIdeographic(Unit(e))))
+                break; // a line may end here
+        }
         if (e > i)
             Min = qMax(Min, PieceWidth(Metrics, i, e));
         i = e;
     }
     int whole = 0;
     for (int k = 0; k < Leng(); ++k)
-        if (IsImageChar(Buff[k])) {
+        if (IsImageChar(Unit(k))) {
             const TImageObj *img = ImageAt(k);
             if (img && img->PercentWidth)
                 continue;
@@ -618,7 +631,7 @@ int TSection::Paint(QPainter &Canvas, const QRect &Clip, IndentManager &, int X,
         const int end = line.Start + line.Ln;
         int i = line.Start;
         while (i < end) {
-            const char c = Buff[i];
+            const char16_t c = Unit(i);
             if (IsImageChar(c)) {
                 TImageObj *img = ImageAt(i);
                 TFontObj *run = Fonts.GetFontObjAt(i);
@@ -702,7 +715,7 @@ bool TSection::HitLink(int X, int Y, TUrlTarget &Url)
         TFontObj *run = Fonts.GetFontObjAt(img->Pos);
         if (img->UsesMap && ParentSectionList) {
             for (const auto &map : ParentSectionList->MapList)
-                if (QString::fromLatin1(map->MapIdent) == img->MapName) {
+                if (QString::fromUtf8(map->MapIdent) == img->MapName) {
                     std::unique_ptr<TUrlTarget> t;
                     if (map->LinkAtPoint(ix, iy, t) && t) {
                         Url = *t;
@@ -733,7 +746,7 @@ bool TSection::HitLink(int X, int Y, TUrlTarget &Url)
         const int end = line.Start + line.Ln;
         while (i < end && line.DrawX + PieceWidth(m, line.Start, i + 1) <= X)
             ++i;
-        if (i >= end || IsSpecial(Buff[i]))
+        if (i >= end || IsSpecial(Unit(i)))
             return false;
         TFontObj *run = Fonts.GetFontObjAt(i);
         if (run->UrlTarget.Url.isEmpty())
@@ -764,15 +777,17 @@ int TSection::CursorAtPoint(THtmlMetrics &Metrics, int X, int Y, TCaretInfo &Car
         int n = line.Start;
         while (n < end && x0 + PieceWidth(Metrics, line.Start, n + 1) <= X)
             ++n;
+        n = CharStart(n);
         if (n >= end) {
             Caret.X = x0 + PieceWidth(Metrics, line.Start, end);
             Caret.InText = false;
             return StartCurs + end;
         }
         const int left = PieceWidth(Metrics, line.Start, n);
-        const int right = PieceWidth(Metrics, line.Start, n + 1);
+        const int next = n + 1 < end && Buff.at(n).isHighSurrogate() ? n + 2 : n + 1;
+        const int right = PieceWidth(Metrics, line.Start, next);
         if (X - x0 > (left + right) / 2)
-            ++n;
+            n = next;
         Caret.X = x0 + PieceWidth(Metrics, line.Start, n);
         Caret.InText = true;
         return StartCurs + n;
@@ -795,16 +810,16 @@ bool TSection::CursorToPoint(THtmlMetrics &Metrics, int Cursor, int &X, int &Y)
     return false;
 }
 
-bool TSection::CharAt(int Pos, char &Ch)
+bool TSection::CharAt(int Pos, char16_t &Ch)
 {
     const int off = Pos - StartCurs;
     if (off < 0 || off >= Leng())
         return false;
-    Ch = Buff[off];
+    Ch = Unit(off);
     return true;
 }
 
-int TSection::FindText(int From, const QByteArray &Text, bool MatchCase)
+int TSection::FindText(int From, const QString &Text, bool MatchCase)
 {
     if (Text.isEmpty())
         return -1;
@@ -815,7 +830,7 @@ int TSection::FindText(int From, const QByteArray &Text, bool MatchCase)
     if (MatchCase)
         at = Buff.indexOf(Text, start);
     else
-        at = Buff.toLower().indexOf(Text.left(255).toLower(), start);
+        at = Buff.indexOf(Text.left(255), start, Qt::CaseInsensitive);
     return at < 0 ? -1 : StartCurs + int(at);
 }
 
@@ -848,7 +863,7 @@ int TSection::SourceToDocPos(int SourcePos, bool Prev)
     return Prev ? StartCurs + Leng() - 1 : -1;
 }
 
-void TSection::CopySelection(QByteArray &Out)
+void TSection::CopySelection(QString &Out)
 {
     const TSectionList *list = ParentSectionList;
     if (!list || list->SelB >= list->SelE)
@@ -860,16 +875,16 @@ void TSection::CopySelection(QByteArray &Out)
         if (le <= list->SelB || ls >= list->SelE)
             continue;
         if (list->SelB <= ls)
-            Out += QByteArray(3 * ((line.LineIndent - FirstLineIndent + Indent()) / 35), ' ');
+            Out += QString(3 * ((line.LineIndent - FirstLineIndent + Indent()) / 35), QChar(u' '));
         const int a = qMax(ls, list->SelB), b = qMin(le, list->SelE);
         for (int p = a; p < b; ++p) {
-            const char c = Buff[p - StartCurs];
+            const char16_t c = Unit(p - StartCurs);
             if (IsSpecial(c))
                 continue;
-            Out += uchar(c) == NoBreakSpace ? ' ' : c;
+            Out += QChar(c == NoBreakSpace ? u' ' : c);
         }
         if (list->SelE >= le)
-            Out += "\r\n";
+            Out += QStringLiteral("\r\n");
     }
 }
 
@@ -884,7 +899,7 @@ void TPreFormated::AppendPre(const TokenObj &T)
     std::vector<int> p(size_t(T.S.size()), -1);
     for (size_t i = 0; i < p.size() && i < T.I.size(); ++i)
         p[i] = T.I[i];
-    AppendRaw(T.S.constData(), p.data(), int(T.S.size()));
+    AppendRaw(reinterpret_cast<const char16_t *>(T.S.constData()), p.data(), int(T.S.size()));
 }
 
 int TPreFormated::LayOut(THtmlMetrics &Metrics, int Y, int &Curs, int &MaxWidth, IndentManager &IMgr)
@@ -977,12 +992,12 @@ QByteArray ListNumberText(int Number, char Type)
 
 void TOListItem::PaintListMark(QPainter &Canvas, const LineRec &Line, int X, int Y)
 {
-    const QByteArray text = ListNumberText(ItemNumber, NumType) + ".";
+    const QString text = QString::fromLatin1(ListNumberText(ItemNumber, NumType) + ".");
     THtmlMetrics &m = ScreenMetrics();
     const int w = m.TextWidth(FirstFont, text.constData(), int(text.size()));
     Canvas.setFont(FirstFont.ToQFont());
     Canvas.setPen(QColor(ColorToRgb(FirstFont.Color)));
-    Canvas.drawText(X - 5 - w, Y + Line.LineHt - Line.Descent, QString::fromLatin1(text));
+    Canvas.drawText(X - 5 - w, Y + Line.LineHt - Line.Descent, text);
 }
 
 TDListItem::TDListItem(TCell *Cell, int Level, const TMyFont &Font, const TUrlTarget *Url)

@@ -10,12 +10,12 @@
 #include <vector>
 
 // Characters of the text buffer with a meaning of their own.
-constexpr char FormPlaceholder = 2;
-constexpr char ImagePlaceholder = 4;
-constexpr char NoBreakMarker = 5;
-constexpr char NoBreakFormPlaceholder = 6;
-constexpr char NoBreakImagePlaceholder = 7;
-constexpr uchar NoBreakSpace = 160;
+constexpr char16_t FormPlaceholder = 2;
+constexpr char16_t ImagePlaceholder = 4;
+constexpr char16_t NoBreakMarker = 5;
+constexpr char16_t NoBreakFormPlaceholder = 6;
+constexpr char16_t NoBreakImagePlaceholder = 7;
+constexpr char16_t NoBreakSpace = 160;
 
 struct LineRec {
     int Start = 0;        // text index of the first character
@@ -53,7 +53,7 @@ public:
 
     // ---- filling ----
     void AppendToken(const TokenObj &T);
-    void AppendChar(char Ch, int SourcePos);
+    void AppendChar(char16_t Ch, int SourcePos);
     void SetRunFont(const TMyFont &Font, const TSectionStyle &Style);
     // Start (a link target given) or end (null) of a link run.
     void SetRunLink(const TMyFont &Font, const TSectionStyle &Style, const TUrlTarget *Target);
@@ -67,23 +67,23 @@ public:
     virtual void Finish();
 
     // ---- the block protocol ----
-    void CopySelection(QByteArray &Out) override;
+    void CopySelection(QString &Out) override;
     int LayOut(THtmlMetrics &Metrics, int Y, int &Curs, int &MaxWidth, IndentManager &IMgr) override;
     int Paint(QPainter &Canvas, const QRect &Clip, IndentManager &IMgr, int X, int Y) override;
     bool HitLink(int X, int Y, TUrlTarget &Url) override;
     bool HitImage(int X, int Y, int &IX, int &IY, TImageObj *&Obj) override;
     int CursorAtPoint(THtmlMetrics &Metrics, int X, int Y, TCaretInfo &Caret) override;
-    int FindText(int From, const QByteArray &Text, bool MatchCase) override;
+    int FindText(int From, const QString &Text, bool MatchCase) override;
     int DocToSourcePos(int DocPos) override;
     int SourceToDocPos(int SourcePos, bool Prev) override;
     bool CursorToPoint(THtmlMetrics &Metrics, int Cursor, int &X, int &Y) override;
-    bool CharAt(int Pos, char &Ch) override;
+    bool CharAt(int Pos, char16_t &Ch) override;
     void RefreshFonts() override;
     void ParentChanged() override;
     void WidthRange(THtmlMetrics &Metrics, int &Min, int &Max) override;
     void MoveBy(int dY, int dCurs) override;
 
-    QByteArray Buff;
+    QString Buff;                    // UTF-16: a character outside the BMP takes two units
     std::vector<int> SIndexList;     // source positions while filling
     std::vector<IndexObj> Index;     // built when finished
     TFontList Fonts;
@@ -101,6 +101,13 @@ public:
     bool Finished = false;
 
     int Leng() const { return int(Buff.size()); }
+    char16_t Unit(int I) const { return Buff.at(I).unicode(); }
+    // I moved back to the start of its character when it points at the second
+    // half of a surrogate pair.
+    int CharStart(int I) const
+    {
+        return I > 0 && I < Leng() && Buff.at(I).isLowSurrogate() && Buff.at(I - 1).isHighSurrogate() ? I - 1 : I;
+    }
     int Indent() const { return ListLevel * IndentStep; }
     TImageObj *ImageAt(int Index) const;
     TFormControlObj *ControlAt(int Index) const;
@@ -108,7 +115,7 @@ public:
 protected:
     virtual int AvailableWidth(IndentManager &IMgr, int Y) const;
     virtual void PaintListMark(QPainter &Canvas, const LineRec &Line, int X, int Y);
-    void AppendRaw(const char *Text, const int *Positions, int Count);
+    void AppendRaw(const char16_t *Text, const int *Positions, int Count);
     int ClearSpace(IndentManager &IMgr, int Y) const;
     int PieceWidth(THtmlMetrics &Metrics, int From, int To);
     int FindCountThatFits(THtmlMetrics &Metrics, int Width, int Start, int Y, IndentManager &IMgr, LineRec &Line);

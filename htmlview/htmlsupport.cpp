@@ -80,7 +80,7 @@ void WriteStreamLine(QIODevice &Stream, const char *Buffer, int Count)
 // ---------------------------------------------------------------------------
 
 TAttribute::TAttribute(int symbol, const QByteArray &text, int value)
-    : Which(symbol), Value(value), Name(text.left(255))
+    : Which(symbol), Value(value), Name(text)
 {
 }
 

@@ -59,7 +59,7 @@ public:
     TAttribute(int symbol, const QByteArray &text, int value);
     int Which;         // attribute code (AttrSymb)
     int Value;         // numeric reading of the value
-    QByteArray Name;   // the value's text, at most 255 characters
+    QByteArray Name;   // the value's text as UTF-8, at most 255 characters
 };
 
 class TAttributeList : public TFreeList<TAttribute>
@@ -69,25 +69,25 @@ public:
     bool FindSymbol(int Sym, TAttribute *&T) const;
 };
 
-// Text with the source position of every character.
+// Text (UTF-16) with the source position of every unit.
 class TokenObj
 {
 public:
     TokenObj();
-    void AppendChar(char Ch, int Pos)
+    void AppendChar(char16_t Ch, int Pos)
     {
-        S.append(Ch);
+        S.append(QChar(Ch));
         if (S.size() > m_capacity) {
             m_capacity += 50;
             I.resize(size_t(m_capacity));
         }
         I[size_t(S.size() - 1)] = Pos;
     }
-    // Count bytes whose source positions run on from FirstPos.
-    void AppendRun(const char *Text, int Count, int FirstPos)
+    // Count units whose source positions run on from FirstPos.
+    void AppendRun(const char16_t *Text, int Count, int FirstPos)
     {
         const int L = int(S.size());
-        S.append(Text, Count);
+        S.append(reinterpret_cast<const QChar *>(Text), Count);
         if (L + Count > m_capacity) {
             m_capacity = L + Count + 50;
             I.resize(size_t(m_capacity));
@@ -101,7 +101,7 @@ public:
     int Capacity() const { return m_capacity; }
     int Position(int i) const { return I[size_t(i)]; } // 0-based character index
 
-    QByteArray S;
+    QString S;
     std::vector<int> I;
 
 private:

@@ -815,7 +815,7 @@ int ThtmlTable::CursorAtPoint(THtmlMetrics &Metrics, int X, int Y, TCaretInfo &C
     return -1;
 }
 
-int ThtmlTable::FindText(int From, const QByteArray &Text, bool MatchCase)
+int ThtmlTable::FindText(int From, const QString &Text, bool MatchCase)
 {
     for (TCell *c : CellsInOrder()) {
         const int r = c->FindText(From, Text, MatchCase);
@@ -856,7 +856,7 @@ bool ThtmlTable::CursorToPoint(THtmlMetrics &Metrics, int Cursor, int &X, int &Y
     return false;
 }
 
-bool ThtmlTable::CharAt(int Pos, char &Ch)
+bool ThtmlTable::CharAt(int Pos, char16_t &Ch)
 {
     for (TCell *c : CellsInOrder())
         if (c->CharAt(Pos, Ch))
@@ -864,7 +864,7 @@ bool ThtmlTable::CharAt(int Pos, char &Ch)
     return false;
 }
 
-void ThtmlTable::CopySelection(QByteArray &Out)
+void ThtmlTable::CopySelection(QString &Out)
 {
     for (TCell *c : CellsInOrder())
         c->CopySelection(Out);

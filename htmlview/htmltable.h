@@ -76,12 +76,12 @@ public:
     bool HitLink(int X, int Y, TUrlTarget &Url) override;
     bool HitImage(int X, int Y, int &IX, int &IY, TImageObj *&Obj) override;
     int CursorAtPoint(THtmlMetrics &Metrics, int X, int Y, TCaretInfo &Caret) override;
-    int FindText(int From, const QByteArray &Text, bool MatchCase) override;
+    int FindText(int From, const QString &Text, bool MatchCase) override;
     int DocToSourcePos(int DocPos) override;
     int SourceToDocPos(int SourcePos, bool Prev) override;
     bool CursorToPoint(THtmlMetrics &Metrics, int Cursor, int &X, int &Y) override;
-    bool CharAt(int Pos, char &Ch) override;
-    void CopySelection(QByteArray &Out) override;
+    bool CharAt(int Pos, char16_t &Ch) override;
+    void CopySelection(QString &Out) override;
     void RefreshFonts() override;
     void MoveBy(int dY, int dCurs) override;
 

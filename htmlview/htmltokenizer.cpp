@@ -2,11 +2,35 @@
 
 #include "htmlview/htmlvocabulary.h"
 
+#include <cstring>
+#include <utility>
+
 namespace {
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
+bool IsLetter(char16_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
+char16_t Upper(char16_t c) { return c >= 'a' && c <= 'z' ? char16_t(c - 32) : c; }
+
+// The bytes decoded at a time.
+constexpr qsizetype PieceBytes = 64 * 1024;
+
+// Attribute values keep at most this many characters.
+constexpr qsizetype MaxAttributeLength = 255;
+
+// Appends code point Code to Into: the code page's character for 128..159 (as
+// pages written in it mean), a surrogate pair beyond the BMP.
+void AppendCodePoint(TokenObj &Into, char32_t Code, int Pos)
+{
+    if (Code >= 0x80 && Code < 0xA0) {
+        const char byte = char(Code);
+        Into.AppendChar(CodePageToString(&byte, 1).at(0).unicode(), Pos);
+    } else if (Code > 0xFFFF) {
+        Into.AppendChar(QChar::highSurrogate(Code), Pos);
+        Into.AppendChar(QChar::lowSurrogate(Code), Pos);
+    } else {
+        Into.AppendChar(char16_t(Code), Pos);
+    }
+}
 
 bool TakesAttributes(Symb s)
 {
@@ -26,45 +50,97 @@ const QString OpenComment = QStringLiteral("Open Comment at End of HTML File");
 
 } // namespace
 
-THtmlTokenizer::THtmlTokenizer(const QByteArray &Data) : m_data(Data), m_bytes(m_data.constData()), m_end(Data.size())
+THtmlTokenizer::THtmlTokenizer(const QByteArray &Data, const QString &CallerCharset, bool Html)
+    : Charset(DetectCharset(Data, CallerCharset, Html, true)), m_chars(nullptr)
 {
-    // A DOS end-of-file mark ends the input only as the very last byte.
-    if (m_end > 0 && m_bytes[m_end - 1] == EofChar)
+    const QByteArrayView bytes = QByteArrayView(Data).sliced(qMin<qsizetype>(Charset.BomLength, Data.size()));
+    if (Charset.Name.isEmpty())
+        Charset.Name = IsUtf8Valid(bytes) ? "utf-8" : "windows-1252";
+    // Other charsets, and UTF-8 declared for bytes that are not, are decoded at once.
+    const bool piecewise = Charset.Name == "windows-1252"
+        || (Charset.Name == "utf-8" && (Charset.Source == THtmlCharsetSource::Guess || IsUtf8Valid(bytes)));
+    if (!piecewise) {
+        m_text = DecodeWithCharset(Data, Charset);
+        m_chars = reinterpret_cast<const char16_t *>(m_text.constData());
+        m_end = m_text.size();
+        // A DOS end-of-file mark ends the input only as the very last character.
+        if (m_end > 0 && m_chars[m_end - 1] == EofChar)
+            --m_end;
+        return;
+    }
+    m_bytes = Data;
+    m_bytePos = Charset.BomLength;
+    m_byteEnd = Data.size();
+    if (m_byteEnd > m_bytePos && Data[m_byteEnd - 1] == char(EofChar))
+        --m_byteEnd;
+    m_utf8 = Charset.Name == "utf-8";
+    m_text.resize(PieceBytes + 8);
+    m_chars = reinterpret_cast<const char16_t *>(m_text.constData());
+}
+
+void THtmlTokenizer::Refill()
+{
+    // The units not read yet move to the front; a piece of UTF-8 ends before a
+    // character that it would cut.
+    auto *buffer = reinterpret_cast<char16_t *>(m_text.data());
+    m_chars = buffer;
+    const qsizetype keep = m_end - m_pos;
+    std::memmove(buffer, buffer + m_pos, size_t(keep) * sizeof(char16_t));
+    m_pos = 0;
+    m_end = keep;
+    qsizetype stop = qMin(m_byteEnd, m_bytePos + PieceBytes);
+    if (m_utf8 && stop < m_byteEnd)
+        while (stop > m_bytePos && (uchar(m_bytes.at(stop)) & 0xC0) == 0x80)
+            --stop;
+    const qsizetype n =
+        DecodeUnitsInto(QByteArrayView(std::as_const(m_bytes)).sliced(m_bytePos, stop - m_bytePos), m_utf8, buffer + keep);
+    m_end += qMax<qsizetype>(0, n);
+    m_bytePos = stop;
+}
+
+THtmlTokenizer::THtmlTokenizer(const QString &Text)
+    : m_text(Text), m_chars(reinterpret_cast<const char16_t *>(m_text.constData())), m_end(m_text.size())
+{
+    Charset.Name = "utf-8";
+    if (m_end > 0 && m_chars[m_end - 1] == EofChar)
         --m_end;
 }
 
 int THtmlTokenizer::RawByte()
 {
+    NeedUnits(1);
     if (!m_inInclude && m_pos < m_end) {
         ++Position;
-        return uchar(m_bytes[m_pos++]);
+        return m_chars[m_pos++];
     }
     if (m_inInclude) {
         if (m_incPos < m_include.size())
-            return uchar(m_include[m_incPos++]);
+            return m_include[m_incPos++].unicode();
         m_inInclude = false;
         m_include.clear();
     }
     if (m_pos >= m_end)
         return -1;
     ++Position;
-    return uchar(m_bytes[m_pos++]);
+    return m_chars[m_pos++];
 }
 
-int THtmlTokenizer::PeekRaw() const
+int THtmlTokenizer::PeekRaw()
 {
+    NeedUnits(1);
     if (m_inInclude && m_incPos < m_include.size())
-        return uchar(m_include[m_incPos]);
-    return m_pos < m_end ? uchar(m_bytes[m_pos]) : -1;
+        return m_include[m_incPos].unicode();
+    return m_pos < m_end ? m_chars[m_pos] : -1;
 }
 
-int THtmlTokenizer::PeekRaw2() const
+int THtmlTokenizer::PeekRaw2()
 {
+    NeedUnits(2);
     if (m_inInclude && m_incPos + 1 < m_include.size())
-        return uchar(m_include[m_incPos + 1]);
+        return m_include[m_incPos + 1].unicode();
     if (m_inInclude && m_incPos < m_include.size())
-        return m_pos < m_end ? uchar(m_bytes[m_pos]) : -1;
-    return m_pos + 1 < m_end ? uchar(m_bytes[m_pos + 1]) : -1;
+        return m_pos < m_end ? m_chars[m_pos] : -1;
+    return m_pos + 1 < m_end ? m_chars[m_pos + 1] : -1;
 }
 
 void THtmlTokenizer::ReadRawChar()
@@ -89,7 +165,7 @@ void THtmlTokenizer::ReadRawChar()
             return;
         }
         m_lastEnd = leNone;
-        Ch = b == 9 ? ' ' : char(b);
+        Ch = b == 9 ? u' ' : char16_t(b);
         return;
     }
 }
@@ -150,8 +226,8 @@ void THtmlTokenizer::RunInclude()
 {
     RawByte(); // "#"
     QString command;
-    while (PeekRaw() >= 0 && IsLetter(char(PeekRaw())))
-        command += QChar(char(RawByte()));
+    while (PeekRaw() >= 0 && IsLetter(char16_t(PeekRaw())))
+        command += QChar(char16_t(RawByte()));
     QStringList params;
     auto skipBlanks = [&]() {
         int c = PeekRaw();
@@ -162,13 +238,13 @@ void THtmlTokenizer::RunInclude()
     };
     for (;;) {
         skipBlanks();
-        if (PeekRaw() < 0 || !IsLetter(char(PeekRaw())))
+        if (PeekRaw() < 0 || !IsLetter(char16_t(PeekRaw())))
             break;
-        QByteArray name;
-        while (PeekRaw() >= 0 && (IsLetter(char(PeekRaw())) || PeekRaw() == '-'))
-            name += Upper(char(RawByte()));
+        QString name;
+        while (PeekRaw() >= 0 && (IsLetter(char16_t(PeekRaw())) || PeekRaw() == '-'))
+            name += QChar(Upper(char16_t(RawByte())));
         skipBlanks();
-        QByteArray value;
+        QString value;
         if (PeekRaw() == '=') {
             RawByte();
             skipBlanks();
@@ -178,22 +254,22 @@ void THtmlTokenizer::RunInclude()
                 while (PeekRaw() >= 0 && PeekRaw() != q) {
                     const int c = RawByte();
                     if (c != 10 && c != 13)
-                        value += char(c);
+                        value += QChar(char16_t(c));
                 }
                 RawByte();
             } else {
                 while (PeekRaw() >= 0 && PeekRaw() != ' ' && PeekRaw() != '>' && PeekRaw() != 9 && PeekRaw() != 10
                        && PeekRaw() != 13 && !(PeekRaw() == '-' && PeekRaw2() == '-'))
-                    value += char(RawByte());
+                    value += QChar(char16_t(RawByte()));
             }
         }
-        params << QString::fromLatin1(name + "=\"" + value + "\"");
+        params << name + QStringLiteral("=\"") + value + QChar(u'"');
     }
     SkipComment(true);
     QByteArray buffer;
     OnInclude(Sender, command, params, buffer);
     if (!buffer.isEmpty()) {
-        m_include = buffer;
+        m_include = DecodeWithCharset(buffer, DetectCharset(buffer, QString::fromLatin1(Charset.Name), false));
         m_incPos = 0;
         m_inInclude = true;
     }
@@ -207,7 +283,7 @@ void THtmlTokenizer::SkipSpaces()
 
 // ---------------------------------------------------------------------------
 
-void THtmlTokenizer::ReadQuoted(char quote, QByteArray &text)
+void THtmlTokenizer::ReadQuoted(char16_t quote, QString &text)
 {
     ReadChar();
     while (!AtEof && Ch != quote) {
@@ -218,7 +294,7 @@ void THtmlTokenizer::ReadQuoted(char quote, QByteArray &text)
             ReadEntity(entity);
             text += entity.S;
         } else {
-            text += Ch;
+            text += QChar(Ch);
             ReadChar();
         }
     }
@@ -231,12 +307,12 @@ void THtmlTokenizer::ReadAttribute(bool keep)
     SkipSpaces();
     QByteArray name;
     while (!AtEof && (IsLetter(Ch) || Ch == '-')) {
-        name += UpCh;
+        name += char(UpCh);
         ReadChar();
     }
     const int sym = AttributeSymbolOf(name);
     SkipSpaces();
-    QByteArray text;
+    QString text;
     int value = 0;
     if (Ch != '=') {
         value = sym == BorderSy ? 1 : 0;
@@ -245,7 +321,7 @@ void THtmlTokenizer::ReadAttribute(bool keep)
         SkipSpaces();
         if (!AtEof && (Ch == '"' || Ch == '\'')) {
             ReadQuoted(Ch, text);
-            QByteArray n = TrimSpaces(text);
+            QByteArray n = TrimSpaces(text.toUtf8());
             if (n.endsWith('%'))
                 n.chop(1);
             bool ok = false;
@@ -254,27 +330,27 @@ void THtmlTokenizer::ReadAttribute(bool keep)
                 value = 0;
         } else if (!AtEof && (Ch == '+' || Ch == '-' || IsDigit(Ch))) {
             while (!AtEof && Ch != ' ' && Ch != EolChar && Ch != '%' && Ch != '>') {
-                text += Ch;
+                text += QChar(Ch);
                 ReadChar();
             }
             bool ok = false;
-            value = text.toInt(&ok);
+            value = text.toUtf8().toInt(&ok);
             if (!ok)
                 value = 0;
             SkipSpaces();
             if (!AtEof && Ch == '%') {
-                text += '%';
+                text += QChar(u'%');
                 ReadChar();
             }
         } else {
             while (!AtEof && Ch != ' ' && Ch != EolChar && Ch != '>') {
-                text += Ch;
+                text += QChar(Ch);
                 ReadChar();
             }
         }
     }
     if (keep)
-        Attributes.Add(std::make_unique<TAttribute>(sym, text, value));
+        Attributes.Add(std::make_unique<TAttribute>(sym, text.left(MaxAttributeLength).toUtf8(), value));
     SkipSpaces();
 }
 
@@ -302,7 +378,7 @@ void THtmlTokenizer::ReadTag()
     QByteArray name;
     while (!AtEof && IsLetter(Ch)) {
         if (name.size() < 255)
-            name += UpCh;
+            name += char(UpCh);
         ReadChar();
     }
     const Symb start = TagSymbolOf(name);
@@ -339,15 +415,16 @@ bool THtmlTokenizer::ReadEntity(TokenObj &into)
         literal.AppendChar(Ch, Position);
         ReadChar();
     };
-    auto emitChar = [&](int ch, int times) {
+    auto emitChar = [&](char32_t ch, int times) {
         for (int i = 0; i < times; ++i)
-            into.AppendChar(char(ch), amp);
+            AppendCodePoint(into, ch, amp);
     };
     ReadChar();
     if (!AtEof && Ch == '#') {
         take();
+        // up to seven digits: every code point up to U+10FFFF
         int value = 0, digits = 0;
-        while (!AtEof && IsDigit(Ch) && digits < 5) {
+        while (!AtEof && IsDigit(Ch) && digits < 7) {
             value = value * 10 + (Ch - '0');
             ++digits;
             take();
@@ -359,11 +436,11 @@ bool THtmlTokenizer::ReadEntity(TokenObj &into)
         } else if (!literalRun && !AtEof && Ch == ';')
             take();
         if (!literalRun) {
-            int ch = value > 255 ? CodePageCharOf(quint16(value & 0xFFFF)) : value;
+            int ch = value;
             if (ch == 9)
                 ch = ' ';
-            if (ch == 10 || (ch >= 32 && ch <= 255)) {
-                emitChar(ch, 1);
+            if (ch == 10 || (ch >= 32 && ch <= 0x10FFFF && !(ch >= 0xD800 && ch <= 0xDFFF))) {
+                emitChar(char32_t(ch), 1);
                 return true;
             }
         }
@@ -372,7 +449,7 @@ bool THtmlTokenizer::ReadEntity(TokenObj &into)
     }
     QByteArray name;
     while (!AtEof && (IsLetter(Ch) || IsDigit(Ch)) && name.size() < 6) {
-        name += Ch;
+        name += char(Ch);
         take();
     }
     if (!AtEof && (IsLetter(Ch) || IsDigit(Ch))) {
@@ -387,7 +464,7 @@ bool THtmlTokenizer::ReadEntity(TokenObj &into)
         into.AppendToken(literal);
         return true;
     }
-    emitChar(ch, EntityRepeat(name));
+    emitChar(char32_t(ch), EntityRepeat(name));
     return true;
 }
 
@@ -404,29 +481,29 @@ void THtmlTokenizer::ReadToken()
         Sy = TextSy;
     } else {
         while (LCToken.Leng() < 100 && !AtEof) {
-            const char c = Ch;
-            if (c == '&' || c == '<' || (uchar(c) < 32 && c != EolChar))
+            const char16_t c = Ch;
+            if (c == '&' || c == '<' || (c < 32 && c != EolChar))
                 break;
             if (!InPre && (c == ' ' || c == EolChar)) {
-                LCToken.AppendChar(NoBreak ? char(5) : ' ', Position);
+                LCToken.AppendChar(NoBreak ? u'\x05' : u' ', Position);
                 ReadChar();
                 while (!AtEof && (Ch == ' ' || Ch == EolChar))
                     ReadChar();
                 continue;
             }
             LCToken.AppendChar(c, Position);
-            // The plain bytes that follow in the main buffer go in one piece.
+            // The plain characters that follow in the main text go in one piece.
             if (!m_inInclude) {
                 qsizetype n = 0;
                 const qsizetype room = qMin<qsizetype>(100 - LCToken.Leng(), m_end - m_pos);
                 while (n < room) {
-                    const uchar b = uchar(m_bytes[m_pos + n]);
+                    const char16_t b = m_chars[m_pos + n];
                     if (b < 32 || b == '<' || b == '&' || (b == ' ' && !InPre))
                         break;
                     ++n;
                 }
                 if (n > 0) {
-                    LCToken.AppendRun(m_bytes + m_pos, int(n), Position + 1);
+                    LCToken.AppendRun(m_chars + m_pos, int(n), Position + 1);
                     m_pos += n;
                     Position += int(n);
                 }

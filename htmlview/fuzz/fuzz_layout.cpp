@@ -16,7 +16,7 @@ public:
         i.Descent = Font.Size / 4;
         return i;
     }
-    int TextWidth(const TMyFont &Font, const char *, int Count) override { return Count * (Font.Size / 2 + 1); }
+    int TextWidth(const TMyFont &Font, const QChar *, int Count) override { return Count * (Font.Size / 2 + 1); }
 };
 
 } // namespace

@@ -121,6 +121,20 @@ int main(int argc, char **argv)
     html("attributes", 2, "<img src=\"a b.gif\" alt='x\r\ny' width=+5 % height=-3 ISMAP usemap=#m>"
                           "<area shape=circ coords=\"1, 2,,3\" href=a.htm nohref><font color=Navy size=+1>");
     html("script", 4, "<script language=javascript><!-- if (a < b) x = '&amp;'; --></script>");
+    // Pages in other charsets: marks, META declarations, UTF-8 (also beyond the
+    // BMP and cut off inside a character) and bytes that mix two charsets.
+    html("utf8", 0, "<p>Gr\xC3\xBC\xC3\x9F" "e \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80&#128512;<b>x</b>\xF0\x9F\x98");
+    html("utf8-bom", 1, "\xEF\xBB\xBF<pre>\xC3\xA4\tb</pre>");
+    html("meta-charset", 0, "<meta http-equiv=Content-Type content=\"text/html; charset=koi8-r\"><p>\xF0\xD2\xC9");
+    html("mixed", 2, "<p>\xC3\xBC \xE4 \x80\x93 \xC3");
+    auto page = [](const char *name, char modes, const QByteArray &bytes) {
+        Save("layout", QString::fromLatin1(name), QByteArray(1, modes) + bytes);
+    };
+    page("utf8", 0, "<p>\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xF0\x9F\x98\x80"
+                    "\xF0\x9F\x98\x80 \xD0\x9F\xD1\x80\xD0\xB8 <table><tr><td>\xE6\x97\xA5\xE6\x9C\xAC</table>");
+    page("utf16", 0, QByteArray("\xFF\xFE<\0p\0>\0\x3D\xD8\0\xDE \0\x1F\x04", 16));
+    page("mixed-text", 1, "\xC3\xBC line\r\n\xE4\x80 \xF0\x9F\x98\x80\n");
     std::printf("corpus written to %s\n", qPrintable(g_root));
     return 0;
 }

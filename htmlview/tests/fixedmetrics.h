@@ -1,5 +1,5 @@
 #pragma once
-// Text measures for layout tests: every character of a font of S points is S / 2
+// Text measures for layout tests: every character (a surrogate pair is one) of a font of S points is S / 2
 // pixels wide, a line is S + 2 pixels high with a descent of S / 4.
 #include "htmlview/htmldocument.h"
 #include "htmlview/htmlparser.h"
@@ -15,7 +15,13 @@ public:
         i.Descent = Font.Size / 4;
         return i;
     }
-    int TextWidth(const TMyFont &Font, const char *, int Count) override { return Count * (Font.Size / 2); }
+    int TextWidth(const TMyFont &Font, const QChar *Text, int Count) override
+    {
+        int chars = 0;
+        for (int i = 0; i < Count; ++i)
+            chars += Text[i].isLowSurrogate() ? 0 : 1; // a surrogate pair is one character
+        return chars * (Font.Size / 2);
+    }
 };
 
 // A document parsed from HTML and laid out at a width with the fixed measures.

@@ -3,6 +3,7 @@
 #include "htmlview/htmlblocks.h"
 #include "htmlview/htmlsection.h"
 #include "htmlview/htmltable.h"
+#include "htmlview/tests/codepagetext.h"
 #include "htmlview/tests/fixedmetrics.h"
 
 #include <QElapsedTimer>
@@ -26,7 +27,7 @@ std::vector<QByteArray> LinesOf(const TSection &S)
     std::vector<QByteArray> out;
     for (const LineRec &l : S.Lines)
         if (l.Ln > 0)
-            out.push_back(S.Buff.mid(l.Start, l.Ln));
+            out.push_back(CodePageBytes(S.Buff.mid(l.Start, l.Ln)));
     return out;
 }
 

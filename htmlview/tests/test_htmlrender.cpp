@@ -111,3 +111,12 @@ TEST(HtmlRender, ColouredText)
     EXPECT_GT(green, 20);
     EXPECT_GT(purple, 20);
 }
+
+TEST(HtmlRender, Utf8Text)
+{
+    // No declaration: the bytes are valid UTF-8.
+    CompareRender(QStringLiteral("utf8"),
+                  QStringLiteral("<h2>Grüße aus München</h2><p>Привет, мир! Съешь же ещё этих мягких французских булок."
+                                 "<p><b>Ärger über Öl</b> — «Ёлка» <i>и ёжик</i><pre>Größe: 5 €</pre>")
+                      .toUtf8());
+}

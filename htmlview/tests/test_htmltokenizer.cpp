@@ -1,6 +1,7 @@
 // The HTML tokenizer: entities, tags, attributes, comments, line ends, positions.
 #include "htmlview/htmltokenizer.h"
 #include "htmlview/htmlvocabulary.h"
+#include "htmlview/tests/codepagetext.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ std::vector<Tok> Tokens(const QByteArray &html, bool pre = false)
         t.ReadToken();
         if (t.Sy == EofSy)
             break;
-        out.push_back({t.Sy, t.LCToken.S});
+        out.push_back({t.Sy, CodePageBytes(t.LCToken.S)});
     }
     return out;
 }
@@ -45,7 +46,10 @@ TEST(Tokenizer, Entities)
     } cases[] = {
         {"&#65;", "A"},
         {"&#65x", "Ax"},
-        {"&#000065;", "&#000065;"},
+        {"&#000065;", "A"},
+        {"&#00000065;", "&#00000065;"},
+        {"&#1114112;", "&#1114112;"},
+        {"&#55296;", "&#55296;"},
         {"&#8;", "&#8;"},
         {"&#31;", "&#31;"},
         {"&#9;", " "},
@@ -284,7 +288,7 @@ TEST(Tokenizer, IncludeCommentsReadTheHandlersBytesInPlace)
     QByteArray flat;
     std::vector<int> positions;
     for (t.ReadToken(); t.Sy != EofSy; t.ReadToken()) {
-        flat += t.Sy == TextSy ? t.LCToken.S : "<" + QByteArray::number(t.Sy) + ">";
+        flat += t.Sy == TextSy ? CodePageBytes(t.LCToken.S) : "<" + QByteArray::number(t.Sy) + ">";
         if (t.Sy == TextSy)
             positions.push_back(t.LCToken.Position(0));
     }

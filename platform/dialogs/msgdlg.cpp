@@ -43,6 +43,19 @@ QStyle::StandardPixmap iconOf(TMsgDlgType type)
     }
 }
 
+// Message texts write "&&" for one "&" (as captions do); the dialog shows one.
+QString shownMessageText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == u'&' && i + 1 < text.size() && text[i + 1] == u'&')
+            ++i;
+    }
+    return out;
+}
+
 // The real dialog, used when no handler answers.
 int showDialog(const DialogRequest &r, int x, int y)
 {
@@ -58,7 +71,7 @@ int showDialog(const DialogRequest &r, int x, int y)
         icon->setAlignment(Qt::AlignTop);
         top->addWidget(icon);
     }
-    auto *text = new QLabel(r.text);
+    auto *text = new QLabel(shownMessageText(r.text));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(r.text.size() > 120);
     top->addWidget(text, 1);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -95,6 +96,29 @@ TEST(MessageDlg, RealDialogHasTheClassicButtonsAndHelpStaysOpen)
     SetHelpHandler({});
     EXPECT_EQ(captions, QStringList({"&Ja", "&Nein", "Abbrechen", "&Hilfe"}));
     EXPECT_EQ(help, QList<int>({4002}));
+}
+
+TEST(MessageDlg, RealDialogShowsOneAmpersandForTwo)
+{
+    const struct { const char *text; const char *shown; } cases[] = {
+        {"Drag&&Drop-Operation:", "Drag&Drop-Operation:"},
+        {"A && B &&&& C", "A & B && C"},
+        {"Einzeln & bleibt, am Ende &", "Einzeln & bleibt, am Ende &"},
+        {"&&&", "&&"},
+    };
+    for (const auto &c : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            for (auto *label : dlg->findChildren<QLabel *>())
+                if (!label->text().isEmpty())
+                    shown = label->text();
+            dlg->findChildren<QPushButton *>().first()->click();
+        });
+        MessageDlg(QString::fromUtf8(c.text), mtInformation, {mbOK}, 0);
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown)) << c.text;
+    }
 }
 
 TEST(ShowModal, FormsAreAnsweredAndFilledByTheTest)
