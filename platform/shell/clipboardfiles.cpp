@@ -74,6 +74,16 @@ Utf8Paths utf8OfAbsolutePaths(const QStringList &paths)
     return out;
 }
 
+// Copies view to w and moves w past it; an empty view (whose data may be
+// null) copies nothing.
+void putBytes(char *&w, QByteArrayView view)
+{
+    if (view.isEmpty())
+        return;
+    std::memcpy(w, view.data(), size_t(view.size()));
+    w += view.size();
+}
+
 // "file://" + the percent-encoded path, for each path, each followed by
 // separator (the last one by lastSeparator).
 QByteArray fileUris(const Utf8Paths &paths, QByteArrayView head, QByteArrayView separator, QByteArrayView lastSeparator)
@@ -92,8 +102,7 @@ QByteArray fileUris(const Utf8Paths &paths, QByteArrayView head, QByteArrayView 
         size += lastSeparator.size() - separator.size();
     QByteArray out(size, Qt::Uninitialized);
     char *w = out.data();
-    std::memcpy(w, head.data(), size_t(head.size()));
-    w += head.size();
+    putBytes(w, head);
     from = 0;
     for (size_t n = 0; n < paths.ends.size(); ++n) {
         std::memcpy(w, "file://", 7);
@@ -109,8 +118,7 @@ QByteArray fileUris(const Utf8Paths &paths, QByteArrayView head, QByteArrayView 
             }
         }
         const QByteArrayView sep = n + 1 == paths.ends.size() ? lastSeparator : separator;
-        std::memcpy(w, sep.data(), size_t(sep.size()));
-        w += sep.size();
+        putBytes(w, sep);
         from = paths.ends[n] + 1;
     }
     return out;
