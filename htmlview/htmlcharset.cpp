@@ -10,6 +10,37 @@ namespace {
 // How far into a page META tags are looked for.
 constexpr qsizetype CharsetScanLength = 4096;
 
+// The code point of the multi-byte sequence that starts at p (a byte of 0x80
+// or more) in cp, and the sequence's length; 0 when it is malformed: overlong
+// forms, surrogates, code points beyond U+10FFFF, a cut-off end.
+inline int Utf8SequenceAt(const uchar *p, const uchar *end, char32_t &cp)
+{
+    const uchar c = *p;
+    int more;
+    if (c >= 0xC2 && c <= 0xDF) {
+        more = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        more = 2;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        more = 3;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p <= more)
+        return 0;
+    for (int i = 1; i <= more; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return more + 1;
+}
+
 // Decodes strict UTF-8 into Out, which has room for Data.size() units; the
 // count written, or -1 at the first malformed sequence (overlong forms,
 // surrogates, code points beyond U+10FFFF, a cut-off end). ASCII goes through a
@@ -39,30 +70,11 @@ qsizetype DecodeUtf8Units(QByteArrayView Data, char16_t *d)
             ++p;
             continue;
         }
-        int more;
         char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            cp = c & 0x07;
-        } else {
+        const int length = Utf8SequenceAt(p, end, cp);
+        if (length == 0)
             return -1;
-        }
-        if (end - p <= more)
-            return -1;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return -1;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return -1;
-        p += more + 1;
+        p += length;
         if (cp > 0xFFFF) {
             *d++ = QChar::highSurrogate(cp);
             *d++ = QChar::lowSurrogate(cp);
@@ -104,30 +116,11 @@ bool IsUtf8Valid(QByteArrayView Data)
             ++p;
             continue;
         }
-        int more;
         char32_t cp;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            cp = c & 0x07;
-        } else {
+        const int length = Utf8SequenceAt(p, end, cp);
+        if (length == 0)
             return false;
-        }
-        if (end - p <= more)
-            return false;
-        for (int i = 1; i <= more; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += more + 1;
+        p += length;
     }
     return true;
 }
