@@ -222,6 +222,10 @@ public:
     bool FindDocumentByFieldValue(const QString &fieldName, const QString &value);
     QString GetDocFileName();
     bool AddDocumentToTable(const TStringList &values, bool showEditor, int editorMode);
+    // Deletes a document this program has just stored when what it was stored
+    // for failed (its file could not be made), whatever the user may delete;
+    // false when the document is not in the search or cannot be deleted.
+    bool DiscardNewDocument(int docId);
     bool ChangeDocumentType(const QString &applName, bool ask);
     void UpdateEditDate();
     void InitDocumentDates(const QString &fileName);
@@ -572,6 +576,7 @@ private:
     int m_blobTextDocId = 0;   // the document whose DOCBLOBS text is being posted, indexed after the post
     std::unique_ptr<TTransactionScope> m_deleteTransaction;   // a document delete runs in a transaction
     int m_deletingDocId = 0;
+    bool m_discardingNewDocument = false;   // DiscardNewDocument at work
     bool m_deleteHadWords = false;   // the deleted document's database has a pair table
     QString m_reservedFile;      // the file made for the automatic name of the post under way
     QString m_reservedFileTag;   // the FILENAME it replaced ("[automatisch]...")

@@ -549,12 +549,14 @@ void TDModul::DokSQLApplyUpdates()
 void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
 {
     finishNewDocTransaction();   // the delete runs in a transaction of its own
-    if (AdminCfg.HideDocDelete && !IsAdmin) {
+    if (m_discardingNewDocument) {
+        // the program takes back a document it has just stored: not the user's delete
+    } else if (AdminCfg.HideDocDelete && !IsAdmin) {
         MessageDlg(QStringLiteral("Die Funktion Datensatz-Löschen wurde vom Administrator gesperrt"), mtInformation,
                    TMsgDlgButtons{mbOK}, 0);
         Abort();
     }
-    if (!CanDeleteDocument()) {
+    if (!m_discardingNewDocument && !CanDeleteDocument()) {
         const TField *name = dataSet.FindField(QStringLiteral("NAME"));
         ShowErrorMessage(u'\'' + (name ? name->AsString() : QString())
                              + QStringLiteral("' wurde nicht gelöscht, Sie dürfen nur Ihre eigenen Dokumente löschen."),
@@ -610,6 +612,21 @@ void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
         transaction.reset();
         QThread::msleep(DeleteLockPauseMilliseconds);
     }
+}
+
+bool TDModul::DiscardNewDocument(int docId)
+{
+    try {
+        if (!DokSQL.Active() || (DokSQL.FieldByName(DocIdName)->AsInteger() != docId
+                                 && !DokSQL.Locate(DocIdName, Variant(docId))))
+            return false;
+        const QScopedValueRollback discarding(m_discardingNewDocument, true);
+        DokSQL.Delete();
+    } catch (const std::exception &e) {
+        writeErrorLogQuietly(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
 }
 
 void TDModul::DokSQLDeleteError(TDataSet &dataSet, EDatabaseError &, TDataAction &)

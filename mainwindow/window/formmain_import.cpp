@@ -189,9 +189,9 @@ int TFormMain::importOneFile(QString file, const TStringList &presets, bool show
     return m_dm.AddDocumentToTable(values, showEditor, editorModeDropImport) ? 1 : 0;
 }
 
-// A file of an extension whose import command converts it: the command fills
-// a new file of the type's own extension in the document folder from the
-// dropped file, and the document is stored for it.
+// A file of an extension whose import command converts it: the document gets
+// a new file of the type's own extension in the document folder, and the
+// command fills it from the dropped file.
 int TFormMain::importConvertedFile(const QString &file, const QString &ext, TStringList &values, bool showEditor)
 {
     const QString typeName = m_dm.ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString();
@@ -212,21 +212,23 @@ int TFormMain::importConvertedFile(const QString &file, const QString &ext, TStr
         MessageDlg(failed, mtError, TMsgDlgButtons{mbOK}, 0);
         return 0;
     }
-    // The file is converted before the document is stored: a conversion that
-    // fails leaves neither a document nor its file.
-    MacroSource.FileName = file;
-    CurrDocFileName = target;
-    if (command.isEmpty() || !ExecuteCommand(m_dm, target, command)) {
-        QFile::remove(target);
-        MessageDlg(failed, mtError, TMsgDlgButtons{mbOK}, 0);
-        return 0;
-    }
+    // The document is stored first: the command runs with it as the current
+    // document, so that its placeholders ("{Doc:FileName}") name the new file.
+    // A conversion that fails takes back the document and its file.
     setValueOf(values, QStringLiteral("FileName"), target);
     if (!m_dm.AddDocumentToTable(values, showEditor, editorModeDropImport)) {
         QFile::remove(target);
         return 0;
     }
     const int docId = m_dm.NewDocId;
+    MacroSource.FileName = file;
+    CurrDocFileName = target;
+    if (command.isEmpty() || !ExecuteCommand(m_dm, target, command)) {
+        m_dm.DiscardNewDocument(docId);
+        QFile::remove(target);
+        MessageDlg(failed, mtError, TMsgDlgButtons{mbOK}, 0);
+        return 0;
+    }
     m_dm.WriteProtocol(docId, QStringLiteral("Datei importiert von: ") + file);
     return 1;
 }

@@ -539,3 +539,64 @@ TEST_F(FileImport, AConversionThatFailsLeavesNoDocument)
         EXPECT_EQ(lines.value(0).toInt(), 0);
     }
 }
+
+// The import command runs with the new document as the current one: a
+// converter given "{Doc:FileName}" writes the new document's file, never the
+// file of the document that was current before the drop. A failing one takes
+// the document back even where the user may delete no documents.
+TEST_F(FileImport, TheImportCommandConvertsIntoTheNewDocumentsFile)
+{
+    start();
+    AdminCfg.ShowPropDlg = false;
+    TSqlResult type = dm().DatabaseAppl.execute(
+        QStringLiteral("SELECT APPLNAME FROM APPL WHERE DOCTYPE = 'D' AND FILEEXT IS NOT NULL AND FILEEXT <> ''"));
+    ASSERT_TRUE(type.next());
+    const QString typeName = type.value(0).toString().trimmed();
+    type.finish();
+    const QString converter = m_dir.filePath(QStringLiteral("bin/wandeln"));
+    QDir().mkpath(QFileInfo(converter).absolutePath());
+    {
+        QFile script(converter);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf 'aus %s' \"$(basename \"$1\")\" > \"$2\"\n");
+    }
+    QFile::setPermissions(converter, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dm().DatabaseAppl.execute(QStringLiteral("INSERT INTO APPLCMD (APPLNAME, COMMANDNAME, CMD_DDE, CMD_CREATENEWPROC, CMD_WAIT, "
+                                             "CMD_APPLEXE, CMD_PARAM) VALUES (:N, 'Wandeln', 'K', 'T', 'T', :E, :P)"),
+                              {{QStringLiteral("N"), typeName}, {QStringLiteral("E"), converter},
+                               {QStringLiteral("P"), QStringLiteral("\"{Source:FileName}\" \"{Doc:FileName}\"")}});
+    dm().DatabaseAppl.execute(QStringLiteral("INSERT INTO APPLEXT (APPLNAME, FILEEXT, CMDIMPORTACTIVE, CMDIMPORT, "
+                                             "CMDEXPORTACTIVE, CMDEXPORT) VALUES (:N, 'xyz', 'T', 'Wandeln', 'T', 'Wandeln')"),
+                              {{QStringLiteral("N"), typeName}});
+    TStringList presets;
+    presets.Add(QStringLiteral("APPLNAME=") + typeName);
+
+    // the document current before the drop keeps its file
+    const QString before = makeFile(QStringLiteral("drop/vorher.pdf"));
+    ASSERT_EQ(window().ImportFilesAsDocuments({before}, presets), 1);
+    const QString currentBefore = dm().GetDocFileName();
+    const QByteArray currentBytes = [&] { QFile f(currentBefore); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    ASSERT_FALSE(currentBytes.isEmpty());
+
+    const QString plan = makeFile(QStringLiteral("drop/plan.xyz"));
+    ASSERT_EQ(window().ImportFilesAsDocuments({plan}, presets), 1);
+    const QString converted = dm().GetDocFileName();
+    EXPECT_NE(converted, currentBefore);
+    QFile result(converted);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << qPrintable(converted);
+    EXPECT_EQ(result.readAll(), QByteArray("aus plan.xyz"));
+    QFile untouched(currentBefore);
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll(), currentBytes);
+
+    // a conversion whose program is gone, for a user who may delete nothing
+    ASSERT_TRUE(QFile::remove(converter));
+    AdminCfg.HideDocDelete = true;
+    IsAdmin = false;
+    const int count = documentCount();
+    const QStringList folder = QDir(GetDocumentFolder()).entryList(QDir::Files);
+    m_dialogs->answer(mrOk);
+    EXPECT_EQ(window().ImportFilesAsDocuments({makeFile(QStringLiteral("drop/zwei.xyz"))}, presets), 0);
+    EXPECT_EQ(documentCount(), count);
+    EXPECT_EQ(QDir(GetDocumentFolder()).entryList(QDir::Files), folder);
+}
