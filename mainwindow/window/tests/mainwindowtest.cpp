@@ -137,6 +137,16 @@ QList<int> MainWindowTest::docIds()
     return ids;
 }
 
+void MainWindowTest::useParentFolders(const QString &folder, ParentFolders which)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("/cache")));
+    if (which.programs)
+        qputenv("PATH", QFile::encodeName(folder + QStringLiteral("/bin:")) + qgetenv("PATH"));
+    if (which.registry)
+        SetRegistryFolder(folder + QStringLiteral("/registry"));
+}
+
 void MainWindowTest::saveScreenshot(const QString &name)
 {
     QApplication::processEvents();

@@ -48,6 +48,15 @@ protected:
     QPoint gridHeaderPoint(TuxDBTreeListColumn *column);
     // Saves a picture of the window as test artefact <name>.png in the build folder.
     void saveScreenshot(const QString &name);
+    // A second program of a kill test works in its parent's folder: the data
+    // and cache folders under it, with its "bin/" first on the PATH and its
+    // settings store in "registry/" where asked.
+    struct ParentFolders
+    {
+        bool programs = false;
+        bool registry = false;
+    };
+    static void useParentFolders(const QString &folder, ParentFolders which);
 
     QTemporaryDir m_dir;
     // Answers every dialog no test answers itself (none may wait for a user).

@@ -63,9 +63,7 @@ protected:
             GTEST_SKIP() << "runs only as a program of the record import's kill tests";
         MainWindowTest::SetUp();
         const QString folder = m_job[0];
-        qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("/cache")));
-        SetRegistryFolder(folder + QStringLiteral("/registry"));
+        useParentFolders(folder, {.registry = true});
         m_dialogs->setFallback(mrOk);
     }
     QStringList m_job;

@@ -47,10 +47,7 @@ protected:
             GTEST_SKIP() << "runs only as a program of the path change's kill tests";
         MainWindowTest::SetUp();
         const QString folder = m_job[0];
-        qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("/cache")));
-        qputenv("PATH", QFile::encodeName(folder + QStringLiteral("/bin:")) + qgetenv("PATH"));
-        SetRegistryFolder(folder + QStringLiteral("/registry"));
+        useParentFolders(folder, {.programs = true, .registry = true});
     }
     QStringList m_job;
 };

@@ -22,8 +22,7 @@ protected:
             GTEST_SKIP() << "runs only as a program of the take-over tests";
         MainWindowTest::SetUp();
         const QString folder = m_job[0];
-        qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
-        qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("/cache")));
+        useParentFolders(folder, {});
         m_dialogs->setFallback(mrCancel);
     }
     QStringList m_job;
