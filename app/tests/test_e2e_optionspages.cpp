@@ -7,6 +7,7 @@
 // field values and the folder of the pages while a filtered one and one in
 // an unticked folder stay; a second start opens the same database with the
 // same settings and watches the same folder.
+#include "tests/configparser.h"
 #include "app/tests/e2e.h"
 
 #include <QDir>
@@ -16,25 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// "section/key=value" lines of every value configparser (strict: no section
-// or key twice) reads from the file; its error otherwise.
-QStringList pagesConfigParser(const QString &file)
-{
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import configparser,sys\n"
-                                 "c=configparser.ConfigParser(interpolation=None,strict=True)\n"
-                                 "c.optionxform=str\n"
-                                 "c.read(sys.argv[1],encoding='utf-8')\n"
-                                 "for s in c.sections():\n"
-                                 "    for k,v in c[s].items(): print(s+'/'+k+'='+v)\n"),
-                  file});
-    if (!python.waitForFinished(30000))
-        return {QStringLiteral("python3 did not end")};
-    return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-}
 
 QByteArray pagesFileBytes(const QString &file)
 {
@@ -303,7 +285,7 @@ TEST(EndToEnd, EveryOptionsPageIsChangedAndTheWindowFollows)
 
     // The files as other programs read them.
     const QString adminIni = data + QStringLiteral("Gemeinsam/admin.ini");
-    const QStringList admin = pagesConfigParser(adminIni);
+    const QStringList admin = configParserValues(adminIni);
     for (const QString &line : {QStringLiteral("DataBase/Protocol=1"), QStringLiteral("DataBase/ShowDocCount=0"),
                                 QStringLiteral("Optimize/PrjPreselect=1"), QStringLiteral("Optimize/AllowAllProjects=0"),
                                 QStringLiteral("DataBase/LoadAllRecords=0"), QStringLiteral("FullTextIndex/CreateMode=0"),
@@ -319,10 +301,10 @@ TEST(EndToEnd, EveryOptionsPageIsChangedAndTheWindowFollows)
         EXPECT_TRUE(admin.contains(line)) << qPrintable(line) << "\n" << qPrintable(admin.join(u'\n'));
     EXPECT_EQ(admin.filter(QStringLiteral("DirWatchFilter/")).filter(QStringLiteral("=*entwurf*")).size(), 1)
         << qPrintable(admin.join(u'\n'));
-    const QStringList accessValues = pagesConfigParser(access);
+    const QStringList accessValues = configParserValues(access);
     EXPECT_TRUE(accessValues.contains(QStringLiteral("FullTextIndex/CreateMode=0"))) << qPrintable(accessValues.join(u'\n'));
     EXPECT_TRUE(accessValues.contains(QStringLiteral("DocDB/Caption=Testarchiv"))) << qPrintable(accessValues.join(u'\n'));
-    const QStringList machine = pagesConfigParser(home + QStringLiteral("/.config/Quarvo/registry-machine.ini"));
+    const QStringList machine = configParserValues(home + QStringLiteral("/.config/Quarvo/registry-machine.ini"));
     EXPECT_TRUE(machine.contains(QStringLiteral("SOFTWARE\\Helmark\\Quarvo Pro\\Settings/OpenLastDB=dword:1")))
         << qPrintable(machine.join(u'\n'));
     const QStringList users = QString::fromUtf8(pagesFileBytes(data + QStringLiteral("Gemeinsam/users.itm")))

@@ -78,26 +78,6 @@ QString OptionsTest::iniValue(const QString &file, const QString &section, const
     return ini.ReadString(section, key, QString());
 }
 
-QStringList OptionsTest::configParserValues(const QString &file)
-{
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral("-c"),
-                  QStringLiteral("import configparser,sys\n"
-                                 "c=configparser.ConfigParser(interpolation=None,strict=True)\n"
-                                 "c.optionxform=str\n"
-                                 "c.read(sys.argv[1],encoding='utf-8')\n"
-                                 "for s in c.sections():\n"
-                                 "    for k,v in c[s].items(): print(s+'/'+k+'='+v)\n"),
-                  file});
-    if (!python.waitForFinished(30000))
-        return {QStringLiteral("python3 did not end")};
-    QStringList lines = QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError())
-                            .split(u'\n', Qt::SkipEmptyParts);
-    lines.sort();
-    return lines;
-}
-
 void OptionsTest::saveScreenshot(QWidget &window, const QString &name)
 {
     window.show();

@@ -3,6 +3,7 @@
 // (the STANDARD driver) with DOCUMENT open in DokSQL, a common files folder
 // and a document database folder of the test's own, and every settings
 // record restored after the test.
+#include "tests/configparser.h"
 #include "foundation/dmodul/tests/dmodultest.h"
 #include "mainwindow/options/optionsform.h"
 #include "foundation/base/config.h"
@@ -26,9 +27,6 @@ protected:
     QString adminIni() const { return commonFolder() + QStringLiteral("admin.ini"); }
     // A value of the admin.ini on disk ("" when absent).
     QString iniValue(const QString &file, const QString &section, const QString &key) const;
-    // "section/key=value" of every value Python's configparser (strict: no
-    // section or key twice) reads from file, sorted; or its error.
-    static QStringList configParserValues(const QString &file);
     // The dialog's picture into <build>/mainwindow/options/screenshots/<name>.png.
     static void saveScreenshot(QWidget &window, const QString &name);
 
