@@ -289,6 +289,15 @@ QString TRowCursor::rowSelectList() const
     return list + QLatin1String(", ") + idSelectList();
 }
 
+QString TRowCursor::oneColumnSelectList(int column) const
+{
+    if (m_parts.selectList != QLatin1String("*") || column < 0 || column >= m_columns || m_defs[column].Name.isEmpty())
+        return {};
+    QString name = m_defs[column].Name;
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return m_qual + QLatin1String(".\"") + name + QLatin1String("\", ") + idSelectList();
+}
+
 QString TRowCursor::orderByClause(bool reversed) const
 {
     // Empty values come first, as on the embedded engine and on Firebird

@@ -229,7 +229,13 @@ private:
     // Steps the page statements over the rows of ids straight on SQLite,
     // handing each row read on with the place of its identity in ids; false
     // when it cannot (identities that are no rowids, an engine error).
-    bool stepIdsDirect(const std::vector<QString> &ids, const std::function<void(sqlite3_stmt *, int)> &row);
+    // onlyColumn >= 0: the statement selects that value column alone (at
+    // index 0, the row id after it); -1: every value column.
+    bool stepIdsDirect(const std::vector<QString> &ids, const std::function<void(sqlite3_stmt *, int)> &row,
+                       int onlyColumn = -1);
+    // The select list of one value column with the row identity, or empty
+    // when the query's select list is not "*" (its items may be expressions).
+    QString oneColumnSelectList(int column) const;
     void readPageByDriver(RowPage &page);
     // Runs a statement of this cursor straight on SQLite, row by row; false
     // when it cannot (the caller runs it through the driver, which reports

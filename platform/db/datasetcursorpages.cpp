@@ -114,7 +114,7 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
 struct TRowCursor::DirectReader
 {
     sqlite3 *handle = nullptr;
-    std::map<int, QSqlQuery> statements;
+    std::map<std::pair<int, int>, QSqlQuery> statements; // by (bound, the one column or -1 for all)
 };
 
 TRowCursor::TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk, int rowPage)
@@ -336,7 +336,8 @@ bool TRowCursor::readPageDirect(RowPage &page)
     return true;
 }
 
-bool TRowCursor::stepIdsDirect(const std::vector<QString> &ids, const std::function<void(sqlite3_stmt *, int)> &row)
+bool TRowCursor::stepIdsDirect(const std::vector<QString> &ids, const std::function<void(sqlite3_stmt *, int)> &row,
+                               int onlyColumn)
 {
     m_db->checkTransactionUsable();
     const QSqlDatabase connection = m_db->connection();
@@ -363,21 +364,25 @@ bool TRowCursor::stepIdsDirect(const std::vector<QString> &ids, const std::funct
         int bound = kMinBound;
         while (bound < n)
             bound *= 2;
-        auto sit = m_direct->statements.find(bound);
+        const std::pair<int, int> key(bound, onlyColumn);
+        auto sit = m_direct->statements.find(key);
         if (sit == m_direct->statements.end() || !sqliteStatementOf(sit->second)) {
             QSqlQuery q(connection);
             q.setForwardOnly(true);
             QString marks = QStringLiteral("?");
             for (int i = 1; i < bound; ++i)
                 marks += QLatin1String(",?");
-            if (!q.prepare(QLatin1String("SELECT ") + rowSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
-                           + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + m_qual
-                           + QLatin1String(".rowid IN (") + marks + QLatin1Char(')')))
+            const QString list = onlyColumn < 0 ? rowSelectList() : oneColumnSelectList(onlyColumn);
+            if (list.isEmpty()
+                || !q.prepare(QLatin1String("SELECT ") + list + QLatin1String(" FROM ") + m_parts.tableRef
+                              + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + m_qual
+                              + QLatin1String(".rowid IN (") + marks + QLatin1Char(')')))
                 return false;
-            sit = m_direct->statements.insert_or_assign(bound, std::move(q)).first;
+            sit = m_direct->statements.insert_or_assign(key, std::move(q)).first;
         }
         sqlite3_stmt *st = sqliteStatementOf(sit->second);
-        if (!st || sqlite3_column_count(st) != m_columns + 1)
+        const int valueColumns = onlyColumn < 0 ? m_columns : 1;
+        if (!st || sqlite3_column_count(st) != valueColumns + 1)
             return false;
         const auto reset = onScopeExit([st] {
             sqlite3_reset(st);
@@ -390,7 +395,7 @@ bool TRowCursor::stepIdsDirect(const std::vector<QString> &ids, const std::funct
         NoteStatement(m_db, QString::fromUtf8(sqlite3_sql(st)));
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            const qint64 rowid = sqlite3_column_int64(st, m_columns);
+            const qint64 rowid = sqlite3_column_int64(st, valueColumns);
             const auto it = std::lower_bound(begin, end, std::pair<qint64, int>(rowid, -1));
             // The same row at several places (never in a snapshot) is handed on for each.
             for (auto same = it; same != end && same->first == rowid; ++same)
@@ -414,13 +419,19 @@ std::vector<Variant> TRowCursor::columnOfIds(const std::vector<QString> &ids, in
     }
     const TFieldType type = m_defs[column].DataType;
     if (m_rowid && m_directPages && isSqlite(m_db)) {
-        // Packed as a page's rows are, one column a row.
+        // Packed as a page's rows are, one column a row; the statement
+        // selects that column alone where the select list allows it (decoding
+        // every column of each row took most of the time).
         TPackedRows block(int(ids.size()));
-        if (stepIdsDirect(ids, [&](sqlite3_stmt *st, int place) {
-                block.beginRow(place);
-                packValue(block, st, column, type);
-                block.endRow();
-            })) {
+        const bool alone = !oneColumnSelectList(column).isEmpty();
+        if (stepIdsDirect(
+                ids,
+                [&](sqlite3_stmt *st, int place) {
+                    block.beginRow(place);
+                    packValue(block, st, alone ? 0 : column, type);
+                    block.endRow();
+                },
+                alone ? column : -1)) {
             for (int i = 0; i < block.count(); ++i)
                 if (!block.isGone(i))
                     values[size_t(i)] = block.value(i, 0);
