@@ -3,12 +3,16 @@
 // IDENTNO, user, type code from APPL, number from the administrator's
 // pattern, an automatic file name taken exclusively on disk), against plain
 // SQLite inserts of the same rows with one commit per row, in the same run,
-// on the same disk. The first figure is full-text mode 0 without protocol;
-// the second, the one that counts, adds a protocol line per document and
-// full-text mode 1 (words queued for the update thread, timed until the
-// thread has written them all). A third posts into a DOCUMENT table that
-// already holds 1,000,000 rows (against plain SQLite inserts into as many):
-// a post must cost what it costs in an empty table.
+// on the same disk. The first figure is full-text mode 0 without protocol,
+// against the plain row inserts; the second, the one that counts, adds a
+// protocol line per document and full-text mode 1 (words queued for the
+// update thread, timed until the thread has written them all), against a
+// plain program writing the same rows, protocol lines and words through
+// SQLite (bench/plainposter.h: the key from the counter, the row, its
+// protocol line, the new words and the document's word pairs). A third posts
+// into a DOCUMENT table that already holds 1,000,000 rows (against plain
+// SQLite inserts into as many): a post must cost what it costs in an empty
+// table.
 //
 // The disk's speed drifts between rounds, so every ratio is taken within its
 // round; each round runs on the disk (the temporary folder) and on tmpfs
@@ -22,6 +26,7 @@
 //   bench_doc_post --tmpfs         only on tmpfs
 #include "bench/benchtime.h"
 #include "bench/docdatabase.h"
+#include "bench/plainposter.h"
 #include "capture/fulltext/fti.h"
 #include "capture/fulltext/ftilists.h"
 #include "capture/fulltext/ftithread.h"
@@ -50,8 +55,8 @@
 
 namespace {
 
-QString nameOf(int i) { return QStringLiteral("Angebot Schrank Nummer %1").arg(i); }
-QString noteOf(int i) { return QStringLiteral("Lieferung am Montag, Kunde Müller, Auftrag %1").arg(i); }
+using plainpost::nameOf;
+using plainpost::noteOf;
 
 // Posts rows documents through DokSQL; the time until the last post (and, in
 // full-text mode 1, until the update thread has written every word), its CPU
@@ -228,6 +233,30 @@ BenchLap postWithPlainSqlite(const QString &folder, int rows, int prefilled = 0)
     return s;
 }
 
+// The same rows with their protocol lines and words, written by the plain
+// program into a document database made as the program makes it.
+BenchLap postWithPlainSqliteAndWords(const QString &folder, int rows)
+{
+    plainpost::Place place;
+    place.folder = folder;
+    place.params = {QStringLiteral("PATH=") + folder};
+    place.qtDriver = QStringLiteral("QSQLITE");
+    place.qtName = folder + QStringLiteral("DOCUMENT.DB");
+    QDir().mkpath(folder + QStringLiteral("docs"));
+    {
+        TDatabase db;
+        db.DatabaseName = QStringLiteral("QVP_BenchPlainWords");
+        db.DriverName = QStringLiteral("STANDARD");
+        db.Params = place.params;
+        db.Open();
+        createDocumentDatabase(db, folder);
+    }
+    BenchStopwatch t;
+    if (!plainpost::postPlain(place, rows, 0))
+        std::fprintf(stderr, "plain SQLite with words: stopped early\n");
+    return t.lap();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -278,15 +307,19 @@ int main(int argc, char **argv)
             QTemporaryDir moduleFti(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
             QTemporaryDir plainFull(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
             QTemporaryDir moduleFull(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
+            QTemporaryDir plainWords(place.root + QStringLiteral("/quarvo_bench_post_XXXXXX"));
             const BenchLap r = postWithPlainSqlite(plain.path() + u'/', rows);
             const BenchLap m0 = postThroughDataModule(module.path() + u'/', rows, 0);
             const BenchLap m1 = onlyMode0 ? BenchLap{} : postThroughDataModule(moduleFti.path() + u'/', rows, 1);
+            const BenchLap rw = onlyMode0 ? BenchLap{} : postWithPlainSqliteAndWords(plainWords.path() + u'/', rows);
             std::printf("  round %d: plain %.2f s (CPU %.2f s); mode 0 %.2f s (CPU %.2f s) = %.2f x plain", round,
                         r.wall / 1000, r.processCpu / 1000, m0.wall / 1000, m0.processCpu / 1000, m0.wall / r.wall);
-            if (!onlyMode0)
-                std::printf("; mode 1 + protocol %.2f s (CPU %.2f s, all threads) = %.2f x plain", m1.wall / 1000,
-                            m1.processCpu / 1000, m1.wall / r.wall);
             std::printf("\n");
+            if (!onlyMode0)
+                std::printf("           plain with protocol and words %.2f s (CPU %.2f s); mode 1 + protocol %.2f s "
+                            "(CPU %.2f s, all threads) = %.2f x that (target: at most 2 x); per document %.3f against %.3f ms\n",
+                            rw.wall / 1000, rw.processCpu / 1000, m1.wall / 1000, m1.processCpu / 1000, m1.wall / rw.wall,
+                            m1.wall / rows, rw.wall / rows);
             if (prefilled > 0) {
                 copyFolder(templates.path() + QStringLiteral("/plain/"), plainFull.path() + u'/');
                 copyFolder(templates.path() + QStringLiteral("/module/"), moduleFull.path() + u'/');

@@ -1,8 +1,16 @@
 // Typing into a lookup edit over a 100,000-row lookup table, and opening its
 // list: our TCeLookupEdit (incremental search through the dataset's SQL
 // Locate) against a QLineEdit with a case-insensitive inline QCompleter on a
-// QSqlQueryModel of the same table, with the bare prefix query through
-// QSqlQuery as the floor, all on the same SQLite file in one run.
+// QSqlQueryModel of the same table, told that the model is sorted (it then
+// searches by halving instead of row by row), with the bare prefix query
+// through QSqlQuery as the floor (a range on the table's index on NAME), all
+// on the same SQLite file in one run.
+//
+// What each side does:
+//   floor      one indexed range query per keystroke, the first name read
+//   ours       the key into the edit: Locate on the open dataset, the text completed
+//   Qt         the key into a QLineEdit, QCompleter's sorted search over all
+//              rows fetched beforehand, the match put into the text
 //
 //   bench_lookup_edit            build the table if needed and print the figures
 //   bench_lookup_edit --rows N   use a table of N rows instead
@@ -53,16 +61,21 @@ int main(int argc, char **argv)
     if (!raw.open())
         qFatal("cannot open LOOKUP.DB");
 
-    // 1. The floor: the bare prefix query per keystroke.
+    // 1. The floor: the prefix as a range on the index per keystroke (every
+    // name starts with a capital and goes on in small letters, so the typed
+    // prefix with its first letter raised is the start of the range).
     QElapsedTimer t;
     t.start();
     int hits = 0;
     {
         QSqlQuery q(raw);
-        q.prepare(QStringLiteral("SELECT NAME FROM LOOKUP WHERE UPPER(NAME) LIKE ? ESCAPE '\\' ORDER BY NAME LIMIT 1"));
+        q.prepare(QStringLiteral("SELECT NAME FROM LOOKUP WHERE NAME >= ? AND NAME < ? ORDER BY NAME LIMIT 1"));
         for (const QString &p : prefixes)
             for (int k = 1; k <= 5; ++k) {
-                q.addBindValue(p.left(k).toUpper() + QLatin1Char('%'));
+                QString from = p.left(k);
+                from[0] = from[0].toUpper();
+                q.addBindValue(from);
+                q.addBindValue(from + QChar(0xFFFF));
                 q.exec();
                 hits += q.next();
             }
@@ -117,6 +130,7 @@ int main(int argc, char **argv)
     QLineEdit line(&window);
     QCompleter completer(&model);
     completer.setCaseSensitivity(Qt::CaseInsensitive);
+    completer.setModelSorting(QCompleter::CaseInsensitivelySortedModel);
     completer.setCompletionMode(QCompleter::InlineCompletion);
     line.setCompleter(&completer);
     const double completerSetupMs = ms(t);
@@ -154,14 +168,14 @@ int main(int argc, char **argv)
 
     std::printf("lookup table: %d rows, %d keystrokes (%lld prefixes of five letters)\n", rows, keystrokes,
                 (long long)prefixes.size());
-    std::printf("  bare prefix query (QSqlQuery), floor:     %8.3f ms per keystroke (%d hits)\n", floorMs, hits);
+    std::printf("  indexed range query (QSqlQuery), floor:  %8.3f ms per keystroke (%d hits)\n", floorMs, hits);
     std::printf("  TCeLookupEdit, keystroke to completion:   %8.3f ms per keystroke (CPU %.3f ms; %d of %lld completed), %.2f x the floor\n",
                 editMs, editCpu, completed, (long long)prefixes.size(), editMs / floorMs);
-    std::printf("  QLineEdit + QCompleter(QSqlQueryModel):   %8.3f ms per keystroke (CPU %.3f ms; %d of %lld completed), first key %.1f ms, setup with all rows fetched %.1f ms\n",
+    std::printf("  QLineEdit + sorted QCompleter:           %8.3f ms per keystroke (CPU %.3f ms; %d of %lld completed), first key %.1f ms, setup with all rows fetched %.1f ms\n",
                 completerMs, completerCpu, completerHits, (long long)prefixes.size(), firstKeyMs, completerSetupMs);
     std::printf("  opening the list: %.2f ms, %d rows buffered and painted\n", openMs, buffered);
-    std::printf("  targets: keystroke <= 2 x floor: %s; keystroke <= completer: %s; list reads a screenful: %s\n",
-                editMs <= 2 * floorMs ? "yes" : "NO", editCpu <= completerCpu ? "yes (CPU time)" : "NO (CPU time)",
+    std::printf("  targets: keystroke <= 2 x floor: %s; keystroke no slower than the sorted completer: %s; list reads a screenful: %s\n",
+                editMs <= 2 * floorMs ? "yes" : "NO", editMs <= completerMs ? "yes" : "NO",
                 buffered <= edit->DropDownCount() ? "yes" : "NO");
     return 0;
 }
