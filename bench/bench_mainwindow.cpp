@@ -1,6 +1,12 @@
 // The main window on a document database of a million documents on the
-// embedded default, against a minimal Qt program (QSqlTableModel and
-// QTableView on the same SQLite files with the same filters): start to the
+// embedded default, against two minimal Qt programs on the same SQLite files
+// with the same filters: Qt's stock model (QSqlTableModel and QTableView,
+// which fetches every row on the way to the last) and a windowed model
+// (QTableView over a model that counts the rows and reads the pages it is
+// asked for with LIMIT/OFFSET). Both Qt programs search the name through an
+// index a competent user adds (NAME COLLATE NOCASE, searched with
+// NAME LIKE 'x%'); the stock model's line also gives the search without it
+// (UPPER(NAME) LIKE, the whole table read). Measured: start to the
 // first painted screen, a name-prefix search to its first screen, a full-text
 // word search to its first screen, scrolling to the last document, and peak
 // memory. The main window runs in both modes of its grid, each a column of
@@ -44,7 +50,9 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSqlTableModel>
+#include <QAbstractTableModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -110,12 +118,31 @@ void buildDatabase(int rows)
     benchhome::markComplete(benchHome(rows));
 }
 
+// The Qt programs' index for a name search ignoring case (ours does not use
+// it), made once, also in a database built before it was added.
+void addQtNameIndex(int rows)
+{
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_index"));
+        raw.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
+        if (!raw.open())
+            qFatal("cannot open DOCUMENT.DB");
+        registerSqliteFunctions(sqliteHandle(raw));
+        QSqlQuery q(raw);
+        if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS QT_NAME_NOCASE ON DOCUMENT (NAME COLLATE NOCASE)")))
+            qFatal("cannot make the Qt programs' name index");
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_index"));
+}
+
 struct TFigures
 {
     BenchLap start, nameSearch, ftiSearch, scrollLast;
     // The default mode only: start to every record loaded, and grouping by
     // project (to the painted groups).
     BenchLap loaded, group;
+    // The Qt stock model only: the name search without the index.
+    BenchLap nameSearchUnindexed;
     int nameHits = 0, ftiHits = 0;
 };
 
@@ -133,6 +160,9 @@ void print(const char *who, const TFigures &f, bool startOnly = false)
                 who, f.start.wall, f.start.cpu, f.loaded.wall, f.loaded.cpu, f.nameSearch.wall, f.nameSearch.cpu,
                 f.nameHits, f.ftiSearch.wall, f.ftiSearch.cpu, f.ftiHits, f.scrollLast.wall, f.scrollLast.cpu,
                 f.group.wall, f.group.cpu, peakMb);
+    if (f.nameSearchUnindexed.wall > 0)
+        std::printf("%-40s name search without the index (UPPER(NAME) LIKE) %7.1f (%7.1f) ms\n", "", f.nameSearchUnindexed.wall,
+                    f.nameSearchUnindexed.cpu);
     std::printf("#figures %f %f %f %f %f %f %f %f %lld %f %f %f %f\n", f.start.wall, f.start.cpu, f.nameSearch.wall,
                 f.nameSearch.cpu, f.ftiSearch.wall, f.ftiSearch.cpu, f.scrollLast.wall, f.scrollLast.cpu, peakMb,
                 f.loaded.wall, f.loaded.cpu, f.group.wall, f.group.cpu);
@@ -193,17 +223,22 @@ void runChild(const char *who, int rows, TRuns &runs,
 // under 1 s, each search under 200 ms, every step at most as slow as the Qt
 // program; peak memory under 200 MB in partial loading, under 400 MB and all
 // records loaded within 5 s in the default mode.
-void printVerdict(const char *mode, const TRuns &qt, const TRuns &ours, bool loadAll)
+void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, const TRuns &ours, bool loadAll)
 {
-    if (qt.rows.isEmpty() || ours.rows.isEmpty())
+    if (qt.rows.isEmpty() || qtWindowed.rows.isEmpty() || ours.rows.isEmpty())
         return;
     const char *steps[] = {"start", "name search", "full-text", "to last"};
     const double limits[] = {1000, 200, 200, 0};
-    std::printf("%s: medians of %lld runs (wall, CPU of the main thread):\n", mode, qlonglong(ours.rows.size()));
+    std::printf("%s: medians of %lld runs (wall, CPU of the main thread), against the faster Qt program of each step "
+                "(stock model / windowed model, both with the name index):\n",
+                mode, qlonglong(ours.rows.size()));
     for (int i = 0; i < 4; ++i) {
-        const double w = ours.median(2 * i), c = ours.median(2 * i + 1), qw = qt.median(2 * i), qc = qt.median(2 * i + 1);
-        std::printf("  %-16s ours %7.1f (%7.1f) ms, Qt %7.1f (%7.1f) ms: at most Qt's: wall %s, CPU %s", steps[i], w, c,
-                    qw, qc, w <= qw ? "yes" : "NO", c <= qc ? "yes" : "NO");
+        const double w = ours.median(2 * i), c = ours.median(2 * i + 1);
+        const bool windowedFaster = qtWindowed.median(2 * i) < qt.median(2 * i);
+        const TRuns &best = windowedFaster ? qtWindowed : qt;
+        const double qw = best.median(2 * i), qc = best.median(2 * i + 1);
+        std::printf("  %-16s ours %7.1f (%7.1f) ms, Qt %s %7.1f (%7.1f) ms: at most Qt's: wall %s, CPU %s", steps[i], w, c,
+                    windowedFaster ? "windowed" : "stock", qw, qc, w <= qw ? "yes" : "NO", c <= qc ? "yes" : "NO");
         if (limits[i] > 0)
             std::printf("; under %.0f ms: %s", limits[i], w < limits[i] ? "yes" : "NO");
         std::printf("\n");
@@ -216,7 +251,8 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &ours, bool loa
                     ours.median(12));
     }
     const double peak = ours.median(8), limit = loadAll ? 400 : 200;
-    std::printf("  %-16s ours %5.0f MB, Qt %5.0f MB: under %.0f MB: %s\n", "peak memory", peak, qt.median(8), limit,
+    std::printf("  %-16s ours %5.0f MB, Qt stock %5.0f MB, Qt windowed %5.0f MB: under %.0f MB: %s\n", "peak memory", peak,
+                qt.median(8), qtWindowed.median(8), limit,
                 peak < limit ? "yes" : "NO");
 }
 
@@ -330,15 +366,128 @@ int runOurs(int rows, bool startOnly)
     std::_Exit(0);   // the figures are out; tearing down a million nodes is not measured
 }
 
-int runQt(int rows)
+// A table model as a competent Qt programmer writes it for a large table:
+// the rows counted, and only the pages the view asks for read, by LIMIT and
+// OFFSET, the last few kept.
+class WindowedModel : public QAbstractTableModel
 {
-    TFigures f;
-    BenchStopwatch t;
+public:
+    WindowedModel(QSqlDatabase db, const QString &table) : m_db(std::move(db)), m_table(table)
+    {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(m_table));
+        m_columns = q.record().count();
+    }
+    QString filter() const { return m_where; }
+    void setFilter(const QString &where)
+    {
+        beginResetModel();
+        m_where = where;
+        m_pages.clear();
+        QSqlQuery c(m_db);
+        c.exec(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(m_table, whereClause()));
+        m_rows = c.next() ? c.value(0).toInt() : 0;
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const QList<QVariantList> &page = pageOf(index.row() / PageRows);
+        const int at = index.row() % PageRows;
+        return at < page.size() ? page[at].value(index.column()) : QVariant();
+    }
+
+private:
+    static constexpr int PageRows = 256;
+    QString whereClause() const { return m_where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + m_where; }
+    const QList<QVariantList> &pageOf(int number) const
+    {
+        for (const auto &[n, rows] : m_pages)
+            if (n == number)
+                return rows;
+        if (m_pages.size() >= 8)
+            m_pages.erase(m_pages.begin());
+        QList<QVariantList> rows;
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.exec(QStringLiteral("SELECT * FROM %1%2 LIMIT %3 OFFSET %4")
+                   .arg(m_table, whereClause())
+                   .arg(PageRows)
+                   .arg(qint64(number) * PageRows));
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < m_columns; ++c)
+                row << q.value(c);
+            rows << row;
+        }
+        m_pages.emplace_back(number, std::move(rows));
+        return m_pages.back().second;
+    }
+
+    QSqlDatabase m_db;
+    QString m_table, m_where;
+    int m_rows = 0, m_columns = 0;
+    mutable std::vector<std::pair<int, QList<QVariantList>>> m_pages;
+};
+
+QSqlDatabase openQtDatabase(int rows)
+{
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
     db.open();
     QSqlQuery(db).exec(QStringLiteral("ATTACH DATABASE '%1' AS w").arg(docFolder(rows) + QStringLiteral("FTIWID.DB")));
     QSqlQuery(db).exec(QStringLiteral("ATTACH DATABASE '%1' AS f").arg(docFolder(rows) + QStringLiteral("FTIWORD.DB")));
+    return db;
+}
+
+const QString qtNameFilter = QStringLiteral("NAME LIKE '") + namePrefix + QStringLiteral("%'");
+const QString qtFtiFilter = QStringLiteral("DOCID IN (SELECT DOCID FROM w.FTIWID WHERE WORDID IN "
+                                           "(SELECT WORDID FROM f.FTIWORD WHERE WORD = '%1'))").arg(ftiWord);
+
+int runQtWindowed(int rows)
+{
+    TFigures f;
+    BenchStopwatch t;
+    QSqlDatabase db = openQtDatabase(rows);
+    WindowedModel model(db, QStringLiteral("DOCUMENT"));
+    model.setFilter(QString());
+    QTableView view;
+    view.setModel(&model);
+    view.resize(1000, 700);
+    view.show();
+    view.grab();
+    f.start = t.lap();
+
+    t.restart();
+    model.setFilter(qtNameFilter);
+    view.grab();
+    f.nameSearch = t.lap();
+    f.nameHits = model.rowCount();
+
+    t.restart();
+    model.setFilter(qtFtiFilter);
+    view.grab();
+    f.ftiSearch = t.lap();
+    f.ftiHits = model.rowCount();
+
+    model.setFilter(QString());
+    view.grab();
+    t.restart();
+    view.scrollToBottom();
+    view.grab();
+    f.scrollLast = t.lap();
+    print("Qt windowed model (LIMIT/OFFSET pages)", f);
+    return 0;
+}
+
+int runQt(int rows)
+{
+    TFigures f;
+    BenchStopwatch t;
+    QSqlDatabase db = openQtDatabase(rows);
     QSqlTableModel model(nullptr, db);
     model.setTable(QStringLiteral("DOCUMENT"));
     model.select();
@@ -358,12 +507,17 @@ int runQt(int rows)
     model.setFilter(QStringLiteral("UPPER(NAME) LIKE '") + namePrefix.toUpper() + QStringLiteral("%'"));
     model.select();
     view.grab();
+    f.nameSearchUnindexed = t.lap();
+
+    t.restart();
+    model.setFilter(qtNameFilter);
+    model.select();
+    view.grab();
     f.nameSearch = t.lap();
     f.nameHits = count();
 
     t.restart();
-    model.setFilter(QStringLiteral("DOCID IN (SELECT DOCID FROM w.FTIWID WHERE WORDID IN "
-                                   "(SELECT WORDID FROM f.FTIWORD WHERE WORD = '%1'))").arg(ftiWord));
+    model.setFilter(qtFtiFilter);
     model.select();
     view.grab();
     f.ftiSearch = t.lap();
@@ -377,7 +531,7 @@ int runQt(int rows)
     view.scrollToBottom();
     view.grab();
     f.scrollLast = t.lap();
-    print("QSqlTableModel + QTableView", f);
+    print("Qt stock model (QSqlTableModel, all rows)", f);
     return 0;
 }
 
@@ -397,7 +551,10 @@ int main(int argc, char **argv)
         return runOurs(rows, true);
     if (args.contains(QStringLiteral("--qt")))
         return runQt(rows);
+    if (args.contains(QStringLiteral("--qtwindowed")))
+        return runQtWindowed(rows);
     buildDatabase(rows);
+    addQtNameIndex(rows);
     std::printf("%d documents on the embedded default database\n", rows);
     std::fflush(stdout);
     const QString only = args.indexOf(QStringLiteral("--mode")) > 0
@@ -426,9 +583,10 @@ int main(int argc, char **argv)
                     runs, w, with.median(1), p, plain.median(1), w / p, w <= p ? "yes" : "NO");
         return 0;
     }
-    TRuns qt, loadAll, partial;
+    TRuns qt, qtWindowed, loadAll, partial;
     for (int run = 0; run < runs; ++run) {
         runChild("--qt", rows, qt);
+        runChild("--qtwindowed", rows, qtWindowed);
         if (withDefault) {
             setGridMode(rows, true);
             runChild("--ours", rows, loadAll);
@@ -440,8 +598,8 @@ int main(int argc, char **argv)
     }
     setGridMode(rows, true);
     if (withDefault)
-        printVerdict("default settings (load all)", qt, loadAll, true);
+        printVerdict("default settings (load all)", qt, qtWindowed, loadAll, true);
     if (withPartial)
-        printVerdict("partial loading", qt, partial, false);
+        printVerdict("partial loading", qt, qtWindowed, partial, false);
     return 0;
 }
