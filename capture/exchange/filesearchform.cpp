@@ -181,12 +181,12 @@ int TDateiSuchenForm::TakeOverFiles(const QStringList &files, const QString &app
             values.Add(QStringLiteral("FileName=") + file);
             values.Add(QStringLiteral("APPLNAME=") + applName);
             ProgressBar->setValue(ProgressBar->value() + 1);
-            const bool stored = m_dm.AddDocumentToTable(values, !all, dmNew);
+            // The line joins the new row's transaction: one commit a document.
+            const bool stored = m_dm.AddDocumentToTable(values, !all, dmNew,
+                                                        QStringLiteral("Dokument durch automatische Indizierung eingetragen"));
             const int answer = all ? mrOk : m_dm.LastRecordEditorResult;
-            if (stored) {
-                m_dm.WriteProtocol(m_dm.NewDocId, QStringLiteral("Dokument durch automatische Indizierung eingetragen"));
+            if (stored)
                 ++taken;
-            }
             if (answer == mrAll)
                 all = true;
             else if (answer == mrCancel)

@@ -221,7 +221,10 @@ public:
     void ShowNewDocumentsInSearch(const QList<int> &docIds);
     bool FindDocumentByFieldValue(const QString &fieldName, const QString &value);
     QString GetDocFileName();
-    bool AddDocumentToTable(const TStringList &values, bool showEditor, int editorMode);
+    // extraProtocol: a further protocol line of the new document (after
+    // "Dokument erstellt"), written in the same transaction as the row.
+    bool AddDocumentToTable(const TStringList &values, bool showEditor, int editorMode,
+                            const QString &extraProtocol = QString());
     // Deletes a document this program has just stored when what it was stored
     // for failed (its file could not be made), whatever the user may delete;
     // false when the document is not in the search or cannot be deleted.
@@ -564,7 +567,8 @@ private:
     void finishNewDocTransaction();           // commits one left open; a failure is logged
     bool m_newDocTransaction = false;
     int m_newDocDialogTicket = 0;
-    QString m_newDocProtocol;                 // protocol line written with the new row
+    QStringList m_newDocProtocol;             // protocol lines written with the new row
+    void writeNewDocProtocol(int docId);      // and emptied
 
     // Document records (dmodul_records.cpp).
     void installDocRecordEvents();

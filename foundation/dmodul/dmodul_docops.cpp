@@ -169,7 +169,7 @@ QString TDModul::GetDocFileName()
 // ---------------------------------------------------------------------------
 // Changing records
 
-bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int editorMode)
+bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int editorMode, const QString &extraProtocol)
 {
     const QString type = values.Values(QStringLiteral("APPLNAME"));
     // An import brings many documents of one type: the type found for the
@@ -222,13 +222,17 @@ bool TDModul::AddDocumentToTable(const TStringList &values, bool showEditor, int
         }
         if (DokSQL.State() == dsInsert || DokSQL.State() == dsEdit)
             DokSQL.Post();
+        if (!extraProtocol.isEmpty())
+            WriteProtocol(NewDocId, extraProtocol);
         if (OnRecordEditorPosted)
             OnRecordEditorPosted();
         return true;
     }
-    // The protocol line is written with the row (in one transaction
+    // The protocol lines are written with the row (in one transaction
     // where the driver allows).
-    m_newDocProtocol = QStringLiteral("Dokument erstellt");
+    m_newDocProtocol = QStringList{QStringLiteral("Dokument erstellt")};
+    if (!extraProtocol.isEmpty())
+        m_newDocProtocol << extraProtocol;
     DokSQL.Post();
     m_newDocProtocol.clear();
     return true;

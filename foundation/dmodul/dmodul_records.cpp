@@ -437,6 +437,12 @@ bool TDModul::docIdTaken(TDataSet &dataSet, qint64 id)
     return q.next() && q.value(0).toInt() > 0;
 }
 
+void TDModul::writeNewDocProtocol(int docId)
+{
+    for (const QString &line : std::exchange(m_newDocProtocol, QStringList()))
+        WriteProtocol(docId, line);
+}
+
 void TDModul::DokSQLAfterPost(TDataSet &dataSet)
 {
     const TFtiHandOff handOff = m_ftiHandOff;
@@ -452,7 +458,7 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
         // posts are not held up by a change that cannot be written.
         const int postedId = m_postedDocId;
         const QList<std::pair<QString, Variant>> values = std::exchange(m_postValues, {});
-        const QString protocol = m_newDocProtocol;
+        const QStringList protocol = m_newDocProtocol;
         try {
             const auto putBack = onScopeFailure([&] {
                 endNewDocTransaction(false);
@@ -465,8 +471,8 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
                 restoreUnwrittenRow(postedNew, postedId, values);
             });
             DokSQLApplyUpdates();
-            if (postedNew && !m_newDocProtocol.isEmpty())
-                WriteProtocol(postedId, std::exchange(m_newDocProtocol, QString()));
+            if (postedNew)
+                writeNewDocProtocol(postedId);
             endNewDocTransaction(true);
         } catch (const EDBEngineError &e) {
             // The new record's key was taken (the counter fell behind the
@@ -485,8 +491,8 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
     }
     // The key posted: after the post the dataset may stand on another row
     // (one that the query's condition keeps when the posted one left it).
-    if (postedNew && !m_newDocProtocol.isEmpty())
-        WriteProtocol(m_postedDocId, std::exchange(m_newDocProtocol, QString()));
+    if (postedNew)
+        writeNewDocProtocol(m_postedDocId);
     const int docId = handOff == TFtiHandOff::NewDocument ? NewDocId : m_postedDocId;
     switch (handOff) {
     case TFtiHandOff::NewDocument: IndexDocument(docId, true, true); break;
