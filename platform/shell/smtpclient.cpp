@@ -15,10 +15,12 @@ bool curlReady()
 }
 
 // What the conversation showed so far: the last command sent, the last reply
-// code and whether the envelope was begun.
+// code, whether the envelope was begun and the first recipient refused.
 struct SmtpTrace
 {
     QByteArray lastCommand;
+    QByteArray refusedRecipient;   // the RCPT TO the server answered with an error
+    int refusedReply = 0;
     int lastReply = 0;
     bool envelopeBegun = false;
 };
@@ -36,6 +38,10 @@ int smtpTraceCallback(CURL *, curl_infotype type, char *data, size_t size, void 
         const int code = line.left(3).toInt(&ok);
         if (ok)
             trace->lastReply = code;
+        if (ok && code >= 400 && trace->lastCommand.startsWith("RCPT TO") && trace->refusedRecipient.isEmpty()) {
+            trace->refusedRecipient = trace->lastCommand;
+            trace->refusedReply = code;
+        }
     }
     return 0;
 }
@@ -158,9 +164,10 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
     if (code == CURLE_OK)
         return result;
     const QString words = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
-    if (mail && trace.lastCommand.startsWith("RCPT TO") && trace.lastReply >= 400) {
+    if (mail && !trace.refusedRecipient.isEmpty()) {
         result.kind = SmtpResult::RecipientRefused;
-        const QByteArray cmd = trace.lastCommand;
+        result.replyCode = trace.refusedReply;
+        const QByteArray cmd = trace.refusedRecipient;
         const int open = cmd.indexOf('<'), close = cmd.lastIndexOf('>');
         result.refused = open >= 0 && close > open ? QString::fromUtf8(cmd.mid(open + 1, close - open - 1)) : QString();
         result.message = QStringLiteral("Der SMTP-Server %1 lehnt den Empfänger \"%2\" ab (%3).")
