@@ -4,6 +4,7 @@
 // for a mail without recipients.
 #include "capture/mail/email.h"
 #include "capture/mail/emailcompose.h"
+#include "capture/mail/tests/smtptestdesktop.h"
 #include "capture/mail/tests/smtptestserver.h"
 #include "tests/qstringprinter.h"
 
