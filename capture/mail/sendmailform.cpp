@@ -81,7 +81,6 @@ TSendMailForm::TSendMailForm(QWidget *parent) : QDialog(parent)
     auto *grid = new QGridLayout;
     const auto arrows = [this](QPushButton *add, QPushButton *remove) {
         auto *box = new QVBoxLayout;
-        box->addStretch();
         box->addWidget(add);
         box->addWidget(remove);
         box->addStretch();
@@ -109,8 +108,8 @@ TSendMailForm::TSendMailForm(QWidget *parent) : QDialog(parent)
     buttons->addWidget(BtnCancel);
     buttons->addWidget(BtnHelp);
     auto *top = new QVBoxLayout(this);
-    top->addLayout(grid);
-    top->addWidget(MessageText, 1);
+    top->addLayout(grid, 2);
+    top->addWidget(MessageText, 3);
     top->addLayout(buttons);
     resize(560, 440);
 
@@ -165,8 +164,16 @@ TSendMailForm::~TSendMailForm()
 
 QString TSendMailForm::shortenedPath(const QString &path) const
 {
-    const int width = std::max(120, lbAttach->viewport()->width() - 8);
+    const int width = std::max(120, lbAttach->width() - 2 * lbAttach->frameWidth() - 12);
     return lbAttach->fontMetrics().elidedText(path, Qt::ElideMiddle, width);
+}
+
+void TSendMailForm::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    // The paths are shortened to the list's width as it is now.
+    for (int i = 0; i < lbAttach->count() && i < MapiEmail.Attachment.size(); ++i)
+        lbAttach->item(i)->setText(shortenedPath(MapiEmail.Attachment.at(i)));
 }
 
 void TSendMailForm::AddAttachment(const QString &path)

@@ -131,6 +131,11 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, smtpTraceCallback);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &trace);
+    // The certificates OpenSSL's own variable names are trusted as well (an
+    // own certificate authority of a company's mail server).
+    const QByteArray caFile = qgetenv("SSL_CERT_FILE");
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     const QByteArray user = server.user.toUtf8(), password = server.password.toUtf8();
     if (!user.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
@@ -174,9 +179,16 @@ SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStrin
                              .arg(serverName(server), result.refused, words);
     } else if ((!mail || !trace.envelopeBegun) && unreachableCode(code)) {
         result.kind = SmtpResult::Unreachable;
-        result.message = code == CURLE_LOGIN_DENIED
-                             ? QStringLiteral("Der SMTP-Server %1 lehnt die Anmeldung ab (%2).").arg(serverName(server), words)
-                             : QStringLiteral("Der SMTP-Server %1 ist nicht erreichbar (%2).").arg(serverName(server), words);
+        if (code == CURLE_LOGIN_DENIED)
+            result.message = QStringLiteral("Der SMTP-Server %1 lehnt die Anmeldung ab (%2).").arg(serverName(server), words);
+        else if (code == CURLE_PEER_FAILED_VERIFICATION)
+            result.message = QStringLiteral("Der SMTP-Server %1 weist sich nicht mit einem vertrauenswürdigen Zertifikat aus (%2).")
+                                 .arg(serverName(server), words);
+        else if (code == CURLE_SSL_CONNECT_ERROR)
+            result.message = QStringLiteral("Die verschlüsselte Verbindung zum SMTP-Server %1 kommt nicht zustande (%2).")
+                                 .arg(serverName(server), words);
+        else
+            result.message = QStringLiteral("Der SMTP-Server %1 ist nicht erreichbar (%2).").arg(serverName(server), words);
     } else {
         result.kind = SmtpResult::Failed;
         result.message = QStringLiteral("Der SMTP-Server %1 hat die Mail nicht angenommen (%2).").arg(serverName(server), words);

@@ -20,7 +20,9 @@
 class SmtpTestServer
 {
 public:
-    enum Mode { Accept, RefuseSome, DieInData };
+    // StartTls: STARTTLS offered with a certificate of its own for 127.0.0.1
+    // (certificate()), and required before a mail.
+    enum Mode { Accept, RefuseSome, DieInData, StartTls };
 
     explicit SmtpTestServer(Mode mode = Accept)
     {
@@ -55,15 +57,28 @@ class TestMailbox(Mailbox):
             probe.listen(QHostAddress::LocalHost, 0);
             m_port = probe.serverPort();
         }
-        static const char *const modes[] = {"accept", "refuse", "die"};
+        static const char *const modes[] = {"accept", "refuse", "die", "accept"};
+        QStringList tls;
+        if (mode == StartTls) {
+            QProcess openssl;
+            openssl.start(QStringLiteral("openssl"),
+                          {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                           QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                           QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                           QStringLiteral("-keyout"), m_dir.path() + QStringLiteral("/key.pem"), QStringLiteral("-out"), certificate()});
+            openssl.waitForFinished(60000);
+            tls << QStringLiteral("--tlscert") << certificate() << QStringLiteral("--tlskey") << m_dir.path() + QStringLiteral("/key.pem");
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PYTHONPATH"), m_dir.path());
         m_server.setProcessEnvironment(env);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
-                        QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("-c"),
-                        QStringLiteral("quarvosmtp.TestMailbox"), mailDir(), QString::fromLatin1(modes[mode])});
+                       QStringList{QStringLiteral("-m"), QStringLiteral("aiosmtpd"), QStringLiteral("-n"), QStringLiteral("-l"),
+                                   QStringLiteral("127.0.0.1:%1").arg(m_port)}
+                           + tls
+                           + QStringList{QStringLiteral("-c"), QStringLiteral("quarvosmtp.TestMailbox"), mailDir(),
+                                         QString::fromLatin1(modes[mode])});
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < 15000 && m_server.state() != QProcess::NotRunning) {
@@ -88,6 +103,7 @@ class TestMailbox(Mailbox):
     int port() const { return m_port; }
     bool running() { return m_server.state() != QProcess::NotRunning && !m_server.waitForFinished(300); }
     QString mailDir() const { return m_dir.path() + QStringLiteral("/mails"); }
+    QString certificate() const { return m_dir.path() + QStringLiteral("/cert.pem"); }
 
     // Every arrived mail as Python's email package reads it: subject, from,
     // to, cc, bcc, date, x_rcptto, x_mailfrom, dnt (Disposition-Notification-To),

@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -242,6 +243,28 @@ TEST_F(EmailSending, AServerKilledWhileTheMailComesInGivesAFailure)
     EXPECT_EQ(errors, QList<int>{MapiFailure});
     EXPECT_FALSE(dying.running());
     EXPECT_TRUE(dying.mails().isEmpty());
+}
+
+TEST_F(EmailSending, StartTlsIsTakenWhenOfferedAndAnUntrustedCertificateStopsTheMail)
+{
+    SmtpTestServer server(SmtpTestServer::StartTls);
+    ASSERT_TRUE(server.ready());
+    MailSettingsScope settings(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("archiv@example.com"));
+    email.Recipient = QStringList{QStringLiteral("a@example.org")};
+    email.Subject = QStringLiteral("verschlüsselt");
+    const QByteArray saved = qgetenv("SSL_CERT_FILE");
+    const auto restore = qScopeGuard([&] { saved.isNull() ? qunsetenv("SSL_CERT_FILE") : qputenv("SSL_CERT_FILE", saved); });
+    // Its certificate is no authority's: no logon, nothing sent in clear.
+    qunsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(email.SendMapiMail(), MapiLoginFailure);
+    EXPECT_TRUE(email.LastErrorText().contains(QStringLiteral("Zertifikat"))) << email.LastErrorText().toStdString();
+    EXPECT_TRUE(server.mails().isEmpty());
+    // Trusted, the mail goes through the encrypted connection (the server
+    // takes none before STARTTLS).
+    qputenv("SSL_CERT_FILE", QFile::encodeName(server.certificate()));
+    EXPECT_EQ(email.SendMapiMail(), MapiSuccess) << email.LastErrorText().toStdString();
+    ASSERT_EQ(server.mails().size(), 1);
+    EXPECT_EQ(server.mails().at(0)[QStringLiteral("subject")].toString(), QStringLiteral("verschlüsselt"));
 }
 
 TEST_F(EmailSending, LogonChecksTheServerOnceAndLogoffEndsTheSession)
