@@ -110,7 +110,11 @@ int TEmail::Logon()
                                               ? QStringLiteral("In den Benutzereinstellungen ist kein Absender (MailSender) eingetragen.")
                                               : QStringLiteral("Der Absender \"%1\" (MailSender) ist keine Mailadresse.")
                                                     .arg(m_settings.MailSender));
-    const shell::SmtpResult probe = shell::smtpProbe(smtpServerOf(m_settings, Profile, Password));
+    // The check runs before the send dialog shows: a server that does not
+    // answer is given up sooner than during a send.
+    shell::SmtpServer server = smtpServerOf(m_settings, Profile, Password);
+    server.timeoutMs = 10000;
+    const shell::SmtpResult probe = shell::smtpProbe(server);
     if (!probe.ok())
         return failWith(MapiLoginFailure, probe.message);
     m_loggedOn = true;

@@ -7,6 +7,7 @@
 #include "platform/shell/process.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -289,7 +291,13 @@ void TSendMailForm::SendClick()
     if (subject.isEmpty())
         subject = QStringLiteral(" ");
     MapiEmail.Subject = subject.left(255);
-    const int code = MapiEmail.SendMapiMail();
+    int code = MapiSuccess;
+    {
+        // The server's conversation runs on this thread (a large mail takes its time).
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        code = MapiEmail.SendMapiMail();
+    }
     if (code == MapiSuccess) {
         accept();
         return;
