@@ -26,6 +26,8 @@ PACKAGES=(
   poppler-utils antiword catdoc
   # the preview's PDF pages (loaded by the program on first use)
   libpoppler-qt6-dev
+  # sending mail to an SMTP server, and the loopback server the mail tests start
+  libcurl4-openssl-dev python3-aiosmtpd
   # Outlook message files (compound files)
   libgsf-1-dev
   # tests

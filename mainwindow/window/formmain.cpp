@@ -220,6 +220,7 @@ void TFormMain::installDataModuleHooks()
             WartenForm->ProgressBar->setValue(0);
     };
     installDocumentViewHooks();
+    installMailSendHooks();
     m_dm.OnConvertDocumentDatabase = [this] { return ConvertOlderDocumentDatabase(); };
     m_dm.OnConvertApplDatabase = [this] { ConvertOlderApplDatabase(); };
 }

@@ -386,6 +386,8 @@ public:
     // The send-mail dialog of the "MAPI" mail setting (attachments, body,
     // subject; true when sent); unset: such a mail is not sent.
     std::function<bool(const QStringList &, const QString &, const QString &)> SendMailHook;
+    // Sets SendMailHook to the send-mail dialog (formmain_mailsend.cpp).
+    void installMailSendHooks();
 
     // ---- document menu: the CAD commands (formmain_cadcmds.cpp)
     // Starts the program of the command of the CAD type with that internal

@@ -1,0 +1,222 @@
+#include "platform/shell/smtpclient.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <memory>
+
+namespace shell {
+namespace {
+
+bool curlReady()
+{
+    static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
+// What the conversation showed so far: the last command sent, the last reply
+// code, whether the envelope was begun and the first recipient refused.
+struct SmtpTrace
+{
+    QByteArray lastCommand;
+    QByteArray refusedRecipient;   // the RCPT TO the server answered with an error
+    int refusedReply = 0;
+    int lastReply = 0;
+    bool envelopeBegun = false;
+};
+
+int smtpTraceCallback(CURL *, curl_infotype type, char *data, size_t size, void *user)
+{
+    auto *trace = static_cast<SmtpTrace *>(user);
+    const QByteArray line(data, int(size));
+    if (type == CURLINFO_HEADER_OUT) {
+        trace->lastCommand = line.trimmed();
+        if (line.startsWith("MAIL FROM"))
+            trace->envelopeBegun = true;
+    } else if (type == CURLINFO_HEADER_IN && line.size() >= 3) {
+        bool ok = false;
+        const int code = line.left(3).toInt(&ok);
+        if (ok)
+            trace->lastReply = code;
+        if (ok && code >= 400 && trace->lastCommand.startsWith("RCPT TO") && trace->refusedRecipient.isEmpty()) {
+            trace->refusedRecipient = trace->lastCommand;
+            trace->refusedReply = code;
+        }
+    }
+    return 0;
+}
+
+struct SmtpPayload
+{
+    const QByteArray *mail = nullptr;
+    qsizetype offset = 0;
+};
+
+size_t smtpReadCallback(char *buffer, size_t size, size_t count, void *user)
+{
+    auto *payload = static_cast<SmtpPayload *>(user);
+    const qsizetype left = payload->mail->size() - payload->offset;
+    const size_t n = std::min<size_t>(size * count, size_t(left));
+    std::memcpy(buffer, payload->mail->constData() + payload->offset, n);
+    payload->offset += qsizetype(n);
+    return n;
+}
+
+struct CurlEasyDeleter { void operator()(CURL *c) const { curl_easy_cleanup(c); } };
+struct CurlListDeleter { void operator()(curl_slist *l) const { curl_slist_free_all(l); } };
+
+QByteArray smtpUrl(const SmtpServer &server)
+{
+    QString host = server.host.trimmed();
+    if (host.contains(u':') && !host.startsWith(u'['))
+        host = u'[' + host + u']';
+    return QStringLiteral("smtp://%1:%2/").arg(host).arg(server.port).toUtf8();
+}
+
+QString serverName(const SmtpServer &server)
+{
+    return server.host.trimmed() + u':' + QString::number(server.port);
+}
+
+bool unreachableCode(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_URL_MALFORMAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+SmtpResult runSmtp(const SmtpServer &server, const QString *sender, const QStringList &recipients, const QByteArray *mail)
+{
+    SmtpResult result;
+    if (server.host.trimmed().isEmpty()) {
+        result.kind = SmtpResult::Unreachable;
+        result.message = QStringLiteral("Es ist kein SMTP-Server eingestellt.");
+        return result;
+    }
+    if (!curlReady()) {
+        result.kind = SmtpResult::Unreachable;
+        result.message = QStringLiteral("Die SMTP-Verbindung (libcurl) lässt sich nicht einrichten.");
+        return result;
+    }
+    std::unique_ptr<CURL, CurlEasyDeleter> curl(curl_easy_init());
+    std::unique_ptr<curl_slist, CurlListDeleter> rcpt;
+    char errorText[CURL_ERROR_SIZE] = {};
+    SmtpTrace trace;
+    SmtpPayload payload{mail, 0};
+    CURL *c = curl.get();
+    const QByteArray url = smtpUrl(server);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(server.timeoutMs));
+    // A server that stops answering for the whole time ends the transfer; a
+    // slow but moving one may take as long as a large mail needs.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(std::max(1, server.timeoutMs / 1000)));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(std::max(1, server.timeoutMs / 1000)));
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, smtpTraceCallback);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &trace);
+    // The certificates OpenSSL's own variable names are trusted as well (an
+    // own certificate authority of a company's mail server).
+    const QByteArray caFile = qgetenv("SSL_CERT_FILE");
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    const QByteArray user = server.user.toUtf8(), password = server.password.toUtf8();
+    if (!user.isEmpty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    }
+    QByteArray from;
+    if (mail) {
+        from = '<' + sender->toUtf8() + '>';
+        curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+        for (const QString &r : recipients) {
+            const QByteArray address = '<' + r.toUtf8() + '>';
+            curl_slist *grown = curl_slist_append(rcpt.get(), address.constData());
+            if (!grown) {
+                result.kind = SmtpResult::Failed;
+                result.message = QStringLiteral("Nicht genug Speicher.");
+                return result;
+            }
+            (void)rcpt.release();
+            rcpt.reset(grown);
+        }
+        curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+        curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(c, CURLOPT_READFUNCTION, smtpReadCallback);
+        curl_easy_setopt(c, CURLOPT_READDATA, &payload);
+        curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail->size()));
+    } else {
+        curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
+    }
+    const CURLcode code = curl_easy_perform(c);
+    result.replyCode = trace.lastReply;
+    if (code == CURLE_OK)
+        return result;
+    const QString words = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+    if (mail && !trace.refusedRecipient.isEmpty()) {
+        result.kind = SmtpResult::RecipientRefused;
+        result.replyCode = trace.refusedReply;
+        const QByteArray cmd = trace.refusedRecipient;
+        const int open = cmd.indexOf('<'), close = cmd.lastIndexOf('>');
+        result.refused = open >= 0 && close > open ? QString::fromUtf8(cmd.mid(open + 1, close - open - 1)) : QString();
+        result.message = QStringLiteral("Der SMTP-Server %1 lehnt den Empfänger \"%2\" ab (%3).")
+                             .arg(serverName(server), result.refused, words);
+    } else if ((!mail || !trace.envelopeBegun) && unreachableCode(code)) {
+        result.kind = SmtpResult::Unreachable;
+        if (code == CURLE_LOGIN_DENIED)
+            result.message = QStringLiteral("Der SMTP-Server %1 lehnt die Anmeldung ab (%2).").arg(serverName(server), words);
+        else if (code == CURLE_PEER_FAILED_VERIFICATION)
+            result.message = QStringLiteral("Der SMTP-Server %1 weist sich nicht mit einem vertrauenswürdigen Zertifikat aus (%2).")
+                                 .arg(serverName(server), words);
+        else if (code == CURLE_SSL_CONNECT_ERROR)
+            result.message = QStringLiteral("Die verschlüsselte Verbindung zum SMTP-Server %1 kommt nicht zustande (%2).")
+                                 .arg(serverName(server), words);
+        else
+            result.message = QStringLiteral("Der SMTP-Server %1 ist nicht erreichbar (%2).").arg(serverName(server), words);
+    } else {
+        result.kind = SmtpResult::Failed;
+        result.message = QStringLiteral("Der SMTP-Server %1 hat die Mail nicht angenommen (%2).").arg(serverName(server), words);
+    }
+    return result;
+}
+
+} // namespace
+
+bool smtpAvailable()
+{
+    if (!curlReady())
+        return false;
+    const curl_version_info_data *info = curl_version_info(CURLVERSION_NOW);
+    for (const char *const *p = info ? info->protocols : nullptr; p && *p; ++p)
+        if (std::strcmp(*p, "smtp") == 0)
+            return true;
+    return false;
+}
+
+SmtpResult smtpProbe(const SmtpServer &server)
+{
+    return runSmtp(server, nullptr, {}, nullptr);
+}
+
+SmtpResult smtpSend(const SmtpServer &server, const QString &sender, const QStringList &recipients, const QByteArray &mail)
+{
+    return runSmtp(server, &sender, recipients, &mail);
+}
+
+} // namespace shell
