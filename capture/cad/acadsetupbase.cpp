@@ -6,7 +6,10 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QEventLoop>
 #include <QTimer>
 #include <QHBoxLayout>
@@ -98,6 +101,14 @@ void TCadSetupForm::NotebookPageChanged()
     BtnOK->setDefault(last);
     BtnNextPage->setDefault(!last);
     pageChanged();
+    // The page's first field that takes input gets the keys.
+    if (QWidget *page = Notebook->currentWidget())
+        for (QWidget *w : page->findChildren<QWidget *>())
+            if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QCheckBox *>(w))
+                && w->isEnabled()) {
+                w->setFocus();
+                break;
+            }
 }
 
 void TCadSetupForm::BtnPrevPageClick()
