@@ -98,10 +98,10 @@ TEST(EndToEnd, TheMegaCadSetUpWritesTheTypesAndANewDrawingReachesTheProgram)
     program.waitForPopup(true);
     EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_cadsetup_menu.png"))));
     program.keys(QStringLiteral("z"));
-    const QString editor = program.waitForActiveWindow(QStringLiteral("Datensatz"));
+    const QString editor = program.waitForActiveWindow(QStringLiteral("Neues Dokument"));
     ASSERT_FALSE(editor.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
-    program.type(QStringLiteral("Plan 1"));
-    program.keys(QStringLiteral("Return"));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_cadsetup_new_drawing.png")), editor));
+    program.keys(QStringLiteral("alt+o"));
     EXPECT_TRUE(e2e::waitUntil(
         [&] {
             QFile f(log);
