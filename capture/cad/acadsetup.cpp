@@ -44,16 +44,6 @@ QToolButton *acadBrowseButton()
     return b;
 }
 
-QByteArray acadTypePicture(const QIcon &icon)
-{
-    if (icon.isNull())
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    icon.pixmap(24, 24).toImage().save(&buffer, "PNG");
-    return png;
-}
 
 // The names of the types with that internal name, in the order of their names.
 QStringList acadTypeNames(TDModul &dm, const QString &column, const QString &value)
@@ -309,22 +299,6 @@ void TFormAutoCAD::FormShow()
     NotebookPageChanged();
 }
 
-bool TFormAutoCAD::typeValue(const QString &type, const QString &column, QString &value, bool existingFile)
-{
-    TTable &t = m_dm.ApplTable;
-    if (!t.Active() || type.isEmpty())
-        return false;
-    t.CheckBrowseMode();
-    const QString current = t.fieldText(QStringLiteral("APPLNAME"));
-    const auto back = onScopeExit([&] {
-        if (!current.isEmpty())
-            t.Locate(QStringLiteral("APPLNAME"), Variant(current));
-    });
-    if (!t.Locate(QStringLiteral("APPLNAME"), Variant(type)))
-        return false;
-    value = existingFile ? m_dm.GetExistingFileField(t, column) : t.fieldText(column);
-    return true;
-}
 
 void TFormAutoCAD::viewerFromApplExePage()
 {
@@ -589,10 +563,8 @@ void TFormAutoCAD::CreateDocumentTypes()
     v.Template = EditTemplate->text();
     v.DdeIdentifier = DdeIdentifier;
     v.Release = AcadRelease;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        v.DrawingImage = acadTypePicture(QIcon::fromTheme(QStringLiteral("image-x-generic")));
-        v.BlockImage = acadTypePicture(QIcon::fromTheme(QStringLiteral("insert-object")));
-    }
+    v.DrawingImage = typePicture(QStringLiteral("image-x-generic"));
+    v.BlockImage = typePicture(QStringLiteral("insert-object"));
     CreateAutoCadDocumentTypes(m_dm, v);
     CadSetUp(Cfg.AutoCAD, QStringLiteral("MainMenuAutoCAD"));
 }

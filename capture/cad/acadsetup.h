@@ -88,9 +88,6 @@ private:
     void programEditExit(QLineEdit *edit);
     void viewerFromApplExePage();
     THinweisForm &notice();
-    // The type's column when a type of that exact name exists (the type
-    // table goes back to its row).
-    bool typeValue(const QString &type, const QString &column, QString &value, bool existingFile = false);
 
     QLabel *m_icon = nullptr;
     QLabel *m_nameLabelDwg = nullptr, *m_nameLabelBlock = nullptr, *m_pathLabelDwg = nullptr, *m_pathLabelBlock = nullptr;

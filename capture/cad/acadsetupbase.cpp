@@ -4,9 +4,15 @@
 #include "mainwindow/common/optionen.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/db/field.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/scopeguard.h"
 
+#include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QIcon>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -156,6 +162,37 @@ void TCadSetupForm::pause(int ms)
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     }
+}
+
+bool TCadSetupForm::typeValue(const QString &type, const QString &column, QString &value, bool existingFile)
+{
+    TTable &t = m_dm.ApplTable;
+    if (!t.Active() || type.isEmpty())
+        return false;
+    t.CheckBrowseMode();
+    const QString current = t.fieldText(QStringLiteral("APPLNAME"));
+    const auto back = onScopeExit([&] {
+        if (!current.isEmpty())
+            t.Locate(QStringLiteral("APPLNAME"), Variant(current));
+    });
+    if (!t.Locate(QStringLiteral("APPLNAME"), Variant(type)))
+        return false;
+    value = existingFile ? m_dm.GetExistingFileField(t, column) : t.fieldText(column);
+    return true;
+}
+
+QByteArray TCadSetupForm::typePicture(const QString &themeIcon)
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return {};
+    const QIcon icon = QIcon::fromTheme(themeIcon);
+    if (icon.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    icon.pixmap(24, 24).toImage().save(&buffer, "PNG");
+    return png;
 }
 
 bool TCadSetupForm::serviceAnswers(const QString &service)

@@ -6,6 +6,7 @@
 // identifier tests open.
 #include "documents/placeholders/appexec.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -58,6 +59,11 @@ protected:
     bool serviceAnswers(const QString &service);
     bool askInput(const QString &caption, const QString &prompt, QString &value);
     static QLabel *wrappedLabel(const QString &text);
+    // The type's column when a type of that exact name exists (the type
+    // table goes back to its row); a program list gives its first existing file.
+    bool typeValue(const QString &type, const QString &column, QString &value, bool existingFile = false);
+    // A 24 x 24 picture of a theme icon for a type (empty without a GUI).
+    static QByteArray typePicture(const QString &themeIcon);
 
     TDModul &m_dm;
     TMyDdeClient m_dde;

@@ -37,16 +37,6 @@ QToolButton *megaBrowseButton()
     return b;
 }
 
-QByteArray megaTypePicture(const QIcon &icon)
-{
-    if (icon.isNull())
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    icon.pixmap(24, 24).toImage().save(&buffer, "PNG");
-    return png;
-}
 
 QStringList megaTypeNames(TDModul &dm, const QString &ext, QString *firstViewer)
 {
@@ -257,22 +247,6 @@ void TFormMegaCAD::UpdateProgramDefaults()
         EditConvExe->setText(McadFolder + QStringLiteral("dwg/wdwg32.exe"));
 }
 
-bool TFormMegaCAD::typeValue(const QString &type, const QString &column, QString &value, bool existingFile)
-{
-    TTable &t = m_dm.ApplTable;
-    if (!t.Active() || type.isEmpty())
-        return false;
-    t.CheckBrowseMode();
-    const QString current = t.fieldText(QStringLiteral("APPLNAME"));
-    const auto back = onScopeExit([&] {
-        if (!current.isEmpty())
-            t.Locate(QStringLiteral("APPLNAME"), Variant(current));
-    });
-    if (!t.Locate(QStringLiteral("APPLNAME"), Variant(type)))
-        return false;
-    value = existingFile ? m_dm.GetExistingFileField(t, column) : t.fieldText(column);
-    return true;
-}
 
 void TFormMegaCAD::pageChanged()
 {
@@ -343,10 +317,6 @@ void TFormMegaCAD::programEditExit(QLineEdit *edit, bool viewer)
 bool TFormMegaCAD::TestDdeIdentifier()
 {
     const QString program = EditApplExe->text();
-    const auto cursor = onScopeExit([] {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
-    });
     for (;;) {
         if (MessageDlg(QStringLiteral("Test der MegaCAD-Version und Ermittlung der DDE-Kennung:\rStellen Sie sicher, dass keine "
                                       "MegaCAD-Version gestartet ist. Beenden Sie ggf. MegaCAD, bevor Sie auf OK klicken!"),
@@ -357,39 +327,40 @@ bool TFormMegaCAD::TestDdeIdentifier()
             MessageDlg(QStringLiteral("MegaCAD 2D ist noch gestartet, bitte beenden Sie MegaCAD"), mtWarning, TMsgDlgButtons{mbOK}, 0);
         if (serviceAnswers(QStringLiteral("MegaCAD_3D")))
             MessageDlg(QStringLiteral("MegaCAD 3D ist noch gestartet, bitte beenden Sie MegaCAD"), mtWarning, TMsgDlgButtons{mbOK}, 0);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        RunProgram(m_dm, shell::quoteCommandArgument(program), 2);
-        pause(5000);
-        activateWindow();
-        raise();
-        if (serviceAnswers(QStringLiteral("MegaCAD"))) {
-            DdeIdentifier = QStringLiteral("MegaCAD");
-            break;
+        bool found = false;
+        {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto cursor = onScopeExit([] { QApplication::restoreOverrideCursor(); });
+            RunProgram(m_dm, shell::quoteCommandArgument(program), 2);
+            pause(5000);
+            activateWindow();
+            raise();
+            // The 2D edition answers first; the 3D edition gets more time.
+            if (serviceAnswers(QStringLiteral("MegaCAD"))) {
+                DdeIdentifier = QStringLiteral("MegaCAD");
+                found = true;
+            } else {
+                pause(4000);
+                if (serviceAnswers(QStringLiteral("MegaCAD_3D"))) {
+                    DdeIdentifier = QStringLiteral("MegaCAD_3D");
+                    found = true;
+                }
+            }
         }
-        pause(4000);
-        if (serviceAnswers(QStringLiteral("MegaCAD_3D"))) {
-            DdeIdentifier = QStringLiteral("MegaCAD_3D");
+        if (found)
             break;
-        }
-        QApplication::restoreOverrideCursor();
         const int answer = MessageDlg(
             QStringLiteral("Die DDE-Kennung konnte nicht ermittelt werden.\rVerwenden Sie eine 2D oder 3D-Version von MegaCAD?\r"
                            "Klicken Sie auf JA, wenn Sie 2D-MegaCAD verwenden (auch V.6)\rklicken Sie auf NEIN, wenn Sie 3D-MegaCAD "
                            "verwenden (ab V.13)\rOder klicken Sie auf WIEDERHOLEN, um den Test zu wiederholen"),
             mtConfirmation, TMsgDlgButtons{mbYes, mbNo, mbCancel, mbRetry}, 0);
-        if (answer == mrYes) {
-            DdeIdentifier = QStringLiteral("MegaCAD");
-            break;
-        }
-        if (answer == mrNo) {
-            DdeIdentifier = QStringLiteral("MegaCAD_3D");
+        if (answer == mrYes || answer == mrNo) {
+            DdeIdentifier = answer == mrYes ? QStringLiteral("MegaCAD") : QStringLiteral("MegaCAD_3D");
             break;
         }
         if (answer != mrRetry)
             return false;
     }
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
     MessageDlg(QStringLiteral("MegaCAD-Test abgeschlossen.\rDie MegaCAD-Version ") + program
                    + QStringLiteral(" wird mit den Parameter:\rDDE-Application=\"") + DdeIdentifier
                    + QStringLiteral("\", DDE-Topic=\"System\" eingerichtet."),
@@ -415,10 +386,8 @@ void TFormMegaCAD::CreateDocumentTypes()
     v.DrawingPath = EditPathPrt->text();
     v.MacroPath = EditPathMac->text();
     v.DdeIdentifier = DdeIdentifier;
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        v.DrawingImage = megaTypePicture(QIcon::fromTheme(QStringLiteral("image-x-generic")));
-        v.MacroImage = megaTypePicture(QIcon::fromTheme(QStringLiteral("text-x-script")));
-    }
+    v.DrawingImage = typePicture(QStringLiteral("image-x-generic"));
+    v.MacroImage = typePicture(QStringLiteral("text-x-script"));
     CreateMegaCadDocumentTypes(m_dm, v, NewVersion);
     CadSetUp(Cfg.MegaCAD, QStringLiteral("MainMenuMegaCAD"));
 }

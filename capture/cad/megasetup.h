@@ -61,7 +61,6 @@ protected:
 private:
     void buildPages();
     void programEditExit(QLineEdit *edit, bool viewer);
-    bool typeValue(const QString &type, const QString &column, QString &value, bool existingFile = false);
 
     QLabel *m_icon = nullptr;
     QLabel *m_nameLabelPrt = nullptr, *m_nameLabelMac = nullptr;
