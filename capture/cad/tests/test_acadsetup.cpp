@@ -6,6 +6,7 @@
 #include "cadpeers.h"
 #include "documents/handling/doccommands.h"
 #include "foundation/base/config.h"
+#include "foundation/base/globals.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/exception.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -257,3 +259,32 @@ TEST_P(AcadSetup, FoldersWithPlaceholdersPassAndMissingOnesAreOffered)
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, AcadSetup, ::testing::Values(TTestDriver::Standard));
+
+TEST_P(AcadSetup, TheGeneralAssistantSetsUpTheDesktopsProgramWithoutTheWizard)
+{
+    TestDesktop desk;
+    const QString acad = desk.program(QStringLiteral("acad"));
+    desk.addType(QStringLiteral("image/vnd.dwg"), QStringLiteral("AutoCAD-Zeichnung (Desktop)"), {QStringLiteral("*.dwg")});
+    desk.addProgram(QStringLiteral("acad.desktop"), QStringLiteral("AutoCAD"), acad, {QStringLiteral("image/vnd.dwg")});
+    desk.setDefault(QStringLiteral("image/vnd.dwg"), QStringLiteral("acad.desktop"));
+    ASSERT_TRUE(desk.update());
+    const QString savedDocPath = ProgramDocPath;
+    const auto restoreDocPath = qScopeGuard([&] { ProgramDocPath = savedDocPath; });
+    ProgramDocPath = folder() + QStringLiteral("dokumente/");
+    const bool saved = Cfg.AutoCAD;
+    CadMenuHook() = [](const QString &) {};
+    DialogAnswerer dialogs({mrOk});
+    TFormAutoCAD form(dm());
+    form.SetupFromAssistant(acad);
+    CadMenuHook() = nullptr;
+    Cfg.AutoCAD = saved;
+    // The drawing folder is made; the types carry the desktop's name and the general service.
+    EXPECT_TRUE(QDir(folder() + QStringLiteral("dokumente/dwg")).exists());
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Der Einrichtungs-Assistent hat AutoCAD lokalisiert.\rFür die Dokumenttypen \"")
+                                              + form.AcadRegistryData.Description + QStringLiteral("\" und \"AutoCAD-Zeichnungsbauteil\"")));
+    EXPECT_EQ(form.AcadRelease, 0);
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT COUNT(*) FROM APPL WHERE NEW_DDEAPPLICATION = 'acad' AND NEW_DDE = 'K'")).value(0).toInt(), 2);
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT DOCPATH FROM APPL WHERE APPLNAME = 'AutoCAD-Zeichnungsbauteil'")).value(0).toString().trimmed(),
+              folder() + QStringLiteral("dokumente/dwg/"));
+}

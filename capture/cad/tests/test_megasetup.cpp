@@ -8,6 +8,7 @@
 #include "foundation/base/config.h"
 #include "foundation/dmodul/tests/doctypesfixture.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/db/field.h"
 #include "platform/shell/conversation.h"
 #include "tests/qstringprinter.h"
 #include "tests/testdesktop.h"
@@ -194,3 +195,42 @@ TEST_P(MegaSetup, AMissingProgramShowsTheRegistrationBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, MegaSetup, ::testing::Values(TTestDriver::Standard));
+
+TEST_P(MegaSetup, TheGeneralAssistantSetsUpAFoundProgramWithoutTheWizard)
+{
+    // A program with its plot program and converter beside it: one question,
+    // then the types; the edition follows the type the assistant stands on.
+    const QString dir = folder() + QStringLiteral("mcad/");
+    for (const char *file : {"megacad", "plot/wplot32.exe", "dwg/wdwg32.exe"}) {
+        QDir().mkpath(QFileInfo(dir + QLatin1String(file)).path());
+        QFile f(dir + QLatin1String(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    applExec(QStringLiteral("INSERT INTO APPL (APPLNAME, APPLINTERN) VALUES ('Gefunden', 'MegaCAD 3D')"));
+    reopen();
+    ASSERT_TRUE(dm().ApplTable.Locate(QStringLiteral("APPLNAME"), Variant(QStringLiteral("Gefunden"))));
+    const bool saved = Cfg.MegaCAD;
+    CadMenuHook() = [](const QString &) {};
+    DialogAnswerer dialogs({mrOk});
+    TFormMegaCAD form(dm());
+    form.SetupFromAssistant(dir + QStringLiteral("megacad"));
+    CadMenuHook() = nullptr;
+    Cfg.MegaCAD = saved;
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Der Einrichtungs-Assistent hat MegaCAD lokalisiert.\rFür die Dokumenttypen "
+                                                             "\"MegaCAD Zeichnung\" und \"MegaCAD Makro\"")));
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT NEW_DDEAPPLICATION FROM APPL WHERE APPLNAME = 'MegaCAD Zeichnung'")).value(0).toString().trimmed(),
+              QStringLiteral("MegaCAD_3D"));
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT DOCPATH FROM APPL WHERE APPLNAME = 'MegaCAD Makro'")).value(0).toString().trimmed(),
+              dir + QStringLiteral("mac/"));
+
+    // Without the converter the wizard is offered instead (cancelled here): nothing more is written.
+    QFile::remove(dir + QStringLiteral("dwg/wdwg32.exe"));
+    applExec(QStringLiteral("DELETE FROM APPL"));
+    DialogAnswerer cancelled({mrCancel});
+    TFormMegaCAD again(dm());
+    again.SetupFromAssistant(dir + QStringLiteral("megacad"));
+    ASSERT_EQ(cancelled.texts().size(), 1);
+    EXPECT_TRUE(cancelled.texts()[0].contains(QStringLiteral("Es wird jetzt der Assistenten für die erweiterten MegaCAD-Funktionen gestartet:")));
+    EXPECT_EQ(applColumn(QStringLiteral("SELECT COUNT(*) FROM APPL")).value(0).toInt(), 0);
+}
