@@ -85,6 +85,7 @@ void TFormMain::FormCreate()
     HinweisForm = new THinweisForm(this);
     createRecordForms();
     fillIndexServerSlot();
+    fillCadSlot();
     installDataModuleHooks();
     installAdminHelpServices();
     ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };

@@ -396,6 +396,14 @@ public:
     void StartCadProgram(const QString &internalType, const QString &command, bool inProgramFolder);
     // "Dokumenttyp ... nicht gefunden.": Yes starts the CAD set-up of that type.
     void AskStartCadAssistant(const QString &typeName);
+    // ---- the CAD integration (formmain_cad.cpp)
+    // Puts a menu of the window ("MainMenuAutoCAD", "MainMenuMegaCAD") at the
+    // end of the menu bar unless it is there.
+    void AddMainMenuSubItem(const QString &menuName);
+    // The set-up wizard of "AutoCAD" or "MegaCAD", modal.
+    void RunCadSetup(const QString &cad);
+    // A new document of the CAD type with that internal name.
+    void ActDocNewCADExecute(const QString &internalType);
 
     // ---- file menu (formmain_filecmds.cpp)
     // The documents of the grid into a file of an export format (2 HTML, 3
@@ -610,6 +618,7 @@ private:
     bool takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation);
     void prepareFileImportEditor(const QString &file);   // the window forward, the editor's import label
     void recoverWatchClaims();
+    void fillCadSlot();           // the CAD set-ups, drawings and menus (formmain_cad.cpp)
     void fillIndexServerSlot();   // the index server's window (formmain_dirwatch.cpp)
     bool deleteComponentSettings();   // false when the key stays
 

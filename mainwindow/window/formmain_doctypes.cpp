@@ -25,7 +25,9 @@ void TFormMain::ActOptionsApplicationExecute()
         assistant.CheckAppl->setChecked(true);
         ShowModal(assistant);
     };
+    TFormAppl::CadSetupHook() = [this](QWidget *, const QString &cad) { RunCadSetup(cad); };
     const auto unhook = onScopeExit([] {
+        TFormAppl::CadSetupHook() = nullptr;
         TFormAppl::AboutBoxHook() = nullptr;
         TFormAppl::SetupAssistantHook() = nullptr;
     });

@@ -121,7 +121,6 @@ TEST_F(CadCommands, AMissingTypeOrCommandOffersTheSetUpAndAMissingProgramIsNamed
     const QString documentType = currentTypeName();
     const QString notFound = QStringLiteral("Dokumenttyp MegaCAD Prt nicht gefunden.\rSoll jetzt der Assistenten für "
                                             "die CAD-Einrichtung gestartet werden?");
-    const QString notHere = QStringLiteral("Die Einrichtung von MegaCAD ist hier nicht verfügbar.");
     const auto run = [&](const char *command, std::initializer_list<int> answers) {
         const qsizetype before = m_dialogs->texts().size();
         for (int a : answers)
@@ -132,8 +131,9 @@ TEST_F(CadCommands, AMissingTypeOrCommandOffersTheSetUpAndAMissingProgramIsNamed
         return m_dialogs->texts().mid(before);
     };
 
-    // No MegaCAD type: the set-up is offered; it is not there, which is said.
-    EXPECT_EQ(run("ActMegaCadExecutePlotPrg", {mrYes, mrOk}), QStringList({notFound, notHere}));
+    // No MegaCAD type: the set-up is offered; Yes shows its wizard (cancelled here).
+    EXPECT_EQ(run("ActMegaCadExecutePlotPrg", {mrYes, mrCancel}), QStringList({notFound, QString()}));
+    EXPECT_EQ(m_dialogs->requests().last().caption, QStringLiteral("MegaCAD-Einrichtung"));
     EXPECT_EQ(run("ActMegaCadExecuteConverter", {mrNo}), QStringList{notFound});
 
     // The type without the command asks the same.
