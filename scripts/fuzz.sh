@@ -15,7 +15,8 @@
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #                                    commandline reservedwords sqlmenu sqlfile
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
-#                                    drawinglist fieldmappings
+#                                    drawinglist fieldmappings titleblock routeindex
+#                                    routemessage
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -56,6 +57,8 @@ project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platfor
 all_targets+=(desktopfiles urilist inotifyrecords)
 project_of+=([sqlmenu]=foundation [sqlfile]=foundation)
 all_targets+=(sqlmenu sqlfile)
+project_of+=([titleblock]=capture [routeindex]=capture [routemessage]=capture)
+all_targets+=(titleblock routeindex routemessage)
 targets=("${all_targets[@]}")
 build_step=1
 run_step=1

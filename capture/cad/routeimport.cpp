@@ -114,10 +114,10 @@ int TraAusImportFiles(TDModul &dm, const QString &startFolder, const TRouteImpor
         progress->LabelBottom->setVisible(true);
         progress->BtnCancel->setVisible(true);
     }
-    if (window.AttachGrid)
-        window.AttachGrid(false);
-    const auto attachAgain = onScopeExit([&window] {
-        if (window.AttachGrid)
+    // The grid leaves its data source while the rest is taken without the editor.
+    bool detached = false;
+    const auto attachAgain = onScopeExit([&window, &detached] {
+        if (detached && window.AttachGrid)
             window.AttachGrid(true);
     });
 
@@ -151,6 +151,10 @@ int TraAusImportFiles(TDModul &dm, const QString &startFolder, const TRouteImpor
                     takeAll = true;
                     if (progress)
                         progress->show();
+                    if (window.AttachGrid) {
+                        window.AttachGrid(false);
+                        detached = true;
+                    }
                 }
             } else {
                 doc.Cancel();

@@ -15,7 +15,7 @@ class TDModul;
 struct TRouteImportWindow
 {
     std::function<void()> UpdateGridOptions;        // after "LoadAllRecords" was turned off
-    std::function<void(bool attached)> AttachGrid;  // the main grid off and on its data source
+    std::function<void(bool attached)> AttachGrid;  // the main grid off its data source once all are taken, and back
     std::function<void(const QString &text)> SetTableCaption;
     std::function<void()> ShowFullTextOptions;      // the options dialog on "FullTextIndex"
 };

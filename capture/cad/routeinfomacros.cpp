@@ -48,3 +48,13 @@ void InstallCadMacroFunctions(TDModul &dm)
         return QString();
     });
 }
+
+void UninstallCadMacroFunctions()
+{
+    for (const char *name : {"dxfcreateframe", "megacreateframe", "acadgetattributes", "acadarchiveupdateattributes",
+                             "traausmodifieddwg"})
+        RegisterMacroFunction(QString::fromLatin1(name), [](const TMacroCall &call) -> QString {
+            throw Exception(QStringLiteral("Die Funktion ") + call.Object
+                            + QStringLiteral(" steht in diesem Programm nicht zur Verfügung."));
+        });
+}

@@ -7,3 +7,6 @@
 class TDModul;
 
 void InstallCadMacroFunctions(TDModul &dm);
+// Before the data module goes: the five functions say again that they are
+// not available.
+void UninstallCadMacroFunctions();

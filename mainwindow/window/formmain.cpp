@@ -87,6 +87,7 @@ void TFormMain::FormCreate()
     fillIndexServerSlot();
     installDataModuleHooks();
     installAdminHelpServices();
+    installCadRouteServices();
     ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };
     m_dm.LoadUserList();
     placePanels(m_settings);
