@@ -2,7 +2,7 @@
 // byte picks DXF or CDL and the field value's shape), read as lines, every
 // line passed through the placeholder rules and written back. Each template
 // line gives exactly one output line, a line without a placeholder stays as
-// it was, and no output line holds a line break.
+// it was, and no value brings a line break into its line.
 #include "capture/cad/titleblocklines.h"
 
 #include <QByteArray>
@@ -22,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                              : CdlTitleBlockLine(line, fieldValue).Line;
         if (!placeholder && out != line)
             __builtin_trap();
-        if (out != line && (out.contains(u'\n') || out.contains(u'\r')))
-            __builtin_trap();
+        const auto breaks = [](const QString &t) { return t.count(u'\n') + t.count(u'\r'); };
+        if (breaks(out) > breaks(line))
+            __builtin_trap();   // the value brought a line break
         line = out;
     }
     const QByteArray written = WriteTitleBlockText(text, format);
