@@ -8,9 +8,12 @@
 
 namespace {
 
-// "a,b": the two arguments, each trimmed; a missing second one raises.
+// "{function:a,b}": the expander hands b over as the modifier; a missing
+// second argument raises.
 std::pair<QString, QString> cadMacroArguments(const TMacroCall &call)
 {
+    if (call.HasModifier)
+        return {call.Argument.trimmed(), call.Modifier.trimmed()};
     const qsizetype comma = call.Argument.indexOf(u',');
     if (comma < 0)
         throw Exception(QStringLiteral("Die Funktion ") + call.Object + QStringLiteral(" braucht zwei Argumente: ")
