@@ -7,6 +7,7 @@
 #include "capture/cad/tests/cadroutefixtures.h"
 #include "documents/handling/doccommands.h"
 #include "documents/placeholders/macroexpand.h"
+#include "documents/placeholders/macrofile.h"
 #include "capture/fulltext/fti.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -241,6 +242,13 @@ TEST_P(RouteRun, FailuresEndTheRunAndAreRecorded)
                                    {QStringLiteral("--reject-text"), QStringLiteral("autoplot")}));
          },
          QStringLiteral("AutoCAD hat den Befehl \"autoplot\" nicht ausgeführt."), 0},
+        // Without a time-out the wait is the event loop's, which the busy notice's cancel ends.
+        {"Warten abgebrochen", [this] {
+             startCad(false);
+             CommandHooks().Pause = nullptr;
+             MacroApiHooks().BusyNoticeCancelled = [] { return true; };
+         },
+         QStringLiteral("Warten abgebrochen"), -1},
         {"AutoCAD endet", [this] {
              ASSERT_TRUE(cad.start(QStringLiteral(QV_DDE_PEER), service, peerLogFile,
                                    {QStringLiteral("--quit-on"), QStringLiteral("autoplot")}));
@@ -265,6 +273,11 @@ TEST_P(RouteRun, FailuresEndTheRunAndAreRecorded)
         cad.process().kill();
         cad.process().waitForFinished(2000);
         MacroPrivateVars.reset();
+        MacroApiHooks().BusyNoticeCancelled = nullptr;
+        CommandHooks().Pause = [this](int ms) {
+            pauses << ms;
+            QThread::msleep(10);
+        };
     }
     // A drawing that is no document and a drawing without plot types.
     db().execute(QStringLiteral("DELETE FROM TODO"));
