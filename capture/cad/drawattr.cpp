@@ -29,8 +29,11 @@ TAcadAttributeOptions ReadAcadAttributeOptions(const QString &iniFile)
     options.BlockName = ini.ReadString(section, QStringLiteral("BlockName"), options.BlockName);
     options.EntityName = ini.ReadString(section, QStringLiteral("EntityName"), options.EntityName);
     options.UpdateFieldName = ini.ReadString(section, QStringLiteral("UpdateFieldName"), QString());
-    for (const QString &line : ini.ReadSectionValues(QStringLiteral("Attribute2Field")))
-        options.Attribute2Field.Add(line.trimmed());
+    for (const QString &line : ini.ReadSectionValues(QStringLiteral("Attribute2Field"))) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq > 0)
+            options.Attribute2Field.Add(line.left(eq).trimmed() + u'=' + line.mid(eq + 1).trimmed());
+    }
     return options;
 }
 

@@ -15,7 +15,7 @@ struct TAcadAttributeOptions
     QString BlockName = QStringLiteral("*MODEL_SPACE");
     QString EntityName = QStringLiteral("AcDbBlockReference");
     QString UpdateFieldName;
-    TStringList Attribute2Field;   // tag=field, each line trimmed
+    TStringList Attribute2Field;   // tag=field, both trimmed
 };
 
 // The ini file's settings; a missing file is reported in the error log
