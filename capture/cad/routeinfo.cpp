@@ -41,7 +41,7 @@ QString routeOption(const QString &name)
     return MacroPrivateVars ? MacroPrivateVars->Values(name) : QString();
 }
 
-QString withExtension(const QString &fileName, const QString &extension)
+QString routeFileWithExtension(const QString &fileName, const QString &extension)
 {
     const QFileInfo info(fileName);
     const QString base = info.completeSuffix().isEmpty() ? fileName : fileName.left(fileName.size() - info.suffix().size() - 1);
@@ -102,12 +102,12 @@ TTrassenAuskunft::~TTrassenAuskunft() = default;
 
 QString TTrassenAuskunft::MessageFileName() const
 {
-    return withExtension(DwgFileName, QStringLiteral(".autoplot"));
+    return routeFileWithExtension(DwgFileName, QStringLiteral(".autoplot"));
 }
 
 QString TTrassenAuskunft::LogFileName() const
 {
-    return withExtension(DwgFileName, QStringLiteral(".log"));
+    return routeFileWithExtension(DwgFileName, QStringLiteral(".log"));
 }
 
 void TTrassenAuskunft::Log(const QString &message, const QString &fileName)
@@ -303,7 +303,7 @@ void TTrassenAuskunft::ImportPlotFile(const QString &plotFile, const QString &ap
 {
     MacroDest.FileName = plotFile;
     Words = QStringLiteral(".");
-    const QString indexFile = withExtension(plotFile, QStringLiteral(".idx"));
+    const QString indexFile = routeFileWithExtension(plotFile, QStringLiteral(".idx"));
     Log(QStringLiteral("lese Index-Datei"), indexFile);
     ReadDrawingIndexFile(indexFile, IndexValues, Words);
     BuildImportValues();

@@ -10,7 +10,7 @@ namespace {
 
 // "{function:a,b}": the expander hands b over as the modifier; a missing
 // second argument raises.
-std::pair<QString, QString> cadMacroArguments(const TMacroCall &call)
+std::pair<QString, QString> routeMacroArguments(const TMacroCall &call)
 {
     if (call.HasModifier)
         return {call.Argument.trimmed(), call.Modifier.trimmed()};
@@ -37,12 +37,12 @@ void InstallCadMacroFunctions(TDModul &dm)
         return output;
     });
     RegisterMacroFunction(QStringLiteral("acadgetattributes"), [module](const TMacroCall &call) {
-        const auto [drawing, ini] = cadMacroArguments(call);
+        const auto [drawing, ini] = routeMacroArguments(call);
         AcadGetAttributes(*module, drawing, ini);
         return QString();
     });
     RegisterMacroFunction(QStringLiteral("acadarchiveupdateattributes"), [module](const TMacroCall &call) {
-        const auto [field, ini] = cadMacroArguments(call);
+        const auto [field, ini] = routeMacroArguments(call);
         AcadArchiveUpdateAttributes(*module, field, ini);
         return QString();
     });
