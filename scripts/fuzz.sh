@@ -16,6 +16,7 @@
 #                                    commandline reservedwords sqlmenu sqlfile
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
 #                                    drawinglist fieldmappings
+#   cad        capture/cad/fuzz      titleblock routeindex routemessage
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -41,6 +42,7 @@ declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=tree
                    [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/common/fuzz)
 folder[foundation]=foundation/fuzz
 folder[capture]=capture/fuzz
+folder[cad]=capture/cad/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
@@ -56,6 +58,8 @@ project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platfor
 all_targets+=(desktopfiles urilist inotifyrecords)
 project_of+=([sqlmenu]=foundation [sqlfile]=foundation)
 all_targets+=(sqlmenu sqlfile)
+project_of+=([titleblock]=cad [routeindex]=cad [routemessage]=cad)
+all_targets+=(titleblock routeindex routemessage)
 targets=("${all_targets[@]}")
 build_step=1
 run_step=1

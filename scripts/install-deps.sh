@@ -38,6 +38,8 @@ PACKAGES=(
   xclip
   # independent readers of the grid exports
   python3 python3-xlrd libxml2-utils xsltproc
+  # the title blocks read back as drawings
+  python3-ezdxf
   # independent readers and writers of the text editor's RTF
   unrtf libreoffice-writer-nogui
   # the program driven end to end: a real X server, a window manager, keys and clicks

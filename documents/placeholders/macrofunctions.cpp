@@ -575,7 +575,7 @@ void AddPlaceholderFunctions(QHash<QString, MacroFunction> &table)
         {"ddecloselink", ddeCloseLink},
         {"setcomapplname", setComApplName},
         {"qvapi", qvApi},
-        // The drawing integrations are not part of this program.
+        // The CAD library replaces these with its own once the window binds it to the data module.
         {"dxfcreateframe", notAvailable},
         {"megacreateframe", notAvailable},
         {"acadgetattributes", notAvailable},

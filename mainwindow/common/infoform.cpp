@@ -139,10 +139,12 @@ void TInfoForm::ShowAsMacroMonitor()
     const int screenHeight = screen ? screen->geometry().height() : 768;
     setGeometry(0, screenHeight - 200, 600, 200);
     m_askOnClose = false;
-    m_macroMonitor = true;
     InfoMemo->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(InfoMemo, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { PopupMemo->popup(InfoMemo->mapToGlobal(p)); }, Qt::UniqueConnection);
+    // Once: a window shown as the monitor again keeps its one connection.
+    if (!m_macroMonitor)
+        connect(InfoMemo, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint &p) { PopupMemo->popup(InfoMemo->mapToGlobal(p)); });
+    m_macroMonitor = true;
     for (int i = 0; i < m_barManager->Bars()->Count(); ++i)
         m_barManager->Bars()->GetItem(i)->SetVisible(false);
     setModal(false);

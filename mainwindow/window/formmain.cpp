@@ -88,6 +88,7 @@ void TFormMain::FormCreate()
     fillCadSlot();
     installDataModuleHooks();
     installAdminHelpServices();
+    installCadRouteServices();
     ApplicationExceptionHandler = [this](const QString &message) { AppException(message); };
     m_dm.LoadUserList();
     placePanels(m_settings);

@@ -556,6 +556,8 @@ private:
     void bindAdminHelpActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_admin.cpp
     void installAdminHelpServices();   // the help viewer, context help and the macros' API hooks
     void removeAdminHelpServices();
+    void installCadRouteServices();   // formmain_cadroute.cpp: the CAD macro functions and the route import
+    void removeCadRouteServices();
     void bindEditActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_editcmds.cpp
     void bindDocumentActions(const std::function<void(const char *, std::function<void()>)> &on); // formmain_doccmds.cpp
     TStringList pastePresets();

@@ -34,6 +34,7 @@
 TFormMain::~TFormMain()
 {
     removeDataModuleHooks();
+    removeCadRouteServices();
     removeAdminHelpServices();
     m_dialogSlots.OnChanged = nullptr;
     destroyRecordForms();

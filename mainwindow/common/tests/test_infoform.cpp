@@ -2,6 +2,8 @@
 // dialog and the address dialog.
 #include "mainwindow/common/helpform.h"
 #include "mainwindow/common/infoform.h"
+#include <QMenu>
+#include <QPlainTextEdit>
 #include "mainwindow/common/loginform.h"
 #include "mainwindow/common/passwort.h"
 #include "mainwindow/common/wwwadrdlg.h"
@@ -113,6 +115,13 @@ TEST(TextWindow, TheMacroMonitorClosesWithoutAQuestionAndTheSeparatorHasThreeLin
               (QStringList{QStringLiteral("ExecuteMacroFile: a.qvm..."), QString(), QString(60, u'-'), QString()}));
     EXPECT_TRUE(monitor.close());
     EXPECT_TRUE(dialogs.requests().isEmpty());
+
+    // Its text's menu opens on a right click, also after it was shown as the monitor again.
+    monitor.ShowAsMacroMonitor();
+    monitor.ShowAsMacroMonitor();
+    emit monitor.InfoMemo->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(monitor.PopupMemo->isVisible());
+    monitor.PopupMemo->hide();
 }
 
 TEST(TextWindow, PrintsItsLinesThroughThePrintDialog)

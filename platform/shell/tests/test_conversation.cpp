@@ -421,3 +421,36 @@ TEST_F(ConversationTest, RunningProgramIsFoundByItsFileName)
 }
 
 } // namespace
+
+// The peer that tests start as another program: several services, item
+// names holding "=", and files copied into place on a command line.
+TEST_F(ConversationTest, ThePeerAnswersOnEveryServiceAndCopiesFilesOnACommand)
+{
+    const QString second = uniqueServiceName(QStringLiteral("Zweiter"));
+    const QString source = m_dir.filePath(QStringLiteral("vorlage.txt"));
+    QFile f(source);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Inhalt");
+    f.close();
+    const QString target = m_dir.filePath(QStringLiteral("ziel/kopie.txt"));
+    ASSERT_TRUE(startPeer({QStringLiteral("--service"), second, QStringLiteral("--item"), QStringLiteral("a=b=c"),
+                           QStringLiteral("--copy-on"), QStringLiteral("plot"), QStringLiteral("--copy"),
+                           source + u'>' + target}));
+    ASSERT_TRUE(waitForService(second));
+    for (const QString &service : {m_service, second}) {
+        shell::TDdeClientConv conv;
+        conv.SetLink(service, QStringLiteral("System"));
+        ASSERT_TRUE(conv.OpenLink()) << qPrintable(service);
+        EXPECT_EQ(conv.RequestData(QStringLiteral("a=b")), QStringLiteral("c"));
+    }
+    EXPECT_FALSE(QFile::exists(target));
+    shell::TDdeClientConv conv;
+    conv.SetLink(second, QStringLiteral("System"));
+    ASSERT_TRUE(conv.OpenLink());
+    EXPECT_TRUE(conv.ExecuteMacro(QStringLiteral("autoplot ")));
+    for (int i = 0; i < 250 && !QFile::exists(target); ++i)
+        QThread::msleep(20);
+    QFile copied(target);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("Inhalt"));
+}
