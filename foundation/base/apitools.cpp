@@ -450,7 +450,12 @@ int GetDriveTypeOfPath(const QString &path)
     QString existing = path;
     while (!existing.isEmpty() && !QFileInfo::exists(existing))
         existing = ExtractFileDir(ExcludeTrailingPathDelimiter(existing));
-    const auto m = shell::mountOf(existing.isEmpty() ? QStringLiteral("/") : existing);
+    return DriveTypeInMountTable(existing.isEmpty() ? QStringLiteral("/") : existing, shell::readMountTable());
+}
+
+int DriveTypeInMountTable(const QString &path, const QByteArray &mountTable)
+{
+    const auto m = shell::mountOfIn(mountTable, path);
     if (!m)
         return 0;
     const QString fs = m->fsType;

@@ -98,6 +98,9 @@ bool IsFileInUse(const QString &fileName);
 // Classic drive types: 0 unknown, 1 no such path, 2 removable, 3 fixed,
 // 4 remote, 5 CD-ROM, 6 RAM disk.
 int GetDriveTypeOfPath(const QString &path);
+// The same by the lines of a mount table (the text of /proc/self/mounts) for
+// an absolute path; 0 when no line holds it.
+int DriveTypeInMountTable(const QString &path, const QByteArray &mountTable);
 // Shows name, type, size, owner and dates of the file; a missing file shows
 // "Datei "<file>" nicht gefunden." and gives false.
 bool ShowFilePropertiesDialog(const QString &fileName);
