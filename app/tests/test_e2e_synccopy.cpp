@@ -1,0 +1,80 @@
+// The synchronous database as a user makes it on a real X server: the
+// administrator's "Neue Datenbank" with the type "Synchrondatenbank" copies
+// the current search; the copy read back by sqlite3 (every row with its
+// source key, the counters above them), the files below its doc folder, the
+// access file naming its source, and the source's protocol lines.
+#include "app/tests/e2e.h"
+#include "tests/qstringprinter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+TEST(EndToEnd, TheWizardCopiesTheCurrentSearchIntoASynchronousDatabase)
+{
+    e2e::XSession x;
+    ASSERT_TRUE(x.isRunning()) << qPrintable(x.error());
+    e2e::ProgramUnderTest program(x);
+    ASSERT_TRUE(program.start());
+    const QString main = program.waitForMainWindow(true);
+    ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
+    const QString source = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
+    ASSERT_FALSE(source.isEmpty());
+    const QString documents = e2e::sqlite(source, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).trimmed();
+    ASSERT_NE(documents, QStringLiteral("0"));
+
+    // Administrator, then Datei, Datenbank, Neu...
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+a o a")));
+    e2e::waitUntil([] { return false; }, 1500);
+    ASSERT_TRUE(program.keys(QStringLiteral("Return")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().contains(QStringLiteral("(Admin)")); }, 20000))
+        << qPrintable(program.activeWindowTitle());
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+t d n")));
+    const QString wizard = program.waitForActiveWindow(QStringLiteral("Neue Datenbank"), 20000);
+    ASSERT_FALSE(wizard.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle());
+
+    // "Synchrondatenbank", Paradox tables, the archive's name.
+    ASSERT_TRUE(program.click(wizard, 60, 70));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_synccopy_main.png")), wizard));
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+w")));
+    e2e::waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+w")));
+    e2e::waitUntil([] { return false; }, 500);
+    ASSERT_TRUE(program.type(QStringLiteral("Unterwegs")));
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+w")));
+    e2e::waitUntil([] { return false; }, 500);
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_synccopy_finish.png")), wizard));
+    const qsizetype before = program.windows().size();
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+f")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.windows().size() > before; }, 60000)) << qPrintable(program.output());
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_synccopy_created.png"))));
+    ASSERT_TRUE(program.keys(QStringLiteral("Return")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().contains(QStringLiteral("Neue Datenbank")); }, 20000));
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+s")));
+    ASSERT_TRUE(program.waitForWindowGone(QStringLiteral("Neue Datenbank")));
+
+    const QString qvp = e2e::findFile(program.home(), QStringLiteral("Unterwegs.qvp"));
+    ASSERT_FALSE(qvp.isEmpty());
+    const QString folder = QFileInfo(qvp).path() + QStringLiteral("/Unterwegs/");
+    const QString copy = folder + QStringLiteral("DOCUMENT.DB");
+    // Every document of the search with its source key; the counter above them.
+    EXPECT_EQ(e2e::sqlite(copy, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE SYNCDOCID = DOCID")).trimmed(), documents);
+    EXPECT_EQ(e2e::sqlite(copy, QStringLiteral("SELECT (SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'DOCID') > MAX(DOCID) "
+                                               "FROM DOCUMENT")).trimmed(),
+              QStringLiteral("1"));
+    // Each file that is in the copy lies below its doc folder and is there.
+    const QStringList names = e2e::sqlite(copy, QStringLiteral("SELECT TRIM(FILENAME) FROM DOCUMENT WHERE FILENAME LIKE '")
+                                                    + folder + QStringLiteral("doc/%'"))
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &name : names)
+        EXPECT_TRUE(QFileInfo(name.trimmed()).isFile()) << qPrintable(name);
+    // The access file names its source; the source says where its documents went.
+    QSettings access(qvp, QSettings::IniFormat);
+    EXPECT_FALSE(access.value(QStringLiteral("SynchronizeDocDB/Source")).toString().isEmpty());
+    EXPECT_EQ(e2e::sqlite(source, QStringLiteral("SELECT COUNT(*) FROM DOCPRTCL WHERE PROTOCOL LIKE "
+                                                 "'Dokument in Synchrondatenbank%kopiert'"))
+                  .trimmed(),
+              documents);
+    EXPECT_TRUE(program.quit());
+}
