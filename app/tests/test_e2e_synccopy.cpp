@@ -1,8 +1,8 @@
-// The synchronous database as a user makes it on a real X server: the
-// administrator's "Neue Datenbank" with the type "Synchrondatenbank" copies
-// the current search; the copy read back by sqlite3 (every row with its
-// source key, the counters above them), the files below its doc folder, the
-// access file naming its source, and the source's protocol lines.
+// The synchronous database as a user makes it on a real X server: a project
+// chosen in the project tree, then the administrator's "Neue Datenbank" with
+// the type "Synchrondatenbank" copies that search; the copy read back by sqlite3 (every row with its
+// source key, the counters above them), the files below its doc folder and
+// the access file naming its source.
 #include "app/tests/e2e.h"
 #include "tests/qstringprinter.h"
 
@@ -23,6 +23,10 @@ TEST(EndToEnd, TheWizardCopiesTheCurrentSearchIntoASynchronousDatabase)
     ASSERT_FALSE(source.isEmpty());
     const QString documents = e2e::sqlite(source, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).trimmed();
     ASSERT_NE(documents, QStringLiteral("0"));
+    // The search: the project "Quarvo\Handbuch" of the sample documents, chosen in the project tree.
+    ASSERT_TRUE(program.click(main, 73, 212));
+    e2e::waitUntil([] { return false; }, 1500);
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_synccopy_search.png")), main));
 
     // Administrator, then Datei, Datenbank, Neu...
     ASSERT_TRUE(program.keys(QStringLiteral("alt+a o a")));
@@ -58,8 +62,12 @@ TEST(EndToEnd, TheWizardCopiesTheCurrentSearchIntoASynchronousDatabase)
     ASSERT_FALSE(qvp.isEmpty());
     const QString folder = QFileInfo(qvp).path() + QStringLiteral("/Unterwegs/");
     const QString copy = folder + QStringLiteral("DOCUMENT.DB");
-    // Every document of the search with its source key; the counter above them.
-    EXPECT_EQ(e2e::sqlite(copy, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE SYNCDOCID = DOCID")).trimmed(), documents);
+    // The documents of the project, each with its source key; the counter above them.
+    const QString inProject = e2e::sqlite(source, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE PROJECT = 'Quarvo\\Handbuch'")).trimmed();
+    ASSERT_NE(inProject, QStringLiteral("0"));
+    ASSERT_NE(inProject, documents);
+    EXPECT_EQ(e2e::sqlite(copy, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE SYNCDOCID = DOCID")).trimmed(), inProject);
+    EXPECT_EQ(e2e::sqlite(copy, QStringLiteral("SELECT DISTINCT PROJECT FROM DOCUMENT")).trimmed(), QStringLiteral("Quarvo\\Handbuch"));
     EXPECT_EQ(e2e::sqlite(copy, QStringLiteral("SELECT (SELECT NEXTID FROM IDENTNO WHERE IDNAME = 'DOCID') > MAX(DOCID) "
                                                "FROM DOCUMENT")).trimmed(),
               QStringLiteral("1"));
@@ -69,12 +77,10 @@ TEST(EndToEnd, TheWizardCopiesTheCurrentSearchIntoASynchronousDatabase)
                                   .split(u'\n', Qt::SkipEmptyParts);
     for (const QString &name : names)
         EXPECT_TRUE(QFileInfo(name.trimmed()).isFile()) << qPrintable(name);
-    // The access file names its source; the source says where its documents went.
+    // The access file names its source; the source keeps its documents
+    // (protocol lines only with the protocol on, which a first start has off).
     QSettings access(qvp, QSettings::IniFormat);
     EXPECT_FALSE(access.value(QStringLiteral("SynchronizeDocDB/Source")).toString().isEmpty());
-    EXPECT_EQ(e2e::sqlite(source, QStringLiteral("SELECT COUNT(*) FROM DOCPRTCL WHERE PROTOCOL LIKE "
-                                                 "'Dokument in Synchrondatenbank%kopiert'"))
-                  .trimmed(),
-              documents);
+    EXPECT_EQ(e2e::sqlite(source, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).trimmed(), documents);
     EXPECT_TRUE(program.quit());
 }

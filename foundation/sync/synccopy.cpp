@@ -236,6 +236,12 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
             wait->SetTopText(text);
     };
 
+    // The user's row is current again afterwards (after the controls follow).
+    const TBookmark userRow = dm.DokSQL.GetBookmark();
+    const auto backToUserRow = onScopeExit([&] {
+        if (dm.DokSQL.Active() && dm.DokSQL.BookmarkValid(userRow))
+            dm.DokSQL.GotoBookmark(userRow);
+    });
     TControlsDisabled docControls(dm.DokSQL);
     TControlsDisabled todoControls(dm.QueryToDo);
     TControlsDisabled blobControls(dm.QueryBlobs);

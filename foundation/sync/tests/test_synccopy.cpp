@@ -164,8 +164,11 @@ TEST_P(SyncCopy, CopiesTheSearchWithKeysSideTablesAndEachFileOnce)
         filesAtAccessFile = QDir(copied(files())).entryList(QDir::Files, QDir::Name);
         return true;
     };
+    dm().DokSQL.First();
+    dm().DokSQL.Next();   // the user's row
     TSyncCopyReport report;
     EXPECT_EQ(CreateSyncDatabase(dm(), m_copy, copyFolder(), qvp, options, &report), 1);
+    EXPECT_EQ(dm().DokSQL.FieldByName("DOCID")->AsInteger(), 2);
     EXPECT_EQ(report.Copied, 8);
     EXPECT_EQ(report.Missing, 1);
     EXPECT_EQ(report.NotWritten, 0);
