@@ -155,7 +155,7 @@ bool MoveFileShell(const QString &source, const QString &dest, bool confirm)
     return QFileInfo::exists(dest);
 }
 
-bool CopyFilesToFolderShell(const QStringList &files, const QString &folder)
+bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, bool syncEachFile)
 {
     if (!shell::makePath(folder))
         return reportFailure();
@@ -168,7 +168,8 @@ bool CopyFilesToFolderShell(const QStringList &files, const QString &folder)
             continue;
         const qint64 size = shell::totalSize({file});
         const auto step = progress.callback();
-        if (!shell::copyFile(file, target, true, [&](qint64 done, qint64) { return step(before + done, total); }))
+        const auto stepAll = [&](qint64 done, qint64) { return step(before + done, total); };
+        if (!(syncEachFile ? shell::copyFile(file, target, true, stepAll) : shell::copyFileUnsynced(file, target, true, stepAll)))
             return reportFailure();
         before += size;
     }

@@ -38,7 +38,10 @@ bool CopyFileShell(const QString &source, const QString &dest, bool confirm);
 // Moves or renames one file (a rename within one folder); the destination's
 // folder is created first. True only when the destination exists afterwards.
 bool MoveFileShell(const QString &source, const QString &dest, bool confirm);
-bool CopyFilesToFolderShell(const QStringList &files, const QString &folder);
+// Copies the files into folder with one progress window. Without
+// syncEachFile the copies are not forced onto the disk one by one: the caller
+// syncs once (shell::syncFileSystem) before it relies on them.
+bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, bool syncEachFile = true);
 bool MoveFilesToFolderShell(const QStringList &files, const QString &folder);
 // Copies the contents of a folder into another; subfolders only with confirm.
 bool CopyFolderShell(const QString &source, const QString &dest, bool confirm);

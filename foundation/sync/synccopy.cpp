@@ -123,9 +123,10 @@ private:
 };
 
 // The copy's files: one copy per target folder of the files that keep their
-// name, one copy each of the renamed ones. Returns the pairs whose target is
+// name, one copy each of the renamed ones, then one sync of the copy's disk
+// (a copy of each file synced by itself took most of the time). Returns the pairs whose target is
 // not there afterwards (full disk, no rights, gone meanwhile).
-QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>> &pairs)
+QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>> &pairs, const QString &copyFolder)
 {
     QMap<QString, QStringList> byFolder;
     QList<QPair<QString, QString>> renamed;
@@ -136,7 +137,7 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
             renamed << pair;
     }
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
-        if (CopyFilesToFolderShell(it.value(), it.key()))
+        if (CopyFilesToFolderShell(it.value(), it.key(), false))
             continue;
         // The folder's copy stopped at a file it could not write: the
         // others are tried one by one (the error was shown once).
@@ -150,6 +151,9 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
         ForceDirectories(ExtractFilePath(pair.second));
         CopyFileChecked(pair.first, pair.second, 0, true);
     }
+    // One sync for all copies, before the access file can make them count.
+    if (!shell::syncFileSystem(copyFolder))
+        return pairs;
     QList<QPair<QString, QString>> failed;
     for (const auto &pair : pairs)
         if (!QFileInfo(pair.second).isFile())
@@ -334,7 +338,7 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
     if (wait)
         wait->hide();
     if (!names.Pairs().isEmpty()) {
-        const QList<QPair<QString, QString>> failed = syncCopyFiles(names.Pairs());
+        const QList<QPair<QString, QString>> failed = syncCopyFiles(names.Pairs(), dir);
         report.NotWritten = int(failed.size());
         if (!failed.isEmpty()) {
             // A row whose file is not in the copy keeps the source's name, as a
