@@ -46,6 +46,8 @@ PACKAGES=(
   xvfb xauth x11-xkb-utils openbox xdotool
   # folder watching: a FUSE mount that the watcher polls, and inotify's own tool to compare with
   bindfs fuse3 inotify-tools
+  # the synchronisation copy's benchmark compares with rsync
+  rsync
 )
 
 missing=()

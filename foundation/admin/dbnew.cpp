@@ -1,6 +1,7 @@
 // The new-database wizard's pages and navigation (see dbnew.h).
 #include "foundation/admin/dbnew.h"
 #include "foundation/base/apitools.h"
+#include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/qvfileutil.h"
 #include "foundation/dmodul/dmodul.h"
@@ -112,6 +113,10 @@ QString TFormDbNew::DriverHint(const QString &driver)
         "ODBC-Datenquelle zu erstellen.\r\rSie können diesen Treiber nur verwenden, wenn Sie die entsprechende "
         "Datenbanksoftware (z.B. den SQL-Server) installiert haben und der Treiber die erforderlichen Funktionen bietet.");
 }
+
+std::function<int(const QString &)> TFormDbNew::DriveTypeOfPath = [](const QString &path) {
+    return GetDriveTypeOfPath(path);
+};
 
 TFormDbNew::TFormDbNew(TDModul &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
@@ -397,13 +402,18 @@ void TFormDbNew::ListBoxTypeClick()
         hint = QStringLiteral("Erstellt eine neue Anwendungsdatenbank.");
         break;
     case dntSync:
-        // The synchronous database comes with the synchronisation.
-        hint = !DocDbOpen ? QStringLiteral("Eine Synchrondatenbank kann nicht erstellt werden, solange kein Archiv geöffnen ist.")
-                          : QStringLiteral("Erstellt eine synchrone Datenbank mit den Dokumenten der aktuellen Suche. Mit "
-                                           "diesem Typ können Sie z.B. ausgewählte Dokumente auf ein Notebook auslagern und "
-                                           "später wieder mit dem Netzwerk synchronisieren.");
-        hint += QStringLiteral(" (noch nicht verfügbar)");
-        next = false;
+        if (!DocDbOpen) {
+            hint = QStringLiteral("Eine Synchrondatenbank kann nicht erstellt werden, solange kein Archiv geöffnen ist.");
+            next = false;
+        } else if (!m_dm.DokSQL.Active() || m_dm.DokSQL.RecordCount() == 0) {
+            hint = QStringLiteral("Eine Synchrondatenbank kann jetzt nicht erstellt werden, weil die aktuelle Suche des "
+                                  "geöffneten Archivs leer ist.");
+            next = false;
+        } else {
+            hint = QStringLiteral("Erstellt eine synchrone Datenbank mit den Dokumenten der aktuellen Suche. Mit "
+                                  "diesem Typ können Sie z.B. ausgewählte Dokumente auf ein Notebook auslagern und "
+                                  "später wieder mit dem Netzwerk synchronisieren.");
+        }
         break;
     case dntLink:
         next = DocDbOpen;
@@ -414,7 +424,6 @@ void TFormDbNew::ListBoxTypeClick()
         next = false;
     }
     BtnNext->setEnabled(next);
-    BtnNext->setToolTip(DbType == dntSync ? QStringLiteral("Weiter (noch nicht verfügbar)") : QString());
     LabelHint->setText(hint);
     LabelHint->setVisible(!hint.isEmpty());
 }
@@ -569,7 +578,11 @@ void TFormDbNew::BtnHelpClick()
 
 void TFormDbNew::leaveMain()
 {
-    if (DbType == dntSync) {   // the synchronous database is not offered yet
+    if (DbType == dntSync && !m_dm.DokSQL.Active()) {
+        MessageDlg(QStringLiteral("Eine Synchrondatenbank kann nicht erstellt werden, weil die Dokumentdatenbank "
+                                  "geschlossen ist.\nÖffnen Sie bitte zuerst eine Dokumentdatenbank.\n")
+                       + AdminCfg.ErrorMessage,
+                   mtInformation, {mbOK, mbHelp}, 514);
         Stay = true;
         return;
     }
@@ -703,7 +716,17 @@ void TFormDbNew::leaveFileName()
     } else if (!CBEditParams->isChecked()) {
         PagesAhead.removeAll(QStringLiteral("Params"));
     }
-    // (The synchronous database adds its page "SyncDBEx" here.)
+    // A copy made on this computer from a database on the network can take
+    // the application database and the shared files along.
+    if (DbType == dntSync && DriveTypeOfPath(qvp) == 3 && DriveTypeOfPath(CurrCfg.DocDbFile) == 4) {
+        SyncExtraPage = true;
+        if (!PagesAhead.contains(QStringLiteral("SyncDBEx"))) {
+            qsizetype at = PagesAhead.indexOf(QStringLiteral("InfoCreateRDBMS"));
+            if (at < 0)
+                at = PagesAhead.indexOf(QStringLiteral("Finish"));
+            PagesAhead.insert(at < 0 ? PagesAhead.size() : at, QStringLiteral("SyncDBEx"));
+        }
+    }
     if (DirectoryExists(DbFolder))
         return;
     if (ForceDirectories(DbFolder))

@@ -1,7 +1,7 @@
 #pragma once
 // TFormDbNew ("Neue Datenbank"): the wizard that creates a document database
-// (an archive), an application database, or a link access file pointing to
-// the databases now open. The first page chooses the kind; the pages that
+// (an archive), an application database, a synchronisation copy of the
+// current search, or a link access file pointing to the databases now open. The first page chooses the kind; the pages that
 // follow collect driver, database user, access file and engine parameters.
 // The pages and their navigation live in dbnew.cpp, the jobs that finishing
 // starts (link file, creation, copying the records) in dbnew_create.cpp.
@@ -11,6 +11,7 @@
 #include "platform/db/database.h"
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -115,6 +116,10 @@ public:
     bool WriteLinkFile(const QString &fileName);
     bool CreateNewDatabase();
 
+    // The drive type of a path (GetDriveTypeOfPath: 3 fixed, 4 network);
+    // tests put a network share in its place.
+    static std::function<int(const QString &)> DriveTypeOfPath;
+
     // The hint of a driver (its row of the driver table).
     static QString DriverHint(const QString &driver);
 
@@ -140,6 +145,10 @@ private:
     void enterFinish();
     // Creation steps (dbnew_create.cpp).
     bool copyTables(const QStringList &tables, TDatabase &source, TWartenForm &wait);
+    // Type 2: the copy of the current search, with the application database
+    // and the shared files when it is to work without the network.
+    bool createSyncDatabase(TWartenForm &wait);
+    bool copyApplicationForSync(TWartenForm &wait);
 
     TDModul &m_dm;
     QString m_saveDir;   // where the save dialog starts, trailing "/"

@@ -9,9 +9,13 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
+#include "foundation/base/qvfileutil.h"
 #include "foundation/base/tablescripts.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
+#include "foundation/dmodul/dmshared.h"
+#include "foundation/sync/synccopy.h"
+#include "mainwindow/common/optionen.h"
 #include "mainwindow/common/warten.h"
 #include "platform/db/batchmove.h"
 #include "platform/dialogs/msgdlg.h"
@@ -98,6 +102,8 @@ bool TFormDbNew::CreateNewDatabase()
     cursorSet = true;
     wait.SetTopText(QStringLiteral("Erzeuge Tabellen..."));
     wait.repaint();
+    if (DbType == dntSync)
+        return createSyncDatabase(wait);
     const bool copy = !CBCopyData->isHidden() && CBCopyData->isChecked();
     const QString qvp = EditQvpFile->text();
     bool created = false;
@@ -193,4 +199,103 @@ bool TFormDbNew::copyTables(const QStringList &tables, TDatabase &source, TWarte
                              + u'\n' + QStringLiteral("gekürzte Datensätze: ") + QString::number(move.ProblemCount));
     }
     return complete;
+}
+
+bool TFormDbNew::createSyncDatabase(TWartenForm &wait)
+{
+    const QString qvp = EditQvpFile->text();
+    const bool withoutNet = SyncExtraPage && CBSyncRunWithoutNet->isChecked();
+    wait.ProgressBar->setMaximum(m_dm.DokSQL.RecordCount() + 21 + (withoutNet ? 20 : 0));
+    wait.ProgressBar->setValue(1);
+    WriteErrorLog(QStringLiteral("erzeuge Synchrondatenbank, Quelle: \"") + CurrCfg.DocDbFile
+                  + QStringLiteral("\", Synchron: \"") + qvp + u'"');
+    const auto savedStep = m_dm.OnCreationStep;
+    m_dm.OnCreationStep = [&wait] { wait.StepProgress(); };
+    const auto restoreStep = onScopeExit([&] { m_dm.OnCreationStep = savedStep; });
+
+    TSyncCopyReport report;
+    bool applCopied = false;
+    TSyncCopyOptions options;
+    options.Wait = &wait;
+    // Written once rows, files and counters are in place; a cancel keeps the
+    // rows so far and still gets its access file, without the extra copies.
+    options.WriteAccessFile = [&] {
+        if (withoutNet && !report.Cancelled) {
+            if (!copyApplicationForSync(wait))
+                return false;
+            applCopied = true;
+        }
+        try {
+            WriteSyncCopyAccessFile(qvp, [&](const QString &draft) {
+                m_dm.WriteAccessFile(draft, EditDbCaption->text(), &FDatabaseSaveQVP, applCopied ? &DatabaseNew : nullptr);
+                WriteSyncSourceToAccessFile(draft, CurrCfg.DocDbFile);
+                if (applCopied) {
+                    WriteIniString(draft, QStringLiteral("ApplDB"), QStringLiteral("Path"), DbFolder + QStringLiteral("appl/"));
+                    WriteIniString(draft, QStringLiteral("CommonFiles"), QStringLiteral("Path"),
+                                   DbFolder + QStringLiteral("CommonFiles/"));
+                }
+            });
+        } catch (const Exception &e) {
+            ShowErrorMessage(QStringLiteral("Die Datenbank-Zugriffsdatei ") + qvp
+                             + QStringLiteral(" konnte nicht geschrieben werden.\nMeldung:\n\n") + e.message());
+            return false;
+        }
+        return true;
+    };
+    const int notCopied = CreateSyncDatabase(m_dm, DatabaseNew, DbFolder, qvp, options, &report);
+    if (notCopied < 0 || report.RowsFailed || !QFileInfo::exists(qvp)) {
+        if (report.RowsFailed)
+            ShowErrorMessage(QStringLiteral("Die neue Datenbank ist unvollständig, die Zugriffsdatei ") + qvp
+                             + QStringLiteral(" wurde nicht geschrieben."));
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    wait.close();
+    if (report.Cancelled)
+        return false;
+    if (notCopied > 0)
+        MessageDlg(QStringLiteral("Synchrone Dokumentdatenbank ") + qvp + QStringLiteral(" erstellt. ")
+                       + QString::number(notCopied) + QStringLiteral(" Dokument(e) konnten nicht kopiert werden."),
+                   mtWarning, {mbOK, mbHelp}, 12304);
+    else
+        MessageDlg(QStringLiteral("Synchrone Dokumentdatenbank ") + qvp + QStringLiteral(" erstellt."), mtInformation,
+                   {mbOK}, 0);
+    QApplication::setOverrideCursor(Qt::WaitCursor);   // the caller's scope takes it back
+    return true;
+}
+
+bool TFormDbNew::copyApplicationForSync(TWartenForm &wait)
+{
+    wait.SetTopText(QStringLiteral("Kopiere Anwendungsdatenbank..."));
+    wait.LabelBottom->hide();
+    wait.show();
+    const QString applFolder = DbFolder + QStringLiteral("appl/");
+    DatabaseNew.Close();
+    SetParadoxParams(DatabaseNew, applFolder);
+    wait.StepProgress();
+    try {
+        ForceDirectories(applFolder);
+        DatabaseNew.Open();
+    } catch (const Exception &e) {
+        ShowErrorMessage(QStringLiteral("Die Verbindung zur neuen Anwendungsdatenbank konnte nicht aufgebaut werden.\nMeldung:\n\n")
+                         + e.message());
+        return false;
+    }
+    wait.StepProgress();
+    if (!CreateApplicationTables(
+            DatabaseNew, applFolder, [](const QString &message) { ShowErrorMessage(message); }, [&wait] { wait.StepProgress(); }))
+        return false;
+    if (!copyTables({QStringLiteral("APPL"), QStringLiteral("APPLCMD"), QStringLiteral("APPLEXT"), QStringLiteral("TEMPLATE")},
+                    m_dm.DatabaseAppl, wait))
+        return false;
+    wait.SetTopText(QStringLiteral("Kopiere gemeinsame Dateien..."));
+    const QString common = DbFolder + QStringLiteral("CommonFiles/");
+    m_dm.CopyConfigFiles(common);
+    const QString adminIni = common + QStringLiteral("admin.ini");
+    SetReadOnlyAttr(adminIni, 0);
+    if (!WriteAdminIni(adminIni))
+        return false;
+    WriteIniString(adminIni, QStringLiteral("Document"), QStringLiteral("DefaultFilePath"), DbFolder + QStringLiteral("Doc/"));
+    wait.StepProgress();
+    return true;
 }

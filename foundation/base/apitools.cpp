@@ -155,7 +155,7 @@ bool MoveFileShell(const QString &source, const QString &dest, bool confirm)
     return QFileInfo::exists(dest);
 }
 
-bool CopyFilesToFolderShell(const QStringList &files, const QString &folder)
+bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, bool syncEachFile)
 {
     if (!shell::makePath(folder))
         return reportFailure();
@@ -168,7 +168,8 @@ bool CopyFilesToFolderShell(const QStringList &files, const QString &folder)
             continue;
         const qint64 size = shell::totalSize({file});
         const auto step = progress.callback();
-        if (!shell::copyFile(file, target, true, [&](qint64 done, qint64) { return step(before + done, total); }))
+        const auto stepAll = [&](qint64 done, qint64) { return step(before + done, total); };
+        if (!(syncEachFile ? shell::copyFile(file, target, true, stepAll) : shell::copyFileUnsynced(file, target, true, stepAll)))
             return reportFailure();
         before += size;
     }
@@ -450,7 +451,12 @@ int GetDriveTypeOfPath(const QString &path)
     QString existing = path;
     while (!existing.isEmpty() && !QFileInfo::exists(existing))
         existing = ExtractFileDir(ExcludeTrailingPathDelimiter(existing));
-    const auto m = shell::mountOf(existing.isEmpty() ? QStringLiteral("/") : existing);
+    return DriveTypeInMountTable(existing.isEmpty() ? QStringLiteral("/") : existing, shell::readMountTable());
+}
+
+int DriveTypeInMountTable(const QString &path, const QByteArray &mountTable)
+{
+    const auto m = shell::mountOfIn(mountTable, path);
     if (!m)
         return 0;
     const QString fs = m->fsType;

@@ -38,7 +38,10 @@ bool CopyFileShell(const QString &source, const QString &dest, bool confirm);
 // Moves or renames one file (a rename within one folder); the destination's
 // folder is created first. True only when the destination exists afterwards.
 bool MoveFileShell(const QString &source, const QString &dest, bool confirm);
-bool CopyFilesToFolderShell(const QStringList &files, const QString &folder);
+// Copies the files into folder with one progress window. Without
+// syncEachFile the copies are not forced onto the disk one by one: the caller
+// syncs once (shell::syncFileSystem) before it relies on them.
+bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, bool syncEachFile = true);
 bool MoveFilesToFolderShell(const QStringList &files, const QString &folder);
 // Copies the contents of a folder into another; subfolders only with confirm.
 bool CopyFolderShell(const QString &source, const QString &dest, bool confirm);
@@ -98,6 +101,9 @@ bool IsFileInUse(const QString &fileName);
 // Classic drive types: 0 unknown, 1 no such path, 2 removable, 3 fixed,
 // 4 remote, 5 CD-ROM, 6 RAM disk.
 int GetDriveTypeOfPath(const QString &path);
+// The same by the lines of a mount table (the text of /proc/self/mounts) for
+// an absolute path; 0 when no line holds it.
+int DriveTypeInMountTable(const QString &path, const QByteArray &mountTable);
 // Shows name, type, size, owner and dates of the file; a missing file shows
 // "Datei "<file>" nicht gefunden." and gives false.
 bool ShowFilePropertiesDialog(const QString &fileName);

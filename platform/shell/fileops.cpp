@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "platform/shell/fileops.h"
 
 #include <QDir>
@@ -61,7 +62,9 @@ struct Progress
     }
 };
 
-bool copyOne(const QString &source, const QString &dest, bool overwrite, Progress &progress)
+// durable: the copy and its folder entry are on the disk when this returns;
+// otherwise the caller syncs the file system once after many copies.
+bool copyOne(const QString &source, const QString &dest, bool overwrite, Progress &progress, bool durable = true)
 {
     const QByteArray src = nativePath(source);
     const QByteArray dst = nativePath(dest);
@@ -91,7 +94,8 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
         ::close(in);
         return failWith(err, dest);
     }
-    std::vector<char> buf(1 << 20);
+    // A buffer as large as the file (at most 1 MB): small files are many.
+    std::vector<char> buf(size_t(std::clamp<qint64>(qint64(sst.st_size) + 1, 4096, 1 << 20)));
     int err = 0;
     bool cancelled = false;
     for (;;) {
@@ -130,7 +134,7 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
     }
     // The copy is on the disk before its name appears: a move removes the
     // source next, and a power cut must not leave an empty file behind.
-    if (!err && !cancelled && ::fsync(out) != 0)
+    if (!err && !cancelled && durable && ::fsync(out) != 0)
         err = errno;
     if (::close(out) != 0 && !err)
         err = errno;
@@ -154,7 +158,7 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
         if (::rename(tmpName.data(), dst.constData()) != 0)
             err = errno;
     }
-    if (!err && !cancelled)
+    if (!err && !cancelled && durable)
         syncFolderOf(dst);
     if (err || cancelled) {
         ::unlink(tmpName.data());
@@ -259,6 +263,24 @@ bool copyFile(const QString &source, const QString &dest, bool overwrite, const 
     clearLastFileError();
     Progress p{progress, QFileInfo(source).size()};
     return copyOne(source, dest, overwrite, p);
+}
+
+bool copyFileUnsynced(const QString &source, const QString &dest, bool overwrite, const ProgressFn &progress)
+{
+    clearLastFileError();
+    Progress p{progress, QFileInfo(source).size()};
+    return copyOne(source, dest, overwrite, p, false);
+}
+
+bool syncFileSystem(const QString &path)
+{
+    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return failWith(errno, path);
+    const bool ok = ::syncfs(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    return ok || failWith(err, path);
 }
 
 bool moveFile(const QString &source, const QString &dest, bool overwrite, const ProgressFn &progress)

@@ -44,6 +44,14 @@ void clearLastFileError();
 bool copyFile(const QString &source, const QString &dest, bool overwrite,
               const ProgressFn &progress = {});
 
+// As copyFile, but neither the copy nor its folder entry is forced onto the
+// disk: for many small files, made durable together by one syncFileSystem
+// before anything relies on them.
+bool copyFileUnsynced(const QString &source, const QString &dest, bool overwrite,
+                      const ProgressFn &progress = {});
+// Writes every pending change of the file system that holds path to the disk.
+bool syncFileSystem(const QString &path);
+
 // Moves a file or folder: a rename where possible, else copy and delete.
 bool moveFile(const QString &source, const QString &dest, bool overwrite,
               const ProgressFn &progress = {});

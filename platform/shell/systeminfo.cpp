@@ -148,17 +148,28 @@ QString unescapeMountField(const QByteArray &field)
 }
 } // namespace
 
-std::optional<MountInfo> mountOf(const QString &path)
+QByteArray readMountTable()
 {
     QFile f(QStringLiteral("/proc/self/mounts"));
-    if (!f.open(QIODevice::ReadOnly))
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+std::optional<MountInfo> mountOf(const QString &path)
+{
+    const QByteArray table = readMountTable();
+    if (table.isEmpty())
         return std::nullopt;
+    return mountOfIn(table, path);
+}
+
+std::optional<MountInfo> mountOfIn(const QByteArray &mountTable, const QString &path)
+{
     QString absolute = QFileInfo(path).absoluteFilePath();
     const QString canonical = QFileInfo(absolute).canonicalFilePath();
     if (!canonical.isEmpty())
         absolute = canonical;
     std::optional<MountInfo> best;
-    const QList<QByteArray> lines = f.readAll().split('\n');
+    const QList<QByteArray> lines = mountTable.split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = line.split(' ');
         if (fields.size() < 3)

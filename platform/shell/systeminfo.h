@@ -36,6 +36,10 @@ struct MountInfo
     QString fsType;
 };
 std::optional<MountInfo> mountOf(const QString &path);
+// The same from the text of a mount table (the lines of /proc/self/mounts).
+std::optional<MountInfo> mountOfIn(const QByteArray &mountTable, const QString &path);
+// The system's mount table as mountOfIn reads it; empty when unreadable.
+QByteArray readMountTable();
 // Server name of a network mount source ("//server/share", "server:/path",
 // "user@server:path"); empty for local sources.
 QString networkServerOf(const MountInfo &mount);

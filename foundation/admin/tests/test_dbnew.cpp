@@ -15,6 +15,7 @@
 #include "platform/db/tests/testservers.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/inifile.h"
+#include "platform/runtime/paths.h"
 #include "tests/qstringprinter.h"
 
 #include <QAction>
@@ -193,7 +194,7 @@ TEST_P(DbNew, TypesGiveTheirHintAndNextOnlyWhereTheJobCanRun)
         {0, true, true, "Erstellt eine neue Dokumentdatenbank (Archiv) mit den Einstellungen der geöffneten"},
         {0, false, true, "Erstellt neue Dokumentdatenbank (Archiv) mit Standard-Datenfeldern."},
         {1, true, true, "Erstellt eine neue Anwendungsdatenbank."},
-        {2, true, false, "Erstellt eine synchrone Datenbank"},
+        {2, true, true, "Erstellt eine synchrone Datenbank mit den Dokumenten der aktuellen Suche."},
         {2, false, false, "Eine Synchrondatenbank kann nicht erstellt werden, solange kein Archiv geöffnen ist."},
         {3, true, true, "Erstellt eine Verknüpfung (*.qvp)"},
         {3, false, false, "Eine Verknüpfung kann nicht erstellt werden, solange kein Archiv geöffnen ist."},
@@ -205,13 +206,25 @@ TEST_P(DbNew, TypesGiveTheirHintAndNextOnlyWhereTheJobCanRun)
         w->ListBoxTypeClick();
         EXPECT_EQ(w->BtnNext->isEnabled(), c.next);
         EXPECT_TRUE(w->LabelHint->text().startsWith(QString::fromUtf8(c.hintStart))) << w->LabelHint->text().toStdString();
-        // The synchronous database is not offered yet, and says so.
-        EXPECT_EQ(w->LabelHint->text().endsWith("(noch nicht verfügbar)"), c.type == dntSync);
     }
+    // An empty search gives nothing to copy.
     w->DocDbOpen = true;
+    dm().DokSQL.Close();
+    dm().DokSQL.SQL = QStringList{"SELECT * FROM DOCUMENT WHERE DOCID < 0"};
+    dm().DokSQL.Open();
     w->ListBoxType->setCurrentRow(dntSync);
+    w->ListBoxTypeClick();
+    EXPECT_FALSE(w->BtnNext->isEnabled());
+    EXPECT_EQ(w->LabelHint->text(), "Eine Synchrondatenbank kann jetzt nicht erstellt werden, weil die aktuelle Suche "
+                                    "des geöffneten Archivs leer ist.");
+    // Closed meanwhile: Next says so and stays.
+    dm().DokSQL.Close();
+    DialogAnswerer dialogs({mrOk});
     w->BtnNextClick();
     EXPECT_EQ(w->ActivePage(), "Main");
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().constFirst().startsWith("Eine Synchrondatenbank kann nicht erstellt werden, weil die "
+                                                        "Dokumentdatenbank geschlossen ist.\nÖffnen Sie bitte zuerst"));
 }
 
 TEST_P(DbNew, PathsFollowTypeDriverAndParameterChoice)
@@ -504,6 +517,116 @@ TEST_P(DbNew, DocumentDatabaseWithCopiedRecordsLeavesTheNextNumberAboveThem)
     const QString out = QString::fromUtf8(tool.readAll());
     EXPECT_TRUE(out.contains("N=3")) << out.toStdString();
     EXPECT_TRUE(out.contains("NEXT=502")) << out.toStdString();   // 501 handed out above
+}
+
+TEST_P(DbNew, SynchronousDatabaseCopiesTheSearchAndNamesItsSource)
+{
+    const QString files = folder() + "files/";
+    QDir().mkpath(files);
+    QFile brief(files + "Brief.doc");
+    ASSERT_TRUE(brief.open(QIODevice::WriteOnly));
+    brief.write("Briefinhalt");
+    brief.close();
+    dm().DatabaseDoc.execute("UPDATE DOCUMENT SET FILENAME = :F WHERE DOCID = 1", {{"F", files + "Brief.doc"}});
+    dm().DatabaseDoc.execute("UPDATE DOCUMENT SET FILENAME = '/nirgends/weg.doc' WHERE DOCID = 7");
+    dm().DokSQL.Close();
+    dm().DokSQL.SQL = QStringList{"SELECT * FROM DOCUMENT WHERE DOCID < 100"};
+    dm().DokSQL.Open();
+
+    auto w = wizard();
+    QStringList seen{w->ActivePage()};
+    w->ListBoxType->setCurrentRow(dntSync);
+    w->ListBoxTypeClick();
+    ASSERT_TRUE(w->BtnNext->isEnabled());
+    for (int i = 0; i < 6 && w->ActivePage() != "Finish"; ++i) {
+        if (w->ActivePage() == "Driver")
+            w->ListBoxDriver->setCurrentItem(dbNewDriverItem(*w, "PARADOX"));
+        if (w->ActivePage() == "FileName")
+            w->EditQvpFile->setText(folder() + "laptop/Unterwegs.qvp");
+        w->BtnNextClick();
+        seen << w->ActivePage();
+    }
+    // Both databases on this computer: no page for the shared files.
+    EXPECT_EQ(seen, (QStringList{"Main", "Driver", "FileName", "Finish"}));
+    EXPECT_TRUE(w->CBCopyData->isHidden());
+    const QString qvp = folder() + "laptop/Unterwegs.qvp";
+    {
+        DialogAnswerer dialogs({mrOk});
+        w->BtnFinishClick();
+        EXPECT_EQ(dialogs.texts(), QStringList{"Synchrone Dokumentdatenbank " + qvp
+                                               + " erstellt. 1 Dokument(e) konnten nicht kopiert werden."});
+    }
+    EXPECT_FALSE(w->BtnFinish->isEnabled());
+
+    TMemIniFile ini(qvp);
+    EXPECT_EQ(ini.ReadString("SynchronizeDocDB", "Source", {}), CurrCfg.DocDbFile);
+    EXPECT_FALSE(ini.ReadString("SynchronizeDocDB", "SourceDate", {}).isEmpty());
+    TDatabase copy;
+    ReadDatabaseParams(copy, ini, "DocDB");
+    copy.Open();
+    EXPECT_EQ(dbNewColumn(copy, "SELECT SYNCDOCID FROM DOCUMENT ORDER BY DOCID"), (QVariantList{"1", "7"}));
+    EXPECT_EQ(dbNewColumn(copy, "SELECT KUNDE FROM DOCUMENT ORDER BY DOCID"), (QVariantList{"Meier", "Schulze"}));
+    EXPECT_EQ(dbNewColumn(copy, "SELECT FILENAME FROM DOCUMENT ORDER BY DOCID"),
+              (QVariantList{folder() + "laptop/Unterwegs/doc" + files + "Brief.doc", "/nirgends/weg.doc"}));
+    EXPECT_EQ(dbNewColumn(copy, "SELECT TODONAME FROM TODO"), QVariantList{"Prüfen"});
+    EXPECT_EQ(TakeCounterValue(copy, "DOCID"), 8);
+    copy.Close();
+    QFile copied(folder() + "laptop/Unterwegs/doc" + files + "Brief.doc");
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), "Briefinhalt");
+    // The source: unchanged but for the lines saying where its documents went.
+    EXPECT_EQ(dbNewColumn(dm().DatabaseDoc, "SELECT COUNT(*) FROM DOCUMENT"), QVariantList{"3"});
+}
+
+TEST_P(DbNew, ACopyOfANetworkDatabaseTakesTheApplicationDatabaseAndSharedFilesAlong)
+{
+    const auto savedDriveType = TFormDbNew::DriveTypeOfPath;
+    const auto restoreDriveType = qScopeGuard([&] { TFormDbNew::DriveTypeOfPath = savedDriveType; });
+    // The open database lies on a network share, the copy on this computer.
+    TFormDbNew::DriveTypeOfPath = [](const QString &path) { return path == CurrCfg.DocDbFile ? 4 : 3; };
+    QFile ini(CurrCfg.CommonFilesPath + "admin.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Document]\nDefaultFilePath=/netz/doc/\n");
+    ini.close();
+
+    auto w = wizard();
+    w->ListBoxType->setCurrentRow(dntSync);
+    w->ListBoxTypeClick();
+    w->BtnNextClick();
+    w->ListBoxDriver->setCurrentItem(dbNewDriverItem(*w, "PARADOX"));
+    w->BtnNextClick();
+    w->EditDbCaption->setText("Notebook");
+    w->EditQvpFile->setText(folder() + "Notebook.qvp");
+    w->BtnNextClick();
+    ASSERT_EQ(w->ActivePage(), "SyncDBEx");
+    EXPECT_TRUE(w->CBSyncRunWithoutNet->isChecked());
+    dbNewScreenshot(*w, "dbnew_syncdbex");
+    // Back to the file name and on again: the page once.
+    w->BtnPrevClick();
+    EXPECT_EQ(w->ActivePage(), "FileName");
+    w->BtnNextClick();
+    EXPECT_EQ(w->ActivePage(), "SyncDBEx");
+    EXPECT_EQ(w->PagesAhead, QStringList{"Finish"});
+    w->BtnNextClick();
+    ASSERT_EQ(w->ActivePage(), "Finish");
+    const QString qvp = w->EditQvpFile->text();
+    const QString base = ChangeFileExt(qvp, QString()) + u'/';
+    {
+        DialogAnswerer dialogs({mrOk});
+        w->BtnFinishClick();
+        EXPECT_EQ(dialogs.texts(), QStringList{"Synchrone Dokumentdatenbank " + qvp + " erstellt."});
+    }
+    TMemIniFile access(qvp);
+    EXPECT_EQ(access.ReadString("ApplDB", "Path", {}), base + "appl/");
+    EXPECT_EQ(access.ReadString("CommonFiles", "Path", {}), base + "CommonFiles/");
+    EXPECT_EQ(access.ReadString("SynchronizeDocDB", "Source", {}), CurrCfg.DocDbFile);
+    TDatabase appl;
+    ReadDatabaseParams(appl, access, "ApplDB");
+    appl.Open();
+    EXPECT_EQ(dbNewColumn(appl, "SELECT APPLNAME FROM APPL"), QVariantList{"Brief"});
+    appl.Close();
+    TMemIniFile admin(base + "CommonFiles/admin.ini");
+    EXPECT_EQ(admin.ReadString("Document", "DefaultFilePath", {}), base + "Doc/");
 }
 
 TEST_P(DbNew, ApplicationDatabaseAndLinkFile)

@@ -144,6 +144,21 @@ TEST(WinHelpers, NamesAndMachines)
     if (const auto m = shell::mountOf("/dev/shm"); m && m->fsType == "tmpfs") {
         EXPECT_EQ(GetDriveTypeOfPath("/dev/shm"), 6);
     }
+    // Network shares by their mount-table lines: the longest mount point that
+    // holds the path decides, a blank in a mount point is written \040.
+    const QByteArray mounts = "/dev/root / ext4 rw 0 0\n"
+                              "nas:/export/docs /mnt/nfs nfs4 rw,relatime 0 0\n"
+                              "//fileserver/daten /mnt/daten\\040alt cifs rw 0 0\n"
+                              "anna@host:/home/anna /home/anna/fern fuse.sshfs rw 0 0\n"
+                              "tmpfs /mnt/nfs/lokal tmpfs rw 0 0\n"
+                              "/dev/sr0 /media/cd iso9660 ro 0 0\n";
+    const struct { const char *path; int type; } drives[] = {
+        {"/mnt/nfs/Archiv/quelle.qvp", 4},   {"/mnt/daten alt/quelle.qvp", 4}, {"/home/anna/fern/a.qvp", 4},
+        {"/home/anna/fernab/a.qvp", 3},      {"/mnt/nfs/lokal/x", 6},          {"/media/cd/x", 5},
+    };
+    for (const auto &d : drives)
+        EXPECT_EQ(DriveTypeInMountTable(QString::fromUtf8(d.path), mounts), d.type) << d.path;
+    EXPECT_EQ(DriveTypeInMountTable("/x", QByteArray()), 0);
 
     QString cpu;
     GetProcessorText(cpu);

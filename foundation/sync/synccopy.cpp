@@ -1,0 +1,385 @@
+// The synchronisation copy of the current search (see synccopy.h).
+#include "foundation/sync/synccopy.h"
+
+#include "foundation/base/apitools.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/idcounters.h"
+#include "foundation/base/qvdbfields.h"
+#include "foundation/dmodul/dmodul.h"
+#include "mainwindow/common/warten.h"
+#include "platform/db/batchmove.h"
+#include "platform/db/database.h"
+#include "platform/db/sqlstatement.h"
+#include "platform/db/transaction.h"
+#include "platform/runtime/exception.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
+#include "platform/shell/fileops.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QPushButton>
+#include <QProgressBar>
+
+namespace {
+
+// Documents whose rows are moved together (one IN list per side table).
+constexpr int SyncCopyChunkSize = 500;
+
+QStringList syncCopyColumnNames(const TDatabase &db, const QString &table)
+{
+    QStringList names;
+    for (const TFieldDef &def : db.fieldDefsOf(table))
+        if (def.DataType != ftAutoInc)
+            names << def.Name.toUpper();
+    return names;
+}
+
+// Moves the rows of the copied documents into the copy, a chunk of documents
+// at a time: DOCUMENT (SYNCDOCID := DOCID), TODO, FTIWID and DOCBLOBS.
+class TSyncRowCopier
+{
+public:
+    TSyncRowCopier(TDModul &dm, TDatabase &target) : m_dm(dm), m_target(target)
+    {
+        m_fti = CurrCfg.FtiCreateMode != 0;
+    }
+
+    // Copies every row of table matching where (a condition, or empty for all).
+    void moveRows(const QString &table, const QString &where, bool withSyncId = false)
+    {
+        TDatabase &source = m_dm.DatabaseDoc;
+        if (!source.TableExists(table) || !m_target.TableExists(table))
+            return;
+        TBatchMove move;
+        const QStringList targetColumns = syncCopyColumnNames(m_target, table);
+        for (const QString &column : syncCopyColumnNames(source, table))
+            if (targetColumns.contains(column) && !(withSyncId && column == QLatin1String("SYNCDOCID")))
+                move.Mappings << column;
+        if (withSyncId)
+            move.Mappings << QStringLiteral("SYNCDOCID=DOCID");
+        move.SourceDatabase = &source;
+        move.Source = QStringLiteral("SELECT * FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+        move.DestinationDatabase = &m_target;
+        move.Destination = table;
+        move.Mode = batAppend;
+        move.Execute();
+        if (move.KeyViolCount > 0 || move.ProblemCount > 0)
+            throw Exception(QStringLiteral("Tabelle ") + table + QStringLiteral(": ")
+                            + QString::number(move.KeyViolCount + move.ProblemCount)
+                            + QStringLiteral(" Datensätze konnten nicht kopiert werden."));
+        if (table == QLatin1String("DOCUMENT"))
+            m_copied += move.MovedCount;
+    }
+
+    void add(int docId, const QString &original, const QString &fileName)
+    {
+        m_ids << docId;
+        if (fileName != original)
+            m_names << qMakePair(docId, fileName);
+        if (m_ids.size() >= SyncCopyChunkSize)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_ids.isEmpty())
+            return;
+        QStringList ids;
+        ids.reserve(m_ids.size());
+        for (int id : std::as_const(m_ids))
+            ids << QString::number(id);
+        const QString in = QStringLiteral("DOCID IN (") + ids.join(u',') + u')';
+        m_ids.clear();
+        moveRows(QStringLiteral("DOCUMENT"), in, true);
+        moveRows(QStringLiteral("TODO"), in);
+        if (m_fti)
+            moveRows(QStringLiteral("FTIWID"), in);
+        moveRows(QStringLiteral("DOCBLOBS"), in);
+        if (m_names.isEmpty())
+            return;
+        TSqlStatement update(m_target, QStringLiteral("UPDATE DOCUMENT SET FILENAME = ? WHERE DOCID = ?"), false);
+        for (const auto &[docId, name] : std::as_const(m_names)) {
+            update.bindValue(0, name);
+            update.bindValue(1, docId);
+            update.execute().finish();
+        }
+        m_names.clear();
+    }
+
+    int copied() const { return m_copied; }
+
+private:
+    TDModul &m_dm;
+    TDatabase &m_target;
+    bool m_fti = false;
+    int m_copied = 0;
+    QList<int> m_ids;
+    QList<QPair<int, QString>> m_names;
+};
+
+// The copy's files: one copy per target folder of the files that keep their
+// name, one copy each of the renamed ones, then one sync of the copy's disk
+// (a copy of each file synced by itself took most of the time). Returns the pairs whose target is
+// not there afterwards (full disk, no rights, gone meanwhile).
+QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>> &pairs, const QString &copyFolder)
+{
+    QMap<QString, QStringList> byFolder;
+    QList<QPair<QString, QString>> renamed;
+    for (const auto &pair : pairs) {
+        if (ExtractFileName(pair.first) == ExtractFileName(pair.second))
+            byFolder[ExtractFilePath(pair.second)] << pair.first;
+        else
+            renamed << pair;
+    }
+    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
+        if (CopyFilesToFolderShell(it.value(), it.key(), false))
+            continue;
+        // The folder's copy stopped at a file it could not write: the
+        // others are tried one by one (the error was shown once).
+        for (const QString &file : it.value()) {
+            const QString target = it.key() + ExtractFileName(file);
+            if (!QFileInfo(target).isFile())
+                CopyFileChecked(file, target, 0, false);
+        }
+    }
+    for (const auto &pair : std::as_const(renamed)) {
+        ForceDirectories(ExtractFilePath(pair.second));
+        CopyFileChecked(pair.first, pair.second, 0, true);
+    }
+    // One sync for all copies, before the access file can make them count.
+    if (!shell::syncFileSystem(copyFolder))
+        return pairs;
+    QList<QPair<QString, QString>> failed;
+    for (const auto &pair : pairs)
+        if (!QFileInfo(pair.second).isFile())
+            failed << pair;
+    return failed;
+}
+
+} // namespace
+
+void WriteSyncCopyAccessFile(const QString &fileName, const std::function<void(const QString &)> &write)
+{
+    // The draft's name does not contain the file's, so nothing that looks
+    // for the access file by name meets it half written.
+    const QString draft = ExtractFilePath(fileName) + u'.' + ChangeFileExt(ExtractFileName(fileName), QString())
+                          + QStringLiteral(".neu");
+    if (QFileInfo::exists(draft))
+        QFile::remove(draft);
+    write(draft);
+    if (!shell::moveFile(draft, fileName, true))
+        throw Exception(QStringLiteral("Die Datei ") + fileName + QStringLiteral(" konnte nicht geschrieben werden."));
+}
+
+QString SyncCopyTargetOf(const QString &folder, const QString &fileName)
+{
+    if (!fileName.startsWith(u'/'))
+        return QString();
+    return IncludeTrailingPathDelimiter(folder) + QStringLiteral("doc") + QDir::cleanPath(fileName);
+}
+
+bool TSyncCopyFileNames::Add(const QString &source, QString &target)
+{
+    if (const auto it = m_targetOf.constFind(source); it != m_targetOf.cend()) {
+        target = it.value();
+        return false;
+    }
+    target = SyncCopyTargetOf(m_folder, source);
+    if (m_taken.contains(target.toLower())) {
+        // Another file has this name already: number this one.
+        const QString ext = ExtractFileExt(target);
+        const QString stem = target.left(target.size() - ext.size());
+        for (int n = 1;; ++n) {
+            const QString candidate = stem + QString::number(n) + ext;
+            if (!m_taken.contains(candidate.toLower()) && !QFileInfo::exists(candidate)) {
+                target = candidate;
+                break;
+            }
+        }
+    }
+    m_taken.insert(target.toLower());
+    m_targetOf.insert(source, target);
+    m_pairs << qMakePair(source, target);
+    return true;
+}
+
+void CopyDocumentToSyncTable(TDModul &dm, TDatabase &target, const QString &fileName)
+{
+    TSyncRowCopier copier(dm, target);
+    TTransactionScope transaction(target);
+    copier.add(dm.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger(), QString(), fileName);
+    copier.flush();
+    transaction.Commit();
+}
+
+int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, const QString &accessFile,
+                       const TSyncCopyOptions &options, TSyncCopyReport *reportOut)
+{
+    TSyncCopyReport localReport;
+    TSyncCopyReport &report = reportOut ? *reportOut : localReport;
+    report = TSyncCopyReport();
+    if (accessFile.compare(CurrCfg.DocDbFile, Qt::CaseInsensitive) == 0) {
+        ShowErrorMessage(QStringLiteral("Die Datenbank \"") + accessFile
+                         + QStringLiteral("\" kann nicht mit sich selbst synchronisiert werden."));
+        return -1;
+    }
+    const QString dir = IncludeTrailingPathDelimiter(folder);
+    ForceDirectories(dir);
+    TWartenForm *wait = options.Wait;
+    const auto step = [wait] {
+        if (wait)
+            wait->StepProgress();
+    };
+    const auto topText = [wait](const QString &text) {
+        if (wait)
+            wait->SetTopText(text);
+    };
+
+    // The user's row is current again afterwards (after the controls follow).
+    const TBookmark userRow = dm.DokSQL.GetBookmark();
+    const auto backToUserRow = onScopeExit([&] {
+        if (dm.DokSQL.Active() && dm.DokSQL.BookmarkValid(userRow))
+            dm.DokSQL.GotoBookmark(userRow);
+    });
+    TControlsDisabled docControls(dm.DokSQL);
+    TControlsDisabled todoControls(dm.QueryToDo);
+    TControlsDisabled blobControls(dm.QueryBlobs);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto done = onScopeExit([&] {
+        QApplication::restoreOverrideCursor();
+        if (wait)
+            wait->hide();
+        dm.QueryToDo.Close();
+    });
+
+    if (!dm.CreateDocumentDatabase(database, dir)) {
+        report.RowsFailed = true;
+        return 0;
+    }
+    topText(QStringLiteral("Synchron-Datenfeld für Dokumente hinzufügen"));
+    if (!syncCopyColumnNames(database, QStringLiteral("DOCUMENT")).contains(QStringLiteral("SYNCDOCID"))) {
+        try {
+            database.execute(QStringLiteral("ALTER TABLE DOCUMENT ADD SYNCDOCID INTEGER"));
+        } catch (const Exception &e) {
+            ShowErrorMessage(QStringLiteral("Datenbankfeld \"SYNCDOCID\" konnte in DOCUMENT nicht erstellt werden:\n")
+                             + e.message());
+            report.RowsFailed = true;
+            return 0;
+        }
+    }
+    step();
+    WriteFieldDescription(dir + QStringLiteral("document.fld"), QStringLiteral("SYNCDOCID"),
+                          QStringLiteral("Synchron-Datensatz"), 0, 6, false, false);
+    step();
+
+    TSyncRowCopier copier(dm, database);
+    TSyncCopyFileNames names(dir);
+    QList<int> copiedIds;
+    try {
+        TTransactionScope transaction(database);
+        topText(QStringLiteral("Öffne Tabelle TODO..."));
+        topText(QStringLiteral("Kopiere dokumentunabhängige Tätigkeiten..."));
+        copier.moveRows(QStringLiteral("TODO"), QStringLiteral("DOCID = 0"));
+        step();
+        if (CurrCfg.FtiCreateMode != 0)
+            copier.moveRows(QStringLiteral("FTIWORD"), QString());
+        for (int i = 0; i < 4; ++i)
+            step();
+
+        topText(QStringLiteral("Vorbereitung zum Kopieren..."));
+        const int total = dm.DokSQL.RecordCount();
+        step();
+        topText(QStringLiteral("Kopiere Dokumentdatensätze..."));
+        if (wait)
+            wait->BtnCancel->setEnabled(true);
+        int n = 0;
+        for (dm.DokSQL.First(); !dm.DokSQL.Eof(); dm.DokSQL.Next()) {
+            ++n;
+            if (wait) {
+                wait->SetBottomText(QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" von ")
+                                    + QString::number(total));
+                QApplication::processEvents();
+                if (wait->Cancelled) {
+                    report.Cancelled = true;
+                    break;
+                }
+            }
+            const int docId = dm.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+            const QString original = dm.DokSQL.fieldText(QStringLiteral("FILENAME"));
+            const QString file = QString(original).remove(u'"');
+            QString target = file;
+            if (SyncCopyTargetOf(dir, file).isEmpty()) {
+                // An address or an internal document: kept as it is.
+            } else if (QFileInfo(file).isFile()) {
+                names.Add(QDir::cleanPath(file), target);
+            } else {
+                ++report.Missing;
+            }
+            copier.add(docId, original, target);
+            copiedIds << docId;
+            step();
+        }
+        if (wait)
+            wait->BtnCancel->setEnabled(false);
+        copier.flush();
+        transaction.Commit();
+    } catch (const Exception &e) {
+        ShowErrorMessage(QStringLiteral("Fehler beim Kopieren der Dokumente in die Synchrondatenbank:\n") + e.message());
+        report.RowsFailed = true;
+        return 0;
+    }
+    report.Copied = copier.copied();
+
+    if (wait)
+        wait->hide();
+    if (!names.Pairs().isEmpty()) {
+        const QList<QPair<QString, QString>> failed = syncCopyFiles(names.Pairs(), dir);
+        report.NotWritten = int(failed.size());
+        if (!failed.isEmpty()) {
+            // A row whose file is not in the copy keeps the source's name, as a
+            // missing file does.
+            try {
+                TTransactionScope transaction(database);
+                TSqlStatement update(database, QStringLiteral("UPDATE DOCUMENT SET FILENAME = ? WHERE FILENAME = ?"), false);
+                for (const auto &[source, target] : failed) {
+                    update.bindValue(0, source);
+                    update.bindValue(1, target);
+                    update.execute().finish();
+                }
+                transaction.Commit();
+            } catch (const Exception &e) {
+                ShowErrorMessage(QStringLiteral("Fehler beim Kopieren der Dokumente in die Synchrondatenbank:\n")
+                                 + e.message());
+                report.RowsFailed = true;
+                return 0;
+            }
+        }
+    }
+    try {
+        RepairIdentTable(database);
+    } catch (const Exception &e) {
+        ShowErrorMessage(QStringLiteral("Fehler beim Setzen der Zähler der Synchrondatenbank:\n") + e.message());
+        report.RowsFailed = true;
+        return 0;
+    }
+    if (options.WriteAccessFile && !options.WriteAccessFile())
+        return report.Missing + report.NotWritten;
+
+    // The source learns of the copy once the copy can be opened.
+    const QString line = QStringLiteral("Dokument in Synchrondatenbank \"") + accessFile + QStringLiteral("\" kopiert");
+    try {
+        TTransactionScope transaction(dm.DatabaseDoc);
+        for (int docId : std::as_const(copiedIds))
+            dm.WriteProtocol(docId, line);
+        transaction.Commit();
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(QStringLiteral("Protokoll der Synchrondatenbank ") + accessFile
+                             + QStringLiteral(" konnte nicht geschrieben werden:\n") + e.message());
+    }
+    return report.Missing + report.NotWritten;
+}

@@ -1,0 +1,471 @@
+// The synchronisation copy of the current search: rows with their source
+// keys, side tables, files (once per file, a unique name where two files map
+// onto one), missing files and addresses; the copy of the open database
+// refused; a cancel that keeps the rows so far; the access file and the
+// source's protocol lines only once the copy is whole, also when the program
+// is killed at the copy's commit points or the disk is full.
+#include "foundation/sync/synccopy.h"
+
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/idcounters.h"
+#include "foundation/dmodul/accessfile.h"
+#include "foundation/dmodul/tests/dmodultest.h"
+#include "mainwindow/common/warten.h"
+#include "platform/db/tests/smalldisk.h"
+#include "platform/dialogs/dialogtesting.h"
+#include "platform/runtime/inifile.h"
+#include "platform/runtime/paths.h"
+#include "tests/qstringprinter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char *const SyncCopyChildFolder = "QV_SYNCCOPY_CHILD_FOLDER";
+
+void syncCopyWriteFile(const QString &name, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(name).path());
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray syncCopyRead(const QString &name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+QStringList syncCopyColumn(TDatabase &db, const QString &sql)
+{
+    QStringList values;
+    TSqlResult q = db.execute(sql);
+    while (q.next())
+        values << q.value(0).toString().trimmed();
+    return values;
+}
+
+// The source: documents 1 to 8 in the search, 99 outside it. 1 and 4 share a
+// file, 3's file is gone, 5 is an address, 6 an internal text, 7 and 8 have
+// files whose names differ only in case; a task of 1, of no document and of
+// 99; a rich text of 2; index words of 1 and 99.
+void syncCopyFillSource(TDModul &dm, const QString &root)
+{
+    dm.DatabaseDoc.Open();
+    ASSERT_TRUE(dm.CreateDocumentDatabase(dm.DatabaseDoc, root));
+    const QString files = root + "files/";
+    syncCopyWriteFile(files + "a.txt", "A-Inhalt");
+    syncCopyWriteFile(files + "Projekt X/b.odt", "B-Inhalt");
+    syncCopyWriteFile(files + "Brief.doc", "grosser Brief");
+    syncCopyWriteFile(files + "brief.doc", "kleiner Brief");
+    syncCopyWriteFile(files + "draussen.txt", "nicht gesucht");
+    const struct { int id; const char *name; QString file; } docs[] = {
+        {1, "Eins", files + "a.txt"},
+        {2, "Zwei", '"' + files + "Projekt X/b.odt\""},
+        {3, "Drei", files + "weg.txt"},
+        {4, "Vier", files + "a.txt"},
+        {5, "Fuenf", "https://example.org/seite.html"},
+        {6, "Sechs", "(internes Dokument)"},
+        {7, "Sieben", files + "Brief.doc"},
+        {8, "Acht", files + "brief.doc"},
+        {99, "Draussen", files + "draussen.txt"},
+    };
+    for (const auto &d : docs)
+        dm.DatabaseDoc.execute("INSERT INTO DOCUMENT (DOCID, NAME, FILENAME) VALUES (:ID, :NAME, :FILE)",
+                               {{"ID", d.id}, {"NAME", QString::fromLatin1(d.name)}, {"FILE", d.file}});
+    dm.DatabaseDoc.execute("INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (3, 1, 'Prüfen')");
+    dm.DatabaseDoc.execute("INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (4, 0, 'Allgemein')");
+    dm.DatabaseDoc.execute("INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (5, 99, 'Fremd')");
+    dm.DatabaseDoc.execute("INSERT INTO DOCBLOBS (DOCID, RTFTEXT) VALUES (2, 'Text von zwei')");
+    dm.DatabaseDoc.execute("INSERT INTO FTIWORD (WORD, WORDID) VALUES ('eins', 1)");
+    dm.DatabaseDoc.execute("INSERT INTO FTIWID (WORDID, DOCID) VALUES (1, 1)");
+    dm.DatabaseDoc.execute("INSERT INTO FTIWID (WORDID, DOCID) VALUES (1, 99)");
+    dm.DokSQL.SQL = QStringList{"SELECT * FROM DOCUMENT WHERE DOCID < 50 ORDER BY DOCID"};
+    dm.DokSQL.Open();
+}
+
+// The settings of a program whose open database is root's.
+void syncCopySettings(const QString &root)
+{
+    CurrCfg = TCurrConfigRec();
+    CurrCfg.DocDbFile = root + "quelle.qvp";
+    CurrCfg.FtiCreateMode = 1;
+    AdminCfg.Protocol = true;
+}
+
+} // namespace
+
+class SyncCopy : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        db().Close();
+        m_unasked = std::make_unique<DialogAnswerer>();
+        m_savedShare = qgetenv("QUARVO_SHARE_DIR");
+        qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+        syncCopySettings(folder());
+        m_dm = std::make_unique<TestDModul>(db());
+        syncCopyFillSource(dm(), folder());
+        QDir().mkpath(copyFolder());
+        SetParadoxParams(m_copy, copyFolder());
+        m_copy.Open();
+    }
+    void TearDown() override
+    {
+        m_copy.Close();
+        if (m_dm) {
+            dm().DokSQL.Close();
+            m_dm.reset();
+        }
+        if (m_unasked) {
+            EXPECT_EQ(m_unasked->texts(), QStringList());
+        }
+        m_unasked.reset();
+        m_savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", m_savedShare);
+        CurrCfg = TCurrConfigRec();
+        DbTest::TearDown();
+    }
+    TDModul &dm() { return **m_dm; }
+    QString copyFolder() const { return folder() + "laptop/Kopie/"; }
+    QString files() const { return folder() + "files/"; }
+    QString copied(const QString &file) const { return copyFolder() + "doc" + file; }
+
+    TDatabase m_copy;
+
+private:
+    std::unique_ptr<TestDModul> m_dm;
+    std::unique_ptr<DialogAnswerer> m_unasked;
+    QByteArray m_savedShare;
+};
+
+QV_DB_TEST_ON_ALL_DRIVERS(SyncCopy);
+
+TEST_P(SyncCopy, CopiesTheSearchWithKeysSideTablesAndEachFileOnce)
+{
+    const QString qvp = folder() + "laptop/Kopie.qvp";
+    QStringList protocolAtAccessFile;
+    QStringList filesAtAccessFile;
+    TSyncCopyOptions options;
+    options.WriteAccessFile = [&] {
+        // Everything else is done before the access file is written.
+        protocolAtAccessFile = syncCopyColumn(dm().DatabaseDoc, "SELECT DOCID FROM DOCPRTCL");
+        filesAtAccessFile = QDir(copied(files())).entryList(QDir::Files, QDir::Name);
+        return true;
+    };
+    dm().DokSQL.First();
+    dm().DokSQL.Next();   // the user's row
+    TSyncCopyReport report;
+    EXPECT_EQ(CreateSyncDatabase(dm(), m_copy, copyFolder(), qvp, options, &report), 1);
+    EXPECT_EQ(dm().DokSQL.FieldByName("DOCID")->AsInteger(), 2);
+    EXPECT_EQ(report.Copied, 8);
+    EXPECT_EQ(report.Missing, 1);
+    EXPECT_EQ(report.NotWritten, 0);
+    EXPECT_EQ(protocolAtAccessFile, QStringList());
+    EXPECT_EQ(filesAtAccessFile, (QStringList{"Brief.doc", "a.txt", "brief1.doc"}));
+
+    // Rows: the search with its keys; each file name in the copy.
+    EXPECT_EQ(syncCopyColumn(m_copy, "SELECT DOCID FROM DOCUMENT WHERE SYNCDOCID = DOCID ORDER BY DOCID"),
+              (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    const struct { int id; QString file; QByteArray bytes; } rows[] = {
+        {1, copied(files() + "a.txt"), "A-Inhalt"},
+        {2, copied(files() + "Projekt X/b.odt"), "B-Inhalt"},
+        {3, files() + "weg.txt", "<fehlt>"},   // missing: named as it was
+        {4, copied(files() + "a.txt"), "A-Inhalt"},
+        {5, "https://example.org/seite.html", "<fehlt>"},
+        {6, "(internes Dokument)", "<fehlt>"},
+        {7, copied(files() + "Brief.doc"), "grosser Brief"},
+        {8, copied(files() + "brief1.doc"), "kleiner Brief"},   // would have overwritten 7's on a stick
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.id);
+        const QStringList name = syncCopyColumn(m_copy, QString("SELECT FILENAME FROM DOCUMENT WHERE DOCID = %1").arg(r.id));
+        ASSERT_EQ(name.size(), 1);
+        EXPECT_EQ(name.constFirst(), r.file);
+        EXPECT_EQ(syncCopyRead(r.file.startsWith(copyFolder()) ? r.file : QString()), r.bytes.startsWith("<") ? QByteArray("<fehlt>") : r.bytes);
+    }
+    // Side tables of the copied documents and of none; nothing of 99.
+    EXPECT_EQ(syncCopyColumn(m_copy, "SELECT TODONAME FROM TODO ORDER BY TODOID"), (QStringList{"Prüfen", "Allgemein"}));
+    EXPECT_EQ(syncCopyColumn(m_copy, "SELECT RTFTEXT FROM DOCBLOBS WHERE DOCID = 2"), QStringList{"Text von zwei"});
+    EXPECT_EQ(syncCopyColumn(m_copy, "SELECT DOCID FROM FTIWID"), QStringList{"1"});
+    EXPECT_EQ(syncCopyColumn(m_copy, "SELECT WORD FROM FTIWORD"), QStringList{"eins"});
+    EXPECT_EQ(TakeCounterValue(m_copy, "DOCID"), 9);
+    EXPECT_EQ(m_copy.checkIntegrity(), QStringList());
+    TMemIniFile fields(copyFolder() + "document.fld");
+    EXPECT_EQ(fields.ReadString("SYNCDOCID", "Caption", {}), "Synchron-Datensatz");
+
+    // The source: a protocol line per copied document, nothing else changed.
+    EXPECT_EQ(syncCopyColumn(dm().DatabaseDoc, "SELECT DOCID FROM DOCPRTCL ORDER BY DOCID"),
+              (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(syncCopyColumn(dm().DatabaseDoc, "SELECT PROTOCOL FROM DOCPRTCL WHERE DOCID = 1"),
+              QStringList{"Dokument in Synchrondatenbank " + qvp + " kopiert"});
+    EXPECT_EQ(syncCopyColumn(dm().DatabaseDoc, "SELECT COUNT(*) FROM DOCUMENT"), QStringList{"9"});
+    EXPECT_EQ(syncCopyRead(files() + "brief.doc"), "kleiner Brief");
+}
+
+TEST_P(SyncCopy, TheOpenDatabaseItselfIsRefused)
+{
+    DialogAnswerer dialogs({mrOk});
+    bool written = false;
+    TSyncCopyOptions options;
+    options.WriteAccessFile = [&] { return written = true; };
+    EXPECT_EQ(CreateSyncDatabase(dm(), m_copy, copyFolder(), CurrCfg.DocDbFile.toUpper(), options), -1);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_EQ(dialogs.texts().constFirst().trimmed(), "Die Datenbank \"" + CurrCfg.DocDbFile.toUpper()
+                                                          + "\" kann nicht mit sich selbst synchronisiert werden.");
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(m_copy.TableExists("DOCUMENT"));
+    EXPECT_EQ(syncCopyColumn(dm().DatabaseDoc, "SELECT COUNT(*) FROM DOCPRTCL"), QStringList{"0"});
+}
+
+TEST_P(SyncCopy, ACancelKeepsTheRowsSoFarWithTheirFilesAndWritesTheAccessFile)
+{
+    TWartenForm wait;
+    wait.show();
+    int polls = 0;
+    QTimer cancelAtThird;
+    QObject::connect(&cancelAtThird, &QTimer::timeout, [&] {
+        if (++polls == 3)
+            wait.Cancelled = true;
+    });
+    cancelAtThird.start(0);
+    bool written = false;
+    TSyncCopyOptions options;
+    options.Wait = &wait;
+    options.WriteAccessFile = [&] { return written = true; };
+    TSyncCopyReport report;
+    CreateSyncDatabase(dm(), m_copy, copyFolder(), folder() + "Kopie.qvp", options, &report);
+    EXPECT_TRUE(report.Cancelled);
+    EXPECT_TRUE(written);
+    const QStringList kept = syncCopyColumn(m_copy, "SELECT DOCID FROM DOCUMENT ORDER BY DOCID");
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_LT(kept.size(), 8);
+    EXPECT_EQ(syncCopyColumn(dm().DatabaseDoc, "SELECT DOCID FROM DOCPRTCL ORDER BY DOCID"), kept);
+    // The first document's file came along; the counter is above the rows kept.
+    EXPECT_EQ(syncCopyRead(copied(files() + "a.txt")), "A-Inhalt");
+    EXPECT_EQ(TakeCounterValue(m_copy, "DOCID"), kept.constLast().toInt() + 1);
+}
+
+TEST_P(SyncCopy, FailedAccessFileLeavesTheSourceWithoutProtocolLines)
+{
+    TSyncCopyOptions options;
+    options.WriteAccessFile = [] { return false; };
+    CreateSyncDatabase(dm(), m_copy, copyFolder(), folder() + "Kopie.qvp", options);
+    EXPECT_EQ(syncCopyColumn(dm().DatabaseDoc, "SELECT COUNT(*) FROM DOCPRTCL"), QStringList{"0"});
+}
+
+TEST(SyncCopyNames, TargetsOfFileNames)
+{
+    const struct { const char *file, *target; } cases[] = {
+        {"/home/anna/Projekte/a.odt", "/k/doc/home/anna/Projekte/a.odt"},
+        {"/home/anna//x/../b.odt", "/k/doc/home/anna/b.odt"},
+        {"https://example.org/a", ""},
+        {"(internes Dokument)", ""},
+        {"relativ/a.odt", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SyncCopyTargetOf("/k", QString::fromUtf8(c.file)), QString::fromUtf8(c.target)) << c.file;
+
+    TSyncCopyFileNames names("/k/");
+    QString target;
+    EXPECT_TRUE(names.Add("/d/Plan.DWG", target));
+    EXPECT_EQ(target, "/k/doc/d/Plan.DWG");
+    EXPECT_TRUE(names.Add("/d/plan.dwg", target));
+    EXPECT_EQ(target, "/k/doc/d/plan1.dwg");
+    EXPECT_TRUE(names.Add("/d/PLAN1.dwg", target));   // its own name is taken, in another case
+    EXPECT_EQ(target, "/k/doc/d/PLAN11.dwg");
+    EXPECT_FALSE(names.Add("/d/plan.dwg", target));   // the same file again: once
+    EXPECT_EQ(target, "/k/doc/d/plan1.dwg");
+    EXPECT_EQ(names.Pairs().size(), 3);
+}
+
+// ---------------------------------------------------------------------------
+// Killed and full disk (table files)
+
+namespace {
+
+// Copies the search of the source in root into root/laptop/Kopie with its
+// access file written through the data module, as the wizard does.
+int syncCopyRun(const QString &root, const QString &copyFolder, TSyncCopyReport &report)
+{
+    syncCopySettings(root);
+    TSession session;
+    TDModul dm(&session);
+    SetParadoxParams(dm.DatabaseDoc, root);
+    dm.DatabaseDoc.Open();
+    dm.DokSQL.SQL = QStringList{"SELECT * FROM DOCUMENT WHERE DOCID <> 99 ORDER BY DOCID"};
+    dm.DokSQL.Open();
+    TDatabase copy;
+    QDir().mkpath(copyFolder);
+    SetParadoxParams(copy, copyFolder);
+    copy.Open();
+    const QString qvp = ExcludeTrailingPathDelimiter(copyFolder) + ".qvp";
+    TSyncCopyOptions options;
+    options.WriteAccessFile = [&] {
+        WriteSyncCopyAccessFile(qvp, [&](const QString &draft) {
+            dm.WriteAccessFile(draft, "Kopie", &copy, nullptr);
+            WriteSyncSourceToAccessFile(draft, CurrCfg.DocDbFile);
+        });
+        return true;
+    };
+    const int result = CreateSyncDatabase(dm, copy, copyFolder, qvp, options, &report);
+    dm.DokSQL.Close();
+    return result;
+}
+
+void syncCopyMakeSource(const QString &root)
+{
+    syncCopySettings(root);
+    TSession session;
+    TDModul dm(&session);
+    SetParadoxParams(dm.DatabaseDoc, root);
+    syncCopyFillSource(dm, root);
+    dm.DokSQL.Close();
+}
+
+} // namespace
+
+TEST(SyncCopyChild, Copies)
+{
+    const QString root = qEnvironmentVariable(SyncCopyChildFolder);
+    if (root.isEmpty())
+        GTEST_SKIP() << "runs as the child of SyncCopyKilled.NoAccessFileOrProtocolUntilTheCopyIsWhole";
+    DialogAnswerer dialogs;
+    dialogs.setFallback(mrOk);
+    TSyncCopyReport report;
+    syncCopyRun(root, root + "laptop/Kopie/", report);
+}
+
+TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
+{
+#ifndef QV_KILLPOINT_LIB
+    GTEST_SKIP() << "the kill-point library is not built";
+#else
+    struct Case
+    {
+        const char *killAt;
+        bool accessFile, protocol;
+    } cases[] = {{"unlink:Kopie/FTIWID.DB-journal:3", false, false},   // the rows' commit
+                 {"rename:Kopie/doc", false, false},                    // the first file
+                 {"rename:Kopie.qvp", false, false},                    // all but the access file
+                 {"renamed:Kopie.qvp", true, false},
+                 {"unlink:<source>DOCUMENT.DB-journal", true, false},   // the source's protocol lines
+                 {"renamed:<none>", true, true}};                       // not killed
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.killAt);
+        QTemporaryDir dir;
+        const QString root = dir.path() + u'/';
+        syncCopyMakeSource(root);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(SyncCopyChildFolder, root);
+        env.insert("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+        env.insert("QV_KILL_AT", QString::fromLatin1(c.killAt).replace("<source>", root));
+        env.insert("LD_PRELOAD", QV_KILLPOINT_LIB);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SyncCopyChild.Copies"});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), c.protocol ? QProcess::NormalExit : QProcess::CrashExit)
+            << child.readAll().toStdString();
+
+        const QString qvp = root + "laptop/Kopie.qvp";
+        EXPECT_EQ(QFile::exists(qvp), c.accessFile);
+        TDatabase source;
+        SetParadoxParams(source, root);
+        source.Open();
+        EXPECT_EQ(source.checkIntegrity(), QStringList());
+        EXPECT_EQ(syncCopyColumn(source, "SELECT COUNT(*) FROM DOCUMENT"), QStringList{"9"});
+        EXPECT_EQ(syncCopyColumn(source, "SELECT COUNT(*) FROM DOCPRTCL"), QStringList{c.protocol ? "8" : "0"});
+        if (c.accessFile) {
+            // What the access file opens is whole.
+            TMemIniFile ini(qvp);
+            EXPECT_EQ(ini.ReadString("SynchronizeDocDB", "Source", {}), root + "quelle.qvp");
+            TDatabase copy;
+            ReadDatabaseParams(copy, ini, "DocDB");
+            copy.Open();
+            EXPECT_EQ(copy.checkIntegrity(), QStringList());
+            EXPECT_EQ(syncCopyColumn(copy, "SELECT COUNT(*) FROM DOCUMENT WHERE SYNCDOCID = DOCID"), QStringList{"8"});
+            EXPECT_EQ(TakeCounterValue(copy, "DOCID"), 9);
+            EXPECT_EQ(syncCopyRead(root + "laptop/Kopie/doc" + root + "files/Brief.doc"), "grosser Brief");
+        }
+    }
+    CurrCfg = TCurrConfigRec();
+#endif
+}
+
+TEST(SyncCopyFullDisk, UnwrittenFilesAreCountedAndFailedRowsLeaveNoAccessFile)
+{
+    const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+    const auto restore = qScopeGuard([&] {
+        savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
+        CurrCfg = TCurrConfigRec();
+    });
+    struct Case
+    {
+        int diskKb;
+        int bigFileKb;
+        int longNotes;
+        bool rowsFail;
+    } cases[] = {{1200, 2000, 0, false},   // the rows fit, a big file does not
+                 {500, 1, 400, true}};     // the rows do not fit
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.diskKb);
+        TSmallDisk disk(c.diskKb);
+        if (!disk.ok())
+            GTEST_SKIP() << disk.skipReason().toStdString();
+        QTemporaryDir dir;
+        const QString root = dir.path() + u'/';
+        syncCopyMakeSource(root);
+        {
+            TDatabase source;
+            SetParadoxParams(source, root);
+            source.Open();
+            syncCopyWriteFile(root + "files/gross.bin", QByteArray(c.bigFileKb * 1024, 'g'));
+            source.execute(QString("UPDATE DOCUMENT SET FILENAME = '%1' WHERE DOCID = 2").arg(root + "files/gross.bin"));
+            source.StartTransaction();
+            for (int i = 0; i < c.longNotes; ++i)
+                source.execute(QString("INSERT INTO DOCUMENT (DOCID, NAME, NOTE) VALUES (%1, 'Lang', '%2')")
+                                   .arg(1000 + i)
+                                   .arg(QString(3000, QChar(u'a' + i % 26))));
+            source.Commit();
+        }
+        const QString copyFolder = disk.path() + "/Kopie/";
+        DialogAnswerer dialogs;
+        dialogs.setFallback(mrOk);
+        TSyncCopyReport report;
+        const int result = syncCopyRun(root, copyFolder, report);
+        EXPECT_EQ(report.RowsFailed, c.rowsFail);
+        EXPECT_EQ(QFile::exists(disk.path() + "/Kopie.qvp"), !c.rowsFail);
+        TDatabase source;
+        SetParadoxParams(source, root);
+        source.Open();
+        EXPECT_EQ(source.checkIntegrity(), QStringList());
+        EXPECT_EQ(syncCopyColumn(source, "SELECT COUNT(*) FROM DOCPRTCL"), QStringList{c.rowsFail ? "0" : "8"});
+        if (!c.rowsFail) {
+            // The missing file and the big one that did not fit.
+            EXPECT_EQ(result, 2);
+            EXPECT_EQ(report.NotWritten, 1);
+            TDatabase copy;
+            SetParadoxParams(copy, copyFolder);
+            copy.Open();
+            EXPECT_EQ(syncCopyColumn(copy, "SELECT FILENAME FROM DOCUMENT WHERE DOCID = 2"),
+                      QStringList{root + "files/gross.bin"});
+            EXPECT_FALSE(QFile::exists(copyFolder + "doc" + root + "files/gross.bin"));
+        }
+        EXPECT_FALSE(dialogs.texts().isEmpty());
+    }
+}
