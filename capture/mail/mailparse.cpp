@@ -77,6 +77,24 @@ bool mailEncodedWordAt(const QString &text, qsizetype from, QString &decoded, qs
     return true;
 }
 
+// Names mail programs write for charsets that the converters know by another.
+QByteArray mailCharsetAlias(const QByteArray &name)
+{
+    static const struct
+    {
+        const char *alias;
+        const char *name;
+    } aliases[] = {{"big5_tw", "Big5"}, {"big5-tw", "Big5"}, {"latin1", "ISO-8859-1"}, {"latin-1", "ISO-8859-1"},
+                   {"ks_c_5601-1987", "EUC-KR"}, {"x-sjis", "Shift_JIS"}, {"x-euc-jp", "EUC-JP"}, {"x-gbk", "GBK"}};
+    for (const auto &a : aliases)
+        if (name == a.alias)
+            return a.name;
+    if (name.startsWith("cp125") && name.size() == 6)
+        return "windows-" + name.sliced(2);
+    QByteArray dashed = name;
+    return dashed.replace('_', '-');
+}
+
 QString mailHeaderText(const QByteArray &bytes)
 {
     return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
@@ -160,7 +178,7 @@ QString DecodeCharset(const QByteArray &bytes, const QByteArray &charset, bool *
         return mailHeaderText(bytes);
     if (name == "utf-8" || name == "utf8")
         return QString::fromUtf8(bytes);
-    QStringDecoder decoder(name.constData(), QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(mailCharsetAlias(name).constData(), QStringDecoder::Flag::Stateless);
     if (!decoder.isValid()) {
         if (ok)
             *ok = false;
