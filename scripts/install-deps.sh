@@ -35,7 +35,7 @@ PACKAGES=(
   # the clipboard read and written by a second program
   xclip
   # independent readers of the grid exports
-  python3 python3-xlrd libxml2-utils xsltproc
+  python3 python3-xlrd python3-olefile libxml2-utils xsltproc
   # independent readers and writers of the text editor's RTF
   unrtf libreoffice-writer-nogui
   # the program driven end to end: a real X server, a window manager, keys and clicks
