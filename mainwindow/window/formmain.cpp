@@ -220,6 +220,7 @@ void TFormMain::installDataModuleHooks()
             WartenForm->ProgressBar->setValue(0);
     };
     installDocumentViewHooks();
+    installMailHooks();
     m_dm.OnConvertDocumentDatabase = [this] { return ConvertOlderDocumentDatabase(); };
     m_dm.OnConvertApplDatabase = [this] { ConvertOlderApplDatabase(); };
 }
@@ -242,6 +243,7 @@ void TFormMain::removeDataModuleHooks()
     FtiProgressDisplay = nullptr;
     ExecutorHooks().EnableReopenMenu = nullptr;
     removeDocumentViewHooks();
+    removeMailHooks();
 }
 
 void TFormMain::showEvent(QShowEvent *event)
