@@ -61,11 +61,6 @@ TDateTime mailFallbackDate(QString t)
 
 } // namespace
 
-QString MailHeaderSeparator()
-{
-    return QString(QStringLiteral(" .")).repeated(33);
-}
-
 QString MailValueOf(const TStringList &values, const QString &name)
 {
     const int i = values.IndexOfName(name);

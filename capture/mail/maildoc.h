@@ -4,14 +4,11 @@
 // in the configured save format ([eMail] SaveFormat: 0 the raw text with the
 // extension SaveFormatEx, 1 the raw text as ".eml", 2 ".txt" with the decoded
 // text body or ".htm" with the decoded HTML body, the header before it).
+#include "capture/mail/mailheader.h"
 #include "capture/mail/mailparse.h"
 #include "platform/runtime/stringlist.h"
 
 class TDModul;
-
-// The line of 33 blanks and full stops that ends the header in a ".txt" or
-// ".htm" mail document.
-QString MailHeaderSeparator();
 
 // Stores the mapped header values, the creation and the edit date in the
 // value list (name=value lines, names compared without regard to case);

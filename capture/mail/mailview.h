@@ -2,6 +2,8 @@
 // The mail viewer "EMail-Betrachter": a mail document stored as ".txt" or
 // ".htm" (see maildoc.h) with its sender, recipient, subject and date in a
 // header panel above the mail in the HTML viewer.
+#include "capture/mail/mailheader.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -10,19 +12,6 @@ class QLabel;
 class QWidget;
 class TuxBarManager;
 class TuxBarButton;
-
-// The four header values of a mail document's file text: the lines up to the
-// dotted separator (or the end); in an HTML file the lines are split at
-// "<br>" and entities are decoded; folded lines are joined; encoded words are
-// decoded. A later line of a kind replaces an earlier one.
-struct TMailHeaderValues
-{
-    QString From;
-    QString To;
-    QString Subject;
-    QString Date;
-};
-TMailHeaderValues ReadMailHeaderValues(const QString &fileText, bool html);
 
 class TFormEMail : public QDialog
 {

@@ -8,6 +8,9 @@
 #       list of objects with those keys and "file"); a mail where Python
 #       reports a defect is only counted. Prints the differences, exits 1 when
 #       there is one.
+#   mailcorpus.py time DIR                   reads every DIR/*.eml as the
+#       program does (header values, date, text and HTML body, attachment
+#       names) and prints the seconds it took (the benchmark's other side).
 import base64
 import codecs
 import email
@@ -306,8 +309,33 @@ def compare(folder, ours_file):
     return 1 if failures or compared < len(files) // 2 else 0
 
 
+def read_like_program(raw):
+    msg = email.message_from_bytes(raw, policy=policy.default)
+    values = [str(msg['subject'] or ''), str(msg['from'] or ''), str(msg['to'] or ''), date_of(msg)]
+    for part in leaves(msg):
+        values.append(part.get_filename())
+        if part.get_content_type() in ('text/plain', 'text/html'):
+            try:
+                values.append(part.get_content())
+            except (LookupError, ValueError):
+                pass
+    return values
+
+
+def time_reading(folder):
+    import time
+    files = sorted(os.path.join(folder, n) for n in os.listdir(folder) if n.endswith('.eml'))
+    start = time.perf_counter()
+    for name in files:
+        with open(name, 'rb') as f:
+            read_like_program(f.read())
+    print('%.3f' % (time.perf_counter() - start))
+
+
 if __name__ == '__main__':
     if sys.argv[1] == 'generate':
         generate(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]) if len(sys.argv) > 4 else 45)
+    elif sys.argv[1] == 'time':
+        time_reading(sys.argv[2])
     else:
         sys.exit(compare(sys.argv[2], sys.argv[3]))
