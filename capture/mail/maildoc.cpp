@@ -1,5 +1,6 @@
 #include "capture/mail/maildoc.h"
 #include "capture/tools/internetdatetime.h"
+#include "documents/placeholders/templates.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
@@ -159,7 +160,9 @@ bool SaveMailDocument(TDModul &dm, const TMailProperties &mail, TStringList &val
     try {
         WriteBinaryFile(fileName, content.Bytes);
     } catch (const Exception &e) {
+        // the document goes, and with it the empty file its post reserved
         dm.DiscardNewDocument(docId);
+        ReleaseReservedFile(fileName);
         throw Exception(QStringLiteral("Die Mail konnte nicht gespeichert werden: ") + e.message());
     }
     if (CurrCfg.FtiCreateMode == 2)

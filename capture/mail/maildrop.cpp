@@ -2,6 +2,7 @@
 #include "capture/fulltext/ftimsg.h"
 #include "capture/mail/maildoc.h"
 #include "capture/mail/mailmime.h"
+#include "documents/placeholders/templates.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
@@ -102,10 +103,12 @@ bool ImportOutlookMessageFile(TDModul &dm, const QString &messageFile, TStringLi
     if (!dm.GotoDocument(docId))
         throw Exception(QStringLiteral("Datensatz \"") + QString::number(docId)
                         + QStringLiteral("\" konnte nicht lokalisiert werden, Drag&&Drop wird abgebrochen."));
+    const QString fileName = dm.GetDocFileName();
     try {
-        WriteBinaryFile(dm.GetDocFileName(), bytes);
+        WriteBinaryFile(fileName, bytes);
     } catch (const Exception &e) {
         dm.DiscardNewDocument(docId);
+        ReleaseReservedFile(fileName);
         throw Exception(QStringLiteral("Die Mail konnte nicht gespeichert werden: ") + e.message());
     }
     if (CurrCfg.FtiCreateMode == 2)

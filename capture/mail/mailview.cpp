@@ -65,12 +65,16 @@ TFormEMail::TFormEMail(QWidget *parent) : QDialog(parent)
     htmlPane->SetDefPreFontName(QStringLiteral("Courier New"));
     htmlPane->SetDefFontSize(8);
 
-    buildBars();
-    auto *layout = new QVBoxLayout(this);
+    // The header and the viewer fill what the menu bar's dock leaves.
+    m_client = new QWidget(this);
+    PanelHeader->setParent(m_client);
+    htmlPane->setParent(m_client);
+    auto *layout = new QVBoxLayout(m_client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(PanelHeader);
     layout->addWidget(htmlPane, 1);
+    buildBars();
     readSettings();
 }
 
@@ -197,9 +201,26 @@ void TFormEMail::writeSettings()
     }
 }
 
+void TFormEMail::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    layoutClient();
+}
+
+void TFormEMail::layoutClient()
+{
+    if (!m_barManager)
+        return;
+    m_barManager->AlignDockSites();
+    const QMargins docks = m_barManager->DockMargins();
+    m_client->setGeometry(docks.left(), docks.top(), qMax(0, width() - docks.right() - docks.left()),
+                          qMax(0, height() - docks.bottom() - docks.top()));
+}
+
 void TFormEMail::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    layoutClient();
     if (!m_shown) {
         m_shown = true;
         FormShow();

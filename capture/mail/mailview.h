@@ -42,12 +42,15 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildBars();
+    void layoutClient();
     void readSettings();
     void writeSettings();
     TuxBarManager *m_barManager = nullptr;
+    QWidget *m_client = nullptr;
     bool m_shown = false;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/textcodec.h"
+#include "platform/db/tests/smalldisk.h"
 
 #include <QApplication>
 #include <QDir>
@@ -259,4 +260,31 @@ TEST_F(MailDrops, OutlookMessagesAreReadAndKeptAndUnreadableMailsAreTold)
     EXPECT_EQ(told.size(), 4) << told.join(u'\n').toStdString();
     for (const QString &t : told)
         EXPECT_TRUE(t.contains(MailNotReadableText())) << t.toStdString();
+}
+
+TEST_F(MailDrops, AMailTooBigForAFullDiskLeavesNeitherADocumentNorAFile)
+{
+    TSmallDisk disk(4096);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    startForMails(1);
+    AdminCfg.DefaultFilePath = disk.path() + u'/';
+    QByteArray big = plainMail;
+    big.reserve(20 * 1024 * 1024 + 4096);
+    while (big.size() < 20 * 1024 * 1024)
+        big += "Eine lange Zeile der grossen Mail, die nicht auf die Platte passt. 0123456789\r\n";
+    const QString small = writeFile(QStringLiteral("klein.eml"), plainMail);
+    const QString large = writeFile(QStringLiteral("gross.eml"), big);
+    const qsizetype asked = m_dialogs->requests().size();
+    dropFiles({large});
+    EXPECT_TRUE(mailDocuments().isEmpty());
+    EXPECT_TRUE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+        << QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    EXPECT_TRUE(m_dialogs->texts().mid(asked).join(u'|').contains(QStringLiteral("Die Mail konnte nicht gespeichert werden")))
+        << m_dialogs->texts().mid(asked).join(u'|').toStdString();
+    // The disk still takes a mail that fits.
+    dropFiles({small});
+    const QList<TStored> docs = mailDocuments();
+    ASSERT_EQ(docs.size(), 1);
+    EXPECT_EQ(ReadBinaryFile(fileOf(docs[0])), plainMail);
 }
