@@ -8,6 +8,7 @@
 #include "dbgrid/dbgrid.h"
 #include "documents/handling/docexec.h"
 #include "foundation/base/config.h"
+#include "platform/db/field.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/datetime.h"
@@ -46,6 +47,7 @@ protected:
         AdminCfg.FieldSubject = QStringLiteral("NAME");
         AdminCfg.FieldFrom = QStringLiteral("CATEGORY");
         AdminCfg.FieldTo = QStringLiteral("NOTE");
+        AdminCfg.DefaultFilePath = m_dir.filePath(QStringLiteral("ablage/"));
         TSqlResult r = dm().DatabaseDoc.execute(QStringLiteral("SELECT MAX(DOCID) FROM DOCUMENT"));
         lastBefore = r.next() ? r.value(0).toInt() : 0;
     }
@@ -287,4 +289,44 @@ TEST_F(MailDrops, AMailTooBigForAFullDiskLeavesNeitherADocumentNorAFile)
     const QList<TStored> docs = mailDocuments();
     ASSERT_EQ(docs.size(), 1);
     EXPECT_EQ(ReadBinaryFile(fileOf(docs[0])), plainMail);
+}
+
+TEST_F(MailDrops, AMailDocumentLeftInOutlookIsOpenedFromItsMessageFileWhenThereIsOne)
+{
+    startForMails(1);
+    const QString msg = m_dir.filePath(QStringLiteral("drop/gesendet.msg"));
+    QDir().mkpath(QFileInfo(msg).absolutePath());
+    QProcess make;
+    make.start(QStringLiteral("/usr/bin/python3"),
+               {qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/capture/fuzz/make_msg_seeds.py"), QStringLiteral("mail"), msg});
+    ASSERT_TRUE(make.waitForFinished(30000) && make.exitCode() == 0);
+    dropFiles({msg});
+    QList<TStored> docs = mailDocuments();
+    ASSERT_EQ(docs.size(), 1);
+    const QString stored = fileOf(docs[0]);
+    const QString missing = m_dir.filePath(QStringLiteral("drop/nie-gesendet.msg"));
+    // As a mail written in Outlook leaves it: the file name behind the prefix.
+    const auto leaveInOutlook = [this](int id, const QString &file) {
+        ASSERT_TRUE(dm().LocateDocId(id));
+        dm().DokSQL.Edit();
+        dm().DokSQL.FieldByName(QStringLiteral("FILENAME"))->setAsString(QStringLiteral("Outlook.Application:") + file);
+        dm().DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("noch ohne Betreff"));
+        dm().DokSQL.Post();
+    };
+    leaveInOutlook(docs[0].id, stored);
+    const qsizetype asked = m_dialogs->requests().size();
+    EXPECT_TRUE(ExecuteDocument(dm(), docs[0].id, QStringLiteral("open")));
+    docs = mailDocuments();
+    EXPECT_EQ(docs[0].fileName, stored);
+    EXPECT_EQ(docs[0].name, QString::fromUtf8("Привет из Москвы"));
+    // Then the file is opened (this desktop has no program for ".msg" files).
+    QStringList told = m_dialogs->texts().mid(asked);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(stored)) << told[0].toStdString();
+
+    leaveInOutlook(docs[0].id, missing);
+    EXPECT_TRUE(ExecuteDocument(dm(), docs[0].id, QStringLiteral("open")));
+    told = m_dialogs->texts().mid(asked + 1);
+    EXPECT_EQ(told, QStringList{QStringLiteral("Die Mail wurde in Outlook nicht gefunden.")});
+    EXPECT_EQ(mailDocuments().value(0).fileName, QStringLiteral("Outlook.Application:") + missing);
 }
