@@ -5,9 +5,11 @@
 #include "mainwindowtest.h"
 #include "capture/mail/maildrop.h"
 #include "capture/mail/mailview.h"
+#include "capture/mail/outlookmail.h"
 #include "dbgrid/dbgrid.h"
 #include "documents/handling/docexec.h"
 #include "foundation/base/config.h"
+#include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialogtesting.h"
@@ -329,4 +331,35 @@ TEST_F(MailDrops, AMailDocumentLeftInOutlookIsOpenedFromItsMessageFileWhenThereI
     told = m_dialogs->texts().mid(asked + 1);
     EXPECT_EQ(told, QStringList{QStringLiteral("Die Mail wurde in Outlook nicht gefunden.")});
     EXPECT_EQ(mailDocuments().value(0).fileName, QStringLiteral("Outlook.Application:") + missing);
+}
+
+TEST_F(MailDrops, ANewMailDocumentForOutlookIsToldThatOutlookIsMissingAndKeepsTheOutlookName)
+{
+    startForMails(1);
+    if (!dm().FindMailDocumentType()) {
+        ASSERT_TRUE(dm().CreateMailDocumentType(QStringLiteral("EMail")));
+    }
+    const QString type = dm().ApplTable.FieldByName(QStringLiteral("APPLNAME"))->AsString();
+    const struct
+    {
+        const char *client;
+        bool result;
+        const char *told;
+    } cases[] = {{"MAPI", true, nullptr}, {"Outlook.Application", false, "Outlook (Outlook.Application) steht hier nicht zur Verfügung."}};
+    for (const auto &c : cases) {
+        AdminCfg.MailClient = QString::fromLatin1(c.client);
+        dm().DokSQL.Append();
+        dm().DokSQL.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Neue Mail"));
+        dm().DokSQL.FieldByName(QStringLiteral("APPLNAME"))->setAsString(type);
+        dm().DokSQL.FieldByName(QStringLiteral("FILENAME"))->setAsString(QStringLiteral("[automatisch].msg"));
+        const qsizetype asked = m_dialogs->requests().size();
+        EXPECT_EQ(CreateMailDocument(dm()), c.result) << c.client;
+        const QStringList told = m_dialogs->texts().mid(asked);
+        EXPECT_EQ(told, c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList()) << c.client;
+        EXPECT_EQ(dm().DokSQL.State(), dsBrowse);
+        const QString fileName = mailDocuments().constLast().fileName;
+        EXPECT_EQ(fileName.startsWith(QStringLiteral("Outlook.Application:")), !c.result) << fileName.toStdString();
+        EXPECT_TRUE(fileName.endsWith(QStringLiteral(".msg"))) << fileName.toStdString();
+        EXPECT_FALSE(fileName.contains(QStringLiteral("[automatisch]"))) << fileName.toStdString();
+    }
 }
