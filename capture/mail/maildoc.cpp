@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int mailEditorModeDropImport = dmDropImport;
+constexpr int mailDocEditorMode = dmDropImport;
 
-QString mailHtmlEscaped(const QString &text)
+QString mailDocHtmlEscaped(const QString &text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 8);
@@ -29,7 +29,7 @@ QString mailHtmlEscaped(const QString &text)
 }
 
 // Every line ends with CR LF, also the last.
-QByteArray mailTextLines(QString text)
+QByteArray mailDocTextLines(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
@@ -39,7 +39,7 @@ QByteArray mailTextLines(QString text)
     return text.toUtf8();
 }
 
-TDateTime mailFallbackDate(QString t)
+TDateTime mailDocFallbackDate(QString t)
 {
     TDateTime d = 0;
     t.remove(QStringLiteral(" +0000"));
@@ -98,7 +98,7 @@ void SetMailFieldValues(TMailProperties &mailRecord, TStringList &values)
     } else {
         d = InternetDateToDateTimeDef(mail.Date, 0);
         if (d == 0)
-            d = mailFallbackDate(mail.Date);
+            d = mailDocFallbackDate(mail.Date);
         if (d == 0)
             d = Now();
     }
@@ -124,18 +124,18 @@ TMailFileContent BuildMailFileContent(const RMailProperties &mail, const QByteAr
         const QString separator = MailHeaderSeparator();
         if (mail.ContentType.trimmed().toLower().startsWith(QLatin1String("text/plain"))) {
             file.Extension = QStringLiteral(".txt");
-            file.Bytes = mailTextLines(mail.Header + separator + QLatin1String("\r\n\r\n") + mail.TextBody);
+            file.Bytes = mailDocTextLines(mail.Header + separator + QLatin1String("\r\n\r\n") + mail.TextBody);
         } else {
             // UTF-8 with its byte-order mark: it wins over a charset the
             // mail's own HTML names for the bytes it had before decoding.
-            QString header = mailHtmlEscaped(mail.Header);
+            QString header = mailDocHtmlEscaped(mail.Header);
             header.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
             const QString body = !mail.HtmlBody.isEmpty() || mail.TextBody.isEmpty()
                                      ? mail.HtmlBody
-                                     : QLatin1String("<pre>") + mailHtmlEscaped(mail.TextBody) + QLatin1String("</pre>");
+                                     : QLatin1String("<pre>") + mailDocHtmlEscaped(mail.TextBody) + QLatin1String("</pre>");
             file.Extension = QStringLiteral(".htm");
             file.Bytes = "\xEF\xBB\xBF"
-                         + mailTextLines(QLatin1String("<p><nobr><font face=\"Courier New\">\r\n") + header + QLatin1String("\r\n")
+                         + mailDocTextLines(QLatin1String("<p><nobr><font face=\"Courier New\">\r\n") + header + QLatin1String("\r\n")
                                          + separator + QLatin1String("\r\n</font></nobr></p>\r\n") + body);
         }
         break;
@@ -150,7 +150,7 @@ bool SaveMailDocument(TDModul &dm, const TMailProperties &mail, TStringList &val
 {
     const TMailFileContent content = BuildMailFileContent(mail.Mail, raw, AdminCfg.SaveFormat, AdminCfg.SaveFormatEx);
     SetMailValueOf(values, QStringLiteral("FileName"), QStringLiteral("[automatisch]") + content.Extension);
-    if (!dm.AddDocumentToTable(values, showEditor, mailEditorModeDropImport))
+    if (!dm.AddDocumentToTable(values, showEditor, mailDocEditorMode))
         return false;
     const int docId = dm.NewDocId;
     if (!dm.GotoDocument(docId))

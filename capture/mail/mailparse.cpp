@@ -6,9 +6,9 @@
 
 namespace {
 
-bool mailAsciiSpace(char c) { return c == ' ' || c == '\t'; }
+bool mailParseBlank(char c) { return c == ' ' || c == '\t'; }
 
-int mailHexValue(char c)
+int mailParseHex(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -19,7 +19,7 @@ int mailHexValue(char c)
     return -1;
 }
 
-int mailBase64Value(char c)
+int mailParseBase64Value(char c)
 {
     if (c >= 'A' && c <= 'Z')
         return c - 'A';
@@ -36,7 +36,7 @@ int mailBase64Value(char c)
 
 // One encoded word at text[from]: its decoded text and where it ends; false
 // when there is none or it cannot be decoded (then it stays as written).
-bool mailEncodedWordAt(const QString &text, qsizetype from, QString &decoded, qsizetype &end)
+bool mailParseEncodedWordAt(const QString &text, qsizetype from, QString &decoded, qsizetype &end)
 {
     // =?charset?e?payload?= without blanks inside
     const qsizetype q1 = text.indexOf(u'?', from + 2);
@@ -78,7 +78,7 @@ bool mailEncodedWordAt(const QString &text, qsizetype from, QString &decoded, qs
 }
 
 // Names mail programs write for charsets that the converters know by another.
-QByteArray mailCharsetAlias(const QByteArray &name)
+QByteArray mailParseCharsetAlias(const QByteArray &name)
 {
     static const struct
     {
@@ -95,7 +95,7 @@ QByteArray mailCharsetAlias(const QByteArray &name)
     return dashed.replace('_', '-');
 }
 
-QString mailHeaderText(const QByteArray &bytes)
+QString mailParseHeaderText(const QByteArray &bytes)
 {
     return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
 }
@@ -124,7 +124,7 @@ QByteArray DecodeBase64(const QByteArray &text, bool *ok)
             } else {
                 if (pad > 0)
                     return {};
-                v[k] = mailBase64Value(c);
+                v[k] = mailParseBase64Value(c);
                 if (v[k] < 0)
                     return {};
             }
@@ -152,8 +152,8 @@ QByteArray DecodeQuotedWord(const QByteArray &text, bool *ok)
         if (c == '_') {
             out.append(' ');
         } else if (c == '=') {
-            const int hi = i + 2 < text.size() ? mailHexValue(text.at(i + 1)) : -1;
-            const int lo = hi >= 0 ? mailHexValue(text.at(i + 2)) : -1;
+            const int hi = i + 2 < text.size() ? mailParseHex(text.at(i + 1)) : -1;
+            const int lo = hi >= 0 ? mailParseHex(text.at(i + 2)) : -1;
             if (lo < 0)
                 return {};
             out.append(char(hi << 4 | lo));
@@ -175,14 +175,14 @@ QString DecodeCharset(const QByteArray &bytes, const QByteArray &charset, bool *
     if (name == "windows-1252" || name == "cp1252" || name == "x-cp1252")
         return DecodeWindows1252(bytes);
     if (name == "us-ascii" || name == "ascii" || name.isEmpty())
-        return mailHeaderText(bytes);
+        return mailParseHeaderText(bytes);
     if (name == "utf-8" || name == "utf8")
         return QString::fromUtf8(bytes);
-    QStringDecoder decoder(mailCharsetAlias(name).constData(), QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(mailParseCharsetAlias(name).constData(), QStringDecoder::Flag::Stateless);
     if (!decoder.isValid()) {
         if (ok)
             *ok = false;
-        return mailHeaderText(bytes);
+        return mailParseHeaderText(bytes);
     }
     return decoder.decode(bytes);
 }
@@ -199,7 +199,7 @@ QString DecodeEncodedWords(const QString &text)
     while (at >= 0) {
         QString decoded;
         qsizetype end = 0;
-        if (mailEncodedWordAt(text, at, decoded, end)) {
+        if (mailParseEncodedWordAt(text, at, decoded, end)) {
             const QStringView between = QStringView(text).mid(rest, at - rest);
             bool onlyBlanks = lastWordEnd == rest;
             for (const QChar c : between)
@@ -231,7 +231,7 @@ QList<TMailHeaderField> ParseMailHeaderFields(const QByteArray &header)
         if (lineEnd > pos && header.at(lineEnd - 1) == '\r')
             --lineEnd;
         const QByteArrayView line(header.constData() + pos, lineEnd - pos);
-        if (!line.isEmpty() && mailAsciiSpace(line.at(0))) {
+        if (!line.isEmpty() && mailParseBlank(line.at(0))) {
             // a folded line: the line break goes, the blank stays (RFC 5322 2.2.3)
             if (!fields.isEmpty())
                 fields.last().Value += line;
@@ -255,13 +255,13 @@ void ParseMailText(const QByteArray &raw, RMailProperties &mail)
     const TMailSplit split = SplitMailHeader(QByteArrayView(raw));
     // The header and the body as the lines received.
     {
-        QString header = mailHeaderText(split.Header.toByteArray());
+        QString header = mailParseHeaderText(split.Header.toByteArray());
         header.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (header.endsWith(u'\n'))
             header.chop(1);
         mail.Header = header.isEmpty() && split.Header.isEmpty() ? QString()
                                                                  : header.replace(u'\n', QLatin1String("\r\n")) + QLatin1String("\r\n");
-        QString body = mailHeaderText(split.Body.toByteArray());
+        QString body = mailParseHeaderText(split.Body.toByteArray());
         body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (body.endsWith(u'\n'))
             body.chop(1);
@@ -272,7 +272,7 @@ void ParseMailText(const QByteArray &raw, RMailProperties &mail)
     const auto first = [&fields](const char *name) -> QString {
         for (const TMailHeaderField &f : fields)
             if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
-                return mailHeaderText(f.Value);
+                return mailParseHeaderText(f.Value);
         return QString();
     };
     mail.From = first("From");
@@ -290,7 +290,7 @@ void ParseMailText(const QByteArray &raw, RMailProperties &mail)
     mail.MimeVersion = first("MIME-Version");
     if (mail.MimeVersion.isEmpty()) {
         // no MIME: the body is the text as it stands
-        QString text = mailHeaderText(split.Body.toByteArray());
+        QString text = mailParseHeaderText(split.Body.toByteArray());
         mail.TextBody = text;
         return;
     }
