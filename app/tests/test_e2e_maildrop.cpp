@@ -47,6 +47,7 @@ const QByteArray e2eMail = "From: =?utf-8?Q?J=C3=BCrgen_M=C3=BCller?= <juergen@e
 
 } // namespace
 
+#ifdef QV_TEST_MAILER
 TEST(EndToEnd, AMailDraggedFromAMailProgramBecomesADocumentShownInTheMailViewer)
 {
     e2e::XSession x;
@@ -116,3 +117,4 @@ TEST(EndToEnd, AMailDraggedFromAMailProgramBecomesADocumentShownInTheMailViewer)
     EXPECT_TRUE(program.waitForWindowGone(QStringLiteral("EMail-Betrachter")));
     EXPECT_TRUE(program.quit());
 }
+#endif
