@@ -15,7 +15,7 @@
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #                                    commandline reservedwords sqlmenu sqlfile
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
-#                                    drawinglist fieldmappings
+#                                    drawinglist fieldmappings mail mailheader
 #   cad        capture/cad/fuzz      titleblock routeindex routemessage
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
@@ -51,9 +51,9 @@ project_of+=([commandline]=foundation [reservedwords]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
 project_of+=([msg]=capture [filetext]=capture [stopwords]=capture [droplinks]=capture [filepattern]=capture
-             [drawinglist]=capture [fieldmappings]=capture)
+             [drawinglist]=capture [fieldmappings]=capture [mail]=capture [mailheader]=capture)
 all_targets+=(commandline rtf reservedwords)
-all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings)
+all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings mail mailheader)
 project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform)
 all_targets+=(desktopfiles urilist inotifyrecords)
 project_of+=([sqlmenu]=foundation [sqlfile]=foundation)

@@ -37,7 +37,7 @@ PACKAGES=(
   # the clipboard read and written by a second program
   xclip
   # independent readers of the grid exports
-  python3 python3-xlrd libxml2-utils xsltproc
+  python3 python3-xlrd python3-olefile libxml2-utils xsltproc
   # the title blocks read back as drawings
   python3-ezdxf
   # independent readers and writers of the text editor's RTF

@@ -5,6 +5,7 @@
 #include "platform/shell/regularfile.h"
 
 #include <QElapsedTimer>
+#include <QStringDecoder>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
@@ -82,10 +83,17 @@ private:
     QHash<QByteArray, QString> m_known;
 };
 
-QString decodeProperty(const QByteArray &bytes, bool wide)
+QString decodeProperty(const QByteArray &bytes, bool wide, const QByteArray &charset)
 {
-    QString value = wide ? QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2)
-                         : DecodeWindows1252(bytes);
+    QString value;
+    if (wide) {
+        value = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    } else if (charset.isEmpty() || charset == "windows-1252") {
+        value = DecodeWindows1252(bytes);
+    } else {
+        QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
+        value = decoder.isValid() ? decoder.decode(bytes) : DecodeWindows1252(bytes);
+    }
     const qsizetype end = value.indexOf(QChar(u'\0'));
     if (end >= 0)
         value.truncate(end);
@@ -93,8 +101,8 @@ QString decodeProperty(const QByteArray &bytes, bool wide)
 }
 
 // A string property of a storage: "__substg1.0_" + id + "001F" (UTF-16) or
-// "001E" (8-bit). Empty when neither is there.
-QString stringProperty(GsfInfile *storage, const char *id, TMsgBudget &budget)
+// "001E" (8-bit, in the message's charset). Empty when neither is there.
+QString stringProperty(GsfInfile *storage, const char *id, TMsgBudget &budget, const QByteArray &charset = QByteArray())
 {
     for (const bool wide : {true, false}) {
         if (budget.Exhausted())
@@ -110,7 +118,7 @@ QString stringProperty(GsfInfile *storage, const char *id, TMsgBudget &budget)
         QByteArray bytes;
         if (!budget.Read(stream.p, std::min(size, HeadBytes), bytes))
             continue;
-        const QByteArray key = QByteArray::number(qint64(size)) + (wide ? 'W' : 'A') + bytes;
+        const QByteArray key = QByteArray::number(qint64(size)) + (wide ? 'W' : 'A') + charset + '/' + bytes;
         if (const QString *known = budget.Known(key))
             return *known;
         if (size > HeadBytes) {
@@ -118,7 +126,7 @@ QString stringProperty(GsfInfile *storage, const char *id, TMsgBudget &budget)
             budget.Read(stream.p, size - HeadBytes, rest);
             bytes += rest;
         }
-        const QString value = decodeProperty(bytes, wide);
+        const QString value = decodeProperty(bytes, wide, charset);
         if (!budget.Exhausted())
             budget.Remember(key, value);
         return value;
@@ -126,11 +134,61 @@ QString stringProperty(GsfInfile *storage, const char *id, TMsgBudget &budget)
     return QString();
 }
 
+// The fixed-size properties of a storage ("__properties_version1.0": a
+// header of headerSize bytes, then 16 bytes a property: tag, flags, value).
+// The 8 value bytes by tag (type in the low, id in the high 16 bits).
+QHash<quint32, quint64> fixedProperties(GsfInfile *storage, int headerSize, TMsgBudget &budget)
+{
+    QHash<quint32, quint64> values;
+    TGObject<GsfInput> stream(gsf_infile_child_by_name(storage, "__properties_version1.0"));
+    if (!stream.p)
+        return values;
+    const gsf_off_t size = std::min<gsf_off_t>(gsf_input_size(stream.p), 65536);
+    QByteArray bytes;
+    if (size <= headerSize || !budget.Read(stream.p, size, bytes))
+        return values;
+    const auto le = [&bytes](qsizetype at, int n) {
+        quint64 v = 0;
+        for (int i = n - 1; i >= 0; --i)
+            v = v << 8 | uchar(bytes.at(at + i));
+        return v;
+    };
+    for (qsizetype at = headerSize; at + 16 <= bytes.size(); at += 16)
+        values.insert(quint32(le(at, 4)), le(at + 8, 8));
+    return values;
+}
+
+QByteArray storageName(const char *prefix, int index)
+{
+    return QByteArray(prefix) + QByteArray::number(index, 16).toUpper().rightJustified(8, '0');
+}
+
 } // namespace
 
-bool ReadMsgText(const QString &messageFile, QString &text, const TMsgReadLimits &limits)
+QByteArray MsgCodePageCharset(int codePage)
 {
-    text.clear();
+    static const struct
+    {
+        int codePage;
+        const char *charset;
+    } known[] = {{65001, "UTF-8"},     {20127, "US-ASCII"},   {20866, "KOI8-R"},      {21866, "KOI8-U"},
+                 {932, "Shift_JIS"},   {936, "GBK"},          {949, "windows-949"},   {950, "Big5"},
+                 {874, "windows-874"}, {866, "IBM866"},       {850, "IBM850"},        {437, "IBM437"},
+                 {50220, "ISO-2022-JP"}, {50221, "ISO-2022-JP"}, {50222, "ISO-2022-JP"}, {51932, "EUC-JP"},
+                 {51949, "EUC-KR"},    {54936, "GB18030"},    {52936, "HZ-GB-2312"},  {28605, "ISO-8859-15"}};
+    for (const auto &k : known)
+        if (k.codePage == codePage)
+            return k.charset;
+    if (codePage >= 1250 && codePage <= 1258)
+        return "windows-" + QByteArray::number(codePage);
+    if (codePage >= 28591 && codePage <= 28599)
+        return "ISO-8859-" + QByteArray::number(codePage - 28590);
+    return QByteArray();
+}
+
+bool ReadMsgMessage(const QString &messageFile, TMsgMessage &message, const TMsgReadLimits &limits)
+{
+    message = TMsgMessage();
     // libgsf would open a FIFO or a device and wait on it.
     shell::TRegularFile file;
     if (file.open(messageFile) != shell::TFileKind::Regular)
@@ -144,39 +202,80 @@ bool ReadMsgText(const QString &messageFile, QString &text, const TMsgReadLimits
     if (!input.p)
         return false;
     error = nullptr;
-    TGObject<GsfInfile> message(gsf_infile_msole_new(input.p, &error));
+    TGObject<GsfInfile> root(gsf_infile_msole_new(input.p, &error));
     if (error)
         g_error_free(error);
-    if (!message.p)
+    if (!root.p)
         return false;
 
+    // The top-level message has a property header of 32 bytes.
+    const QHash<quint32, quint64> fixed = fixedProperties(root.p, 32, budget);
+    message.CodePage = int(qint32(fixed.value(0x3FFD0003, fixed.value(0x3FDE0003, 0))));
+    const QByteArray charset = MsgCodePageCharset(message.CodePage);
+    if (fixed.contains(0x0E060040)) {
+        // FILETIME: 100 ns steps since 1601-01-01 UTC
+        const quint64 ticks = fixed.value(0x0E060040);
+        const qint64 ms = qint64(ticks / 10000) - 11644473600000LL;
+        if (ticks != 0 && ms > -62135596800000LL && ms < 253402300800000LL)
+            message.DeliveryTime = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+    }
+    GsfInfile *m = root.p;
+    message.Subject = stringProperty(m, "0037", budget, charset);
+    message.SenderName = stringProperty(m, "0C1A", budget, charset);
+    message.SenderAddress = stringProperty(m, "0C1F", budget, charset);
+    message.DisplayTo = stringProperty(m, "0E04", budget, charset);
+    message.DisplayCc = stringProperty(m, "0E03", budget, charset);
+    message.Body = stringProperty(m, "1000", budget, charset);
+    for (int i = 0; i < MaxRecipients && !budget.Exhausted(); ++i) {
+        TGObject<GsfInput> recipient(gsf_infile_child_by_name(m, storageName("__recip_version1.0_#", i).constData()));
+        if (!recipient.p || !GSF_IS_INFILE(recipient.p))
+            break;
+        for (const char *id : {"3001", "39FE", "3003"}) {
+            const QString value = stringProperty(GSF_INFILE(recipient.p), id, budget, charset);
+            if (!value.isEmpty())
+                message.Recipients << value;
+        }
+    }
+    for (int i = 0; i < MaxRecipients && !budget.Exhausted(); ++i) {
+        TGObject<GsfInput> attachment(gsf_infile_child_by_name(m, storageName("__attach_version1.0_#", i).constData()));
+        if (!attachment.p || !GSF_IS_INFILE(attachment.p))
+            break;
+        ++message.AttachmentCount;
+        QString name;
+        for (const char *id : {"3707", "3704", "3001"})
+            if (name.isEmpty())
+                name = stringProperty(GSF_INFILE(attachment.p), id, budget, charset);
+        if (!name.isEmpty())
+            message.AttachmentNames << name;
+    }
+    if (budget.Exhausted())
+        writeErrorLogQuietly(QStringLiteral("Outlook MSG-Datei: nur ein Teil gelesen (zu viele oder zu große Eigenschaften): ")
+                             + messageFile);
+    return !message.Subject.isEmpty() || !message.SenderName.isEmpty() || !message.SenderAddress.isEmpty()
+        || !message.DisplayTo.isEmpty() || !message.DisplayCc.isEmpty() || !message.Body.isEmpty() || !message.Recipients.isEmpty();
+}
+
+bool ReadMsgText(const QString &messageFile, QString &text, const TMsgReadLimits &limits)
+{
+    text.clear();
+    TMsgMessage message;
+    if (!ReadMsgMessage(messageFile, message, limits))
+        return false;
     QStringList parts;
     const auto add = [&parts](const QString &value) {
         if (!value.isEmpty() && !parts.contains(value))
             parts << value;
     };
-    add(stringProperty(message.p, "0037", budget));   // subject
-    add(stringProperty(message.p, "0C1A", budget));   // sender's name
-    add(stringProperty(message.p, "0C1F", budget));   // sender's address
-    add(stringProperty(message.p, "0E04", budget));   // "To" as displayed
-    add(stringProperty(message.p, "0E03", budget));   // "Cc" as displayed
-    // The body before the recipients: it is what a message is indexed for.
-    const QString body = stringProperty(message.p, "1000", budget);
-    for (int i = 0; i < MaxRecipients && !budget.Exhausted(); ++i) {
-        const QByteArray name = QByteArray("__recip_version1.0_#") + QByteArray::number(i, 16).toUpper().rightJustified(8, '0');
-        TGObject<GsfInput> recipient(gsf_infile_child_by_name(message.p, name.constData()));
-        if (!recipient.p || !GSF_IS_INFILE(recipient.p))
-            break;
-        add(stringProperty(GSF_INFILE(recipient.p), "3001", budget));   // display name
-        add(stringProperty(GSF_INFILE(recipient.p), "39FE", budget));   // SMTP address
-        add(stringProperty(GSF_INFILE(recipient.p), "3003", budget));   // address
-    }
-    if (budget.Exhausted())
-        writeErrorLogQuietly(QStringLiteral("Outlook MSG-Datei: nur ein Teil gelesen (zu viele oder zu große Eigenschaften): ")
-                             + messageFile);
-    if (parts.isEmpty() && body.isEmpty())
+    add(message.Subject);
+    add(message.SenderName);
+    add(message.SenderAddress);
+    add(message.DisplayTo);
+    add(message.DisplayCc);
+    for (const QString &r : std::as_const(message.Recipients))
+        add(r);
+    if (parts.isEmpty() && message.Body.isEmpty())
         return false;
-    parts << body;
+    parts << message.Body;
     text = parts.join(u'\n');
     return true;
 }

@@ -10,6 +10,8 @@
 # Run from this folder: python3 make_msg_seeds.py
 # The unit tests make a larger one of the second kind with
 #   python3 make_msg_seeds.py shared FILE RECIPIENTS BODY_KB
+# and a mail in code page 1251 with a delivery time and an attachment with
+#   python3 make_msg_seeds.py mail FILE
 import struct
 import sys
 
@@ -119,7 +121,25 @@ def shared_chains(recipients, body_kb):
                     {'body': body})
 
 
-if len(sys.argv) == 5 and sys.argv[1] == 'shared':
+def mail_message():
+    """A mail whose 8-bit subject is in code page 1251, with a delivery time
+    (2001-12-03 09:15:00 UTC) and one attachment."""
+    ticks = (1007370900 + 11644473600) * 10000000
+    props = bytes(32) + struct.pack('<IIQ', 0x3FFD0003, 6, 1251) + struct.pack('<IIQ', 0x0E060040, 6, ticks)
+    return compound([
+        ('__properties_version1.0', props.ljust(4096, b'\0')),
+        ('__substg1.0_0037001E', 'Привет из Москвы'.encode('cp1251').ljust(4096, b'\0')),
+        ('__substg1.0_0C1A001F', text('Jürgen Absender')),
+        ('__substg1.0_0E04001F', text('Erika Mustermann')),
+        ('__substg1.0_1000001F', text('Grüße aus München')),
+        ('__attach_version1.0_#00000000', [('__substg1.0_3707001F', text('Angebot.pdf'))]),
+    ], {})
+
+
+if len(sys.argv) == 3 and sys.argv[1] == 'mail':
+    with open(sys.argv[2], 'wb') as f:
+        f.write(mail_message())
+elif len(sys.argv) == 5 and sys.argv[1] == 'shared':
     with open(sys.argv[2], 'wb') as f:
         f.write(shared_chains(int(sys.argv[3]), int(sys.argv[4])))
 else:

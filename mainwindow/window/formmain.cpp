@@ -223,6 +223,7 @@ void TFormMain::installDataModuleHooks()
     };
     installDocumentViewHooks();
     installMailSendHooks();
+    installMailHooks();
     m_dm.OnConvertDocumentDatabase = [this] { return ConvertOlderDocumentDatabase(); };
     m_dm.OnConvertApplDatabase = [this] { ConvertOlderApplDatabase(); };
 }
@@ -245,6 +246,7 @@ void TFormMain::removeDataModuleHooks()
     FtiProgressDisplay = nullptr;
     ExecutorHooks().EnableReopenMenu = nullptr;
     removeDocumentViewHooks();
+    removeMailHooks();
 }
 
 void TFormMain::showEvent(QShowEvent *event)

@@ -454,6 +454,13 @@ public:
     void ImportDroppedData(const QPoint &screenPoint);
     // False (after telling the user) for the fields a drop never writes.
     bool CanTakeDroppedValue(const QString &field);
+    // ---- dropped mails (formmain_maildrop.cpp)
+    // The mail of the last drop's mail format becomes a mail document; the
+    // number of documents added.
+    int ImportDroppedMails(const TStringList &presets);
+    // Mail files (".eml", ".msg") of a file list become mail documents; the
+    // other files are given back.
+    QStringList ImportDroppedMailFiles(const QStringList &files, const TStringList &presets);
     void DokDBGridAddGroupColumn(TuxDBTreeListColumn *column, bool &allow);
     // Selected rows dragged onto a row of the grouped grid take its group's values.
     bool DokDBGridDragOver(TObject *source, int x, int y);
@@ -611,6 +618,8 @@ private:
     // A new empty file of the name (numbered when taken) in the document folder; "" when none can be made.
     static QString createUniqueDocumentFile(const QString &fileName);
     void installDropTarget();   // formmain_drop.cpp
+    void installMailHooks();    // formmain_maildrop.cpp
+    void removeMailHooks();
     TDirWatchFilter dirWatchFilter();
     bool canTakeOverWatchedFiles() const;
     bool storeWatchedFile(const QString &file, const QString &target, bool move, bool ownTarget);

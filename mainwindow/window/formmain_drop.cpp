@@ -4,6 +4,7 @@
 // (they get its project). A drop takes the field values of its place.
 #include "mainwindow/window/formmain.h"
 #include "mainwindow/window/navdroppanel.h"
+#include "capture/mail/maildrop.h"
 #include "mainwindow/common/treecomb.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/base/globals.h"
@@ -42,9 +43,9 @@ void TFormMain::installDropTarget()
     m_oleDropTarget = new TDMTextTarget(this);
     m_oleDropTarget->setObjectName(QStringLiteral("OleDropTarget"));
     m_oleDropTarget->AcceptTextFormats = dropFormatBit(dtfURL) | dropFormatBit(dtfFiles) | dropFormatBit(dtfCustom);
-    // The desktop's file list comes through the custom list as well; mail
-    // programs' own formats join it.
-    m_oleDropTarget->CustomFormats = QStringList{QStringLiteral("15")};
+    // Mails first (a mail program may offer a file of the mail as well), then
+    // the desktop's file list.
+    m_oleDropTarget->CustomFormats = MailDropFormats() << QStringLiteral("15");
     // Dropped files stay where they are: a move is taken as a copy.
     m_oleDropTarget->EffectMap[deMove] = deCopy;
     m_oleDropTarget->SetAcceptorControl(this);
@@ -106,10 +107,11 @@ void TFormMain::ImportDroppedData(const QPoint &screenPoint)
             CreateInternetPageDocument(m_oleDropTarget->UrlTitle, m_oleDropTarget->DroppedText);
             break;
         case dkFiles:
-            ImportFilesAsDocuments(m_oleDropTarget->DroppedFiles(), values);
+            ImportFilesAsDocuments(ImportDroppedMailFiles(m_oleDropTarget->DroppedFiles(), values), values);
             break;
         default:
-            break;   // mail programs' own data is read by the mail import
+            ImportDroppedMails(values);
+            break;
         }
     } catch (const Exception &e) {
         ShowErrorMessage(e.message());   // the documents added before stay

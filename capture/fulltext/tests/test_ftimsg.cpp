@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QStringEncoder>
 #include <QProcess>
 #include <chrono>
 #include <fcntl.h>
@@ -215,3 +216,98 @@ TEST_F(FtiMsg, AFifoIsNoMessage)
 }
 
 } // namespace
+
+namespace {
+
+// A message whose 8-bit strings are in a code page (none: 0), with a
+// delivery time and attachment storages.
+void writeCodePageMessage(const QString &fileName, int codePage, const QByteArray &subject, quint64 deliveryTicks,
+                          const QStringList &attachments)
+{
+    GError *error = nullptr;
+    GsfOutput *sink = gsf_output_stdio_new(QFile::encodeName(fileName).constData(), &error);
+    ASSERT_TRUE(sink) << (error ? error->message : "");
+    GsfOutfile *message = gsf_outfile_msole_new(sink);
+    QByteArray properties(32, '\0');
+    const auto property = [&properties](quint32 tag, quint64 value) {
+        QByteArray entry(16, '\0');
+        for (int i = 0; i < 4; ++i)
+            entry[i] = char(tag >> (8 * i) & 0xFF);
+        for (int i = 0; i < 8; ++i)
+            entry[8 + i] = char(value >> (8 * i) & 0xFF);
+        properties += entry;
+    };
+    if (codePage)
+        property(0x3FFD0003, quint64(codePage));
+    if (deliveryTicks)
+        property(0x0E060040, deliveryTicks);
+    writeStream(message, "__properties_version1.0", properties);
+    writeStream(message, "__substg1.0_0037001E", subject);
+    writeStream(message, "__substg1.0_1000001E", subject + " im Text");
+    for (int i = 0; i < attachments.size(); ++i) {
+        const QByteArray name = "__attach_version1.0_#0000000" + QByteArray::number(i);
+        GsfOutput *attachment = gsf_outfile_new_child(message, name.constData(), TRUE);
+        if (!attachments.at(i).isEmpty())
+            writeStream(GSF_OUTFILE(attachment), "__substg1.0_3707001F", utf16(attachments.at(i)));
+        writeStream(GSF_OUTFILE(attachment), "__substg1.0_37010102", QByteArray("Inhalt"));
+        gsf_output_close(attachment);
+        g_object_unref(attachment);
+    }
+    gsf_output_close(GSF_OUTPUT(message));
+    g_object_unref(message);
+    g_object_unref(sink);
+}
+
+} // namespace
+
+TEST_F(FtiMsg, EightBitStringsAreReadInTheMessagesCodePage)
+{
+    const struct
+    {
+        int codePage;
+        const char *charset;   // of the subject's bytes
+        const char *subject;
+    } cases[] = {
+        {1251, "windows-1251", "Привет из Москвы"},
+        {1253, "windows-1253", "Καλημέρα"},
+        {932, "Shift_JIS", "日本語の件名"},
+        {950, "Big5", "中文測試"},
+        {20866, "KOI8-R", "Привет"},
+        {65001, "UTF-8", "Grüße 😀"},
+        {0, "windows-1252", "Grüße „aus“ München €"},
+    };
+    for (const auto &c : cases) {
+        QStringEncoder encode(c.charset);
+        ASSERT_TRUE(encode.isValid()) << c.charset;
+        const QString file = path("cp.msg");
+        QFile::remove(file);
+        const QString subject = QString::fromUtf8(c.subject);
+        writeCodePageMessage(file, c.codePage, encode.encode(subject), 0, {});
+        TMsgMessage message;
+        ASSERT_TRUE(ReadMsgMessage(file, message)) << c.codePage;
+        EXPECT_EQ(message.CodePage, c.codePage);
+        EXPECT_EQ(message.Subject, subject) << c.codePage;
+        EXPECT_EQ(message.Body, subject + QStringLiteral(" im Text")) << c.codePage;
+        QString text;
+        ASSERT_TRUE(ReadMsgText(file, text));
+        EXPECT_TRUE(text.startsWith(subject)) << text.toStdString();
+    }
+}
+
+TEST_F(FtiMsg, DeliveryTimeAndAttachmentNames)
+{
+    const QString file = path("anlagen.msg");
+    // 2001-12-03 09:15:00 UTC in 100 ns steps since 1601
+    const quint64 ticks = (quint64(1007370900) + 11644473600ULL) * 10000000ULL;
+    writeCodePageMessage(file, 1252, "Anlagen", ticks, {QString::fromUtf8("Angebot Gewächshaus Nord.pdf"), QString(), QStringLiteral("b.txt")});
+    TMsgMessage message;
+    ASSERT_TRUE(ReadMsgMessage(file, message));
+    EXPECT_EQ(message.DeliveryTime, QDateTime(QDate(2001, 12, 3), QTime(9, 15), Qt::UTC));
+    EXPECT_EQ(message.AttachmentCount, 3);
+    EXPECT_EQ(message.AttachmentNames, QStringList({QString::fromUtf8("Angebot Gewächshaus Nord.pdf"), QStringLiteral("b.txt")}));
+
+    writeCodePageMessage(path("ohne.msg"), 0, "Ohne", 0, {});
+    ASSERT_TRUE(ReadMsgMessage(path("ohne.msg"), message));
+    EXPECT_FALSE(message.DeliveryTime.isValid());
+    EXPECT_EQ(message.AttachmentCount, 0);
+}
