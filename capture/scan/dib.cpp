@@ -102,6 +102,8 @@ bool layoutOf(HDIB dib, TDibLayout &l)
     return l.headerSize + l.tableBytes() + pixelBytes(l) <= size;
 }
 
+QImage dibPixelsToImage(HDIB dib, const TDibLayout &l);
+
 } // namespace
 
 qint64 DibRowBytes(int width, int bitsPerPixel) { return ((qint64(width) * bitsPerPixel + 31) / 32) * 4; }
@@ -224,6 +226,22 @@ QImage DibToImage(HDIB dib)
     TDibLayout l;
     if (!layoutOf(dib, l))
         return QImage();
+    QImage image = dibPixelsToImage(dib, l);
+    // The resolution the header gives (the core header has none).
+    if (!image.isNull() && l.headerSize >= 40) {
+        const qint32 x = rdS32(dib + 24), y = rdS32(dib + 28);
+        if (x > 0 && y > 0) {
+            image.setDotsPerMeterX(x);
+            image.setDotsPerMeterY(y);
+        }
+    }
+    return image;
+}
+
+namespace {
+
+QImage dibPixelsToImage(HDIB dib, const TDibLayout &l)
+{
     const int w = int(l.width), h = int(qAbs(l.height));
     const bool bottomUp = l.height > 0;
     const unsigned char *bits = dib + l.headerSize + l.tableBytes();
@@ -285,7 +303,7 @@ QImage DibToImage(HDIB dib)
     return image;
 }
 
-HDIB DibFromImage(const QImage &image)
+HDIB dibFromImagePixels(const QImage &image)
 {
     if (image.isNull())
         return nullptr;
@@ -341,6 +359,18 @@ HDIB DibFromImage(const QImage &image)
             d[1] = s[1];
             d[2] = s[0];
         }
+    }
+    return dib;
+}
+
+} // namespace
+
+HDIB DibFromImage(const QImage &image)
+{
+    HDIB dib = dibFromImagePixels(image);
+    if (dib && image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+        wr32(dib + 24, quint32(image.dotsPerMeterX()));
+        wr32(dib + 28, quint32(image.dotsPerMeterY()));
     }
     return dib;
 }
