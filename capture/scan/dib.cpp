@@ -375,6 +375,30 @@ HDIB DibFromImage(const QImage &image)
     return dib;
 }
 
+int DibFileBytes(HDIB dib, QByteArray &bytes)
+{
+    TDibLayout l;
+    if (!dib || !readDibLayout(dib, DibSize(dib), l))
+        return -3;
+    // The offsets follow the header the bitmap really has (12, 40 or more
+    // bytes, with or without colour masks), not a fixed 40-byte one.
+    // A stated image size below what the rows take would cut them off.
+    const qint64 image = qMax<qint64>(l.imageSize, pixelBytes(l));
+    const qint64 offset = 14 + l.headerSize + l.tableBytes();
+    const qint64 fileSize = offset + image;
+    if (fileSize - 14 > DibSize(dib) || fileSize > 0xFFFFFFFFll)
+        return -3;
+    bytes = QByteArray(fileSize, Qt::Uninitialized);
+    auto *p = reinterpret_cast<unsigned char *>(bytes.data());
+    p[0] = 'B';
+    p[1] = 'M';
+    wr32(p + 2, quint32(fileSize));
+    wr32(p + 6, 0);
+    wr32(p + 10, quint32(offset));
+    std::memcpy(p + 14, dib, size_t(fileSize - 14));
+    return 0;
+}
+
 int DibWriteToFile(HDIB dib, const QString &fileName)
 {
     QString name = fileName;
@@ -385,30 +409,9 @@ int DibWriteToFile(HDIB dib, const QString &fileName)
     }
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".bmp");
-    TDibLayout l;
-    if (!dib || !readDibLayout(dib, DibSize(dib), l))
-        return -3;
-    // The offsets follow the header the bitmap really has (12, 40 or more
-    // bytes, with or without colour masks), not a fixed 40-byte one.
-    qint64 image = l.imageSize;
-    if (l.compression == biRgb || l.compression == biBitfields) {
-        if (image == 0)
-            image = pixelBytes(l);
-    } else if (image == 0) {
-        return -3;
-    }
-    const qint64 offset = 14 + l.headerSize + l.tableBytes();
-    const qint64 fileSize = offset + image;
-    if (fileSize - 14 > DibSize(dib) || fileSize > 0xFFFFFFFFll)
-        return -3;
-    QByteArray bytes(fileSize, Qt::Uninitialized);
-    auto *p = reinterpret_cast<unsigned char *>(bytes.data());
-    p[0] = 'B';
-    p[1] = 'M';
-    wr32(p + 2, quint32(fileSize));
-    wr32(p + 6, 0);
-    wr32(p + 10, quint32(offset));
-    std::memcpy(p + 14, dib, size_t(fileSize - 14));
+    QByteArray bytes;
+    if (const int refused = DibFileBytes(dib, bytes))
+        return refused;
     const QFileInfo target(name);
     if (!target.absoluteDir().exists() || (target.exists() && !target.isWritable()))
         return -2;

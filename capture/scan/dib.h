@@ -42,6 +42,8 @@ HDIB DibFromImage(const QImage &image);
 // a name without extension). The file appears whole or not at all. 0 written,
 // -1 dialog cancelled, -2 file not created, -3 bitmap not readable, -4 write failed.
 int DibWriteToFile(HDIB dib, const QString &fileName);
+// The bytes of the ".bmp" file of a bitmap: 0, or -3 when it is not readable.
+int DibFileBytes(HDIB dib, QByteArray &bytes);
 // Reads a ".bmp" file (empty name: the open dialog asks) into a new block;
 // nullptr when it is missing, unreadable or no bitmap this unit can draw.
 HDIB DibReadFromFile(const QString &fileName);
