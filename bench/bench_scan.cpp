@@ -60,15 +60,26 @@ int main(int argc, char **argv)
 
     TwainSetHideSourceDialog(true);
     TwainSetXferCount(1);
-    QImage page;
+    int width = 0, height = 0;
+    std::vector<double> acquire, write;
     const double scan = medianMs(runs, [&] {
+        QElapsedTimer t;
+        t.start();
         HDIB dib = TwainAcquireDib(nullptr, 0);
-        page = DibToImage(dib);
+        acquire.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        width = DibWidth(dib);
+        height = DibHeight(dib);
+        WriteJpegFile(dib, ours);
         TwainFreeAcquiredDibs();
-        WriteJpegFile(page, ours);
+        write.push_back(double(t.nsecsElapsed()) / 1e6);
     });
-    if (page.width() != 2362 || page.height() != 2362) {
-        std::fprintf(stderr, "the test device gave %d x %d pixels\n", page.width(), page.height());
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    if (width != 2362 || height != 2362) {
+        std::fprintf(stderr, "the test device gave %d x %d pixels\n", width, height);
         return 1;
     }
     const double scanimage = medianMs(runs, [&] {
@@ -81,7 +92,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "scanimage wrote no file (sane-utils installed?)\n");
         return 1;
     }
-    const QImage rgb = page.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb = QImage(ours).convertToFormat(QImage::Format_RGB888);
     QByteArray encoded;
     const double encode = medianMs(runs, [&] { encoded = EncodeJpeg(rgb); });
     QByteArray qtBytes;
@@ -93,6 +104,7 @@ int main(int argc, char **argv)
     });
     std::printf("scan of 2362 x 2362 colour pixels into a JPEG file: %.1f ms, scanimage --format=jpeg %.1f ms (%.2fx; target at most 1.5x: %s)\n",
                 scan, scanimage, scan / scanimage, scan <= 1.5 * scanimage ? "met" : "missed");
+    std::printf("  of it: reading the page %.1f ms, the JPEG file %.1f ms\n", median(acquire), median(write));
     std::printf("JPEG encoding of the page: %.1f ms (%lld bytes), QImage::save %.1f ms (%lld bytes) (%.2fx; target at most 1x: %s)\n",
                 encode, qint64(encoded.size()), qtEncode, qint64(qtBytes.size()), encode / qtEncode,
                 encode <= qtEncode ? "met" : "missed");

@@ -4,6 +4,8 @@
 #include "platform/runtime/textcodec.h"
 
 #include <csetjmp>
+#include <cstring>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -28,17 +30,12 @@ void jpegWriteQuiet(j_common_ptr) {}
 
 } // namespace
 
-QByteArray EncodeJpeg(const QImage &image, int quality)
+namespace {
+
+// Encodes height rows that row(y) gives, top row first.
+QByteArray encodeJpegRows(int width, int height, bool grey, bool bgr, int xDpi, int yDpi, int quality,
+                          const std::function<const unsigned char *(int)> &row)
 {
-    if (image.isNull())
-        return QByteArray();
-    // One channel for grey pictures, three for the rest, read straight from
-    // the picture's rows where its format allows.
-    const bool grey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Mono
-                      || image.format() == QImage::Format_MonoLSB
-                      || (image.format() == QImage::Format_Indexed8 && image.isGrayscale());
-    const QImage source = grey ? image.convertToFormat(QImage::Format_Grayscale8)
-                               : image.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct cinfo{};
     JpegWriteError error{};
     cinfo.err = jpeg_std_error(&error.mgr);
@@ -53,22 +50,22 @@ QByteArray EncodeJpeg(const QImage &image, int quality)
     }
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(source.width());
-    cinfo.image_height = JDIMENSION(source.height());
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
     cinfo.input_components = grey ? 1 : 3;
-    cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    cinfo.in_color_space = grey ? JCS_GRAYSCALE : bgr ? JCS_EXT_BGR : JCS_RGB;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     // The picture's resolution, in dots per inch.
     cinfo.density_unit = 1;
-    cinfo.X_density = UINT16(qBound(1, qRound(source.dotsPerMeterX() * 0.0254), 65535));
-    cinfo.Y_density = UINT16(qBound(1, qRound(source.dotsPerMeterY() * 0.0254), 65535));
+    cinfo.X_density = UINT16(qBound(1, xDpi, 65535));
+    cinfo.Y_density = UINT16(qBound(1, yDpi, 65535));
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW rows[16];
         JDIMENSION n = 0;
         while (n < 16 && cinfo.next_scanline + n < cinfo.image_height) {
-            rows[n] = const_cast<JSAMPROW>(source.constScanLine(int(cinfo.next_scanline + n)));
+            rows[n] = const_cast<JSAMPROW>(row(int(cinfo.next_scanline + n)));
             ++n;
         }
         jpeg_write_scanlines(&cinfo, rows, n);
@@ -78,6 +75,59 @@ QByteArray EncodeJpeg(const QImage &image, int quality)
     QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
     std::free(buffer);
     return bytes;
+}
+
+int jpegDpi(int dotsPerMeter) { return dotsPerMeter > 0 ? qRound(dotsPerMeter * 0.0254) : 72; }
+
+} // namespace
+
+QByteArray EncodeJpeg(const QImage &image, int quality)
+{
+    if (image.isNull())
+        return QByteArray();
+    // One channel for grey pictures, three for the rest, read straight from
+    // the picture's rows where its format allows.
+    const bool grey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Mono
+                      || image.format() == QImage::Format_MonoLSB
+                      || (image.format() == QImage::Format_Indexed8 && image.isGrayscale());
+    const QImage source = grey ? image.convertToFormat(QImage::Format_Grayscale8)
+                               : image.convertToFormat(QImage::Format_RGB888);
+    return encodeJpegRows(source.width(), source.height(), grey, false, jpegDpi(source.dotsPerMeterX()),
+                          jpegDpi(source.dotsPerMeterY()), quality, [&source](int y) { return source.constScanLine(y); });
+}
+
+QByteArray EncodeJpeg(HDIB dib, int quality)
+{
+    if (!DibValid(dib))
+        return QByteArray();
+    const int depth = DibDepth(dib);
+    bool greyTable = false;
+    if (depth == 8) {
+        const QVector<QRgb> table = DibCreatePalette(dib);
+        greyTable = table.size() == 256;
+        for (int i = 0; greyTable && i < 256; ++i)
+            greyTable = table[i] == qRgb(i, i, i);
+    }
+    // Bottom-up 40-byte-header bitmaps of 24 bits or grey are read in place.
+    qint32 height, xppm, yppm;
+    std::memcpy(&height, dib + 8, 4);
+    if (DibHeaderSize(dib) < 40 || height <= 0 || !(depth == 24 || greyTable))
+        return EncodeJpeg(DibToImage(dib), quality);
+    std::memcpy(&xppm, dib + 24, 4);
+    std::memcpy(&yppm, dib + 28, 4);
+    const int w = DibWidth(dib), h = DibHeight(dib);
+    const qint64 stride = DibRowBytes(w, depth);
+    const unsigned char *bits = DibBits(dib);
+    return encodeJpegRows(w, h, depth == 8, true, jpegDpi(xppm), jpegDpi(yppm), quality,
+                          [=](int y) { return bits + stride * (h - 1 - y); });
+}
+
+void WriteJpegFile(HDIB dib, const QString &fileName, int quality)
+{
+    const QByteArray bytes = EncodeJpeg(dib, quality);
+    if (bytes.isEmpty())
+        throw EInOutError(QStringLiteral("Das Bild konnte nicht als JPEG gespeichert werden: ") + fileName);
+    WriteBinaryFile(fileName, bytes);
 }
 
 void WriteJpegFile(const QImage &image, const QString &fileName, int quality)

@@ -147,6 +147,111 @@ HDIB ScanFramesToDib(const QList<TScanFrame> &frames, int dpi)
     return withScanResolution(dib, dpi);
 }
 
+namespace {
+
+// A page of one frame of known height in 8-bit grey or colour: its rows go
+// into the bitmap as they arrive, without holding the frame as well.
+bool canReadStraightIntoDib(const SANE_Parameters &p)
+{
+    return p.last_frame && p.lines > 0 && p.lines <= 1 << 20 && p.depth == 8 && p.pixels_per_line > 0
+           && p.pixels_per_line <= 1 << 20 && (p.format == SANE_FRAME_GRAY || p.format == SANE_FRAME_RGB)
+           && p.bytes_per_line >= qint64(p.pixels_per_line) * (p.format == SANE_FRAME_RGB ? 3 : 1);
+}
+
+TScanPageResult readStraightIntoDib(const shell::SaneApi &api, SANE_Handle device, const SANE_Parameters &p, int dpi,
+                                    const std::atomic<bool> &cancel, QByteArray &chunk)
+{
+    TScanPageResult result;
+    const bool colour = p.format == SANE_FRAME_RGB;
+    const int width = p.pixels_per_line;
+    const int lines = p.lines;
+    HDIB dib = DibCreate(width, lines, colour ? 24 : 8);
+    if (!dib) {
+        api.cancel(device);
+        result.Status = SANE_STATUS_NO_MEM;
+        return result;
+    }
+    const qint64 bpl = p.bytes_per_line;
+    const qint64 stride = DibRowBytes(width, colour ? 24 : 8);
+    unsigned char *bits = DibBits(dib);
+    QByteArray carry;   // the start of a row cut by a read
+    int y = 0;
+    const auto putRow = [&](const unsigned char *s) {
+        unsigned char *d = bits + stride * (lines - 1 - y);
+        if (colour) {
+            for (int x = 0; x < width; ++x, s += 3, d += 3) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+            }
+        } else {
+            std::memcpy(d, s, size_t(width));
+        }
+        ++y;
+    };
+    for (;;) {
+        if (cancel.load()) {
+            api.cancel(device);
+            DibFree(dib);
+            result.Status = SANE_STATUS_CANCELLED;
+            return result;
+        }
+        SANE_Int got = 0;
+        const SANE_Status status = api.read(device, reinterpret_cast<SANE_Byte *>(chunk.data()), SANE_Int(chunk.size()), &got);
+        if (status == SANE_STATUS_EOF)
+            break;
+        if (status != SANE_STATUS_GOOD) {
+            api.cancel(device);
+            DibFree(dib);
+            result.Status = status;
+            return result;
+        }
+        const auto *s = reinterpret_cast<const unsigned char *>(chunk.constData());
+        qint64 left = got;
+        if (!carry.isEmpty()) {
+            const qint64 take = qMin(left, bpl - carry.size());
+            carry.append(reinterpret_cast<const char *>(s), take);
+            s += take;
+            left -= take;
+            if (carry.size() == bpl) {
+                if (y < lines)
+                    putRow(reinterpret_cast<const unsigned char *>(carry.constData()));
+                carry.clear();
+            }
+        }
+        for (; left >= bpl; s += bpl, left -= bpl)
+            if (y < lines)
+                putRow(s);
+        if (left > 0)
+            carry.append(reinterpret_cast<const char *>(s), left);
+    }
+    if (y == 0) {
+        DibFree(dib);
+        result.Status = SANE_STATUS_NO_MEM;
+        return result;
+    }
+    if (y < lines) {
+        // Fewer rows than announced: the bitmap gets the rows that came
+        // (the top rows, at the end of the bottom-up block).
+        HDIB shorter = DibCreate(width, y, colour ? 24 : 8);
+        if (shorter) {
+            std::memcpy(DibBits(shorter), bits + stride * (lines - y), size_t(stride * y));
+            if (!colour)
+                std::memcpy(shorter + 40, dib + 40, 1024);
+        }
+        DibFree(dib);
+        dib = shorter;
+        if (!dib) {
+            result.Status = SANE_STATUS_NO_MEM;
+            return result;
+        }
+    }
+    result.Dib = withScanResolution(dib, dpi);
+    return result;
+}
+
+} // namespace
+
 TScanPageResult ReadScanPage(const shell::SaneApi &api, SANE_Handle device, int dpi, const std::atomic<bool> &cancel)
 {
     TScanPageResult result;
@@ -165,6 +270,8 @@ TScanPageResult ReadScanPage(const shell::SaneApi &api, SANE_Handle device, int 
             result.Status = status;
             return result;
         }
+        if (frames.isEmpty() && canReadStraightIntoDib(frame.Parameters))
+            return readStraightIntoDib(api, device, frame.Parameters, dpi, cancel, chunk);
         if (frame.Parameters.lines > 0 && frame.Parameters.bytes_per_line > 0)
             frame.Bytes.reserve(qsizetype(qMin<qint64>(qint64(frame.Parameters.lines) * frame.Parameters.bytes_per_line, qint64(1) << 30)));
         for (;;) {

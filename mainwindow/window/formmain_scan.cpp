@@ -56,6 +56,9 @@ void TFormMain::ActDocNewScanExecute()
     if (TField *type = doc.FindField(QStringLiteral("APPLNAME")))
         type->setAsString(m_dm.CheckScanDocType());
 
+    // The page stays until it is saved; every page goes when the scan ends.
+    const auto freePages = onScopeExit([] { TwainFreeAcquiredDibs(); });
+    HDIB page = nullptr;
     QImage picture;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -68,13 +71,13 @@ void TFormMain::ActDocNewScanExecute()
         TwainSetHideSourceDialog(!(showSource && showSource->Down()));
         // One page: further pages of a feeder stay in it for the next scan.
         TwainSetXferCount(1);
-        const auto freePages = onScopeExit([] { TwainFreeAcquiredDibs(); });
         try {
             if (!TwainAcquireDib(nullptr, 0)) {
                 cancelRow();
                 return;
             }
-            picture = DibToImage(TwainGetAcquiredDib(0));
+            page = TwainGetAcquiredDib(0);
+            picture = DibToImage(page);
         } catch (const Exception &e) {
             cancelRow();
             ShowErrorMessage(QStringLiteral("Bild konnte nicht geholt werden:\r") + e.message(), 0);
@@ -113,14 +116,10 @@ void TFormMain::ActDocNewScanExecute()
         m_dm.WriteProtocol(m_dm.NewDocId > 0 ? m_dm.NewDocId : m_dm.GetCurrentDocId(), QStringLiteral("Dokument gescannt"));
         const QString file = m_dm.GetDocFileName();
         ForceDirectories(QFileInfo(file).absolutePath());
-        if (QFileInfo(file).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0) {
-            WriteJpegFile(picture, file);
-        } else {
-            HDIB dib = DibFromImage(picture);
-            const auto freeDib = onScopeExit([dib] { DibFree(dib); });
-            if (DibWriteToFile(dib, file) != 0)
-                throw EInOutError(QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht geschrieben werden."));
-        }
+        if (QFileInfo(file).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
+            WriteJpegFile(page, file);
+        else if (DibWriteToFile(page, file) != 0)
+            throw EInOutError(QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht geschrieben werden."));
     } catch (const Exception &e) {
         cancelRow();
         ShowErrorMessage(QStringLiteral("Das gescannte Bild konnte nicht gespeichert werden:\r") + e.message(), 0);
