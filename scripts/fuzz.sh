@@ -15,7 +15,7 @@
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #                                    commandline reservedwords sqlmenu sqlfile
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
-#                                    drawinglist fieldmappings
+#                                    drawinglist fieldmappings dib
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -54,6 +54,8 @@ all_targets+=(commandline rtf reservedwords)
 all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings)
 project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform)
 all_targets+=(desktopfiles urilist inotifyrecords)
+project_of+=([dib]=capture)
+all_targets+=(dib)
 project_of+=([sqlmenu]=foundation [sqlfile]=foundation)
 all_targets+=(sqlmenu sqlfile)
 targets=("${all_targets[@]}")

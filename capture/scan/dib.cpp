@@ -1,6 +1,7 @@
 #include "capture/scan/dib.h"
 
 #include "platform/runtime/exception.h"
+#include "platform/runtime/largeblock.h"
 #include "platform/runtime/textcodec.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@ namespace {
 // The block's size sits in front of the header, out of the caller's sight.
 constexpr qint64 dibPrefix = 16;
 constexpr qint64 dibMaxBytes = qint64(1) << 31;
+constexpr qint64 dibLargeBytes = qint64(4) << 20;
 constexpr quint32 biRgb = 0;
 constexpr quint32 biBitfields = 3;
 
@@ -112,7 +114,10 @@ HDIB DibAlloc(qint64 bytes)
 {
     if (bytes <= 0 || bytes > dibMaxBytes)
         return nullptr;
-    auto *block = static_cast<unsigned char *>(std::calloc(size_t(bytes + dibPrefix), 1));
+    // A page of many megabytes comes straight from the system (in huge pages).
+    const bool large = bytes + dibPrefix >= dibLargeBytes;
+    auto *block = static_cast<unsigned char *>(large ? allocateLargeBlock(size_t(bytes + dibPrefix))
+                                                     : std::calloc(size_t(bytes + dibPrefix), 1));
     if (!block)
         return nullptr;
     std::memcpy(block, &bytes, sizeof bytes);
@@ -121,7 +126,12 @@ HDIB DibAlloc(qint64 bytes)
 
 void DibFree(HDIB dib)
 {
-    if (dib)
+    if (!dib)
+        return;
+    const qint64 bytes = DibSize(dib);
+    if (bytes + dibPrefix >= dibLargeBytes)
+        freeLargeBlock(dib - dibPrefix, size_t(bytes + dibPrefix));
+    else
         std::free(dib - dibPrefix);
 }
 

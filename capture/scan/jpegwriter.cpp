@@ -3,6 +3,8 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/textcodec.h"
 
+#include <QScopeGuard>
+
 #include <csetjmp>
 #include <cstring>
 #include <functional>
@@ -41,11 +43,19 @@ QByteArray encodeJpegRows(int width, int height, bool grey, bool bgr, int xDpi, 
     cinfo.err = jpeg_std_error(&error.mgr);
     error.mgr.error_exit = jpegWriteFailed;
     error.mgr.output_message = jpegWriteQuiet;
-    unsigned char *buffer = nullptr;
-    unsigned long size = 0;
+    // The output goes into a block that should hold it whole (about a third
+    // of the raw pixels); libjpeg takes a bigger one of its own when it does not.
+    const std::size_t ownSize = std::size_t(width) * std::size_t(height) * (grey ? 1 : 3) / 3 + 65536;
+    unsigned char *const own = static_cast<unsigned char *>(std::malloc(ownSize));
+    const auto freeOwn = qScopeGuard([own] { std::free(own); });
+    unsigned char *buffer = own;
+    unsigned long size = own ? ownSize : 0;
+    const auto freeTheirs = qScopeGuard([&buffer, own] {
+        if (buffer != own)
+            std::free(buffer);
+    });
     if (setjmp(error.jump)) {
         jpeg_destroy_compress(&cinfo);
-        std::free(buffer);
         return QByteArray();
     }
     jpeg_create_compress(&cinfo);
@@ -72,9 +82,7 @@ QByteArray encodeJpegRows(int width, int height, bool grey, bool bgr, int xDpi, 
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
-    QByteArray bytes(reinterpret_cast<const char *>(buffer), qsizetype(size));
-    std::free(buffer);
-    return bytes;
+    return QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
 }
 
 int jpegDpi(int dotsPerMeter) { return dotsPerMeter > 0 ? qRound(dotsPerMeter * 0.0254) : 72; }

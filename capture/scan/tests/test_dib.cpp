@@ -181,3 +181,23 @@ TEST(DibFiles, AFullDiskOrAMissingFolderLeavesNoPartFile)
     EXPECT_TRUE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     DibFree(dib);
 }
+
+TEST(DibFiles, APageOfManyMegabytesIsHeldWritableAndReadBack)
+{
+    // 1500 x 1000 colour pixels: 4.5 MB, held in a block of the system's own.
+    HDIB dib = DibCreate(1500, 1000, 24);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(DibSize(dib), 40 + DibRowBytes(1500, 24) * 1000);
+    unsigned char *top = DibBits(dib) + DibRowBytes(1500, 24) * 999;   // the top row comes last
+    top[3 * 1499] = 0xFF;                                             // blue of the top right pixel
+    const QImage image = DibToImage(dib);
+    EXPECT_EQ(image.pixel(1499, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(0, 999), qRgb(0, 0, 0));
+    QTemporaryDir dir;
+    ASSERT_EQ(DibWriteToFile(dib, dir.filePath(QStringLiteral("large.bmp"))), 0);
+    HDIB back = DibReadFromFile(dir.filePath(QStringLiteral("large.bmp")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(DibToImage(back), image);
+    DibFree(back);
+    DibFree(dib);
+}
