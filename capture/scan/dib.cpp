@@ -392,8 +392,9 @@ int DibFileBytes(HDIB dib, QByteArray &bytes)
         return -3;
     // The offsets follow the header the bitmap really has (12, 40 or more
     // bytes, with or without colour masks), not a fixed 40-byte one.
-    // A stated image size below what the rows take would cut them off.
-    const qint64 image = qMax<qint64>(l.imageSize, pixelBytes(l));
+    // The rows as the header's size and depth lay them out: a stated image
+    // size (0, too small or beyond the block) is not trusted.
+    const qint64 image = pixelBytes(l);
     const qint64 offset = 14 + l.headerSize + l.tableBytes();
     const qint64 fileSize = offset + image;
     if (fileSize - 14 > DibSize(dib) || fileSize > 0xFFFFFFFFll)

@@ -201,3 +201,21 @@ TEST(DibFiles, APageOfManyMegabytesIsHeldWritableAndReadBack)
     DibFree(back);
     DibFree(dib);
 }
+
+TEST(DibFiles, AStatedImageSizeThatIsWrongDoesNotDecideWhatIsWritten)
+{
+    QTemporaryDir dir;
+    for (const quint32 stated : {0u, 5u, 0x40000008u}) {
+        SCOPED_TRACE(stated);
+        HDIB dib = makeDib(40, 3, 2, 8);
+        qToLittleEndian<quint32>(stated, dib + 20);
+        const QString file = dir.filePath(QStringLiteral("stated%1.bmp").arg(stated));
+        ASSERT_EQ(DibWriteToFile(dib, file), 0);
+        EXPECT_EQ(QFileInfo(file).size(), 1078 + 2 * 4);
+        HDIB back = DibReadFromFile(file);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(DibToImage(back), DibToImage(dib));
+        DibFree(back);
+        DibFree(dib);
+    }
+}
