@@ -116,9 +116,9 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
                               "ActOptionsExBarCustomizing", "ActOptionsAssist", "ActDocNewCaptureURL", "ActEditCut", "ActEditCopy", "ActDocSendTo", "ActDocSendToEMail", "ActFileDbExportHtml",
                               "ActAutoCadExecuteCadPrg", "ActMegaCadExecuteCadPrg", "ActMegaCadExecutePlotPrg",
                               "ActMegaCadExecuteConverter", "ActMegaCadExport", "ActMegaCadImport", "ActMegaCadSelectVersion",
-                              "ActAdminPreferences", "ActAdminCorvane", "ActFileDBNew"})
+                              "ActAdminPreferences", "ActAdminCorvane", "ActFileDBNew", "ActDocNewScan", "ActDocNewScanSelect"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
-    for (const char *later : {"ActDocNewScan", "ActMegaCadNewDrawing", "ActAutoCadNewDrawing"})
+    for (const char *later : {"ActMegaCadNewDrawing", "ActAutoCadNewDrawing"})
         EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
     // The home page is named in caption and hint.
     EXPECT_EQ(window().Action(QStringLiteral("ActHelpWebHome"))->Caption(), ProductTitle + QStringLiteral("-Homepage"));
