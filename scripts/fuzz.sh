@@ -15,7 +15,8 @@
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #                                    commandline reservedwords sqlmenu sqlfile
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
-#                                    drawinglist fieldmappings dib
+#                                    drawinglist fieldmappings
+#   scan       capture/scan/fuzz     dib
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -41,6 +42,7 @@ declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=tree
                    [dbgrid]=dbgrid/fuzz [nodefile]=treelist/tree/fuzz [mainwindow]=mainwindow/common/fuzz)
 folder[foundation]=foundation/fuzz
 folder[capture]=capture/fuzz
+folder[scan]=capture/scan/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
@@ -54,7 +56,7 @@ all_targets+=(commandline rtf reservedwords)
 all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings)
 project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform)
 all_targets+=(desktopfiles urilist inotifyrecords)
-project_of+=([dib]=capture)
+project_of+=([dib]=scan)
 all_targets+=(dib)
 project_of+=([sqlmenu]=foundation [sqlfile]=foundation)
 all_targets+=(sqlmenu sqlfile)
