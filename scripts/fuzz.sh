@@ -17,6 +17,7 @@
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
 #                                    drawinglist fieldmappings mail mailheader
 #   cad        capture/cad/fuzz      titleblock routeindex routemessage
+#   scan       capture/scan/fuzz     dib
 #
 #   scripts/fuzz.sh --quick      replay the seed corpora, then fuzz each target for
 #                                about 5 seconds (the test command runs this)
@@ -43,6 +44,7 @@ declare -A folder=([htmlview]=htmlview/fuzz [platform]=platform/fuzz [mask]=tree
 folder[foundation]=foundation/fuzz
 folder[capture]=capture/fuzz
 folder[cad]=capture/cad/fuzz
+folder[scan]=capture/scan/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
@@ -56,6 +58,8 @@ all_targets+=(commandline rtf reservedwords)
 all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings mail mailheader)
 project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform)
 all_targets+=(desktopfiles urilist inotifyrecords)
+project_of+=([dib]=scan)
+all_targets+=(dib)
 project_of+=([sqlmenu]=foundation [sqlfile]=foundation)
 all_targets+=(sqlmenu sqlfile)
 project_of+=([titleblock]=cad [routeindex]=cad [routemessage]=cad)

@@ -30,6 +30,8 @@ PACKAGES=(
   libcurl4-openssl-dev python3-aiosmtpd
   # Outlook message files (compound files)
   libgsf-1-dev
+  # scanners (the library is loaded at run time; its test device serves the tests, scanimage the benchmark)
+  libsane-dev libsane1 sane-utils
   # tests
   libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
   # independent picture encoders for the decoder corpus test

@@ -315,6 +315,9 @@ public:
     void OpenNewDocumentFile();
     void ActDocNewExecute(bool withDefaults);
     void ActDocNewCopyExecute();
+    // Scanning (formmain_scan.cpp): the choice of the scanner; a new document from a scanned page.
+    bool SelectScanSource();
+    void ActDocNewScanExecute();
     void ActDocDefaultEntriesExecute();
     void ActDocDeleteExecute();
     void ActEditReplaceValuesExecute();
@@ -581,6 +584,7 @@ private:
     void showSqlMonitor(bool on);
     void updateSqlMonitor();
     void bindDocCheckActions(const std::function<void(const char *, std::function<void()>)> &on);
+    void bindScanActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_scan.cpp
     void ActFileDBFieldsExecute();
     void bindNewDatabaseAction(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_newdb.cpp
     void ActFileDBNewExecute();
@@ -636,6 +640,7 @@ private:
     TDModul &m_dm;
     TUserSettings m_settings;
     bool m_shown = false;
+    bool m_scanSourceMissing = false;   // the last choice of the scanner ended without one
     bool m_startDone = false;
     bool m_terminated = false;
     QMetaObject::Connection m_activationHandler;

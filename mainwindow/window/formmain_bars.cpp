@@ -242,7 +242,7 @@ void TFormMain::createDropDownPopups()
         fillPopupMenu(menu, entries);
         m_dropDownPopups.insert(QLatin1String(name), menu);
     };
-    // The scan software's switch: scanning is not built yet.
+    // The switch whether the scanner's options dialog is shown (enabled by the scan commands).
     auto *scanSoftware = new TuxBarButton(m);
     scanSoftware->SetName(QStringLiteral("MScanShowSoftware"));
     scanSoftware->SetCategory(0);

@@ -117,10 +117,9 @@ TEST_F(WindowCommands, ACommandThatIsNotBuiltStaysDisabledInEveryStateAndSaysSo)
                               "ActAutoCadExecuteCadPrg", "ActMegaCadExecuteCadPrg", "ActMegaCadExecutePlotPrg",
                               "ActMegaCadExecuteConverter", "ActMegaCadExport", "ActMegaCadImport", "ActMegaCadSelectVersion",
                               "ActAdminPreferences", "ActAdminCorvane", "ActFileDBNew", "ActMegaCadNewDrawing",
-                              "ActAutoCadNewDrawing", "ActAutoCadExecuteAssist", "ActMegaCadExecuteAssist"})
+                              "ActAutoCadNewDrawing", "ActAutoCadExecuteAssist", "ActMegaCadExecuteAssist", "ActDocNewScan",
+                              "ActDocNewScanSelect"})
         EXPECT_FALSE(notBuilt.contains(QLatin1String(built))) << built;
-    for (const char *later : {"ActDocNewScan"})
-        EXPECT_TRUE(notBuilt.contains(QLatin1String(later))) << later;
     // The home page is named in caption and hint.
     EXPECT_EQ(window().Action(QStringLiteral("ActHelpWebHome"))->Caption(), ProductTitle + QStringLiteral("-Homepage"));
     EXPECT_TRUE(window().Action(QStringLiteral("ActHelpWebHome"))->Hint().startsWith(QStringLiteral("https://")));

@@ -1,0 +1,131 @@
+// The scan commands of the document menu: the choice of the scanner, and a
+// new document from one scanned page, completed in the record editor and
+// saved as a bitmap or, for a ".jpg" file name, as a JPEG file.
+#include "mainwindow/window/formmain.h"
+
+#include "bars/barbutton.h"
+#include "capture/scan/dib.h"
+#include "capture/scan/jpegwriter.h"
+#include "capture/scan/multitwain.h"
+#include "documents/forms/dbedit.h"
+#include "foundation/base/globals.h"
+#include "foundation/base/qvfileutil.h"
+#include "foundation/dmodul/dmodul.h"
+#include "platform/db/field.h"
+#include "platform/runtime/exception.h"
+#include "platform/runtime/paths.h"
+#include "platform/runtime/scopeguard.h"
+#include "platform/runtime/textcodec.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+
+void TFormMain::bindScanActions(const std::function<void(const char *, std::function<void()>)> &on)
+{
+    on("ActDocNewScanSelect", [this] { SelectScanSource(); });
+    on("ActDocNewScan", [this] { ActDocNewScanExecute(); });
+    // The switch whether our dialog over the scanner's options is shown.
+    if (auto *showSource = dynamic_cast<TuxBarButton *>(m_menus.value(QStringLiteral("MScanShowSoftware")))) {
+        showSource->SetHint(QStringLiteral("Option: Scan-Software öffnen oder verbergen"));
+        showSource->SetEnabled(true);
+    }
+}
+
+bool TFormMain::SelectScanSource()
+{
+    TwainSetAppIdentity(1, 0, 6, 49, VersionString, QStringLiteral("Quarvo-Projekt"), ProductName, ProductName);
+    const bool chosen = TWAIN_SelectImageSource(nullptr);
+    m_scanSourceMissing = !chosen;
+    return chosen;
+}
+
+void TFormMain::ActDocNewScanExecute()
+{
+    if (m_scanSourceMissing && !SelectScanSource())
+        return;
+    if (!PrepareNewDocument())
+        return;
+    TQuery &doc = m_dm.DokSQL;
+    const auto cancelRow = [&doc] {
+        if (doc.State() == dsInsert || doc.State() == dsEdit)
+            doc.Cancel();
+    };
+    m_dm.ApplyDefaultFieldValues();
+    DBEditMode = dmScan;
+    if (TField *type = doc.FindField(QStringLiteral("APPLNAME")))
+        type->setAsString(m_dm.CheckScanDocType());
+
+    // The page stays until it is saved; every page goes when the scan ends.
+    const auto freePages = onScopeExit([] { TwainFreeAcquiredDibs(); });
+    HDIB page = nullptr;
+    QImage picture;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        setEnabled(false);
+        const auto restore = onScopeExit([this] {
+            setEnabled(true);
+            QApplication::restoreOverrideCursor();
+        });
+        auto *showSource = dynamic_cast<TuxBarButton *>(m_menus.value(QStringLiteral("MScanShowSoftware")));
+        TwainSetHideSourceDialog(!(showSource && showSource->Down()));
+        // One page: further pages of a feeder stay in it for the next scan.
+        TwainSetXferCount(1);
+        try {
+            if (!TwainAcquireDib(nullptr, 0)) {
+                cancelRow();
+                return;
+            }
+            page = TwainGetAcquiredDib(0);
+            picture = DibToImage(page);
+        } catch (const Exception &e) {
+            cancelRow();
+            ShowErrorMessage(QStringLiteral("Bild konnte nicht geholt werden:\r") + e.message(), 0);
+            return;
+        }
+        if (picture.isNull()) {
+            cancelRow();
+            ShowErrorMessage(QStringLiteral("Bild konnte nicht geholt werden:\rDas gescannte Bild ist zu groß."), 0);
+            return;
+        }
+    }
+
+    // The page in the record editor, fitted into its panel.
+    QLabel *preview = m_dbEdit->ImageScanPreview;
+    const auto clearPreview = onScopeExit([preview] { preview->clear(); });
+    int w = picture.width(), h = picture.height();
+    const QSize box = m_dbEdit->PanelImagePreview->size().expandedTo(QSize(200, 200));
+    FitSizeIntoBox(box.width(), box.height(), picture.width(), picture.height(), false, w, h);
+    preview->setScaledContents(true);
+    preview->setPixmap(QPixmap::fromImage(picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    preview->setGeometry(0, 0, w, h);
+    if (!EditNewDocument(true))
+        return;
+
+    try {
+        const QString existing = m_dm.GetDocFileName();
+        if (!existing.isEmpty() && FileExists(existing)) {
+            QString copy;
+            MakeFileCopy(existing, copy);
+            WriteErrorLog(QStringLiteral("Dokument scannen, Datei \"") + existing
+                          + QStringLiteral("\" bereits vorhanden, Sicherheitskopie erstellt: ") + copy);
+        }
+        if (doc.State() == dsInsert || doc.State() == dsEdit)
+            doc.Post();
+        m_dbEdit->FinishAfterPost();
+        m_dm.WriteProtocol(m_dm.NewDocId > 0 ? m_dm.NewDocId : m_dm.GetCurrentDocId(), QStringLiteral("Dokument gescannt"));
+        const QString file = m_dm.GetDocFileName();
+        ForceDirectories(QFileInfo(file).absolutePath());
+        if (QFileInfo(file).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
+            WriteJpegFile(page, file);
+        else if (DibWriteToFile(page, file) != 0)
+            throw EInOutError(QStringLiteral("Die Datei \"") + file + QStringLiteral("\" konnte nicht geschrieben werden."));
+    } catch (const Exception &e) {
+        cancelRow();
+        ShowErrorMessage(QStringLiteral("Das gescannte Bild konnte nicht gespeichert werden:\r") + e.message(), 0);
+        UpdateDocumentCount();
+        return;
+    }
+    OpenNewDocumentFile();
+    MarkCurrentDocumentRow();
+}
