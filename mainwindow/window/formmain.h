@@ -562,6 +562,10 @@ private:
     void showSqlMonitor(bool on);
     void updateSqlMonitor();
     void bindDocCheckActions(const std::function<void(const char *, std::function<void()>)> &on);
+    // "S&ynchronisieren..." and the synchronisation of a start argument (formmain_sync.cpp).
+    void bindSyncActions(const std::function<void(const char *, std::function<void()>)> &on);
+    void ActFileDbMatchExecute();
+    void synchronizeFromCommandLine(const QString &accessFile);
     void ActFileDBFieldsExecute();
     void bindNewDatabaseAction(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_newdb.cpp
     void ActFileDBNewExecute();

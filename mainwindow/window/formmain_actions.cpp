@@ -251,6 +251,7 @@ void TFormMain::bindActions()
     bindAdminToolActions(on);
     bindSqlToolActions(on);
     bindDocCheckActions(on);
+    bindSyncActions(on);
     bindNewDatabaseAction(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();
