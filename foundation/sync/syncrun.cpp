@@ -174,9 +174,17 @@ bool TSyncRun::readSyncRecord(int openDocId, TSyncRowValues &row)
         return false;
     row = rows.first();
     if (row.value(SyncDocIdName).toInt() < 0) {
-        m_sync.execute(QStringLiteral("UPDATE DOCUMENT SET SYNCDOCID = :ID WHERE DOCID = :K"),
-                       {{QStringLiteral("ID"), openDocId}, {QStringLiteral("K"), row.value(QStringLiteral("DOCID")).toQVariant()}});
+        // As the taking over ends: the copy takes the record as stored here
+        // (DokSQL stands on it), whatever the priorities say.
+        TQuery &docs = m_dm.DokSQL;
+        const QStringList columns = m_comparedDoc + QStringList{SyncDocIdName};
+        updateSyncRow(QStringLiteral("DOCUMENT"), QStringLiteral("DOCID=:K_DOCID"),
+                      {{QStringLiteral("K_DOCID"), row.value(QStringLiteral("DOCID"))}}, columns,
+                      [&](const QString &c) { return c == SyncDocIdName ? Variant(openDocId) : docs.FieldByName(c)->Value(); });
+        for (const QString &c : std::as_const(m_comparedDoc))
+            row.insert(c, docs.FieldByName(c)->Value());
         row.insert(SyncDocIdName, openDocId);
+        log(QStringLiteral("neuen Datensatz ") + QString::number(openDocId) + QStringLiteral(" in geöffnete Datenbank kopiert"));
     }
     return true;
 }

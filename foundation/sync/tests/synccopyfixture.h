@@ -23,7 +23,9 @@ protected:
 
     // Tables with SYNCDOCID and the access file "<copy>/Laptop.qvp".
     void makeSyncCopy();
-    QString copyFolder() const { return m_copy.path() + u'/' + CopyName + u'/'; }
+    QString copyFolder() const { return (CopyRoot.isEmpty() ? m_copy.path() : CopyRoot) + u'/' + CopyName + u'/'; }
+    // Where the copies lie (a small disk); empty: a temporary folder of the test.
+    QString CopyRoot;
     // The copy's folder below the test's temporary folder: a test that needs
     // several copies names each.
     QString CopyName = QStringLiteral("Laptop");

@@ -9,11 +9,13 @@
 #include "foundation/sync/dbmatch.h"
 #include "foundation/sync/dbmatchconfirmfile.h"
 #include "platform/db/database.h"
+#include "platform/db/tests/smalldisk.h"
 #include "platform/dialogs/msgdlgtypes.h"
 #include "platform/runtime/paths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -234,6 +236,42 @@ TEST_P(SyncRun, ARunStoppedBetweenItsStepsIsFinishedByTheNextWithoutDoubles)
     EXPECT_EQ(runSync(0, 1), QList<int>());
     EXPECT_EQ(changeLines(), QStringList());
     EXPECT_EQ(dialogs.texts(), QStringList());
+}
+
+TEST_P(SyncRun, AFullDiskOfTheCopyListsTheRecordAndTheNextRunFinishesIt)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the copy's disk does not depend on the open database's engine";
+    TSmallDisk disk(1024);
+    if (!disk.ok())
+        GTEST_SKIP() << qPrintable(disk.skipReason());
+    CopyRoot = disk.path();
+    createTables();
+    openModule();
+    DialogAnswerer dialogs;
+    postWithFile("Alpha", writeFile(docFolder() + "a.txt", "A"));
+    makeSyncCopy();
+    const int idG = postWithFile("Gamma", writeFile(docFolder() + "g.txt", QByteArray(300 * 1024, 'g')));
+    disk.fill("voll");
+    dialogs.answer(mrOk);
+    EXPECT_EQ(runSync(0, 1), QList<int>{idG}) << m_lastLog.toStdString();
+    // The failed record, then the access file that cannot take the run's date either.
+    ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join(" | ").toStdString();
+    EXPECT_TRUE(dialogs.texts()[1].startsWith("Fehler: Die Datei \"" + accessFile() + "\" kann nicht geschrieben werden"))
+        << dialogs.texts()[1].toStdString();
+    EXPECT_EQ(dialogs.texts()[0], "Folgende Datensätze konnten nicht (vollständig) synchronisiert werden:\r" + QString::number(idG)
+                                      + "\rStellen Sie sicher, dass die Datensätze nicht von anderen Benutzern gesperrt sind und "
+                                        "wiederholen Sie ggf. die Synchronisierung.");
+    // Nothing half: no row, no file, no file written beside it.
+    EXPECT_EQ(copyColumn(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE SYNCDOCID = %1").arg(idG)), QVariantList{"0"});
+    EXPECT_EQ(QDir(copyDocFolder() + docFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.txt"});
+    EXPECT_EQ(documentValue(idG, "NAME"), "Gamma");
+
+    QFile::remove(disk.path() + "/voll");
+    EXPECT_EQ(runSync(0, 1), QList<int>());
+    EXPECT_EQ(readFile(copyDocFolder() + docFolder() + "g.txt"), QByteArray(300 * 1024, 'g'));
+    EXPECT_EQ(copyColumn(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE SYNCDOCID = %1").arg(idG)), QVariantList{"1"});
+    EXPECT_EQ(dialogs.texts().size(), 2);
 }
 
 } // namespace
