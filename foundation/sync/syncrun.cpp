@@ -8,9 +8,11 @@
 #include "foundation/base/qvfileutil.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/db/database.h"
+#include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
@@ -42,6 +44,59 @@ QString syncComparable(const Variant &v)
 bool syncSameValue(const Variant &a, const Variant &b)
 {
     return syncComparable(a) == syncComparable(b);
+}
+
+// A date as a day count in milliseconds: a date, a day count, or a text as
+// the embedded tables may hold it ("2026-12-14 17:32:00"); false for anything else.
+bool syncMilliseconds(const Variant &v, qint64 &ms)
+{
+    if (v.type() == VarType::String) {
+        const QString text = v.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (!dt.isValid())
+            dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(text, Qt::ISODate), QTime(0, 0));
+        if (!dt.isValid())
+            return false;
+        ms = qRound64(DateTimeFromQt(dt) * 86400000.0);
+        return true;
+    }
+    try {
+        ms = qRound64(v.toDouble() * 86400000.0);
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+// A column of a record against the value read from the other table: dates
+// and times compare as points in time (the dataset holds a date, a
+// statement's result the day count or a text), to the millisecond.
+// The other table's value as the field takes it: a date held as a text becomes a date.
+Variant syncValueFor(const TField &field, const Variant &other)
+{
+    const TFieldType type = field.DataType();
+    qint64 ms = 0;
+    if ((type == ftDate || type == ftTime || type == ftDateTime) && other.type() == VarType::String && syncMilliseconds(other, ms))
+        return Variant::fromDate(double(ms) / 86400000.0);
+    return other;
+}
+
+bool syncSameFieldValue(const TField &field, const Variant &other)
+{
+    const TFieldType type = field.DataType();
+    if (type == ftDate || type == ftTime || type == ftDateTime) {
+        const Variant mine = field.Value();
+        if (mine.isEmptyOrNull() || other.isEmptyOrNull())
+            return mine.isEmptyOrNull() == other.isEmptyOrNull();
+        qint64 a = 0, b = 0;
+        if (syncMilliseconds(mine, a) && syncMilliseconds(other, b))
+            return a == b;
+    }
+    return syncSameValue(field.Value(), other);
 }
 
 // Columns of a record that count as its data.
@@ -313,7 +368,7 @@ void TSyncRun::syncPairRecord(TSyncRowValues &syncRow)
     const int docId = docs.FieldByName(SyncKeyName)->AsInteger();
     bool differs = false;
     for (const QString &c : std::as_const(m_comparedDoc))
-        if (!syncSameValue(docs.FieldByName(c)->Value(), syncRow.value(c))) {
+        if (!syncSameFieldValue(*docs.FieldByName(c), syncRow.value(c))) {
             differs = true;
             break;
         }
@@ -330,7 +385,7 @@ void TSyncRun::syncPairRecord(TSyncRowValues &syncRow)
         } else {
             docs.Edit();
             for (const QString &c : std::as_const(m_comparedDoc))
-                docs.FieldByName(c)->setValue(syncRow.value(c));
+                docs.FieldByName(c)->setValue(syncValueFor(*docs.FieldByName(c), syncRow.value(c)));
             docs.Post();
             log(QStringLiteral("Datensatz ") + QString::number(docId) + QStringLiteral(" in geöffneter Datenbank aktualisiert"));
         }
@@ -534,7 +589,7 @@ void TSyncRun::takeOverFromSync(const TSyncRowValues &syncRow)
                 const QString name = f->FieldName().toUpper();
                 if (f->DataType() != ftAutoInc && name != QLatin1String("DOCID") && name != SyncDocIdName
                     && syncRow.contains(name))
-                    f->setValue(syncRow.value(name));
+                    f->setValue(syncValueFor(*f, syncRow.value(name)));
             }
             docs.FieldByName(SyncKeyName)->setAsInteger(key);
             const QString source = syncRow.value(QStringLiteral("FILENAME")).toString();

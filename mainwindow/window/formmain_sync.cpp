@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QLineEdit>
 #include <memory>
 
@@ -60,5 +62,14 @@ void TFormMain::synchronizeFromCommandLine(const QString &accessFile)
     // The log is shown by the desktop's program for text files.
     if (logged && FileExists(logFile))
         shell::shellOpen(QStringLiteral("open"), logFile);
+    // Nobody is there to answer the close handling's note that the full-text
+    // update of documents taken over still runs: the program ends once it is
+    // done (at most ten minutes later, then the note comes).
+    QElapsedTimer waited;
+    waited.start();
+    while (m_dm.IsFtiThreadRunning() && waited.elapsed() < 600000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
     close();
 }

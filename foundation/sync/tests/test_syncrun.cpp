@@ -72,7 +72,25 @@ TEST_P(SyncRun, BothSidesComeTogetherAndASecondRunChangesNothing)
     const int idC = postWithFile("Gamma", writeFile(docFolder() + "c.txt", "C", hourAgo));
     addTask(db(), idA, openTaskId(), "Anna", "Anrufen");
     addTask(db(), 0, openTaskId(), "Anna", "Aufräumen");
+    // Values of every kind of column, which a run must find equal on both sides.
+    {
+        TQuery &q = (*dm)->DokSQL;
+        ASSERT_TRUE(q.Locate("DOCID", Variant(idC)));
+        q.Edit();
+        q.FieldByName("CREATEDATE")->setAsDateTime(46000.5);
+        q.FieldByName("PRIVAT")->setValue(Variant(true));
+        q.FieldByName("NOTE")->setAsString("Zeile 1\nZeile 2");
+        q.FieldByName("DV")->setAsString("X");
+        q.Post();
+    }
     makeSyncCopy();
+    // The same point in time as the embedded tables may hold it, as a text.
+    openCopy()->execute(QStringLiteral("UPDATE DOCUMENT SET CREATEDATE = '2025-12-09 12:00:00' WHERE SYNCDOCID = %1").arg(idC));
+    const QString firstRun = [&] {
+        runSync(1, 1);
+        return m_lastLog;
+    }();
+    EXPECT_EQ(changeLines(), QStringList()) << firstRun.toStdString();
     EXPECT_EQ(copyColumn("SELECT SYNCDOCID FROM DOCUMENT ORDER BY SYNCDOCID"), (QVariantList{"1", "2", "3"}));
 
     // The laptop: a record changed, one deleted, one added with its file and
