@@ -222,12 +222,21 @@ bool TSyncRun::readSyncRecord(int openDocId, TSyncRowValues &row)
 {
     // Minus the key: a record of the copy whose taking over a stopped run
     // left after storing it here. Its pairing is finished now.
-    const QList<TSyncRowValues> rows =
-        syncReadRows(m_sync, QStringLiteral("SELECT * FROM DOCUMENT WHERE SYNCDOCID = :ID OR SYNCDOCID = :MARK ORDER BY SYNCDOCID DESC"),
-                     {{QStringLiteral("ID"), openDocId}, {QStringLiteral("MARK"), -openDocId}});
-    if (rows.isEmpty())
-        return false;
-    row = rows.first();
+    if (!m_pairQuery)
+        m_pairQuery = std::make_unique<TSqlStatement>(
+            m_sync, QStringLiteral("SELECT * FROM DOCUMENT WHERE SYNCDOCID = :ID OR SYNCDOCID = :MARK ORDER BY SYNCDOCID DESC"));
+    m_pairQuery->bindValue(QStringLiteral("ID"), openDocId);
+    m_pairQuery->bindValue(QStringLiteral("MARK"), -openDocId);
+    {
+        TSqlResult r = m_pairQuery->execute();
+        if (!r.next())
+            return false;
+        const TFieldDefs defs = r.fieldDefs();
+        row.clear();
+        for (int i = 0; i < defs.size(); ++i)
+            row.insert(defs.at(i).Name.toUpper(), TDatabase::readValue(r.value(i), defs.at(i).DataType));
+        r.finish();
+    }
     if (row.value(SyncDocIdName).toInt() < 0) {
         // As the taking over ends: the copy takes the record as stored here
         // (DokSQL stands on it), whatever the priorities say.
@@ -276,6 +285,18 @@ void TSyncRun::SynchronizeDocuments()
         if (f->DataType() != ftAutoInc && m_syncDocColumns.contains(name)
             && syncComparedColumn(name, m_options.CompareEditDate))
             m_comparedDoc << name;
+    }
+
+    m_openBlobIds.clear();
+    m_syncBlobIds.clear();
+    if (m_options.SyncBlobs) {
+        const auto blobIds = [](TDatabase &d, QSet<qint64> &ids) {
+            TSqlResult r = d.execute(QStringLiteral("SELECT DOCID FROM DOCBLOBS"));
+            while (r.next())
+                ids.insert(r.value(0).toInt64());
+        };
+        blobIds(m_dm.DatabaseDoc, m_openBlobIds);
+        blobIds(m_sync, m_syncBlobIds);
     }
 
     status(QStringLiteral("Synchronisiere Dokument unabhängige Tätigkeiten..."));
@@ -399,6 +420,9 @@ void TSyncRun::syncPairRecord(TSyncRowValues &syncRow)
 void TSyncRun::syncBlob(int openDocId, int syncDocId, bool fromOpen, const QString &logText)
 {
     TDatabase &open = m_dm.DatabaseDoc;
+    // Most documents have no blob row on either side: nothing to read then.
+    if (!m_openBlobIds.contains(openDocId) && !m_syncBlobIds.contains(syncDocId))
+        return;
     try {
         const QString sql = QStringLiteral("SELECT * FROM DOCBLOBS WHERE DOCID = :ID");
         const QList<TSyncRowValues> openRows = syncReadRows(open, sql, {{QStringLiteral("ID"), openDocId}});
@@ -423,6 +447,7 @@ void TSyncRun::syncBlob(int openDocId, int syncDocId, bool fromOpen, const QStri
             columns = changed;
         }
         if (destRows.isEmpty()) {
+            (fromOpen ? m_syncBlobIds : m_openBlobIds).insert(destId);
             const QStringList all = QStringList{QStringLiteral("DOCID")} + columns;
             dest.execute(syncInsertSql(QStringLiteral("DOCBLOBS"), all), syncParams(all, [&](const QString &c) {
                              return c == QLatin1String("DOCID") ? Variant(destId) : sourceRows.first().value(c);

@@ -19,14 +19,17 @@
 //    copied before a kill is the pair of its origin in the next run.
 #include "platform/runtime/variant.h"
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TDModul;
 class TDatabase;
 class TDataSet;
+class TSqlStatement;
 
 struct TSyncOptions
 {
@@ -115,5 +118,7 @@ private:
     bool m_cancelled = false;
     QList<int> m_failed;
     QStringList m_syncDocColumns;   // upper-case names of the copy's DOCUMENT
+    std::unique_ptr<TSqlStatement> m_pairQuery;   // the copy's record of an open DOCID, prepared once
+    QSet<qint64> m_openBlobIds, m_syncBlobIds;    // documents with a DOCBLOBS row, read once per run
     QStringList m_comparedDoc;      // the compared columns of a record
 };
