@@ -231,10 +231,15 @@ bool TSyncRun::readSyncRecord(int openDocId, TSyncRowValues &row)
         TSqlResult r = m_pairQuery->execute();
         if (!r.next())
             return false;
-        const TFieldDefs defs = r.fieldDefs();
+        if (m_pairColumns.isEmpty()) {
+            for (const TFieldDef &d : r.fieldDefs()) {
+                m_pairColumns << d.Name.toUpper();
+                m_pairTypes << int(d.DataType);
+            }
+        }
         row.clear();
-        for (int i = 0; i < defs.size(); ++i)
-            row.insert(defs.at(i).Name.toUpper(), TDatabase::readValue(r.value(i), defs.at(i).DataType));
+        for (int i = 0; i < m_pairColumns.size(); ++i)
+            row.insert(m_pairColumns.at(i), TDatabase::readValue(r.value(i), TFieldType(m_pairTypes.at(i))));
         r.finish();
     }
     if (row.value(SyncDocIdName).toInt() < 0) {
@@ -287,6 +292,12 @@ void TSyncRun::SynchronizeDocuments()
             m_comparedDoc << name;
     }
 
+    m_pairQuery.reset();
+    m_pairColumns.clear();
+    m_pairTypes.clear();
+    m_comparedFields.clear();
+    for (const QString &c : std::as_const(m_comparedDoc))
+        m_comparedFields << docs.FieldByName(c);
     m_openBlobIds.clear();
     m_syncBlobIds.clear();
     if (m_options.SyncBlobs) {
@@ -388,11 +399,8 @@ void TSyncRun::syncPairRecord(TSyncRowValues &syncRow)
     TQuery &docs = m_dm.DokSQL;
     const int docId = docs.FieldByName(SyncKeyName)->AsInteger();
     bool differs = false;
-    for (const QString &c : std::as_const(m_comparedDoc))
-        if (!syncSameFieldValue(*docs.FieldByName(c), syncRow.value(c))) {
-            differs = true;
-            break;
-        }
+    for (int i = 0; i < m_comparedDoc.size() && !differs; ++i)
+        differs = !syncSameFieldValue(*m_comparedFields.at(i), syncRow.value(m_comparedDoc.at(i)));
     if (!differs)
         return;
     try {

@@ -30,6 +30,7 @@ class TDModul;
 class TDatabase;
 class TDataSet;
 class TSqlStatement;
+class TField;
 
 struct TSyncOptions
 {
@@ -119,6 +120,9 @@ private:
     QList<int> m_failed;
     QStringList m_syncDocColumns;   // upper-case names of the copy's DOCUMENT
     std::unique_ptr<TSqlStatement> m_pairQuery;   // the copy's record of an open DOCID, prepared once
+    QStringList m_pairColumns;                     // its columns (upper case) and their types, read once
+    QList<int> m_pairTypes;
+    QList<TField *> m_comparedFields;              // DokSQL's fields of m_comparedDoc while it stays open
     QSet<qint64> m_openBlobIds, m_syncBlobIds;    // documents with a DOCBLOBS row, read once per run
     QStringList m_comparedDoc;      // the compared columns of a record
 };
