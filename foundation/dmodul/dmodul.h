@@ -118,6 +118,12 @@ public:
     // the reservation failed or the user gave up waiting for a counter
     // another program holds (tried every 100 ms, asked after ten tries).
     qint32 ReserveDocIdRange(qint32 count);
+    // A new record of DokSQL given the key docId before its post (drawn by
+    // the caller, e.g. with ReserveDocIdRange(1)): its post stores it under
+    // that key with the rules of a new record (user, document type, number,
+    // automatic file name, index job), as one with an empty DOCID. A failed
+    // post keeps the key; the next post of that key uses it again. 0 forgets it.
+    void SetKeyOfNewRecord(qint32 docId) { m_keyOfNewRecord = docId; }
     // Waits between two attempts to take a counter that another program holds
     // (150 ms); tests replace it.
     std::function<void(int milliseconds)> IdRetryWait;
@@ -589,6 +595,8 @@ private:
     bool repairNewDocId(TDataSet &dataSet, qint64 failedId);
     bool docIdTaken(TDataSet &dataSet, qint64 id);
     bool m_postingNew = false;   // the post under way stores a new record
+    qint32 m_keyOfNewRecord = 0;   // SetKeyOfNewRecord's key, until its record is stored
+    bool m_postingGivenKey = false;   // the post under way stores a new record under that key
     qint32 m_postedDocId = 0;    // the key of the post under way
     // The field values of the post under way, for restoreUnwrittenRow.
     QList<std::pair<QString, Variant>> m_postValues;

@@ -272,7 +272,9 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
     m_ftiHandOff = TFtiHandOff::None;
     m_postedWords.reset();
     TField *docId = dataSet.FieldByName(DocIdName);
-    const bool isNew = IsNullOrZero(*docId);
+    // A key given before the post (SetKeyOfNewRecord) is a new record's too.
+    m_postingGivenKey = m_keyOfNewRecord > 0 && dataSet.State() == dsInsert && docId->AsInteger() == m_keyOfNewRecord;
+    const bool isNew = IsNullOrZero(*docId) || m_postingGivenKey;
     m_postingNew = isNew;
     ++MyInfoRec.CountPosted;
 
@@ -293,22 +295,26 @@ void TDModul::prepareRecordForPost(TDataSet &dataSet)
             ShowErrorMessage(QStringLiteral("TDModul.QueryDocBeforePost: DocID ist vom Typ ftAutoInc die DB-Tabelle ist "
                                             "scheinbar im Format einer älteren Version"),
                              0);
-        {
-            // The user gave up waiting for the counter: the new row goes.
-            const auto cancel = onScopeFailure([&] { dataSet.Cancel(); });
-            NewDocId = drawNewDocId();
+        if (m_postingGivenKey) {
+            NewDocId = m_keyOfNewRecord;
+        } else {
+            {
+                // The user gave up waiting for the counter: the new row goes.
+                const auto cancel = onScopeFailure([&] { dataSet.Cancel(); });
+                NewDocId = drawNewDocId();
+            }
+            // The counter could not be stored (its message has been shown): the
+            // row stays in insert state and nothing is written under a false key.
+            if (NewDocId <= 0)
+                Abort();
         }
-        // The counter could not be stored (its message has been shown): the
-        // row stays in insert state and nothing is written under a false key.
-        if (NewDocId <= 0)
-            Abort();
         // With cached updates the row reaches the table only after this post,
         // where a failed insert can no longer be repaired as a failed post
         // is. In the new record's own transaction a taken key fails the
         // insert, which is rolled back and posted again with a repaired
         // counter (DokSQLAfterPost): no look-up per post. Otherwise a key
         // the table holds already is repaired here.
-        if (dataSet.CachedUpdates() && !m_newDocTransaction && docIdTaken(dataSet, NewDocId))
+        if (!m_postingGivenKey && dataSet.CachedUpdates() && !m_newDocTransaction && docIdTaken(dataSet, NewDocId))
             repairNewDocId(dataSet, NewDocId);
         docId->setAsInteger(NewDocId);
         if (TField *user = dataSet.FindField(QStringLiteral("USERNAME")))
@@ -402,7 +408,8 @@ void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &
             return false;   // the post's own error is the one the caller sees
         }
     };
-    if (dataSet.State() == dsInsert && dataSet.Database()
+    // A key given by the caller is never exchanged: the caller has noted it elsewhere.
+    if (!m_postingGivenKey && dataSet.State() == dsInsert && dataSet.Database()
         && keyTaken(dataSet.FieldByName(DocIdName)->AsLargeInt())
         && repairNewDocId(dataSet, dataSet.FieldByName(DocIdName)->AsLargeInt())) {
         action = daRetry;
@@ -415,7 +422,7 @@ void TDModul::DokSQLPostError(TDataSet &dataSet, EDatabaseError &, TDataAction &
     // The row stays in insert state: posted again it is a new document again,
     // with a key, a file name, a protocol line and its words of its own (as a
     // row put back after a failed commit is).
-    if (m_postingNew && dataSet.State() == dsInsert)
+    if (m_postingNew && !m_postingGivenKey && dataSet.State() == dsInsert)
         dataSet.FieldByName(DocIdName)->Clear();
 }
 
@@ -449,6 +456,7 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
     m_ftiHandOff = TFtiHandOff::None;
     const bool postedNew = m_postingNew;
     m_postingNew = false;
+    const bool givenKey = std::exchange(m_postingGivenKey, false);
     const bool ownTransaction = m_newDocTransaction;
     if (DokSQL.CachedUpdates() || ownTransaction) {
         // With cached updates the row reaches the table only now; in the new
@@ -489,6 +497,8 @@ void TDModul::DokSQLAfterPost(TDataSet &dataSet)
             return;
         }
     }
+    if (givenKey)
+        m_keyOfNewRecord = 0;   // stored: the key is used
     // The key posted: after the post the dataset may stand on another row
     // (one that the query's condition keeps when the posted one left it).
     if (postedNew)
@@ -532,8 +542,9 @@ void TDModul::restoreUnwrittenRow(bool isNew, int docId, QList<std::pair<QString
         }
         for (const auto &[name, value] : values) {
             TField *f = DokSQL.FindField(name);
-            // A new record draws its key again when it is posted again.
-            if (f && !(isNew && name.compare(DocIdName, Qt::CaseInsensitive) == 0))
+            // A new record draws its key again when it is posted again, unless
+            // the caller gave it its key.
+            if (f && !(isNew && name.compare(DocIdName, Qt::CaseInsensitive) == 0 && docId != m_keyOfNewRecord))
                 f->setValue(value);
         }
     } catch (const std::exception &) {

@@ -585,6 +585,10 @@ private:
     void updateSqlMonitor();
     void bindDocCheckActions(const std::function<void(const char *, std::function<void()>)> &on);
     void bindScanActions(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_scan.cpp
+    // "S&ynchronisieren..." and the synchronisation of a start argument (formmain_sync.cpp).
+    void bindSyncActions(const std::function<void(const char *, std::function<void()>)> &on);
+    void ActFileDbMatchExecute();
+    void synchronizeFromCommandLine(const QString &accessFile);
     void ActFileDBFieldsExecute();
     void bindNewDatabaseAction(const std::function<void(const char *, std::function<void()>)> &on);   // formmain_newdb.cpp
     void ActFileDBNewExecute();

@@ -252,6 +252,7 @@ void TFormMain::bindActions()
     bindSqlToolActions(on);
     bindDocCheckActions(on);
     bindScanActions(on);
+    bindSyncActions(on);
     bindNewDatabaseAction(on);
     on("ActViewShowProjectNav", [this] {
         const bool show = m_panelProjectNav->isHidden();

@@ -119,6 +119,43 @@ TEST_P(DocRecords, ARecordThatCannotBeWrittenStaysInInsertState)
               QStringLiteral("getippt"));
 }
 
+TEST_P(DocRecords, ARecordGivenItsKeyBeforeThePostGetsTheRulesOfANewRecordUnderThatKey)
+{
+    // A key drawn before the post (noted elsewhere first) is the one stored,
+    // with user, type, number and file name as for an empty key; a post that
+    // fails keeps it for the next post.
+    createTables();
+    openModule();
+    DialogAnswerer dialogs;
+    postNew(QStringLiteral("Angebot"));
+    db().execute(QStringLiteral("CREATE UNIQUE INDEX DOCNAME ON DOCUMENT (NAME)"));
+    const qint32 key = (*dm)->ReserveDocIdRange(1);
+    ASSERT_EQ(key, 2);
+    (*dm)->SetKeyOfNewRecord(key);
+    TQuery &q = (*dm)->DokSQL;
+    q.Append();
+    q.FieldByName(QStringLiteral("DOCID"))->setAsInteger(key);
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Angebot"));
+    q.FieldByName(QStringLiteral("APPLNAME"))->setAsString(QStringLiteral("Brief"));
+    q.FieldByName(QStringLiteral("USERNAME"))->setAsString(QStringLiteral("Fremd"));
+    EXPECT_THROW(q.Post(), EDatabaseError);
+    ASSERT_EQ(q.State(), dsInsert);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DOCID"))->AsInteger(), key);
+    q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Angebot 2"));
+    q.Post();
+    EXPECT_EQ((*dm)->NewDocId, key);
+    EXPECT_EQ(documentValue(key, QStringLiteral("NAME")), QStringLiteral("Angebot 2"));
+    EXPECT_EQ(documentValue(key, QStringLiteral("USERNAME")), QStringLiteral("Anna"));
+    EXPECT_EQ(documentValue(key, QStringLiteral("DOCTYPE")), QStringLiteral("D"));
+    EXPECT_EQ(documentValue(key, QStringLiteral("NUMBER")), QStringLiteral("NR-%1").arg(key));
+    EXPECT_EQ(documentValue(key, QStringLiteral("FILENAME")), docFolder() + QString::number(key) + QStringLiteral(".txt"));
+    // Used once: the next record with that key in its field is an edit's key again,
+    // and a new record draws the next key.
+    EXPECT_EQ(postNew(QStringLiteral("Angebot 3")), key + 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).first().toInt(), 3);
+    EXPECT_EQ(dialogs.requests().size(), 0);
+}
+
 TEST_P(DocRecords, DeleteRemovesTheSideRowsAndWritesOneLogLine)
 {
     createTables();

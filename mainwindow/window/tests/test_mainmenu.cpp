@@ -129,7 +129,8 @@ TEST_F(MainMenu, MenusInTheirOrderWithTheirCommands)
 TEST_F(MainMenu, CommandsInMenusFollowTheirActions)
 {
     start();
-    // A command not built yet: disabled, and its hint says so.
+    // A command whose dialog is not there (its slot emptied): disabled, and its hint says so.
+    window().DialogSlots().Clear(TDialogSlot::Synchronisation);
     const TuxBarItemLinks *database = linkOf(window().MainMenu(QStringLiteral("MMainMenuFile"))->SubItemLinks(),
                                              QStringLiteral("&Datenbank"))->Item()->SubItemLinks();
     TuxBarItemLink *fields = linkOf(database, window().Action(QStringLiteral("ActFileDbMatch"))->Caption());
