@@ -1,7 +1,4 @@
 #include "synccopyfixture.h"
-// The data module's fixtures, shared with its own tests.
-#include "foundation/dmodul/tests/dmodultest.cpp"
-#include "foundation/dmodul/tests/docrecfixture.cpp"
 
 #include "capture/fulltext/ftiwrite.h"
 #include "foundation/base/idcounters.h"
