@@ -15,7 +15,8 @@
 #   foundation foundation/fuzz       accessfile fieldfile choicelist placeholders rtf
 #                                    commandline reservedwords sqlmenu sqlfile
 #   capture    capture/fuzz          msg filetext stopwords droplinks filepattern
-#                                    drawinglist fieldmappings mail mailheader
+#                                    drawinglist fieldmappings
+#   mail       capture/mail/fuzz     mail mailheader
 #   cad        capture/cad/fuzz      titleblock routeindex routemessage
 #   scan       capture/scan/fuzz     dib
 #
@@ -45,6 +46,7 @@ folder[foundation]=foundation/fuzz
 folder[capture]=capture/fuzz
 folder[cad]=capture/cad/fuzz
 folder[scan]=capture/scan/fuzz
+folder[mail]=capture/mail/fuzz
 declare -A project_of=([gif]=htmlview [bmp]=htmlview [jpeg]=htmlview [tokenizer]=htmlview [layout]=htmlview
                        [ini]=platform [formtext]=platform [filter]=platform [btreepage]=platform [superjournal]=platform [mask]=mask [criteria]=dbgrid
                        [nodefile]=nodefile [layoutfile]=mainwindow)
@@ -53,7 +55,7 @@ project_of+=([commandline]=foundation [reservedwords]=foundation)
 all_targets=(gif bmp jpeg tokenizer layout ini formtext filter mask criteria nodefile layoutfile)
 all_targets+=(accessfile fieldfile choicelist placeholders btreepage superjournal)
 project_of+=([msg]=capture [filetext]=capture [stopwords]=capture [droplinks]=capture [filepattern]=capture
-             [drawinglist]=capture [fieldmappings]=capture [mail]=capture [mailheader]=capture)
+             [drawinglist]=capture [fieldmappings]=capture [mail]=mail [mailheader]=mail)
 all_targets+=(commandline rtf reservedwords)
 all_targets+=(msg filetext stopwords droplinks filepattern drawinglist fieldmappings mail mailheader)
 project_of+=([desktopfiles]=platform [urilist]=platform [inotifyrecords]=platform)
