@@ -377,6 +377,7 @@ void TFormDBEdit::buildButtons()
     connect(BtnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(BtnHelp, &QPushButton::clicked, this, [this] { ShowHelpContext(m_helpContext); });
     connect(BtnReset, &QPushButton::clicked, this, [this] { BtnResetClick(); });
+    connect(MakeSQLBtn, &QPushButton::clicked, this, [this] { MakeSQLBtnClick(); });
     connect(PflichtFeldBtn, &QPushButton::clicked, this, [this] {
         TPflichtFeldForm dialog(m_dm, this);
         ShowModal(dialog);
@@ -696,7 +697,7 @@ void TFormDBEdit::FormShow()
     }
     BtnOk->setEnabled(true);
     PflichtFeldBtn->setVisible(mode == dmFieldDefaults);
-    MakeSQLBtn->setVisible(false);   // the query window is not part of this program yet
+    MakeSQLBtn->setVisible(mode == dmExtendedSearch && OnMakeSql && (IsAdmin || !AdminCfg.HideSQL));
     BtnReset->setVisible(mode == dmReplaceValues || mode == dmExtendedSearch);
     DocTypePopup->actions().first()->setVisible(mode == dmFieldDefaults || mode == dmReplaceValues || mode == dmExtendedSearch);
     NeueProjGliedBtn->setVisible(mode != dmExtendedSearch && (IsAdmin || !AdminCfg.HideItemList));

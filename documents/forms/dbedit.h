@@ -146,6 +146,10 @@ public:
     // The WHERE clause of the extended search ("" when no condition).
     void BuildWhereClause(QString &where);
     void BtnResetClick();
+    // "&SQL-Abfrage" of the extended search: the query window on "SELECT *",
+    // "FROM DOCUMENT" and the WHERE clause; when it ran its query, the values
+    // are saved as by OK and the form closes without OK.
+    void MakeSQLBtnClick();
 
     // The help topic of the current mode.
     int ModeHelpContext() const { return m_helpContext; }
@@ -162,6 +166,9 @@ public:
     std::function<bool()> IsLayoutDesignerVisible;
     // The internet-address dialog: edits address (unset: nothing opens).
     std::function<void(QString &address)> OnEditAddress;
+    // The SQL query window preset with lines; true when it closed with OK
+    // (its query ran in the main window). Unset: the button stays hidden.
+    std::function<bool(const QStringList &lines)> OnMakeSql;
 
 protected:
     void showEvent(QShowEvent *event) override;

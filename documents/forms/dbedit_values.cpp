@@ -329,6 +329,20 @@ void TFormDBEdit::CopyReplaceValues()
 // ---------------------------------------------------------------------------
 // The extended search
 
+void TFormDBEdit::MakeSQLBtnClick()
+{
+    if (!OnMakeSql)
+        return;
+    QString where;
+    BuildWhereClause(where);
+    if (!OnMakeSql({QStringLiteral("SELECT *"), QStringLiteral("FROM DOCUMENT"), where, QString()}))
+        return;
+    // The query ran: the values are kept for the next search, and the
+    // search runs no query of its own.
+    SaveFieldValues(SearchExFilePath(), QStringLiteral("Default"), false);
+    done(mrCancel);
+}
+
 void TFormDBEdit::BuildWhereClause(QString &where)
 {
     where = QStringLiteral("WHERE ");

@@ -1,6 +1,7 @@
 // The conversion of an older application database (see convertappl.h).
 #include "foundation/admin/convertappl.h"
 #include "foundation/admin/convertdoc.h"
+#include "foundation/admin/convertprogress.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/convertfiles.h"
@@ -12,7 +13,9 @@
 #include "platform/runtime/scopeguard.h"
 #include "platform/runtime/textcodec.h"
 
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -29,8 +32,9 @@ bool applHas(TDatabase &db, const QString &table, const QString &column, TFieldT
 
 // "Open.ApplExe" -> "Open_ApplExe" and the rest of the prefix's columns; the
 // two newer ones added when the table lacks them.
-void renameCommandColumns(TDatabase &db, const QString &table, const QString &prefix)
+void renameCommandColumns(TDatabase &db, const QString &table, const QString &prefix, TConversionProgress &progress)
 {
+    progress.SetTop(QStringLiteral("Befehl ") + prefix.toUpper());
     for (const char *suffix : {"Visible", "DDE", "DdeSynchron", "ApplExe", "Param", "Wait", "DdeApplication", "DdeTopic",
                                "DdeCommand", "ComObject", "FileAsParam"}) {
         const QString old = prefix + u'.' + QLatin1String(suffix);
@@ -45,19 +49,23 @@ void renameCommandColumns(TDatabase &db, const QString &table, const QString &pr
             db.RenameField(table, old, prefix + u'_' + QLatin1String(suffix));
         else
             db.AddField(table, {prefix + u'_' + QLatin1String(suffix), ftBoolean, 0, false});
+        progress.Step();
     }
 }
 
-void booleansToText(TDatabase &db, const QString &table, bool skipOther)
+void booleansToText(TDatabase &db, const QString &table, bool skipOther, TConversionProgress &progress)
 {
     for (const TFieldDef &def : db.fieldDefsOf(table))
-        if (def.DataType == ftBoolean && !(skipOther && def.Name.contains(QLatin1String("Other."), Qt::CaseInsensitive)))
+        if (def.DataType == ftBoolean && !(skipOther && def.Name.contains(QLatin1String("Other."), Qt::CaseInsensitive))) {
+            progress.SetTop(QStringLiteral("Feld ") + def.Name + QStringLiteral(" konvertieren"));
             db.ChangeField(table, def.Name, {QString(), ftString, 1, false});
+            progress.Step();
+        }
 }
 
 } // namespace
 
-bool ConvertApplicationDatabase(TDModul &dm, QWidget *)
+bool ConvertApplicationDatabase(TDModul &dm, QWidget *parent)
 {
     TDatabase &db = dm.DatabaseAppl;
     const QString file = CurrCfg.ApplDbFile.isEmpty() ? db.folder() : CurrCfg.ApplDbFile;
@@ -77,6 +85,8 @@ bool ConvertApplicationDatabase(TDModul &dm, QWidget *)
             return false;
         break;
     }
+    TConversionProgress progress(parent, QStringLiteral("konvertiere Anwendungsdatenbank..."), 103);
+    progress.SetPosition(1);
     writeErrorLogQuietly(QStringLiteral("Konvertierung der Anwendungsdatenbank %1 in das Format der Version 5").arg(file));
 
     // The tables are opened again at the end, the event that started this
@@ -104,24 +114,38 @@ bool ConvertApplicationDatabase(TDModul &dm, QWidget *)
     try {
         TTransactionScope transaction(db);
         if (db.TableExists(QStringLiteral("APPLCMD"))) {
-            renameCommandColumns(db, QStringLiteral("APPLCMD"), QStringLiteral("Cmd"));
-            booleansToText(db, QStringLiteral("APPLCMD"), false);
+            progress.SetBottom(folder + QStringLiteral("applcmd.db"));
+            renameCommandColumns(db, QStringLiteral("APPLCMD"), QStringLiteral("Cmd"), progress);
+            booleansToText(db, QStringLiteral("APPLCMD"), false, progress);
         }
-        for (const QString &table : {QStringLiteral("APPLEXT"), QStringLiteral("TEMPLATE")})
-            if (db.TableExists(table))
-                booleansToText(db, table, false);
+        for (const auto &[table, fileName] : {std::pair{"APPLEXT", "ApplExt.db"}, std::pair{"TEMPLATE", "template.db"}})
+            if (db.TableExists(QLatin1String(table))) {
+                progress.SetBottom(folder + QLatin1String(fileName));
+                booleansToText(db, QLatin1String(table), false, progress);
+            }
+        progress.SetBottom(folder + QStringLiteral("appl.db"));
         for (const QString &prefix : {QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Print")})
-            renameCommandColumns(db, QStringLiteral("APPL"), prefix);
+            renameCommandColumns(db, QStringLiteral("APPL"), prefix, progress);
         const bool otherColumns = applHas(db, QStringLiteral("APPL"), QStringLiteral("Other.FileAsParam"));
-        booleansToText(db, QStringLiteral("APPL"), true);
+        booleansToText(db, QStringLiteral("APPL"), true, progress);
         if (otherColumns) {
             for (const char *column : {"Other.DDE", "Other.DdeSynchron", "Other.ApplExe", "Other.Param", "Other.DdeApplication",
                                        "Other.DdeTopic", "Other.DdeCommand", "Other.ComObject", "Other.FileAsParam"})
-                if (applHas(db, QStringLiteral("APPL"), QLatin1String(column)))
+                if (applHas(db, QStringLiteral("APPL"), QLatin1String(column))) {
+                    progress.SetTop(QStringLiteral("lösche ") + QLatin1String(column));
                     db.DropField(QStringLiteral("APPL"), QLatin1String(column));
+                    progress.Step(2);
+                }
+        } else {
+            progress.Step(18);
         }
-        if (applHas(db, QStringLiteral("APPL"), QStringLiteral("ApplID")))
+        if (applHas(db, QStringLiteral("APPL"), QStringLiteral("ApplID"))) {
+            progress.SetTop(QStringLiteral("lösche ApplID"));
             db.DropField(QStringLiteral("APPL"), QStringLiteral("ApplID"));
+        }
+        progress.Step();
+        progress.SetBottom(QStringLiteral("Gemeinsam genutzte Dateien"));
+        progress.SetTop(QStringLiteral("Konvertiere DEFFIELD"));
 
         // The field defaults of the older table, beside the file they go to.
         if (!FileExists(defFields) && db.TableExists(QStringLiteral("DEFFIELD"))) {
@@ -152,8 +176,16 @@ bool ConvertApplicationDatabase(TDModul &dm, QWidget *)
     for (const auto &[from, to] : {std::pair{"group.itm", "category.itm"}, std::pair{"zformat.itm", "ZchngFormat.itm"},
                                    std::pair{"zwrkst.itm", "ZchngWrkst.itm"}, std::pair{"users.lns", "users.itm"}}) {
         const QString oldName = folder + QLatin1String(from), newName = folder + QLatin1String(to);
+        progress.SetTop(QLatin1String(from));
         if (FileExists(oldName) && !FileExists(newName))
             QFile::rename(oldName, newName);
+        progress.Step();
     }
+    progress.SetPosition(progress.Maximum());
+    progress.SetTop(QStringLiteral("Fertig"));
+    progress.SetBottom(QString());
+    QEventLoop pause;
+    QTimer::singleShot(1000, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
     return true;
 }

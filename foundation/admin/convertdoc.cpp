@@ -1,5 +1,6 @@
 // The conversion of an older document database (see convertdoc.h).
 #include "foundation/admin/convertdoc.h"
+#include "foundation/admin/convertprogress.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
@@ -7,14 +8,19 @@
 #include "foundation/dmodul/convertfiles.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/dmodul/sidetables.h"
+#include "mainwindow/common/infoform.h"
+#include "platform/runtime/inifile.h"
 #include "platform/db/transaction.h"
+#include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/exception.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/runtime/textcodec.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QHash>
 
@@ -79,7 +85,8 @@ void writeDescriptionsBeside(TDModul &dm, TDatabase &db, QStringList &errors)
             errors << source + QStringLiteral(" nicht gefunden");
             return;
         }
-        const QString target = IncludeTrailingPathDelimiter(db.folder()) + QStringLiteral("DOCUMENT.fld") + ConversionFileSuffix();
+        // Under the name the data module reads it by (letter case counts here).
+        const QString target = fld + ConversionFileSuffix();
         QFile::remove(target);
         if (!QFile::copy(source, target))
             errors << QStringLiteral("Die Feldbeschreibungsdatei konnte nicht kopiert werden: ") + target;
@@ -112,6 +119,10 @@ void writeDescriptionsBeside(TDModul &dm, TDatabase &db, QStringList &errors)
             f->EditStyle = esCheckBox;
     }
     fields.SaveToFile(fld + ConversionFileSuffix());
+    // The description file names the version that wrote it.
+    TMemIniFile ini(fld + ConversionFileSuffix());
+    ini.WriteString(QStringLiteral("Program"), QStringLiteral("Version"), VersionString);
+    ini.UpdateFile();
 }
 
 // The new layout file beside the old one.
@@ -143,6 +154,33 @@ void writeLayoutBeside(TDModul &dm, TDatabase &db, QStringList &errors)
     WriteTextFile(layout + ConversionFileSuffix(), lines.join(u'\n'));
 }
 
+// The reminder's date and its time of the older layout in the one column.
+void mergeHintTimes(TDatabase &db)
+{
+    QList<QVariantList> rows;
+    {
+        TSqlResult q = db.execute(QStringLiteral("SELECT DOCID, TODOID, HINTDATE, HINTTIME FROM TODO"));
+        while (q.next())
+            rows << QVariantList{q.value(0).toQVariant(), q.value(1).toQVariant(), q.value(2).toQVariant(), q.value(3).toQVariant()};
+    }
+    for (const QVariantList &row : rows) {
+        const QDate date = convDate(row[2]);
+        if (!date.isValid())
+            continue;
+        db.execute(QStringLiteral("UPDATE TODO SET HINTDATE = :D WHERE DOCID = :DOC AND TODOID = :ID"),
+                   {{QStringLiteral("D"), convStored(date, convTime(row[3]))}, {QStringLiteral("DOC"), row[0]}, {QStringLiteral("ID"), row[1]}});
+    }
+}
+
+// The closing list in the text window, modal.
+void showConversionMessages(QWidget *parent, const QStringList &lines)
+{
+    TInfoForm info(parent);
+    info.setWindowTitle(QStringLiteral("Fehler-Liste"));
+    info.InfoMemo->setPlainText(lines.join(u'\n'));
+    ShowModal(info);
+}
+
 } // namespace
 
 bool SplitProtocolLine(const QString &line, QString &dateTime, QString &user, QString &text)
@@ -166,7 +204,7 @@ bool SplitProtocolLine(const QString &line, QString &dateTime, QString &user, QS
     return true;
 }
 
-int ConvertDocumentDatabase(TDModul &dm, QWidget *)
+int ConvertDocumentDatabase(TDModul &dm, QWidget *parent)
 {
     TDatabase &db = dm.DatabaseDoc;
     const QString file = CurrCfg.DocDbFile.isEmpty() ? db.folder() : CurrCfg.DocDbFile;
@@ -209,12 +247,36 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
     const QString key = hasDocId ? QStringLiteral("DOCID") : convName(defs, QStringLiteral("Key"));
     const bool hasProtocol = convHas(defs, QStringLiteral("Protocol"));
 
+    int documents = 0, typeCount = 0, changedColumns = 0;
+    for (const TFieldDef &def : defs)
+        if (def.DataType == ftBoolean || def.DataType == ftDate || def.DataType == ftTime || def.DataType == ftAutoInc)
+            ++changedColumns;
+    try {
+        TSqlResult count = db.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT"));
+        if (count.next())
+            documents = count.value(0).toInt();
+        TSqlResult types = dm.DatabaseAppl.execute(QStringLiteral("SELECT COUNT(*) FROM APPL"));
+        if (types.next())
+            typeCount = types.value(0).toInt();
+    } catch (const Exception &) {
+        // the bar's length only
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = onScopeExit([] { QApplication::restoreOverrideCursor(); });
+    TConversionProgress progress(parent, QStringLiteral("konvertiere Datenbank..."),
+                                 documents + 20 + (hasProtocol ? 20 : 0) + 20 * changedColumns + 15 + typeCount + 40);
+    progress.SetTopFileName(file);
+    const QString longTime = QStringLiteral("Hinweis: Lange Konvertierungszeit möglich");
+    progress.SetBottom(longTime);
+
     QHash<QString, QString> docTypes;   // type name (upper case) -> DOCTYPE
     QStringList errors;
     try {
         TSqlResult q = dm.DatabaseAppl.execute(QStringLiteral("SELECT APPLNAME, DOCTYPE FROM APPL"));
-        while (q.next())
+        while (q.next()) {
             docTypes.insert(q.value(0).toString().trimmed().toUpper(), q.value(1).toString().trimmed());
+            progress.Step();
+        }
     } catch (const Exception &e) {
         ShowErrorMessage(QStringLiteral("Fehler bei Lesen der Anwendungsdatenbank\n") + e.message());
     }
@@ -223,7 +285,8 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
     TTransactionScope transaction(db);
     // Each step's error is listed and the next step runs, unless the engine
     // gave the whole transaction up.
-    const auto step = [&](const QString &what, const std::function<void()> &work) {
+    const auto step = [&](const QString &what, const std::function<void()> &work, int steps = 1) {
+        progress.SetTop(what);
         try {
             work();
         } catch (const Exception &e) {
@@ -231,6 +294,7 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
                 throw;
             errors << QStringLiteral("Fehler während: ") + what + QStringLiteral(": ") + e.message();
         }
+        progress.Step(steps);
     };
     if (db.TableExists(QStringLiteral("TODO"))) {
         const TFieldDefs todo = db.fieldDefsOf(QStringLiteral("TODO"));
@@ -243,8 +307,14 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
             if (convHas(todo, QStringLiteral("PRIVAT"), &t) && t == ftBoolean)
                 db.ChangeField(QStringLiteral("TODO"), QStringLiteral("PRIVAT"), {QString(), ftString, 1, false});
         });
+        step(QStringLiteral("TODO: Feld HintDate konvertieren"), [&] {
+            if (convHas(todo, QStringLiteral("HINTDATE"), &t) && t == ftDate)
+                db.ChangeField(QStringLiteral("TODO"), QStringLiteral("HINTDATE"), {QString(), ftDateTime, 0, false});
+            if (convHas(todo, QStringLiteral("HINTTIME")))
+                mergeHintTimes(db);
+        });
     } else {
-        step(QStringLiteral("Tabelle TODO erzeugen"), [&] { CreateToDoTable(db); });
+        step(QStringLiteral("Tabelle TODO erzeugen"), [&] { CreateToDoTable(db); }, 2);
     }
     if (!db.TableExists(QStringLiteral("DOCVERS")))
         step(QStringLiteral("Tabelle DOCVERS erzeugen"), [&] { CreateDocVersTable(db); });
@@ -257,12 +327,12 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
                               && def.Name.compare(QLatin1String("EditTime"), Qt::CaseInsensitive) != 0;
             if (def.DataType == ftDate || time)
                 step(QStringLiteral("konvertiere Feld: ") + def.Name,
-                     [&] { db.ChangeField(QStringLiteral("DOCUMENT"), def.Name, {QString(), ftDateTime, 0, false}); });
+                     [&] { db.ChangeField(QStringLiteral("DOCUMENT"), def.Name, {QString(), ftDateTime, 0, false}); }, 20);
         }
         if (!convHas(defs, QStringLiteral("DOCTYPE")))
-            step(QStringLiteral("Feld DocType hinzufügen"), [&] { db.AddField(QStringLiteral("DOCUMENT"), {QStringLiteral("DOCTYPE"), ftString, 2, false}); });
+            step(QStringLiteral("Feld DocType hinzufügen"), [&] { db.AddField(QStringLiteral("DOCUMENT"), {QStringLiteral("DOCTYPE"), ftString, 2, false}); }, 20);
         if (!convHas(defs, QStringLiteral("FTIUPDATE")))
-            step(QStringLiteral("Feld FTIUPDATE hinzufügen"), [&] { db.AddField(QStringLiteral("DOCUMENT"), {QStringLiteral("FTIUPDATE"), ftDateTime, 0, false}); });
+            step(QStringLiteral("Feld FTIUPDATE hinzufügen"), [&] { db.AddField(QStringLiteral("DOCUMENT"), {QStringLiteral("FTIUPDATE"), ftDateTime, 0, false}); }, 20);
     }
     if (!db.TableExists(QStringLiteral("DOCBLOBS")))
         step(QStringLiteral("Tabelle DOCBLOBS erzeugen"), [&] { CreateDocBlobsTable(db); });
@@ -289,7 +359,17 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
                 rows << row;
             }
         }
+        progress.SetTop(QStringLiteral("Daten werden kopiert"));
+        const int total = int(rows.size());
+        const int start = progress.Position();
+        int n = 0;
         for (const QVariantList &row : rows) {
+            // The bottom line and the bar every hundred rows: painting each
+            // row would take longer than the row.
+            if (++n % 100 == 1 || n == total) {
+                progress.SetBottom(QStringLiteral("Datensatz %1 von %2").arg(n).arg(total));
+                progress.SetPosition(start + n);
+            }
             const QVariant id = row[0];
             if (level < 5) {
                 QString type = docTypes.value(row[1].toString().trimmed().toUpper());
@@ -343,12 +423,17 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
             }
         }
     });
+    progress.SetBottom(longTime);
     if (merge) {
-        step(QStringLiteral("lösche Feld CreateTime"), [&] { db.DropField(QStringLiteral("DOCUMENT"), QStringLiteral("CreateTime")); });
-        step(QStringLiteral("lösche Feld EditTime"), [&] { db.DropField(QStringLiteral("DOCUMENT"), QStringLiteral("EditTime")); });
+        step(QStringLiteral("lösche Feld CreateTime"), [&] { db.DropField(QStringLiteral("DOCUMENT"), QStringLiteral("CreateTime")); }, 20);
+        step(QStringLiteral("lösche Feld EditTime"), [&] { db.DropField(QStringLiteral("DOCUMENT"), QStringLiteral("EditTime")); }, 20);
+    } else {
+        progress.Step(40);
     }
     if (hasProtocol && level < 5)
-        step(QStringLiteral("lösche altes Protokoll-Datenfeld"), [&] { db.DropField(QStringLiteral("DOCUMENT"), QStringLiteral("Protocol")); });
+        step(QStringLiteral("lösche altes Protokoll-Datenfeld"), [&] { db.DropField(QStringLiteral("DOCUMENT"), QStringLiteral("Protocol")); }, 20);
+    if (level == 4 && db.TableExists(QStringLiteral("TODO")) && convHas(db.fieldDefsOf(QStringLiteral("TODO")), QStringLiteral("HINTTIME")))
+        step(QStringLiteral("TODO: lösche Feld HintTime"), [&] { db.DropField(QStringLiteral("TODO"), QStringLiteral("HINTTIME")); });
     if (level == 3)
         step(QStringLiteral("Primärindex umbenennen"), [&] { db.RenameField(QStringLiteral("DOCUMENT"), key, QStringLiteral("DOCID")); });
     if (level < 5) {
@@ -359,7 +444,7 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
                      [&] { db.ChangeField(QStringLiteral("DOCUMENT"), def.Name, {QString(), ftInteger, 0, false}); });
             else if (def.DataType == ftBoolean)
                 step(QStringLiteral("konvertiere Feld: ") + def.Name,
-                     [&] { db.ChangeField(QStringLiteral("DOCUMENT"), def.Name, {QString(), ftString, 1, false}); });
+                     [&] { db.ChangeField(QStringLiteral("DOCUMENT"), def.Name, {QString(), ftString, 1, false}); }, 20);
         }
         step(QStringLiteral("Tabelle IDENTNO erzeugen"), [&] {
             if (db.TableExists(QStringLiteral("IDENTNO")))
@@ -368,7 +453,7 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
                 CreateIdentTable(db);
         });
     }
-    step(QStringLiteral("lösche Datenfeld DOCIMAGE"), [&] { db.DropField(QStringLiteral("DOCUMENT"), QStringLiteral("DocImage")); });
+    step(QStringLiteral("lösche Datenfeld DOCIMAGE"), [&] { db.DropField(QStringLiteral("DOCUMENT"), QStringLiteral("DocImage")); }, 20);
 
     // The files beside the old ones, then the commit, then the files in place.
     step(QStringLiteral("Feld-Beschreibungsdatei"), [&] { writeDescriptionsBeside(dm, db, errors); });
@@ -392,6 +477,7 @@ int ConvertDocumentDatabase(TDModul &dm, QWidget *)
         } catch (const Exception &) {
         }
         writeErrorLogQuietly(QStringLiteral("Datenbank-Update \"%1\", Logdatei: \"%2\"").arg(file, log));
+        showConversionMessages(parent, report);
     }
     return level;
 }

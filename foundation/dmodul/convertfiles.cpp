@@ -38,3 +38,16 @@ void FinishDocumentConversionFiles(TDModul &dm)
     for (const QString &name : dir.entryList({u'*' + ConversionFileSuffix()}, QDir::Files))
         QFile::remove(dir.filePath(name));
 }
+
+void FinishApplicationConversionFiles(const QString &folder, bool committed)
+{
+    if (folder.isEmpty() || QDir(folder).entryList({u'*' + ConversionFileSuffix()}, QDir::Files).isEmpty())
+        return;
+    if (committed) {
+        PlaceConvertedFiles(folder);
+        return;
+    }
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({u'*' + ConversionFileSuffix()}, QDir::Files))
+        QFile::remove(dir.filePath(name));
+}

@@ -3,6 +3,7 @@
 // objects enforce through their events, and the lookups that find the type of
 // a document, of a file extension, of mails and of scans.
 #include "foundation/dmodul/dmodul.h"
+#include "foundation/dmodul/convertfiles.h"
 
 #include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
@@ -478,6 +479,8 @@ void TDModul::ApplTableAfterOpen(TDataSet &dataSet)
 {
     ImageTypeFilter.clear();
     TField *changeDir = dataSet.FindField(QStringLiteral("CHANGEDIR"));
+    if (changeDir && !m_inApplAfterOpen)
+        FinishApplicationConversionFiles(DatabaseAppl.folder(), changeDir->DataType() != ftBoolean);
     if (!changeDir || changeDir->DataType() != ftBoolean || m_inApplAfterOpen || !OnConvertApplDatabase)
         return;
     const QScopedValueRollback<bool> converting(m_inApplAfterOpen, true);   // the conversion reopens the table

@@ -581,6 +581,8 @@ private:
     // the check of the records' files and the change of their paths (formmain_doccheck.cpp).
     void bindSqlToolActions(const std::function<void(const char *, std::function<void()>)> &on);
     void runQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title);
+    // The SQL query window preset with lines, modal; true when it closed with OK.
+    bool showSqlQueryWindow(const QStringList &lines);
     void showSqlMonitor(bool on);
     void updateSqlMonitor();
     void bindDocCheckActions(const std::function<void(const char *, std::function<void()>)> &on);

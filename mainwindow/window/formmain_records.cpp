@@ -59,6 +59,7 @@ void TFormMain::createRecordForms()
     FormDBEdit = m_dbEdit.get();
     m_dbEdit->ChoiceList = [this](const QString &field) { return choiceListOf(field); };
     m_dbEdit->OnEditChoiceLists = [this] { return EditChoiceLists(); };
+    m_dbEdit->OnMakeSql = [this](const QStringList &lines) { return showSqlQueryWindow(lines); };
     m_deleteDlg = std::make_unique<TFormDeleteFileDlg>(this);
     FormDeleteFileDlg = m_deleteDlg.get();
     bindRecordActions([this](const char *name, std::function<void()> run) { m_dialogSlots.Fill(QLatin1String(name), std::move(run)); });

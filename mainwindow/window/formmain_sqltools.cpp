@@ -33,23 +33,28 @@ void TFormMain::bindSqlToolActions(const std::function<void(const char *, std::f
             all->SetChecked(allChecked);
         if (current)
             current->SetChecked(currentChecked);
-        auto form = std::make_unique<TSQLAbfrageForm>(this);
-        form->SetLines(DocumentQueryLines(where));
-        form->RunQuery = [this](const QStringList &lines, int mode, bool expand, const QString &title) {
-            runQueryWindowSql(lines, mode, expand, title);
-        };
-        form->CurrentSql = [this] { return m_dm.DokSQL.SQL; };
-        form->ShowAbout = [this] {
-            TAboutForm about(this);
-            ShowModal(about);
-        };
-        ShowModal(*form);
+        showSqlQueryWindow(DocumentQueryLines(where));
     });
     on("ActSearchSQLSetMenu", [this] {
         TMenuEditForm form(m_dm.LocateDescriptionFile(QStringLiteral("sqlmnu.itm")), this);
         if (ShowModal(form) == QDialog::Accepted)
             LoadSqlMenu();
     });
+}
+
+bool TFormMain::showSqlQueryWindow(const QStringList &lines)
+{
+    auto form = std::make_unique<TSQLAbfrageForm>(this);
+    form->SetLines(lines);
+    form->RunQuery = [this](const QStringList &sql, int mode, bool expand, const QString &title) {
+        runQueryWindowSql(sql, mode, expand, title);
+    };
+    form->CurrentSql = [this] { return m_dm.DokSQL.SQL; };
+    form->ShowAbout = [this] {
+        TAboutForm about(this);
+        ShowModal(about);
+    };
+    return ShowModal(*form) == QDialog::Accepted;
 }
 
 void TFormMain::runQueryWindowSql(const QStringList &lines, int mode, bool expand, const QString &title)

@@ -49,7 +49,14 @@ QSqlQuery &TSqlResult::query() const
 
 bool TSqlResult::next()
 {
-    return d->query && d->query->isActive() && d->query->next();
+    if (!d->query || !d->query->isActive())
+        return false;
+    if (d->query->next())
+        return true;
+    // A refused fetch is an error, not the end of the rows.
+    if (d->query->lastError().isValid() && d->db)
+        d->db->raiseError(d->query->lastError(), QStringLiteral("Datensätze lesen: ") + d->preparedSql.left(300));
+    return false;
 }
 
 Variant TSqlResult::value(int column) const

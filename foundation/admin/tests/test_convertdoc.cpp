@@ -12,11 +12,18 @@
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/convertfiles.h"
 #include "foundation/dmodul/dmodul.h"
+#include "mainwindow/common/infoform.h"
+#include "mainwindow/common/warten.h"
+#include "platform/runtime/inifile.h"
 #include "platform/db/tests/dbfixture.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/textcodec.h"
 #include "tests/qstringprinter.h"
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -86,6 +93,15 @@ void buildOlderDatabases(const QString &root, bool currentKey)
                 "'[01.02.2000 10:15:00 Meier]: Dokument \"erstellt\"' || char(13) || char(10) || '[kurz]')");
     doc.execute("INSERT INTO DOCUMENT (DOCID, NAME, APPLNAME, FILENAME, PRIVAT) VALUES (2, 'Verloren', 'Unbekannt', '/gibt/es/nicht.doc', 'F')");
     doc.execute("INSERT INTO DOCUMENT (DOCID, NAME, FILENAME) VALUES (3, 'Seite', 'HTTP://example.org/seite.html')");
+    if (currentKey)
+        return;
+    // The tasks of the older layout: the reminder's date and time apart.
+    doc.execute("CREATE TABLE TODO (DOCID INTEGER NOT NULL, TODOID AUTOINC, ADRID INTEGER, TODONAME CHAR(254), HINTDATE DATE, "
+                "HINTTIME TIME, PERIOD CHAR(20), TODOTYPE CHAR(50), USERNAME CHAR(30), CREATORNAME CHAR(30), PRIVAT BOOLEAN, "
+                "PRIORITY CHAR(50), PRIMARY KEY (DOCID, TODOID))");
+    doc.execute("INSERT INTO TODO (DOCID, TODOID, TODONAME, HINTDATE, HINTTIME, PRIVAT) VALUES (1, 1, 'Anrufen', '2000-03-04', '14:30:00', 'T')");
+    doc.execute("INSERT INTO TODO (DOCID, TODOID, TODONAME, HINTDATE, HINTTIME) VALUES (1, 2, 'Ohne Zeit', '2000-03-05', NULL)");
+    doc.execute("INSERT INTO TODO (DOCID, TODOID, TODONAME) VALUES (2, 3, 'Ohne Datum')");
 }
 
 QStringList columnsOf(TDatabase &db, const QString &table)
@@ -155,11 +171,37 @@ TEST_F(ConvertDoc, AnAutoIncrementLayoutBecomesTheCurrentOne)
     TConvertSetup setup(root());
     setup.openAll();
     TDatabase &db = setup.dm->DatabaseDoc;
-    DialogAnswerer dialogs({mrOk});
+    DialogAnswerer dialogs;
+    dialogs.answerWith([](const DialogRequest &) { return int(mrOk); });
+    // The closing list: its window shown while the progress window still
+    // stands at the end of its bar.
+    QString listCaption, listText;
+    int barValue = -1, barMaximum = -1;
+    dialogs.answerWith([&](const DialogRequest &r) {
+        if (auto *info = dynamic_cast<TInfoForm *>(r.dialog)) {
+            listCaption = info->windowTitle();
+            listText = info->InfoMemo->toPlainText();
+        }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *wait = dynamic_cast<TWartenForm *>(w); wait && wait->isVisible()
+                                                              && wait->windowTitle() == "konvertiere Datenbank...") {
+                barValue = wait->ProgressBar->value();
+                barMaximum = wait->ProgressBar->maximum();
+            }
+        return int(QDialog::Accepted);
+    });
     EXPECT_EQ(ConvertDocumentDatabase(*setup.dm), 4);
-    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('|').toStdString();
+    ASSERT_EQ(dialogs.texts().size(), 2) << dialogs.texts().join('|').toStdString();
     EXPECT_TRUE(dialogs.texts()[0].startsWith("Neues Datenbankformat.\nDie Dokumentdatenbank"));
     EXPECT_EQ(dialogs.requests()[0].helpContext, 501);
+    EXPECT_EQ(listCaption, "Fehler-Liste");
+    EXPECT_TRUE(listText.startsWith("Die Konvertierung ist erfolgreich abgeschlossen. Folgende Meldungen liegen vor:\n"
+                                    + QString(58, '=') + "\nEs sind Dokumente ohne zugeordnete Anwendung oder Dokumentdatei vorhanden !"))
+        << listText.toStdString();
+    EXPECT_GT(barValue, 3 + 20) << "the documents, the types and the changed columns counted";
+    EXPECT_LE(barValue, barMaximum);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(dynamic_cast<TWartenForm *>(w) && w->isVisible()) << "the progress window is closed at the end";
 
     const QStringList columns = columnsOf(db, "DOCUMENT");
     for (const char *gone : {"DOCIMAGE", "CREATETIME", "EDITTIME", "PROTOCOL"})
@@ -176,16 +218,22 @@ TEST_F(ConvertDoc, AnAutoIncrementLayoutBecomesTheCurrentOne)
     EXPECT_EQ(columnValues(db, "SELECT USERNAME || '|' || PROTOCOL || '|' || CREATEDATE FROM DOCPRTCL WHERE DOCID = 1"),
               QVariantList{"Meier|Dokument erstellt|2000-02-01T10:15:00"});
     EXPECT_TRUE(db.TableExists("IDENTNO"));
-    EXPECT_TRUE(db.TableExists("TODO"));
+    // The reminders: date and time in one column, the time column gone.
+    EXPECT_EQ(columnValues(db, "SELECT HINTDATE FROM TODO ORDER BY TODOID"),
+              (QVariantList{"2000-03-04T14:30:00", "2000-03-05T00:00:00", QVariant()}));
+    EXPECT_FALSE(columnsOf(db, "TODO").contains("HINTTIME"));
+    EXPECT_EQ(db.declaredTypeOf("TODO", "TODOID"), "INTEGER");
+    EXPECT_EQ(columnValues(db, "SELECT PRIVAT FROM TODO WHERE TODOID = 1"), QVariantList{"T"});
     EXPECT_TRUE(db.TableExists("DOCBLOBS"));
     EXPECT_EQ(db.checkIntegrity(), QStringList());
     EXPECT_FALSE(db.isExclusive());
     EXPECT_TRUE(setup.dm->DokSQL.Active());
 
     // The description and layout files for a converted database, in place.
-    EXPECT_TRUE(QFile::exists(root() + "/doc/DOCUMENT.fld"));
+    EXPECT_TRUE(QFile::exists(root() + "/doc/document.fld"));
     EXPECT_TRUE(QFile::exists(root() + "/doc/DOCUMENT.lay"));
     EXPECT_TRUE(QDir(root() + "/doc").entryList({"*.qvnew"}).isEmpty());
+    EXPECT_TRUE(TMemIniFile(root() + "/doc/document.fld").SectionExists("FTIUPDATE")) << "the descriptions of the newer layout";
     // The closing list names the documents without type.
     const QString log = ReadTextFile(root() + "/common/Logs/DB_Update.log");
     EXPECT_TRUE(log.contains("Es sind Dokumente ohne zugeordnete Anwendung oder Dokumentdatei vorhanden !")) << log.toStdString();
@@ -197,11 +245,24 @@ TEST_F(ConvertDoc, TheCurrentKeyLayoutEditsNoRow)
     // The layout file of the database names the old time columns.
     WriteTextFile(root() + "/doc/DOCUMENT.lay",
                   "[FormDBEdit.PanelMainFields]\nQvLayCompo_1_1=TLabel,1,8,45,80,17,Zeit,Doc,CreateTime,Doc,CreateTime\n");
+    WriteTextFile(root() + "/doc/document.fld", "[NAME]\nCaption=Name\n[DOCIMAGE]\nCaption=Bild\n[CREATETIME]\nCaption=Zeit\n");
+    const QString savedVersion = VersionString;
+    VersionString = "5.2.0.17";
+    const auto restoreVersion = qScopeGuard([&] { VersionString = savedVersion; });
     TConvertSetup setup(root());
     setup.openAll();
     TDatabase &db = setup.dm->DatabaseDoc;
     DialogAnswerer dialogs({mrOk});
     EXPECT_EQ(ConvertDocumentDatabase(*setup.dm), 5);
+    // The descriptions without the dropped columns, with the new ones and the
+    // version that converted them.
+    TMemIniFile fld(root() + "/doc/document.fld");
+    EXPECT_EQ(fld.ReadString("Program", "Version", "-"), "5.2.0.17");
+    EXPECT_EQ(fld.ReadString("NAME", "Caption", "-"), "Name");
+    EXPECT_FALSE(fld.SectionExists("DOCIMAGE"));
+    EXPECT_FALSE(fld.SectionExists("CREATETIME"));
+    EXPECT_EQ(fld.ReadString("DOCTYPE", "Caption", "-"), "Typ");
+    EXPECT_EQ(fld.ReadString("FTIUPDATE", "EditStyle", "-"), "10");
     EXPECT_FALSE(columnsOf(db, "DOCUMENT").contains("DOCIMAGE"));
     EXPECT_EQ(columnValues(db, "SELECT DOCTYPE FROM DOCUMENT ORDER BY DOCID"), (QVariantList{QVariant(), QVariant(), QVariant()}));
     EXPECT_EQ(columnValues(db, "SELECT COUNT(*) FROM DOCPRTCL"), QVariantList{"0"});
@@ -218,7 +279,7 @@ TEST_F(ConvertDoc, ACancelChangesNothing)
     DialogAnswerer dialogs({mrCancel});
     EXPECT_EQ(ConvertDocumentDatabase(*setup.dm), -1);
     EXPECT_TRUE(columnsOf(setup.dm->DatabaseDoc, "DOCUMENT").contains("DOCIMAGE"));
-    EXPECT_FALSE(QFile::exists(root() + "/doc/DOCUMENT.fld"));
+    EXPECT_FALSE(QFile::exists(root() + "/doc/document.fld"));
 }
 
 TEST_F(ConvertDoc, AnotherProgramConnectedRefusesTheConversion)
@@ -238,7 +299,7 @@ TEST_F(ConvertDoc, AnotherProgramConnectedRefusesTheConversion)
     EXPECT_TRUE(dialogs.texts()[3].contains("muss die Daten konvertieren!\nMöchten Sie trotzdem abbrechen?"));
     EXPECT_TRUE(columnsOf(setup.dm->DatabaseDoc, "DOCUMENT").contains("DOCIMAGE"));
     EXPECT_EQ(columnsOf(setup.dm->DatabaseDoc, "DOCUMENT").size(), 12);
-    EXPECT_FALSE(QFile::exists(root() + "/doc/DOCUMENT.fld"));
+    EXPECT_FALSE(QFile::exists(root() + "/doc/document.fld"));
     other.closeWriteChannel();
     EXPECT_TRUE(other.waitForFinished(20000));
 }
@@ -291,7 +352,7 @@ TEST_F(ConvertDoc, KilledAtTheCommitOrThePlacingLeavesOldOrNew)
         EXPECT_EQ(columnsOf(db, "DOCUMENT").contains("DOCIMAGE"), !c.converted);
         EXPECT_EQ(columnValues(db, "SELECT NAME FROM DOCUMENT ORDER BY DOCID"), (QVariantList{"Brief an Meier", "Verloren", "Seite"}));
         EXPECT_TRUE(QDir(dir.path() + "/doc").entryList({"*.qvnew"}).isEmpty());
-        EXPECT_EQ(QFile::exists(dir.path() + "/doc/DOCUMENT.fld"), c.converted);
+        EXPECT_EQ(QFile::exists(dir.path() + "/doc/document.fld"), c.converted);
         EXPECT_EQ(QFile::exists(dir.path() + "/doc/DOCUMENT.lay"), c.converted);
     }
 #endif

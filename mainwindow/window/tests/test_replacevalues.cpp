@@ -1,9 +1,12 @@
 // The record editor on a scratch row: replacing values in every document of
-// the current search, and the conditions of the extended search.
+// the current search, the conditions of the extended search and its SQL
+// button.
 #include "mainwindowtest.h"
 #include "documents/forms/dbedit.h"
 #include "foundation/base/config.h"
+#include "foundation/admin/sqlabfrage.h"
 #include "foundation/base/globals.h"
+#include "foundation/dmodul/dmodul.h"
 #include "mainwindow/common/layoutfile.h"
 #include "mainwindow/common/warten.h"
 #include "platform/dialogs/dialogtesting.h"
@@ -16,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 
 class ScratchModes : public MainWindowTest
@@ -144,6 +148,63 @@ TEST_F(ScratchModes, TheExtendedSearchBuildsItsCondition)
         else
             EXPECT_EQ(docIds().size(), sql(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE UPPER(NAME) LIKE 'HOM%'")).toInt());
     }
+}
+
+// "&SQL-Abfrage" of the extended search: shown to whom may write SQL; the
+// query window gets the search's condition, and once it has run its own
+// query the editor closes without running the extended search over it, its
+// values kept for the next time.
+TEST_F(ScratchModes, TheSqlButtonHandsTheConditionToTheQueryWindow)
+{
+    start();
+    const auto reset = qScopeGuard([] {
+        IsAdmin = false;
+        AdminCfg.HideSQL = false;
+    });
+    struct Shown
+    {
+        bool admin, hideSql, visible;
+    };
+    for (const Shown &c : {Shown{true, true, true}, Shown{false, false, true}, Shown{false, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "admin " << c.admin << " hideSql " << c.hideSql);
+        IsAdmin = c.admin;
+        AdminCfg.HideSQL = c.hideSql;
+        bool visible = !c.visible;
+        runEditor("ActSearchOthers", [&](TFormDBEdit &form) {
+            visible = form.MakeSQLBtn->isVisibleTo(&form);
+            form.BtnCancel->click();
+        });
+        EXPECT_EQ(visible, c.visible);
+    }
+
+    IsAdmin = false;
+    AdminCfg.HideSQL = false;
+    window().QueryDocuments(QString());
+    ASSERT_EQ(docIds().size(), 5);
+    QFile::remove(SearchExFilePath());
+    QString preset;
+    int editorResult = -1;
+    runEditor("ActSearchOthers", [&](TFormDBEdit &form) {
+        nameEdit(form)->setText(QStringLiteral("hom*"));
+        m_dialogs->answerWith([&](const DialogRequest &r) {
+            auto *query = dynamic_cast<TSQLAbfrageForm *>(r.dialog);
+            if (!query)
+                return int(mrCancel);
+            preset = query->SQLMemo->toPlainText();
+            query->SQLMemo->setPlainText(QStringLiteral("SELECT * FROM DOCUMENT WHERE DOCID IN (2, 3)"));
+            query->ExecuteAndClose();
+            return query->result();
+        });
+        form.MakeSQLBtn->click();
+        editorResult = form.result();
+    });
+    EXPECT_EQ(preset.trimmed(), QStringLiteral("SELECT *\nFROM DOCUMENT\nWHERE UPPER(NAME) LIKE 'HOM%%'"));
+    EXPECT_EQ(editorResult, int(mrCancel));
+    EXPECT_EQ(docIds(), (QList<int>{2, 3})) << "the query window's search, not the editor's";
+    EXPECT_TRUE(QFile::exists(SearchExFilePath()));
+    QFile saved(SearchExFilePath());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains("hom*")) << "the values are kept for the next search";
 }
 
 // A cancel during the run or a post that fails (another program holds the

@@ -64,6 +64,23 @@ TEST_P(EngineStatements, ErrorsRaiseTheEngineCodeAndLeaveTheStatementUsable)
     EXPECT_EQ(column("SELECT ID FROM CODES ORDER BY ID"), (QVariantList{1, 2}));
 }
 
+TEST_P(EngineStatements, AFetchRefusedAfterTheFirstRowsRaisesInsteadOfEndingTheRows)
+{
+    createCodes();
+    for (int id = 1; id <= 4; ++id)
+        db().execute(QStringLiteral("INSERT INTO CODES (ID, NAME) VALUES (%1, 'n')").arg(id));
+    // The third row fails only when it is fetched: an integer overflow on
+    // SQLite, a division by zero on Firebird.
+    const QString sql = isStandard()
+        ? QStringLiteral("SELECT ID, CASE WHEN ID = 3 THEN abs(-9223372036854775807 - 1) ELSE ID END FROM CODES ORDER BY ID")
+        : QStringLiteral("SELECT ID, 10 / (ID - 3) FROM CODES ORDER BY ID");
+    TSqlResult rows = db().execute(sql);
+    ASSERT_TRUE(rows.next());
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 2);
+    EXPECT_THROW(rows.next(), EDBEngineError) << "a refused fetch must not look like the end of the rows";
+}
+
 TEST_P(EngineStatements, ExecuteGivesAResultWithRowsAndCounts)
 {
     createCodes();
