@@ -299,6 +299,41 @@ void TTrassenAuskunft::BuildImportValues()
             ImportValues.Delete(at);
 }
 
+// Stores the document of a file of the run: the one whose FILENAME is the
+// file, else a new one, with the values given (a suffix added to its name),
+// the type, the drawing's key and the time of the run; its key.
+int TTrassenAuskunft::storeRouteDocument(const QString &file, const QString &applName, const TStringList &values,
+                                         const QString &nameSuffix, bool &found)
+{
+    TQuery &doc = m_dm.DokSQL;
+    found = m_dm.FindDocumentByFieldValue(QStringLiteral("FILENAME"), file)
+            && doc.FieldByName(QStringLiteral("FILENAME"))->AsString() == file;
+    if (found)
+        doc.Edit();
+    else
+        doc.Append();
+    {
+        const auto cancel = onScopeFailure([&doc] {
+            if (doc.State() != dsBrowse)
+                doc.Cancel();
+        });
+        WriteRecordValues(doc, values, false, true);
+        if (!nameSuffix.isEmpty())
+            doc.FieldByName(QStringLiteral("NAME"))->setAsString(doc.FieldByName(QStringLiteral("NAME"))->AsString()
+                                                                  + nameSuffix);
+        doc.FieldByName(QStringLiteral("FILENAME"))->setAsString(file);
+        doc.FieldByName(QStringLiteral("APPLNAME"))->setAsString(applName);
+        setOptionalField(QStringLiteral("TRAAUSDWGID"), [this](TField &f) { f.setAsInteger(DwgDocId); });
+        if (found)
+            m_dm.UpdateEditDate();
+        else
+            m_dm.InitDocumentDates(file);
+        setOptionalField(QStringLiteral("TraAusUpdate"), [](TField &f) { f.setAsDateTime(Now()); });
+        doc.Post();
+    }
+    return doc.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+}
+
 void TTrassenAuskunft::ImportPlotFile(const QString &plotFile, const QString &applName)
 {
     MacroDest.FileName = plotFile;
@@ -316,30 +351,8 @@ void TTrassenAuskunft::ImportPlotFile(const QString &plotFile, const QString &ap
                       QStringLiteral("TraAus: Dokument \"%1\" nicht gefunden!").arg(plotFile));
         return;
     }
-    TQuery &doc = m_dm.DokSQL;
-    const bool found = m_dm.FindDocumentByFieldValue(QStringLiteral("FILENAME"), plotFile)
-                       && doc.FieldByName(QStringLiteral("FILENAME"))->AsString() == plotFile;
-    if (found)
-        doc.Edit();
-    else
-        doc.Append();
-    {
-        const auto cancel = onScopeFailure([&doc] {
-            if (doc.State() != dsBrowse)
-                doc.Cancel();
-        });
-        WriteRecordValues(doc, ImportValues, false, true);
-        doc.FieldByName(QStringLiteral("FILENAME"))->setAsString(plotFile);
-        doc.FieldByName(QStringLiteral("APPLNAME"))->setAsString(applName);
-        setOptionalField(QStringLiteral("TRAAUSDWGID"), [this](TField &f) { f.setAsInteger(DwgDocId); });
-        if (found)
-            m_dm.UpdateEditDate();
-        else
-            m_dm.InitDocumentDates(plotFile);
-        setOptionalField(QStringLiteral("TraAusUpdate"), [](TField &f) { f.setAsDateTime(Now()); });
-        doc.Post();
-    }
-    const int id = doc.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+    bool found = false;
+    const int id = storeRouteDocument(plotFile, applName, ImportValues, QString(), found);
     m_dm.WriteProtocol(id, QStringLiteral("Trassenauskunft: Datei geplottet aus '%1'").arg(DwgFileName));
     AddDocId(id);
     Log(found ? QStringLiteral("Dokument %1 im Archiv aktualisiert").arg(id)
@@ -362,33 +375,9 @@ void TTrassenAuskunft::SaveLogFile()
     WriteTextFile(LogFileName(), section.join(QStringLiteral("\n")) + u'\n');
     if (!AddLogFile)
         return;
-    TQuery &doc = m_dm.DokSQL;
     const QString logFile = LogFileName();
-    const bool found = m_dm.FindDocumentByFieldValue(QStringLiteral("FILENAME"), logFile)
-                       && doc.FieldByName(QStringLiteral("FILENAME"))->AsString() == logFile;
-    if (found)
-        doc.Edit();
-    else
-        doc.Append();
-    {
-        const auto cancel = onScopeFailure([&doc] {
-            if (doc.State() != dsBrowse)
-                doc.Cancel();
-        });
-        WriteRecordValues(doc, DwgValues, false, true);
-        doc.FieldByName(QStringLiteral("NAME"))->setAsString(doc.FieldByName(QStringLiteral("NAME"))->AsString()
-                                                              + QStringLiteral(" Logdatei"));
-        doc.FieldByName(QStringLiteral("FILENAME"))->setAsString(logFile);
-        doc.FieldByName(QStringLiteral("APPLNAME"))->setAsString(LogApplName);
-        setOptionalField(QStringLiteral("TRAAUSDWGID"), [this](TField &f) { f.setAsInteger(DwgDocId); });
-        if (found)
-            m_dm.UpdateEditDate();
-        else
-            m_dm.InitDocumentDates(logFile);
-        setOptionalField(QStringLiteral("TraAusUpdate"), [](TField &f) { f.setAsDateTime(Now()); });
-        doc.Post();
-    }
-    const int id = doc.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+    bool found = false;
+    const int id = storeRouteDocument(logFile, LogApplName, DwgValues, QStringLiteral(" Logdatei"), found);
     m_dm.WriteProtocol(id, QStringLiteral("Trassenauskunft: Logdatei für: '%1'").arg(DwgFileName));
     AddDocId(id);
 }

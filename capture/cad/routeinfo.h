@@ -67,6 +67,8 @@ private:
     void ReadMessageFile();
     void ImportPlotFiles();
     void ImportPlotFile(const QString &plotFile, const QString &applName);
+    int storeRouteDocument(const QString &file, const QString &applName, const TStringList &values,
+                           const QString &nameSuffix, bool &found);
     void BuildImportValues();
     void SaveLogFile();
     void MarkProcessedDocuments();

@@ -1,7 +1,10 @@
 #include "synccopyfixture.h"
 
 #include "capture/fulltext/ftiwrite.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
 #include "foundation/base/idcounters.h"
+#include "foundation/base/tablescripts.h"
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/sidetables.h"
 #include "platform/db/session.h"
