@@ -146,19 +146,15 @@ TMailFileContent BuildMailFileContent(const RMailProperties &mail, const QByteAr
     return file;
 }
 
-bool SaveMailDocument(TDModul &dm, const TMailProperties &mail, TStringList &values, const QByteArray &raw, bool showEditor)
+bool WriteNewMailDocumentFile(TDModul &dm, const QByteArray &bytes)
 {
-    const TMailFileContent content = BuildMailFileContent(mail.Mail, raw, AdminCfg.SaveFormat, AdminCfg.SaveFormatEx);
-    SetMailValueOf(values, QStringLiteral("FileName"), QStringLiteral("[automatisch]") + content.Extension);
-    if (!dm.AddDocumentToTable(values, showEditor, mailDocEditorMode))
-        return false;
     const int docId = dm.NewDocId;
     if (!dm.GotoDocument(docId))
         throw Exception(QStringLiteral("Datensatz \"") + QString::number(docId)
                         + QStringLiteral("\" konnte nicht lokalisiert werden, Drag&&Drop wird abgebrochen."));
     const QString fileName = dm.GetDocFileName();
     try {
-        WriteBinaryFile(fileName, content.Bytes);
+        WriteBinaryFile(fileName, bytes);
     } catch (const Exception &e) {
         // the document goes, and with it the empty file its post reserved
         dm.DiscardNewDocument(docId);
@@ -168,4 +164,13 @@ bool SaveMailDocument(TDModul &dm, const TMailProperties &mail, TStringList &val
     if (CurrCfg.FtiCreateMode == 2)
         dm.IndexDocument(docId, false, true);
     return true;
+}
+
+bool SaveMailDocument(TDModul &dm, const TMailProperties &mail, TStringList &values, const QByteArray &raw, bool showEditor)
+{
+    const TMailFileContent content = BuildMailFileContent(mail.Mail, raw, AdminCfg.SaveFormat, AdminCfg.SaveFormatEx);
+    SetMailValueOf(values, QStringLiteral("FileName"), QStringLiteral("[automatisch]") + content.Extension);
+    if (!dm.AddDocumentToTable(values, showEditor, mailDocEditorMode))
+        return false;
+    return WriteNewMailDocumentFile(dm, content.Bytes);
 }

@@ -32,6 +32,10 @@ TMailFileContent BuildMailFileContent(const RMailProperties &mail, const QByteAr
 // partial file nor the document. False when the user cancelled the editor;
 // raises Exception when the document cannot be found afterwards or its file
 // cannot be written.
+// The new document's file written with the mail's bytes (through a temporary
+// file); when that fails the document and its reserved file are taken back
+// and the error raised. Indexed at once in full-text mode 2.
+bool WriteNewMailDocumentFile(TDModul &dm, const QByteArray &bytes);
 bool SaveMailDocument(TDModul &dm, const TMailProperties &mail, TStringList &values, const QByteArray &raw, bool showEditor);
 
 // Name=value helpers of a value list (names compared without regard to case).

@@ -99,21 +99,7 @@ bool ImportOutlookMessageFile(TDModul &dm, const QString &messageFile, TStringLi
     SetMailValueOf(values, QStringLiteral("FileName"), QStringLiteral("[automatisch].msg"));
     if (!dm.AddDocumentToTable(values, showEditor, dmDropImport))
         return false;
-    const int docId = dm.NewDocId;
-    if (!dm.GotoDocument(docId))
-        throw Exception(QStringLiteral("Datensatz \"") + QString::number(docId)
-                        + QStringLiteral("\" konnte nicht lokalisiert werden, Drag&&Drop wird abgebrochen."));
-    const QString fileName = dm.GetDocFileName();
-    try {
-        WriteBinaryFile(fileName, bytes);
-    } catch (const Exception &e) {
-        dm.DiscardNewDocument(docId);
-        ReleaseReservedFile(fileName);
-        throw Exception(QStringLiteral("Die Mail konnte nicht gespeichert werden: ") + e.message());
-    }
-    if (CurrCfg.FtiCreateMode == 2)
-        dm.IndexDocument(docId, false, true);
-    return true;
+    return WriteNewMailDocumentFile(dm, bytes);
 }
 
 bool ImportOutlookMessageData(TDModul &dm, const QByteArray &data, TStringList values, bool showEditor)

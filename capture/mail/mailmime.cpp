@@ -1,6 +1,17 @@
 #include "capture/mail/mailmime.h"
 #include "platform/runtime/textcodec.h"
 
+int MailHexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 namespace {
 
 bool mimeBlank(char c) { return c == ' ' || c == '\t'; }
@@ -26,24 +37,14 @@ QString mimeLenientText(const QByteArray &bytes)
     return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
 }
 
-int mimeHex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 QByteArray mimePercentDecoded(const QByteArray &text)
 {
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const int hi = text.at(i) == '%' && i + 2 < text.size() ? mimeHex(text.at(i + 1)) : -1;
-        const int lo = hi >= 0 ? mimeHex(text.at(i + 2)) : -1;
+        const int hi = text.at(i) == '%' && i + 2 < text.size() ? MailHexDigit(text.at(i + 1)) : -1;
+        const int lo = hi >= 0 ? MailHexDigit(text.at(i + 2)) : -1;
         if (lo >= 0) {
             out.append(char(hi << 4 | lo));
             i += 2;
@@ -355,8 +356,8 @@ QByteArray DecodeTransferEncoding(QByteArrayView body, const QByteArray &encodin
                 i += 2;
                 continue;
             }
-            const int hi = i + 2 < body.size() ? mimeHex(body.at(i + 1)) : -1;
-            const int lo = hi >= 0 ? mimeHex(body.at(i + 2)) : -1;
+            const int hi = i + 2 < body.size() ? MailHexDigit(body.at(i + 1)) : -1;
+            const int lo = hi >= 0 ? MailHexDigit(body.at(i + 2)) : -1;
             if (lo >= 0) {
                 out.append(char(hi << 4 | lo));
                 i += 2;

@@ -8,6 +8,9 @@
 #include <QByteArrayView>
 #include <QMap>
 
+// The value of a hexadecimal digit, -1 for any other character.
+int MailHexDigit(char c);
+
 struct TMailSplit
 {
     QByteArrayView Header;   // up to and with the line break of the last header line

@@ -8,16 +8,6 @@ namespace {
 
 bool mailParseBlank(char c) { return c == ' ' || c == '\t'; }
 
-int mailParseHex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 int mailParseBase64Value(char c)
 {
@@ -152,8 +142,8 @@ QByteArray DecodeQuotedWord(const QByteArray &text, bool *ok)
         if (c == '_') {
             out.append(' ');
         } else if (c == '=') {
-            const int hi = i + 2 < text.size() ? mailParseHex(text.at(i + 1)) : -1;
-            const int lo = hi >= 0 ? mailParseHex(text.at(i + 2)) : -1;
+            const int hi = i + 2 < text.size() ? MailHexDigit(text.at(i + 1)) : -1;
+            const int lo = hi >= 0 ? MailHexDigit(text.at(i + 2)) : -1;
             if (lo < 0)
                 return {};
             out.append(char(hi << 4 | lo));
