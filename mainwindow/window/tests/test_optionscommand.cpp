@@ -8,6 +8,7 @@
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
+#include "mainwindow/common/treecomb.h"
 #include "platform/runtime/inifile.h"
 #include "platform/widgets/action.h"
 
