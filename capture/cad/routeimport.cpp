@@ -10,6 +10,7 @@
 #include "platform/runtime/exception.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/runtime/textcodec.h"
+#include <QScopedValueRollback>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -122,6 +123,8 @@ int TraAusImportFiles(TDModul &dm, const QString &startFolder, const TRouteImpor
     });
 
     TQuery &doc = dm.DokSQL;
+    // The editor offers OK, Verwerfen, Alle übernehmen and Abbrechen.
+    const QScopedValueRollback takeOverButtons(dm.RecordEditorTakeOverButtons, true);
     int count = 0;
     bool takeAll = false;
     bool cancelled = false;

@@ -13,6 +13,7 @@
 #include "platform/runtime/inifile.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -158,6 +159,8 @@ int TDateiSuchenForm::TakeOverFiles(const QStringList &files, const QString &app
     ProgressBar->setValue(0);
     bool all = !showEditor;
     int taken = 0;
+    // The editor offers OK, Verwerfen, Alle übernehmen and Abbrechen.
+    const QScopedValueRollback takeOverButtons(m_dm.RecordEditorTakeOverButtons, true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([this] {
         QApplication::restoreOverrideCursor();

@@ -413,6 +413,12 @@ void TFormDBEdit::buildButtons()
     PanelBtnAutoSuche->hide();
 }
 
+void TFormDBEdit::ShowTakeOverButtons(bool on)
+{
+    PanelBtn->setVisible(!on);
+    PanelBtnAutoSuche->setVisible(on);
+}
+
 // ---------------------------------------------------------------------------
 // Layout
 

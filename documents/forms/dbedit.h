@@ -82,6 +82,9 @@ public:
     // record that was posted during this showing (a number that needs the
     // key) is deleted again when the form does not close with OK.
     int Execute();
+    // The take-over buttons (OK, Verwerfen, Alle übernehmen, Abbrechen: mrOk,
+    // mrNo, mrAll, mrCancel) in place of the normal ones, or back.
+    void ShowTakeOverButtons(bool on);
     // After the caller posted the record of an OK: the work that waits for the
     // post (the old file of a relinked document into the trash, protocol lines
     // under the record's key).

@@ -257,6 +257,10 @@ public:
     // closed with OK or All, OnRecordEditorPosted finishes its work.
     std::function<void(const QStringList &lines)> RunDocQuery;
     std::function<int(int editorMode, TDataSet &record)> ShowRecordEditor;
+    // While set, the record editor shows its take-over buttons (OK,
+    // Verwerfen, Alle übernehmen, Abbrechen) instead of its normal ones:
+    // files taken over one by one.
+    bool RecordEditorTakeOverButtons = false;
     // The record editor's answer to the last AddDocumentToTable that showed it.
     int LastRecordEditorResult = 0;
     std::function<void()> OnRecordEditorPosted;

@@ -91,6 +91,8 @@ void TFormMain::installRecordEditorHooks()
     m_dm.RecordEditorDataSource = &m_dbEdit->DBEditDataSource;
     m_dm.ShowRecordEditor = [this](int mode, TDataSet &record) {
         TEditorBinding bound(*m_dbEdit, &record, mode);
+        m_dbEdit->ShowTakeOverButtons(m_dm.RecordEditorTakeOverButtons);
+        const auto normalButtons = onScopeExit([this] { m_dbEdit->ShowTakeOverButtons(false); });
         const int result = m_dbEdit->Execute();
         repaint();
         return result;

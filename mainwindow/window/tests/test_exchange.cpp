@@ -3,6 +3,7 @@
 #include "mainwindowtest.h"
 #include "capture/exchange/exportgridform.h"
 #include "capture/exchange/filesearchform.h"
+#include "documents/forms/dbedit.h"
 #include "foundation/base/config.h"
 #include "dbgrid/dbgrid.h"
 #include "foundation/dmodul/dmodul.h"
@@ -34,6 +35,29 @@ protected:
             form->CBOpenFile->setChecked(open);
             return int(mrOk);
         });
+    }
+    // Three files of a document type with an extension below "Daten/", and
+    // the take-over's field values naming that type.
+    void filesToTakeOver(QString &root, QStringList &files)
+    {
+        TSqlResult type = dm().DatabaseAppl.execute(
+            QStringLiteral("SELECT APPLNAME, FILEEXT FROM APPL WHERE DOCTYPE = 'D' AND FILEEXT IS NOT NULL AND FILEEXT <> ''"));
+        ASSERT_TRUE(type.next());
+        const QString typeName = type.value(0).toString().trimmed(), ext = type.value(1).toString().trimmed();
+        type.finish();
+        root = m_dir.filePath(QStringLiteral("Daten"));
+        for (const char *name : {"Projekt A/plan", "Projekt A/Unterordner/detail", "Projekt B/schnitt"}) {
+            const QString path = root + u'/' + QString::fromUtf8(name) + u'.' + ext;
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            files << path;
+        }
+        QFile fvl(SearchHdFilePath());
+        ASSERT_TRUE(fvl.open(QIODevice::WriteOnly));
+        fvl.write(QStringLiteral("[Default]\nApplName=%1\nName={DATEINAME,G}\nProject={PATH,-01,O}\nState={DATEI,GG}\n")
+                      .arg(typeName)
+                      .toUtf8());
     }
     static QByteArray bytesOf(const QString &path)
     {
@@ -105,27 +129,9 @@ TEST_F(ExportCommand, ACommaSeparatedFileOpenedAfterwards)
 TEST_F(ExportCommand, FilesBelowAFolderTakenOverWithValuesFromTheirPaths)
 {
     start();
-    TSqlResult type = dm().DatabaseAppl.execute(
-        QStringLiteral("SELECT APPLNAME, FILEEXT FROM APPL WHERE DOCTYPE = 'D' AND FILEEXT IS NOT NULL AND FILEEXT <> ''"));
-    ASSERT_TRUE(type.next());
-    const QString typeName = type.value(0).toString().trimmed(), ext = type.value(1).toString().trimmed();
-    type.finish();
-    const QString root = m_dir.filePath(QStringLiteral("Daten"));
+    QString root;
     QStringList files;
-    for (const char *name : {"Projekt A/plan", "Projekt A/Unterordner/detail", "Projekt B/schnitt"}) {
-        const QString path = root + u'/' + QString::fromUtf8(name) + u'.' + ext;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        files << path;
-    }
-    {
-        QFile fvl(SearchHdFilePath());
-        ASSERT_TRUE(fvl.open(QIODevice::WriteOnly));
-        fvl.write(QStringLiteral("[Default]\nApplName=%1\nName={DATEINAME,G}\nProject={PATH,-01,O}\nState={DATEI,GG}\n")
-                      .arg(typeName)
-                      .toUtf8());
-    }
+    ASSERT_NO_FATAL_FAILURE(filesToTakeOver(root, files));
     const auto run = [&](bool subfolders, int editorAnswer) {
         m_dialogs->answerWith([&, subfolders](const DialogRequest &r) {
             auto *form = dynamic_cast<TDateiSuchenForm *>(r.dialog);
@@ -171,4 +177,56 @@ TEST_F(ExportCommand, FilesBelowAFolderTakenOverWithValuesFromTheirPaths)
     run(true, mrAll);
     EXPECT_EQ(m_dialogs->requests().last().text, QStringLiteral("3 Dokumente von 3 gefundenen übernommen"));
     EXPECT_EQ(m_dialogs->requests().size() - asked, 4) << "the dialog, the start, one editor, the count";
+}
+
+// The record editor of a file taken over offers OK, Verwerfen, Alle
+// übernehmen and Abbrechen in place of its own buttons; "Alle übernehmen"
+// (confirmed) takes this file and every further one over without asking.
+TEST_F(ExportCommand, TheEditorOfATakenOverFileOffersAllAndAllTakesTheRestOver)
+{
+    start();
+    QString root;
+    QStringList files;
+    ASSERT_NO_FATAL_FAILURE(filesToTakeOver(root, files));
+    AdminCfg.ShowPropDlg = true;
+    bool takeOverButtons = false, normalButtons = true, normalAfterwards = false;
+    m_dialogs->answerWith([&](const DialogRequest &r) {
+        auto *form = dynamic_cast<TDateiSuchenForm *>(r.dialog);
+        EXPECT_TRUE(form);
+        if (!form)
+            return int(mrCancel);
+        form->PfadEdit->setText(root);
+        form->UnterverzCB->setChecked(true);
+        m_dialogs->answerWith([](const DialogRequest &) { return int(mrYes); });   // start the search
+        m_dialogs->answerWith([&](const DialogRequest &e) {                         // the editor of the first file
+            auto *editor = dynamic_cast<TFormDBEdit *>(e.dialog);
+            EXPECT_TRUE(editor);
+            if (!editor)
+                return int(mrCancel);
+            takeOverButtons = editor->PanelBtnAutoSuche->isVisibleTo(editor);
+            normalButtons = editor->PanelBtn->isVisibleTo(editor);
+            QDir().mkpath(QStringLiteral("screenshots"));
+            editor->grab().save(QStringLiteral("screenshots/file-search-editor.png"));
+            editor->AutoSucheAlleOkBtn->click();
+            return editor->result();
+        });
+        m_dialogs->answerWith([](const DialogRequest &q) {                          // "Sollen alle Dokumente ...?"
+            EXPECT_TRUE(q.text.startsWith(QStringLiteral("Sollen alle Dokumente"))) << q.text.toStdString();
+            return int(mrYes);
+        });
+        m_dialogs->answerWith([](const DialogRequest &) { return int(mrOk); });     // the count
+        form->SucheStartenBtnClick();
+        return int(mrCancel);
+    });
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDbSearchFiles")));
+    EXPECT_TRUE(takeOverButtons);
+    EXPECT_FALSE(normalButtons);
+    EXPECT_EQ(m_dialogs->requests().last().text, QStringLiteral("3 Dokumente von 3 gefundenen übernommen"));
+    if (TFormDBEdit *editor = window().DBEdit())
+        normalAfterwards = editor->PanelBtn->isVisibleTo(editor) && !editor->PanelBtnAutoSuche->isVisibleTo(editor);
+    EXPECT_TRUE(normalAfterwards) << "the editor's own buttons are back";
+    TSqlResult taken = dm().DatabaseDoc.execute(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE FILENAME LIKE :R"),
+                                                {{QStringLiteral("R"), root + QStringLiteral("%")}});
+    ASSERT_TRUE(taken.next());
+    EXPECT_EQ(taken.value(0).toInt(), 3);
 }
