@@ -1,6 +1,11 @@
 // The written CAD types at work: the executor sends their command lines to
 // a conversation peer acting as the CAD program.
 #include "capture/cad/cadtypes.h"
+#include "capture/cad/routeinfomacros.h"
+#include "foundation/base/config.h"
+#include "foundation/base/globals.h"
+#include "platform/db/field.h"
+#include "platform/runtime/scopeguard.h"
 #include "cadpeers.h"
 #include "documents/handling/doccommands.h"
 #include "documents/placeholders/macroexpand.h"
@@ -9,6 +14,10 @@
 #include "platform/shell/tests/peer/peerlauncher.h"
 #include "tests/qstringprinter.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopedValueRollback>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +68,20 @@ TEST_P(CadTypesAtWork, ANewMegaCadDrawingIsLoadedInTheProgram)
     const QString log = folder() + QStringLiteral("mcad.log");
     PeerProcess peer;
     ASSERT_TRUE(peer.start(QStringLiteral(QV_DDE_PEER), service, log));
+    // The title block's template in the common files, and the window's
+    // title-block function in the expander.
+    const QScopedValueRollback common(CurrCfg.CommonFilesPath, folder() + QStringLiteral("common/"));
+    const QScopedValueRollback temp(TempPath, folder() + QStringLiteral("temp/"));
+    QDir().mkpath(TempPath);
+    const QString titleBlock = CurrCfg.CommonFilesPath + QStringLiteral("TEMPLATE/ZNGKOPF.CDL");
+    QDir().mkpath(QFileInfo(titleBlock).path());
+    {
+        QFile f(titleBlock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("TEXT,100,50,0,9,*DTM_NAME,2.5,0\r\n");
+    }
+    InstallCadMacroFunctions(dm());
+    const auto uninstall = onScopeExit([] { UninstallCadMacroFunctions(); });
     TMcadTypeValues v;
     v.DrawingName = QStringLiteral("MegaCAD Zeichnung");
     v.MacroName = QStringLiteral("MegaCAD Makro");
@@ -77,6 +100,14 @@ TEST_P(CadTypesAtWork, ANewMegaCadDrawingIsLoadedInTheProgram)
     const QStringList commands = peerCommands(log);
     ASSERT_FALSE(commands.isEmpty());
     EXPECT_EQ(commands.first(), QStringLiteral("PrtLoad \"") + folder() + QStringLiteral("Plan 7.prt\""));
+    // Then the title block, filled with the drawing's name.
+    const QString cdl = TempPath + QStringLiteral("ZNGKOPF.CDL");
+    EXPECT_TRUE(commands.contains(QStringLiteral("CDLRead ") + cdl)) << commands.join(u'|').toStdString();
+    QFile written(cdl);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString name = dm().DokSQL.FieldByName(QStringLiteral("NAME"))->AsString();
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_TRUE(QString::fromLatin1(written.readAll()).contains(name)) << name.toStdString();
     // The macro of the drawing type: loaded into the running program.
     MacroDdeClient().CloseLink();
     ExecuteCommand(dm(), CurrDocFileName, QStringLiteral("Open"));
