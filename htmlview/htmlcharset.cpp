@@ -1,6 +1,7 @@
 #include "htmlview/htmlcharset.h"
 
 #include "htmlview/htmlvocabulary.h"
+#include "platform/runtime/textcodec.h"
 
 #include <QStringDecoder>
 #include <cstring>
@@ -9,37 +10,6 @@ namespace {
 
 // How far into a page META tags are looked for.
 constexpr qsizetype CharsetScanLength = 4096;
-
-// The code point of the multi-byte sequence that starts at p (a byte of 0x80
-// or more) in cp, and the sequence's length; 0 when it is malformed: overlong
-// forms, surrogates, code points beyond U+10FFFF, a cut-off end.
-inline int Utf8SequenceAt(const uchar *p, const uchar *end, char32_t &cp)
-{
-    const uchar c = *p;
-    int more;
-    if (c >= 0xC2 && c <= 0xDF) {
-        more = 1;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        more = 2;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        more = 3;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (end - p <= more)
-        return 0;
-    for (int i = 1; i <= more; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return more + 1;
-}
 
 // Decodes strict UTF-8 into Out, which has room for Data.size() units; the
 // count written, or -1 at the first malformed sequence (overlong forms,
@@ -96,34 +66,6 @@ bool DecodeUtf8Strict(QByteArrayView Data, QString &Out)
 }
 
 } // namespace
-
-bool IsUtf8Valid(QByteArrayView Data)
-{
-    const auto *p = reinterpret_cast<const uchar *>(Data.data());
-    const auto *end = p + Data.size();
-    while (p < end) {
-        while (end - p >= 8) {
-            quint64 chunk;
-            std::memcpy(&chunk, p, 8);
-            if (chunk & 0x8080808080808080ull)
-                break;
-            p += 8;
-        }
-        if (p >= end)
-            break;
-        const uchar c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        char32_t cp;
-        const int length = Utf8SequenceAt(p, end, cp);
-        if (length == 0)
-            return false;
-        p += length;
-    }
-    return true;
-}
 
 namespace {
 
@@ -246,7 +188,7 @@ THtmlCharset DetectCharset(const QByteArray &Data, const QString &CallerCharset,
     }
     r.Source = THtmlCharsetSource::Guess;
     if (!LeaveGuess)
-        r.Name = IsUtf8Valid(Data) ? "utf-8" : "windows-1252";
+        r.Name = IsValidUtf8(Data) ? "utf-8" : "windows-1252";
     return r;
 }
 

@@ -32,7 +32,5 @@ QString DecodeWithCharset(const QByteArray &Data, const THtmlCharset &Charset);
 // Decodes Bytes (UTF-8 when Utf8, else Windows-1252) into Out, which has room
 // for Bytes.size() units; the count of units written, -1 for malformed UTF-8.
 qsizetype DecodeUnitsInto(QByteArrayView Bytes, bool Utf8, char16_t *Out);
-// Whether Data is well-formed UTF-8 (no writing; ASCII is checked 8 bytes at a time).
-bool IsUtf8Valid(QByteArrayView Data);
 // Both steps.
 QString DecodeHtmlBytes(const QByteArray &Data, const QString &CallerCharset = QString(), bool Html = true);

@@ -1,6 +1,7 @@
 #include "htmlview/htmltokenizer.h"
 
 #include "htmlview/htmlvocabulary.h"
+#include "platform/runtime/textcodec.h"
 
 #include <cstring>
 #include <utility>
@@ -55,10 +56,10 @@ THtmlTokenizer::THtmlTokenizer(const QByteArray &Data, const QString &CallerChar
 {
     const QByteArrayView bytes = QByteArrayView(Data).sliced(qMin<qsizetype>(Charset.BomLength, Data.size()));
     if (Charset.Name.isEmpty())
-        Charset.Name = IsUtf8Valid(bytes) ? "utf-8" : "windows-1252";
+        Charset.Name = IsValidUtf8(bytes) ? "utf-8" : "windows-1252";
     // Other charsets, and UTF-8 declared for bytes that are not, are decoded at once.
     const bool piecewise = Charset.Name == "windows-1252"
-        || (Charset.Name == "utf-8" && (Charset.Source == THtmlCharsetSource::Guess || IsUtf8Valid(bytes)));
+        || (Charset.Name == "utf-8" && (Charset.Source == THtmlCharsetSource::Guess || IsValidUtf8(bytes)));
     if (!piecewise) {
         m_text = DecodeWithCharset(Data, Charset);
         m_chars = reinterpret_cast<const char16_t *>(m_text.constData());

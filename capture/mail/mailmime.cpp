@@ -32,11 +32,6 @@ bool mimeHeaderLine(QByteArrayView line)
     return false;
 }
 
-QString mimeLenientText(const QByteArray &bytes)
-{
-    return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
-}
-
 
 QByteArray mimePercentDecoded(const QByteArray &text)
 {
@@ -265,7 +260,7 @@ TMimeHeaderValue ParseMimeHeaderValue(const QByteArray &value)
         const qsizetype star = name.indexOf('*');
         if (star < 0) {
             if (!result.Params.contains(name))
-                result.Params.insert(name, DecodeEncodedWords(mimeLenientText(raw)));
+                result.Params.insert(name, DecodeEncodedWords(DecodeText(raw)));
             continue;
         }
         const QByteArray base = name.first(star);
@@ -298,7 +293,7 @@ TMimeHeaderValue ParseMimeHeaderValue(const QByteArray &value)
             bytes += s.encoded ? mimePercentDecoded(text) : text;
             firstSegment = false;
         }
-        result.Params.insert(it.key(), charset.isEmpty() ? mimeLenientText(bytes) : DecodeCharset(bytes, charset));
+        result.Params.insert(it.key(), charset.isEmpty() ? DecodeText(bytes) : DecodeCharset(bytes, charset));
     }
     return result;
 }

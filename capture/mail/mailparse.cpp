@@ -85,11 +85,6 @@ QByteArray mailParseCharsetAlias(const QByteArray &name)
     return dashed.replace('_', '-');
 }
 
-QString mailParseHeaderText(const QByteArray &bytes)
-{
-    return IsValidUtf8(bytes) ? QString::fromUtf8(bytes) : DecodeWindows1252(bytes);
-}
-
 } // namespace
 
 QByteArray DecodeBase64(const QByteArray &text, bool *ok)
@@ -165,14 +160,14 @@ QString DecodeCharset(const QByteArray &bytes, const QByteArray &charset, bool *
     if (name == "windows-1252" || name == "cp1252" || name == "x-cp1252")
         return DecodeWindows1252(bytes);
     if (name == "us-ascii" || name == "ascii" || name.isEmpty())
-        return mailParseHeaderText(bytes);
+        return DecodeText(bytes);
     if (name == "utf-8" || name == "utf8")
         return QString::fromUtf8(bytes);
     QStringDecoder decoder(mailParseCharsetAlias(name).constData(), QStringDecoder::Flag::Stateless);
     if (!decoder.isValid()) {
         if (ok)
             *ok = false;
-        return mailParseHeaderText(bytes);
+        return DecodeText(bytes);
     }
     return decoder.decode(bytes);
 }
@@ -245,13 +240,13 @@ void ParseMailText(const QByteArray &raw, RMailProperties &mail)
     const TMailSplit split = SplitMailHeader(QByteArrayView(raw));
     // The header and the body as the lines received.
     {
-        QString header = mailParseHeaderText(split.Header.toByteArray());
+        QString header = DecodeText(split.Header.toByteArray());
         header.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (header.endsWith(u'\n'))
             header.chop(1);
         mail.Header = header.isEmpty() && split.Header.isEmpty() ? QString()
                                                                  : header.replace(u'\n', QLatin1String("\r\n")) + QLatin1String("\r\n");
-        QString body = mailParseHeaderText(split.Body.toByteArray());
+        QString body = DecodeText(split.Body.toByteArray());
         body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         if (body.endsWith(u'\n'))
             body.chop(1);
@@ -262,7 +257,7 @@ void ParseMailText(const QByteArray &raw, RMailProperties &mail)
     const auto first = [&fields](const char *name) -> QString {
         for (const TMailHeaderField &f : fields)
             if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
-                return mailParseHeaderText(f.Value);
+                return DecodeText(f.Value);
         return QString();
     };
     mail.From = first("From");
@@ -280,7 +275,7 @@ void ParseMailText(const QByteArray &raw, RMailProperties &mail)
     mail.MimeVersion = first("MIME-Version");
     if (mail.MimeVersion.isEmpty()) {
         // no MIME: the body is the text as it stands
-        QString text = mailParseHeaderText(split.Body.toByteArray());
+        QString text = DecodeText(split.Body.toByteArray());
         mail.TextBody = text;
         return;
     }

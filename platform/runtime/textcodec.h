@@ -2,9 +2,41 @@
 // Text encodings of files: read as UTF-8 when the bytes are valid UTF-8, else as
 // Windows-1252 (our own table; Qt 6 has none); written as UTF-8.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
-bool IsValidUtf8(const QByteArray &bytes);
+// The code point of the multi-byte UTF-8 sequence that starts at p (a byte of
+// 0x80 or more) in cp, and the sequence's length; 0 when it is malformed:
+// overlong forms, surrogates, code points beyond U+10FFFF, a cut-off end.
+inline int Utf8SequenceAt(const unsigned char *p, const unsigned char *end, char32_t &cp)
+{
+    const unsigned char c = *p;
+    int more;
+    if (c >= 0xC2 && c <= 0xDF) {
+        more = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        more = 2;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        more = 3;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (end - p <= more)
+        return 0;
+    for (int i = 1; i <= more; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return more + 1;
+}
+// Whether the bytes are well-formed UTF-8 (ASCII checked 8 bytes at a time).
+bool IsValidUtf8(QByteArrayView bytes);
 QString DecodeWindows1252(const QByteArray &bytes);
 // Characters without a Windows-1252 byte become '?'.
 QByteArray EncodeWindows1252(const QString &text);
