@@ -48,6 +48,16 @@ QString mailViewDecodeEntities(const QString &text)
     return out;
 }
 
+// A header value on one line: line breaks that an encoded word or an entity
+// decoded to become blanks.
+QString mailViewOneLine(QString value)
+{
+    for (QChar &c : value)
+        if (c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029))
+            c = u' ';
+    return value;
+}
+
 QString mailViewAfter(const QString &line, qsizetype from)
 {
     return line.mid(from).trimmed();
@@ -86,13 +96,13 @@ TMailHeaderValues ReadMailHeaderValues(const QString &fileText, bool html)
     }
     for (const QString &line : std::as_const(lines)) {
         if (line.startsWith(QLatin1String("From:"), Qt::CaseInsensitive))
-            values.From = DecodeEncodedWords(mailViewAfter(line, 5));
+            values.From = mailViewOneLine(DecodeEncodedWords(mailViewAfter(line, 5)));
         else if (line.startsWith(QLatin1String("To:"), Qt::CaseInsensitive))
-            values.To = DecodeEncodedWords(mailViewAfter(line, 3));
+            values.To = mailViewOneLine(DecodeEncodedWords(mailViewAfter(line, 3)));
         else if (line.startsWith(QLatin1String("Subject:"), Qt::CaseInsensitive))
-            values.Subject = DecodeEncodedWords(mailViewAfter(line, 8));
+            values.Subject = mailViewOneLine(DecodeEncodedWords(mailViewAfter(line, 8)));
         else if (line.startsWith(QLatin1String("Date:"), Qt::CaseInsensitive))
-            values.Date = mailViewAfter(line, 5);
+            values.Date = mailViewOneLine(mailViewAfter(line, 5));
     }
     return values;
 }

@@ -1,6 +1,7 @@
 // A mail document's file in each save format, and the field values and the
 // date a mail gives.
 #include "capture/mail/maildoc.h"
+#include "capture/mail/mailheader.h"
 #include "foundation/base/config.h"
 #include "platform/runtime/datetime.h"
 
@@ -98,3 +99,23 @@ TEST(MailDocument, FieldValuesAndTheDateFollowTheMapping)
 }
 
 } // namespace
+
+// The viewer shows each header value on one line: a line break an encoded
+// word or an entity decodes to becomes a blank (found by fuzzing).
+TEST(MailHeader, AValueStaysOnOneLineWhateverItDecodesTo)
+{
+    const struct
+    {
+        const char *text;
+        bool html;
+        const char *subject;
+    } cases[] = {
+        {"Subject: =?utf-8?B?YQpi?=\n", false, "a b"},           // "a\nb" in base64
+        {"Subject: =?utf-8?Q?a=0D=0Ab?=\n", false, "a  b"},      // CR LF quoted
+        {"Subject: a&#10;b<br>From: x<br>", true, "a b"},          // an entity
+    };
+    for (const auto &c : cases) {
+        const TMailHeaderValues v = ReadMailHeaderValues(QString::fromUtf8(c.text), c.html);
+        EXPECT_EQ(v.Subject.trimmed(), QString::fromUtf8(c.subject)) << c.text;
+    }
+}
