@@ -238,6 +238,9 @@ QString TFormMain::createUniqueDocumentFile(const QString &fileName)
     QString folder = GetDocumentFolder();
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
+    // A fresh user's document folder is made by the first document put there.
+    if (!folder.isEmpty() && !ForceDirectories(folder))
+        return QString();
     const QString base = ChangeFileExt(fileName, QString());
     const QString extension = ExtractFileExt(fileName);
     for (int n = 0; n < 10000; ++n) {

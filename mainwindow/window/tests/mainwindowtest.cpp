@@ -18,10 +18,19 @@
 void MainWindowTest::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    for (const char *var : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "QUARVO_SHARE_DIR", "PATH"})
+    for (const char *var : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "QUARVO_SHARE_DIR", "PATH"})
         m_saved.push_back({var, qgetenv(var)});
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
+    // The user's documents folder is the test's own: documents of the tests
+    // never land in the real home.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("config")));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("home/Dokumente")));
+    QFile userDirs(m_dir.filePath(QStringLiteral("config/user-dirs.dirs")));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(m_dir.filePath(QStringLiteral("home/Dokumente"))) + "\"\n");
+    userDirs.close();
     qputenv("QUARVO_SHARE_DIR", QFile::encodeName(qEnvironmentVariable("QV_SOURCE_DIR") + QStringLiteral("/share")));
     SetRegistryFolder(m_dir.filePath(QStringLiteral("registry")));
     // The recording opener.
@@ -141,6 +150,7 @@ void MainWindowTest::useParentFolders(const QString &folder, ParentFolders which
 {
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(folder + QStringLiteral("/cache")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
     if (which.programs)
         qputenv("PATH", QFile::encodeName(folder + QStringLiteral("/bin:")) + qgetenv("PATH"));
     if (which.registry)
