@@ -938,6 +938,17 @@ bool TRowCursor::rangeSeekable(int column)
     return ok;
 }
 
+bool TRowCursor::upperSeekable(int column)
+{
+    auto it = m_upperSeekable.constFind(column);
+    if (it != m_upperSeekable.constEnd())
+        return it.value();
+    const bool ok = isSqlite(m_db) && m_lazy && column >= 0 && column < m_defs.size()
+                    && sqliteUpperIndexed(sqliteHandle(m_db->connection()), QString(), m_parts.tableName, m_defs[column].Name);
+    m_upperSeekable.insert(column, ok);
+    return ok;
+}
+
 int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
                        const std::function<bool(const QList<Variant> &)> &confirm, QString *foundId)
 {
@@ -1019,10 +1030,27 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         }
         const QString s = t.value.toString();
         if (caseInsensitive && isSqlite(m_db)) {
+            bool seeking = false;
             if (ranges.isEmpty() && rangeSeekable(t.field)) {
                 ranges = foldedPrefixRanges(s, kSeekRanges);
-                if (!ranges.isEmpty())
+                seeking = !ranges.isEmpty();
+                if (seeking)
                     seekColumn = col;
+            }
+            // Else an index on the column in capitals narrows the rows to the
+            // capitals of the value's spellings; they are sorted afterwards.
+            const QList<TTextRange> upper = !seeking && upperSeekable(t.field) ? upperPrefixRanges(s, kSeekRanges)
+                                                                                 : QList<TTextRange>();
+            if (!upper.isEmpty()) {
+                const QString key = QLatin1String(kUpperIndexFunction) + QLatin1Char('(') + col + QLatin1Char(')');
+                QStringList any;
+                for (const TTextRange &r : upper) {
+                    any << (r.high.isEmpty() ? key + QLatin1String(" >= ?") : QStringLiteral("(%1 >= ? AND %1 < ?)").arg(key));
+                    params << Variant(r.low);
+                    if (!r.high.isEmpty())
+                        params << Variant(r.high);
+                }
+                conds << col + QLatin1String(" IS NOT NULL AND (") + any.join(QLatin1String(" OR ")) + QLatin1Char(')');
             }
             // Folded as the confirmation compares, on the stored UTF-8 text.
             conds << QLatin1String("qv_fold_match(") + col + QLatin1String(", ?, ") + (partial ? QLatin1Char('1') : QLatin1Char('0'))
@@ -1074,27 +1102,38 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         const int nIds = int(m_idColumns.size());
         // Most searches take their first candidate: a few rows first, then more.
         for (int offset = 0, batch = 4;; offset += batch, batch = 32) {
-            const std::shared_ptr<QSqlQuery> statement =
-                runPrepared(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"));
-            QSqlQuery &q = *statement;
-            // The statement stays prepared: it must not stay open (and keep
-            // the database's read lock) when reading a row fails.
-            const auto finished = onScopeExit([&q] { q.finish(); });
             int seen = 0;
             std::vector<LocateRow> candidates;
-            while (fetch(q)) {
+            auto take = [&](const auto &value) {
                 ++seen;
                 LocateRow row;
-                row.values = readRow(q);
+                row.values.reserve(m_columns);
+                for (int c = 0; c < m_columns; ++c)
+                    row.values << readValue(value(c), c);
                 QList<Variant> idv;
                 for (int i = 0; i < nIds; ++i)
-                    idv << readId(q.value(m_columns + i));
+                    idv << readId(value(m_columns + i));
                 row.id = EncodeKeyTuple(idv);
                 for (int i = 0; i < nOrder; ++i)
-                    row.order << Variant::fromQVariant(q.value(m_columns + nIds + i));
+                    row.order << Variant::fromQVariant(value(m_columns + nIds + i));
                 candidates.push_back(std::move(row));
+            };
+            if (isSqlite(m_db)) {
+                // Prepared once and stepped straight through SQLite, to its
+                // end: a search per keystroke costs little more than the seek.
+                runKept(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"),
+                        [&](const QList<QVariant> &values) { take([&values](int i) { return values.value(i); }); });
+            } else {
+                const std::shared_ptr<QSqlQuery> statement =
+                    runPrepared(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"));
+                QSqlQuery &q = *statement;
+                // The statement stays prepared: it must not stay open (and
+                // keep the database's read lock) when reading a row fails.
+                const auto finished = onScopeExit([&q] { q.finish(); });
+                while (fetch(q))
+                    take([&q](int i) { return q.value(i); });
+                q.finish();
             }
-            q.finish();
             for (const LocateRow &row : candidates)
                 if (!visit(row))
                     return false;

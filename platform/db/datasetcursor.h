@@ -193,6 +193,9 @@ private:
     // of its spellings: SQLite, the column is the first of the order, bare,
     // and leads an index of the order's collation (datasetcursor.cpp).
     bool rangeSeekable(int column);
+    // Whether a case-insensitive Locate on the column may seek ranges of an
+    // index on the column in capitals (SQLite, sqliteUpperIndexed).
+    bool upperSeekable(int column);
     QString limitClause(int limit, int offset) const;
     QString rowSelectList() const;
     void readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable);
@@ -363,6 +366,7 @@ private:
     QString m_insertSql;
     QList<int> m_insertColumns;
     QHash<int, bool> m_seekable;                  // rangeSeekable per column
+    QHash<int, bool> m_upperSeekable;             // upperSeekable per column
     // The conditions that a row's columns still hold these values (blobs and
     // columns that are no column of the table left out).
     void oldValueConditions(const QList<int> &columns, const QList<Variant> &oldValues, QStringList &conds,
