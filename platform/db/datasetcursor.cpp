@@ -486,6 +486,7 @@ int TRowCursor::countRows()
 
 void TRowCursor::invalidate()
 {
+    m_memo = SearchMemo();
     forgetKeys(true);
     forgetRows();
     if (!m_lazy && m_opened)
@@ -993,6 +994,13 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
     locateRows(terms, options, reversed, [&](const LocateRow &row) { return visit(row.id, row.values); });
 }
 
+bool TRowCursor::memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams)
+{
+    return m_memo.field == field && value.startsWith(m_memo.value, Qt::CaseInsensitive) && m_memo.where == where
+           && m_memo.whereParams == whereParams && fileDataVersion() == m_memo.version
+           && tableChangeCount() == m_memo.changes;
+}
+
 void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
                             const std::function<bool(const LocateRow &)> &visit)
 {
@@ -1009,6 +1017,42 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
     }
     QList<Variant> params;
     const QString where = whereClause(params);
+    // An incremental search: one text column by its beginning without case,
+    // in order. Its rows come from the last search's where they can.
+    const TFieldDef *memoDef = terms.size() == 1 ? &m_defs[terms[0].field] : nullptr;
+    const bool memoable = !reversed && caseInsensitive && partial && isSqlite(m_db) && memoDef
+                          && !terms[0].value.isEmptyOrNull()
+                          && (memoDef->DataType == ftString || memoDef->DataType == ftFixedChar
+                              || memoDef->DataType == ftWideString);
+    if (memoable) {
+        const QString value = terms[0].value.toString();
+        if (memoServes(terms[0].field, value, where, params)) {
+            // Every candidate of the longer beginning is one of the shorter's.
+            for (const LocateRow &row : m_memo.rows)
+                if (row.values.value(terms[0].field).toString().startsWith(value, Qt::CaseInsensitive) && !visit(row))
+                    return;
+            if (m_memo.complete)
+                return;
+        }
+        m_memo = SearchMemo();
+        m_memo.field = terms[0].field;
+        m_memo.value = value;
+        m_memo.where = where;
+        m_memo.whereParams = params;
+        m_memo.version = fileDataVersion();
+        m_memo.changes = tableChangeCount();
+    }
+    // The candidates read, from the first on, while they fit the memo.
+    bool memoFull = false;
+    auto remember = [&](const std::vector<LocateRow> &candidates) {
+        for (const LocateRow &row : candidates) {
+            if (m_memo.rows.size() >= kMemoRows) {
+                memoFull = true;
+                return;
+            }
+            m_memo.rows.push_back(row);
+        }
+    };
     QStringList conds;
     // A case-insensitive search on the column the rows are ordered by walks
     // the index ranges of the value's spellings in order instead of every row.
@@ -1100,8 +1144,9 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                              + (all.isEmpty() ? QStringLiteral("1 = 1") : all.join(QLatin1String(" AND ")))
                              + orderByClause(reversed);
         const int nIds = int(m_idColumns.size());
-        // Most searches take their first candidate: a few rows first, then more.
-        for (int offset = 0, batch = 4;; offset += batch, batch = 32) {
+        // Most searches take their first candidate: a few rows first, then
+        // more (an incremental search a few more, for its next keystrokes).
+        for (int offset = 0, batch = memoable ? int(kMemoRows) : 4;; offset += batch, batch = 32) {
             int seen = 0;
             std::vector<LocateRow> candidates;
             auto take = [&](const auto &value) {
@@ -1134,6 +1179,8 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                     take([&q](int i) { return q.value(i); });
                 q.finish();
             }
+            if (memoable)
+                remember(candidates);
             for (const LocateRow &row : candidates)
                 if (!visit(row))
                     return false;
@@ -1141,8 +1188,16 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                 return true;
         }
     };
+    // A search that failed leaves no memo; one that read every candidate
+    // leaves them all.
+    const auto failed = onScopeFailure([&] {
+        if (memoable)
+            m_memo = SearchMemo();
+    });
     if (ranges.isEmpty()) {
-        visitRows(QString(), {});
+        const bool all = visitRows(QString(), {});
+        if (memoable)
+            m_memo.complete = all && !memoFull;
         return;
     }
     // The ranges are disjoint and ascending: walked in the order's direction,
@@ -1159,4 +1214,6 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         if (!visitRows(cond, rp))
             return;
     }
+    if (memoable)
+        m_memo.complete = !memoFull;
 }

@@ -160,6 +160,24 @@ private:
     };
     void locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
                     const std::function<bool(const LocateRow &)> &visit);
+    // The candidates the last search by the beginning of a text without case
+    // read on SQLite, in order from the first: a search for a longer
+    // beginning of that text takes its rows from them without a statement
+    // (the next keystroke of an incremental search), while the dataset's
+    // condition and the table's change stamp stay as they were.
+    struct SearchMemo
+    {
+        int field = -1;
+        QString value;
+        QString where;
+        QList<Variant> whereParams;
+        std::vector<LocateRow> rows;
+        bool complete = false;                    // rows are every candidate
+        qint64 version = -1, changes = -1;
+    };
+    static constexpr size_t kMemoRows = 16;
+    SearchMemo m_memo;
+    bool memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams);
 
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
     // The next row of q; a fetch that failed (a server gone in mid-read)
