@@ -1094,7 +1094,9 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                     if (!r.high.isEmpty())
                         params << Variant(r.high);
                 }
-                conds << col + QLatin1String(" IS NOT NULL AND (") + any.join(QLatin1String(" OR ")) + QLatin1Char(')');
+                // Both conditions an index over every value may have.
+                conds << col + QLatin1String(" IS NOT NULL AND ") + key + QLatin1String(" IS NOT NULL AND (")
+                             + any.join(QLatin1String(" OR ")) + QLatin1Char(')');
             }
             // Folded as the confirmation compares, on the stored UTF-8 text.
             conds << QLatin1String("qv_fold_match(") + col + QLatin1String(", ?, ") + (partial ? QLatin1Char('1') : QLatin1Char('0'))

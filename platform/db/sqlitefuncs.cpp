@@ -406,7 +406,10 @@ bool sqliteUpperIndexed(sqlite3 *handle, const QString &schema, const QString &t
     static const QRegularExpression lead(QStringLiteral("\\(\\s*%1\\s*\\(\\s*\"?([^\"()\\s]+)\"?\\s*\\)\\s*(?:ASC\\s*)?[,)]")
                                              .arg(QLatin1String(kUpperIndexFunction)),
                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression where(QStringLiteral("\\)\\s*WHERE\\s+\"?([^\"()\\s]+)\"?\\s+IS\\s+NOT\\s+NULL\\s*;?\\s*$"),
+    // The condition may name the column or the column in capitals.
+    static const QRegularExpression where(QStringLiteral("\\)\\s*WHERE\\s+(?:%1\\s*\\(\\s*\"?([^\"()\\s]+)\"?\\s*\\)|\"?([^\"()\\s]+)\"?)"
+                                                         "\\s+IS\\s+NOT\\s+NULL\\s*;?\\s*$")
+                                              .arg(QLatin1String(kUpperIndexFunction)),
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression anyWhere(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
     Statement indexes(handle, QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
@@ -424,7 +427,8 @@ bool sqliteUpperIndexed(sqlite3 *handle, const QString &schema, const QString &t
         if (open < 0 || !m.hasMatch() || m.captured(1).compare(column, Qt::CaseInsensitive) != 0)
             continue;
         const QRegularExpressionMatch w = where.match(sql);
-        if (!anyWhere.match(sql).hasMatch() || (w.hasMatch() && w.captured(1).compare(column, Qt::CaseInsensitive) == 0))
+        const QString named = w.captured(1).isEmpty() ? w.captured(2) : w.captured(1);
+        if (!anyWhere.match(sql).hasMatch() || (w.hasMatch() && named.compare(column, Qt::CaseInsensitive) == 0))
             return true;
     }
     return false;

@@ -63,7 +63,7 @@ bool sqliteColumnSeekable(sqlite3 *handle, const QString &schema, const QString 
 
 // Whether an index of the table leads with the column in capitals
 // (qv_upper(column)) and holds every row with a value (no condition, or the
-// column IS NOT NULL), so that a range on qv_upper(column) together with
-// "column IS NOT NULL" is an index seek. schema empty: the first database
+// column or the column in capitals IS NOT NULL), so that a range on
+// qv_upper(column) with both conditions is an index seek. schema empty: the first database
 // holding the table.
 bool sqliteUpperIndexed(sqlite3 *handle, const QString &schema, const QString &table, const QString &column);

@@ -102,7 +102,7 @@ protected:
     void createUpperIndex()
     {
         if (isStandard())
-            db().execute(QStringLiteral("CREATE INDEX NAMES_UPPER ON NAMES (%1(NAME)) WHERE NAME IS NOT NULL")
+            db().execute(QStringLiteral("CREATE INDEX NAMES_UPPER ON NAMES (%1(NAME)) WHERE %1(NAME) IS NOT NULL")
                              .arg(QLatin1String(kUpperIndexFunction)));
         else if (isPostgres())
             db().execute(QStringLiteral("CREATE INDEX NAMES_UPPER ON NAMES (UPPER(NAME))"));
@@ -207,7 +207,8 @@ TEST(DataSetLocateUpperIndex, ChecksOnlyTheRowsOfTheRangeInCapitals)
         EXPECT_EQ(q.FieldByName(QStringLiteral("ID"))->AsInteger(), firstId(utf8(c.value), c.options)) << c.value;
         EXPECT_GT(foldMatchCalls, 500) << c.value;   // read in ID order up to the row
     }
-    db->execute(QStringLiteral("CREATE INDEX NAMES_UPPER ON NAMES (%1(NAME)) WHERE NAME IS NOT NULL")
+    // As the database makes it on DOCUMENT.NAME.
+    db->execute(QStringLiteral("CREATE INDEX NAMES_UPPER ON NAMES (%1(NAME)) WHERE %1(NAME) IS NOT NULL")
                     .arg(QLatin1String(kUpperIndexFunction)));
     TQuery seek(db.get());
     seek.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY ID");
@@ -267,6 +268,8 @@ TEST(SqliteUpperIndexed, OnlyAnIndexLedByTheColumnInCapitalsOverEveryValue)
         {QStringLiteral("(NAME)"), false, false},
         {QStringLiteral("(%1(NAME))").arg(f), true, false},
         {QStringLiteral("(%1(\"NAME\") ASC, ID) WHERE \"NAME\" IS NOT NULL").arg(f), true, false},
+        {QStringLiteral("(%1(NAME)) WHERE %1(NAME) IS NOT NULL").arg(f), true, false},
+        {QStringLiteral("(%1(NAME)) WHERE %1(CITY) IS NOT NULL").arg(f), false, false},
         {QStringLiteral("(%1(NAME)) WHERE CITY IS NOT NULL").arg(f), false, false},
         {QStringLiteral("(%1(NAME)) WHERE NAME > 'M'").arg(f), false, false},
         {QStringLiteral("(ID, %1(CITY))").arg(f), false, false},
