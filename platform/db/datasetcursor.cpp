@@ -994,11 +994,15 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
     locateRows(terms, options, reversed, [&](const LocateRow &row) { return visit(row.id, row.values); });
 }
 
-bool TRowCursor::memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams)
+bool TRowCursor::memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams,
+                            qint64 &version, qint64 &changes)
 {
-    return m_memo.field == field && value.startsWith(m_memo.value, Qt::CaseInsensitive) && m_memo.where == where
-           && m_memo.whereParams == whereParams && fileDataVersion() == m_memo.version
-           && tableChangeCount() == m_memo.changes;
+    if (m_memo.field != field || !value.startsWith(m_memo.value, Qt::CaseInsensitive) || m_memo.where != where
+        || m_memo.whereParams != whereParams)
+        return false;
+    version = fileDataVersion();
+    changes = tableChangeCount();
+    return version == m_memo.version && changes == m_memo.changes;
 }
 
 void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
@@ -1026,7 +1030,8 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                               || memoDef->DataType == ftWideString);
     if (memoable) {
         const QString value = terms[0].value.toString();
-        if (memoServes(terms[0].field, value, where, params)) {
+        qint64 version = -1, changes = -1;   // the stamp, once asked for
+        if (memoServes(terms[0].field, value, where, params, version, changes)) {
             // Every candidate of the longer beginning is one of the shorter's.
             for (const LocateRow &row : m_memo.rows)
                 if (row.values.value(terms[0].field).toString().startsWith(value, Qt::CaseInsensitive) && !visit(row))
@@ -1039,8 +1044,8 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         m_memo.value = value;
         m_memo.where = where;
         m_memo.whereParams = params;
-        m_memo.version = fileDataVersion();
-        m_memo.changes = tableChangeCount();
+        m_memo.version = version >= 0 ? version : fileDataVersion();
+        m_memo.changes = version >= 0 ? changes : tableChangeCount();
     }
     // The candidates read, from the first on, while they fit the memo.
     bool memoFull = false;

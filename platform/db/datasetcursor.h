@@ -177,7 +177,9 @@ private:
     };
     static constexpr size_t kMemoRows = 16;
     SearchMemo m_memo;
-    bool memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams);
+    // version, changes: the table's stamp when it was asked for (else -1).
+    bool memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams,
+                    qint64 &version, qint64 &changes);
 
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
     // The next row of q; a fetch that failed (a server gone in mid-read)
