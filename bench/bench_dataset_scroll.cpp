@@ -11,6 +11,7 @@
 //
 //   bench_dataset_scroll            build if needed, run both, print the figures
 //   bench_dataset_scroll --rows N   use a table of N rows instead
+//   bench_dataset_scroll --locate   only the Locate figures, without the model's (with --rows N)
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -462,38 +463,8 @@ QList<double> runChild(const QString &mode, const QString &folder, bool cold = f
     return out;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void scrollFigures(const QString &folder, int rows)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() >= 4 && args[1] == QLatin1String("--child")) {
-        const QString &mode = args[2];
-        if (mode == QLatin1String("dataset"))
-            return runDataset(args[3]);
-        if (mode == QLatin1String("model"))
-            return runModel(args[3]);
-        if (mode == QLatin1String("walk"))
-            return runDatasetWalk(args[3]);
-        if (mode == QLatin1String("sorted"))
-            return runDatasetSorted(args[3], true);
-        if (mode == QLatin1String("sorted-cold"))
-            return runDatasetSorted(args[3], false);
-        if (mode == QLatin1String("model-sorted"))
-            return runModelSorted(args[3]);
-        if (mode == QLatin1String("locate"))
-            return runLocate(args[3]);
-        return runModelLocate(args[3]);
-    }
-
-    int rows = 1000000;
-    const int at = int(args.indexOf(QStringLiteral("--rows")));
-    if (at > 0 && at + 1 < args.size())
-        rows = args[at + 1].toInt();
-    const QString folder = benchFolder(rows);
-    buildDatabase(folder, rows);
-
     // Unsorted: open, first screen, reaching the last row, last screen.
     const QList<double> d = runChild(QStringLiteral("dataset"), folder);
     const QList<double> dc = runChild(QStringLiteral("dataset"), folder, true);
@@ -537,15 +508,61 @@ int main(int argc, char **argv)
                 s[0] <= mm[0] ? "yes" : "NO", s[1] < 200 && s[3] < 200 ? "yes" : "NO", s[4] <= 1.5 * mm[5] ? "yes" : "NO",
                 s[6] < 100 * 1024 ? "yes" : "NO");
 
+}
+
+// withModel: the model's figure too (it holds every row up to the middle:
+// gigabytes at ten million rows).
+void locateFigures(const QString &folder, int rows, bool withModel)
+{
     // Locate in the middle of the sorted query.
     const QList<double> l = runChild(QStringLiteral("locate"), folder);
-    const QList<double> p = runChild(QStringLiteral("model-locate"), folder);
+    const QList<double> p = withModel ? runChild(QStringLiteral("model-locate"), folder) : QList<double>{};
     std::printf("\nLocate in the middle of ORDER BY NAME, %d rows (ms, best of 3 taking turns)\n", rows);
     std::printf("%-34s %10s %16s %16s\n", "", "exact", "without case", "case, beginning");
     std::printf("%-34s %10.1f %16.1f %16.1f\n", "TQuery.Locate", l[0], l[1], l[2]);
     std::printf("%-34s %10.1f %16.1f %16.1f\n", "SQLite built-ins (=, UPPER, LIKE)", l[3], l[4], l[5]);
-    std::printf("%-34s %10.1f\n", "QSqlQueryModel: place by SQL, fetch", p[0]);
-    std::printf("targets: without case <= 1.5 x the built-ins: %s (%.2f x, %.2f x)\n",
-                l[1] <= 1.5 * l[4] && l[2] <= 1.5 * l[5] ? "yes" : "NO", l[1] / l[4], l[2] / l[5]);
+    if (withModel)
+        std::printf("%-34s %10.1f\n", "QSqlQueryModel: place by SQL, fetch", p[0]);
+    std::printf("targets: without case <= 1.5 x the built-ins: %s (%.2f x, %.2f x); without case under 500 ms: %s\n",
+                l[1] <= 1.5 * l[4] && l[2] <= 1.5 * l[5] ? "yes" : "NO", l[1] / l[4], l[2] / l[5],
+                l[1] < 500 && l[2] < 500 ? "yes" : "NO");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("--child")) {
+        const QString &mode = args[2];
+        if (mode == QLatin1String("dataset"))
+            return runDataset(args[3]);
+        if (mode == QLatin1String("model"))
+            return runModel(args[3]);
+        if (mode == QLatin1String("walk"))
+            return runDatasetWalk(args[3]);
+        if (mode == QLatin1String("sorted"))
+            return runDatasetSorted(args[3], true);
+        if (mode == QLatin1String("sorted-cold"))
+            return runDatasetSorted(args[3], false);
+        if (mode == QLatin1String("model-sorted"))
+            return runModelSorted(args[3]);
+        if (mode == QLatin1String("locate"))
+            return runLocate(args[3]);
+        return runModelLocate(args[3]);
+    }
+
+    int rows = 1000000;
+    const int at = int(args.indexOf(QStringLiteral("--rows")));
+    if (at > 0 && at + 1 < args.size())
+        rows = args[at + 1].toInt();
+    const QString folder = benchFolder(rows);
+    buildDatabase(folder, rows);
+    const bool locateOnly = args.contains(QStringLiteral("--locate"));
+
+    if (!locateOnly)
+        scrollFigures(folder, rows);
+    locateFigures(folder, rows, !locateOnly);
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "lookupedit/locate.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/field.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <utility>
 
 namespace {
 
@@ -43,10 +45,52 @@ std::unique_ptr<TLocateObject> NewLocateObject(TDataSet *dataSet)
     return out;
 }
 
+TLocateObject::TLocateObject()
+{
+    m_placeTimer.setSingleShot(true);
+    m_placeTimer.setInterval(0);
+    QObject::connect(&m_placeTimer, &QTimer::timeout, &m_placeTimer, [this] { PlaceDataSet(); });
+}
+
 void SetLocateDataSet(TLocateObject *locate, TDataSet *dataSet)
 {
+    locate->ForgetPending();
     locate->DataSetChanging();
     locate->m_dataSet = dataSet;
+}
+
+bool TLocateObject::DeferredPossible(const TField *field)
+{
+    return field && field->FieldKind() == fkData
+           && (dynamic_cast<const TStringField *>(field) || dynamic_cast<const TIntegerField *>(field));
+}
+
+void TLocateObject::PlaceDataSet()
+{
+    m_placeTimer.stop();
+    if (m_pendingRow.isEmpty())
+        return;
+    const TBookmark row = std::exchange(m_pendingRow, TBookmark());
+    m_pendingValues.clear();
+    GotoBookmarkSafely(m_dataSet, row);
+}
+
+void TLocateObject::ForgetPending()
+{
+    m_placeTimer.stop();
+    m_pendingRow.clear();
+    m_pendingValues.clear();
+}
+
+QString TLocateObject::FieldText(const TField *field) const
+{
+    if (!field)
+        return {};
+    if (!m_pendingRow.isEmpty() && field->DataSet() == m_dataSet && field->FieldKind() == fkData) {
+        const Variant v = m_pendingValues.value(field->FieldNo() - 1);
+        return v.isEmptyOrNull() ? QString() : v.toString();
+    }
+    return field->AsString();
 }
 
 void RaiseDatabaseError(const QString &message) { throw EDatabaseError(message); }
@@ -66,9 +110,11 @@ bool GotoBookmarkSafely(TDataSet *dataSet, const TBookmark &bookmark)
 
 bool TLocateObject::MatchesCurrent() const
 {
-    if (!m_field)
-        return false;
-    QString text = m_field->AsString();
+    return m_field && matchesText(FieldText(m_field));
+}
+
+bool TLocateObject::matchesText(QString text) const
+{
     if (!m_exact)
         text = text.left(m_value.size());
     if (m_caseSensitive)
@@ -89,7 +135,25 @@ bool TLocateObject::LocateByDataSet()
     return m_dataSet->Locate(m_field->FieldName(), m_value.isEmpty() ? Variant() : Variant(m_value), options);
 }
 
-bool TLocateObject::FindValue(const QString &fieldName, const QString &value, bool caseSensitive, bool exact)
+bool TLocateObject::findDeferred()
+{
+    QList<Variant> values;
+    TBookmark row;
+    TLocateOptions options = 0;
+    if (!m_caseSensitive)
+        options |= loCaseInsensitive;
+    if (!m_exact)
+        options |= loPartialKey;
+    if (!m_dataSet->FindRow(m_field->FieldName(), {m_value.isEmpty() ? Variant() : Variant(m_value)}, options, values, row))
+        return false;
+    m_pendingRow = row;
+    m_pendingValues = values;
+    m_placeTimer.start();
+    return true;
+}
+
+bool TLocateObject::FindValue(const QString &fieldName, const QString &value, bool caseSensitive, bool exact,
+                              bool deferred)
 {
     if (!m_dataSet)
         return false;
@@ -117,6 +181,18 @@ bool TLocateObject::FindValue(const QString &fieldName, const QString &value, bo
             return false;
         }
     }
+    if (deferred && DeferredPossible(field)) {
+        if (MatchesCurrent())
+            return true;
+        // An index seek without a move: too short for the hourglass.
+        if (CanUseDataSetLocate() && findDeferred())
+            return true;
+        // Nothing found: the pending row (or the current record) stays.
+        return false;
+    }
+    // A search that moves starts from where a deferred one would have put
+    // the dataset.
+    PlaceDataSet();
     m_bookmark = m_dataSet->GetBookmark();
     m_dataSet->DisableControls();
     struct Enable

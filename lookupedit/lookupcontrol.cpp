@@ -229,7 +229,7 @@ void TCeLookupControl::StoreKey(const QString &s)
 
 void TCeLookupControl::RefreshShownText()
 {
-    m_shownText = (m_keyText == m_emptyValue || !m_displayField) ? QString() : m_displayField->AsString();
+    m_shownText = (m_keyText == m_emptyValue || !m_displayField) ? QString() : FieldText(m_displayField);
 }
 
 // ---------------------------------------------------------------- selecting
@@ -239,15 +239,18 @@ bool TCeLookupControl::CanModifyData() const
     return m_listActive && !ReadOnly() && (!m_dataLink->Active() || (m_masterField && m_masterField->CanModify()));
 }
 
-bool TCeLookupControl::LocateField(TField *field, const QString &value, bool exact)
+bool TCeLookupControl::LocateField(TField *field, const QString &value, bool exact, bool deferred)
 {
     m_locate->IndexSwitch = IndexSwitch;
     try {
         bool found = false;
         if (value != m_emptyValue && field) {
-            found = m_locate->FindValue(field->FieldName(), value, !IgnoreCase, exact);
+            // A row still pending is where the next search starts from.
+            deferred = deferred || m_locate->PlacePending();
+            found = m_locate->FindValue(field->FieldName(), value, !IgnoreCase, exact,
+                                        deferred && TLocateObject::DeferredPossible(m_keyField));
             if (found && field == m_displayField && m_keyField)
-                m_keyText = m_keyField->AsString();
+                m_keyText = FieldText(m_keyField);
         }
         if (found)
             RefreshShownText();
@@ -299,7 +302,7 @@ void TCeLookupControl::AssignShownText(const QString &s)
         return;
     if (CanModifyData() && m_dataLink->DataSource() && LocateField(m_displayField, s, true)) {
         if (m_dataLink->Edit())
-            (m_masterField ? m_masterField : m_dataField)->setAsString(m_keyField->AsString());
+            (m_masterField ? m_masterField : m_dataField)->setAsString(FieldText(m_keyField));
     }
     if (s != m_shownText) {
         m_shownText = s;
@@ -357,15 +360,17 @@ bool TCeLookupControl::SearchPrefix(QString &s)
     if (!m_displayField)
         return false;
     if (!s.isEmpty()) {
-        if (!LocateField(m_displayField, s, false))
+        // The popup's list while hidden shows nothing of the dataset's place.
+        if (!LocateField(m_displayField, s, false, m_popup && !isVisible()))
             return false;
-        ChooseKey(m_keyField->AsString());
-        s = m_displayField->AsString().left(s.size());
+        ChooseKey(FieldText(m_keyField));
+        s = FieldText(m_displayField).left(s.size());
         return true;
     }
     TDataSet *ds = LookupDataSet();
     try {
         if (ds && ds->Active()) {
+            ForgetPending();
             ds->First();
             ChooseKey(m_keyField->AsString());
         }

@@ -69,7 +69,12 @@ public:
     TGetImageEvent OnGetImage;
 
     // ---- used by the lookup edit
+    // Typing into the list's popup while it is hidden finds the row without
+    // moving the lookup dataset; it goes there when the event loop is idle,
+    // or at once through PlaceDataSet (before the list shows or moves).
     bool SearchPrefix(QString &s);
+    bool PlacePending() const { return m_locate->PlacePending(); }
+    void PlaceDataSet() { m_locate->PlaceDataSet(); }
     void AssignShownText(const QString &s);
     void AssignKey(const QString &s);
     int PreferredWidth() const;
@@ -93,7 +98,12 @@ protected:
     void ReloadKey();
     void StoreKey(const QString &s);
     void RefreshShownText();
-    bool LocateField(TField *field, const QString &value, bool exact);
+    // deferred: the row may be found without moving (TLocateObject).
+    bool LocateField(TField *field, const QString &value, bool exact, bool deferred = false);
+    // A field's text on the row found last (pending or current).
+    QString FieldText(const TField *field) const { return m_locate->FieldText(field); }
+    // The list moves the dataset itself: a pending row is dropped.
+    void ForgetPending() { m_locate->ForgetPending(); }
     bool FindKeyText();
     bool FindShownText();
     void ChooseKey(const QString &s);

@@ -118,6 +118,7 @@ void TCeLookupEdit::OpenPopup(bool)
     if (OnDropDown)
         OnDropDown(this);
     TCeDBLookupList *list = List();
+    list->PlaceDataSet();   // the list shows the rows around the one found
     list->SetColor(Color());
     list->Font().Assign(Font());
     int w = DropDownWidth;

@@ -74,6 +74,7 @@ void TCeDBLookupList::KeyChanged()
 {
     if (ListActive() && !m_locked && !FindKeyText()) {
         try {
+            ForgetPending();
             if (TDataSet *ds = LookupDataSet())
                 ds->First();
         } catch (const Exception &) {
@@ -86,6 +87,7 @@ void TCeDBLookupList::ShownTextChanged()
 {
     if (ListActive() && !m_locked && !FindShownText()) {
         try {
+            ForgetPending();
             if (TDataSet *ds = LookupDataSet())
                 ds->First();
         } catch (const Exception &) {
@@ -113,6 +115,7 @@ int TCeDBLookupList::KeyRowIndex()
 {
     if (KeyText() == EmptyValue() || !KeyField())
         return -1;
+    PlaceDataSet();
     TDataLink *link = LookupLink();
     const int active = link->ActiveRecord(), n = link->RecordCount();
     int found = -1;
@@ -145,6 +148,7 @@ void TCeDBLookupList::stepBy(int distance)
     TDataSet *ds = LookupDataSet();
     if (!ds)
         return;
+    PlaceDataSet();
     m_locked = true;
     ds->MoveBy(distance);
     PickCurrent();
@@ -169,6 +173,7 @@ void TCeDBLookupList::ListKeyDown(Word &key, TShiftState shift)
     TDataSet *ds = LookupDataSet();
     if (!ds || !ds->Active())
         return;
+    PlaceDataSet();
     m_locked = true;
     if (key == VK_HOME) {
         ds->First();
@@ -212,6 +217,7 @@ void TCeDBLookupList::PickRowAt(int y)
     TDataSet *ds = LookupDataSet();
     if (!ds || !ds->Active())
         return;
+    PlaceDataSet();
     const int rh = RowHeight();
     y = std::clamp(y, 0, std::max(0, ClientHeight() - 1));
     const int row = y / rh, e = EmptyRows();
@@ -333,6 +339,7 @@ void TCeDBLookupList::WMVScroll(int code, int pos)
     TDataSet *ds = LookupDataSet();
     if (!ds || !ds->Active())
         return;
+    PlaceDataSet();
     const int ri = m_recordIndex, rc = m_recordCount;
     switch (code) {
     case SB_LINEUP: ds->MoveBy(-(ri + 1)); break;

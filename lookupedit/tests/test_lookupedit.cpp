@@ -298,3 +298,74 @@ TEST_P(LookupEdit, TheListInItsPopupSearchesOnHoweverLongTheUserPauses)
     list->SendKey(0, TShiftState(), QChar(u'n'));
     EXPECT_EQ(list->ShownText(), QString::fromUtf8("Münster"));
 }
+
+TEST_P(LookupEdit, TypingShowsTheRowAtOnceAndPlacesTheDataSetWhenIdle)
+{
+    // Each key completes the text and sets the caret at once; the lookup
+    // dataset goes to the row found when the event loop is next idle (placing
+    // it counts the rows before it), or before the list shows or moves.
+    edit->PopupOnlyLocate = false;
+    TDataSource watch(names.get());
+    int moves = 0;
+    watch.OnDataChange = [&](TDataSource &, TField *) { ++moves; };
+    auto current = [this] { return names->FieldByName("NAME")->AsString(); };
+    names->First();
+    moves = 0;
+    struct Step
+    {
+        const char *typed, *text, *selected, *key;
+    } steps[] = {
+        {"m", "Müller", "üller", "Müller"},
+        {"ü", "Müller", "ller", "Müller"},      // the row pending still matches: no search
+        {"n", "Münster", "ster", "Münster"},    // a key while the placing is pending
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.typed);
+        typeText(text, QString::fromUtf8(s.typed));
+        EXPECT_EQ(edit->Text(), QString::fromUtf8(s.text));
+        EXPECT_EQ(selected(), QString::fromUtf8(s.selected));
+        EXPECT_EQ(edit->TextWindow()->SelStart(), int(QString::fromUtf8(s.text).size() - QString::fromUtf8(s.selected).size()));
+        EXPECT_EQ(edit->List()->KeyText(), QString::fromUtf8(s.key));
+        EXPECT_EQ(current(), "Adler");
+        EXPECT_EQ(moves, 0);
+    }
+    EXPECT_TRUE(edit->List()->PlacePending());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(edit->List()->PlacePending());
+    EXPECT_EQ(current(), QString::fromUtf8("Münster"));
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Münster"));
+    // No match: no key, and the list goes to its first row as before (the
+    // window's activation selected the whole text meanwhile).
+    edit->TextWindow()->SetSelStart(3);
+    edit->TextWindow()->SetSelLength(4);
+    typeText(text, "x");
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Münx"));
+    EXPECT_EQ(edit->List()->KeyText(), edit->List()->EmptyValue());
+    EXPECT_FALSE(edit->List()->PlacePending());
+    EXPECT_EQ(current(), "Adler");
+
+    // Down in the closed edit steps from the row found, not from where the
+    // dataset stood; opening the list shows the row found.
+    edit->SetText(QString());
+    typeText(text, "b");
+    EXPECT_EQ(edit->Text(), "Becker");
+    EXPECT_EQ(current(), "Adler");
+    sendKey(text, Qt::Key_Down);
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Müller"));
+    EXPECT_EQ(current(), QString::fromUtf8("Müller"));
+    edit->SetText(QString());
+    typeText(text, QString::fromUtf8("mün"));
+    EXPECT_EQ(edit->Text(), QString::fromUtf8("Münster"));
+    EXPECT_TRUE(edit->List()->PlacePending());
+    EXPECT_EQ(current(), "Adler");
+    sendKey(text, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(edit->PopupVisible());
+    EXPECT_EQ(current(), QString::fromUtf8("Münster"));
+    EXPECT_EQ(edit->List()->ShownText(), QString::fromUtf8("Münster"));
+    // With the list open each key moves the dataset at once.
+    edit->SetText(QString());
+    typeText(text, "b");
+    EXPECT_EQ(current(), "Becker");
+    EXPECT_FALSE(edit->List()->PlacePending());
+}

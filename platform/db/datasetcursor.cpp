@@ -486,6 +486,7 @@ int TRowCursor::countRows()
 
 void TRowCursor::invalidate()
 {
+    m_memo = SearchMemo();
     forgetKeys(true);
     forgetRows();
     if (!m_lazy && m_opened)
@@ -938,6 +939,17 @@ bool TRowCursor::rangeSeekable(int column)
     return ok;
 }
 
+bool TRowCursor::upperSeekable(int column)
+{
+    auto it = m_upperSeekable.constFind(column);
+    if (it != m_upperSeekable.constEnd())
+        return it.value();
+    const bool ok = isSqlite(m_db) && m_lazy && column >= 0 && column < m_defs.size()
+                    && sqliteUpperIndexed(sqliteHandle(m_db->connection()), QString(), m_parts.tableName, m_defs[column].Name);
+    m_upperSeekable.insert(column, ok);
+    return ok;
+}
+
 int TRowCursor::locate(const QList<TLocateTerm> &terms, int options,
                        const std::function<bool(const QList<Variant> &)> &confirm, QString *foundId)
 {
@@ -982,6 +994,17 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
     locateRows(terms, options, reversed, [&](const LocateRow &row) { return visit(row.id, row.values); });
 }
 
+bool TRowCursor::memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams,
+                            qint64 &version, qint64 &changes)
+{
+    if (m_memo.field != field || !value.startsWith(m_memo.value, Qt::CaseInsensitive) || m_memo.where != where
+        || m_memo.whereParams != whereParams)
+        return false;
+    version = fileDataVersion();
+    changes = tableChangeCount();
+    return version == m_memo.version && changes == m_memo.changes;
+}
+
 void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
                             const std::function<bool(const LocateRow &)> &visit)
 {
@@ -998,6 +1021,43 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
     }
     QList<Variant> params;
     const QString where = whereClause(params);
+    // An incremental search: one text column by its beginning without case,
+    // in order. Its rows come from the last search's where they can.
+    const TFieldDef *memoDef = terms.size() == 1 ? &m_defs[terms[0].field] : nullptr;
+    const bool memoable = !reversed && caseInsensitive && partial && isSqlite(m_db) && memoDef
+                          && !terms[0].value.isEmptyOrNull()
+                          && (memoDef->DataType == ftString || memoDef->DataType == ftFixedChar
+                              || memoDef->DataType == ftWideString);
+    if (memoable) {
+        const QString value = terms[0].value.toString();
+        qint64 version = -1, changes = -1;   // the stamp, once asked for
+        if (memoServes(terms[0].field, value, where, params, version, changes)) {
+            // Every candidate of the longer beginning is one of the shorter's.
+            for (const LocateRow &row : m_memo.rows)
+                if (row.values.value(terms[0].field).toString().startsWith(value, Qt::CaseInsensitive) && !visit(row))
+                    return;
+            if (m_memo.complete)
+                return;
+        }
+        m_memo = SearchMemo();
+        m_memo.field = terms[0].field;
+        m_memo.value = value;
+        m_memo.where = where;
+        m_memo.whereParams = params;
+        m_memo.version = version >= 0 ? version : fileDataVersion();
+        m_memo.changes = version >= 0 ? changes : tableChangeCount();
+    }
+    // The candidates read, from the first on, while they fit the memo.
+    bool memoFull = false;
+    auto remember = [&](const std::vector<LocateRow> &candidates) {
+        for (const LocateRow &row : candidates) {
+            if (m_memo.rows.size() >= kMemoRows) {
+                memoFull = true;
+                return;
+            }
+            m_memo.rows.push_back(row);
+        }
+    };
     QStringList conds;
     // A case-insensitive search on the column the rows are ordered by walks
     // the index ranges of the value's spellings in order instead of every row.
@@ -1019,10 +1079,29 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         }
         const QString s = t.value.toString();
         if (caseInsensitive && isSqlite(m_db)) {
+            bool seeking = false;
             if (ranges.isEmpty() && rangeSeekable(t.field)) {
                 ranges = foldedPrefixRanges(s, kSeekRanges);
-                if (!ranges.isEmpty())
+                seeking = !ranges.isEmpty();
+                if (seeking)
                     seekColumn = col;
+            }
+            // Else an index on the column in capitals narrows the rows to the
+            // capitals of the value's spellings; they are sorted afterwards.
+            const QList<TTextRange> upper = !seeking && upperSeekable(t.field) ? upperPrefixRanges(s, kSeekRanges)
+                                                                                 : QList<TTextRange>();
+            if (!upper.isEmpty()) {
+                const QString key = QLatin1String(kUpperIndexFunction) + QLatin1Char('(') + col + QLatin1Char(')');
+                QStringList any;
+                for (const TTextRange &r : upper) {
+                    any << (r.high.isEmpty() ? key + QLatin1String(" >= ?") : QStringLiteral("(%1 >= ? AND %1 < ?)").arg(key));
+                    params << Variant(r.low);
+                    if (!r.high.isEmpty())
+                        params << Variant(r.high);
+                }
+                // Both conditions an index over every value may have.
+                conds << col + QLatin1String(" IS NOT NULL AND ") + key + QLatin1String(" IS NOT NULL AND (")
+                             + any.join(QLatin1String(" OR ")) + QLatin1Char(')');
             }
             // Folded as the confirmation compares, on the stored UTF-8 text.
             conds << QLatin1String("qv_fold_match(") + col + QLatin1String(", ?, ") + (partial ? QLatin1Char('1') : QLatin1Char('0'))
@@ -1072,29 +1151,43 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                              + (all.isEmpty() ? QStringLiteral("1 = 1") : all.join(QLatin1String(" AND ")))
                              + orderByClause(reversed);
         const int nIds = int(m_idColumns.size());
-        // Most searches take their first candidate: a few rows first, then more.
-        for (int offset = 0, batch = 4;; offset += batch, batch = 32) {
-            const std::shared_ptr<QSqlQuery> statement =
-                runPrepared(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"));
-            QSqlQuery &q = *statement;
-            // The statement stays prepared: it must not stay open (and keep
-            // the database's read lock) when reading a row fails.
-            const auto finished = onScopeExit([&q] { q.finish(); });
+        // Most searches take their first candidate: a few rows first, then
+        // more (an incremental search a few more, for its next keystrokes).
+        for (int offset = 0, batch = memoable ? int(kMemoRows) : 4;; offset += batch, batch = 32) {
             int seen = 0;
             std::vector<LocateRow> candidates;
-            while (fetch(q)) {
+            auto take = [&](const auto &value) {
                 ++seen;
                 LocateRow row;
-                row.values = readRow(q);
+                row.values.reserve(m_columns);
+                for (int c = 0; c < m_columns; ++c)
+                    row.values << readValue(value(c), c);
                 QList<Variant> idv;
                 for (int i = 0; i < nIds; ++i)
-                    idv << readId(q.value(m_columns + i));
+                    idv << readId(value(m_columns + i));
                 row.id = EncodeKeyTuple(idv);
                 for (int i = 0; i < nOrder; ++i)
-                    row.order << Variant::fromQVariant(q.value(m_columns + nIds + i));
+                    row.order << Variant::fromQVariant(value(m_columns + nIds + i));
                 candidates.push_back(std::move(row));
+            };
+            if (isSqlite(m_db)) {
+                // Prepared once and stepped straight through SQLite, to its
+                // end: a search per keystroke costs little more than the seek.
+                runKept(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"),
+                        [&](const QList<QVariant> &values) { take([&values](int i) { return values.value(i); }); });
+            } else {
+                const std::shared_ptr<QSqlQuery> statement =
+                    runPrepared(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"));
+                QSqlQuery &q = *statement;
+                // The statement stays prepared: it must not stay open (and
+                // keep the database's read lock) when reading a row fails.
+                const auto finished = onScopeExit([&q] { q.finish(); });
+                while (fetch(q))
+                    take([&q](int i) { return q.value(i); });
+                q.finish();
             }
-            q.finish();
+            if (memoable)
+                remember(candidates);
             for (const LocateRow &row : candidates)
                 if (!visit(row))
                     return false;
@@ -1102,8 +1195,16 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                 return true;
         }
     };
+    // A search that failed leaves no memo; one that read every candidate
+    // leaves them all.
+    const auto failed = onScopeFailure([&] {
+        if (memoable)
+            m_memo = SearchMemo();
+    });
     if (ranges.isEmpty()) {
-        visitRows(QString(), {});
+        const bool all = visitRows(QString(), {});
+        if (memoable)
+            m_memo.complete = all && !memoFull;
         return;
     }
     // The ranges are disjoint and ascending: walked in the order's direction,
@@ -1120,4 +1221,6 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         if (!visitRows(cond, rp))
             return;
     }
+    if (memoable)
+        m_memo.complete = !memoFull;
 }

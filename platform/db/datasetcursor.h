@@ -160,6 +160,26 @@ private:
     };
     void locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
                     const std::function<bool(const LocateRow &)> &visit);
+    // The candidates the last search by the beginning of a text without case
+    // read on SQLite, in order from the first: a search for a longer
+    // beginning of that text takes its rows from them without a statement
+    // (the next keystroke of an incremental search), while the dataset's
+    // condition and the table's change stamp stay as they were.
+    struct SearchMemo
+    {
+        int field = -1;
+        QString value;
+        QString where;
+        QList<Variant> whereParams;
+        std::vector<LocateRow> rows;
+        bool complete = false;                    // rows are every candidate
+        qint64 version = -1, changes = -1;
+    };
+    static constexpr size_t kMemoRows = 16;
+    SearchMemo m_memo;
+    // version, changes: the table's stamp when it was asked for (else -1).
+    bool memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams,
+                    qint64 &version, qint64 &changes);
 
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
     // The next row of q; a fetch that failed (a server gone in mid-read)
@@ -193,6 +213,9 @@ private:
     // of its spellings: SQLite, the column is the first of the order, bare,
     // and leads an index of the order's collation (datasetcursor.cpp).
     bool rangeSeekable(int column);
+    // Whether a case-insensitive Locate on the column may seek ranges of an
+    // index on the column in capitals (SQLite, sqliteUpperIndexed).
+    bool upperSeekable(int column);
     QString limitClause(int limit, int offset) const;
     QString rowSelectList() const;
     void readDefs(const QSqlQuery &q, const QString &sql, int columns, bool oneTable);
@@ -363,6 +386,7 @@ private:
     QString m_insertSql;
     QList<int> m_insertColumns;
     QHash<int, bool> m_seekable;                  // rangeSeekable per column
+    QHash<int, bool> m_upperSeekable;             // upperSeekable per column
     // The conditions that a row's columns still hold these values (blobs and
     // columns that are no column of the table left out).
     void oldValueConditions(const QList<int> &columns, const QList<Variant> &oldValues, QStringList &conds,

@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <algorithm>
 #include <sqlite3.h>
@@ -338,6 +339,96 @@ bool sqliteColumnSeekable(sqlite3 *handle, const QString &schema, const QString 
         if (info.step() && sqlite3_column_int(info.stmt, 0) == 0
             && info.text(2).compare(column, Qt::CaseInsensitive) == 0
             && info.text(4).compare(QLatin1String("BINARY"), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QList<TTextRange> upperPrefixRanges(const QString &prefix, int maxRanges)
+{
+    if (prefix.isEmpty() || !prefix.isValidUtf16())
+        return {};
+    // Per letter: the capitals of its forms, each once.
+    std::vector<std::vector<std::u32string>> images;
+    qsizetype combos = 1;
+    for (uint c : prefix.toUcs4()) {
+        std::vector<std::u32string> upper;
+        for (char32_t form : foldForms(c)) {
+            const QList<uint> u = QString::fromUcs4(&form, 1).toUpper().toUcs4();
+            const std::u32string s(u.cbegin(), u.cend());
+            if (std::find(upper.begin(), upper.end(), s) == upper.end())
+                upper.push_back(s);
+        }
+        if (combos * qsizetype(upper.size()) > maxRanges)
+            break;
+        combos *= qsizetype(upper.size());
+        images.push_back(std::move(upper));
+    }
+    if (images.empty())
+        return {};
+    std::vector<std::u32string> spellings{std::u32string()};
+    for (const std::vector<std::u32string> &letter : images) {
+        std::vector<std::u32string> next;
+        for (const std::u32string &s : spellings)
+            for (const std::u32string &u : letter)
+                next.push_back(s + u);
+        spellings.swap(next);
+    }
+    std::sort(spellings.begin(), spellings.end());
+    spellings.erase(std::unique(spellings.begin(), spellings.end()), spellings.end());
+    QList<TTextRange> out;
+    for (const std::u32string &s : spellings)
+        out << TTextRange{fromUcs4(s), fromUcs4(prefixEnd(s))};
+    return out;
+}
+
+bool sqliteUpperIndexed(sqlite3 *handle, const QString &schema, const QString &table, const QString &column)
+{
+    if (!handle)
+        return false;
+    // The database that holds the table, as an unqualified name finds it.
+    QString holder = schema;
+    if (holder.isEmpty()) {
+        Statement list(handle, QStringLiteral("PRAGMA database_list"));
+        while (holder.isEmpty() && list.step()) {
+            const QString name = list.text(1);
+            Statement has(handle, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
+                                      .arg(sqlQuoted(name)));
+            const QByteArray t = table.toUtf8();
+            if (has.stmt)
+                sqlite3_bind_text(has.stmt, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            if (has.step())
+                holder = name;
+        }
+        if (holder.isEmpty())
+            return false;
+    }
+    static const QRegularExpression lead(QStringLiteral("\\(\\s*%1\\s*\\(\\s*\"?([^\"()\\s]+)\"?\\s*\\)\\s*(?:ASC\\s*)?[,)]")
+                                             .arg(QLatin1String(kUpperIndexFunction)),
+                                         QRegularExpression::CaseInsensitiveOption);
+    // The condition may name the column or the column in capitals.
+    static const QRegularExpression where(QStringLiteral("\\)\\s*WHERE\\s+(?:%1\\s*\\(\\s*\"?([^\"()\\s]+)\"?\\s*\\)|\"?([^\"()\\s]+)\"?)"
+                                                         "\\s+IS\\s+NOT\\s+NULL\\s*;?\\s*$")
+                                              .arg(QLatin1String(kUpperIndexFunction)),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression anyWhere(QStringLiteral("\\bWHERE\\b"), QRegularExpression::CaseInsensitiveOption);
+    Statement indexes(handle, QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                             "AND tbl_name = ?1 COLLATE NOCASE")
+                                  .arg(sqlQuoted(holder)));
+    const QByteArray t = table.toUtf8();
+    if (indexes.stmt)
+        sqlite3_bind_text(indexes.stmt, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    while (indexes.step()) {
+        const QString sql = indexes.text(0);
+        // The column list is the statement's first bracket.
+        const qsizetype open = sql.indexOf(QLatin1Char('('));
+        const QRegularExpressionMatch m =
+            lead.match(sql, open, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (open < 0 || !m.hasMatch() || m.captured(1).compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        const QRegularExpressionMatch w = where.match(sql);
+        const QString named = w.captured(1).isEmpty() ? w.captured(2) : w.captured(1);
+        if (!anyWhere.match(sql).hasMatch() || (w.hasMatch() && named.compare(column, Qt::CaseInsensitive) == 0))
             return true;
     }
     return false;

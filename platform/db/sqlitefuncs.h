@@ -47,7 +47,23 @@ QString prefixUpperBound(const QString &prefix);
 // a first letter with too many forms, text that is no valid UTF-16).
 QList<TTextRange> foldedPrefixRanges(const QString &prefix, int maxRanges);
 
+// Ranges in code point order on the text in capitals (UPPER as the engine
+// makes it, per letter) that together hold the capitals of every text
+// matching the prefix as qv_fold_match(text, prefix, ...) compares: the
+// capitals of each spelling of the prefix's leading letters (every form that
+// folds alike, in capitals), as many leading letters as give at most
+// maxRanges ranges. Ascending; a range may hold a later one (a letter whose
+// capitals are two). Empty when no range helps (see foldedPrefixRanges).
+QList<TTextRange> upperPrefixRanges(const QString &prefix, int maxRanges);
+
 // Whether the column of the table sorts by BINARY on UTF-8 text and leads an
 // index of that collation, so that a range on it is an index seek in the
 // column's order. schema empty: the first database holding the table.
 bool sqliteColumnSeekable(sqlite3 *handle, const QString &schema, const QString &table, const QString &column);
+
+// Whether an index of the table leads with the column in capitals
+// (qv_upper(column)) and holds every row with a value (no condition, or the
+// column or the column in capitals IS NOT NULL), so that a range on
+// qv_upper(column) with both conditions is an index seek. schema empty: the first database
+// holding the table.
+bool sqliteUpperIndexed(sqlite3 *handle, const QString &schema, const QString &table, const QString &column);

@@ -1,0 +1,291 @@
+// Locate's options on every driver: with and without case, by the beginning
+// or the whole text, over several fields, NULLs, umlauts and ß, not found;
+// without an index, with one on the column and with one on the column in
+// capitals, which must change nothing of what is found. On SQLite the index
+// in capitals is seeked instead of reading every row.
+#include "datasettestutil.h"
+#include "platform/db/query.h"
+#include "platform/db/sqlitefuncs.h"
+
+#include <QSqlDatabase>
+#include <sqlite3.h>
+
+namespace {
+
+QString utf8(const char *s) { return QString::fromUtf8(s); }
+
+// ID order: the first match is the lowest ID.
+struct LocateCase
+{
+    const char *fields;
+    QList<Variant> values;
+    TLocateOptions options;
+    int id;   // 0: not found
+};
+
+const TLocateOptions ci = loCaseInsensitive, prefix = loPartialKey, ciPrefix = loCaseInsensitive | loPartialKey;
+
+std::vector<LocateCase> locateCases()
+{
+    return {
+        {"NAME", {utf8("Müller")}, 0, 1},
+        {"NAME", {utf8("müller")}, 0, 0},
+        {"NAME", {utf8("müller")}, ci, 1},
+        {"NAME", {utf8("MÜLL")}, ciPrefix, 1},
+        {"NAME", {utf8("mül")}, prefix, 0},
+        {"NAME", {utf8("MÜ")}, prefix, 2},
+        {"NAME", {utf8("mün")}, ciPrefix, 4},
+        {"NAME", {utf8("münster")}, ci, 4},
+        {"NAME", {utf8("Münst")}, ci, 0},            // a beginning is no whole text
+        {"NAME", {utf8("mue")}, ciPrefix, 3},
+        {"NAME", {utf8("straße")}, ci, 5},            // ß stays one letter
+        {"NAME", {utf8("STRASS")}, ciPrefix, 6},
+        {"NAME", {utf8("ABEL")}, ci, 9},
+        {"NAME", {utf8("x")}, ciPrefix, 0},
+        {"NAME", {Variant::Null()}, ci, 8},           // NULL finds the row without a name
+        {"NAME", {utf8("M%")}, ciPrefix, 0},          // wildcards are letters
+        {"NAME", {utf8("ab_l")}, ciPrefix, 0},
+        {"CITY;AGE", {utf8("köln"), 30}, ci, 1},
+        {"CITY;AGE", {utf8("KÖLN"), 52}, ci, 9},
+        {"CITY;AGE", {utf8("Köln"), 41}, 0, 0},
+        {"NAME;CITY", {utf8("mü"), Variant::Null()}, ciPrefix, 4},
+        {"AGE", {"17"}, 0, 6},
+        {"AGE;NAME", {30, utf8("ABEL")}, ci, 10},
+    };
+}
+
+} // namespace
+
+class DataSetLocateOptions : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db().execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), CITY CHAR(20), AGE INTEGER, PRIMARY KEY (ID))"});
+        const struct
+        {
+            const char *name, *city;
+            int age;
+        } rows[] = {{"Müller", "Köln", 30},   {"MÜLLER", "Bonn", 41},   {"mueller", "Köln", 30}, {"Münster", nullptr, 52},
+                    {"Straße", "Berlin", 30}, {"STRASSE", "Berlin", 17}, {"Zander", "köln", 30}, {nullptr, "Bonn", 41},
+                    {"Abel", "Köln", 52},     {"abel", nullptr, 30}};
+        db().StartTransaction();
+        int id = 0;
+        for (const auto &r : rows)
+            db().execute("INSERT INTO NAMES (ID, NAME, CITY, AGE) VALUES (:ID, :NAME, :CITY, :AGE)",
+                         {{"ID", ++id},
+                          {"NAME", r.name ? QVariant(utf8(r.name)) : QVariant(QMetaType(QMetaType::QString))},
+                          {"CITY", r.city ? QVariant(utf8(r.city)) : QVariant(QMetaType(QMetaType::QString))},
+                          {"AGE", r.age}});
+        db().Commit();
+    }
+
+    // The ID each case finds from the third row (0: not found, the row stays).
+    QList<int> locateAll(const std::vector<LocateCase> &cases)
+    {
+        TQuery q(&db());
+        q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY ID");
+        q.Open();
+        QList<int> out;
+        for (const LocateCase &c : cases) {
+            q.setRecNo(3);
+            const bool found = q.Locate(QString::fromLatin1(c.fields), c.values, c.options);
+            const int id = q.FieldByName(QStringLiteral("ID"))->AsInteger();
+            EXPECT_EQ(found, id != 3 || c.id == 3) << c.fields << " " << c.values.value(0).toString().toStdString();
+            out << (found ? id : 0);
+        }
+        return out;
+    }
+
+    // The index on the name in capitals as each engine writes it.
+    void createUpperIndex()
+    {
+        if (isStandard())
+            db().execute(QStringLiteral("CREATE INDEX NAMES_UPPER ON NAMES (%1(NAME)) WHERE %1(NAME) IS NOT NULL")
+                             .arg(QLatin1String(kUpperIndexFunction)));
+        else if (isPostgres())
+            db().execute(QStringLiteral("CREATE INDEX NAMES_UPPER ON NAMES (UPPER(NAME))"));
+        else
+            db().execute(QStringLiteral("CREATE INDEX NAMES_UPPER ON NAMES COMPUTED BY (UPPER(NAME))"));
+    }
+};
+QV_DB_TEST_WITH_POSTGRES(DataSetLocateOptions);
+
+TEST_P(DataSetLocateOptions, FindTheFirstMatchWithAndWithoutIndexes)
+{
+    const std::vector<LocateCase> cases = locateCases();
+    QList<int> expected;
+    for (const LocateCase &c : cases)
+        expected << c.id;
+    EXPECT_EQ(locateAll(cases), expected) << "no index";
+    createUpperIndex();
+    EXPECT_EQ(locateAll(cases), expected) << "index in capitals";
+    db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+    EXPECT_EQ(locateAll(cases), expected) << "both indexes";
+}
+
+namespace {
+
+int foldMatchCalls = 0;
+
+// The engine's handle of the SQLite connection opened last (a database keeps
+// its connection to itself; the tests' databases are closed after each test).
+sqlite3 *newestSqlite()
+{
+    sqlite3 *out = nullptr;
+    int newest = -1;
+    for (const QString &name : QSqlDatabase::connectionNames()) {
+        const QSqlDatabase c = QSqlDatabase::database(name, false);
+        const int number = name.startsWith(QLatin1String("qvdb_")) ? name.mid(5).toInt() : -1;
+        if (c.isOpen() && c.driverName() == QLatin1String("QSQLITE") && number > newest) {
+            newest = number;
+            out = sqliteHandle(c);
+        }
+    }
+    return out;
+}
+
+// The names of the counting test, in ID order: every number once, shuffled.
+QString nameOf(int i) { return utf8("Müller %1").arg((i * 7919) % 2000, 4, 10, QLatin1Char('0')); }
+
+// qv_fold_match as the engine defines it, counting its calls.
+void countingFoldMatch(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    ++foldMatchCalls;
+    if (argc != 3 || sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[0])));
+    const QString pattern = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
+    const bool match = sqlite3_value_int(argv[2]) ? text.startsWith(pattern, Qt::CaseInsensitive)
+                                                  : text.compare(pattern, Qt::CaseInsensitive) == 0;
+    sqlite3_result_int(ctx, match ? 1 : 0);
+}
+
+} // namespace
+
+TEST(DataSetLocateUpperIndex, ChecksOnlyTheRowsOfTheRangeInCapitals)
+{
+    QTemporaryDir dir;
+    auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+    db->Open();
+    db->execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
+    db->StartTransaction();
+    for (int i = 0; i < 2000; ++i)
+        db->execute("INSERT INTO NAMES (ID, NAME) VALUES (:ID, :NAME)",
+                    {{"ID", i + 1}, {"NAME", utf8("Müller %1").arg((i * 7919) % 2000, 4, 10, QLatin1Char('0'))}});
+    db->Commit();
+    ASSERT_EQ(sqlite3_create_function(newestSqlite(), "qv_fold_match", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                      nullptr, countingFoldMatch, nullptr, nullptr),
+              SQLITE_OK);
+    // The first ID in ID order whose name matches, counted here.
+    auto firstId = [&](const QString &value, TLocateOptions options) {
+        for (int i = 0; i < 2000; ++i) {
+            const QString name = nameOf(i);
+            if (options & loPartialKey ? name.startsWith(value, Qt::CaseInsensitive)
+                                       : name.compare(value, Qt::CaseInsensitive) == 0)
+                return i + 1;
+        }
+        return 0;
+    };
+    struct Case
+    {
+        const char *value;
+        TLocateOptions options;
+    } cases[] = {{"MÜLLER 1234", ci}, {"müller 123", ciPrefix}, {"MüLLER 0001", ci}};
+    // The rows are ordered by another column: without the index the rows
+    // are checked one by one in that order.
+    TQuery q(db.get());
+    q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY ID");
+    q.Open();
+    for (const Case &c : cases) {
+        foldMatchCalls = 0;
+        q.First();
+        ASSERT_TRUE(q.Locate(QStringLiteral("NAME"), Variant(utf8(c.value)), c.options)) << c.value;
+        EXPECT_EQ(q.FieldByName(QStringLiteral("ID"))->AsInteger(), firstId(utf8(c.value), c.options)) << c.value;
+        EXPECT_GT(foldMatchCalls, 500) << c.value;   // read in ID order up to the row
+    }
+    // As the database makes it on DOCUMENT.NAME.
+    db->execute(QStringLiteral("CREATE INDEX NAMES_UPPER ON NAMES (%1(NAME)) WHERE %1(NAME) IS NOT NULL")
+                    .arg(QLatin1String(kUpperIndexFunction)));
+    TQuery seek(db.get());
+    seek.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY ID");
+    seek.Open();
+    for (const Case &c : cases) {
+        foldMatchCalls = 0;
+        seek.First();
+        ASSERT_TRUE(seek.Locate(QStringLiteral("NAME"), Variant(utf8(c.value)), c.options)) << c.value;
+        EXPECT_EQ(seek.FieldByName(QStringLiteral("ID"))->AsInteger(), firstId(utf8(c.value), c.options)) << c.value;
+        EXPECT_LE(foldMatchCalls, 10) << c.value;
+    }
+}
+
+TEST(UpperPrefixRanges, CapitalsOfTheSpellingsOfTheLeadingLetters)
+{
+    struct Case
+    {
+        const char *prefix;
+        int maxRanges;
+        QStringList lows, highs;
+    };
+    const std::vector<Case> cases = {
+        {"mü", 8, {utf8("MÜ")}, {utf8("MÝ")}},
+        // ß is SS in capitals, its capital stays.
+        {"ß", 8, {utf8("SS"), utf8("ẞ")}, {utf8("ST"), utf8("ẟ")}},
+        // The Kelvin sign folds to k and stays itself in capitals.
+        {"ka", 8, {utf8("KA"), utf8("\u212AA")}, {utf8("KB"), utf8("\u212AB")}},
+        {"kk", 2, {utf8("K"), utf8("\u212A")}, {utf8("L"), utf8("\u212B")}},
+        {"12", 8, {utf8("12")}, {utf8("13")}},
+        {"", 8, {}, {}},
+    };
+    for (const Case &c : cases) {
+        QStringList lows, highs;
+        for (const TTextRange &r : upperPrefixRanges(utf8(c.prefix), c.maxRanges)) {
+            lows << r.low;
+            highs << r.high;
+        }
+        EXPECT_EQ(lows, c.lows) << c.prefix;
+        EXPECT_EQ(highs, c.highs) << c.prefix;
+    }
+}
+
+TEST(SqliteUpperIndexed, OnlyAnIndexLedByTheColumnInCapitalsOverEveryValue)
+{
+    QTemporaryDir dir;
+    auto db = makeTestDatabase(TTestDriver::Standard, dir.path());
+    db->Open();
+    db->execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), CITY CHAR(20), PRIMARY KEY (ID))"});
+    sqlite3 *h = newestSqlite();
+    const QString f = QLatin1String(kUpperIndexFunction);
+    struct Case
+    {
+        QString index;   // the columns and condition after ON NAMES
+        bool name, city;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("(NAME)"), false, false},
+        {QStringLiteral("(%1(NAME))").arg(f), true, false},
+        {QStringLiteral("(%1(\"NAME\") ASC, ID) WHERE \"NAME\" IS NOT NULL").arg(f), true, false},
+        {QStringLiteral("(%1(NAME)) WHERE %1(NAME) IS NOT NULL").arg(f), true, false},
+        {QStringLiteral("(%1(NAME)) WHERE %1(CITY) IS NOT NULL").arg(f), false, false},
+        {QStringLiteral("(%1(NAME)) WHERE CITY IS NOT NULL").arg(f), false, false},
+        {QStringLiteral("(%1(NAME)) WHERE NAME > 'M'").arg(f), false, false},
+        {QStringLiteral("(ID, %1(CITY))").arg(f), false, false},
+        {QStringLiteral("(UPPER(CITY))"), false, false},
+        {QStringLiteral("(%1(CITY), %1(NAME))").arg(f), false, true},
+    };
+    for (const Case &c : cases) {
+        db->execute(QStringLiteral("CREATE INDEX NAMES_X ON NAMES ") + c.index);
+        EXPECT_EQ(sqliteUpperIndexed(h, QString(), QStringLiteral("NAMES"), QStringLiteral("name")), c.name) << c.index.toStdString();
+        EXPECT_EQ(sqliteUpperIndexed(h, QString(), QStringLiteral("NAMES"), QStringLiteral("CITY")), c.city)
+            << c.index.toStdString();
+        db->execute(QStringLiteral("DROP INDEX NAMES_X"));
+    }
+    EXPECT_FALSE(sqliteUpperIndexed(h, QString(), QStringLiteral("NOSUCH"), QStringLiteral("NAME")));
+    db->execute(QStringLiteral("CREATE INDEX NAMES_X ON NAMES (%1(NAME))").arg(f));
+    EXPECT_TRUE(sqliteUpperIndexed(h, QString(), QStringLiteral("NAMES"), QStringLiteral("NAME")));
+    EXPECT_FALSE(sqliteUpperIndexed(h, QStringLiteral("temp"), QStringLiteral("NAMES"), QStringLiteral("NAME")));
+    EXPECT_FALSE(sqliteUpperIndexed(nullptr, QString(), QStringLiteral("NAMES"), QStringLiteral("NAME")));
+}
