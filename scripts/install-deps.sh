@@ -50,6 +50,8 @@ PACKAGES=(
   bindfs fuse3 inotify-tools
   # the synchronisation copy's benchmark compares with rsync
   rsync
+  # a copy onto a stick's file system: a vfat image on a loop device
+  dosfstools
 )
 
 missing=()

@@ -295,7 +295,7 @@ bool TFormDbMatch::checkOrigin(const QString &accessFile)
         != mrYes)
         return false;
     const QString warning = QStringLiteral("Warnung ignoriert: Datensynchorinisierung gestartet, obwohl die Datenbanken nicht synchron sind");
-    WriteErrorLog(warning);
+    writeErrorLogQuietly(warning);
     m_pendingWarningLines << warning;
     return true;
 }
@@ -487,8 +487,10 @@ void TFormDbMatch::runChecked(const QString &accessFile, int newRecords, bool us
     startLog(accessFile);
     for (const QString &line : std::as_const(m_pendingWarningLines))
         logLine(line);
-    WriteErrorLog(QStringLiteral("Datensynchronisierung: ") + quotedSync(CurrCfg.DocDbFile) + QStringLiteral(" mit ")
-                  + quotedSync(accessFile) + QStringLiteral(", Logdatei: ") + quotedSync(m_logFile));
+    // The error log is kept on the common files' share: a share the user may
+    // not write leaves it without these lines, not the databases unsynchronised.
+    writeErrorLogQuietly(QStringLiteral("Datensynchronisierung: ") + quotedSync(CurrCfg.DocDbFile) + QStringLiteral(" mit ")
+                         + quotedSync(accessFile) + QStringLiteral(", Logdatei: ") + quotedSync(m_logFile));
     try {
         docs.Close();
         docs.SQL = m_originalSql;
@@ -516,7 +518,7 @@ void TFormDbMatch::runChecked(const QString &accessFile, int newRecords, bool us
         m_failedRecords = run.FailedRecords();
         m_run = nullptr;
 
-        WriteErrorLog(QStringLiteral("Abschluss der Synchronisierung..."));
+        writeErrorLogQuietly(QStringLiteral("Abschluss der Synchronisierung..."));
         if (!m_failedRecords.isEmpty()) {
             QStringList ids;
             for (int id : std::as_const(m_failedRecords))
@@ -538,7 +540,7 @@ void TFormDbMatch::runChecked(const QString &accessFile, int newRecords, bool us
         m_run = nullptr;
         logLine(QStringLiteral("Fehler: ") + e.message());
         logLine(QStringLiteral("** Abbruch **"));
-        WriteErrorLog(QStringLiteral("Fehler: ") + e.message() + QStringLiteral(", Datensynchronisierung abgebrochen"));
+        writeErrorLogQuietly(QStringLiteral("Fehler: ") + e.message() + QStringLiteral(", Datensynchronisierung abgebrochen"));
         MessageDlg(QStringLiteral("Fehler: ") + e.message() + u'\r' + QStringLiteral("Funktion wird beendet.") + AdminCfg.ErrorMessage,
                    mtError, TMsgDlgButtons{mbOK}, 0);
     }

@@ -1,5 +1,6 @@
 // The synchronisation copy of the current search (see synccopy.h).
 #include "foundation/sync/synccopy.h"
+#include "foundation/sync/synccopylock.h"
 
 #include "foundation/base/apitools.h"
 #include "foundation/base/config.h"
@@ -13,6 +14,7 @@
 #include "platform/db/sqlstatement.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/exception.h"
+#include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/fileops.h"
@@ -21,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMap>
 #include <QPushButton>
 #include <QProgressBar>
@@ -29,6 +32,18 @@ namespace {
 
 // Documents whose rows are moved together (one IN list per side table).
 constexpr int SyncCopyChunkSize = 500;
+
+// A file name with a blank may come enclosed in double quotes, which are no
+// part of it; quotes within a name are (a Linux file name may hold them).
+QString syncCopyUnquoted(const QString &fileName)
+{
+    if (fileName.size() >= 2 && fileName.startsWith(u'"') && fileName.endsWith(u'"')) {
+        const QString inner = fileName.mid(1, fileName.size() - 2);
+        if (!inner.contains(u'"'))
+            return inner;
+    }
+    return fileName;
+}
 
 QStringList syncCopyColumnNames(const TDatabase &db, const QString &table)
 {
@@ -169,8 +184,24 @@ void WriteSyncCopyAccessFile(const QString &fileName, const std::function<void(c
     // for the access file by name meets it half written.
     const QString draft = ExtractFilePath(fileName) + u'.' + ChangeFileExt(ExtractFileName(fileName), QString())
                           + QStringLiteral(".neu");
+    // The draft is this program's while it holds the draft's lock: a draft
+    // found then is what a killed program left; one that another program is
+    // writing is not touched.
+    QLockFile lock(draft + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(3000) && lock.error() == QLockFile::LockFailedError)
+        throw Exception(QStringLiteral("Die Datei ") + fileName
+                        + QStringLiteral(" wird gerade von einem anderen Programm geschrieben."));
     if (QFileInfo::exists(draft))
         QFile::remove(draft);
+    // An access file names its database's folder after itself where its
+    // writer finds no Path: the draft gets the folder of the file's own name.
+    {
+        TMemIniFile seed(draft);
+        seed.WriteString(QStringLiteral("DocDB"), QStringLiteral("Path"),
+                         IncludeTrailingPathDelimiter(ChangeFileExt(fileName, QString())));
+        seed.UpdateFile();
+    }
     write(draft);
     if (!shell::moveFile(draft, fileName, true))
         throw Exception(QStringLiteral("Die Datei ") + fileName + QStringLiteral(" konnte nicht geschrieben werden."));
@@ -257,6 +288,24 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
         dm.QueryToDo.Close();
     });
 
+    // One copy at a time in a folder; what a killed or failed one left goes first.
+    TSyncCopyFolderLock folderLock(dir);
+    if (folderLock.Busy()) {
+        ShowErrorMessage(QStringLiteral("In das Verzeichnis \"") + dir
+                         + QStringLiteral("\" wird gerade eine Synchrondatenbank kopiert: ") + folderLock.Holder());
+        report.RowsFailed = true;
+        return 0;
+    }
+    if (folderLock.DeadCopyFound()) {
+        try {
+            RemoveDeadSyncCopy(database, dir);
+        } catch (const Exception &e) {
+            ShowErrorMessage(QStringLiteral("Die abgebrochene Synchrondatenbank im Verzeichnis \"") + dir
+                             + QStringLiteral("\" konnte nicht entfernt werden:\n") + e.message());
+            report.RowsFailed = true;
+            return 0;
+        }
+    }
     if (!dm.CreateDocumentDatabase(database, dir)) {
         report.RowsFailed = true;
         return 0;
@@ -273,6 +322,8 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
         }
     }
     step();
+    // The run looks for the copy's documents there, also when none has a file yet.
+    ForceDirectories(dir + QStringLiteral("doc"));
     WriteFieldDescription(dir + QStringLiteral("document.fld"), QStringLiteral("SYNCDOCID"),
                           QStringLiteral("Synchron-Datensatz"), 0, 6, false, false);
     step();
@@ -311,7 +362,7 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
             }
             const int docId = dm.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();
             const QString original = dm.DokSQL.fieldText(QStringLiteral("FILENAME"));
-            const QString file = QString(original).remove(u'"');
+            const QString file = syncCopyUnquoted(original);
             QString target = file;
             if (SyncCopyTargetOf(dir, file).isEmpty()) {
                 // An address or an internal document: kept as it is.
@@ -381,5 +432,8 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
         writeErrorLogQuietly(QStringLiteral("Protokoll der Synchrondatenbank ") + accessFile
                              + QStringLiteral(" konnte nicht geschrieben werden:\n") + e.message());
     }
+    // Whole: a copy into this folder from now on meets a database, not a
+    // killed copy's remains.
+    folderLock.Finished();
     return report.Missing + report.NotWritten;
 }

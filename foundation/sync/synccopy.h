@@ -56,7 +56,11 @@ void CopyDocumentToSyncTable(TDModul &dm, TDatabase &target, const QString &file
 
 // Writes the copy's access file whole or not at all: write fills a draft
 // beside it (several writes: database, synchronisation source, folders),
-// which then takes the file's name in one rename. Raises when it cannot.
+// which then takes the file's name in one rename. The draft starts with
+// [DocDB] Path = the folder named as the file without its extension (where a
+// copy's access file finds its database, also when the writer derives it
+// from the draft's name). Raises when it cannot, also while another program
+// writes the same file.
 void WriteSyncCopyAccessFile(const QString &fileName, const std::function<void(const QString &draft)> &write);
 
 // Where the copy keeps a document file: folder + "doc" + the absolute path.

@@ -2,6 +2,8 @@
 #include "platform/shell/fileops.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -281,6 +283,19 @@ bool syncFileSystem(const QString &path)
     const int err = errno;
     ::close(fd);
     return ok || failWith(err, path);
+}
+
+int removeUnfinishedCopies(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return 0;
+    int removed = 0;
+    QDirIterator files(folder, {QStringLiteral(".qvcopy-??????")}, QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext())
+        if (QFile::remove(files.next()))
+            ++removed;
+    return removed;
 }
 
 bool moveFile(const QString &source, const QString &dest, bool overwrite, const ProgressFn &progress)

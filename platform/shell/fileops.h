@@ -51,6 +51,10 @@ bool copyFileUnsynced(const QString &source, const QString &dest, bool overwrite
                       const ProgressFn &progress = {});
 // Writes every pending change of the file system that holds path to the disk.
 bool syncFileSystem(const QString &path);
+// Removes the temporary files that copies cut off by a kill or a power cut
+// left in folder and its subfolders (the copies above write under such a
+// name and rename it into place). The number of files removed.
+int removeUnfinishedCopies(const QString &folder);
 
 // Moves a file or folder: a rename where possible, else copy and delete.
 bool moveFile(const QString &source, const QString &dest, bool overwrite,

@@ -1,16 +1,11 @@
 #include "synccopyfixture.h"
 
-#include "capture/fulltext/ftiwrite.h"
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
-#include "foundation/base/idcounters.h"
-#include "foundation/base/tablescripts.h"
 #include "foundation/dmodul/accessfile.h"
-#include "foundation/dmodul/sidetables.h"
+#include "foundation/sync/synccopy.h"
 #include "platform/db/session.h"
-#include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
-#include "platform/shell/fileops.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,12 +17,16 @@ void SyncRunTest::SetUp()
     CurrCfg.DocDbFile = folder() + QStringLiteral("Archiv.qvp");
     AdminCfg.DocUpdateEditDate = false;
     m_copySession = std::make_unique<TSession>();
+    // The shipped layout that the copy takes along.
+    m_savedShare = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
 }
 
 void SyncRunTest::TearDown()
 {
     DocRecordTest::TearDown();
     m_copySession.reset();
+    m_savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", m_savedShare);
 }
 
 std::unique_ptr<TDatabase> SyncRunTest::openCopy()
@@ -88,62 +87,37 @@ void SyncRunTest::addTask(TDatabase &d, int docId, int todoId, const QString &cr
 
 void SyncRunTest::makeSyncCopy()
 {
+    // As the new-database wizard makes it: the current search copied into an
+    // embedded database in the copy's folder, then the access file with the
+    // copy's origin, put in place whole.
     QDir().mkpath(copyFolder());
-    auto copy = openCopy();
-    QStringList lines;
-    BuildDocumentTableSql(lines, *copy, QStringLiteral("DOCUMENT"));
-    copy->execute(lines, {}, false);
-    copy->AddField(QStringLiteral("DOCUMENT"), TFieldDef{QStringLiteral("SYNCDOCID"), ftInteger, 0, false});
-    CreateToDoTable(*copy);
-    CreateDocBlobsTable(*copy);
-    CreateFtiTables(*copy);
-    CreateIdentTable(*copy);
-    const QStringList copyColumns = [&] {
-        QStringList names;
-        for (const TFieldDef &d : copy->fieldDefsOf(QStringLiteral("DOCUMENT")))
-            names << d.Name.toUpper();
-        return names;
-    }();
-
-    TQuery &docs = (*dm)->DokSQL;
-    docs.First();
-    while (!docs.Eof()) {
-        QStringList columns, marks;
-        TSqlParams params;
-        for (int i = 0; i < docs.FieldCount(); ++i) {
-            const TField *f = docs.Fields(i);
-            const QString name = f->FieldName().toUpper();
-            if (!copyColumns.contains(name) || f->IsNull())
-                continue;
-            QVariant value = f->Value().toQVariant();
-            if (name == QLatin1String("FILENAME") && f->AsString().startsWith(u'/') && FileExists(f->AsString())) {
-                const QString target = copyDocFolder() + f->AsString();
-                shell::makePath(ExtractFilePath(target));
-                shell::copyFile(f->AsString(), target, true);
-                value = target;
-            }
-            columns << name;
-            marks << u':' + name;
-            params.append({name, value});
-        }
-        columns << QStringLiteral("SYNCDOCID");
-        marks << QStringLiteral(":SYNCDOCID");
-        params.append({QStringLiteral("SYNCDOCID"), docs.FieldByName(QStringLiteral("DOCID"))->AsInteger()});
-        copy->execute(QStringLiteral("INSERT INTO DOCUMENT (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')), params);
-        docs.Next();
-    }
-    TSqlResult tasks = (*dm)->DatabaseDoc.execute(QStringLiteral("SELECT DOCID, TODOID, TODONAME, CREATORNAME, USERNAME FROM TODO"));
-    while (tasks.next())
-        addTask(*copy, tasks.value(0).toInt(), tasks.value(1).toInt(), tasks.value(3).toString().trimmed(),
-                tasks.value(2).toString().trimmed(), tasks.value(4).toString().trimmed());
-    RepairIdentTable(*copy);
-    QDir().mkpath(copyDocFolder());
+    auto copy = std::make_unique<TDatabase>(m_copySession.get());
+    SetParadoxParams(*copy, copyFolder());
+    copy->Open();
+    TSyncCopyOptions options;
+    options.WriteAccessFile = [&] {
+        WriteSyncCopyAccessFile(accessFile(), [&](const QString &draft) {
+            (*dm)->WriteAccessFile(draft, QStringLiteral("Laptop"), copy.get(), nullptr);
+            WriteSyncSourceToAccessFile(draft, CurrCfg.DocDbFile);
+        });
+        return true;
+    };
+    TSyncCopyReport report;
+    CreateSyncDatabase(**dm, *copy, copyFolder(), accessFile(), options, &report);
     copy->Close();
+    ASSERT_FALSE(report.RowsFailed);
+    ASSERT_FALSE(report.Cancelled);
+    ASSERT_EQ(report.NotWritten, 0);
+    ASSERT_TRUE(FileExists(accessFile()));
+}
 
-    TMemIniFile ini(accessFile());
-    ini.WriteString(QStringLiteral("DocDB"), QStringLiteral("Path"), copyFolder());
-    ini.WriteString(QStringLiteral("DocDB"), QStringLiteral("DriverName"), QStringLiteral("STANDARD"));
-    ini.WriteString(QStringLiteral("DocDB_Params"), QStringLiteral("PATH"), copyFolder());
-    ini.UpdateFile();
-    WriteSyncSourceToAccessFile(accessFile(), CurrCfg.DocDbFile);
+int SyncRunTest::childDuration(const QByteArray &output)
+{
+    const qsizetype at = output.indexOf("Dauer: ");
+    if (at < 0)
+        return -1;
+    const qsizetype end = output.indexOf(" ms", at);
+    bool ok = false;
+    const int ms = output.mid(at + 7, end - at - 7).toInt(&ok);
+    return ok ? ms : -1;
 }

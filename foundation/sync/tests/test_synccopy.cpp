@@ -5,6 +5,8 @@
 // source's protocol lines only once the copy is whole, also when the program
 // is killed at the copy's commit points or the disk is full.
 #include "foundation/sync/synccopy.h"
+#include "platform/db/session.h"
+#include "platform/runtime/exception.h"
 
 #include "foundation/base/config.h"
 #include "foundation/base/globals.h"
@@ -19,16 +21,21 @@
 #include "tests/qstringprinter.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
+#include <iostream>
 #include <gtest/gtest.h>
 
 namespace {
 
 const char *const SyncCopyChildFolder = "QV_SYNCCOPY_CHILD_FOLDER";
+const char *const SyncCopyChildGoOn = "QV_SYNCCOPY_CHILD_GOON";
 
 void syncCopyWriteFile(const QString &name, const QByteArray &bytes)
 {
@@ -298,7 +305,10 @@ namespace {
 
 // Copies the search of the source in root into root/laptop/Kopie with its
 // access file written through the data module, as the wizard does.
-int syncCopyRun(const QString &root, const QString &copyFolder, TSyncCopyReport &report)
+// whileDraft runs when the draft of the access file is written, before it
+// takes the access file's name.
+int syncCopyRun(const QString &root, const QString &copyFolder, TSyncCopyReport &report,
+                const std::function<void()> &whileDraft = {})
 {
     syncCopySettings(root);
     TSession session;
@@ -317,6 +327,8 @@ int syncCopyRun(const QString &root, const QString &copyFolder, TSyncCopyReport 
         WriteSyncCopyAccessFile(qvp, [&](const QString &draft) {
             dm.WriteAccessFile(draft, "Kopie", &copy, nullptr);
             WriteSyncSourceToAccessFile(draft, CurrCfg.DocDbFile);
+            if (whileDraft)
+                whileDraft();
         });
         return true;
     };
@@ -345,8 +357,59 @@ TEST(SyncCopyChild, Copies)
     DialogAnswerer dialogs;
     dialogs.setFallback(mrOk);
     TSyncCopyReport report;
-    syncCopyRun(root, root + "laptop/Kopie/", report);
+    // Held while its draft is written, until the file named here appears.
+    const QString goOn = qEnvironmentVariable(SyncCopyChildGoOn);
+    syncCopyRun(root, root + "laptop/Kopie/", report, [&] {
+        if (goOn.isEmpty())
+            return;
+        std::cout << "Entwurf geschrieben" << std::endl;
+        QDeadlineTimer deadline(60000);
+        while (!QFile::exists(goOn) && !deadline.hasExpired())
+            QThread::msleep(20);
+    });
+    std::cout << "Meldungen: " << dialogs.texts().join(" | ").toStdString() << std::endl;
 }
+
+namespace {
+
+// What a whole copy of the source in root made in root/laptop/Kopie: the
+// access file naming its source, every row once, the files, the counter, a
+// protocol line per document in the source, and nothing beside it (no draft,
+// no mark of an unfinished copy, no file cut off while it was copied).
+void syncCopyExpectWhole(const QString &root)
+{
+    const QString qvp = root + "laptop/Kopie.qvp";
+    ASSERT_TRUE(QFile::exists(qvp));
+    TMemIniFile ini(qvp);
+    EXPECT_EQ(ini.ReadString("SynchronizeDocDB", "Source", {}), root + "quelle.qvp");
+    // Where the run looks for the copy's documents.
+    EXPECT_EQ(ini.ReadString("DocDB", "Path", {}), root + "laptop/Kopie/");
+    TSession session;
+    TDatabase copy(&session);
+    ReadDatabaseParams(copy, ini, "DocDB");
+    copy.Open();
+    EXPECT_EQ(copy.checkIntegrity(), QStringList());
+    EXPECT_EQ(syncCopyColumn(copy, "SELECT DOCID FROM DOCUMENT WHERE SYNCDOCID = DOCID ORDER BY DOCID"),
+              (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_EQ(syncCopyColumn(copy, "SELECT COUNT(*) FROM TODO"), QStringList{"2"});
+    EXPECT_EQ(TakeCounterValue(copy, "DOCID"), 9);
+    const QString doc = root + "laptop/Kopie/doc" + root + "files/";
+    EXPECT_EQ(syncCopyRead(doc + "Brief.doc"), "grosser Brief");
+    EXPECT_EQ(syncCopyRead(doc + "brief1.doc"), "kleiner Brief");
+    QStringList hidden;
+    QDirIterator it(root + "laptop", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString name = it.next(); QFileInfo(name).fileName().startsWith(u'.'))
+            hidden << name.mid(root.size());
+    EXPECT_EQ(hidden, QStringList());
+    TDatabase source(&session);
+    SetParadoxParams(source, root);
+    source.Open();
+    EXPECT_EQ(syncCopyColumn(source, "SELECT DOCID FROM DOCPRTCL ORDER BY DOCID"),
+              (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+}
+
+} // namespace
 
 TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
 {
@@ -401,6 +464,21 @@ TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
             EXPECT_EQ(TakeCounterValue(copy, "DOCID"), 9);
             EXPECT_EQ(syncCopyRead(root + "laptop/Kopie/doc" + root + "files/Brief.doc"), "grosser Brief");
         }
+        if (c.protocol)
+            continue;   // a whole copy: a copy into its folder is refused (its tables are there)
+        // The copy made again into the same folder replaces what the killed one left.
+        const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
+        qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+        const auto restoreShare = qScopeGuard([&] {
+            savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
+        });
+        DialogAnswerer dialogs;
+        dialogs.setFallback(mrOk);
+        TSyncCopyReport report;
+        EXPECT_EQ(syncCopyRun(root, root + "laptop/Kopie/", report), 1);
+        EXPECT_EQ(dialogs.texts(), QStringList());
+        EXPECT_FALSE(report.RowsFailed);
+        syncCopyExpectWhole(root);
     }
     CurrCfg = TCurrConfigRec();
 #endif
@@ -468,4 +546,62 @@ TEST(SyncCopyFullDisk, UnwrittenFilesAreCountedAndFailedRowsLeaveNoAccessFile)
         }
         EXPECT_FALSE(dialogs.texts().isEmpty());
     }
+}
+
+TEST(SyncCopyKilled, ACopyRunningInAnotherProgramIsNotTouched)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    syncCopyMakeSource(root);
+    const QString goOn = root + "weiter";
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(SyncCopyChildFolder, root);
+    env.insert(SyncCopyChildGoOn, goOn);
+    env.insert("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SyncCopyChild.Copies"});
+    const auto ended = qScopeGuard([&] {
+        syncCopyWriteFile(goOn, "");
+        child.waitForFinished(60000);
+    });
+    // The other program has written its draft and waits before its rename.
+    const QString draft = root + "laptop/.Kopie.neu";
+    QByteArray output;
+    QDeadlineTimer deadline(60000);
+    while (!output.contains("Entwurf geschrieben")) {
+        ASSERT_FALSE(deadline.hasExpired()) << output.toStdString();
+        ASSERT_NE(child.state(), QProcess::NotRunning) << output.toStdString();
+        child.waitForReadyRead(50);
+        output += child.readAll();
+    }
+    ASSERT_TRUE(QFile::exists(draft));
+    const QByteArray draftBytes = syncCopyRead(draft);
+
+    // A copy into the same folder is refused, and nothing of the other is changed.
+    {
+        DialogAnswerer dialogs;
+        dialogs.setFallback(mrOk);
+        TSyncCopyReport report;
+        EXPECT_EQ(syncCopyRun(root, root + "laptop/Kopie/", report), 0);
+        EXPECT_TRUE(report.RowsFailed);
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts().constFirst().startsWith("In das Verzeichnis \"" + root + "laptop/Kopie/\" wird gerade eine "
+                                                            "Synchrondatenbank kopiert: "))
+            << dialogs.texts().constFirst().toStdString();
+    }
+    // Nor can the access file be written while the other program writes it.
+    EXPECT_THROW(WriteSyncCopyAccessFile(root + "laptop/Kopie.qvp", [](const QString &d) { syncCopyWriteFile(d, "fremd"); }),
+                 Exception);
+    EXPECT_EQ(syncCopyRead(draft), draftBytes);
+    EXPECT_FALSE(QFile::exists(root + "laptop/Kopie.qvp"));
+
+    syncCopyWriteFile(goOn, "");
+    ASSERT_TRUE(child.waitForFinished(60000));
+    output += child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_TRUE(output.contains("Meldungen: \n")) << output.toStdString();
+    syncCopyExpectWhole(root);
+    CurrCfg = TCurrConfigRec();
 }

@@ -10,6 +10,10 @@
 #include "platform/runtime/paths.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +28,7 @@ const char *const KilledOpenFolder = "QV_SYNC_KILLED_OPEN";
 const char *const KilledAccessFile = "QV_SYNC_KILLED_ACCESS";
 const char *const KilledCommonFolder = "QV_SYNC_KILLED_COMMON";
 const char *const KilledDocDbFile = "QV_SYNC_KILLED_DOCDB";
+const char *const KilledDriver = "QV_SYNC_KILLED_DRIVER";
 
 // The second program: one run with the copy's data and the newer file winning.
 TEST(SyncRunKilledChild, Runs)
@@ -41,11 +46,12 @@ TEST(SyncRunKilledChild, Runs)
     AdminCfg.DefaultFileName = "{Doc:DocID}";
     AdminCfg.DocUpdateEditDate = false;
     CurrentUserName = "Anna";
-    TDatabase like;
-    SetParadoxParams(like, open);
-    TestDModul dm(like);
-    dm->DatabaseAppl.DriverName = like.DriverName;
-    dm->DatabaseAppl.Params = like.Params;
+    const auto like = makeTestDatabase(qEnvironmentVariable(KilledDriver) == "FirebirdServer" ? TTestDriver::FirebirdServer
+                                                                                           : TTestDriver::Standard,
+                                       ExcludeTrailingPathDelimiter(open));
+    TestDModul dm(*like);
+    dm->DatabaseAppl.DriverName = like->DriverName;
+    dm->DatabaseAppl.Params = like->Params;
     dm->DatabaseDoc.Open();
     dm->SetCachedUpdatesByDriver(dm->DatabaseDoc);
     dm->OpenApplDB();
@@ -56,76 +62,116 @@ TEST(SyncRunKilledChild, Runs)
         form.EditSyncDB->setText(qEnvironmentVariable(KilledAccessFile));
         form.CoBoxData->setCurrentIndex(1);
         form.CoBoxFile->setCurrentIndex(1);
+        std::cout << "Start" << std::endl;
+        QElapsedTimer took;
+        took.start();
         form.BtnExecuteClick(false);
+        std::cout << "Dauer: " << took.elapsed() << " ms" << std::endl;
         std::cout << "Fehlgeschlagen: " << form.FailedRecords().size() << std::endl;
     }
     std::cout << "Fragen: " << dialogs.texts().join(" | ").toStdString() << std::endl;
     std::cout << "fertig" << std::endl;
 }
 
+} // namespace
+
+bool SyncRunTest::runSyncChild(const QString &killAt, int killAfter, QByteArray &output)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(KilledOpenFolder, folder());
+    env.insert(KilledAccessFile, accessFile());
+    env.insert(KilledCommonFolder, CurrCfg.CommonFilesPath);
+    env.insert(KilledDocDbFile, CurrCfg.DocDbFile);
+    env.insert(KilledDriver, QString::fromStdString(testDriverLabel(driver())));
+#ifdef QV_KILLPOINT_LIB
+    if (!killAt.isEmpty()) {
+        env.insert("QV_KILL_AT", killAt);
+        env.insert("LD_PRELOAD", QV_KILLPOINT_LIB);
+    }
+#else
+    Q_UNUSED(killAt);
+#endif
+    return runChildProgram("SyncRunKilledChild.Runs", env, killAfter, output);
+}
+
+bool SyncRunTest::runChildProgram(const QString &test, const QProcessEnvironment &env, int killAfter, QByteArray &output)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + test});
+    output.clear();
+    if (killAfter >= 0) {
+        QDeadlineTimer started(60000);
+        while (!output.contains("Start\n") && child.state() != QProcess::NotRunning && !started.hasExpired()) {
+            child.waitForReadyRead(5);
+            output += child.readAll();
+        }
+        QThread::msleep(killAfter);
+        child.kill();
+    }
+    if (!child.waitForFinished(120000))
+        ADD_FAILURE() << "the second program did not end";
+    output += child.readAll();
+    return child.exitStatus() == QProcess::CrashExit;
+}
+
+QStringList SyncRunTest::bothSides()
+{
+    QStringList lines;
+    // Names of the two folders as the same text in every round.
+    const auto plain = [this](QString text) {
+        return text.replace(copyFolder(), QStringLiteral("<Laptop>/")).replace(folder(), QStringLiteral("<offen>/"));
+    };
+    const auto rows = [&](TDatabase &d, const QString &side, const QString &sql) {
+        TSqlResult r = d.execute(sql);
+        while (r.next()) {
+            QStringList values;
+            for (int i = 0; i < r.fieldCount(); ++i)
+                values << plain(r.value(i).toString().trimmed());
+            lines << side + values.join(u'|');
+        }
+    };
+    TSession session;
+    const auto open = makeTestDatabase(driver(), ExcludeTrailingPathDelimiter(folder()), &session);
+    TDatabase copy(&session);
+    SetParadoxParams(copy, copyFolder());
+    open->Open();
+    copy.Open();
+    // The number follows the key: a key drawn by a killed run is not used again.
+    rows(*open, "offen:", "SELECT NAME, USERNAME, CASE WHEN NUMBER = 'NR-' || DOCID THEN 'NR-<DOCID>' ELSE NUMBER END, NOTE, FILENAME "
+                          "FROM DOCUMENT ORDER BY NAME");
+    rows(*open, "offen-Tätigkeit:", "SELECT D.NAME, T.CREATORNAME, T.TODONAME FROM TODO T LEFT JOIN DOCUMENT D ON D.DOCID = T.DOCID ORDER BY 1, 3");
+    rows(copy, "Laptop:", "SELECT NAME, NOTE, FILENAME FROM DOCUMENT ORDER BY NAME");
+    rows(copy, "Laptop-Tätigkeit:", "SELECT D.NAME, T.CREATORNAME, T.TODONAME FROM TODO T LEFT JOIN DOCUMENT D ON D.DOCID = T.DOCID ORDER BY 1, 3");
+    // Every copy record paired with the open record of its name.
+    TSqlResult pairs = copy.execute("SELECT NAME, SYNCDOCID FROM DOCUMENT ORDER BY NAME");
+    while (pairs.next()) {
+        TSqlResult o = open->execute("SELECT NAME FROM DOCUMENT WHERE DOCID = :ID", {{"ID", pairs.value(1).toQVariant()}});
+        lines << "Paar:" + pairs.value(0).toString().trimmed() + "=" + (o.next() ? o.value(0).toString().trimmed() : QString("<keins>"));
+    }
+    // Files under their names, whole (what a cut-off copy leaves is hidden).
+    for (const QString &root : {folder() + "docs", copyDocFolder()}) {
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        QStringList files;
+        while (it.hasNext()) {
+            const QString f = it.next();
+            files << "Datei:" + plain(f) + "=" + QString::fromUtf8(readFile(f));
+        }
+        files.sort();
+        lines << files;
+    }
+    lines << open->checkIntegrity() << copy.checkIntegrity();
+    return lines;
+}
+
+namespace {
+
 class SyncRunKilled : public SyncRunTest
 {
 protected:
-    // Runs the second program; true when it was killed.
-    bool runChild(const QString &killAt, QByteArray &output)
-    {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(KilledOpenFolder, folder());
-        env.insert(KilledAccessFile, accessFile());
-        env.insert(KilledCommonFolder, CurrCfg.CommonFilesPath);
-        env.insert(KilledDocDbFile, CurrCfg.DocDbFile);
-#ifdef QV_KILLPOINT_LIB
-        if (!killAt.isEmpty()) {
-            env.insert("QV_KILL_AT", killAt);
-            env.insert("LD_PRELOAD", QV_KILLPOINT_LIB);
-        }
-#endif
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SyncRunKilledChild.Runs"});
-        if (!child.waitForFinished(120000))
-            ADD_FAILURE() << "the second program did not end";
-        output = child.readAll();
-        return child.exitStatus() == QProcess::CrashExit;
-    }
-
-    // What both sides hold, by names (keys drawn by a killed run may be gone).
-    QStringList state()
-    {
-        QStringList lines;
-        const auto rows = [&lines](TDatabase &d, const QString &side, const QString &sql) {
-            TSqlResult r = d.execute(sql);
-            while (r.next()) {
-                QStringList values;
-                for (int i = 0; i < r.fieldCount(); ++i)
-                    values << r.value(i).toString().trimmed();
-                lines << side + values.join(u'|');
-            }
-        };
-        TSession session;
-        TDatabase open(&session), copy(&session);
-        SetParadoxParams(open, folder());
-        SetParadoxParams(copy, copyFolder());
-        open.Open();
-        copy.Open();
-        // The number follows the key: a key drawn by a killed run is not used again.
-        rows(open, "offen:", "SELECT NAME, USERNAME, CASE WHEN NUMBER = 'NR-' || DOCID THEN 'NR-<DOCID>' ELSE NUMBER END, NOTE, FILENAME "
-                             "FROM DOCUMENT ORDER BY NAME");
-        rows(open, "offen-Tätigkeit:", "SELECT D.NAME, T.CREATORNAME, T.TODONAME FROM TODO T LEFT JOIN DOCUMENT D ON D.DOCID = T.DOCID ORDER BY 1, 3");
-        rows(copy, "Laptop:", "SELECT NAME, NOTE, FILENAME FROM DOCUMENT ORDER BY NAME");
-        rows(copy, "Laptop-Tätigkeit:", "SELECT D.NAME, T.CREATORNAME, T.TODONAME FROM TODO T LEFT JOIN DOCUMENT D ON D.DOCID = T.DOCID ORDER BY 1, 3");
-        // Every copy record paired with the open record of its name.
-        TSqlResult pairs = copy.execute("SELECT NAME, SYNCDOCID FROM DOCUMENT ORDER BY NAME");
-        while (pairs.next()) {
-            TSqlResult o = open.execute("SELECT NAME FROM DOCUMENT WHERE DOCID = :ID", {{"ID", pairs.value(1).toQVariant()}});
-            lines << "Paar:" + pairs.value(0).toString() + "=" + (o.next() ? o.value(0).toString() : QString("<keins>"));
-        }
-        for (const QString &f : QDir(folder() + "docs").entryList(QDir::Files, QDir::Name))
-            lines << "Datei:" + f + "=" + QString::fromUtf8(readFile(folder() + "docs/" + f));
-        lines << open.checkIntegrity() << copy.checkIntegrity();
-        return lines;
-    }
+    bool runChild(const QString &killAt, QByteArray &output) { return runSyncChild(killAt, -1, output); }
+    QStringList state() { return bothSides(); }
 };
 INSTANTIATE_TEST_SUITE_P(Drivers, SyncRunKilled, ::testing::Values(TTestDriver::Standard),
                          [](const ::testing::TestParamInfo<TTestDriver> &i) { return testDriverLabel(i.param); });
@@ -177,8 +223,8 @@ TEST_P(SyncRunKilled, KilledAtEachCommitThenRunAgainEndsAsOneWholeRun)
     ASSERT_FALSE(runChild({}, output));
     ASSERT_TRUE(output.contains("Fehlgeschlagen: 0")) << output.toStdString();
     const QStringList whole = state();
-    EXPECT_TRUE(whole.contains("Laptop:Beta||" + copyDocFolder() + docFolder() + "b.txt")) << whole.join('\n').toStdString();
-    EXPECT_TRUE(whole.contains("Datei:a.txt=A neu")) << whole.join('\n').toStdString();
+    EXPECT_TRUE(whole.contains("Laptop:Beta||<Laptop>/doc<offen>/docs/b.txt")) << whole.join('\n').toStdString();
+    EXPECT_TRUE(whole.contains("Datei:<offen>/docs/a.txt=A neu")) << whole.join('\n').toStdString();
     EXPECT_TRUE(whole.contains("offen-Tätigkeit:Neu 1|Berta|Lesen 1")) << whole.join('\n').toStdString();
 
     int killed = 0;
