@@ -267,6 +267,9 @@ private:
     // Whether the identity at pos comes from the list (read now when it is
     // wanted): an order without index reads its first and last rows as chunks.
     bool fromList(int pos);
+    // Whether the row at pos is one of the first or last ones an order
+    // without index reads as chunks while its list is not read.
+    bool atChunkedEnd(int pos) const;
     void loadKeyList();
     int keyListSize();
     QString keyListId(int i) const;

@@ -522,17 +522,21 @@ bool TRowCursor::keyListWanted()
     return false;
 }
 
-bool TRowCursor::fromList(int pos)
+bool TRowCursor::atChunkedEnd(int pos) const
 {
-    if (!m_keyList)
-        return false;
-    if (m_keyListLoaded)
-        return true;
     // On SQLite the first and the last rows of the order are read as chunks
     // (the engine's sort with LIMIT keeps only the rows of the chunk while
     // it reads the table once); the list, which sorts every row, is read
     // once a row farther inside is asked for.
-    if (isSqlite(m_db) && (pos < m_keyChunk || (m_count >= 0 && pos >= m_count - m_keyChunk)))
+    if (!m_keyList || m_keyListLoaded || !isSqlite(m_db))
+        return false;
+    const int ends = 2 * m_keyChunk;
+    return pos < ends || (m_count >= 0 && pos >= m_count - ends);
+}
+
+bool TRowCursor::fromList(int pos)
+{
+    if (!m_keyList || atChunkedEnd(pos))
         return false;
     loadKeyList();
     return true;

@@ -240,6 +240,14 @@ void TRowCursor::loadPage(int pos)
         first = from;
         last = to;
     }
+    // A page at an end of an order without index read as chunks stays
+    // there: its neighbours inside would read the whole list.
+    if (atChunkedEnd(pos)) {
+        while (first < pos && !atChunkedEnd(first))
+            ++first;
+        while (last > pos + 1 && !atChunkedEnd(last - 1))
+            --last;
+    }
     m_nextPage = last;
     RowPage page;
     page.first = first;

@@ -49,7 +49,8 @@ protected:
     {
         QStringList out;
         for (const QString &sql : log.statements())
-            if (sql.contains(QLatin1String("QV_K0 FROM PEOPLE")) && sql.contains(QLatin1String("ORDER BY")))
+            if (sql.contains(QLatin1String("QV_K0 FROM PEOPLE")) && sql.contains(QLatin1String("ORDER BY"))
+                && !sql.startsWith(QLatin1String("EXPLAIN")))
                 out << sql;
         return out;
     }
