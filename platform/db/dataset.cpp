@@ -59,10 +59,11 @@ void TDataSet::setDatabase(TDatabase *db)
     m_database = db;
 }
 
-void TDataSet::setFetchSizes(int keyChunk, int rowPage)
+void TDataSet::setFetchSizes(int keyChunk, int rowPage, int heldChunks)
 {
     m_keyChunk = keyChunk;
     m_rowPage = rowPage;
+    m_heldChunks = heldChunks;
 }
 
 // ---------------------------------------------------------------- checks
@@ -114,7 +115,7 @@ void TDataSet::openCursor()
     const bool needFilter = m_filtered && !m_filter.trimmed().isEmpty();
     if (needFilter && m_fieldDefs.isEmpty()) {
         // The filter needs the columns: learn them from the cursor first.
-        auto probe = std::make_unique<TRowCursor>(m_database, plan, m_keyChunk, m_rowPage);
+        auto probe = std::make_unique<TRowCursor>(m_database, plan, m_keyChunk, m_rowPage, m_heldChunks);
         probe->open();
         m_fieldDefs = probe->fieldDefs();
     }
@@ -123,7 +124,7 @@ void TDataSet::openCursor()
         plan.conditions << f.where;
         plan.conditionParams += f.params;
     }
-    auto cursor = std::make_unique<TRowCursor>(m_database, plan, m_keyChunk, m_rowPage);
+    auto cursor = std::make_unique<TRowCursor>(m_database, plan, m_keyChunk, m_rowPage, m_heldChunks);
     cursor->open();
     m_cursor = std::move(cursor);
     m_fieldDefs = m_cursor->fieldDefs();

@@ -182,8 +182,9 @@ public:
     TDataSetErrorEvent OnPostError, OnDeleteError, OnEditError;
 
     // Size of the chunks of row identities and of the row pages (tests make
-    // them small to cross chunk borders).
-    void setFetchSizes(int keyChunk, int rowPage);
+    // them small to cross chunk borders), and the chunks held at most (0:
+    // about 64,000 identities).
+    void setFetchSizes(int keyChunk, int rowPage, int heldChunks = 0);
 
 protected:
     // What the cursor runs; supplied by TQuery and TTable.
@@ -339,7 +340,7 @@ private:
     QHash<QString, QList<Variant>> m_cachedRows;   // modified rows by identity
     std::vector<int> m_cachedDeleted;              // real positions, sorted
     std::vector<QList<Variant>> m_cachedInserted;  // appended rows
-    int m_keyChunk = 0, m_rowPage = 0;
+    int m_keyChunk = 0, m_rowPage = 0, m_heldChunks = 0;
     QString m_postedId;                            // identity of the row the last post wrote
     TDataSetState m_disabledState = dsInactive;    // state when the controls were disabled
     QString m_masterKey;                           // master values the detail was opened with

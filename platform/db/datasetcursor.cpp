@@ -456,7 +456,7 @@ QList<bool> TRowCursor::orderDescending() const
 
 int TRowCursor::count()
 {
-    if (m_keyList && m_lazy)
+    if (m_keyList && m_lazy && (m_keyListLoaded || !isSqlite(m_db)))
         return keyListSize();
     if (m_count < 0) {
         takeStamp();
@@ -638,6 +638,27 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
     m_chunks[chunk] = std::move(entries);
     m_chunksToIndex.push_back(chunk);
     m_placed.erase(m_placed.lower_bound(first), m_placed.lower_bound(first + m_keyChunk));
+    dropFarChunks(chunk);
+}
+
+void TRowCursor::dropFarChunks(int kept)
+{
+    // A walk over every row would otherwise hold the keys of the whole
+    // result: the chunks farthest from the one read last go (their rows are
+    // found again by counting, their keys read again when asked for).
+    while (int(m_chunks.size()) > m_heldChunks) {
+        auto far = std::abs(m_chunks.begin()->first - kept) >= std::abs(std::prev(m_chunks.end())->first - kept)
+                       ? m_chunks.begin()
+                       : std::prev(m_chunks.end());
+        const int chunk = far->first;
+        for (int i = 0; i < int(far->second.size()); ++i) {
+            const auto it = m_positionOfId.find(far->second[i].id);
+            if (it != m_positionOfId.end() && it.value() == chunk * m_keyChunk + i)
+                m_positionOfId.erase(it);
+        }
+        std::erase(m_chunksToIndex, chunk);
+        m_chunks.erase(far);
+    }
 }
 
 bool TRowCursor::hasRow(int pos)
@@ -646,7 +667,7 @@ bool TRowCursor::hasRow(int pos)
         return false;
     if (!m_lazy)
         return pos < int(m_all.size());
-    if (m_keyList)
+    if (fromList(pos))
         return pos < keyListSize();
     if (m_count >= 0)
         return pos < m_count;
@@ -688,7 +709,7 @@ QString TRowCursor::idAt(int pos)
 {
     if (!m_lazy)
         return (pos >= 0 && pos < int(m_all.size())) ? EncodeKeyTuple({Variant(qint64(pos))}) : QString();
-    if (m_keyList)
+    if (fromList(pos))
         return hasRow(pos) ? keyListId(pos) : QString();
     return entryAt(pos).id;
 }
@@ -697,7 +718,7 @@ QList<Variant> TRowCursor::orderValuesAt(int pos)
 {
     if (!m_lazy)
         return {Variant(qint64(pos))};
-    if (m_keyList) {
+    if (fromList(pos)) {
         // The list holds identities only; the order values of a bookmark
         // come from the row.
         if (!hasRow(pos))
@@ -866,6 +887,10 @@ int TRowCursor::positionOfId(const QString &id, bool reread, const QList<Variant
     }
     for (int attempt = 0;; ++attempt) {
         if (m_keyList) {
+            // Among the first or last rows read as chunks, else in the list.
+            if (!m_keyListLoaded && !m_chunks.empty())
+                if (const int known = indexedPosition(id); known >= 0)
+                    return known;
             loadKeyList();
             const int at = keyListFind(id);
             if (at >= 0)

@@ -51,7 +51,9 @@ struct TLocateTerm
 class TRowCursor
 {
 public:
-    TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk = 0, int rowPage = 0);
+    // heldChunks: the chunks of identities held at most (0: about 64,000
+    // identities); a walk drops the ones farthest from it.
+    TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk = 0, int rowPage = 0, int heldChunks = 0);
     ~TRowCursor();
 
     void open();                                  // raises EDBEngineError
@@ -285,6 +287,12 @@ private:
 
     // The key list of an order without index.
     bool keyListWanted();
+    // Whether the identity at pos comes from the list (read now when it is
+    // wanted): an order without index reads its first and last rows as chunks.
+    bool fromList(int pos);
+    // Whether the row at pos is one of the first or last ones an order
+    // without index reads as chunks while its list is not read.
+    bool atChunkedEnd(int pos) const;
     void loadKeyList();
     int keyListSize();
     QString keyListId(int i) const;
@@ -336,7 +344,7 @@ private:
     bool m_rowid = false;                         // SQLite rowid
     int m_columns = 0;
     TFieldDefs m_defs;
-    int m_keyChunk, m_rowPage;
+    int m_keyChunk, m_rowPage, m_heldChunks;
 
     int m_count = -1;
     std::map<int, std::vector<KeyEntry>> m_chunks;
@@ -347,6 +355,7 @@ private:
     static constexpr size_t kPlacedLimit = 256;
     static constexpr int kPlacedRun = 16;          // keys read after a placed row at a time
     void place(int pos, const KeyEntry &key);
+    void dropFarChunks(int kept);
     // Whether the row at pos exists, told by the placed rows: one at or after
     // it, or a few keys read after the nearest one before it (placed too).
     bool placedReaches(int pos);

@@ -522,11 +522,35 @@ bool TRowCursor::keyListWanted()
     return false;
 }
 
+bool TRowCursor::atChunkedEnd(int pos) const
+{
+    // On SQLite the first and the last rows of the order are read as chunks
+    // (the engine's sort with LIMIT keeps only the rows of the chunk while
+    // it reads the table once); the list, which sorts every row, is read
+    // once a row farther inside is asked for.
+    if (!m_keyList || m_keyListLoaded || !isSqlite(m_db))
+        return false;
+    const int ends = 2 * m_keyChunk;
+    return pos < ends || (m_count >= 0 && pos >= m_count - ends);
+}
+
+bool TRowCursor::fromList(int pos)
+{
+    if (!m_keyList || atChunkedEnd(pos))
+        return false;
+    loadKeyList();
+    return true;
+}
+
 void TRowCursor::loadKeyList()
 {
     if (m_keyListLoaded)
         return;
     m_lastRowId.clear();
+    // The chunks read before give way to the list; its snapshot is taken
+    // anew when others changed the table since.
+    forgetIfOthersChanged();
+    forgetChunks();
     takeStamp();
     QList<Variant> params;
     const QString where = whereClause(params);
@@ -656,6 +680,8 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
     noteOwnChanges();
     if (m_keyList) {
         if (!m_keyListLoaded) {
+            // The first or last rows read as chunks may have moved.
+            forgetChunks();
             m_count = known + 1;
             return true;
         }

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kDefaultKeyChunk = 2000;
 constexpr int kDefaultRowPage = 64;
+constexpr int kHeldKeys = 64000;      // identities held in chunks at most, by default
 constexpr int kMinBound = 8;
 constexpr int kMaxBound = 512;
 
@@ -117,9 +118,10 @@ struct TRowCursor::DirectReader
     std::map<std::pair<int, int>, QSqlQuery> statements; // by (bound, the one column or -1 for all)
 };
 
-TRowCursor::TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk, int rowPage)
+TRowCursor::TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk, int rowPage, int heldChunks)
     : m_db(db), m_plan(std::move(plan)), m_keyChunk(keyChunk > 0 ? keyChunk : kDefaultKeyChunk),
-      m_rowPage(rowPage > 0 ? rowPage : kDefaultRowPage)
+      m_rowPage(rowPage > 0 ? rowPage : kDefaultRowPage),
+      m_heldChunks(heldChunks > 0 ? heldChunks : std::max(4, kHeldKeys / m_keyChunk))
 {
 }
 
@@ -237,6 +239,14 @@ void TRowCursor::loadPage(int pos)
             ++to;
         first = from;
         last = to;
+    }
+    // A page at an end of an order without index read as chunks stays
+    // there: its neighbours inside would read the whole list.
+    if (atChunkedEnd(pos)) {
+        while (first < pos && !atChunkedEnd(first))
+            ++first;
+        while (last > pos + 1 && !atChunkedEnd(last - 1))
+            --last;
     }
     m_nextPage = last;
     RowPage page;
