@@ -2,6 +2,8 @@
 // copy command on 100,000 selected documents of a database of a million
 // (every document of the search is selected; each has its file), against
 // QMimeData::setUrls over the same paths with the URI list Qt hands a reader.
+// Qt's side starts from the paths in memory: it reads no database and looks
+// at no file, which our side must do.
 // Targets: at most 1.5 x Qt's time, and under a second.
 //
 //   bench_clipboard_files            build the database and files if needed, run
@@ -148,8 +150,10 @@ int main(int argc, char **argv)
             std::printf("NOTE: the lists differ (%lld against %lld bytes)\n", qlonglong(list.size()), qlonglong(qtList.size()));
     }
     const double o = benchMedian(ours), q = benchMedian(qt);
-    std::printf("medians of %d runs: copy command %.1f ms, QMimeData::setUrls %.1f ms: ratio %.2f, at most 1.5: %s; under 1 s: %s\n",
-                runs, o, q, o / q, o <= 1.5 * q ? "yes" : "NO", o < 1000 ? "yes" : "NO");
+    std::printf("medians of %d runs: copy command (file names read from the database, each file looked for, the list made) %.1f ms, "
+                "QMimeData::setUrls (from the %lld paths already in memory, URLs made, the list written) %.1f ms: "
+                "ratio %.2f, at most 1.5: %s; under 1 s: %s\n",
+                runs, o, qlonglong(paths.size()), q, o / q, o <= 1.5 * q ? "yes" : "NO", o < 1000 ? "yes" : "NO");
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -1,11 +1,16 @@
 #include "batchmove.h"
+#include "dberrors.h"
+#include "sqlitestep.h"
 #include "sqlrewrite.h"
 #include "sqltokenizer.h"
-#include <QDateTime>
 #include "transaction.h"
+
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -86,6 +91,104 @@ QVariant convertValue(const QVariant &v, const TFieldDef &dest, TDriverKind dest
 }
 
 
+using TColumnPairs = QList<QPair<TFieldDef, int>>;
+
+struct MoveCounts
+{
+    int moved = 0, keyViolations = 0, problems = 0;
+};
+
+// A value the common way needs no conversion for: ASCII text of a text
+// column into a text column (its trailing blanks dropped, as readValue drops
+// them), or a whole number into a whole-number column. False for every other
+// value, which goes through readValue and convertValue.
+bool bindPlainValue(sqlite3_stmt *insert, int parameter, sqlite3_stmt *row, int column, TFieldType sourceType,
+                    const TFieldDef &dest, bool &problem)
+{
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_TEXT: {
+        if (!isStringType(sourceType) || !isStringType(dest.DataType))
+            return false;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
+        int bytes = sqlite3_column_bytes(row, column);
+        if (!text || !sqliteAsciiText(text, bytes))
+            return false;
+        while (bytes > 0 && text[bytes - 1] == ' ')
+            --bytes;
+        if (dest.Size > 0 && bytes > dest.Size)
+            problem = true;
+        return sqlite3_bind_text(insert, parameter, text, bytes, SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    case SQLITE_INTEGER: {
+        const TFieldType t = dest.DataType;
+        if (t != ftInteger && t != ftWord && t != ftAutoInc && t != ftLargeint && t != ftSmallint)
+            return false;
+        const sqlite3_int64 n = sqlite3_column_int64(row, column);
+        if (t == ftSmallint && (n < -32768 || n > 32767))
+            problem = true;
+        return sqlite3_bind_int64(insert, parameter, n) == SQLITE_OK;
+    }
+    default:
+        return false;
+    }
+}
+
+// The rows of the source statement into the prepared insert straight through
+// SQLite, when both databases are table files: the same values, conversions
+// and counts as the driver's way, without a QVariant for every value where
+// none is needed. False (nothing moved) when either side cannot go this way.
+// isKeyViolation: whether a failed insert broke a key, as the engine's
+// errors tell.
+bool moveRowsDirect(const QSqlDatabase &source, const QString &sourceSql, const TFieldDefs &srcDefs, QSqlQuery &insert,
+                    const TColumnPairs &pairs, const std::function<bool(const QSqlError &)> &isKeyViolation,
+                    MoveCounts &counts)
+{
+    sqlite3_stmt *const ins = sqliteStatementOf(insert);
+    if (!ins || sqlite3_bind_parameter_count(ins) != pairs.size())
+        return false;
+    QSqlQuery select(source);
+    select.setForwardOnly(true);
+    if (!select.prepare(sourceSql))
+        return false;
+    sqlite3_stmt *const src = sqliteStatementOf(select);
+    if (!src || sqlite3_column_count(src) != srcDefs.size())
+        return false;
+    QList<QVariant> values;
+    values.reserve(pairs.size());
+    // As the driver's way: a failing read of the source ends the move.
+    sqliteStepAll(src, [&](sqlite3_stmt *row) {
+        bool problem = false, plain = true;
+        for (int k = 0; k < pairs.size() && plain; ++k)
+            plain = bindPlainValue(ins, k + 1, row, pairs[k].second, srcDefs[pairs[k].second].DataType, pairs[k].first,
+                                   problem);
+        if (!plain) {
+            problem = false;
+            sqlite3_clear_bindings(ins);
+            values.clear();
+            for (const auto &[destDef, column] : pairs) {
+                const QVariant raw = TDatabase::readValue(sqliteColumnValue(row, column), srcDefs[column].DataType);
+                values << convertValue(raw, destDef, TDriverKind::Standard, &problem);
+            }
+            if (!problem && sqliteBindValues(ins, values) != SQLITE_OK)
+                problem = true;
+        }
+        if (problem) {
+            sqlite3_clear_bindings(ins);
+            ++counts.problems;
+            return;
+        }
+        QSqlError error;
+        if (sqliteStepAll(ins, {}, &error) == SQLITE_DONE) {
+            ++counts.moved;
+        } else if (isKeyViolation(error)) {
+            ++counts.keyViolations;
+        } else {
+            ++counts.problems;
+        }
+    });
+    return true;
+}
+
 } // namespace
 
 void TBatchMove::Execute()
@@ -117,7 +220,7 @@ void TBatchMove::Execute()
     const TFieldDefs destDefs = DestinationDatabase->fieldDefsOf(destTable);
 
     // Pairs of (destination column, source column index).
-    QList<QPair<TFieldDef, int>> pairs;
+    TColumnPairs pairs;
     auto sourceIndex = [&](const QString &name) {
         for (int i = 0; i < srcDefs.size(); ++i)
             if (srcDefs[i].Name.compare(name, Qt::CaseInsensitive) == 0)
@@ -163,6 +266,21 @@ void TBatchMove::Execute()
     QSqlQuery insert(DestinationDatabase->connection());
     if (!insert.prepare(insertSql))
         DestinationDatabase->raiseError(insert.lastError(), insertSql);
+    if (SourceDatabase->driverKind() == TDriverKind::Standard && DestinationDatabase->driverKind() == TDriverKind::Standard) {
+        src.finish();
+        const auto isKeyViolation = [](const QSqlError &e) {
+            return TDatabase::engineErrors(TDriverKind::Standard, e).first().ErrorCode == DBIERR_KEYVIOL;
+        };
+        if (MoveCounts counts; moveRowsDirect(SourceDatabase->connection(), SourceDatabase->prepareSql(sourceSql, false), srcDefs,
+                                              insert, pairs, isKeyViolation, counts)) {
+            MovedCount = counts.moved;
+            KeyViolCount = counts.keyViolations;
+            ProblemCount = counts.problems;
+            transaction.Commit();
+            return;
+        }
+        src = SourceDatabase->executeQuery(sourceSql, {}, false);
+    }
     while (src.next()) {
         bool problem = false;
         for (int k = 0; k < pairs.size(); ++k) {

@@ -14,12 +14,14 @@
 #include "platform/db/sqlitestep.h"
 #include "platform/db/statementlog.h"
 #include "platform/runtime/scopeguard.h"
+#include "platform/runtime/textcodec.h"
 
 #include <QElapsedTimer>
 #include <QSqlResult>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -75,12 +77,25 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
         if (kind == SQLITE_TEXT) {
             const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
             int bytes = sqlite3_column_bytes(st, c);
+            // CHAR columns lose their padding; text blobs keep every blank.
+            const bool padded = t == ftString || t == ftFixedChar || t == ftWideString;
             if (utf8 && sqliteAsciiText(utf8, bytes)) {
-                // CHAR columns lose their padding; text blobs keep every blank.
-                if (t == ftString || t == ftFixedChar || t == ftWideString)
+                if (padded)
                     while (bytes > 0 && utf8[bytes - 1] == ' ')
                         --bytes;
                 rows.addLatin1(utf8, bytes);
+                return;
+            }
+            // Well-formed UTF-8 decodes alike in SQLite and Qt: straight from
+            // the stored bytes, without SQLite's UTF-16 copy and a QVariant.
+            // Other bytes (and a leading byte-order mark, which decoders
+            // treat apart) take the driver's way, which SQLite translates.
+            const bool mark = bytes >= 3 && std::memcmp(utf8, "\xEF\xBB\xBF", 3) == 0;
+            if (utf8 && !mark && IsValidUtf8(QByteArrayView(utf8, bytes))) {
+                if (padded)
+                    while (bytes > 0 && utf8[bytes - 1] == ' ')
+                        --bytes;
+                rows.add(Variant(QString::fromUtf8(utf8, bytes)));
                 return;
             }
         }

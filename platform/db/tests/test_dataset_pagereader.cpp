@@ -35,7 +35,9 @@ protected:
         const QStringList dates{"'2024-01-31T13:45:00'", "'2024-01-31'", "'13:45:00'", "'2024-01-31 13:45:00.250'",
                                 "45000.5", "45000", "'kein Datum'", "''", "x'3230'", "NULL"};
         const QStringList texts{"'abc   '", "'  vorn'", "''", "'   '", "'Ärger ß €'", "42", "1.5", "x'41'",
-                                "x'c3a4'", "'Zeile 1' || char(10) || 'Zeile 2'", "NULL"};
+                                "x'c3a4'", "'Zeile 1' || char(10) || 'Zeile 2'", "'Ärger  '", "'€  '",
+                                "CAST(x'c3' AS TEXT)", "CAST(x'41ff4220' AS TEXT)", "CAST(x'efbbbf4120' AS TEXT)",
+                                "CAST(x'eda080' AS TEXT)", "NULL"};
         const QList<Case> cases{
             {"I", numbers},   {"S", numbers}, {"L", numbers}, {"F", numbers}, {"M", numbers}, {"N", numbers},
             {"B", {"1", "0", "'T'", "'true'", "'false'", "'Y'", "' j '", "2.5", "''", "x'00'", "NULL"}},

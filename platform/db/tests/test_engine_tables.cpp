@@ -108,6 +108,74 @@ TEST_P(EngineTables, BatchMoveCountsKeyViolationsAndProblemsWithoutStopping)
         EXPECT_EQ(DayCountToDateTime(q.value(0).toDate()), QDateTime(QDate(2001, 2, 3), QTime(4, 5, 6)));
 }
 
+// Each value is converted for the column it goes into, or its row counts as
+// a problem: text loses its trailing blanks and must fit, whole numbers must
+// fit a small column, text becomes a number when it reads as one; the same
+// on every driver, whichever way the rows are carried.
+TEST_P(EngineTables, BatchMoveConvertsEachValueForItsColumn)
+{
+    db().CreateTable("SRC", {{"ID", ftInteger, 0, true}, {"T", ftString, 40, false}, {"N", ftInteger, 0, false}}, {"ID"});
+    db().CreateTable("DST", {{"ID", ftInteger, 0, true}, {"S", ftString, 5, false}, {"I", ftInteger, 0, false},
+                             {"SM", ftSmallint, 0, false}}, {"ID"});
+    struct Case
+    {
+        int id;
+        QVariant text, number;
+        QVariant stored;   // S as read back; invalid: the row is a problem and not moved
+    };
+    const QVariant null = QVariant(QMetaType::fromType<QString>()), problem;
+    const QList<Case> cases{
+        {1, "abc   ", 7, "abc"},
+        {2, "abcdef", 1, problem},   // six characters for five
+        {3, QString::fromUtf8("äöü€x"), -3, QString::fromUtf8("äöü€x")},   // five characters in more bytes
+        {4, QString::fromUtf8("äöü€xy"), 1, problem},
+        {5, null, QVariant(), null},
+        {6, "x", 40000, problem},   // too large for the small column
+        {7, "y", -32768, "y"},
+        {8, "z", 5000000000LL, problem},
+    };
+    for (const Case &c : cases)
+        db().execute("INSERT INTO SRC (ID, T, N) VALUES (:ID, :T, :N)", {{"ID", c.id}, {"T", c.text}, {"N", c.number}});
+    TBatchMove move;
+    move.SourceDatabase = &db();
+    move.Source = "SRC";
+    move.DestinationDatabase = &db();
+    move.Destination = "DST";
+    move.Mappings = {"ID", "S=T", "I=N", "SM=N"};
+    move.Execute();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        TSqlResult q = db().execute("SELECT S, I, SM FROM DST WHERE ID = :ID", {{"ID", c.id}});
+        ASSERT_EQ(q.next(), c.stored.isValid());
+        if (!c.stored.isValid())
+            continue;
+        EXPECT_EQ(q.value(0).isNull(), c.stored.isNull());
+        if (!c.stored.isNull()) {
+            EXPECT_EQ(TDatabase::readValue(q.value(0), ftString).toString(), c.stored.toString());
+        }
+        for (int k = 1; k < 3; ++k) {
+            EXPECT_EQ(q.value(k).isNull(), c.number.isNull()) << k;
+            if (!c.number.isNull()) {
+                EXPECT_EQ(q.value(k).toInt64(), c.number.toLongLong()) << k;
+            }
+        }
+    }
+    EXPECT_EQ(move.MovedCount, 4);
+    EXPECT_EQ(move.ProblemCount, 4);
+
+    // Text into a whole-number column: "12" and "3.0" read as numbers, "x" does not.
+    db().CreateTable("NUMS", {{"ID", ftInteger, 0, true}, {"I", ftInteger, 0, false}}, {"ID"});
+    move.Destination = "NUMS";
+    move.Mappings = {"ID", "I=T"};
+    db().execute("UPDATE SRC SET T = '3.0' WHERE ID = 1");
+    db().execute("UPDATE SRC SET T = '12' WHERE ID = 2");
+    db().execute("DELETE FROM SRC WHERE ID > 2 AND ID <> 6");
+    move.Execute();
+    EXPECT_EQ(move.MovedCount, 2);
+    EXPECT_EQ(move.ProblemCount, 1);
+    EXPECT_EQ(column("SELECT I FROM NUMS ORDER BY ID"), (QVariantList{3, 12}));
+}
+
 TEST_P(EngineTables, BatchCopyCreatesTheStructureAndMapsColumns)
 {
     createPeople();
