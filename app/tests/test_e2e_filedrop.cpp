@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -139,7 +140,15 @@ TEST(EndToEnd, FilesALinkFileAndAnAddressDraggedFromOtherProgramsBecomeDocuments
         TDragPeer fileManager(x, QStringLiteral("Dateimanager"), {QStringLiteral("files"), offer, plan});
         ASSERT_FALSE(fileManager.window().isEmpty()) << "the file manager did not show";
         const QString report = fileManager.dragTo(handbuch, [&] {
-            EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_filedrop_over_project.png"))));
+            const QString png = e2e::screenshotFile(QStringLiteral("e2e_filedrop_over_project.png"));
+            ASSERT_TRUE(program.settledScreenshot(png));
+            // The node under the drag is marked as the selected first node is;
+            // the node below it is not.
+            const QImage screen(png);
+            const int x = client.x() + 120;
+            const QString selected = screen.pixelColor(x, client.y() + 136).name();
+            EXPECT_EQ(screen.pixelColor(x, handbuch.y()).name(), selected);
+            EXPECT_NE(screen.pixelColor(x, handbuch.y() + 14).name(), selected);
         });
         EXPECT_TRUE(report.contains(QStringLiteral("requested text/uri-list"))) << qPrintable(report);
         EXPECT_TRUE(report.contains(QStringLiteral("dragged XdndActionCopy"))) << qPrintable(report) << qPrintable(program.output());
