@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <X11/Xatom.h>
@@ -371,7 +372,7 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("files") && args.size() > 2) {
         const QStringList paths = args.mid(2);
         offers = fileOffers(paths);
-        lines << QStringLiteral("%1 Dateien:").arg(paths.size());
+        lines << (paths.size() == 1 ? QStringLiteral("1 Datei:") : QStringLiteral("%1 Dateien:").arg(paths.size()));
         for (const QString &path : paths)
             lines << path.section(u'/', -1);
     } else if (mode == QLatin1String("link") && args.size() == 4) {
