@@ -1,6 +1,7 @@
 // libFuzzer target: what a browser or file manager drops. The first byte
 // picks the reader: a URI list (its local files, web addresses and the file
-// list read from a drag), a Mozilla link in UTF-16, or the string splitter.
+// list read from a drag), a Mozilla link in UTF-16 and the same bytes as a
+// bookmark (_NETSCAPE_URL), or the string splitter.
 // The readers must stay consistent with each other and never crash.
 #include "capture/tools/dmutil.h"
 
@@ -46,6 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         const QString shown = CleanUrlTitle(title, true);
         if (shown.size() > title.size())
+            __builtin_trap();
+        // The same bytes as a bookmark (_NETSCAPE_URL): the drag's address is
+        // the first line alone, its title the second.
+        ReadNetscapeUrl(bytes, address, title);
+        if (address.contains(u'\n') || address.contains(QChar(0)) || title.contains(u'\n') || title.contains(QChar(0)))
+            __builtin_trap();
+        QMimeData drag;
+        drag.setData(QStringLiteral("_NETSCAPE_URL"), bytes);
+        QByteArray read;
+        GetNamedFormatData(&drag, QStringLiteral("Netscape Bookmark"), read);
+        if (read != address.toUtf8() || LinkTitleOfDrag(&drag) != title)
             __builtin_trap();
         break;
     }

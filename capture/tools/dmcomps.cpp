@@ -225,9 +225,8 @@ void TDMTextTarget::readUrlTitle(bool netscapeBookmark)
     if (LongFromBytes(descriptor) > 0 && descriptor.size() >= 4 + descriptorSize) {
         const QByteArray name = descriptor.mid(4 + nameOffset, descriptorSize - nameOffset);
         title = QString::fromLatin1(name.left(name.indexOf('\0') < 0 ? name.size() : name.indexOf('\0')));
-    } else if (m_data->hasFormat(QStringLiteral("text/x-moz-url"))) {
-        QString address;
-        ReadMozUrl(m_data->data(QStringLiteral("text/x-moz-url")), address, title);
+    } else {
+        title = LinkTitleOfDrag(m_data);
     }
     UrlTitle = CleanUrlTitle(title, netscapeBookmark);
 }

@@ -23,6 +23,8 @@ namespace {
 
 const QString kUriList = QStringLiteral("text/uri-list");
 const QString kMozUrl = QStringLiteral("text/x-moz-url");
+const QString kMozUrlDesc = QStringLiteral("text/x-moz-url-desc");
+const QString kNetscapeUrl = QStringLiteral("_NETSCAPE_URL");
 
 // Sets the next request's medium and index back, on every way out.
 struct TFormatRequestReset
@@ -108,7 +110,7 @@ QString MimeTypeOfFormat(const QString &name)
     if (isUrlFormat(name))
         return kMozUrl;
     if (name == QLatin1String("Netscape Bookmark"))
-        return QStringLiteral("_NETSCAPE_URL");
+        return kNetscapeUrl;
     if (name == QLatin1String("HTML Format"))
         return QStringLiteral("text/html");
     if (name == QLatin1String("Rich Text Format"))
@@ -154,7 +156,12 @@ void GetNamedFormatData(const QMimeData *data, const QString &name, QByteArray &
         return;
     }
     const QString mime = MimeTypeOfFormat(name);
-    if (mime == QLatin1String("text/plain"))
+    if (mime == kNetscapeUrl) {
+        // The bookmark's title follows the address on a line of its own.
+        QString address, title;
+        ReadNetscapeUrl(data->data(kNetscapeUrl), address, title);
+        out = address.toUtf8();
+    } else if (mime == QLatin1String("text/plain"))
         out = data->text().toUtf8();
     else if (!mime.isEmpty())
         out = data->data(mime);
@@ -216,6 +223,40 @@ void ReadMozUrl(const QByteArray &data, QString &address, QString &title)
     const qsizetype nl = text.indexOf(u'\n');
     address = (nl < 0 ? text : text.left(nl)).trimmed();
     title = nl < 0 ? QString() : text.mid(nl + 1).section(u'\n', 0, 0).trimmed();
+}
+
+void ReadNetscapeUrl(const QByteArray &data, QString &address, QString &title)
+{
+    QString text = QString::fromUtf8(data);
+    const qsizetype zero = text.indexOf(QChar(0));
+    if (zero >= 0)
+        text.truncate(zero);
+    const QStringList lines = text.split(u'\n');
+    address = lines.value(0).trimmed();
+    title = lines.value(1).trimmed();
+}
+
+QString LinkTitleOfDrag(const QMimeData *data)
+{
+    if (!data)
+        return QString();
+    QString address, title;
+    if (data->hasFormat(kMozUrl)) {
+        ReadMozUrl(data->data(kMozUrl), address, title);
+        if (!title.isEmpty())
+            return title;
+    }
+    if (data->hasFormat(kNetscapeUrl)) {
+        ReadNetscapeUrl(data->data(kNetscapeUrl), address, title);
+        if (!title.isEmpty())
+            return title;
+    }
+    if (data->hasFormat(kMozUrlDesc)) {
+        // The title alone, in the coding of text/x-moz-url.
+        ReadMozUrl(data->data(kMozUrlDesc), title, address);
+        return title;
+    }
+    return QString();
 }
 
 QString CleanUrlTitle(const QString &title, bool netscapeBookmark)

@@ -30,7 +30,8 @@ QString MimeTypeOfFormat(const QString &name);
 
 bool HasNamedFormat(const QMimeData *data, const QString &name);
 // The format's bytes: plain text as UTF-8, the file list as local paths joined
-// by CR LF, a URL as its address in UTF-8, anything else as the drag carries it.
+// by CR LF, a URL or a Netscape bookmark as its address in UTF-8 (without the
+// bookmark's title), anything else as the drag carries it.
 // Empty when the drag does not carry the format.
 void GetNamedFormatData(const QMimeData *data, const QString &name, QByteArray &out);
 
@@ -51,6 +52,13 @@ QStringList WebAddressesOfUriList(const QByteArray &list);
 // text/x-moz-url: UTF-16 (little-endian, a byte order mark honoured), the
 // address, a line break, the title. An odd last byte is dropped.
 void ReadMozUrl(const QByteArray &data, QString &address, QString &title);
+// _NETSCAPE_URL: UTF-8, the address, a line break (LF or CR LF), the title.
+void ReadNetscapeUrl(const QByteArray &data, QString &address, QString &title);
+// The title a browser gives a dragged link, from the first of its formats that
+// has one: text/x-moz-url, _NETSCAPE_URL, text/x-moz-url-desc (UTF-16, the
+// title alone). Over the X server Qt reads text/x-moz-url as the uri-list, so
+// there the title comes from the other two. "" when none has a title.
+QString LinkTitleOfDrag(const QMimeData *data);
 // The title of a dropped link as shown for it: the first ".URL" (any case)
 // removed, and for a Netscape bookmark the first "SHORTCUT TO " as well.
 QString CleanUrlTitle(const QString &title, bool netscapeBookmark);

@@ -122,6 +122,31 @@ TQvTreeView::TQvTreeView(QWidget *parent) : QTreeWidget(parent)
     sortedUnique(Items);
 }
 
+QTreeWidgetItem *TQvTreeView::DropTarget() const
+{
+    return m_dropTarget.isValid() ? itemFromIndex(m_dropTarget) : nullptr;
+}
+
+void TQvTreeView::SetDropTarget(QTreeWidgetItem *node)
+{
+    const QModelIndex index = node ? indexFromItem(node) : QModelIndex();
+    if (index == m_dropTarget)
+        return;
+    m_dropTarget = index;
+    viewport()->update();
+}
+
+void TQvTreeView::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!m_dropTarget.isValid() || index.siblingAtColumn(0) != m_dropTarget) {
+        QTreeWidget::drawRow(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem target = option;
+    target.state |= QStyle::State_Selected;
+    QTreeWidget::drawRow(painter, target, index);
+}
+
 void TQvTreeView::SetFirstNode(const QString &firstNode)
 {
     if (firstNode == m_firstNode)

@@ -49,8 +49,17 @@ public:
     // Items := one line per node in tree order (unsorted from then on).
     void CreateOriItemsFromTree();
 
+    // The node a drag is over, drawn as selected while the selection stays
+    // as it is; nullptr for none (also once the node is gone).
+    QTreeWidgetItem *DropTarget() const;
+    void SetDropTarget(QTreeWidgetItem *node);
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
 private:
     QString m_firstNode;
+    QPersistentModelIndex m_dropTarget;
 };
 
 // The drop-down tree of a tree combo box: a floating tool window.

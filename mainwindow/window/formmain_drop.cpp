@@ -52,6 +52,7 @@ void TFormMain::installDropTarget()
     m_oleDropTarget->AddDropSite(m_grid);
     m_oleDropTarget->AddDropSite(m_projectNavigator->viewport());
     m_oleDropTarget->OnDragOver = [this](TDMTextTarget &, TDropEffect effect, int x, int y) { OleDropTargetDragOver(effect, x, y); };
+    m_oleDropTarget->OnDragLeave = [this](TDMTextTarget &) { m_projectNavigator->SetDropTarget(nullptr); };
     m_oleDropTarget->OnDrop = [this](TDMTextTarget &, QWidget *acceptor, const QString &text, int x, int y) {
         OleDropTargetDrop(acceptor, text, x, y);
     };
@@ -76,14 +77,17 @@ void TFormMain::installDropTarget()
 
 // ---- drops from other programs
 
+// The navigator marks the node under the drag (drawn as selected, the
+// selection stays) and opens a node with children; elsewhere there is no mark.
 void TFormMain::OleDropTargetDragOver(TDropEffect, int x, int y)
 {
-    if (m_panelProjectNav->isHidden())
-        return;
     const QPoint p = m_projectNavigator->viewport()->mapFrom(this, QPoint(x, y));
-    if (!m_projectNavigator->viewport()->rect().contains(p))
+    if (m_panelProjectNav->isHidden() || !m_projectNavigator->viewport()->rect().contains(p)) {
+        m_projectNavigator->SetDropTarget(nullptr);
         return;
+    }
     QTreeWidgetItem *node = m_projectNavigator->itemAt(p);
+    m_projectNavigator->SetDropTarget(node);
     if (node && node->childCount() > 0 && !node->isExpanded())
         node->setExpanded(true);
 }
@@ -92,6 +96,7 @@ void TFormMain::OleDropTargetDrop(QWidget *acceptor, const QString &, int x, int
 {
     m_lastDropPoint = (acceptor ? acceptor : this)->mapToGlobal(QPoint(x, y));
     ImportDroppedData(m_lastDropPoint);
+    m_projectNavigator->SetDropTarget(nullptr);
 }
 
 void TFormMain::ImportDroppedData(const QPoint &screenPoint)

@@ -320,6 +320,48 @@ TEST_F(DropTarget, LinksAndTexts)
     }
 }
 
+// A link dragged out of a browser as the X server's drag hands it to the
+// program: Qt reads the browser's text/x-moz-url as the uri-list (the address
+// alone), so the title comes from the browser's other formats.
+TEST_F(DropTarget, ABrowsersLinkOverTheXServerKeepsItsTitle)
+{
+    const QString address = QStringLiteral("https://example.org/angebote?kunde=M%C3%BCller");
+    const QString title = QStringLiteral("Angebote für Müller");
+    const struct {
+        const char *what;
+        QList<QPair<const char *, QByteArray>> formats;
+        const char *title;
+    } cases[] = {
+        {"all a browser offers",
+         {{"text/uri-list", address.toUtf8()},
+          {"_NETSCAPE_URL", address.toUtf8() + '\n' + title.toUtf8()},
+          {"text/x-moz-url-data", utf16(address)},
+          {"text/x-moz-url-desc", utf16(title)},
+          {"text/html", "<a href=\"" + address.toUtf8() + "\">" + title.toUtf8() + "</a>"},
+          {"text/plain", address.toUtf8()}},
+         "Angebote für Müller"},
+        {"the bookmark with CR LF", {{"text/uri-list", address.toUtf8()}, {"_NETSCAPE_URL", address.toUtf8() + "\r\n" + title.toUtf8() + "\r\n"}},
+         "Angebote für Müller"},
+        {"the description alone", {{"text/uri-list", address.toUtf8()}, {"text/x-moz-url-desc", utf16(title)}}, "Angebote für Müller"},
+        {"the bookmark alone", {{"_NETSCAPE_URL", address.toUtf8() + '\n' + title.toUtf8()}}, "Angebote für Müller"},
+        {"a shortcut's name", {{"_NETSCAPE_URL", address.toUtf8() + "\nPreise.url"}}, "Preise"},
+        {"no title", {{"text/uri-list", address.toUtf8() + "\r\n"}, {"text/plain", address.toUtf8()}}, ""},
+    };
+    asMainWindow();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_seen = DropSeen();
+        QMimeData data;
+        for (const auto &f : c.formats)
+            data.setData(QString::fromLatin1(f.first), f.second);
+        EXPECT_EQ(dragAndDrop(&m_window, data), Qt::CopyAction);
+        ASSERT_EQ(m_seen.drops, 1);
+        EXPECT_EQ(m_target.DataKind, dkURL);
+        EXPECT_EQ(m_seen.text, address) << "the address alone, without the title's line";
+        EXPECT_EQ(m_target.UrlTitle, QString::fromUtf8(c.title));
+    }
+}
+
 TEST_F(DropTarget, EffectsByKeysAndAllowedActions)
 {
     const struct { Qt::DropActions allowed; Qt::KeyboardModifiers keys; bool mapMoveToCopy; Qt::DropAction shown; } cases[] = {

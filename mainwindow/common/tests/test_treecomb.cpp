@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTest>
@@ -93,6 +94,42 @@ TEST(TreeCombo, FirstNodeAndLinesByIndex)
     delete view.takeTopLevelItem(0);
     view.CreateOriItemsFromTree();
     EXPECT_EQ(view.Items.toQStringList(), (QStringList{QStringLiteral("A"), QStringLiteral("A\\B")}));
+}
+
+TEST(TreeCombo, ADropTargetIsDrawnAsSelectedWithoutBeingSelected)
+{
+    TQvTreeView view;
+    view.LoadItemsFromText("A\nA\\B\nC\nD\n");
+    view.RebuildTree();
+    view.expandAll();
+    view.resize(200, 150);
+    view.show();
+    QTreeWidgetItem *a = TreeNodeAt(view, 0), *b = TreeNodeAt(view, 1), *c = TreeNodeAt(view, 2);
+    ASSERT_TRUE(a && b && c);
+    view.setCurrentItem(a);
+    // The colour at the right end of a node's row.
+    const auto shade = [&](QTreeWidgetItem *node) {
+        const QImage picture = view.grab().toImage();
+        const QRect row = view.visualItemRect(node).translated(view.viewport()->pos());
+        return picture.pixelColor(row.right() - 4, row.center().y());
+    };
+    const QColor selected = shade(a), plain = shade(c);
+    ASSERT_NE(selected, plain);
+
+    view.SetDropTarget(c);
+    EXPECT_EQ(view.DropTarget(), c);
+    EXPECT_EQ(shade(c), selected);
+    EXPECT_EQ(shade(b), plain);
+    EXPECT_EQ(view.selectedItems(), QList<QTreeWidgetItem *>{a}) << "the selection stays";
+    EXPECT_EQ(view.currentItem(), a);
+
+    view.SetDropTarget(nullptr);
+    EXPECT_EQ(view.DropTarget(), nullptr);
+    EXPECT_EQ(shade(c), plain);
+
+    view.SetDropTarget(b);
+    view.RebuildTree();   // the node is gone with the old tree
+    EXPECT_EQ(view.DropTarget(), nullptr);
 }
 
 TEST(TreeCombo, ChoosingAndSteppingPutTheFullPathIntoTheEdit)

@@ -173,6 +173,55 @@ TEST_F(WindowDrops, DroppedLinksStandForTheirTargets)
               QStringLiteral("0"));
 }
 
+TEST_F(WindowDrops, TheNavigatorMarksTheNodeAFileIsDraggedOver)
+{
+    start();
+    AdminCfg.ShowPropDlg = false;
+    window().ExecuteAction(QStringLiteral("ActSearchAll"));
+    TQvTreeView &nav = *window().ProjectNavigator();
+    nav.expandAll();
+    QApplication::processEvents();
+    QTreeWidgetItem *node = nav.topLevelItemCount() > 1 ? nav.topLevelItem(1) : nullptr;
+    ASSERT_TRUE(node);
+    const QList<QTreeWidgetItem *> selected = nav.selectedItems();
+    QWidget *viewport = nav.viewport();
+    const QPoint onNode = nav.visualItemRect(node).center();
+    const QString file = writeDropFile(QStringLiteral("markiert/Plan.pdf"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    const Qt::DropActions allowed = Qt::CopyAction | Qt::MoveAction;
+    const auto over = [&](QWidget *on, const QPoint &at) {
+        QDragMoveEvent move(at, allowed, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(on, &move);
+    };
+
+    QDragEnterEvent enter(onNode, allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    over(viewport, onNode);
+    EXPECT_EQ(nav.DropTarget(), node);
+    EXPECT_EQ(nav.selectedItems(), selected) << "marked, not selected";
+    // Over the grid the mark goes; leaving the window takes it too.
+    over(window().DokDBGrid(), belowTheRows());
+    EXPECT_EQ(nav.DropTarget(), nullptr);
+    over(viewport, onNode);
+    ASSERT_EQ(nav.DropTarget(), node);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_EQ(nav.DropTarget(), nullptr);
+
+    // Dropped there: the node's project, and the mark is gone.
+    QDragEnterEvent again(onNode, allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &again);
+    over(viewport, onNode);
+    ASSERT_EQ(nav.DropTarget(), node);
+    QDropEvent dropped(QPointF(onNode), allowed, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
+    EXPECT_EQ(nav.DropTarget(), nullptr);
+    EXPECT_EQ(docValue(QStringLiteral("PROJECT"), QStringLiteral("FILENAME = :F"), {{QStringLiteral("F"), file}}),
+              TreeNodePath(node, QStringLiteral("\\")));
+}
+
 TEST_F(WindowDrops, AGroupedRowGivesTheValuesItMayGive)
 {
     start();
