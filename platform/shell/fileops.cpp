@@ -96,11 +96,34 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
         ::close(in);
         return failWith(err, dest);
     }
-    // A buffer as large as the file (at most 1 MB): small files are many.
-    std::vector<char> buf(size_t(std::clamp<qint64>(qint64(sst.st_size) + 1, 4096, 1 << 20)));
     int err = 0;
     bool cancelled = false;
+    // The kernel copies between the two files by itself (no bytes through
+    // this program, one call for a small file); file systems that cannot
+    // take it that way are read and written.
+    bool kernelCopy = true;
     for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 20, 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF) {
+                kernelCopy = false;   // both offsets stand after what was copied: read on from there
+                break;
+            }
+            err = errno;
+            break;
+        }
+        if (n == 0)
+            break;
+        if (!progress.step(n)) {
+            cancelled = true;
+            break;
+        }
+    }
+    // A buffer as large as the file (at most 1 MB): small files are many.
+    std::vector<char> buf(kernelCopy ? 0 : size_t(std::clamp<qint64>(qint64(sst.st_size) + 1, 4096, 1 << 20)));
+    while (!kernelCopy && !err && !cancelled) {
         const ssize_t n = ::read(in, buf.data(), buf.size());
         if (n < 0) {
             if (errno == EINTR)
