@@ -11,6 +11,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlstatement.h"
+#include "platform/db/sqltokenizer.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/datetime.h"
 #include "platform/runtime/exception.h"
@@ -258,6 +259,42 @@ bool TSyncRun::readSyncRecord(int openDocId, TSyncRowValues &row)
     return true;
 }
 
+void TSyncRun::findUnchangedPairs()
+{
+    m_unchanged.clear();
+    TDatabase &open = m_dm.DatabaseDoc;
+    if (open.driverKind() != TDriverKind::Standard || m_sync.driverKind() != TDriverKind::Standard || m_sync.InTransaction())
+        return;
+    // Alike as the pairs are compared: the same stored value, or nothing on
+    // both sides (null or empty). Whatever else is alike when compared (blanks
+    // at the end, a date in other words) is left to the comparison of the pair.
+    const QStringList openColumns = syncColumnsOf(open, QStringLiteral("DOCUMENT"));
+    QStringList alike;
+    for (const QString &c : std::as_const(m_comparedDoc)) {
+        if (!openColumns.contains(c))
+            return;   // a column of the search that the table does not have
+        alike << QStringLiteral("(C.%1 IS O.%1 OR (COALESCE(C.%1, '') = '' AND COALESCE(O.%1, '') = ''))").arg(sqlQuoteName(c));
+    }
+    const QString schema = QStringLiteral("QVSYNCOPEN");
+    m_sync.execute(QStringLiteral("ATTACH DATABASE :F AS ") + schema, {{QStringLiteral("F"), open.tableFilePath(QStringLiteral("DOCUMENT"))}});
+    const auto detach = onScopeExit([&] {
+        try {
+            m_sync.execute(QStringLiteral("DETACH DATABASE ") + schema);
+        } catch (const Exception &) {
+            // Let go with the connection at the latest.
+        }
+    });
+    // A document that has a second record in the copy (a mark of a stopped
+    // taking over) is paired the long way.
+    TSqlResult r = m_sync.execute(
+        QStringLiteral("SELECT O.DOCID, C.DOCID, C.FILENAME FROM DOCUMENT C JOIN %1.DOCUMENT O ON O.DOCID = C.SYNCDOCID "
+                       "WHERE NOT EXISTS (SELECT 1 FROM DOCUMENT C2 WHERE C2.SYNCDOCID IN (O.DOCID, -O.DOCID) AND C2.DOCID <> C.DOCID)")
+                .arg(schema)
+            + (alike.isEmpty() ? QString() : QStringLiteral(" AND ") + alike.join(QStringLiteral(" AND "))));
+    while (r.next())
+        m_unchanged.insert(r.value(0).toInt(), TUnchangedPair{r.value(1).toInt(), r.value(2).toString()});
+}
+
 void TSyncRun::insertSyncRow(const QString &table, const TSyncRowValues &values)
 {
     const QStringList columns = values.keys();
@@ -298,17 +335,25 @@ void TSyncRun::SynchronizeDocuments()
     m_comparedFields.clear();
     for (const QString &c : std::as_const(m_comparedDoc))
         m_comparedFields << docs.FieldByName(c);
+    const auto docIdsOf = [](TDatabase &d, const QString &table, QSet<qint64> &ids) {
+        ids.clear();
+        TSqlResult r = d.execute(QStringLiteral("SELECT DISTINCT DOCID FROM ") + table);
+        while (r.next())
+            ids.insert(r.value(0).toInt64());
+    };
     m_openBlobIds.clear();
     m_syncBlobIds.clear();
     if (m_options.SyncBlobs) {
-        const auto blobIds = [](TDatabase &d, QSet<qint64> &ids) {
-            TSqlResult r = d.execute(QStringLiteral("SELECT DOCID FROM DOCBLOBS"));
-            while (r.next())
-                ids.insert(r.value(0).toInt64());
-        };
-        blobIds(m_dm.DatabaseDoc, m_openBlobIds);
-        blobIds(m_sync, m_syncBlobIds);
+        docIdsOf(m_dm.DatabaseDoc, QStringLiteral("DOCBLOBS"), m_openBlobIds);
+        docIdsOf(m_sync, QStringLiteral("DOCBLOBS"), m_syncBlobIds);
     }
+    m_openTaskIds.clear();
+    m_syncTaskIds.clear();
+    if (m_options.SyncTodos) {
+        docIdsOf(m_dm.DatabaseDoc, QStringLiteral("TODO"), m_openTaskIds);
+        docIdsOf(m_sync, QStringLiteral("TODO"), m_syncTaskIds);
+    }
+    findUnchangedPairs();
 
     status(QStringLiteral("Synchronisiere Dokument unabhängige Tätigkeiten..."));
     if (m_options.SyncTodos)
@@ -319,28 +364,42 @@ void TSyncRun::SynchronizeDocuments()
     // The records of the current search.
     const int count = docs.Active() ? docs.RecordCount() : 0;
     int n = 0;
+    // The key and file name of the search's records, looked up once (the
+    // fields stay while the search is open, as m_comparedFields).
+    TField *const keyField = docs.Active() ? docs.FieldByName(SyncKeyName) : nullptr;
+    TField *const fileField = docs.Active() ? docs.FieldByName(QStringLiteral("FILENAME")) : nullptr;
     if (docs.Active())
         docs.First();
     while (docs.Active() && !docs.Eof() && !m_cancelled) {
         ++n;
-        status(QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" von ") + QString::number(count)
-               + QStringLiteral(" der Quelldatenbank"));
-        const int docId = docs.FieldByName(SyncKeyName)->AsInteger();
+        if (OnStatus)
+            status(QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" von ") + QString::number(count)
+                   + QStringLiteral(" der Quelldatenbank"));
+        const int docId = keyField->AsInteger();
         try {
             TSyncRowValues syncRow;
             int syncDocId = 0;
-            if (readSyncRecord(docId, syncRow)) {
+            QString syncFile;
+            const auto unchanged = m_unchanged.constFind(docId);
+            bool paired = unchanged != m_unchanged.cend();
+            if (paired) {
+                // Record data alike: the blob row, file and tasks as for any pair.
+                syncDocId = unchanged->SyncDocId;
+                syncFile = unchanged->FileName;
+            } else if ((paired = readSyncRecord(docId, syncRow))) {
                 syncDocId = syncRow.value(QStringLiteral("DOCID")).toInt();
+                syncFile = syncRow.value(QStringLiteral("FILENAME")).toString();
                 syncPairRecord(syncRow);
-                if (docs.FieldByName(SyncKeyName)->AsInteger() != docId)
+                if (keyField->AsInteger() != docId)
                     docs.Locate(SyncKeyName, Variant(docId));
+            }
+            if (paired) {
                 if (m_options.SyncBlobs)
                     syncBlob(docId, syncDocId, m_options.DataPriority == 0,
                              m_options.DataPriority == 0 ? QStringLiteral(" in Synchrondatenbank aktualisiert")
                                                          : QStringLiteral(" in geöffneter Datenbank aktualisiert"));
                 try {
-                    syncPairFile(docs.FieldByName(QStringLiteral("FILENAME"))->AsString(),
-                                 syncRow.value(QStringLiteral("FILENAME")).toString());
+                    syncPairFile(fileField->AsString(), syncFile);
                 } catch (const Exception &e) {
                     failed(docId, QStringLiteral("Datei konnte nicht synchronisiert werden: ") + e.message());
                 }
@@ -349,7 +408,7 @@ void TSyncRun::SynchronizeDocuments()
                 if (readSyncRecord(docId, syncRow))
                     syncDocId = syncRow.value(QStringLiteral("DOCID")).toInt();
             }
-            if (m_options.SyncTodos && syncDocId > 0)
+            if (m_options.SyncTodos && syncDocId > 0 && (m_openTaskIds.contains(docId) || m_syncTaskIds.contains(syncDocId)))
                 syncTasks(docId, syncDocId);
         } catch (const Exception &e) {
             if (docs.State() == dsEdit || docs.State() == dsInsert)
@@ -359,7 +418,7 @@ void TSyncRun::SynchronizeDocuments()
         step();
         if (OnIdle)
             OnIdle();
-        if (docs.Active() && docs.FieldByName(SyncKeyName)->AsInteger() != docId)
+        if (docs.Active() && keyField->AsInteger() != docId)
             docs.Locate(SyncKeyName, Variant(docId));
         docs.Next();
     }

@@ -106,6 +106,10 @@ private:
     // user chose not to (or cancelled). Raises on a failed copy.
     bool copyDocumentFile(const QString &source, const QString &dest);
 
+    // The pairs of the search whose compared columns are alike, found by one
+    // join of both databases where both are embedded (else none: every pair is
+    // compared row by row).
+    void findUnchangedPairs();
     bool readSyncRecord(int openDocId, TSyncRowValues &row);
     void updateSyncRow(const QString &table, const QString &where, const TSyncRowValues &keys,
                        const QStringList &columns, const std::function<Variant(const QString &)> &valueOf);
@@ -124,5 +128,12 @@ private:
     QList<int> m_pairTypes;
     QList<TField *> m_comparedFields;              // DokSQL's fields of m_comparedDoc while it stays open
     QSet<qint64> m_openBlobIds, m_syncBlobIds;    // documents with a DOCBLOBS row, read once per run
+    QSet<qint64> m_openTaskIds, m_syncTaskIds;    // documents with a task, read once per run
+    struct TUnchangedPair
+    {
+        int SyncDocId = 0;
+        QString FileName;   // the copy's FILENAME
+    };
+    QHash<int, TUnchangedPair> m_unchanged;        // open DOCID -> its pair in the copy, alike in record data
     QStringList m_comparedDoc;      // the compared columns of a record
 };

@@ -149,6 +149,71 @@ TEST_P(SyncRun, BothSidesComeTogetherAndASecondRunChangesNothing)
     EXPECT_EQ(dialogs.texts(), QStringList());
 }
 
+TEST_P(SyncRun, PairsAlikeAsComparedAreLeftAndEachDifferenceIsWritten)
+{
+    // The pairs of a run are first told apart in one go where both databases
+    // are embedded: what counts as alike there must be alike as compared, and
+    // every difference must still reach its pair.
+    createTables();
+    openModule();
+    DialogAnswerer dialogs;
+    struct Case
+    {
+        const char *name;
+        const char *copyChange;   // on the laptop's record, after the copy
+        bool written;             // the open database's record goes over it
+    } cases[] = {
+        {"Name", "NAME = 'Anders'", true},
+        {"Leer", "NOTE = ''", false},               // nothing on both sides
+        {"Blank", "NAME = 'Blank '", false},        // a blank at the end does not count
+        {"Weg", "NOTE = NULL", true},               // the note gone on the laptop
+        {"Datum", "CREATEDATE = NULL", true},
+        {"Gleich", "", false},
+        {"Aufgabe", "", false},                     // alike, with a new task on the laptop
+    };
+    QList<int> ids;
+    for (const Case &c : cases) {
+        ids << postWithFile(QString::fromLatin1(c.name), QString());
+        TQuery &q = (*dm)->DokSQL;
+        q.Edit();
+        q.FieldByName("NOTE")->setAsString(QString::fromLatin1(c.name) == "Leer" ? QString() : QStringLiteral("Bemerkung"));
+        q.FieldByName("CREATEDATE")->setAsDateTime(46000.5);
+        q.Post();
+    }
+    makeSyncCopy();
+    {
+        auto laptop = openCopy();
+        for (int i = 0; i < ids.size(); ++i)
+            if (*cases[i].copyChange)
+                laptop->execute(QStringLiteral("UPDATE DOCUMENT SET %1 WHERE SYNCDOCID = %2").arg(QLatin1String(cases[i].copyChange)).arg(ids[i]));
+        addTask(*laptop, ids.constLast(), 70, "Berta", "Lesen");
+    }
+    EXPECT_EQ(runSync(0, 1), QList<int>());
+    QStringList expected;
+    for (int i = 0; i < ids.size(); ++i)
+        if (cases[i].written)
+            expected << QStringLiteral("Datensatz %1 in Synchrondatenbank aktualisiert").arg(ids[i]);
+    QStringList records;
+    for (const QString &line : changeLines())
+        if (const qsizetype at = line.indexOf(QStringLiteral("Datensatz ")); at >= 0)
+            records << line.mid(at).trimmed();
+    EXPECT_EQ(records, expected) << m_lastLog.toStdString();
+    EXPECT_TRUE(m_lastLog.contains(QStringLiteral("neue Tätigkeit %1.").arg(ids.constLast()))) << m_lastLog.toStdString();
+    EXPECT_EQ(tasksOf(db(), ids.constLast()), QStringList{"Berta:Lesen"});
+    for (int i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(copyColumn(QStringLiteral("SELECT NAME FROM DOCUMENT WHERE SYNCDOCID = %1").arg(ids[i])).value(0).toString(),
+                  QString::fromLatin1(cases[i].name));
+    }
+    EXPECT_EQ(copyColumn(QStringLiteral("SELECT NOTE FROM DOCUMENT WHERE SYNCDOCID = %1").arg(ids[3])), QVariantList{"Bemerkung"});
+    EXPECT_FALSE(copyColumn(QStringLiteral("SELECT CREATEDATE FROM DOCUMENT WHERE SYNCDOCID = %1").arg(ids[4])).value(0).isNull());
+
+    // Written back, every pair is alike now.
+    EXPECT_EQ(runSync(0, 1), QList<int>());
+    EXPECT_EQ(changeLines(), QStringList()) << m_lastLog.toStdString();
+    EXPECT_EQ(dialogs.texts(), QStringList());
+}
+
 TEST_P(SyncRun, TheFilePriorityDecidesWhichFileWinsAndEqualStampsCopyNothing)
 {
     createTables();
