@@ -242,10 +242,6 @@ private:
     mutable bool m_cacheFound = false;
     mutable int m_cacheIndex = -1;
     int m_reportedSelectedCount = 0;
-    // The node RefreshNodeData reads a record into, and its texts so far.
-    TuxDBTreeListControlNode *m_collectingNode = nullptr;
-    QStringList m_collectedTexts;
-    size_t m_lastValueCount = 0;   // raw values the node filled last holds
 };
 
 // Throws the exception the control raises for column changes while
