@@ -474,10 +474,12 @@ QString TuxDBTreeListColumn::ValueToText(const Variant &value) const
 void TuxDBTreeListColumn::ReadRecordValue(TuxDBTreeListControlNode *node)
 {
     const int index = GetIndex();
-    // A number or a date that shows its field's text: the node keeps the
-    // value only, and of the key's field not even that (the node's key is
-    // the value). Not for a column lent to another one's cells.
-    if (m_field && ForcedIndex < 0 && !m_field->OnGetText && keepsRawValue(m_field->DataType()) && TextIsFieldText()) {
+    // A value the node keeps anyway (a number, a date, every value of a
+    // column that keeps them all) whose text is its field's text of it: the
+    // node keeps the value only, and of the key's field not even that (the
+    // node's key is the value). Not for a column lent to another one's cells.
+    if (m_field && ForcedIndex < 0 && !m_field->OnGetText && (keepsRawValue(m_field->DataType()) || KeepsAllValues())
+        && TextIsFieldText()) {
         const TCustomuxDBTreeListControl *control = GetOwnerControl();
         const bool key = control && control->KeyFieldRef() == m_field;
         const Variant value = key ? Variant() : m_field->Value();

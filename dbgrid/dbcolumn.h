@@ -28,15 +28,16 @@ struct TNodeVariantData
     Variant LookupValue = Variant::Null();
 };
 
-// A record node: a text node with the record's key value, and in one block
-// (TRowData) the raw values of the cells that keep one, the cell texts and
-// the preview text. While the control reads a record into the node the
-// values and texts are collected beside it and packed once at the end
-// (BeginFill, EndFill).
-class TuxDBTreeListControlNode : public TuxTreeListTextNode
+// A record node: the record's key value, and in one block (TRowData) the raw
+// values of the cells that keep one, the cell texts and the preview text.
+// While the control reads a record into the node the values and texts are
+// collected beside it and packed once at the end (BeginFill, EndFill). It is
+// no text node: it has no text list and no image indexes of its own (the
+// control's events give those).
+class TuxDBTreeListControlNode : public TuxTreeListNode
 {
 public:
-    explicit TuxDBTreeListControlNode(TCustomuxTreeList *owner) : TuxTreeListTextNode(owner) {}
+    explicit TuxDBTreeListControlNode(TCustomuxTreeList *owner) : TuxTreeListNode(owner) {}
     ~TuxDBTreeListControlNode() override;
 
     TCellValue KeyValue = Variant::Null();
@@ -44,8 +45,8 @@ public:
     QString PreviewText() const;
     void SetPreviewText(const QString &text);
 
-    // The cell texts (the control reads and writes them; the text node's
-    // Strings stay empty). A text the node does not hold is empty.
+    // The cell texts (the control reads and writes them). A text the node
+    // does not hold is empty.
     QString TextAt(int index) const;
     QStringList TextList() const;
     int TextCount() const;

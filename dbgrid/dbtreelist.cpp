@@ -157,15 +157,9 @@ void TCustomuxDBTreeListControl::RefreshNodeData(TuxDBTreeListControlNode *node)
     const Variant key = m_keyField ? m_keyField->Value() : Variant::Null();
     node->KeyValue = key.isEmpty() ? Variant::Null() : key;
     // The record's values and texts are collected and packed into the
-    // node's block once, after the last column (a node that keeps its texts
-    // as a text list fills that instead).
-    const bool pack = node->Strings.isEmpty();
-    if (pack)
-        node->BeginFill();
-    const auto packed = onScopeExit([&] {
-        if (pack)
-            node->EndFill();
-    });
+    // node's block once, after the last column.
+    node->BeginFill();
+    const auto packed = onScopeExit([node] { node->EndFill(); });
     for (int i = 0, n = GetColumnCount(); i < n; ++i)
         if (auto *column = DBColumn(i); column && column->Field())
             GetColumnRecordValue(node, column);
@@ -721,7 +715,7 @@ void TCustomuxDBTreeListControl::NodeDeleted(TuxTreeListNode *node, TuxTreeListN
 
 QString TCustomuxDBTreeListControl::GetNodeString(TuxTreeListNode *node, int column)
 {
-    if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node); n && n->Strings.isEmpty()) {
+    if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node)) {
         QString text = n->TextAt(column);
         // A cell of a number or a date keeps its value; its text is the
         // one the field shows of it.
@@ -738,10 +732,59 @@ QString TCustomuxDBTreeListControl::GetNodeString(TuxTreeListNode *node, int col
     return TCustomuxTreeListControl::GetNodeString(node, column);
 }
 
+int TCustomuxDBTreeListControl::GetNodeImageIndex(TuxTreeListNode *node)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        return TCustomuxTreeListControl::GetNodeImageIndex(node);
+    int index = 0;
+    if (OnGetImageIndex)
+        OnGetImageIndex(*this, node, index);
+    return index;
+}
+
+int TCustomuxDBTreeListControl::GetNodeSelectedIndex(TuxTreeListNode *node)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        return TCustomuxTreeListControl::GetNodeSelectedIndex(node);
+    int index = -1;
+    if (OnGetSelectedIndex)
+        OnGetSelectedIndex(*this, node, index);
+    return index;
+}
+
+int TCustomuxDBTreeListControl::GetNodeStateIndex(TuxTreeListNode *node)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        return TCustomuxTreeListControl::GetNodeStateIndex(node);
+    int index = -1;
+    if (OnGetStateIndex)
+        OnGetStateIndex(*this, node, index);
+    return index;
+}
+
+// A record node keeps no image indexes: the events give them.
+void TCustomuxDBTreeListControl::SetNodeImageIndex(TuxTreeListNode *node, int value)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        TCustomuxTreeListControl::SetNodeImageIndex(node, value);
+}
+
+void TCustomuxDBTreeListControl::SetNodeSelectedIndex(TuxTreeListNode *node, int value)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        TCustomuxTreeListControl::SetNodeSelectedIndex(node, value);
+}
+
+void TCustomuxDBTreeListControl::SetNodeStateIndex(TuxTreeListNode *node, int value)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        TCustomuxTreeListControl::SetNodeStateIndex(node, value);
+}
+
 void TCustomuxDBTreeListControl::SetNodeString(TuxTreeListNode *node, int column, const QString &value)
 {
     auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node);
-    if (!n || column < 0 || !n->Strings.isEmpty()) {
+    if (!n || column < 0) {
         TCustomuxTreeListControl::SetNodeString(node, column, value);
         return;
     }
@@ -753,7 +796,7 @@ void TCustomuxDBTreeListControl::SetNodeString(TuxTreeListNode *node, int column
 void TCustomuxDBTreeListControl::moveNodeData(TuxTreeListNode *node, int oldIndex, int newIndex)
 {
     auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node);
-    if (!n || !n->Strings.isEmpty()) {
+    if (!n) {
         TCustomuxTreeListControl::moveNodeData(node, oldIndex, newIndex);
         return;
     }

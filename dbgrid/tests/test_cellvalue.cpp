@@ -213,7 +213,6 @@ TEST(CellValue, RecordNodeTextsComeBackAsTheyWereSet)
     node->SetString(0, QStringLiteral("a"));
     node->SetString(1, QStringLiteral("bé"));
     node->SetString(2, QStringLiteral("c€"));
-    EXPECT_TRUE(node->Strings.isEmpty()) << "the texts are kept compact";
     EXPECT_EQ(node->TextList(), (QStringList{"a", "bé", "c€"}));
     // The values go with their columns too (a number whose text is made of it among them).
     TNodeVariantData seven;
