@@ -355,7 +355,7 @@ int runOurs(int rows, bool startOnly)
         QStringList groups;
         for (TuxTreeListNode *g : grid->RootNodes()) {
             grouped += g->GetCount();
-            groups << static_cast<TuxDBGridNode *>(g)->GroupValue.toString() + QLatin1Char('/')
+            groups << static_cast<TuxDBGridNode *>(g)->GroupValue().toString() + QLatin1Char('/')
                           + QString::number(g->GetCount());
         }
         if (grid->GetGroupColumnCount() != 1 || grouped != window.DocumentCount)

@@ -30,52 +30,346 @@ QString trimRight(QString s)
 
 // ---- record node ----------------------------------------------------------------------------------
 
+namespace {
+
+// The record being read into a node: its values and texts until the block
+// is written (one node at a time, on the GUI thread as every node).
+struct TRowFill
+{
+    const TuxDBTreeListControlNode *node = nullptr;
+    std::vector<TRowValue> values;
+    QStringList texts;
+    QString preview;
+};
+
+TRowFill &rowFill()
+{
+    static TRowFill fill;
+    return fill;
+}
+
+bool valueBefore(const TRowValue &v, int column, uint8_t kind)
+{
+    return v.Column < column || (v.Column == column && v.Kind < kind);
+}
+
+// Puts v in its place (a value before a lookup value of the same column).
+void placeValue(std::vector<TRowValue> &values, TRowValue v)
+{
+    auto at = values.begin();
+    while (at != values.end() && valueBefore(*at, v.Column, v.Kind))
+        ++at;
+    if (at != values.end() && at->Column == v.Column && at->Kind == v.Kind)
+        *at = std::move(v);
+    else
+        values.insert(at, std::move(v));
+}
+
+void removeValues(std::vector<TRowValue> &values, int column)
+{
+    values.erase(std::remove_if(values.begin(), values.end(), [column](const TRowValue &v) { return v.Column == column; }),
+                 values.end());
+}
+
+} // namespace
+
+TuxDBTreeListControlNode::~TuxDBTreeListControlNode()
+{
+    Unlink();
+    if (rowFill().node == this)
+        rowFill().node = nullptr;
+}
+
+bool TuxDBTreeListControlNode::Filling() const { return rowFill().node == this; }
+
+void TuxDBTreeListControlNode::BeginFill()
+{
+    TRowFill &fill = rowFill();
+    if (fill.node && fill.node != this)
+        const_cast<TuxDBTreeListControlNode *>(fill.node)->EndFill();
+    fill.node = this;
+    if (m_row.isEmpty()) {
+        fill.values.clear();
+        fill.texts.clear();
+        fill.preview.clear();
+    } else {
+        fill.values = m_row.values();
+        fill.texts = m_row.texts();
+        fill.preview = m_row.preview();
+    }
+}
+
+void TuxDBTreeListControlNode::EndFill()
+{
+    TRowFill &fill = rowFill();
+    if (fill.node != this)
+        return;
+    fill.node = nullptr;
+    m_row.assign(fill.values, fill.texts, fill.preview);
+    fill.values.clear();
+    fill.texts.clear();
+    fill.preview.clear();
+}
+
+QString TuxDBTreeListControlNode::PreviewText() const
+{
+    return Filling() ? rowFill().preview : m_row.preview();
+}
+
+void TuxDBTreeListControlNode::SetPreviewText(const QString &text)
+{
+    if (Filling()) {
+        rowFill().preview = text;
+        return;
+    }
+    if (text == m_row.preview())
+        return;
+    m_row.assign(m_row.values(), m_row.texts(), text);
+}
+
+QString TuxDBTreeListControlNode::TextAt(int index) const
+{
+    return Filling() ? rowFill().texts.value(index) : m_row.text(index);
+}
+
+QStringList TuxDBTreeListControlNode::TextList() const
+{
+    if (!Filling())
+        return m_row.texts();
+    QStringList texts = rowFill().texts;
+    while (!texts.isEmpty() && texts.last().isEmpty())
+        texts.removeLast();
+    return texts;
+}
+
+int TuxDBTreeListControlNode::TextCount() const
+{
+    return Filling() ? int(TextList().size()) : m_row.textCount();
+}
+
+void TuxDBTreeListControlNode::SetTextAt(int index, const QString &text)
+{
+    if (index < 0)
+        return;
+    if (Filling()) {
+        QStringList &texts = rowFill().texts;
+        if (texts.size() <= index)
+            texts.resize(index + 1);
+        texts[index] = text;
+        return;
+    }
+    QStringList texts = m_row.texts();
+    if (texts.value(index) == text)
+        return;
+    if (texts.size() <= index)
+        texts.resize(index + 1);
+    texts[index] = text;
+    m_row.assign(m_row.values(), texts, m_row.preview());
+}
+
+void TuxDBTreeListControlNode::AssignTexts(const QStringList &texts)
+{
+    if (Filling())
+        rowFill().texts = texts;
+    else
+        m_row.assign(m_row.values(), texts, m_row.preview());
+}
+
 TNodeVariantData TuxDBTreeListControlNode::GetVariantData(int index) const
 {
     TNodeVariantData data;
-    for (const TCellValue &v : m_values) {
-        if (v.Tag != index)
-            continue;
-        data.AssignedValues |= v.Flags;
-        (v.Flags == nvdValue ? data.Value : data.LookupValue) = v.toVariant();
+    const auto take = [&](const TRowValue &v) {
+        data.AssignedValues |= v.Kind;
+        (v.Kind == nvdValue ? data.Value : data.LookupValue) = v.IsKey ? KeyValue.toVariant() : v.Value;
+    };
+    if (Filling()) {
+        for (const TRowValue &v : rowFill().values)
+            if (v.Column == index)
+                take(v);
+        return data;
     }
+    TRowValue v;
+    for (const uint8_t kind : {nvdValue, nvdLookupValue})
+        if (m_row.findValue(index, kind, v))
+            take(v);
     return data;
 }
 
-const TCellValue *TuxDBTreeListControlNode::StoredValue(int index) const
+bool TuxDBTreeListControlNode::StoredValue(int index, Variant &value) const
 {
-    for (const TCellValue &v : m_values)
-        if (v.Tag == index && v.Flags == nvdValue)
-            return &v;
-    return nullptr;
+    TRowValue v;
+    if (Filling()) {
+        const auto &values = rowFill().values;
+        auto it = std::find_if(values.begin(), values.end(),
+                               [index](const TRowValue &r) { return r.Column == index && r.Kind == nvdValue; });
+        if (it == values.end())
+            return false;
+        v = *it;
+    } else if (!m_row.findValue(index, nvdValue, v)) {
+        return false;
+    }
+    value = v.IsKey ? KeyValue.toVariant() : v.Value;
+    return true;
+}
+
+bool TuxDBTreeListControlNode::TextFromValue(int index, Variant &value) const
+{
+    TRowValue v;
+    if (Filling()) {
+        const auto &values = rowFill().values;
+        auto it = std::find_if(values.begin(), values.end(),
+                               [index](const TRowValue &r) { return r.Column == index && r.Kind == nvdValue; });
+        if (it == values.end())
+            return false;
+        v = *it;
+    } else if (!m_row.findValue(index, nvdValue, v)) {
+        return false;
+    }
+    if (!v.TextFromValue)
+        return false;
+    value = v.IsKey ? KeyValue.toVariant() : v.Value;
+    return true;
 }
 
 void TuxDBTreeListControlNode::SetVariantData(int index, const TNodeVariantData &data)
 {
     if (index < 0 || index > UINT16_MAX)
         return;
-    m_values.eraseIf([index](const TCellValue &v) { return v.Tag == index; });
-    TCellValue *at = std::find_if(m_values.begin(), m_values.end(), [index](const TCellValue &v) { return v.Tag > index; });
-    for (const uint8_t kind : {nvdLookupValue, nvdValue}) {
+    const bool filling = Filling();
+    std::vector<TRowValue> values = filling ? std::move(rowFill().values) : m_row.values();
+    // A value that stays as it was keeps its text made of it (a lookup
+    // value added beside it changes nothing there).
+    bool textFromValue = false, key = false;
+    for (const TRowValue &v : values)
+        if (v.Column == index && v.Kind == nvdValue && v.TextFromValue && (data.AssignedValues & nvdValue)) {
+            const Variant old = v.IsKey ? KeyValue.toVariant() : v.Value;
+            if (old.type() == data.Value.type() && Variant::compare(old, data.Value) == 0) {
+                textFromValue = true;
+                key = v.IsKey;
+            }
+        }
+    removeValues(values, index);
+    for (const uint8_t kind : {nvdValue, nvdLookupValue}) {
         if (!(data.AssignedValues & kind))
             continue;
-        TCellValue v(kind == nvdValue ? data.Value : data.LookupValue);
-        v.Tag = uint16_t(index);
-        v.Flags = kind;
-        at = m_values.insert(at, std::move(v));
+        TRowValue v;
+        v.Column = index;
+        v.Kind = kind;
+        const Variant &value = kind == nvdValue ? data.Value : data.LookupValue;
+        if (kind == nvdValue) {
+            v.TextFromValue = textFromValue;
+            v.IsKey = key;
+        }
+        if (!v.IsKey)
+            v.Value = value.isEmpty() ? Variant() : value;
+        placeValue(values, std::move(v));
     }
-    if (m_values.empty())
-        m_values.clear();
+    if (filling)
+        rowFill().values = std::move(values);
+    else
+        m_row.assign(values, m_row.texts(), m_row.preview());
+}
+
+void TuxDBTreeListControlNode::KeepText(int index)
+{
+    const bool filling = Filling();
+    std::vector<TRowValue> values = filling ? std::move(rowFill().values) : m_row.values();
+    bool changed = false;
+    for (TRowValue &v : values)
+        if (v.Column == index && v.Kind == nvdValue && v.TextFromValue) {
+            if (v.IsKey)
+                v.Value = KeyValue.toVariant();
+            v.TextFromValue = false;
+            v.IsKey = false;
+            changed = true;
+        }
+    if (filling)
+        rowFill().values = std::move(values);
+    else if (changed)
+        m_row.assign(values, m_row.texts(), m_row.preview());
+}
+
+void TuxDBTreeListControlNode::SetValueWithText(int index, const Variant &value, bool key)
+{
+    if (index < 0 || index > UINT16_MAX)
+        return;
+    const bool filling = Filling();
+    std::vector<TRowValue> values = filling ? std::move(rowFill().values) : m_row.values();
+    removeValues(values, index);
+    TRowValue v;
+    v.Column = index;
+    v.Kind = nvdValue;
+    v.TextFromValue = true;
+    v.IsKey = key;
+    if (!key)
+        v.Value = value;
+    placeValue(values, std::move(v));
+    if (filling) {
+        rowFill().values = std::move(values);
+        if (index < rowFill().texts.size())
+            rowFill().texts[index].clear();
+    } else {
+        QStringList texts = m_row.texts();
+        if (index < texts.size())
+            texts[index].clear();
+        m_row.assign(values, texts, m_row.preview());
+    }
 }
 
 void TuxDBTreeListControlNode::DeleteVariantData(int index)
 {
     if (index < 0)
         return;
-    m_values.eraseIf([index](const TCellValue &v) { return v.Tag == index; });
-    for (TCellValue &v : m_values)
-        if (v.Tag > index)
-            --v.Tag;
+    const bool filling = Filling();
+    std::vector<TRowValue> values = filling ? std::move(rowFill().values) : m_row.values();
+    removeValues(values, index);
+    for (TRowValue &v : values)
+        if (v.Column > index)
+            --v.Column;
+    if (filling)
+        rowFill().values = std::move(values);
+    else
+        m_row.assign(values, m_row.texts(), m_row.preview());
+}
+
+size_t TuxDBTreeListControlNode::ValueCount() const
+{
+    return Filling() ? rowFill().values.size() : m_row.values().size();
+}
+
+void TuxDBTreeListControlNode::MoveColumnData(int oldIndex, int newIndex)
+{
+    if (oldIndex == newIndex || oldIndex < 0 || newIndex < 0)
+        return;
+    if (Filling())
+        EndFill();
+    if (m_row.isEmpty())
+        return;
+    const auto moved = [&](int i) {
+        if (i == oldIndex)
+            return newIndex;
+        if (oldIndex < newIndex && i > oldIndex && i <= newIndex)
+            return i - 1;
+        if (oldIndex > newIndex && i >= newIndex && i < oldIndex)
+            return i + 1;
+        return i;
+    };
+    std::vector<TRowValue> values = m_row.values();
+    for (TRowValue &v : values)
+        v.Column = moved(v.Column);
+    std::stable_sort(values.begin(), values.end(), [](const TRowValue &a, const TRowValue &b) {
+        return a.Column < b.Column || (a.Column == b.Column && a.Kind < b.Kind);
+    });
+    const QStringList old = m_row.texts();
+    QStringList texts;
+    for (int i = 0; i < old.size(); ++i)
+        if (!old[i].isEmpty()) {
+            const int to = moved(i);
+            if (texts.size() <= to)
+                texts.resize(to + 1);
+            texts[to] = old[i];
+        }
+    m_row.assign(values, texts, m_row.preview());
 }
 
 void FreeNodeUpward(TuxTreeListNode *node)
@@ -180,6 +474,18 @@ QString TuxDBTreeListColumn::ValueToText(const Variant &value) const
 void TuxDBTreeListColumn::ReadRecordValue(TuxDBTreeListControlNode *node)
 {
     const int index = GetIndex();
+    // A value the node keeps anyway (a number, a date, every value of a
+    // column that keeps them all) whose text is its field's text of it: the
+    // node keeps the value only, and of the key's field not even that (the
+    // node's key is the value). Not for a column lent to another one's cells.
+    if (m_field && ForcedIndex < 0 && !m_field->OnGetText && (keepsRawValue(m_field->DataType()) || KeepsAllValues())
+        && TextIsFieldText()) {
+        const TCustomuxDBTreeListControl *control = GetOwnerControl();
+        const bool key = control && control->KeyFieldRef() == m_field;
+        const Variant value = key ? Variant() : m_field->Value();
+        node->SetValueWithText(index, value.isEmpty() ? Variant::Null() : value, key);
+        return;
+    }
     const QString text = ValueToText(Variant(GetDisplayText(node)));
     node->SetString(index, text);
     TNodeVariantData data;

@@ -3,8 +3,7 @@
 // that keeps a record's key, preview text and raw field values beside the
 // texts, and the mask column.
 #include "dbgrid/cellvalue.h"
-#include "dbgrid/cellvaluelist.h"
-#include "dbgrid/compacttexts.h"
+#include "dbgrid/rowdata.h"
 #include "treelist/tree/tlcolumn.h"
 #include "treelist/tree/tlnode.h"
 
@@ -29,51 +28,65 @@ struct TNodeVariantData
     Variant LookupValue = Variant::Null();
 };
 
-// A record node: a text node with the record's key value, its preview text
-// and per column data index the field's raw value.
-class TuxDBTreeListControlNode : public TuxTreeListTextNode
+// A record node: the record's key value, and in one block (TRowData) the raw
+// values of the cells that keep one, the cell texts and the preview text.
+// While the control reads a record into the node the values and texts are
+// collected beside it and packed once at the end (BeginFill, EndFill). It is
+// no text node: it has no text list and no image indexes of its own (the
+// control's events give those).
+class TuxDBTreeListControlNode : public TuxTreeListNode
 {
 public:
-    explicit TuxDBTreeListControlNode(TCustomuxTreeList *owner) : TuxTreeListTextNode(owner) {}
-    ~TuxDBTreeListControlNode() override { Unlink(); }
+    explicit TuxDBTreeListControlNode(TCustomuxTreeList *owner) : TuxTreeListNode(owner) {}
+    ~TuxDBTreeListControlNode() override;
 
     TCellValue KeyValue = Variant::Null();
-    // The preview text (most nodes have none: it takes no room then).
-    QString PreviewText() const { return m_preview ? *m_preview : QString(); }
-    void SetPreviewText(const QString &text)
-    {
-        if (text.isEmpty())
-            m_preview.reset();
-        else
-            m_preview = std::make_unique<QString>(text);
-    }
-    // The cell texts, compact (the control reads and writes them; the text
-    // node's Strings stay empty).
-    TCompactTexts Texts;
+    // The preview text (most nodes have none).
+    QString PreviewText() const;
+    void SetPreviewText(const QString &text);
+
+    // The cell texts (the control reads and writes them). A text the node
+    // does not hold is empty.
+    QString TextAt(int index) const;
+    QStringList TextList() const;
+    int TextCount() const;
+    bool HasTexts() const { return TextCount() > 0; }
+    void SetTextAt(int index, const QString &text);
+    void AssignTexts(const QStringList &texts);
 
     // The stored values of a column data index (all empty when none).
     TNodeVariantData GetVariantData(int index) const;
-    // The stored raw value of a column data index; null when it has none.
-    const TCellValue *StoredValue(int index) const;
+    // The stored raw value of a column data index; false when it has none.
+    bool StoredValue(int index, Variant &value) const;
+    // Whether the cell's text is the one its field shows of its stored value
+    // (the node keeps the value only).
+    bool TextFromValue(int index, Variant &value) const;
     void SetVariantData(int index, const TNodeVariantData &data);
+    // Stores a value whose text is the field's text of it (the text itself
+    // is not kept); key: the value is the node's key, kept once.
+    void SetValueWithText(int index, const Variant &value, bool key);
+    // The cell's text is held from now on (a text made of the value is no more).
+    void KeepText(int index);
     // Removes the values of the index; those of higher indexes move down one.
     void DeleteVariantData(int index);
-    // Room for the values a fill is about to store, and no slack after it.
-    void ReserveValues(size_t count) { m_values.reserve(count); }
-    void ShrinkValues()
-    {
-        if (m_values.capacity() > m_values.size())
-            m_values.shrink_to_fit();
-    }
-    size_t ValueCount() const { return m_values.size(); }
+    size_t ValueCount() const;
+    // Texts and values of column oldIndex go to newIndex, those between
+    // move up or down one (a column moved to another place).
+    void MoveColumnData(int oldIndex, int newIndex);
+    // The bytes the node's block takes.
+    size_t RowBytes() const { return m_row.byteSize(); }
+
+    // Reading a record into the node: values and texts set in between are
+    // collected and written into the block at the end (one allocation).
+    void BeginFill();
+    void EndFill();
+    bool Filling() const;
+
     // Deletes the record of the node (the grid's nodes know how).
     virtual void DeleteRecord() {}
 
 private:
-    // Only the values a node keeps, ordered by column data index (the
-    // value's Tag), a value before a lookup value (its Flags).
-    TCellValueList m_values;
-    std::unique_ptr<QString> m_preview;
+    TRowData m_row;
 };
 
 class TuxDBTreeListColumn : public TuxTreeListColumn
@@ -114,6 +127,10 @@ public:
     virtual void ReadRecordValue(TuxDBTreeListControlNode *node);
     virtual bool KeepsAllValues() const { return false; }
     virtual bool CompareAsValue() const { return false; }
+    // Whether the cell text is the field's text of its value (the column
+    // shows neither a text of its own making nor a converted one): a node
+    // then keeps numbers and dates as values only.
+    virtual bool TextIsFieldText() const { return true; }
     virtual QString ValueToText(const Variant &value) const;
     virtual bool IsEditValueEqual(const Variant &value) const;
     virtual bool IsValidChar(QChar key) const;

@@ -102,6 +102,7 @@ public:
     int MaxDisplayLength = 255;
 
     QString GetDisplayText(TuxTreeListNode *node) const override;
+    bool TextIsFieldText() const override { return false; }
     bool CompareAsValue() const override { return true; }
     bool IsEditValueEqual(const Variant &value) const override;
     void Assign(const TuxTreeListColumn &source) override;
@@ -162,6 +163,7 @@ public:
     void SetBlobPaintStyle(TuxBlobPaintStyle value) override;
     bool CompareAsValue() const override { return true; }
     QString GetDisplayText(TuxTreeListNode *node) const override;
+    bool TextIsFieldText() const override { return false; }
     void Assign(const TuxTreeListColumn &source) override;
     void RestoreDefaults() override;
     void InitEditValue(TuxTreeListNode *node, TuxInplaceEdit *editor, Variant &value) override;
@@ -220,6 +222,7 @@ public:
         const auto *ref = dynamic_cast<const TuxDBTreeListColumn *>(current());
         return ref ? ref->CompareAsValue() : TuxWrapperColumnKind::CompareAsValue();
     }
+    bool TextIsFieldText() const override { return false; }
     QString ValueToText(const Variant &value) const override
     {
         const auto *ref = dynamic_cast<const TuxDBTreeListColumn *>(current());

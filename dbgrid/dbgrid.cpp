@@ -25,7 +25,38 @@ TuxDBGridNode::TuxDBGridNode(TCustomuxDBGrid *owner) : TuxDBTreeListControlNode(
 
 void TuxDBGridNode::DeleteRecord() { static_cast<TCustomuxDBGrid *>(Owner())->DeleteNodeRecord(this); }
 
-double TuxDBGridNode::SummaryValue() const { return Summaries && !Summaries->empty() ? (*Summaries)[0].Result() : 0; }
+double TuxDBGridNode::SummaryValue() const
+{
+    const std::vector<TuxSummaryAccumulator> *s = Summaries();
+    return s && !s->empty() ? (*s)[0].Result() : 0;
+}
+
+void TuxDBGridNode::SetGroupValue(const Variant &value)
+{
+    // A record node has none: it takes no room there.
+    if (!m_group && value.isEmptyOrNull())
+        return;
+    if (!m_group)
+        m_group = std::make_unique<GroupPart>();
+    m_group->Value = value;
+}
+
+std::vector<TuxSummaryAccumulator> &TuxDBGridNode::MakeSummaries()
+{
+    if (!m_group)
+        m_group = std::make_unique<GroupPart>();
+    m_group->HasSummaries = true;
+    m_group->Summaries.clear();
+    return m_group->Summaries;
+}
+
+void TuxDBGridNode::ResetSummaries()
+{
+    if (!m_group)
+        return;
+    m_group->HasSummaries = false;
+    m_group->Summaries = {};
+}
 
 TuxGridDataLink::TuxGridDataLink(TCustomuxDBGrid *grid) : TuxDBTreeListControlDataLink(grid), m_grid(grid) {}
 

@@ -27,16 +27,34 @@ public:
     explicit TuxDBGridNode(TCustomuxDBGrid *owner);
     ~TuxDBGridNode() override { Unlink(); }
 
-    TCellValue GroupValue = Variant::Null();
     int RecordIndex = 0;
+    // The value a group node stands for (Null on record nodes).
+    Variant GroupValue() const { return m_group ? m_group->Value.toVariant() : Variant::Null(); }
+    void SetGroupValue(const Variant &value);
     // A group node's summaries: the group column's own, then one per item of
-    // its summary group (none on record nodes). A grid keeps a node per
-    // record, so a record node holds nothing else of them.
-    std::unique_ptr<std::vector<TuxSummaryAccumulator>> Summaries;
+    // its summary group; null while none are collected (and on record nodes).
+    std::vector<TuxSummaryAccumulator> *Summaries() const
+    {
+        return m_group && m_group->HasSummaries ? &m_group->Summaries : nullptr;
+    }
+    // Empty summaries to collect into.
+    std::vector<TuxSummaryAccumulator> &MakeSummaries();
+    void ResetSummaries();
     // The group column's summary; 0 without one.
     double SummaryValue() const;
 
     void DeleteRecord() override;
+
+private:
+    // What only group nodes have: a grid keeps a node per record, so a
+    // record node holds a null pointer of it.
+    struct GroupPart
+    {
+        TCellValue Value = Variant::Null();
+        bool HasSummaries = false;
+        std::vector<TuxSummaryAccumulator> Summaries;
+    };
+    std::unique_ptr<GroupPart> m_group;
 };
 
 class TuxGridDataLink : public TuxDBTreeListControlDataLink

@@ -123,7 +123,7 @@ bool TCustomuxDBGrid::FindGroupNodeIn(TuxTreeListNode *parent, int level, const 
     if (column && column->SortBySummary()) {
         for (int i = low; i < count; ++i) {
             node = list[size_t(i)];
-            if (CompareGroupValues(gridNode(node)->GroupValue, value) == 0)
+            if (CompareGroupValues(gridNode(node)->GroupValue(), value) == 0)
                 return true;
         }
         return false;
@@ -132,7 +132,7 @@ bool TCustomuxDBGrid::FindGroupNodeIn(TuxTreeListNode *parent, int level, const 
     if (!descending) {
         while (hi >= lo) {
             const int mid = int((unsigned(lo) + unsigned(hi)) / 2);
-            const int c = CompareGroupValues(gridNode(list[size_t(mid)])->GroupValue, value);
+            const int c = CompareGroupValues(gridNode(list[size_t(mid)])->GroupValue(), value);
             if (c == 0) {
                 node = list[size_t(mid)];
                 return true;
@@ -145,7 +145,7 @@ bool TCustomuxDBGrid::FindGroupNodeIn(TuxTreeListNode *parent, int level, const 
     } else {
         while (hi >= lo) {
             const int mid = int((unsigned(lo) + unsigned(hi)) / 2);
-            const int c = CompareGroupValues(gridNode(list[size_t(mid)])->GroupValue, value);
+            const int c = CompareGroupValues(gridNode(list[size_t(mid)])->GroupValue(), value);
             if (c == 0) {
                 node = list[size_t(mid)];
                 return true;
@@ -172,7 +172,7 @@ TuxTreeListNode *TCustomuxDBGrid::placeInGroups(const std::function<Variant(TuxD
         // before is tried first.
         TuxTreeListNode *last = size_t(level) < m_lastPlaced.size() ? m_lastPlaced[size_t(level)] : nullptr;
         if (last && last->Parent() == parent && (level > 0 || rootLow == 0)
-            && CompareGroupValues(gridNode(last)->GroupValue, value) == 0) {
+            && CompareGroupValues(gridNode(last)->GroupValue(), value) == 0) {
             parent = last;
         } else if (FindGroupNodeIn(parent, level, value, level == 0 ? rootLow : 0, column->Sorted() == csDown, found)) {
             parent = found;
@@ -183,7 +183,7 @@ TuxTreeListNode *TCustomuxDBGrid::placeInGroups(const std::function<Variant(TuxD
             else
                 created = parent ? parent->AddChild() : Add();
             auto *g = gridNode(created);
-            g->GroupValue = value;
+            g->SetGroupValue(value);
             if (fromRecord) {
                 g->KeyValue = m_keyField ? m_keyField->Value() : Variant::Null();
                 GetColumnRecordValue(g, column);
@@ -442,7 +442,7 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                     parent = placeInGroups([&](TuxDBTreeListColumn *c) { return GetNodeColumnValue(node, c); }, node,
                                            false);
                 else
-                    node->GroupValue = Variant::Null();
+                    node->SetGroupValue(Variant::Null());
                 leaf->AddToRoot();
                 if (parent)
                     leaf->MoveFromRootTo(parent, GetCount() - 1);
@@ -510,7 +510,7 @@ void TCustomuxDBGrid::addCurrentRecordNode(std::vector<TuxTreeListNode *> *list,
     TuxTreeListNode *node = nullptr;
     if (m_groupColumns.empty()) {
         node = Add();
-        gridNode(node)->GroupValue = Variant::Null();
+        gridNode(node)->SetGroupValue(Variant::Null());
         if (IsBookmarkSelection() && !m_savedBookmarks.empty())
             restoreSelectionBookmark(ds->GetBookmark(), node, false);
     } else {

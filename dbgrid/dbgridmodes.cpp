@@ -137,7 +137,7 @@ Variant TCustomuxDBGrid::GetNodeValue(TuxTreeListNode *node, int column)
         return v;
     }
     if (auto *n = dynamic_cast<TuxDBGridNode *>(node); n && IsGroupNode(node))
-        return n->GroupValue;
+        return n->GroupValue();
     if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node)) {
         const TNodeVariantData d = n->GetVariantData(column);
         if (d.AssignedValues & nvdValue)
@@ -421,7 +421,7 @@ void TCustomuxDBGrid::fillPartialNode(TuxDBGridNode *node, int counter, bool atF
                                       const QString &low, const QString &high)
 {
     TDataSet *ds = LinkedDataSet();
-    node->GroupValue = Variant::Null();
+    node->SetGroupValue(Variant::Null());
     RefreshNodeData(node);
     node->RecordIndex = counter;
     const QString bookmark = ds->GetBookmark();

@@ -56,7 +56,7 @@ Variant TCustomuxDBGrid::GetSortValue(TuxTreeListNode *node, int column)
     if (c && c->GroupIndex() >= 0 && IsGroupNode(node)) {
         if (c->SortBySummary())
             return Variant(gridNode(node)->SummaryValue());
-        const Variant v = gridNode(node)->GroupValue;
+        const Variant v = gridNode(node)->GroupValue();
         if (v.type() == VarType::String && IsCaseInsensitive())
             return Variant(v.toString().toUpper());
         return v;

@@ -107,7 +107,7 @@ void TCustomuxDBGrid::PrepareSummaries()
         any = true;
     }
     for (TuxTreeListNode *r : RootNodes())
-        forEachGroupNode(r, [](TuxDBGridNode *g) { g->Summaries.reset(); });
+        forEachGroupNode(r, [](TuxDBGridNode *g) { g->ResetSummaries(); });
     m_collectSummaries = any;
     m_recordCount = 0;
 }
@@ -132,14 +132,14 @@ void TCustomuxDBGrid::addGroupValue(TuxDBGridNode *group, const SummaryLevel &le
     TDataSet *ds = LinkedDataSet();
     TuxDBTreeListColumn *c = level.column;
     const int items = level.group ? level.group->SummaryItems()->Count() : 0;
-    if (!group->Summaries) {
-        group->Summaries = std::make_unique<std::vector<TuxSummaryAccumulator>>();
-        group->Summaries->reserve(size_t(items) + 1);
-        group->Summaries->emplace_back(c->SummaryType());
+    if (!group->Summaries()) {
+        std::vector<TuxSummaryAccumulator> &made = group->MakeSummaries();
+        made.reserve(size_t(items) + 1);
+        made.emplace_back(c->SummaryType());
         for (int i = 0; i < items; ++i)
-            group->Summaries->emplace_back(level.group->SummaryItems()->Item(i)->SummaryType());
+            made.emplace_back(level.group->SummaryItems()->Item(i)->SummaryType());
     }
-    std::vector<TuxSummaryAccumulator> &acc = *group->Summaries;
+    std::vector<TuxSummaryAccumulator> &acc = *group->Summaries();
     const TuxSummaryType kind = c->SummaryType();
     if (kind != cstNone || OnGroupSummary) {
         const Variant value = kind == cstCount ? Variant(0.0) : valueOf(-1);
@@ -226,7 +226,7 @@ void TCustomuxDBGrid::recalcSummariesFromNodes()
 {
     ResetFooterSummaries();
     for (TuxTreeListNode *r : RootNodes())
-        forEachGroupNode(r, [](TuxDBGridNode *g) { g->Summaries.reset(); });
+        forEachGroupNode(r, [](TuxDBGridNode *g) { g->ResetSummaries(); });
     int records = 0;
     for (TuxTreeListNode *r : RootNodes())
         forEachRecordNode(r, [&](TuxDBGridNode *n) {
@@ -253,9 +253,9 @@ double TCustomuxDBGrid::GetSummaryValueAsFloat(TuxTreeListNode *node) const
 
 double TCustomuxDBGrid::GetSummaryItemValue(TuxTreeListNode *node, int item) const
 {
-    if (!node || !gridNode(node)->Summaries || item < 0 || size_t(item) + 1 >= gridNode(node)->Summaries->size())
+    if (!node || !gridNode(node)->Summaries() || item < 0 || size_t(item) + 1 >= gridNode(node)->Summaries()->size())
         return 0;
-    return (*gridNode(node)->Summaries)[size_t(item) + 1].Result();
+    return (*gridNode(node)->Summaries())[size_t(item) + 1].Result();
 }
 
 TuxSummaryAccumulator TCustomuxDBGrid::FooterSummary(const TuxDBTreeListColumn *column) const
@@ -273,7 +273,7 @@ QString TCustomuxDBGrid::GroupRowSummaryText(TuxTreeListNode *node, TuxDBTreeLis
         return QString();
     const TuxDBGridSummaryGroup *group = summaryGroupOf(column);
     QList<double> values;
-    if (group && gridNode(node)->Summaries)
+    if (group && gridNode(node)->Summaries())
         for (int i = 0; i < group->SummaryItems()->Count(); ++i)
             values << GetSummaryItemValue(node, i);
     return ::GroupRowSummaryText(*column, GetSummaryValueAsFloat(node), group, values, m_summarySeparator);

@@ -439,7 +439,7 @@ void TCustomuxDBGrid::InsertRecordNode(bool atEnd)
     MakeNodeVisible(node);
     auto *g = gridNode(node);
     g->KeyValue = Variant::Null();
-    g->GroupValue = Variant::Null();
+    g->SetGroupValue(Variant::Null());
     g->RecordIndex = m_recordCount;
     RefreshNodeData(g);
     m_pendingNode = node;
@@ -456,7 +456,7 @@ void TCustomuxDBGrid::InsertRecordNode(bool atEnd)
     for (int level = GetGroupColumnCount() - 1; level >= 0 && ancestor; --level, ancestor = ancestor->Parent()) {
         TuxDBTreeListColumn *c = GetGroupColumn(level);
         if (c && c->Field() && c->Field()->CanModify())
-            c->Field()->setValue(gridNode(ancestor)->GroupValue);
+            c->Field()->setValue(gridNode(ancestor)->GroupValue());
     }
 }
 

@@ -2,6 +2,7 @@
 #include "dbgrid/gridparts.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/fieldtext.h"
 #include "platform/runtime/scopeguard.h"
 #include "treelist/tree/tlsort.h"
 
@@ -155,35 +156,13 @@ void TCustomuxDBTreeListControl::RefreshNodeData(TuxDBTreeListControlNode *node)
 {
     const Variant key = m_keyField ? m_keyField->Value() : Variant::Null();
     node->KeyValue = key.isEmpty() ? Variant::Null() : key;
-    if (node->Strings.isEmpty()) {
-        // The columns' texts are packed into the node once, after the last.
-        // A new node's texts start from an empty list with room for every
-        // column (the list keeps its room from node to node).
-        if (node->Texts.isEmpty()) {
-            m_collectedTexts.clear();
-            m_collectedTexts.reserve(GetColumnCount());
-        } else {
-            m_collectedTexts = node->Texts.toList();
-        }
-        m_collectingNode = node;
-        // Its raw values take the room the node before needed (a load
-        // fills every node alike) and no more.
-        node->ReserveValues(m_lastValueCount);
-        const auto pack = onScopeExit([&] {
-            m_collectingNode = nullptr;
-            node->Texts.assign(m_collectedTexts);
-            m_collectedTexts.clear();
-            node->ShrinkValues();
-            m_lastValueCount = node->ValueCount();
-        });
-        for (int i = 0, n = GetColumnCount(); i < n; ++i)
-            if (auto *column = DBColumn(i); column && column->Field())
-                GetColumnRecordValue(node, column);
-    } else {
-        for (int i = 0, n = GetColumnCount(); i < n; ++i)
-            if (auto *column = DBColumn(i); column && column->Field())
-                GetColumnRecordValue(node, column);
-    }
+    // The record's values and texts are collected and packed into the
+    // node's block once, after the last column.
+    node->BeginFill();
+    const auto packed = onScopeExit([node] { node->EndFill(); });
+    for (int i = 0, n = GetColumnCount(); i < n; ++i)
+        if (auto *column = DBColumn(i); column && column->Field())
+            GetColumnRecordValue(node, column);
     if (m_previewField) {
         try {
             node->SetPreviewText(previewTextOf(m_previewField));
@@ -435,8 +414,8 @@ Variant TCustomuxDBTreeListControl::GetNodeColumnValue(TuxTreeListNode *node, Tu
     if (!node || !column)
         return Variant::Null();
     if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node)) {
-        if (const TCellValue *v = n->StoredValue(column->GetIndex()))
-            return v->toVariant();
+        if (Variant v; n->StoredValue(column->GetIndex(), v))
+            return v;
     }
     const QString text = node->GetString(column->GetIndex());
     return text.isEmpty() ? Variant::Null() : Variant(text);
@@ -736,51 +715,105 @@ void TCustomuxDBTreeListControl::NodeDeleted(TuxTreeListNode *node, TuxTreeListN
 
 QString TCustomuxDBTreeListControl::GetNodeString(TuxTreeListNode *node, int column)
 {
-    if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node); n && n->Strings.isEmpty())
-        return n == m_collectingNode ? m_collectedTexts.value(column) : n->Texts.at(column);
+    if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node)) {
+        QString text = n->TextAt(column);
+        // A cell of a number or a date keeps its value; its text is the
+        // one the field shows of it.
+        Variant value;
+        if (text.isEmpty() && n->TextFromValue(column, value)) {
+            const TuxDBTreeListColumn *c = DBColumn(column);
+            if (c && c->Field())
+                text = FieldTextOf(*c->Field(), value);
+            else if (!value.isEmptyOrNull())
+                text = value.toString();
+        }
+        return text;
+    }
     return TCustomuxTreeListControl::GetNodeString(node, column);
+}
+
+int TCustomuxDBTreeListControl::GetNodeImageIndex(TuxTreeListNode *node)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        return TCustomuxTreeListControl::GetNodeImageIndex(node);
+    int index = 0;
+    if (OnGetImageIndex)
+        OnGetImageIndex(*this, node, index);
+    return index;
+}
+
+int TCustomuxDBTreeListControl::GetNodeSelectedIndex(TuxTreeListNode *node)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        return TCustomuxTreeListControl::GetNodeSelectedIndex(node);
+    int index = -1;
+    if (OnGetSelectedIndex)
+        OnGetSelectedIndex(*this, node, index);
+    return index;
+}
+
+int TCustomuxDBTreeListControl::GetNodeStateIndex(TuxTreeListNode *node)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        return TCustomuxTreeListControl::GetNodeStateIndex(node);
+    int index = -1;
+    if (OnGetStateIndex)
+        OnGetStateIndex(*this, node, index);
+    return index;
+}
+
+// A record node keeps no image indexes: the events give them.
+void TCustomuxDBTreeListControl::SetNodeImageIndex(TuxTreeListNode *node, int value)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        TCustomuxTreeListControl::SetNodeImageIndex(node, value);
+}
+
+void TCustomuxDBTreeListControl::SetNodeSelectedIndex(TuxTreeListNode *node, int value)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        TCustomuxTreeListControl::SetNodeSelectedIndex(node, value);
+}
+
+void TCustomuxDBTreeListControl::SetNodeStateIndex(TuxTreeListNode *node, int value)
+{
+    if (!dynamic_cast<TuxDBTreeListControlNode *>(node))
+        TCustomuxTreeListControl::SetNodeStateIndex(node, value);
 }
 
 void TCustomuxDBTreeListControl::SetNodeString(TuxTreeListNode *node, int column, const QString &value)
 {
-    // While RefreshNodeData reads a record the texts are collected and
-    // packed once (its node keeps no text list).
-    if (m_collectingNode && node == static_cast<TuxTreeListNode *>(m_collectingNode) && column >= 0) {
-        if (m_collectedTexts.size() <= column)
-            m_collectedTexts.resize(column + 1);
-        m_collectedTexts[column] = value;
-        return;
-    }
     auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node);
-    if (!n || column < 0 || !n->Strings.isEmpty()) {
+    if (!n || column < 0) {
         TCustomuxTreeListControl::SetNodeString(node, column, value);
         return;
     }
-    n->Texts.set(column, value);
+    // A text set from outside replaces one made of the value.
+    n->KeepText(column);
+    n->SetTextAt(column, value);
 }
 
 void TCustomuxDBTreeListControl::moveNodeData(TuxTreeListNode *node, int oldIndex, int newIndex)
 {
     auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node);
-    if (!n || n->Texts.isEmpty()) {
+    if (!n) {
         TCustomuxTreeListControl::moveNodeData(node, oldIndex, newIndex);
         return;
     }
-    // The texts go through the text node's list, where the tree list moves them.
-    n->Strings = n->Texts.toList();
-    n->Texts.clear();
-    TCustomuxTreeListControl::moveNodeData(node, oldIndex, newIndex);
-    n->Texts.assign(n->Strings);
-    n->Strings.clear();
+    // Texts and values go with their columns; then the children's.
+    n->MoveColumnData(oldIndex, newIndex);
+    if (const TuxTreeListNodeList *children = node->Children())
+        for (TuxTreeListNode *child : *children)
+            moveNodeData(child, oldIndex, newIndex);
 }
 
 void TCustomuxDBTreeListControl::DeleteNodeColumnData(TuxTreeListNode *node, int index)
 {
-    if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node); n && !n->Texts.isEmpty() && index >= 0
-                                                                  && index < n->Texts.count()) {
-        QStringList texts = n->Texts.toList();
+    if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node); n && n->HasTexts() && index >= 0
+                                                                  && index < n->TextCount()) {
+        QStringList texts = n->TextList();
         texts.removeAt(index);
-        n->Texts.assign(texts);
+        n->AssignTexts(texts);
     }
     TCustomuxTreeListControl::DeleteNodeColumnData(node, index);
     if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node)) {

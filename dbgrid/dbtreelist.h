@@ -191,7 +191,13 @@ public:
     void NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblingOrParent, TuxTreeListNode *nextVisible,
                      bool wasLast, bool wasDisplayed) override;
     void DeleteNodeColumnData(TuxTreeListNode *node, int index) override;
-    // Record nodes keep their texts compact (TuxDBTreeListControlNode::Texts).
+    // Record nodes keep their values and texts in their row block, and no image indexes.
+    int GetNodeImageIndex(TuxTreeListNode *node) override;
+    int GetNodeSelectedIndex(TuxTreeListNode *node) override;
+    int GetNodeStateIndex(TuxTreeListNode *node) override;
+    void SetNodeImageIndex(TuxTreeListNode *node, int value) override;
+    void SetNodeSelectedIndex(TuxTreeListNode *node, int value) override;
+    void SetNodeStateIndex(TuxTreeListNode *node, int value) override;
     QString GetNodeString(TuxTreeListNode *node, int column) override;
     void SetNodeString(TuxTreeListNode *node, int column, const QString &value) override;
     void moveNodeData(TuxTreeListNode *node, int oldIndex, int newIndex) override;
@@ -242,10 +248,6 @@ private:
     mutable bool m_cacheFound = false;
     mutable int m_cacheIndex = -1;
     int m_reportedSelectedCount = 0;
-    // The node RefreshNodeData reads a record into, and its texts so far.
-    TuxDBTreeListControlNode *m_collectingNode = nullptr;
-    QStringList m_collectedTexts;
-    size_t m_lastValueCount = 0;   // raw values the node filled last holds
 };
 
 // Throws the exception the control raises for column changes while

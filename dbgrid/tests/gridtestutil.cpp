@@ -138,7 +138,7 @@ QStringList GridTest::groupSummary()
     QStringList out;
     for (TuxTreeListNode *n : m_grid->RootNodes()) {
         auto *g = static_cast<TuxDBGridNode *>(n);
-        out << (g->GroupValue.isEmptyOrNull() ? QStringLiteral("Null") : g->GroupValue.toString())
+        out << (g->GroupValue().isEmptyOrNull() ? QStringLiteral("Null") : g->GroupValue().toString())
                    + QStringLiteral(" (%1)").arg(n->GetCount());
     }
     return out;

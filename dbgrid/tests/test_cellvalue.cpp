@@ -1,12 +1,11 @@
 // The compact values of the grid's nodes: every kind of value comes back as
 // it went in, copies do not share what their originals free, and a record
 // node keeps only the cells that have a value, in their column's place also
-// when columns go; its texts are kept in one compact block.
+// when columns move or go; its values and texts are kept in one packed block.
 #include "gridtestutil.h"
 
 #include "dbgrid/cellvalue.h"
-#include "dbgrid/cellvaluelist.h"
-#include "dbgrid/compacttexts.h"
+#include "dbgrid/rowdata.h"
 #include "dbgrid/dbgrid.h"
 
 TEST(CellValue, EveryKindComesBackAsItWent)
@@ -67,10 +66,11 @@ TEST(CellValue, RecordNodeKeepsOnlyTheCellsWithValues)
             EXPECT_EQ(d.AssignedValues, c.assigned) << step << " " << c.index;
             EXPECT_EQ(Variant::compare(d.Value, c.value), 0) << step << " " << c.index;
             EXPECT_EQ(Variant::compare(d.LookupValue, c.lookup), 0) << step << " " << c.index;
-            const TCellValue *stored = node->StoredValue(c.index);
-            EXPECT_EQ(stored != nullptr, bool(c.assigned & nvdValue)) << step << " " << c.index;
-            if (stored) {
-                EXPECT_EQ(Variant::compare(stored->toVariant(), c.value), 0) << step << " " << c.index;
+            Variant stored;
+            const bool has = node->StoredValue(c.index, stored);
+            EXPECT_EQ(has, bool(c.assigned & nvdValue)) << step << " " << c.index;
+            if (has) {
+                EXPECT_EQ(Variant::compare(stored, c.value), 0) << step << " " << c.index;
             }
         }
     };
@@ -86,46 +86,87 @@ TEST(CellValue, RecordNodeKeepsOnlyTheCellsWithValues)
     check("cleared", {{2, nvdLookupValue, null, Variant(QStringLiteral("k"))}, {3, 0, null, null}});
 }
 
-// The node's value list against a plain vector: values that own a text moved
-// on every insert in front, erased by a condition, the room grown, kept and
-// given back; every value where it belongs with its own text.
-TEST(CellValue, ValueListMatchesAPlainListThroughInsertsAndErases)
+// The row block against what went in: every kind of value (numbers at the
+// edges of the packed form, dates, texts in one-byte and two-byte form and
+// longer than one length byte, bytes with zeros, Null and Empty), the marks
+// of a value that is the key or whose text is made of it, texts and a
+// preview text; each found by column and kind, absent ones not found.
+TEST(CellValue, RowBlockGivesBackEveryValueTextAndMark)
 {
-    TCellValueList list;
-    std::vector<QString> plain;
-    const auto check = [&](const char *step) {
-        ASSERT_EQ(list.size(), plain.size()) << step;
-        ASSERT_GE(list.capacity(), list.size()) << step;
-        size_t i = 0;
-        for (const TCellValue &v : list)
-            EXPECT_EQ(v.toString(), plain[i++]) << step << " at " << i - 1;
+    const QString longText = QString(300, QChar(0x20ac)) + QStringLiteral("ende");
+    const Variant kinds[] = {
+        Variant(), Variant::Null(), Variant(true), Variant(false), Variant(qint64(0)), Variant(qint64(-1)),
+        Variant(qint64(63)), Variant(qint64(64)), Variant(qint64(INT64_MIN)), Variant(qint64(INT64_MAX)),
+        Variant(-2.5), Variant::fromDate(45296.4166666667), Variant(QStringLiteral("Grüße")), Variant(longText),
+        Variant(QString()), Variant(QByteArray("\x00\x01\xff", 3)),
     };
-    const auto insert = [&](size_t at, const QString &text) {
-        TCellValue v{Variant(text)};
-        TCellValue *placed = list.insert(list.begin() + at, std::move(v));
-        EXPECT_EQ(placed, list.begin() + at);
-        EXPECT_EQ(placed->toString(), text);
-        plain.insert(plain.begin() + qsizetype(at), text);
-    };
-    for (int i = 0; i < 40; ++i)
-        insert(size_t(i * 7) % (plain.size() + 1), QStringLiteral("Wert %1 mit Text über acht Zeichen").arg(i));
-    check("inserted");
-    list.eraseIf([](const TCellValue &v) { return v.toString().contains(QLatin1Char('3')); });
-    std::erase_if(plain, [](const QString &t) { return t.contains(QLatin1Char('3')); });
-    check("erased");
-    list.shrink_to_fit();
-    EXPECT_EQ(list.capacity(), list.size());
-    check("shrunk");
-    list.reserve(list.size() + 10);
-    insert(0, QStringLiteral("vorn"));
-    insert(list.size(), QStringLiteral("hinten"));
-    check("reserved");
-    list.eraseIf([](const TCellValue &) { return true; });
-    plain.clear();
-    check("all erased");
-    list.shrink_to_fit();
-    EXPECT_EQ(list.capacity(), 0u);
-    EXPECT_EQ(list.begin(), nullptr);
+    std::vector<TRowValue> values;
+    int column = 0;
+    for (const Variant &v : kinds) {
+        TRowValue r;
+        r.Column = column;
+        r.Kind = nvdValue;
+        r.Value = v;
+        r.TextFromValue = column % 3 == 0;
+        values.push_back(r);
+        if (column % 4 == 1) {   // a lookup value beside it
+            r.Kind = nvdLookupValue;
+            r.TextFromValue = false;
+            r.Value = Variant(qint64(column * 1000));
+            values.push_back(r);
+        }
+        column += 2;
+    }
+    TRowValue key;
+    key.Column = 200;   // beyond one length byte
+    key.Kind = nvdValue;
+    key.IsKey = true;
+    key.TextFromValue = true;
+    values.push_back(key);
+    const QStringList texts{QStringLiteral("a"), QString(), longText, QStringLiteral("ß"), QString(), QString()};
+    const QString preview = QStringLiteral("Vorschau mit €");
+
+    TRowData row;
+    row.assign(values, texts, preview);
+    ASSERT_FALSE(row.isEmpty());
+    const std::vector<TRowValue> back = row.values();
+    ASSERT_EQ(back.size(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back[i].Column, values[i].Column);
+        EXPECT_EQ(back[i].Kind, values[i].Kind);
+        EXPECT_EQ(back[i].TextFromValue, values[i].TextFromValue);
+        EXPECT_EQ(back[i].IsKey, values[i].IsKey);
+        if (!values[i].IsKey) {
+            EXPECT_EQ(back[i].Value.type(), values[i].Value.type());
+            EXPECT_EQ(Variant::compare(back[i].Value, values[i].Value), 0);
+        }
+        TRowValue found;
+        ASSERT_TRUE(row.findValue(values[i].Column, values[i].Kind, found));
+        EXPECT_EQ(found.IsKey, values[i].IsKey);
+        if (!values[i].IsKey) {
+            EXPECT_EQ(Variant::compare(found.Value, values[i].Value), 0);
+        }
+    }
+    TRowValue none;
+    EXPECT_FALSE(row.findValue(1, nvdValue, none));
+    EXPECT_FALSE(row.findValue(0, nvdLookupValue, none));
+    EXPECT_FALSE(row.findValue(201, nvdValue, none));
+    EXPECT_EQ(row.texts(), (QStringList{QStringLiteral("a"), QString(), longText, QStringLiteral("ß")}));
+    EXPECT_EQ(row.textCount(), 4);
+    EXPECT_EQ(row.text(2), longText);
+    EXPECT_EQ(row.text(9), QString());
+    EXPECT_EQ(row.preview(), preview);
+    EXPECT_GT(row.byteSize(), size_t(2 * longText.size() * 2));
+
+    // Written anew without values: the texts stay readable; nothing left: no block.
+    row.assign({}, texts, QString());
+    EXPECT_FALSE(row.hasValues());
+    EXPECT_EQ(row.text(3), QStringLiteral("ß"));
+    EXPECT_EQ(row.preview(), QString());
+    row.assign({}, {QString(), QString()}, QString());
+    EXPECT_TRUE(row.isEmpty());
+    EXPECT_EQ(row.byteSize(), 0u);
 }
 
 // The texts of a record node live in one compact block: every text comes
@@ -146,19 +187,22 @@ TEST(CellValue, RecordNodeTextsComeBackAsTheyWereSet)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TCompactTexts texts;
-        texts.assign(c.texts);
+        TRowData texts;
+        texts.assign({}, c.texts, QString());
         for (int i = 0; i < c.texts.size() + 2; ++i)
-            EXPECT_EQ(texts.at(i), c.texts.value(i)) << i;
+            EXPECT_EQ(texts.text(i), c.texts.value(i)) << i;
         QStringList trimmed = c.texts;
         while (!trimmed.isEmpty() && trimmed.last().isEmpty())
             trimmed.removeLast();
-        EXPECT_EQ(texts.toList(), trimmed);
+        EXPECT_EQ(texts.texts(), trimmed);
         EXPECT_EQ(texts.isEmpty(), trimmed.isEmpty());
-        texts.set(5, QStringLiteral("Ω"));
-        EXPECT_EQ(texts.at(5), QStringLiteral("Ω"));
-        EXPECT_EQ(texts.at(0), c.texts.value(0));
-        EXPECT_EQ(texts.at(-1), QString());
+        QStringList more = texts.texts();
+        more.resize(6);
+        more[5] = QStringLiteral("Ω");
+        texts.assign({}, more, QString());
+        EXPECT_EQ(texts.text(5), QStringLiteral("Ω"));
+        EXPECT_EQ(texts.text(0), c.texts.value(0));
+        EXPECT_EQ(texts.text(-1), QString());
     }
 
     // In a grid's nodes: set through the control, moved and deleted with the columns.
@@ -169,10 +213,21 @@ TEST(CellValue, RecordNodeTextsComeBackAsTheyWereSet)
     node->SetString(0, QStringLiteral("a"));
     node->SetString(1, QStringLiteral("bé"));
     node->SetString(2, QStringLiteral("c€"));
-    EXPECT_TRUE(node->Strings.isEmpty()) << "the texts are kept compact";
-    EXPECT_EQ(node->Texts.toList(), (QStringList{"a", "bé", "c€"}));
+    EXPECT_EQ(node->TextList(), (QStringList{"a", "bé", "c€"}));
+    // The values go with their columns too (a number whose text is made of it among them).
+    TNodeVariantData seven;
+    seven.AssignedValues = nvdValue;
+    seven.Value = Variant(7);
+    node->SetVariantData(2, seven);
+    node->SetValueWithText(1, Variant(qint64(12)), false);
     grid.GetColumn(2)->SetIndex(0);
-    EXPECT_EQ((QStringList{node->GetString(0), node->GetString(1), node->GetString(2)}), (QStringList{"c€", "a", "bé"}));
+    EXPECT_EQ((QStringList{node->GetString(0), node->GetString(1), node->GetString(2)}), (QStringList{"c€", "a", "12"}));
+    EXPECT_EQ(node->GetVariantData(0).Value.toInt(), 7);
+    EXPECT_EQ(node->GetVariantData(2).Value.toInt(), 12);
+    EXPECT_EQ(node->GetVariantData(1).AssignedValues, 0);
+    node->SetString(2, QStringLiteral("bé"));   // a text set replaces the one made of the value
+    EXPECT_EQ(node->GetString(2), QStringLiteral("bé"));
+    EXPECT_EQ(node->GetVariantData(2).Value.toInt(), 12);
     delete grid.GetColumn(1);
     EXPECT_EQ((QStringList{node->GetString(0), node->GetString(1)}), (QStringList{"c€", "bé"}));
 }

@@ -115,7 +115,7 @@ TEST_P(GridGroups, ARecordInsertedInAGroupTakesItsValue)
     createDocs(db(), 5, typOf);
     openGrid();
     typColumn()->SetGroupIndex(0);
-    ASSERT_EQ(gnode(grid().GetItem(1))->GroupValue, Variant("Angebot"));
+    ASSERT_EQ(gnode(grid().GetItem(1))->GroupValue(), Variant("Angebot"));
     ASSERT_TRUE(query().Locate("ID", Variant(2)));
     ASSERT_EQ(keyOf(grid().FocusedNode()), 2);
     query().Insert();
@@ -208,7 +208,7 @@ TEST_P(GridGroups, TheFocusFollowsTheDatasetIntoGroups)
         });
         typColumn()->SetGroupIndex(0);
         TuxTreeListNode *rechnung = grid().GetItem(2);
-        ASSERT_EQ(gnode(rechnung)->GroupValue, Variant("Rechnung"));
+        ASSERT_EQ(gnode(rechnung)->GroupValue(), Variant("Rechnung"));
         ASSERT_TRUE(query().Locate("ID", Variant(1)));
         if (seekDetail) {
             EXPECT_EQ(grid().FocusedNode(), rechnung->GetItem(0)) << "the group's first record";

@@ -180,7 +180,7 @@ TEST_P(GridSummary, EventsChangeTheCollectedValues)
     };
     QList<QString> seenGroups;
     grid->OnGroupSummary = [&](TCustomuxDBGrid &, TuxTreeListNode *node, double &v, TDataSet *) {
-        seenGroups << static_cast<TuxDBGridNode *>(node)->GroupValue.toString();
+        seenGroups << static_cast<TuxDBGridNode *>(node)->GroupValue().toString();
         v += 1;
     };
     col("WERT")->SetSummaryFooterType(cstSum);
@@ -270,7 +270,7 @@ TEST_P(GridSummary, RegroupingWithoutTheDatasetKeepsTheSums)
     EXPECT_EQ(grid->GetItem(0)->GetCount(), 4) << "one date group per record";
     EXPECT_EQ(query->RecNo(), before);
     col("AM")->SetSorted(csDown);
-    ASSERT_EQ(static_cast<TuxDBGridNode *>(grid->GetItem(0)->GetItem(0))->GroupValue.toString(), "04.06.2001");
+    ASSERT_EQ(static_cast<TuxDBGridNode *>(grid->GetItem(0)->GetItem(0))->GroupValue().toString(), "04.06.2001");
     col("AM")->SetGroupIndex(-1);
     QList<int> bau;
     for (int i = 0; i < grid->GetItem(0)->GetCount(); ++i)

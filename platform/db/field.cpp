@@ -1,4 +1,5 @@
 #include "platform/db/field.h"
+#include "platform/db/fieldtext.h"
 #include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
 #include "platform/runtime/utf16.h"
@@ -477,14 +478,19 @@ Variant TFloatField::convert(const Variant &v) const
     }
 }
 
-QString TFloatField::AsString() const
+namespace {
+
+QString floatFieldText(const Variant &v)
 {
-    const Variant v = Value();
     if (v.isEmptyOrNull())
         return QString();
     // German decimal comma, as the program shows numbers.
     return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
 }
+
+} // namespace
+
+QString TFloatField::AsString() const { return floatFieldText(Value()); }
 
 Variant TBooleanField::convert(const Variant &v) const
 {
@@ -506,13 +512,18 @@ Variant TBooleanField::convert(const Variant &v) const
     }
 }
 
-QString TBooleanField::AsString() const
+namespace {
+
+QString booleanFieldText(const Variant &v)
 {
-    const Variant v = Value();
     if (v.isEmptyOrNull())
         return QString();
     return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
 }
+
+} // namespace
+
+QString TBooleanField::AsString() const { return booleanFieldText(Value()); }
 
 Variant TDateTimeField::convert(const Variant &v) const
 {
@@ -531,9 +542,10 @@ Variant TDateTimeField::convert(const Variant &v) const
     }
 }
 
-QString TDateTimeField::AsString() const
+namespace {
+
+QString dateTimeFieldText(const Variant &v, TFieldType type)
 {
-    const Variant v = Value();
     if (v.isEmptyOrNull())
         return QString();
     QDate d;
@@ -551,7 +563,7 @@ QString TDateTimeField::AsString() const
         p[5] = u':';
         put(p + 6, t.second(), 2);
     };
-    if (DataType() == ftTime) {
+    if (type == ftTime) {
         QString out(8, Qt::Uninitialized);
         putTime(reinterpret_cast<char16_t *>(out.data()));
         return out;
@@ -559,12 +571,12 @@ QString TDateTimeField::AsString() const
     int year = 0, month = 0, day = 0;
     d.getDate(&year, &month, &day);
     if (year < 1 || year > 9999) {
-        if (DataType() == ftDate || t.msecsSinceStartOfDay() == 0)
+        if (type == ftDate || t.msecsSinceStartOfDay() == 0)
             return d.toString(QStringLiteral("dd.MM.yyyy"));
         return d.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + t.toString(QStringLiteral("hh:mm:ss"));
     }
     // One string for date and time.
-    const bool withTime = DataType() != ftDate && t.msecsSinceStartOfDay() != 0;
+    const bool withTime = type != ftDate && t.msecsSinceStartOfDay() != 0;
     QString out(withTime ? 19 : 10, Qt::Uninitialized);
     char16_t *p = reinterpret_cast<char16_t *>(out.data());
     put(p, day, 2);
@@ -579,6 +591,10 @@ QString TDateTimeField::AsString() const
     return out;
 }
 
+} // namespace
+
+QString TDateTimeField::AsString() const { return dateTimeFieldText(Value(), DataType()); }
+
 void TDateTimeField::setAsString(const QString &s) { setValue(s.trimmed().isEmpty() ? Variant::Null() : convert(Variant(s))); }
 
 Variant TBlobField::convert(const Variant &v) const
@@ -588,13 +604,18 @@ Variant TBlobField::convert(const Variant &v) const
     return v.type() == VarType::String ? Variant(v.toString().toUtf8()) : Variant(v.toBytes());
 }
 
-QString TBlobField::AsString() const
+namespace {
+
+QString blobFieldText(const Variant &v)
 {
-    const Variant v = Value();
     if (v.isEmptyOrNull())
         return QString();
     return v.type() == VarType::Bytes ? QString::fromUtf8(v.toBytes()) : v.toString();
 }
+
+} // namespace
+
+QString TBlobField::AsString() const { return blobFieldText(Value()); }
 
 std::unique_ptr<TField> CreateField(TDataSet *dataSet, const TFieldDef &def)
 {
@@ -618,4 +639,17 @@ std::unique_ptr<TField> CreateField(TDataSet *dataSet, const TFieldDef &def)
     case ftBytes: case ftVarBytes: return std::make_unique<TBytesField>(dataSet, def);
     default: return std::make_unique<TBlobField>(dataSet, def);
     }
+}
+
+QString FieldTextOf(const TField &field, const Variant &v)
+{
+    if (dynamic_cast<const TFloatField *>(&field))
+        return floatFieldText(v);
+    if (dynamic_cast<const TBooleanField *>(&field))
+        return booleanFieldText(v);
+    if (dynamic_cast<const TDateTimeField *>(&field))
+        return dateTimeFieldText(v, field.DataType());
+    if (dynamic_cast<const TBlobField *>(&field))
+        return blobFieldText(v);
+    return v.isEmptyOrNull() ? QString() : v.toString();
 }

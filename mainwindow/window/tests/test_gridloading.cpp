@@ -135,7 +135,7 @@ TEST_F(GridLoading, SortingAndGroupingOnceLoadedHoldEveryDocument)
     int records = 0;
     QStringList groups;
     for (TuxTreeListNode *g : grid().RootNodes()) {
-        groups << static_cast<TuxDBGridNode *>(g)->GroupValue.toString();
+        groups << static_cast<TuxDBGridNode *>(g)->GroupValue().toString();
         records += g->GetCount();
     }
     EXPECT_EQ(records, kAdded) << "every document in a group";
