@@ -434,6 +434,10 @@ public:
     // An index on DOCUMENT(FILENAME) where the engine lets us add one unasked.
     void EnsureFileNameIndex();
     void CreateTempDocTable();
+    // TEMPDOC made again with the columns DokSQL has now (after a change of
+    // DOCUMENT's columns): the one this program made in its private folder
+    // is dropped first.
+    void RecreateTempDocTable();
     // DOCUMENT.ini and document.fld of the open document database from its columns.
     void ExportFieldDescriptions();
     // Adds the sample documents that are not there yet.

@@ -277,6 +277,23 @@ void TDModul::CreateTempDocTable()
     }
 }
 
+void TDModul::RecreateTempDocTable()
+{
+    if (TableTmp.Active())
+        TableTmp.Close();
+    if (m_privateDatabase && m_privateDatabase->paramValue(QStringLiteral("PATH")) == m_session->PrivateDir()) {
+        try {
+            TTable old(m_privateDatabase.get());
+            old.TableName = TableTmp.TableName;
+            if (old.Exists())
+                old.DeleteTable();
+        } catch (const Exception &) {
+            // CreateTempDocTable says which table it cannot make.
+        }
+    }
+    CreateTempDocTable();
+}
+
 // ---------------------------------------------------------------------------
 // Sample documents
 

@@ -3,6 +3,7 @@
 #include "platform/widgets/imagelist.h"
 #include "mainwindow/common/adminpass.h"
 #include "mainwindow/common/appexception.h"
+#include "mainwindow/common/dblogin.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/window/dirwatch.h"
 #include "mainwindow/common/layoutfile.h"
@@ -20,6 +21,7 @@
 #include "documents/forms/dbedit.h"
 #include "documents/forms/deletefiledlg.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/session.h"
 #include "platform/dialogs/dialoghook.h"
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/paths.h"
@@ -226,12 +228,15 @@ void TFormMain::installDataModuleHooks()
     installMailHooks();
     m_dm.OnConvertDocumentDatabase = [this] { return ConvertOlderDocumentDatabase(); };
     m_dm.OnConvertApplDatabase = [this] { ConvertOlderApplDatabase(); };
+    // A server database whose access file asks for the login at opening.
+    m_dm.Session().OnLogin = [this](TDatabase &db, QStringList &login) { return AskDatabaseLogin(db, login, this); };
 }
 
 void TFormMain::removeDataModuleHooks()
 {
     m_dm.OnConvertDocumentDatabase = nullptr;
     m_dm.OnConvertApplDatabase = nullptr;
+    m_dm.Session().OnLogin = nullptr;
     m_dm.RunDocQuery = nullptr;
     m_dm.OnShowAllDocuments = nullptr;
     m_dm.OnDocRecordChanged = nullptr;

@@ -101,7 +101,7 @@ void TFormMain::ActFileDBFieldsExecute()
     repaint();
     if (dialog->StructureChanged) {
         try {
-            m_dm.CreateTempDocTable();
+            m_dm.RecreateTempDocTable();
         } catch (const Exception &e) {
             writeErrorLogQuietly(QStringLiteral("TEMPDOC: ") + e.message());
         }

@@ -77,3 +77,35 @@ TEST_F(AdminToolCommands, RepairCommandOpensTheMaintenanceDialog)
     ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDbRepair")));
     EXPECT_EQ(caption, QStringLiteral("Datenbankpflege"));
 }
+
+TEST_F(AdminToolCommands, EveryChangeOfTheColumnsMakesTheTemporaryTableAgain)
+{
+    start();
+    waitForIndex();
+    // Two visits of the field dialog, each adding a column.
+    const auto addColumn = [&](const QString &name) {
+        m_dialogs->answerWith([&, name](const DialogRequest &r) {
+            auto *form = dynamic_cast<TFormDBFields *>(r.dialog);
+            if (!form)
+                return int(mrCancel);
+            form->BtnNewClick();
+            form->EditFieldName->setText(name);
+            form->EditFieldSize->setText(QStringLiteral("20"));
+            form->EditFieldCaption->setText(name);
+            m_dialogs->answer(mrYes);   // "Soll das Datenbankfeld ... hinzugefügt werden?"
+            form->BtnDoChangesClick();
+            return int(mrCancel);
+        });
+        ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActFileDBFields")));
+    };
+    addColumn(QStringLiteral("KUNDE"));
+    addColumn(QStringLiteral("ORT"));
+    EXPECT_EQ(m_dialogs->unexpected(), 0) << qPrintable(m_dialogs->texts().join(u'\n'));
+    for (const QString &text : m_dialogs->texts())
+        EXPECT_FALSE(text.contains(QStringLiteral("TEMPDOC"))) << qPrintable(text);
+    // The field defaults and the replacement edit TEMPDOC: it has both columns.
+    dm().TableTmp.Open();
+    EXPECT_TRUE(dm().TableTmp.FindField(QStringLiteral("KUNDE")));
+    EXPECT_TRUE(dm().TableTmp.FindField(QStringLiteral("ORT")));
+    dm().TableTmp.Close();
+}

@@ -8,6 +8,7 @@
 #include "dbgrid/dbgrid.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/dialogs/dialogtesting.h"
+#include "platform/widgets/action.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
