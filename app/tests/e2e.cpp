@@ -1,4 +1,5 @@
 #include "app/tests/e2e.h"
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -46,6 +48,16 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray sha256OfFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return "<unreadable " + path.toUtf8() + '>';
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result().toHex();
 }
 
 bool waitUntil(const std::function<bool()> &cond, int ms)
@@ -179,6 +191,18 @@ bool XSession::screenshot(const QString &png, const QString &window) const
 {
     const QString target = window.isEmpty() ? QStringLiteral("root") : window;
     return run(QStringLiteral("import"), {QStringLiteral("-window"), target, png}) && QFile::exists(png);
+}
+
+QRect XSession::windowGeometry(const QString &window) const
+{
+    QString out;
+    if (!run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &out))
+        return {};
+    const auto value = [&](const char *key) {
+        const QRegularExpression re(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key)));
+        return re.match(out).captured(1).toInt();
+    };
+    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
 }
 
 ProgramUnderTest::ProgramUnderTest(const XSession &x)

@@ -16,6 +16,7 @@
 //
 // Key names are xdotool's ("ctrl+n", "Return", "Tab", "alt+F4", "shift+Tab").
 #include <QProcess>
+#include <QRect>
 #include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
@@ -44,6 +45,9 @@ QString screenshotFile(const QString &name);
 // Writes bytes to path, making its folder first; false when that fails.
 bool writeFile(const QString &path, const QByteArray &bytes);
 
+// The SHA-256 of a file's bytes in hex, or "<unreadable path>".
+QByteArray sha256OfFile(const QString &path);
+
 // Xvfb on a display number it picks itself, with openbox as window manager.
 // Everything ends with the object.
 class XSession
@@ -66,6 +70,8 @@ public:
              const QByteArray &input = QByteArray(), int ms = 20000) const;
     // Picture of the whole screen, or of one window (an xdotool window id).
     bool screenshot(const QString &png, const QString &window = QString()) const;
+    // X, Y, WIDTH and HEIGHT of a window (an xdotool window id); empty when unknown.
+    QRect windowGeometry(const QString &window) const;
 
 private:
     std::unique_ptr<QProcess> m_xvfb;

@@ -20,14 +20,6 @@
 
 namespace {
 
-QByteArray sha256OfFile(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-}
-
 // The visible files directly in a folder (claims live in a hidden folder).
 QStringList filesIn(const QString &folder)
 {
@@ -89,7 +81,7 @@ TEST(EndToEnd, FilesCopiedIntoTheWatchedFolderBecomeDocumentsOnceAndTheFolderEmp
         const QString name = row.section(u'|', 0, 0), file = row.section(u'|', 1);
         ++seen[name];
         EXPECT_TRUE(file.startsWith(store + u'/')) << qPrintable(row);
-        EXPECT_EQ(sha256OfFile(file), hashes.value(name)) << qPrintable(row);
+        EXPECT_EQ(e2e::sha256OfFile(file), hashes.value(name)) << qPrintable(row);
     }
     EXPECT_EQ(seen.size(), files);
     EXPECT_EQ(filesBelow(store), files) << "the store holds one file per document";

@@ -26,24 +26,11 @@ QString viewsScreenshotDir()
     return dir;
 }
 
-// X, Y, WIDTH, HEIGHT of a window.
-QRect geometry(const e2e::XSession &x, const QString &window)
-{
-    QString out;
-    if (!x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &out))
-        return {};
-    const auto value = [&](const char *key) {
-        const QRegularExpression re(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key)));
-        return re.match(out).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
-
 // Presses the left button at from (in window's coordinates), moves in steps
 // to to (on the screen) and lets go there.
 bool drag(const e2e::XSession &x, const QString &window, QPoint from, QPoint to)
 {
-    const QRect g = geometry(x, window);
+    const QRect g = x.windowGeometry(window);
     const QPoint start = g.topLeft() + from;
     QStringList args{QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), window,
                      QString::number(from.x()), QString::number(from.y()), QStringLiteral("sleep"), QStringLiteral("0.3"),
@@ -161,8 +148,8 @@ TEST(EndToEnd, PreviewAndTextEditor)
     e2e::waitUntil([] { return false; }, 1200);
 
     // Docking: its tool panel dragged over the strip at the right of the grid.
-    const QRect floating = geometry(x, preview);
-    const QRect mainRect = geometry(x, main);
+    const QRect floating = x.windowGeometry(preview);
+    const QRect mainRect = x.windowGeometry(main);
     ASSERT_TRUE(floating.isValid() && mainRect.isValid());
     // Grabbed between its buttons.
     ASSERT_TRUE(drag(x, preview, QPoint(floating.width() / 2, 12),

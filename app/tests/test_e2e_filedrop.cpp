@@ -21,28 +21,6 @@
 
 namespace {
 
-QRect dropWindowGeometry(const e2e::XSession &x, const QString &window)
-{
-    QString out;
-    if (!x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &out))
-        return {};
-    const auto value = [&](const char *key) {
-        const QRegularExpression re(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key)));
-        return re.match(out).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
-
-QByteArray sha256Of(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<unreadable " + path.toUtf8() + '>';
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&f);
-    return hash.result().toHex();
-}
-
 // The stand-in program, its window shown and found; ends with the object.
 class TDragPeer
 {
@@ -74,7 +52,7 @@ public:
     // peer's report of the drag ("over", "requested" and "dragged" lines).
     QString dragTo(const QPoint &to, const std::function<void()> &whileOver = {})
     {
-        const QPoint from = dropWindowGeometry(m_x, m_window).center();
+        const QPoint from = m_x.windowGeometry(m_window).center();
         QStringList args{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("sleep"),
                          QStringLiteral("0.3"), QStringLiteral("mousedown"), QStringLiteral("1")};
         for (int i = 1; i <= 10; ++i) {
@@ -117,7 +95,7 @@ TEST(EndToEnd, FilesALinkFileAndAnAddressDraggedFromOtherProgramsBecomeDocuments
     for (int i = 0; i < 256; ++i)
         pdf += char(i);
     ASSERT_TRUE(e2e::writeFile(offer, pdf + "Angebot\n") && e2e::writeFile(plan, pdf + "Plan\n"));
-    const QByteArray offerHash = sha256Of(offer), planHash = sha256Of(plan);
+    const QByteArray offerHash = e2e::sha256OfFile(offer), planHash = e2e::sha256OfFile(plan);
     const QString shortcut = program.homeFile(QStringLiteral("Eingang/Preisliste.url"));
     ASSERT_TRUE(e2e::writeFile(shortcut, "[InternetShortcut]\r\nURL=https://example.org/preise/2026.html\r\n"));
     ASSERT_TRUE(program.start());
@@ -132,7 +110,7 @@ TEST(EndToEnd, FilesALinkFileAndAnAddressDraggedFromOtherProgramsBecomeDocuments
     const auto newRows = [&] { return e2e::sqlite(database, query).split(u'\n', Qt::SkipEmptyParts); };
     // The window's client area on the screen: the navigator's rows and the
     // grid's empty part below its rows (the fresh database has five documents).
-    const QPoint client = dropWindowGeometry(x, main).topLeft();
+    const QPoint client = x.windowGeometry(main).topLeft();
     const QPoint handbuch = client + QPoint(70, 187), belowTheRows = client + QPoint(500, 560);
 
     // Two files onto the navigator's "Handbuch" below "Quarvo".
@@ -161,8 +139,8 @@ TEST(EndToEnd, FilesALinkFileAndAnAddressDraggedFromOtherProgramsBecomeDocuments
                                                          + QStringLiteral(" ORDER BY DOCID"))
                                    .split(u'\n');
     ASSERT_EQ(stored.size(), 2);
-    EXPECT_EQ(sha256Of(stored[0]), offerHash);
-    EXPECT_EQ(sha256Of(stored[1]), planHash);
+    EXPECT_EQ(e2e::sha256OfFile(stored[0]), offerHash);
+    EXPECT_EQ(e2e::sha256OfFile(stored[1]), planHash);
 
     // The internet shortcut onto the grid: a document of the internet-page
     // type whose file is the shortcut's address.

@@ -12,18 +12,6 @@
 
 namespace {
 
-QRect mailDropGeometry(const e2e::XSession &x, const QString &window)
-{
-    QString out;
-    if (!x.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}, &out))
-        return {};
-    const auto value = [&](const char *key) {
-        const QRegularExpression re(QStringLiteral("%1=(-?\\d+)").arg(QLatin1String(key)));
-        return re.match(out).captured(1).toInt();
-    };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-}
-
 const QByteArray e2eMail = "From: =?utf-8?Q?J=C3=BCrgen_M=C3=BCller?= <juergen@example.org>\r\n"
                            "To: =?KOI8-R?B?8NLJ18XU?= <ivan@example.org>\r\n"
                            "Subject: =?ISO-8859-1?Q?Gr=FC=DFe_aus_M=FCnchen?=\r\n"
@@ -76,8 +64,8 @@ TEST(EndToEnd, AMailDraggedFromAMailProgramBecomesADocumentShownInTheMailViewer)
             return !list.isEmpty();
         },
         20000));
-    const QRect source = mailDropGeometry(x, list);
-    const QRect target = mailDropGeometry(x, main);
+    const QRect source = x.windowGeometry(list);
+    const QRect target = x.windowGeometry(main);
     // Press on the mail, move over the window's grid in steps, let go.
     const QPoint from = source.center();
     const QPoint to = target.topLeft() + QPoint(target.width() / 2, target.height() * 2 / 3);
