@@ -195,19 +195,24 @@ TNodeVariantData TuxDBTreeListControlNode::GetVariantData(int index) const
     return data;
 }
 
+bool TuxDBTreeListControlNode::FindStoredValue(int index, TRowValue &v) const
+{
+    if (!Filling())
+        return m_row.findValue(index, nvdValue, v);
+    const auto &values = rowFill().values;
+    auto it = std::find_if(values.begin(), values.end(),
+                           [index](const TRowValue &r) { return r.Column == index && r.Kind == nvdValue; });
+    if (it == values.end())
+        return false;
+    v = *it;
+    return true;
+}
+
 bool TuxDBTreeListControlNode::StoredValue(int index, Variant &value) const
 {
     TRowValue v;
-    if (Filling()) {
-        const auto &values = rowFill().values;
-        auto it = std::find_if(values.begin(), values.end(),
-                               [index](const TRowValue &r) { return r.Column == index && r.Kind == nvdValue; });
-        if (it == values.end())
-            return false;
-        v = *it;
-    } else if (!m_row.findValue(index, nvdValue, v)) {
+    if (!FindStoredValue(index, v))
         return false;
-    }
     value = v.IsKey ? KeyValue.toVariant() : v.Value;
     return true;
 }
@@ -215,16 +220,8 @@ bool TuxDBTreeListControlNode::StoredValue(int index, Variant &value) const
 bool TuxDBTreeListControlNode::TextFromValue(int index, Variant &value) const
 {
     TRowValue v;
-    if (Filling()) {
-        const auto &values = rowFill().values;
-        auto it = std::find_if(values.begin(), values.end(),
-                               [index](const TRowValue &r) { return r.Column == index && r.Kind == nvdValue; });
-        if (it == values.end())
-            return false;
-        v = *it;
-    } else if (!m_row.findValue(index, nvdValue, v)) {
+    if (!FindStoredValue(index, v))
         return false;
-    }
     if (!v.TextFromValue)
         return false;
     value = v.IsKey ? KeyValue.toVariant() : v.Value;

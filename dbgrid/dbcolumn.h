@@ -86,6 +86,9 @@ public:
     virtual void DeleteRecord() {}
 
 private:
+    // The stored value of a column data index, also while the node is filled.
+    bool FindStoredValue(int index, TRowValue &v) const;
+
     TRowData m_row;
 };
 

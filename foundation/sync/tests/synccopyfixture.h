@@ -11,8 +11,19 @@
 inline void PrintTo(const QVariant &v, std::ostream *os) { *os << (v.isNull() ? std::string("NULL") : '"' + v.toString().toStdString() + '"'); }
 #include <QDateTime>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+
+// The lines of a run's log that say something was changed or copied.
+inline QStringList syncChangeLines(const QString &log)
+{
+    QStringList lines;
+    for (const QString &line : log.split(u'\n'))
+        if (line.contains(QStringLiteral("kopiert")) || line.contains(QStringLiteral("aktualisiert")))
+            lines << line;
+    return lines;
+}
 
 class SyncRunTest : public DocRecordTest
 {

@@ -120,14 +120,7 @@ protected:
         m_lastLog = QString::fromUtf8(readFile(form.LogFileName()));
         return form.FailedRecords();
     }
-    QStringList changeLines() const
-    {
-        QStringList lines;
-        for (const QString &line : m_lastLog.split(u'\n'))
-            if (line.contains(QStringLiteral("kopiert")) || line.contains(QStringLiteral("aktualisiert")))
-                lines << line;
-        return lines;
-    }
+    QStringList changeLines() const { return syncChangeLines(m_lastLog); }
     // The copy's file of an open-side file.
     QString onLaptop(const QString &file) const { return copyDocFolder() + file; }
 

@@ -38,15 +38,7 @@ protected:
         m_lastLog = QString::fromUtf8(readFile(form.LogFileName()));
         return form.FailedRecords();
     }
-    // The log lines of the last run that say something was changed or copied.
-    QStringList changeLines() const
-    {
-        QStringList lines;
-        for (const QString &line : m_lastLog.split(u'\n'))
-            if (line.contains(QStringLiteral("kopiert")) || line.contains(QStringLiteral("aktualisiert")))
-                lines << line;
-        return lines;
-    }
+    QStringList changeLines() const { return syncChangeLines(m_lastLog); }
     QStringList tasksOf(TDatabase &d, int docId)
     {
         QStringList names;
