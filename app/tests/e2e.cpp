@@ -335,6 +335,23 @@ QString ProgramUnderTest::activeWindowTitle() const
     return title.trimmed();
 }
 
+QString ProgramUnderTest::windowTitle(const QString &window) const
+{
+    for (const auto &w : windows())
+        if (w.first == window)
+            return w.second;
+    return QString();
+}
+
+bool ProgramUnderTest::logInAsAdministrator()
+{
+    if (!keys(QStringLiteral("alt+a o a")))
+        return false;
+    waitUntil([] { return false; }, 1500);   // the hint box takes the keyboard
+    return keys(QStringLiteral("Return"))
+           && waitUntil([&] { return activeWindowTitle().contains(QStringLiteral("(Admin)")); }, 20000);
+}
+
 bool ProgramUnderTest::keys(const QString &sequence)
 {
     QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};

@@ -132,6 +132,11 @@ public:
     bool settledScreenshot(const QString &png, const QString &window = QString(), int ms = 5000) const;
     // Waits until no window of the program has a title containing titlePart.
     bool waitForWindowGone(const QString &titlePart, int ms = 20000);
+    // The title of one of the program's windows (an xdotool window id), or "".
+    QString windowTitle(const QString &window) const;
+    // Ansicht, Optionen, Administrator... with no password set: the hint box
+    // is confirmed; true once the focused window's title says "(Admin)".
+    bool logInAsAdministrator();
 
     // alt+F4 to the main window, then waits for the end; kills after ms.
     bool quit(int ms = 30000);

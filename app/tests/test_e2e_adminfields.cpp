@@ -42,11 +42,7 @@ TEST(EndToEnd, AColumnIsAddedFilledShrunkRenamedAndDeleted)
     const auto backToMain = [&] { return !program.waitForMainWindow(false, 20000).isEmpty(); };
 
     // Administrator (no password set: the hint box).
-    ASSERT_TRUE(program.keys(QStringLiteral("alt+a o a")));
-    fieldsPause(1500);
-    ASSERT_TRUE(program.keys(QStringLiteral("Return")));
-    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().contains(QStringLiteral("(Admin)")); }, 20000))
-        << qPrintable(program.activeWindowTitle());
+    ASSERT_TRUE(program.logInAsAdministrator()) << qPrintable(program.activeWindowTitle());
 
     // ---- Added: KUNDE, a text of 40 characters with the caption "Kunde".
     ASSERT_TRUE(program.keys(QStringLiteral("alt+t d f")));

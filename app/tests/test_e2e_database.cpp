@@ -18,12 +18,7 @@ TEST(EndToEnd, TheDatabaseIsClosedAndOpenedAgainThroughTheMenu)
     ASSERT_FALSE(main.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output());
     const QString database = e2e::findFile(program.home(), QStringLiteral("DOCUMENT.DB"));
     ASSERT_FALSE(database.isEmpty());
-    const auto title = [&] {
-        for (const auto &w : program.windows())
-            if (w.first == main)
-                return w.second;
-        return QString();
-    };
+    const auto title = [&] { return program.windowTitle(main); };
     const QString openTitle = title();
     ASSERT_TRUE(openTitle.contains(QStringLiteral(" an "))) << qPrintable(openTitle);
 

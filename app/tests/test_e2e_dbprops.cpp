@@ -60,25 +60,6 @@ bool copyFolder(const QString &from, const QString &to)
     return cp.waitForFinished(30000) && cp.exitStatus() == QProcess::NormalExit && cp.exitCode() == 0;
 }
 
-// The main window's title, whichever window has the focus.
-QString mainTitle(e2e::ProgramUnderTest &program, const QString &main)
-{
-    for (const auto &w : program.windows())
-        if (w.first == main)
-            return w.second;
-    return QString();
-}
-
-// Administrator (no password set: the hint box).
-bool logInAsAdministrator(e2e::ProgramUnderTest &program)
-{
-    if (!program.keys(QStringLiteral("alt+a o a")))
-        return false;
-    propsPause(1500);
-    return program.keys(QStringLiteral("Return"))
-           && e2e::waitUntil([&] { return program.activeWindowTitle().contains(QStringLiteral("(Admin)")); }, 20000);
-}
-
 // isql-fb on a database of the test server; its output, "" after a failure
 // (*ok false then).
 QString isql(const TTestServer &server, const QString &database, const QByteArray &input, bool *ok = nullptr)
@@ -136,8 +117,8 @@ TEST(EndToEnd, ThePropertiesMoveTheEmbeddedDocumentDatabaseOfAnAccessFile)
     ASSERT_TRUE(program.start({access}));
     const QString main = program.waitForMainWindow(false);
     ASSERT_FALSE(main.isEmpty()) << qPrintable(program.output());
-    ASSERT_TRUE(mainTitle(program, main).contains(QStringLiteral(" an Hauptarchiv"))) << qPrintable(mainTitle(program, main));
-    ASSERT_TRUE(logInAsAdministrator(program)) << qPrintable(program.activeWindowTitle());
+    ASSERT_TRUE(program.windowTitle(main).contains(QStringLiteral(" an Hauptarchiv"))) << qPrintable(program.windowTitle(main));
+    ASSERT_TRUE(program.logInAsAdministrator()) << qPrintable(program.activeWindowTitle());
 
     // Datei, Datenbank, Eigenschaften: the archive name and the folder of the
     // document database changed; the login box stays off for STANDARD.
@@ -154,8 +135,8 @@ TEST(EndToEnd, ThePropertiesMoveTheEmbeddedDocumentDatabaseOfAnAccessFile)
     ASSERT_TRUE(program.waitForWindowGone(QStringLiteral("Datenbank-Eigenschaften")));
 
     // The window opens the document database again, now the copy.
-    ASSERT_TRUE(e2e::waitUntil([&] { return mainTitle(program, main).contains(QStringLiteral(" an Zweitarchiv")); }, 30000))
-        << qPrintable(mainTitle(program, main)) << qPrintable(program.output());
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.windowTitle(main).contains(QStringLiteral(" an Zweitarchiv")); }, 30000))
+        << qPrintable(program.windowTitle(main)) << qPrintable(program.output());
     EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_dbprops_embedded_reopened.png")), main));
     EXPECT_EQ(accessFileValue(access, QStringLiteral("DocDB"), QStringLiteral("Caption")), QStringLiteral("Zweitarchiv"));
     EXPECT_EQ(accessFileValue(access, QStringLiteral("DocDB_Params"), QStringLiteral("PATH")), copy);
@@ -227,9 +208,9 @@ TEST(EndToEnd, OnTheFirebirdServerThePropertiesAskTheLoginAndTheWizardCreatesADa
     ASSERT_TRUE(program.start({access}));
     const QString main = program.waitForMainWindow(false);
     ASSERT_FALSE(main.isEmpty()) << qPrintable(program.output());
-    ASSERT_TRUE(mainTitle(program, main).contains(QStringLiteral(" an Server-Archiv"))) << qPrintable(mainTitle(program, main));
+    ASSERT_TRUE(program.windowTitle(main).contains(QStringLiteral(" an Server-Archiv"))) << qPrintable(program.windowTitle(main));
     EXPECT_EQ(attachedBy("zweit.fdb"), QStringLiteral("0"));
-    ASSERT_TRUE(logInAsAdministrator(program)) << qPrintable(program.activeWindowTitle());
+    ASSERT_TRUE(program.logInAsAdministrator()) << qPrintable(program.activeWindowTitle());
 
     // The properties: the document side to the second database, its login
     // asked at opening.
@@ -252,8 +233,8 @@ TEST(EndToEnd, OnTheFirebirdServerThePropertiesAskTheLoginAndTheWizardCreatesADa
     EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_dbprops_server_login.png")), login));
     ASSERT_TRUE(program.keys(QStringLiteral("Return")));
     ASSERT_TRUE(program.waitForWindowGone(QStringLiteral("Datenbank-Anmeldung")));
-    ASSERT_TRUE(e2e::waitUntil([&] { return mainTitle(program, main).contains(QStringLiteral(" an Zweites Archiv")); }, 30000))
-        << qPrintable(mainTitle(program, main)) << qPrintable(program.output());
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.windowTitle(main).contains(QStringLiteral(" an Zweites Archiv")); }, 30000))
+        << qPrintable(program.windowTitle(main)) << qPrintable(program.output());
     EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_dbprops_server_reopened.png")), main));
     EXPECT_NE(attachedBy("zweit.fdb"), QStringLiteral("0"));
     EXPECT_EQ(accessFileValue(access, QStringLiteral("DocDB"), QStringLiteral("LoginPrompt")), QStringLiteral("1"));

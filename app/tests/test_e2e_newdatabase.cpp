@@ -22,11 +22,7 @@ TEST(EndToEnd, TheWizardCreatesADocumentDatabaseWithCopiedRecordsAndALinkFile)
     const QString documents = e2e::sqlite(source, QStringLiteral("SELECT COUNT(*) FROM DOCUMENT")).trimmed();
 
     // Administrator (no password set: the hint box), then Datei, Datenbank, Neu...
-    ASSERT_TRUE(program.keys(QStringLiteral("alt+a o a")));
-    e2e::waitUntil([] { return false; }, 1500);
-    ASSERT_TRUE(program.keys(QStringLiteral("Return")));
-    ASSERT_TRUE(e2e::waitUntil([&] { return program.activeWindowTitle().contains(QStringLiteral("(Admin)")); }, 20000))
-        << qPrintable(program.activeWindowTitle());
+    ASSERT_TRUE(program.logInAsAdministrator()) << qPrintable(program.activeWindowTitle());
     ASSERT_TRUE(program.keys(QStringLiteral("alt+t d n")));
     const QString wizard = program.waitForActiveWindow(QStringLiteral("Neue Datenbank"), 20000);
     ASSERT_FALSE(wizard.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle());
