@@ -283,7 +283,11 @@ void TUpdateFtiThread::WriteItems(const std::vector<std::unique_ptr<TUpdateFtiIt
         try {
             RemovePairsOfDeletedDocuments(items);
         } catch (const EDBEngineError &e) {
-            // Only while the delete is still open; it then finds these pairs itself.
+            // While the delete is still open it finds these pairs itself. The
+            // batch's jobs stay all the same: a server that died here may have
+            // taken the delete's own look with it, and the next start removes
+            // the pairs of a job whose document is gone.
+            m_doneJobs.resize(jobsBefore);
             writeErrorLogQuietly(QStringLiteral("Volltextindex: Wörter gelöschter Dokumente: ") + e.message());
         }
     }

@@ -429,7 +429,17 @@ bool TDModul::queueStoredDocument(int docId, bool deleteOld, bool start)
     document.SQL = QStringList{QStringLiteral("SELECT * FROM DOCUMENT WHERE DOCID = %1").arg(docId)};
     document.Open();
     if (document.IsEmpty()) {
-        removeIndexJob(docId);   // deleted meanwhile
+        // Deleted meanwhile. The job may stand for pairs written after the
+        // delete had removed the document's words (a server died between a
+        // commit and the look that follows it): they go with the job.
+        try {
+            if (DatabaseDoc.TableExists(QStringLiteral("FTIWID")))
+                DatabaseDoc.execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID = %1").arg(docId));
+        } catch (const EDBEngineError &e) {
+            writeErrorLogQuietly(QStringLiteral("Volltextindex: Wörter des gelöschten Dokumentes %1: ").arg(docId) + e.message());
+            return false;   // the job stays for the next start
+        }
+        removeIndexJob(docId);
         return false;
     }
     if (CurrCfg.FtiUseIndexer) {

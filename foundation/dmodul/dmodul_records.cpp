@@ -612,6 +612,12 @@ void TDModul::DokSQLBeforeDelete(TDataSet &dataSet)
         }
         if (tables.contains(QStringLiteral("DOCBLOBS")))
             db.execute(QStringLiteral("DELETE FROM DOCBLOBS WHERE DOCID = :DOCID"), key);
+        // On a server the words are looked for once more after the commit
+        // (below). Until that look is done a job of the document stands for
+        // it: a program or server that dies in between leaves the job, and
+        // the next start removes what an index thread wrote beside the delete.
+        if (m_deleteHadWords && db.driverKind() != TDriverKind::Standard && tables.contains(QStringLiteral("INDEXER")))
+            recordIndexJob(docId);
     };
     // Another writer committing right now (another program, the own index
     // thread) makes the engine refuse at once: the delete is tried again after
@@ -681,8 +687,9 @@ void TDModul::DokSQLAfterDelete(TDataSet &dataSet)
     if (TDatabase *db = dataSet.Database(); db && db->driverKind() != TDriverKind::Standard && m_deleteHadWords) {
         try {
             db->execute(QStringLiteral("DELETE FROM FTIWID WHERE DOCID = :DOCID"), {{DocIdName, m_deletingDocId}});
+            removeIndexJob(m_deletingDocId);
         } catch (const EDBEngineError &e) {
-            writeErrorLogQuietly(e.message());
+            writeErrorLogQuietly(e.message());   // the job stays for the next start
         }
     }
     // Words still queued for the deleted document are never written, nor

@@ -209,13 +209,15 @@ TEST_P(DModulFulltext, AnIndexJobLivesUntilTheWordsAreWrittenAndTheStartResumesW
     EXPECT_TRUE(jobs().isEmpty());
 
     // What a program killed after its commit leaves: documents with jobs and
-    // none or some of their words, and a job of a document deleted since.
+    // none or some of their words, and a job of a document deleted since,
+    // with the pairs an index thread wrote beside that delete.
     addDocument(2, {"NAME=Garage Planung"});
     addDocument(3, {"NAME=Neubau"});
     dm().recordIndexJob(2);
     dm().recordIndexJob(3);
     dm().recordIndexJob(9);
     db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) SELECT WORDID, 3 FROM FTIWORD"));
+    db().execute(QStringLiteral("INSERT INTO FTIWID (WORDID, DOCID) SELECT WORDID, 9 FROM FTIWORD"));
     // Another program with the index server on leaves its jobs to the server.
     db().execute(QStringLiteral("INSERT INTO INDEXER (DOCID, OPERATION) VALUES (1, 1)"));
     EXPECT_EQ(dm().ResumeIndexJobs(), 2);

@@ -154,6 +154,7 @@ struct Outcome
     QString problems;   // one line per broken rule
     int documents = 0;
     int withoutWords = 0;
+    int withoutWordsOrJob = 0;   // without words and without the job that gets them at the next start
 };
 
 // The checks after the programs ended, and after the start of the next program.
@@ -193,6 +194,9 @@ Outcome check(const QString &folder, const QStringList &deletedByIntent)
         problems << QStringLiteral("the counter %1 is not ahead of the key %2").arg(next_.value(0)).arg(maxId.value(0));
     const QString withoutWordsSql = QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE DOCID NOT IN (SELECT DOCID FROM FTIWID)");
     out.withoutWords = ints(withoutWordsSql).value(0);
+    out.withoutWordsOrJob = ints(withoutWordsSql + QStringLiteral(" AND DOCID NOT IN (SELECT DOCID FROM INDEXER WHERE OPERATION = %1)")
+                                                       .arg(IndexJobOperation))
+                                .value(0);
 
     // The start: work left undone is resumed, files without documents reported.
     m.ReportOrphanDocumentFiles();
@@ -439,8 +443,14 @@ void runProgramsTogether(const QString &folder, int first, int count, int second
     // file behind that nobody reports.
     const Outcome outcome = check(folder, deletedFiles(folder));
     EXPECT_TRUE(outcome.problems.isEmpty()) << outcome.problems.toStdString();
-    // Once the queues drained every document has its words already.
-    EXPECT_EQ(outcome.withoutWords, 0) << "of " << outcome.documents << " documents";
+    // Once the queues drained every document has its words already. A
+    // commit the server made just before it went down may have reached the
+    // program as a failure, with the words never queued: such a document
+    // keeps its job, and the start above wrote its words.
+    if (restartAt > 0)
+        EXPECT_EQ(outcome.withoutWordsOrJob, 0) << "of " << outcome.documents << " documents";
+    else
+        EXPECT_EQ(outcome.withoutWords, 0) << "of " << outcome.documents << " documents";
     EXPECT_GT(reported(folder, "P", run), 0);
     const QString length = documents > 0 ? QStringLiteral("%1 documents each").arg(documents) : QStringLiteral("%1 s").arg(seconds);
     std::printf("%d programs, %s%s: %d documents posted, %d deleted, %d edited, %d in the database; %d posts failed, "
