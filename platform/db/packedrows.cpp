@@ -55,6 +55,7 @@ void TPackedRows::endRow()
     std::memcpy(m_data.data() + m_open, &m_openColumns, sizeof m_openColumns);
     m_starts[size_t(m_openSlot)] = quint32(m_open);
     m_open = -1;
+    forgetColumns();
 }
 
 void TPackedRows::addNull()
@@ -150,6 +151,7 @@ void TPackedRows::setRow(int slot, const QList<Variant> &values)
         if (size_t(slot) >= m_starts.size())
             m_starts.resize(size_t(slot) + 1, kGone);
         m_starts[size_t(slot)] = kGone;
+        forgetColumns();
         return;
     }
     beginRow(slot);
@@ -164,6 +166,7 @@ void TPackedRows::copyRow(int slot, const TPackedRows &from, int row)
         if (size_t(slot) >= m_starts.size())
             m_starts.resize(size_t(slot) + 1, kGone);
         m_starts[size_t(slot)] = kGone;
+        forgetColumns();
         return;
     }
     // The row's bytes: from its start to the end of its last column.
@@ -234,12 +237,13 @@ Variant TPackedRows::read(qsizetype &at) const
     return Variant();
 }
 
-qsizetype TPackedRows::columnOffset(int row, int column) const
+void TPackedRows::findColumns(int row) const
 {
-    if (column < 0 || column >= columnCount(row))
-        return -1;
+    const int columns = columnCount(row);
+    m_columnAt.resize(size_t(columns));
     qsizetype at = m_starts[size_t(row)] + qsizetype(sizeof(quint32));
-    for (int c = 0; c < column; ++c) {
+    for (int c = 0; c < columns; ++c) {
+        m_columnAt[size_t(c)] = quint32(at);
         // Skipping a value reads only its kind and length.
         const quint8 kind = quint8(m_data[size_t(at)]);
         const VarType type = VarType(kind & ~kLatin1);
@@ -252,7 +256,16 @@ qsizetype TPackedRows::columnOffset(int row, int column) const
             at += 8;
         }
     }
-    return at;
+    m_columnsRow = row;
+}
+
+qsizetype TPackedRows::columnOffset(int row, int column) const
+{
+    if (column < 0 || column >= columnCount(row))
+        return -1;
+    if (row != m_columnsRow)
+        findColumns(row);
+    return qsizetype(m_columnAt[size_t(column)]);
 }
 
 Variant TPackedRows::value(int row, int column) const
