@@ -373,6 +373,8 @@ void TRowCursor::openLazy()
     // The key statement must work with the ORDER BY and the conditions.
     m_count = -1;
     m_chunks.clear();
+    m_chunkUsed.clear();
+    m_lastUsedChunk = -1;
     QList<Variant> kp;
     const QString where = whereClause(kp);
     const QString keySql = QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
@@ -637,6 +639,7 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
     if (n < 0 && !fromEnd && entries.size() < size && (!entries.empty() || chunk == 0 || m_chunks.count(chunk - 1)))
         m_count = first + int(entries.size());
     m_chunks[chunk] = std::move(entries);
+    noteChunkUsed(chunk);
     m_chunksToIndex.push_back(chunk);
     m_placed.erase(m_placed.lower_bound(first), m_placed.lower_bound(first + m_keyChunk));
     dropFarChunks(chunk);
@@ -645,18 +648,47 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
 void TRowCursor::dropFarChunks(int kept)
 {
     // A walk over every row would otherwise hold the keys of the whole
-    // result: the chunks farthest from the one read last go (their rows are
-    // found again by counting, their keys read again when asked for).
+    // result: the chunks asked for least recently go (their rows are found
+    // again by counting, their keys read again when asked for). A walk
+    // drops the chunks behind it; the chunk of a row the walk keeps coming
+    // back to (a grid loading in slices returns to the current row after
+    // each) stays, and so does the walk's. Of chunks used alike the one
+    // farthest from the chunk read last goes.
     while (int(m_chunks.size()) > m_heldChunks) {
-        auto far = std::abs(m_chunks.begin()->first - kept) >= std::abs(std::prev(m_chunks.end())->first - kept)
-                       ? m_chunks.begin()
-                       : std::prev(m_chunks.end());
+        auto far = m_chunks.end();
+        quint64 farUse = 0;
+        for (auto it = m_chunks.begin(); it != m_chunks.end(); ++it) {
+            if (it->first == kept)
+                continue;
+            const auto used = m_chunkUsed.find(it->first);
+            const quint64 use = used == m_chunkUsed.end() ? 0 : used->second;
+            if (far == m_chunks.end() || use < farUse
+                || (use == farUse && std::abs(it->first - kept) > std::abs(far->first - kept))) {
+                far = it;
+                farUse = use;
+            }
+        }
+        if (far == m_chunks.end())
+            break;
         const int chunk = far->first;
         if (!m_positionOfId.isEmpty())
             m_positionOfId.eraseChunk(far->second, chunk * m_keyChunk);
         std::erase(m_chunksToIndex, chunk);
+        m_chunkUsed.erase(chunk);
+        if (chunk == m_lastUsedChunk)
+            m_lastUsedChunk = -1;
         m_chunks.erase(far);
     }
+}
+
+void TRowCursor::noteChunkUsed(int chunk)
+{
+    // A walk asks for the rows of one chunk many times in a row: the chunk
+    // is stamped once.
+    if (chunk == m_lastUsedChunk)
+        return;
+    m_chunkUsed[chunk] = ++m_useClock;
+    m_lastUsedChunk = chunk;
 }
 
 bool TRowCursor::hasRow(int pos)
@@ -701,6 +733,7 @@ const TKeyChunk *TRowCursor::chunkAt(int pos, int &at, const KeyEntry **placed)
     at = pos - chunk * m_keyChunk;
     if (it == m_chunks.end() || at >= it->second.size())
         return nullptr;      // rows vanished since counting
+    noteChunkUsed(chunk);
     return &it->second;
 }
 

@@ -53,7 +53,8 @@ class TRowCursor
 {
 public:
     // heldChunks: the chunks of identities held at most (0: about 64,000
-    // identities); a walk drops the ones farthest from it.
+    // identities); the one asked for least recently goes first (a walk
+    // drops the ones behind it, a row visited again and again keeps its).
     TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk = 0, int rowPage = 0, int heldChunks = 0);
     ~TRowCursor();
 
@@ -348,6 +349,12 @@ private:
 
     int m_count = -1;
     std::map<int, TKeyChunk> m_chunks;
+    // When each chunk was last asked for a row (a count of uses): the one
+    // unused the longest goes first.
+    std::map<int, quint64> m_chunkUsed;
+    quint64 m_useClock = 0;
+    int m_lastUsedChunk = -1;                     // stamped last: its rows need no new stamp
+    void noteChunkUsed(int chunk);
     // Rows a search placed by counting, without reading the chunk around
     // them (SQLite): position -> key. A chunk read later takes their place;
     // whatever moves positions forgets them with the chunks.

@@ -187,6 +187,8 @@ void TRowCursor::noteOwnChanges()
 void TRowCursor::forgetChunks()
 {
     m_chunks.clear();
+    m_chunkUsed.clear();
+    m_lastUsedChunk = -1;
     m_placed.clear();
     m_positionOfId.clear();
     m_chunksToIndex.clear();
