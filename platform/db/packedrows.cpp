@@ -24,14 +24,11 @@ TPackedRows::TPackedRows(int rows) : m_starts(size_t(std::max(rows, 0)), kGone) 
 
 void TPackedRows::put(const void *p, size_t n)
 {
-    const char *c = static_cast<const char *>(p);
-    // Kinds, lengths and numbers byte by byte (inlined); texts in one copy.
-    if (n <= 8) {
-        for (size_t i = 0; i < n; ++i)
-            m_data.push_back(c[i]);
-        return;
-    }
-    m_data.insert(m_data.end(), c, c + n);
+    // One size check and one copy, whatever the length (the block grows by
+    // doubling, as push_back would).
+    const size_t at = m_data.size();
+    m_data.resize(at + n);
+    std::memcpy(m_data.data() + at, p, n);
 }
 
 void TPackedRows::beginRow(int slot)
@@ -83,11 +80,15 @@ void TPackedRows::addFloat(double v)
 
 void TPackedRows::addLatin1(const char *text, int length)
 {
-    const quint8 kind = quint8(VarType::String) | kLatin1;
+    // Kind, length and characters in one step: most values of a page are texts.
     const quint32 n = quint32(std::max(length, 0));
-    put(&kind, 1);
-    put(&n, sizeof n);
-    put(text, n);
+    const size_t at = m_data.size();
+    m_data.resize(at + 1 + sizeof n + n);
+    char *to = m_data.data() + at;
+    to[0] = char(quint8(VarType::String) | kLatin1);
+    std::memcpy(to + 1, &n, sizeof n);
+    if (n > 0)
+        std::memcpy(to + 1 + sizeof n, text, n);
     ++m_openColumns;
 }
 
