@@ -373,6 +373,8 @@ void TRowCursor::openLazy()
     // The key statement must work with the ORDER BY and the conditions.
     m_count = -1;
     m_chunks.clear();
+    m_chunkUsed.clear();
+    m_lastUsedChunk = -1;
     QList<Variant> kp;
     const QString where = whereClause(kp);
     const QString keySql = QLatin1String("SELECT ") + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef
@@ -504,35 +506,36 @@ QString TRowCursor::keySelect(QList<Variant> &params, bool *hasWhere) const
     return select + idSelectList() + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where;
 }
 
-void TRowCursor::readKeys(const QString &sql, const QList<Variant> &params, std::vector<KeyEntry> &out)
+void TRowCursor::readKeys(const QString &sql, const QList<Variant> &params, TKeyChunk &out)
 {
     const int nOrder = int(m_parts.orderItems.size());
-    const size_t before = out.size();
+    const int before = out.size();
     const bool direct = m_rowid && isSqlite(m_db) && stepDirect(sql, params, [&](sqlite3_stmt *st) {
-        KeyEntry e;
         for (int i = 0; i < nOrder; ++i)
-            e.order << directValue(st, i);
-        const Variant rowid = directValue(st, nOrder);
-        e.id = rowid.type() == VarType::Integer ? rowidKey(rowid.toInt64()) : EncodeKeyTuple({rowid});
-        out.push_back(std::move(e));
+            out.appendOrderValue(directValue(st, i));
+        if (sqlite3_column_type(st, nOrder) == SQLITE_INTEGER)
+            out.appendNumberId(sqlite3_column_int64(st, nOrder));
+        else
+            out.appendTextId(EncodeKeyTuple({directValue(st, nOrder)}));
     });
     if (direct)
         return;
-    out.resize(before);
+    out.truncate(before);
     QSqlQuery q = run(sql, params, QStringLiteral("Datensätze lesen"));
     while (fetch(q)) {
-        KeyEntry e;
         for (int i = 0; i < nOrder; ++i)
-            e.order << Variant::fromQVariant(q.value(i));
+            out.appendOrderValue(Variant::fromQVariant(q.value(i)));
         QList<Variant> ids;
         for (int i = 0; i < m_idColumns.size(); ++i)
             ids << readId(q.value(nOrder + i));
-        e.id = EncodeKeyTuple(ids);
-        out.push_back(std::move(e));
+        if (ids.size() == 1 && ids[0].type() == VarType::Integer)
+            out.appendNumberId(ids[0].toInt64());
+        else
+            out.appendTextId(EncodeKeyTuple(ids));
     }
 }
 
-void TRowCursor::readKeysBeside(const KeyEntry &border, bool after, int limit, std::vector<KeyEntry> &out)
+void TRowCursor::readKeysBeside(const KeyEntry &border, bool after, int limit, TKeyChunk &out)
 {
     // The rows next to a known row, in reading order (after: the order of
     // the result; before: reversed), found through the order's index from
@@ -555,9 +558,9 @@ void TRowCursor::readKeysBeside(const KeyEntry &border, bool after, int limit, s
         cond = QLatin1Char('(') + m_parts.orderItems[0] + (towardsLarger ? QLatin1String(" >= ?) AND ") : QLatin1String(" <= ?) AND ")) + cond;
         bp.prepend(border.order[0]);
     }
-    const size_t before = out.size();
+    const int before = out.size();
     readKeys(select + glue + cond + orderByClause(!after) + limitClause(limit, 0), params + bp, out);
-    const int got = int(out.size() - before);
+    const int got = out.size() - before;
     if (bounded && !towardsLarger && got < limit) {
         QList<Variant> np;
         const QString nullSelect = keySelect(np);
@@ -585,7 +588,7 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
             return;
         fromEnd = first > n / 2;
     }
-    std::vector<KeyEntry> entries;
+    TKeyChunk entries(int(m_parts.orderItems.size()));
     entries.reserve(size);
     bool read = false;
     // On SQLite a chunk is read through the index from a row whose place is
@@ -602,9 +605,9 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
         }
         if (anchor && anchorPos >= first && anchorPos < first + size) {
             readKeysBeside(*anchor, false, anchorPos - first, entries);
-            std::reverse(entries.begin(), entries.end());
-            if (int(entries.size()) == anchorPos - first) {
-                entries.push_back(*anchor);
+            entries.reverse();
+            if (entries.size() == anchorPos - first) {
+                entries.append(*anchor);
                 readKeysBeside(*anchor, true, first + size - anchorPos - 1, entries);
                 read = true;
                 fromEnd = false;
@@ -615,7 +618,7 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
         auto prev = m_chunks.find(chunk - 1), next = m_chunks.find(chunk + 1);
         if (read) {
             // found from the anchor
-        } else if (prev != m_chunks.end() && int(prev->second.size()) == m_keyChunk) {
+        } else if (prev != m_chunks.end() && prev->second.size() == m_keyChunk) {
             readKeysBeside(prev->second.back(), true, size, entries);
             read = true;
             fromEnd = false;
@@ -631,11 +634,12 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
         readKeys(select + orderByClause(fromEnd) + limitClause(size, fromEnd ? n - (first + size) : first), params, entries);
     }
     if (fromEnd)
-        std::reverse(entries.begin(), entries.end());
+        entries.reverse();
     // A short chunk read from the start ends the result: the count is known.
-    if (n < 0 && !fromEnd && int(entries.size()) < size && (!entries.empty() || chunk == 0 || m_chunks.count(chunk - 1)))
+    if (n < 0 && !fromEnd && entries.size() < size && (!entries.empty() || chunk == 0 || m_chunks.count(chunk - 1)))
         m_count = first + int(entries.size());
     m_chunks[chunk] = std::move(entries);
+    noteChunkUsed(chunk);
     m_chunksToIndex.push_back(chunk);
     m_placed.erase(m_placed.lower_bound(first), m_placed.lower_bound(first + m_keyChunk));
     dropFarChunks(chunk);
@@ -644,21 +648,47 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
 void TRowCursor::dropFarChunks(int kept)
 {
     // A walk over every row would otherwise hold the keys of the whole
-    // result: the chunks farthest from the one read last go (their rows are
-    // found again by counting, their keys read again when asked for).
+    // result: the chunks asked for least recently go (their rows are found
+    // again by counting, their keys read again when asked for). A walk
+    // drops the chunks behind it; the chunk of a row the walk keeps coming
+    // back to (a grid loading in slices returns to the current row after
+    // each) stays, and so does the walk's. Of chunks used alike the one
+    // farthest from the chunk read last goes.
     while (int(m_chunks.size()) > m_heldChunks) {
-        auto far = std::abs(m_chunks.begin()->first - kept) >= std::abs(std::prev(m_chunks.end())->first - kept)
-                       ? m_chunks.begin()
-                       : std::prev(m_chunks.end());
-        const int chunk = far->first;
-        for (int i = 0; i < int(far->second.size()); ++i) {
-            const auto it = m_positionOfId.find(far->second[i].id);
-            if (it != m_positionOfId.end() && it.value() == chunk * m_keyChunk + i)
-                m_positionOfId.erase(it);
+        auto far = m_chunks.end();
+        quint64 farUse = 0;
+        for (auto it = m_chunks.begin(); it != m_chunks.end(); ++it) {
+            if (it->first == kept)
+                continue;
+            const auto used = m_chunkUsed.find(it->first);
+            const quint64 use = used == m_chunkUsed.end() ? 0 : used->second;
+            if (far == m_chunks.end() || use < farUse
+                || (use == farUse && std::abs(it->first - kept) > std::abs(far->first - kept))) {
+                far = it;
+                farUse = use;
+            }
         }
+        if (far == m_chunks.end())
+            break;
+        const int chunk = far->first;
+        if (!m_positionOfId.isEmpty())
+            m_positionOfId.eraseChunk(far->second, chunk * m_keyChunk);
         std::erase(m_chunksToIndex, chunk);
+        m_chunkUsed.erase(chunk);
+        if (chunk == m_lastUsedChunk)
+            m_lastUsedChunk = -1;
         m_chunks.erase(far);
     }
+}
+
+void TRowCursor::noteChunkUsed(int chunk)
+{
+    // A walk asks for the rows of one chunk many times in a row: the chunk
+    // is stamped once.
+    if (chunk == m_lastUsedChunk)
+        return;
+    m_chunkUsed[chunk] = ++m_useClock;
+    m_lastUsedChunk = chunk;
 }
 
 bool TRowCursor::hasRow(int pos)
@@ -681,28 +711,39 @@ bool TRowCursor::hasRow(int pos)
         if (m_count >= 0)
             return pos < m_count;
     }
-    return it != m_chunks.end() && pos - chunk * m_keyChunk < int(it->second.size());
+    return it != m_chunks.end() && pos - chunk * m_keyChunk < it->second.size();
 }
 
-TRowCursor::KeyEntry &TRowCursor::entryAt(int pos)
+const TKeyChunk *TRowCursor::chunkAt(int pos, int &at, const KeyEntry **placed)
 {
-    static KeyEntry none;
+    *placed = nullptr;
     if (!hasRow(pos))
-        return none = KeyEntry();
+        return nullptr;
     const int chunk = pos / m_keyChunk;
     auto it = m_chunks.find(chunk);
     if (it == m_chunks.end()) {
         // A row a search placed needs no chunk until its neighbours are asked for.
-        auto placed = m_placed.find(pos);
-        if (placed != m_placed.end())
-            return placed->second;
+        if (const auto p = m_placed.find(pos); p != m_placed.end()) {
+            *placed = &p->second;
+            return nullptr;
+        }
         loadChunk(chunk);
         it = m_chunks.find(chunk);
     }
-    const int i = pos - chunk * m_keyChunk;
-    if (it == m_chunks.end() || i >= int(it->second.size()))
-        return none = KeyEntry();      // rows vanished since counting
-    return it->second[i];
+    at = pos - chunk * m_keyChunk;
+    if (it == m_chunks.end() || at >= it->second.size())
+        return nullptr;      // rows vanished since counting
+    noteChunkUsed(chunk);
+    return &it->second;
+}
+
+QString TRowCursor::numberId(qint64 number) const
+{
+    if (m_lastNumber != number || m_lastNumberId.isEmpty()) {
+        m_lastNumber = number;
+        m_lastNumberId = rowidKey(number);
+    }
+    return m_lastNumberId;
 }
 
 QString TRowCursor::idAt(int pos)
@@ -711,7 +752,13 @@ QString TRowCursor::idAt(int pos)
         return (pos >= 0 && pos < int(m_all.size())) ? EncodeKeyTuple({Variant(qint64(pos))}) : QString();
     if (fromList(pos))
         return hasRow(pos) ? keyListId(pos) : QString();
-    return entryAt(pos).id;
+    int at = 0;
+    const KeyEntry *placed = nullptr;
+    if (const TKeyChunk *chunk = chunkAt(pos, at, &placed)) {
+        qint64 number = 0;
+        return chunk->numberAt(at, number) ? numberId(number) : chunk->id(at);
+    }
+    return placed ? placed->id : QString();
 }
 
 QList<Variant> TRowCursor::orderValuesAt(int pos)
@@ -734,7 +781,11 @@ QList<Variant> TRowCursor::orderValuesAt(int pos)
         m_listOrder.insert(pos, order);
         return order;
     }
-    return entryAt(pos).order;
+    int at = 0;
+    const KeyEntry *placed = nullptr;
+    if (const TKeyChunk *chunk = chunkAt(pos, at, &placed))
+        return chunk->order(at);
+    return placed ? placed->order : QList<Variant>();
 }
 
 QList<Variant> TRowCursor::valuesAt(int pos)
@@ -828,9 +879,8 @@ bool TRowCursor::orderValuesOf(const QString &id, QList<Variant> &order, QString
 
 int TRowCursor::indexedPosition(const QString &id, bool mayIndex)
 {
-    auto known = m_positionOfId.constFind(id);
-    if (known != m_positionOfId.constEnd())
-        return known.value();
+    if (const int known = m_positionOfId.find(id); known >= 0)
+        return known;
     for (const auto &[pos, key] : m_placed)
         if (key.id == id)
             return pos;
@@ -848,30 +898,18 @@ int TRowCursor::indexedPosition(const QString &id, bool mayIndex)
             auto it = m_chunks.find(chunk);
             if (it == m_chunks.end())
                 continue;
-            const std::vector<KeyEntry> &keys = it->second;
-            for (size_t i = 0; i < keys.size(); ++i)
-                if (keys[i].id == id)
-                    return chunk * m_keyChunk + int(i);
+            if (const int i = it->second.find(id); i >= 0)
+                return chunk * m_keyChunk + i;
         }
         return -1;
     }
-    qsizetype adding = 0;
     for (int chunk : m_chunksToIndex) {
         auto it = m_chunks.find(chunk);
         if (it != m_chunks.end())
-            adding += qsizetype(it->second.size());
-    }
-    m_positionOfId.reserve(m_positionOfId.size() + adding);
-    for (int chunk : m_chunksToIndex) {
-        auto it = m_chunks.find(chunk);
-        if (it == m_chunks.end())
-            continue;
-        for (int i = 0; i < int(it->second.size()); ++i)
-            m_positionOfId.insert(it->second[i].id, chunk * m_keyChunk + i);
+            m_positionOfId.insertChunk(it->second, chunk * m_keyChunk);
     }
     m_chunksToIndex.clear();
-    known = m_positionOfId.constFind(id);
-    return known == m_positionOfId.constEnd() ? -1 : known.value();
+    return m_positionOfId.find(id);
 }
 
 int TRowCursor::positionOfId(const QString &id, bool reread, const QList<Variant> *knownOrder)

@@ -13,6 +13,7 @@
 // snapshot lacks reads the identities again.
 #include "platform/db/datasetsql.h"
 #include "platform/db/fieldtypes.h"
+#include "platform/db/keychunk.h"
 #include "platform/db/packedrows.h"
 #include "platform/runtime/variant.h"
 
@@ -52,7 +53,8 @@ class TRowCursor
 {
 public:
     // heldChunks: the chunks of identities held at most (0: about 64,000
-    // identities); a walk drops the ones farthest from it.
+    // identities); the one asked for least recently goes first (a walk
+    // drops the ones behind it, a row visited again and again keeps its).
     TRowCursor(TDatabase *db, TCursorPlan plan, int keyChunk = 0, int rowPage = 0, int heldChunks = 0);
     ~TRowCursor();
 
@@ -146,11 +148,7 @@ private:
     // Whether the database is an SQLite one (the standard engine).
     static bool isSqlite(TDatabase *db);
 
-    struct KeyEntry
-    {
-        QList<Variant> order;
-        QString id;
-    };
+    using KeyEntry = TKeyEntry;
 
     // A row a search found: identity, values and order values (empty for a
     // result read completely).
@@ -229,10 +227,10 @@ private:
     // The SELECT of order values and identities of the result (no ORDER BY);
     // hasWhere: it ends in a WHERE clause.
     QString keySelect(QList<Variant> &params, bool *hasWhere = nullptr) const;
-    void readKeys(const QString &sql, const QList<Variant> &params, std::vector<KeyEntry> &out);
+    void readKeys(const QString &sql, const QList<Variant> &params, TKeyChunk &out);
     // Up to limit rows next to border (after it in the result's order, or
     // before it, nearest first), appended to out.
-    void readKeysBeside(const KeyEntry &border, bool after, int limit, std::vector<KeyEntry> &out);
+    void readKeysBeside(const KeyEntry &border, bool after, int limit, TKeyChunk &out);
     void loadPage(int pos);
     // The page cache (datasetcursorpages.cpp): runs of rows by position, each
     // row checked against the identity now at its position.
@@ -268,7 +266,10 @@ private:
     bool stepDirect(const QString &sql, const QList<Variant> &params, const std::function<void(sqlite3_stmt *)> &row);
     static Variant directValue(sqlite3_stmt *st, int column);
     static QString rowidKey(qint64 rowid);        // the identity of a rowid
-    KeyEntry &entryAt(int pos);
+    // The chunk holding the row at pos and the row's place in it (its chunk
+    // read when needed); null when the row is gone, or when a search placed
+    // it without its chunk: then placed is that row.
+    const TKeyChunk *chunkAt(int pos, int &at, const KeyEntry **placed);
     QList<Variant> readRow(const QSqlQuery &q) const;
     Variant readValue(const QVariant &v, int column) const;
     // The rows before (order, id) as disjoint conditions with their values.
@@ -347,7 +348,13 @@ private:
     int m_keyChunk, m_rowPage, m_heldChunks;
 
     int m_count = -1;
-    std::map<int, std::vector<KeyEntry>> m_chunks;
+    std::map<int, TKeyChunk> m_chunks;
+    // When each chunk was last asked for a row (a count of uses): the one
+    // unused the longest goes first.
+    std::map<int, quint64> m_chunkUsed;
+    quint64 m_useClock = 0;
+    int m_lastUsedChunk = -1;                     // stamped last: its rows need no new stamp
+    void noteChunkUsed(int chunk);
     // Rows a search placed by counting, without reading the chunk around
     // them (SQLite): position -> key. A chunk read later takes their place;
     // whatever moves positions forgets them with the chunks.
@@ -363,7 +370,7 @@ private:
     // the table since; the snapshot's stamp is taken anew.
     void forgetIfOthersChanged();
     void forgetChunks();                          // the chunks, their index and the placed rows
-    QHash<QString, int> m_positionOfId;           // positions of the chunks' identities...
+    TKeyPositions m_positionOfId;                 // positions of the chunks' identities...
     std::vector<int> m_chunksToIndex;             // ...except those of these chunks
     std::deque<RowPage> m_pages;                  // page cache, oldest first
     int m_cachedRows = 0;                         // rows in m_pages
@@ -384,8 +391,11 @@ private:
     std::vector<qint64> m_listRowids;             // the list for rowids
     std::vector<QString> m_listIds;               // the list for other identities
     QHash<int, QList<Variant>> m_listOrder;       // order values of list positions asked for
-    mutable qint64 m_lastListRowid = 0;           // the identity last made of a rowid
-    mutable QString m_lastListId;
+    // The identity last made of a number (a row's fields ask for it one
+    // after the other).
+    QString numberId(qint64 number) const;
+    mutable qint64 m_lastNumber = 0;
+    mutable QString m_lastNumberId;
 
     QString m_schema;                             // SQLite: the schema holding the table
     QString m_dataVersionSql;                     // SQLite: the statement asking for its data_version

@@ -187,6 +187,8 @@ void TRowCursor::noteOwnChanges()
 void TRowCursor::forgetChunks()
 {
     m_chunks.clear();
+    m_chunkUsed.clear();
+    m_lastUsedChunk = -1;
     m_placed.clear();
     m_positionOfId.clear();
     m_chunksToIndex.clear();
@@ -218,14 +220,14 @@ bool TRowCursor::placedReaches(int pos)
         return false;
     const int from = std::prev(m_placed.end())->first;
     const KeyEntry anchor = std::prev(m_placed.end())->second;
-    std::vector<KeyEntry> after;
+    TKeyChunk after(int(m_parts.orderItems.size()));
     readKeysBeside(anchor, true, kPlacedRun, after);
-    for (int i = 0; i < int(after.size()); ++i)
+    for (int i = 0; i < after.size(); ++i)
         if (!m_chunks.count((from + 1 + i) / m_keyChunk))
-            place(from + 1 + i, after[i]);
-    if (int(after.size()) < kPlacedRun)
-        m_count = from + 1 + int(after.size());   // the result ends there
-    return pos - from <= int(after.size());
+            place(from + 1 + i, after.entry(i));
+    if (after.size() < kPlacedRun)
+        m_count = from + 1 + after.size();   // the result ends there
+    return pos - from <= after.size();
 }
 
 void TRowCursor::forgetIfOthersChanged()
@@ -386,28 +388,28 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
     struct Read
     {
         int start, size;
-        const KeyEntry *first, *last;
-        const std::vector<KeyEntry> *chunk;       // null: placed rows from start on
+        KeyEntry first, last;
+        const TKeyChunk *chunk;                   // null: placed rows from start on
     };
     std::vector<Read> read;
     for (const auto &[chunk, keys] : m_chunks)
         if (!keys.empty())
-            read.push_back({chunk * m_keyChunk, int(keys.size()), &keys.front(), &keys.back(), &keys});
+            read.push_back({chunk * m_keyChunk, keys.size(), keys.front(), keys.back(), &keys});
     // Placed rows next to each other make one run.
     for (auto it = m_placed.begin(); it != m_placed.end();) {
-        Read r{it->first, 1, &it->second, &it->second, nullptr};
+        Read r{it->first, 1, it->second, it->second, nullptr};
         for (++it; it != m_placed.end() && it->first == r.start + r.size; ++it, ++r.size)
-            r.last = &it->second;
+            r.last = it->second;
         read.push_back(r);
     }
     std::sort(read.begin(), read.end(), [](const Read &a, const Read &b) { return a.start < b.start; });
     QStringList rowids;
     std::erase_if(read, [](const Read &r) {
-        return r.first->order.value(0).isEmptyOrNull() || r.last->order.value(0).isEmptyOrNull();
+        return r.first.order.value(0).isEmptyOrNull() || r.last.order.value(0).isEmptyOrNull();
     });
     for (const Read &r : read)
-        rowids << QString::number(DecodeKeyTuple(r.first->id).value(0).toInt64())
-               << QString::number(DecodeKeyTuple(r.last->id).value(0).toInt64());
+        rowids << QString::number(DecodeKeyTuple(r.first.id).value(0).toInt64())
+               << QString::number(DecodeKeyTuple(r.last.id).value(0).toInt64());
     if (read.empty())
         return countBefore(order, id);
     // Which of the chunks' first and last rows come before the row, in one
@@ -427,15 +429,15 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
     // The chunks are in the order of the result: those whose first row comes
     // before the row lead.
     int c = 0;
-    while (c < int(read.size()) && earlier.contains(read[c].first->id))
+    while (c < int(read.size()) && earlier.contains(read[c].first.id))
         ++c;
     if (c == 0)
         return countBefore(order, id);      // before every chunk read
     const Read &from = read[c - 1];
-    if (!earlier.contains(from.last->id)) {
+    if (!earlier.contains(from.last.id)) {
         // Within that run's rows: it is one of them, or the keys read miss it.
         for (int i = 0; i < from.size; ++i)
-            if ((from.chunk ? (*from.chunk)[i] : m_placed.at(from.start + i)).id == id)
+            if (from.chunk ? from.chunk->isId(i, id) : m_placed.at(from.start + i).id == id)
                 return from.start + i;
         return countBefore(order, id);
     }
@@ -445,9 +447,9 @@ int TRowCursor::positionNear(const QList<Variant> &order, const QString &id)
     // range of the order's index; only the rows that share the first order
     // value with either of the two are checked against both conditions.
     QList<Variant> ap;
-    const QString after = beforeCondition(from.last->order, from.last->id, true, ap);
+    const QString after = beforeCondition(from.last.order, from.last.id, true, ap);
     const QString &o0 = m_parts.orderItems[0];
-    const Variant &a0 = from.last->order[0];
+    const Variant &a0 = from.last.order[0];
     const QString count = QLatin1String("(SELECT COUNT(*) FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
                           + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "));
     const QString between = QLatin1String(" AND ") + after + QLatin1String(" AND ") + before + QLatin1Char(')');
@@ -593,11 +595,7 @@ QString TRowCursor::keyListId(int i) const
     if (!m_rowid)
         return m_listIds[i];
     // A row's fields ask for its identity one after the other.
-    if (m_lastListRowid != m_listRowids[i] || m_lastListId.isEmpty()) {
-        m_lastListRowid = m_listRowids[i];
-        m_lastListId = rowidKey(m_lastListRowid);
-    }
-    return m_lastListId;
+    return numberId(m_listRowids[i]);
 }
 
 int TRowCursor::keyListFind(const QString &id) const
@@ -704,11 +702,11 @@ bool TRowCursor::placeNewKey(const QString &id, const QList<Variant> &order, int
     const int chunk = known / m_keyChunk;
     auto it = m_chunks.find(chunk);
     if (it != m_chunks.end()) {
-        if (int(it->second.size()) != known - chunk * m_keyChunk) {
+        if (it->second.size() != known - chunk * m_keyChunk) {
             forgetChunks();
             return true;
         }
-        it->second.push_back(KeyEntry{order, id});
+        it->second.append(order, id);
         m_positionOfId.insert(id, known);
     } else {
         // Its chunk was never read: the row keeps its place without it, and

@@ -36,11 +36,7 @@ constexpr int kMaxBound = 512;
 
 QString TRowCursor::rowidKey(qint64 rowid)
 {
-    // EncodeKeyTuple({Variant(rowid)}) in one allocation.
-    char text[24];
-    text[0] = 'I';
-    const auto end = std::to_chars(text + 1, text + sizeof text, rowid).ptr;
-    return QString::fromLatin1(text, qsizetype(end - text));
+    return numberIdentity(rowid);
 }
 
 namespace {

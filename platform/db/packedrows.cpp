@@ -24,14 +24,11 @@ TPackedRows::TPackedRows(int rows) : m_starts(size_t(std::max(rows, 0)), kGone) 
 
 void TPackedRows::put(const void *p, size_t n)
 {
-    const char *c = static_cast<const char *>(p);
-    // Kinds, lengths and numbers byte by byte (inlined); texts in one copy.
-    if (n <= 8) {
-        for (size_t i = 0; i < n; ++i)
-            m_data.push_back(c[i]);
-        return;
-    }
-    m_data.insert(m_data.end(), c, c + n);
+    // One size check and one copy, whatever the length (the block grows by
+    // doubling, as push_back would).
+    const size_t at = m_data.size();
+    m_data.resize(at + n);
+    std::memcpy(m_data.data() + at, p, n);
 }
 
 void TPackedRows::beginRow(int slot)
@@ -55,6 +52,7 @@ void TPackedRows::endRow()
     std::memcpy(m_data.data() + m_open, &m_openColumns, sizeof m_openColumns);
     m_starts[size_t(m_openSlot)] = quint32(m_open);
     m_open = -1;
+    forgetColumns();
 }
 
 void TPackedRows::addNull()
@@ -82,11 +80,15 @@ void TPackedRows::addFloat(double v)
 
 void TPackedRows::addLatin1(const char *text, int length)
 {
-    const quint8 kind = quint8(VarType::String) | kLatin1;
+    // Kind, length and characters in one step: most values of a page are texts.
     const quint32 n = quint32(std::max(length, 0));
-    put(&kind, 1);
-    put(&n, sizeof n);
-    put(text, n);
+    const size_t at = m_data.size();
+    m_data.resize(at + 1 + sizeof n + n);
+    char *to = m_data.data() + at;
+    to[0] = char(quint8(VarType::String) | kLatin1);
+    std::memcpy(to + 1, &n, sizeof n);
+    if (n > 0)
+        std::memcpy(to + 1 + sizeof n, text, n);
     ++m_openColumns;
 }
 
@@ -150,6 +152,7 @@ void TPackedRows::setRow(int slot, const QList<Variant> &values)
         if (size_t(slot) >= m_starts.size())
             m_starts.resize(size_t(slot) + 1, kGone);
         m_starts[size_t(slot)] = kGone;
+        forgetColumns();
         return;
     }
     beginRow(slot);
@@ -164,6 +167,7 @@ void TPackedRows::copyRow(int slot, const TPackedRows &from, int row)
         if (size_t(slot) >= m_starts.size())
             m_starts.resize(size_t(slot) + 1, kGone);
         m_starts[size_t(slot)] = kGone;
+        forgetColumns();
         return;
     }
     // The row's bytes: from its start to the end of its last column.
@@ -234,12 +238,13 @@ Variant TPackedRows::read(qsizetype &at) const
     return Variant();
 }
 
-qsizetype TPackedRows::columnOffset(int row, int column) const
+void TPackedRows::findColumns(int row) const
 {
-    if (column < 0 || column >= columnCount(row))
-        return -1;
+    const int columns = columnCount(row);
+    m_columnAt.resize(size_t(columns));
     qsizetype at = m_starts[size_t(row)] + qsizetype(sizeof(quint32));
-    for (int c = 0; c < column; ++c) {
+    for (int c = 0; c < columns; ++c) {
+        m_columnAt[size_t(c)] = quint32(at);
         // Skipping a value reads only its kind and length.
         const quint8 kind = quint8(m_data[size_t(at)]);
         const VarType type = VarType(kind & ~kLatin1);
@@ -252,7 +257,16 @@ qsizetype TPackedRows::columnOffset(int row, int column) const
             at += 8;
         }
     }
-    return at;
+    m_columnsRow = row;
+}
+
+qsizetype TPackedRows::columnOffset(int row, int column) const
+{
+    if (column < 0 || column >= columnCount(row))
+        return -1;
+    if (row != m_columnsRow)
+        findColumns(row);
+    return qsizetype(m_columnAt[size_t(column)]);
 }
 
 Variant TPackedRows::value(int row, int column) const

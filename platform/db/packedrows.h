@@ -51,6 +51,12 @@ private:
     static constexpr quint32 kGone = 0xffffffffu;
     // The offset of a column's kind byte in the row; -1 beyond the row.
     qsizetype columnOffset(int row, int column) const;
+    // The offsets of every column of one row, made in one pass: a row's
+    // fields are read one after the other, each without skipping the
+    // values before it again. Like every read of a block, from the thread
+    // of its cursor only.
+    void findColumns(int row) const;
+    void forgetColumns() const { m_columnsRow = -1; }
     // The value at an offset, and the offset after it.
     Variant read(qsizetype &at) const;
     void put(const void *p, size_t n);
@@ -60,6 +66,8 @@ private:
     qsizetype m_open = -1;           // the row being written: offset of its column count
     quint32 m_openColumns = 0;
     int m_openSlot = -1;
+    mutable int m_columnsRow = -1;            // the row m_columnAt belongs to
+    mutable std::vector<quint32> m_columnAt;
 };
 
 class TRowRef

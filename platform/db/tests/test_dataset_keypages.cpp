@@ -174,6 +174,31 @@ TEST_P(DatasetKeyPages, AWalkDropsTheChunksBehindIt)
     EXPECT_EQ(keyReads(log).size(), 1) << log.statements().join("\n").toStdString();
 }
 
+// A walk in slices that goes back to the first row between them (a grid
+// that loads every row while the application is idle, the dataset standing
+// on the row shown): the first row's chunk and the walk's chunk both stay,
+// so every chunk is read once, not the walk's chunk again after each visit
+// to the first row.
+TEST_P(DatasetKeyPages, SlicesBackToTheFirstRowReadEachChunkOnce)
+{
+    createPeople(db(), 60);
+    // Chunks of ten, three held: a page of rows (up to eight) reaches into
+    // two chunks at most.
+    auto q = openQuery(QStringLiteral("SELECT * FROM PEOPLE"), 10, 3);
+    const QList<int> plain = plainIds({}, {});
+    TStatementLog log(&db());
+    QList<int> walked;
+    for (int loaded = 0; loaded < plain.size();) {
+        q->setRecNo(loaded + 1);
+        for (int i = 0; i < 4 && !q->Eof(); ++i, ++loaded, q->Next())
+            walked << q->FieldByName("ID")->AsInteger();
+        q->setRecNo(1);
+        EXPECT_EQ(q->FieldByName("ID")->AsInteger(), plain.first());
+    }
+    EXPECT_EQ(walked, plain);
+    EXPECT_LE(keyReads(log).size(), plain.size() / 10 + 1) << log.statements().join("\n").toStdString();
+}
+
 // On SQLite an order without index shows its first and last rows from
 // chunks, each read by the engine's sort with a limit (one pass over the
 // table, keeping only the chunk's rows); the list of every identity is read

@@ -81,3 +81,36 @@ TEST(PackedRows, EveryKindOfValueComesBackFromAnyColumn)
     EXPECT_FALSE(TRowRef(std::make_shared<TPackedRows>(1), 0).isRow());
     EXPECT_FALSE(TRowRef().isRow());
 }
+
+// Reading a row's fields one after the other, two rows in turn, and a row
+// read and then written again in its slot (a page read anew, a row copied
+// over it, a row gone): every value is the one in the slot now.
+TEST(PackedRows, ARowWrittenAgainReadsItsNewValues)
+{
+    const QList<Variant> before = {Variant(QStringLiteral("kurz")), Variant(qint64(1)), Variant(QStringLiteral("a"))};
+    const QList<Variant> after = {Variant::Null(), Variant(QStringLiteral("ein längerer Text")), Variant(2.5),
+                                  Variant(QStringLiteral("Größe €"))};
+    TPackedRows rows(2);
+    rows.setRow(0, before);
+    rows.setRow(1, after);
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(c);
+        expectSame(rows.value(0, c), before[c]);
+        expectSame(rows.value(1, c), after[c]);
+    }
+    rows.setRow(0, after);
+    for (int c = 0; c < after.size(); ++c)
+        expectSame(rows.value(0, c), after[c]);
+    TPackedRows other(1);
+    other.setRow(0, before);
+    rows.copyRow(0, other, 0);
+    ASSERT_EQ(rows.columnCount(0), before.size());
+    for (int c = before.size() - 1; c >= 0; --c)
+        expectSame(rows.value(0, c), before[c]);
+    rows.setRow(0, {});
+    EXPECT_TRUE(rows.isGone(0));
+    expectSame(rows.value(0, 1), Variant());
+    // The other row, read again after all of that.
+    for (int c = 0; c < after.size(); ++c)
+        expectSame(rows.value(1, c), after[c]);
+}
