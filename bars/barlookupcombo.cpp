@@ -304,7 +304,11 @@ bool TuxBarLookupCombo::findWithoutMoving(bool &found, QString &text)
         const Variant v = values.value(m_listField->FieldNo() - 1);
         text = v.isEmptyOrNull() ? QString() : v.toString();
         m_pendingRow = row;
-        m_placeTimer.start();
+        // Placing counts the rows before the row found: with the grid closed
+        // nothing shows the place, and it waits until the grid opens or a key
+        // is taken; the open grid's rows follow when the event loop is idle.
+        if (m_dropped)
+            m_placeTimer.start();
     }
     return true;
 }

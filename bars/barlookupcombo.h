@@ -71,8 +71,9 @@ public:
     void EndSearch() { m_searching = false; m_searchText.clear(); }
     // A search finds the row without moving the lookup dataset (placing it
     // means counting the rows before it): the dataset goes there when the
-    // event loop is next idle, or at once when the grid opens or moves or a
-    // key is taken. Whether such a move waits.
+    // grid opens or moves, a key is taken or the editor is left, and, while
+    // the grid is open, when the event loop is next idle. Whether such a move
+    // waits.
     bool PlacePending() const { return !m_pendingRow.isEmpty(); }
     void PlaceDataSet();
     // The grid moved the dataset: the editor shows its searched field.

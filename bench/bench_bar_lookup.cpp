@@ -8,9 +8,10 @@
 // timed alone (wall and CPU time). The first round is the figure a user
 // feels (later rounds find QCompleter's cache of earlier prefixes); medians
 // over the rounds stand beside it. As between a user's keys, the event loop
-// runs after each key: the combo places the lookup dataset on the row found
-// there, when it is idle; that work is reported beside the keys and counts
-// with the first keystroke.
+// runs after each key; that work is reported beside the keys and counts with
+// the first keystroke. With the grid closed the combo places the lookup
+// dataset on the row found (counting the rows before it) only when the grid
+// opens or a key is taken: opening the grid after a search is timed too.
 //
 // What each side does:
 //   ours   the key into the combo's editor: Locate on the open table, the text completed
@@ -26,6 +27,7 @@
 #include "bars/barmanager.h"
 #include "bars/itemlinks.h"
 #include "bars/toolbar.h"
+#include "bars/lookupgrid.h"
 #include "platform/db/datasource.h"
 #include "platform/db/table.h"
 #include "platform/widgets/textbox.h"
@@ -170,6 +172,19 @@ int main(int argc, char **argv)
         }
     }
 
+    // Opening the grid after a search: the dataset placed on the row found,
+    // the grid's rows read and painted.
+    control->Editor()->SetText(QString());
+    combo->EndSearch();
+    typeKey(editor, keys[0]);
+    QCoreApplication::processEvents();
+    BenchStopwatch opening;
+    Word f4 = VK_F4;
+    control->Editor()->OnKeyDown(nullptr, f4, 0);
+    combo->PopupGrid()->grab();
+    const BenchLap openLap = opening.lap();
+    const bool openedOnRow = combo->PopupGrid()->isVisible() && !combo->PlacePending();
+
     std::printf("lookup table: %d rows; the first round and medians of %d rounds per keystroke\n", rows, rounds);
     std::printf("  setup: ours %.1f ms; Qt (all rows fetched) %.1f ms\n", ourSetupMs, qtSetupMs);
     std::printf("  times in ms, wall / CPU\n");
@@ -187,9 +202,11 @@ int main(int argc, char **argv)
     const double firstWithIdle = ours[0].wall.front() + ourIdle[0].wall.front();
     std::printf("  target (every keystroke, the first round and the median, no slower than the sorted completer): %s\n",
                 met ? "met" : "NOT met");
-    std::printf("  target (the first keystroke with the idle placing of the dataset under 20 ms): %.2f ms, %s\n",
+    std::printf("  target (the first keystroke with the event loop after it under 20 ms): %.2f ms, %s\n",
                 firstWithIdle, firstWithIdle < 20 ? "met" : "NOT met");
-    std::printf("  ours, the event loop after each key (the dataset placed on the row found), wall / CPU:\n");
+    std::printf("  opening the grid after \"M\" (the dataset placed on the row found, the rows painted): %.2f / %.2f ms%s\n",
+                openLap.wall, openLap.cpu, openedOnRow ? "" : " (NOT opened on the row)");
+    std::printf("  ours, the event loop after each key, wall / CPU:\n");
     for (int k = 0; k < keyCount; ++k)
         std::printf("  %-10s median %7.3f / %6.3f   1st %7.2f / %6.2f\n", keyNames[k], median(ourIdle[k].wall),
                     median(ourIdle[k].cpu), ourIdle[k].wall.front(), ourIdle[k].cpu.front());

@@ -14,6 +14,7 @@
 //
 //   bench_lookup_edit            build the table if needed and print the figures
 //   bench_lookup_edit --rows N   use a table of N rows instead
+//   bench_lookup_edit --rounds N type the prefixes N times on each side (default 1)
 #include "bench/benchtime.h"
 #include "lookuptable.h"
 #include "lookupedit/lookupedit.h"
@@ -31,16 +32,20 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    int rows = 100000;
-    for (int i = 1; i + 1 < argc; ++i)
+    int rows = 100000, rounds = 1;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (QByteArray(argv[i]) == "--rows")
             rows = QByteArray(argv[i + 1]).toInt();
+        if (QByteArray(argv[i]) == "--rounds")
+            rounds = std::max(1, QByteArray(argv[i + 1]).toInt());
+    }
     const QString folder = QDir::tempPath() + QStringLiteral("/quarvo_bench_lookup_%1/").arg(rows);
     QDir().mkpath(folder);
     auto db = openDatabase(folder);
@@ -53,7 +58,7 @@ int main(int argc, char **argv)
         while (q.next() && prefixes.size() < 40)
             prefixes << q.value(0).toString().left(5).toLower();
     }
-    const int keystrokes = int(prefixes.size()) * 5;
+    const int keystrokes = int(prefixes.size()) * 5 * rounds;
 
     // The Qt side reads the table's file through a connection of its own.
     QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_raw"));
@@ -70,6 +75,7 @@ int main(int argc, char **argv)
     {
         QSqlQuery q(raw);
         q.prepare(QStringLiteral("SELECT NAME FROM LOOKUP WHERE NAME >= ? AND NAME < ? ORDER BY NAME LIMIT 1"));
+        for (int round = 0; round < rounds; ++round)
         for (const QString &p : prefixes)
             for (int k = 1; k <= 5; ++k) {
                 QString from = p.left(k);
@@ -97,6 +103,7 @@ int main(int argc, char **argv)
     QWidget *text = edit->TextWindow()->Widget();
     int completed = 0;
     double editMs = 0, editCpu = 0;
+    for (int round = 0; round < rounds; ++round)
     for (const QString &p : prefixes) {
         edit->SetText(QString());
         BenchStopwatch sw;
@@ -139,6 +146,7 @@ int main(int argc, char **argv)
     bool first = true;
     // What the line edit's inline completion does per keystroke: the prefix
     // to the completer, its first match into the text with the rest selected.
+    for (int round = 0; round < rounds; ++round)
     for (const QString &p : prefixes) {
         line.clear();
         BenchStopwatch sw;
@@ -170,9 +178,9 @@ int main(int argc, char **argv)
                 (long long)prefixes.size());
     std::printf("  indexed range query (QSqlQuery), floor:  %8.3f ms per keystroke (%d hits)\n", floorMs, hits);
     std::printf("  TCeLookupEdit, keystroke to completion:   %8.3f ms per keystroke (CPU %.3f ms; %d of %lld completed), %.2f x the floor\n",
-                editMs, editCpu, completed, (long long)prefixes.size(), editMs / floorMs);
+                editMs, editCpu, completed, (long long)prefixes.size() * rounds, editMs / floorMs);
     std::printf("  QLineEdit + sorted QCompleter:           %8.3f ms per keystroke (CPU %.3f ms; %d of %lld completed), first key %.1f ms, setup with all rows fetched %.1f ms\n",
-                completerMs, completerCpu, completerHits, (long long)prefixes.size(), firstKeyMs, completerSetupMs);
+                completerMs, completerCpu, completerHits, (long long)prefixes.size() * rounds, firstKeyMs, completerSetupMs);
     std::printf("  opening the list: %.2f ms, %d rows buffered and painted\n", openMs, buffered);
     std::printf("  targets: keystroke <= 2 x floor: %s; keystroke no slower than the sorted completer: %s; list reads a screenful: %s\n",
                 editMs <= 2 * floorMs ? "yes" : "NO", editMs <= completerMs ? "yes" : "NO",

@@ -5,11 +5,15 @@
 //   - scrolling 1,000 pages down with a repaint each (median and 95th percentile),
 //   - moving the focus to the last node,
 //   - 1,000 inserts and deletes of a child in the middle of the shown tree,
-//   - saving and loading the nodes (our node file against QDataStream with the same texts).
+//   - saving and loading the nodes (our node file against QDataStream with the
+//     same texts), each into a buffer whose memory is in place (see placedRoom),
+//     the sides taking turns, medians of the rounds.
 // Every figure is wall time beside the CPU time of this thread (the machine
 // may be busy with other work); the targets are checked on both.
 //
-//   bench_treelist_use [roots] [children]
+//   bench_treelist_use [roots] [children] [--file] [--rounds N]
+//     --file      only saving and loading (the view steps are left out)
+//     --rounds N  saves and loads N times on each side (default 3), medians
 #include "bench/benchtime.h"
 #include "treelist/tree/tltreelist.h"
 
@@ -22,6 +26,8 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -30,6 +36,23 @@ struct Figures
 {
     BenchLap paint, scrollMedian, scrollP95, focus, insertDelete, save, load;
 };
+
+struct Options
+{
+    int roots = 1000, children = 1000, rounds = 3;
+    bool fileOnly = false;
+};
+
+// The median of the rounds, wall and CPU time each on its own.
+BenchLap medianLap(const std::vector<BenchLap> &laps)
+{
+    QList<double> wall, cpu;
+    for (const BenchLap &l : laps) {
+        wall << l.wall;
+        cpu << l.cpu;
+    }
+    return BenchLap{benchMedian(wall), benchMedian(cpu)};
+}
 
 // The time since the last lap; the stopwatch starts the next one.
 BenchLap ms(BenchStopwatch &t)
@@ -63,10 +86,8 @@ QString text(int column, int r, int i)
     }
 }
 
-Figures runOurs(int roots, int children)
+void buildOurs(TuxTreeList &tree, int roots, int children)
 {
-    Figures f;
-    TuxTreeList tree;
     tree.resize(800, 600);
     tree.BeginUpdate();
     for (int c = 0; c < 3; ++c)
@@ -82,6 +103,42 @@ Figures runOurs(int roots, int children)
         }
     }
     tree.EndUpdate();
+}
+
+// Memory for a buffer of that many bytes, already touched: the first touch of
+// fresh pages costs the same per byte for either side and, on a virtual
+// machine, more than the writing itself; which side gets pages the other gave
+// back would decide the figures. Both sides write into such a buffer.
+QByteArray placedRoom(qsizetype bytes)
+{
+    QByteArray room;
+    room.resize(bytes);
+    std::memset(room.data(), 0, size_t(bytes));
+    room.resize(0);   // keeps its memory
+    return room;
+}
+
+constexpr qsizetype kRoom = 96 * 1024 * 1024;
+
+// One round: the tree saved to a buffer and loaded into a new tree.
+void ourFileRound(TuxTreeList &tree, const Options &o, std::vector<BenchLap> &saves, std::vector<BenchLap> &loads)
+{
+    QByteArray room = placedRoom(kRoom);
+    QBuffer buffer(&room);
+    buffer.open(QIODevice::ReadWrite);
+    TuxTreeList loaded;
+    BenchStopwatch t;
+    tree.SaveToStream(buffer);
+    saves.push_back(ms(t));
+    buffer.seek(0);
+    loaded.LoadFromStream(buffer);
+    loads.push_back(ms(t));
+    if (loaded.GetCount() != o.roots || loaded.GetFirstNode()->GetCount() != o.children)
+        std::fprintf(stderr, "tree list: wrong tree after loading\n");
+}
+
+void ourViewSteps(TuxTreeList &tree, int roots, Figures &f)
+{
     tree.FullExpand();
     QImage image(tree.size(), QImage::Format_RGB32);
     BenchStopwatch t;
@@ -111,22 +168,10 @@ Figures runOurs(int roots, int children)
         delete n;
     }
     f.insertDelete = ms(t);
-
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    tree.SaveToStream(buffer);
-    f.save = ms(t);
-    buffer.seek(0);
-    tree.LoadFromStream(buffer);
-    f.load = ms(t);
-    if (tree.GetCount() != roots || tree.GetFirstNode()->GetCount() != children)
-        std::fprintf(stderr, "tree list: wrong tree after loading\n");
-    return f;
 }
 
-Figures runQt(int roots, int children)
+QStandardItemModel *buildQt(int roots, int children)
 {
-    Figures f;
     auto *model = new QStandardItemModel(0, 3);
     for (int r = 0; r < roots; ++r) {
         QList<QStandardItem *> row;
@@ -140,6 +185,60 @@ Figures runQt(int roots, int children)
         }
         model->appendRow(row);
     }
+    return model;
+}
+
+// One round: the same texts written with QDataStream and read back.
+void qtFileRound(QStandardItemModel *model, const Options &o, std::vector<BenchLap> &saves,
+                 std::vector<BenchLap> &loads)
+{
+    const int roots = o.roots, children = o.children;
+    QByteArray room = placedRoom(kRoom);
+    QBuffer buffer(&room);
+    buffer.open(QIODevice::ReadWrite);
+    BenchStopwatch t;
+    {
+        QDataStream out(&buffer);
+        out << qint32(roots);
+        for (int r = 0; r < roots; ++r) {
+            QStandardItem *root = model->item(r, 0);
+            for (int c = 0; c < 3; ++c)
+                out << model->item(r, c)->text();
+            out << qint32(root->rowCount());
+            for (int i = 0; i < root->rowCount(); ++i)
+                for (int c = 0; c < 3; ++c)
+                    out << root->child(i, c)->text();
+        }
+    }
+    saves.push_back(ms(t));
+    buffer.seek(0);
+    {
+        QDataStream in(&buffer);
+        qint32 count = 0;
+        in >> count;
+        std::vector<QString> texts;
+        texts.reserve(size_t(count) * size_t(children + 1) * 3);
+        for (int r = 0; r < count; ++r) {
+            QString s;
+            for (int c = 0; c < 3; ++c) {
+                in >> s;
+                texts.push_back(s);
+            }
+            qint32 n = 0;
+            in >> n;
+            for (int i = 0; i < n * 3; ++i) {
+                in >> s;
+                texts.push_back(s);
+            }
+        }
+        if (texts.size() != size_t(roots) * size_t(children + 1) * 3)
+            std::fprintf(stderr, "Qt: wrong text count\n");
+    }
+    loads.push_back(ms(t));
+}
+
+void qtViewSteps(QStandardItemModel *model, int roots, int children, Figures &f)
+{
     QTreeView view;
     view.resize(800, 600);
     view.setModel(model);
@@ -175,48 +274,6 @@ Figures runQt(int roots, int children)
     }
     QCoreApplication::processEvents();
     f.insertDelete = ms(t);
-
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    {
-        QDataStream out(&buffer);
-        out << qint32(roots);
-        for (int r = 0; r < roots; ++r) {
-            QStandardItem *root = model->item(r, 0);
-            for (int c = 0; c < 3; ++c)
-                out << model->item(r, c)->text();
-            out << qint32(root->rowCount());
-            for (int i = 0; i < root->rowCount(); ++i)
-                for (int c = 0; c < 3; ++c)
-                    out << root->child(i, c)->text();
-        }
-    }
-    f.save = ms(t);
-    buffer.seek(0);
-    {
-        QDataStream in(&buffer);
-        qint32 count = 0;
-        in >> count;
-        std::vector<QString> texts;
-        texts.reserve(size_t(count) * size_t(children + 1) * 3);
-        for (int r = 0; r < count; ++r) {
-            QString s;
-            for (int c = 0; c < 3; ++c) {
-                in >> s;
-                texts.push_back(s);
-            }
-            qint32 n = 0;
-            in >> n;
-            for (int i = 0; i < n * 3; ++i) {
-                in >> s;
-                texts.push_back(s);
-            }
-        }
-        if (texts.size() != size_t(roots) * size_t(children + 1) * 3)
-            std::fprintf(stderr, "Qt: wrong text count\n");
-    }
-    f.load = ms(t);
-    return f;
 }
 
 } // namespace
@@ -226,10 +283,22 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int roots = argc > 1 ? std::atoi(argv[1]) : 1000;
-    const int children = argc > 2 ? std::atoi(argv[2]) : 1000;
-    std::printf("Tree of %d roots x %d children = %d nodes, 3 columns, all expanded\n", roots, children,
-                roots + roots * children);
+    Options o;
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--file")
+            o.fileOnly = true;
+        else if (a == "--rounds" && i + 1 < argc)
+            o.rounds = std::max(1, std::atoi(argv[++i]));
+        else
+            sizes << std::atoi(argv[i]);
+    }
+    o.roots = sizes.value(0, 1000);
+    o.children = sizes.value(1, 1000);
+    const int roots = o.roots, children = o.children;
+    std::printf("Tree of %d roots x %d children = %d nodes, 3 columns, all expanded; saving and loading: medians of "
+                "%d rounds\n", roots, children, roots + roots * children, o.rounds);
     // The process's first text painting loads fonts and styles; whichever side
     // painted first would pay it. Both controls paint a small tree once before
     // anything is measured.
@@ -247,8 +316,25 @@ int main(int argc, char **argv)
         view.setModel(&model);
         view.render(&warm);
     }
-    const Figures ours = runOurs(roots, children);
-    const Figures qt = runQt(roots, children);
+    Figures ours, qt;
+    TuxTreeList tree;
+    buildOurs(tree, roots, children);
+    if (!o.fileOnly)
+        ourViewSteps(tree, roots, ours);
+    std::unique_ptr<QStandardItemModel> model(buildQt(roots, children));
+    if (!o.fileOnly)
+        qtViewSteps(model.get(), roots, children, qt);
+    // Saving and loading, the two sides taking turns (a machine busy with
+    // other work then slows both alike).
+    std::vector<BenchLap> ourSaves, ourLoads, qtSaves, qtLoads;
+    for (int round = 0; round < o.rounds; ++round) {
+        ourFileRound(tree, o, ourSaves, ourLoads);
+        qtFileRound(model.get(), o, qtSaves, qtLoads);
+    }
+    ours.save = medianLap(ourSaves);
+    ours.load = medianLap(ourLoads);
+    qt.save = medianLap(qtSaves);
+    qt.load = medianLap(qtLoads);
     std::printf("%-34s %21s %21s\n", "", "tree list", "Qt");
     std::printf("%-34s %10s %10s %10s %10s  %s\n", "", "wall ms", "CPU ms", "wall ms", "CPU ms", "target");
     // limit: the tree list's figure may be at most factor times Qt's (or below
@@ -259,12 +345,14 @@ int main(int argc, char **argv)
         std::printf("%-34s %10.3f %10.3f %10.3f %10.3f  %s\n", name, a.wall, a.cpu, b.wall, b.cpu,
                     met ? "met" : "missed");
     };
-    row("paint one screen", ours.paint, qt.paint, 1);
-    row("scroll a page, median", ours.scrollMedian, qt.scrollMedian, 1);
-    row("scroll a page, 95th pct (<16 ms)", ours.scrollP95, qt.scrollP95, 1, 16);
-    row("focus the last node after expand", ours.focus, qt.focus, 1);
-    row("1,000 inserts and deletes", ours.insertDelete, qt.insertDelete, 1);
-    row("save (<= 1.5 x QDataStream)", ours.save, qt.save, 1.5);
+    if (!o.fileOnly) {
+        row("paint one screen", ours.paint, qt.paint, 1);
+        row("scroll a page, median", ours.scrollMedian, qt.scrollMedian, 1);
+        row("scroll a page, 95th pct (<16 ms)", ours.scrollP95, qt.scrollP95, 1, 16);
+        row("focus the last node after expand", ours.focus, qt.focus, 1);
+        row("1,000 inserts and deletes", ours.insertDelete, qt.insertDelete, 1);
+    }
+    row("save (<= 1.2 x QDataStream)", ours.save, qt.save, 1.2);
     row("load (<= 1.5 x QDataStream)", ours.load, qt.load, 1.5);
     return 0;
 }

@@ -188,26 +188,35 @@ TEST_P(LookupTest, TypingSearchesAndCompletes)
     EXPECT_FALSE(combo->Searching());
 }
 
-TEST_P(LookupTest, ASearchWithTheGridClosedPlacesTheDataSetWhenIdleOrWhenNeeded)
+TEST_P(LookupTest, ASearchWithTheGridClosedPlacesTheDataSetWhenNeeded)
 {
     struct Case
     {
         const char *name;
         std::function<void()> then;
         int placedOn;   // the dataset's record afterwards
+        bool gridOpens;
     };
     const Case cases[] = {
-        {"idle", [] { QCoreApplication::processEvents(); }, 3},
-        {"Enter", [&] { key(VK_RETURN); }, 3},
-        {"the grid opens", [&] { key(VK_F4); }, 3},
-        {"another search moves at once", [&] { combo->SetKeyValue(2); }, 2},
+        // Idle, nothing shows the place: it still waits.
+        {"idle, then the grid opens",
+         [&] {
+             QCoreApplication::processEvents();
+             EXPECT_TRUE(combo->PlacePending());
+             EXPECT_EQ(currentId(), 1);
+             key(VK_F4);
+         },
+         3, true},
+        {"Enter", [&] { key(VK_RETURN); }, 3, false},
+        {"the grid opens", [&] { key(VK_F4); }, 3, true},
+        {"another search moves at once", [&] { combo->SetKeyValue(2); }, 2, false},
         // The row found is deleted before the dataset gets there: it stays.
         {"the row is gone",
          [&] {
              db().execute(QStringLiteral("DELETE FROM TYPES WHERE ID = 3"));
-             QCoreApplication::processEvents();
+             key(VK_F4);
          },
-         -1},
+         -1, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,7 +234,7 @@ TEST_P(LookupTest, ASearchWithTheGridClosedPlacesTheDataSetWhenIdleOrWhenNeeded)
         if (std::string(c.name) == "Enter") {
             EXPECT_EQ(combo->KeyValue(), Variant(3));
         }
-        EXPECT_EQ(grid()->isVisible(), std::string(c.name) == "the grid opens");
+        EXPECT_EQ(grid()->isVisible(), c.gridOpens);
         key(VK_ESCAPE);
     }
 }

@@ -1196,27 +1196,48 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
             params << Variant(s);
         }
     }
-    // Candidates of the rows the conditions (and one range) hold, in order;
-    // false when visit stopped.
-    auto visitRows = [&](const QString &range, const QList<Variant> &rangeParams) {
-        QStringList all = conds;
-        if (!range.isEmpty())
-            all << range;   // its values follow the others'
-
+    // Candidates of the rows the conditions hold, in order, within the
+    // ranges (each a condition with its values) when there are any; false
+    // when visit stopped.
+    using TRangeCondition = QPair<QString, QList<Variant>>;
+    auto visitRows = [&](const QList<TRangeCondition> &rangeConditions) {
         // The rows come with their values and their order values, so that
         // neither is read again for a candidate.
         QString select = QLatin1String("SELECT ") + rowSelectList();
         const int nOrder = int(m_parts.orderItems.size());
         for (int i = 0; i < nOrder; ++i)
             select += QLatin1String(", ") + m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i);
-        const QString base = select + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
-                             + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
-                             + (all.isEmpty() ? QStringLiteral("1 = 1") : all.join(QLatin1String(" AND ")))
-                             + orderByClause(reversed);
+        auto ordered = [&](const QString &range) {
+            QStringList all = conds;
+            if (!range.isEmpty())
+                all << range;   // its values follow the others'
+            return select + QLatin1String(" FROM ") + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias
+                   + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND "))
+                   + (all.isEmpty() ? QStringLiteral("1 = 1") : all.join(QLatin1String(" AND "))) + orderByClause(reversed);
+        };
         const int nIds = int(m_idColumns.size());
         // Most searches take their first candidate: a few rows first, then
         // more (an incremental search a few more, for its next keystrokes).
         for (int offset = 0, batch = memoable ? int(kMemoRows) : 4;; offset += batch, batch = 32) {
+            // Several ranges (SQLite) are one statement, so that a keystroke
+            // takes the database's lock once: the ranges are disjoint and come
+            // in the order's direction, so their parts one after the other
+            // give the rows in order; each part keeps its ORDER BY through a
+            // LIMIT of its own.
+            QString sql;
+            QList<Variant> sqlParams;
+            if (rangeConditions.size() <= 1) {
+                sql = ordered(rangeConditions.value(0).first) + limitClause(batch, offset);
+                sqlParams = params + rangeConditions.value(0).second;
+            } else {
+                QStringList parts;
+                for (const TRangeCondition &r : rangeConditions) {
+                    parts << QLatin1String("SELECT * FROM (") + ordered(r.first) + limitClause(offset + batch, 0)
+                                 + QLatin1Char(')');
+                    sqlParams += params + r.second;
+                }
+                sql = parts.join(QLatin1String(" UNION ALL ")) + limitClause(batch, offset);
+            }
             int seen = 0;
             std::vector<LocateRow> candidates;
             auto take = [&](const auto &value) {
@@ -1236,11 +1257,10 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
             if (isSqlite(m_db)) {
                 // Prepared once and stepped straight through SQLite, to its
                 // end: a search per keystroke costs little more than the seek.
-                runKept(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"),
+                runKept(sql, sqlParams, QStringLiteral("Suchen"),
                         [&](const QList<QVariant> &values) { take([&values](int i) { return values.value(i); }); });
             } else {
-                const std::shared_ptr<QSqlQuery> statement =
-                    runPrepared(base + limitClause(batch, offset), params + rangeParams, QStringLiteral("Suchen"));
+                const std::shared_ptr<QSqlQuery> statement = runPrepared(sql, sqlParams, QStringLiteral("Suchen"));
                 QSqlQuery &q = *statement;
                 // The statement stays prepared: it must not stay open (and
                 // keep the database's read lock) when reading a row fails.
@@ -1264,26 +1284,21 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         if (memoable)
             m_memo = SearchMemo();
     });
-    if (ranges.isEmpty()) {
-        const bool all = visitRows(QString(), {});
-        if (memoable)
-            m_memo.complete = all && !memoFull;
-        return;
-    }
+    QList<TRangeCondition> rangeConditions;
     // The ranges are disjoint and ascending: walked in the order's direction,
     // their candidates come in the order of the rows.
     const bool descending = m_parts.orderDesc.value(0) != reversed;
     for (int i = 0; i < ranges.size(); ++i) {
         const TTextRange &r = ranges[descending ? ranges.size() - 1 - i : i];
         const bool open = r.high.isEmpty();
-        const QString cond = open ? seekColumn + QLatin1String(" >= ?")
-                                  : QStringLiteral("%1 >= ? AND %1 < ?").arg(seekColumn);
         QList<Variant> rp{Variant(r.low)};
         if (!open)
             rp << Variant(r.high);
-        if (!visitRows(cond, rp))
-            return;
+        rangeConditions << TRangeCondition{open ? seekColumn + QLatin1String(" >= ?")
+                                                : QStringLiteral("%1 >= ? AND %1 < ?").arg(seekColumn),
+                                           rp};
     }
+    const bool all = visitRows(rangeConditions);
     if (memoable)
-        m_memo.complete = !memoFull;
+        m_memo.complete = all && !memoFull;
 }

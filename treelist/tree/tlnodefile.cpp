@@ -7,7 +7,10 @@
 #include "platform/runtime/textcodec.h"
 
 #include <QtEndian>
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -153,35 +156,91 @@ QByteArray encodeText(const QString &text)
 
 } // namespace
 
-void AppendNodeFileInt32(QByteArray &out, int32_t value)
+TuxNodeFileWriter::TuxNodeFileWriter(QIODevice *device) : m_device(device) {}
+
+char *TuxNodeFileWriter::makeRoom(qsizetype n)
 {
-    const uint32_t v = uint32_t(value);
-    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
-    out.append(bytes, 4);
+    if (m_device) {
+        Flush();
+        if (m_bytes.size() < std::max(n, kBlock)) {
+            m_bytes.resize(std::max(n, kBlock));
+            m_data = m_bytes.data();
+        }
+        return m_data;
+    }
+    m_bytes.resize(std::max({m_size + n, 2 * m_bytes.size(), qsizetype(64 * 1024)}));
+    m_data = m_bytes.data();
+    return m_data + m_size;
 }
 
+void TuxNodeFileWriter::Flush()
+{
+    if (!m_device || m_size == 0)
+        return;
+    const qsizetype size = std::exchange(m_size, 0);
+    if (m_device->write(m_data, size) != size)
+        throw EInOutError(QStringLiteral("Die Knotendaten konnten nicht geschrieben werden."));
+}
 
-// Appends the length and the Windows-1252 bytes of a text. Texts of ASCII and
-// Latin-1 letters are copied straight; others go through the checking encoder.
-void AppendNodeFileText(QByteArray &out, const QString &text)
+void TuxNodeFileWriter::NodeHeader(int32_t imageIndex, int32_t selectedIndex, int32_t stateIndex, int32_t data,
+                                   int32_t childCount, int32_t textCount)
+{
+    char *at = room(7 * 4);
+    const int32_t values[7] = {kNodeHeaderSize, imageIndex, selectedIndex, stateIndex, data, childCount, textCount};
+    for (int i = 0; i < 7; ++i)
+        put(at + 4 * i, values[i]);
+    m_size += 7 * 4;
+}
+
+// Texts of ASCII and Latin-1 letters are copied straight while they are
+// checked; others go through the checking encoder.
+void TuxNodeFileWriter::Text(const QString &text)
 {
     const qsizetype n = text.size();
     const char16_t *u = reinterpret_cast<const char16_t *>(text.constData());
-    bool plain = true;
-    for (qsizetype i = 0; i < n && plain; ++i)
-        plain = u[i] < 0x80 || (u[i] >= 0xA0 && u[i] <= 0xFF);
-    if (!plain) {
-        const QByteArray bytes = encodeText(text);
-        AppendNodeFileInt32(out, int32_t(bytes.size()));
-        out.append(bytes);
+    char *at = room(4 + n);
+    char *d = at + 4;
+    // The C1 controls 0x80..0x9F and everything above 0xFF are no Latin-1
+    // letters of Windows-1252; the loop has no early exit, so that it runs on
+    // whole vectors.
+    unsigned other = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        other |= unsigned(c > 0xFF) | unsigned((c & 0xFFE0) == 0x80);
+        d[i] = char(c);
+    }
+    if (!other) {
+        put(at, int32_t(n));
+        m_size += 4 + n;
         return;
     }
-    AppendNodeFileInt32(out, int32_t(n));
-    const qsizetype at = out.size();
-    out.resize(at + n);
-    char *d = out.data() + at;
-    for (qsizetype i = 0; i < n; ++i)
-        d[i] = char(u[i]);
+    const QByteArray bytes = encodeText(text);
+    at = room(4 + bytes.size());
+    put(at, int32_t(bytes.size()));
+    std::memcpy(at + 4, bytes.constData(), size_t(bytes.size()));
+    m_size += 4 + bytes.size();
+}
+
+QByteArray TuxNodeFileWriter::Take()
+{
+    m_bytes.resize(m_size);
+    m_data = nullptr;
+    m_size = 0;
+    return std::exchange(m_bytes, QByteArray());
+}
+
+void AppendNodeFileInt32(QByteArray &out, int32_t value)
+{
+    char bytes[4];
+    qToLittleEndian<qint32>(value, bytes);
+    out.append(bytes, 4);
+}
+
+void AppendNodeFileText(QByteArray &out, const QString &text)
+{
+    TuxNodeFileWriter w;
+    w.Text(text);
+    out.append(w.Take());
 }
 
 int CheckNodeFile(const QByteArray &bytes)

@@ -6,8 +6,10 @@
 // (length and Windows-1252 bytes), then its children. Numbers are 32-bit
 // little-endian.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -40,7 +42,43 @@ using TuxNodeMaker = std::function<void *(void *parent, TuxNodeRecord &record)>;
 int ReadNodeFile(const QByteArray &bytes, const TuxNodeMaker &make);
 // Reads a whole file into records; a damaged one raises EReadError.
 TuxNodeFile ReadNodeFile(const QByteArray &bytes);
-// The writer's pieces: a number, a text with its length. A character that
-// Windows-1252 cannot hold raises EInOutError naming it.
+// The writer: numbers and texts go straight to their place in one buffer.
+// Without a device the buffer grows geometrically and Take hands it over;
+// with one it is a block of its own that goes to the device whenever it is
+// full and at Flush, so that the data are not held twice (on an error the
+// device may hold the part written before). A character that Windows-1252
+// cannot hold raises EInOutError naming it, a device that takes less than it
+// is given EInOutError too.
+class TuxNodeFileWriter
+{
+public:
+    explicit TuxNodeFileWriter(QIODevice *device = nullptr);
+    void Int32(int32_t value)
+    {
+        put(room(4), value);
+        m_size += 4;
+    }
+    // A node's header: its size, then its numbers in the file's order.
+    void NodeHeader(int32_t imageIndex, int32_t selectedIndex, int32_t stateIndex, int32_t data, int32_t childCount,
+                    int32_t textCount);
+    // A text's length and bytes.
+    void Text(const QString &text);
+    // The bytes written; the writer starts empty again (no device).
+    QByteArray Take();
+    // Writes what the block holds to the device.
+    void Flush();
+
+private:
+    static constexpr qsizetype kBlock = 32 * 1024;
+    // Space for n more bytes at the end of what is written.
+    char *room(qsizetype n) { return m_size + n <= m_bytes.size() ? m_data + m_size : makeRoom(n); }
+    char *makeRoom(qsizetype n);
+    static void put(char *at, int32_t value) { qToLittleEndian<qint32>(value, at); }
+    QIODevice *m_device;
+    QByteArray m_bytes;
+    char *m_data = nullptr;
+    qsizetype m_size = 0;
+};
+// The same pieces appended to bytes at hand.
 void AppendNodeFileInt32(QByteArray &out, int32_t value);
 void AppendNodeFileText(QByteArray &out, const QString &text);

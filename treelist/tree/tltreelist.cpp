@@ -39,24 +39,26 @@ void TuxTreeList::ReadData(const QByteArray &bytes)
     });
 }
 
-QByteArray TuxTreeList::WriteData()
+void TuxTreeList::writeNodes(TuxNodeFileWriter &out)
 {
-    QByteArray out;
-    AppendNodeFileInt32(out, -1);
-    AppendNodeFileInt32(out, GetCount());
-    // In tree order, iteratively; the buffer grows geometrically.
+    out.Int32(-1);
+    out.Int32(GetCount());
+    // In tree order, iteratively.
     std::vector<std::pair<TuxTreeListNode *, int>> stack;
     auto write = [&](TuxTreeListNode *node) {
-        const QStringList &strings = static_cast<TuxTreeListTextNode *>(node)->Strings;
-        AppendNodeFileInt32(out, kNodeHeaderSize);
-        AppendNodeFileInt32(out, GetNodeImageIndex(node));
-        AppendNodeFileInt32(out, GetNodeSelectedIndex(node));
-        AppendNodeFileInt32(out, GetNodeStateIndex(node));
-        AppendNodeFileInt32(out, int32_t(node->Data()));
-        AppendNodeFileInt32(out, node->GetCount());
-        AppendNodeFileInt32(out, int32_t(strings.size()));
+        // As GetNodeImageIndex and its kin give them (every node is a text node).
+        const auto *text = static_cast<const TuxTreeListTextNode *>(node);
+        int image = text->ImageIndex, selected = text->SelectedIndex, state = text->StateIndex;
+        if (OnGetImageIndex)
+            OnGetImageIndex(*this, node, image);
+        if (OnGetSelectedIndex)
+            OnGetSelectedIndex(*this, node, selected);
+        if (OnGetStateIndex)
+            OnGetStateIndex(*this, node, state);
+        const QStringList &strings = text->Strings;
+        out.NodeHeader(image, selected, state, int32_t(node->Data()), node->GetCount(), int32_t(strings.size()));
         for (const QString &s : strings)
-            AppendNodeFileText(out, s);
+            out.Text(s);
     };
     for (TuxTreeListNode *root : RootNodes()) {
         write(root);
@@ -73,7 +75,13 @@ QByteArray TuxTreeList::WriteData()
                 stack.emplace_back(child, 0);
         }
     }
-    return out;
+}
+
+QByteArray TuxTreeList::WriteData()
+{
+    TuxNodeFileWriter out;
+    writeNodes(out);
+    return out.Take();
 }
 
 void TuxTreeList::LoadFromStream(QIODevice &stream)
@@ -83,9 +91,9 @@ void TuxTreeList::LoadFromStream(QIODevice &stream)
 
 void TuxTreeList::SaveToStream(QIODevice &stream)
 {
-    const QByteArray bytes = WriteData();
-    if (stream.write(bytes) != bytes.size())
-        throw EInOutError(QStringLiteral("Die Knotendaten konnten nicht geschrieben werden."));
+    TuxNodeFileWriter out(&stream);
+    writeNodes(out);
+    out.Flush();
 }
 
 void TuxTreeList::LoadFromFile(const QString &fileName)

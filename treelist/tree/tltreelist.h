@@ -17,6 +17,7 @@
 #include <vector>
 
 class QIODevice;
+class TuxNodeFileWriter;
 
 class TuxTreeList : public TCustomuxTreeListControl
 {
@@ -33,6 +34,8 @@ public:
     // existing file stays as it was then.
     void SaveToFile(const QString &fileName);
     void LoadFromStream(QIODevice &stream);
+    // The data go to the stream in blocks as they are made: on an error the
+    // stream may hold the part written before.
     void SaveToStream(QIODevice &stream);
     // The node data as bytes (the form's "Data" property).
     void ReadData(const QByteArray &bytes);
@@ -74,8 +77,19 @@ public:
     void SetNodeString(TuxTreeListNode *node, int column, const QString &value) override;
     void AfterNodesChanged() override;
     void StoreEditValue(TuxTreeListNode *node, int visibleColumn, TuxInplaceEdit *editor, Variant &value) override;
+    // The control's, kept so: the node data file reads a text node's
+    // indexes and their events itself, without asking each node its kind.
+    int GetNodeImageIndex(TuxTreeListNode *node) final { return TCustomuxTreeListControl::GetNodeImageIndex(node); }
+    int GetNodeSelectedIndex(TuxTreeListNode *node) final
+    {
+        return TCustomuxTreeListControl::GetNodeSelectedIndex(node);
+    }
+    int GetNodeStateIndex(TuxTreeListNode *node) final { return TCustomuxTreeListControl::GetNodeStateIndex(node); }
 
 private:
+    // The node data file's numbers and texts, in tree order.
+    void writeNodes(TuxNodeFileWriter &out);
+
     std::vector<TuxTreeListNode *> m_selection;    // ordered by node identity
     int m_streamFormat = -1;
     bool m_resortPending = false;

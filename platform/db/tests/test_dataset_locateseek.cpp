@@ -7,6 +7,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/statementlog.h"
 
 namespace {
 
@@ -154,6 +155,27 @@ TEST_P(DataSetLocateSeek, KeepsTheGermanRulesOnAnIndexedOrder)
             EXPECT_TRUE(c.ids.contains(q.FieldByName(QStringLiteral("ID"))->AsInteger())) << c.value.toStdString();
         else
             EXPECT_EQ(q.RecNo(), 1) << c.value.toStdString();
+    }
+}
+
+// The spellings' ranges are one statement: a search takes the database's
+// lock once, however many ranges come before the one that holds the row.
+TEST_P(DataSetLocateSeek, TheRangesOfTheSpellingsAreOneStatement)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the servers search without ranges";
+    db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+    TQuery q(&db());
+    q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
+    q.Open();
+    // "Mül..." is in the fourth of the eight ranges of "mül" (MÜL, MÜl, MüL,
+    // Mül, ...); no text begins with the last one.
+    for (const QString &v : {u("mül"), u("stra"), u("zzzq")}) {
+        SCOPED_TRACE(v.toStdString());
+        q.First();
+        TStatementLog log(&db());
+        q.Locate(QStringLiteral("NAME"), Variant(v), loCaseInsensitive | loPartialKey);
+        EXPECT_EQ(log.statements().filter(QStringLiteral("qv_fold_match")).size(), 1) << log.statements().join(u'\n').toStdString();
     }
 }
 

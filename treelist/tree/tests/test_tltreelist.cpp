@@ -8,6 +8,7 @@
 #include "platform/runtime/formtext.h"
 #include "platform/runtime/textcodec.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -71,6 +72,56 @@ TEST(TreeListFile, ExactBytes)
     // Texts are Windows-1252 bytes.
     n->SetString(0, QString::fromUtf8("Grüße €"));
     EXPECT_TRUE(one.WriteData().contains(QByteArray("Gr\xFC\xDF" "e \x80")));
+}
+
+TEST(TreeListFile, AStreamGetsTheSameBytesInBlocks)
+{
+    // Many blocks' worth of nodes, a text longer than a block, texts that go
+    // through the encoder, and indexes that the events give.
+    TuxTreeList tree;
+    tree.CreateColumn();
+    tree.CreateColumn();
+    tree.OnGetImageIndex = [](TCustomuxTreeListControl &, TuxTreeListNode *node, int &index) {
+        if (node->Data() % 3 == 0)
+            index = 40;
+    };
+    tree.OnGetStateIndex = [](TCustomuxTreeListControl &, TuxTreeListNode *, int &index) { index += 2; };
+    tree.BeginUpdate();
+    for (int r = 0; r < 40; ++r) {
+        TuxTreeListNode *root = tree.Add();
+        root->SetData(uint32_t(r));
+        root->SetString(0, QString::fromUtf8("Ordner %1 €").arg(r).repeated(r % 7 + 1));
+        for (int i = 0; i < 200; ++i) {
+            TuxTreeListNode *child = root->AddChild();
+            child->SetData(uint32_t(i));
+            child->SetString(0, QStringLiteral("Akte %1 ").arg(i).repeated(i % 13 + 1));
+            child->SetString(1, QString::fromUtf8("Grüße €"));
+        }
+    }
+    tree.GetItem(7)->SetString(1, QString(300 * 1024, QLatin1Char('x')));
+    tree.GetItem(8)->SetString(1, QString::fromUtf8("€").repeated(300 * 1024));
+    tree.EndUpdate();
+
+    const QByteArray data = tree.WriteData();
+    ASSERT_GT(data.size(), 1024 * 1024);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    buffer.write("vorher");
+    tree.SaveToStream(buffer);
+    EXPECT_EQ(buffer.data(), QByteArray("vorher") + data);
+    // The first root: Data 0 takes image 40 from its event, state -1 + 2.
+    EXPECT_EQ(data.mid(8, 28), ints({24, 40, -1, 1, 0, 200, 1}));
+
+    TuxTreeList loaded;
+    loaded.ReadData(data);
+    EXPECT_EQ(loaded.GetAbsoluteCount(), tree.GetAbsoluteCount());
+    EXPECT_EQ(loaded.GetItem(8)->GetString(1), QString::fromUtf8("€").repeated(300 * 1024));
+    EXPECT_EQ(loaded.GetItem(39)->GetItem(199)->GetString(0), QStringLiteral("Akte 199 ").repeated(199 % 13 + 1));
+
+    // A device that takes nothing.
+    QBuffer closed;
+    closed.open(QIODevice::ReadOnly);
+    EXPECT_THROW(tree.SaveToStream(closed), EInOutError);
 }
 
 TEST(TreeListFile, SavingAndLoadingKeepsTheTree)
