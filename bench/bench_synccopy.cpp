@@ -4,10 +4,14 @@
 // `rsync -a` of the files plus the sqlite3 program copying the rows into an
 // attached file (DOCUMENT with SYNCDOCID, TODO) in one run.
 //
-//   bench_synccopy [--documents N] [--runs R]
+//   bench_synccopy [--documents N] [--runs R] [--no-window]
 //
 // The source (N documents, a task for every tenth, files of 200 bytes in
-// folders of 1,000) is made once in the temporary folder and kept.
+// folders of 1,000) is made once in the temporary folder and kept. Our copy
+// runs with its progress window shown, as the new-database wizard shows it
+// (two text lines, the bar, the cancel button), unless --no-window; the
+// files of each folder go through the shell copy with its own progress
+// window. Run it on a display (Xvfb) or with QT_QPA_PLATFORM=offscreen.
 #include "bench/benchtime.h"
 #include "bench/docdatabase.h"
 #include "foundation/base/config.h"
@@ -15,6 +19,7 @@
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/sync/synccopy.h"
+#include "mainwindow/common/warten.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialoghook.h"
@@ -22,6 +27,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
@@ -87,7 +95,7 @@ void makeSource(const QString &root, int n)
     done.open(QIODevice::WriteOnly);
 }
 
-BenchLap ourCopy(const QString &root, const QString &target, int *copied, int *notCopied)
+BenchLap ourCopy(const QString &root, const QString &target, bool window, int *copied, int *notCopied)
 {
     QDir(target).removeRecursively();
     QFile::remove(target + QStringLiteral(".qvp"));
@@ -104,6 +112,17 @@ BenchLap ourCopy(const QString &root, const QString &target, int *copied, int *n
     copy.Open();
     TSyncCopyReport report;
     TSyncCopyOptions options;
+    TWartenForm wait;
+    if (window) {
+        wait.ProgressBar->setMaximum(dm.DokSQL.RecordCount() + 21);
+        wait.ProgressBar->setValue(1);
+        wait.SetTopText(QStringLiteral("Kopiere Daten..."));
+        wait.LabelTop->show();
+        wait.LabelBottom->show();
+        wait.BtnCancel->setVisible(true);
+        wait.show();
+        options.Wait = &wait;
+    }
     const QString qvp = target + QStringLiteral(".qvp");
     options.WriteAccessFile = [&] {
         WriteSyncCopyAccessFile(qvp, [&](const QString &draft) {
@@ -155,6 +174,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int n = syncBenchArg(args, "--documents", 100000);
     const int runs = syncBenchArg(args, "--runs", 1);
+    const bool window = !args.contains(QStringLiteral("--no-window"));
     if (QStandardPaths::findExecutable(QStringLiteral("rsync")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
         std::printf("rsync and sqlite3 are needed for the comparison\n");
@@ -166,11 +186,14 @@ int main(int argc, char **argv)
     makeSource(root, n);
     std::printf("synchronisation copy of %d documents with files of 200 bytes (source ready in %.1f s)\n", n,
                 setup.lap().wall / 1000.0);
+    std::printf("  ours: CreateSyncDatabase (rows in one transaction, files by the shell copy per folder, %s)\n",
+                window ? "its progress window shown" : "no progress window");
+    std::printf("  theirs: rsync -a of the files, then the sqlite3 shell copying DOCUMENT and TODO into an attached file\n");
     CurrCfg.DocDbFile = root + QStringLiteral("quelle.qvp");
     AdminCfg.Protocol = true;
     for (int run = 1; run <= runs; ++run) {
         int copied = 0, notCopied = 0;
-        const BenchLap ours = ourCopy(root, base + QStringLiteral("ours/Kopie/"), &copied, &notCopied);
+        const BenchLap ours = ourCopy(root, base + QStringLiteral("ours/Kopie/"), window, &copied, &notCopied);
         QString rows;
         const double theirs = theirCopy(root, base + QStringLiteral("theirs/"), &rows);
         std::printf("  run %d: ours %9.1f ms wall %9.1f ms cpu (%d rows, %d files not copied)   rsync -a + sqlite3 %9.1f ms (%s rows)   %.2fx\n",

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -135,6 +136,71 @@ private:
     int m_copied = 0;
     QList<int> m_ids;
     QList<QPair<int, QString>> m_names;
+};
+
+// The progress window in the row loop, brought up to date at most every
+// interval milliseconds: the loop steps once per document, and a repaint of
+// the label and the bar with a round of the pending events for each of many
+// thousand documents cost more than copying their rows. A click on the cancel
+// button is seen at the next update.
+class TSyncCopyRowProgress
+{
+public:
+    TSyncCopyRowProgress(TWartenForm *wait, int total, int interval) : m_wait(wait), m_total(total), m_interval(interval)
+    {
+        m_clock.start();
+    }
+
+    // Document n of the search is next; true once the user cancelled.
+    bool row(int n)
+    {
+        if (!m_wait)
+            return false;
+        if (n > 1 && m_clock.elapsed() - m_updated < m_interval)
+            return false;
+        showRow(n);
+        update();
+        return m_wait->Cancelled;
+    }
+    // The loop went through all n documents: the label says so.
+    void finish(int n)
+    {
+        if (m_wait && n > 0)
+            showRow(n);
+        update();
+    }
+    // The bar's step for a document done.
+    void step()
+    {
+        if (m_wait)
+            ++m_steps;
+    }
+    // The bar where it belongs, and the events let through.
+    void update()
+    {
+        if (!m_wait)
+            return;
+        QProgressBar *bar = m_wait->ProgressBar;
+        if (m_steps > 0)
+            bar->setValue(int(qMin<qint64>(bar->maximum(), bar->value() + qint64(m_steps) * m_wait->ProgressStep)));
+        m_steps = 0;
+        QApplication::processEvents();
+        m_updated = m_clock.elapsed();
+    }
+
+private:
+    void showRow(int n)
+    {
+        m_wait->SetBottomText(QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" von ")
+                              + QString::number(m_total));
+    }
+
+    TWartenForm *m_wait;
+    int m_total;
+    qint64 m_interval;
+    int m_steps = 0;
+    qint64 m_updated = 0;
+    QElapsedTimer m_clock;
 };
 
 // The copy's files: one copy per target folder of the files that keep their
@@ -348,17 +414,13 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
         topText(QStringLiteral("Kopiere Dokumentdatensätze..."));
         if (wait)
             wait->BtnCancel->setEnabled(true);
+        TSyncCopyRowProgress rowProgress(wait, total, options.ProgressUpdateMs);
         int n = 0;
         for (dm.DokSQL.First(); !dm.DokSQL.Eof(); dm.DokSQL.Next()) {
             ++n;
-            if (wait) {
-                wait->SetBottomText(QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" von ")
-                                    + QString::number(total));
-                QApplication::processEvents();
-                if (wait->Cancelled) {
-                    report.Cancelled = true;
-                    break;
-                }
+            if (rowProgress.row(n)) {
+                report.Cancelled = true;
+                break;
             }
             const int docId = dm.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();
             const QString original = dm.DokSQL.fieldText(QStringLiteral("FILENAME"));
@@ -373,8 +435,12 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
             }
             copier.add(docId, original, target);
             copiedIds << docId;
-            step();
+            rowProgress.step();
         }
+        if (report.Cancelled)
+            rowProgress.update();
+        else
+            rowProgress.finish(n);
         if (wait)
             wait->BtnCancel->setEnabled(false);
         copier.flush();
