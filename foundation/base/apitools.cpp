@@ -16,6 +16,7 @@
 #include <QMimeDatabase>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QWidget>
 
@@ -176,26 +177,34 @@ bool MoveFileShell(const QString &source, const QString &dest, bool confirm)
 
 bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, bool syncEachFile)
 {
+    // A folder this copy makes holds only what it copied: no file there is
+    // looked for before it is written, but for a name met twice.
+    const bool fresh = !QFileInfo(folder).isDir();
     if (!shell::makePath(folder))
         return reportFailure();
     ProgressWindow progress(QStringLiteral("Dokumentdateien kopieren"));
-    // Each file's size read once: the bar's total, and where it stands after each file.
-    QList<qint64> sizes;
-    sizes.reserve(files.size());
-    qint64 total = 0;
-    for (const QString &file : files)
-        total += sizes.emplace_back(shell::totalSize({file}));
     const QString into = folderWithSlash(folder);
+    QSet<QString> written;   // lower case: a file system that ignores case meets them as one
+    // The bar: the files done and the part of the current one.
+    const qint64 count = files.size();
     qint64 before = 0;
-    const shell::ProgressFn stepAll = [&](qint64 done, qint64) { return progress.step(before + done, total); };
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString &file = files.at(i);
-        const QString target = into + ExtractFileName(file);
-        if (!mayReplace(target, true))
+    const shell::ProgressFn stepAll = [&](qint64 done, qint64 size) {
+        return progress.step(before * 1000 + (size > 0 ? done * 1000 / size : 0), count * 1000);
+    };
+    for (const QString &file : files) {
+        const QString name = ExtractFileName(file);
+        const QString target = into + name;
+        if (fresh) {
+            const qsizetype known = written.size();
+            written.insert(name.toLower());
+            if (written.size() == known && !mayReplace(target, true))
+                continue;
+        } else if (!mayReplace(target, true)) {
             continue;
+        }
         if (!(syncEachFile ? shell::copyFile(file, target, true, stepAll) : shell::copyFileUnsynced(file, target, true, stepAll)))
             return reportFailure();
-        before += sizes.at(i);
+        ++before;
     }
     return true;
 }
