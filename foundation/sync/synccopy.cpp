@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QMap>
 #include <QPushButton>
@@ -60,24 +61,40 @@ QStringList syncCopyColumnNames(const TDatabase &db, const QString &table)
 class TSyncRowCopier
 {
 public:
-    TSyncRowCopier(TDModul &dm, TDatabase &target) : m_dm(dm), m_target(target)
+    // filePrefix: what a copied file's name has in front of its source's
+    // name (the copy's "doc" folder). Between two embedded databases the
+    // names stored are the names read, and a chunk's names that only get the
+    // prefix are set by one statement.
+    TSyncRowCopier(TDModul &dm, TDatabase &target, const QString &filePrefix = QString()) : m_dm(dm), m_target(target)
     {
         m_fti = CurrCfg.FtiCreateMode != 0;
+        if (dm.DatabaseDoc.driverKind() == TDriverKind::Standard && target.driverKind() == TDriverKind::Standard)
+            m_filePrefix = filePrefix;
     }
 
     // Copies every row of table matching where (a condition, or empty for all).
     void moveRows(const QString &table, const QString &where, bool withSyncId = false)
     {
         TDatabase &source = m_dm.DatabaseDoc;
-        if (!source.TableExists(table) || !m_target.TableExists(table))
+        // The columns both tables have, looked up once per table (none: a
+        // table one side does not have).
+        auto mappings = m_mappings.find(table);
+        if (mappings == m_mappings.end()) {
+            QStringList columns;
+            if (source.TableExists(table) && m_target.TableExists(table)) {
+                const QStringList targetColumns = syncCopyColumnNames(m_target, table);
+                for (const QString &column : syncCopyColumnNames(source, table))
+                    if (targetColumns.contains(column) && !(withSyncId && column == QLatin1String("SYNCDOCID")))
+                        columns << column;
+                if (withSyncId)
+                    columns << QStringLiteral("SYNCDOCID=DOCID");
+            }
+            mappings = m_mappings.insert(table, columns);
+        }
+        if (mappings->isEmpty())
             return;
         TBatchMove move;
-        const QStringList targetColumns = syncCopyColumnNames(m_target, table);
-        for (const QString &column : syncCopyColumnNames(source, table))
-            if (targetColumns.contains(column) && !(withSyncId && column == QLatin1String("SYNCDOCID")))
-                move.Mappings << column;
-        if (withSyncId)
-            move.Mappings << QStringLiteral("SYNCDOCID=DOCID");
+        move.Mappings = *mappings;
         move.SourceDatabase = &source;
         move.Source = QStringLiteral("SELECT * FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
         move.DestinationDatabase = &m_target;
@@ -95,8 +112,13 @@ public:
     void add(int docId, const QString &original, const QString &fileName)
     {
         m_ids << docId;
-        if (fileName != original)
-            m_names << qMakePair(docId, fileName);
+        if (fileName != original) {
+            if (!m_filePrefix.isEmpty() && fileName.size() == m_filePrefix.size() + original.size()
+                && fileName.startsWith(m_filePrefix) && fileName.endsWith(original))
+                m_prefixed << docId;
+            else
+                m_names << qMakePair(docId, fileName);
+        }
         if (m_ids.size() >= SyncCopyChunkSize)
             flush();
     }
@@ -105,17 +127,18 @@ public:
     {
         if (m_ids.isEmpty())
             return;
-        QStringList ids;
-        ids.reserve(m_ids.size());
-        for (int id : std::as_const(m_ids))
-            ids << QString::number(id);
-        const QString in = QStringLiteral("DOCID IN (") + ids.join(u',') + u')';
+        const QString in = docIdIn(m_ids);
         m_ids.clear();
         moveRows(QStringLiteral("DOCUMENT"), in, true);
         moveRows(QStringLiteral("TODO"), in);
         if (m_fti)
             moveRows(QStringLiteral("FTIWID"), in);
         moveRows(QStringLiteral("DOCBLOBS"), in);
+        if (!m_prefixed.isEmpty()) {
+            m_target.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = :P || FILENAME WHERE ") + docIdIn(m_prefixed),
+                             {{QStringLiteral("P"), m_filePrefix}});
+            m_prefixed.clear();
+        }
         if (m_names.isEmpty())
             return;
         TSqlStatement update(m_target, QStringLiteral("UPDATE DOCUMENT SET FILENAME = ? WHERE DOCID = ?"), false);
@@ -130,11 +153,23 @@ public:
     int copied() const { return m_copied; }
 
 private:
+    static QString docIdIn(const QList<int> &docIds)
+    {
+        QStringList ids;
+        ids.reserve(docIds.size());
+        for (int id : docIds)
+            ids << QString::number(id);
+        return QStringLiteral("DOCID IN (") + ids.join(u',') + u')';
+    }
+
     TDModul &m_dm;
     TDatabase &m_target;
+    QString m_filePrefix;
     bool m_fti = false;
     int m_copied = 0;
+    QHash<QString, QStringList> m_mappings;   // table -> its batch move's mappings
     QList<int> m_ids;
+    QList<int> m_prefixed;                     // documents whose file name is m_filePrefix + the source's
     QList<QPair<int, QString>> m_names;
 };
 
@@ -205,8 +240,10 @@ private:
 
 // The copy's files: one copy per target folder of the files that keep their
 // name, one copy each of the renamed ones, then one sync of the copy's disk
-// (a copy of each file synced by itself took most of the time). Returns the pairs whose target is
-// not there afterwards (full disk, no rights, gone meanwhile).
+// (a copy of each file synced by itself took most of the time). Returns the
+// pairs whose target is not there afterwards (full disk, no rights, gone
+// meanwhile): looked for only where a copy failed, as a folder's copy that
+// succeeded wrote each of its files or kept one the user would not replace.
 QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>> &pairs, const QString &copyFolder)
 {
     QMap<QString, QStringList> byFolder;
@@ -217,6 +254,7 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
         else
             renamed << pair;
     }
+    QList<QPair<QString, QString>> failed;
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
         if (CopyFilesToFolderShell(it.value(), it.key(), false))
             continue;
@@ -224,21 +262,18 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
         // others are tried one by one (the error was shown once).
         for (const QString &file : it.value()) {
             const QString target = it.key() + ExtractFileName(file);
-            if (!QFileInfo(target).isFile())
-                CopyFileChecked(file, target, 0, false);
+            if (!QFileInfo(target).isFile() && !CopyFileChecked(file, target, 0, false) && !QFileInfo(target).isFile())
+                failed << qMakePair(file, target);
         }
     }
     for (const auto &pair : std::as_const(renamed)) {
         ForceDirectories(ExtractFilePath(pair.second));
-        CopyFileChecked(pair.first, pair.second, 0, true);
+        if (!CopyFileChecked(pair.first, pair.second, 0, true) && !QFileInfo(pair.second).isFile())
+            failed << pair;
     }
     // One sync for all copies, before the access file can make them count.
     if (!shell::syncFileSystem(copyFolder))
         return pairs;
-    QList<QPair<QString, QString>> failed;
-    for (const auto &pair : pairs)
-        if (!QFileInfo(pair.second).isFile())
-            failed << pair;
     return failed;
 }
 
@@ -394,7 +429,7 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
                           QStringLiteral("Synchron-Datensatz"), 0, 6, false, false);
     step();
 
-    TSyncRowCopier copier(dm, database);
+    TSyncRowCopier copier(dm, database, dir + QStringLiteral("doc"));
     TSyncCopyFileNames names(dir);
     QList<int> copiedIds;
     try {
