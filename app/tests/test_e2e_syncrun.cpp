@@ -2,7 +2,8 @@
 // document database taken away (made here with sqlite3, as the copy's wizard
 // would make it) and changed elsewhere by a second Quarvo on the copy's access
 // file (a record renamed in the record editor, a document opened with the
-// desktop's program, which edits its file), while here another file is
+// desktop's program, which edits its file, a new document with a file and a
+// task), while here another file is
 // edited; brought back through "S&ynchronisieren..." with the file question
 // (the newer file wins) and the log window; then the second program renames
 // another record and a start with "SYNCHRONIZE=<copy>" runs unattended, hands
@@ -92,6 +93,53 @@ bool renameInRecordEditor(e2e::ProgramUnderTest &program, int row, const QString
     return program.waitForWindowGone(QStringLiteral("Bearbeite Datensatz"));
 }
 
+// Ctrl+N: a document of the type "PDF-Dokument" named name for file (picked
+// with "..."), stored with OK; then a task for it planned in the task list.
+bool newDocumentWithTask(e2e::ProgramUnderTest &program, const QString &name, const QString &file, const QString &task,
+                         const QString &shot)
+{
+    if (program.waitForMainWindow(false, 20000).isEmpty() || !program.keys(QStringLiteral("ctrl+n")))
+        return false;
+    const QString editor = program.waitForActiveWindow(QStringLiteral("Neues Dokument"));
+    if (editor.isEmpty())
+        return false;
+    program.click(editor, 218, 22);
+    program.waitForPopup(true);
+    program.keys(QStringLiteral("Escape"));
+    program.waitForPopup(false);
+    program.keys(QStringLiteral("Down Down"));   // "PDF-Dokument"
+    program.click(editor, 218, 57);
+    program.keys(QStringLiteral("ctrl+a"));
+    program.type(name);
+    program.click(editor, 610, 214);
+    if (program.waitForActiveWindow(QStringLiteral("Dokumentdatei")).isEmpty())
+        return false;
+    program.type(file);
+    program.keys(QStringLiteral("Return"));
+    program.waitForWindowGone(QStringLiteral("Dokumentdatei"));
+    program.settledScreenshot(e2e::screenshotFile(shot + QStringLiteral("_new.png")), editor);
+    program.keys(QStringLiteral("alt+o"));
+    if (!program.waitForWindowGone(QStringLiteral("Neues Dokument")) || program.waitForMainWindow(false, 20000).isEmpty())
+        return false;
+    program.keys(QStringLiteral("alt+a"));
+    program.keys(QStringLiteral("Up Up Up Return"));   // Ansicht, Aufgaben
+    const QString tasks = program.waitForActiveWindow(QStringLiteral("Aufgaben"));
+    if (tasks.isEmpty())
+        return false;
+    program.keys(QStringLiteral("alt+n"));
+    const QString plan = program.waitForActiveWindow(QStringLiteral("Aufgabe planen"));
+    if (plan.isEmpty())
+        return false;
+    program.keys(QStringLiteral("alt+b"));
+    program.type(task);
+    program.settledScreenshot(e2e::screenshotFile(shot + QStringLiteral("_task.png")), plan);
+    program.keys(QStringLiteral("Return"));
+    if (!program.waitForWindowGone(QStringLiteral("Aufgabe planen")))
+        return false;
+    program.keys(QStringLiteral("Escape"));
+    return program.waitForWindowGone(QStringLiteral("Aufgaben"));
+}
+
 } // namespace
 
 TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgument)
@@ -171,10 +219,19 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
     ASSERT_TRUE(laptop.keys(QStringLiteral("ctrl+o")));
     ASSERT_TRUE(e2e::waitUntil([&] { return readAll(laptopFileB) == "Bericht (unterwegs ergänzt)"; }, 20000))
         << qPrintable(readAll(laptopFileB));
+    // A new document with a file of the laptop and a task (the editor opens
+    // the new file, and edits it too).
+    const QString laptopFile = copy + QStringLiteral("doc/unterwegs/Notiz.pdf");
+    ASSERT_TRUE(e2e::writeFile(laptopFile, "unterwegs geschrieben"));
+    ASSERT_TRUE(newDocumentWithTask(laptop, QStringLiteral("Notiz unterwegs"), laptopFile, QStringLiteral("Nachfassen"),
+                                    QStringLiteral("e2e_sync_laptop")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return readAll(laptopFile) == "unterwegs geschrieben (unterwegs ergänzt)"; }, 20000))
+        << qPrintable(readAll(laptopFile));
     ASSERT_TRUE(laptop.quit());
     EXPECT_EQ(e2e::sqlite(copy + QStringLiteral("DOCUMENT.DB"), QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = 9001")).trimmed(),
               "Angebot (überarbeitet)");
     const QByteArray laptopB = e2e::sha256OfFile(laptopFileB);
+    const QByteArray laptopNote = e2e::sha256OfFile(laptopFile);
     // Here meanwhile: the other file edited.
     ASSERT_TRUE(appendText(fileA, " (hier ergänzt)"));
     const QByteArray hereA = e2e::sha256OfFile(fileA);
@@ -226,6 +283,17 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
     ASSERT_TRUE(program.quit());
 
     EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = 9001")).trimmed(), "Angebot (überarbeitet)");
+    // The laptop's new document came over with its file and task; the copy's
+    // record carries its key here.
+    const QString taken = e2e::sqlite(database, QStringLiteral("SELECT DOCID || '|' || FILENAME FROM DOCUMENT WHERE NAME = 'Notiz unterwegs'")).trimmed();
+    ASSERT_FALSE(taken.isEmpty());
+    const QString takenId = taken.section(u'|', 0, 0);
+    const QString takenFile = taken.section(u'|', 1);
+    EXPECT_TRUE(takenFile.endsWith(QStringLiteral("Notiz.pdf"))) << qPrintable(takenFile);
+    EXPECT_EQ(e2e::sha256OfFile(takenFile), laptopNote) << qPrintable(takenFile);
+    EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT TODONAME FROM TODO WHERE DOCID = %1").arg(takenId)).trimmed(), "Nachfassen");
+    EXPECT_EQ(e2e::sqlite(copy + QStringLiteral("DOCUMENT.DB"), QStringLiteral("SELECT SYNCDOCID FROM DOCUMENT WHERE NAME = 'Notiz unterwegs'")).trimmed(),
+              takenId);
     // Each side has the other's edited file; the one it replaced is kept beside it.
     EXPECT_EQ(e2e::sha256OfFile(fileB), laptopB);
     EXPECT_EQ(e2e::sha256OfFile(copy + QStringLiteral("doc") + fileA), hereA);
