@@ -12,6 +12,7 @@
 // (two text lines, the bar, the cancel button), unless --no-window; the
 // files of each folder go through the shell copy with its own progress
 // window. Run it on a display (Xvfb) or with QT_QPA_PLATFORM=offscreen.
+// Each side starts after the removal of its run before is on the disk.
 #include "bench/benchtime.h"
 #include "bench/docdatabase.h"
 #include "foundation/base/config.h"
@@ -23,6 +24,7 @@
 #include "platform/db/session.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialoghook.h"
+#include "platform/shell/fileops.h"
 
 #include <QApplication>
 #include <QDir>
@@ -110,6 +112,9 @@ BenchLap ourCopy(const QString &root, const QString &target, bool window, int *c
     QDir().mkpath(target);
     SetParadoxParams(copy, target);
     copy.Open();
+    // The removal of the run before on the disk first: our copy syncs its
+    // file system once, and would pay for that too.
+    shell::syncFileSystem(root);
     TSyncCopyReport report;
     TSyncCopyOptions options;
     TWartenForm wait;
@@ -143,6 +148,7 @@ double theirCopy(const QString &root, const QString &target, QString *rows)
 {
     QDir(target).removeRecursively();
     QDir().mkpath(target + QStringLiteral("doc") + root);
+    shell::syncFileSystem(root);   // as before our copy
     BenchStopwatch watch;
     QProcess rsync;
     rsync.start(QStringLiteral("rsync"), {QStringLiteral("-a"), root + QStringLiteral("files"),
