@@ -399,6 +399,21 @@ TEST(WinHelpers, QuestionsAndErrorsGoThroughTheDialogs)
         EXPECT_TRUE(CopyFileShell(tmp.filePath("a.doc"), tmp.filePath("Ziel/a.doc"), true));
         EXPECT_EQ(readFile(tmp.filePath("Ziel/a.doc")), "neu");
     }
+    {   // Files into a folder, one there before and one the copy makes: a
+        // file of that name met there (also the copy's own, for a name
+        // given twice) is replaced only when the user says so.
+        writeFile(tmp.filePath("Quelle/a.doc"), "zweites a");
+        writeFile(tmp.filePath("Quelle/b.doc"), "b");
+        for (const QString &folder : {tmp.filePath("Ziel"), tmp.filePath("Neu")}) {
+            SCOPED_TRACE(folder.toStdString());
+            DialogAnswerer dialogs({mrNo, mrNo});
+            EXPECT_TRUE(CopyFilesToFolderShell({tmp.filePath("a.doc"), tmp.filePath("Quelle/a.doc"), tmp.filePath("Quelle/b.doc")}, folder));
+            ASSERT_EQ(dialogs.requests().size(), folder.endsWith("Ziel") ? 2 : 1);
+            EXPECT_TRUE(dialogs.requests().at(0).text.contains("existiert bereits"));
+            EXPECT_EQ(readFile(folder + "/a.doc"), "neu");
+            EXPECT_EQ(readFile(folder + "/b.doc"), "b");
+        }
+    }
     {   // A failed operation shows the German file error.
         DialogAnswerer dialogs({mrOk});
         EXPECT_FALSE(MoveFileShell(tmp.filePath("fehlt.doc"), tmp.filePath("b.doc"), false));
