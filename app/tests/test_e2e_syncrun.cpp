@@ -90,7 +90,16 @@ bool renameInRecordEditor(e2e::ProgramUnderTest &program, int row, const QString
     program.type(newName);
     program.settledScreenshot(e2e::screenshotFile(shot + QStringLiteral("_edit.png")), edit);
     program.keys(QStringLiteral("alt+o"));
-    return program.waitForWindowGone(QStringLiteral("Bearbeite Datensatz"));
+    return program.waitForWindowGone(QStringLiteral("Bearbeite Datensatz")) && !program.waitForMainWindow(false, 20000).isEmpty();
+}
+
+// The program ended as a user ends it; a picture of the screen where it does not.
+bool quitOrShow(e2e::ProgramUnderTest &program, const QString &shot)
+{
+    if (program.quit())
+        return true;
+    program.screenshot(e2e::screenshotFile(shot + QStringLiteral("_not_ended.png")));
+    return false;
 }
 
 // Ctrl+N: a document of the type "PDF-Dokument" named name for file (picked
@@ -227,7 +236,7 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
                                     QStringLiteral("e2e_sync_laptop")));
     ASSERT_TRUE(e2e::waitUntil([&] { return readAll(laptopFile) == "unterwegs geschrieben (unterwegs ergänzt)"; }, 20000))
         << qPrintable(readAll(laptopFile));
-    ASSERT_TRUE(laptop.quit());
+    ASSERT_TRUE(quitOrShow(laptop, QStringLiteral("e2e_sync_laptop"))) << qPrintable(laptop.output());
     EXPECT_EQ(e2e::sqlite(copy + QStringLiteral("DOCUMENT.DB"), QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = 9001")).trimmed(),
               "Angebot (überarbeitet)");
     const QByteArray laptopB = e2e::sha256OfFile(laptopFileB);
@@ -305,7 +314,7 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
     ASSERT_TRUE(laptop.start({access}));
     ASSERT_FALSE(laptop.waitForMainWindow(false).isEmpty()) << qPrintable(laptop.output());
     ASSERT_TRUE(renameInRecordEditor(laptop, 6, QStringLiteral("Bericht 2"), QStringLiteral("e2e_sync_laptop_rename2")));
-    ASSERT_TRUE(laptop.quit());
+    ASSERT_TRUE(quitOrShow(laptop, QStringLiteral("e2e_sync_laptop2"))) << qPrintable(laptop.output());
     ASSERT_TRUE(program.start({QStringLiteral("SYNCHRONIZE=") + access}));
     const bool ended = program.waitForExit(90000);
     if (!ended)
