@@ -4,10 +4,15 @@
 // `rsync -a` of the files plus the sqlite3 program copying the rows into an
 // attached file (DOCUMENT with SYNCDOCID, TODO) in one run.
 //
-//   bench_synccopy [--documents N] [--runs R]
+//   bench_synccopy [--documents N] [--runs R] [--no-window]
 //
 // The source (N documents, a task for every tenth, files of 200 bytes in
-// folders of 1,000) is made once in the temporary folder and kept.
+// folders of 1,000) is made once in the temporary folder and kept. Our copy
+// runs with its progress window shown, as the new-database wizard shows it
+// (two text lines, the bar, the cancel button), unless --no-window; the
+// files of each folder go through the shell copy with its own progress
+// window. Run it on a display (Xvfb) or with QT_QPA_PLATFORM=offscreen.
+// Each side starts after the removal of its run before is on the disk.
 #include "bench/benchtime.h"
 #include "bench/docdatabase.h"
 #include "foundation/base/config.h"
@@ -15,13 +20,18 @@
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/dmodul.h"
 #include "foundation/sync/synccopy.h"
+#include "mainwindow/common/warten.h"
 #include "platform/db/session.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/dialogs/dialoghook.h"
+#include "platform/shell/fileops.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
@@ -87,7 +97,7 @@ void makeSource(const QString &root, int n)
     done.open(QIODevice::WriteOnly);
 }
 
-BenchLap ourCopy(const QString &root, const QString &target, int *copied, int *notCopied)
+BenchLap ourCopy(const QString &root, const QString &target, bool window, int *copied, int *notCopied)
 {
     QDir(target).removeRecursively();
     QFile::remove(target + QStringLiteral(".qvp"));
@@ -102,8 +112,22 @@ BenchLap ourCopy(const QString &root, const QString &target, int *copied, int *n
     QDir().mkpath(target);
     SetParadoxParams(copy, target);
     copy.Open();
+    // The removal of the run before on the disk first: our copy syncs its
+    // file system once, and would pay for that too.
+    shell::syncFileSystem(root);
     TSyncCopyReport report;
     TSyncCopyOptions options;
+    TWartenForm wait;
+    if (window) {
+        wait.ProgressBar->setMaximum(dm.DokSQL.RecordCount() + 21);
+        wait.ProgressBar->setValue(1);
+        wait.SetTopText(QStringLiteral("Kopiere Daten..."));
+        wait.LabelTop->show();
+        wait.LabelBottom->show();
+        wait.BtnCancel->setVisible(true);
+        wait.show();
+        options.Wait = &wait;
+    }
     const QString qvp = target + QStringLiteral(".qvp");
     options.WriteAccessFile = [&] {
         WriteSyncCopyAccessFile(qvp, [&](const QString &draft) {
@@ -124,6 +148,7 @@ double theirCopy(const QString &root, const QString &target, QString *rows)
 {
     QDir(target).removeRecursively();
     QDir().mkpath(target + QStringLiteral("doc") + root);
+    shell::syncFileSystem(root);   // as before our copy
     BenchStopwatch watch;
     QProcess rsync;
     rsync.start(QStringLiteral("rsync"), {QStringLiteral("-a"), root + QStringLiteral("files"),
@@ -155,6 +180,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int n = syncBenchArg(args, "--documents", 100000);
     const int runs = syncBenchArg(args, "--runs", 1);
+    const bool window = !args.contains(QStringLiteral("--no-window"));
     if (QStandardPaths::findExecutable(QStringLiteral("rsync")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
         std::printf("rsync and sqlite3 are needed for the comparison\n");
@@ -166,11 +192,14 @@ int main(int argc, char **argv)
     makeSource(root, n);
     std::printf("synchronisation copy of %d documents with files of 200 bytes (source ready in %.1f s)\n", n,
                 setup.lap().wall / 1000.0);
+    std::printf("  ours: CreateSyncDatabase (rows in one transaction, files by the shell copy per folder, %s)\n",
+                window ? "its progress window shown" : "no progress window");
+    std::printf("  theirs: rsync -a of the files, then the sqlite3 shell copying DOCUMENT and TODO into an attached file\n");
     CurrCfg.DocDbFile = root + QStringLiteral("quelle.qvp");
     AdminCfg.Protocol = true;
     for (int run = 1; run <= runs; ++run) {
         int copied = 0, notCopied = 0;
-        const BenchLap ours = ourCopy(root, base + QStringLiteral("ours/Kopie/"), &copied, &notCopied);
+        const BenchLap ours = ourCopy(root, base + QStringLiteral("ours/Kopie/"), window, &copied, &notCopied);
         QString rows;
         const double theirs = theirCopy(root, base + QStringLiteral("theirs/"), &rows);
         std::printf("  run %d: ours %9.1f ms wall %9.1f ms cpu (%d rows, %d files not copied)   rsync -a + sqlite3 %9.1f ms (%s rows)   %.2fx\n",

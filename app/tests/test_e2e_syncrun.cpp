@@ -1,10 +1,14 @@
 // The synchronisation as a user meets it on a real X server: a copy of the
 // document database taken away (made here with sqlite3, as the copy's wizard
-// would make it), changed elsewhere by a second program (the sqlite3 program:
-// a record changed, a document with a file and a task added, a file edited),
-// brought back through "S&ynchronisieren..." with the file question and the
-// log window; then a start with "SYNCHRONIZE=<copy>" runs unattended, hands
-// its log to the desktop's opener and ends. Databases read back by sqlite3.
+// would make it) and changed elsewhere by a second Quarvo on the copy's access
+// file (a record renamed in the record editor, a document opened with the
+// desktop's program, which edits its file, a new document with a file and a
+// task), while here another file is
+// edited; brought back through "S&ynchronisieren..." with the file question
+// (the newer file wins) and the log window; then the second program renames
+// another record and a start with "SYNCHRONIZE=<copy>" runs unattended, hands
+// its log to the desktop's opener and ends. Databases read back by sqlite3,
+// files compared by their SHA-256.
 #include "app/tests/e2e.h"
 #include "tests/qstringprinter.h"
 
@@ -28,6 +32,121 @@ bool appendText(const QString &file, const QByteArray &text)
 {
     QFile f(file);
     return f.open(QIODevice::Append) && f.write(text) == text.size();
+}
+
+bool setModified(const QString &file, const QDateTime &when)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
+}
+
+QByteArray readAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unlesbar>");
+}
+
+// The desktop of a program's home: PDF files open with an editor (a script
+// found as xdg-open) that appends text to the file it is given.
+bool setUpEditingDesktop(e2e::ProgramUnderTest &program, const QByteArray &text)
+{
+    const QString editor = program.homeFile(QStringLiteral("bin/xdg-open"));
+    if (!e2e::writeFile(editor, "#!/bin/sh\nprintf '%s' '" + text + "' >> \"$1\"\n"))
+        return false;
+    QFile(editor).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    program.environment().insert(QStringLiteral("PATH"), program.homeFile(QStringLiteral("bin")) + u':'
+                                                             + program.environment().value(QStringLiteral("PATH")));
+    return e2e::writeFile(program.homeFile(QStringLiteral(".local/share/applications/editor.desktop")),
+                          "[Desktop Entry]\nType=Application\nName=Editor\nExec=" + QFile::encodeName(editor)
+                              + " %f\nMimeType=application/pdf;\n")
+           && e2e::writeFile(program.homeFile(QStringLiteral(".config/mimeapps.list")),
+                             "[Default Applications]\napplication/pdf=editor.desktop\n");
+}
+
+// The search of all documents (Ctrl+A), then a click on the name of the
+// row-th document of the grid (0: the first): the current one.
+bool chooseDocument(e2e::ProgramUnderTest &program, int row, const QString &shot)
+{
+    const QString main = program.waitForMainWindow(false, 20000);
+    if (main.isEmpty() || !program.keys(QStringLiteral("ctrl+a")))
+        return false;
+    e2e::waitUntil([] { return false; }, 1500);
+    program.click(main, 536, 371 + 17 * row);
+    e2e::waitUntil([] { return false; }, 500);
+    program.settledScreenshot(e2e::screenshotFile(shot + QStringLiteral("_grid.png")), main);
+    return true;
+}
+
+// The row-th document renamed with Ctrl+D in the record editor.
+bool renameInRecordEditor(e2e::ProgramUnderTest &program, int row, const QString &newName, const QString &shot)
+{
+    if (!chooseDocument(program, row, shot) || !program.keys(QStringLiteral("ctrl+d")))
+        return false;
+    const QString edit = program.waitForActiveWindow(QStringLiteral("Bearbeite Datensatz"));
+    if (edit.isEmpty())
+        return false;
+    program.click(edit, 218, 57);
+    program.keys(QStringLiteral("ctrl+a"));
+    program.type(newName);
+    program.settledScreenshot(e2e::screenshotFile(shot + QStringLiteral("_edit.png")), edit);
+    program.keys(QStringLiteral("alt+o"));
+    return program.waitForWindowGone(QStringLiteral("Bearbeite Datensatz")) && !program.waitForMainWindow(false, 20000).isEmpty();
+}
+
+// The program ended as a user ends it; a picture of the screen where it does not.
+bool quitOrShow(e2e::ProgramUnderTest &program, const QString &shot)
+{
+    if (program.quit())
+        return true;
+    program.screenshot(e2e::screenshotFile(shot + QStringLiteral("_not_ended.png")));
+    return false;
+}
+
+// Ctrl+N: a document of the type "PDF-Dokument" named name for file (picked
+// with "..."), stored with OK; then a task for it planned in the task list.
+bool newDocumentWithTask(e2e::ProgramUnderTest &program, const QString &name, const QString &file, const QString &task,
+                         const QString &shot)
+{
+    if (program.waitForMainWindow(false, 20000).isEmpty() || !program.keys(QStringLiteral("ctrl+n")))
+        return false;
+    const QString editor = program.waitForActiveWindow(QStringLiteral("Neues Dokument"));
+    if (editor.isEmpty())
+        return false;
+    program.click(editor, 218, 22);
+    program.waitForPopup(true);
+    program.keys(QStringLiteral("Escape"));
+    program.waitForPopup(false);
+    program.keys(QStringLiteral("Down Down"));   // "PDF-Dokument"
+    program.click(editor, 218, 57);
+    program.keys(QStringLiteral("ctrl+a"));
+    program.type(name);
+    program.click(editor, 610, 214);
+    if (program.waitForActiveWindow(QStringLiteral("Dokumentdatei")).isEmpty())
+        return false;
+    program.type(file);
+    program.keys(QStringLiteral("Return"));
+    program.waitForWindowGone(QStringLiteral("Dokumentdatei"));
+    program.settledScreenshot(e2e::screenshotFile(shot + QStringLiteral("_new.png")), editor);
+    program.keys(QStringLiteral("alt+o"));
+    if (!program.waitForWindowGone(QStringLiteral("Neues Dokument")) || program.waitForMainWindow(false, 20000).isEmpty())
+        return false;
+    program.keys(QStringLiteral("alt+a"));
+    program.keys(QStringLiteral("Up Up Up Return"));   // Ansicht, Aufgaben
+    const QString tasks = program.waitForActiveWindow(QStringLiteral("Aufgaben"));
+    if (tasks.isEmpty())
+        return false;
+    program.keys(QStringLiteral("alt+n"));
+    const QString plan = program.waitForActiveWindow(QStringLiteral("Aufgabe planen"));
+    if (plan.isEmpty())
+        return false;
+    program.keys(QStringLiteral("alt+b"));
+    program.type(task);
+    program.settledScreenshot(e2e::screenshotFile(shot + QStringLiteral("_task.png")), plan);
+    program.keys(QStringLiteral("Return"));
+    if (!program.waitForWindowGone(QStringLiteral("Aufgabe planen")))
+        return false;
+    program.keys(QStringLiteral("Escape"));
+    return program.waitForWindowGone(QStringLiteral("Aufgaben"));
 }
 
 } // namespace
@@ -58,15 +177,15 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
 
     // Two documents with files; a copy of the database with SYNCDOCID = DOCID,
     // the files below <copy>/doc under their absolute names, the access file.
-    const QString fileA = folder + QStringLiteral("sync/Angebot.txt");
-    const QString fileB = folder + QStringLiteral("sync/Bericht.txt");
+    const QString fileA = folder + QStringLiteral("sync/Angebot.pdf");
+    const QString fileB = folder + QStringLiteral("sync/Bericht.pdf");
     ASSERT_TRUE(e2e::writeFile(fileA, "Angebot"));
     ASSERT_TRUE(e2e::writeFile(fileB, "Bericht"));
     // The name index needs the program's own functions, which the sqlite3
     // program lacks; the program makes it again when it opens the database.
     e2e::sqlite(database, QStringLiteral("DROP INDEX IF EXISTS QVX_DOCUMENT_UPPER_NAME;"));
     e2e::sqlite(database, QStringLiteral("INSERT INTO DOCUMENT (DOCID, NAME, APPLNAME, FILENAME, USERNAME) VALUES "
-                                         "(9001, 'Angebot', '', '%1', 'Anna'), (9002, 'Bericht', '', '%2', 'Anna');"
+                                         "(9001, 'Angebot', 'PDF-Dokument', '%1', 'Anna'), (9002, 'Bericht', 'PDF-Dokument', '%2', 'Anna');"
                                          "UPDATE IDENTNO SET NEXTID = 9003 WHERE IDNAME = 'DOCID';")
                                   .arg(fileA, fileB));
     const QString copy = program.homeFile(QStringLiteral("Laptop/"));
@@ -87,30 +206,45 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
                                            + QFile::encodeName(copy) + "\n[SynchronizeDocDB]\nSource=" + QFile::encodeName(database)
                                            + "\n"));
 
-    // Elsewhere: a record changed, a document with its file and a task added,
-    // a file edited (newer than the one here).
-    const QString laptopFile = copy + QStringLiteral("doc/unterwegs/Notiz.txt");
-    // A document type the sample documents have (a type-less one would ask for a program).
-    const QString type = e2e::sqlite(database, QStringLiteral("SELECT APPLNAME FROM DOCUMENT WHERE APPLNAME <> '' ORDER BY DOCID LIMIT 1")).trimmed();
-    ASSERT_FALSE(type.isEmpty());
+    // The four files as they were when the copy was taken.
+    const QDateTime copiedAt = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &file : {fileA, fileB, copy + QStringLiteral("doc") + fileA, copy + QStringLiteral("doc") + fileB})
+        ASSERT_TRUE(setModified(file, copiedAt)) << qPrintable(file);
+
+    // Elsewhere, program B on the copy's access file: a record changed in the
+    // record editor, a document opened with the desktop's program for PDF
+    // files, which edits it.
+    e2e::ProgramUnderTest laptop(x);
+    ASSERT_TRUE(setUpEditingDesktop(laptop, " (unterwegs ergänzt)"));
+    ASSERT_TRUE(laptop.start());
+    ASSERT_FALSE(laptop.waitForMainWindow(true).isEmpty()) << qPrintable(laptop.output());
+    ASSERT_TRUE(laptop.quit());
+    ASSERT_TRUE(laptop.start({access}));
+    ASSERT_FALSE(laptop.waitForMainWindow(false).isEmpty()) << qPrintable(laptop.output());
+    // The grid: the five sample documents, then "Angebot" and "Bericht".
+    ASSERT_TRUE(renameInRecordEditor(laptop, 5, QStringLiteral("Angebot (überarbeitet)"), QStringLiteral("e2e_sync_laptop_rename")));
+    const QString laptopFileB = copy + QStringLiteral("doc") + fileB;
+    ASSERT_TRUE(chooseDocument(laptop, 6, QStringLiteral("e2e_sync_laptop_open")));
+    ASSERT_TRUE(laptop.keys(QStringLiteral("ctrl+o")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return readAll(laptopFileB) == "Bericht (unterwegs ergänzt)"; }, 20000))
+        << qPrintable(readAll(laptopFileB));
+    // A new document with a file of the laptop and a task (the editor opens
+    // the new file, and edits it too).
+    const QString laptopFile = copy + QStringLiteral("doc/unterwegs/Notiz.pdf");
     ASSERT_TRUE(e2e::writeFile(laptopFile, "unterwegs geschrieben"));
-    e2e::sqlite(copy + QStringLiteral("DOCUMENT.DB"),
-                QStringLiteral("UPDATE DOCUMENT SET NAME = 'Angebot (überarbeitet)' WHERE DOCID = 9001;"
-                               "INSERT INTO DOCUMENT (DOCID, NAME, APPLNAME, FILENAME) VALUES (9100, 'Notiz unterwegs', '%2', '%1');"
-                               "INSERT INTO TODO (DOCID, TODOID, TODONAME, CREATORNAME, USERNAME) VALUES (9100, 77, 'Nachfassen', 'Laptop', 'Laptop');")
-                    .arg(laptopFile, type));
-    QFile bReport(copy + QStringLiteral("doc") + fileB);
-    ASSERT_TRUE(bReport.open(QIODevice::WriteOnly));
-    bReport.write("Bericht, unterwegs ergänzt");
-    bReport.close();
-    bReport.open(QIODevice::ReadWrite);
-    bReport.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime);
-    bReport.close();
-    // Here as well: the same file edited, so that the file question comes.
-    QFile bHere(fileB);
-    bHere.open(QIODevice::ReadWrite);
-    bHere.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
-    bHere.close();
+    ASSERT_TRUE(newDocumentWithTask(laptop, QStringLiteral("Notiz unterwegs"), laptopFile, QStringLiteral("Nachfassen"),
+                                    QStringLiteral("e2e_sync_laptop")));
+    ASSERT_TRUE(e2e::waitUntil([&] { return readAll(laptopFile) == "unterwegs geschrieben (unterwegs ergänzt)"; }, 20000))
+        << qPrintable(readAll(laptopFile));
+    ASSERT_TRUE(quitOrShow(laptop, QStringLiteral("e2e_sync_laptop"))) << qPrintable(laptop.output());
+    EXPECT_EQ(e2e::sqlite(copy + QStringLiteral("DOCUMENT.DB"), QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = 9001")).trimmed(),
+              "Angebot (überarbeitet)");
+    const QByteArray laptopB = e2e::sha256OfFile(laptopFileB);
+    const QByteArray laptopNote = e2e::sha256OfFile(laptopFile);
+    // Here meanwhile: the other file edited.
+    ASSERT_TRUE(appendText(fileA, " (hier ergänzt)"));
+    const QByteArray hereA = e2e::sha256OfFile(fileA);
+    const QByteArray hereB = e2e::sha256OfFile(fileB);
     // The administrator's settings: ask for each file, write a log.
     const QString adminIni = e2e::findFile(program.home(), QStringLiteral("admin.ini"));
     ASSERT_FALSE(adminIni.isEmpty());
@@ -129,14 +263,17 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
     ASSERT_TRUE(program.type(access));
     EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_sync_dialog.png")), dialog));
     ASSERT_TRUE(program.keys(QStringLiteral("alt+t")));
+    // The question for the first of the two files whose sides differ: the
+    // newer one wins, for all files ("Alle", confirmed).
     const QString question = program.waitForActiveWindow(QStringLiteral("Gültige Datei festlegen"), 15000);
     ASSERT_FALSE(question.isEmpty()) << "active: " << qPrintable(program.activeWindowTitle()) << qPrintable(program.output())
-                                     << qPrintable([&] {
-                                            QFile f(e2e::findFile(program.home(), QStringLiteral("SyncDB.log")));
-                                            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-                                        }());
+                                     << qPrintable(readAll(e2e::findFile(program.home(), QStringLiteral("SyncDB.log"))));
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+n")));   // "Die &neuere Datei"
     EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_sync_filequestion.png")), question));
-    ASSERT_TRUE(program.keys(QStringLiteral("Return")));   // the open database's file (checked at first)
+    ASSERT_TRUE(program.click(question, 270, 201));   // "&Alle" (Alt+A is "&Abbrechen"'s as well)
+    ASSERT_TRUE(e2e::waitUntil([&] { return !program.activeWindowTitle().contains(QStringLiteral("Gültige Datei")); }, 15000));
+    EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_sync_filequestion_all.png"))));
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+j")));   // "&Ja"
     const QString log = program.waitForActiveWindow(QStringLiteral("Logdatei"), 30000);
     if (log.isEmpty()) {
         program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_sync_unexpected.png")));
@@ -155,28 +292,29 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
     ASSERT_TRUE(program.quit());
 
     EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT NAME FROM DOCUMENT WHERE DOCID = 9001")).trimmed(), "Angebot (überarbeitet)");
+    // The laptop's new document came over with its file and task; the copy's
+    // record carries its key here.
     const QString taken = e2e::sqlite(database, QStringLiteral("SELECT DOCID || '|' || FILENAME FROM DOCUMENT WHERE NAME = 'Notiz unterwegs'")).trimmed();
     ASSERT_FALSE(taken.isEmpty());
     const QString takenId = taken.section(u'|', 0, 0);
     const QString takenFile = taken.section(u'|', 1);
-    EXPECT_TRUE(takenFile.endsWith(QStringLiteral("Notiz.txt"))) << qPrintable(takenFile);
-    QFile takenContent(takenFile);
-    ASSERT_TRUE(takenContent.open(QIODevice::ReadOnly));
-    EXPECT_EQ(takenContent.readAll(), "unterwegs geschrieben");
+    EXPECT_TRUE(takenFile.endsWith(QStringLiteral("Notiz.pdf"))) << qPrintable(takenFile);
+    EXPECT_EQ(e2e::sha256OfFile(takenFile), laptopNote) << qPrintable(takenFile);
     EXPECT_EQ(e2e::sqlite(database, QStringLiteral("SELECT TODONAME FROM TODO WHERE DOCID = %1").arg(takenId)).trimmed(), "Nachfassen");
-    EXPECT_EQ(e2e::sqlite(copy + QStringLiteral("DOCUMENT.DB"), QStringLiteral("SELECT SYNCDOCID FROM DOCUMENT WHERE DOCID = 9100")).trimmed(),
+    EXPECT_EQ(e2e::sqlite(copy + QStringLiteral("DOCUMENT.DB"), QStringLiteral("SELECT SYNCDOCID FROM DOCUMENT WHERE NAME = 'Notiz unterwegs'")).trimmed(),
               takenId);
-    // The file chosen in the question went over the copy's own file, whose old content is kept beside it.
-    QFile bNow(copy + QStringLiteral("doc") + fileB);
-    ASSERT_TRUE(bNow.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(bNow.readAll()), QStringLiteral("Bericht"));
-    QFile bBackup(copy + QStringLiteral("doc") + folder + QStringLiteral("sync/Bericht_Copy.txt"));
-    ASSERT_TRUE(bBackup.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(bBackup.readAll()), QStringLiteral("Bericht, unterwegs ergänzt"));
+    // Each side has the other's edited file; the one it replaced is kept beside it.
+    EXPECT_EQ(e2e::sha256OfFile(fileB), laptopB);
+    EXPECT_EQ(e2e::sha256OfFile(copy + QStringLiteral("doc") + fileA), hereA);
+    EXPECT_EQ(e2e::sha256OfFile(folder + QStringLiteral("sync/Bericht_Copy.pdf")), hereB);
+    EXPECT_EQ(readAll(copy + QStringLiteral("doc") + folder + QStringLiteral("sync/Angebot_Copy.pdf")), "Angebot");
 
-    // A start with the argument runs by itself, opens its log and ends.
-    e2e::sqlite(copy + QStringLiteral("DOCUMENT.DB"),
-                QStringLiteral("DROP INDEX IF EXISTS QVX_DOCUMENT_UPPER_NAME; UPDATE DOCUMENT SET NAME = 'Bericht 2' WHERE DOCID = 9002;"));
+    // Program B renames the other record; a start with the argument runs by
+    // itself, opens its log and ends.
+    ASSERT_TRUE(laptop.start({access}));
+    ASSERT_FALSE(laptop.waitForMainWindow(false).isEmpty()) << qPrintable(laptop.output());
+    ASSERT_TRUE(renameInRecordEditor(laptop, 6, QStringLiteral("Bericht 2"), QStringLiteral("e2e_sync_laptop_rename2")));
+    ASSERT_TRUE(quitOrShow(laptop, QStringLiteral("e2e_sync_laptop2"))) << qPrintable(laptop.output());
     ASSERT_TRUE(program.start({QStringLiteral("SYNCHRONIZE=") + access}));
     const bool ended = program.waitForExit(90000);
     if (!ended)

@@ -16,6 +16,7 @@
 #include <QMimeDatabase>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QWidget>
 
@@ -34,32 +35,51 @@ bool askYesNo(const QString &caption, const QString &text)
 // takes longer than half a second; its Cancel button stops the operation.
 // The window is made only then: most operations end long before, and a take-
 // over of many files would otherwise build and destroy one window per file.
+// Once shown it is brought up to date at most every ProgressUpdateMs: a copy
+// of many small files calls back once per file, and a repaint of the bar and
+// a round of the pending events each time cost a third of such a copy. A
+// click on Cancel waits in the queue until the next update, also when the bar
+// stands still (a file of unknown size, a large one creeping on).
+constexpr qint64 ProgressUpdateMs = 80;
+
 class ProgressWindow
 {
 public:
     explicit ProgressWindow(const QString &title) : m_title(title) { m_clock.start(); }
     shell::ProgressFn callback()
     {
-        return [this](qint64 done, qint64 total) {
-            if (!m_dialog) {
-                if (m_clock.elapsed() < 500 || !widgetApp())
-                    return true;
-                m_dialog = std::make_unique<QProgressDialog>(m_title, QStringLiteral("Abbrechen"), 0, 1000,
-                                                             QApplication::activeWindow());
-                m_dialog->setWindowTitle(m_title);
-                m_dialog->setWindowModality(Qt::WindowModal);
-                m_dialog->setMinimumDuration(0);
-                m_dialog->setAutoClose(false);
-                m_dialog->setAutoReset(false);
-            }
-            m_dialog->setValue(total > 0 ? int(done * 1000 / total) : 0);
-            return !m_dialog->wasCanceled();
-        };
+        return [this](qint64 done, qint64 total) { return step(done, total); };
+    }
+
+    bool step(qint64 done, qint64 total)
+    {
+        const qint64 now = m_clock.elapsed();
+        if (!m_dialog) {
+            if (now < 500 || !widgetApp())
+                return true;
+            m_dialog = std::make_unique<QProgressDialog>(m_title, QStringLiteral("Abbrechen"), 0, 1000,
+                                                         QApplication::activeWindow());
+            m_dialog->setWindowTitle(m_title);
+            m_dialog->setWindowModality(Qt::WindowModal);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setAutoClose(false);
+            m_dialog->setAutoReset(false);
+        } else if (now - m_updated < ProgressUpdateMs) {
+            return true;
+        }
+        m_updated = now;
+        const int value = total > 0 ? int(done * 1000 / total) : 0;
+        if (m_dialog->value() != value)
+            m_dialog->setValue(value);   // shows the window, lets the events through
+        else
+            QCoreApplication::processEvents();
+        return !m_dialog->wasCanceled();
     }
 
 private:
     QString m_title;
     QElapsedTimer m_clock;
+    qint64 m_updated = 0;
     std::unique_ptr<QProgressDialog> m_dialog;
 };
 
@@ -157,21 +177,34 @@ bool MoveFileShell(const QString &source, const QString &dest, bool confirm)
 
 bool CopyFilesToFolderShell(const QStringList &files, const QString &folder, bool syncEachFile)
 {
+    // A folder this copy makes holds only what it copied: no file there is
+    // looked for before it is written, but for a name met twice.
+    const bool fresh = !QFileInfo(folder).isDir();
     if (!shell::makePath(folder))
         return reportFailure();
     ProgressWindow progress(QStringLiteral("Dokumentdateien kopieren"));
-    const qint64 total = shell::totalSize(files);
+    const QString into = folderWithSlash(folder);
+    QSet<QString> written;   // lower case: a file system that ignores case meets them as one
+    // The bar: the files done and the part of the current one.
+    const qint64 count = files.size();
     qint64 before = 0;
+    const shell::ProgressFn stepAll = [&](qint64 done, qint64 size) {
+        return progress.step(before * 1000 + (size > 0 ? done * 1000 / size : 0), count * 1000);
+    };
     for (const QString &file : files) {
-        const QString target = folderWithSlash(folder) + ExtractFileName(file);
-        if (!mayReplace(target, true))
+        const QString name = ExtractFileName(file);
+        const QString target = into + name;
+        if (fresh) {
+            const qsizetype known = written.size();
+            written.insert(name.toLower());
+            if (written.size() == known && !mayReplace(target, true))
+                continue;
+        } else if (!mayReplace(target, true)) {
             continue;
-        const qint64 size = shell::totalSize({file});
-        const auto step = progress.callback();
-        const auto stepAll = [&](qint64 done, qint64) { return step(before + done, total); };
+        }
         if (!(syncEachFile ? shell::copyFile(file, target, true, stepAll) : shell::copyFileUnsynced(file, target, true, stepAll)))
             return reportFailure();
-        before += size;
+        ++before;
     }
     return true;
 }

@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QMap>
 #include <QPushButton>
@@ -59,24 +61,40 @@ QStringList syncCopyColumnNames(const TDatabase &db, const QString &table)
 class TSyncRowCopier
 {
 public:
-    TSyncRowCopier(TDModul &dm, TDatabase &target) : m_dm(dm), m_target(target)
+    // filePrefix: what a copied file's name has in front of its source's
+    // name (the copy's "doc" folder). Between two embedded databases the
+    // names stored are the names read, and a chunk's names that only get the
+    // prefix are set by one statement.
+    TSyncRowCopier(TDModul &dm, TDatabase &target, const QString &filePrefix = QString()) : m_dm(dm), m_target(target)
     {
         m_fti = CurrCfg.FtiCreateMode != 0;
+        if (dm.DatabaseDoc.driverKind() == TDriverKind::Standard && target.driverKind() == TDriverKind::Standard)
+            m_filePrefix = filePrefix;
     }
 
     // Copies every row of table matching where (a condition, or empty for all).
     void moveRows(const QString &table, const QString &where, bool withSyncId = false)
     {
         TDatabase &source = m_dm.DatabaseDoc;
-        if (!source.TableExists(table) || !m_target.TableExists(table))
+        // The columns both tables have, looked up once per table (none: a
+        // table one side does not have).
+        auto mappings = m_mappings.find(table);
+        if (mappings == m_mappings.end()) {
+            QStringList columns;
+            if (source.TableExists(table) && m_target.TableExists(table)) {
+                const QStringList targetColumns = syncCopyColumnNames(m_target, table);
+                for (const QString &column : syncCopyColumnNames(source, table))
+                    if (targetColumns.contains(column) && !(withSyncId && column == QLatin1String("SYNCDOCID")))
+                        columns << column;
+                if (withSyncId)
+                    columns << QStringLiteral("SYNCDOCID=DOCID");
+            }
+            mappings = m_mappings.insert(table, columns);
+        }
+        if (mappings->isEmpty())
             return;
         TBatchMove move;
-        const QStringList targetColumns = syncCopyColumnNames(m_target, table);
-        for (const QString &column : syncCopyColumnNames(source, table))
-            if (targetColumns.contains(column) && !(withSyncId && column == QLatin1String("SYNCDOCID")))
-                move.Mappings << column;
-        if (withSyncId)
-            move.Mappings << QStringLiteral("SYNCDOCID=DOCID");
+        move.Mappings = *mappings;
         move.SourceDatabase = &source;
         move.Source = QStringLiteral("SELECT * FROM ") + table + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
         move.DestinationDatabase = &m_target;
@@ -94,8 +112,13 @@ public:
     void add(int docId, const QString &original, const QString &fileName)
     {
         m_ids << docId;
-        if (fileName != original)
-            m_names << qMakePair(docId, fileName);
+        if (fileName != original) {
+            if (!m_filePrefix.isEmpty() && fileName.size() == m_filePrefix.size() + original.size()
+                && fileName.startsWith(m_filePrefix) && fileName.endsWith(original))
+                m_prefixed << docId;
+            else
+                m_names << qMakePair(docId, fileName);
+        }
         if (m_ids.size() >= SyncCopyChunkSize)
             flush();
     }
@@ -104,17 +127,18 @@ public:
     {
         if (m_ids.isEmpty())
             return;
-        QStringList ids;
-        ids.reserve(m_ids.size());
-        for (int id : std::as_const(m_ids))
-            ids << QString::number(id);
-        const QString in = QStringLiteral("DOCID IN (") + ids.join(u',') + u')';
+        const QString in = docIdIn(m_ids);
         m_ids.clear();
         moveRows(QStringLiteral("DOCUMENT"), in, true);
         moveRows(QStringLiteral("TODO"), in);
         if (m_fti)
             moveRows(QStringLiteral("FTIWID"), in);
         moveRows(QStringLiteral("DOCBLOBS"), in);
+        if (!m_prefixed.isEmpty()) {
+            m_target.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = :P || FILENAME WHERE ") + docIdIn(m_prefixed),
+                             {{QStringLiteral("P"), m_filePrefix}});
+            m_prefixed.clear();
+        }
         if (m_names.isEmpty())
             return;
         TSqlStatement update(m_target, QStringLiteral("UPDATE DOCUMENT SET FILENAME = ? WHERE DOCID = ?"), false);
@@ -129,18 +153,97 @@ public:
     int copied() const { return m_copied; }
 
 private:
+    static QString docIdIn(const QList<int> &docIds)
+    {
+        QStringList ids;
+        ids.reserve(docIds.size());
+        for (int id : docIds)
+            ids << QString::number(id);
+        return QStringLiteral("DOCID IN (") + ids.join(u',') + u')';
+    }
+
     TDModul &m_dm;
     TDatabase &m_target;
+    QString m_filePrefix;
     bool m_fti = false;
     int m_copied = 0;
+    QHash<QString, QStringList> m_mappings;   // table -> its batch move's mappings
     QList<int> m_ids;
+    QList<int> m_prefixed;                     // documents whose file name is m_filePrefix + the source's
     QList<QPair<int, QString>> m_names;
+};
+
+// The progress window in the row loop, brought up to date at most every
+// interval milliseconds: the loop steps once per document, and a repaint of
+// the label and the bar with a round of the pending events for each of many
+// thousand documents cost more than copying their rows. A click on the cancel
+// button is seen at the next update.
+class TSyncCopyRowProgress
+{
+public:
+    TSyncCopyRowProgress(TWartenForm *wait, int total, int interval) : m_wait(wait), m_total(total), m_interval(interval)
+    {
+        m_clock.start();
+    }
+
+    // Document n of the search is next; true once the user cancelled.
+    bool row(int n)
+    {
+        if (!m_wait)
+            return false;
+        if (n > 1 && m_clock.elapsed() - m_updated < m_interval)
+            return false;
+        showRow(n);
+        update();
+        return m_wait->Cancelled;
+    }
+    // The loop went through all n documents: the label says so.
+    void finish(int n)
+    {
+        if (m_wait && n > 0)
+            showRow(n);
+        update();
+    }
+    // The bar's step for a document done.
+    void step()
+    {
+        if (m_wait)
+            ++m_steps;
+    }
+    // The bar where it belongs, and the events let through.
+    void update()
+    {
+        if (!m_wait)
+            return;
+        QProgressBar *bar = m_wait->ProgressBar;
+        if (m_steps > 0)
+            bar->setValue(int(qMin<qint64>(bar->maximum(), bar->value() + qint64(m_steps) * m_wait->ProgressStep)));
+        m_steps = 0;
+        QApplication::processEvents();
+        m_updated = m_clock.elapsed();
+    }
+
+private:
+    void showRow(int n)
+    {
+        m_wait->SetBottomText(QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" von ")
+                              + QString::number(m_total));
+    }
+
+    TWartenForm *m_wait;
+    int m_total;
+    qint64 m_interval;
+    int m_steps = 0;
+    qint64 m_updated = 0;
+    QElapsedTimer m_clock;
 };
 
 // The copy's files: one copy per target folder of the files that keep their
 // name, one copy each of the renamed ones, then one sync of the copy's disk
-// (a copy of each file synced by itself took most of the time). Returns the pairs whose target is
-// not there afterwards (full disk, no rights, gone meanwhile).
+// (a copy of each file synced by itself took most of the time). Returns the
+// pairs whose target is not there afterwards (full disk, no rights, gone
+// meanwhile): looked for only where a copy failed, as a folder's copy that
+// succeeded wrote each of its files or kept one the user would not replace.
 QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>> &pairs, const QString &copyFolder)
 {
     QMap<QString, QStringList> byFolder;
@@ -151,6 +254,7 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
         else
             renamed << pair;
     }
+    QList<QPair<QString, QString>> failed;
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
         if (CopyFilesToFolderShell(it.value(), it.key(), false))
             continue;
@@ -158,21 +262,18 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
         // others are tried one by one (the error was shown once).
         for (const QString &file : it.value()) {
             const QString target = it.key() + ExtractFileName(file);
-            if (!QFileInfo(target).isFile())
-                CopyFileChecked(file, target, 0, false);
+            if (!QFileInfo(target).isFile() && !CopyFileChecked(file, target, 0, false) && !QFileInfo(target).isFile())
+                failed << qMakePair(file, target);
         }
     }
     for (const auto &pair : std::as_const(renamed)) {
         ForceDirectories(ExtractFilePath(pair.second));
-        CopyFileChecked(pair.first, pair.second, 0, true);
+        if (!CopyFileChecked(pair.first, pair.second, 0, true) && !QFileInfo(pair.second).isFile())
+            failed << pair;
     }
     // One sync for all copies, before the access file can make them count.
     if (!shell::syncFileSystem(copyFolder))
         return pairs;
-    QList<QPair<QString, QString>> failed;
-    for (const auto &pair : pairs)
-        if (!QFileInfo(pair.second).isFile())
-            failed << pair;
     return failed;
 }
 
@@ -328,7 +429,7 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
                           QStringLiteral("Synchron-Datensatz"), 0, 6, false, false);
     step();
 
-    TSyncRowCopier copier(dm, database);
+    TSyncRowCopier copier(dm, database, dir + QStringLiteral("doc"));
     TSyncCopyFileNames names(dir);
     QList<int> copiedIds;
     try {
@@ -348,17 +449,13 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
         topText(QStringLiteral("Kopiere Dokumentdatensätze..."));
         if (wait)
             wait->BtnCancel->setEnabled(true);
+        TSyncCopyRowProgress rowProgress(wait, total, options.ProgressUpdateMs);
         int n = 0;
         for (dm.DokSQL.First(); !dm.DokSQL.Eof(); dm.DokSQL.Next()) {
             ++n;
-            if (wait) {
-                wait->SetBottomText(QStringLiteral("Datensatz ") + QString::number(n) + QStringLiteral(" von ")
-                                    + QString::number(total));
-                QApplication::processEvents();
-                if (wait->Cancelled) {
-                    report.Cancelled = true;
-                    break;
-                }
+            if (rowProgress.row(n)) {
+                report.Cancelled = true;
+                break;
             }
             const int docId = dm.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();
             const QString original = dm.DokSQL.fieldText(QStringLiteral("FILENAME"));
@@ -373,8 +470,12 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
             }
             copier.add(docId, original, target);
             copiedIds << docId;
-            step();
+            rowProgress.step();
         }
+        if (report.Cancelled)
+            rowProgress.update();
+        else
+            rowProgress.finish(n);
         if (wait)
             wait->BtnCancel->setEnabled(false);
         copier.flush();

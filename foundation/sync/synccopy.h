@@ -26,6 +26,9 @@ struct TSyncCopyOptions
     // The progress window (its cancel button is enabled for the row loop);
     // none: no progress and no cancel.
     TWartenForm *Wait = nullptr;
+    // The row loop brings the progress window up to date (and lets a click
+    // on its cancel button through) at most this often; 0: at every document.
+    int ProgressUpdateMs = 80;
     // Writes the copy's access file once rows, files and counters are done;
     // false (after its own message) leaves the source without protocol lines.
     std::function<bool()> WriteAccessFile;

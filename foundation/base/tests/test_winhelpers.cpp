@@ -5,15 +5,28 @@
 #include "platform/shell/systeminfo.h"
 #include "tests/testfiles.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(WinHelpers, FileErrorTexts)
 {
@@ -77,6 +90,117 @@ TEST(WinHelpers, ShellCopyAndMove)
     EXPECT_TRUE(MoveFilesToFolderShell({tmp.filePath("x1.txt"), tmp.filePath("x2.txt")}, tmp.filePath("Ablage/")));
     EXPECT_EQ(readFile(tmp.filePath("Ablage/x1.txt")), "1");
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("x1.txt")));
+}
+
+namespace {
+
+// A source that trickles in: a pipe into which a thread writes a byte every
+// 5 ms for ms milliseconds (or until its reader went away), then closes it.
+// Its size is unknown: a copy's bar stands still while it is read.
+class TricklingPipe
+{
+public:
+    TricklingPipe(const QString &path, int ms) : m_path(path), m_oldPipeSignal(::signal(SIGPIPE, SIG_IGN))
+    {
+        m_made = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        m_writer = std::thread([this, ms] {
+            QElapsedTimer clock;
+            clock.start();
+            int fd = -1;
+            while (m_made && fd < 0 && !m_stop && clock.elapsed() < ms) {
+                fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            while (fd >= 0 && !m_stop && clock.elapsed() < ms && ::write(fd, "x", 1) == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~TricklingPipe()
+    {
+        m_stop = true;
+        m_writer.join();
+        ::signal(SIGPIPE, m_oldPipeSignal);
+    }
+    bool made() const { return m_made; }
+
+private:
+    QString m_path;
+    void (*m_oldPipeSignal)(int);
+    bool m_made = false;
+    std::atomic<bool> m_stop = false;
+    std::thread m_writer;
+};
+
+// The visible progress window of a copy of files, or none.
+QProgressDialog *shownCopyProgress()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *progress = qobject_cast<QProgressDialog *>(w);
+        if (progress && progress->isVisible() && progress->windowTitle() == "Dokumentdateien kopieren")
+            return progress;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A copy that takes long shows its progress window after half a second, and a
+// click on its Cancel button stops it, also while the bar stands still: the
+// file and the ones after it are not copied.
+TEST(WinHelpers, AFilesCopyIsCancelledInItsProgressWindow)
+{
+    QTemporaryDir tmp;
+    TricklingPipe pipe(tmp.filePath("Strom"), 6000);
+    ASSERT_TRUE(pipe.made());
+    writeFile(tmp.filePath("danach.txt"), "danach");
+    bool windowShown = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (QProgressDialog *progress = shownCopyProgress()) {
+            windowShown = true;
+            progress->cancel();
+        }
+    });
+    user.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(CopyFilesToFolderShell({tmp.filePath("Strom"), tmp.filePath("danach.txt")}, tmp.filePath("Ziel")));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(shell::lastFileError(), shell::feCancelled);
+    EXPECT_EQ(QDir(tmp.filePath("Ziel")).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Once the window is shown, a copy of many small files brings it up to date
+// now and then, not for each file: a round of the pending events (and a
+// repaint of the bar) per file cost a third of such a copy.
+TEST(WinHelpers, AFilesCopyBringsItsProgressWindowUpToDateNowAndThen)
+{
+    QTemporaryDir tmp;
+    TricklingPipe pipe(tmp.filePath("Strom"), 700);
+    ASSERT_TRUE(pipe.made());
+    QStringList files{tmp.filePath("Strom")};
+    for (int i = 0; i < 1500; ++i) {
+        files << tmp.filePath(QString("Quelle/%1.txt").arg(i));
+        writeFile(files.constLast(), "x");
+    }
+    QElapsedTimer shown;
+    int polls = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (shown.isValid())
+            ++polls;
+        else if (shownCopyProgress())
+            shown.start();
+    });
+    poll.start(0);
+    EXPECT_TRUE(CopyFilesToFolderShell(files, tmp.filePath("Ziel")));
+    ASSERT_TRUE(shown.isValid()) << "the window did not come";
+    EXPECT_LE(polls, shown.elapsed() / 80 + 5) << shown.elapsed() << " ms";
+    EXPECT_EQ(QDir(tmp.filePath("Ziel")).entryList(QDir::Files).size(), 1501);
 }
 
 TEST(WinHelpers, FolderCopyWithAndWithoutSubfolders)
@@ -274,6 +398,21 @@ TEST(WinHelpers, QuestionsAndErrorsGoThroughTheDialogs)
         DialogAnswerer dialogs({mrYes});
         EXPECT_TRUE(CopyFileShell(tmp.filePath("a.doc"), tmp.filePath("Ziel/a.doc"), true));
         EXPECT_EQ(readFile(tmp.filePath("Ziel/a.doc")), "neu");
+    }
+    {   // Files into a folder, one there before and one the copy makes: a
+        // file of that name met there (also the copy's own, for a name
+        // given twice) is replaced only when the user says so.
+        writeFile(tmp.filePath("Quelle/a.doc"), "zweites a");
+        writeFile(tmp.filePath("Quelle/b.doc"), "b");
+        for (const QString &folder : {tmp.filePath("Ziel"), tmp.filePath("Neu")}) {
+            SCOPED_TRACE(folder.toStdString());
+            DialogAnswerer dialogs({mrNo, mrNo});
+            EXPECT_TRUE(CopyFilesToFolderShell({tmp.filePath("a.doc"), tmp.filePath("Quelle/a.doc"), tmp.filePath("Quelle/b.doc")}, folder));
+            ASSERT_EQ(dialogs.requests().size(), folder.endsWith("Ziel") ? 2 : 1);
+            EXPECT_TRUE(dialogs.requests().at(0).text.contains("existiert bereits"));
+            EXPECT_EQ(readFile(folder + "/a.doc"), "neu");
+            EXPECT_EQ(readFile(folder + "/b.doc"), "b");
+        }
     }
     {   // A failed operation shows the German file error.
         DialogAnswerer dialogs({mrOk});

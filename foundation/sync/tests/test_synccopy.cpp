@@ -14,7 +14,9 @@
 #include "foundation/dmodul/accessfile.h"
 #include "foundation/dmodul/tests/dmodultest.h"
 #include "mainwindow/common/warten.h"
+#include "platform/db/sqlstatement.h"
 #include "platform/db/tests/smalldisk.h"
+#include "platform/db/transaction.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
@@ -22,6 +24,11 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QDirIterator>
 #include <QDir>
 #include <QFile>
@@ -29,6 +36,7 @@
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
+#include <functional>
 #include <iostream>
 #include <gtest/gtest.h>
 
@@ -250,6 +258,7 @@ TEST_P(SyncCopy, ACancelKeepsTheRowsSoFarWithTheirFilesAndWritesTheAccessFile)
     bool written = false;
     TSyncCopyOptions options;
     options.Wait = &wait;
+    options.ProgressUpdateMs = 0;   // every document lets the events through: the third poll comes within the loop
     options.WriteAccessFile = [&] { return written = true; };
     TSyncCopyReport report;
     CreateSyncDatabase(dm(), m_copy, copyFolder(), folder() + "Kopie.qvp", options, &report);
@@ -262,6 +271,65 @@ TEST_P(SyncCopy, ACancelKeepsTheRowsSoFarWithTheirFilesAndWritesTheAccessFile)
     // The first document's file came along; the counter is above the rows kept.
     EXPECT_EQ(syncCopyRead(copied(files() + "a.txt")), "A-Inhalt");
     EXPECT_EQ(TakeCounterValue(m_copy, "DOCID"), kept.constLast().toInt() + 1);
+}
+
+TEST_P(SyncCopy, TheProgressWindowIsBroughtUpToDateNowAndThenNotForEachDocument)
+{
+    // 600 documents more in the search (addresses: no files to copy).
+    {
+        TTransactionScope transaction(dm().DatabaseDoc);
+        TSqlStatement insert(dm().DatabaseDoc, "INSERT INTO DOCUMENT (DOCID, NAME, FILENAME) VALUES (?, 'Adresse', 'https://example.org/')", false);
+        for (int id = 100; id < 700; ++id) {
+            insert.bindValue(0, id);
+            insert.execute().finish();
+        }
+        transaction.Commit();
+    }
+    dm().DokSQL.Close();
+    dm().DokSQL.SQL = QStringList{"SELECT * FROM DOCUMENT WHERE DOCID < 50 OR DOCID >= 100 ORDER BY DOCID"};
+    dm().DokSQL.Open();
+    TWartenForm wait;
+    wait.ProgressBar->setRange(0, 1000);
+    wait.show();
+    wait.BtnCancel->show();
+    int polls = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] { ++polls; });
+    poll.start(0);
+    int labels = 0;
+    QString lastLabel;
+    struct LabelWatch : QObject
+    {
+        std::function<void()> changed;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                changed();
+            return false;
+        }
+    } watch;
+    watch.changed = [&] {
+        ++labels;
+        lastLabel = wait.LabelBottom->text();
+    };
+    wait.LabelBottom->show();
+    wait.LabelBottom->installEventFilter(&watch);
+    TSyncCopyOptions options;
+    options.Wait = &wait;
+    options.WriteAccessFile = [] { return true; };
+    TSyncCopyReport report;
+    QElapsedTimer clock;
+    clock.start();
+    CreateSyncDatabase(dm(), m_copy, copyFolder(), folder() + "Kopie.qvp", options, &report);
+    const qint64 ms = clock.elapsed();
+    EXPECT_EQ(report.Copied, 608);
+    // A few rounds of events and paints of the label, bounded by the time
+    // taken: an update every 80 ms and the few steps before and after the loop.
+    EXPECT_LE(polls, ms / 80 + 15) << ms << " ms";
+    EXPECT_LE(labels, ms / 80 + 15) << ms << " ms";
+    // The window ends where a step for each document brings it.
+    EXPECT_EQ(lastLabel, "Datensatz 608 von 608");
+    EXPECT_GE(wait.ProgressBar->value(), 608);
 }
 
 TEST_P(SyncCopy, FailedAccessFileLeavesTheSourceWithoutProtocolLines)
