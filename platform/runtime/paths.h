@@ -23,8 +23,7 @@ bool SameFileName(const QString &a, const QString &b);
 bool FileExists(const QString &fileName);
 // The paths of fileNames that FileExists would accept, in their order (each
 // as often as it is given). Many files of one folder are found by one
-// reading of the folder instead of a look at each file (see
-// platform/runtime/existingfiles.h, which can start that reading early).
+// reading of the folder instead of a look at each file.
 QStringList ExistingFiles(const QStringList &fileNames);
 bool DirectoryExists(const QString &path);
 bool ForceDirectories(const QString &path);
