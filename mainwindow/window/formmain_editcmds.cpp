@@ -7,6 +7,7 @@
 #include "foundation/base/globals.h"
 #include "foundation/dmodul/dmodul.h"
 #include "platform/dialogs/msgdlg.h"
+#include "platform/runtime/existingfiles.h"
 #include "platform/runtime/paths.h"
 #include "platform/shell/clipboardfiles.h"
 #include "platform/widgets/action.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <algorithm>
 
 namespace {
 
@@ -166,22 +168,31 @@ QStringList TFormMain::SelectedDocumentFiles()
         return files;
     }
     // The file names of the selected rows are read in pages by their
-    // bookmarks, without moving the document query through every row.
+    // bookmarks, without moving the document query through every row. The
+    // folders that hold many of the first names are read on a thread of
+    // their own meanwhile, to find which of the files exist.
     QList<TBookmark> bookmarks;
     bookmarks.reserve(n);
     for (const auto &entry : m_grid->SelectionList())
         bookmarks << entry.bookmark;
-    const QList<Variant> names = m_dm.DokSQL.FieldValuesOfBookmarks(bookmarks, QStringLiteral("FILENAME"));
     QStringList named;
-    named.reserve(names.size());
-    for (const Variant &name : names) {
-        QString file = name.isEmptyOrNull() ? QString() : name.toString();
-        file.remove(u'"');
-        if (!file.isEmpty())
-            named << file;
+    named.reserve(bookmarks.size());
+    const auto readNames = [&](qsizetype from, qsizetype count) {
+        for (const Variant &name : m_dm.DokSQL.FieldValuesOfBookmarks(bookmarks.mid(from, count), QStringLiteral("FILENAME"))) {
+            QString file = name.isEmptyOrNull() ? QString() : name.toString();
+            file.remove(u'"');
+            if (!file.isEmpty())
+                named << file;
+        }
+    };
+    TExistingFilesFinder finder(bookmarks.size());
+    const qsizetype first = std::min<qsizetype>(bookmarks.size(), 2048);
+    readNames(0, first);
+    if (first < bookmarks.size()) {
+        finder.ReadAhead(named);
+        readNames(first, bookmarks.size() - first);
     }
-    // one reading of a folder that holds many of them
-    return ExistingFiles(named);
+    return finder.Existing(named);
 }
 
 void TFormMain::ActEditCopyExecute()

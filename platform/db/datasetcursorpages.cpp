@@ -11,6 +11,7 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitereadahead.h"
 #include "platform/db/sqlitestep.h"
 #include "platform/db/statementlog.h"
 #include "platform/runtime/scopeguard.h"
@@ -31,6 +32,8 @@ constexpr int kDefaultRowPage = 64;
 constexpr int kHeldKeys = 64000;      // identities held in chunks at most, by default
 constexpr int kMinBound = 8;
 constexpr int kMaxBound = 512;
+// From so many rows on, the file is read ahead while they are stepped through.
+constexpr size_t kReadAheadRows = 1024;
 
 } // namespace
 
@@ -380,6 +383,8 @@ bool TRowCursor::stepIdsDirect(const std::vector<QString> &ids, const std::funct
         wanted.emplace_back(rowid, i);
     }
     std::sort(wanted.begin(), wanted.end());
+    // Many rows in rowid order mostly lie page after page in the file.
+    const TSqliteReadAhead ahead(h, wanted.size() >= kReadAheadRows);
     for (size_t from = 0; from < wanted.size(); from += kMaxBound) {
         const int n = int(std::min<size_t>(kMaxBound, wanted.size() - from));
         int bound = kMinBound;

@@ -1,8 +1,10 @@
 #include "platform/db/sqlitecloseguard.h"
+#include "platform/db/sqlitereadahead.h"
 
 #include <algorithm>
 #include <mutex>
 #include <shared_mutex>
+#include <utility>
 #include <sqlite3.h>
 
 namespace {
@@ -19,9 +21,30 @@ struct GuardFile
 {
     sqlite3_file base;    // what SQLite sees
     sqlite3_file *real;   // SQLite's own file, in the same block right behind
+    // While reading ahead (sqlitereadahead.h): its block, owned here; SQLite
+    // hands out and takes back the memory of this struct, so it is freed
+    // when reading ahead ends or the file is closed.
+    TReadAheadBlock *ahead;
 };
 
 sqlite3_file *realOf(sqlite3_file *f) { return reinterpret_cast<GuardFile *>(f)->real; }
+
+void setReadAhead(sqlite3_file *f, bool on)
+{
+    auto *g = reinterpret_cast<GuardFile *>(f);
+    if (on && !g->ahead)
+        g->ahead = sqliteReadAheadBlock().release();
+    else if (!on && g->ahead)
+        TReadAheadBlockPtr(std::exchange(g->ahead, nullptr));
+}
+
+// What was read ahead is not used past a lock call, a write or a change of
+// the file.
+void dropReadAhead(sqlite3_file *f)
+{
+    if (TReadAheadBlock *ahead = reinterpret_cast<GuardFile *>(f)->ahead)
+        sqliteReadAheadDrop(*ahead);
+}
 
 template <auto Member, class... A>
 auto forward(sqlite3_file *f, A... a)
@@ -33,12 +56,14 @@ auto forward(sqlite3_file *f, A... a)
 int guardClose(sqlite3_file *f)
 {
     const std::unique_lock closing(g_closing);
+    setReadAhead(f, false);
     return forward<&sqlite3_io_methods::xClose>(f);
 }
 
 int guardLock(sqlite3_file *f, int level)
 {
     const std::shared_lock locking(g_closing);
+    dropReadAhead(f);
     return forward<&sqlite3_io_methods::xLock>(f, level);
 }
 
@@ -47,6 +72,7 @@ int guardOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *
     auto *g = reinterpret_cast<GuardFile *>(f);
     g->real = reinterpret_cast<sqlite3_file *>(g + 1);
     g->real->pMethods = nullptr;
+    g->ahead = nullptr;
     const int rc = g_unix->xOpen(g_unix, name, g->real, flags, outFlags);
     // Without methods beneath SQLite must not call ours (a failed open).
     g->base.pMethods = g->real->pMethods ? &g_methods[std::clamp(g->real->pMethods->iVersion, 1, 3)] : nullptr;
@@ -57,23 +83,46 @@ void makeMethods()
 {
     sqlite3_io_methods m{};
     m.xClose = guardClose;
-    m.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 at) { return forward<&sqlite3_io_methods::xRead>(f, b, n, at); };
-    m.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 at) { return forward<&sqlite3_io_methods::xWrite>(f, b, n, at); };
-    m.xTruncate = [](sqlite3_file *f, sqlite3_int64 size) { return forward<&sqlite3_io_methods::xTruncate>(f, size); };
+    m.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 at) {
+        if (TReadAheadBlock *ahead = reinterpret_cast<GuardFile *>(f)->ahead)
+            return sqliteReadAheadRead(*ahead, realOf(f), b, n, at);
+        return forward<&sqlite3_io_methods::xRead>(f, b, n, at);
+    };
+    m.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 at) {
+        dropReadAhead(f);
+        return forward<&sqlite3_io_methods::xWrite>(f, b, n, at);
+    };
+    m.xTruncate = [](sqlite3_file *f, sqlite3_int64 size) {
+        dropReadAhead(f);
+        return forward<&sqlite3_io_methods::xTruncate>(f, size);
+    };
     m.xSync = [](sqlite3_file *f, int flags) { return forward<&sqlite3_io_methods::xSync>(f, flags); };
     m.xFileSize = [](sqlite3_file *f, sqlite3_int64 *size) { return forward<&sqlite3_io_methods::xFileSize>(f, size); };
     m.xLock = guardLock;
     // Giving a lock up takes none: the descriptors SQLite held back for the
     // file are closed then, under the mutex its lock calls take.
-    m.xUnlock = [](sqlite3_file *f, int level) { return forward<&sqlite3_io_methods::xUnlock>(f, level); };
+    m.xUnlock = [](sqlite3_file *f, int level) {
+        dropReadAhead(f);
+        return forward<&sqlite3_io_methods::xUnlock>(f, level);
+    };
     m.xCheckReservedLock = [](sqlite3_file *f, int *out) { return forward<&sqlite3_io_methods::xCheckReservedLock>(f, out); };
-    m.xFileControl = [](sqlite3_file *f, int op, void *arg) { return forward<&sqlite3_io_methods::xFileControl>(f, op, arg); };
+    m.xFileControl = [](sqlite3_file *f, int op, void *arg) {
+        if (op == kSqliteReadAheadControl) {
+            setReadAhead(f, arg && *static_cast<int *>(arg) != 0);
+            return SQLITE_OK;
+        }
+        dropReadAhead(f);
+        return forward<&sqlite3_io_methods::xFileControl>(f, op, arg);
+    };
     m.xSectorSize = [](sqlite3_file *f) { return forward<&sqlite3_io_methods::xSectorSize>(f); };
     m.xDeviceCharacteristics = [](sqlite3_file *f) { return forward<&sqlite3_io_methods::xDeviceCharacteristics>(f); };
     m.xShmMap = [](sqlite3_file *f, int page, int size, int extend, void volatile **p) {
         return forward<&sqlite3_io_methods::xShmMap>(f, page, size, extend, p);
     };
-    m.xShmLock = [](sqlite3_file *f, int at, int n, int flags) { return forward<&sqlite3_io_methods::xShmLock>(f, at, n, flags); };
+    m.xShmLock = [](sqlite3_file *f, int at, int n, int flags) {
+        dropReadAhead(f);
+        return forward<&sqlite3_io_methods::xShmLock>(f, at, n, flags);
+    };
     m.xShmBarrier = [](sqlite3_file *f) { forward<&sqlite3_io_methods::xShmBarrier>(f); };
     m.xShmUnmap = [](sqlite3_file *f, int remove) { return forward<&sqlite3_io_methods::xShmUnmap>(f, remove); };
     m.xFetch = [](sqlite3_file *f, sqlite3_int64 at, int n, void **p) { return forward<&sqlite3_io_methods::xFetch>(f, at, n, p); };

@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace shell {
@@ -124,30 +126,49 @@ QByteArray fileUris(const Utf8Paths &paths, QByteArrayView head, QByteArrayView 
     return out;
 }
 
-// The lists as they were made: Qt's own QMimeData would parse a URI list
-// into URLs when it is set and write it again when a reader asks, which for
-// a hundred thousand files takes longer than making it.
+// The lists are made from the paths' UTF-8 when a reader first asks for
+// one, and kept: a paste takes one of them, and Qt's own QMimeData would
+// parse a URI list into URLs when it is set and write it again when a reader
+// asks, which for a hundred thousand files takes longer than making it.
 class TFileListMimeData : public QMimeData
 {
 public:
-    void add(const QString &type, QByteArray bytes)
+    explicit TFileListMimeData(Utf8Paths paths) : m_paths(std::move(paths)) {}
+    QStringList formats() const override
     {
-        m_types << type;
-        m_bytes << std::move(bytes);
+        return {QLatin1String(uriListType), QLatin1String(copiedFilesType), QStringLiteral("text/plain")};
     }
-    QStringList formats() const override { return m_types; }
-    bool hasFormat(const QString &type) const override { return m_types.contains(type); }
+    bool hasFormat(const QString &type) const override { return formatIndex(type) >= 0; }
 
 protected:
     QVariant retrieveData(const QString &type, QMetaType) const override
     {
-        const qsizetype i = m_types.indexOf(type);
-        return i < 0 ? QVariant() : QVariant(m_bytes.at(i));
+        const int i = formatIndex(type);
+        if (i < 0)
+            return QVariant();
+        std::optional<QByteArray> &made = m_made[size_t(i)];
+        if (!made) {
+            switch (i) {
+            case 0: made = fileUris(m_paths, {}, "\r\n", "\r\n"); break;
+            case 1: made = fileUris(m_paths, "copy\n", "\n", {}); break;
+            default: made = m_paths.bytes.chopped(m_paths.bytes.isEmpty() ? 0 : 1); break;   // no '\n' after the last
+            }
+        }
+        return QVariant(*made);
     }
 
 private:
-    QStringList m_types;
-    QList<QByteArray> m_bytes;
+    static int formatIndex(const QString &type)
+    {
+        if (type == QLatin1String(uriListType))
+            return 0;
+        if (type == QLatin1String(copiedFilesType))
+            return 1;
+        return type == QLatin1String("text/plain") ? 2 : -1;
+    }
+
+    Utf8Paths m_paths;
+    mutable std::array<std::optional<QByteArray>, 3> m_made;
 };
 
 int hexValue(char c)
@@ -241,12 +262,7 @@ QStringList filesOfUriList(const QByteArray &list, int *skipped)
 
 QMimeData *mimeDataOfFiles(const QStringList &paths)
 {
-    auto *data = new TFileListMimeData;
-    const Utf8Paths utf8 = utf8OfAbsolutePaths(paths);
-    data->add(QLatin1String(uriListType), fileUris(utf8, {}, "\r\n", "\r\n"));
-    data->add(QLatin1String(copiedFilesType), fileUris(utf8, "copy\n", "\n", {}));
-    data->add(QStringLiteral("text/plain"), utf8.bytes.chopped(utf8.bytes.isEmpty() ? 0 : 1));   // no '\n' after the last
-    return data;
+    return new TFileListMimeData(utf8OfAbsolutePaths(paths));
 }
 
 bool putFilesOnClipboard(const QStringList &paths)

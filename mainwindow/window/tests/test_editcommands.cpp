@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -121,6 +122,54 @@ TEST_F(EditCommands, CopyPutsTheExistingFilesOfTheSelectedDocumentsOnTheClipboar
     EXPECT_EQ(clipboardAs("text/uri-list"), "file://" + folder + "/a%20b.txt\r\nfile://" + folder + "/c.txt\r\n");
     const QByteArray targets = clipboardAs("TARGETS");
     EXPECT_TRUE(targets.contains("x-special/gnome-copied-files")) << targets.constData();
+}
+
+// Thousands of selected documents of a database read a page at a time: their
+// files are read from the database in pages while their folder is read on a
+// thread of its own; the files gone before the copy are left out.
+TEST_F(EditCommands, CopyOfThousandsOfDocumentsTakesTheFilesThatExist)
+{
+    QV_ON_OWN_X_DISPLAY(false, {QStringLiteral("xclip")});
+    start();
+    ASSERT_TRUE(stop());
+    QFile ini(dataFolder() + QStringLiteral("Gemeinsam/admin.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[DataBase]\nLoadAllRecords=0\n");
+    ini.close();
+    start();
+    constexpr int Documents = 3000;
+    const QString folder = m_dir.filePath(QStringLiteral("viele"));
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9/._-]+$")).match(folder).hasMatch());
+    dm().DatabaseDoc.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = '%1/' || DOCID || '.txt'").arg(folder));
+    dm().DatabaseDoc.execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 6 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO DOCUMENT (DOCID, NUMBER, PROJECT, NAME, USERNAME, APPLNAME, FILENAME, CREATEDATE, EDITDATE, DOCTYPE) "
+        "SELECT i, 'D-' || i, 'Verwaltung', 'Dokument ' || i, 'user', 'Brief', '%2/' || i || '.txt', "
+        "'2024-01-05T10:00:00', '2024-02-05T10:00:00', 'D' FROM n").arg(Documents).arg(folder));
+    QSet<QByteArray> expected;
+    for (int id = 1; id <= Documents; ++id) {
+        const QString file = makeFile(QStringLiteral("viele/%1.txt").arg(id));
+        if (id % 7 == 0 || id == Documents)
+            QFile::remove(file);   // gone before the copy
+        else
+            expected.insert("file://" + QFile::encodeName(file));
+    }
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
+    window().show();
+    window().DokDBGrid()->setFocus();
+    ASSERT_TRUE(window().DokDBGrid()->IsBufferMode());
+    window().DokDBGrid()->SelectAll();
+    ASSERT_EQ(window().DokDBGrid()->GetSelectedCount(), Documents);
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActEditCopy")));
+    const QList<QByteArray> lines = clipboardAs("text/uri-list").split('\n');
+    QSet<QByteArray> copied;
+    for (const QByteArray &line : lines)
+        if (!line.isEmpty())
+            copied.insert(line.chopped(1));   // each ended by CR LF
+    EXPECT_EQ(lines.size() - 1, expected.size());
+    // named as files that were not expected, or expected and left out
+    EXPECT_EQ(QSet<QByteArray>(copied).subtract(expected).size(), 0);
+    EXPECT_EQ(QSet<QByteArray>(expected).subtract(copied).size(), 0);
 }
 
 TEST_F(EditCommands, PasteTakesTheFilesAnotherProgramCopiedAsNewDocuments)

@@ -1,5 +1,7 @@
 // Which of many named files exist: the same answer as FileExists for every
-// kind of name, whether the folder is read once or each file looked at.
+// kind of name, whether the folder is read once, read ahead on a thread of its
+// own from the first names, or each file looked at.
+#include "platform/runtime/existingfiles.h"
 #include "platform/runtime/paths.h"
 
 #include <QDir>
@@ -16,13 +18,11 @@ void touch(const QString &path)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
 }
 
-} // namespace
-
-TEST(ExistingFiles, AreThoseFileExistsAcceptsInTheirOrderWithManyOrFewOfAFolder)
+// A folder with many files (read once) and one with few (each looked at),
+// with links, subfolders and names of every odd kind; the names of all of
+// them, not grouped by folder.
+QStringList namesOfManyAndFew(const QString &root)
 {
-    QTemporaryDir dir;
-    const QString root = dir.path() + u'/';
-    // a folder with many files (read once) and one with few (each looked at)
     QDir().mkpath(root + QStringLiteral("viele/Unterordner"));
     QDir().mkpath(root + QStringLiteral("wenige"));
     QStringList many;
@@ -34,9 +34,9 @@ TEST(ExistingFiles, AreThoseFileExistsAcceptsInTheirOrderWithManyOrFewOfAFolder)
     }
     touch(root + QStringLiteral("wenige/da.txt"));
     touch(root + QStringLiteral("viele/ziel.txt"));
-    ASSERT_EQ(::symlink(qPrintable(root + QStringLiteral("viele/ziel.txt")), qPrintable(root + QStringLiteral("viele/verweis"))), 0);
-    ASSERT_EQ(::symlink(qPrintable(root + QStringLiteral("viele/fehlt")), qPrintable(root + QStringLiteral("viele/kaputt"))), 0);
-    ASSERT_EQ(::symlink(qPrintable(root + QStringLiteral("viele/Unterordner")), qPrintable(root + QStringLiteral("viele/ordnerverweis"))), 0);
+    EXPECT_EQ(::symlink(qPrintable(root + QStringLiteral("viele/ziel.txt")), qPrintable(root + QStringLiteral("viele/verweis"))), 0);
+    EXPECT_EQ(::symlink(qPrintable(root + QStringLiteral("viele/fehlt")), qPrintable(root + QStringLiteral("viele/kaputt"))), 0);
+    EXPECT_EQ(::symlink(qPrintable(root + QStringLiteral("viele/Unterordner")), qPrintable(root + QStringLiteral("viele/ordnerverweis"))), 0);
 
     const QStringList odd{
         root + QStringLiteral("viele/Unterordner"),      // a folder is no file
@@ -54,13 +54,52 @@ TEST(ExistingFiles, AreThoseFileExistsAcceptsInTheirOrderWithManyOrFewOfAFolder)
     };
     QStringList names = many + odd;
     std::reverse(names.begin(), names.end());   // not grouped by folder
+    return names;
+}
+
+QStringList acceptedByFileExists(const QStringList &names)
+{
     QStringList expected;
     for (const QString &name : names)
         if (FileExists(name))
             expected << name;
+    return expected;
+}
+
+} // namespace
+
+TEST(ExistingFiles, AreThoseFileExistsAcceptsInTheirOrderWithManyOrFewOfAFolder)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    const QStringList names = namesOfManyAndFew(root);
+    const QStringList expected = acceptedByFileExists(names);
     EXPECT_EQ(ExistingFiles(names), expected);
     EXPECT_EQ(expected.count(root + QStringLiteral("viele/Akte 1 ä.txt")), 2);
     EXPECT_TRUE(expected.contains(root + QStringLiteral("viele/verweis")));
     EXPECT_EQ(expected.size(), 133 + 1 + 1 + 1);   // the 133 made, the link, the second name, da.txt
     EXPECT_TRUE(ExistingFiles({}).isEmpty());
+}
+
+// The folders read ahead from the first names, whatever share of all names
+// those are and whatever the estimate of all names says, give the same answer.
+TEST(ExistingFiles, FoldersReadAheadFromTheFirstNamesGiveTheSameAnswer)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    const QStringList names = namesOfManyAndFew(root);
+    const QStringList expected = acceptedByFileExists(names);
+    struct Case { const char *what; qsizetype first; qsizetype total; };
+    const Case cases[] = {
+        {"a few names first, the rest of the many folder later", 20, names.size()},
+        {"all names first", names.size(), names.size()},
+        {"an estimate far too high: the few folder read too", 20, 100000},
+        {"an estimate far too low: nothing read ahead", 20, 20},
+        {"nothing first", 0, names.size()},
+    };
+    for (const Case &c : cases) {
+        TExistingFilesFinder finder(c.total);
+        finder.ReadAhead(names.first(c.first));
+        EXPECT_EQ(finder.Existing(names), expected) << c.what;
+    }
 }

@@ -65,9 +65,14 @@ TEST(ClipboardFiles, EveryFormatHoldsEachPathAsItsOwnUtf8)
     std::unique_ptr<QMimeData> data(mimeDataOfFiles(paths));
     EXPECT_EQ(data->formats(), (QStringList{QStringLiteral("text/uri-list"), QStringLiteral("x-special/gnome-copied-files"),
                                             QStringLiteral("text/plain")}));
-    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), uris);
-    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), copied);
+    // each list is made when first asked for, in any order, and stays the same
     EXPECT_EQ(data->data(QStringLiteral("text/plain")), plain);
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), copied);
+    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), uris);
+    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), uris);
+    EXPECT_EQ(data->text(), QString::fromUtf8(plain));
+    EXPECT_FALSE(data->hasFormat(QStringLiteral("text/html")));
+    EXPECT_TRUE(data->data(QStringLiteral("text/html")).isEmpty());
     EXPECT_EQ(filesOfUriList(uris).size(), 5);
 }
 

@@ -1,0 +1,154 @@
+#include "platform/runtime/existingfiles.h"
+#include "platform/runtime/paths.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Reading a folder costs about as much per name as a thirtieth of a look at a
+// file; a folder's size tells roughly how many names it holds (at least
+// sixteen bytes a name on the usual file systems).
+bool worthListing(qsizetype wanted, const struct stat &folder)
+{
+    return wanted >= 32 && qint64(wanted) * 30 >= qint64(folder.st_size) / 16;
+}
+
+// The names of a folder's entries that are anything but folders (what a link
+// leads to counts: a broken link is none); false when the folder cannot be
+// read or holds too many entries for wanted names to be worth reading it.
+bool readFolderFiles(const QString &folder, qsizetype wanted, QSet<QByteArray> &files)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !worthListing(wanted, st)) {
+        ::close(fd);
+        return false;
+    }
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    files.reserve(qsizetype(st.st_size / 32));
+    while (const struct dirent *entry = ::readdir(dir)) {
+        bool file = entry->d_type != DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat target{};
+            file = ::fstatat(::dirfd(dir), entry->d_name, &target, 0) == 0 && !S_ISDIR(target.st_mode);
+        }
+        if (file)
+            files.insert(QByteArray(entry->d_name, qsizetype(std::strlen(entry->d_name))));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+// Where a path's folder ends (its last "/"); -1 for a name that has no folder
+// and file name to look for in it.
+qsizetype folderEnd(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(PathDelim);
+    return slash > 0 && slash + 1 < path.size() ? slash : -1;
+}
+
+} // namespace
+
+TExistingFilesFinder::TExistingFilesFinder(qsizetype total) : m_total(total) {}
+
+TExistingFilesFinder::~TExistingFilesFinder()
+{
+    waitForReading();
+}
+
+void TExistingFilesFinder::waitForReading()
+{
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+void TExistingFilesFinder::ReadAhead(const QStringList &someNames)
+{
+    waitForReading();
+    QHash<QString, qsizetype> counts;
+    for (const QString &path : someNames)
+        if (const qsizetype slash = folderEnd(path); slash > 0)
+            ++counts[path.left(slash)];
+    const qsizetype total = std::max(m_total, someNames.size());
+    std::vector<std::pair<QString, qsizetype>> folders;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const qsizetype expected = qsizetype(double(it.value()) * double(total) / double(someNames.size()));
+        if (expected >= 32 && !m_read.contains(it.key()))
+            folders.emplace_back(it.key(), expected);
+    }
+    if (folders.empty())
+        return;
+    // m_read is not touched elsewhere until the thread is joined
+    m_reader = std::thread([this, folders = std::move(folders)] {
+        for (const auto &[folder, expected] : folders) {
+            QSet<QByteArray> files;
+            if (readFolderFiles(folder, expected, files))
+                m_read.insert(folder, std::move(files));
+        }
+    });
+}
+
+QStringList TExistingFilesFinder::Existing(const QStringList &fileNames)
+{
+    waitForReading();
+    // 1 found, 2 not there, 0 still to look at
+    std::vector<char> state(size_t(fileNames.size()), 0);
+    std::map<QString, QList<int>> byFolder;   // the names of folders not read yet
+    bool inFolder = false;
+    QStringView lastFolder;
+    const QSet<QByteArray> *lastFiles = nullptr;
+    QList<int> *lastUnread = nullptr;
+    for (int i = 0; i < int(fileNames.size()); ++i) {
+        const QString &path = fileNames[i];
+        const qsizetype slash = folderEnd(path);
+        if (slash < 0)
+            continue;
+        const QStringView folder = QStringView(path).left(slash);
+        if (!inFolder || folder != lastFolder) {   // names of one folder mostly come together
+            inFolder = true;
+            lastFolder = folder;
+            const QString key = folder.toString();
+            const auto read = m_read.constFind(key);
+            lastFiles = read == m_read.cend() ? nullptr : &*read;
+            lastUnread = lastFiles ? nullptr : &byFolder[key];
+        }
+        if (lastFiles)
+            state[size_t(i)] = lastFiles->contains(QStringView(path).mid(slash + 1).toLocal8Bit()) ? 1 : 2;
+        else
+            lastUnread->append(i);
+    }
+    for (const auto &[folder, names] : byFolder) {
+        QSet<QByteArray> files;
+        if (!readFolderFiles(folder, names.size(), files))
+            continue;
+        for (const int i : names)
+            state[size_t(i)] = files.contains(QStringView(fileNames[i]).mid(folderEnd(fileNames[i]) + 1).toLocal8Bit()) ? 1 : 2;
+    }
+    QStringList existing;
+    existing.reserve(fileNames.size());
+    for (int i = 0; i < int(fileNames.size()); ++i)
+        if (state[size_t(i)] == 0 ? FileExists(fileNames[i]) : state[size_t(i)] == 1)
+            existing << fileNames[i];
+    return existing;
+}
+
+QStringList ExistingFiles(const QStringList &fileNames)
+{
+    return TExistingFilesFinder(fileNames.size()).Existing(fileNames);
+}

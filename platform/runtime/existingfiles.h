@@ -1,0 +1,37 @@
+#pragma once
+// Which of many named files exist. A folder that holds many of them is read
+// once instead of each file being looked at; the reading can start on a
+// thread of its own from the first of the names while the caller is still
+// gathering the rest (the file names of many selected documents come from the
+// database a page at a time).
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <thread>
+
+class TExistingFilesFinder
+{
+public:
+    // total: how many names Existing will be given (an estimate will do).
+    explicit TExistingFilesFinder(qsizetype total);
+    ~TExistingFilesFinder();   // waits for a reading under way
+    TExistingFilesFinder(const TExistingFilesFinder &) = delete;
+    TExistingFilesFinder &operator=(const TExistingFilesFinder &) = delete;
+
+    // Starts reading, on a thread of its own, the folders of these names that
+    // hold enough of all names to be read as a whole, judged by their share
+    // among these. Names that are no absolute paths count for nothing.
+    void ReadAhead(const QStringList &someNames);
+    // The names FileExists accepts, in their order (each as often as it is
+    // given); folders read ahead are not read again.
+    QStringList Existing(const QStringList &fileNames);
+
+private:
+    void waitForReading();
+
+    qsizetype m_total;
+    std::thread m_reader;
+    // the file names (not folders) each folder read ahead holds
+    QHash<QString, QSet<QByteArray>> m_read;
+};
