@@ -625,11 +625,10 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
             fromEnd = true;
         }
     }
-    const int offset = fromEnd ? n - (first + size) : first;
-    if (!read && !(m_keyList && !m_keyListLoaded && readEndChunkSplit(fromEnd, size, offset, entries))) {
+    if (!read) {
         QList<Variant> params;
         const QString select = keySelect(params);
-        readKeys(select + orderByClause(fromEnd) + limitClause(size, offset), params, entries);
+        readKeys(select + orderByClause(fromEnd) + limitClause(size, fromEnd ? n - (first + size) : first), params, entries);
     }
     if (fromEnd)
         std::reverse(entries.begin(), entries.end());

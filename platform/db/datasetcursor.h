@@ -138,10 +138,6 @@ public:
     static void ConnectionClosing(sqlite3 *handle);
     // Connections that have change counts now.
     static int CountedConnections();
-    // The span of rowids from which the end chunks of an order without index
-    // are sorted in parallel ranges (200,000 unless set); returns the one
-    // before.
-    static qint64 SetSplitSortMinimum(qint64 rows);
 
 private:
     // The rows kept by the page cache, and the length of an order list kept
@@ -298,11 +294,6 @@ private:
     // without index reads as chunks while its list is not read.
     bool atChunkedEnd(int pos) const;
     void loadKeyList();
-    // An end chunk of an order without index on SQLite, its table split into
-    // ranges of rowids sorted at once on connections of their own
-    // (datasetcursorsplit.cpp); false when the table is too small for it or
-    // the split cannot keep one snapshot (the caller reads it in one).
-    bool readEndChunkSplit(bool reversed, int size, int offset, std::vector<KeyEntry> &out);
     int keyListSize();
     QString keyListId(int i) const;
     int keyListFind(const QString &id) const;

@@ -7,11 +7,8 @@
 // second connection.
 #include "datasettestutil.h"
 #include "platform/db/query.h"
-#include "platform/db/datasetcursor.h"
 #include "platform/db/statementlog.h"
-#include "platform/runtime/scopeguard.h"
 
-#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -206,62 +203,6 @@ TEST_P(DatasetKeyPages, AnOrderWithoutIndexReadsItsEndsAsChunks)
     q->First();
     EXPECT_EQ(idsToEof(*q), plain);
     EXPECT_EQ(keyReads(log).size(), 1);
-}
-
-// On SQLite the ends of an order without index of a large table are sorted
-// in ranges of rowids at once, on connections of their own, and their
-// candidates sorted once more: the chunks hold exactly the rows of the one
-// statement, ties and NULLs included, at both ends and with a condition; the
-// rows between still come from the list. Inside a transaction of the
-// dataset's connection (whose changes the other connections cannot see) the
-// chunk is read by the one statement.
-TEST_P(DatasetKeyPages, AnOrderWithoutIndexSortsTheRangesOfALargeTableAtOnce)
-{
-    if (!isStandard())
-        GTEST_SKIP() << "only SQLite sorts an order without index with a limit";
-    createPeople(db(), 62);
-    // Few distinct names in no order of the rows, and NULLs.
-    db().execute(QStringLiteral("UPDATE PEOPLE SET NAME = CASE WHEN ID % 11 = 0 THEN NULL ELSE 'N' || ((ID * 37) % 23) END"));
-    const qint64 minimum = TRowCursor::SetSplitSortMinimum(1);
-    const auto restore = onScopeExit([minimum] { TRowCursor::SetSplitSortMinimum(minimum); });
-    const struct
-    {
-        KeyQuery query;
-        int keyChunk;      // 64: the first chunk is the whole result
-        bool inTransaction;
-    } cases[] = {
-        {{"", "NAME"}, 64, false},
-        {{"", "NAME"}, 4, false},
-        {{"", "NAME DESC"}, 4, false},
-        {{" WHERE FLAG = 'T'", "CITY DESC, NAME"}, 4, false},
-        {{" WHERE AGE > 100", "NAME"}, 4, false},     // no row
-        {{"", "NAME"}, 4, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(sqlOf(c.query).toStdString() + " chunk " + std::to_string(c.keyChunk)
-                     + (c.inTransaction ? " in a transaction" : ""));
-        const QList<int> plain = plainIds(QString::fromLatin1(c.query.where), QString::fromLatin1(c.query.order));
-        if (c.inTransaction)
-            db().StartTransaction();
-        TStatementLog log(&db());
-        auto q = openQuery(sqlOf(c.query), c.keyChunk, 0);
-        const int ends = std::min(int(plain.size()), 2 * c.keyChunk);
-        QList<int> first, last;
-        for (int i = 0; i < ends && !q->Eof(); ++i, q->Next())
-            first << q->FieldByName("ID")->AsInteger();
-        EXPECT_EQ(first, plain.mid(0, ends));
-        q->Last();
-        for (int i = 0; i < ends && !q->Bof(); ++i, q->Prior())
-            last.prepend(q->FieldByName("ID")->AsInteger());
-        EXPECT_EQ(last, plain.mid(plain.size() - ends));
-        const bool split = log.statements().join(QLatin1Char('\n')).contains(QLatin1String(" BETWEEN "));
-        EXPECT_EQ(split, QThread::idealThreadCount() >= 2 && !c.inTransaction) << log.statements().join(QLatin1Char('\n')).toStdString();
-        q->First();
-        EXPECT_EQ(idsToEof(*q), plain);
-        q->Close();
-        if (c.inTransaction)
-            db().Commit();
-    }
 }
 
 } // namespace
