@@ -12,6 +12,8 @@
 //   bench_dataset_scroll            build if needed, run both, print the figures
 //   bench_dataset_scroll --rows N   use a table of N rows instead
 //   bench_dataset_scroll --locate   only the Locate figures, without the model's (with --rows N)
+//   bench_dataset_scroll --first-sorted   only the first screen of ORDER BY NAME,
+//                                   ours against the plain statement with LIMIT
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -27,8 +29,10 @@
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -510,6 +514,58 @@ void scrollFigures(const QString &folder, int rows)
 
 }
 
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// The first screen of ORDER BY NAME (no index) alone: our TQuery opened and
+// its first rows read, or the statement a Qt programmer runs for a first
+// screen (ORDER BY NAME LIMIT 2000 through QSqlQuery, forward only). Wall and
+// CPU of every thread of the process.
+int runFirstSorted(const QString &folder, bool plain)
+{
+    int chars = 0;
+    double wall = 0, cpu = 0;
+    if (plain) {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_first"));
+            raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
+            raw.open();
+            const double c0 = cpuMs();
+            QElapsedTimer t;
+            t.start();
+            QSqlQuery q(raw);
+            q.setForwardOnly(true);
+            q.exec(QStringLiteral("SELECT * FROM DOCUMENT ORDER BY NAME LIMIT 2000"));
+            for (int i = 0; i < kScreen && q.next(); ++i)
+                for (int c = 0; c < q.record().count(); ++c)
+                    chars += int(q.value(c).toString().size());
+            wall = ms(t);
+            cpu = cpuMs() - c0;
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_first"));
+    } else {
+        auto db = openDatabase(folder);
+        const double c0 = cpuMs();
+        QElapsedTimer t;
+        t.start();
+        TQuery q(db.get());
+        q.SQL << QStringLiteral("SELECT * FROM DOCUMENT ORDER BY NAME");
+        q.Open();
+        for (int i = 0; i < kScreen && !q.Eof(); ++i) {
+            chars += readRow(q);
+            q.Next();
+        }
+        wall = ms(t);
+        cpu = cpuMs() - c0;
+    }
+    std::printf("%.3f %.3f %d\n", wall, cpu, chars);
+    return 0;
+}
+
 // withModel: the model's figure too (it holds every row up to the middle:
 // gigabytes at ten million rows).
 void locateFigures(const QString &folder, int rows, bool withModel)
@@ -550,6 +606,8 @@ int main(int argc, char **argv)
             return runModelSorted(args[3]);
         if (mode == QLatin1String("locate"))
             return runLocate(args[3]);
+        if (mode == QLatin1String("first-sorted") || mode == QLatin1String("plain-first-sorted"))
+            return runFirstSorted(args[3], mode.startsWith(QLatin1String("plain")));
         return runModelLocate(args[3]);
     }
 
@@ -560,6 +618,22 @@ int main(int argc, char **argv)
     const QString folder = benchFolder(rows);
     buildDatabase(folder, rows);
     const bool locateOnly = args.contains(QStringLiteral("--locate"));
+    if (args.contains(QStringLiteral("--first-sorted"))) {
+        // Taking turns, three times each; the target is ours under 2 s.
+        std::printf("first screen of ORDER BY NAME (no index), %d rows: wall ms (CPU ms of every thread)\n", rows);
+        QList<double> ours;
+        for (int round = 0; round < 3; ++round) {
+            const QList<double> o = runChild(QStringLiteral("first-sorted"), folder);
+            const QList<double> p = runChild(QStringLiteral("plain-first-sorted"), folder);
+            ours << o[0];
+            std::printf("  TQuery, ORDER BY NAME, %d rows read: %8.1f (%8.1f) | QSqlQuery, ORDER BY NAME LIMIT 2000, "
+                        "%d rows read: %8.1f (%8.1f)\n",
+                        kScreen, o[0], o[1], kScreen, p[0], p[1]);
+        }
+        std::sort(ours.begin(), ours.end());
+        std::printf("target: first screen under 2000 ms (median %.1f): %s\n", ours[1], ours[1] < 2000 ? "yes" : "NO");
+        return 0;
+    }
 
     if (!locateOnly)
         scrollFigures(folder, rows);

@@ -29,6 +29,8 @@
 //                                folders hidden from the program), in turn
 //   QV_BENCH_SCREENSHOTS=DIR     our window's first screen and the window with
 //                                every document loaded saved there as PNG
+//   QV_BENCH_START_ONLY=1        a child (--ours, --qt, --qtwindowed) ends after
+//                                its first painted screen (for profiling)
 #include "bench/benchhome.h"
 #include "bench/benchtime.h"
 #include "mainwindow/window/formmain.h"
@@ -460,6 +462,8 @@ int runQtWindowed(int rows)
     view.show();
     view.grab();
     f.start = t.lap();
+    if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
+        std::_Exit(0);   // for profiling the start alone
 
     t.restart();
     model.setFilter(qtNameFilter);
@@ -497,6 +501,8 @@ int runQt(int rows)
     view.show();
     view.grab();
     f.start = t.lap();
+    if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
+        std::_Exit(0);
 
     const auto count = [&] {
         QSqlQuery c(db);

@@ -55,10 +55,14 @@ constexpr TSlotCommand slotCommands[] = {
 
 TDialogSlot DialogSlotOf(const QString &command)
 {
-    for (const TSlotCommand &c : slotCommands)
-        if (command == QLatin1String(c.Command))
-            return c.Slot;
-    return TDialogSlot::None;
+    // Asked for every command whenever the commands are updated.
+    static const QHash<QString, TDialogSlot> slotOf = [] {
+        QHash<QString, TDialogSlot> h;
+        for (const TSlotCommand &c : slotCommands)
+            h.insert(QLatin1String(c.Command), c.Slot);
+        return h;
+    }();
+    return slotOf.value(command, TDialogSlot::None);
 }
 
 QStringList DialogSlotCommands(TDialogSlot slot)
@@ -75,16 +79,31 @@ void TDialogSlots::Fill(const QString &command, std::function<void()> handler)
     if (DialogSlotOf(command) == TDialogSlot::None || !handler)
         throw std::logic_error("no dialog slot for " + command.toStdString());
     m_handlers.insert(command, std::move(handler));
-    if (OnChanged)
-        OnChanged();
+    changed();
 }
 
 void TDialogSlots::Clear(TDialogSlot slot)
 {
     for (const QString &command : DialogSlotCommands(slot))
         m_handlers.remove(command);
-    if (OnChanged)
+    changed();
+}
+
+void TDialogSlots::changed()
+{
+    if (m_held > 0)
+        m_changedWhileHeld = true;
+    else if (OnChanged)
         OnChanged();
+}
+
+TDialogSlots::THold::~THold()
+{
+    if (--m_slots.m_held > 0 || !m_slots.m_changedWhileHeld)
+        return;
+    m_slots.m_changedWhileHeld = false;
+    if (m_slots.OnChanged)
+        m_slots.OnChanged();
 }
 
 bool TDialogSlots::Filled(TDialogSlot slot) const

@@ -43,9 +43,27 @@ public:
     bool Filled(TDialogSlot slot) const;
     // The handler of a command of a filled slot (empty when there is none).
     std::function<void()> Handler(const QString &command) const;
-    // Called after every change (the window updates its commands).
+    // Called after every change (the window updates its commands); while a
+    // THold lives, once when the last one ends.
     std::function<void()> OnChanged;
 
+    // Holds OnChanged back while slots are filled one command after the
+    // other (the window's start fills dozens).
+    class THold
+    {
+    public:
+        explicit THold(TDialogSlots &owner) : m_slots(owner) { ++m_slots.m_held; }
+        ~THold();
+        THold(const THold &) = delete;
+        THold &operator=(const THold &) = delete;
+
+    private:
+        TDialogSlots &m_slots;
+    };
+
 private:
+    void changed();
     QHash<QString, std::function<void()>> m_handlers;
+    int m_held = 0;
+    bool m_changedWhileHeld = false;
 };

@@ -85,9 +85,12 @@ void TFormMain::FormCreate()
 
     WartenForm = new TWartenForm(this);
     HinweisForm = new THinweisForm(this);
-    createRecordForms();
-    fillIndexServerSlot();
-    fillCadSlot();
+    {
+        const TDialogSlots::THold hold(m_dialogSlots);
+        createRecordForms();
+        fillIndexServerSlot();
+        fillCadSlot();
+    }
     installDataModuleHooks();
     installAdminHelpServices();
     installCadRouteServices();
@@ -373,12 +376,14 @@ void TFormMain::OpenDocumentDatabaseView()
     CreateGridColumns();
     if (const TQvDBField *project = m_dm.QvDBFields ? m_dm.QvDBFields->GetDBField(QStringLiteral("PROJECT")) : nullptr)
         m_labelProjectNav->setText(QStringLiteral("  ") + project->Caption + QStringLiteral("-Navigator"));
+    // A first start fits the columns once it has hidden some (FormShow).
     if (UserSettingsFound) {
         m_grid->LoadFromRegistry(ComponentSettingsKey + QStringLiteral("FormMain.DBGridDoc"));
     } else if (FileExists(ProgramPath + QStringLiteral("default.grd"))) {
         m_grid->LoadFromIniFile(ProgramPath + QStringLiteral("default.grd"));
-        ColumnsBestFit();
-    } else {
+        if (!FirstRun)
+            ColumnsBestFit();
+    } else if (!FirstRun) {
         ColumnsBestFit();
     }
     LoadLayoutFile(m_dm.DocumentLayoutPath(false));

@@ -159,7 +159,9 @@ void TFormMain::bindActions()
         updateCommandAvailability();
         UpdateActions();
     };
-    // A command of another part's dialog fills its slot.
+    // A command of another part's dialog fills its slot; the commands are
+    // updated once, after the last one.
+    const TDialogSlots::THold hold(m_dialogSlots);
     auto on = [this](const char *name, std::function<void()> handler) {
         if (DialogSlotOf(QLatin1String(name)) != TDialogSlot::None)
             m_dialogSlots.Fill(QLatin1String(name), std::move(handler));

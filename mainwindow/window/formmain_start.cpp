@@ -80,7 +80,9 @@ void TFormMain::terminateProgram()
 
 void TFormMain::writeFirstStartFiles()
 {
-    ShowHelpContext(10);
+    // The welcome page opens once the window has painted its first screen:
+    // laying out its text takes longer than the window's whole first paint.
+    QTimer::singleShot(0, this, [] { ShowHelpContext(10); });
     // The default document database gets an access file in the shared archive
     // folder, so that the database list offers it.
     const QString docDb = IncludeTrailingPathDelimiter(ExtractFilePath(CurrCfg.DocDbFile));

@@ -165,6 +165,17 @@ TEST_F(WindowCommands, ACommandOfAnotherPartsDialogRunsOnlyWhileItsSlotIsFilled)
     EXPECT_EQ(runs, 1);
     // Only the commands given a handler run; the slot's others stay unavailable.
     EXPECT_FALSE(window().ExecuteAction(QStringLiteral("ActFileDbRepair")));
+    // Slots filled while a hold lives (the window's start) update the
+    // commands once, when the hold ends.
+    window().DialogSlots().Clear(TDialogSlot::DatabaseTools);
+    {
+        const TDialogSlots::THold hold(window().DialogSlots());
+        window().DialogSlots().Fill(QStringLiteral("ActFileDBNew"), [&] { ++runs; });
+        window().DialogSlots().Fill(QStringLiteral("ActFileDbRepair"), [] {});
+        EXPECT_TRUE(window().Action(QStringLiteral("ActFileDBNew"))->Hint().endsWith(notAvailable));
+    }
+    EXPECT_EQ(window().Action(QStringLiteral("ActFileDBNew"))->Hint(), QStringLiteral("Neue Datenbank erstellen"));
+    EXPECT_FALSE(window().Action(QStringLiteral("ActFileDbRepair"))->Hint().endsWith(notAvailable));
     // A command of the window itself has no slot to fill.
     EXPECT_ANY_THROW(window().DialogSlots().Fill(QStringLiteral("ActFileExit"), [] {}));
 }
