@@ -117,7 +117,9 @@ TEST(EndToEnd, ThePropertiesMoveTheEmbeddedDocumentDatabaseOfAnAccessFile)
     ASSERT_TRUE(program.start({access}));
     const QString main = program.waitForMainWindow(false);
     ASSERT_FALSE(main.isEmpty()) << qPrintable(program.output());
-    ASSERT_TRUE(program.windowTitle(main).contains(QStringLiteral(" an Hauptarchiv"))) << qPrintable(program.windowTitle(main));
+    // The title names the archive a moment after the window shows.
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.windowTitle(main).contains(QStringLiteral(" an Hauptarchiv")); }, 10000))
+        << qPrintable(program.windowTitle(main));
     ASSERT_TRUE(program.logInAsAdministrator()) << qPrintable(program.activeWindowTitle());
 
     // Datei, Datenbank, Eigenschaften: the archive name and the folder of the
@@ -208,7 +210,9 @@ TEST(EndToEnd, OnTheFirebirdServerThePropertiesAskTheLoginAndTheWizardCreatesADa
     ASSERT_TRUE(program.start({access}));
     const QString main = program.waitForMainWindow(false);
     ASSERT_FALSE(main.isEmpty()) << qPrintable(program.output());
-    ASSERT_TRUE(program.windowTitle(main).contains(QStringLiteral(" an Server-Archiv"))) << qPrintable(program.windowTitle(main));
+    // The title names the archive a moment after the window shows.
+    ASSERT_TRUE(e2e::waitUntil([&] { return program.windowTitle(main).contains(QStringLiteral(" an Server-Archiv")); }, 10000))
+        << qPrintable(program.windowTitle(main));
     EXPECT_EQ(attachedBy("zweit.fdb"), QStringLiteral("0"));
     ASSERT_TRUE(program.logInAsAdministrator()) << qPrintable(program.activeWindowTitle());
 

@@ -109,7 +109,11 @@ TEST(EndToEnd, ADocumentIsCreatedArchivedPlannedEditedCopiedAndDeleted)
     program.keys(QStringLiteral("ctrl+a"));
     program.type(QStringLiteral("Angebot Müller"));
     program.click(editor, 218, 87);
-    program.keys(QStringLiteral("F4 Down Down Right Down"));
+    // The keys go to the tree once it is open: before, Down would step the
+    // closed field's value.
+    program.keys(QStringLiteral("F4"));
+    EXPECT_TRUE(program.waitForPopup(true));
+    program.keys(QStringLiteral("Down Down Right Down"));
     EXPECT_TRUE(program.settledScreenshot(png("project_tree")));
     program.keys(QStringLiteral("Return"));
     EXPECT_FALSE(program.waitForWindow(QStringLiteral("Neues Dokument"), 0).isEmpty()) << "Enter in the tree closed the editor";

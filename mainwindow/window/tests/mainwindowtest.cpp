@@ -99,6 +99,17 @@ void MainWindowTest::waitForIndex()
     }
 }
 
+void MainWindowTest::restartWithAdminSettings(const QByteArray &ini)
+{
+    start();
+    ASSERT_TRUE(stop());
+    QFile file(dataFolder() + QStringLiteral("Gemeinsam/admin.ini"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(ini), ini.size());
+    file.close();
+    start();
+}
+
 bool MainWindowTest::stop()
 {
     waitForIndex();

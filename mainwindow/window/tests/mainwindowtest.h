@@ -33,6 +33,9 @@ protected:
     void waitForIndex();
     // Closes the window as the user would (false when it stayed open) and ends the program.
     bool stop();
+    // A first start makes the data folder; the program is then started again
+    // with these administrator settings ("admin.ini").
+    void restartWithAdminSettings(const QByteArray &ini);
     TFormMain &window() { return *m_window; }
     TDModul &dm() { return *m_module; }
     QString dataFolder() const { return m_dir.filePath(QStringLiteral("data/Quarvo/")); }

@@ -130,13 +130,7 @@ TEST_F(EditCommands, CopyPutsTheExistingFilesOfTheSelectedDocumentsOnTheClipboar
 TEST_F(EditCommands, CopyOfThousandsOfDocumentsTakesTheFilesThatExist)
 {
     QV_ON_OWN_X_DISPLAY(false, {QStringLiteral("xclip")});
-    start();
-    ASSERT_TRUE(stop());
-    QFile ini(dataFolder() + QStringLiteral("Gemeinsam/admin.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[DataBase]\nLoadAllRecords=0\n");
-    ini.close();
-    start();
+    restartWithAdminSettings("[DataBase]\nLoadAllRecords=0\n");
     constexpr int Documents = 3000;
     const QString folder = m_dir.filePath(QStringLiteral("viele"));
     ASSERT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9/._-]+$")).match(folder).hasMatch());

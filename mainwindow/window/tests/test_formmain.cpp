@@ -484,13 +484,7 @@ TEST_F(MainWindow, ClosingWhileAPostFailsKeepsTheWindowAndTheEdit)
 
 TEST_F(MainWindow, PreselectedProjectsWithoutAllProjectsFindDocumentsWithoutProject)
 {
-    start();
-    ASSERT_TRUE(stop());
-    QFile ini(dataFolder() + QStringLiteral("Gemeinsam/admin.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Optimize]\nPrjPreselect=1\nAllowAllProjects=0\n");
-    ini.close();
-    start();
+    restartWithAdminSettings("[Optimize]\nPrjPreselect=1\nAllowAllProjects=0\n");
     TQvTreeView &nav = *window().ProjectNavigator();
     EXPECT_EQ(nav.topLevelItem(0)->text(0), QStringLiteral("[ohne Projekt]"));
     nav.setCurrentItem(nav.topLevelItem(0));
@@ -542,13 +536,7 @@ TEST_F(MainWindow, LiveSearchWaitsForThePauseAfterTyping)
 // result shown then, also after searches in quick succession.
 TEST_F(MainWindow, WithoutLoadingAllRecordsTheCountFollowsWhenIdle)
 {
-    start();
-    ASSERT_TRUE(stop());
-    QFile ini(dataFolder() + QStringLiteral("Gemeinsam/admin.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[DataBase]\nLoadAllRecords=0\n");
-    ini.close();
-    start();
+    restartWithAdminSettings("[DataBase]\nLoadAllRecords=0\n");
     ASSERT_TRUE(window().DokDBGrid()->IsBufferMode());
     EXPECT_FALSE(window().DocumentCountPending()) << "the start's count is in once the window is idle";
     EXPECT_EQ(window().DocumentCount, 5);

@@ -201,13 +201,7 @@ protected:
     static constexpr int Documents = 4600;
     void startLarge()
     {
-        start();
-        ASSERT_TRUE(stop());
-        QFile ini(dataFolder() + QStringLiteral("Gemeinsam/admin.ini"));
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[DataBase]\nLoadAllRecords=0\n");
-        ini.close();
-        start();
+        restartWithAdminSettings("[DataBase]\nLoadAllRecords=0\n");
         ASSERT_TRUE(grid().IsBufferMode());
         dm().DatabaseDoc.execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 6 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
