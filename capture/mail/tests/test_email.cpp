@@ -149,6 +149,8 @@ TEST_F(EmailSending, TheMailArrivesWithItsRecipientsTextAndAttachmentsAsAnotherR
     EXPECT_TRUE(errors.isEmpty());
     const QJsonArray mails = server.mails();
     ASSERT_EQ(mails.size(), 2) << QJsonDocument(mails).toJson().toStdString();
+    // The mailbox the server writes does not keep the order the mails came in.
+    QStringList pdfNames;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const QJsonObject m = mails.at(i).toObject();
@@ -166,12 +168,14 @@ TEST_F(EmailSending, TheMailArrivesWithItsRecipientsTextAndAttachmentsAsAnotherR
         EXPECT_EQ(m[QStringLiteral("defects")].toInt(), 0);
         const QJsonArray atts = m[QStringLiteral("attachments")].toArray();
         ASSERT_EQ(atts.size(), 3);
-        EXPECT_EQ(atts.at(0)[QStringLiteral("name")].toString(), QString::fromUtf8(rounds[i].pdfName));
+        pdfNames << atts.at(0)[QStringLiteral("name")].toString();
         EXPECT_EQ(atts.at(0)[QStringLiteral("sha256")].toString(), sha256Hex(binary));
         EXPECT_EQ(atts.at(1)[QStringLiteral("name")].toString(), QStringLiteral("liste.txt"));
         EXPECT_EQ(atts.at(1)[QStringLiteral("sha256")].toString(), sha256Hex(dots));
         EXPECT_EQ(atts.at(2)[QStringLiteral("size")].toInt(), 0);
     }
+    pdfNames.sort();
+    EXPECT_EQ(pdfNames, (QStringList{QString::fromUtf8(rounds[1].pdfName), QString::fromUtf8(rounds[0].pdfName)}));
 }
 
 TEST_F(EmailSending, EveryFailureGivesItsCodeAndCauseAndSendsNothing)
