@@ -55,7 +55,7 @@ bool failWith(int err, const QString &path)
 struct Progress
 {
     const ProgressFn &fn;
-    qint64 total = 0;   // -1: the size of the one file copied, taken from its stat
+    qint64 total = 0;
     qint64 done = 0;
     bool step(qint64 bytes)
     {
@@ -75,8 +75,6 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
         return failWith(errno, source);
     if (S_ISDIR(sst.st_mode))
         return failWith(EISDIR, source);
-    if (progress.total < 0)
-        progress.total = qint64(sst.st_size);
     struct stat dstSt;
     if (::stat(dst.constData(), &dstSt) == 0) {
         if (dstSt.st_dev == sst.st_dev && dstSt.st_ino == sst.st_ino)
@@ -104,11 +102,7 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
     // this program, one call for a small file); file systems that cannot
     // take it that way are read and written.
     bool kernelCopy = true;
-    // A regular file is copied as large as its stat said: no further call
-    // to learn that nothing follows (one of two calls for a small file).
-    const qint64 knownSize = S_ISREG(sst.st_mode) && sst.st_size > 0 ? qint64(sst.st_size) : -1;
-    qint64 copied = 0;
-    while (knownSize < 0 || copied < knownSize) {
+    for (;;) {
         const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 20, 0);
         if (n < 0) {
             if (errno == EINTR)
@@ -122,7 +116,6 @@ bool copyOne(const QString &source, const QString &dest, bool overwrite, Progres
         }
         if (n == 0)
             break;
-        copied += n;
         if (!progress.step(n)) {
             cancelled = true;
             break;
@@ -293,14 +286,14 @@ bool makePath(const QString &folder)
 bool copyFile(const QString &source, const QString &dest, bool overwrite, const ProgressFn &progress)
 {
     clearLastFileError();
-    Progress p{progress, -1};
+    Progress p{progress, QFileInfo(source).size()};
     return copyOne(source, dest, overwrite, p);
 }
 
 bool copyFileUnsynced(const QString &source, const QString &dest, bool overwrite, const ProgressFn &progress)
 {
     clearLastFileError();
-    Progress p{progress, -1};
+    Progress p{progress, QFileInfo(source).size()};
     return copyOne(source, dest, overwrite, p, false);
 }
 
