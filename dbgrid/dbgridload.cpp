@@ -673,14 +673,17 @@ bool TCustomuxDBGrid::AddGroupColumn(int index, TuxDBTreeListColumn *column)
         m_groupListChanged = true;
     for (int i = 0; i < int(m_groupColumns.size()); ++i)
         m_groupColumns[size_t(i)]->StoreGroupIndex(i);
+    // The column's new order is applied to the nodes once the layout is
+    // done: after the reload, so that the groups are sorted and not the
+    // records as they stood before (a million of them, in vain).
     BeginUpdate();
+    const auto endUpdate = onScopeExit([this] { EndUpdate(); });
     BeginSorting();
     {
         const auto endSorting = onScopeExit([this] {
             m_sortLockedByGroup = true;
             EndSorting();
             m_sortLockedByGroup = false;
-            EndUpdate();
         });
         if (column->Sorted() == csNone)
             column->SetSorted(csUp);

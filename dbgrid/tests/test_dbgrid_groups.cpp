@@ -303,3 +303,26 @@ TEST_P(GridGroups, CopiedColumnsAndFormTextsCarryTheGrouping)
     EXPECT_EQ(read.GetCount(), 4);
     EXPECT_EQ(read.WriteFormText().toStdString(), text.toStdString());
 }
+
+TEST_P(GridGroups, GroupingSortsTheGroupsNotTheRecordsBefore)
+{
+    // Grouping by a column sorts by it: the groups once they are built,
+    // never the records as they stood before (in vain, as they are placed
+    // into the groups anew).
+    createDocs(db(), 40, typOf);
+    openGrid();
+    grid().SetOptions(grid().Options().with(egoLoadAllRecords));
+    ASSERT_EQ(rootKeys().size(), 40);
+    int recordCompares = 0;
+    grid().OnCompare = [&](TCustomuxTreeList &, TuxTreeListNode *a, TuxTreeListNode *b, int &result) {
+        if (!a->HasChildren() || !b->HasChildren()) {
+            ++recordCompares;
+            return;
+        }
+        result = Variant::compare(gnode(a)->GroupValue(), gnode(b)->GroupValue());
+    };
+    ASSERT_TRUE(grid().AddGroupColumn(0, typColumn()));
+    EXPECT_EQ(recordCompares, 0);
+    EXPECT_EQ(groupSummary(), (QStringList{"Null (8)", "Angebot (8)", "Rechnung (16)", "angebot (8)"}));
+    EXPECT_EQ(recordKeys().size(), 40);
+}
