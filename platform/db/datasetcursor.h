@@ -374,6 +374,11 @@ private:
     std::vector<int> m_chunksToIndex;             // ...except those of these chunks
     std::deque<RowPage> m_pages;                  // page cache, oldest first
     int m_cachedRows = 0;                         // rows in m_pages
+    // The block of the page that left the cache last, when nothing else
+    // holds it: the next page is read into its memory, which a walk over
+    // every row would otherwise take anew from the system for each page.
+    std::shared_ptr<TPackedRows> m_spareRows;
+    std::shared_ptr<TPackedRows> takeRows(int rows);
     size_t m_pageRowBytes = 256;                  // bytes a row took in the page read last
     struct DirectReader;
     std::unique_ptr<DirectReader> m_direct;       // SQLite: the page statements

@@ -229,9 +229,20 @@ void TRowCursor::storePage(RowPage page)
     m_pages.push_back(std::move(page));
     while (m_cachedRows > kRowCacheLimit && m_pages.size() > 1) {
         m_cachedRows -= int(m_pages.front().ids.size());
+        if (m_pages.front().rows.use_count() == 1)
+            m_spareRows = std::move(m_pages.front().rows);
         m_pages.pop_front();
     }
     m_lastRowId.clear();
+}
+
+std::shared_ptr<TPackedRows> TRowCursor::takeRows(int rows)
+{
+    if (!m_spareRows || m_spareRows.use_count() != 1)
+        return std::make_shared<TPackedRows>(rows);
+    std::shared_ptr<TPackedRows> block = std::move(m_spareRows);
+    block->reset(rows);
+    return block;
 }
 
 void TRowCursor::loadPage(int pos)
@@ -271,7 +282,7 @@ void TRowCursor::loadPage(int pos)
     if (page.ids.empty())
         return;
     const int n = int(page.ids.size());
-    page.rows = std::make_shared<TPackedRows>(n);
+    page.rows = takeRows(n);
     // About the bytes of the last page a row: one block, grown rarely.
     page.rows->reserveBytes(size_t(n) * m_pageRowBytes + 64);
     if (!(m_rowid && m_directPages && isSqlite(m_db) && readPageDirect(page))) {

@@ -22,6 +22,16 @@ bool fitsLatin1(const QString &s)
 
 TPackedRows::TPackedRows(int rows) : m_starts(size_t(std::max(rows, 0)), kGone) {}
 
+void TPackedRows::reset(int rows)
+{
+    m_data.clear();
+    m_starts.assign(size_t(std::max(rows, 0)), kGone);
+    m_open = -1;
+    m_openColumns = 0;
+    m_openSlot = -1;
+    forgetColumns();
+}
+
 void TPackedRows::put(const void *p, size_t n)
 {
     // One size check and one copy, whatever the length (the block grows by

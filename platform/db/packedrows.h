@@ -15,7 +15,34 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <utility>
 #include <vector>
+
+// The bytes of a block grow without being cleared first: every byte added
+// is written at once, so clearing it before is work for nothing.
+template <class T>
+struct TUnclearedAllocator : std::allocator<T>
+{
+    using value_type = T;
+    TUnclearedAllocator() = default;
+    template <class U>
+    TUnclearedAllocator(const TUnclearedAllocator<U> &) noexcept {}
+    template <class U>
+    struct rebind
+    {
+        using other = TUnclearedAllocator<U>;
+    };
+    template <class U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U *p, A &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<A>(args)...);
+    }
+};
 
 class TPackedRows
 {
@@ -23,6 +50,8 @@ public:
     explicit TPackedRows(int rows = 0);
 
     int count() const { return int(m_starts.size()); }
+    // Empty again with rows slots never written, keeping its memory.
+    void reset(int rows);
     // Room for bytes of values in all (the block grows as needed).
     void reserveBytes(size_t bytes) { m_data.reserve(bytes); }
     size_t byteCount() const { return m_data.size(); }
@@ -61,7 +90,7 @@ private:
     Variant read(qsizetype &at) const;
     void put(const void *p, size_t n);
 
-    std::vector<char> m_data;
+    std::vector<char, TUnclearedAllocator<char>> m_data;
     std::vector<quint32> m_starts;   // per slot: offset of its column count, kGone
     qsizetype m_open = -1;           // the row being written: offset of its column count
     quint32 m_openColumns = 0;

@@ -113,4 +113,17 @@ TEST(PackedRows, ARowWrittenAgainReadsItsNewValues)
     // The other row, read again after all of that.
     for (int c = 0; c < after.size(); ++c)
         expectSame(rows.value(1, c), after[c]);
+    // The block taken for the next page: every slot gone, then new rows in
+    // the memory of the old ones, the row read last among them.
+    rows.reset(3);
+    ASSERT_EQ(rows.count(), 3);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_TRUE(rows.isGone(r));
+    rows.setRow(1, before);
+    rows.setRow(2, after);
+    EXPECT_TRUE(rows.isGone(0));
+    for (int c = 0; c < after.size(); ++c)
+        expectSame(rows.value(2, c), after[c]);
+    for (int c = before.size() - 1; c >= 0; --c)
+        expectSame(rows.value(1, c), before[c]);
 }
