@@ -286,6 +286,25 @@ void TuxDBTreeListControlNode::KeepText(int index)
         m_row.assign(values, m_row.texts(), m_row.preview());
 }
 
+void TuxDBTreeListControlNode::FillText(int index, const QString &text)
+{
+    if (!Filling() || index < 0) {
+        KeepText(index);
+        SetTextAt(index, text);
+        SetVariantData(index, TNodeVariantData());
+        return;
+    }
+    TRowFill &fill = rowFill();
+    for (const TRowValue &v : fill.values)
+        if (v.Column == index) {
+            removeValues(fill.values, index);
+            break;
+        }
+    if (fill.texts.size() <= index)
+        fill.texts.resize(index + 1);
+    fill.texts[index] = text;
+}
+
 void TuxDBTreeListControlNode::SetValueWithText(int index, const Variant &value, bool key)
 {
     if (index < 0 || index > UINT16_MAX)
@@ -378,7 +397,7 @@ void FreeNodeUpward(TuxTreeListNode *node)
 
 // ---- column -----------------------------------------------------------------------------------------
 
-TuxDBTreeListColumn::TuxDBTreeListColumn() = default;
+TuxDBTreeListColumn::TuxDBTreeListColumn() { SetDataColumn(true); }
 
 TuxDBTreeListColumn::~TuxDBTreeListColumn()
 {
@@ -389,6 +408,8 @@ TuxDBTreeListColumn::~TuxDBTreeListColumn()
         control->RenameSummaryColumn(Name(), QString());
         control->ColumnRemoving(this);
     }
+    // What is left of the column from here on is a plain one.
+    SetDataColumn(false);
 }
 
 TCustomuxDBTreeListControl *TuxDBTreeListColumn::GetOwnerControl() const
@@ -484,14 +505,18 @@ void TuxDBTreeListColumn::ReadRecordValue(TuxDBTreeListControlNode *node)
         return;
     }
     const QString text = ValueToText(Variant(GetDisplayText(node)));
+    const TFieldType t = m_field ? m_field->DataType() : ftUnknown;
+    const bool isString = t == ftString || t == ftFixedChar || t == ftWideString;
+    // A plain text field that shows a text is neither Null nor empty: its
+    // text is all a node keeps of it, and the value need not be read again.
+    const bool plainText = m_field && isString && !m_field->OnGetText && m_field->EditMask.isEmpty() && !KeepsAllValues();
+    if (plainText && !text.isEmpty() && node->Filling()) {
+        node->FillText(index, text);
+        return;
+    }
     node->SetString(index, text);
     TNodeVariantData data;
     if (m_field) {
-        const TFieldType t = m_field->DataType();
-        const bool isString = t == ftString || t == ftFixedChar || t == ftWideString;
-        // A plain text field that shows a text is neither Null nor empty: its
-        // text is all a node keeps of it, and the value need not be read again.
-        const bool plainText = isString && !m_field->OnGetText && m_field->EditMask.isEmpty() && !KeepsAllValues();
         if (plainText && !text.isEmpty()) {
             node->SetVariantData(index, data);
             return;

@@ -67,6 +67,10 @@ public:
     void SetValueWithText(int index, const Variant &value, bool key);
     // The cell's text is held from now on (a text made of the value is no more).
     void KeepText(int index);
+    // While the node is filled: the cell keeps this text and no value, as
+    // after setting its string and values without any (straight into what
+    // is collected, which a million-row load does for most of its cells).
+    void FillText(int index, const QString &text);
     // Removes the values of the index; those of higher indexes move down one.
     void DeleteVariantData(int index);
     size_t ValueCount() const;

@@ -258,7 +258,8 @@ TuxDBTreeListColumn *TCustomuxDBTreeListControl::DBColumn(int index) const
 {
     if (index < 0 || index >= GetColumnCount())
         return nullptr;
-    return dynamic_cast<TuxDBTreeListColumn *>(GetColumn(index));
+    TuxTreeListColumn *column = GetColumn(index);
+    return column && column->IsDataColumn() ? static_cast<TuxDBTreeListColumn *>(column) : nullptr;
 }
 
 TuxDBTreeListColumn *TCustomuxDBTreeListControl::GetColumnAt(int x, int y)

@@ -199,6 +199,28 @@ TEST_P(GridRowStore, AnEditedRecordShowsItsNewValues)
     // The other records keep theirs.
     EXPECT_EQ(grid->GetNodeString(nodeOf(1), col("AM")), "01.02.2024");
     EXPECT_EQ(grid->GetNodeString(nodeOf(1), col("WERT")), "10");
+    // A text where the record had Null, and Null again: the node read anew
+    // keeps the one or the other, never the value it had before.
+    query->First();
+    query->MoveBy(2);
+    ASSERT_EQ(query->FieldByName("ID")->AsInteger(), 3);
+    for (const QString &name : {QStringLiteral("Neu"), QString()}) {
+        SCOPED_TRACE(name.toStdString());
+        query->Edit();
+        if (name.isEmpty())
+            query->FieldByName("NAME")->Clear();
+        else
+            query->FieldByName("NAME")->setAsString(name);
+        query->Post();
+        TuxDBGridNode *third = nodeOf(3);
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(grid->GetNodeString(third, col("NAME")), name);
+        const Variant value = grid->GetNodeValue(third, col("NAME"));
+        if (name.isEmpty())
+            EXPECT_TRUE(value.isEmptyOrNull());
+        else
+            EXPECT_EQ(value.toString(), name);
+    }
     // Sorting afterwards sees the new date.
     grid->ColumnByFieldName("AM")->SetSorted(csUp);
     EXPECT_EQ(rootKeysOf().last(), 2);

@@ -169,6 +169,15 @@ public:
     virtual int GetBestFitWidth(TuxTreeListNode *node) const;
     void Changed(bool allColumns);
 
+public:
+    // A column bound to a field of a dataset (the data-aware controls' own
+    // class) says so while it lives, so that its control tells it apart
+    // without a type check for every cell of every record it reads.
+    bool IsDataColumn() const { return m_dataColumn; }
+
+protected:
+    void SetDataColumn(bool value) { m_dataColumn = value; }
+
 private:
     friend class TuxTreeListBand;
     friend class TCustomuxTreeListControl;
@@ -206,6 +215,7 @@ private:
     int m_headerMaxLineCount = 1;
     int m_storedRowIndex = 0;
     TuxTreeListColumnSort m_sorted = csNone;
+    bool m_dataColumn = false;
 };
 
 // A column whose editor uses an edit mask.
