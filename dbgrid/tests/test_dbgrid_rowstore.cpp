@@ -216,10 +216,15 @@ TEST_P(GridRowStore, AnEditedRecordShowsItsNewValues)
         ASSERT_NE(third, nullptr);
         EXPECT_EQ(grid->GetNodeString(third, col("NAME")), name);
         const Variant value = grid->GetNodeValue(third, col("NAME"));
-        if (name.isEmpty())
+        if (name.isEmpty()) {
             EXPECT_TRUE(value.isEmptyOrNull());
-        else
+        } else {
             EXPECT_EQ(value.toString(), name);
+            // Sorted by its text, not by the Null it had: after every other name.
+            grid->ColumnByFieldName("NAME")->SetSorted(csUp);
+            EXPECT_EQ(rootKeysOf().last(), 3);
+            grid->ColumnByFieldName("NAME")->SetSorted(csNone);
+        }
     }
     // Sorting afterwards sees the new date.
     grid->ColumnByFieldName("AM")->SetSorted(csUp);
