@@ -22,16 +22,54 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/QuarvoUnity.cmake)
 
-# qv_pch(<target> <widgets> [extra headers ...]): the precompiled headers of a
-# library, or of a folder's tests (which add GoogleTest).
-function(qv_pch target widgets)
-  set(hdrs <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QList>
-           <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
-           <QtCore/QObject> <vector> <string> <memory> <functional> <map>)
+# Precompiled headers: every library uses one of two sets (Qt Core and the
+# standard library; with painting and widgets), every test program one of two
+# more (the same with GoogleTest). Each set is compiled once, by a target of
+# its own (qv_pch_<set>) with the flags of its users, and reused by all of
+# them: compiling it per target cost a fifth of a cold build. GCC checks that
+# a reused header fits the compilation (-Winvalid-pch, an error with
+# QV_WERROR).
+set(QV_PCH_CORE <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QList>
+                <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
+                <QtCore/QObject> <vector> <string> <memory> <functional> <map>)
+set(QV_PCH_WIDGETS <QtGui/QPainter> <QtWidgets/QWidget>)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qv_pch.cpp CONTENT "// The precompiled headers' own translation unit (cmake/Quarvo.cmake).\n")
+
+# qv_pch_set(<set> <widgets> <test>): the target that compiles one set.
+function(qv_pch_set set widgets test)
+  add_library(qv_pch_${set} STATIC ${CMAKE_BINARY_DIR}/qv_pch.cpp)
+  target_link_libraries(qv_pch_${set} PRIVATE Qt6::Core)
+  target_compile_options(qv_pch_${set} PRIVATE ${QV_WARNINGS})
+  set(hdrs ${QV_PCH_CORE})
   if(widgets)
-    list(APPEND hdrs <QtGui/QPainter> <QtWidgets/QWidget>)
+    target_link_libraries(qv_pch_${set} PRIVATE Qt6::Gui Qt6::Widgets)
+    list(APPEND hdrs ${QV_PCH_WIDGETS})
   endif()
-  target_precompile_headers(${target} PRIVATE ${hdrs} ${ARGN})
+  if(test)
+    target_link_libraries(qv_pch_${set} PRIVATE GTest::gtest)
+    target_compile_options(qv_pch_${set} PRIVATE ${QV_TEST_CXX_FLAGS})
+    list(APPEND hdrs <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(qv_pch_${set} PRIVATE ${hdrs})
+endfunction()
+qv_pch_set(core "" "")
+qv_pch_set(widgets ON "")
+if(QV_BUILD_TESTS)
+  qv_pch_set(test_core "" ON)
+  qv_pch_set(test_widgets ON ON)
+endif()
+
+# qv_pch(<target> <widgets> [TEST]): the precompiled headers of a library, or
+# of a folder's tests (TEST: with GoogleTest).
+function(qv_pch target widgets)
+  set(set core)
+  if(widgets)
+    set(set widgets)
+  endif()
+  if(ARGN STREQUAL "TEST")
+    set(set test_${set})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qv_pch_${set})
 endfunction()
 
 function(qv_library target)
@@ -100,7 +138,7 @@ function(qv_test_program exe prefix)
   endif()
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${exe} PRIVATE ${QV_WARNINGS} ${QV_TEST_CXX_FLAGS})
-  qv_pch(${exe} "${A_WIDGETS}" <gtest/gtest.h>)
+  qv_pch(${exe} "${A_WIDGETS}" TEST)
   qv_unity(${exe} "${A_UNITY_ALONE}")
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)
