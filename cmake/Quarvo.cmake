@@ -15,6 +15,36 @@ set(QV_TEST_RAMDIR "")
 if(IS_DIRECTORY /dev/shm)
   set(QV_TEST_RAMDIR /dev/shm)
 endif()
+# The embedded Firebird engine of the tests reads its settings from a root of
+# their own (FIREBIRD in the tests' environment): the packaged root with a
+# smaller page cache per database. The tests open thousands of small fresh
+# databases, and the engine spent about ten times the CPU time on opening one
+# with the packaged cache (2048 pages) as with 256. The Firebird server the
+# tests start (platform/db/tests/dbserver) takes the same size from
+# QV_TEST_FB_CACHE_PAGES. Nothing is set when the packaged root is not found:
+# the tests then use it as it is.
+set(QV_TEST_FB_CACHE_PAGES 256 CACHE STRING "Page cache of the tests' Firebird databases (pages)")
+set(QV_TEST_FIREBIRD "")
+get_filename_component(qv_fb_libdir "${QV_FBCLIENT}" DIRECTORY)
+file(GLOB qv_fb_roots LIST_DIRECTORIES true "${qv_fb_libdir}/firebird/*")
+foreach(root ${qv_fb_roots})
+  if(EXISTS ${root}/firebird.conf AND EXISTS ${root}/firebird.msg AND IS_DIRECTORY ${root}/plugins)
+    set(QV_TEST_FIREBIRD ${CMAKE_BINARY_DIR}/tests/firebird)
+    file(MAKE_DIRECTORY ${QV_TEST_FIREBIRD})
+    file(GLOB entries RELATIVE ${root} ${root}/*)
+    foreach(entry ${entries})
+      if(NOT entry STREQUAL "firebird.conf" AND NOT EXISTS ${QV_TEST_FIREBIRD}/${entry})
+        file(CREATE_LINK ${root}/${entry} ${QV_TEST_FIREBIRD}/${entry} SYMBOLIC)
+      endif()
+    endforeach()
+    file(READ ${root}/firebird.conf packaged)
+    file(WRITE ${QV_TEST_FIREBIRD}/firebird.conf
+         "${packaged}\n# The tests' own setting (cmake/Quarvo.cmake)\nDefaultDbCachePages = ${QV_TEST_FB_CACHE_PAGES}\n")
+    set(QV_TEST_FIREBIRD "FIREBIRD=${QV_TEST_FIREBIRD};QV_TEST_FB_CACHE_PAGES=${QV_TEST_FB_CACHE_PAGES};")
+    break()
+  endif()
+endforeach()
+
 set(QV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(QV_WERROR)
   list(APPEND QV_WARNINGS -Werror)
@@ -96,7 +126,7 @@ function(qv_test_properties name)
     set(A_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_TEST_RAMDIR=${QV_TEST_RAMDIR};${A_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_TEST_RAMDIR=${QV_TEST_RAMDIR};${QV_TEST_FIREBIRD}${A_ENV}")
 endfunction()
 
 function(qv_test target)
