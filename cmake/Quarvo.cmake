@@ -15,6 +15,36 @@ set(QV_TEST_RAMDIR "")
 if(IS_DIRECTORY /dev/shm)
   set(QV_TEST_RAMDIR /dev/shm)
 endif()
+# The embedded Firebird engine of the tests reads its settings from a root of
+# their own (FIREBIRD in the tests' environment): the packaged root with a
+# smaller page cache per database. The tests open thousands of small fresh
+# databases, and the engine spent about ten times the CPU time on opening one
+# with the packaged cache (2048 pages) as with 256. The Firebird server the
+# tests start (platform/db/tests/dbserver) takes the same size from
+# QV_TEST_FB_CACHE_PAGES. Nothing is set when the packaged root is not found:
+# the tests then use it as it is.
+set(QV_TEST_FB_CACHE_PAGES 256 CACHE STRING "Page cache of the tests' Firebird databases (pages)")
+set(QV_TEST_FIREBIRD "")
+get_filename_component(qv_fb_libdir "${QV_FBCLIENT}" DIRECTORY)
+file(GLOB qv_fb_roots LIST_DIRECTORIES true "${qv_fb_libdir}/firebird/*")
+foreach(root ${qv_fb_roots})
+  if(EXISTS ${root}/firebird.conf AND EXISTS ${root}/firebird.msg AND IS_DIRECTORY ${root}/plugins)
+    set(QV_TEST_FIREBIRD ${CMAKE_BINARY_DIR}/tests/firebird)
+    file(MAKE_DIRECTORY ${QV_TEST_FIREBIRD})
+    file(GLOB entries RELATIVE ${root} ${root}/*)
+    foreach(entry ${entries})
+      if(NOT entry STREQUAL "firebird.conf" AND NOT EXISTS ${QV_TEST_FIREBIRD}/${entry})
+        file(CREATE_LINK ${root}/${entry} ${QV_TEST_FIREBIRD}/${entry} SYMBOLIC)
+      endif()
+    endforeach()
+    file(READ ${root}/firebird.conf packaged)
+    file(WRITE ${QV_TEST_FIREBIRD}/firebird.conf
+         "${packaged}\n# The tests' own setting (cmake/Quarvo.cmake)\nDefaultDbCachePages = ${QV_TEST_FB_CACHE_PAGES}\n")
+    set(QV_TEST_FIREBIRD "FIREBIRD=${QV_TEST_FIREBIRD};QV_TEST_FB_CACHE_PAGES=${QV_TEST_FB_CACHE_PAGES};")
+    break()
+  endif()
+endforeach()
+
 set(QV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(QV_WERROR)
   list(APPEND QV_WARNINGS -Werror)
@@ -22,16 +52,54 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/QuarvoUnity.cmake)
 
-# qv_pch(<target> <widgets> [extra headers ...]): the precompiled headers of a
-# library, or of a folder's tests (which add GoogleTest).
-function(qv_pch target widgets)
-  set(hdrs <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QList>
-           <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
-           <QtCore/QObject> <vector> <string> <memory> <functional> <map>)
+# Precompiled headers: every library uses one of two sets (Qt Core and the
+# standard library; with painting and widgets), every test program one of two
+# more (the same with GoogleTest). Each set is compiled once, by a target of
+# its own (qv_pch_<set>) with the flags of its users, and reused by all of
+# them: compiling it per target cost a fifth of a cold build. GCC checks that
+# a reused header fits the compilation (-Winvalid-pch, an error with
+# QV_WERROR).
+set(QV_PCH_CORE <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QList>
+                <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
+                <QtCore/QObject> <vector> <string> <memory> <functional> <map>)
+set(QV_PCH_WIDGETS <QtGui/QPainter> <QtWidgets/QWidget>)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qv_pch.cpp CONTENT "// The precompiled headers' own translation unit (cmake/Quarvo.cmake).\n")
+
+# qv_pch_set(<set> <widgets> <test>): the target that compiles one set.
+function(qv_pch_set set widgets test)
+  add_library(qv_pch_${set} STATIC ${CMAKE_BINARY_DIR}/qv_pch.cpp)
+  target_link_libraries(qv_pch_${set} PRIVATE Qt6::Core)
+  target_compile_options(qv_pch_${set} PRIVATE ${QV_WARNINGS})
+  set(hdrs ${QV_PCH_CORE})
   if(widgets)
-    list(APPEND hdrs <QtGui/QPainter> <QtWidgets/QWidget>)
+    target_link_libraries(qv_pch_${set} PRIVATE Qt6::Gui Qt6::Widgets)
+    list(APPEND hdrs ${QV_PCH_WIDGETS})
   endif()
-  target_precompile_headers(${target} PRIVATE ${hdrs} ${ARGN})
+  if(test)
+    target_link_libraries(qv_pch_${set} PRIVATE GTest::gtest)
+    target_compile_options(qv_pch_${set} PRIVATE ${QV_TEST_CXX_FLAGS})
+    list(APPEND hdrs <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(qv_pch_${set} PRIVATE ${hdrs})
+endfunction()
+qv_pch_set(core "" "")
+qv_pch_set(widgets ON "")
+if(QV_BUILD_TESTS)
+  qv_pch_set(test_core "" ON)
+  qv_pch_set(test_widgets ON ON)
+endif()
+
+# qv_pch(<target> <widgets> [TEST]): the precompiled headers of a library, or
+# of a folder's tests (TEST: with GoogleTest).
+function(qv_pch target widgets)
+  set(set core)
+  if(widgets)
+    set(set widgets)
+  endif()
+  if(ARGN STREQUAL "TEST")
+    set(set test_${set})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qv_pch_${set})
 endfunction()
 
 function(qv_library target)
@@ -58,7 +126,7 @@ function(qv_test_properties name)
     set(A_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_TEST_RAMDIR=${QV_TEST_RAMDIR};${A_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_TEST_RAMDIR=${QV_TEST_RAMDIR};${QV_TEST_FIREBIRD}${A_ENV}")
 endfunction()
 
 function(qv_test target)
@@ -100,7 +168,7 @@ function(qv_test_program exe prefix)
   endif()
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${exe} PRIVATE ${QV_WARNINGS} ${QV_TEST_CXX_FLAGS})
-  qv_pch(${exe} "${A_WIDGETS}" <gtest/gtest.h>)
+  qv_pch(${exe} "${A_WIDGETS}" TEST)
   qv_unity(${exe} "${A_UNITY_ALONE}")
   foreach(t ${tests})
     get_filename_component(name ${t} NAME_WE)

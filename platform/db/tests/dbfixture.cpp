@@ -2,9 +2,31 @@
 #include "platform/db/firebird.h"
 #include "testservers.h"
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
+
+namespace {
+
+// Every test's Firebird database starts as a copy of one empty database made
+// once per test program: creating a database costs the engine about a fifth of
+// a second, a copy of the closed file next to nothing. The copy is the same
+// empty database, made with the same statement.
+void copyEmptyFirebirdDatabase(const QString &file)
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qv-emptydb-XXXXXX"));
+    static const QString empty = [] {
+        const QString f = dir.filePath(QStringLiteral("empty.fdb"));
+        createFirebirdDatabase(f, QStringLiteral("SYSDBA"), QString());
+        return f;
+    }();
+    if (!QFile::copy(empty, file))
+        throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("cannot copy %1 to %2").arg(empty, file));
+}
+
+} // namespace
 
 QString testDriverName(TTestDriver driver)
 {
@@ -45,7 +67,7 @@ std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &f
     } else if (driver == TTestDriver::InterBase) {
         const QString file = QFileInfo(folder + QStringLiteral("/test.fdb")).absoluteFilePath();
         if (!QFileInfo::exists(file))
-            createFirebirdDatabase(file, QStringLiteral("SYSDBA"), QString());
+            copyEmptyFirebirdDatabase(file);
         db->Params = {QStringLiteral("SERVER NAME=") + file, QStringLiteral("USER NAME=SYSDBA")};
     } else if (driver == TTestDriver::Postgres) {
         // The folder names its database: second connections and programs a
@@ -74,7 +96,7 @@ std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &f
         const QString file = QFileInfo(folder + QStringLiteral("/test.fdb")).absoluteFilePath();
         const QString name = QStringLiteral("127.0.0.1/%1:%2").arg(server->Port).arg(file);
         if (!QFileInfo::exists(file))
-            createFirebirdDatabase(name, QStringLiteral("SYSDBA"), server->Password);
+            copyEmptyFirebirdDatabase(file);   // the server opens it as it opens one it made
         db->Params = {QStringLiteral("SERVER NAME=") + name, QStringLiteral("USER NAME=SYSDBA"),
                       QStringLiteral("PASSWORD=") + server->Password};
     }

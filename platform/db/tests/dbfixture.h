@@ -25,8 +25,8 @@ enum class TTestDriver { Standard, InterBase, FirebirdServer, Postgres };
 QString testDriverName(TTestDriver driver);
 
 // A closed database object configured for a database of that driver in folder
-// (for InterBase the file folder/test.fdb, created when missing; on the
-// server with the server's SYSDBA password; on PostgreSQL a database named
+// (for InterBase the file folder/test.fdb, an empty database copied there
+// when missing; on the server with the server's SYSDBA password; on PostgreSQL a database named
 // after the folder, created when missing).
 std::unique_ptr<TDatabase> makeTestDatabase(TTestDriver driver, const QString &folder, TSession *session = nullptr);
 

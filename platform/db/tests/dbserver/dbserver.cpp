@@ -220,6 +220,15 @@ void waitReady(Check check, const fs::path &log)
     fail("the server did not answer within 60 s: " + tail(log));
 }
 
+// The page cache per database the tests give the embedded engine
+// (QV_TEST_FB_CACHE_PAGES, cmake/Quarvo.cmake): their databases are small and
+// many. Others (the benchmarks) keep the engine's default.
+std::string cachePages()
+{
+    const char *pages = std::getenv("QV_TEST_FB_CACHE_PAGES");
+    return pages && std::atoi(pages) > 0 ? "DefaultDbCachePages = " + std::to_string(std::atoi(pages)) + "\n" : std::string();
+}
+
 std::string startFirebird(const fs::path &folder, int port, const std::string &password)
 {
     const fs::path root = folder / "root";
@@ -232,7 +241,8 @@ std::string startFirebird(const fs::path &folder, int port, const std::string &p
                                       "SecurityDatabase = " + (root / "security3.fdb").string() + "\n"
                                       "ServerMode = Super\n"
                                       "UdfAccess = None\n"
-                                      "IpcName = qv_fb_" + std::to_string(port) + "\n");
+                                      "IpcName = qv_fb_" + std::to_string(port) + "\n"
+                                      + cachePages());
     writeFile(root / "databases.conf", "");
     fs::copy_file(fs::path(FirebirdRoot) / "plugins.conf", root / "plugins.conf", ec);
     for (const char *link : {"plugins", "intl", "firebird.msg"})
