@@ -1094,7 +1094,7 @@ bool TRowCursor::memoServes(int field, const QString &value, const QString &wher
     if (now - m_memo.checkedAt < TrustedStampMs)
         return true;
     if (!burst)
-        burst.emplace(sqliteHandle(m_db->connection()));
+        burst.emplace(sqliteHandle(m_db->connection()), m_db);
     version = fileDataVersion();
     if (version != m_memo.version)
         return false;
@@ -1118,6 +1118,7 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
     }
     QList<Variant> params;
     const QString where = whereClause(params);
+    const QList<Variant> whereParams = params;
     // An incremental search: one text column by its beginning without case,
     // in order. Its rows come from the last search's where they can.
     const TFieldDef *memoDef = terms.size() == 1 ? &m_defs[terms[0].field] : nullptr;
@@ -1140,7 +1141,7 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                 return;
         }
         if (!burst)
-            burst.emplace(sqliteHandle(m_db->connection()));
+            burst.emplace(sqliteHandle(m_db->connection()), m_db);
         m_memo = SearchMemo();
         m_memo.field = terms[0].field;
         m_memo.value = value;
@@ -1338,6 +1339,21 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         rangeConditions << TRangeCondition{open ? seekColumn + QLatin1String(" >= ?")
                                                 : QStringLiteral("%1 >= ? AND %1 < ?").arg(seekColumn),
                                            rp};
+    }
+    if (memoable && !ranges.isEmpty() && !descending) {
+        // An incremental search on the column in ascending order walks the
+        // spellings of the whole text instead of reading every row of the
+        // ranges of its leading letters.
+        const bool all = seekSpellings(terms[0].field, terms[0].value.toString(), where, whereParams, int(kMemoRows),
+                                       [&](const std::vector<LocateRow> &rows) {
+                                           remember(rows);
+                                           for (const LocateRow &row : rows)
+                                               if (!visit(row))
+                                                   return false;
+                                           return true;
+                                       });
+        m_memo.complete = all && !memoFull;
+        return;
     }
     const bool all = visitRows(rangeConditions);
     if (memoable)

@@ -216,6 +216,23 @@ private:
     // SQLite: the statement of sql, kept prepared on the connection as
     // runKept keeps its statements (raises when it cannot be prepared).
     sqlite3_stmt *keptStatement(const QString &sql, const QString &context);
+    // The candidates of a search by the beginning of a text without case on
+    // the column the rows are ordered by, ascending (SQLite, rangeSeekable;
+    // datasetcursorseek.cpp): read from the index in the rows' order, from
+    // the prefix's smallest spelling on; a row that does not match is passed
+    // over with every row up to the next spelling after it, by one seek. So
+    // a prefix longer than the spellings a statement of ranges can name reads
+    // no row it does not find. take gets the rows of each statement, in
+    // order, and answers false when it needs no more; false when it did.
+    bool seekSpellings(int field, const QString &prefix, const QString &where, const QList<Variant> &whereParams,
+                       int batch, const std::function<bool(const std::vector<LocateRow> &)> &take);
+    struct SeekStatement
+    {
+        int field = -1;
+        QString where;
+        QString sql;
+    };
+    SeekStatement m_seekStatements[2];            // seekSpellings' statements, without and with an upper end
     qint64 lastInsertedRowid() const;   // SQLite: the rowid the connection inserted last
     // The values as the driver is handed them (bindValue of each).
     QList<QVariant> driverValues(const QList<Variant> &params) const;

@@ -19,12 +19,14 @@
 #include <QtGlobal>
 
 struct sqlite3;
+class TDatabase;
 
 class TSqliteReadScope
 {
 public:
-    // h null: nothing is begun.
-    explicit TSqliteReadScope(sqlite3 *h);
+    // h null: nothing is begun. db: the database whose statement log
+    // (statementlog.h) notes the BEGIN and COMMIT of a transaction begun.
+    explicit TSqliteReadScope(sqlite3 *h, const TDatabase *db = nullptr);
     ~TSqliteReadScope();
     TSqliteReadScope(const TSqliteReadScope &) = delete;
     TSqliteReadScope &operator=(const TSqliteReadScope &) = delete;
@@ -34,6 +36,7 @@ public:
 
 private:
     sqlite3 *m_handle = nullptr;
+    const TDatabase *m_db = nullptr;
 };
 
 // Counts the commits and rollbacks of the connection from now on (replaces
