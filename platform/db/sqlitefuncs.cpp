@@ -217,12 +217,15 @@ bool registerSqliteFunctions(sqlite3 *h)
 
 namespace {
 
-// Every code point that folds to something else, by what it folds to.
+// Every code point that folds to something else, by what it folds to. The
+// cased letters all lie in the first two planes (the last ones, Adlam's,
+// end at U+1E943; the tests hold Qt's tables to that): a scan of every code
+// point would cost the first search of the program ten times as long.
 const QHash<char32_t, QList<char32_t>> &unfoldTable()
 {
     static const QHash<char32_t, QList<char32_t>> table = [] {
         QHash<char32_t, QList<char32_t>> t;
-        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        for (char32_t c = 0; c <= 0x1FFFF; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
             const char32_t f = QChar::toCaseFolded(c);

@@ -53,6 +53,16 @@ TEST(FoldedPrefixRanges, SpellingsOfTheLeadingLettersInCodePointOrder)
     }
 }
 
+TEST(FoldedSpellings, NoLetterBeyondTheSecondPlaneHasOtherForms)
+{
+    // The forms of a letter are looked up in the first two planes only.
+    int folding = 0;
+    for (char32_t c = 0x20000; c <= 0x10FFFF; ++c)
+        folding += QChar::toCaseFolded(c) != c;
+    EXPECT_EQ(folding, 0);
+    EXPECT_EQ(foldedPrefixRanges(u("\U0001E922"), 8).size(), 2);   // Adlam: the last pair of cases
+}
+
 TEST(FoldedSpellings, BoundsAndTheNextSpellingAfterAText)
 {
     const TTextRange mue = foldedPrefixBounds(u("mü"));
