@@ -1163,6 +1163,23 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
             m_memo.rows.push_back(row);
         }
     };
+    if (memoable && !m_parts.orderDesc.value(0) && rangeSeekable(terms[0].field)
+        && !foldedPrefixBounds(terms[0].value.toString()).low.isEmpty()) {
+        // An incremental search on the column in ascending order walks the
+        // spellings of the whole text instead of reading every row of the
+        // ranges of its leading letters.
+        const auto failed = onScopeFailure([&] { m_memo = SearchMemo(); });
+        const bool all = seekSpellings(terms[0].field, terms[0].value.toString(), where, whereParams, 4,
+                                       [&](const std::vector<LocateRow> &rows) {
+                                           remember(rows);
+                                           for (const LocateRow &row : rows)
+                                               if (!visit(row))
+                                                   return false;
+                                           return true;
+                                       });
+        m_memo.complete = all && !memoFull;
+        return;
+    }
     QStringList conds;
     // A case-insensitive search on the column the rows are ordered by walks
     // the index ranges of the value's spellings in order instead of every row.
@@ -1339,21 +1356,6 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         rangeConditions << TRangeCondition{open ? seekColumn + QLatin1String(" >= ?")
                                                 : QStringLiteral("%1 >= ? AND %1 < ?").arg(seekColumn),
                                            rp};
-    }
-    if (memoable && !ranges.isEmpty() && !descending) {
-        // An incremental search on the column in ascending order walks the
-        // spellings of the whole text instead of reading every row of the
-        // ranges of its leading letters.
-        const bool all = seekSpellings(terms[0].field, terms[0].value.toString(), where, whereParams, int(kMemoRows),
-                                       [&](const std::vector<LocateRow> &rows) {
-                                           remember(rows);
-                                           for (const LocateRow &row : rows)
-                                               if (!visit(row))
-                                                   return false;
-                                           return true;
-                                       });
-        m_memo.complete = all && !memoFull;
-        return;
     }
     const bool all = visitRows(rangeConditions);
     if (memoable)

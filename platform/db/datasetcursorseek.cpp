@@ -9,6 +9,7 @@
 #include "platform/db/statementlog.h"
 #include "platform/runtime/scopeguard.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &where,
@@ -116,5 +117,6 @@ bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &
         if (read < batch)
             return true;   // the rows from there on end
         offset += batch;
+        batch = std::max(batch, int(kMemoRows));
     }
 }
