@@ -5,6 +5,7 @@
 #include "firebird.h"
 #include "session.h"
 #include "sqlitefuncs.h"
+#include "sqlitereadscope.h"
 #include "sqlitecloseguard.h"
 #include "sqlitestep.h"
 #include "sqllikerange.h"
@@ -428,6 +429,7 @@ void TDatabase::openStandard()
     if (!db.open())
         raiseError(db.lastError(), QStringLiteral("Öffnen der Datenbank"));
     registerSqliteFunctions(sqliteHandle(db));
+    countSqliteTransactions(sqliteHandle(db));   // what other connections read goes stale at once
     sqlite3_busy_handler(sqliteHandle(db), pollWhileBusy, &m_busyWait);
     setBusyWait(true);
     if (!mainPath.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitereadscope.h"
 #include "platform/db/sqlitestep.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/sqlitewarm.h"
@@ -12,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <array>
+#include <chrono>
 #include <QRegularExpression>
 #include <cstdio>
 #include <QSqlDriver>
@@ -147,6 +149,24 @@ void TRowCursor::runKept(const QString &sql, const QList<Variant> &params, const
             }
         return;
     }
+    sqlite3_stmt *st = keptStatement(sql, context);
+    NoteStatement(m_db, sql);
+    const int columns = sqlite3_column_count(st);
+    const auto rowValues = [&](sqlite3_stmt *s) {
+        QList<QVariant> values;
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            values << sqliteColumnValue(s, c);
+        row(values);
+    };
+    QSqlError error;
+    if (sqliteRun(st, driverValues(params), row ? std::function<void(sqlite3_stmt *)>(rowValues) : nullptr, &error)
+        != SQLITE_DONE)
+        m_db->raiseError(error, context + QLatin1String(": ") + sql);
+}
+
+sqlite3_stmt *TRowCursor::keptStatement(const QString &sql, const QString &context)
+{
     if (m_keptGeneration != m_db->m_keptGeneration) {
         m_kept.clear();
         m_keptGeneration = m_db->m_keptGeneration;
@@ -166,19 +186,7 @@ void TRowCursor::runKept(const QString &sql, const QList<Variant> &params, const
         if (!st)
             throw EDBEngineError(DBIERR_GENERAL, context + QLatin1String(": ") + sql);
     }
-    NoteStatement(m_db, sql);
-    const int columns = sqlite3_column_count(st);
-    const auto rowValues = [&](sqlite3_stmt *s) {
-        QList<QVariant> values;
-        values.reserve(columns);
-        for (int c = 0; c < columns; ++c)
-            values << sqliteColumnValue(s, c);
-        row(values);
-    };
-    QSqlError error;
-    if (sqliteRun(st, driverValues(params), row ? std::function<void(sqlite3_stmt *)>(rowValues) : nullptr, &error)
-        != SQLITE_DONE)
-        m_db->raiseError(error, context + QLatin1String(": ") + sql);
+    return st;
 }
 
 QList<QVariant> TRowCursor::driverValues(const QList<Variant> &params) const
@@ -1057,15 +1065,41 @@ void TRowCursor::locateCandidates(const QList<TLocateTerm> &terms, int options, 
     locateRows(terms, options, reversed, [&](const LocateRow &row) { return visit(row.id, row.values); });
 }
 
+namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+qint64 TRowCursor::ownChangeCount() const
+{
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    return h ? sqlite3_total_changes64(h) : 0;
+}
+
 bool TRowCursor::memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams,
-                            qint64 &version, qint64 &changes)
+                            std::optional<TSqliteReadScope> &burst, qint64 &version)
 {
     if (m_memo.field != field || !value.startsWith(m_memo.value, Qt::CaseInsensitive) || m_memo.where != where
         || m_memo.whereParams != whereParams)
         return false;
+    // A write of this program, on this connection or a commit on another.
+    if (ownChangeCount() != m_memo.changes || sqliteTransactionsEnded() != m_memo.commits)
+        return false;
+    const qint64 now = steadyMs();
+    if (now - m_memo.checkedAt < TrustedStampMs)
+        return true;
+    if (!burst)
+        burst.emplace(sqliteHandle(m_db->connection()), m_db);
     version = fileDataVersion();
-    changes = tableChangeCount();
-    return version == m_memo.version && changes == m_memo.changes;
+    if (version != m_memo.version)
+        return false;
+    m_memo.checkedAt = now;
+    return true;
 }
 
 void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
@@ -1084,6 +1118,7 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
     }
     QList<Variant> params;
     const QString where = whereClause(params);
+    const QList<Variant> whereParams = params;
     // An incremental search: one text column by its beginning without case,
     // in order. Its rows come from the last search's where they can.
     const TFieldDef *memoDef = terms.size() == 1 ? &m_defs[terms[0].field] : nullptr;
@@ -1091,10 +1126,13 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                           && !terms[0].value.isEmptyOrNull()
                           && (memoDef->DataType == ftString || memoDef->DataType == ftFixedChar
                               || memoDef->DataType == ftWideString);
+    // The look at the file's data version and the search after it read the
+    // file in one transaction: one lock for both.
+    std::optional<TSqliteReadScope> burst;
     if (memoable) {
         const QString value = terms[0].value.toString();
-        qint64 version = -1, changes = -1;   // the stamp, once asked for
-        if (memoServes(terms[0].field, value, where, params, version, changes)) {
+        qint64 version = -1;   // the data version, once asked for
+        if (memoServes(terms[0].field, value, where, params, burst, version)) {
             // Every candidate of the longer beginning is one of the shorter's.
             for (const LocateRow &row : m_memo.rows)
                 if (row.values.value(terms[0].field).toString().startsWith(value, Qt::CaseInsensitive) && !visit(row))
@@ -1102,13 +1140,17 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
             if (m_memo.complete)
                 return;
         }
+        if (!burst)
+            burst.emplace(sqliteHandle(m_db->connection()), m_db);
         m_memo = SearchMemo();
         m_memo.field = terms[0].field;
         m_memo.value = value;
         m_memo.where = where;
         m_memo.whereParams = params;
+        m_memo.changes = ownChangeCount();
+        m_memo.commits = sqliteTransactionsEnded();
         m_memo.version = version >= 0 ? version : fileDataVersion();
-        m_memo.changes = version >= 0 ? changes : tableChangeCount();
+        m_memo.checkedAt = steadyMs();
     }
     // The candidates read, from the first on, while they fit the memo.
     bool memoFull = false;
@@ -1121,6 +1163,23 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
             m_memo.rows.push_back(row);
         }
     };
+    if (memoable && !m_parts.orderDesc.value(0) && rangeSeekable(terms[0].field)
+        && !foldedPrefixBounds(terms[0].value.toString()).low.isEmpty()) {
+        // An incremental search on the column in ascending order walks the
+        // spellings of the whole text instead of reading every row of the
+        // ranges of its leading letters.
+        const auto failed = onScopeFailure([&] { m_memo = SearchMemo(); });
+        const bool all = seekSpellings(terms[0].field, terms[0].value.toString(), where, whereParams, 4,
+                                       [&](const std::vector<LocateRow> &rows) {
+                                           remember(rows);
+                                           for (const LocateRow &row : rows)
+                                               if (!visit(row))
+                                                   return false;
+                                           return true;
+                                       });
+        m_memo.complete = all && !memoFull;
+        return;
+    }
     QStringList conds;
     // A case-insensitive search on the column the rows are ordered by walks
     // the index ranges of the value's spellings in order instead of every row.

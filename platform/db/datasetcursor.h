@@ -15,6 +15,7 @@
 #include "platform/db/fieldtypes.h"
 #include "platform/db/keychunk.h"
 #include "platform/db/packedrows.h"
+#include "platform/db/sqlitereadscope.h"
 #include "platform/runtime/variant.h"
 
 #include <QHash>
@@ -26,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -140,6 +142,9 @@ public:
     static void ConnectionClosing(sqlite3 *handle);
     // Connections that have change counts now.
     static int CountedConnections();
+    // How long an incremental search trusts its last look at whether another
+    // program changed the table file (ms).
+    static constexpr qint64 TrustedStampMs = 250;
 
 private:
     // The rows kept by the page cache, and the length of an order list kept
@@ -164,7 +169,12 @@ private:
     // read on SQLite, in order from the first: a search for a longer
     // beginning of that text takes its rows from them without a statement
     // (the next keystroke of an incremental search), while the dataset's
-    // condition and the table's change stamp stay as they were.
+    // condition and the table as the memo read it stay as they were. Writes
+    // of this program end the memo at once (this connection's count of
+    // changes, the commits and rollbacks of every connection); another program's
+    // commit is seen through the file's data version, which is trusted for
+    // a moment after it was read, so that the keys of a burst take no
+    // file lock for it (TrustedStampMs).
     struct SearchMemo
     {
         int field = -1;
@@ -173,13 +183,19 @@ private:
         QList<Variant> whereParams;
         std::vector<LocateRow> rows;
         bool complete = false;                    // rows are every candidate
-        qint64 version = -1, changes = -1;
+        qint64 version = -1, changes = -1;        // the file's data version, this connection's changes
+        quint64 commits = 0;                      // the program's commits and rollbacks (sqliteTransactionsEnded)
+        qint64 checkedAt = 0;                     // when version was read (steady clock, ms)
     };
     static constexpr size_t kMemoRows = 16;
     SearchMemo m_memo;
-    // version, changes: the table's stamp when it was asked for (else -1).
+    // Whether the memo holds the candidates of this search as the table is
+    // now. burst: begun before the file is read (the check then shares its
+    // lock with the search after it); version: the data version when it was
+    // read (else -1).
     bool memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams,
-                    qint64 &version, qint64 &changes);
+                    std::optional<TSqliteReadScope> &burst, qint64 &version);
+    qint64 ownChangeCount() const;                // SQLite: the rows this connection changed
 
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
     // The next row of q; a fetch that failed (a server gone in mid-read)
@@ -197,6 +213,26 @@ private:
     // columns as the driver gives them. Elsewhere run() and its rows.
     void runKept(const QString &sql, const QList<Variant> &params, const QString &context,
                  const std::function<void(const QList<QVariant> &)> &row = {});
+    // SQLite: the statement of sql, kept prepared on the connection as
+    // runKept keeps its statements (raises when it cannot be prepared).
+    sqlite3_stmt *keptStatement(const QString &sql, const QString &context);
+    // The candidates of a search by the beginning of a text without case on
+    // the column the rows are ordered by, ascending (SQLite, rangeSeekable;
+    // datasetcursorseek.cpp): read from the index in the rows' order, from
+    // the prefix's smallest spelling on; a row that does not match is passed
+    // over with every row up to the next spelling after it, by one seek. So
+    // a prefix longer than the spellings a statement of ranges can name reads
+    // no row it does not find. take gets the rows of each statement, in
+    // order, and answers false when it needs no more; false when it did.
+    bool seekSpellings(int field, const QString &prefix, const QString &where, const QList<Variant> &whereParams,
+                       int batch, const std::function<bool(const std::vector<LocateRow> &)> &take);
+    struct SeekStatement
+    {
+        int field = -1;
+        QString where;
+        QString sql;
+    };
+    SeekStatement m_seekStatements[2];            // seekSpellings' statements, without and with an upper end
     qint64 lastInsertedRowid() const;   // SQLite: the rowid the connection inserted last
     // The values as the driver is handed them (bindValue of each).
     QList<QVariant> driverValues(const QList<Variant> &params) const;

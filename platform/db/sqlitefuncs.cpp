@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
@@ -216,12 +217,15 @@ bool registerSqliteFunctions(sqlite3 *h)
 
 namespace {
 
-// Every code point that folds to something else, by what it folds to.
+// Every code point that folds to something else, by what it folds to. The
+// cased letters all lie in the first two planes (the last ones, Adlam's,
+// end at U+1E943; the tests hold Qt's tables to that): a scan of every code
+// point would cost the first search of the program ten times as long.
 const QHash<char32_t, QList<char32_t>> &unfoldTable()
 {
     static const QHash<char32_t, QList<char32_t>> table = [] {
         QHash<char32_t, QList<char32_t>> t;
-        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        for (char32_t c = 0; c <= 0x1FFFF; ++c) {
             if (c >= 0xD800 && c <= 0xDFFF)
                 continue;
             const char32_t f = QChar::toCaseFolded(c);
@@ -307,6 +311,75 @@ QList<TTextRange> foldedPrefixRanges(const QString &prefix, int maxRanges)
     for (const std::u32string &s : spellings)
         out << TTextRange{fromUcs4(s), fromUcs4(prefixEnd(s))};
     return out;
+}
+
+namespace {
+
+// The forms of each letter of the prefix that fold alike, in code point
+// order; empty for text that is no valid UTF-16.
+std::vector<QList<char32_t>> sortedLetterForms(const QString &prefix)
+{
+    std::vector<QList<char32_t>> out;
+    if (!prefix.isValidUtf16())
+        return out;
+    for (uint c : prefix.toUcs4()) {
+        QList<char32_t> f = foldForms(c);
+        std::sort(f.begin(), f.end());
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+} // namespace
+
+TTextRange foldedPrefixBounds(const QString &prefix)
+{
+    const std::vector<QList<char32_t>> forms = sortedLetterForms(prefix);
+    if (forms.empty())
+        return {};
+    std::u32string low, high;
+    for (const QList<char32_t> &f : forms) {
+        low += f.first();
+        high += f.last();
+    }
+    return TTextRange{fromUcs4(low), fromUcs4(prefixEnd(high))};
+}
+
+QString nextFoldedSpelling(const QString &prefix, const QString &text)
+{
+    const std::vector<QList<char32_t>> forms = sortedLetterForms(prefix);
+    const int n = int(forms.size());
+    if (n == 0)
+        return {};
+    const QList<uint> t = text.toUcs4();
+    // The leading letters of text that begin a spelling.
+    int same = 0;
+    while (same < n && same < t.size() && forms[size_t(same)].contains(char32_t(t[same])))
+        ++same;
+    // The last letter that can take a later form: the text's letters before
+    // it, that form, the smallest forms after it.
+    for (int k = std::min(same, n - 1); k >= 0; --k) {
+        const QList<char32_t> &f = forms[size_t(k)];
+        const auto later = k < t.size() ? std::upper_bound(f.cbegin(), f.cend(), char32_t(t[k])) : f.cbegin();
+        if (later == f.cend())
+            continue;
+        std::u32string s(t.cbegin(), t.cbegin() + k);
+        s += *later;
+        for (int i = k + 1; i < n; ++i)
+            s += forms[size_t(i)].first();
+        return fromUcs4(s);
+    }
+    return {};
+}
+
+bool foldedStartsWith(const char *text, int bytes, const QByteArray &prefix)
+{
+    FoldedText t(reinterpret_cast<const unsigned char *>(text), bytes);
+    FoldedText p(reinterpret_cast<const unsigned char *>(prefix.constData()), int(prefix.size()));
+    while (!p.atEnd())
+        if (t.atEnd() || t.next() != p.next())
+            return false;
+    return true;
 }
 
 bool sqliteColumnSeekable(sqlite3 *handle, const QString &schema, const QString &table, const QString &column)

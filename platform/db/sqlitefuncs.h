@@ -47,6 +47,23 @@ QString prefixUpperBound(const QString &prefix);
 // a first letter with too many forms, text that is no valid UTF-16).
 QList<TTextRange> foldedPrefixRanges(const QString &prefix, int maxRanges);
 
+// The bounds of every text matching the prefix as qv_fold_match(text,
+// prefix, 1) compares, in code point order: low is its smallest spelling
+// (each letter in its smallest form that folds alike), high the first text
+// after every text starting with its largest spelling (empty: none). Empty
+// bounds for an empty prefix or text that is no valid UTF-16.
+TTextRange foldedPrefixBounds(const QString &prefix);
+
+// The smallest spelling of the prefix (each letter in a form that folds
+// alike) whose texts all sort after text in code point order; empty when
+// there is none. Walking a sorted column, a text that does not match the
+// prefix is skipped together with every text up to that spelling.
+QString nextFoldedSpelling(const QString &prefix, const QString &text);
+
+// Whether the UTF-8 text starts with the UTF-8 prefix as qv_fold_match(text,
+// prefix, 1) compares.
+bool foldedStartsWith(const char *text, int bytes, const QByteArray &prefix);
+
 // Ranges in code point order on the text in capitals (UPPER as the engine
 // makes it, per letter) that together hold the capitals of every text
 // matching the prefix as qv_fold_match(text, prefix, ...) compares: the

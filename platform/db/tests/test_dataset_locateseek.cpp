@@ -9,6 +9,9 @@
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/statementlog.h"
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
@@ -47,6 +50,65 @@ TEST(FoldedPrefixRanges, SpellingsOfTheLeadingLettersInCodePointOrder)
         }
         EXPECT_EQ(lows, c.lows) << c.prefix.toStdString();
         EXPECT_EQ(highs, c.highs) << c.prefix.toStdString();
+    }
+}
+
+TEST(FoldedSpellings, NoLetterBeyondTheSecondPlaneHasOtherForms)
+{
+    // The forms of a letter are looked up in the first two planes only.
+    int folding = 0;
+    for (char32_t c = 0x20000; c <= 0x10FFFF; ++c)
+        folding += QChar::toCaseFolded(c) != c;
+    EXPECT_EQ(folding, 0);
+    EXPECT_EQ(foldedPrefixRanges(u("\U0001E922"), 8).size(), 2);   // Adlam: the last pair of cases
+}
+
+TEST(FoldedSpellings, BoundsAndTheNextSpellingAfterAText)
+{
+    const TTextRange mue = foldedPrefixBounds(u("mü"));
+    EXPECT_EQ(mue.low, u("MÜ"));
+    EXPECT_EQ(mue.high, u("mý"));
+    EXPECT_EQ(foldedPrefixBounds(u("\U0010FFFF")).high, QString());
+    EXPECT_EQ(foldedPrefixBounds(QString()).low, QString());
+    EXPECT_EQ(foldedPrefixBounds(QString(QChar(0xD800))).low, QString());
+    struct Case
+    {
+        QString prefix, text, next;   // next empty: none
+    };
+    const std::vector<Case> cases = {
+        // A letter that is no form of the prefix's: the next form after it there.
+        {u("mül"), u("MÜNSTER"), u("MÜl")},
+        {u("mül"), u("MÜBE"), u("MÜL")},
+        {u("mül"), u("Mübert"), u("Mül")},
+        {u("müll"), u("Mülbe"), u("Müll")},
+        {u("müll"), u("MülM"), u("Müll")},
+        // Before the prefix's letter in the text: its smallest form.
+        {u("müll"), u("MüA"), u("MüLL")},
+        // The text is shorter: the prefix's forms after it.
+        {u("müll"), u("Mü"), u("MüLL")},
+        // A text that matches: the next spelling after all its texts.
+        {u("mü"), u("Müller"), u("mÜ")},
+        {u("mül"), u("Mülbe"), u("mÜL")},
+        {u("mü"), u("müller"), QString()},
+        // Past the last form of a letter: the letter before takes its next form.
+        {u("ab"), u("Ac"), u("aB")},
+        {u("ab"), u("zz"), QString()},
+        // k has three forms, the Kelvin sign last.
+        {u("ka"), u("kb"), u("\u212AA")},
+        {u("ß"), u("ßa"), u("ẞ")},
+        {u("1a"), u("0"), u("1A")},
+        {u("1a"), u("2"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prefix.toStdString() + " after " + c.text.toStdString());
+        const QString next = nextFoldedSpelling(c.prefix, c.text);
+        EXPECT_EQ(next, c.next);
+        if (!next.isEmpty()) {
+            // It is a spelling of the prefix, and every text of it sorts after the text.
+            const QByteArray n = next.toUtf8();
+            EXPECT_TRUE(foldedStartsWith(n.constData(), int(n.size()), c.prefix.toUtf8()));
+            EXPECT_GT(next.toUcs4(), c.text.toUcs4());
+        }
     }
 }
 
@@ -158,9 +220,12 @@ TEST_P(DataSetLocateSeek, KeepsTheGermanRulesOnAnIndexedOrder)
     }
 }
 
-// The spellings' ranges are one statement: a search takes the database's
-// lock once, however many ranges come before the one that holds the row.
-TEST_P(DataSetLocateSeek, TheRangesOfTheSpellingsAreOneStatement)
+// A search takes the database's lock once: its statements (the look at the
+// table file's data version, the seeks of the spellings) run in one read
+// transaction, which ends with it. A spelling with no row costs no statement
+// of its own: the walk passes over the rows between two spellings that
+// begin alike by one seek.
+TEST_P(DataSetLocateSeek, ASearchTakesTheLockOnce)
 {
     if (!isStandard())
         GTEST_SKIP() << "the servers search without ranges";
@@ -168,14 +233,33 @@ TEST_P(DataSetLocateSeek, TheRangesOfTheSpellingsAreOneStatement)
     TQuery q(&db());
     q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
     q.Open();
-    // "Mül..." is in the fourth of the eight ranges of "mül" (MÜL, MÜl, MüL,
-    // Mül, ...); no text begins with the last one.
-    for (const QString &v : {u("mül"), u("stra"), u("zzzq")}) {
-        SCOPED_TRACE(v.toStdString());
-        q.First();
+    // "mül" has eight spellings of three letters (MÜL, MÜl, MüL, Mül, ...);
+    // "Mül..." holds the fourth. No text begins with "zzzq".
+    struct Case
+    {
+        QString value;
+        int found;      // ID
+        int maxSeeks;
+    };
+    const std::vector<Case> cases = {{u("mül"), 2, 3}, {u("stra"), 8, 3}, {u("zzzq"), 0, 4}, {u("müllerx"), 0, 8}};
+    const int idColumn = q.FieldByName(QStringLiteral("ID"))->FieldNo() - 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
         TStatementLog log(&db());
-        q.Locate(QStringLiteral("NAME"), Variant(v), loCaseInsensitive | loPartialKey);
-        EXPECT_EQ(log.statements().filter(QStringLiteral("qv_fold_match")).size(), 1) << log.statements().join(u'\n').toStdString();
+        QList<Variant> row;
+        TBookmark bookmark;
+        const bool found = q.FindRow(QStringLiteral("NAME"), {Variant(c.value)}, loCaseInsensitive | loPartialKey, row,
+                                     bookmark);
+        EXPECT_EQ(found ? row.value(idColumn).toInt() : 0, c.found);
+        const QStringList statements = log.statements();
+        const std::string all = statements.join(u'\n').toStdString();
+        ASSERT_GE(statements.size(), 3) << all;
+        EXPECT_EQ(statements.first(), QStringLiteral("BEGIN")) << all;
+        EXPECT_EQ(statements.last(), QStringLiteral("COMMIT")) << all;
+        EXPECT_EQ(statements.filter(QStringLiteral("BEGIN")).size(), 1) << all;
+        const qsizetype seeks = statements.filter(QStringLiteral(" >= ?")).size();
+        EXPECT_GE(seeks, 1) << all;
+        EXPECT_LE(seeks, c.maxSeeks) << all;
     }
 }
 
@@ -338,4 +422,64 @@ TEST_P(DataSetLocateSeek, FindRowGivesLocatesRowWithoutMovingAndSearchesLeaveNoL
     TBookmark bookmark;
     ASSERT_TRUE(q.FindRow(QStringLiteral("NAME"), {Variant(u("mühl"))}, loCaseInsensitive | loPartialKey, row, bookmark));
     EXPECT_EQ(row.value(idColumn).toInt(), 200);
+}
+
+// Keystroke by keystroke over names of few letters in many spellings (so
+// that the walk passes over rows of neighbouring spellings again and again),
+// each search must find the first row in the rows' order whose name begins
+// with the typed text, ignoring case, as a look at every row finds it.
+TEST_P(DataSetLocateSeek, TypedPrefixesFindTheFirstMatchingRowOfTheOrder)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the walk over spellings is the embedded engine's";
+    db().execute(QStringLiteral("DELETE FROM NAMES"));
+    db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+    const QStringList letters = {u("a"), u("A"), u("ä"), u("Ä"), u("k"), u("K"), u("\u212A"), u("s"), u("S"), u("ß"),
+                                 u("1"), u("-")};
+    std::mt19937 random(4711);
+    QStringList names;
+    db().StartTransaction();
+    for (int id = 1; id <= 400; ++id) {
+        QString name;
+        const int length = 1 + int(random() % 5);
+        for (int i = 0; i < length; ++i)
+            name += letters[int(random() % letters.size())];
+        names << name;
+        db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (:ID, :NAME)"),
+                     {{QStringLiteral("ID"), id}, {QStringLiteral("NAME"), name}});
+    }
+    db().Commit();
+    // The rows' order: the names by code point (every letter here is one
+    // UTF-16 unit), then the row ids.
+    QList<int> order;
+    for (int id = 1; id <= names.size(); ++id)
+        order << id;
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        const QString &x = names[a - 1], &y = names[b - 1];
+        return x != y ? x < y : a < b;
+    });
+    TQuery q(&db());
+    q.SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
+    q.Open();
+    const int idColumn = q.FieldByName(QStringLiteral("ID"))->FieldNo() - 1;
+    for (int round = 0; round < 60; ++round) {
+        // A name of the table typed in other spellings, and one past its end.
+        const QString target = names[int(random() % names.size())] + letters[int(random() % letters.size())];
+        QString typed;
+        for (QChar c : target) {
+            typed += random() % 2 ? c.toUpper() : c.toLower();
+            SCOPED_TRACE(typed.toStdString());
+            int want = 0;
+            for (int id : order)
+                if (names[id - 1].startsWith(typed, Qt::CaseInsensitive)) {
+                    want = id;
+                    break;
+                }
+            QList<Variant> row;
+            TBookmark bookmark;
+            const bool found = q.FindRow(QStringLiteral("NAME"), {Variant(typed)}, loCaseInsensitive | loPartialKey,
+                                         row, bookmark);
+            ASSERT_EQ(found ? row.value(idColumn).toInt() : 0, want);
+        }
+    }
 }

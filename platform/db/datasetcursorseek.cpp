@@ -1,0 +1,122 @@
+// A search by the beginning of a text without case, walked spelling by
+// spelling through the index of the column the rows are ordered by.
+#include "platform/db/bookmark.h"
+#include "platform/db/database.h"
+#include "platform/db/datasetcursor.h"
+#include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitestep.h"
+#include "platform/db/sqltokenizer.h"
+#include "platform/db/statementlog.h"
+#include "platform/runtime/scopeguard.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+
+bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &where,
+                               const QList<Variant> &whereParams, int batch,
+                               const std::function<bool(const std::vector<LocateRow> &)> &take)
+{
+    const TTextRange bounds = foldedPrefixBounds(prefix);
+    if (bounds.low.isEmpty())
+        return true;
+    const QByteArray prefixUtf8 = prefix.toUtf8();
+    const bool bounded = !bounds.high.isEmpty();
+    // The statement of the walk, made once per column and condition.
+    SeekStatement &made = m_seekStatements[bounded ? 1 : 0];
+    if (made.field != field || made.where != where) {
+        const QString col = m_qual + QLatin1Char('.') + sqlQuoteName(m_defs[field].Name, TQuoteName::WhenNeeded);
+        // The row, its identity and order values as the other searches read
+        // them, and the column once more at the end: the text the walk
+        // compares.
+        QString select = QLatin1String("SELECT ") + rowSelectList();
+        for (int i = 0; i < m_parts.orderItems.size(); ++i)
+            select += QLatin1String(", ") + m_parts.orderItems[i] + QLatin1String(" AS QV_O") + QString::number(i);
+        select += QLatin1String(", ") + col + QLatin1String(" AS QV_S FROM ") + m_parts.tableRef + QLatin1Char(' ')
+                  + m_parts.alias + (where.isEmpty() ? QLatin1String(" WHERE ") : where + QLatin1String(" AND ")) + col
+                  + QLatin1String(" >= ?");
+        if (bounded)
+            select += QLatin1String(" AND ") + col + QLatin1String(" < ?");
+        // Limit and offset are parameters: one statement serves every step.
+        made.sql = select + orderByClause(false) + QLatin1String(" LIMIT ? OFFSET ?");
+        made.field = field;
+        made.where = where;
+    }
+    const QString &sql = made.sql;
+    const int nOrder = int(m_parts.orderItems.size());
+    const int nIds = int(m_idColumns.size());
+    const int textColumn = m_columns + nIds + nOrder;
+
+    QString from = bounds.low;
+    int offset = 0;
+    for (;;) {
+        QList<Variant> params = whereParams;
+        params << Variant(from);
+        if (bounded)
+            params << Variant(bounds.high);
+        params << Variant(batch) << Variant(offset);
+        sqlite3_stmt *st = keptStatement(sql, QStringLiteral("Suchen"));
+        NoteStatement(m_db, sql);
+        std::vector<LocateRow> rows;
+        int read = 0;
+        bool jump = false;
+        QByteArray passed;   // the text of the first row that does not match
+        {
+            const auto done = onScopeExit([st] {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            });
+            int rc = sqliteBindValues(st, driverValues(params));
+            if (rc != SQLITE_OK)
+                m_db->raiseError(sqliteStepError(sqlite3_db_handle(st), rc), QStringLiteral("Suchen: ") + sql);
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                ++read;
+                const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, textColumn));
+                const int bytes = sqlite3_column_bytes(st, textColumn);
+                if (!text || !foldedStartsWith(text, bytes, prefixUtf8)) {
+                    passed = QByteArray(text, bytes);
+                    jump = true;
+                    break;
+                }
+                LocateRow row;
+                row.values.reserve(m_columns);
+                for (int c = 0; c < m_columns; ++c)
+                    row.values << readValue(sqliteColumnValue(st, c), c);
+                if (nIds == 1 && !m_dbKey && sqlite3_column_type(st, m_columns) == SQLITE_INTEGER) {
+                    row.id = numberId(sqlite3_column_int64(st, m_columns));   // a rowid or a whole-number key
+                } else {
+                    QList<Variant> idv;
+                    for (int i = 0; i < nIds; ++i)
+                        idv << readId(sqliteColumnValue(st, m_columns + i));
+                    row.id = EncodeKeyTuple(idv);
+                }
+                for (int i = 0; i < nOrder; ++i)
+                    row.order << Variant::fromQVariant(sqliteColumnValue(st, m_columns + nIds + i));
+                rows.push_back(std::move(row));
+            }
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                m_db->raiseError(sqliteStepError(sqlite3_db_handle(st), rc), QStringLiteral("Suchen: ") + sql);
+        }
+        if (!rows.empty() && !take(rows))
+            return false;
+        if (jump) {
+            // Every row up to the next spelling after it is no candidate.
+            const QString next = nextFoldedSpelling(prefix, QString::fromUtf8(passed));
+            if (next.isEmpty())
+                return true;
+            // The engine orders the UTF-8 bytes: text that is no valid UTF-8
+            // may not sort as its reading does. Then the walk steps over the
+            // row alone.
+            if (next.toUtf8() > passed) {
+                from = next;
+                offset = 0;
+            } else {
+                offset += read;
+            }
+            continue;
+        }
+        if (read < batch)
+            return true;   // the rows from there on end
+        offset += batch;
+        batch = std::max(batch, int(kMemoRows));
+    }
+}

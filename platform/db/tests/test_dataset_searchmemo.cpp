@@ -1,0 +1,170 @@
+// The keystrokes of an incremental search: the candidates a search for "mü"
+// read serve the search for "müa" without a statement while the table is as
+// they were read. Writes of this program must show at the next keystroke;
+// another program's commit once the moment the last look at the table file
+// is trusted has passed. No search leaves a lock or a transaction behind.
+#include "datasettestutil.h"
+#include "platform/db/datasetcursor.h"
+#include "platform/db/query.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <functional>
+
+namespace {
+
+QString u8(const char *utf8) { return QString::fromUtf8(utf8); }
+
+class DataSetSearchMemo : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db().execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
+        db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+        const QStringList names = {u8("Müller"), u8("Münster"), u8("Mühle"), u8("Abel"), u8("Zorn")};
+        for (int i = 0; i < names.size(); ++i)
+            db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(i + 1).arg(names[i]));
+    }
+
+    std::unique_ptr<TQuery> openNames()
+    {
+        auto q = std::make_unique<TQuery>(&db());
+        q->SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
+        q->Open();
+        return q;
+    }
+
+    // The name of the first row whose name begins with prefix, ignoring
+    // case, as a keystroke of an incremental search finds it; empty when none.
+    static QString find(TQuery &q, const QString &prefix)
+    {
+        QList<Variant> row;
+        TBookmark bookmark;
+        if (!q.FindRow(QStringLiteral("NAME"), {Variant(prefix)}, loCaseInsensitive | loPartialKey, row, bookmark))
+            return {};
+        return row.value(q.FieldByName(QStringLiteral("NAME"))->FieldNo() - 1).toString().trimmed();
+    }
+
+    // Another program inserts a row: a real second process on the SQLite
+    // table files; the embedded Firebird engine serves one process per
+    // database file, so there it is another connection of this one.
+    void otherProgramInserts(int id, const QString &name)
+    {
+        if (!isStandard()) {
+            auto other = secondConnection();
+            other->Open();
+            other->execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(id).arg(name));
+            return;
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_SEARCHMEMO_CHILD"), QStringList{folder(), QString::number(id), name}.join(u'|'));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=DataSetSearchMemoChild.InsertsForTheParent")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        ASSERT_EQ(child.exitCode(), 0) << output.toStdString();
+        ASSERT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DataSetSearchMemo);
+
+} // namespace
+
+// The child of the tests above; skipped when the test program runs by itself.
+TEST(DataSetSearchMemoChild, InsertsForTheParent)
+{
+    const QStringList args = qEnvironmentVariable("QV_SEARCHMEMO_CHILD").split(u'|');
+    if (args.size() != 3)
+        GTEST_SKIP() << "runs as the second program of the search memo tests";
+    auto other = makeTestDatabase(TTestDriver::Standard, args[0]);
+    other->Open();
+    other->execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(args[1], args[2]));
+    other->Close();
+}
+
+TEST_P(DataSetSearchMemo, WritesOfThisProgramShowAtTheNextKeystroke)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases = {
+        {"a name changed on the search's connection",
+         [this] { db().execute(u8("UPDATE NAMES SET NAME = 'Müab' WHERE ID = 5")); }},
+        {"a row inserted on the search's connection",
+         [this] { db().execute(u8("INSERT INTO NAMES (ID, NAME) VALUES (6, 'Müab')")); }},
+        {"a row inserted by another connection of the program",
+         [this] {
+             auto other = secondConnection();
+             other->Open();
+             other->execute(u8("INSERT INTO NAMES (ID, NAME) VALUES (6, 'Müab')"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto q = openNames();
+        // Every candidate of "mü" is read: the search for "müa" has its
+        // answer from them, unless the table changed.
+        EXPECT_EQ(find(*q, u8("mü")), u8("Mühle"));
+        EXPECT_EQ(find(*q, u8("müa")), QString());
+        c.write();
+        EXPECT_EQ(find(*q, u8("müa")), u8("Müab"));
+        q->Close();
+        db().execute(QStringLiteral("DELETE FROM NAMES WHERE ID = 6"));
+        db().execute(QStringLiteral("UPDATE NAMES SET NAME = 'Zorn' WHERE ID = 5"));
+    }
+}
+
+TEST_P(DataSetSearchMemo, ATransactionOfTheProgramIsLeftOpenAndItsRollbackShows)
+{
+    auto q = openNames();
+    EXPECT_EQ(find(*q, u8("mü")), u8("Mühle"));
+    db().StartTransaction();
+    db().execute(u8("UPDATE NAMES SET NAME = 'Müab' WHERE ID = 5"));
+    // The search reads inside the program's transaction and leaves it open.
+    EXPECT_EQ(find(*q, u8("müa")), u8("Müab"));
+    EXPECT_TRUE(db().InTransaction());
+    db().Rollback();
+    EXPECT_EQ(find(*q, u8("mü")), u8("Mühle"));
+    EXPECT_EQ(find(*q, u8("müa")), QString());
+    EXPECT_EQ(column(QStringLiteral("SELECT NAME FROM NAMES WHERE ID = 5")).value(0).toString().trimmed(), u8("Zorn"));
+}
+
+TEST_P(DataSetSearchMemo, AnotherProgramsCommitShowsOnceTheMomentHasPassed)
+{
+    auto q = openNames();
+    EXPECT_EQ(find(*q, u8("mü")), u8("Mühle"));
+    EXPECT_EQ(find(*q, u8("müa")), QString());
+    // The searches left no lock: the other program commits without waiting.
+    QElapsedTimer written;
+    written.start();
+    otherProgramInserts(7, u8("Müab"));
+    const qint64 left = TRowCursor::TrustedStampMs + 20 - written.elapsed();
+    if (left > 0)
+        QThread::msleep(static_cast<unsigned long>(left));
+    EXPECT_EQ(find(*q, u8("müa")), u8("Müab"));
+    EXPECT_EQ(find(*q, u8("mü")), u8("Müab"));
+    // Again between two keystrokes of one prefix, the memo filled by the
+    // first.
+    EXPECT_EQ(find(*q, u8("münster")), u8("Münster"));
+    written.start();
+    otherProgramInserts(8, u8("Münsteraner"));
+    const qint64 rest = TRowCursor::TrustedStampMs + 20 - written.elapsed();
+    if (rest > 0)
+        QThread::msleep(static_cast<unsigned long>(rest));
+    EXPECT_EQ(find(*q, u8("münstera")), u8("Münsteraner"));
+    // And this program writes at once after the searches.
+    auto other = secondConnection();
+    other->Open();
+    EXPECT_NO_THROW(other->execute(u8("INSERT INTO NAMES (ID, NAME) VALUES (9, 'Mühlbach')")));
+    EXPECT_EQ(find(*q, u8("mühlb")), u8("Mühlbach"));
+}
