@@ -157,7 +157,7 @@ public:
     int BufferVisibleRows() const { return m_bufferFullRows; }
     void GetVertScrollInfo(int &min, int &max, int &page, int &pos) override;
     // True once the buffer-mode scroll bar shows the exact record count.
-    bool IsScrollCountExact() const { return m_recordCountReady; }
+    bool IsScrollCountExact() const { return m_recordCountReady && isRecordCountCurrent(); }
     void UpdateRowCount() override;
     // Matches the root nodes to the data link's buffered records (buffer mode).
     void SyncBufferRows();
@@ -477,6 +477,10 @@ private:
     // the count ran when the application was idle: counting a large result
     // (a COUNT over its key index) would otherwise hold up the first screen.
     bool m_recordCountReady = false;
+    // The dataset's rows the count was made for: a statement run again on
+    // the open dataset has its count still to make.
+    quint64 m_recordCountVersion = 0;
+    bool isRecordCountCurrent() const;
     bool m_recordCountQueued = false;
     int m_bufferFullRows = 1;
     int m_bufferRows = 1;

@@ -199,7 +199,7 @@ void TCustomuxDBGrid::GetVertScrollInfo(int &min, int &max, int &page, int &pos)
         } catch (const std::exception &) {
         }
     }
-    if (m_recordCountReady) {
+    if (m_recordCountReady && isRecordCountCurrent()) {
         max = ds->RecordCount() + page - 1;
         return;
     }
@@ -208,6 +208,15 @@ void TCustomuxDBGrid::GetVertScrollInfo(int &min, int &max, int &page, int &pos)
     const int buffered = std::max(pos, 1) - m_dataLink->ActiveRecord() - 1 + m_dataLink->RecordCount();
     max = std::max(buffered, pos) + (ds->Eof() ? 0 : page) + page - 1;
     queueRecordCount();
+}
+
+bool TCustomuxDBGrid::isRecordCountCurrent() const
+{
+    // Moving through the rows leaves the version; posts, deletes and new
+    // statements change it. A change of rows after the count asks for a new
+    // one, made when the program is idle.
+    const TDataSet *ds = LinkedDataSet();
+    return ds && ds->DataVersion() == m_recordCountVersion;
 }
 
 void TCustomuxDBGrid::queueRecordCount()
@@ -222,6 +231,7 @@ void TCustomuxDBGrid::queueRecordCount()
             return;
         ds->RecordCount();   // the one count that may take its time
         m_recordCountReady = true;
+        m_recordCountVersion = ds->DataVersion();
         UpdateScrollBars();
     });
 }

@@ -20,6 +20,8 @@ PACKAGES=(
   desktop-file-utils libglib2.0-bin
   # the commands' pictures where the desktop's icon theme has none (freedesktop names, PNG)
   tango-icon-theme
+  # the icon themes' caches, which the commands' pictures are looked up in first
+  gtk-update-icon-cache
   # other programs' text fields (a web browser's address line) over the accessibility bus
   libatspi2.0-dev at-spi2-core dbus
   # text of document files for the full-text index

@@ -1,7 +1,9 @@
 #include "mainwindow/window/commandimages.h"
+#include "mainwindow/window/iconthemeindex.h"
 #include "platform/widgets/imagelist.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
 #include <QPainter>
@@ -83,12 +85,38 @@ void addIconFolders()
         QIcon::setThemeSearchPaths(paths);
 }
 
-QImage iconImage(const QString &name, int size)
+// Where the desktop's theme has no picture, the shipped theme's own.
+void useFallbackTheme()
 {
-    // Where the desktop's theme has no picture, the shipped theme's own.
     QIcon::setFallbackThemeName(FallbackIconThemeName());
     if (QIcon::themeName().isEmpty())
         QIcon::setThemeName(FallbackIconThemeName());
+}
+
+// The name Qt is asked for: where the themes' caches tell, the form of the
+// name the desktop's theme or the fallback theme (or a theme they inherit)
+// has, so that Qt finds it in the first theme it reads; none where they all
+// lack it and no unthemed picture folder has it either. Qt's lookup of a
+// name no theme has reads every theme's index down to "hicolor" before it
+// gives up.
+QString themeIconName(TThemeIconIndex &themes, const QString &name)
+{
+    for (const QString &theme : {QIcon::themeName(), QIcon::fallbackThemeName()}) {
+        if (theme.isEmpty())
+            continue;
+        const TThemeIconMatch match = themes.Match(theme, name);
+        if (match.Presence != TThemeIconPresence::Absent)
+            return match.Name;
+    }
+    for (const QString &folder : QIcon::fallbackSearchPaths())
+        for (const char *suffix : {".png", ".svg", ".xpm"})
+            if (QFileInfo::exists(folder + QLatin1Char('/') + name + QLatin1String(suffix)))
+                return name;
+    return QString();
+}
+
+QImage iconImage(const QString &name, int size)
+{
     const QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull())
         return QImage();
@@ -138,6 +166,8 @@ TCommandImages::~TCommandImages() = default;
 std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, int size)
 {
     addIconFolders();
+    useFallbackTheme();
+    TThemeIconIndex themes(QIcon::themeSearchPaths());
     auto images = std::make_unique<TCommandImages>();
     images->HotImages = std::make_unique<TImageList>(size, size);
     images->EnabledImages = std::make_unique<TImageList>(size, size);
@@ -150,7 +180,8 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
             images->Index.insert(command, known.value());
             continue;
         }
-        const QImage image = iconImage(name, size);
+        const QString themeName = themeIconName(themes, name);
+        const QImage image = themeName.isEmpty() ? QImage() : iconImage(themeName, size);
         if (image.isNull())
             continue;
         const int index = images->HotImages->Add(image);

@@ -387,6 +387,7 @@ void TFormMain::OpenDocumentDatabaseView()
         ColumnsBestFit();
     }
     LoadLayoutFile(m_dm.DocumentLayoutPath(false));
+    m_recordEditorLayout = true;
     if (m_dbEdit)
         m_dbEdit->LoadLayout(m_dm.DocumentLayoutPath(false));
     LoadPrjNavItems();
@@ -587,6 +588,7 @@ void TFormMain::ApplyAdminSecure()
 
 void TFormMain::DestroyLayout()
 {
+    m_recordEditorLayout = false;
     if (m_dbEdit)
         m_dbEdit->DestroyLayout();
     destroySearchPanelLayout();

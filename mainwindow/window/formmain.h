@@ -303,9 +303,10 @@ public:
     std::function<bool(QString &printer)> ChoosePrinterHook;
 
     // ---- record commands (formmain_records.cpp)
-    // The record editor and the delete confirmation, made at start.
-    TFormDBEdit *DBEdit() const { return m_dbEdit.get(); }
-    TFormDeleteFileDlg *DeleteFileDlg() const { return m_deleteDlg.get(); }
+    // The record editor and the delete confirmation, made on their first use.
+    TFormDBEdit *DBEdit() { return &recordEditor(); }
+    bool IsRecordEditorMade() const { return m_dbEdit != nullptr; }
+    TFormDeleteFileDlg *DeleteFileDlg() { return &deleteConfirmation(); }
     void ActDocEditDBExecute();
     // Posts a pending edit, binds the editor to a new row of the document query.
     bool PrepareNewDocument();
@@ -556,6 +557,8 @@ private:
     void enableLayoutSubMenu();  // "Layout &entwerfen", with every layout loaded
     void bindActions();
     void createRecordForms();     // formmain_records.cpp
+    TFormDBEdit &recordEditor();  // made on its first use
+    TFormDeleteFileDlg &deleteConfirmation();   // made on its first use
     void destroyRecordForms();
     void installRecordEditorHooks();
     void removeRecordEditorHooks();
@@ -728,7 +731,9 @@ private:
     TSQLMoniForm *m_sqlMoni = nullptr;     // the test-mode monitor, a child of the window
     std::unique_ptr<TCommandImages> m_commandImages;   // the commands' pictures (commandimages.h)
     std::unique_ptr<TImageList> m_imageListAppl;       // a picture per document type
-    std::unique_ptr<TFormDBEdit> m_dbEdit;
+    std::unique_ptr<TFormDBEdit> m_dbEdit;   // through recordEditor()
+    bool m_recordEditorHooks = false;        // the data module's hooks name the editor once it is made
+    bool m_recordEditorLayout = false;       // the open database's layout is the editor's
     QPointer<TFormLayoutDesigner> m_layoutDesigner;
     std::unique_ptr<TFormDeleteFileDlg> m_deleteDlg;
     QList<TuxBarItem *> m_browserItems;   // the browser pop-up's entries of its last opening

@@ -79,9 +79,8 @@ void TFormMain::ActFileDBFieldsExecute()
     if (TAction *all = Action(QStringLiteral("ActSearchAll")); !all || !all->Checked())
         SearchAllDocuments();
     QStringList pages;
-    if (m_dbEdit)
-        for (int i = 0; i < m_dbEdit->PageControl->count(); ++i)
-            pages << m_dbEdit->PageControl->tabText(i);
+    for (int i = 0; i < recordEditor().PageControl->count(); ++i)
+        pages << recordEditor().PageControl->tabText(i);
     m_dm.DokSQL.DisableControls();
     const auto onChange = m_dm.DokDataSource.OnDataChange;
     m_dm.DokDataSource.OnDataChange = nullptr;

@@ -483,10 +483,9 @@ void TFormMain::prepareFileImportEditor(const QString &file)
         raise();
         activateWindow();
     }
-    if (!m_dbEdit)
-        return;
-    m_dbEdit->LabelFileImport->setText(QStringLiteral("Dokumentdatei \"") + ExtractFileName(file) + QStringLiteral("\" importieren"));
-    m_dbEdit->LabelFileImport->setToolTip(file);
+    TFormDBEdit &editor = recordEditor();
+    editor.LabelFileImport->setText(QStringLiteral("Dokumentdatei \"") + ExtractFileName(file) + QStringLiteral("\" importieren"));
+    editor.LabelFileImport->setToolTip(file);
 }
 
 bool TFormMain::takeOverAbandonedClaim(shell::FileClaim &claim, const QString &file, int operation)

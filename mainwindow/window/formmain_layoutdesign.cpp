@@ -16,9 +16,9 @@ void TFormMain::bindLayoutActions(const std::function<void(const char *, std::fu
 {
     on("ActOptionsLayout_SearchFields", [this] { ActOptionsLayout_SearchFieldsExecute(); });
     on("ActOptionsLayout_DBEditDefault", [this] { ActOptionsLayoutDBEditExecute(nullptr); });
-    on("ActOptionsLayout_DBEditDrawing", [this] { ActOptionsLayoutDBEditExecute(m_dbEdit ? m_dbEdit->TabShDrawing : nullptr); });
-    on("ActOptionsLayout_DBEditEditing", [this] { ActOptionsLayoutDBEditExecute(m_dbEdit ? m_dbEdit->TabShEditing : nullptr); });
-    on("ActOptionsLayout_DBEditOther", [this] { ActOptionsLayoutDBEditExecute(m_dbEdit ? m_dbEdit->TabShOther : nullptr); });
+    on("ActOptionsLayout_DBEditDrawing", [this] { ActOptionsLayoutDBEditExecute(recordEditor().TabShDrawing); });
+    on("ActOptionsLayout_DBEditEditing", [this] { ActOptionsLayoutDBEditExecute(recordEditor().TabShEditing); });
+    on("ActOptionsLayout_DBEditOther", [this] { ActOptionsLayoutDBEditExecute(recordEditor().TabShOther); });
 }
 
 TFormLayoutDesigner *TFormMain::LayoutDesigner() const { return m_layoutDesigner.data(); }
@@ -69,8 +69,8 @@ void TFormMain::ActOptionsLayout_SearchFieldsExecute()
 
 void TFormMain::ActOptionsLayoutDBEditExecute(QWidget *page)
 {
-    TFormDBEdit *editor = m_dbEdit.get();
-    if (!editor || IsLayoutDesignerVisible())
+    TFormDBEdit *editor = &recordEditor();
+    if (IsLayoutDesignerVisible())
         return;
     const int previousMode = DBEditMode;
     QWidget *target = page ? page : editor->PanelMainFields;

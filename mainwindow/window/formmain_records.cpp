@@ -55,13 +55,9 @@ private:
 
 void TFormMain::createRecordForms()
 {
-    m_dbEdit = std::make_unique<TFormDBEdit>(m_dm, this);
-    FormDBEdit = m_dbEdit.get();
-    m_dbEdit->ChoiceList = [this](const QString &field) { return choiceListOf(field); };
-    m_dbEdit->OnEditChoiceLists = [this] { return EditChoiceLists(); };
-    m_dbEdit->OnMakeSql = [this](const QStringList &lines) { return showSqlQueryWindow(lines); };
-    m_deleteDlg = std::make_unique<TFormDeleteFileDlg>(this);
-    FormDeleteFileDlg = m_deleteDlg.get();
+    // The record editor and the delete confirmation are made on their first
+    // use (recordEditor(), deleteConfirmation()); their commands are enabled
+    // from the start.
     bindRecordActions([this](const char *name, std::function<void()> run) { m_dialogSlots.Fill(QLatin1String(name), std::move(run)); });
 }
 
@@ -77,6 +73,35 @@ void TFormMain::destroyRecordForms()
     m_dbEdit.reset();
 }
 
+TFormDBEdit &TFormMain::recordEditor()
+{
+    if (m_dbEdit)
+        return *m_dbEdit;
+    m_dbEdit = std::make_unique<TFormDBEdit>(m_dm, this);
+    FormDBEdit = m_dbEdit.get();
+    m_dbEdit->ChoiceList = [this](const QString &field) { return choiceListOf(field); };
+    m_dbEdit->OnEditChoiceLists = [this] { return EditChoiceLists(); };
+    m_dbEdit->OnMakeSql = [this](const QStringList &lines) { return showSqlQueryWindow(lines); };
+    if (m_recordEditorHooks) {
+        m_dm.RecordEditor = m_dbEdit.get();
+        m_dm.RecordEditorDataSource = &m_dbEdit->DBEditDataSource;
+    }
+    // The open document database's layout, as the editor would have had
+    // it had it been made at start.
+    if (m_recordEditorLayout)
+        m_dbEdit->LoadLayout(m_dm.DocumentLayoutPath(false));
+    return *m_dbEdit;
+}
+
+TFormDeleteFileDlg &TFormMain::deleteConfirmation()
+{
+    if (!m_deleteDlg) {
+        m_deleteDlg = std::make_unique<TFormDeleteFileDlg>(this);
+        FormDeleteFileDlg = m_deleteDlg.get();
+    }
+    return *m_deleteDlg;
+}
+
 QStringList TFormMain::choiceListOf(const QString &field) const
 {
     const int i = m_dm.FieldItemListNames.IndexOf(field.toUpper());
@@ -87,17 +112,22 @@ QStringList TFormMain::choiceListOf(const QString &field) const
 
 void TFormMain::installRecordEditorHooks()
 {
+    m_recordEditorHooks = true;
     m_dm.RecordEditor = m_dbEdit.get();
-    m_dm.RecordEditorDataSource = &m_dbEdit->DBEditDataSource;
+    m_dm.RecordEditorDataSource = m_dbEdit ? &m_dbEdit->DBEditDataSource : nullptr;
     m_dm.ShowRecordEditor = [this](int mode, TDataSet &record) {
-        TEditorBinding bound(*m_dbEdit, &record, mode);
-        m_dbEdit->ShowTakeOverButtons(m_dm.RecordEditorTakeOverButtons);
-        const auto normalButtons = onScopeExit([this] { m_dbEdit->ShowTakeOverButtons(false); });
-        const int result = m_dbEdit->Execute();
+        TFormDBEdit &editor = recordEditor();
+        TEditorBinding bound(editor, &record, mode);
+        editor.ShowTakeOverButtons(m_dm.RecordEditorTakeOverButtons);
+        const auto normalButtons = onScopeExit([&editor] { editor.ShowTakeOverButtons(false); });
+        const int result = editor.Execute();
         repaint();
         return result;
     };
-    m_dm.OnRecordEditorPosted = [this] { m_dbEdit->FinishAfterPost(); };
+    m_dm.OnRecordEditorPosted = [this] {
+        if (m_dbEdit)
+            m_dbEdit->FinishAfterPost();
+    };
     m_dm.OnReloadToDoWindowLists = [] {
         if (FormToDoEdit)
             FormToDoEdit->LoadChoiceLists();
@@ -106,6 +136,7 @@ void TFormMain::installRecordEditorHooks()
 
 void TFormMain::removeRecordEditorHooks()
 {
+    m_recordEditorHooks = false;
     m_dm.ShowRecordEditor = nullptr;
     m_dm.OnRecordEditorPosted = nullptr;
     m_dm.OnReloadToDoWindowLists = nullptr;
@@ -137,10 +168,11 @@ void TFormMain::bindRecordActions(const std::function<void(const char *, std::fu
 
 void TFormMain::ActDocEditDBExecute()
 {
-    if (!m_grid || m_grid->GetSelectedCount() != 1 || !m_dbEdit)
+    if (!m_grid || m_grid->GetSelectedCount() != 1)
         return;
+    TFormDBEdit &editor = recordEditor();
     TQuery &doc = m_dm.DokSQL;
-    TEditorBinding bound(*m_dbEdit, &doc, dmEdit);
+    TEditorBinding bound(editor, &doc, dmEdit);
     if (doc.State() == dsBrowse)
         doc.Edit();
     const auto cancelUnposted = onScopeFailure([&doc] {
@@ -148,7 +180,7 @@ void TFormMain::ActDocEditDBExecute()
             doc.Cancel();
     });
     for (;;) {
-        const int result = m_dbEdit->Execute();
+        const int result = editor.Execute();
         repaint();
         if (result != mrOk) {
             if (doc.State() == dsEdit || doc.State() == dsInsert)
@@ -169,11 +201,11 @@ void TFormMain::ActDocEditDBExecute()
             MessageDlg(e.message(), mtError, TMsgDlgButtons{mbOK}, 0);
         }
     }
-    m_dbEdit->FinishAfterPost();
+    editor.FinishAfterPost();
     const int id = m_dm.GetCurrentDocId();
     m_dm.WriteProtocol(id, QStringLiteral("Datensatz bearbeitet"));
-    if (m_dbEdit->LastRemarkModified())
-        m_dm.WriteProtocol(id, m_dbEdit->FieldCaptionLastRemark->text() + QStringLiteral(": ") + m_dbEdit->DBEditLastRemark->text());
+    if (editor.LastRemarkModified())
+        m_dm.WriteProtocol(id, editor.FieldCaptionLastRemark->text() + QStringLiteral(": ") + editor.DBEditLastRemark->text());
 }
 
 // ---------------------------------------------------------------------------
@@ -181,13 +213,13 @@ void TFormMain::ActDocEditDBExecute()
 
 bool TFormMain::PrepareNewDocument()
 {
-    if (!PostOrCancelQuery(m_dm.DokSQL, 1) || !m_dbEdit)
+    if (!PostOrCancelQuery(m_dm.DokSQL, 1))
         return false;
     // The grouped columns' values of the focused row.
     m_newDocGroupValues = TStringList();
     if (m_grid && m_grid->FocusedNode())
         GetGroupFieldValues(m_newDocGroupValues, m_grid->FocusedNode());
-    m_dbEdit->DBEditDataSource.setDataSet(&m_dm.DokSQL);
+    recordEditor().DBEditDataSource.setDataSet(&m_dm.DokSQL);
     DBEditMode = dmNew;
     m_dm.DokSQL.Append();
     return true;
@@ -196,7 +228,8 @@ bool TFormMain::PrepareNewDocument()
 bool TFormMain::EditNewDocument(bool groupMaySetType)
 {
     TQuery &doc = m_dm.DokSQL;
-    const auto unbind = qScopeGuard([this] { m_dbEdit->DBEditDataSource.setDataSet(nullptr); });
+    TFormDBEdit &editor = recordEditor();
+    const auto unbind = qScopeGuard([&editor] { editor.DBEditDataSource.setDataSet(nullptr); });
     for (int i = 0; i < m_newDocGroupValues.Count(); ++i) {
         const QString name = m_newDocGroupValues.Names(i);
         if (name.compare(QLatin1String("APPLNAME"), Qt::CaseInsensitive) == 0 && !groupMaySetType)
@@ -210,7 +243,7 @@ bool TFormMain::EditNewDocument(bool groupMaySetType)
         if (doc.State() == dsEdit || doc.State() == dsInsert)
             doc.Cancel();
     });
-    const int result = m_dbEdit->Execute();
+    const int result = editor.Execute();
     repaint();
     if (result == mrOk) {
         if (doc.State() == dsInsert || doc.State() == dsEdit)
@@ -232,13 +265,13 @@ void TFormMain::OpenNewDocumentFile()
             // default for existing files says: opening needs its key.
             if (doc.State() == dsInsert || doc.State() == dsEdit)
                 doc.Post();
-            m_dbEdit->FinishAfterPost();
+            recordEditor().FinishAfterPost();
             ExecuteDocument(m_dm, m_dm.NewDocId > 0 ? m_dm.NewDocId : m_dm.GetCurrentDocId(), QStringLiteral("open"));
         } else {
             ExecuteDocument(m_dm, m_dm.GetCurrentDocId(), QStringLiteral("new"));
             if (doc.State() == dsInsert || doc.State() == dsEdit)
                 doc.Post();
-            m_dbEdit->FinishAfterPost();
+            recordEditor().FinishAfterPost();
         }
     } catch (const Exception &e) {
         // Shown and logged; the help topic on new documents follows.
@@ -306,8 +339,9 @@ int TFormMain::runScratchEditor(int mode, const std::function<void()> &onOk)
     if (!tmp.Active())
         tmp.Open();
     tmp.Append();
-    TEditorBinding bound(*m_dbEdit, &tmp, mode);
-    const int result = m_dbEdit->Execute();
+    TFormDBEdit &editor = recordEditor();
+    TEditorBinding bound(editor, &tmp, mode);
+    const int result = editor.Execute();
     repaint();
     if (result == mrOk && onOk)
         onOk();
@@ -330,7 +364,7 @@ void TFormMain::ActSearchOthersExecute()
     QString where;
     bool search = false;
     runScratchEditor(dmExtendedSearch, [this, &where, &search] {
-        m_dbEdit->BuildWhereClause(where);
+        recordEditor().BuildWhereClause(where);
         search = true;
     });
     if (!search)
@@ -346,7 +380,7 @@ void TFormMain::ActDocDeleteExecute()
 {
     TAction *action = Action(QStringLiteral("ActDocDelete"));
     const int selected = m_grid ? m_grid->GetSelectedCount() : 0;
-    if (!m_deleteDlg || !action || !action->Visible() || selected < 1)
+    if (!action || !action->Visible() || selected < 1)
         return;
     if (selected == 1 && m_grid->FocusedNode() && m_grid->FocusedNode()->HasChildren())
         return;
@@ -354,7 +388,7 @@ void TFormMain::ActDocDeleteExecute()
     QString name = doc.FieldByName(QStringLiteral("NAME"))->AsString();
     if (name.isEmpty())
         name = QString::number(m_dm.GetCurrentDocId());
-    TFormDeleteFileDlg &dlg = *m_deleteDlg;
+    TFormDeleteFileDlg &dlg = deleteConfirmation();
     int answer;
     if (selected == 1) {
         dlg.CBDelFiles->setEnabled(FileExists(m_dm.GetDocFileName()) && m_dm.CanDeleteDocumentFile());
@@ -470,20 +504,21 @@ void TFormMain::ActDocVersDeleteExecute()
 {
     TAction *action = Action(QStringLiteral("ActDocVersDelete"));
     TQuery &versions = m_dm.QueryDocVers;
-    if (!m_deleteDlg || !action || !action->Visible() || !versions.Active() || versions.IsEmpty())
+    if (!action || !action->Visible() || !versions.Active() || versions.IsEmpty())
         return;
     const QString number = versions.FieldByName(QStringLiteral("DOCVERS"))->AsString();
     QString name = versions.FieldByName(QStringLiteral("NAME"))->AsString();
     if (name.isEmpty())
         name = QStringLiteral("Version ") + number;
     const QString file = versions.FieldByName(QStringLiteral("FILENAME"))->AsString();
-    if (m_deleteDlg->Execute(QStringLiteral("Soll die markierte Dokumentversion '") + name
+    TFormDeleteFileDlg &dlg = deleteConfirmation();
+    if (dlg.Execute(QStringLiteral("Soll die markierte Dokumentversion '") + name
                                  + QStringLiteral("' aus der Datenbank entfernt werden?"),
                              QStringLiteral("Datei löschen"))
         != mrYes)
         return;
     repaint();
-    if (m_deleteDlg->CBDelFiles->isChecked() && FileExists(file) && !DeleteFilesShell({file}, m_deleteDlg->CBDelConfirm->isChecked()))
+    if (dlg.CBDelFiles->isChecked() && FileExists(file) && !DeleteFilesShell({file}, dlg.CBDelConfirm->isChecked()))
         writeErrorLogQuietly(file + QStringLiteral(" konnte nicht gelöscht werden."));
     const int id = versions.FieldByName(QStringLiteral("DOCID"))->AsInteger();
     m_dm.WriteProtocol(id, QStringLiteral("Dokumentversion ") + number + QStringLiteral(" gelöscht, Datei: ") + file);

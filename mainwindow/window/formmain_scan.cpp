@@ -91,10 +91,10 @@ void TFormMain::ActDocNewScanExecute()
     }
 
     // The page in the record editor, fitted into its panel.
-    QLabel *preview = m_dbEdit->ImageScanPreview;
+    QLabel *preview = recordEditor().ImageScanPreview;
     const auto clearPreview = onScopeExit([preview] { preview->clear(); });
     int w = picture.width(), h = picture.height();
-    const QSize box = m_dbEdit->PanelImagePreview->size().expandedTo(QSize(200, 200));
+    const QSize box = recordEditor().PanelImagePreview->size().expandedTo(QSize(200, 200));
     FitSizeIntoBox(box.width(), box.height(), picture.width(), picture.height(), false, w, h);
     preview->setScaledContents(true);
     preview->setPixmap(QPixmap::fromImage(picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
@@ -112,7 +112,7 @@ void TFormMain::ActDocNewScanExecute()
         }
         if (doc.State() == dsInsert || doc.State() == dsEdit)
             doc.Post();
-        m_dbEdit->FinishAfterPost();
+        recordEditor().FinishAfterPost();
         m_dm.WriteProtocol(m_dm.NewDocId > 0 ? m_dm.NewDocId : m_dm.GetCurrentDocId(), QStringLiteral("Dokument gescannt"));
         const QString file = m_dm.GetDocFileName();
         ForceDirectories(QFileInfo(file).absolutePath());

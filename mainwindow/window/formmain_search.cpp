@@ -186,7 +186,13 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
     ++m_searchCount;
     ++MyInfoRec.CountDocDBSearch;
     TQuery &q = m_dm.DokSQL;
-    if (q.Active())
+    if (mode == 0)
+        mode = IsRowReturningSql(sql.join(QLatin1Char('\n'))) ? 1 : 2;
+    // A grid that reads only the rows in view keeps its columns: the new
+    // statement runs on the open query, which keeps its fields where the
+    // columns stay.
+    const bool rerun = mode == 1 && q.Active() && q.State() == dsBrowse && m_grid && m_grid->IsBufferMode();
+    if (q.Active() && !rerun)
         q.Close();
     // The last search is the text the query had before; the current search is
     // what widens when a document outside it is asked for.
@@ -203,9 +209,10 @@ void TFormMain::RunDocQuery(const QStringList &lines, int mode, bool expand)
         SetStatusText(QString());
     });
     SetStatusText(QStringLiteral("Datenbank wird durchsucht..."));
-    if (mode == 0)
-        mode = IsRowReturningSql(sql.join(QLatin1Char('\n'))) ? 1 : 2;
-    if (mode == 1) {
+    if (rerun) {
+        m_grid->ClearSelection();
+        q.Rerun();
+    } else if (mode == 1) {
         q.Open();
     } else {
         q.ExecSQL();

@@ -199,6 +199,12 @@ protected:
     virtual void masterChanged();
     void dataEvent(TDataEvent event, qintptr info = 0);
     void reopenCursor(bool keepPosition);
+    // The statement run again on the open dataset in browse mode
+    // (datasetrerun.cpp), with BeforeOpen and AfterOpen as at an opening:
+    // true when its columns are those of the fields, which stay, and the
+    // links heard of a changed dataset; false, before any link heard of it,
+    // when the columns differ (the caller closes and opens the dataset).
+    bool rerunCursor();
     void enterSetKey();                            // the fields hold search values
     void leaveSetKey();
 

@@ -3,6 +3,7 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/datasource.h"
 #include "platform/db/sqltokenizer.h"
+#include "platform/runtime/scopeguard.h"
 
 TParam *TParams::FindParam(const QString &name)
 {
@@ -102,6 +103,20 @@ void TQuery::masterChanged()
         return;
     m_masterValues = values;
     reopenCursor(false);
+}
+
+void TQuery::Rerun()
+{
+    if (!Active() || State() != dsBrowse) {
+        Close();
+        Open();
+        return;
+    }
+    const auto closeOnFailure = onScopeFailure([this] { Close(); });
+    if (!rerunCursor()) {
+        Close();
+        Open();
+    }
 }
 
 void TQuery::ExecSQL()

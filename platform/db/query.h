@@ -60,6 +60,14 @@ public:
     void setDataSource(TDataSource *source);
 
     void ExecSQL();                               // runs a statement that returns no rows
+    // Runs the statement in SQL again (its text changed) on the open query:
+    // where it gives the columns it gave before, the fields stay and the
+    // links hear of a changed dataset (as after a new filter), not of a
+    // closed and an opened one; BeforeOpen and AfterOpen run as at an
+    // opening. Otherwise, and while a row is edited, the query is closed and
+    // opened; a closed query is opened. A statement that fails leaves the
+    // query closed.
+    void Rerun();
     int RowsAffected() const { return m_rowsAffected; }
     void Prepare() { Params(); m_prepared = true; }
     void UnPrepare() { m_prepared = false; }

@@ -531,6 +531,42 @@ TEST_F(MainWindow, LiveSearchWaitsForThePauseAfterTyping)
     EXPECT_FALSE(window().SuchTimer()->isActive());
 }
 
+// A search in a grid that does not read every record runs its statement on
+// the open document query: the fields and the grid's columns stay, the marked
+// rows of the last result go (the first row of the new one is marked), and
+// the scroll bar's count waits for the new result's count.
+TEST_F(MainWindow, WithoutLoadingAllRecordsASearchKeepsTheFieldsAndColumns)
+{
+    restartWithAdminSettings("[DataBase]\nLoadAllRecords=0\n");
+    TuxDBGrid *grid = window().DokDBGrid();
+    ASSERT_TRUE(grid->IsBufferMode());
+    QApplication::processEvents();
+    selectDocs({2, 3});
+    ASSERT_EQ(grid->GetSelectedCount(), 2);
+    ASSERT_TRUE(grid->IsScrollCountExact());
+    TField *field = dm().DokSQL.FieldByName(QStringLiteral("NAME"));
+    TuxDBTreeListColumn *column = grid->ColumnByFieldName(QStringLiteral("NAME"));
+    QLineEdit *name = searchEdit(window(), "NAME");
+    ASSERT_TRUE(name && column);
+    window().SuchTimer()->stop();
+    name->setText(QStringLiteral("kurz"));
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+    window().SuchTimer()->stop();
+    EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("NAME")), field);
+    EXPECT_EQ(grid->ColumnByFieldName(QStringLiteral("NAME")), column);
+    EXPECT_EQ(docIds().size(), 1);
+    EXPECT_EQ(grid->GetSelectedCount(), 1);
+    EXPECT_FALSE(grid->IsScrollCountExact()) << "the count of the last result is not this one's";
+    QApplication::processEvents();
+    EXPECT_TRUE(grid->IsScrollCountExact());
+    EXPECT_EQ(window().DocumentCount, 1);
+    name->clear();
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchAll")));
+    EXPECT_EQ(docIds().size(), 5);
+    EXPECT_EQ(dm().DokSQL.FieldByName(QStringLiteral("NAME")), field);
+    ASSERT_TRUE(stop());
+}
+
 // A grid that does not read every record shows a result before it is counted:
 // the count follows when the application is idle, and it is the count of the
 // result shown then, also after searches in quick succession.

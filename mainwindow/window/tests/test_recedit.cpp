@@ -158,6 +158,30 @@ TEST_F(RecordEditor, EditingARecordPostsItAndWritesTheProtocol)
 }
 
 // A record the user may not edit is only viewed; one without number shows its key.
+// The start makes no record editor; its commands are enabled all the same,
+// and the first of them makes it with the open database's layout, which the
+// data module's hooks then name.
+TEST_F(RecordEditor, TheEditorIsMadeOnItsFirstUseWithTheDatabasesLayout)
+{
+    start();
+    EXPECT_FALSE(window().IsRecordEditorMade());
+    EXPECT_EQ(dm().RecordEditor, nullptr);
+    EXPECT_EQ(dm().RecordEditorDataSource, nullptr);
+    selectDocs({2});
+    window().UpdateActions();
+    for (const char *command : {"ActDocEditDB", "ActDocNewDefault", "ActDocNewCopy", "ActDocDefaultEntries", "ActSearchOthers"})
+        EXPECT_TRUE(window().Action(QLatin1String(command))->Enabled()) << command;
+    bool laidOut = false;
+    runEditor("ActDocEditDB", [&](TFormDBEdit &form) {
+        laidOut = control<QLineEdit>(form, QStringLiteral("NAME")) != nullptr;
+        form.BtnCancel->click();
+    });
+    EXPECT_TRUE(laidOut) << "the editor has the layout's fields";
+    ASSERT_TRUE(window().IsRecordEditorMade());
+    EXPECT_EQ(dm().RecordEditor, static_cast<const void *>(window().DBEdit()));
+    EXPECT_EQ(dm().RecordEditorDataSource, &window().DBEdit()->DBEditDataSource);
+}
+
 TEST_F(RecordEditor, ARecordOfAnotherUserIsOnlyViewed)
 {
     start();

@@ -89,6 +89,56 @@ TEST_P(DataSetLinks, EveryNotificationReachesTheLink)
     EXPECT_TRUE(link.Active());
 }
 
+// A statement run again on the open query: the fields stay and the links
+// hear of changed rows where the columns are the same; other columns, a row
+// being edited or a closed query take a close and an open; a failing
+// statement leaves the query closed.
+TEST_P(DataSetLinks, ARerunKeepsTheFieldsWhereTheColumnsStay)
+{
+    createPeople(db(), 5);
+    auto q = people("SELECT * FROM PEOPLE WHERE ID <= 3 ORDER BY ID");
+    TDataSource src(q.get());
+    RecordingLink link;
+    link.setDataSource(&src);
+    int opened = 0, beforeOpen = 0;
+    q->BeforeOpen = [&](TDataSet &) { ++beforeOpen; };
+    q->AfterOpen = [&](TDataSet &) { ++opened; };
+    const auto rerun = [&](const QString &sql) {
+        q->SQL = QStringList{sql};
+        link.log.clear();
+        q->Rerun();
+        return link.log;
+    };
+    EXPECT_EQ(rerun("SELECT * FROM PEOPLE WHERE ID <= 3 ORDER BY ID"), (QStringList{"active:1"})) << "a closed query opens";
+    q->Last();
+    TField *name = q->FieldByName("NAME");
+    EXPECT_EQ(rerun("SELECT * FROM PEOPLE WHERE ID > 3 ORDER BY ID"), QStringList{"changed"});
+    EXPECT_EQ(q->FieldByName("NAME"), name) << "the fields stay";
+    EXPECT_EQ(q->RecordCount(), 2);
+    EXPECT_TRUE(q->Bof());
+    EXPECT_EQ(q->FieldByName("ID")->AsInteger(), 4);
+    EXPECT_EQ(name->AsString(), "Name04");
+    EXPECT_EQ(rerun("SELECT * FROM PEOPLE WHERE ID > 99"), QStringList{"changed"});
+    EXPECT_TRUE(q->IsEmpty());
+    EXPECT_TRUE(q->Eof());
+    EXPECT_EQ(beforeOpen, 3);
+    EXPECT_EQ(opened, 3);
+
+    EXPECT_EQ(rerun("SELECT ID, NAME FROM PEOPLE ORDER BY ID"), (QStringList{"active:0", "active:1"})) << "other columns";
+    EXPECT_EQ(q->FieldCount(), 2);
+    EXPECT_EQ(q->RecordCount(), 5);
+
+    q->Edit();
+    q->FieldByName("NAME")->setAsString("nie gespeichert");
+    const QStringList whileEditing = rerun("SELECT ID, NAME FROM PEOPLE ORDER BY ID");
+    EXPECT_TRUE(whileEditing.contains("active:0") && whileEditing.contains("active:1")) << whileEditing.join(' ').toStdString();
+    EXPECT_EQ(q->State(), dsBrowse);
+    EXPECT_EQ(column("SELECT NAME FROM PEOPLE WHERE ID = 1").value(0).toString().trimmed(), "Name01");
+
+    EXPECT_ANY_THROW(rerun("SELECT ID, NAME FROM GIBTESNICHT"));
+    EXPECT_FALSE(q->Active());
+}
+
 TEST_P(DataSetLinks, DisabledControlsHearOneChangeAfterTheLastEnable)
 {
     createPeople(db(), 8);

@@ -1,0 +1,212 @@
+#include "mainwindow/window/iconthemeindex.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// One theme folder's icon-theme.cache, mapped: a header (major and minor
+// version, the offsets of the hash table and of the folder list), the hash
+// table (bucket count, then per bucket the offset of its first icon) and per
+// icon the offsets of the next icon in its chain, of its name and of its
+// image list; every number big-endian. The cache counts as valid, as for Qt,
+// when neither the theme folder nor a folder it lists is newer than it.
+class TIconCacheFile
+{
+public:
+    explicit TIconCacheFile(const QString &folder) : m_file(folder + QStringLiteral("/icon-theme.cache"))
+    {
+        const QFileInfo cache(m_file.fileName());
+        if (!cache.exists() || cache.lastModified() < QFileInfo(folder).lastModified())
+            return;
+        if (!m_file.open(QIODevice::ReadOnly))
+            return;
+        m_size = quint64(m_file.size());
+        m_data = m_size >= 12 ? m_file.map(0, qint64(m_size)) : nullptr;
+        if (!m_data || read16(0) != 1)
+            return;
+        m_valid = true;
+        const QDateTime written = cache.lastModified();
+        const quint32 list = read32(8), folders = read32(list);
+        for (quint32 i = 0; m_valid && i < folders; ++i) {
+            const char *sub = string(read32(list + 4 + 4 * i));
+            if (!sub || written < QFileInfo(folder + QLatin1Char('/') + QString::fromUtf8(sub)).lastModified())
+                m_valid = false;
+        }
+    }
+
+    bool valid() const { return m_valid; }
+
+    bool contains(const QByteArray &name) const
+    {
+        const quint32 table = read32(4), buckets = read32(table);
+        if (!m_valid || buckets == 0)
+            return false;
+        quint32 icon = read32(table + 4 + 4 * (hash(name) % buckets));
+        // A chain longer than the file has icons is a broken file.
+        for (quint64 steps = 0; m_valid && icon != 0xffffffff && steps < m_size / 12; ++steps) {
+            const char *iconName = string(read32(icon + 4));
+            if (iconName && name == iconName)
+                return true;
+            icon = read32(icon);
+        }
+        return false;
+    }
+
+private:
+    // The hash of the cache's table (the signed characters' h * 31 + c).
+    static quint32 hash(const QByteArray &name)
+    {
+        const auto *p = reinterpret_cast<const signed char *>(name.constData());
+        quint32 h = quint32(*p);
+        if (h)
+            for (++p; *p; ++p)
+                h = (h << 5) - h + quint32(*p);
+        return h;
+    }
+
+    quint16 read16(quint64 at) const
+    {
+        if (at + 2 > m_size) {
+            m_valid = false;
+            return 0;
+        }
+        return quint16(m_data[at] << 8 | m_data[at + 1]);
+    }
+    quint32 read32(quint64 at) const
+    {
+        if (at + 4 > m_size) {
+            m_valid = false;
+            return 0xffffffff;
+        }
+        return quint32(m_data[at]) << 24 | quint32(m_data[at + 1]) << 16 | quint32(m_data[at + 2]) << 8 | m_data[at + 3];
+    }
+    // A text ending within the file, else none.
+    const char *string(quint64 at) const
+    {
+        if (at >= m_size || !std::memchr(m_data + at, 0, m_size - at)) {
+            m_valid = false;
+            return nullptr;
+        }
+        return reinterpret_cast<const char *>(m_data + at);
+    }
+
+    QFile m_file;
+    const uchar *m_data = nullptr;
+    quint64 m_size = 0;
+    mutable bool m_valid = false;
+};
+
+// The themes a theme inherits: "Inherits=" of its index's [Icon Theme] group.
+QStringList inheritedThemes(const QString &indexFile)
+{
+    QFile index(indexFile);
+    if (!index.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    bool inGroup = false;
+    while (!index.atEnd()) {
+        const QByteArray line = index.readLine().trimmed();
+        if (line.startsWith('[')) {
+            if (inGroup)
+                break;
+            inGroup = line == "[Icon Theme]";
+        } else if (inGroup && line.startsWith("Inherits=")) {
+            QStringList parents;
+            for (const QByteArray &parent : line.mid(9).split(','))
+                if (!parent.trimmed().isEmpty())
+                    parents << QString::fromUtf8(parent.trimmed());
+            return parents;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+struct TThemeIconIndex::TTheme
+{
+    bool Exists = false;           // a folder with an index
+    bool AllCached = true;         // every folder of the theme has a valid cache
+    std::vector<std::unique_ptr<TIconCacheFile>> Caches;
+    QStringList Parents;
+};
+
+TThemeIconIndex::TThemeIconIndex(QStringList searchPaths) : m_searchPaths(std::move(searchPaths)) {}
+
+TThemeIconIndex::~TThemeIconIndex() = default;
+
+const TThemeIconIndex::TTheme &TThemeIconIndex::themeNamed(const QString &name)
+{
+    std::unique_ptr<TTheme> &theme = m_themes[name];
+    if (theme)
+        return *theme;
+    theme = std::make_unique<TTheme>();
+    for (const QString &path : std::as_const(m_searchPaths)) {
+        const QString folder = path + QLatin1Char('/') + name;
+        if (!QFileInfo(folder).isDir())
+            continue;
+        const QString index = folder + QStringLiteral("/index.theme");
+        if (!theme->Exists && QFileInfo::exists(index)) {
+            theme->Exists = true;
+            theme->Parents = inheritedThemes(index);
+        }
+        auto cache = std::make_unique<TIconCacheFile>(folder);
+        if (cache->valid())
+            theme->Caches.push_back(std::move(cache));
+        else
+            theme->AllCached = false;
+    }
+    return *theme;
+}
+
+TThemeIconPresence TThemeIconIndex::presenceIn(const QString &themeName, const QByteArray &name, QStringList &visited)
+{
+    visited << themeName;
+    const TTheme &theme = themeNamed(themeName);
+    if (!theme.Exists)
+        return TThemeIconPresence::Absent;
+    for (const auto &cache : theme.Caches)
+        if (cache->contains(name))
+            return TThemeIconPresence::Found;
+    bool unknown = !theme.AllCached;
+    for (const QString &parent : theme.Parents) {
+        if (parent == QLatin1String("hicolor") || visited.contains(parent))
+            continue;
+        switch (presenceIn(parent, name, visited)) {
+        case TThemeIconPresence::Found:
+            return TThemeIconPresence::Found;
+        case TThemeIconPresence::Unknown:
+            unknown = true;
+            break;
+        case TThemeIconPresence::Absent:
+            break;
+        }
+    }
+    return unknown ? TThemeIconPresence::Unknown : TThemeIconPresence::Absent;
+}
+
+TThemeIconMatch TThemeIconIndex::Match(const QString &theme, const QString &name)
+{
+    // The name, then its shorter forms: "a-b-c", "a-b", "a". Where a theme
+    // cannot tell, Qt's own lookup decides on the whole name.
+    QByteArray form = name.toUtf8();
+    for (;;) {
+        QStringList visited;
+        switch (presenceIn(theme, form, visited)) {
+        case TThemeIconPresence::Found:
+            return {TThemeIconPresence::Found, QString::fromUtf8(form)};
+        case TThemeIconPresence::Unknown:
+            return {TThemeIconPresence::Unknown, name};
+        case TThemeIconPresence::Absent:
+            break;
+        }
+        if (!form.contains('-'))
+            return {TThemeIconPresence::Absent, QString()};
+        form.truncate(form.lastIndexOf('-'));
+    }
+}

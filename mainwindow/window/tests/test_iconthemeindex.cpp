@@ -1,0 +1,203 @@
+// The commands' pictures looked up in the icon themes' caches first: the
+// form of a name a theme has, or none, told without Qt's walk through every
+// inherited theme down to "hicolor"; and the pictures the real desktop's
+// themes give the window's commands the same as Qt's own lookup gives.
+#include "mainwindow/window/commandimages.h"
+#include "mainwindow/window/commandtable.h"
+#include "mainwindow/window/iconthemeindex.h"
+#include "platform/widgets/imagelist.h"
+#include "tests/testfiles.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+namespace {
+
+// Icon themes of a test's own: "Eigen" inherits "Eltern" (and names
+// "hicolor"), each with its index and, where asked, the cache
+// gtk-update-icon-cache writes.
+class IconThemes : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("gtk-update-icon-cache")).isEmpty())
+            GTEST_SKIP() << "gtk-update-icon-cache is not installed (scripts/install-deps.sh)";
+        ASSERT_TRUE(m_dir.isValid());
+        theme("Eigen", "Eltern,hicolor", {{"16x16/actions", "document-open", Qt::blue}, {"16x16/devices", "system", Qt::red}});
+        theme("Eltern", "", {{"16x16/actions", "edit-copy", Qt::green}});
+        theme("hicolor", "", {{"16x16/devices", "scanner", Qt::yellow}});
+    }
+
+    struct TPicture
+    {
+        const char *Folder, *Name;
+        Qt::GlobalColor Colour;
+    };
+
+    QString icons() const { return m_dir.path() + QStringLiteral("/icons"); }
+
+    void theme(const char *name, const char *inherits, std::initializer_list<TPicture> pictures, bool cache = true)
+    {
+        const QString folder = icons() + QLatin1Char('/') + QLatin1String(name);
+        QStringList folders;
+        QByteArray groups;
+        for (const TPicture &p : pictures) {
+            QImage image(16, 16, QImage::Format_ARGB32);
+            image.fill(QColor(p.Colour));
+            QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(p.Folder));
+            ASSERT_TRUE(image.save(folder + QLatin1Char('/') + QLatin1String(p.Folder) + QLatin1Char('/') + QLatin1String(p.Name)
+                                   + QStringLiteral(".png")));
+            if (!folders.contains(QLatin1String(p.Folder))) {
+                folders << QLatin1String(p.Folder);
+                groups += QByteArray("\n[") + p.Folder + "]\nSize=16\nType=Fixed\n";
+            }
+        }
+        QByteArray index = QByteArray("[Icon Theme]\nName=") + name + "\nDirectories=" + folders.join(u',').toUtf8() + "\n";
+        if (*inherits)
+            index += QByteArray("Inherits=") + inherits + "\n";
+        writeFile(folder + QStringLiteral("/index.theme"), index + groups);
+        if (cache)
+            updateCache(folder);
+    }
+
+    static void updateCache(const QString &folder)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("gtk-update-icon-cache"), {QStringLiteral("--force"), QStringLiteral("--quiet"), folder});
+        ASSERT_TRUE(tool.waitForFinished(30000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    }
+
+    // A folder's time set a minute after its theme's cache was written.
+    static void touchLater(const QString &path)
+    {
+        const qint64 later = QDateTime::currentSecsSinceEpoch() + 60;
+        const utimbuf times{later, later};
+        ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(IconThemes, TheCachesTellTheFormOfANameAThemeHasOrThatNoneHasIt)
+{
+    TThemeIconIndex index({QStringLiteral("/gibt/es/nicht"), icons()});
+    const struct
+    {
+        const char *Name;
+        TThemeIconPresence Presence;
+        const char *Found;
+    } cases[] = {
+        {"document-open", TThemeIconPresence::Found, "document-open"},
+        {"edit-copy", TThemeIconPresence::Found, "edit-copy"},            // in the inherited theme
+        {"system-run", TThemeIconPresence::Found, "system"},              // the shorter form, as Qt falls back
+        {"system-run-fast", TThemeIconPresence::Found, "system"},
+        {"scanner", TThemeIconPresence::Absent, ""},                      // only "hicolor" has it
+        {"gibt-es-nicht", TThemeIconPresence::Absent, ""},
+    };
+    for (const auto &c : cases) {
+        const TThemeIconMatch match = index.Match(QStringLiteral("Eigen"), QLatin1String(c.Name));
+        EXPECT_EQ(match.Presence, c.Presence) << c.Name;
+        EXPECT_EQ(match.Name, QLatin1String(c.Found)) << c.Name;
+    }
+    EXPECT_EQ(index.Match(QStringLiteral("Eltern"), QStringLiteral("document-open")).Presence, TThemeIconPresence::Absent)
+        << "a theme does not see the themes that inherit it";
+    EXPECT_EQ(index.Match(QStringLiteral("Fehlt"), QStringLiteral("document-open")).Presence, TThemeIconPresence::Absent)
+        << "a theme in no folder";
+}
+
+TEST_F(IconThemes, WithoutAValidCacheOnlyQtCanTell)
+{
+    // A theme without a cache, and one whose folder changed after its cache
+    // was written (a picture added since): Qt's own lookup decides.
+    theme("OhneCache", "", {{"16x16/actions", "edit-cut", Qt::gray}}, false);
+    theme("Veraltet", "", {{"16x16/actions", "edit-paste", Qt::gray}});
+    touchLater(icons() + QStringLiteral("/Veraltet/16x16/actions"));
+    theme("Erbt", "OhneCache", {{"16x16/actions", "edit-undo", Qt::gray}});
+    TThemeIconIndex index({icons()});
+    for (const char *themeName : {"OhneCache", "Veraltet", "Erbt"}) {
+        const TThemeIconMatch match = index.Match(QLatin1String(themeName), QStringLiteral("edit-redo"));
+        EXPECT_EQ(match.Presence, TThemeIconPresence::Unknown) << themeName;
+        EXPECT_EQ(match.Name, QStringLiteral("edit-redo")) << themeName;
+    }
+    EXPECT_EQ(index.Match(QStringLiteral("Erbt"), QStringLiteral("edit-undo")).Presence, TThemeIconPresence::Found);
+    // A broken cache is no cache.
+    writeFile(icons() + QStringLiteral("/Eltern/icon-theme.cache"), QByteArray("\0\1\0\0\0\0\0\xff\0\0\0\x0c", 12));
+    TThemeIconIndex broken({icons()});
+    EXPECT_EQ(broken.Match(QStringLiteral("Eltern"), QStringLiteral("edit-copy")).Presence, TThemeIconPresence::Unknown);
+}
+
+// The commands' pictures in the test's themes: a name only "hicolor" has is
+// not looked for there (Qt would read that theme's whole index for it), a
+// name with a shorter form in the theme gets that form's picture, as from
+// Qt's lookup.
+TEST_F(IconThemes, TheCommandsPicturesComeFromTheThemesNeverFromHicolorAlone)
+{
+    const QStringList paths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
+    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS"), dataHome = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_DATA_DIRS", dataDirs);
+        qputenv("XDG_DATA_HOME", dataHome);
+        qputenv("HOME", home);
+        QIcon::setThemeSearchPaths(paths);
+        QIcon::setThemeName(themeName);
+        QIcon::setFallbackThemeName(fallback);
+    });
+    qputenv("XDG_DATA_DIRS", "/gibt/es/nicht");
+    qputenv("XDG_DATA_HOME", "/gibt/es/nicht");
+    qputenv("HOME", "/gibt/es/nicht");
+    QIcon::setThemeSearchPaths({icons()});
+    QIcon::setThemeName(QStringLiteral("Eigen"));
+    const auto images = BuildCommandImages({QStringLiteral("ActDocOpen"), QStringLiteral("ActEditCopy"),
+                                            QStringLiteral("ActFileExecute"), QStringLiteral("ActDocNewScan")});
+    const auto colourOf = [&](const char *command) {
+        const int i = images->Index.value(QLatin1String(command), -1);
+        return i < 0 ? QColor() : QColor(images->HotImages->Image(i).pixel(8, 8));
+    };
+    EXPECT_EQ(colourOf("ActDocOpen"), QColor(Qt::blue));
+    EXPECT_EQ(colourOf("ActEditCopy"), QColor(Qt::green));
+    EXPECT_EQ(colourOf("ActFileExecute"), QColor(Qt::red)) << "system-run in the form \"system\"";
+    EXPECT_FALSE(images->Index.contains(QStringLiteral("ActDocNewScan"))) << "only hicolor has \"scanner\"";
+}
+
+// On the machine's own icon themes every command of the window has the
+// picture Qt's full lookup of its name gives, and none where that gives none.
+TEST(CommandPictures, TheDesktopsThemesGiveEveryCommandThePictureOfQtsOwnLookup)
+{
+    QStringList commands;
+    for (const TCommandDef &def : MainCommandTable())
+        commands << QString::fromLatin1(def.Name);
+    const auto images = BuildCommandImages(commands);
+    int pictures = 0;
+    for (const QString &command : std::as_const(commands)) {
+        const QString name = CommandIconName(command);
+        const QIcon icon = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+        const int i = images->Index.value(command, -1);
+        ASSERT_EQ(i >= 0, !icon.isNull()) << qPrintable(command) << " " << qPrintable(name);
+        if (i < 0)
+            continue;
+        ++pictures;
+        QImage qt(16, 16, QImage::Format_ARGB32);
+        qt.fill(Qt::transparent);
+        QPainter painter(&qt);
+        painter.drawImage(QRect(0, 0, 16, 16), icon.pixmap(16, 16).toImage());
+        painter.end();
+        EXPECT_EQ(images->HotImages->Image(i), qt) << qPrintable(command);
+    }
+    if (pictures == 0)
+        GTEST_SKIP() << "no icon theme on this machine";
+}
+
+} // namespace
