@@ -390,6 +390,9 @@ public:
     //      creating the document database, TEMPDOC, sample documents (dmodul_create.cpp)
     // Protocol lines go through QueryInsertDocPrtcl, only when [Admin] Protocol is on.
     void WriteProtocol(int docId, const QString &text);
+    // The same line for many documents (stamped with one moment, within the
+    // caller's transaction).
+    void WriteProtocol(const QList<int> &docIds, const QString &text);
     void OpenDocProtocol(int docId);
     void OpenDocVersions(int docId);
     // The highest version number of the document, 0 when it has none.

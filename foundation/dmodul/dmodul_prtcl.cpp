@@ -116,6 +116,11 @@ void TDModul::WriteProtocol(int docId, const QString &text)
     AddProtocolEntry(docId, text, QueryInsertDocPrtcl);
 }
 
+void TDModul::WriteProtocol(const QList<int> &docIds, const QString &text)
+{
+    AddProtocolEntries(docIds, text, QueryInsertDocPrtcl);
+}
+
 void TDModul::OpenDocProtocol(int docId)
 {
     QueryDocPrtcl.Close();

@@ -21,6 +21,31 @@ void run(TDatabase &database, const QStringList &lines)
     query.ExecSQL();
 }
 
+const QString ProtocolInsertSql = QStringLiteral("INSERT INTO DOCPRTCL (DocID,CreateDate,UserName,Protocol) VALUES (?,?,?,?)");
+
+// A protocol line holds neither double quotes nor apostrophes.
+QString protocolText(const QString &text)
+{
+    QString clean = text;
+    clean.remove(u'"').remove(u'\'');
+    return clean;
+}
+
+// The moment of a line on the embedded engine, to the second, as typed dates are stored.
+QString protocolMoment()
+{
+    const QDateTime now = DateTimeToQt(Now());
+    const QDateTime second(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return second.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+// The connection of query when it is an open embedded one (its lines are bound values).
+TDatabase *embeddedProtocolDatabase(TQuery &query)
+{
+    TDatabase *db = query.Database();
+    return db && db->Connected() && db->driverKind() == TDriverKind::Standard ? db : nullptr;
+}
+
 } // namespace
 
 QString SqlColumnName(const QString &driverName, const QString &fieldName)
@@ -75,19 +100,14 @@ void AddProtocolEntry(int docId, const QString &text, TQuery &query)
 {
     if (!AdminCfg.Protocol)
         return;
-    QString clean = text;
-    clean.remove(u'"').remove(u'\'');
+    const QString clean = protocolText(text);
     try {
-        if (TDatabase *db = query.Database(); db && db->Connected() && db->driverKind() == TDriverKind::Standard) {
+        if (TDatabase *db = embeddedProtocolDatabase(query)) {
             // A line per new document: on the embedded engine the statement
-            // stays prepared, the values are bound (the moment to the second,
-            // as typed dates are stored).
-            const QDateTime now = DateTimeToQt(Now());
-            const QDateTime second(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
-            TSqlStatement &insert = db->reusedStatement(
-                QStringLiteral("INSERT INTO DOCPRTCL (DocID,CreateDate,UserName,Protocol) VALUES (?,?,?,?)"), false);
+            // stays prepared, the values are bound.
+            TSqlStatement &insert = db->reusedStatement(ProtocolInsertSql, false);
             insert.bindValue(0, docId);
-            insert.bindValue(1, second.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+            insert.bindValue(1, protocolMoment());
             insert.bindValue(2, CurrentUserName);
             insert.bindValue(3, clean);
             insert.execute().finish();
@@ -102,6 +122,31 @@ void AddProtocolEntry(int docId, const QString &text, TQuery &query)
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Protokoll zu Datensatz ") + QString::number(docId)
                    + QStringLiteral(" konnte nicht erstellt werden:\n") + e.message());
+    }
+}
+
+void AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &query)
+{
+    if (!AdminCfg.Protocol || docIds.isEmpty())
+        return;
+    TDatabase *db = embeddedProtocolDatabase(query);
+    if (!db) {
+        for (int docId : docIds)
+            AddProtocolEntry(docId, text, query);
+        return;
+    }
+    try {
+        TSqlStatement insert(*db, ProtocolInsertSql, false);
+        insert.bindValue(1, protocolMoment());
+        insert.bindValue(2, CurrentUserName);
+        insert.bindValue(3, protocolText(text));
+        for (int docId : docIds) {
+            insert.bindValue(0, docId);
+            insert.execute().finish();
+        }
+    } catch (const Exception &e) {
+        writeErrorLogQuietly(QStringLiteral("Protokoll zu ") + QString::number(docIds.size())
+                             + QStringLiteral(" Datensätzen konnte nicht erstellt werden:\n") + e.message());
     }
 }
 

@@ -3,6 +3,7 @@
 // versions DOCVERS, protocol DOCPRTCL, rich text DOCBLOBS and tasks TODO. Their
 // creation scripts, the protocol writer and the statements that write tasks
 // back to an SQL server.
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,11 @@ void CreateToDoTable(TDatabase &database);
 // quotes and apostrophes are removed from text; a failure goes to the error
 // log and is never shown or raised.
 void AddProtocolEntry(int docId, const QString &text, TQuery &query);
+// The same line for each of docIds, all stamped with one moment: on the
+// embedded engine one prepared statement whose values but the key are bound
+// once (the caller's transaction makes them one commit), elsewhere a line at
+// a time through query. A failure goes to the error log once.
+void AddProtocolEntries(const QList<int> &docIds, const QString &text, TQuery &query);
 
 // The statements of UpdateSQLToDo: a task is identified by DOCID and TODOID.
 QStringList ToDoModifySql();
