@@ -526,8 +526,7 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
     const QString line = QStringLiteral("Dokument in Synchrondatenbank \"") + accessFile + QStringLiteral("\" kopiert");
     try {
         TTransactionScope transaction(dm.DatabaseDoc);
-        for (int docId : std::as_const(copiedIds))
-            dm.WriteProtocol(docId, line);
+        dm.WriteProtocol(copiedIds, line);
         transaction.Commit();
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Protokoll der Synchrondatenbank ") + accessFile
