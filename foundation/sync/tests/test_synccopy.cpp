@@ -223,7 +223,7 @@ TEST_P(SyncCopy, CopiesTheSearchWithKeysSideTablesAndEachFileOnce)
     // The source: a protocol line per copied document, nothing else changed.
     EXPECT_EQ(syncCopyColumn(dm().DatabaseDoc, "SELECT DOCID FROM DOCPRTCL ORDER BY DOCID"),
               (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
-    EXPECT_EQ(syncCopyColumn(dm().DatabaseDoc, "SELECT PROTOCOL FROM DOCPRTCL WHERE DOCID = 1"),
+    EXPECT_EQ(syncCopyColumn(dm().DatabaseDoc, "SELECT DISTINCT PROTOCOL FROM DOCPRTCL"),
               QStringList{"Dokument in Synchrondatenbank " + qvp + " kopiert"});
     EXPECT_EQ(syncCopyColumn(dm().DatabaseDoc, "SELECT COUNT(*) FROM DOCUMENT"), QStringList{"9"});
     EXPECT_EQ(syncCopyRead(files() + "brief.doc"), "kleiner Brief");
