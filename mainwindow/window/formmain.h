@@ -17,6 +17,7 @@
 #include "mainwindow/window/commandslots.h"
 #include "capture/tools/dmcomps.h"
 #include "platform/runtime/stringlist.h"
+#include "platform/runtime/utf8list.h"
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -374,7 +375,7 @@ public:
     void ActEditDeleteExecute();
     void ActEditSelectAllExecute();
     // The existing files of the selected documents, in selection order.
-    QStringList SelectedDocumentFiles();
+    TUtf8List SelectedDocumentFiles();
 
     // ---- document menu: sending documents (formmain_doccmds.cpp)
     void ActDocSendToExecute();

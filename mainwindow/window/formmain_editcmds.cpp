@@ -9,6 +9,7 @@
 #include "platform/dialogs/msgdlg.h"
 #include "platform/runtime/existingfiles.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/utf8list.h"
 #include "platform/shell/clipboardfiles.h"
 #include "platform/widgets/action.h"
 
@@ -152,37 +153,42 @@ void TFormMain::ActEditCutExecute()
         t.cut();
 }
 
-QStringList TFormMain::SelectedDocumentFiles()
+TUtf8List TFormMain::SelectedDocumentFiles()
 {
-    QStringList files;
+    TUtf8List files;
     if (!m_grid || !m_dm.DokSQL.Active())
         return files;
-    const auto addIfPresent = [&files](QString file) {
-        file.remove(u'"');
-        if (!file.isEmpty() && FileExists(file))
-            files << file;
-    };
     const int n = m_grid->GetSelectedCount();
     if (n == 1) {
-        addIfPresent(m_dm.GetDocFileName());
+        QString file = m_dm.GetDocFileName();
+        file.remove(u'"');
+        if (!file.isEmpty() && FileExists(file))
+            files.append(file);
         return files;
     }
-    // The file names of the selected rows are read in pages by their
-    // bookmarks, without moving the document query through every row. The
+    // The file names of the selected rows are read by their bookmarks as
+    // UTF-8, without moving the document query through every row. The
     // folders that hold many of the first names are read on a thread of
     // their own meanwhile, to find which of the files exist.
     QList<TBookmark> bookmarks;
     bookmarks.reserve(n);
     for (const auto &entry : m_grid->SelectionList())
         bookmarks << entry.bookmark;
-    QStringList named;
-    named.reserve(bookmarks.size());
+    TUtf8List named;
     const auto readNames = [&](qsizetype from, qsizetype count) {
-        for (const Variant &name : m_dm.DokSQL.FieldValuesOfBookmarks(bookmarks.mid(from, count), QStringLiteral("FILENAME"))) {
-            QString file = name.isEmptyOrNull() ? QString() : name.toString();
-            file.remove(u'"');
+        const TUtf8List read = m_dm.DokSQL.TextsOfBookmarks(bookmarks.mid(from, count), QStringLiteral("FILENAME"));
+        if (named.isEmpty())
+            named.reserve(bookmarks.size(), read.bytes().size() * bookmarks.size() / std::max<qsizetype>(1, read.size()));
+        QByteArray unquoted;
+        for (qsizetype i = 0; i < read.size(); ++i) {
+            QByteArrayView file = read.at(i);
+            if (file.contains('"')) {
+                unquoted = file.toByteArray();
+                unquoted.replace("\"", "");
+                file = unquoted;
+            }
             if (!file.isEmpty())
-                named << file;
+                named.append(file);
         }
     };
     TExistingFilesFinder finder(bookmarks.size());
@@ -202,7 +208,7 @@ void TFormMain::ActEditCopyExecute()
             t.copy();
         return;
     }
-    const QStringList files = SelectedDocumentFiles();
+    const TUtf8List files = SelectedDocumentFiles();
     if (!files.isEmpty())
         shell::putFilesOnClipboard(files);
 }

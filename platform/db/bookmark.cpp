@@ -111,6 +111,27 @@ bool SplitBookmark(const TBookmark &bookmark, QList<Variant> &orderValues, QStri
     return !identity.isEmpty();
 }
 
+bool BookmarkIdentityNumber(const TBookmark &bookmark, qint64 &number)
+{
+    // A whole number's identity holds no separator: the last part separator
+    // begins it, unless that one is escaped (then the slow way decides).
+    const qsizetype at = bookmark.lastIndexOf(kPartSep);
+    if (at < 0 || (at > 0 && bookmark[at - 1] == kEsc))
+        return false;
+    const QStringView id = QStringView(bookmark).sliced(at + 1);
+    // only the text EncodeKeyTuple writes: "I", an optional minus and the
+    // digits without a leading zero ("I-12", not "I+12", "I012" or "I-0")
+    const qsizetype first = id.size() > 1 && id[1] == QLatin1Char('-') ? 2 : 1;
+    if (id.size() <= first || id[0] != QLatin1Char('I') || (id[first] == QLatin1Char('0') && (id.size() > first + 1 || first == 2)))
+        return false;
+    for (qsizetype i = first; i < id.size(); ++i)
+        if (id[i] < QLatin1Char('0') || id[i] > QLatin1Char('9'))
+            return false;
+    bool ok = false;
+    number = id.sliced(1).toLongLong(&ok);
+    return ok;
+}
+
 int CompareKeyTuples(const QList<Variant> &a, const QList<Variant> &b, const QList<bool> &descending)
 {
     const int n = int(std::min(a.size(), b.size()));

@@ -18,6 +18,9 @@ QList<Variant> DecodeKeyTuple(const QString &text);   // raises EDatabaseError o
 TBookmark MakeBookmark(const QList<Variant> &orderValues, const QString &identity);
 // Splits a bookmark; false for text that is no bookmark.
 bool SplitBookmark(const TBookmark &bookmark, QList<Variant> &orderValues, QString &identity);
+// The number of a bookmark whose identity is one whole number (a rowid),
+// without decoding its order values; false for any other bookmark.
+bool BookmarkIdentityNumber(const TBookmark &bookmark, qint64 &number);
 
 // Orders two tuples as the database orders rows: element by element, Null
 // before every value, descending elements reversed.

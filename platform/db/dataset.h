@@ -9,6 +9,7 @@
 #include "platform/db/field.h"
 #include "platform/db/fieldtypes.h"
 #include "platform/db/packedrows.h"
+#include "platform/runtime/utf8list.h"
 
 #include <QHash>
 #include <QList>
@@ -141,6 +142,10 @@ public:
     // that is no bookmark): what the field would give on that row, the row
     // being edited and cached changes included.
     QList<Variant> FieldValuesOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName) const;
+    // The same as text in UTF-8, one item per bookmark in their order (each
+    // value's toString(); Null and a row that is gone give an empty text);
+    // on SQLite many rows by rowid are read straight into one buffer.
+    TUtf8List TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName) const;
 
     // --- filters
     QString Filter() const { return m_filter; }

@@ -16,6 +16,7 @@
 #include "platform/db/keychunk.h"
 #include "platform/db/packedrows.h"
 #include "platform/db/sqlitereadscope.h"
+#include "platform/runtime/utf8list.h"
 #include "platform/runtime/variant.h"
 
 #include <QHash>
@@ -88,6 +89,12 @@ public:
     // One column of the rows of these identities, in their order, read from
     // the table a page of identities a statement (Null for a row that is gone).
     std::vector<Variant> columnOfIds(const std::vector<QString> &ids, int column);
+    // The same as text, UTF-8: one item per rowid, in their order, empty for
+    // Null and for a row that is gone (each value's toString()). Many rows
+    // are read on several connections of their own at once where no
+    // transaction of this program's connection is open. False when the
+    // cursor cannot read so (not SQLite, no rowid identities, not lazy).
+    bool textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out);
     void invalidate();                            // forget everything read (refresh)
     // The number of rows before the row with these order values and identity.
     int countBefore(const QList<Variant> &order, const QString &id);
@@ -100,6 +107,8 @@ public:
     // driver as on the servers (the tests compare the two).
     void setDirectPages(bool on) { m_directPages = on; }
     int directPageReads() const { return m_directReads; }
+    // The parts of textsOfRowids read on connections of their own so far.
+    int ownConnectionParts() const { return m_ownConnectionParts; }
 
     // First row in order whose columns match; -1 when none. confirm checks a
     // candidate's values in C++ (collation, padding).
@@ -292,6 +301,9 @@ private:
     // index 0, the row id after it); -1: every value column.
     bool stepIdsDirect(const std::vector<QString> &ids, const std::function<void(sqlite3_stmt *, int)> &row,
                        int onlyColumn = -1);
+    // The same of rowids sorted, each with its place.
+    bool stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wanted,
+                          const std::function<void(sqlite3_stmt *, int)> &row, int onlyColumn = -1);
     // The select list of one value column with the row identity, or empty
     // when the query's select list is not "*" (its items may be expressions).
     QString oneColumnSelectList(int column) const;
@@ -420,6 +432,7 @@ private:
     std::unique_ptr<DirectReader> m_direct;       // SQLite: the page statements
     bool m_directPages = true;
     int m_directReads = 0;                        // pages read straight from SQLite
+    int m_ownConnectionParts = 0;
     int m_nextPage = -1;                          // where the page after the last one read starts
     QString m_lastRowId;                          // the row valuesAt gave last...
     int m_lastRowPos = -1;                        // ...and its position

@@ -374,15 +374,6 @@ bool TRowCursor::readPageDirect(RowPage &page)
 bool TRowCursor::stepIdsDirect(const std::vector<QString> &ids, const std::function<void(sqlite3_stmt *, int)> &row,
                                int onlyColumn)
 {
-    m_db->checkTransactionUsable();
-    const QSqlDatabase connection = m_db->connection();
-    sqlite3 *h = sqliteHandle(connection);
-    if (!h)
-        return false;
-    if (!m_direct || m_direct->handle != h) {
-        m_direct = std::make_unique<DirectReader>();
-        m_direct->handle = h;
-    }
     // The identities in rowid order, as SQLite returns them for an IN list,
     // each with its place in ids.
     std::vector<std::pair<qint64, int>> wanted;
@@ -394,6 +385,21 @@ bool TRowCursor::stepIdsDirect(const std::vector<QString> &ids, const std::funct
         wanted.emplace_back(rowid, i);
     }
     std::sort(wanted.begin(), wanted.end());
+    return stepRowidsDirect(wanted, row, onlyColumn);
+}
+
+bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wanted,
+                                  const std::function<void(sqlite3_stmt *, int)> &row, int onlyColumn)
+{
+    m_db->checkTransactionUsable();
+    const QSqlDatabase connection = m_db->connection();
+    sqlite3 *h = sqliteHandle(connection);
+    if (!h)
+        return false;
+    if (!m_direct || m_direct->handle != h) {
+        m_direct = std::make_unique<DirectReader>();
+        m_direct->handle = h;
+    }
     // Many rows in rowid order mostly lie page after page in the file.
     const TSqliteReadAhead ahead(h, wanted.size() >= kReadAheadRows);
     for (size_t from = 0; from < wanted.size(); from += kMaxBound) {

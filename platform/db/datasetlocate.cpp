@@ -189,3 +189,32 @@ QList<Variant> TDataSet::FieldValuesOfBookmarks(const QList<TBookmark> &bookmark
     }
     return values;
 }
+
+TUtf8List TDataSet::TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName) const
+{
+    checkActive();
+    const TField *f = FieldByName(fieldName);
+    if (f->FieldKind() != fkData)
+        throw EDatabaseError(QStringLiteral("Das Lookup-Feld '%1' kann nicht gelesen werden.").arg(f->FieldName()));
+    // Rows by rowid straight from the table, where the dataset holds no
+    // values of its own (a row being edited, cached changes).
+    TUtf8List texts;
+    if (m_state != dsEdit && m_cachedRows.empty() && m_cachedDeleted.empty() && m_cachedInserted.empty()
+        && !bookmarks.isEmpty()) {
+        std::vector<qint64> rowids;
+        rowids.reserve(size_t(bookmarks.size()));
+        qint64 number = 0;
+        for (const TBookmark &bookmark : bookmarks) {
+            if (!BookmarkIdentityNumber(bookmark, number))
+                break;
+            rowids.push_back(number);
+        }
+        if (rowids.size() == size_t(bookmarks.size()) && m_cursor->textsOfRowids(rowids, f->FieldNo() - 1, texts))
+            return texts;
+    }
+    const QList<Variant> values = FieldValuesOfBookmarks(bookmarks, fieldName);
+    texts.reserve(values.size(), 0);
+    for (const Variant &v : values)
+        texts.append(QByteArrayView(v.isEmptyOrNull() ? QByteArray() : v.toString().toUtf8()));
+    return texts;
+}

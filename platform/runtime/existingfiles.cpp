@@ -26,9 +26,9 @@ bool worthListing(qsizetype wanted, const struct stat &folder)
 // The names of a folder's entries that are anything but folders (what a link
 // leads to counts: a broken link is none); false when the folder cannot be
 // read or holds too many entries for wanted names to be worth reading it.
-bool readFolderFiles(const QString &folder, qsizetype wanted, QSet<QByteArray> &files)
+bool readFolderFiles(const QByteArray &folder, qsizetype wanted, QSet<QByteArray> &files)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st{};
@@ -56,11 +56,18 @@ bool readFolderFiles(const QString &folder, qsizetype wanted, QSet<QByteArray> &
 }
 
 // Where a path's folder ends (its last "/"); -1 for a name that has no folder
-// and file name to look for in it.
-qsizetype folderEnd(const QString &path)
+// and file name to look for in it. The names are the file system's bytes
+// (UTF-8, as Qt encodes file names on this system).
+qsizetype folderEnd(QByteArrayView path)
 {
-    const qsizetype slash = path.lastIndexOf(PathDelim);
+    const qsizetype slash = path.lastIndexOf('/');
     return slash > 0 && slash + 1 < path.size() ? slash : -1;
+}
+
+bool containsName(const QSet<QByteArray> &files, QByteArrayView name)
+{
+    // a view of the bytes, not a copy: the set only hashes and compares them
+    return files.contains(QByteArray::fromRawData(name.data(), name.size()));
 }
 
 } // namespace
@@ -80,13 +87,29 @@ void TExistingFilesFinder::waitForReading()
 
 void TExistingFilesFinder::ReadAhead(const QStringList &someNames)
 {
+    ReadAhead(TUtf8List::fromStrings(someNames));
+}
+
+void TExistingFilesFinder::ReadAhead(const TUtf8List &someNames)
+{
     waitForReading();
-    QHash<QString, qsizetype> counts;
-    for (const QString &path : someNames)
-        if (const qsizetype slash = folderEnd(path); slash > 0)
-            ++counts[path.left(slash)];
+    QHash<QByteArray, qsizetype> counts;
+    QByteArrayView lastFolder;
+    qsizetype *lastCount = nullptr;
+    for (qsizetype i = 0; i < someNames.size(); ++i) {
+        const QByteArrayView path = someNames.at(i);
+        const qsizetype slash = folderEnd(path);
+        if (slash < 0)
+            continue;
+        const QByteArrayView folder = path.first(slash);
+        if (!lastCount || folder != lastFolder) {   // names of one folder mostly come together
+            lastFolder = folder;
+            lastCount = &counts[folder.toByteArray()];
+        }
+        ++*lastCount;
+    }
     const qsizetype total = std::max(m_total, someNames.size());
-    std::vector<std::pair<QString, qsizetype>> folders;
+    std::vector<std::pair<QByteArray, qsizetype>> folders;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
         const qsizetype expected = qsizetype(double(it.value()) * double(total) / double(someNames.size()));
         if (expected >= 32 && !m_read.contains(it.key()))
@@ -104,32 +127,32 @@ void TExistingFilesFinder::ReadAhead(const QStringList &someNames)
     });
 }
 
-QStringList TExistingFilesFinder::Existing(const QStringList &fileNames)
+std::vector<bool> TExistingFilesFinder::existingMask(const TUtf8List &fileNames)
 {
     waitForReading();
     // 1 found, 2 not there, 0 still to look at
     std::vector<char> state(size_t(fileNames.size()), 0);
-    std::map<QString, QList<int>> byFolder;   // the names of folders not read yet
+    std::map<QByteArray, QList<qsizetype>> byFolder;   // the names of folders not read yet
+    QByteArrayView lastFolder;
     bool inFolder = false;
-    QStringView lastFolder;
     const QSet<QByteArray> *lastFiles = nullptr;
-    QList<int> *lastUnread = nullptr;
-    for (int i = 0; i < int(fileNames.size()); ++i) {
-        const QString &path = fileNames[i];
+    QList<qsizetype> *lastUnread = nullptr;
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        const QByteArrayView path = fileNames.at(i);
         const qsizetype slash = folderEnd(path);
         if (slash < 0)
             continue;
-        const QStringView folder = QStringView(path).left(slash);
+        const QByteArrayView folder = path.first(slash);
         if (!inFolder || folder != lastFolder) {   // names of one folder mostly come together
             inFolder = true;
             lastFolder = folder;
-            const QString key = folder.toString();
+            const QByteArray key = folder.toByteArray();
             const auto read = m_read.constFind(key);
             lastFiles = read == m_read.cend() ? nullptr : &*read;
             lastUnread = lastFiles ? nullptr : &byFolder[key];
         }
         if (lastFiles)
-            state[size_t(i)] = lastFiles->contains(QStringView(path).mid(slash + 1).toLocal8Bit()) ? 1 : 2;
+            state[size_t(i)] = containsName(*lastFiles, path.sliced(slash + 1)) ? 1 : 2;
         else
             lastUnread->append(i);
     }
@@ -137,14 +160,36 @@ QStringList TExistingFilesFinder::Existing(const QStringList &fileNames)
         QSet<QByteArray> files;
         if (!readFolderFiles(folder, names.size(), files))
             continue;
-        for (const int i : names)
-            state[size_t(i)] = files.contains(QStringView(fileNames[i]).mid(folderEnd(fileNames[i]) + 1).toLocal8Bit()) ? 1 : 2;
+        for (const qsizetype i : names) {
+            const QByteArrayView path = fileNames.at(i);
+            state[size_t(i)] = containsName(files, path.sliced(folderEnd(path) + 1)) ? 1 : 2;
+        }
     }
+    std::vector<bool> exists(state.size());
+    for (qsizetype i = 0; i < fileNames.size(); ++i)
+        exists[size_t(i)] = state[size_t(i)] == 0 ? FileExists(fileNames.string(i)) : state[size_t(i)] == 1;
+    return exists;
+}
+
+QStringList TExistingFilesFinder::Existing(const QStringList &fileNames)
+{
+    const std::vector<bool> exists = existingMask(TUtf8List::fromStrings(fileNames));
     QStringList existing;
     existing.reserve(fileNames.size());
-    for (int i = 0; i < int(fileNames.size()); ++i)
-        if (state[size_t(i)] == 0 ? FileExists(fileNames[i]) : state[size_t(i)] == 1)
+    for (qsizetype i = 0; i < fileNames.size(); ++i)
+        if (exists[size_t(i)])
             existing << fileNames[i];
+    return existing;
+}
+
+TUtf8List TExistingFilesFinder::Existing(const TUtf8List &fileNames)
+{
+    const std::vector<bool> exists = existingMask(fileNames);
+    TUtf8List existing;
+    existing.reserve(fileNames.size(), fileNames.bytes().size());
+    for (qsizetype i = 0; i < fileNames.size(); ++i)
+        if (exists[size_t(i)])
+            existing.append(fileNames.at(i));
     return existing;
 }
 

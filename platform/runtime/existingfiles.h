@@ -4,11 +4,15 @@
 // thread of its own from the first of the names while the caller is still
 // gathering the rest (the file names of many selected documents come from the
 // database a page at a time).
+#include "platform/runtime/utf8list.h"
+
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <thread>
+#include <vector>
 
 class TExistingFilesFinder
 {
@@ -23,15 +27,20 @@ public:
     // hold enough of all names to be read as a whole, judged by their share
     // among these. Names that are no absolute paths count for nothing.
     void ReadAhead(const QStringList &someNames);
+    void ReadAhead(const TUtf8List &someNames);
     // The names FileExists accepts, in their order (each as often as it is
     // given); folders read ahead are not read again.
     QStringList Existing(const QStringList &fileNames);
+    TUtf8List Existing(const TUtf8List &fileNames);
 
 private:
     void waitForReading();
+    // For each name whether FileExists accepts it.
+    std::vector<bool> existingMask(const TUtf8List &fileNames);
 
     qsizetype m_total;
     std::thread m_reader;
-    // the file names (not folders) each folder read ahead holds
-    QHash<QString, QSet<QByteArray>> m_read;
+    // the file names (not folders) each folder read ahead holds, by the
+    // folder's UTF-8 path
+    QHash<QByteArray, QSet<QByteArray>> m_read;
 };

@@ -1,4 +1,5 @@
 #include "platform/shell/clipboardfiles.h"
+#include "platform/runtime/utf8list.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -23,56 +24,42 @@ constexpr bool keepsByte(unsigned char c)
            || c == '_' || c == '~' || c == '/';
 }
 
-// The UTF-8 bytes of the absolute paths, each ended by '\n' (also a last
-// one), and where each ends; written straight into one buffer, since a
-// hundred thousand paths each made a byte array of its own take longer than
-// the rest of the work.
-struct Utf8Paths
+// The UTF-8 of the absolute paths, in one buffer: a hundred thousand paths
+// each made a byte array of its own take longer than the rest of the work.
+TUtf8List utf8OfAbsolutePaths(const QStringList &paths)
 {
-    QByteArray bytes;
-    std::vector<qsizetype> ends;   // the place of each path's '\n'
-};
-
-Utf8Paths utf8OfAbsolutePaths(const QStringList &paths)
-{
-    Utf8Paths out;
+    TUtf8List out;
     qsizetype room = 0;
     for (const QString &p : paths)
-        room += 3 * p.size() + 1;
-    out.bytes.resize(room);
-    out.ends.reserve(size_t(paths.size()));
-    char *w = out.bytes.data();
+        room += 3 * p.size();
+    out.reserve(paths.size(), room);
+    QByteArray utf8;
     for (const QString &p : paths) {
         if (!p.startsWith(QLatin1Char('/')))
             continue;
-        bool surrogates = false;
-        char *const start = w;
-        for (const QChar ch : p) {
-            const char16_t c = ch.unicode();
-            if (c < 0x80) {
-                *w++ = char(c);
-            } else if (c < 0x800) {
-                *w++ = char(0xC0 | (c >> 6));
-                *w++ = char(0x80 | (c & 0x3F));
-            } else if (QChar::isSurrogate(c)) {
-                surrogates = true;
-                break;
-            } else {
-                *w++ = char(0xE0 | (c >> 12));
-                *w++ = char(0x80 | ((c >> 6) & 0x3F));
-                *w++ = char(0x80 | (c & 0x3F));
-            }
+        bool ascii = true;
+        for (const QChar ch : p)
+            ascii = ascii && ch.unicode() < 0x80;
+        if (ascii) {
+            utf8.resize(p.size());
+            char *w = utf8.data();
+            for (const QChar ch : p)
+                *w++ = char(ch.unicode());
+            out.append(QByteArrayView(utf8));
+        } else {
+            out.append(QByteArrayView(p.toUtf8()));
         }
-        if (surrogates) {   // pairs, or a lone one: as Qt writes them (never more than 3 bytes a character)
-            const QByteArray utf8 = p.toUtf8();
-            w = start;
-            std::memcpy(w, utf8.constData(), size_t(utf8.size()));
-            w += utf8.size();
-        }
-        out.ends.push_back(w - out.bytes.constData());
-        *w++ = '\n';
     }
-    out.bytes.resize(w - out.bytes.constData());
+    return out;
+}
+
+TUtf8List absoluteOnly(const TUtf8List &paths)
+{
+    TUtf8List out;
+    out.reserve(paths.size(), paths.bytes().size());
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        if (paths.at(i).startsWith('/'))
+            out.append(paths.at(i));
     return out;
 }
 
@@ -88,28 +75,29 @@ void putBytes(char *&w, QByteArrayView view)
 
 // "file://" + the percent-encoded path, for each path, each followed by
 // separator (the last one by lastSeparator).
-QByteArray fileUris(const Utf8Paths &paths, QByteArrayView head, QByteArrayView separator, QByteArrayView lastSeparator)
+QByteArray fileUris(const TUtf8List &paths, QByteArrayView head, QByteArrayView separator, QByteArrayView lastSeparator)
 {
     static const char hex[] = "0123456789ABCDEF";
-    const char *const bytes = paths.bytes.constData();
+    const char *const bytes = paths.bytes().constData();
+    const std::vector<qsizetype> &ends = paths.ends();
     qsizetype size = head.size();
     qsizetype from = 0;
-    for (const qsizetype end : paths.ends) {
+    for (const qsizetype end : ends) {
         size += 7 + separator.size();
         for (qsizetype i = from; i < end; ++i)
             size += keepsByte(static_cast<unsigned char>(bytes[i])) ? 1 : 3;
         from = end + 1;
     }
-    if (!paths.ends.empty())
+    if (!ends.empty())
         size += lastSeparator.size() - separator.size();
     QByteArray out(size, Qt::Uninitialized);
     char *w = out.data();
     putBytes(w, head);
     from = 0;
-    for (size_t n = 0; n < paths.ends.size(); ++n) {
+    for (size_t n = 0; n < ends.size(); ++n) {
         std::memcpy(w, "file://", 7);
         w += 7;
-        for (qsizetype i = from; i < paths.ends[n]; ++i) {
+        for (qsizetype i = from; i < ends[n]; ++i) {
             const auto c = static_cast<unsigned char>(bytes[i]);
             if (keepsByte(c)) {
                 *w++ = char(c);
@@ -119,9 +107,9 @@ QByteArray fileUris(const Utf8Paths &paths, QByteArrayView head, QByteArrayView 
                 *w++ = hex[c & 15];
             }
         }
-        const QByteArrayView sep = n + 1 == paths.ends.size() ? lastSeparator : separator;
+        const QByteArrayView sep = n + 1 == ends.size() ? lastSeparator : separator;
         putBytes(w, sep);
-        from = paths.ends[n] + 1;
+        from = ends[n] + 1;
     }
     return out;
 }
@@ -133,7 +121,7 @@ QByteArray fileUris(const Utf8Paths &paths, QByteArrayView head, QByteArrayView 
 class TFileListMimeData : public QMimeData
 {
 public:
-    explicit TFileListMimeData(Utf8Paths paths) : m_paths(std::move(paths)) {}
+    explicit TFileListMimeData(TUtf8List paths) : m_paths(std::move(paths)) {}
     QStringList formats() const override
     {
         return {QLatin1String(uriListType), QLatin1String(copiedFilesType), QStringLiteral("text/plain")};
@@ -151,7 +139,7 @@ protected:
             switch (i) {
             case 0: made = fileUris(m_paths, {}, "\r\n", "\r\n"); break;
             case 1: made = fileUris(m_paths, "copy\n", "\n", {}); break;
-            default: made = m_paths.bytes.chopped(m_paths.bytes.isEmpty() ? 0 : 1); break;   // no '\n' after the last
+            default: made = m_paths.bytes().chopped(m_paths.bytes().isEmpty() ? 0 : 1); break;   // no '\n' after the last
             }
         }
         return QVariant(*made);
@@ -167,7 +155,7 @@ private:
         return type == QLatin1String("text/plain") ? 2 : -1;
     }
 
-    Utf8Paths m_paths;
+    TUtf8List m_paths;
     mutable std::array<std::optional<QByteArray>, 3> m_made;
 };
 
@@ -265,16 +253,24 @@ QMimeData *mimeDataOfFiles(const QStringList &paths)
     return new TFileListMimeData(utf8OfAbsolutePaths(paths));
 }
 
+QMimeData *mimeDataOfFiles(const TUtf8List &paths)
+{
+    return new TFileListMimeData(absoluteOnly(paths));
+}
+
 bool putFilesOnClipboard(const QStringList &paths)
+{
+    return putFilesOnClipboard(utf8OfAbsolutePaths(paths));
+}
+
+bool putFilesOnClipboard(const TUtf8List &paths)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
-    bool any = false;
-    for (const QString &p : paths)
-        any = any || p.startsWith(QLatin1Char('/'));
-    if (!any)
+    TUtf8List absolute = absoluteOnly(paths);
+    if (absolute.isEmpty())
         return false;
-    QGuiApplication::clipboard()->setMimeData(mimeDataOfFiles(paths));
+    QGuiApplication::clipboard()->setMimeData(new TFileListMimeData(std::move(absolute)));
     return true;
 }
 

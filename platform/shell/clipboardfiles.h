@@ -5,6 +5,8 @@
 // unreserved characters and "/", and the reading of such a list that others
 // put there. File managers take the same list as "x-special/gnome-copied-files"
 // ("copy" and the URIs, one a line).
+#include "platform/runtime/utf8list.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,10 +28,13 @@ QStringList filesOfUriList(const QByteArray &list, int *skipped = nullptr);
 // The clipboard's data for the files: text/uri-list, the file managers' copy
 // list and the paths as plain text, one a line.
 QMimeData *mimeDataOfFiles(const QStringList &paths);
+QMimeData *mimeDataOfFiles(const TUtf8List &paths);
 
 // Puts the files on the system clipboard (replacing what it held); false
 // without a GUI application or without an absolute path among them.
 bool putFilesOnClipboard(const QStringList &paths);
+// The same of paths as UTF-8 (the file system's bytes).
+bool putFilesOnClipboard(const TUtf8List &paths);
 // The clipboard offers a URI list.
 bool clipboardHasFiles();
 // The local files the clipboard's URI list names.

@@ -57,6 +57,36 @@ TEST(KeyChunk, OnlyTheTextOfAWholeNumberIsANumber)
     EXPECT_FALSE(identityNumber(EncodeKeyTuple({Variant(qint64(1)), Variant(qint64(2))}), n));
 }
 
+// A bookmark's number is its identity's, whatever order values stand before
+// it; an escape right before the separator leaves the answer to the slow way.
+TEST(KeyChunk, ABookmarkHasTheNumberOfItsIdentityWhateverItsOrderValues)
+{
+    const struct
+    {
+        QList<Variant> order;
+        bool readable;
+    } orders[] = {
+        {{}, true},
+        {{Variant(QStringLiteral("a\x1e" "I5\x1e" "b")), Variant::Null()}, true},
+        {{Variant(qint64(3)), Variant(QStringLiteral("I9"))}, true},
+        {{Variant(QStringLiteral("Ende\x1b"))}, false},
+    };
+    for (const auto &o : orders) {
+        for (const NumberCase &c : kNumberCases) {
+            const TBookmark bookmark = MakeBookmark(o.order, QString::fromLatin1(c.text));
+            SCOPED_TRACE(bookmark.toStdString());
+            qint64 n = -1;
+            ASSERT_EQ(BookmarkIdentityNumber(bookmark, n), c.number && o.readable);
+            if (c.number && o.readable) {
+                EXPECT_EQ(n, c.value);
+            }
+        }
+    }
+    qint64 n = 0;
+    EXPECT_FALSE(BookmarkIdentityNumber(QStringLiteral("I5"), n));   // no bookmark
+    EXPECT_FALSE(BookmarkIdentityNumber(MakeBookmark({}, EncodeKeyTuple({Variant(QStringLiteral("\x1e" "I5"))})), n));
+}
+
 TEST(KeyChunk, RowsKeepTheirOrderValuesAndIdentitiesWhenTextsJoinNumbers)
 {
     const QString textKey = EncodeKeyTuple({Variant(QStringLiteral("I5"))});

@@ -209,6 +209,10 @@ TEST_P(DataSetNavigation, FieldValuesOfBookmarksAreTheRowsValuesAndTheDataSetSta
         ASSERT_EQ(got.size(), want.size());
         for (qsizetype i = 0; i < got.size(); ++i)
             EXPECT_EQ(got[i].isEmptyOrNull() ? QString() : got[i].toString(), want[i]) << i;
+        const TUtf8List texts = q->TextsOfBookmarks(marks, c.field);
+        ASSERT_EQ(texts.size(), want.size());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(texts.string(i), want[i]) << i;
         EXPECT_EQ(q->RecNo(), 3);
         EXPECT_EQ(q->Fields(0)->AsString(), first);
     }
@@ -228,8 +232,12 @@ TEST_P(DataSetNavigation, FieldValuesOfBookmarksAreTheRowsValuesAndTheDataSetSta
     ASSERT_EQ(got.size(), 2);
     EXPECT_EQ(got[0].toString(), "umbenannt");
     EXPECT_TRUE(got[1].isEmptyOrNull());
+    EXPECT_EQ(q->TextsOfBookmarks({fifth, second}, "NAME").strings(), QStringList({"umbenannt", ""}));
     EXPECT_EQ(q->State(), dsEdit);
     EXPECT_THROW(q->FieldValuesOfBookmarks({fifth}, "NOSUCH"), EDatabaseError);
+    q->Cancel();
+    EXPECT_EQ(q->TextsOfBookmarks({fifth, second}, "NAME").strings(), QStringList({"Name05", ""}));
+    EXPECT_THROW(q->TextsOfBookmarks({fifth}, "NOSUCH"), EDatabaseError);
 }
 
 TEST_P(DataSetNavigation, BookmarkOfAFarRowIsFoundWithoutWalkingTheKeys)

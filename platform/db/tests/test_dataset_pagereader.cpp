@@ -246,3 +246,63 @@ TEST_P(DatasetPageReader, ARowThatCannotBeReadRaisesAnError)
         EDatabaseError)
         << shown.join(u' ').toStdString();
 }
+
+// A column as UTF-8 text is each value's text as the driver's rows give it,
+// for every stored kind; many rows are read in parts on connections of their
+// own, which see what the program's connection sees: inside its transaction,
+// its own changes.
+TEST_P(DatasetPageReader, AColumnAsTextIsEachValuesTextAlsoReadInPartsAtOnce)
+{
+    createConversionTable();
+    const int conv = int(m_keys.size());
+    db().execute(QStringLiteral("INSERT INTO CONV (K, C, MEMO) WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 "
+                                "FROM n WHERE i < 40000) SELECT i, 'Zeile ' || i || '  ', 'Ä' || i FROM n")
+                     .arg(conv + 1));
+    auto direct = cursor(QStringLiteral("SELECT * FROM CONV ORDER BY K"), true, 64);
+    ASSERT_EQ(direct->count(), 40000);
+    // Every row of the values of every kind three times, many others once, a
+    // row that does not exist; shuffled.
+    std::vector<qint64> rowids;
+    for (int round = 0; round < 3; ++round)
+        for (int k = 1; k <= conv; ++k)
+            rowids.push_back(k);
+    for (int k = conv + 1; k <= 40000; k += 2)
+        rowids.push_back(k);
+    rowids.push_back(999999);
+    std::shuffle(rowids.begin(), rowids.end(), std::mt19937(5));
+    std::vector<QString> ids;
+    for (const qint64 r : rowids)
+        ids.push_back(EncodeKeyTuple({Variant(r)}));
+    for (const char *name : {"C", "MEMO", "I", "DT", "BIN"}) {
+        SCOPED_TRACE(name);
+        const int column = int(std::find_if(direct->fieldDefs().cbegin(), direct->fieldDefs().cend(),
+                                            [&](const TFieldDef &d) { return d.Name == QLatin1String(name); })
+                               - direct->fieldDefs().cbegin());
+        const int parts = direct->ownConnectionParts();
+        TUtf8List texts;
+        ASSERT_TRUE(direct->textsOfRowids(rowids, column, texts));
+        EXPECT_GT(direct->ownConnectionParts(), parts + 1);
+        const std::vector<Variant> want = direct->columnOfIds(ids, column);
+        ASSERT_EQ(texts.size(), qsizetype(want.size()));
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(texts.string(qsizetype(i)), want[i].isEmptyOrNull() ? QString() : want[i].toString())
+                << rowids[i];
+    }
+    const int c = int(std::find_if(direct->fieldDefs().cbegin(), direct->fieldDefs().cend(),
+                                   [](const TFieldDef &d) { return d.Name == QLatin1String("C"); })
+                      - direct->fieldDefs().cbegin());
+    TUtf8List texts;
+    ASSERT_TRUE(direct->textsOfRowids({conv + 1, 40000}, c, texts));
+    EXPECT_EQ(texts.string(0), QStringLiteral("Zeile %1").arg(conv + 1));
+
+    // Inside a transaction of the program's connection, its change is read.
+    db().StartTransaction();
+    db().execute(QStringLiteral("UPDATE CONV SET C = 'geändert' WHERE K = %1").arg(conv + 1));
+    const int parts = direct->ownConnectionParts();
+    ASSERT_TRUE(direct->textsOfRowids(rowids, c, texts));
+    const auto at = std::find(rowids.begin(), rowids.end(), qint64(conv + 1));
+    ASSERT_NE(at, rowids.end());
+    EXPECT_EQ(texts.string(at - rowids.begin()), QStringLiteral("geändert"));
+    EXPECT_EQ(direct->ownConnectionParts(), parts);
+    db().Rollback();
+}

@@ -3,6 +3,7 @@
 // own from the first names, or each file looked at.
 #include "platform/runtime/existingfiles.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/utf8list.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,5 +102,9 @@ TEST(ExistingFiles, FoldersReadAheadFromTheFirstNamesGiveTheSameAnswer)
         TExistingFilesFinder finder(c.total);
         finder.ReadAhead(names.first(c.first));
         EXPECT_EQ(finder.Existing(names), expected) << c.what;
+        // the same of the names as UTF-8
+        TExistingFilesFinder bytes(c.total);
+        bytes.ReadAhead(TUtf8List::fromStrings(names.first(c.first)));
+        EXPECT_EQ(bytes.Existing(TUtf8List::fromStrings(names)).strings(), expected) << c.what;
     }
 }

@@ -2,6 +2,7 @@
 // file managers read it as the same files, and which lines of a list others
 // wrote are taken.
 #include "platform/shell/clipboardfiles.h"
+#include "platform/runtime/utf8list.h"
 
 #include <QMimeData>
 #include <QRegularExpression>
@@ -74,6 +75,18 @@ TEST(ClipboardFiles, EveryFormatHoldsEachPathAsItsOwnUtf8)
     EXPECT_FALSE(data->hasFormat(QStringLiteral("text/html")));
     EXPECT_TRUE(data->data(QStringLiteral("text/html")).isEmpty());
     EXPECT_EQ(filesOfUriList(uris).size(), 5);
+
+    // The same of the paths' UTF-8 (the file system's bytes, which need be
+    // no UTF-8 at all): each format the same bytes.
+    TUtf8List bytes = TUtf8List::fromStrings(paths);
+    bytes.append(QByteArrayView("/a/Latin-1 \xE4.txt"));
+    uris += "file:///a/Latin-1%20%E4.txt\r\n";
+    copied += "\nfile:///a/Latin-1%20%E4.txt";
+    plain += "\n/a/Latin-1 \xE4.txt";
+    std::unique_ptr<QMimeData> fromBytes(mimeDataOfFiles(bytes));
+    EXPECT_EQ(fromBytes->data(QStringLiteral("text/uri-list")), uris);
+    EXPECT_EQ(fromBytes->data(QStringLiteral("x-special/gnome-copied-files")), copied);
+    EXPECT_EQ(fromBytes->data(QStringLiteral("text/plain")), plain);
 }
 
 TEST(ClipboardFiles, OnlyWellFormedLocalFileUrisOfAForeignListAreTaken)
