@@ -5,6 +5,7 @@
 #include "mainwindow/window/aboutform.h"
 #include "mainwindow/window/sysinfo.h"
 #include "mainwindow/window/commandimages.h"
+#include "iconthemescope.h"
 #include "bars/barmanager.h"
 #include "platform/widgets/imagelist.h"
 #include "mainwindow/common/adminpass.h"
@@ -386,17 +387,8 @@ TEST_F(AdminHelp, TheToolbarsShowPicturesColouredOrSubdued)
 TEST(CommandPictures, WithoutAnyIconThemeTheCommandsKeepTheirCaptions)
 {
     // No icon folder anywhere: neither the desktop's data folders nor the home's.
-    const QStringList paths = QIcon::themeSearchPaths();
-    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS"), dataHome = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
-    const auto restore = qScopeGuard([&] {
-        qputenv("XDG_DATA_DIRS", dataDirs);
-        qputenv("XDG_DATA_HOME", dataHome);
-        qputenv("HOME", home);
-        QIcon::setThemeSearchPaths(paths);
-    });
-    qputenv("XDG_DATA_DIRS", "/gibt/es/nicht");
-    qputenv("XDG_DATA_HOME", "/gibt/es/nicht");
-    qputenv("HOME", "/gibt/es/nicht");
+    const IconThemeScope themes;
+    IconThemeScope::HideMachineThemes();
     QIcon::setThemeSearchPaths({QStringLiteral("/gibt/es/nicht")});
     const auto images = BuildCommandImages({QStringLiteral("ActDocOpen"), QStringLiteral("ActDocPrint")});
     EXPECT_TRUE(images->Index.isEmpty());

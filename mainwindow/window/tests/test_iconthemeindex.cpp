@@ -5,6 +5,7 @@
 #include "mainwindow/window/commandimages.h"
 #include "mainwindow/window/commandtable.h"
 #include "mainwindow/window/iconthemeindex.h"
+#include "iconthemescope.h"
 #include "platform/widgets/imagelist.h"
 #include "tests/testfiles.h"
 
@@ -14,7 +15,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -144,20 +144,8 @@ TEST_F(IconThemes, WithoutAValidCacheOnlyQtCanTell)
 // Qt's lookup.
 TEST_F(IconThemes, TheCommandsPicturesComeFromTheThemesNeverFromHicolorAlone)
 {
-    const QStringList paths = QIcon::themeSearchPaths();
-    const QString themeName = QIcon::themeName(), fallback = QIcon::fallbackThemeName();
-    const QByteArray dataDirs = qgetenv("XDG_DATA_DIRS"), dataHome = qgetenv("XDG_DATA_HOME"), home = qgetenv("HOME");
-    const auto restore = qScopeGuard([&] {
-        qputenv("XDG_DATA_DIRS", dataDirs);
-        qputenv("XDG_DATA_HOME", dataHome);
-        qputenv("HOME", home);
-        QIcon::setThemeSearchPaths(paths);
-        QIcon::setThemeName(themeName);
-        QIcon::setFallbackThemeName(fallback);
-    });
-    qputenv("XDG_DATA_DIRS", "/gibt/es/nicht");
-    qputenv("XDG_DATA_HOME", "/gibt/es/nicht");
-    qputenv("HOME", "/gibt/es/nicht");
+    const IconThemeScope themes;
+    IconThemeScope::HideMachineThemes();
     QIcon::setThemeSearchPaths({icons()});
     QIcon::setThemeName(QStringLiteral("Eigen"));
     const auto images = BuildCommandImages({QStringLiteral("ActDocOpen"), QStringLiteral("ActEditCopy"),
