@@ -7,6 +7,7 @@
 #include "foundation/base/qvdbfields.h"
 #include "platform/db/tests/dbfixture.h"
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -46,6 +47,17 @@ void createDocumentTable(TDatabase &db)
     db.execute("INSERT INTO DOCUMENT (DOCID, NAME, KUNDE, NUMMER) VALUES (1, 'Brief', 'Meier', '42')");
     db.execute("INSERT INTO DOCUMENT (DOCID, NAME, KUNDE, NUMMER) VALUES (2, 'Rechnung', 'Schulze-Hinterberger', '7')");
     db.execute("INSERT INTO DOCUMENT (DOCID, NAME) VALUES (3, 'Notiz')");
+}
+
+// Copies the files of a test's database folder to a folder of its own
+// under the temporary folder, for a look after a failed run; returns it.
+QString keepDatabaseFiles(const QString &folder, const QString &name)
+{
+    const QString target = QDir::tempPath() + QStringLiteral("/qv-failed-%1-%2").arg(name).arg(QCoreApplication::applicationPid());
+    QDir().mkpath(target);
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files))
+        QFile::copy(f.absoluteFilePath(), target + u'/' + f.fileName());
+    return target;
 }
 
 QStringList columnNames(TDatabase &db)
@@ -207,31 +219,38 @@ TEST_P(UserFields, KilledAtEachStepLeavesOldOrNew)
         ASSERT_TRUE(child.waitForFinished(60000));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
 
-        db().Open();
-        // The server may list the killed program's attachment for a moment.
-        QString why;
-        bool settled = false;
-        for (int attempt = 0; attempt < 50 && !(settled = FinishPendingFieldChange(db(), &why)); ++attempt)
-            QThread::msleep(100);
-        ASSERT_TRUE(settled) << why.toStdString();
-        QStringList columns = columnNames(db());
-        columns.sort();
-        EXPECT_FALSE(pendingChangeLeft(db()));
-        const bool finished = columns.contains("KUNDENNAME");
-        // On a server: before the old column was dropped the change is undone, after it finished.
-        if (!isStandard()) {
-            EXPECT_EQ(finished, kill >= 3);
+        // An engine error names the round and keeps the database file for a look.
+        try {
+            db().Open();
+            // The server may list the killed program's attachment for a moment.
+            QString why;
+            bool settled = false;
+            for (int attempt = 0; attempt < 50 && !(settled = FinishPendingFieldChange(db(), &why)); ++attempt)
+                QThread::msleep(100);
+            ASSERT_TRUE(settled) << why.toStdString();
+            QStringList columns = columnNames(db());
+            columns.sort();
+            EXPECT_FALSE(pendingChangeLeft(db()));
+            const bool finished = columns.contains("KUNDENNAME");
+            // On a server: before the old column was dropped the change is undone, after it finished.
+            if (!isStandard()) {
+                EXPECT_EQ(finished, kill >= 3);
+            }
+            EXPECT_EQ(columns, (QStringList{"DOCID", finished ? "KUNDENNAME" : "KUNDE", "NAME", "NUMMER"}));
+            EXPECT_EQ(valuesOf(db(), finished ? "KUNDENNAME" : "KUNDE"),
+                      (QVariantList{"Meier", finished ? "Schulze-Hi" : "Schulze-Hinterberger", QVariant()}));
+            EXPECT_EQ(valuesOf(db(), "NAME"), (QVariantList{"Brief", "Rechnung", "Notiz"}));
+            EXPECT_EQ(db().checkIntegrity(), QStringList());
+            // Back to the start for the next kill.
+            if (finished)
+                ChangeDocumentField(db(), "KUNDENNAME", "KUNDE", ftString, 40);
+            db().execute("UPDATE DOCUMENT SET KUNDE = 'Schulze-Hinterberger' WHERE DOCID = 2");
+            db().Close();
+        } catch (const Exception &e) {
+            const QString kept = keepDatabaseFiles(folder(), QStringLiteral("userfields-kill%1").arg(kill));
+            FAIL() << "killed at step " << kill << ": " << e.message().toStdString() << " (database kept in "
+                   << kept.toStdString() << ")";
         }
-        EXPECT_EQ(columns, (QStringList{"DOCID", finished ? "KUNDENNAME" : "KUNDE", "NAME", "NUMMER"}));
-        EXPECT_EQ(valuesOf(db(), finished ? "KUNDENNAME" : "KUNDE"),
-                  (QVariantList{"Meier", finished ? "Schulze-Hi" : "Schulze-Hinterberger", QVariant()}));
-        EXPECT_EQ(valuesOf(db(), "NAME"), (QVariantList{"Brief", "Rechnung", "Notiz"}));
-        EXPECT_EQ(db().checkIntegrity(), QStringList());
-        // Back to the start for the next kill.
-        if (finished)
-            ChangeDocumentField(db(), "KUNDENNAME", "KUNDE", ftString, 40);
-        db().execute("UPDATE DOCUMENT SET KUNDE = 'Schulze-Hinterberger' WHERE DOCID = 2");
-        db().Close();
     }
 }
 
