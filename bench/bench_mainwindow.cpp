@@ -300,6 +300,16 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, co
                 peak < limit ? "yes" : "NO");
 }
 
+// One timed search: the text typed into the field, the search run, the grid
+// painted. A function of its own, so that a profiler can collect it alone
+// (valgrind --tool=callgrind --toggle-collect='*searchStep*').
+[[gnu::noinline]] void searchStep(TFormMain &window, QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    window.ExecuteAction(QStringLiteral("ActSearchExecute"));
+    window.DokDBGrid()->grab();
+}
+
 // What one child of ours measures: everything, the start alone (the
 // pictures' comparison), or the first start in a new home, after which the
 // window is closed as a user closes it, so that its settings are saved and
@@ -377,17 +387,13 @@ int runOurs(int rows, TOurRun what)
         std::exit(1);
     }
     t.restart();
-    name->setText(namePrefix);
-    window.ExecuteAction(QStringLiteral("ActSearchExecute"));
-    grid->grab();
+    searchStep(window, name, namePrefix);
     f.nameSearch = t.lap();
     f.nameHits = countWhenIdle();
     name->clear();
 
     t.restart();
-    window.EditFTI()->setText(ftiWord);
-    window.ExecuteAction(QStringLiteral("ActSearchExecute"));
-    grid->grab();
+    searchStep(window, window.EditFTI(), ftiWord);
     f.ftiSearch = t.lap();
     f.ftiHits = countWhenIdle();
     window.EditFTI()->clear();
