@@ -550,6 +550,14 @@ int runQtWindowed()
     return 0;
 }
 
+// The stock model's timed search, a function of its own as ours is.
+[[gnu::noinline]] void qtSearchStep(QSqlTableModel &model, QTableView &view, const QString &filter)
+{
+    model.setFilter(filter);
+    model.select();
+    view.grab();
+}
+
 int runQt()
 {
     TFigures f;
@@ -579,9 +587,7 @@ int runQt()
     f.nameSearchUnindexed = t.lap();
 
     t.restart();
-    model.setFilter(qtNameFilter);
-    model.select();
-    view.grab();
+    qtSearchStep(model, view, qtNameFilter);
     f.nameSearch = t.lap();
     f.nameHits = count();
 
