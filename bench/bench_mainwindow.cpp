@@ -176,6 +176,9 @@ struct TFigures
     BenchLap loaded, group;
     // The Qt stock model only: the name search without the index.
     BenchLap nameSearchUnindexed;
+    // The name search again, as a user searches on: the median of repeated
+    // searches, two prefixes in turn (the first search above meets cold caches).
+    BenchLap nameSearchAgain;
     int nameHits = 0, ftiHits = 0;
 };
 
@@ -193,12 +196,15 @@ void print(const char *who, const TFigures &f, bool startOnly = false)
                 who, f.start.wall, f.start.cpu, f.loaded.wall, f.loaded.cpu, f.nameSearch.wall, f.nameSearch.cpu,
                 f.nameHits, f.ftiSearch.wall, f.ftiSearch.cpu, f.ftiHits, f.scrollLast.wall, f.scrollLast.cpu,
                 f.group.wall, f.group.cpu, peakMb);
+    if (!startOnly)
+        std::printf("%-40s name search again (median of 9, two prefixes in turn) %7.1f (%7.1f) ms\n", "",
+                    f.nameSearchAgain.wall, f.nameSearchAgain.cpu);
     if (f.nameSearchUnindexed.wall > 0)
         std::printf("%-40s name search without the index (UPPER(NAME) LIKE) %7.1f (%7.1f) ms\n", "", f.nameSearchUnindexed.wall,
                     f.nameSearchUnindexed.cpu);
-    std::printf("#figures %f %f %f %f %f %f %f %f %lld %f %f %f %f\n", f.start.wall, f.start.cpu, f.nameSearch.wall,
+    std::printf("#figures %f %f %f %f %f %f %f %f %lld %f %f %f %f %f %f\n", f.start.wall, f.start.cpu, f.nameSearch.wall,
                 f.nameSearch.cpu, f.ftiSearch.wall, f.ftiSearch.cpu, f.scrollLast.wall, f.scrollLast.cpu, peakMb,
-                f.loaded.wall, f.loaded.cpu, f.group.wall, f.group.cpu);
+                f.loaded.wall, f.loaded.cpu, f.group.wall, f.group.cpu, f.nameSearchAgain.wall, f.nameSearchAgain.cpu);
     std::fflush(stdout);
 }
 
@@ -287,6 +293,15 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, co
             std::printf("; under %.0f ms: %s", limits[i], w < limits[i] ? "yes" : "NO");
         std::printf(" [ours: %s | Qt: %s]\n", oursDoes[i], qtDoes[i]);
     }
+    {
+        const bool windowedFaster = qtWindowed.median(13) < qt.median(13);
+        const TRuns &best = windowedFaster ? qtWindowed : qt;
+        const double w = ours.median(13), qw = best.median(13);
+        std::printf("  %-16s ours %7.1f (%7.1f) ms, Qt %s %7.1f (%7.1f) ms: at most Qt's: wall %s [both: the median of 9 "
+                    "more name searches, two prefixes in turn]\n",
+                    "name search again", w, ours.median(14), windowedFaster ? "windowed" : "stock", qw, best.median(14),
+                    w <= qw ? "yes" : "NO");
+    }
     if (loadAll) {
         const double loaded = ours.median(9), group = ours.median(11);
         std::printf("  %-16s ours %7.1f (%7.1f) ms: within 5 s: %s\n", "all loaded", loaded, ours.median(10),
@@ -308,6 +323,22 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, co
     field->setText(text);
     window.ExecuteAction(QStringLiteral("ActSearchExecute"));
     window.DokDBGrid()->grab();
+}
+
+// The median of repeated searches, the two name prefixes in turn (the hits
+// of "Rechnung 13" fill as many rows as those of the measured prefix).
+const QString otherNamePrefix = QStringLiteral("Rechnung 13");
+template <typename Search> BenchLap repeatedSearches(Search search)
+{
+    QList<double> wall, cpu;
+    for (int i = 0; i < 9; ++i) {
+        BenchStopwatch t;
+        search(i % 2 ? namePrefix : otherNamePrefix);
+        const BenchLap l = t.lap();
+        wall << l.wall;
+        cpu << l.cpu;
+    }
+    return BenchLap{benchMedian(wall), benchMedian(cpu), 0};
 }
 
 // What one child of ours measures: everything, the start alone (the
@@ -390,6 +421,8 @@ int runOurs(int rows, TOurRun what)
     searchStep(window, name, namePrefix);
     f.nameSearch = t.lap();
     f.nameHits = countWhenIdle();
+    f.nameSearchAgain = repeatedSearches([&](const QString &prefix) { searchStep(window, name, prefix); });
+    countWhenIdle();
     name->clear();
 
     t.restart();
@@ -508,7 +541,8 @@ QSqlDatabase openQtDatabase()
     return db;
 }
 
-const QString qtNameFilter = QStringLiteral("NAME LIKE '") + namePrefix + QStringLiteral("%'");
+QString qtNameFilterOf(const QString &prefix) { return QStringLiteral("NAME LIKE '") + prefix + QStringLiteral("%'"); }
+const QString qtNameFilter = qtNameFilterOf(namePrefix);
 const QString qtFtiFilter = QStringLiteral("DOCID IN (SELECT DOCID FROM w.FTIWID WHERE WORDID IN "
                                            "(SELECT WORDID FROM f.FTIWORD WHERE WORD = '%1'))").arg(ftiWord);
 
@@ -533,6 +567,10 @@ int runQtWindowed()
     view.grab();
     f.nameSearch = t.lap();
     f.nameHits = model.rowCount();
+    f.nameSearchAgain = repeatedSearches([&](const QString &prefix) {
+        model.setFilter(qtNameFilterOf(prefix));
+        view.grab();
+    });
 
     t.restart();
     model.setFilter(qtFtiFilter);
@@ -590,6 +628,7 @@ int runQt()
     qtSearchStep(model, view, qtNameFilter);
     f.nameSearch = t.lap();
     f.nameHits = count();
+    f.nameSearchAgain = repeatedSearches([&](const QString &prefix) { qtSearchStep(model, view, qtNameFilterOf(prefix)); });
 
     t.restart();
     model.setFilter(qtFtiFilter);
