@@ -14,11 +14,12 @@
 // home of its own (admin.ini and the saved settings are the run's), starts
 // our window there once as a first start (setup assistant, columns fitted;
 // printed apart) and closes it as a user does; the starts measured after it
-// are second starts, as a user meets them daily. The main window runs in both modes of its grid, each a column of
-// its own: the default settings ([DataBase] LoadAllRecords on: every record
-// a node, loaded in slices after the first screen; also timed: all records
-// loaded, and grouping by project) and partial loading (admin.ini beside the
-// database switches LoadAllRecords off, as an administrator may). Each
+// are second starts, as a user meets them daily. The main window runs in
+// both modes of its grid, each a column of its own: the default settings
+// ([DataBase] LoadAllRecords on: every record a node, loaded in slices after
+// the first screen; also timed: all records loaded, and grouping by project)
+// and partial loading (admin.ini beside the database switches LoadAllRecords
+// off, as an administrator may). Each
 // contender runs in a fresh process of this program, so its peak memory
 // (VmHWM) is its own.
 //
@@ -113,7 +114,6 @@ bool copyHomeData(const QString &from, const QString &to)
 // The searched name prefix and full-text word: every 1000th document.
 const QString namePrefix = QStringLiteral("Rechnung 12");
 const QString ftiWord = QStringLiteral("zahlungserinnerung");   // the index keeps words in small letters
-
 
 // The program's first start creates the default databases; then the documents
 // and the words of the full-text index are added in one statement each.
