@@ -11,12 +11,20 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QWidget>
+#include <functional>
 
 namespace {
 
-QHash<QString, QString> &designs()
+// A form's design text, or the function that writes it on first use.
+struct TFormDesign
 {
-    static QHash<QString, QString> map;
+    QString text;
+    std::function<QString()> make;
+};
+
+QHash<QString, TFormDesign> &designs()
+{
+    static QHash<QString, TFormDesign> map;
     return map;
 }
 
@@ -46,7 +54,12 @@ TDesignCopy::~TDesignCopy()
 
 void RegisterFormDesign(const QString &formClassName, const QString &designText)
 {
-    designs().insert(formClassName, designText);
+    designs().insert(formClassName, TFormDesign{designText, nullptr});
+}
+
+void RegisterFormDesign(const QString &formClassName, std::function<QString()> makeDesignText)
+{
+    designs().insert(formClassName, TFormDesign{QString(), std::move(makeDesignText)});
 }
 
 QString FormClassName(const QWidget *form)
@@ -59,7 +72,15 @@ QString FormClassName(const QWidget *form)
 
 QString FormDesignText(const QWidget *form)
 {
-    return designs().value(FormClassName(form));
+    const auto found = designs().find(FormClassName(form));
+    if (found == designs().end())
+        return QString();
+    if (found->make) {
+        const std::function<QString()> make = std::move(found->make);
+        found->make = nullptr;
+        found->text = make();
+    }
+    return found->text;
 }
 
 bool ReadingDesignCopy()

@@ -4,6 +4,7 @@
 // its Qt class name); LoadDesignCopy reads the manager's block from it.
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class TuxBarManager;
@@ -17,6 +18,9 @@ struct TDesignCopy
 };
 
 void RegisterFormDesign(const QString &formClassName, const QString &designText);
+// The text written by makeDesignText when it is first asked for (once): a
+// form whose design is costly to write out keeps its start short.
+void RegisterFormDesign(const QString &formClassName, std::function<QString()> makeDesignText);
 QString FormDesignText(const QWidget *form);
 QString FormClassName(const QWidget *form);
 // Set while a design copy is read (its manager loads no stored layout).

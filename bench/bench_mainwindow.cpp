@@ -7,13 +7,19 @@
 // index a competent user adds (NAME COLLATE NOCASE, searched with
 // NAME LIKE 'x%'); the stock model's line also gives the search without it
 // (UPPER(NAME) LIKE, the whole table read). Measured: start to the
-// first painted screen, a name-prefix search to its first screen, a full-text
-// word search to its first screen, scrolling to the last document, and peak
-// memory. The main window runs in both modes of its grid, each a column of
-// its own: the default settings ([DataBase] LoadAllRecords on: every record
-// a node, loaded in slices after the first screen; also timed: all records
-// loaded, and grouping by project) and partial loading (admin.ini beside the
-// database switches LoadAllRecords off, as an administrator may). Each
+// first painted screen (the whole window on both sides), a name-prefix search,
+// a full-text word search and scrolling to the last document, each to its
+// painted table (our grid, Qt's table view: the same kind of widget grabbed
+// on both sides), and peak memory. Each run copies the built database into a
+// home of its own (admin.ini and the saved settings are the run's), starts
+// our window there once as a first start (setup assistant, columns fitted;
+// printed apart) and closes it as a user does; the starts measured after it
+// are second starts, as a user meets them daily. The main window runs in
+// both modes of its grid, each a column of its own: the default settings
+// ([DataBase] LoadAllRecords on: every record a node, loaded in slices after
+// the first screen; also timed: all records loaded, and grouping by project)
+// and partial loading (admin.ini beside the database switches LoadAllRecords
+// off, as an administrator may). Each
 // contender runs in a fresh process of this program, so its peak memory
 // (VmHWM) is its own.
 //
@@ -31,6 +37,10 @@
 //                                every document loaded saved there as PNG
 //   QV_BENCH_START_ONLY=1        a child (--ours, --qt, --qtwindowed) ends after
 //                                its first painted screen (for profiling)
+//   QV_BENCH_RUN_HOME=DIR/       the run's home there instead of a temporary
+//                                folder, filled on first use and kept: then
+//                                QV_BENCH_RUN_HOME=DIR/ QV_BENCH_START_ONLY=1
+//                                bench_mainwindow --ours profiles a second start
 #include "bench/benchhome.h"
 #include "bench/benchtime.h"
 #include "mainwindow/window/formmain.h"
@@ -47,6 +57,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -78,11 +89,31 @@ qint64 peakKb()
 QString benchHome(int rows) { return benchhome::folder("mainwindow", rows); }
 QString docFolder(int rows) { return benchhome::documentFolder(benchHome(rows)); }
 
+// Each run of the benchmark works in a home of its own, a copy of the built
+// one made by the parent: admin.ini beside its database and the settings a
+// first start saves are that run's alone, whatever other runs do at the same
+// time. The children find it in the environment.
+const char *const RunHomeVariable = "QV_BENCH_RUN_HOME";
+QString runHome() { return qEnvironmentVariable(RunHomeVariable); }
+QString runDocFolder() { return benchhome::documentFolder(runHome()); }
+
+// Copies the built home's data (the databases, the shared files) into the run's folder.
+bool copyHomeData(const QString &from, const QString &to)
+{
+    QDirIterator it(from + QStringLiteral("data"), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (it.fileInfo().isDir() ? !QDir().mkpath(target) : !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
 // The searched name prefix and full-text word: every 1000th document.
 const QString namePrefix = QStringLiteral("Rechnung 12");
 const QString ftiWord = QStringLiteral("zahlungserinnerung");   // the index keeps words in small letters
-
-void useBenchHome(int rows) { benchhome::use(benchHome(rows)); }
 
 // The program's first start creates the default databases; then the documents
 // and the words of the full-text index are added in one statement each.
@@ -145,6 +176,9 @@ struct TFigures
     BenchLap loaded, group;
     // The Qt stock model only: the name search without the index.
     BenchLap nameSearchUnindexed;
+    // The name search again, as a user searches on: the median of repeated
+    // searches, two prefixes in turn (the first search above meets cold caches).
+    BenchLap nameSearchAgain;
     int nameHits = 0, ftiHits = 0;
 };
 
@@ -162,12 +196,15 @@ void print(const char *who, const TFigures &f, bool startOnly = false)
                 who, f.start.wall, f.start.cpu, f.loaded.wall, f.loaded.cpu, f.nameSearch.wall, f.nameSearch.cpu,
                 f.nameHits, f.ftiSearch.wall, f.ftiSearch.cpu, f.ftiHits, f.scrollLast.wall, f.scrollLast.cpu,
                 f.group.wall, f.group.cpu, peakMb);
+    if (!startOnly)
+        std::printf("%-40s name search again (median of 9, two prefixes in turn) %7.1f (%7.1f) ms\n", "",
+                    f.nameSearchAgain.wall, f.nameSearchAgain.cpu);
     if (f.nameSearchUnindexed.wall > 0)
         std::printf("%-40s name search without the index (UPPER(NAME) LIKE) %7.1f (%7.1f) ms\n", "", f.nameSearchUnindexed.wall,
                     f.nameSearchUnindexed.cpu);
-    std::printf("#figures %f %f %f %f %f %f %f %f %lld %f %f %f %f\n", f.start.wall, f.start.cpu, f.nameSearch.wall,
+    std::printf("#figures %f %f %f %f %f %f %f %f %lld %f %f %f %f %f %f\n", f.start.wall, f.start.cpu, f.nameSearch.wall,
                 f.nameSearch.cpu, f.ftiSearch.wall, f.ftiSearch.cpu, f.scrollLast.wall, f.scrollLast.cpu, peakMb,
-                f.loaded.wall, f.loaded.cpu, f.group.wall, f.group.cpu);
+                f.loaded.wall, f.loaded.cpu, f.group.wall, f.group.cpu, f.nameSearchAgain.wall, f.nameSearchAgain.cpu);
     std::fflush(stdout);
 }
 
@@ -187,9 +224,9 @@ struct TRuns
 
 // admin.ini beside the document database decides the grid's mode: none is
 // the default (every record loaded), LoadAllRecords=0 partial loading.
-void setGridMode(int rows, bool loadAll)
+void setGridMode(bool loadAll)
 {
-    QFile admin(docFolder(rows) + QStringLiteral("admin.ini"));
+    QFile admin(runDocFolder() + QStringLiteral("admin.ini"));
     if (loadAll) {
         admin.remove();
     } else if (admin.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -231,6 +268,17 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, co
         return;
     const char *steps[] = {"start", "name search", "full-text", "to last"};
     const double limits[] = {1000, 200, 200, 0};
+    // What each side does in each step, both timed to their painted table.
+    const char *oursDoes[] = {
+        "second start: start sequence, data module, window shown, the whole window grabbed",
+        "name typed into the search panel, search run, the grid grabbed",
+        "word typed into the full-text field, search run, the grid grabbed",
+        "the documents' dataset to its last record, the grid grabbed"};
+    const char *qtDoes[] = {
+        "database opened, model selected, table view shown and grabbed (its whole window)",
+        "filter NAME LIKE 'x%' through the index NAME COLLATE NOCASE, the table view grabbed",
+        "filter DOCID IN (the word's documents), the table view grabbed",
+        "stock: every row fetched, windowed: none; scrolled to the bottom, the table view grabbed"};
     std::printf("%s: medians of %lld runs (wall, CPU of the main thread), against the faster Qt program of each step "
                 "(stock model / windowed model, both with the name index):\n",
                 mode, qlonglong(ours.rows.size()));
@@ -243,7 +291,16 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, co
                     windowedFaster ? "windowed" : "stock", qw, qc, w <= qw ? "yes" : "NO", c <= qc ? "yes" : "NO");
         if (limits[i] > 0)
             std::printf("; under %.0f ms: %s", limits[i], w < limits[i] ? "yes" : "NO");
-        std::printf("\n");
+        std::printf(" [ours: %s | Qt: %s]\n", oursDoes[i], qtDoes[i]);
+    }
+    {
+        const bool windowedFaster = qtWindowed.median(13) < qt.median(13);
+        const TRuns &best = windowedFaster ? qtWindowed : qt;
+        const double w = ours.median(13), qw = best.median(13);
+        std::printf("  %-16s ours %7.1f (%7.1f) ms, Qt %s %7.1f (%7.1f) ms: at most Qt's: wall %s [both: the median of 9 "
+                    "more name searches, two prefixes in turn]\n",
+                    "name search again", w, ours.median(14), windowedFaster ? "windowed" : "stock", qw, best.median(14),
+                    w <= qw ? "yes" : "NO");
     }
     if (loadAll) {
         const double loaded = ours.median(9), group = ours.median(11);
@@ -258,9 +315,42 @@ void printVerdict(const char *mode, const TRuns &qt, const TRuns &qtWindowed, co
                 peak < limit ? "yes" : "NO");
 }
 
-int runOurs(int rows, bool startOnly)
+// One timed search: the text typed into the field, the search run, the grid
+// painted. A function of its own, so that a profiler can collect it alone
+// (valgrind --tool=callgrind --toggle-collect='*searchStep*').
+[[gnu::noinline]] void searchStep(TFormMain &window, QLineEdit *field, const QString &text)
 {
-    useBenchHome(rows);
+    field->setText(text);
+    window.ExecuteAction(QStringLiteral("ActSearchExecute"));
+    window.DokDBGrid()->grab();
+}
+
+// The median of repeated searches, the two name prefixes in turn (the hits
+// of "Rechnung 13" fill as many rows as those of the measured prefix).
+const QString otherNamePrefix = QStringLiteral("Rechnung 13");
+template <typename Search> BenchLap repeatedSearches(Search search)
+{
+    QList<double> wall, cpu;
+    for (int i = 0; i < 9; ++i) {
+        BenchStopwatch t;
+        search(i % 2 ? namePrefix : otherNamePrefix);
+        const BenchLap l = t.lap();
+        wall << l.wall;
+        cpu << l.cpu;
+    }
+    return BenchLap{benchMedian(wall), benchMedian(cpu), 0};
+}
+
+// What one child of ours measures: everything, the start alone (the
+// pictures' comparison), or the first start in a new home, after which the
+// window is closed as a user closes it, so that its settings are saved and
+// every later start is a second start.
+enum class TOurRun { All, StartOnly, FirstStart };
+
+int runOurs(int rows, TOurRun what)
+{
+    const bool startOnly = what == TOurRun::StartOnly;
+    benchhome::use(runHome());
     SetDialogHandler([](const DialogRequest &r) { return r.defaultResult; });
     TFigures f;
     BenchStopwatch t;
@@ -276,6 +366,14 @@ int runOurs(int rows, bool startOnly)
     f.start = t.lap();
     if (qEnvironmentVariableIsSet("QV_BENCH_START_ONLY"))
         std::_Exit(0);   // for profiling the start alone
+    if (what == TOurRun::FirstStart) {
+        print(AdminCfg.LoadAllRecords ? "main window, first start (default settings)"
+                                      : "main window, first start (partial loading)",
+              f, true);
+        if (!window.close() || !QFile::exists(runHome() + QStringLiteral("config")))
+            std::fprintf(stderr, "the first start saved no settings: every start is a first start\n");
+        std::_Exit(0);
+    }
     if (startOnly) {
         const TAction *copy = window.Action(QStringLiteral("ActEditCopy"));
         print(copy && copy->ImageIndex() >= 0 ? "ours, the commands with pictures" : "ours, the commands without pictures",
@@ -320,17 +418,15 @@ int runOurs(int rows, bool startOnly)
         std::exit(1);
     }
     t.restart();
-    name->setText(namePrefix);
-    window.ExecuteAction(QStringLiteral("ActSearchExecute"));
-    window.grab();
+    searchStep(window, name, namePrefix);
     f.nameSearch = t.lap();
     f.nameHits = countWhenIdle();
+    f.nameSearchAgain = repeatedSearches([&](const QString &prefix) { searchStep(window, name, prefix); });
+    countWhenIdle();
     name->clear();
 
     t.restart();
-    window.EditFTI()->setText(ftiWord);
-    window.ExecuteAction(QStringLiteral("ActSearchExecute"));
-    window.grab();
+    searchStep(window, window.EditFTI(), ftiWord);
     f.ftiSearch = t.lap();
     f.ftiHits = countWhenIdle();
     window.EditFTI()->clear();
@@ -340,7 +436,7 @@ int runOurs(int rows, bool startOnly)
     waitLoaded();
     t.restart();
     dm.DokSQL.Last();
-    window.grab();
+    grid->grab();
     f.scrollLast = t.lap();
 
     if (AdminCfg.LoadAllRecords) {
@@ -349,7 +445,7 @@ int runOurs(int rows, bool startOnly)
         t.restart();
         window.HeaderGroupByColumn(project);
         waitLoaded();
-        window.grab();
+        grid->grab();
         f.group = t.lap();
         // The three projects of the generated documents and those of the
         // sample documents; every document in a group.
@@ -435,25 +531,26 @@ private:
     mutable std::vector<std::pair<int, QList<QVariantList>>> m_pages;
 };
 
-QSqlDatabase openQtDatabase(int rows)
+QSqlDatabase openQtDatabase()
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-    db.setDatabaseName(docFolder(rows) + QStringLiteral("DOCUMENT.DB"));
+    db.setDatabaseName(runDocFolder() + QStringLiteral("DOCUMENT.DB"));
     db.open();
-    QSqlQuery(db).exec(QStringLiteral("ATTACH DATABASE '%1' AS w").arg(docFolder(rows) + QStringLiteral("FTIWID.DB")));
-    QSqlQuery(db).exec(QStringLiteral("ATTACH DATABASE '%1' AS f").arg(docFolder(rows) + QStringLiteral("FTIWORD.DB")));
+    QSqlQuery(db).exec(QStringLiteral("ATTACH DATABASE '%1' AS w").arg(runDocFolder() + QStringLiteral("FTIWID.DB")));
+    QSqlQuery(db).exec(QStringLiteral("ATTACH DATABASE '%1' AS f").arg(runDocFolder() + QStringLiteral("FTIWORD.DB")));
     return db;
 }
 
-const QString qtNameFilter = QStringLiteral("NAME LIKE '") + namePrefix + QStringLiteral("%'");
+QString qtNameFilterOf(const QString &prefix) { return QStringLiteral("NAME LIKE '") + prefix + QStringLiteral("%'"); }
+const QString qtNameFilter = qtNameFilterOf(namePrefix);
 const QString qtFtiFilter = QStringLiteral("DOCID IN (SELECT DOCID FROM w.FTIWID WHERE WORDID IN "
                                            "(SELECT WORDID FROM f.FTIWORD WHERE WORD = '%1'))").arg(ftiWord);
 
-int runQtWindowed(int rows)
+int runQtWindowed()
 {
     TFigures f;
     BenchStopwatch t;
-    QSqlDatabase db = openQtDatabase(rows);
+    QSqlDatabase db = openQtDatabase();
     WindowedModel model(db, QStringLiteral("DOCUMENT"));
     model.setFilter(QString());
     QTableView view;
@@ -470,6 +567,10 @@ int runQtWindowed(int rows)
     view.grab();
     f.nameSearch = t.lap();
     f.nameHits = model.rowCount();
+    f.nameSearchAgain = repeatedSearches([&](const QString &prefix) {
+        model.setFilter(qtNameFilterOf(prefix));
+        view.grab();
+    });
 
     t.restart();
     model.setFilter(qtFtiFilter);
@@ -487,11 +588,19 @@ int runQtWindowed(int rows)
     return 0;
 }
 
-int runQt(int rows)
+// The stock model's timed search, a function of its own as ours is.
+[[gnu::noinline]] void qtSearchStep(QSqlTableModel &model, QTableView &view, const QString &filter)
+{
+    model.setFilter(filter);
+    model.select();
+    view.grab();
+}
+
+int runQt()
 {
     TFigures f;
     BenchStopwatch t;
-    QSqlDatabase db = openQtDatabase(rows);
+    QSqlDatabase db = openQtDatabase();
     QSqlTableModel model(nullptr, db);
     model.setTable(QStringLiteral("DOCUMENT"));
     model.select();
@@ -516,11 +625,10 @@ int runQt(int rows)
     f.nameSearchUnindexed = t.lap();
 
     t.restart();
-    model.setFilter(qtNameFilter);
-    model.select();
-    view.grab();
+    qtSearchStep(model, view, qtNameFilter);
     f.nameSearch = t.lap();
     f.nameHits = count();
+    f.nameSearchAgain = repeatedSearches([&](const QString &prefix) { qtSearchStep(model, view, qtNameFilterOf(prefix)); });
 
     t.restart();
     model.setFilter(qtFtiFilter);
@@ -552,16 +660,30 @@ int main(int argc, char **argv)
     if (const int i = int(args.indexOf(QStringLiteral("--rows"))); i > 0 && i + 1 < args.size())
         rows = args.at(i + 1).toInt();
     if (args.contains(QStringLiteral("--ours")))
-        return runOurs(rows, false);
+        return runOurs(rows, TOurRun::All);
     if (args.contains(QStringLiteral("--start")))
-        return runOurs(rows, true);
+        return runOurs(rows, TOurRun::StartOnly);
+    if (args.contains(QStringLiteral("--first")))
+        return runOurs(rows, TOurRun::FirstStart);
     if (args.contains(QStringLiteral("--qt")))
-        return runQt(rows);
+        return runQt();
     if (args.contains(QStringLiteral("--qtwindowed")))
-        return runQtWindowed(rows);
+        return runQtWindowed();
     buildDatabase(rows);
     addQtNameIndex(rows);
-    std::printf("%d documents on the embedded default database\n", rows);
+    // The run's own home: a new temporary folder removed at the end, or the
+    // folder QV_BENCH_RUN_HOME names, filled on its first use and kept (for
+    // profiling a child on it afterwards).
+    QTemporaryDir temporaryHome(QDir::tempPath() + QStringLiteral("/quarvo_bench_mainwindow_run_XXXXXX"));
+    if (runHome().isEmpty()) {
+        if (!temporaryHome.isValid())
+            qFatal("cannot make the run's home folder");
+        qputenv(RunHomeVariable, QFile::encodeName(temporaryHome.path() + QLatin1Char('/')));
+    }
+    const bool newHome = !QFile::exists(runDocFolder() + QStringLiteral("DOCUMENT.DB"));
+    if (newHome && !copyHomeData(benchHome(rows), runHome()))
+        qFatal("cannot copy the databases into %s", qPrintable(runHome()));
+    std::printf("%d documents on the embedded default database, this run's copy in %s\n", rows, qPrintable(runHome()));
     std::fflush(stdout);
     const QString only = args.indexOf(QStringLiteral("--mode")) > 0
                              ? args.value(int(args.indexOf(QStringLiteral("--mode"))) + 1)
@@ -571,6 +693,14 @@ int main(int argc, char **argv)
     int runs = 3;
     if (const int i = int(args.indexOf(QStringLiteral("--runs"))); i > 0 && i + 1 < args.size())
         runs = qMax(1, args.at(i + 1).toInt());
+    // A user meets the first start once and the second one daily: the
+    // first start of the new home comes first and is printed apart, the
+    // starts measured after it find the settings it saved.
+    if (newHome) {
+        TRuns first;
+        setGridMode(!withPartial);
+        runChild("--first", rows, first);
+    }
     if (args.contains(QStringLiteral("--pictures"))) {
         // Without the desktop's data folders the program finds no icon
         // theme: its commands keep their captions, as before they had pictures.
@@ -578,7 +708,7 @@ int main(int argc, char **argv)
         QProcessEnvironment without = QProcessEnvironment::systemEnvironment();
         without.insert(QStringLiteral("XDG_DATA_DIRS"), noIcons.path());
         TRuns with, plain;
-        setGridMode(rows, true);
+        setGridMode(true);
         for (int run = 0; run < runs; ++run) {
             runChild("--start", rows, with);
             runChild("--start", rows, plain, without);
@@ -594,15 +724,15 @@ int main(int argc, char **argv)
         runChild("--qt", rows, qt);
         runChild("--qtwindowed", rows, qtWindowed);
         if (withDefault) {
-            setGridMode(rows, true);
+            setGridMode(true);
             runChild("--ours", rows, loadAll);
         }
         if (withPartial) {
-            setGridMode(rows, false);
+            setGridMode(false);
             runChild("--ours", rows, partial);
         }
     }
-    setGridMode(rows, true);
+    setGridMode(true);
     if (withDefault)
         printVerdict("default settings (load all)", qt, qtWindowed, loadAll, true);
     if (withPartial)

@@ -82,6 +82,23 @@ TEST_F(ResetTest, AResetRestoresTheLinksAndAFullResetTheWholeBar)
     }
 }
 
+// A form may register the function that writes its design: it is written
+// when a reset first asks for it, once, and the reset works from it.
+TEST_F(ResetTest, ADesignWrittenOnFirstUseIsWrittenOnceAndResets)
+{
+    const QString text = FormDesignText(form.get());
+    int written = 0;
+    RegisterFormDesign(QStringLiteral("TFormReset"), [&written, text] {
+        ++written;
+        return text;
+    });
+    EXPECT_EQ(written, 0);
+    bar->ResetToDesignLayout();
+    EXPECT_EQ(names(bar), (QStringList{QStringLiteral("Datei0"), QStringLiteral("Datei1"), QStringLiteral("Datei2")}));
+    EXPECT_EQ(FormDesignText(form.get()), text);
+    EXPECT_EQ(written, 1);
+}
+
 TEST_F(ResetTest, BarsBeyondTheDesignAndFormsWithoutDesignAreLeftAlone)
 {
     TuxBar *added = barOf(QStringLiteral("Eigene"), 1, dsTop);

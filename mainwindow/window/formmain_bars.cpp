@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QStatusBar>
+#include <memory>
 
 TFormMain::~TFormMain()
 {
@@ -80,12 +81,18 @@ void TFormMain::createBarManager()
 void TFormMain::registerMenuDesign()
 {
     // The bars as the code made them are the design that "Menüs
-    // zurücksetzen" brings back, whatever layout the user stored since.
-    QStringList lines;
-    for (const QString &line : FormatFormText(WriteBarManagerForm(*m_barManager)).split(QLatin1Char('\n')))
-        lines << QStringLiteral("  ") + line;
-    RegisterFormDesign(FormClassName(this), QStringLiteral("object FormMain: ") + FormClassName(this) + QLatin1Char('\n')
-                                                + lines.join(QLatin1Char('\n')) + QStringLiteral("\nend\n"));
+    // zurücksetzen" brings back, whatever layout the user stored since. They
+    // are taken now, before the stored layout is loaded; their text is
+    // written only when a reset asks for it.
+    const auto design = std::make_shared<const TFormObject>(WriteBarManagerForm(*m_barManager));
+    const QString className = FormClassName(this);
+    RegisterFormDesign(className, [design, className] {
+        QStringList lines;
+        for (const QString &line : FormatFormText(*design).split(QLatin1Char('\n')))
+            lines << QStringLiteral("  ") + line;
+        return QStringLiteral("object FormMain: ") + className + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))
+               + QStringLiteral("\nend\n");
+    });
 }
 
 void TFormMain::ActOptionsExBarCustomizingExecute()
