@@ -1209,8 +1209,9 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
             fresh->rows.push_back(row);
         }
     };
+    // (A text of a valid UTF-16 has spellings to walk, the empty one none.)
     if (memoable && !m_parts.orderDesc.value(0) && rangeSeekable(terms[0].field)
-        && !foldedPrefixBounds(terms[0].value.toString()).low.isEmpty()) {
+        && !terms[0].value.toString().isEmpty() && terms[0].value.toString().isValidUtf16()) {
         // An incremental search on the column in ascending order walks the
         // spellings of the whole text instead of reading every row of the
         // ranges of its leading letters.
