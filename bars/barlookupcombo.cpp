@@ -9,6 +9,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/db/locatetext.h"
 #include "platform/widgets/textbox.h"
 
 namespace {
@@ -47,9 +48,23 @@ public:
     }
 
 protected:
-    void ActiveChanged() override { m_combo->UpdateListFields(); }
-    void LayoutChanged() override { m_combo->UpdateListFields(); }
-    void DataSetChanged() override { m_combo->ListDataChanged(); }
+    // Whatever moves or changes the dataset leaves the row a search placed it on.
+    void ActiveChanged() override
+    {
+        m_combo->m_found.placed = false;
+        m_combo->UpdateListFields();
+    }
+    void LayoutChanged() override
+    {
+        m_combo->m_found.placed = false;
+        m_combo->UpdateListFields();
+    }
+    void DataSetChanged() override
+    {
+        m_combo->m_found.placed = false;
+        m_combo->ListDataChanged();
+    }
+    void RecordChanged(TField *) override { m_combo->m_found.placed = false; }
 
 private:
     TuxBarLookupCombo *m_combo;
@@ -265,7 +280,10 @@ void TuxBarLookupCombo::SearchKeyPress(QChar &key)
     bool found = false;
     QString text;
     try {
-        if (!findWithoutMoving(found, text)) {
+        if (foundRowStillMatches()) {
+            found = true;
+            text = m_found.text;
+        } else if (!findWithoutMoving(found, text)) {
             forgetPlace();
             found = linkActive()
                 && dataSet()->Locate(m_listField->FieldName(), Variant(m_searchText), loCaseInsensitive | loPartialKey);
@@ -304,6 +322,7 @@ bool TuxBarLookupCombo::findWithoutMoving(bool &found, QString &text)
         const Variant v = values.value(m_listField->FieldNo() - 1);
         text = v.isEmptyOrNull() ? QString() : v.toString();
         m_pendingRow = row;
+        m_found = {row, text, m_searchText};
         // Placing counts the rows before the row found: with the grid closed
         // nothing shows the place, and it waits until the grid opens or a key
         // is taken; the open grid's rows follow when the event loop is idle.
@@ -313,6 +332,14 @@ bool TuxBarLookupCombo::findWithoutMoving(bool &found, QString &text)
     return true;
 }
 
+bool TuxBarLookupCombo::foundRowStillMatches() const
+{
+    if (m_found.row.isEmpty() || !m_searchText.startsWith(m_found.searched, Qt::CaseInsensitive)
+        || !LocateTextMatches(m_found.text, m_searchText, loCaseInsensitive | loPartialKey))
+        return false;
+    return m_pendingRow == m_found.row || (m_pendingRow.isEmpty() && m_found.placed);
+}
+
 void TuxBarLookupCombo::PlaceDataSet()
 {
     m_placeTimer.stop();
@@ -320,8 +347,10 @@ void TuxBarLookupCombo::PlaceDataSet()
         return;
     const TBookmark row = std::exchange(m_pendingRow, QString());
     try {
-        if (linkActive())
+        if (linkActive()) {
             dataSet()->GotoBookmark(row);
+            m_found.placed = row == m_found.row;
+        }
     } catch (...) {
         // The row went away since the search: the dataset stays where it is.
     }
@@ -331,6 +360,7 @@ void TuxBarLookupCombo::forgetPlace()
 {
     m_placeTimer.stop();
     m_pendingRow.clear();
+    m_found = {};
 }
 
 void TuxBarLookupCombo::SearchKeyDown(Word key)

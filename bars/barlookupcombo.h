@@ -68,7 +68,12 @@ public:
     void SearchKeyPress(QChar &key);
     // Esc: the search ends.
     void SearchKeyDown(Word key);
-    void EndSearch() { m_searching = false; m_searchText.clear(); }
+    void EndSearch()
+    {
+        m_searching = false;
+        m_searchText.clear();
+        m_found = {};
+    }
     // A search finds the row without moving the lookup dataset (placing it
     // means counting the rows before it): the dataset goes there when the
     // grid opens or moves, a key is taken or the editor is left, and, while
@@ -102,6 +107,11 @@ private:
     void openGrid();
     // false when the search must move the dataset (Locate) instead.
     bool findWithoutMoving(bool &found, QString &text);
+    // Whether the row the last search found answers the search text too: a
+    // longer text it still begins with (the first row of the shorter text
+    // that begins with the longer is the longer's first), while the dataset
+    // waits to be placed on it or stands there.
+    bool foundRowStillMatches() const;
     void forgetPlace();
 
     std::unique_ptr<Link> m_link;
@@ -120,6 +130,16 @@ private:
     bool m_searching = false;
     QString m_searchText;
     QString m_pendingRow;   // the bookmark of the row found while the grid is closed
+    // The row the last search found without moving: its bookmark, its list
+    // field's text, the search text it was the first row of, and whether the
+    // dataset was placed there and has not moved since.
+    struct FoundRow
+    {
+        QString row;
+        QString text;
+        QString searched;
+        bool placed = false;
+    } m_found;
     QTimer m_placeTimer;
 };
 

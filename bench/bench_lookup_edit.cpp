@@ -21,6 +21,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlstatement.h"
+#include "platform/db/statementlog.h"
 
 #include <QApplication>
 #include <QCompleter>
@@ -103,6 +104,9 @@ int main(int argc, char **argv)
     QWidget *text = edit->TextWindow()->Widget();
     int completed = 0;
     double editMs = 0, editCpu = 0;
+    // The statements the keys send (the searches that did not answer from
+    // the candidates kept in memory).
+    TStatementLog statements(db.get());
     for (int round = 0; round < rounds; ++round)
     for (const QString &p : prefixes) {
         edit->SetText(QString());
@@ -116,6 +120,7 @@ int main(int argc, char **argv)
     }
     editMs /= keystrokes;
     editCpu /= keystrokes;
+    const int sent = statements.count();
 
     // Opening the list: rows it buffers and paints, and the time.
     edit->SetText(QString());
@@ -179,6 +184,7 @@ int main(int argc, char **argv)
     std::printf("  indexed range query (QSqlQuery), floor:  %8.3f ms per keystroke (%d hits)\n", floorMs, hits);
     std::printf("  TCeLookupEdit, keystroke to completion:   %8.3f ms per keystroke (CPU %.3f ms; %d of %lld completed), %.2f x the floor\n",
                 editMs, editCpu, completed, (long long)prefixes.size() * rounds, editMs / floorMs);
+    std::printf("  TCeLookupEdit, statements sent by the keys: %d (%.2f per keystroke)\n", sent, double(sent) / keystrokes);
     std::printf("  QLineEdit + sorted QCompleter:           %8.3f ms per keystroke (CPU %.3f ms; %d of %lld completed), first key %.1f ms, setup with all rows fetched %.1f ms\n",
                 completerMs, completerCpu, completerHits, (long long)prefixes.size() * rounds, firstKeyMs, completerSetupMs);
     std::printf("  opening the list: %.2f ms, %d rows buffered and painted\n", openMs, buffered);

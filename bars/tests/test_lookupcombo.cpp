@@ -8,6 +8,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/dialogs/dialogtesting.h"
 #include "platform/db/field.h"
+#include "platform/db/statementlog.h"
 #include "platform/widgets/clock.h"
 #include "platform/widgets/dropdownwindow.h"
 #include "platform/widgets/textbox.h"
@@ -262,6 +263,60 @@ TEST_P(LookupTest, WithTheGridOpenItsRowsFollowTheSearchAndItsMovesStartFromTheR
         key(VK_ESCAPE);
         key(VK_ESCAPE);
     }
+}
+
+TEST_P(LookupTest, KeysTheRowFoundStillAnswersReadNothing)
+{
+    // The row a search found for a text is the first of every longer text
+    // that it still begins with: those keys need no statement, on any driver.
+    struct Step
+    {
+        const char *keys;   // "<" is Backspace
+        const char *text;   // the editor's text afterwards
+        bool searches;      // whether the keys may send a statement
+    };
+    const Step steps[] = {
+        {"m", "Mahnung", true},
+        {"ü", "Müller", true},
+        {"LLE", "Müller", false},
+        {"<<<", "Müller", false},
+        {"l", "Müller", false},
+        // Not the row's text any more: a search, and a failed one keeps the row.
+        {"x", "Müller", true},
+        {"<<<<rek", "Reklamation", true},
+        // A shorter text the row begins with may have an earlier first row.
+        {"<<e", "Rechnung", true},
+    };
+    edit();
+    TStatementLog log(&db());
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.keys);
+        log.clear();
+        for (QChar ch : QString::fromUtf8(step.keys)) {
+            if (ch == u'<')
+                key(VK_BACK);
+            else
+                type(QString(ch));
+        }
+        EXPECT_EQ(edit()->Text(), QString::fromUtf8(step.text));
+        if (!step.searches) {
+            EXPECT_EQ(log.count(), 0) << log.statements().join(u'\n').toStdString();
+        }
+    }
+    // Placed on the row (the grid opened), the row answers as well, and
+    // Enter takes it.
+    key(VK_ESCAPE);
+    key(VK_ESCAPE);
+    type(QStringLiteral("mü"));
+    key(VK_F4);
+    ASSERT_TRUE(grid()->isVisible());
+    EXPECT_FALSE(combo->PlacePending());
+    log.clear();
+    type(QStringLiteral("l"));
+    EXPECT_EQ(log.count(), 0) << log.statements().join(u'\n').toStdString();
+    EXPECT_EQ(edit()->Text(), QStringLiteral("Müller"));
+    key(VK_RETURN);
+    EXPECT_EQ(combo->KeyValue(), Variant(5));
 }
 
 TEST_P(LookupTest, OneCharacterMatchingNothingEmptiesTheEditorAndOpensTheGrid)

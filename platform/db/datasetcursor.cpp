@@ -496,7 +496,7 @@ int TRowCursor::countRows()
 
 void TRowCursor::invalidate()
 {
-    m_memo = SearchMemo();
+    m_memos.clear();
     forgetKeys(true);
     forgetRows();
     if (!m_lazy && m_opened)
@@ -1081,25 +1081,63 @@ qint64 TRowCursor::ownChangeCount() const
     return h ? sqlite3_total_changes64(h) : 0;
 }
 
-bool TRowCursor::memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams,
-                            std::optional<TSqliteReadScope> &burst, qint64 &version)
+void TRowCursor::checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &version)
 {
-    if (m_memo.field != field || !value.startsWith(m_memo.value, Qt::CaseInsensitive) || m_memo.where != where
-        || m_memo.whereParams != whereParams)
-        return false;
+    if (m_memos.empty())
+        return;
     // A write of this program, on this connection or a commit on another.
-    if (ownChangeCount() != m_memo.changes || sqliteTransactionsEnded() != m_memo.commits)
-        return false;
+    if (ownChangeCount() != m_memoStamp.changes || sqliteTransactionsEnded() != m_memoStamp.commits) {
+        m_memos.clear();
+        return;
+    }
     const qint64 now = steadyMs();
-    if (now - m_memo.checkedAt < TrustedStampMs)
-        return true;
+    if (now - m_memoStamp.checkedAt < TrustedStampMs)
+        return;
     if (!burst)
         burst.emplace(sqliteHandle(m_db->connection()), m_db);
     version = fileDataVersion();
-    if (version != m_memo.version)
-        return false;
-    m_memo.checkedAt = now;
-    return true;
+    if (version != m_memoStamp.version) {
+        m_memos.clear();
+        return;
+    }
+    m_memoStamp.checkedAt = now;
+}
+
+std::shared_ptr<TRowCursor::SearchMemo> TRowCursor::memoFor(int field, const QString &value, const QString &where,
+                                                                  const QList<Variant> &whereParams)
+{
+    std::shared_ptr<SearchMemo> best;
+    for (const std::shared_ptr<SearchMemo> &memo : m_memos)
+        if (memo->field == field && (!best || memo->value.size() > best->value.size())
+            && value.startsWith(memo->value, Qt::CaseInsensitive) && memo->where == where
+            && memo->whereParams == whereParams)
+            best = memo;
+    return best;
+}
+
+void TRowCursor::keepMemo(std::shared_ptr<SearchMemo> memo, std::optional<TSqliteReadScope> &burst, qint64 version)
+{
+    if (m_memos.empty()) {
+        // The stamp of the table as the search read it: the data version in
+        // the search's own read transaction.
+        if (!burst)
+            burst.emplace(sqliteHandle(m_db->connection()), m_db);
+        m_memoStamp.changes = ownChangeCount();
+        m_memoStamp.commits = sqliteTransactionsEnded();
+        m_memoStamp.version = version >= 0 ? version : fileDataVersion();
+        m_memoStamp.checkedAt = steadyMs();
+    }
+    // A memo of the same beginning goes (its search read fewer rows, or the
+    // same again).
+    std::erase_if(m_memos, [&](const std::shared_ptr<SearchMemo> &m) {
+        return m->field == memo->field && m->value.compare(memo->value, Qt::CaseInsensitive) == 0
+               && m->where == memo->where && m->whereParams == memo->whereParams;
+    });
+    if (m_memos.size() >= kMemoLimit)
+        m_memos.erase(std::min_element(m_memos.begin(), m_memos.end(),
+                                       [](const auto &x, const auto &y) { return x->used < y->used; }));
+    memo->used = ++m_memoClock;
+    m_memos.push_back(std::move(memo));
 }
 
 void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
@@ -1129,46 +1167,54 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
     // The look at the file's data version and the search after it read the
     // file in one transaction: one lock for both.
     std::optional<TSqliteReadScope> burst;
+    qint64 version = -1;   // the data version, once asked for
+    std::shared_ptr<SearchMemo> fresh;   // the memo of this search
+    QString start;                       // where the candidates begin, when a memo tells
     if (memoable) {
         const QString value = terms[0].value.toString();
-        qint64 version = -1;   // the data version, once asked for
-        if (memoServes(terms[0].field, value, where, params, burst, version)) {
+        checkMemos(burst, version);
+        if (const std::shared_ptr<SearchMemo> memo = memoFor(terms[0].field, value, where, params)) {
+            memo->used = ++m_memoClock;
             // Every candidate of the longer beginning is one of the shorter's.
-            for (const LocateRow &row : m_memo.rows)
-                if (row.values.value(terms[0].field).toString().startsWith(value, Qt::CaseInsensitive) && !visit(row))
-                    return;
-            if (m_memo.complete)
+            const bool same = memo->value.size() == value.size();
+            bool matched = false;
+            for (const LocateRow &row : memo->rows)
+                if (same || row.values.value(terms[0].field).toString().startsWith(value, Qt::CaseInsensitive)) {
+                    matched = true;
+                    if (!visit(row))
+                        return;
+                }
+            if (memo->complete)
                 return;
+            // None of them begins so: the candidates lie beyond the last.
+            if (!matched && !memo->rows.empty())
+                start = memo->rows.back().values.value(terms[0].field).toString();
         }
         if (!burst)
             burst.emplace(sqliteHandle(m_db->connection()), m_db);
-        m_memo = SearchMemo();
-        m_memo.field = terms[0].field;
-        m_memo.value = value;
-        m_memo.where = where;
-        m_memo.whereParams = params;
-        m_memo.changes = ownChangeCount();
-        m_memo.commits = sqliteTransactionsEnded();
-        m_memo.version = version >= 0 ? version : fileDataVersion();
-        m_memo.checkedAt = steadyMs();
+        fresh = std::make_shared<SearchMemo>();
+        fresh->field = terms[0].field;
+        fresh->value = value;
+        fresh->where = where;
+        fresh->whereParams = params;
     }
     // The candidates read, from the first on, while they fit the memo.
     bool memoFull = false;
     auto remember = [&](const std::vector<LocateRow> &candidates) {
         for (const LocateRow &row : candidates) {
-            if (m_memo.rows.size() >= kMemoRows) {
+            if (fresh->rows.size() >= kMemoRows) {
                 memoFull = true;
                 return;
             }
-            m_memo.rows.push_back(row);
+            fresh->rows.push_back(row);
         }
     };
+    // (A text of a valid UTF-16 has spellings to walk, the empty one none.)
     if (memoable && !m_parts.orderDesc.value(0) && rangeSeekable(terms[0].field)
-        && !foldedPrefixBounds(terms[0].value.toString()).low.isEmpty()) {
+        && !terms[0].value.toString().isEmpty() && terms[0].value.toString().isValidUtf16()) {
         // An incremental search on the column in ascending order walks the
         // spellings of the whole text instead of reading every row of the
         // ranges of its leading letters.
-        const auto failed = onScopeFailure([&] { m_memo = SearchMemo(); });
         const bool all = seekSpellings(terms[0].field, terms[0].value.toString(), where, whereParams, 4,
                                        [&](const std::vector<LocateRow> &rows) {
                                            remember(rows);
@@ -1176,8 +1222,10 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                                                if (!visit(row))
                                                    return false;
                                            return true;
-                                       });
-        m_memo.complete = all && !memoFull;
+                                       },
+                                       start);
+        fresh->complete = all && !memoFull;
+        keepMemo(std::move(fresh), burst, version);
         return;
     }
     QStringList conds;
@@ -1339,10 +1387,6 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
     };
     // A search that failed leaves no memo; one that read every candidate
     // leaves them all.
-    const auto failed = onScopeFailure([&] {
-        if (memoable)
-            m_memo = SearchMemo();
-    });
     QList<TRangeCondition> rangeConditions;
     // The ranges are disjoint and ascending: walked in the order's direction,
     // their candidates come in the order of the rows.
@@ -1358,6 +1402,8 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                                            rp};
     }
     const bool all = visitRows(rangeConditions);
-    if (memoable)
-        m_memo.complete = all && !memoFull;
+    if (memoable) {
+        fresh->complete = all && !memoFull;
+        keepMemo(std::move(fresh), burst, version);
+    }
 }

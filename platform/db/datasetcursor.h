@@ -174,16 +174,17 @@ private:
     };
     void locateRows(const QList<TLocateTerm> &terms, int options, bool reversed,
                     const std::function<bool(const LocateRow &)> &visit);
-    // The candidates the last search by the beginning of a text without case
-    // read on SQLite, in order from the first: a search for a longer
-    // beginning of that text takes its rows from them without a statement
-    // (the next keystroke of an incremental search), while the dataset's
-    // condition and the table as the memo read it stay as they were. Writes
-    // of this program end the memo at once (this connection's count of
-    // changes, the commits and rollbacks of every connection); another program's
-    // commit is seen through the file's data version, which is trusted for
-    // a moment after it was read, so that the keys of a burst take no
-    // file lock for it (TrustedStampMs).
+    // The candidates the recent searches by the beginning of a text without
+    // case read on SQLite, each in order from the first: a search for that
+    // beginning again (Backspace, the same letters typed anew) or for a longer
+    // one takes its rows from the memo of the longest beginning it has
+    // without a statement (the next keystroke of an incremental search),
+    // while the dataset's condition and the table as the memos read it stay
+    // as they were. Writes of this program end the memos at once (this
+    // connection's count of changes, the commits and rollbacks of every
+    // connection); another program's commit is seen through the file's data
+    // version, which is trusted for a moment after it was read, so that the
+    // keys of a burst take no file lock for it (TrustedStampMs).
     struct SearchMemo
     {
         int field = -1;
@@ -192,18 +193,32 @@ private:
         QList<Variant> whereParams;
         std::vector<LocateRow> rows;
         bool complete = false;                    // rows are every candidate
+        quint64 used = 0;                         // when it last served (a count of searches)
+    };
+    // The table as every memo read it.
+    struct SearchStamp
+    {
         qint64 version = -1, changes = -1;        // the file's data version, this connection's changes
         quint64 commits = 0;                      // the program's commits and rollbacks (sqliteTransactionsEnded)
         qint64 checkedAt = 0;                     // when version was read (steady clock, ms)
     };
+    // Candidates a search reads in its first step and keeps, and the memos
+    // kept (the one unused the longest goes first).
     static constexpr size_t kMemoRows = 16;
-    SearchMemo m_memo;
-    // Whether the memo holds the candidates of this search as the table is
-    // now. burst: begun before the file is read (the check then shares its
-    // lock with the search after it); version: the data version when it was
-    // read (else -1).
-    bool memoServes(int field, const QString &value, const QString &where, const QList<Variant> &whereParams,
-                    std::optional<TSqliteReadScope> &burst, qint64 &version);
+    static constexpr size_t kMemoLimit = 64;
+    std::vector<std::shared_ptr<SearchMemo>> m_memos;
+    SearchStamp m_memoStamp;
+    quint64 m_memoClock = 0;
+    // Drops the memos unless the table is still as they read it. burst:
+    // begun before the file is read (the check then shares its lock with the
+    // search after it); version: the data version when it was read (else -1).
+    void checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &version);
+    // The memo of the longest beginning of value among those of this
+    // search's column and condition; null when none.
+    std::shared_ptr<SearchMemo> memoFor(int field, const QString &value, const QString &where,
+                                              const QList<Variant> &whereParams);
+    // Keeps a search's candidates; the first memo takes a stamp of the table.
+    void keepMemo(std::shared_ptr<SearchMemo> memo, std::optional<TSqliteReadScope> &burst, qint64 version);
     qint64 ownChangeCount() const;                // SQLite: the rows this connection changed
 
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);
@@ -233,8 +248,12 @@ private:
     // a prefix longer than the spellings a statement of ranges can name reads
     // no row it does not find. take gets the rows of each statement, in
     // order, and answers false when it needs no more; false when it did.
+    // start: the text of a row that is no candidate and that every candidate
+    // sorts after (the last candidate a search for a shorter beginning kept,
+    // none of which matched): the walk begins at the next spelling after it.
     bool seekSpellings(int field, const QString &prefix, const QString &where, const QList<Variant> &whereParams,
-                       int batch, const std::function<bool(const std::vector<LocateRow> &)> &take);
+                       int batch, const std::function<bool(const std::vector<LocateRow> &)> &take,
+                       const QString &start = QString());
     struct SeekStatement
     {
         int field = -1;

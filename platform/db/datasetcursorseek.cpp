@@ -14,7 +14,8 @@
 
 bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &where,
                                const QList<Variant> &whereParams, int batch,
-                               const std::function<bool(const std::vector<LocateRow> &)> &take)
+                               const std::function<bool(const std::vector<LocateRow> &)> &take,
+                               const QString &start)
 {
     const TTextRange bounds = foldedPrefixBounds(prefix);
     if (bounds.low.isEmpty())
@@ -47,6 +48,17 @@ bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &
     const int textColumn = m_columns + nIds + nOrder;
 
     QString from = bounds.low;
+    if (!start.isEmpty()) {
+        // The text of a row that is no candidate, with every candidate after
+        // it: the walk goes on from the next spelling after it, as if it had
+        // just passed that row (the engine orders the UTF-8 bytes).
+        const QString next = nextFoldedSpelling(prefix, start);
+        if (next.isEmpty())
+            return true;
+        const QString begin = next.toUtf8() > start.toUtf8() ? next : start;
+        if (begin.toUtf8() > bounds.low.toUtf8())
+            from = begin;
+    }
     int offset = 0;
     for (;;) {
         QList<Variant> params = whereParams;

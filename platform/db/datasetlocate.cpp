@@ -2,6 +2,7 @@
 // Locate and by LocateNext, the search that starts beside the current row.
 #include "platform/db/dataset.h"
 #include "platform/db/datasetcursor.h"
+#include "platform/db/locatetext.h"
 
 std::function<bool(const QList<Variant> &)> TDataSet::locateMatcher(const QString &keyFields,
                                                                    const QList<Variant> &keyValues,
@@ -26,8 +27,7 @@ std::function<bool(const QList<Variant> &)> TDataSet::locateMatcher(const QStrin
         columns << Column{f->FieldNo() - 1, f->DataType(), keyValues[i]};
         terms << TLocateTerm{f->FieldNo() - 1, keyValues[i]};
     }
-    const bool ci = options & loCaseInsensitive, partial = options & loPartialKey;
-    return [columns, ci, partial](const QList<Variant> &row) {
+    return [columns, options](const QList<Variant> &row) {
         if (row.isEmpty())
             return false;
         for (const Column &c : columns) {
@@ -39,9 +39,7 @@ std::function<bool(const QList<Variant> &)> TDataSet::locateMatcher(const QStrin
             }
             const TFieldType t = c.type;
             if (t == ftString || t == ftFixedChar || t == ftWideString || IsTextBlobType(t)) {
-                const QString h = have.toString(), w = c.want.toString();
-                const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-                if (partial ? !h.startsWith(w, cs) : h.compare(w, cs) != 0)
+                if (!LocateTextMatches(have.toString(), c.want.toString(), options))
                     return false;
             } else {
                 Variant conv;

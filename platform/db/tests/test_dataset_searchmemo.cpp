@@ -6,6 +6,7 @@
 #include "datasettestutil.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/query.h"
+#include "platform/db/statementlog.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -167,4 +168,84 @@ TEST_P(DataSetSearchMemo, AnotherProgramsCommitShowsOnceTheMomentHasPassed)
     other->Open();
     EXPECT_NO_THROW(other->execute(u8("INSERT INTO NAMES (ID, NAME) VALUES (9, 'Mühlbach')")));
     EXPECT_EQ(find(*q, u8("mühlb")), u8("Mühlbach"));
+}
+
+TEST_P(DataSetSearchMemo, BackspaceAndTheSameLettersTypedAgainReadNothing)
+{
+    auto q = openNames();
+    struct Key
+    {
+        const char *text;
+        const char *found;
+        bool reads;   // on SQLite: whether the search sends a statement
+    };
+    const Key keys[] = {
+        {"m", "Mühle", true},      {"mü", "Mühle", false},    {"mün", "Münster", false},
+        // Backspace: the memo of the shorter text, exactly.
+        {"mü", "Mühle", false},    {"m", "Mühle", false},     {"", "", false},
+        // The same letters again, and a longer text beside the earlier ones.
+        {"mü", "Mühle", false},    {"mül", "Müller", false},  {"z", "Zorn", true},
+        {"zo", "Zorn", false},     {"m", "Mühle", false},
+        // Nothing among the first candidates kept: read; the answer that
+        // nothing begins so is kept as well.
+        {"münsterx", "", true},    {"münsterxy", "", false},  {"mü", "Mühle", false},
+    };
+    TStatementLog log(&db());
+    for (const Key &k : keys) {
+        SCOPED_TRACE(k.text);
+        if (!*k.text)
+            continue;   // the search text empty: no search
+        log.clear();
+        EXPECT_EQ(find(*q, u8(k.text)), u8(k.found));
+        // Only the data version of another program's commit may be looked
+        // at, should the test be slower than the moment it is trusted.
+        QStringList searches = log.statements();
+        searches.removeIf([](const QString &sql) { return sql.contains(QLatin1String("data_version")); });
+        if (isStandard()) {
+            EXPECT_EQ(!searches.isEmpty(), k.reads) << searches.join(u'\n').toStdString();
+        }
+    }
+}
+
+TEST_P(DataSetSearchMemo, EveryKeptTextSeesTheWrites)
+{
+    // Memos of several texts are kept: a write ends every one of them, not
+    // just the one of the last search.
+    struct Case
+    {
+        const char *what;
+        std::function<void()> write;
+        bool waitsForTheMoment;
+    };
+    const std::vector<Case> cases = {
+        {"a row inserted on the search's connection",
+         [this] { db().execute(u8("INSERT INTO NAMES (ID, NAME) VALUES (6, 'Mäander')")); }, false},
+        {"a row inserted by another connection of the program",
+         [this] {
+             auto other = secondConnection();
+             other->Open();
+             other->execute(u8("INSERT INTO NAMES (ID, NAME) VALUES (6, 'Mäander')"));
+         },
+         false},
+        {"a row inserted by another program", [this] { otherProgramInserts(6, u8("Mäander")); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto q = openNames();
+        EXPECT_EQ(find(*q, u8("m")), u8("Mühle"));
+        EXPECT_EQ(find(*q, u8("mä")), QString());
+        EXPECT_EQ(find(*q, u8("z")), u8("Zorn"));
+        QElapsedTimer written;
+        written.start();
+        c.write();
+        if (c.waitsForTheMoment) {
+            const qint64 left = TRowCursor::TrustedStampMs + 20 - written.elapsed();
+            if (left > 0)
+                QThread::msleep(static_cast<unsigned long>(left));
+        }
+        EXPECT_EQ(find(*q, u8("m")), u8("Mäander"));
+        EXPECT_EQ(find(*q, u8("mä")), u8("Mäander"));
+        q->Close();
+        db().execute(QStringLiteral("DELETE FROM NAMES WHERE ID = 6"));
+    }
 }
