@@ -29,11 +29,16 @@
 #include <QMap>
 #include <QPushButton>
 #include <QProgressBar>
+#include <optional>
 
 namespace {
 
-// Documents whose rows are moved together (one IN list per side table).
-constexpr int SyncCopyChunkSize = 500;
+// Documents whose rows are moved together: one statement per side table and
+// chunk. Between two embedded databases the chunk's keys go into a temporary
+// table the statements join, so a chunk can be large; otherwise they stand
+// in the statements' text as a list.
+constexpr int SyncCopyChunkSize = 2000;
+constexpr int SyncCopyListChunkSize = 500;
 
 // A file name with a blank may come enclosed in double quotes, which are no
 // part of it; quotes within a name are (a Linux file name may hold them).
@@ -56,6 +61,56 @@ QStringList syncCopyColumnNames(const TDatabase &db, const QString &table)
     return names;
 }
 
+// A temporary table of document keys on an embedded database's connection
+// (in the connection's own temporary database: nothing is written into the
+// table files), joined by the statements of a chunk instead of a list of the
+// keys in their text. A chunk's keys are bound as one JSON array, so every
+// statement keeps its short text.
+class TSyncCopyKeyTable
+{
+public:
+    TSyncCopyKeyTable(TDatabase &db, const QString &name) : m_db(db), m_name(name)
+    {
+        m_db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + m_name + QStringLiteral(" (ID INTEGER PRIMARY KEY)"));
+        m_db.execute(QStringLiteral("DELETE FROM ") + m_name);
+    }
+    ~TSyncCopyKeyTable()
+    {
+        // Emptied, not dropped: a table cannot be dropped while the
+        // connection still reads (the search).
+        try {
+            if (m_db.Connected())
+                m_db.execute(QStringLiteral("DELETE FROM ") + m_name);
+        } catch (const Exception &) {
+        }
+    }
+    TSyncCopyKeyTable(const TSyncCopyKeyTable &) = delete;
+    TSyncCopyKeyTable &operator=(const TSyncCopyKeyTable &) = delete;
+
+    // The table holds the keys, and nothing else.
+    void fill(const QList<int> &keys)
+    {
+        m_db.execute(QStringLiteral("DELETE FROM ") + m_name);
+        QString array;
+        array.reserve(keys.size() * 8 + 2);
+        array += u'[';
+        for (int key : keys) {
+            if (array.size() > 1)
+                array += u',';
+            array += QString::number(key);
+        }
+        array += u']';
+        m_db.execute(QStringLiteral("INSERT OR IGNORE INTO ") + m_name + QStringLiteral(" (ID) SELECT value FROM json_each(:KEYS)"),
+                     {{QStringLiteral("KEYS"), array}});
+    }
+    // The condition on DOCID that the table's keys meet.
+    QString condition() const { return QStringLiteral("DOCID IN (SELECT ID FROM ") + m_name + u')'; }
+
+private:
+    TDatabase &m_db;
+    QString m_name;
+};
+
 // Moves the rows of the copied documents into the copy, a chunk of documents
 // at a time: DOCUMENT (SYNCDOCID := DOCID), TODO, FTIWID and DOCBLOBS.
 class TSyncRowCopier
@@ -68,8 +123,10 @@ public:
     TSyncRowCopier(TDModul &dm, TDatabase &target, const QString &filePrefix = QString()) : m_dm(dm), m_target(target)
     {
         m_fti = CurrCfg.FtiCreateMode != 0;
-        if (dm.DatabaseDoc.driverKind() == TDriverKind::Standard && target.driverKind() == TDriverKind::Standard)
+        if (dm.DatabaseDoc.driverKind() == TDriverKind::Standard && target.driverKind() == TDriverKind::Standard) {
             m_filePrefix = filePrefix;
+            m_keyTables = true;
+        }
     }
 
     // Copies every row of table matching where (a condition, or empty for all).
@@ -119,7 +176,7 @@ public:
             else
                 m_names << qMakePair(docId, fileName);
         }
-        if (m_ids.size() >= SyncCopyChunkSize)
+        if (m_ids.size() >= (m_keyTables ? SyncCopyChunkSize : SyncCopyListChunkSize))
             flush();
     }
 
@@ -127,7 +184,7 @@ public:
     {
         if (m_ids.isEmpty())
             return;
-        const QString in = docIdIn(m_ids);
+        const QString in = keyCondition(m_sourceKeys, m_dm.DatabaseDoc, QStringLiteral("SYNCCOPYKEYS"), m_ids);
         m_ids.clear();
         moveRows(QStringLiteral("DOCUMENT"), in, true);
         moveRows(QStringLiteral("TODO"), in);
@@ -135,7 +192,8 @@ public:
             moveRows(QStringLiteral("FTIWID"), in);
         moveRows(QStringLiteral("DOCBLOBS"), in);
         if (!m_prefixed.isEmpty()) {
-            m_target.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = :P || FILENAME WHERE ") + docIdIn(m_prefixed),
+            m_target.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = :P || FILENAME WHERE ")
+                                 + keyCondition(m_prefixedKeys, m_target, QStringLiteral("SYNCCOPYPREFIXED"), m_prefixed),
                              {{QStringLiteral("P"), m_filePrefix}});
             m_prefixed.clear();
         }
@@ -153,6 +211,19 @@ public:
     int copied() const { return m_copied; }
 
 private:
+    // The condition on DOCID that the keys meet: a few in a list, many in
+    // the key table of db (made on first use).
+    QString keyCondition(std::optional<TSyncCopyKeyTable> &table, TDatabase &db, const QString &name,
+                         const QList<int> &keys)
+    {
+        if (!m_keyTables || keys.size() <= 8)
+            return docIdIn(keys);
+        if (!table)
+            table.emplace(db, name);
+        table->fill(keys);
+        return table->condition();
+    }
+
     static QString docIdIn(const QList<int> &docIds)
     {
         QStringList ids;
@@ -166,8 +237,11 @@ private:
     TDatabase &m_target;
     QString m_filePrefix;
     bool m_fti = false;
+    bool m_keyTables = false;   // both databases embedded
     int m_copied = 0;
     QHash<QString, QStringList> m_mappings;   // table -> its batch move's mappings
+    std::optional<TSyncCopyKeyTable> m_sourceKeys;     // the chunk's documents (embedded databases)
+    std::optional<TSyncCopyKeyTable> m_prefixedKeys;   // those of m_prefixed, in the copy
     QList<int> m_ids;
     QList<int> m_prefixed;                     // documents whose file name is m_filePrefix + the source's
     QList<QPair<int, QString>> m_names;
