@@ -11,6 +11,7 @@
 #include "mainwindow/common/warten.h"
 #include "platform/db/batchmove.h"
 #include "platform/db/database.h"
+#include "platform/db/field.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/exception.h"
@@ -18,6 +19,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/fileops.h"
+#include "platform/shell/regularfile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -396,7 +398,8 @@ bool TSyncCopyFileNames::Add(const QString &source, QString &target)
         return false;
     }
     target = SyncCopyTargetOf(m_folder, source);
-    if (m_taken.contains(target.toLower())) {
+    QString taken = target.toLower();
+    if (m_taken.contains(taken)) {
         // Another file has this name already: number this one.
         const QString ext = ExtractFileExt(target);
         const QString stem = target.left(target.size() - ext.size());
@@ -404,11 +407,12 @@ bool TSyncCopyFileNames::Add(const QString &source, QString &target)
             const QString candidate = stem + QString::number(n) + ext;
             if (!m_taken.contains(candidate.toLower()) && !QFileInfo::exists(candidate)) {
                 target = candidate;
+                taken = candidate.toLower();
                 break;
             }
         }
     }
-    m_taken.insert(target.toLower());
+    m_taken.insert(taken);
     m_targetOf.insert(source, target);
     m_pairs << qMakePair(source, target);
     return true;
@@ -525,19 +529,21 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
             wait->BtnCancel->setEnabled(true);
         TSyncCopyRowProgress rowProgress(wait, total, options.ProgressUpdateMs);
         int n = 0;
+        TField *const docIdField = dm.DokSQL.FieldByName(QStringLiteral("DOCID"));
         for (dm.DokSQL.First(); !dm.DokSQL.Eof(); dm.DokSQL.Next()) {
             ++n;
             if (rowProgress.row(n)) {
                 report.Cancelled = true;
                 break;
             }
-            const int docId = dm.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+            const int docId = docIdField->AsInteger();
             const QString original = dm.DokSQL.fieldText(QStringLiteral("FILENAME"));
             const QString file = syncCopyUnquoted(original);
             QString target = file;
-            if (SyncCopyTargetOf(dir, file).isEmpty()) {
-                // An address or an internal document: kept as it is.
-            } else if (QFileInfo(file).isFile()) {
+            if (!file.startsWith(u'/')) {
+                // An address or an internal document: kept as it is (no
+                // target below the copy's folder, see SyncCopyTargetOf).
+            } else if (shell::fileKind(file) == shell::TFileKind::Regular) {
                 names.Add(QDir::cleanPath(file), target);
             } else {
                 ++report.Missing;
