@@ -31,7 +31,10 @@
 #include <QMap>
 #include <QPushButton>
 #include <QProgressBar>
+#include <atomic>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -330,9 +333,54 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
         else
             renamed << pair;
     }
+    // Folders that are not there yet hold only what this copy writes: a
+    // second thread copies some of them quietly beside this one (the copy
+    // of many small files waits on the file system, not on the processor).
+    // A folder it could not finish is finished here, where the user sees
+    // the error, from the file it stopped at.
+    const QMap<QString, QStringList> &filesOf = byFolder;   // read by both threads
+    const QList<QString> folders = filesOf.keys();
+    QList<bool> fresh;
+    fresh.reserve(folders.size());
+    for (const QString &folder : folders)
+        fresh << !QFileInfo(folder).isDir();
+    std::atomic<qsizetype> nextFolder{0};
+    std::mutex unfinishedMutex;
+    QHash<QString, qsizetype> unfinished;   // folder -> its files copied by the other thread
+    {
+        std::jthread quiet([&] {
+            for (qsizetype i = nextFolder++; i < folders.size(); i = nextFolder++) {
+                const QString &folder = folders.at(i);
+                const QStringList files = filesOf.value(folder);
+                if (!fresh.at(i)) {
+                    const std::lock_guard<std::mutex> lock(unfinishedMutex);
+                    unfinished.insert(folder, 0);
+                    continue;
+                }
+                qsizetype done = 0;
+                if (shell::makePath(folder))
+                    while (done < files.size()
+                           && shell::copyFileUnsynced(files.at(done), folder + ExtractFileName(files.at(done)), true))
+                        ++done;
+                if (done < files.size()) {
+                    const std::lock_guard<std::mutex> lock(unfinishedMutex);
+                    unfinished.insert(folder, done);
+                }
+            }
+        });
+        for (qsizetype i = nextFolder++; i < folders.size(); i = nextFolder++) {
+            if (!CopyFilesToFolderShell(filesOf.value(folders.at(i)), folders.at(i), false)) {
+                const std::lock_guard<std::mutex> lock(unfinishedMutex);
+                unfinished.insert(folders.at(i), -1);
+            }
+        }
+    }
     QList<QPair<QString, QString>> failed;
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
-        if (CopyFilesToFolderShell(it.value(), it.key(), false))
+        const qsizetype copiedQuietly = unfinished.value(it.key(), -2);
+        if (copiedQuietly == -2)
+            continue;
+        if (copiedQuietly >= 0 && CopyFilesToFolderShell(it.value().mid(copiedQuietly), it.key(), false))
             continue;
         // The folder's copy stopped at a file it could not write: the
         // others are tried one by one (the error was shown once).

@@ -715,6 +715,62 @@ TEST(SyncCopyFullDisk, UnwrittenFilesAreCountedAndFailedRowsLeaveNoAccessFile)
     }
 }
 
+TEST(SyncCopyFullDisk, AFileThatDoesNotFitAmongManyFoldersIsTheOnlyOneMissing)
+{
+    // The folders are copied by two threads: wherever the file that does not
+    // fit is met, the user hears of it once, it alone stays out, and every
+    // other file, also those after it in its folder, is in the copy whole.
+    const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+    const auto restore = qScopeGuard([&] {
+        savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
+        CurrCfg = TCurrConfigRec();
+    });
+    TSmallDisk disk(1500);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    syncCopyMakeSource(root);
+    const auto fileOf = [&](int id) {
+        return root + QString("files/ordner%1/").arg(id / 3, 2, 10, QChar(u'0')) + QString("d%1.txt").arg(id);
+    };
+    const int big = 31;   // the second file of a folder in the middle
+    {
+        TDatabase source;
+        SetParadoxParams(source, root);
+        source.Open();
+        source.StartTransaction();
+        for (int id = 0; id < 60; ++id) {
+            syncCopyWriteFile(fileOf(id), id == big ? QByteArray(2000 * 1024, 'g') : QByteArray::number(id));
+            source.execute(QString("INSERT INTO DOCUMENT (DOCID, NAME, FILENAME) VALUES (%1, 'Ordner', '%2')")
+                               .arg(100 + id)
+                               .arg(fileOf(id)));
+        }
+        source.Commit();
+    }
+    const QString copyFolder = disk.path() + "/Kopie/";
+    DialogAnswerer dialogs;
+    dialogs.setFallback(mrOk);
+    TSyncCopyReport report;
+    EXPECT_EQ(syncCopyRun(root, copyFolder, report), 2);   // the missing file and the big one
+    EXPECT_FALSE(report.RowsFailed);
+    EXPECT_EQ(report.NotWritten, 1);
+    EXPECT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    for (int id = 0; id < 60; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(syncCopyRead(copyFolder + "doc" + fileOf(id)), id == big ? QByteArray("<fehlt>") : QByteArray::number(id));
+    }
+    TDatabase copy;
+    SetParadoxParams(copy, copyFolder);
+    copy.Open();
+    EXPECT_EQ(syncCopyColumn(copy, QString("SELECT FILENAME FROM DOCUMENT WHERE DOCID = %1").arg(100 + big)),
+              QStringList{fileOf(big)});
+    // No cut-off copy left behind.
+    QDirIterator left(copyFolder, {".qvcopy-*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
+}
+
 TEST(SyncCopyKilled, ACopyRunningInAnotherProgramIsNotTouched)
 {
     QTemporaryDir dir;
