@@ -4,7 +4,7 @@
 // `rsync -a` of the files plus the sqlite3 program copying the rows into an
 // attached file (DOCUMENT with SYNCDOCID, TODO) in one run.
 //
-//   bench_synccopy [--documents N] [--runs R] [--no-window]
+//   bench_synccopy [--documents N] [--runs R] [--no-window] [--leave-trash] [--folder DIR]
 //
 // The source (N documents, a task for every tenth, files of 200 bytes in
 // folders of 1,000) is made once in the temporary folder and kept. Our copy
@@ -12,7 +12,17 @@
 // (two text lines, the bar, the cancel button), unless --no-window; the
 // files of each folder go through the shell copy with its own progress
 // window. Run it on a display (Xvfb) or with QT_QPA_PLATFORM=offscreen.
-// Each side starts after the removal of its run before is on the disk.
+//
+// The two sides take turns in which goes first, each run into folders of its
+// own; each side starts after what was written before it is on the disk (our
+// copy syncs its file system once, and would pay for that too). A finished
+// run's folders are renamed into the trash folder: removing 200,000 small
+// files takes a minute on a busy disk, which is spent once after the last
+// run (or left for the caller with --leave-trash, when two builds take turns).
+// --folder puts source and copies below DIR instead of the temporary folder
+// (/dev/shm: the costs of both sides without the disk's, whose figures swing
+// with what other programs write). Each run's line is printed as it finishes; the last lines give the median
+// and the spread of each side and of the ratio.
 #include "bench/benchtime.h"
 #include "bench/docdatabase.h"
 #include "foundation/base/config.h"
@@ -28,13 +38,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +56,15 @@ int syncBenchArg(const QStringList &args, const char *name, int fallback)
 {
     const qsizetype i = args.indexOf(QLatin1String(name));
     return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
+}
+
+// The machine's load (1, 5 and 15 minutes) as /proc/loadavg has it.
+QString syncBenchLoad()
+{
+    QFile loadavg(QStringLiteral("/proc/loadavg"));
+    if (!loadavg.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(loadavg.readAll()).section(u' ', 0, 2);
 }
 
 double peakMegabytes()
@@ -97,10 +120,21 @@ void makeSource(const QString &root, int n)
     done.open(QIODevice::WriteOnly);
 }
 
+// The source in the page cache before the first run, which would otherwise
+// read it from the disk for the side that goes first: its table files and
+// every document file read once.
+void warmSource(const QString &root)
+{
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            file.readAll();
+    }
+}
+
 BenchLap ourCopy(const QString &root, const QString &target, bool window, int *copied, int *notCopied)
 {
-    QDir(target).removeRecursively();
-    QFile::remove(target + QStringLiteral(".qvp"));
     TSession session;
     TDModul dm(&session);
     SetParadoxParams(dm.DatabaseDoc, root);
@@ -112,8 +146,8 @@ BenchLap ourCopy(const QString &root, const QString &target, bool window, int *c
     QDir().mkpath(target);
     SetParadoxParams(copy, target);
     copy.Open();
-    // The removal of the run before on the disk first: our copy syncs its
-    // file system once, and would pay for that too.
+    // What the run before wrote on the disk first: our copy syncs its file
+    // system once, and would pay for that too.
     shell::syncFileSystem(root);
     TSyncCopyReport report;
     TSyncCopyOptions options;
@@ -146,7 +180,6 @@ BenchLap ourCopy(const QString &root, const QString &target, bool window, int *c
 
 double theirCopy(const QString &root, const QString &target, QString *rows)
 {
-    QDir(target).removeRecursively();
     QDir().mkpath(target + QStringLiteral("doc") + root);
     shell::syncFileSystem(root);   // as before our copy
     BenchStopwatch watch;
@@ -175,36 +208,84 @@ double theirCopy(const QString &root, const QString &target, QString *rows)
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each line as it comes, also into a file
     QApplication app(argc, argv);
     SetDialogHandler([](const DialogRequest &r) { return r.kind == DialogKind::Modal ? 0 : mrOk; });
     const QStringList args = app.arguments();
     const int n = syncBenchArg(args, "--documents", 100000);
-    const int runs = syncBenchArg(args, "--runs", 1);
+    const int runs = syncBenchArg(args, "--runs", 5);
     const bool window = !args.contains(QStringLiteral("--no-window"));
     if (QStandardPaths::findExecutable(QStringLiteral("rsync")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty()) {
         std::printf("rsync and sqlite3 are needed for the comparison\n");
         return 1;
     }
-    const QString base = QDir::tempPath() + QStringLiteral("/quarvo_bench_synccopy_%1/").arg(n);
+    const qsizetype folderArg = args.indexOf(QStringLiteral("--folder"));
+    const QString parent = folderArg >= 0 && folderArg + 1 < args.size() ? args.at(folderArg + 1) : QDir::tempPath();
+    const QString base = parent + QStringLiteral("/quarvo_bench_synccopy_%1/").arg(n);
     const QString root = base + QStringLiteral("quelle/");
     BenchStopwatch setup;
     makeSource(root, n);
-    std::printf("synchronisation copy of %d documents with files of 200 bytes (source ready in %.1f s)\n", n,
+    warmSource(root);
+    std::printf("synchronisation copy of %d documents with files of 200 bytes (source ready and read in %.1f s)\n", n,
                 setup.lap().wall / 1000.0);
     std::printf("  ours: CreateSyncDatabase (rows in one transaction, files by the shell copy per folder, %s)\n",
                 window ? "its progress window shown" : "no progress window");
     std::printf("  theirs: rsync -a of the files, then the sqlite3 shell copying DOCUMENT and TODO into an attached file\n");
     CurrCfg.DocDbFile = root + QStringLiteral("quelle.qvp");
     AdminCfg.Protocol = true;
+    // Every run writes into folders of its own, moved into the trash when done.
+    const QString runFolder = base + QStringLiteral("runs/");
+    const QString trash = base + QStringLiteral("trash/");
+    QDir().mkpath(trash);
+    if (QDir(runFolder).exists())
+        QDir().rename(runFolder, trash + QStringLiteral("left-%1").arg(::getpid()));
+    const auto toTrash = [&](const QString &folder, const QString &name) {
+        QDir().rename(folder, trash + QStringLiteral("%1-%2").arg(::getpid()).arg(name));
+    };
+    QList<double> oursMs, theirsMs, ratios;
     for (int run = 1; run <= runs; ++run) {
+        const QString ourFolder = runFolder + QStringLiteral("ours%1/").arg(run);
+        const QString theirFolder = runFolder + QStringLiteral("theirs%1/").arg(run);
         int copied = 0, notCopied = 0;
-        const BenchLap ours = ourCopy(root, base + QStringLiteral("ours/Kopie/"), window, &copied, &notCopied);
+        BenchLap ours;
+        double theirs = 0;
         QString rows;
-        const double theirs = theirCopy(root, base + QStringLiteral("theirs/"), &rows);
-        std::printf("  run %d: ours %9.1f ms wall %9.1f ms cpu (%d rows, %d files not copied)   rsync -a + sqlite3 %9.1f ms (%s rows)   %.2fx\n",
-                    run, ours.wall, ours.cpu, copied, notCopied, theirs, qPrintable(rows), ours.wall / theirs);
+        // Odd runs ours first, even runs theirs first.
+        if (run % 2) {
+            ours = ourCopy(root, ourFolder + QStringLiteral("Kopie/"), window, &copied, &notCopied);
+            theirs = theirCopy(root, theirFolder, &rows);
+        } else {
+            theirs = theirCopy(root, theirFolder, &rows);
+            ours = ourCopy(root, ourFolder + QStringLiteral("Kopie/"), window, &copied, &notCopied);
+        }
+        toTrash(ourFolder, QStringLiteral("ours%1").arg(run));
+        toTrash(theirFolder, QStringLiteral("theirs%1").arg(run));
+        oursMs << ours.wall;
+        theirsMs << theirs;
+        ratios << ours.wall / theirs;
+        std::printf("  run %d (%s first): ours %9.1f ms wall %9.1f ms cpu (%d rows, %d files not copied)   rsync -a + sqlite3 %9.1f ms (%s rows)   %.2fx   load %s\n",
+                    run, run % 2 ? "ours" : "theirs", ours.wall, ours.cpu, copied, notCopied, theirs, qPrintable(rows),
+                    ours.wall / theirs, qPrintable(syncBenchLoad()));
+        std::fflush(stdout);
+    }
+    const auto spread = [](const char *what, const QList<double> &v, const char *unit) {
+        std::printf("  %-22s median %9.2f %s   min %9.2f   max %9.2f   (%lld runs)\n", what, benchMedian(v), unit,
+                    *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()), qlonglong(v.size()));
+    };
+    if (runs > 0) {
+        spread("ours", oursMs, "ms");
+        spread("rsync -a + sqlite3", theirsMs, "ms");
+        spread("ours / theirs", ratios, "x ");
     }
     std::printf("  peak memory %.1f MB\n", peakMegabytes());
+    std::fflush(stdout);
+    if (!args.contains(QStringLiteral("--leave-trash"))) {
+        BenchStopwatch removal;
+        QProcess rm;
+        rm.start(QStringLiteral("rm"), {QStringLiteral("-rf"), trash});
+        rm.waitForFinished(-1);
+        std::printf("  the runs' folders removed in %.1f s\n", removal.lap().wall / 1000.0);
+    }
     return 0;
 }

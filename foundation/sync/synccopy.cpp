@@ -11,6 +11,7 @@
 #include "mainwindow/common/warten.h"
 #include "platform/db/batchmove.h"
 #include "platform/db/database.h"
+#include "platform/db/field.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/transaction.h"
 #include "platform/runtime/exception.h"
@@ -18,6 +19,7 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 #include "platform/shell/fileops.h"
+#include "platform/shell/regularfile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,11 +31,19 @@
 #include <QMap>
 #include <QPushButton>
 #include <QProgressBar>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
-// Documents whose rows are moved together (one IN list per side table).
-constexpr int SyncCopyChunkSize = 500;
+// Documents whose rows are moved together: one statement per side table and
+// chunk. Between two embedded databases the chunk's keys go into a temporary
+// table the statements join, so a chunk can be large; otherwise they stand
+// in the statements' text as a list.
+constexpr int SyncCopyChunkSize = 2000;
+constexpr int SyncCopyListChunkSize = 500;
 
 // A file name with a blank may come enclosed in double quotes, which are no
 // part of it; quotes within a name are (a Linux file name may hold them).
@@ -56,6 +66,56 @@ QStringList syncCopyColumnNames(const TDatabase &db, const QString &table)
     return names;
 }
 
+// A temporary table of document keys on an embedded database's connection
+// (in the connection's own temporary database: nothing is written into the
+// table files), joined by the statements of a chunk instead of a list of the
+// keys in their text. A chunk's keys are bound as one JSON array, so every
+// statement keeps its short text.
+class TSyncCopyKeyTable
+{
+public:
+    TSyncCopyKeyTable(TDatabase &db, const QString &name) : m_db(db), m_name(name)
+    {
+        m_db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + m_name + QStringLiteral(" (ID INTEGER PRIMARY KEY)"));
+        m_db.execute(QStringLiteral("DELETE FROM ") + m_name);
+    }
+    ~TSyncCopyKeyTable()
+    {
+        // Emptied, not dropped: a table cannot be dropped while the
+        // connection still reads (the search).
+        try {
+            if (m_db.Connected())
+                m_db.execute(QStringLiteral("DELETE FROM ") + m_name);
+        } catch (const Exception &) {
+        }
+    }
+    TSyncCopyKeyTable(const TSyncCopyKeyTable &) = delete;
+    TSyncCopyKeyTable &operator=(const TSyncCopyKeyTable &) = delete;
+
+    // The table holds the keys, and nothing else.
+    void fill(const QList<int> &keys)
+    {
+        m_db.execute(QStringLiteral("DELETE FROM ") + m_name);
+        QString array;
+        array.reserve(keys.size() * 8 + 2);
+        array += u'[';
+        for (int key : keys) {
+            if (array.size() > 1)
+                array += u',';
+            array += QString::number(key);
+        }
+        array += u']';
+        m_db.execute(QStringLiteral("INSERT OR IGNORE INTO ") + m_name + QStringLiteral(" (ID) SELECT value FROM json_each(:KEYS)"),
+                     {{QStringLiteral("KEYS"), array}});
+    }
+    // The condition on DOCID that the table's keys meet.
+    QString condition() const { return QStringLiteral("DOCID IN (SELECT ID FROM ") + m_name + u')'; }
+
+private:
+    TDatabase &m_db;
+    QString m_name;
+};
+
 // Moves the rows of the copied documents into the copy, a chunk of documents
 // at a time: DOCUMENT (SYNCDOCID := DOCID), TODO, FTIWID and DOCBLOBS.
 class TSyncRowCopier
@@ -68,8 +128,10 @@ public:
     TSyncRowCopier(TDModul &dm, TDatabase &target, const QString &filePrefix = QString()) : m_dm(dm), m_target(target)
     {
         m_fti = CurrCfg.FtiCreateMode != 0;
-        if (dm.DatabaseDoc.driverKind() == TDriverKind::Standard && target.driverKind() == TDriverKind::Standard)
+        if (dm.DatabaseDoc.driverKind() == TDriverKind::Standard && target.driverKind() == TDriverKind::Standard) {
             m_filePrefix = filePrefix;
+            m_keyTables = true;
+        }
     }
 
     // Copies every row of table matching where (a condition, or empty for all).
@@ -119,7 +181,7 @@ public:
             else
                 m_names << qMakePair(docId, fileName);
         }
-        if (m_ids.size() >= SyncCopyChunkSize)
+        if (m_ids.size() >= (m_keyTables ? SyncCopyChunkSize : SyncCopyListChunkSize))
             flush();
     }
 
@@ -127,7 +189,7 @@ public:
     {
         if (m_ids.isEmpty())
             return;
-        const QString in = docIdIn(m_ids);
+        const QString in = keyCondition(m_sourceKeys, m_dm.DatabaseDoc, QStringLiteral("SYNCCOPYKEYS"), m_ids);
         m_ids.clear();
         moveRows(QStringLiteral("DOCUMENT"), in, true);
         moveRows(QStringLiteral("TODO"), in);
@@ -135,7 +197,8 @@ public:
             moveRows(QStringLiteral("FTIWID"), in);
         moveRows(QStringLiteral("DOCBLOBS"), in);
         if (!m_prefixed.isEmpty()) {
-            m_target.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = :P || FILENAME WHERE ") + docIdIn(m_prefixed),
+            m_target.execute(QStringLiteral("UPDATE DOCUMENT SET FILENAME = :P || FILENAME WHERE ")
+                                 + keyCondition(m_prefixedKeys, m_target, QStringLiteral("SYNCCOPYPREFIXED"), m_prefixed),
                              {{QStringLiteral("P"), m_filePrefix}});
             m_prefixed.clear();
         }
@@ -153,6 +216,19 @@ public:
     int copied() const { return m_copied; }
 
 private:
+    // The condition on DOCID that the keys meet: a few in a list, many in
+    // the key table of db (made on first use).
+    QString keyCondition(std::optional<TSyncCopyKeyTable> &table, TDatabase &db, const QString &name,
+                         const QList<int> &keys)
+    {
+        if (!m_keyTables || keys.size() <= 8)
+            return docIdIn(keys);
+        if (!table)
+            table.emplace(db, name);
+        table->fill(keys);
+        return table->condition();
+    }
+
     static QString docIdIn(const QList<int> &docIds)
     {
         QStringList ids;
@@ -166,8 +242,11 @@ private:
     TDatabase &m_target;
     QString m_filePrefix;
     bool m_fti = false;
+    bool m_keyTables = false;   // both databases embedded
     int m_copied = 0;
     QHash<QString, QStringList> m_mappings;   // table -> its batch move's mappings
+    std::optional<TSyncCopyKeyTable> m_sourceKeys;     // the chunk's documents (embedded databases)
+    std::optional<TSyncCopyKeyTable> m_prefixedKeys;   // those of m_prefixed, in the copy
     QList<int> m_ids;
     QList<int> m_prefixed;                     // documents whose file name is m_filePrefix + the source's
     QList<QPair<int, QString>> m_names;
@@ -254,9 +333,54 @@ QList<QPair<QString, QString>> syncCopyFiles(const QList<QPair<QString, QString>
         else
             renamed << pair;
     }
+    // Folders that are not there yet hold only what this copy writes: a
+    // second thread copies some of them quietly beside this one (the copy
+    // of many small files waits on the file system, not on the processor).
+    // A folder it could not finish is finished here, where the user sees
+    // the error, from the file it stopped at.
+    const QMap<QString, QStringList> &filesOf = byFolder;   // read by both threads
+    const QList<QString> folders = filesOf.keys();
+    QList<bool> fresh;
+    fresh.reserve(folders.size());
+    for (const QString &folder : folders)
+        fresh << !QFileInfo(folder).isDir();
+    std::atomic<qsizetype> nextFolder{0};
+    std::mutex unfinishedMutex;
+    QHash<QString, qsizetype> unfinished;   // folder -> its files copied by the other thread
+    {
+        std::jthread quiet([&] {
+            for (qsizetype i = nextFolder++; i < folders.size(); i = nextFolder++) {
+                const QString &folder = folders.at(i);
+                const QStringList files = filesOf.value(folder);
+                if (!fresh.at(i)) {
+                    const std::lock_guard<std::mutex> lock(unfinishedMutex);
+                    unfinished.insert(folder, 0);
+                    continue;
+                }
+                qsizetype done = 0;
+                if (shell::makePath(folder))
+                    while (done < files.size()
+                           && shell::copyFileUnsynced(files.at(done), folder + ExtractFileName(files.at(done)), true))
+                        ++done;
+                if (done < files.size()) {
+                    const std::lock_guard<std::mutex> lock(unfinishedMutex);
+                    unfinished.insert(folder, done);
+                }
+            }
+        });
+        for (qsizetype i = nextFolder++; i < folders.size(); i = nextFolder++) {
+            if (!CopyFilesToFolderShell(filesOf.value(folders.at(i)), folders.at(i), false)) {
+                const std::lock_guard<std::mutex> lock(unfinishedMutex);
+                unfinished.insert(folders.at(i), -1);
+            }
+        }
+    }
     QList<QPair<QString, QString>> failed;
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
-        if (CopyFilesToFolderShell(it.value(), it.key(), false))
+        const qsizetype copiedQuietly = unfinished.value(it.key(), -2);
+        if (copiedQuietly == -2)
+            continue;
+        if (copiedQuietly >= 0 && CopyFilesToFolderShell(it.value().mid(copiedQuietly), it.key(), false))
             continue;
         // The folder's copy stopped at a file it could not write: the
         // others are tried one by one (the error was shown once).
@@ -322,7 +446,8 @@ bool TSyncCopyFileNames::Add(const QString &source, QString &target)
         return false;
     }
     target = SyncCopyTargetOf(m_folder, source);
-    if (m_taken.contains(target.toLower())) {
+    QString taken = target.toLower();
+    if (m_taken.contains(taken)) {
         // Another file has this name already: number this one.
         const QString ext = ExtractFileExt(target);
         const QString stem = target.left(target.size() - ext.size());
@@ -330,11 +455,12 @@ bool TSyncCopyFileNames::Add(const QString &source, QString &target)
             const QString candidate = stem + QString::number(n) + ext;
             if (!m_taken.contains(candidate.toLower()) && !QFileInfo::exists(candidate)) {
                 target = candidate;
+                taken = candidate.toLower();
                 break;
             }
         }
     }
-    m_taken.insert(target.toLower());
+    m_taken.insert(taken);
     m_targetOf.insert(source, target);
     m_pairs << qMakePair(source, target);
     return true;
@@ -451,19 +577,21 @@ int CreateSyncDatabase(TDModul &dm, TDatabase &database, const QString &folder, 
             wait->BtnCancel->setEnabled(true);
         TSyncCopyRowProgress rowProgress(wait, total, options.ProgressUpdateMs);
         int n = 0;
+        TField *const docIdField = dm.DokSQL.FieldByName(QStringLiteral("DOCID"));
         for (dm.DokSQL.First(); !dm.DokSQL.Eof(); dm.DokSQL.Next()) {
             ++n;
             if (rowProgress.row(n)) {
                 report.Cancelled = true;
                 break;
             }
-            const int docId = dm.DokSQL.FieldByName(QStringLiteral("DOCID"))->AsInteger();
+            const int docId = docIdField->AsInteger();
             const QString original = dm.DokSQL.fieldText(QStringLiteral("FILENAME"));
             const QString file = syncCopyUnquoted(original);
             QString target = file;
-            if (SyncCopyTargetOf(dir, file).isEmpty()) {
-                // An address or an internal document: kept as it is.
-            } else if (QFileInfo(file).isFile()) {
+            if (!file.startsWith(u'/')) {
+                // An address or an internal document: kept as it is (no
+                // target below the copy's folder, see SyncCopyTargetOf).
+            } else if (shell::fileKind(file) == shell::TFileKind::Regular) {
                 names.Add(QDir::cleanPath(file), target);
             } else {
                 ++report.Missing;

@@ -332,6 +332,105 @@ TEST_P(SyncCopy, TheProgressWindowIsBroughtUpToDateNowAndThenNotForEachDocument)
     EXPECT_GE(wait.ProgressBar->value(), 608);
 }
 
+TEST_P(SyncCopy, ASearchOfManyChunksIsCopiedWholeAndAgainFromTheSameConnection)
+{
+    // 4,500 documents more, a third of them outside the search; tasks, index
+    // words and rich texts of some in and some out; two files whose names
+    // differ only in case, and one file that is gone.
+    const QString big = files() + "viele/";
+    const auto fileOf = [&](int id) {
+        if (id == 4001)
+            return big + "x/Doppelt.txt";
+        if (id == 4003)
+            return big + "x/doppelt.txt";
+        if (id == 4004)
+            return big + "x/weg.txt";
+        return big + QString::number(id / 1000) + "/f" + QString::number(id) + ".txt";
+    };
+    {
+        TTransactionScope transaction(dm().DatabaseDoc);
+        TSqlStatement doc(dm().DatabaseDoc, "INSERT INTO DOCUMENT (DOCID, NAME, FILENAME) VALUES (?, 'Viele', ?)", false);
+        TSqlStatement todo(dm().DatabaseDoc, "INSERT INTO TODO (TODOID, DOCID, TODONAME) VALUES (?, ?, 'Lesen')", false);
+        TSqlStatement word(dm().DatabaseDoc, "INSERT INTO FTIWID (WORDID, DOCID) VALUES (1, ?)", false);
+        TSqlStatement blob(dm().DatabaseDoc, "INSERT INTO DOCBLOBS (DOCID, RTFTEXT) VALUES (?, 'Text')", false);
+        for (int id = 100; id < 4600; ++id) {
+            if (id != 4004)
+                syncCopyWriteFile(fileOf(id), QByteArray::number(id));
+            doc.bindValue(0, id);
+            doc.bindValue(1, fileOf(id));
+            doc.execute().finish();
+            if (id % 7 == 0) {
+                todo.bindValue(0, id);
+                todo.bindValue(1, id);
+                todo.execute().finish();
+            }
+            if (id % 5 == 0) {
+                word.bindValue(0, id);
+                word.execute().finish();
+            }
+            if (id % 11 == 0) {
+                blob.bindValue(0, id);
+                blob.execute().finish();
+            }
+        }
+        transaction.Commit();
+    }
+    const QString inSearch = "(DOCID < 50 OR (DOCID >= 100 AND MOD(DOCID, 3) <> 0))";
+    dm().DokSQL.Close();
+    dm().DokSQL.SQL = QStringList{"SELECT * FROM DOCUMENT WHERE " + inSearch + " ORDER BY DOCID DESC"};
+    dm().DokSQL.Open();
+    const QStringList sourceFiles = QDir(folder()).entryList(QDir::Files, QDir::Name);
+    const QString wanted = "SELECT %1 FROM %2 WHERE " + inSearch + " ORDER BY %1";
+
+    // Twice from the same connection, each into a folder of its own.
+    for (const QString &name : {QString("Kopie"), QString("Zweite")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString into = folder() + "laptop/" + name + "/";
+        TDatabase second;
+        TDatabase &copy = name == "Kopie" ? m_copy : second;
+        if (&copy == &second) {
+            QDir().mkpath(into);
+            SetParadoxParams(second, into);
+            second.Open();
+        }
+        TSyncCopyOptions options;
+        options.WriteAccessFile = [] { return true; };
+        TSyncCopyReport report;
+        EXPECT_EQ(CreateSyncDatabase(dm(), copy, into, folder() + "laptop/" + name + ".qvp", options, &report), 2);
+        const QStringList ids = syncCopyColumn(dm().DatabaseDoc, wanted.arg("DOCID", "DOCUMENT"));
+        ASSERT_EQ(ids.size(), 8 + 3000);
+        EXPECT_EQ(report.Copied, ids.size());
+        EXPECT_EQ(syncCopyColumn(copy, "SELECT DOCID FROM DOCUMENT WHERE SYNCDOCID = DOCID ORDER BY DOCID"), ids);
+        EXPECT_EQ(syncCopyColumn(copy, "SELECT TODOID FROM TODO ORDER BY TODOID"),
+                  syncCopyColumn(dm().DatabaseDoc, wanted.arg("TODOID", "TODO")));
+        EXPECT_EQ(syncCopyColumn(copy, "SELECT DOCID FROM FTIWID ORDER BY DOCID"),
+                  syncCopyColumn(dm().DatabaseDoc, wanted.arg("DOCID", "FTIWID")));
+        EXPECT_EQ(syncCopyColumn(copy, "SELECT DOCID FROM DOCBLOBS ORDER BY DOCID"),
+                  syncCopyColumn(dm().DatabaseDoc, wanted.arg("DOCID", "DOCBLOBS")));
+        // Each file name: the copy's file, numbered where the case meets
+        // one met before (the search goes down), the source's where the
+        // file is gone.
+        int checked = 0;
+        TSqlResult rows = copy.execute("SELECT DOCID, FILENAME FROM DOCUMENT WHERE DOCID >= 100");
+        while (rows.next()) {
+            const int id = rows.value(0).toInt();
+            const QString file = rows.value(1).toString().trimmed();
+            const QString expected = id == 4004   ? fileOf(id)
+                                     : id == 4001 ? into + "doc" + big + "x/Doppelt1.txt"
+                                                  : into + "doc" + fileOf(id);
+            ASSERT_EQ(file, expected) << id;
+            if (id != 4004) {
+                ASSERT_EQ(syncCopyRead(file), QByteArray::number(id)) << id;
+            }
+            ++checked;
+        }
+        EXPECT_EQ(checked, 3000);
+        EXPECT_EQ(copy.checkIntegrity(), QStringList());
+    }
+    // The keys were the connection's own: the source's folder has no file more.
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files, QDir::Name), sourceFiles);
+}
+
 TEST_P(SyncCopy, FailedAccessFileLeavesTheSourceWithoutProtocolLines)
 {
     TSyncCopyOptions options;
@@ -614,6 +713,62 @@ TEST(SyncCopyFullDisk, UnwrittenFilesAreCountedAndFailedRowsLeaveNoAccessFile)
         }
         EXPECT_FALSE(dialogs.texts().isEmpty());
     }
+}
+
+TEST(SyncCopyFullDisk, AFileThatDoesNotFitAmongManyFoldersIsTheOnlyOneMissing)
+{
+    // The folders are copied by two threads: wherever the file that does not
+    // fit is met, the user hears of it once, it alone stays out, and every
+    // other file, also those after it in its folder, is in the copy whole.
+    const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
+    qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
+    const auto restore = qScopeGuard([&] {
+        savedShare.isNull() ? qunsetenv("QUARVO_SHARE_DIR") : qputenv("QUARVO_SHARE_DIR", savedShare);
+        CurrCfg = TCurrConfigRec();
+    });
+    TSmallDisk disk(1500);
+    if (!disk.ok())
+        GTEST_SKIP() << disk.skipReason().toStdString();
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    syncCopyMakeSource(root);
+    const auto fileOf = [&](int id) {
+        return root + QString("files/ordner%1/").arg(id / 3, 2, 10, QChar(u'0')) + QString("d%1.txt").arg(id);
+    };
+    const int big = 31;   // the second file of a folder in the middle
+    {
+        TDatabase source;
+        SetParadoxParams(source, root);
+        source.Open();
+        source.StartTransaction();
+        for (int id = 0; id < 60; ++id) {
+            syncCopyWriteFile(fileOf(id), id == big ? QByteArray(2000 * 1024, 'g') : QByteArray::number(id));
+            source.execute(QString("INSERT INTO DOCUMENT (DOCID, NAME, FILENAME) VALUES (%1, 'Ordner', '%2')")
+                               .arg(100 + id)
+                               .arg(fileOf(id)));
+        }
+        source.Commit();
+    }
+    const QString copyFolder = disk.path() + "/Kopie/";
+    DialogAnswerer dialogs;
+    dialogs.setFallback(mrOk);
+    TSyncCopyReport report;
+    EXPECT_EQ(syncCopyRun(root, copyFolder, report), 2);   // the missing file and the big one
+    EXPECT_FALSE(report.RowsFailed);
+    EXPECT_EQ(report.NotWritten, 1);
+    EXPECT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    for (int id = 0; id < 60; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(syncCopyRead(copyFolder + "doc" + fileOf(id)), id == big ? QByteArray("<fehlt>") : QByteArray::number(id));
+    }
+    TDatabase copy;
+    SetParadoxParams(copy, copyFolder);
+    copy.Open();
+    EXPECT_EQ(syncCopyColumn(copy, QString("SELECT FILENAME FROM DOCUMENT WHERE DOCID = %1").arg(100 + big)),
+              QStringList{fileOf(big)});
+    // No cut-off copy left behind.
+    QDirIterator left(copyFolder, {".qvcopy-*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    EXPECT_FALSE(left.hasNext()) << left.next().toStdString();
 }
 
 TEST(SyncCopyKilled, ACopyRunningInAnotherProgramIsNotTouched)
