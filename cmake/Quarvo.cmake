@@ -118,14 +118,19 @@ function(qv_library target)
   qv_unity(${target} "${A_UNITY_ALONE}")
 endfunction()
 
+# CTest slots per core of the test command (scripts/test.sh): every test takes
+# a core, two slots, unless tests/schedule/ knows it to wait most of the time.
+set(QV_TEST_SLOTS_PER_CORE 2)
+
 # qv_test_properties(<test> [TIMEOUT s] [ENV k=v ...]): the environment every test
-# runs in (headless, fixed DPI, our fonts, temporary files in memory).
+# runs in (headless, fixed DPI, our fonts, temporary files in memory), and its
+# slots.
 function(qv_test_properties name)
   cmake_parse_arguments(A "" "TIMEOUT" "ENV" ${ARGN})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT} PROCESSORS ${QV_TEST_SLOTS_PER_CORE}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;QT_SCALE_FACTOR=1;FONTCONFIG_FILE=${QV_TEST_FONTCONFIG};QV_SOURCE_DIR=${CMAKE_SOURCE_DIR};QV_TEST_RAMDIR=${QV_TEST_RAMDIR};${QV_TEST_FIREBIRD}${A_ENV}")
 endfunction()
 

@@ -34,8 +34,8 @@ PACKAGES=(
   libgsf-1-dev
   # scanners (the library is loaded at run time; its test device serves the tests, scanimage the benchmark)
   libsane-dev libsane1 sane-utils
-  # tests
-  libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
+  # tests (time: each test's CPU time, scripts/testtimes.sh)
+  time libgtest-dev googletest fonts-liberation fontconfig clang libclang-rt-14-dev
   # independent picture encoders for the decoder corpus test
   imagemagick gifsicle netpbm libjpeg-turbo-progs
   # the clipboard read and written by a second program

@@ -7,4 +7,6 @@ bash scripts/install-deps.sh
 bash scripts/build.sh -DQV_WERROR=ON
 BUILD_DIR=${QV_BUILD_DIR:-build}
 cd "$BUILD_DIR"
-ctest --output-on-failure --parallel "${QV_JOBS:-$(nproc)}" "$@"
+# Two CTest slots per core: a test that mostly waits takes one, the others two
+# (tests/schedule/).
+ctest --output-on-failure --parallel "$(( 2 * ${QV_JOBS:-$(nproc)} ))" "$@"
