@@ -4,13 +4,14 @@
 // thread of its own from the first of the names while the caller is still
 // gathering the rest (the file names of many selected documents come from the
 // database a page at a time).
+#include "platform/runtime/foldernames.h"
 #include "platform/runtime/utf8list.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -42,5 +43,5 @@ private:
     std::thread m_reader;
     // the file names (not folders) each folder read ahead holds, by the
     // folder's UTF-8 path
-    QHash<QByteArray, QSet<QByteArray>> m_read;
+    std::map<QByteArray, TFolderNames> m_read;
 };
