@@ -30,8 +30,21 @@ TExistingFilesFinder::~TExistingFilesFinder()
 
 void TExistingFilesFinder::waitForReading()
 {
+    const std::lock_guard lock(m_joining);
     if (m_reader.joinable())
         m_reader.join();
+}
+
+int TExistingFilesFinder::Known(QByteArrayView path)
+{
+    waitForReading();
+    const qsizetype slash = folderEnd(path);
+    if (slash < 0)
+        return -1;
+    const auto read = m_read.find(path.first(slash));
+    if (read == m_read.cend())
+        return -1;
+    return read->second.contains(path.sliced(slash + 1)) ? 1 : 0;
 }
 
 void TExistingFilesFinder::ReadAhead(const QStringList &someNames)
