@@ -138,10 +138,12 @@ TEST(ExistingFiles, KnownFromTheFoldersReadAheadOnSeveralThreadsAgreesWithFileEx
             ++decided;
             EXPECT_EQ(known[size_t(i)] == 1, FileExists(names[i])) << qPrintable(names[i]);
         }
-        if (names[i].contains(QStringLiteral("viele/Akte")))
+        if (names[i].contains(QStringLiteral("viele/Akte"))) {
             EXPECT_GE(known[size_t(i)], 0) << qPrintable(names[i]);
-        if (!names[i].startsWith(u'/') || names[i].contains(QStringLiteral("gibtsnicht")))
+        }
+        if (!names[i].startsWith(u'/') || names[i].contains(QStringLiteral("gibtsnicht"))) {
             EXPECT_EQ(known[size_t(i)], -1) << qPrintable(names[i]);
+        }
     }
     EXPECT_GE(decided, 200);
 }
