@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -153,6 +154,32 @@ void TFormMain::ActEditCutExecute()
         t.cut();
 }
 
+namespace {
+
+// The names without their quotation marks, empty ones left out.
+TUtf8List unquotedFileNames(const TUtf8List &names)
+{
+    if (!names.bytes().contains('"') && std::find(names.ends().cbegin(), names.ends().cend(), 0) == names.ends().cend()
+        && std::adjacent_find(names.ends().cbegin(), names.ends().cend(), [](qsizetype a, qsizetype b) { return b == a + 1; })
+               == names.ends().cend())
+        return names;
+    TUtf8List out;
+    out.reserve(names.size(), names.bytes().size());
+    QByteArray unquoted;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QByteArrayView file = names.at(i);
+        if (file.contains('"')) {
+            unquoted = file.toByteArray().replace("\"", "");
+            file = unquoted;
+        }
+        if (!file.isEmpty())
+            out.append(file);
+    }
+    return out;
+}
+
+} // namespace
+
 TUtf8List TFormMain::SelectedDocumentFiles()
 {
     TUtf8List files;
@@ -169,36 +196,37 @@ TUtf8List TFormMain::SelectedDocumentFiles()
     // The file names of the selected rows are read by their bookmarks as
     // UTF-8, without moving the document query through every row. The
     // folders that hold many of the first names are read on a thread of
-    // their own meanwhile, to find which of the files exist.
+    // their own meanwhile, to find which of the files exist; the threads that
+    // read the rest of the names look for them there as their part arrives.
     QList<TBookmark> bookmarks;
     bookmarks.reserve(n);
     for (const auto &entry : m_grid->SelectionList())
         bookmarks << entry.bookmark;
-    TUtf8List named;
-    const auto readNames = [&](qsizetype from, qsizetype count) {
-        const TUtf8List read = m_dm.DokSQL.TextsOfBookmarks(bookmarks.mid(from, count), QStringLiteral("FILENAME"));
-        if (named.isEmpty())
-            named.reserve(bookmarks.size(), read.bytes().size() * bookmarks.size() / std::max<qsizetype>(1, read.size()));
-        QByteArray unquoted;
-        for (qsizetype i = 0; i < read.size(); ++i) {
-            QByteArrayView file = read.at(i);
-            if (file.contains('"')) {
-                unquoted = file.toByteArray();
-                unquoted.replace("\"", "");
-                file = unquoted;
-            }
-            if (!file.isEmpty())
-                named.append(file);
-        }
-    };
     TExistingFilesFinder finder(bookmarks.size());
     const qsizetype first = std::min<qsizetype>(bookmarks.size(), 2048);
-    readNames(0, first);
-    if (first < bookmarks.size()) {
-        finder.ReadAhead(named);
-        readNames(first, bookmarks.size() - first);
-    }
-    return finder.Existing(named);
+    files = unquotedFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks.first(first), QStringLiteral("FILENAME")));
+    if (first == bookmarks.size())
+        return finder.Existing(files);
+    finder.ReadAhead(files);
+    std::atomic<bool> unknown = false;   // a name in a folder not read ahead
+    const auto exists = [&finder, &unknown](QByteArrayView file) {
+        QByteArray unquoted;
+        if (file.contains('"')) {
+            unquoted = file.toByteArray().replace("\"", "");
+            file = unquoted;
+        }
+        if (file.isEmpty())
+            return false;
+        const int known = finder.Known(file);
+        if (known < 0)
+            unknown = true;
+        return known != 0;
+    };
+    TUtf8List rest =
+        unquotedFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks.sliced(first), QStringLiteral("FILENAME"), exists));
+    files = finder.Existing(files);
+    files.append(unknown ? finder.Existing(rest) : rest);
+    return files;
 }
 
 void TFormMain::ActEditCopyExecute()

@@ -146,6 +146,12 @@ public:
     // value's toString(); Null and a row that is gone give an empty text);
     // on SQLite many rows by rowid are read straight into one buffer.
     TUtf8List TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName) const;
+    // Only the texts keep accepts, in the bookmarks' order. keep may be
+    // called on several threads at once, each reading a part of the rows, as
+    // their texts arrive: work on each text (looking for a file of that name)
+    // is shared out so.
+    TUtf8List TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName,
+                               const std::function<bool(QByteArrayView)> &keep) const;
 
     // --- filters
     QString Filter() const { return m_filter; }

@@ -94,7 +94,11 @@ public:
     // are read on several connections of their own at once where no
     // transaction of this program's connection is open. False when the
     // cursor cannot read so (not SQLite, no rowid identities, not lazy).
-    bool textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out);
+    // keep: when given, only the texts it accepts are kept (in their order);
+    // it is called on the threads that read the rows, as each one's part
+    // arrives, and must bear being called on several at once.
+    bool textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out,
+                       const std::function<bool(QByteArrayView)> &keep = {});
     void invalidate();                            // forget everything read (refresh)
     // The number of rows before the row with these order values and identity.
     int countBefore(const QList<Variant> &order, const QString &id);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <sqlite3.h>
 #include <thread>
 #include <utility>
@@ -71,7 +72,24 @@ struct TTextPart
     TRowidPlaces::const_iterator begin, end;
     TUtf8List texts;
     std::vector<int> places;
+    std::vector<int> siftedOut;   // the places of the texts not kept
     bool read = false;
+
+    // Keeps the texts keep accepts (all without keep).
+    void sift(const std::function<bool(QByteArrayView)> &keep)
+    {
+        if (!keep)
+            return;
+        std::vector<bool> kept(places.size());
+        size_t n = 0;
+        for (size_t i = 0; i < places.size(); ++i)
+            if ((kept[i] = keep(texts.at(qsizetype(i)))))
+                places[n++] = places[i];
+            else
+                siftedOut.push_back(places[i]);
+        places.resize(n);
+        texts.keepOnly(kept);
+    }
 };
 
 // Hands each row of the statement's result to the rowids of [begin, end) it
@@ -161,7 +179,8 @@ QByteArray fileOfTable(sqlite3 *h, const QString &table)
 
 } // namespace
 
-bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out)
+bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out,
+                               const std::function<bool(QByteArrayView)> &keep)
 {
     out.clear();
     if (!m_lazy || !m_rowid || !m_directPages || !isSqlite(m_db) || column < 0 || column >= m_columns)
@@ -201,9 +220,15 @@ bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TU
                                 + quotedName(m_parts.tableName) + QLatin1String(" WHERE rowid IN (") + marks + QLatin1Char(')'))
                                    .toUtf8();
         std::vector<std::thread> threads;
+        // each part is sifted on its thread once read
+        const auto readPart = [&](TTextPart &part) {
+            part.read = readPartAlone(file, sql, type, part);
+            if (part.read)
+                part.sift(keep);
+        };
         for (size_t p = 1; p < pieces.size(); ++p)
-            threads.emplace_back([&, p] { pieces[p].read = readPartAlone(file, sql, type, pieces[p]); });
-        pieces[0].read = readPartAlone(file, sql, type, pieces[0]);
+            threads.emplace_back([&, p] { readPart(pieces[p]); });
+        readPart(pieces[0]);
         for (std::thread &t : threads)
             t.join();
     }
@@ -215,6 +240,7 @@ bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TU
         }
         part.texts.clear();
         part.places.clear();
+        part.siftedOut.clear();
         const TRowidPlaces run(part.begin, part.end);
         if (!stepRowidsDirect(
                 run,
@@ -224,20 +250,26 @@ bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TU
                 },
                 alone ? column : -1))
             return false;
+        part.sift(keep);
     }
     ++m_directReads;
 
-    // In the rowids' order; a row that is gone gives an empty text.
-    std::vector<std::pair<int, int>> where(rowids.size(), {-1, -1});   // part and item
+    // In the rowids' order; a row that is gone gives an empty text (where
+    // that is kept), a text sifted out nothing.
+    const bool keepGone = !keep || keep(QByteArrayView());
+    std::vector<std::pair<int, int>> where(rowids.size(), {keepGone ? -1 : -2, -1});   // part and item
     qsizetype bytes = 0;
     for (int p = 0; p < parts; ++p) {
         const TTextPart &part = pieces[size_t(p)];
         bytes += part.texts.bytes().size();
         for (int k = 0; k < int(part.places.size()); ++k)
             where[size_t(part.places[size_t(k)])] = {p, k};
+        for (const int place : part.siftedOut)
+            where[size_t(place)] = {-2, -1};
     }
     out.reserve(qsizetype(rowids.size()), bytes);
     for (const auto &[p, k] : where)
-        out.append(p < 0 ? QByteArrayView() : pieces[size_t(p)].texts.at(k));
+        if (p != -2)
+            out.append(p < 0 ? QByteArrayView() : pieces[size_t(p)].texts.at(k));
     return true;
 }

@@ -190,6 +190,12 @@ QList<Variant> TDataSet::FieldValuesOfBookmarks(const QList<TBookmark> &bookmark
 
 TUtf8List TDataSet::TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName) const
 {
+    return TextsOfBookmarks(bookmarks, fieldName, {});
+}
+
+TUtf8List TDataSet::TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName,
+                                     const std::function<bool(QByteArrayView)> &keep) const
+{
     checkActive();
     const TField *f = FieldByName(fieldName);
     if (f->FieldKind() != fkData)
@@ -207,12 +213,15 @@ TUtf8List TDataSet::TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QS
                 break;
             rowids.push_back(number);
         }
-        if (rowids.size() == size_t(bookmarks.size()) && m_cursor->textsOfRowids(rowids, f->FieldNo() - 1, texts))
+        if (rowids.size() == size_t(bookmarks.size()) && m_cursor->textsOfRowids(rowids, f->FieldNo() - 1, texts, keep))
             return texts;
     }
     const QList<Variant> values = FieldValuesOfBookmarks(bookmarks, fieldName);
     texts.reserve(values.size(), 0);
-    for (const Variant &v : values)
-        texts.append(QByteArrayView(v.isEmptyOrNull() ? QByteArray() : v.toString().toUtf8()));
+    for (const Variant &v : values) {
+        const QByteArray text = v.isEmptyOrNull() ? QByteArray() : v.toString().toUtf8();
+        if (!keep || keep(text))
+            texts.append(QByteArrayView(text));
+    }
     return texts;
 }

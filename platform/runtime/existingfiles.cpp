@@ -4,56 +4,11 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <map>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Reading a folder costs about as much per name as a thirtieth of a look at a
-// file; a folder's size tells roughly how many names it holds (at least
-// sixteen bytes a name on the usual file systems).
-bool worthListing(qsizetype wanted, const struct stat &folder)
-{
-    return wanted >= 32 && qint64(wanted) * 30 >= qint64(folder.st_size) / 16;
-}
-
-// The names of a folder's entries that are anything but folders (what a link
-// leads to counts: a broken link is none); false when the folder cannot be
-// read or holds too many entries for wanted names to be worth reading it.
-bool readFolderFiles(const QByteArray &folder, qsizetype wanted, QSet<QByteArray> &files)
-{
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !worthListing(wanted, st)) {
-        ::close(fd);
-        return false;
-    }
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
-    }
-    files.reserve(qsizetype(st.st_size / 32));
-    while (const struct dirent *entry = ::readdir(dir)) {
-        bool file = entry->d_type != DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat target{};
-            file = ::fstatat(::dirfd(dir), entry->d_name, &target, 0) == 0 && !S_ISDIR(target.st_mode);
-        }
-        if (file)
-            files.insert(QByteArray(entry->d_name, qsizetype(std::strlen(entry->d_name))));
-    }
-    ::closedir(dir);
-    return true;
-}
 
 // Where a path's folder ends (its last "/"); -1 for a name that has no folder
 // and file name to look for in it. The names are the file system's bytes
@@ -62,12 +17,6 @@ qsizetype folderEnd(QByteArrayView path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash > 0 && slash + 1 < path.size() ? slash : -1;
-}
-
-bool containsName(const QSet<QByteArray> &files, QByteArrayView name)
-{
-    // a view of the bytes, not a copy: the set only hashes and compares them
-    return files.contains(QByteArray::fromRawData(name.data(), name.size()));
 }
 
 } // namespace
@@ -81,8 +30,21 @@ TExistingFilesFinder::~TExistingFilesFinder()
 
 void TExistingFilesFinder::waitForReading()
 {
+    const std::lock_guard lock(m_joining);
     if (m_reader.joinable())
         m_reader.join();
+}
+
+int TExistingFilesFinder::Known(QByteArrayView path)
+{
+    waitForReading();
+    const qsizetype slash = folderEnd(path);
+    if (slash < 0)
+        return -1;
+    const auto read = m_read.find(path.first(slash));
+    if (read == m_read.cend())
+        return -1;
+    return read->second.contains(path.sliced(slash + 1)) ? 1 : 0;
 }
 
 void TExistingFilesFinder::ReadAhead(const QStringList &someNames)
@@ -120,9 +82,9 @@ void TExistingFilesFinder::ReadAhead(const TUtf8List &someNames)
     // m_read is not touched elsewhere until the thread is joined
     m_reader = std::thread([this, folders = std::move(folders)] {
         for (const auto &[folder, expected] : folders) {
-            QSet<QByteArray> files;
-            if (readFolderFiles(folder, expected, files))
-                m_read.insert(folder, std::move(files));
+            TFolderNames files;
+            if (files.Read(folder, expected))
+                m_read.emplace(folder, std::move(files));
         }
     });
 }
@@ -135,7 +97,7 @@ std::vector<bool> TExistingFilesFinder::existingMask(const TUtf8List &fileNames)
     std::map<QByteArray, QList<qsizetype>> byFolder;   // the names of folders not read yet
     QByteArrayView lastFolder;
     bool inFolder = false;
-    const QSet<QByteArray> *lastFiles = nullptr;
+    const TFolderNames *lastFiles = nullptr;
     QList<qsizetype> *lastUnread = nullptr;
     for (qsizetype i = 0; i < fileNames.size(); ++i) {
         const QByteArrayView path = fileNames.at(i);
@@ -147,22 +109,22 @@ std::vector<bool> TExistingFilesFinder::existingMask(const TUtf8List &fileNames)
             inFolder = true;
             lastFolder = folder;
             const QByteArray key = folder.toByteArray();
-            const auto read = m_read.constFind(key);
-            lastFiles = read == m_read.cend() ? nullptr : &*read;
+            const auto read = m_read.find(key);
+            lastFiles = read == m_read.cend() ? nullptr : &read->second;
             lastUnread = lastFiles ? nullptr : &byFolder[key];
         }
         if (lastFiles)
-            state[size_t(i)] = containsName(*lastFiles, path.sliced(slash + 1)) ? 1 : 2;
+            state[size_t(i)] = lastFiles->contains(path.sliced(slash + 1)) ? 1 : 2;
         else
             lastUnread->append(i);
     }
     for (const auto &[folder, names] : byFolder) {
-        QSet<QByteArray> files;
-        if (!readFolderFiles(folder, names.size(), files))
+        TFolderNames files;
+        if (!files.Read(folder, names.size()))
             continue;
         for (const qsizetype i : names) {
             const QByteArrayView path = fileNames.at(i);
-            state[size_t(i)] = containsName(files, path.sliced(folderEnd(path) + 1)) ? 1 : 2;
+            state[size_t(i)] = files.contains(path.sliced(folderEnd(path) + 1)) ? 1 : 2;
         }
     }
     std::vector<bool> exists(state.size());

@@ -4,13 +4,15 @@
 // thread of its own from the first of the names while the caller is still
 // gathering the rest (the file names of many selected documents come from the
 // database a page at a time).
+#include "platform/runtime/foldernames.h"
 #include "platform/runtime/utf8list.h"
 
 #include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -32,15 +34,26 @@ public:
     // given); folders read ahead are not read again.
     QStringList Existing(const QStringList &fileNames);
     TUtf8List Existing(const TUtf8List &fileNames);
+    // What the folders read ahead tell of a path, once they are read: 1 the
+    // file is there, 0 it is not, -1 its folder was not read (Existing looks
+    // at it). May be called on several threads at once.
+    int Known(QByteArrayView path);
 
 private:
+    struct ViewLess
+    {
+        using is_transparent = void;
+        bool operator()(QByteArrayView a, QByteArrayView b) const { return a.compare(b) < 0; }
+    };
+
     void waitForReading();
     // For each name whether FileExists accepts it.
     std::vector<bool> existingMask(const TUtf8List &fileNames);
 
     qsizetype m_total;
+    std::mutex m_joining;   // the one who joins the reading
     std::thread m_reader;
     // the file names (not folders) each folder read ahead holds, by the
     // folder's UTF-8 path
-    QHash<QByteArray, QSet<QByteArray>> m_read;
+    std::map<QByteArray, TFolderNames, ViewLess> m_read;
 };

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 void TUtf8List::reserve(qsizetype items, qsizetype bytes)
 {
     m_ends.reserve(size_t(items));
@@ -19,6 +21,38 @@ void TUtf8List::append(QByteArrayView text)
     m_bytes.append(text);
     m_ends.push_back(m_bytes.size());
     m_bytes.append('\n');
+}
+
+void TUtf8List::append(const TUtf8List &other)
+{
+    if (isEmpty()) {
+        *this = other;   // the buffer shared
+        return;
+    }
+    const qsizetype shift = m_bytes.size();
+    m_bytes.append(other.m_bytes);
+    m_ends.reserve(m_ends.size() + other.m_ends.size());
+    for (const qsizetype end : other.m_ends)
+        m_ends.push_back(end + shift);
+}
+
+void TUtf8List::keepOnly(const std::vector<bool> &keep)
+{
+    char *const bytes = m_bytes.data();
+    qsizetype to = 0, from = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_ends.size(); ++i) {
+        const qsizetype next = m_ends[i] + 1;   // past the item's '\n'
+        if (keep[i]) {
+            if (to != from)
+                std::memmove(bytes + to, bytes + from, size_t(next - from));
+            to += next - from;
+            m_ends[kept++] = to - 1;
+        }
+        from = next;
+    }
+    m_ends.resize(kept);
+    m_bytes.truncate(to);
 }
 
 QString TUtf8List::string(qsizetype i) const

@@ -18,6 +18,11 @@ public:
     void clear();
 
     void append(QByteArrayView text);
+    // All items of other after these.
+    void append(const TUtf8List &other);
+    // Keeps the items whose place keep marks, in their order, in the same
+    // buffer (keep has one mark per item).
+    void keepOnly(const std::vector<bool> &keep);
     void append(const QString &text) { append(QByteArrayView(text.toUtf8())); }
     // The text of item i, without its '\n'.
     QByteArrayView at(qsizetype i) const

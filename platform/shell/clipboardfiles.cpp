@@ -18,10 +18,24 @@ const char uriListType[] = "text/uri-list";
 const char copiedFilesType[] = "x-special/gnome-copied-files";
 
 // RFC 3986's unreserved characters and the path separator stay as they are.
-constexpr bool keepsByte(unsigned char c)
+constexpr bool keepsByteTest(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
            || c == '_' || c == '~' || c == '/';
+}
+
+// The same as a table: a look-up per byte of ten megabytes of paths instead
+// of a chain of comparisons.
+constexpr std::array<bool, 256> keptBytes = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[size_t(c)] = keepsByteTest(static_cast<unsigned char>(c));
+    return table;
+}();
+
+inline bool keepsByte(unsigned char c)
+{
+    return keptBytes[c];
 }
 
 // The UTF-8 of the absolute paths, in one buffer: a hundred thousand paths
@@ -55,6 +69,14 @@ TUtf8List utf8OfAbsolutePaths(const QStringList &paths)
 
 TUtf8List absoluteOnly(const TUtf8List &paths)
 {
+    const char *const bytes = paths.bytes().constData();
+    const std::vector<qsizetype> &ends = paths.ends();
+    bool all = true;
+    for (size_t i = 0; i < ends.size() && all; ++i)
+        all = bytes[i == 0 ? 0 : ends[i - 1] + 1] == '/';   // an empty item's first byte is its '\n'
+
+    if (all)
+        return paths;   // the buffer shared, not copied
     TUtf8List out;
     out.reserve(paths.size(), paths.bytes().size());
     for (qsizetype i = 0; i < paths.size(); ++i)

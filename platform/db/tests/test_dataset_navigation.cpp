@@ -233,10 +233,13 @@ TEST_P(DataSetNavigation, FieldValuesOfBookmarksAreTheRowsValuesAndTheDataSetSta
     EXPECT_EQ(got[0].toString(), "umbenannt");
     EXPECT_TRUE(got[1].isEmptyOrNull());
     EXPECT_EQ(q->TextsOfBookmarks({fifth, second}, "NAME").strings(), QStringList({"umbenannt", ""}));
+    const auto named = [](QByteArrayView text) { return !text.isEmpty(); };
+    EXPECT_EQ(q->TextsOfBookmarks({fifth, second}, "NAME", named).strings(), QStringList({"umbenannt"}));
     EXPECT_EQ(q->State(), dsEdit);
     EXPECT_THROW(q->FieldValuesOfBookmarks({fifth}, "NOSUCH"), EDatabaseError);
     q->Cancel();
     EXPECT_EQ(q->TextsOfBookmarks({fifth, second}, "NAME").strings(), QStringList({"Name05", ""}));
+    EXPECT_EQ(q->TextsOfBookmarks({second, fifth, fifth}, "NAME", named).strings(), QStringList({"Name05", "Name05"}));
     EXPECT_THROW(q->TextsOfBookmarks({fifth}, "NOSUCH"), EDatabaseError);
 }
 

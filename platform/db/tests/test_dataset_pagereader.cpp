@@ -11,7 +11,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <mutex>
 #include <random>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -294,6 +297,37 @@ TEST_P(DatasetPageReader, AColumnAsTextIsEachValuesTextAlsoReadInPartsAtOnce)
     TUtf8List texts;
     ASSERT_TRUE(direct->textsOfRowids({conv + 1, 40000}, c, texts));
     EXPECT_EQ(texts.string(0), QStringLiteral("Zeile %1").arg(conv + 1));
+
+    // Only the texts a sieve keeps, in order, the sieve called on the
+    // threads that read the parts; a row that is gone gives an empty text
+    // only where the sieve keeps that.
+    TUtf8List all;
+    ASSERT_TRUE(direct->textsOfRowids(rowids, c, all));
+    for (const bool keepEmpty : {true, false}) {
+        SCOPED_TRACE(keepEmpty);
+        std::mutex seen;
+        std::set<std::thread::id> sifting;
+        const auto keep = [&](QByteArrayView text) {
+            {
+                const std::lock_guard lock(seen);
+                sifting.insert(std::this_thread::get_id());
+            }
+            return text.isEmpty() ? keepEmpty : text.contains('3');
+        };
+        QStringList want;
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (keep(all.at(i)))
+                want << all.string(i);
+        sifting.clear();
+        const int parts = direct->ownConnectionParts();
+        TUtf8List kept;
+        ASSERT_TRUE(direct->textsOfRowids(rowids, c, kept, keep));
+        EXPECT_GT(direct->ownConnectionParts(), parts + 1);
+        EXPECT_GT(want.size(), 1000);
+        EXPECT_EQ(want.contains(QString()), keepEmpty);
+        EXPECT_EQ(kept.strings(), want);
+        EXPECT_GT(sifting.size(), size_t(1));
+    }
 
     // Inside a transaction of the program's connection, its change is read.
     db().StartTransaction();

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -107,4 +109,41 @@ TEST(ExistingFiles, FoldersReadAheadFromTheFirstNamesGiveTheSameAnswer)
         bytes.ReadAhead(TUtf8List::fromStrings(names.first(c.first)));
         EXPECT_EQ(bytes.Existing(TUtf8List::fromStrings(names)).strings(), expected) << c.what;
     }
+}
+
+// What the folders read ahead tell of each name, asked from several threads
+// at once while the reading may still be under way: never other than
+// FileExists, and known for every file of the folder read.
+TEST(ExistingFiles, KnownFromTheFoldersReadAheadOnSeveralThreadsAgreesWithFileExists)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path() + u'/';
+    const QStringList names = namesOfManyAndFew(root);
+    const TUtf8List utf8 = TUtf8List::fromStrings(names);
+    TExistingFilesFinder finder(names.size());
+    finder.ReadAhead(utf8);
+    std::vector<int> known(size_t(names.size()), 9);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 3; ++t)
+            threads.emplace_back([&, t] {
+                for (qsizetype i = t; i < utf8.size(); i += 3)
+                    known[size_t(i)] = finder.Known(utf8.at(i));
+            });
+    }
+    int decided = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        ASSERT_NE(known[size_t(i)], 9);
+        if (known[size_t(i)] >= 0) {
+            ++decided;
+            EXPECT_EQ(known[size_t(i)] == 1, FileExists(names[i])) << qPrintable(names[i]);
+        }
+        if (names[i].contains(QStringLiteral("viele/Akte"))) {
+            EXPECT_GE(known[size_t(i)], 0) << qPrintable(names[i]);
+        }
+        if (!names[i].startsWith(u'/') || names[i].contains(QStringLiteral("gibtsnicht"))) {
+            EXPECT_EQ(known[size_t(i)], -1) << qPrintable(names[i]);
+        }
+    }
+    EXPECT_GE(decided, 200);
 }
