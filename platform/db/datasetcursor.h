@@ -96,6 +96,10 @@ public:
     // cursor cannot read so (not SQLite, no rowid identities, not lazy).
     bool textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out);
     void invalidate();                            // forget everything read (refresh)
+    // On SQLite, for a lazy cursor: the table file's data version and this
+    // connection's changes of the table, the same while nobody changed it;
+    // empty elsewhere.
+    QList<qint64> tableStamp();
     // The number of rows before the row with these order values and identity.
     int countBefore(const QList<Variant> &order, const QString &id);
     // The same, counted from the nearest chunk of keys read before the row

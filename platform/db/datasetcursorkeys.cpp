@@ -148,6 +148,16 @@ qint64 TRowCursor::fileDataVersion()
     return version;
 }
 
+QList<qint64> TRowCursor::tableStamp()
+{
+    if (!m_lazy || !isSqlite(m_db))
+        return {};
+    const qint64 version = fileDataVersion();
+    if (version < 0)
+        return {};
+    return {version, tableChangeCount()};
+}
+
 void TRowCursor::takeStamp()
 {
     if (m_stamped)
