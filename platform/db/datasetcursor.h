@@ -96,9 +96,9 @@ public:
     // cursor cannot read so (not SQLite, no rowid identities, not lazy).
     bool textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out);
     void invalidate();                            // forget everything read (refresh)
-    // On SQLite, for a lazy cursor: the table file's data version and this
-    // connection's changes of the table, the same while nobody changed it;
-    // empty elsewhere.
+    // On SQLite, for a lazy cursor: the table file's data version and the
+    // rows this connection changed in any table, the same while nobody
+    // changed the table (and this connection nothing else); empty elsewhere.
     QList<qint64> tableStamp();
     // The number of rows before the row with these order values and identity.
     int countBefore(const QList<Variant> &order, const QString &id);

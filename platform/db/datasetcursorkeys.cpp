@@ -155,7 +155,10 @@ QList<qint64> TRowCursor::tableStamp()
     const qint64 version = fileDataVersion();
     if (version < 0)
         return {};
-    return {version, tableChangeCount()};
+    // Every row this connection changed counts (the counts by table miss
+    // some statements' changes): at worst a look finds a change where the
+    // table has none.
+    return {version, ownChangeCount()};
 }
 
 void TRowCursor::takeStamp()
