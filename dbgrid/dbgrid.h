@@ -533,6 +533,11 @@ private:
     // walk over every record (null: the nodes may lack records).
     const TDataSet *m_nodesDataSet = nullptr;
     quint64 m_nodesVersion = 0;
+    QList<qint64> m_nodesTableStamp;   // the table's stamp when that walk began
+    // The nodes hold every record of the dataset, and the dataset's table is
+    // as it was when they were read (no connection changed it since): a new
+    // group list regroups the nodes without reading the records again.
+    bool nodesHoldTable(TDataSet *ds) const;
     // The nodes hold every record of the dataset as it is: a jump to another
     // record needs no rebuild.
     bool nodesHoldDataSet(const TDataSet *ds) const;

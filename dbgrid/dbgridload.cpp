@@ -229,7 +229,16 @@ void TCustomuxDBGrid::copyFirstChildKeys()
 bool TCustomuxDBGrid::CanSmartReload() const
 {
     // Regrouping the nodes alone would lose the records still to be loaded.
-    return hasOption(egoSmartReload) && m_groupListChanged && !IsBufferMode() && !m_sliceLoading;
+    if (!m_groupListChanged || IsBufferMode() || m_sliceLoading)
+        return false;
+    return hasOption(egoSmartReload) || nodesHoldTable(LinkedDataSet());
+}
+
+bool TCustomuxDBGrid::nodesHoldTable(TDataSet *ds) const
+{
+    // Records a node filter took out of the tree would stay out.
+    return !m_nodeFilterActive && !m_nodesTableStamp.isEmpty() && nodesHoldDataSet(ds)
+           && ds->TableStamp() == m_nodesTableStamp;
 }
 
 void TCustomuxDBGrid::ReloadGroupList()
@@ -295,6 +304,8 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
         return;
     // Whatever is built now replaces a load in slices under way.
     stopSlices();
+    // Nodes regrouped go on holding every record of the table as it is.
+    const bool regroupHeld = m_groupListChanged && !IsBufferMode() && nodesHoldTable(LinkedDataSet());
     m_nodesDataSet = nullptr;
     if (IsPartialLoadMode()) {
         ResolvePreviewField();
@@ -333,7 +344,9 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
             return;
     SetSelectionAnchor(nullptr);
     m_anchorBookmark.clear();
-    const bool smart = CanSmartReload();
+    const bool smart = regroupHeld || CanSmartReload();
+    if (regroupHeld)
+        m_nodesDataSet = ds;
     ResolvePreviewField();
     PrepareSummaries();
     if (!smart)
@@ -390,6 +403,7 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
             // The walk only moves: the version stays what it is now.
             m_nodesDataSet = ds;
             m_nodesVersion = ds->DataVersion();
+            m_nodesTableStamp = ds->TableStamp();
             ds->First();
             std::vector<TuxTreeListNode *> *list = reuse;
             // A grid that loads in slices shows the first page at once; the
@@ -425,15 +439,13 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
                 (*it)->Detach();
             for (TuxTreeListNode *g : oldGroups)
                 delete g;
-            // The records in the dataset's order, as a walk would bring them.
-            std::vector<std::pair<int, TuxTreeListNode *>> byRecord;
-            byRecord.reserve(leaves.size());
-            for (TuxTreeListNode *leaf : leaves)
-                byRecord.emplace_back(gridNode(leaf)->RecordIndex, leaf);
-            std::stable_sort(byRecord.begin(), byRecord.end(),
-                             [](const auto &a, const auto &b) { return a.first < b.first; });
-            for (size_t i = 0; i < byRecord.size(); ++i)
-                leaves[i] = byRecord[i].second;
+            // The records in the dataset's order, as a walk would bring them
+            // (in place: a million records need no second list).
+            const auto byRecord = [](TuxTreeListNode *a, TuxTreeListNode *b) {
+                return gridNode(a)->RecordIndex < gridNode(b)->RecordIndex;
+            };
+            if (!std::is_sorted(leaves.begin(), leaves.end(), byRecord))
+                std::stable_sort(leaves.begin(), leaves.end(), byRecord);
             m_recordCount = int(leaves.size());
             for (TuxTreeListNode *leaf : leaves) {
                 auto *node = gridNode(leaf);

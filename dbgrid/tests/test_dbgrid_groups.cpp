@@ -1,6 +1,7 @@
 // Load-all node building with group levels: order of the groups, case, the
 // refresh that keeps nodes and their expansion, inserting into a group,
-// regrouping without the dataset, and which columns may be grouped.
+// regrouping without the dataset (chosen, or while the nodes hold every
+// record of the table as it is), and which columns may be grouped.
 #include "gridtestutil.h"
 
 #include "dbgrid/dbgridcolumns.h"
@@ -142,6 +143,37 @@ TEST_P(GridGroups, SmartReloadRegroupsWithoutTheDataset)
     EXPECT_EQ(rootKeys().size(), 5) << "the record nodes are roots again";
     EXPECT_EQ(scrolls, 0) << "the dataset was not walked";
     EXPECT_EQ(currentId(), 3);
+}
+
+TEST_P(GridGroups, NodesOfEveryRecordRegroupWithoutTheDatasetUntilTheTableChanges)
+{
+    createDocs(db(), 5, typOf);
+    openGrid(15, [](TuxDBGrid &g) { g.SetOptions(g.Options().with(egoLoadAllRecords)); });
+    ASSERT_TRUE(query().Locate("ID", Variant(3)));
+    int scrolls = 0;
+    query().AfterScroll = [&](TDataSet &) { ++scrolls; };
+    typColumn()->SetGroupIndex(0);
+    EXPECT_EQ(groupSummary(), (QStringList{"Null (1)", "Angebot (1)", "Rechnung (2)", "angebot (1)"}));
+    typColumn()->SetGroupIndex(-1);
+    EXPECT_EQ(rootKeys().size(), 5);
+    typColumn()->SetGroupIndex(0);
+    EXPECT_EQ(scrolls, 0) << "the dataset was not walked";
+    EXPECT_EQ(currentId(), 3);
+
+    // Another program's change, or one of this program's on another
+    // connection: the records are read again.
+    auto second = secondConnection();
+    second->Open();
+    second->execute("UPDATE DOCS SET TYP = 'Angebot' WHERE ID = 1");
+    typColumn()->SetGroupIndex(-1);
+    EXPECT_GT(scrolls, 0) << "the dataset was walked";
+    typColumn()->SetGroupIndex(0);
+    EXPECT_EQ(currentId(), 3);
+    // Once read again, the nodes regroup alone again.
+    scrolls = 0;
+    typColumn()->SetGroupIndex(-1);
+    EXPECT_EQ(scrolls, 0);
+    EXPECT_EQ(rootKeys().size(), 5);
 }
 
 TEST_P(GridGroups, WhichColumnsMayBeGrouped)

@@ -640,6 +640,11 @@ int TDataSet::MoveBy(int distance)
 
 bool TDataSet::IsEmpty() const { return !Active() || !rowExists(0); }
 
+QList<qint64> TDataSet::TableStamp()
+{
+    return Active() && m_cursor ? m_cursor->tableStamp() : QList<qint64>();
+}
+
 int TDataSet::RecNo() const
 {
     if (!Active() || m_state == dsInsert)

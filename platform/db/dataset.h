@@ -171,6 +171,11 @@ public:
     // RecNo, Locate, a bookmark) leaves it, so that a control holding every
     // row can tell a jump from a change.
     quint64 DataVersion() const { return m_dataVersion; }
+    // The rows of the dataset's table as they stand: the same while no
+    // connection, of this program or another, changed the table (on the
+    // embedded engine, for a result of one table read in pages); empty
+    // where the dataset cannot tell.
+    QList<qint64> TableStamp();
     int ActiveRecord() const;                      // index of the current record in the buffer window
     int BufferRecordCount() const;                 // rows in the buffer window
 

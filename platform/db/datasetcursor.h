@@ -100,6 +100,10 @@ public:
     bool textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out,
                        const std::function<bool(QByteArrayView)> &keep = {});
     void invalidate();                            // forget everything read (refresh)
+    // On SQLite, for a lazy cursor: the table file's data version and the
+    // rows this connection changed in any table, the same while nobody
+    // changed the table (and this connection nothing else); empty elsewhere.
+    QList<qint64> tableStamp();
     // The number of rows before the row with these order values and identity.
     int countBefore(const QList<Variant> &order, const QString &id);
     // The same, counted from the nearest chunk of keys read before the row

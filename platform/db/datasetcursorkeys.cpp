@@ -148,6 +148,19 @@ qint64 TRowCursor::fileDataVersion()
     return version;
 }
 
+QList<qint64> TRowCursor::tableStamp()
+{
+    if (!m_lazy || !isSqlite(m_db))
+        return {};
+    const qint64 version = fileDataVersion();
+    if (version < 0)
+        return {};
+    // Every row this connection changed counts (the counts by table miss
+    // some statements' changes): at worst a look finds a change where the
+    // table has none.
+    return {version, ownChangeCount()};
+}
+
 void TRowCursor::takeStamp()
 {
     if (m_stamped)

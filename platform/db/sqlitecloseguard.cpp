@@ -21,10 +21,14 @@ struct GuardFile
 {
     sqlite3_file base;    // what SQLite sees
     sqlite3_file *real;   // SQLite's own file, in the same block right behind
-    // While reading ahead (sqlitereadahead.h): its block, owned here; SQLite
-    // hands out and takes back the memory of this struct, so it is freed
-    // when reading ahead ends or the file is closed.
+    // Once reading ahead was switched on (sqlitereadahead.h): its block,
+    // owned here; SQLite hands out and takes back the memory of this struct,
+    // so it is freed when the file is closed. Switched off, the block is
+    // not read from but kept with what it holds, for a later walk on to
+    // take up while the file shows no commit since.
     TReadAheadBlock *ahead;
+    bool aheadOn;
+    int level;            // the lock level held (SQLITE_LOCK_...)
 };
 
 sqlite3_file *realOf(sqlite3_file *f) { return reinterpret_cast<GuardFile *>(f)->real; }
@@ -32,14 +36,25 @@ sqlite3_file *realOf(sqlite3_file *f) { return reinterpret_cast<GuardFile *>(f)-
 void setReadAhead(sqlite3_file *f, bool on)
 {
     auto *g = reinterpret_cast<GuardFile *>(f);
-    if (on && !g->ahead)
+    if (on && !g->ahead) {
         g->ahead = sqliteReadAheadBlock().release();
-    else if (!on && g->ahead)
-        TReadAheadBlockPtr(std::exchange(g->ahead, nullptr));
+        // Switched on under a lock (a transaction open): the header words
+        // of that lock are read now.
+        if (g->level >= SQLITE_LOCK_SHARED)
+            sqliteReadAheadLocked(*g->ahead, g->real, SQLITE_LOCK_SHARED);
+    }
+    g->aheadOn = on && g->ahead;
 }
 
-// What was read ahead is not used past a lock call, a write or a change of
-// the file.
+void freeReadAhead(sqlite3_file *f)
+{
+    auto *g = reinterpret_cast<GuardFile *>(f);
+    g->aheadOn = false;
+    TReadAheadBlockPtr(std::exchange(g->ahead, nullptr));
+}
+
+// What was read ahead is not used past a write or a change of the file (nor
+// past a lock call that finds another program's commit, guardLock).
 void dropReadAhead(sqlite3_file *f)
 {
     if (TReadAheadBlock *ahead = reinterpret_cast<GuardFile *>(f)->ahead)
@@ -56,15 +71,25 @@ auto forward(sqlite3_file *f, A... a)
 int guardClose(sqlite3_file *f)
 {
     const std::unique_lock closing(g_closing);
-    setReadAhead(f, false);
+    freeReadAhead(f);
     return forward<&sqlite3_io_methods::xClose>(f);
 }
 
 int guardLock(sqlite3_file *f, int level)
 {
     const std::shared_lock locking(g_closing);
-    dropReadAhead(f);
-    return forward<&sqlite3_io_methods::xLock>(f, level);
+    const int rc = forward<&sqlite3_io_methods::xLock>(f, level);
+    auto *g = reinterpret_cast<GuardFile *>(f);
+    if (rc == SQLITE_OK)
+        g->level = std::max(g->level, level);
+    // The block stays while the file's header shows no commit since it was read.
+    if (TReadAheadBlock *ahead = g->ahead) {
+        if (rc == SQLITE_OK)
+            sqliteReadAheadLocked(*ahead, realOf(f), level);
+        else
+            sqliteReadAheadDrop(*ahead);
+    }
+    return rc;
 }
 
 int guardOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
@@ -73,6 +98,8 @@ int guardOpen(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *
     g->real = reinterpret_cast<sqlite3_file *>(g + 1);
     g->real->pMethods = nullptr;
     g->ahead = nullptr;
+    g->aheadOn = false;
+    g->level = SQLITE_LOCK_NONE;
     const int rc = g_unix->xOpen(g_unix, name, g->real, flags, outFlags);
     // Without methods beneath SQLite must not call ours (a failed open).
     g->base.pMethods = g->real->pMethods ? &g_methods[std::clamp(g->real->pMethods->iVersion, 1, 3)] : nullptr;
@@ -84,8 +111,8 @@ void makeMethods()
     sqlite3_io_methods m{};
     m.xClose = guardClose;
     m.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 at) {
-        if (TReadAheadBlock *ahead = reinterpret_cast<GuardFile *>(f)->ahead)
-            return sqliteReadAheadRead(*ahead, realOf(f), b, n, at);
+        if (auto *g = reinterpret_cast<GuardFile *>(f); g->aheadOn)
+            return sqliteReadAheadRead(*g->ahead, realOf(f), b, n, at);
         return forward<&sqlite3_io_methods::xRead>(f, b, n, at);
     };
     m.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 at) {
@@ -102,8 +129,13 @@ void makeMethods()
     // Giving a lock up takes none: the descriptors SQLite held back for the
     // file are closed then, under the mutex its lock calls take.
     m.xUnlock = [](sqlite3_file *f, int level) {
-        dropReadAhead(f);
-        return forward<&sqlite3_io_methods::xUnlock>(f, level);
+        auto *g = reinterpret_cast<GuardFile *>(f);
+        if (g->ahead)
+            sqliteReadAheadUnlocked(*g->ahead, level);
+        const int rc = forward<&sqlite3_io_methods::xUnlock>(f, level);
+        if (rc == SQLITE_OK)
+            g->level = std::min(g->level, level);
+        return rc;
     };
     m.xCheckReservedLock = [](sqlite3_file *f, int *out) { return forward<&sqlite3_io_methods::xCheckReservedLock>(f, out); };
     m.xFileControl = [](sqlite3_file *f, int op, void *arg) {
@@ -111,12 +143,17 @@ void makeMethods()
             setReadAhead(f, arg && *static_cast<int *>(arg) != 0);
             return SQLITE_OK;
         }
-        dropReadAhead(f);
+        // Asking whether the file was moved changes nothing (SQLite asks when
+        // it finds another connection's commit, which the lock call saw).
+        if (op != SQLITE_FCNTL_HAS_MOVED)
+            dropReadAhead(f);
         return forward<&sqlite3_io_methods::xFileControl>(f, op, arg);
     };
     m.xSectorSize = [](sqlite3_file *f) { return forward<&sqlite3_io_methods::xSectorSize>(f); };
     m.xDeviceCharacteristics = [](sqlite3_file *f) { return forward<&sqlite3_io_methods::xDeviceCharacteristics>(f); };
     m.xShmMap = [](sqlite3_file *f, int page, int size, int extend, void volatile **p) {
+        if (TReadAheadBlock *ahead = reinterpret_cast<GuardFile *>(f)->ahead)
+            sqliteReadAheadSharedMemory(*ahead);
         return forward<&sqlite3_io_methods::xShmMap>(f, page, size, extend, p);
     };
     m.xShmLock = [](sqlite3_file *f, int at, int n, int flags) {

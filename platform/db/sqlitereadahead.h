@@ -8,11 +8,18 @@
 // and the pages asked for next come from the block; reads elsewhere go to the
 // file as before.
 //
-// A block is used only within the read transaction it was read in, which keeps
-// the pages SQLite reads from the file as they are: every lock call of the
-// connection on the file or its shared memory, every write, truncation or
-// other file control drops the block (the program's file layer beneath SQLite,
-// platform/db/sqlitecloseguard.h, calls sqliteReadAheadDrop).
+// A block holds the pages as the file had them under the lock it was read
+// in. In a rollback journal every commit changes the file's change counter,
+// and a journal rolled back puts every page back as it was, the counter
+// with them: so a block outlives the read transaction it was read in (a walk
+// of many statements, each taking the lock anew, goes on in the block read
+// for the one before) while the counter and the header words beside it
+// (the page count, the free list) are the same when the next shared lock is
+// taken. A write, truncation or other file control of the connection and a
+// lock for writing drop the block; a file in WAL mode, whose pages change
+// without the counter, drops it at every lock call as well (the program's
+// file layer beneath SQLite, platform/db/sqlitecloseguard.h, calls the
+// functions below). Reads without a shared lock never use a block.
 #include <QtGlobal>
 #include <memory>
 
@@ -49,5 +56,14 @@ TReadAheadBlockPtr sqliteReadAheadBlock();
 int sqliteReadAheadRead(TReadAheadBlock &block, sqlite3_file *file, void *out, int n, qint64 at);
 // Forgets what the block holds.
 void sqliteReadAheadDrop(TReadAheadBlock &block);
+// A lock call on the file beneath that succeeded: level SQLite's lock level
+// asked for (SQLITE_LOCK_...). A shared lock compares the file's header
+// words with those under which the block was read.
+void sqliteReadAheadLocked(TReadAheadBlock &block, sqlite3_file *file, int level);
+// An unlock call: level the lock level left.
+void sqliteReadAheadUnlocked(TReadAheadBlock &block, int level);
+// The file uses shared memory (WAL mode): the block lives only from one lock
+// call to the next.
+void sqliteReadAheadSharedMemory(TReadAheadBlock &block);
 // How many blocks the program has read so far.
 qint64 sqliteReadAheadBlocksRead();

@@ -4,7 +4,7 @@
 // last rows as chunks, the list of every identity only once a row farther
 // inside is asked for. Rows, positions and bookmarks stay those of a plain
 // query through walks, jumps, posts, deletes, filters and the changes of a
-// second connection.
+// second connection; the table's stamp tells whether anybody changed it.
 #include "datasettestutil.h"
 #include "platform/db/query.h"
 #include "platform/db/statementlog.h"
@@ -231,5 +231,38 @@ TEST_P(DatasetKeyPages, AnOrderWithoutIndexReadsItsEndsAsChunks)
 }
 
 } // namespace
+
+// The table's stamp stays through walks and jumps and changes with a post
+// of the dataset, a statement of the same connection and a commit of another
+// connection, also where they change no row the result shows; where the
+// dataset cannot tell, it is empty.
+TEST_P(DatasetKeyPages, TheTableStampChangesWithEveryWriteToTheTable)
+{
+    createPeople(db(), 60);
+    auto other = secondConnection();
+    other->Open();
+    auto q = openQuery(QStringLiteral("SELECT * FROM PEOPLE WHERE ID <= 30 ORDER BY ID"), 3, 2);
+    const QList<qint64> opened = q->TableStamp();
+    if (!isStandard()) {
+        EXPECT_TRUE(opened.isEmpty());
+        return;
+    }
+    ASSERT_FALSE(opened.isEmpty());
+    idsToEof(*q);
+    q->First();
+    q->setRecNo(20);
+    EXPECT_EQ(q->TableStamp(), opened) << "reading changes nothing";
+    q->Edit();
+    q->FieldByName("AGE")->setAsInteger(77);
+    q->Post();
+    const QList<qint64> posted = q->TableStamp();
+    EXPECT_NE(posted, opened) << "a post of the dataset";
+    // A row the result does not show, changed on the same connection.
+    db().execute(QStringLiteral("UPDATE PEOPLE SET AGE = 6 WHERE ID = 51"));
+    const QList<qint64> executed = q->TableStamp();
+    EXPECT_NE(executed, posted) << "a statement of the same connection";
+    other->execute(QStringLiteral("UPDATE PEOPLE SET AGE = 5 WHERE ID = 50"));
+    EXPECT_NE(q->TableStamp(), executed) << "another connection's commit";
+}
 
 QV_DB_TEST_WITH_POSTGRES(DatasetKeyPages);
