@@ -19,6 +19,29 @@ qsizetype folderEnd(QByteArrayView path)
     return slash > 0 && slash + 1 < path.size() ? slash : -1;
 }
 
+// Walks the names that have a folder: atFolder(folder) first for each run of
+// names in one folder (names of one folder mostly come together), then
+// atName(index, path, end of its folder) for each name.
+template <typename AtFolder, typename AtName>
+void forEachInFolderRuns(const TUtf8List &names, AtFolder atFolder, AtName atName)
+{
+    QByteArrayView lastFolder;
+    bool inRun = false;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArrayView path = names.at(i);
+        const qsizetype slash = folderEnd(path);
+        if (slash < 0)
+            continue;
+        const QByteArrayView folder = path.first(slash);
+        if (!inRun || folder != lastFolder) {
+            inRun = true;
+            lastFolder = folder;
+            atFolder(folder);
+        }
+        atName(i, path, slash);
+    }
+}
+
 } // namespace
 
 TExistingFilesFinder::TExistingFilesFinder(qsizetype total) : m_total(total) {}
@@ -56,20 +79,10 @@ void TExistingFilesFinder::ReadAhead(const TUtf8List &someNames)
 {
     waitForReading();
     QHash<QByteArray, qsizetype> counts;
-    QByteArrayView lastFolder;
     qsizetype *lastCount = nullptr;
-    for (qsizetype i = 0; i < someNames.size(); ++i) {
-        const QByteArrayView path = someNames.at(i);
-        const qsizetype slash = folderEnd(path);
-        if (slash < 0)
-            continue;
-        const QByteArrayView folder = path.first(slash);
-        if (!lastCount || folder != lastFolder) {   // names of one folder mostly come together
-            lastFolder = folder;
-            lastCount = &counts[folder.toByteArray()];
-        }
-        ++*lastCount;
-    }
+    forEachInFolderRuns(
+        someNames, [&](QByteArrayView folder) { lastCount = &counts[folder.toByteArray()]; },
+        [&](qsizetype, QByteArrayView, qsizetype) { ++*lastCount; });
     const qsizetype total = std::max(m_total, someNames.size());
     std::vector<std::pair<QByteArray, qsizetype>> folders;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
@@ -95,29 +108,22 @@ std::vector<bool> TExistingFilesFinder::existingMask(const TUtf8List &fileNames)
     // 1 found, 2 not there, 0 still to look at
     std::vector<char> state(size_t(fileNames.size()), 0);
     std::map<QByteArray, QList<qsizetype>> byFolder;   // the names of folders not read yet
-    QByteArrayView lastFolder;
-    bool inFolder = false;
     const TFolderNames *lastFiles = nullptr;
     QList<qsizetype> *lastUnread = nullptr;
-    for (qsizetype i = 0; i < fileNames.size(); ++i) {
-        const QByteArrayView path = fileNames.at(i);
-        const qsizetype slash = folderEnd(path);
-        if (slash < 0)
-            continue;
-        const QByteArrayView folder = path.first(slash);
-        if (!inFolder || folder != lastFolder) {   // names of one folder mostly come together
-            inFolder = true;
-            lastFolder = folder;
+    forEachInFolderRuns(
+        fileNames,
+        [&](QByteArrayView folder) {
             const QByteArray key = folder.toByteArray();
             const auto read = m_read.find(key);
             lastFiles = read == m_read.cend() ? nullptr : &read->second;
             lastUnread = lastFiles ? nullptr : &byFolder[key];
-        }
-        if (lastFiles)
-            state[size_t(i)] = lastFiles->contains(path.sliced(slash + 1)) ? 1 : 2;
-        else
-            lastUnread->append(i);
-    }
+        },
+        [&](qsizetype i, QByteArrayView path, qsizetype slash) {
+            if (lastFiles)
+                state[size_t(i)] = lastFiles->contains(path.sliced(slash + 1)) ? 1 : 2;
+            else
+                lastUnread->append(i);
+        });
     for (const auto &[folder, names] : byFolder) {
         TFolderNames files;
         if (!files.Read(folder, names.size()))
