@@ -146,22 +146,23 @@ TEST_P(DataSetSearchMemo, AnotherProgramsCommitShowsOnceTheMomentHasPassed)
     EXPECT_EQ(find(*q, u8("mü")), u8("Mühle"));
     EXPECT_EQ(find(*q, u8("müa")), QString());
     // The searches left no lock: the other program commits without waiting.
-    QElapsedTimer written;
-    written.start();
-    otherProgramInserts(7, u8("Müab"));
-    const qint64 left = TRowCursor::TrustedStampMs + 20 - written.elapsed();
-    if (left > 0)
-        QThread::msleep(static_cast<unsigned long>(left));
+    // Inserts a row in another program and waits until this one's trust in
+    // its last look at the table has run out.
+    const auto insertAndWaitPastTrust = [&](int id, const QString &name) {
+        QElapsedTimer written;
+        written.start();
+        otherProgramInserts(id, name);
+        const qint64 left = TRowCursor::TrustedStampMs + 20 - written.elapsed();
+        if (left > 0)
+            QThread::msleep(static_cast<unsigned long>(left));
+    };
+    insertAndWaitPastTrust(7, u8("Müab"));
     EXPECT_EQ(find(*q, u8("müa")), u8("Müab"));
     EXPECT_EQ(find(*q, u8("mü")), u8("Müab"));
     // Again between two keystrokes of one prefix, the memo filled by the
     // first.
     EXPECT_EQ(find(*q, u8("münster")), u8("Münster"));
-    written.start();
-    otherProgramInserts(8, u8("Münsteraner"));
-    const qint64 rest = TRowCursor::TrustedStampMs + 20 - written.elapsed();
-    if (rest > 0)
-        QThread::msleep(static_cast<unsigned long>(rest));
+    insertAndWaitPastTrust(8, u8("Münsteraner"));
     EXPECT_EQ(find(*q, u8("münstera")), u8("Münsteraner"));
     // And this program writes at once after the searches.
     auto other = secondConnection();
