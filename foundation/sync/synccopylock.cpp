@@ -7,6 +7,7 @@
 #include "platform/db/session.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/runtime/paths.h"
+#include "platform/runtime/textcodec.h"
 #include "platform/shell/fileops.h"
 
 #include <QDir>
@@ -90,6 +91,8 @@ void RemoveDeadSyncCopy(TDatabase &database, const QString &folder)
         }
     }
     shell::removeUnfinishedCopies(dir);
+    // Settings and field files the copy wrote beside its tables.
+    RemoveUnfinishedWrites(dir);
     syncCopyRemoveEmptyFolders(docFolder);
     syncCopyDropTables(database);
 
@@ -102,5 +105,6 @@ void RemoveDeadSyncCopy(TDatabase &database, const QString &folder)
         appl.Open();
         syncCopyDropTables(appl);
         appl.Close();
+        RemoveUnfinishedWrites(applFolder);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/runtime/textcodec.h"
 #include "platform/runtime/exception.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include "platform/runtime/scopeguard.h"
@@ -107,6 +108,12 @@ QString ReadTextFile(const QString &fileName)
     return DecodeText(ReadBinaryFile(fileName));
 }
 
+namespace {
+// Between a target's name and the random part of its temporary file's name,
+// so that what a killed write left can be told from the user's own files.
+constexpr char kUnfinishedWriteMark[] = ".qvneu-";
+} // namespace
+
 // Writes a temporary file beside the target and renames it over the target, so
 // readers see the old or the new content, never a half. No sync to disk: the
 // file system keeps the order of data and rename for a replaced file, and a
@@ -142,7 +149,8 @@ void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileRead
 
     QFile tmp;
     for (int attempt = 0;; ++attempt) {
-        tmp.setFileName(target.absoluteFilePath() + u'.' + QString::number(QRandomGenerator::global()->generate(), 36));
+        tmp.setFileName(target.absoluteFilePath() + QLatin1String(kUnfinishedWriteMark)
+                        + QString::number(QRandomGenerator::global()->generate(), 36));
         if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly, kept ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : made))
             break;
         // Only a name taken by chance is tried again.
@@ -170,4 +178,14 @@ void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileRead
 void WriteTextFile(const QString &fileName, const QString &text, TFileReaders readers)
 {
     WriteBinaryFile(fileName, text.toUtf8(), readers);
+}
+
+int RemoveUnfinishedWrites(const QString &folder)
+{
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (name.contains(QLatin1String(kUnfinishedWriteMark)) && QFile::remove(dir.filePath(name)))
+            ++removed;
+    return removed;
 }

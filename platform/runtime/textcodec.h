@@ -59,3 +59,9 @@ QByteArray ReadBinaryFile(const QString &fileName);
 QString ReadTextFile(const QString &fileName);
 void WriteBinaryFile(const QString &fileName, const QByteArray &bytes, TFileReaders readers = TFileReaders::Default);
 void WriteTextFile(const QString &fileName, const QString &text, TFileReaders readers = TFileReaders::Default);
+
+// Removes from folder the temporary files that writes of its files left when
+// their program was killed before the temporary file took the file's place.
+// Only for a caller that knows no other program is writing there now (a
+// running write would lose its temporary file). The number of files removed.
+int RemoveUnfinishedWrites(const QString &folder);

@@ -576,6 +576,20 @@ void syncCopyExpectWhole(const QString &root)
               (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
 }
 
+// Every file below root/laptop, named from there on with root as "<root>/",
+// but the engine's users (a killed program's entry goes when the users are
+// next listed).
+QStringList syncCopyFiles(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root + "laptop", QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString file = it.next(); !file.contains("/QVUSERS/"))
+            files << file.mid(root.size()).replace(root, "<root>/");
+    files.sort();
+    return files;
+}
+
 } // namespace
 
 TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
@@ -587,12 +601,16 @@ TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
     {
         const char *killAt;
         bool accessFile, protocol;
-    } cases[] = {{"unlink:Kopie/FTIWID.DB-journal:3", false, false},   // the rows' commit
-                 {"rename:Kopie/doc", false, false},                    // the first file
+    } cases[] = {{"renamed:<none>", true, true},                       // not killed
+                 {"rename:Kopie/document.fld:2", false, false},         // the field file's new version
+                 {"unlink:Kopie/FTIWID.DB-journal:3", false, false},   // the rows' commit
+                 {"rename:Kopie/doc/", false, false},                   // the first file
                  {"rename:Kopie.qvp", false, false},                    // all but the access file
                  {"renamed:Kopie.qvp", true, false},
-                 {"unlink:<source>DOCUMENT.DB-journal", true, false},   // the source's protocol lines
-                 {"renamed:<none>", true, true}};                       // not killed
+                 {"unlink:<source>DOCUMENT.DB-journal", true, false}};  // the source's protocol lines
+    // The files of the copy made without a kill: a copy made again after a
+    // kill leaves nothing else (no temporary file of a write cut off).
+    QStringList wholeFiles;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.killAt);
         QTemporaryDir dir;
@@ -631,8 +649,10 @@ TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
             EXPECT_EQ(TakeCounterValue(copy, "DOCID"), 9);
             EXPECT_EQ(syncCopyRead(root + "laptop/Kopie/doc" + root + "files/Brief.doc"), "grosser Brief");
         }
-        if (c.protocol)
+        if (c.protocol) {
+            wholeFiles = syncCopyFiles(root);
             continue;   // a whole copy: a copy into its folder is refused (its tables are there)
+        }
         // The copy made again into the same folder replaces what the killed one left.
         const QByteArray savedShare = qgetenv("QUARVO_SHARE_DIR");
         qputenv("QUARVO_SHARE_DIR", qgetenv("QV_SOURCE_DIR") + "/share");
@@ -646,6 +666,7 @@ TEST(SyncCopyKilled, NoAccessFileOrProtocolUntilTheCopyIsWhole)
         EXPECT_EQ(dialogs.texts(), QStringList());
         EXPECT_FALSE(report.RowsFailed);
         syncCopyExpectWhole(root);
+        EXPECT_EQ(syncCopyFiles(root), wholeFiles);
     }
     CurrCfg = TCurrConfigRec();
 #endif
