@@ -270,7 +270,7 @@ TEST(EndToEnd, ACopyChangedElsewhereIsSynchronisedThroughTheMenuAndByAStartArgum
                                      << qPrintable(readAll(e2e::findFile(program.home(), QStringLiteral("SyncDB.log"))));
     ASSERT_TRUE(program.keys(QStringLiteral("alt+n")));   // "Die &neuere Datei"
     EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_sync_filequestion.png")), question));
-    ASSERT_TRUE(program.click(question, 270, 201));   // "&Alle" (Alt+A is "&Abbrechen"'s as well)
+    ASSERT_TRUE(program.keys(QStringLiteral("alt+l")));   // "A&lle" (Alt+A is "&Abbrechen"'s)
     ASSERT_TRUE(e2e::waitUntil([&] { return !program.activeWindowTitle().contains(QStringLiteral("Gültige Datei")); }, 15000));
     EXPECT_TRUE(program.settledScreenshot(e2e::screenshotFile(QStringLiteral("e2e_sync_filequestion_all.png"))));
     ASSERT_TRUE(program.keys(QStringLiteral("alt+j")));   // "&Ja"

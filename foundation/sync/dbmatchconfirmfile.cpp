@@ -55,7 +55,7 @@ TFormDBMatchConfirmFile::TFormDBMatchConfirmFile(QWidget *parent) : QDialog(pare
     };
     BtnOk = button("BtnOk", QStringLiteral("&OK"), mrOk);
     BtnOk->setDefault(true);
-    BtnAll = button("BtnAll", QStringLiteral("&Alle"), mrAll);
+    BtnAll = button("BtnAll", QStringLiteral("A&lle"), mrAll);
     BtnAll->setToolTip(QStringLiteral("Alle übernehmen"));
     BtnCancel = button("BtnCancel", QStringLiteral("&Abbrechen"), mrCancel);
 
