@@ -426,8 +426,15 @@ Variant TStringField::convert(const Variant &v) const
     // Whole characters only: a lone half of a surrogate pair would be stored
     // as another character, and the size counts characters, not UTF-16 units.
     QString s = ValidUtf16(v.toString());
-    if (Size() > 0 && s.size() > Size())
-        s = LeftCodePoints(s, Size());
+    if (Size() > 0 && s.size() > Size()) {
+        QString cut = LeftCodePoints(s, Size());
+        if (RefuseLongerValues && cut.size() != s.size())
+            throw EConvertError(QStringLiteral("Der Wert für das Feld '%1' ist länger als die %2 Zeichen, die es aufnehmen kann:\n%3")
+                                    .arg(FieldName())
+                                    .arg(Size())
+                                    .arg(s));
+        s = std::move(cut);
+    }
     return Variant(s);
 }
 

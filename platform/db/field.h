@@ -35,6 +35,9 @@ public:
 
     bool Required = false;
     bool ReadOnly = false;
+    // Text fields: a value longer than Size raises EConvertError instead of
+    // being cut to Size (a cut file name would name another file).
+    bool RefuseLongerValues = false;
     bool Visible = true;
     QString DisplayLabel;                          // empty: the field name
     QString EditMask;

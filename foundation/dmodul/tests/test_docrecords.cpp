@@ -119,6 +119,41 @@ TEST_P(DocRecords, ARecordThatCannotBeWrittenStaysInInsertState)
               QStringLiteral("getippt"));
 }
 
+TEST_P(DocRecords, AFileNameLongerThanItsColumnIsRefusedNotCut)
+{
+    createTables();
+    openModule();
+    TQuery &q = (*dm)->DokSQL;
+    for (const QString &name : {QStringLiteral("FILENAME"), QStringLiteral("TEMPLATE")}) {
+        SCOPED_TRACE(name.toStdString());
+        TField *field = q.FieldByName(name);
+        ASSERT_EQ(field->Size(), 254);
+        // 254 characters fit, however many bytes they take.
+        const QString fits = docFolder() + QString(254 - docFolder().size() - 4, QChar(0x00FC)) + QStringLiteral(".txt");
+        const QString longer = QString(fits).insert(docFolder().size(), u'x');
+        q.Append();
+        q.FieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Lang"));
+        field->setAsString(QStringLiteral("/vorher.txt"));
+        try {
+            field->setAsString(longer);
+            ADD_FAILURE() << "a longer name was taken";
+        } catch (const EConvertError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("länger als die 254 Zeichen"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(longer)) << e.message().toStdString();
+        }
+        EXPECT_EQ(field->AsString(), QStringLiteral("/vorher.txt"));   // the value before stays
+        field->setAsString(fits);
+        q.Post();
+        EXPECT_EQ(documentValue(q.FieldByName(QStringLiteral("DOCID"))->AsInteger(), name), fits);
+    }
+    // Other text fields are still cut to their size, as they always were.
+    TField *note = q.FieldByName(QStringLiteral("NAME"));
+    q.Append();
+    note->setAsString(QString(note->Size() + 5, u'n'));
+    EXPECT_EQ(note->AsString(), QString(note->Size(), u'n'));
+    q.Cancel();
+}
+
 TEST_P(DocRecords, ARecordGivenItsKeyBeforeThePostGetsTheRulesOfANewRecordUnderThatKey)
 {
     // A key drawn before the post (noted elsewhere first) is the one stored,
