@@ -118,8 +118,10 @@ bool TLocateObject::matchesText(QString text) const
     if (!m_exact)
         text = text.left(m_value.size());
     if (m_caseSensitive)
-        return QString::localeAwareCompare(text, m_value) == 0 && text == m_value;
-    return QString::localeAwareCompare(text.toUpper(), m_value.toUpper()) == 0;
+        return text == m_value;
+    // The same capitals rank the same; only others ask the locale.
+    const QString upper = text.toUpper(), wanted = m_value.toUpper();
+    return upper == wanted || QString::localeAwareCompare(upper, wanted) == 0;
 }
 
 bool TLocateObject::CanUseDataSetLocate() const { return m_field && m_field->FieldKind() == fkData; }
