@@ -29,6 +29,16 @@ private:
     bool m_set = false;
 };
 
+// Whether the text holds letters and digits of the Latin alphabets alone,
+// precomposed.
+bool latinLettersAndDigits(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x250 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
 bool isStringField(const TField *f)
 {
     const TFieldType t = f->DataType();
@@ -119,9 +129,15 @@ bool TLocateObject::matchesText(QString text) const
         text = text.left(m_value.size());
     if (m_caseSensitive)
         return text == m_value;
-    // The same capitals rank the same; only others ask the locale.
+    // The same capitals rank the same. Texts of letters and digits of the
+    // Latin alphabets alone (each letter one code point) that differ rank
+    // apart in every locale; only other texts ask the locale.
     const QString upper = text.toUpper(), wanted = m_value.toUpper();
-    return upper == wanted || QString::localeAwareCompare(upper, wanted) == 0;
+    if (upper == wanted)
+        return true;
+    if (latinLettersAndDigits(upper) && latinLettersAndDigits(wanted))
+        return false;
+    return QString::localeAwareCompare(upper, wanted) == 0;
 }
 
 bool TLocateObject::CanUseDataSetLocate() const { return m_field && m_field->FieldKind() == fkData; }
