@@ -11,6 +11,7 @@
 #include "platform/db/field.h"
 #include "platform/db/locatetext.h"
 #include "platform/widgets/textbox.h"
+#include "platform/widgets/textboxselection.h"
 
 namespace {
 
@@ -238,8 +239,7 @@ void TuxBarLookupCombo::setEditorText(const QString &text, int selFrom)
     if (TTextBox *e = ActiveEditor()) {
         if (e->Text() != text)
             e->SetText(text);
-        e->SetSelStart(std::min<int>(selFrom, int(text.size())));
-        e->SetSelLength(std::max(0, int(text.size()) - selFrom));
+        SetTextBoxSelection(*e, selFrom, int(text.size()) - selFrom);
     }
 }
 
@@ -262,8 +262,7 @@ void TuxBarLookupCombo::SearchKeyPress(QChar &key)
             m_searchText.chop(1);
         if (TTextBox *e = ActiveEditor()) {
             const int from = int(m_searchText.size());
-            e->SetSelStart(from);
-            e->SetSelLength(std::max(0, int(e->Text().size()) - from));
+            SetTextBoxSelection(*e, from, int(e->Text().size()) - from);
         }
         return;
     }

@@ -29,6 +29,16 @@ private:
     bool m_set = false;
 };
 
+// Whether the text holds letters and digits of the Latin alphabets alone,
+// precomposed.
+bool latinLettersAndDigits(const QString &text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x250 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
 bool isStringField(const TField *f)
 {
     const TFieldType t = f->DataType();
@@ -118,8 +128,16 @@ bool TLocateObject::matchesText(QString text) const
     if (!m_exact)
         text = text.left(m_value.size());
     if (m_caseSensitive)
-        return QString::localeAwareCompare(text, m_value) == 0 && text == m_value;
-    return QString::localeAwareCompare(text.toUpper(), m_value.toUpper()) == 0;
+        return text == m_value;
+    // The same capitals rank the same. Texts of letters and digits of the
+    // Latin alphabets alone (each letter one code point) that differ rank
+    // apart in every locale; only other texts ask the locale.
+    const QString upper = text.toUpper(), wanted = m_value.toUpper();
+    if (upper == wanted)
+        return true;
+    if (latinLettersAndDigits(upper) && latinLettersAndDigits(wanted))
+        return false;
+    return QString::localeAwareCompare(upper, wanted) == 0;
 }
 
 bool TLocateObject::CanUseDataSetLocate() const { return m_field && m_field->FieldKind() == fkData; }

@@ -1,4 +1,5 @@
 #include "lookupedit/lookupedit.h"
+#include "platform/widgets/textboxselection.h"
 
 namespace {
 
@@ -178,9 +179,7 @@ void TCeLookupEdit::PopupTextChanged()
     QString s = Text();
     if (list->SearchPrefix(s)) {
         const int l = int(Text().size());
-        TextWindow()->SetText(list->ShownText());
-        TextWindow()->SetSelStart(l);
-        TextWindow()->SetSelLength(int(list->ShownText().size()) - l);
+        SetTextBoxTextSelected(*TextWindow(), list->ShownText(), l, int(list->ShownText().size()) - l);
     } else {
         list->AssignKey(list->EmptyValue());
     }
@@ -212,4 +211,30 @@ void TCeLookupEdit::KeyPress(QChar &key)
     const ushort k = key.unicode();
     TCustomComboEdit::KeyPress(key);
     m_typedDeletion = k == 8;
+    // A character that completes with the list hidden: the typed text and
+    // its completion go into the text box at once, which lays out the line
+    // once instead of for the character and again for the completion. Where
+    // nothing completes, or the box would not take the character as it
+    // stands, the box takes it as usual.
+    TTextBox *box = TextWindow();
+    if (key.isNull() || key.unicode() < 32 || PopupOnlyLocate || PopupVisible() || m_changeGuard || ReadOnlyState()
+        || !EditMask().isEmpty() || box->MultiLine() || box->ReadOnly())
+        return;
+    const QString text = box->Text();
+    const int from = box->SelStart();
+    const QString typed = text.left(from) + key + text.mid(from + box->SelLength());
+    if (typed.size() > (box->MaxLength() > 0 ? box->MaxLength() : 32767))
+        return;
+    {
+        TGuard guard(m_changeGuard);
+        TCeDBLookupList *list = List();
+        QString s = typed;
+        if (!list->SearchPrefix(s))
+            return;
+        const QString &shown = list->ShownText();
+        SetTextBoxTextSelected(*box, shown, int(typed.size()), int(shown.size() - typed.size()));
+        box->SetModified(true);
+    }
+    key = QChar();
+    fireChange();
 }

@@ -91,6 +91,47 @@ TEST_P(LookupEdit, TypingCompletesAndOnlyDeletingStopsIt)
     EXPECT_EQ(log.last(), QString::fromUtf8("change:xü"));
 }
 
+TEST_P(LookupEdit, ATypedCharacterReplacesTheSelectionAndCompletesTheWholeText)
+{
+    // Whatever text, selection and length limit the box has, the character
+    // goes where typing puts it, the whole text completes and each key
+    // reports one change with the text it leaves.
+    struct Case
+    {
+        const char *what;
+        const char *before;
+        int selStart, selLength, maxLength;
+        const char *typed;
+        const char *after, *selection;
+        QStringList changes;
+    };
+    const auto u8 = [](const char *s) { return QString::fromUtf8(s); };
+    const std::vector<Case> cases = {
+        {"at the end", "M\xc3\xbc", 2, 0, 0, "l", "M\xc3\xbcller", "ler", {u8("change:M\xc3\xbcller")}},
+        {"over the whole text", "Adler", 0, 5, 0, "b", "Becker", "ecker", {"change:Becker"}},
+        {"before the text: nothing begins so", "Becker", 0, 0, 0, "m", "mBecker", "", {"change:mBecker"}},
+        {"in the middle", "Ad", 1, 0, 0, "x", "Axd", "", {"change:Axd"}},
+        {"the completion cut at the limit", "", 0, 0, 3, "m\xc3\xbc", "M\xc3\xbcl", "l",
+         {u8("change:M\xc3\xbcl"), u8("change:M\xc3\xbcl")}},
+        {"the limit reached: the key is refused", "Ab", 2, 0, 2, "c", "Ab", "", {}},
+    };
+    edit->PopupOnlyLocate = false;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        edit->SetMaxLength(c.maxLength);
+        edit->TextWindow()->SetText(u8(c.before));   // without a search
+        edit->TextWindow()->SetSelStart(c.selStart);
+        edit->TextWindow()->SetSelLength(c.selLength);
+        edit->SetModified(false);
+        log.clear();
+        typeText(text, u8(c.typed));
+        EXPECT_EQ(edit->Text(), u8(c.after));
+        EXPECT_EQ(selected(), u8(c.selection));
+        EXPECT_EQ(log, c.changes);
+        EXPECT_EQ(edit->Modified(), !c.changes.isEmpty());
+    }
+}
+
 TEST_P(LookupEdit, WithTheDefaultOnlyTheOpenListCompletes)
 {
     typeText(text, "ad");

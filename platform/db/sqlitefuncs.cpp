@@ -1,4 +1,5 @@
 #include "sqlitefuncs.h"
+#include "foldforms.h"
 #include "sqlitestep.h"
 #include <QCollator>
 #include <QLocale>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <sqlite3.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
@@ -217,21 +219,28 @@ bool registerSqliteFunctions(sqlite3 *h)
 
 namespace {
 
-// Every code point that folds to something else, by what it folds to. The
-// cased letters all lie in the first two planes (the last ones, Adlam's,
-// end at U+1E943; the tests hold Qt's tables to that): a scan of every code
-// point would cost the first search of the program ten times as long.
+// The runs of code points that hold every one folding to something else in
+// Qt's tables (the tests hold every code point outside them to folding to
+// itself): the table below scans these 5,000 instead of the 130,000 of the
+// first two planes, for the first search of the program.
+constexpr std::pair<char32_t, char32_t> kFoldingRuns[] = {
+    {0x0041, 0x005A},   {0x00B5, 0x024F},   {0x0345, 0x058F},   {0x10A0, 0x10FF},   {0x13A0, 0x13FF},
+    {0x1C80, 0x1CBF},   {0x1E00, 0x1FFF},   {0x2100, 0x218F},   {0x24B6, 0x24E9},   {0x2C00, 0x2D2F},
+    {0xA640, 0xA69F},   {0xA700, 0xA7FF},   {0xAB70, 0xABBF},   {0xFF21, 0xFF5A},   {0x10400, 0x104FF},
+    {0x10570, 0x105BF}, {0x10C80, 0x10CFF}, {0x118A0, 0x118FF}, {0x16E40, 0x16E9F}, {0x1E900, 0x1E95F},
+};
+
+// Every code point that folds to something else, by what it folds to.
 const QHash<char32_t, QList<char32_t>> &unfoldTable()
 {
     static const QHash<char32_t, QList<char32_t>> table = [] {
         QHash<char32_t, QList<char32_t>> t;
-        for (char32_t c = 0; c <= 0x1FFFF; ++c) {
-            if (c >= 0xD800 && c <= 0xDFFF)
-                continue;
-            const char32_t f = QChar::toCaseFolded(c);
-            if (f != c)
-                t[f] << c;
-        }
+        for (const auto &[first, last] : kFoldingRuns)
+            for (char32_t c = first; c <= last; ++c) {
+                const char32_t f = QChar::toCaseFolded(c);
+                if (f != c)
+                    t[f] << c;
+            }
         return t;
     }();
     return table;
@@ -275,6 +284,14 @@ struct Statement
 QString sqlQuoted(const QString &name) { return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
 
 } // namespace
+
+bool foldFormsScanned(char32_t c)
+{
+    for (const auto &[first, last] : kFoldingRuns)
+        if (c >= first && c <= last)
+            return true;
+    return false;
+}
 
 QString prefixUpperBound(const QString &prefix)
 {

@@ -5,6 +5,7 @@
 #include "platform/db/datalink.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/datasource.h"
+#include "platform/db/foldforms.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/statementlog.h"
@@ -53,14 +54,29 @@ TEST(FoldedPrefixRanges, SpellingsOfTheLeadingLettersInCodePointOrder)
     }
 }
 
-TEST(FoldedSpellings, NoLetterBeyondTheSecondPlaneHasOtherForms)
+TEST(FoldedSpellings, NoLetterOutsideTheScannedRunsHasOtherForms)
 {
-    // The forms of a letter are looked up in the first two planes only.
+    // The forms of a letter are looked up in a fixed list of runs of code
+    // points only: every code point that folds to another lies in one.
+    QStringList missed;
     int folding = 0;
-    for (char32_t c = 0x20000; c <= 0x10FFFF; ++c)
-        folding += QChar::toCaseFolded(c) != c;
-    EXPECT_EQ(folding, 0);
-    EXPECT_EQ(foldedPrefixRanges(u("\U0001E922"), 8).size(), 2);   // Adlam: the last pair of cases
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        if (QChar::toCaseFolded(c) == c)
+            continue;
+        ++folding;
+        if (!foldFormsScanned(c))
+            missed << QString::number(uint(c), 16);
+    }
+    EXPECT_GT(folding, 1000);
+    EXPECT_TRUE(missed.isEmpty()) << missed.join(u' ').toStdString();
+    // The first and the last pair of cases, a third form that is no capital
+    // (the Kelvin sign), a small letter whose capital comes first (Cherokee).
+    EXPECT_EQ(foldedPrefixRanges(u("a"), 8).size(), 2);
+    EXPECT_EQ(foldedPrefixRanges(u("\U0001E922"), 8).size(), 2);   // Adlam
+    EXPECT_EQ(foldedPrefixRanges(u("k"), 8).size(), 3);
+    EXPECT_EQ(foldedPrefixRanges(u("\uAB70"), 8).size(), 2);
 }
 
 TEST(FoldedSpellings, BoundsAndTheNextSpellingAfterAText)
