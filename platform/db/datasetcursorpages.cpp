@@ -118,6 +118,21 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
             return;
         }
         break;
+    case ftDate: case ftTime: case ftDateTime:
+        // Dates are stored as ISO text: read from the stored bytes without
+        // their UTF-16 copy; any other text takes the general parser.
+        if (kind == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            double day = 0;
+            if (text && IsoDateTextToDayCount(QLatin1StringView(text, sqlite3_column_bytes(st, c)), day)) {
+                rows.add(Variant::fromDate(day));
+                return;
+            }
+        } else if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
+            rows.add(Variant::fromDate(sqlite3_column_double(st, c)));
+            return;
+        }
+        break;
     default:
         break;
     }

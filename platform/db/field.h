@@ -187,6 +187,10 @@ std::unique_ptr<TField> CreateField(TDataSet *dataSet, const TFieldDef &def);
 double DateTimeToDayCount(const QDateTime &dt);
 QDateTime DayCountToDateTime(double dayCount);
 QString DayCountToIsoText(double dayCount);   // "yyyy-MM-ddThh:mm:ss[.zzz]"
+// The stored form of a date, "yyyy-MM-dd[Thh:mm:ss[.zzz]]" (or a blank for
+// the T), to a day count; false for any other text (which the general
+// parser of FieldValueFromSql may still read).
+bool IsoDateTextToDayCount(QLatin1StringView text, double &dayCount);
 bool IsBlobType(TFieldType t);
 bool IsTextBlobType(TFieldType t);
 
