@@ -296,6 +296,11 @@ void TField::setValue(const Variant &v)
     m_dataSet->setFieldValue(this, value);
 }
 
+bool TField::Latin1Value(QLatin1StringView &text) const
+{
+    return !m_lookup && m_dataSet->fieldLatin1(m_index, text);
+}
+
 Variant TField::OldValue() const { return m_lookup ? Value() : m_dataSet->oldFieldValue(m_index); }
 
 void TField::raiseConvert(const QString &what) const

@@ -56,6 +56,10 @@ public:
     Variant Value() const;
     void setValue(const Variant &v);
     Variant OldValue() const;                      // as read from the database
+    // The value of the active record where it is a text kept one byte a
+    // character in the rows read (valid until the dataset moves): its
+    // characters without a copy. False for any other value (Value() gives it).
+    bool Latin1Value(QLatin1StringView &text) const;
     bool IsNull() const { return Value().isEmptyOrNull(); }
     void Clear() { setValue(Variant::Null()); }
 
