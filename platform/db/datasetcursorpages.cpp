@@ -439,27 +439,21 @@ bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wan
         sqlite3_stmt *st = sqliteStatementOf(sit->second);
         return st && sqlite3_column_count(st) == valueColumns + 1 ? st : nullptr;
     };
-    // Steps st (bound) to its end, handing on each row among wanted[from,
-    // to); the rows come in rowid order when ordered is set.
-    const auto step = [&](sqlite3_stmt *st, size_t from, size_t to, bool ordered) {
+    // Steps st (bound) to its end, handing on each row among wanted[from, to)
+    // (in whatever order the rows come).
+    const auto step = [&](sqlite3_stmt *st, size_t from, size_t to) {
         const auto reset = onScopeExit([st] {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
         });
         const auto begin = wanted.begin() + qsizetype(from), end = wanted.begin() + qsizetype(to);
         NoteStatement(m_db, QString::fromUtf8(sqlite3_sql(st)));
-        auto next = begin;
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             const qint64 rowid = sqlite3_column_int64(st, valueColumns);
-            if (ordered) {
-                while (next != end && next->first < rowid)
-                    ++next;
-            } else {
-                next = std::lower_bound(begin, end, std::pair<qint64, int>(rowid, -1));
-            }
+            const auto it = std::lower_bound(begin, end, std::pair<qint64, int>(rowid, -1));
             // The same row at several places (never in a snapshot) is handed on for each.
-            for (auto same = next; same != end && same->first == rowid; ++same)
+            for (auto same = it; same != end && same->first == rowid; ++same)
                 row(st, same->second);
         }
         return rc == SQLITE_DONE;
@@ -474,11 +468,11 @@ bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wan
     // from both.
     if (!wanted.empty() && wanted.size() >= size_t(kMinBound)
         && quint64(wanted.back().first) - quint64(wanted.front().first) < quint64(wanted.size()) * kRangeSpread) {
-        sqlite3_stmt *st = statement(0, [this] { return QLatin1String("BETWEEN ? AND ? ORDER BY ") + m_qual + QLatin1String(".rowid"); });
+        sqlite3_stmt *st = statement(0, [] { return QStringLiteral("BETWEEN ? AND ?"); });
         if (!st || sqlite3_bind_int64(st, 1, wanted.front().first) != SQLITE_OK
             || sqlite3_bind_int64(st, 2, wanted.back().first) != SQLITE_OK)
             return false;
-        return step(st, 0, wanted.size(), true);
+        return step(st, 0, wanted.size());
     }
     for (size_t from = 0; from < wanted.size(); from += kMaxBound) {
         const int n = int(std::min<size_t>(kMaxBound, wanted.size() - from));
@@ -498,7 +492,7 @@ bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wan
                 sqlite3_clear_bindings(st);
                 return false;
             }
-        if (!step(st, from, from + size_t(n), false))
+        if (!step(st, from, from + size_t(n)))
             return false;
     }
     return true;
