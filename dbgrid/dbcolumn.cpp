@@ -39,6 +39,9 @@ struct TRowFill
     const TuxDBTreeListControlNode *node = nullptr;
     std::vector<TRowValue> values;
     QStringList texts;
+    // Texts that came as Latin-1 bytes (a text there stands for the one of
+    // its index in texts).
+    TLatin1Texts latin1;
     QString preview;
 };
 
@@ -46,6 +49,20 @@ TRowFill &rowFill()
 {
     static TRowFill fill;
     return fill;
+}
+
+// The fill's texts with those that came as bytes among them.
+QStringList &settledTexts()
+{
+    TRowFill &fill = rowFill();
+    for (qsizetype i = 0; i < qsizetype(fill.latin1.spans.size()); ++i)
+        if (fill.latin1.has(i)) {
+            if (fill.texts.size() <= i)
+                fill.texts.resize(i + 1);
+            fill.texts[i] = QString(fill.latin1.at(i));
+        }
+    fill.latin1.clear();
+    return fill.texts;
 }
 
 bool valueBefore(const TRowValue &v, int column, uint8_t kind)
@@ -88,6 +105,7 @@ void TuxDBTreeListControlNode::BeginFill()
     if (fill.node && fill.node != this)
         const_cast<TuxDBTreeListControlNode *>(fill.node)->EndFill();
     fill.node = this;
+    fill.latin1.clear();
     if (m_row.isEmpty()) {
         fill.values.clear();
         fill.texts.clear();
@@ -105,9 +123,10 @@ void TuxDBTreeListControlNode::EndFill()
     if (fill.node != this)
         return;
     fill.node = nullptr;
-    m_row.assign(fill.values, fill.texts, fill.preview);
+    m_row.assign(fill.values, fill.texts, fill.preview, fill.latin1);
     fill.values.clear();
     fill.texts.clear();
+    fill.latin1.clear();
     fill.preview.clear();
 }
 
@@ -129,14 +148,17 @@ void TuxDBTreeListControlNode::SetPreviewText(const QString &text)
 
 QString TuxDBTreeListControlNode::TextAt(int index) const
 {
-    return Filling() ? rowFill().texts.value(index) : m_row.text(index);
+    if (!Filling())
+        return m_row.text(index);
+    const TRowFill &fill = rowFill();
+    return fill.latin1.has(index) ? QString(fill.latin1.at(index)) : fill.texts.value(index);
 }
 
 QStringList TuxDBTreeListControlNode::TextList() const
 {
     if (!Filling())
         return m_row.texts();
-    QStringList texts = rowFill().texts;
+    QStringList texts = settledTexts();
     while (!texts.isEmpty() && texts.last().isEmpty())
         texts.removeLast();
     return texts;
@@ -152,6 +174,7 @@ void TuxDBTreeListControlNode::SetTextAt(int index, const QString &text)
     if (index < 0)
         return;
     if (Filling()) {
+        rowFill().latin1.drop(index);
         QStringList &texts = rowFill().texts;
         if (texts.size() <= index)
             texts.resize(index + 1);
@@ -169,9 +192,10 @@ void TuxDBTreeListControlNode::SetTextAt(int index, const QString &text)
 
 void TuxDBTreeListControlNode::AssignTexts(const QStringList &texts)
 {
-    if (Filling())
+    if (Filling()) {
+        rowFill().latin1.clear();
         rowFill().texts = texts;
-    else
+    } else
         m_row.assign(m_row.values(), texts, m_row.preview());
 }
 
@@ -300,9 +324,27 @@ void TuxDBTreeListControlNode::FillText(int index, const QString &text)
             removeValues(fill.values, index);
             break;
         }
+    fill.latin1.drop(index);
     if (fill.texts.size() <= index)
         fill.texts.resize(index + 1);
     fill.texts[index] = text;
+}
+
+void TuxDBTreeListControlNode::FillLatin1(int index, QLatin1StringView text)
+{
+    if (!Filling() || index < 0) {
+        FillText(index, QString(text));
+        return;
+    }
+    TRowFill &fill = rowFill();
+    for (const TRowValue &v : fill.values)
+        if (v.Column == index) {
+            removeValues(fill.values, index);
+            break;
+        }
+    if (index < fill.texts.size())
+        fill.texts[index].clear();
+    fill.latin1.set(index, text);
 }
 
 void TuxDBTreeListControlNode::SetValueWithText(int index, const Variant &value, bool key)
@@ -322,6 +364,7 @@ void TuxDBTreeListControlNode::SetValueWithText(int index, const Variant &value,
     placeValue(values, std::move(v));
     if (filling) {
         rowFill().values = std::move(values);
+        rowFill().latin1.drop(index);
         if (index < rowFill().texts.size())
             rowFill().texts[index].clear();
     } else {
@@ -504,12 +547,21 @@ void TuxDBTreeListColumn::ReadRecordValue(TuxDBTreeListControlNode *node)
         node->SetValueWithText(index, value.isEmpty() ? Variant::Null() : value, key);
         return;
     }
-    const QString text = ValueToText(Variant(GetDisplayText(node)));
     const TFieldType t = m_field ? m_field->DataType() : ftUnknown;
     const bool isString = t == ftString || t == ftFixedChar || t == ftWideString;
     // A plain text field that shows a text is neither Null nor empty: its
     // text is all a node keeps of it, and the value need not be read again.
     const bool plainText = m_field && isString && !m_field->OnGetText && m_field->EditMask.isEmpty() && !KeepsAllValues();
+    // Where the cell shows the field's text as it is and the rows read keep
+    // it one byte a character, those bytes are the cell's text.
+    if (plainText && ForcedIndex < 0 && TextIsFieldText() && node->Filling()) {
+        QLatin1StringView bytes;
+        if (m_field->Latin1Value(bytes) && !bytes.isEmpty()) {
+            node->FillLatin1(index, bytes);
+            return;
+        }
+    }
+    const QString text = ValueToText(Variant(GetDisplayText(node)));
     if (plainText && !text.isEmpty() && node->Filling()) {
         node->FillText(index, text);
         return;

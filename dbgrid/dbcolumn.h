@@ -71,6 +71,9 @@ public:
     // after setting its string and values without any (straight into what
     // is collected, which a million-row load does for most of its cells).
     void FillText(int index, const QString &text);
+    // The same for a text of Latin-1 bytes, which the block takes as they
+    // are (a text of a page of rows, without a QString in between).
+    void FillLatin1(int index, QLatin1StringView text);
     // Removes the values of the index; those of higher indexes move down one.
     void DeleteVariantData(int index);
     size_t ValueCount() const;

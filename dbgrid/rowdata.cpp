@@ -1,5 +1,6 @@
 #include "dbgrid/rowdata.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -353,10 +354,29 @@ QString TRowData::preview() const
     return getText(p);
 }
 
+void TLatin1Texts::set(qsizetype index, QLatin1StringView text)
+{
+    if (index < 0)
+        return;
+    if (qsizetype(spans.size()) <= index)
+        spans.resize(size_t(index) + 1, {-1, 0});
+    spans[size_t(index)] = {qsizetype(bytes.size()), text.size()};
+    bytes.append(text.data(), size_t(text.size()));
+}
+
 void TRowData::assign(const std::vector<TRowValue> &values, const QStringList &texts, const QString &preview)
 {
-    qsizetype textCount = texts.size();
-    while (textCount > 0 && texts[textCount - 1].isEmpty())
+    assign(values, texts, preview, TLatin1Texts());
+}
+
+void TRowData::assign(const std::vector<TRowValue> &values, const QStringList &texts, const QString &preview,
+                      const TLatin1Texts &latin1)
+{
+    const auto length = [&](qsizetype i) {
+        return latin1.has(i) ? latin1.at(i).size() : i < texts.size() ? texts[i].size() : 0;
+    };
+    qsizetype textCount = std::max(texts.size(), qsizetype(latin1.spans.size()));
+    while (textCount > 0 && length(textCount - 1) == 0)
         --textCount;
     if (textCount == 0 && values.empty() && preview.isEmpty()) {
         clear();
@@ -364,11 +384,11 @@ void TRowData::assign(const std::vector<TRowValue> &values, const QStringList &t
     }
     bool wide = false;
     for (qsizetype i = 0; i < textCount && !wide; ++i)
-        wide = isWide(texts[i]);
+        wide = !latin1.has(i) && i < texts.size() && isWide(texts[i]);
     // Measured first, then written into a block of exactly that size.
     size_t textBytes = putCount(nullptr, uint64_t(textCount));
     for (qsizetype i = 0; i < textCount; ++i)
-        textBytes += putCount(nullptr, uint64_t(texts[i].size())) + putChars(nullptr, texts[i], wide);
+        textBytes += putCount(nullptr, uint64_t(length(i))) + size_t(length(i)) * (wide ? 2 : 1);
     size_t valueBytes = putCount(nullptr, values.size());
     for (const TRowValue &v : values)
         valueBytes += putValue(nullptr, v);
@@ -385,8 +405,23 @@ void TRowData::assign(const std::vector<TRowValue> &values, const QStringList &t
     unsigned char *p = block + kHeaderBytes;
     p += putCount(p, uint64_t(textCount));
     for (qsizetype i = 0; i < textCount; ++i) {
-        p += putCount(p, uint64_t(texts[i].size()));
-        p += putChars(p, texts[i], wide);
+        p += putCount(p, uint64_t(length(i)));
+        if (!latin1.has(i)) {
+            if (i < texts.size())
+                p += putChars(p, texts[i], wide);
+            continue;
+        }
+        const QLatin1StringView bytes = latin1.at(i);
+        if (!wide) {
+            std::memcpy(p, bytes.data(), size_t(bytes.size()));
+            p += bytes.size();
+            continue;
+        }
+        for (const char c : bytes) {
+            const char16_t wideChar = char16_t(static_cast<unsigned char>(c));
+            std::memcpy(p, &wideChar, 2);
+            p += 2;
+        }
     }
     p += putCount(p, values.size());
     for (const TRowValue &v : values)

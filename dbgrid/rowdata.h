@@ -18,6 +18,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 // A value of a row with its column (data index), its kind (a value or a
@@ -30,6 +32,35 @@ struct TRowValue
     bool TextFromValue = false;
     bool IsKey = false;      // the value is the node's key (not held)
     Variant Value = Variant::Null();
+};
+
+// Cell texts of a record being read that came as Latin-1 bytes (the
+// characters of U+0000..U+00FF, one byte each), in one buffer: per text
+// index the offset of its bytes and their length; an offset of -1 (or an
+// index beyond) leaves the index's text to the list of QStrings beside it.
+struct TLatin1Texts
+{
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    std::string bytes;
+
+    bool isEmpty() const { return spans.empty(); }
+    void clear()
+    {
+        spans.clear();
+        bytes.clear();
+    }
+    bool has(qsizetype index) const { return index >= 0 && index < qsizetype(spans.size()) && spans[size_t(index)].first >= 0; }
+    QLatin1StringView at(qsizetype index) const
+    {
+        const auto &[offset, length] = spans[size_t(index)];
+        return QLatin1StringView(bytes.data() + offset, length);
+    }
+    void set(qsizetype index, QLatin1StringView text);
+    void drop(qsizetype index)
+    {
+        if (has(index))
+            spans[size_t(index)].first = -1;
+    }
 };
 
 class TRowData
@@ -61,6 +92,10 @@ public:
     // Writes the block anew from these parts (values ordered as values()
     // gives them; trailing empty texts are dropped).
     void assign(const std::vector<TRowValue> &values, const QStringList &texts, const QString &preview);
+    // The same with some texts as Latin-1 bytes: those of the indexes
+    // latin1 has stand for the list's (written without a QString between).
+    void assign(const std::vector<TRowValue> &values, const QStringList &texts, const QString &preview,
+                const TLatin1Texts &latin1);
 
 private:
     unsigned char *m_block = nullptr;

@@ -231,3 +231,84 @@ TEST(CellValue, RecordNodeTextsComeBackAsTheyWereSet)
     delete grid.GetColumn(1);
     EXPECT_EQ((QStringList{node->GetString(0), node->GetString(1)}), (QStringList{"c€", "bé"}));
 }
+
+// Texts that come as Latin-1 bytes while a record is read are written into
+// the block as the same texts given as QStrings would be: beside texts of
+// the list, in place of the list's text of their index, in two-byte form
+// when another text needs it, and without the empty ones at the end.
+TEST(CellValue, TextsGivenAsBytesAreWrittenAsTheSameTexts)
+{
+    const QByteArray umlauts = QStringLiteral("Grüße").toLatin1();
+    const struct
+    {
+        const char *name;
+        QStringList texts;
+        std::vector<std::pair<int, QByteArray>> bytes;
+        QStringList want;
+    } cases[] = {
+        {"only bytes", {}, {{0, "abc"}, {2, umlauts}}, {"abc", QString(), QStringLiteral("Grüße")}},
+        {"beside texts", {"a", QString(), "c"}, {{1, "b"}, {4, "e"}}, {"a", "b", "c", QString(), "e"}},
+        {"in place of a text", {"alt", "b"}, {{0, "neu"}}, {"neu", "b"}},
+        {"beside a wide text", {QString(), QStringLiteral("€ 5")}, {{0, umlauts}, {2, "x"}},
+         {QStringLiteral("Grüße"), QStringLiteral("€ 5"), "x"}},
+        {"empty ones at the end", {"a"}, {{1, ""}, {3, ""}}, {"a"}},
+        {"a long one", {}, {{0, QByteArray(300, 'y')}}, {QString(300, QLatin1Char('y'))}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TLatin1Texts latin1;
+        for (const auto &[index, text] : c.bytes)
+            latin1.set(index, QLatin1StringView(text));
+        TRowValue value;
+        value.Column = 7;
+        value.Kind = nvdValue;
+        value.Value = Variant(qint64(42));
+        TRowData row;
+        row.assign({value}, c.texts, QStringLiteral("Vorschau"), latin1);
+        EXPECT_EQ(row.texts(), c.want);
+        for (int i = 0; i < c.want.size(); ++i)
+            EXPECT_EQ(row.text(i), c.want[i]) << i;
+        TRowData same;
+        same.assign({value}, c.want, QStringLiteral("Vorschau"));
+        EXPECT_EQ(row.byteSize(), same.byteSize());
+        TRowValue back;
+        ASSERT_TRUE(row.findValue(7, nvdValue, back));
+        EXPECT_EQ(back.Value.toInt64(), 42);
+        EXPECT_EQ(row.preview(), QStringLiteral("Vorschau"));
+    }
+}
+
+// A record node being filled gives back a text that came as bytes like any
+// other, and a text or value set later for its cell takes its place.
+TEST(CellValue, ANodeFilledWithBytesGivesTheirTextsUntilReplaced)
+{
+    TuxDBGrid grid;
+    for (const char *caption : {"A", "B", "C", "D"})
+        grid.CreateColumn<TuxDBGridColumn>()->SetCaption(QString::fromLatin1(caption));
+    auto *node = static_cast<TuxDBTreeListControlNode *>(grid.Add());
+    node->SetString(3, QStringLiteral("alt"));
+    const QByteArray umlauts = QStringLiteral("Grüße").toLatin1();
+    node->BeginFill();
+    node->FillLatin1(0, QLatin1StringView(umlauts));
+    node->FillText(1, QStringLiteral("€"));
+    node->FillLatin1(2, QLatin1StringView("zwei"));
+    node->FillLatin1(3, QLatin1StringView("drei"));
+    EXPECT_EQ(node->TextAt(0), QStringLiteral("Grüße"));
+    EXPECT_EQ(node->TextAt(3), QStringLiteral("drei"));
+    node->FillText(2, QStringLiteral("anders"));
+    node->SetValueWithText(0, Variant(qint64(5)), false);
+    EXPECT_EQ(node->TextAt(0), QString());
+    EXPECT_EQ(node->TextList(), (QStringList{QString(), "€", "anders", "drei"}));
+    // Bytes filled after the list was asked for count as well.
+    node->FillLatin1(1, QLatin1StringView("eins"));
+    node->EndFill();
+    EXPECT_EQ(node->TextList(), (QStringList{QString(), "eins", "anders", "drei"}));
+    EXPECT_EQ(node->GetVariantData(0).Value.toInt(), 5);
+
+    node->BeginFill();
+    node->FillLatin1(1, QLatin1StringView("x"));
+    node->AssignTexts({"a", "b"});
+    node->FillLatin1(2, QLatin1StringView("c"));
+    node->EndFill();
+    EXPECT_EQ(node->TextList(), (QStringList{"a", "b", "c"}));
+}

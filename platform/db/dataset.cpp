@@ -442,6 +442,14 @@ Variant TDataSet::fieldValue(int index) const
     return index < row.size() ? row[index] : Variant::Null();
 }
 
+bool TDataSet::fieldLatin1(int index, QLatin1StringView &text) const
+{
+    if (!Active() || editingActiveRow() || m_activePos < 0 || m_activePos != m_pos)
+        return false;
+    const HeldRow &held = holdCurrent();
+    return held.held && held.row.latin1(index, text);
+}
+
 Variant TDataSet::oldFieldValue(int index) const
 {
     if (m_state == dsEdit && m_activePos == m_pos)

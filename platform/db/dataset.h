@@ -290,6 +290,9 @@ private:
     // m_pos follows the held row to where it stands now; false when it is gone.
     bool followHeldRow();
     Variant fieldValue(int index) const;
+    // fieldValue's text where the held row of the cursor's pages keeps it
+    // one byte a character; false for any other value or row.
+    bool fieldLatin1(int index, QLatin1StringView &text) const;
     Variant oldFieldValue(int index) const;
     void setFieldValue(TField *field, const Variant &v);
     bool editingActiveRow() const;

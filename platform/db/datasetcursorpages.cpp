@@ -32,6 +32,9 @@ constexpr int kDefaultRowPage = 64;
 constexpr int kHeldKeys = 64000;      // identities held in chunks at most, by default
 constexpr int kMinBound = 8;
 constexpr int kMaxBound = 512;
+// Rowids read by one range when the range holds at most so many rowids for
+// each row wanted.
+constexpr quint64 kRangeSpread = 2;
 // From so many rows on, the file is read ahead while they are stepped through.
 constexpr size_t kReadAheadRows = 1024;
 
@@ -112,6 +115,21 @@ void packValue(TPackedRows &rows, sqlite3_stmt *st, int c, TFieldType t)
         }
         if (kind == SQLITE_INTEGER) {
             rows.addFloat(double(sqlite3_column_int64(st, c)));
+            return;
+        }
+        break;
+    case ftDate: case ftTime: case ftDateTime:
+        // Dates are stored as ISO text: read from the stored bytes without
+        // their UTF-16 copy; any other text takes the general parser.
+        if (kind == SQLITE_TEXT) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            double day = 0;
+            if (text && IsoDateTextToDayCount(QLatin1StringView(text, sqlite3_column_bytes(st, c)), day)) {
+                rows.add(Variant::fromDate(day));
+                return;
+            }
+        } else if (kind == SQLITE_INTEGER || kind == SQLITE_FLOAT) {
+            rows.add(Variant::fromDate(sqlite3_column_double(st, c)));
             return;
         }
         break;
@@ -400,41 +418,35 @@ bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wan
         m_direct = std::make_unique<DirectReader>();
         m_direct->handle = h;
     }
-    // Many rows in rowid order mostly lie page after page in the file.
-    const TSqliteReadAhead ahead(h, wanted.size() >= kReadAheadRows);
-    for (size_t from = 0; from < wanted.size(); from += kMaxBound) {
-        const int n = int(std::min<size_t>(kMaxBound, wanted.size() - from));
-        int bound = kMinBound;
-        while (bound < n)
-            bound *= 2;
+    const int valueColumns = onlyColumn < 0 ? m_columns : 1;
+    // The statement kept for the number of rowids it binds (0: a range of
+    // rowids), prepared with the condition on the rowid that condition()
+    // gives; null when it cannot be prepared.
+    const auto statement = [&](int bound, const auto &condition) -> sqlite3_stmt * {
         const std::pair<int, int> key(bound, onlyColumn);
         auto sit = m_direct->statements.find(key);
         if (sit == m_direct->statements.end() || !sqliteStatementOf(sit->second)) {
             QSqlQuery q(connection);
             q.setForwardOnly(true);
-            QString marks = QStringLiteral("?");
-            for (int i = 1; i < bound; ++i)
-                marks += QLatin1String(",?");
             const QString list = onlyColumn < 0 ? rowSelectList() : oneColumnSelectList(onlyColumn);
             if (list.isEmpty()
                 || !q.prepare(QLatin1String("SELECT ") + list + QLatin1String(" FROM ") + m_parts.tableRef
                               + QLatin1Char(' ') + m_parts.alias + QLatin1String(" WHERE ") + m_qual
-                              + QLatin1String(".rowid IN (") + marks + QLatin1Char(')')))
-                return false;
+                              + QLatin1String(".rowid ") + condition()))
+                return nullptr;
             sit = m_direct->statements.insert_or_assign(key, std::move(q)).first;
         }
         sqlite3_stmt *st = sqliteStatementOf(sit->second);
-        const int valueColumns = onlyColumn < 0 ? m_columns : 1;
-        if (!st || sqlite3_column_count(st) != valueColumns + 1)
-            return false;
+        return st && sqlite3_column_count(st) == valueColumns + 1 ? st : nullptr;
+    };
+    // Steps st (bound) to its end, handing on each row among wanted[from, to)
+    // (in whatever order the rows come).
+    const auto step = [&](sqlite3_stmt *st, size_t from, size_t to) {
         const auto reset = onScopeExit([st] {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
         });
-        for (int i = 0; i < n; ++i)
-            if (sqlite3_bind_int64(st, i + 1, wanted[from + i].first) != SQLITE_OK)
-                return false;
-        const auto begin = wanted.begin() + qsizetype(from), end = begin + n;
+        const auto begin = wanted.begin() + qsizetype(from), end = wanted.begin() + qsizetype(to);
         NoteStatement(m_db, QString::fromUtf8(sqlite3_sql(st)));
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -444,7 +456,43 @@ bool TRowCursor::stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wan
             for (auto same = it; same != end && same->first == rowid; ++same)
                 row(st, same->second);
         }
-        if (rc != SQLITE_DONE)
+        return rc == SQLITE_DONE;
+    };
+    // Many rows in rowid order mostly lie page after page in the file.
+    const TSqliteReadAhead ahead(h, wanted.size() >= kReadAheadRows);
+    // Rows close together by rowid (a walk in the table's order, where a
+    // page holds a run of rowids with few gaps): one statement over their
+    // range, which steps from row to row, instead of a seek for each rowid
+    // of a list. A row of the range the page does not hold (one inserted
+    // since its identities were read) is passed over; a row gone is missing
+    // from both.
+    if (!wanted.empty() && wanted.size() >= size_t(kMinBound)
+        && quint64(wanted.back().first) - quint64(wanted.front().first) < quint64(wanted.size()) * kRangeSpread) {
+        sqlite3_stmt *st = statement(0, [] { return QStringLiteral("BETWEEN ? AND ?"); });
+        if (!st || sqlite3_bind_int64(st, 1, wanted.front().first) != SQLITE_OK
+            || sqlite3_bind_int64(st, 2, wanted.back().first) != SQLITE_OK)
+            return false;
+        return step(st, 0, wanted.size());
+    }
+    for (size_t from = 0; from < wanted.size(); from += kMaxBound) {
+        const int n = int(std::min<size_t>(kMaxBound, wanted.size() - from));
+        int bound = kMinBound;
+        while (bound < n)
+            bound *= 2;
+        sqlite3_stmt *st = statement(bound, [bound] {
+            QString marks = QStringLiteral("IN (?");
+            for (int i = 1; i < bound; ++i)
+                marks += QLatin1String(",?");
+            return marks + QLatin1Char(')');
+        });
+        if (!st)
+            return false;
+        for (int i = 0; i < n; ++i)
+            if (sqlite3_bind_int64(st, i + 1, wanted[from + i].first) != SQLITE_OK) {
+                sqlite3_clear_bindings(st);
+                return false;
+            }
+        if (!step(st, from, from + size_t(n)))
             return false;
     }
     return true;

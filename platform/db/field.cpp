@@ -72,15 +72,17 @@ double dayCount(const QDate &d, const QTime &t)
 // and time are parsed apart: no time zone is involved.
 // The stored form "yyyy-MM-dd[Thh:mm:ss[.zzz]]" (or a blank for the T)
 // without the general parser, which costs more than the rest of reading a row.
-bool parseIsoDateText(const QString &s, double &out)
+template <class Text>
+bool parseIsoDateText(const Text &s, double &out)
 {
     const qsizetype n = s.size();
-    if (n != 10 && n != 19 && !(n >= 21 && n <= 23 && s[19] == u'.'))
+    const auto at = [&s](qsizetype i) { return char16_t(s[i].unicode()); };
+    if (n != 10 && n != 19 && !(n >= 21 && n <= 23 && at(19) == u'.'))
         return false;
-    auto digits = [&](int at, int count, int &value) {
+    auto digits = [&](int from, int count, int &value) {
         value = 0;
-        for (int i = at; i < at + count; ++i) {
-            const char16_t c = s[i].unicode();
+        for (int i = from; i < from + count; ++i) {
+            const char16_t c = at(i);
             if (c < u'0' || c > u'9')
                 return false;
             value = value * 10 + (c - u'0');
@@ -88,9 +90,9 @@ bool parseIsoDateText(const QString &s, double &out)
         return true;
     };
     int y, mo, d, h = 0, mi = 0, sec = 0;
-    if (s[4] != u'-' || s[7] != u'-' || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
+    if (at(4) != u'-' || at(7) != u'-' || !digits(0, 4, y) || !digits(5, 2, mo) || !digits(8, 2, d))
         return false;
-    if (n >= 19 && ((s[10] != u'T' && s[10] != u' ') || s[13] != u':' || s[16] != u':' || !digits(11, 2, h)
+    if (n >= 19 && ((at(10) != u'T' && at(10) != u' ') || at(13) != u':' || at(16) != u':' || !digits(11, 2, h)
                     || !digits(14, 2, mi) || !digits(17, 2, sec)))
         return false;
     int ms = 0;
@@ -164,6 +166,8 @@ void splitDayCount(double dayCount, QDate &d, QTime &t)
 }
 
 } // namespace
+
+bool IsoDateTextToDayCount(QLatin1StringView text, double &dayCount) { return parseIsoDateText(text, dayCount); }
 
 double DateTimeToDayCount(const QDateTime &dt) { return dayCount(dt.date(), dt.time()); }
 
@@ -290,6 +294,11 @@ void TField::setValue(const Variant &v)
     const Variant value = v.isEmptyOrNull() ? v : convert(v);
     checkRange(value);
     m_dataSet->setFieldValue(this, value);
+}
+
+bool TField::Latin1Value(QLatin1StringView &text) const
+{
+    return !m_lookup && m_dataSet->fieldLatin1(m_index, text);
 }
 
 Variant TField::OldValue() const { return m_lookup ? Value() : m_dataSet->oldFieldValue(m_index); }

@@ -59,6 +59,10 @@ public:
     Variant Value() const;
     void setValue(const Variant &v);
     Variant OldValue() const;                      // as read from the database
+    // The value of the active record where it is a text kept one byte a
+    // character in the rows read (valid until the dataset moves): its
+    // characters without a copy. False for any other value (Value() gives it).
+    bool Latin1Value(QLatin1StringView &text) const;
     bool IsNull() const { return Value().isEmptyOrNull(); }
     void Clear() { setValue(Variant::Null()); }
 
@@ -190,6 +194,10 @@ std::unique_ptr<TField> CreateField(TDataSet *dataSet, const TFieldDef &def);
 double DateTimeToDayCount(const QDateTime &dt);
 QDateTime DayCountToDateTime(double dayCount);
 QString DayCountToIsoText(double dayCount);   // "yyyy-MM-ddThh:mm:ss[.zzz]"
+// The stored form of a date, "yyyy-MM-dd[Thh:mm:ss[.zzz]]" (or a blank for
+// the T), to a day count; false for any other text (which the general
+// parser of FieldValueFromSql may still read).
+bool IsoDateTextToDayCount(QLatin1StringView text, double &dayCount);
 bool IsBlobType(TFieldType t);
 bool IsTextBlobType(TFieldType t);
 

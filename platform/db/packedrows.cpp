@@ -287,6 +287,23 @@ Variant TPackedRows::value(int row, int column) const
     return at < 0 ? Variant::Null() : read(at);
 }
 
+bool TPackedRows::latin1(int row, int column, QLatin1StringView &text) const
+{
+    if (isGone(row))
+        return false;
+    const qsizetype at = columnOffset(row, column);
+    if (at < 0)
+        return false;
+    const char *p = m_data.data() + at;
+    const quint8 kind = quint8(p[0]);
+    if (VarType(kind & ~kLatin1) != VarType::String || !(kind & kLatin1))
+        return false;
+    quint32 n = 0;
+    std::memcpy(&n, p + 1, sizeof n);
+    text = QLatin1StringView(p + 1 + sizeof n, qsizetype(n));
+    return true;
+}
+
 QList<Variant> TPackedRows::row(int row) const
 {
     QList<Variant> out;

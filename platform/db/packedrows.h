@@ -74,6 +74,10 @@ public:
     int columnCount(int row) const;
     // Null beyond the row's columns; Empty for a gone row.
     Variant value(int row, int column) const;
+    // A text value kept one byte a character: its characters where they
+    // lie in the block (valid while the block is neither written nor
+    // freed); false for any other value.
+    bool latin1(int row, int column, QLatin1StringView &text) const;
     QList<Variant> row(int row) const;
 
 private:
@@ -111,6 +115,7 @@ public:
     bool isRow() const { return m_rows && !m_rows->isGone(m_row); }
     int size() const { return isRow() ? m_rows->columnCount(m_row) : 0; }
     Variant value(int column) const { return isRow() ? m_rows->value(m_row, column) : Variant::Null(); }
+    bool latin1(int column, QLatin1StringView &text) const { return isRow() && m_rows->latin1(m_row, column, text); }
     QList<Variant> toList() const { return isRow() ? m_rows->row(m_row) : QList<Variant>(); }
 
 private:

@@ -8,6 +8,7 @@
 #include "platform/db/bookmark.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/query.h"
+#include "platform/db/statementlog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -170,6 +171,69 @@ TEST_P(DatasetPageReader, AColumnOfRowsByTheirIdentitiesIsTheColumnOfThoseRows)
             }
         }
         EXPECT_EQ(driver->directPageReads(), 0);
+    }
+}
+
+// A walk in the table's order reads each page by its range of rowids. What
+// another connection changed after the identities were read shows as it does
+// through the driver: a row deleted since is gone, a row changed since has
+// its new values, and a row inserted since into a gap of the range stays
+// out (the positions are the snapshot's). Pages with wide gaps between
+// their rowids, and pages in another order, read the same rows.
+TEST_P(DatasetPageReader, PagesReadByTheirRangeOfRowidsKeepTheSnapshotsRows)
+{
+    db().execute(QStringLiteral("CREATE TABLE GAPS (K INTEGER NOT NULL, V CHAR(20), PRIMARY KEY (K))"));
+    for (const QString &sql : {QStringLiteral("SELECT * FROM GAPS"), QStringLiteral("SELECT * FROM GAPS ORDER BY V DESC")}) {
+        SCOPED_TRACE(sql.toStdString());
+        // Odd keys: every range has gaps; from 101 on, a key every 50.
+        db().execute(QStringLiteral("DELETE FROM GAPS"));
+        for (int k = 1; k < 100; k += 2)
+            db().execute(QStringLiteral("INSERT INTO GAPS (K, V) VALUES (%1, 'v%1')").arg(k));
+        for (int k = 101; k < 2000; k += 50)
+            db().execute(QStringLiteral("INSERT INTO GAPS (K, V) VALUES (%1, 'v%1')").arg(k));
+        auto direct = cursor(sql, true, 8);
+        auto driver = cursor(sql, false, 8);
+        ASSERT_EQ(direct->count(), 88);
+        for (int p = 0; p < direct->count(); ++p)
+            ASSERT_EQ(direct->idAt(p), driver->idAt(p));
+        {
+            auto other = secondConnection();
+            other->Open();
+            other->execute(QStringLiteral("DELETE FROM GAPS WHERE K IN (5, 151)"));
+            other->execute(QStringLiteral("UPDATE GAPS SET V = 'neu' WHERE K IN (7, 201)"));
+            other->execute(QStringLiteral("INSERT INTO GAPS (K, V) VALUES (4, 'x4'), (6, 'x6'), (152, 'x152')"));
+            other->Close();
+        }
+        std::vector<QList<Variant>> read;
+        TStatementLog log(&db());
+        for (int p = 0; p < direct->count(); ++p)
+            read.push_back(direct->valuesAt(p));
+        const QStringList statements = log.statements();
+        for (int p = 0; p < direct->count(); ++p) {
+            SCOPED_TRACE(p);
+            const QList<Variant> &a = read[size_t(p)], b = driver->valuesAt(p);
+            const qint64 k = DecodeKeyTuple(direct->idAt(p)).value(0).toInt64();
+            if (k == 5 || k == 151) {
+                EXPECT_TRUE(a.isEmpty());
+                EXPECT_TRUE(b.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(a.size(), 2);
+            EXPECT_EQ(a[0].toInt64(), k);
+            EXPECT_EQ(a[1].toString(), k == 7 || k == 201 ? QStringLiteral("neu") : QStringLiteral("v%1").arg(k));
+            EXPECT_EQ(text(a), text(b));
+        }
+        if (sql.contains(QLatin1String("ORDER BY")))
+            continue;
+        // The pages of odd keys were read by range, those of the sparse keys
+        // by their list.
+        int ranges = 0, lists = 0;
+        for (const QString &s : statements) {
+            ranges += s.contains(QLatin1String("BETWEEN")) ? 1 : 0;
+            lists += s.contains(QLatin1String(".rowid IN (")) ? 1 : 0;
+        }
+        EXPECT_GT(ranges, 0);
+        EXPECT_GT(lists, 0);
     }
 }
 
