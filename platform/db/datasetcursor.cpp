@@ -620,6 +620,7 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
     if (!read) {
         QList<Variant> params;
         const QString select = keySelect(params);
+        const TSqliteReadAhead ahead = sortScanReadAhead();
         readKeys(select + orderByClause(fromEnd) + limitClause(size, fromEnd ? n - (first + size) : first), params, entries);
     }
     if (fromEnd)
