@@ -367,6 +367,11 @@ private:
     // While it lives, the file of the table is read ahead when the order's
     // sort scans it (SQLite).
     TSqliteReadAhead sortScanReadAhead();
+    // For that scan with a limit: a condition on the first order value that
+    // the first rows rows read (in the order, reversed or not) all meet,
+    // with its parameters; empty where the table is small or no bound is
+    // found (datasetcursorsortscan.cpp).
+    QString sortScanBound(bool reversed, int rows, QList<Variant> &params);
     // Whether the identity at pos comes from the list (read now when it is
     // wanted): an order without index reads its first and last rows as chunks.
     bool fromList(int pos);

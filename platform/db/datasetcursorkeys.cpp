@@ -550,14 +550,6 @@ bool TRowCursor::keyListWanted()
     return sorts;
 }
 
-TSqliteReadAhead TRowCursor::sortScanReadAhead()
-{
-    // The scan reads every page of the table in the order of the file, for
-    // a first chunk as much as for the list: a system call a page costs
-    // about as much as the engine's own work on the rows.
-    const bool on = m_sortScansFile && isSqlite(m_db);
-    return TSqliteReadAhead(on ? sqliteHandle(m_db->connection()) : nullptr, on, on ? tableSchema().toUtf8() : QByteArray());
-}
 
 bool TRowCursor::atChunkedEnd(int pos) const
 {

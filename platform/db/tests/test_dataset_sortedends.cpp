@@ -7,6 +7,7 @@
 #include "datasettestutil.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitereadahead.h"
+#include "platform/db/statementlog.h"
 #include "platform/db/sqlstatement.h"
 #include "platform/db/transaction.h"
 
@@ -164,6 +165,75 @@ TEST_P(DatasetSortedEnds, AnotherConnectionsChangesShowAtTheLastRow)
                            {{QStringLiteral("NAME"), nameOf(id)}});
         if (HasFailure())
             return;
+    }
+}
+
+// On SQLite a chunk at either end of a large table reads only the rows
+// within a bound on the first order value, found from a sample of the
+// table. The chunks are those of the plain statement for orders whose
+// first value has NULLs, ties and both directions, with a condition and
+// without; a table too small for a sample is read without a bound.
+TEST_P(DatasetSortedEnds, TheEndsOfALargeTableAreReadWithinABound)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the servers sort such an order themselves";
+    db().execute(QStringList{"CREATE TABLE BOUNDROWS (", "  ID INTEGER NOT NULL,", "  GRP INTEGER,", "  NAME CHAR(40),",
+                             "  PRIMARY KEY (ID))"});
+    {
+        TTransactionScope scope(db());
+        TSqlStatement insert(db(), QStringLiteral("INSERT INTO BOUNDROWS (ID, GRP, NAME) VALUES (:ID, :GRP, :NAME)"));
+        for (int id = 1; id <= 6000; ++id) {
+            insert.bindValue(QStringLiteral("ID"), id);
+            insert.bindValue(QStringLiteral("GRP"), id % 7 == 0 ? QVariant() : QVariant(id % 5));
+            insert.bindValue(QStringLiteral("NAME"), id % 11 == 0 ? QVariant() : QVariant(nameOf(id / 3)));
+            insert.execute();
+        }
+        scope.Commit();
+    }
+    auto other = secondConnection();
+    other->Open();
+    const struct
+    {
+        const char *where, *order;
+    } cases[] = {
+        {"", "NAME"},
+        {"", "NAME DESC"},
+        {"", "GRP, NAME DESC"},
+        {"", "GRP DESC, NAME"},
+        {" WHERE ID % 3 = 0", "NAME"},
+        {" WHERE GRP IS NOT NULL", "GRP, NAME"},                   // the first rows tie with the bound
+        {" WHERE NAME IS NULL OR ID % 1000 = 0", "NAME DESC"},     // the sample finds too few values
+        {" WHERE ID > 5990", "NAME"},                              // fewer rows than a chunk's sample
+    };
+    for (const auto &c : cases) {
+        const QString where = QString::fromLatin1(c.where), order = QString::fromLatin1(c.order);
+        SCOPED_TRACE((where + QStringLiteral(" ORDER BY ") + order).toStdString());
+        QList<int> plain;
+        TSqlResult r = other->execute(QStringLiteral("SELECT ID FROM BOUNDROWS") + where + QStringLiteral(" ORDER BY ")
+                                      + order + QStringLiteral(", ID"));
+        while (r.next())
+            plain << r.value(0).toInt();
+        r.finish();
+        TStatementLog log(&db());
+        TQuery q(&db());
+        q.SQL << QStringLiteral("SELECT * FROM BOUNDROWS") + where + QStringLiteral(" ORDER BY ") + order;
+        q.setFetchSizes(8, 4, 0);
+        q.Open();
+        EXPECT_EQ(firstIds(q, 16), plain.mid(0, 16));
+        EXPECT_EQ(lastIds(q, 16), plain.mid(plain.size() - 16));
+        EXPECT_EQ(q.RecordCount(), plain.size());
+        // The bound names the first order value in parentheses.
+        const QString bound = QLatin1Char('(') + order.section(QLatin1Char(','), 0, 0).section(QLatin1Char(' '), 0, 0)
+                              + QLatin1String(") ");
+        int bounded = 0;
+        for (const QString &sql : log.statements())
+            bounded += sql.contains(QLatin1String("QV_K0 FROM BOUNDROWS")) && sql.contains(bound);
+        if (where.contains(QLatin1String("5990")) || where.contains(QLatin1String("1000"))) {
+            EXPECT_EQ(bounded, 0) << log.statements().join(u'\n').toStdString();
+        } else {
+            EXPECT_GE(bounded, 1) << log.statements().join(u'\n').toStdString();
+        }
+        EXPECT_EQ(firstIds(q, int(plain.size())), plain);
     }
 }
 
