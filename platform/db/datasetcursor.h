@@ -368,7 +368,7 @@ private:
     // sort scans it (SQLite).
     TSqliteReadAhead sortScanReadAhead();
     // For that scan with a limit: a condition on the first order value that
-    // the first rows rows read (in the order, reversed or not) all meet,
+    // each of the first `rows` rows of the order (reversed or not) meets,
     // with its parameters; empty where the table is small or no bound is
     // found (datasetcursorsortscan.cpp).
     QString sortScanBound(bool reversed, int rows, QList<Variant> &params);

@@ -550,7 +550,6 @@ bool TRowCursor::keyListWanted()
     return sorts;
 }
 
-
 bool TRowCursor::atChunkedEnd(int pos) const
 {
     // On SQLite the first and the last rows of the order are read as chunks
