@@ -14,6 +14,7 @@
 //   bench_dataset_scroll --locate   only the Locate figures, without the model's (with --rows N)
 //   bench_dataset_scroll --first-sorted   only the first screen of ORDER BY NAME,
 //                                   ours against the plain statement with LIMIT
+//                                   and against the sorted rowids with LIMIT
 #include "platform/db/sqlitefuncs.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -523,8 +524,42 @@ double cpuMs()
 
 // The first screen of ORDER BY NAME (no index) alone: our TQuery opened and
 // its first rows read, or the statement a Qt programmer runs for a first
-// screen (ORDER BY NAME LIMIT 2000 through QSqlQuery, forward only). Wall and
-// CPU of every thread of the process.
+// screen (ORDER BY NAME LIMIT 2000 through QSqlQuery, forward only), or the
+// two a programmer who reads keys first runs (the rowids of the first 2000
+// in the order, then the screen's rows by rowid). Wall and CPU of every
+// thread of the process.
+int runFirstSortedKeys(const QString &folder)
+{
+    int chars = 0;
+    double wall = 0, cpu = 0;
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_first"));
+        raw.setDatabaseName(folder + QStringLiteral("DOCUMENT.DB"));
+        raw.open();
+        const double c0 = cpuMs();
+        QElapsedTimer t;
+        t.start();
+        QSqlQuery keys(raw);
+        keys.setForwardOnly(true);
+        keys.exec(QStringLiteral("SELECT rowid FROM DOCUMENT ORDER BY NAME, rowid LIMIT 2000"));
+        QStringList screen;
+        while (keys.next())
+            if (screen.size() < kScreen)
+                screen << keys.value(0).toString();
+        QSqlQuery rows(raw);
+        rows.setForwardOnly(true);
+        rows.exec(QStringLiteral("SELECT * FROM DOCUMENT WHERE rowid IN (%1) ORDER BY NAME, rowid").arg(screen.join(u',')));
+        while (rows.next())
+            for (int c = 0; c < rows.record().count(); ++c)
+                chars += int(rows.value(c).toString().size());
+        wall = ms(t);
+        cpu = cpuMs() - c0;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_first"));
+    std::printf("%.3f %.3f %d\n", wall, cpu, chars);
+    return 0;
+}
+
 int runFirstSorted(const QString &folder, bool plain)
 {
     int chars = 0;
@@ -606,6 +641,8 @@ int main(int argc, char **argv)
             return runModelSorted(args[3]);
         if (mode == QLatin1String("locate"))
             return runLocate(args[3]);
+        if (mode == QLatin1String("keys-first-sorted"))
+            return runFirstSortedKeys(args[3]);
         if (mode == QLatin1String("first-sorted") || mode == QLatin1String("plain-first-sorted"))
             return runFirstSorted(args[3], mode.startsWith(QLatin1String("plain")));
         return runModelLocate(args[3]);
@@ -625,10 +662,12 @@ int main(int argc, char **argv)
         for (int round = 0; round < 3; ++round) {
             const QList<double> o = runChild(QStringLiteral("first-sorted"), folder);
             const QList<double> p = runChild(QStringLiteral("plain-first-sorted"), folder);
+            const QList<double> k = runChild(QStringLiteral("keys-first-sorted"), folder);
             ours << o[0];
-            std::printf("  TQuery, ORDER BY NAME, %d rows read: %8.1f (%8.1f) | QSqlQuery, ORDER BY NAME LIMIT 2000, "
-                        "%d rows read: %8.1f (%8.1f)\n",
-                        kScreen, o[0], o[1], kScreen, p[0], p[1]);
+            std::printf("  TQuery SELECT * ORDER BY NAME, opened, %d rows read: %8.1f (%8.1f) | QSqlQuery SELECT * ORDER BY "
+                        "NAME LIMIT 2000, %d rows read: %8.1f (%8.1f) | QSqlQuery SELECT rowid ORDER BY NAME, rowid LIMIT "
+                        "2000, then %d rows by rowid: %8.1f (%8.1f)\n",
+                        kScreen, o[0], o[1], kScreen, p[0], p[1], kScreen, k[0], k[1]);
         }
         std::sort(ours.begin(), ours.end());
         std::printf("target: first screen under 2000 ms (median %.1f): %s\n", ours[1], ours[1] < 2000 ? "yes" : "NO");

@@ -619,8 +619,21 @@ void TRowCursor::loadChunk(int chunk, const KeyEntry *anchor, int anchorPos)
     }
     if (!read) {
         QList<Variant> params;
-        const QString select = keySelect(params);
-        readKeys(select + orderByClause(fromEnd) + limitClause(size, fromEnd ? n - (first + size) : first), params, entries);
+        bool hasWhere = false;
+        QString select = keySelect(params, &hasWhere);
+        const int offset = fromEnd ? n - (first + size) : first;
+        const TSqliteReadAhead ahead = sortScanReadAhead();
+        // The bound and the chunk see the same rows.
+        std::optional<TSqliteReadScope> scope;
+        if (m_sortScansFile && m_rowid && isSqlite(m_db))
+            scope.emplace(sqliteHandle(m_db->connection()), m_db);
+        QList<Variant> bp;
+        const QString bound = sortScanBound(fromEnd, offset + size, bp);
+        if (!bound.isEmpty()) {
+            select += (hasWhere ? QLatin1String(" AND ") : QLatin1String(" WHERE ")) + bound;
+            params += bp;
+        }
+        readKeys(select + orderByClause(fromEnd) + limitClause(size, offset), params, entries);
     }
     if (fromEnd)
         entries.reverse();

@@ -15,6 +15,7 @@
 #include "platform/db/fieldtypes.h"
 #include "platform/db/keychunk.h"
 #include "platform/db/packedrows.h"
+#include "platform/db/sqlitereadahead.h"
 #include "platform/db/sqlitereadscope.h"
 #include "platform/runtime/utf8list.h"
 #include "platform/runtime/variant.h"
@@ -363,6 +364,14 @@ private:
 
     // The key list of an order without index.
     bool keyListWanted();
+    // While it lives, the file of the table is read ahead when the order's
+    // sort scans it (SQLite).
+    TSqliteReadAhead sortScanReadAhead();
+    // For that scan with a limit: a condition on the first order value that
+    // each of the first `rows` rows of the order (reversed or not) meets,
+    // with its parameters; empty where the table is small or no bound is
+    // found (datasetcursorsortscan.cpp).
+    QString sortScanBound(bool reversed, int rows, QList<Variant> &params);
     // Whether the identity at pos comes from the list (read now when it is
     // wanted): an order without index reads its first and last rows as chunks.
     bool fromList(int pos);
@@ -468,6 +477,7 @@ private:
     std::vector<QList<Variant>> m_all;            // materialised rows
 
     bool m_keyList = false;                       // identities read as one list
+    bool m_sortScansFile = false;                 // SQLite: that list's sort reads the table from end to end
     bool m_keyListLoaded = false;
     std::vector<qint64> m_listRowids;             // the list for rowids
     std::vector<QString> m_listIds;               // the list for other identities
@@ -478,7 +488,8 @@ private:
     mutable qint64 m_lastNumber = 0;
     mutable QString m_lastNumberId;
 
-    QString m_schema;                             // SQLite: the schema holding the table
+    QString m_schema;                             // SQLite: the schema holding the table...
+    const QString &tableSchema();                 // ...found when first asked for
     QString m_dataVersionSql;                     // SQLite: the statement asking for its data_version
     mutable QByteArray m_tableNameUtf8;           // SQLite: the table's name as the update hook names it
     QString m_rowsAfterSql, m_rowsAfterWhere;     // anyRowAfter's statement in rowid order, and its WHERE

@@ -118,7 +118,7 @@ qint64 TRowCursor::tableChangeCount() const
     return n;
 }
 
-qint64 TRowCursor::fileDataVersion()
+const QString &TRowCursor::tableSchema()
 {
     if (m_schema.isEmpty()) {
         // The schema SQLite finds the table in: the first one that holds it.
@@ -139,6 +139,12 @@ qint64 TRowCursor::fileDataVersion()
         if (m_schema.isEmpty())
             m_schema = QStringLiteral("main");
     }
+    return m_schema;
+}
+
+qint64 TRowCursor::fileDataVersion()
+{
+    tableSchema();
     if (m_dataVersionSql.isEmpty())
         m_dataVersionSql = QStringLiteral("PRAGMA %1.data_version").arg(sqlQuoteName(m_schema, TQuoteName::Always));
     qint64 version = -1;
@@ -521,20 +527,27 @@ bool TRowCursor::anyRowAfter(const QList<Variant> &order, const QString &id)
 
 bool TRowCursor::keyListWanted()
 {
+    m_sortScansFile = false;
     if (m_parts.orderItems.isEmpty())
         return false;
     if (!isSqlite(m_db))
         return true;
-    // SQLite says whether it must sort the whole result for the order.
+    // SQLite says whether it must sort the whole result for the order, and
+    // whether it reads the table for it from end to end (or an index that
+    // holds every column it needs) rather than the rows of a range.
     QList<Variant> params;
     const QString where = whereClause(params);
     QSqlQuery q = run(QLatin1String("EXPLAIN QUERY PLAN SELECT ") + idSelectList() + QLatin1String(" FROM ")
                           + m_parts.tableRef + QLatin1Char(' ') + m_parts.alias + where + orderByClause(false),
                       params, QStringLiteral("Öffnen"));
-    while (fetch(q))
-        if (q.value(q.record().count() - 1).toString().contains(QLatin1String("TEMP B-TREE FOR")))
-            return true;
-    return false;
+    bool sorts = false, scans = false;
+    while (fetch(q)) {
+        const QString detail = q.value(q.record().count() - 1).toString();
+        sorts = sorts || detail.contains(QLatin1String("TEMP B-TREE FOR"));
+        scans = scans || (detail.startsWith(QLatin1String("SCAN ")) && !detail.contains(QLatin1String("USING INDEX")));
+    }
+    m_sortScansFile = sorts && scans;
+    return sorts;
 }
 
 bool TRowCursor::atChunkedEnd(int pos) const
@@ -574,6 +587,7 @@ void TRowCursor::loadKeyList()
     m_listRowids.clear();
     m_listIds.clear();
     m_listOrder.clear();
+    const TSqliteReadAhead ahead = sortScanReadAhead();
     // A million rowids through the Qt driver cost more than sorting them.
     if (m_rowid && stepDirect(sql, params, [this](sqlite3_stmt *st) { m_listRowids.push_back(sqlite3_column_int64(st, 0)); })) {
         m_keyListLoaded = true;

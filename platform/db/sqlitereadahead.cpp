@@ -126,10 +126,10 @@ void sqliteReadAheadSharedMemory(TReadAheadBlock &block)
     block.size = 0;
 }
 
-TSqliteReadAhead::TSqliteReadAhead(sqlite3 *handle, bool on)
+TSqliteReadAhead::TSqliteReadAhead(sqlite3 *handle, bool on, const QByteArray &schema) : m_schema(schema)
 {
     int value = 1;
-    if (on && handle && sqlite3_file_control(handle, "main", kSqliteReadAheadControl, &value) == SQLITE_OK)
+    if (on && handle && sqlite3_file_control(handle, schema.constData(), kSqliteReadAheadControl, &value) == SQLITE_OK)
         m_handle = handle;
 }
 
@@ -137,5 +137,5 @@ TSqliteReadAhead::~TSqliteReadAhead()
 {
     int value = 0;
     if (m_handle)
-        sqlite3_file_control(m_handle, "main", kSqliteReadAheadControl, &value);
+        sqlite3_file_control(m_handle, m_schema.constData(), kSqliteReadAheadControl, &value);
 }

@@ -3,10 +3,12 @@
 // time, a system call each; a statement that steps through many rows in the
 // order of the file (the file names of a hundred thousand selected documents
 // of a million, one row of every few pages) spends most of its time in those
-// calls. While a TSqliteReadAhead lives, the main database file of its
-// connection is read in blocks of many pages where SQLite's reads go onward,
-// and the pages asked for next come from the block; reads elsewhere go to the
-// file as before.
+// calls. While a TSqliteReadAhead lives, one database file of its connection
+// (the main one unless another schema is named) is read in blocks of many
+// pages where SQLite's reads go onward, and the pages asked for next come
+// from the block; reads elsewhere go to the file as before. A statement that
+// reads a whole table in the order of its file (the sort of a result by a
+// column without index) spends half its time in those calls otherwise.
 //
 // A block holds the pages as the file had them under the lock it was read
 // in. In a rollback journal every commit changes the file's change counter,
@@ -20,6 +22,7 @@
 // without the counter, drops it at every lock call as well (the program's
 // file layer beneath SQLite, platform/db/sqlitecloseguard.h, calls the
 // functions below). Reads without a shared lock never use a block.
+#include <QByteArray>
 #include <QtGlobal>
 #include <memory>
 
@@ -29,15 +32,17 @@ struct sqlite3_file;
 class TSqliteReadAhead
 {
 public:
-    // Nothing when on is false or the connection's file is not under the
-    // program's file layer.
-    TSqliteReadAhead(sqlite3 *handle, bool on);
+    // Nothing when on is false or the file is not under the program's file
+    // layer. schema: the name of the file's database on the connection
+    // ("main", or an attached one).
+    TSqliteReadAhead(sqlite3 *handle, bool on, const QByteArray &schema = QByteArrayLiteral("main"));
     ~TSqliteReadAhead();
     TSqliteReadAhead(const TSqliteReadAhead &) = delete;
     TSqliteReadAhead &operator=(const TSqliteReadAhead &) = delete;
 
 private:
     sqlite3 *m_handle = nullptr;
+    QByteArray m_schema;
 };
 
 // For the file layer: the block of one open file, made when reading ahead is
