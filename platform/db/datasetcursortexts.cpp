@@ -129,7 +129,8 @@ bool readPartAlone(const QByteArray &file, const QByteArray &sql, TFieldType typ
 {
     sqlite3 *h = nullptr;
     const auto close = onScopeExit([&h] { sqlite3_close_v2(h); });
-    if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // used on this thread alone: its calls need not take the connection's lock
+    if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         return false;
     sqlite3_busy_timeout(h, 5000);
     sqlite3_stmt *st = nullptr;
