@@ -121,14 +121,16 @@ int main(int argc, char **argv)
     const int selected = window.DokDBGrid()->GetSelectedCount();
     std::printf("%d documents, %d selected\n", rows, selected);
 
-    QList<double> ours, qt;
+    QList<double> ours, qt, oursCpu, qtCpu;   // wall and CPU time of every thread, ms
     QStringList paths;
     for (int run = 0; run < runs; ++run) {
         QGuiApplication::clipboard()->clear();
         BenchStopwatch t;
         window.ExecuteAction(QStringLiteral("ActEditCopy"));
         const QByteArray list = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/uri-list"));
-        ours << t.lap().wall;
+        const BenchLap ourLap = t.lap();
+        ours << ourLap.wall;
+        oursCpu << ourLap.processCpu;
         if (run == 0) {
             for (const QUrl &url : QGuiApplication::clipboard()->mimeData()->urls())
                 paths << url.toLocalFile();
@@ -145,7 +147,9 @@ int main(int argc, char **argv)
         data->setUrls(urls);
         QGuiApplication::clipboard()->setMimeData(data);
         const QByteArray qtList = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/uri-list"));
-        qt << t.lap().wall;
+        const BenchLap qtLap = t.lap();
+        qt << qtLap.wall;
+        qtCpu << qtLap.processCpu;
         if (run == 0 && qtList != list)
             std::printf("NOTE: the lists differ (%lld against %lld bytes)\n", qlonglong(list.size()), qlonglong(qtList.size()));
     }
@@ -154,6 +158,10 @@ int main(int argc, char **argv)
                 "QMimeData::setUrls (from the %lld paths already in memory, URLs made, the list written) %.1f ms: "
                 "ratio %.2f, at most 1.5: %s; under 1 s: %s\n",
                 runs, o, qlonglong(paths.size()), q, o / q, o <= 1.5 * q ? "yes" : "NO", o < 1000 ? "yes" : "NO");
+    // On a busy machine the threads wait for a processor: the CPU time they
+    // took tells what each side costs.
+    std::printf("medians of the CPU time of all threads: copy command %.1f ms, QMimeData::setUrls %.1f ms\n",
+                benchMedian(oursCpu), benchMedian(qtCpu));
     std::fflush(stdout);
     std::_Exit(0);
 }

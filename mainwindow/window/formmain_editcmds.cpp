@@ -203,7 +203,7 @@ TUtf8List TFormMain::SelectedDocumentFiles()
     for (const auto &entry : m_grid->SelectionList())
         bookmarks << entry.bookmark;
     TExistingFilesFinder finder(bookmarks.size());
-    const qsizetype first = std::min<qsizetype>(bookmarks.size(), 2048);
+    const qsizetype first = std::min<qsizetype>(bookmarks.size(), 512);
     files = unquotedFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks.first(first), QStringLiteral("FILENAME")));
     if (first == bookmarks.size())
         return finder.Existing(files);

@@ -92,6 +92,25 @@ struct TTextPart
     }
 };
 
+// Whether the parts' texts, one part after the other, are already in the
+// order of the rowids asked for (as where they were asked for in rowid
+// order): each place after the one before. With all > 0 no place may be
+// missing (a row that is gone, which gives an empty text there).
+bool partsFollowEachOther(const std::vector<TTextPart> &parts, size_t all)
+{
+    int last = -1;
+    size_t placed = 0;
+    for (const TTextPart &part : parts) {
+        for (const int place : part.places) {
+            if (place <= last)
+                return false;
+            last = place;
+        }
+        placed += part.places.size() + part.siftedOut.size();
+    }
+    return all == 0 || placed == all;
+}
+
 // Hands each row of the statement's result to the rowids of [begin, end) it
 // belongs to (the same rowid at several places to each).
 void takeRows(sqlite3_stmt *st, TRowidPlaces::const_iterator begin, TRowidPlaces::const_iterator end, int valueColumn,
@@ -110,7 +129,8 @@ bool readPartAlone(const QByteArray &file, const QByteArray &sql, TFieldType typ
 {
     sqlite3 *h = nullptr;
     const auto close = onScopeExit([&h] { sqlite3_close_v2(h); });
-    if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // used on this thread alone: its calls need not take the connection's lock
+    if (sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
         return false;
     sqlite3_busy_timeout(h, 5000);
     sqlite3_stmt *st = nullptr;
@@ -257,6 +277,11 @@ bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TU
     // In the rowids' order; a row that is gone gives an empty text (where
     // that is kept), a text sifted out nothing.
     const bool keepGone = !keep || keep(QByteArrayView());
+    if (partsFollowEachOther(pieces, keepGone ? rowids.size() : 0)) {
+        for (TTextPart &part : pieces)
+            out.append(part.texts);
+        return true;
+    }
     std::vector<std::pair<int, int>> where(rowids.size(), {keepGone ? -1 : -2, -1});   // part and item
     qsizetype bytes = 0;
     for (int p = 0; p < parts; ++p) {

@@ -53,9 +53,12 @@ TExistingFilesFinder::~TExistingFilesFinder()
 
 void TExistingFilesFinder::waitForReading()
 {
+    if (m_readingDone.load(std::memory_order_acquire))
+        return;
     const std::lock_guard lock(m_joining);
     if (m_reader.joinable())
         m_reader.join();
+    m_readingDone.store(true, std::memory_order_release);
 }
 
 int TExistingFilesFinder::Known(QByteArrayView path)
@@ -93,6 +96,7 @@ void TExistingFilesFinder::ReadAhead(const TUtf8List &someNames)
     if (folders.empty())
         return;
     // m_read is not touched elsewhere until the thread is joined
+    m_readingDone.store(false, std::memory_order_relaxed);
     m_reader = std::thread([this, folders = std::move(folders)] {
         for (const auto &[folder, expected] : folders) {
             TFolderNames files;

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -53,6 +54,9 @@ private:
     qsizetype m_total;
     std::mutex m_joining;   // the one who joins the reading
     std::thread m_reader;
+    // No reading under way: the many threads that ask Known at once take no
+    // lock then.
+    std::atomic<bool> m_readingDone = true;
     // the file names (not folders) each folder read ahead holds, by the
     // folder's UTF-8 path
     std::map<QByteArray, TFolderNames, ViewLess> m_read;

@@ -6,9 +6,13 @@
 #include <QMimeData>
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace shell {
 
@@ -95,44 +99,97 @@ void putBytes(char *&w, QByteArrayView view)
     w += view.size();
 }
 
+// Which of 16 bytes stay as they are, one bit each (bit k for p[k]): most
+// bytes of a path do, so that the lists below copy runs of them instead of
+// looking at each byte.
+#if defined(__SSE2__)
+inline unsigned keptMask16(const char *p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    // (v | 0x20) - 'a' <= 25: a letter of either case
+    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter);
+    // v - '-' <= 12: "-./" and the digits
+    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('-'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(12)), digit);
+    const __m128i other = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('~')));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(isLetter, isDigit), other)));
+}
+#else
+inline unsigned keptMask16(const char *p)
+{
+    unsigned mask = 0;
+    for (int k = 0; k < 16; ++k)
+        mask |= unsigned(keepsByte(static_cast<unsigned char>(p[k]))) << k;
+    return mask;
+}
+#endif
+
 // "file://" + the percent-encoded path, for each path, each followed by
-// separator (the last one by lastSeparator).
+// separator (the last one by lastSeparator). The paths' buffer is walked as
+// a whole, 16 bytes at a time: each path's '\n' is a byte to encode like
+// the others, and where it ends a path the separator takes its place.
 QByteArray fileUris(const TUtf8List &paths, QByteArrayView head, QByteArrayView separator, QByteArrayView lastSeparator)
 {
     static const char hex[] = "0123456789ABCDEF";
     const char *const bytes = paths.bytes().constData();
     const std::vector<qsizetype> &ends = paths.ends();
-    qsizetype size = head.size();
-    qsizetype from = 0;
-    for (const qsizetype end : ends) {
-        size += 7 + separator.size();
-        for (qsizetype i = from; i < end; ++i)
-            size += keepsByte(static_cast<unsigned char>(bytes[i])) ? 1 : 3;
-        from = end + 1;
-    }
-    if (!ends.empty())
-        size += lastSeparator.size() - separator.size();
+    if (ends.empty())
+        return head.toByteArray();
+    const qsizetype total = ends.back() + 1;
+    // every byte counted once kept or three times encoded, the '\n's too
+    qsizetype encoded = 0, at = 0;
+    for (; at + 16 <= total; at += 16)
+        encoded += std::popcount(~keptMask16(bytes + at) & 0xFFFFu);
+    for (; at < total; ++at)
+        encoded += keepsByte(static_cast<unsigned char>(bytes[at])) ? 0 : 1;
+    const qsizetype items = qsizetype(ends.size());
+    const qsizetype size = head.size() + total + 2 * encoded - 3 * items + items * (7 + separator.size())
+                           + lastSeparator.size() - separator.size();
     QByteArray out(size, Qt::Uninitialized);
     char *w = out.data();
     putBytes(w, head);
-    from = 0;
-    for (size_t n = 0; n < ends.size(); ++n) {
-        std::memcpy(w, "file://", 7);
-        w += 7;
-        for (qsizetype i = from; i < ends[n]; ++i) {
-            const auto c = static_cast<unsigned char>(bytes[i]);
-            if (keepsByte(c)) {
-                *w++ = char(c);
-            } else {
-                *w++ = '%';
-                *w++ = hex[c >> 4];
-                *w++ = hex[c & 15];
+    std::memcpy(w, "file://", 7);
+    w += 7;
+    size_t item = 0;
+    const auto encode = [&](qsizetype i) {
+        if (i == ends[item]) {
+            if (++item == ends.size()) {
+                putBytes(w, lastSeparator);
+                return;
             }
+            putBytes(w, separator);
+            std::memcpy(w, "file://", 7);
+            w += 7;
+            return;
         }
-        const QByteArrayView sep = n + 1 == ends.size() ? lastSeparator : separator;
-        putBytes(w, sep);
-        from = ends[n] + 1;
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        *w++ = '%';
+        *w++ = hex[c >> 4];
+        *w++ = hex[c & 15];
+    };
+    at = 0;
+    while (at + 16 <= total) {
+        const unsigned kept = keptMask16(bytes + at);
+        if (kept == 0xFFFFu) {
+            std::memcpy(w, bytes + at, 16);
+            w += 16;
+            at += 16;
+            continue;
+        }
+        const int run = std::countr_one(kept);
+        std::memcpy(w, bytes + at, size_t(run));
+        w += run;
+        at += run;
+        encode(at++);
     }
+    for (; at < total; ++at) {
+        if (keepsByte(static_cast<unsigned char>(bytes[at])))
+            *w++ = bytes[at];
+        else
+            encode(at);
+    }
+    Q_ASSERT(w == out.constData() + out.size());
     return out;
 }
 

@@ -404,3 +404,49 @@ TEST_P(DatasetPageReader, AColumnAsTextIsEachValuesTextAlsoReadInPartsAtOnce)
     EXPECT_EQ(direct->ownConnectionParts(), parts);
     db().Rollback();
 }
+
+// Rows asked for in rowid order (a selection in the table's order) come in
+// that order from parts read at once, with a row asked for twice in a row at
+// both places and a row that is gone empty at its place, or left out where a
+// sieve leaves out the empty text.
+TEST_P(DatasetPageReader, RowsAskedForInRowidOrderKeepEveryPlace)
+{
+    db().execute(QStringLiteral("CREATE TABLE ORD (K INTEGER NOT NULL, C VARCHAR(20), PRIMARY KEY (K))"));
+    db().execute(QStringLiteral("INSERT INTO ORD (K, C) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                "FROM n WHERE i < 60000) SELECT i, 'Zeile ' || i FROM n"));
+    auto direct = cursor(QStringLiteral("SELECT * FROM ORD ORDER BY K"), true, 64);
+    ASSERT_EQ(direct->count(), 60000);
+    db().execute(QStringLiteral("DELETE FROM ORD WHERE K IN (3, 30001)"));
+    std::vector<qint64> rowids;
+    for (qint64 k = 1; k <= 60000; k += 2) {
+        rowids.push_back(k);
+        if (k % 1000 == 1)
+            rowids.push_back(k);
+    }
+    rowids.push_back(70000);   // beyond the last row
+    const auto expected = [&](bool sieved, bool keepEmpty) {
+        QStringList want;
+        for (const qint64 k : rowids) {
+            const bool gone = k == 3 || k == 30001 || k == 70000;
+            const QString text = gone ? QString() : QStringLiteral("Zeile %1").arg(k);
+            if (!sieved || (text.isEmpty() ? keepEmpty : text.contains(u'7')))
+                want << text;
+        }
+        return want;
+    };
+    const int c = 1;
+    ASSERT_EQ(direct->fieldDefs()[c].Name, QLatin1String("C"));
+    struct Case { bool sieved, keepEmpty; };
+    for (const Case &cs : {Case{false, false}, Case{true, true}, Case{true, false}}) {
+        SCOPED_TRACE(testing::Message() << cs.sieved << cs.keepEmpty);
+        const auto keep = [&](QByteArrayView text) { return text.isEmpty() ? cs.keepEmpty : text.contains('7'); };
+        const int parts = direct->ownConnectionParts();
+        TUtf8List texts;
+        if (cs.sieved)
+            ASSERT_TRUE(direct->textsOfRowids(rowids, c, texts, keep));
+        else
+            ASSERT_TRUE(direct->textsOfRowids(rowids, c, texts));
+        EXPECT_GT(direct->ownConnectionParts(), parts + 1);
+        EXPECT_EQ(texts.strings(), expected(cs.sieved, cs.keepEmpty));
+    }
+}

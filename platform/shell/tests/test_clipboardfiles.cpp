@@ -89,6 +89,35 @@ TEST(ClipboardFiles, EveryFormatHoldsEachPathAsItsOwnUtf8)
     EXPECT_EQ(fromBytes->data(QStringLiteral("text/plain")), plain);
 }
 
+// The lists walk the paths many bytes at a time: every byte value, at every
+// place within such a stride and next to a path's end, gives what encoding
+// each path on its own gives.
+TEST(ClipboardFiles, EveryByteAtEveryPlaceIsEncodedAsAlone)
+{
+    TUtf8List paths;
+    QByteArray uris, copied = "copy\n";
+    const auto add = [&](const QByteArray &path) {
+        paths.append(QByteArrayView(path));
+        const QByteArray uri = "file://" + path.toPercentEncoding("/~");
+        uris += uri + "\r\n";
+        copied += (copied.endsWith('\n') ? "" : "\n") + uri;
+    };
+    for (int c = 0; c < 256; ++c) {
+        // the byte at each place of a path longer than two strides, and as its last
+        for (const int place : {1, 7, 15, 16, 17, 31, 32, 33, 39}) {
+            QByteArray path = "/" + QByteArray(39, 'a');
+            path[place] = char(c);
+            add(path);
+        }
+        add("/" + QByteArray(14, 'b') + char(c));   // a path that ends within the first stride
+    }
+    for (int length = 1; length <= 40; ++length)   // paths of every length, of kept bytes and of encoded ones
+        add("/" + QByteArray(length - 1, length % 2 ? 'k' : ' '));
+    std::unique_ptr<QMimeData> data(mimeDataOfFiles(paths));
+    EXPECT_EQ(data->data(QStringLiteral("text/uri-list")), uris);
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), copied);
+}
+
 TEST(ClipboardFiles, OnlyWellFormedLocalFileUrisOfAForeignListAreTaken)
 {
     struct Case { const char *what; QByteArray list; QStringList files; int skipped; };
