@@ -37,6 +37,8 @@
 //                                every document loaded saved there as PNG
 //   QV_BENCH_START_ONLY=1        a child (--ours, --qt, --qtwindowed) ends after
 //                                its first painted screen (for profiling)
+//   QV_BENCH_FIRST_SEARCH_ONLY=1  --ours ends after the first name search
+//                                (with --toggle-collect='*searchStep*')
 //   QV_BENCH_RUN_HOME=DIR/       the run's home there instead of a temporary
 //                                folder, filled on first use and kept: then
 //                                QV_BENCH_RUN_HOME=DIR/ QV_BENCH_START_ONLY=1
@@ -420,6 +422,8 @@ int runOurs(int rows, TOurRun what)
     t.restart();
     searchStep(window, name, namePrefix);
     f.nameSearch = t.lap();
+    if (qEnvironmentVariableIsSet("QV_BENCH_FIRST_SEARCH_ONLY"))
+        std::_Exit(0);   // for profiling the first search alone
     f.nameHits = countWhenIdle();
     f.nameSearchAgain = repeatedSearches([&](const QString &prefix) { searchStep(window, name, prefix); });
     countWhenIdle();
@@ -618,17 +622,20 @@ int runQt()
         c.exec(QStringLiteral("SELECT COUNT(*) FROM DOCUMENT WHERE ") + model.filter());
         return c.next() ? c.value(0).toInt() : -1;
     };
-    t.restart();
-    model.setFilter(QStringLiteral("UPPER(NAME) LIKE '") + namePrefix.toUpper() + QStringLiteral("%'"));
-    model.select();
-    view.grab();
-    f.nameSearchUnindexed = t.lap();
-
+    // The first name search meets the same cold state as ours: the search
+    // without the index comes after it (it reads the same documents and
+    // paints the same rows).
     t.restart();
     qtSearchStep(model, view, qtNameFilter);
     f.nameSearch = t.lap();
     f.nameHits = count();
     f.nameSearchAgain = repeatedSearches([&](const QString &prefix) { qtSearchStep(model, view, qtNameFilterOf(prefix)); });
+
+    t.restart();
+    model.setFilter(QStringLiteral("UPPER(NAME) LIKE '") + namePrefix.toUpper() + QStringLiteral("%'"));
+    model.select();
+    view.grab();
+    f.nameSearchUnindexed = t.lap();
 
     t.restart();
     model.setFilter(qtFtiFilter);

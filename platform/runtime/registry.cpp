@@ -394,9 +394,14 @@ TRegistry::Value TRegistry::expect(const QString &name, TRegDataType type) const
 
 QString TRegistry::ReadString(const QString &name) const
 {
-    if (!ValueExists(name))
+    // One read of the value: a missing one is empty, one of another type an error.
+    Value v;
+    if (!readValue(name, v))
         return QString();
-    return expect(name, rdString).text;
+    if (v.type != rdString && v.type != rdExpandString)
+        throw ERegistryException(QStringLiteral("Ungültiger Datentyp für '%1' (%2 statt %3)")
+                                     .arg(name, typeName(v.type), typeName(rdString)));
+    return v.text;
 }
 
 int TRegistry::ReadInteger(const QString &name) const

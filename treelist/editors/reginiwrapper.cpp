@@ -37,9 +37,13 @@ int TuxRegIniWrapper::ReadInteger(const QString &section, const QString &ident, 
     if (!m_registry)
         return def;
     KeySwitch key(*m_registry, section, false);
-    if (!key.IsOpen() || !m_registry->ValueExists(ident))
+    if (!key.IsOpen())
         return def;
+    // The type read tells a missing value too (unknown), so that a value
+    // present is read twice at most, not four times.
     const TRegDataType type = m_registry->GetDataType(ident);
+    if (type == rdUnknown && !m_registry->ValueExists(ident))
+        return def;
     if (type == rdString || type == rdExpandString)
         return StrToIntDef(m_registry->ReadString(ident).trimmed(), def);
     return m_registry->ReadInteger(ident);
