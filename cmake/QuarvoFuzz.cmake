@@ -2,19 +2,24 @@
 # which scripts/fuzz.sh configures into build-fuzz/, apart from the program,
 # with clang, AddressSanitizer and UndefinedBehaviorSanitizer:
 #
-#   qv_fuzz_library(<target> SOURCES ... [LIBS ...] [PCH | PCH_WIDGETS | PCH_FROM <library>]
-#                   [UNITY_ALONE regex])
-#     A static library of sources under test (one layer of the program),
-#     instrumented for coverage and built with the sanitizers, which its users
-#     inherit. Every library is compiled once and shared by all fuzz targets.
-#     PCH gives it the precompiled headers of the program's build
-#     (cmake/Quarvo.cmake), for the sources that rely on them; PCH_WIDGETS adds
-#     the painting and widget headers of that build (the library then needs
-#     Qt's Gui and Widgets). PCH_FROM reuses the precompiled headers of a
-#     library built with the same kind of headers and at least the same Qt
-#     modules, so they are compiled once for all of them. The sources are
-#     compiled in batches as in the program's build (cmake/QuarvoUnity.cmake,
-#     UNITY_ALONE as there).
+#   qv_fuzz_library(<target> SOURCES ... [LIBS ...] [PCH | PCH_WIDGETS]
+#                   [UNDER_TEST regex | SUPPORT] [UNITY_ALONE regex])
+#     A static library of one layer of the program. The sources under test are
+#     instrumented for coverage and built with the sanitizers; the fuzz
+#     targets that link the library are built with them too. UNDER_TEST names
+#     the layer's files under test (by a regex on their paths): the others are
+#     the layer's support, compiled into <target>_support without
+#     instrumentation and without optimisation, since no fuzz target reads
+#     through them and an instrumented, optimised compile of a whole layer
+#     cost several times as much; SUPPORT makes the whole layer support. Without
+#     either the whole layer is under test. Every library is compiled once and
+#     shared by all fuzz targets. PCH gives it the precompiled Qt Core and
+#     standard headers of the program's build (cmake/Quarvo.cmake), for the
+#     sources that rely on them; PCH_WIDGETS adds the painting and widget
+#     headers (the library then needs Qt's Gui and Widgets). Each set is
+#     compiled once per kind of compile (instrumented or support) and reused by
+#     all libraries. The sources are compiled in batches as in the program's
+#     build (cmake/QuarvoUnity.cmake, UNITY_ALONE as there).
 #   qv_fuzz_targets(<library> <name> ...)
 #     One libFuzzer executable fuzz_<name> from fuzz_<name>.cpp of the calling
 #     folder per name, linked with the library, and listed in the global
@@ -41,31 +46,107 @@ set(QV_FUZZ_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=undefine
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld QV_FUZZ_HAVE_LLD)
 
+# The precompiled header sets, one target each per set and kind of compile
+# (instrumented or support), made on first use.
+set(QV_FUZZ_PCH_CORE <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant> <QtCore/QList>
+                     <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
+                     <QtCore/QObject> <vector> <string> <memory> <functional> <map>)
+set(QV_FUZZ_PCH_WIDGETS <QtGui/QPainter> <QtWidgets/QWidget>)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qv_fuzz_pch.cpp
+     CONTENT "// The precompiled headers' own translation unit (cmake/QuarvoFuzz.cmake).\n")
+
+# How a library's own files are compiled: under test (instrumented, optimised as
+# the build type says) or support (plain, -O0).
+function(qv_fuzz_compile_kind target kind)
+  if(kind STREQUAL "inst")
+    target_compile_options(${target} PRIVATE ${QV_FUZZ_SANITIZE} -fsanitize=fuzzer-no-link)
+  else()
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
+function(qv_fuzz_pch target set kind)
+  set(owner qv_fuzz_pch_${set}_${kind})
+  if(NOT TARGET ${owner})
+    add_library(${owner} STATIC ${CMAKE_BINARY_DIR}/qv_fuzz_pch.cpp)
+    target_link_libraries(${owner} PRIVATE Qt6::Core)
+    set(hdrs ${QV_FUZZ_PCH_CORE})
+    if(set STREQUAL "widgets")
+      target_link_libraries(${owner} PRIVATE Qt6::Gui Qt6::Widgets)
+      list(APPEND hdrs ${QV_FUZZ_PCH_WIDGETS})
+    endif()
+    qv_fuzz_compile_kind(${owner} ${kind})
+    target_precompile_headers(${owner} PRIVATE ${hdrs})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
+endfunction()
+
 function(qv_fuzz_library target)
-  cmake_parse_arguments(A "PCH;PCH_WIDGETS" "PCH_FROM;UNITY_ALONE" "SOURCES;LIBS" ${ARGN})
-  add_library(${target} STATIC ${A_SOURCES})
-  target_include_directories(${target} PUBLIC ${QV_ROOT})
-  target_compile_options(${target} PUBLIC ${QV_FUZZ_SANITIZE} -fsanitize=fuzzer-no-link)
-  target_link_options(${target} PUBLIC ${QV_FUZZ_SANITIZE})
-  target_link_libraries(${target} PUBLIC ${A_LIBS})
-  if(A_PCH OR A_PCH_WIDGETS)
-    target_precompile_headers(${target} PRIVATE <QtCore/QString> <QtCore/QByteArray> <QtCore/QVariant>
-      <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtCore/QFile> <QtCore/QDir>
-      <QtCore/QObject> <vector> <string> <memory> <functional> <map>)
-  endif()
+  cmake_parse_arguments(A "PCH;PCH_WIDGETS;SUPPORT" "UNITY_ALONE;UNDER_TEST" "SOURCES;LIBS" ${ARGN})
+  set(tested "")
+  set(support "")
+  foreach(src ${A_SOURCES})
+    if(A_SUPPORT OR (A_UNDER_TEST AND NOT src MATCHES "${A_UNDER_TEST}"))
+      list(APPEND support ${src})
+    else()
+      list(APPEND tested ${src})
+    endif()
+  endforeach()
+  set(pch "")
   if(A_PCH_WIDGETS)
-    target_precompile_headers(${target} PRIVATE <QtGui/QPainter> <QtWidgets/QWidget>)
+    set(pch widgets)
+  elseif(A_PCH)
+    set(pch core)
   endif()
-  if(A_PCH_FROM)
-    target_precompile_headers(${target} REUSE_FROM ${A_PCH_FROM})
+  # The sanitizers' and libFuzzer's runtimes reach every executable that links
+  # a library of the fuzz build; the compile options stay with each library.
+  set(parts "")
+  if(support)
+    add_library(${target}_support STATIC ${support})
+    # Header paths of the layers below, without their compile options.
+    target_include_directories(${target}_support PUBLIC ${QV_ROOT})
+    foreach(lib ${A_LIBS})
+      if(lib MATCHES "^qv_fuzz_")
+        target_link_libraries(${target}_support PRIVATE $<LINK_ONLY:${lib}>)
+      else()
+        target_link_libraries(${target}_support PUBLIC ${lib})
+      endif()
+    endforeach()
+    target_link_libraries(${target}_support PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+    target_link_options(${target}_support INTERFACE ${QV_FUZZ_SANITIZE})
+    list(APPEND parts ${target}_support:support)
   endif()
-  qv_unity(${target} "${A_UNITY_ALONE}")
+  if(tested)
+    add_library(${target} STATIC ${tested})
+    target_include_directories(${target} PUBLIC ${QV_ROOT})
+    target_link_libraries(${target} PUBLIC ${A_LIBS})
+    target_link_options(${target} INTERFACE ${QV_FUZZ_SANITIZE})
+    list(APPEND parts ${target}:inst)
+    if(support)
+      # The two halves of a layer call each other (static libraries may).
+      target_link_libraries(${target} PUBLIC ${target}_support)
+      target_link_libraries(${target}_support PRIVATE $<LINK_ONLY:${target}>)
+    endif()
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${target}_support)
+  endif()
+  foreach(part ${parts})
+    string(REPLACE ":" ";" part "${part}")
+    list(GET part 0 lib)
+    list(GET part 1 kind)
+    qv_fuzz_compile_kind(${lib} ${kind})
+    if(pch)
+      qv_fuzz_pch(${lib} ${pch} ${kind})
+    endif()
+    qv_unity(${lib} "${A_UNITY_ALONE}")
+  endforeach()
 endfunction()
 
 function(qv_fuzz_targets library)
   foreach(name ${ARGN})
     add_executable(fuzz_${name} fuzz_${name}.cpp)
-    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    target_compile_options(fuzz_${name} PRIVATE ${QV_FUZZ_SANITIZE} -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     if(QV_FUZZ_HAVE_LLD)
       target_link_options(fuzz_${name} PRIVATE -fuse-ld=lld)

@@ -15,15 +15,15 @@
 
 namespace {
 
-const QString kApplName = QStringLiteral("APPLNAME");
+const QString kApplNameField = QStringLiteral("APPLNAME");
 
-void setText(TDataSet &ds, const QString &field, const QString &value)
+void setFieldText(TDataSet &ds, const QString &field, const QString &value)
 {
     if (TField *f = ds.FindField(field))
         f->setAsString(f->Size() > 0 ? value.left(f->Size()) : value);
 }
 
-void setBool(TDataSet &ds, const QString &field, bool value)
+void setFieldBool(TDataSet &ds, const QString &field, bool value)
 {
     if (TField *f = ds.FindField(field))
         f->setAsBoolean(value);
@@ -37,33 +37,33 @@ QString quoted(const QString &text)
 // The name a type gets: the entry's caption, cut to the column.
 QString typeName(const TDataSet &appl, const QString &caption)
 {
-    TField *f = appl.FindField(kApplName);
+    TField *f = appl.FindField(kApplNameField);
     return f && f->Size() > 0 ? caption.left(f->Size()) : caption;
 }
 
 void fillVerb(TDataSet &ds, const QString &prefix, const TRegApplicationInfo::TCommandRec &cmd)
 {
-    setText(ds, prefix + QStringLiteral("_DDE"), cmd.Dde ? QStringLiteral("D") : QStringLiteral("K"));
-    setText(ds, prefix + QStringLiteral("_APPLEXE"), cmd.Program);
-    setText(ds, prefix + QStringLiteral("_PARAM"), cmd.Parameters);
-    setText(ds, prefix + QStringLiteral("_DDEAPPLICATION"), cmd.DdeApplication);
-    setText(ds, prefix + QStringLiteral("_DDETOPIC"), cmd.DdeTopic);
-    setText(ds, prefix + QStringLiteral("_DDECOMMAND"), cmd.DdeCommand);
-    setBool(ds, prefix + QStringLiteral("_FILEASPARAM"), false);
+    setFieldText(ds, prefix + QStringLiteral("_DDE"), cmd.Dde ? QStringLiteral("D") : QStringLiteral("K"));
+    setFieldText(ds, prefix + QStringLiteral("_APPLEXE"), cmd.Program);
+    setFieldText(ds, prefix + QStringLiteral("_PARAM"), cmd.Parameters);
+    setFieldText(ds, prefix + QStringLiteral("_DDEAPPLICATION"), cmd.DdeApplication);
+    setFieldText(ds, prefix + QStringLiteral("_DDETOPIC"), cmd.DdeTopic);
+    setFieldText(ds, prefix + QStringLiteral("_DDECOMMAND"), cmd.DdeCommand);
+    setFieldBool(ds, prefix + QStringLiteral("_FILEASPARAM"), false);
 }
 
 void fillApplRow(TDataSet &ds, const TRegApplicationInfo &entry, const QString &name)
 {
-    setText(ds, kApplName, name);
-    setText(ds, QStringLiteral("APPLINTERN"), entry.ProgId);
-    setText(ds, QStringLiteral("DOCTYPE"), entry.FileExt.toLower() == QLatin1String(".htm") ? QStringLiteral("W")
+    setFieldText(ds, kApplNameField, name);
+    setFieldText(ds, QStringLiteral("APPLINTERN"), entry.ProgId);
+    setFieldText(ds, QStringLiteral("DOCTYPE"), entry.FileExt.toLower() == QLatin1String(".htm") ? QStringLiteral("W")
                                                                                               : QStringLiteral("D"));
-    setText(ds, QStringLiteral("FILEEXT"), entry.FileExt.mid(1));
-    setText(ds, QStringLiteral("APPLEXE"), entry.OpenCommand.Program);
-    setText(ds, QStringLiteral("SHELLNEWVALUE"), entry.ShellNewValue);
-    setText(ds, QStringLiteral("SHELLNEWDATA"), entry.ShellNewData);
-    setText(ds, QStringLiteral("CLSID"), entry.ClsId);
-    setText(ds, QStringLiteral("ICONFILE"), entry.IconFile);
+    setFieldText(ds, QStringLiteral("FILEEXT"), entry.FileExt.mid(1));
+    setFieldText(ds, QStringLiteral("APPLEXE"), entry.OpenCommand.Program);
+    setFieldText(ds, QStringLiteral("SHELLNEWVALUE"), entry.ShellNewValue);
+    setFieldText(ds, QStringLiteral("SHELLNEWDATA"), entry.ShellNewData);
+    setFieldText(ds, QStringLiteral("CLSID"), entry.ClsId);
+    setFieldText(ds, QStringLiteral("ICONFILE"), entry.IconFile);
     if (!entry.SmallBitmap.isNull())
         if (TField *f = ds.FindField(QStringLiteral("APPLIMAGE"))) {
             QByteArray png;
@@ -146,7 +146,7 @@ TDModul::TRegistration TDModul::RegisterApplication(const TRegApplicationInfo &e
         ApplTable.CheckBrowseMode();
         ApplTable.Refresh();
         name = typeName(ApplTable, caption);
-        update = ApplTable.Locate(kApplName, Variant(name), loCaseInsensitive);
+        update = ApplTable.Locate(kApplNameField, Variant(name), loCaseInsensitive);
     } catch (const EAbort &) {
         return TRegistration::Refused;
     } catch (const Exception &e) {
@@ -159,7 +159,7 @@ TDModul::TRegistration TDModul::RegisterApplication(const TRegApplicationInfo &e
                       mtConfirmation, TMsgDlgButtons{mbYes, mbNo}, 0)
                != mrYes)
         return TRegistration::Skipped;
-    const QString storedName = update ? ApplTable.FieldByName(kApplName)->AsString() : name;
+    const QString storedName = update ? ApplTable.FieldByName(kApplNameField)->AsString() : name;
 
     // Left by an error: the rows not stored are given up and the tables read
     // what the database holds (runs after the transaction's rollback).
@@ -177,25 +177,25 @@ TDModul::TRegistration TDModul::RegisterApplication(const TRegApplicationInfo &e
             }
         }
         if (ApplTable.Active())
-            ApplTable.Locate(kApplName, Variant(storedName), loCaseInsensitive);
+            ApplTable.Locate(kApplNameField, Variant(storedName), loCaseInsensitive);
     });
     try {
         TTransactionScope transaction(DatabaseAppl, true);
         if (update) {
-            ApplTable.Locate(kApplName, Variant(storedName));
+            ApplTable.Locate(kApplNameField, Variant(storedName));
             ApplTable.Edit();
         } else {
             ApplTable.Append();
         }
         fillApplRow(ApplTable, entry, storedName);
         ApplTable.Post();
-        ApplTable.Locate(kApplName, Variant(storedName));   // the details follow it
+        ApplTable.Locate(kApplNameField, Variant(storedName));   // the details follow it
 
         const auto addExtension = [&](const char *fileExt, const QString &filterName) {
             FileExtTable.Append();
-            setText(FileExtTable, kApplName, storedName);
-            setText(FileExtTable, QStringLiteral("FILEEXT"), QLatin1String(fileExt));
-            setText(FileExtTable, QStringLiteral("DLGFILTERNAME"), filterName);
+            setFieldText(FileExtTable, kApplNameField, storedName);
+            setFieldText(FileExtTable, QStringLiteral("FILEEXT"), QLatin1String(fileExt));
+            setFieldText(FileExtTable, QStringLiteral("DLGFILTERNAME"), filterName);
             FileExtTable.Post();
         };
         if (ext == QLatin1String(".htm")) {
@@ -216,20 +216,20 @@ TDModul::TRegistration TDModul::RegisterApplication(const TRegApplicationInfo &e
                     ApplCmdTable.Edit();
                 else
                     ApplCmdTable.Append();
-                setText(ApplCmdTable, kApplName, storedName);
-                setText(ApplCmdTable, QStringLiteral("COMMANDNAME"), command);
-                setBool(ApplCmdTable, QStringLiteral("VISIBLE"), false);
-                setBool(ApplCmdTable, QStringLiteral("CMD_CREATENEWPROC"), true);
-                setBool(ApplCmdTable, QStringLiteral("CMD_FILEASPARAM"), false);
-                setText(ApplCmdTable, QStringLiteral("CMD_DDE"), QStringLiteral("K"));
-                setBool(ApplCmdTable, QStringLiteral("CMD_DDESYNCHRON"), false);
-                setBool(ApplCmdTable, QStringLiteral("CMD_EXECMACRO"), false);
-                setText(ApplCmdTable, QStringLiteral("CMD_APPLEXE"),
+                setFieldText(ApplCmdTable, kApplNameField, storedName);
+                setFieldText(ApplCmdTable, QStringLiteral("COMMANDNAME"), command);
+                setFieldBool(ApplCmdTable, QStringLiteral("VISIBLE"), false);
+                setFieldBool(ApplCmdTable, QStringLiteral("CMD_CREATENEWPROC"), true);
+                setFieldBool(ApplCmdTable, QStringLiteral("CMD_FILEASPARAM"), false);
+                setFieldText(ApplCmdTable, QStringLiteral("CMD_DDE"), QStringLiteral("K"));
+                setFieldBool(ApplCmdTable, QStringLiteral("CMD_DDESYNCHRON"), false);
+                setFieldBool(ApplCmdTable, QStringLiteral("CMD_EXECMACRO"), false);
+                setFieldText(ApplCmdTable, QStringLiteral("CMD_APPLEXE"),
                         QStringLiteral("{MinimizeApplication:") + pdfToText + u'}');
-                setText(ApplCmdTable, QStringLiteral("CMD_PARAM"),
+                setFieldText(ApplCmdTable, QStringLiteral("CMD_PARAM"),
                         QLatin1String(c.options) + quoted(QStringLiteral("{Doc:FileName}")) + u' '
                             + quoted(QStringLiteral("{SaveDlg:FileName}")));
-                setBool(ApplCmdTable, QStringLiteral("CMD_WAIT"), false);
+                setFieldBool(ApplCmdTable, QStringLiteral("CMD_WAIT"), false);
                 ApplCmdTable.Post();
             }
         }

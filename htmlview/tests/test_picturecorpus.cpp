@@ -23,7 +23,7 @@ namespace {
 
 QString CorpusDir() { return qEnvironmentVariable("QV_PICTURE_CORPUS"); }
 
-QStringList Files(const char *pattern)
+QStringList CorpusFiles(const char *pattern)
 {
     const QDir dir(CorpusDir());
     return dir.entryList({QString::fromLatin1(pattern)}, QDir::Files, QDir::Name);
@@ -64,7 +64,7 @@ int DifferingRgb(const QImage &ours, const QImage &qt, int redBits = 0, int gree
 }
 
 #define SKIP_WITHOUT_CORPUS()                                                                                          \
-    if (CorpusDir().isEmpty() || Files("*").isEmpty())                                                                 \
+    if (CorpusDir().isEmpty() || CorpusFiles("*").isEmpty())                                                                 \
     GTEST_SKIP() << "no picture corpus (the independent encoders are not installed)"
 
 } // namespace
@@ -72,7 +72,7 @@ int DifferingRgb(const QImage &ours, const QImage &qt, int redBits = 0, int gree
 TEST(PictureCorpus, GifFramesAsQtComposesThem)
 {
     SKIP_WITHOUT_CORPUS();
-    const QStringList names = Files("*.gif");
+    const QStringList names = CorpusFiles("*.gif");
     ASSERT_GE(names.size(), 10);
     for (const QString &name : names) {
         const QByteArray data = Read(name);
@@ -135,7 +135,7 @@ TEST(PictureCorpus, GifFramesAsQtComposesThem)
 TEST(PictureCorpus, BitmapsAndJpegsAsQtReadsThem)
 {
     SKIP_WITHOUT_CORPUS();
-    const QStringList bmps = Files("*.bmp"), jpegs = Files("*.jpg");
+    const QStringList bmps = CorpusFiles("*.bmp"), jpegs = CorpusFiles("*.jpg");
     ASSERT_GE(bmps.size(), 8);
     ASSERT_GE(jpegs.size(), 6);
     for (const QString &name : bmps) {

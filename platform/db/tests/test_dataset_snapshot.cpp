@@ -91,13 +91,13 @@ TEST(DatasetSnapshotChild, InsertsForTheParent)
 // The plain SELECT reads its identities in chunks (by position); the sorted
 // one on a column without index as one list. Small chunks put the posted row
 // beyond the chunks read before the other program's rows came.
-const char *const kQueries[] = {"SELECT * FROM PEOPLE", "SELECT * FROM PEOPLE ORDER BY NAME",
+const char *const kSnapshotQueries[] = {"SELECT * FROM PEOPLE", "SELECT * FROM PEOPLE ORDER BY NAME",
                                 "SELECT * FROM PEOPLE ORDER BY CITY DESC, NAME"};
 
 TEST_P(DatasetSnapshot, PostStandsOnThePostedRowAfterAnotherProgramInserted)
 {
     createPeople(db(), 30);
-    for (const char *sql : kQueries) {
+    for (const char *sql : kSnapshotQueries) {
         SCOPED_TRACE(sql);
         const int base = column(QStringLiteral("SELECT MAX(ID) FROM PEOPLE")).value(0).toInt();
         auto q = openQuery(QString::fromLatin1(sql), 4, 4);
