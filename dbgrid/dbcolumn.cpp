@@ -319,11 +319,7 @@ void TuxDBTreeListControlNode::FillText(int index, const QString &text)
         return;
     }
     TRowFill &fill = rowFill();
-    for (const TRowValue &v : fill.values)
-        if (v.Column == index) {
-            removeValues(fill.values, index);
-            break;
-        }
+    removeValues(fill.values, index);
     fill.latin1.drop(index);
     if (fill.texts.size() <= index)
         fill.texts.resize(index + 1);
@@ -337,11 +333,7 @@ void TuxDBTreeListControlNode::FillLatin1(int index, QLatin1StringView text)
         return;
     }
     TRowFill &fill = rowFill();
-    for (const TRowValue &v : fill.values)
-        if (v.Column == index) {
-            removeValues(fill.values, index);
-            break;
-        }
+    removeValues(fill.values, index);
     if (index < fill.texts.size())
         fill.texts[index].clear();
     fill.latin1.set(index, text);
