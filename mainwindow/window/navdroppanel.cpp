@@ -2,10 +2,8 @@
 
 #include <QTreeWidget>
 
-TNavigatorDropPanel::TNavigatorDropPanel(QWidget *parent) : TCustomControl(parent)
-{
-    SetEraseBackground(false);
-}
+// The panel's face shows behind the navigator's caption and around the tree.
+TNavigatorDropPanel::TNavigatorDropPanel(QWidget *parent) : TCustomControl(parent) {}
 
 bool TNavigatorDropPanel::viewportPoint(TPoint clientPt, QPoint &point) const
 {

@@ -239,6 +239,13 @@ TEST_F(MainWindow, FirstStartShowsGermanCaptionsAndTheSampleProjects)
     auto *label = window().findChild<QLabel *>(QStringLiteral("LabelProjectNav"));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), QStringLiteral("  Projekt-Navigator"));
+    // The caption stands on the panel's face, not on an unpainted (black) band.
+    {
+        const QImage shot = window().grab().toImage();
+        const QColor face = shot.pixelColor(label->mapTo(&window(), QPoint(1, 1)));
+        EXPECT_NE(face.rgb(), label->palette().color(label->foregroundRole()).rgb()) << qPrintable(face.name());
+        EXPECT_EQ(face.rgb(), window().palette().color(QPalette::Button).rgb()) << qPrintable(face.name());
+    }
 
     // The navigator lists the samples' projects below its first node.
     TQvTreeView &nav = *window().ProjectNavigator();
