@@ -441,12 +441,19 @@ bool ProgramUnderTest::waitForWindowGone(const QString &titlePart, int ms)
 
 bool ProgramUnderTest::quit(int ms)
 {
-    const QString main = waitForWindow(QStringLiteral("Quarvo"), 2000);
-    if (!main.isEmpty())
-        m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main,
-                                            QStringLiteral("key"), QStringLiteral("alt+F4")});
-    if (waitForExit(ms))
-        return true;
+    QDeadlineTimer deadline(ms);
+    // On a loaded machine a key can get lost while the window is still being
+    // activated: alt+F4 goes again every ten seconds while the program runs.
+    do {
+        const QString main = waitForWindow(QStringLiteral("Quarvo"), 2000);
+        if (!main.isEmpty())
+            m_x.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), main,
+                                                QStringLiteral("key"), QStringLiteral("alt+F4")});
+        if (waitForExit(int(std::min<qint64>(10000, std::max<qint64>(0, deadline.remainingTime())))))
+            return true;
+    } while (!deadline.hasExpired());
+    // What the program shows instead of ending, for the test's report.
+    screenshot(screenshotFile(QStringLiteral("quit_not_ended_%1.png").arg(m_program.processId())));
     m_program.kill();
     m_program.waitForFinished(5000);
     return false;
