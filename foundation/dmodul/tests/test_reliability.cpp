@@ -564,7 +564,11 @@ TEST_P(ReliabilityOnEngines, RebuildingTheIndexWhileAnotherProgramSearches)
     EXPECT_EQ(searcher.exitCode(), 0) << searcher.readAll().right(3000).toStdString();
     EXPECT_GT(reported(folder(), "S", QStringLiteral("searcher.log")), 0);
     EXPECT_EQ(reported(folder(), "W", QStringLiteral("searcher.log")), 0) << "searches that found documents without the word";
-    EXPECT_EQ(reported(folder(), "C", QStringLiteral("searcher.log")), 1) << "the search after the rebuild did not find every document";
+    EXPECT_EQ(reported(folder(), "C", QStringLiteral("searcher.log")), 1)
+        << "the search after the rebuild did not find every document; the searcher's log:\n" << [&] {
+               QFile f(folder() + QStringLiteral("searcher.log"));
+               return f.open(QIODevice::ReadOnly) ? f.readAll().right(3000).toStdString() : std::string();
+           }();
     std::printf("%d searches during the rebuilds, %d failed\n", reported(folder(), "S", QStringLiteral("searcher.log")),
                 reported(folder(), "F", QStringLiteral("searcher.log")));
     const Outcome outcome = check(folder(), {});
