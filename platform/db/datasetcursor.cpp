@@ -814,10 +814,35 @@ QList<Variant> TRowCursor::valuesAt(int pos)
     return m_lastRow;
 }
 
+bool TRowCursor::numberIdAt(int pos, qint64 &number)
+{
+    if (!m_lazy)
+        return false;
+    if (fromList(pos)) {
+        if (!m_rowid || !hasRow(pos))
+            return false;
+        number = m_listRowids[size_t(pos)];
+        return true;
+    }
+    int at = 0;
+    const KeyEntry *placed = nullptr;
+    const TKeyChunk *chunk = chunkAt(pos, at, &placed);
+    return chunk && chunk->numberAt(at, number);
+}
+
 TRowRef TRowCursor::rowAt(int pos)
 {
     if (!m_lazy)
         return {};
+    // A rowid kept as a number is compared as one: no text is made of it.
+    if (qint64 number = 0; numberIdAt(pos, number)) {
+        TRowRef row = cachedRowOfNumber(pos, number);
+        if (!row.inBlock()) {
+            loadPage(pos);
+            row = cachedRowOfNumber(pos, number);
+        }
+        return row;
+    }
     const QString id = idAt(pos);
     if (id.isEmpty())
         return {};

@@ -307,14 +307,34 @@ private:
     void loadPage(int pos);
     // The page cache (datasetcursorpages.cpp): runs of rows by position, each
     // row checked against the identity now at its position.
+    // A page's identities are rowids kept as numbers while each of them is
+    // one (a walk over a table's rows makes no text of them), else texts.
     struct RowPage
     {
         int first = 0;
+        std::vector<qint64> numbers;              // the rowids, when ids is empty
         std::vector<QString> ids;
         std::shared_ptr<TPackedRows> rows;        // by place in the page; gone rows unwritten
+        int size() const { return int(ids.empty() ? numbers.size() : ids.size()); }
+        bool numbered() const { return ids.empty() && !numbers.empty(); }
+        // The identities as texts from now on.
+        void makeTexts();
+        // Whether the identity at place i is id, which is the number
+        // identity of number when isNumber.
+        bool idIs(size_t i, const QString &id, bool isNumber, qint64 number) const
+        {
+            if (numbered())
+                return isNumber && numbers[i] == number;
+            return ids[i] == id;
+        }
     };
     // The cached row; no row when it is not cached (or gone).
     TRowRef cachedRow(int pos, const QString &id) const;
+    // The same for a row whose identity is the rowid number.
+    TRowRef cachedRowOfNumber(int pos, qint64 number) const;
+    // Whether the identity at pos is a rowid kept as a number (the row is
+    // there by the keys read); number is then the rowid.
+    bool numberIdAt(int pos, qint64 &number);
     TRowRef cachedRowOfId(const QString &id) const;
     void forgetRow(const QString &id);
     void forgetRows();
@@ -329,6 +349,8 @@ private:
     // index 0, the row id after it); -1: every value column.
     bool stepIdsDirect(const std::vector<QString> &ids, const std::function<void(sqlite3_stmt *, int)> &row,
                        int onlyColumn = -1);
+    // The same for the identities of a page.
+    bool stepPageDirect(const RowPage &page, const std::function<void(sqlite3_stmt *, int)> &row);
     // The same of rowids sorted, each with its place.
     bool stepRowidsDirect(const std::vector<std::pair<qint64, int>> &wanted,
                           const std::function<void(sqlite3_stmt *, int)> &row, int onlyColumn = -1);

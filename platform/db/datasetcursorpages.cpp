@@ -194,12 +194,36 @@ Variant TRowCursor::directValue(sqlite3_stmt *st, int column)
 
 // ---------------------------------------------------------------- cache
 
+void TRowCursor::RowPage::makeTexts()
+{
+    if (!ids.empty())
+        return;
+    ids.reserve(numbers.size());
+    for (const qint64 n : numbers)
+        ids.push_back(rowidKey(n));
+    numbers.clear();
+}
+
 TRowRef TRowCursor::cachedRow(int pos, const QString &id) const
 {
+    qint64 number = 0;
+    const bool isNumber = identityNumber(id, number);
     // Newest first: a walk asks the page read last.
     for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it) {
         const int i = pos - it->first;
-        if (i >= 0 && i < int(it->ids.size()) && it->ids[i] == id)
+        if (i >= 0 && i < it->size() && it->idIs(size_t(i), id, isNumber, number))
+            return TRowRef(it->rows, i);
+    }
+    return {};
+}
+
+TRowRef TRowCursor::cachedRowOfNumber(int pos, qint64 number) const
+{
+    for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it) {
+        const int i = pos - it->first;
+        if (i < 0 || i >= it->size())
+            continue;
+        if (it->numbered() ? it->numbers[size_t(i)] == number : it->ids[size_t(i)] == rowidKey(number))
             return TRowRef(it->rows, i);
     }
     return {};
@@ -207,20 +231,28 @@ TRowRef TRowCursor::cachedRow(int pos, const QString &id) const
 
 TRowRef TRowCursor::cachedRowOfId(const QString &id) const
 {
+    qint64 number = 0;
+    const bool isNumber = identityNumber(id, number);
     for (auto it = m_pages.rbegin(); it != m_pages.rend(); ++it)
-        for (size_t i = 0; i < it->ids.size(); ++i)
-            if (it->ids[i] == id && !it->rows->isGone(int(i)))
-                return TRowRef(it->rows, int(i));
+        for (int i = 0, n = it->size(); i < n; ++i)
+            if (it->idIs(size_t(i), id, isNumber, number) && !it->rows->isGone(i))
+                return TRowRef(it->rows, i);
     return {};
 }
 
 void TRowCursor::forgetRow(const QString &id)
 {
     // The row is read again when asked for: its identity no longer matches.
-    for (RowPage &p : m_pages)
-        for (QString &pid : p.ids)
-            if (pid == id)
-                pid.clear();
+    qint64 number = 0;
+    const bool isNumber = identityNumber(id, number);
+    for (RowPage &p : m_pages) {
+        for (int i = 0, n = p.size(); i < n; ++i) {
+            if (!p.idIs(size_t(i), id, isNumber, number))
+                continue;
+            p.makeTexts();
+            p.ids[size_t(i)].clear();
+        }
+    }
     m_lastRowId.clear();
 }
 
@@ -234,19 +266,19 @@ void TRowCursor::forgetRows()
 void TRowCursor::storePage(RowPage page)
 {
     // A page read again replaces the ones it overlaps.
-    const int first = page.first, last = page.first + int(page.ids.size());
+    const int first = page.first, last = page.first + page.size();
     for (auto it = m_pages.begin(); it != m_pages.end();) {
-        if (it->first < last && it->first + int(it->ids.size()) > first) {
-            m_cachedRows -= int(it->ids.size());
+        if (it->first < last && it->first + it->size() > first) {
+            m_cachedRows -= it->size();
             it = m_pages.erase(it);
         } else {
             ++it;
         }
     }
-    m_cachedRows += int(page.ids.size());
+    m_cachedRows += page.size();
     m_pages.push_back(std::move(page));
     while (m_cachedRows > kRowCacheLimit && m_pages.size() > 1) {
-        m_cachedRows -= int(m_pages.front().ids.size());
+        m_cachedRows -= m_pages.front().size();
         if (m_pages.front().rows.use_count() == 1)
             m_spareRows = std::move(m_pages.front().rows);
         m_pages.pop_front();
@@ -294,16 +326,24 @@ void TRowCursor::loadPage(int pos)
     m_nextPage = last;
     RowPage page;
     page.first = first;
-    page.ids.reserve(last - first);
-    for (int p = first; p < last && hasRow(p); ++p)
+    page.numbers.reserve(size_t(last - first));
+    for (int p = first; p < last && hasRow(p); ++p) {
+        qint64 number = 0;
+        if (page.ids.empty() && numberIdAt(p, number)) {
+            page.numbers.push_back(number);
+            continue;
+        }
+        page.makeTexts();
         page.ids.push_back(idAt(p));
-    if (page.ids.empty())
+    }
+    const int n = page.size();
+    if (n == 0)
         return;
-    const int n = int(page.ids.size());
     page.rows = takeRows(n);
     // About the bytes of the last page a row: one block, grown rarely.
     page.rows->reserveBytes(size_t(n) * m_pageRowBytes + 64);
     if (!(m_rowid && m_directPages && isSqlite(m_db) && readPageDirect(page))) {
+        page.makeTexts();
         page.rows = std::make_shared<TPackedRows>(n);
         // On a server every statement is a round trip and its rows travel:
         // the rows of the page cached at the same place are taken from the
@@ -374,7 +414,7 @@ bool TRowCursor::readPageDirect(RowPage &page)
     QElapsedTimer timer;
     if (trace)
         timer.start();
-    const bool read = stepIdsDirect(page.ids, [this, &page](sqlite3_stmt *st, int place) {
+    const bool read = stepPageDirect(page, [this, &page](sqlite3_stmt *st, int place) {
         page.rows->beginRow(place);
         for (int c = 0; c < m_columns; ++c)
             packValue(*page.rows, st, c, m_defs[c].DataType);
@@ -385,8 +425,20 @@ bool TRowCursor::readPageDirect(RowPage &page)
     ++m_directReads;
     if (trace)
         std::fprintf(stderr, "[sql %.1f ms] page of %d rows from %s (direct)\n", timer.nsecsElapsed() / 1e6,
-                     int(page.ids.size()), qPrintable(m_parts.tableRef));
+                     page.size(), qPrintable(m_parts.tableRef));
     return true;
+}
+
+bool TRowCursor::stepPageDirect(const RowPage &page, const std::function<void(sqlite3_stmt *, int)> &row)
+{
+    if (!page.numbered())
+        return stepIdsDirect(page.ids, row);
+    std::vector<std::pair<qint64, int>> wanted;
+    wanted.reserve(page.numbers.size());
+    for (int i = 0; i < int(page.numbers.size()); ++i)
+        wanted.emplace_back(page.numbers[size_t(i)], i);
+    std::sort(wanted.begin(), wanted.end());
+    return stepRowidsDirect(wanted, row);
 }
 
 bool TRowCursor::stepIdsDirect(const std::vector<QString> &ids, const std::function<void(sqlite3_stmt *, int)> &row,
