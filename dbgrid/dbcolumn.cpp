@@ -43,6 +43,9 @@ struct TRowFill
     // its index in texts).
     TLatin1Texts latin1;
     QString preview;
+    // The control's key field, when the control named it at BeginFill.
+    const TField *keyField = nullptr;
+    bool keyKnown = false;
 };
 
 TRowFill &rowFill()
@@ -70,9 +73,16 @@ bool valueBefore(const TRowValue &v, int column, uint8_t kind)
     return v.Column < column || (v.Column == column && v.Kind < kind);
 }
 
+// Values are kept in the order of their column and kind.
+
 // Puts v in its place (a value before a lookup value of the same column).
 void placeValue(std::vector<TRowValue> &values, TRowValue v)
 {
+    // A record is read column after column: a value mostly goes last.
+    if (values.empty() || valueBefore(values.back(), v.Column, v.Kind)) {
+        values.push_back(std::move(v));
+        return;
+    }
     auto at = values.begin();
     while (at != values.end() && valueBefore(*at, v.Column, v.Kind))
         ++at;
@@ -84,8 +94,14 @@ void placeValue(std::vector<TRowValue> &values, TRowValue v)
 
 void removeValues(std::vector<TRowValue> &values, int column)
 {
-    values.erase(std::remove_if(values.begin(), values.end(), [column](const TRowValue &v) { return v.Column == column; }),
-                 values.end());
+    if (values.empty() || values.back().Column < column)
+        return;
+    const auto first = std::lower_bound(values.begin(), values.end(), column,
+                                        [](const TRowValue &v, int c) { return v.Column < c; });
+    auto last = first;
+    while (last != values.end() && last->Column == column)
+        ++last;
+    values.erase(first, last);
 }
 
 } // namespace
@@ -105,6 +121,8 @@ void TuxDBTreeListControlNode::BeginFill()
     if (fill.node && fill.node != this)
         const_cast<TuxDBTreeListControlNode *>(fill.node)->EndFill();
     fill.node = this;
+    fill.keyField = nullptr;
+    fill.keyKnown = false;
     fill.latin1.clear();
     if (m_row.isEmpty()) {
         fill.values.clear();
@@ -115,6 +133,22 @@ void TuxDBTreeListControlNode::BeginFill()
         fill.texts = m_row.texts();
         fill.preview = m_row.preview();
     }
+}
+
+void TuxDBTreeListControlNode::BeginFill(const TField *keyField)
+{
+    BeginFill();
+    rowFill().keyField = keyField;
+    rowFill().keyKnown = true;
+}
+
+bool TuxDBTreeListControlNode::FillKeyField(const TField *&keyField) const
+{
+    const TRowFill &fill = rowFill();
+    if (fill.node != this || !fill.keyKnown)
+        return false;
+    keyField = fill.keyField;
+    return true;
 }
 
 void TuxDBTreeListControlNode::EndFill()
@@ -339,6 +373,27 @@ void TuxDBTreeListControlNode::FillLatin1(int index, QLatin1StringView text)
     fill.latin1.set(index, text);
 }
 
+void TuxDBTreeListControlNode::FillNull(int index)
+{
+    if (!Filling() || index < 0 || index > UINT16_MAX) {
+        KeepText(index);
+        SetTextAt(index, QString());
+        TNodeVariantData data;
+        data.AssignedValues = nvdValue;
+        SetVariantData(index, data);
+        return;
+    }
+    TRowFill &fill = rowFill();
+    removeValues(fill.values, index);
+    fill.latin1.drop(index);
+    if (index < fill.texts.size())
+        fill.texts[index].clear();
+    TRowValue v;
+    v.Column = index;
+    v.Kind = nvdValue;
+    placeValue(fill.values, std::move(v));
+}
+
 void TuxDBTreeListControlNode::SetValueWithText(int index, const Variant &value, bool key)
 {
     if (index < 0 || index > UINT16_MAX)
@@ -533,8 +588,13 @@ void TuxDBTreeListColumn::ReadRecordValue(TuxDBTreeListControlNode *node)
     // node's key is the value). Not for a column lent to another one's cells.
     if (m_field && ForcedIndex < 0 && !m_field->OnGetText && (keepsRawValue(m_field->DataType()) || KeepsAllValues())
         && TextIsFieldText()) {
-        const TCustomuxDBTreeListControl *control = GetOwnerControl();
-        const bool key = control && control->KeyFieldRef() == m_field;
+        // The control reading the record names its key field; else it is asked.
+        const TField *keyField = nullptr;
+        if (!node->FillKeyField(keyField)) {
+            const TCustomuxDBTreeListControl *control = GetOwnerControl();
+            keyField = control ? control->KeyFieldRef() : nullptr;
+        }
+        const bool key = keyField == m_field;
         const Variant value = key ? Variant() : m_field->Value();
         node->SetValueWithText(index, value.isEmpty() ? Variant::Null() : value, key);
         return;
@@ -546,10 +606,19 @@ void TuxDBTreeListColumn::ReadRecordValue(TuxDBTreeListControlNode *node)
     const bool plainText = m_field && isString && !m_field->OnGetText && m_field->EditMask.isEmpty() && !KeepsAllValues();
     // Where the cell shows the field's text as it is and the rows read keep
     // it one byte a character, those bytes are the cell's text.
+    // An empty text keeps no text and no value; Null keeps no text and the
+    // value Null (as the general way below gives them).
     if (plainText && ForcedIndex < 0 && TextIsFieldText() && node->Filling()) {
         QLatin1StringView bytes;
-        if (m_field->Latin1Value(bytes) && !bytes.isEmpty()) {
-            node->FillLatin1(index, bytes);
+        if (m_field->Latin1Value(bytes)) {
+            if (bytes.isEmpty())
+                node->FillText(index, QString());
+            else
+                node->FillLatin1(index, bytes);
+            return;
+        }
+        if (m_field->IsNull()) {
+            node->FillNull(index);
             return;
         }
     }

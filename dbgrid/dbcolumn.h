@@ -74,6 +74,8 @@ public:
     // The same for a text of Latin-1 bytes, which the block takes as they
     // are (a text of a page of rows, without a QString in between).
     void FillLatin1(int index, QLatin1StringView text);
+    // The same for an empty cell whose value is Null: no text, the value Null.
+    void FillNull(int index);
     // Removes the values of the index; those of higher indexes move down one.
     void DeleteVariantData(int index);
     size_t ValueCount() const;
@@ -86,8 +88,13 @@ public:
     // Reading a record into the node: values and texts set in between are
     // collected and written into the block at the end (one allocation).
     void BeginFill();
+    // The same, the control naming its key field (the cells of that field
+    // then know they are the key's without asking the control).
+    void BeginFill(const TField *keyField);
     void EndFill();
     bool Filling() const;
+    // While filled after BeginFill(keyField): that field.
+    bool FillKeyField(const TField *&keyField) const;
 
     // Deletes the record of the node (the grid's nodes know how).
     virtual void DeleteRecord() {}

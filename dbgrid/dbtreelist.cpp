@@ -158,7 +158,7 @@ void TCustomuxDBTreeListControl::RefreshNodeData(TuxDBTreeListControlNode *node)
     node->KeyValue = key.isEmpty() ? Variant::Null() : key;
     // The record's values and texts are collected and packed into the
     // node's block once, after the last column.
-    node->BeginFill();
+    node->BeginFill(m_keyField);
     const auto packed = onScopeExit([node] { node->EndFill(); });
     for (int i = 0, n = GetColumnCount(); i < n; ++i)
         if (auto *column = DBColumn(i); column && column->Field())

@@ -230,3 +230,54 @@ TEST_P(GridRowStore, AnEditedRecordShowsItsNewValues)
     grid->ColumnByFieldName("AM")->SetSorted(csUp);
     EXPECT_EQ(rootKeysOf().last(), 2);
 }
+
+// Text cells of every kind a record can hold, each read into its node as the
+// general way of a cell keeps it: Null keeps the value Null and no text, an
+// empty text neither, a text its characters only; the key and the numbers
+// keep their values (the key's only as the node's key).
+TEST_P(GridRowStore, EmptyAndNullTextsKeepWhatTheirCellsShow)
+{
+    db().execute(QStringList{"CREATE TABLE LEER (ID INTEGER NOT NULL, TXT VARCHAR(10), NR INTEGER,",
+                             "  PRIMARY KEY (ID))"});
+    db().execute("INSERT INTO LEER VALUES (1, NULL, 7)");
+    db().execute("INSERT INTO LEER VALUES (2, '', NULL)");
+    db().execute("INSERT INTO LEER VALUES (3, 'a', 0)");
+    query = std::make_unique<TQuery>(&db());
+    query->SQL << "SELECT * FROM LEER ORDER BY ID";
+    source = std::make_unique<TDataSource>(query.get());
+    grid = std::make_unique<TuxDBGrid>();
+    for (const char *name : {"ID", "TXT", "NR"})
+        grid->CreateColumn<TuxDBGridColumn>()->SetFieldName(QString::fromLatin1(name));
+    grid->SetKeyField("ID");
+    grid->SetOptions(grid->Options().with(egoLoadAllRecords));
+    grid->SetDataSource(source.get());
+    query->Open();
+    ASSERT_EQ(grid->GetCount(), 3);
+    const struct
+    {
+        int id;
+        bool textValue;       // the text cell keeps a value...
+        bool numberNull;      // ...the number cell's value is Null
+        const char *text;
+    } cases[] = {{1, true, false, ""}, {2, false, true, ""}, {3, false, false, "a"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        TuxDBGridNode *node = nodeOf(c.id);
+        ASSERT_NE(node, nullptr);
+        const TNodeVariantData text = node->GetVariantData(col("TXT"));
+        EXPECT_EQ(text.AssignedValues, c.textValue ? nvdValue : 0);
+        if (c.textValue)
+            EXPECT_TRUE(text.Value.isNull());
+        EXPECT_EQ(node->TextAt(col("TXT")), QString::fromLatin1(c.text));
+        EXPECT_EQ(grid->GetNodeString(node, col("TXT")), QString::fromLatin1(c.text));
+        const TNodeVariantData number = node->GetVariantData(col("NR"));
+        EXPECT_EQ(number.AssignedValues, nvdValue);
+        EXPECT_EQ(number.Value.isNull(), c.numberNull);
+        const TNodeVariantData key = node->GetVariantData(col("ID"));
+        EXPECT_EQ(key.AssignedValues, nvdValue);
+        EXPECT_EQ(key.Value.toInt(), c.id);
+        Variant value;
+        ASSERT_TRUE(node->TextFromValue(col("ID"), value));
+        EXPECT_EQ(value.toInt(), c.id);
+    }
+}
