@@ -266,8 +266,9 @@ TEST_P(GridRowStore, EmptyAndNullTextsKeepWhatTheirCellsShow)
         ASSERT_NE(node, nullptr);
         const TNodeVariantData text = node->GetVariantData(col("TXT"));
         EXPECT_EQ(text.AssignedValues, c.textValue ? nvdValue : 0);
-        if (c.textValue)
+        if (c.textValue) {
             EXPECT_TRUE(text.Value.isNull());
+        }
         EXPECT_EQ(node->TextAt(col("TXT")), QString::fromLatin1(c.text));
         EXPECT_EQ(grid->GetNodeString(node, col("TXT")), QString::fromLatin1(c.text));
         const TNodeVariantData number = node->GetVariantData(col("NR"));
