@@ -1,6 +1,9 @@
 #include "dbgrid/rowdata.h"
 
+#include "platform/runtime/blockpool.h"
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -9,6 +12,7 @@
 //   flags (1 byte: 1 texts two bytes a character, 2 a preview text follows)
 //   the offset of the values from the block's start (2 bytes; 0xffff: the
 //     texts are walked to find them)
+//   the block's size class in the pool (1 byte; 0xff: from the heap)
 //   texts: their count, then per text its length and its characters
 //   values: their count, then per value its column, a byte of kind (bits
 //     0-1), text-from-value (bit 2), type (bits 3-5) and key (bit 6), and
@@ -25,8 +29,33 @@ namespace {
 
 enum : unsigned char { rdWideTexts = 1, rdPreview = 2 };
 enum : unsigned char { rdTextFromValue = 0x04, rdKey = 0x40 };
-constexpr size_t kHeaderBytes = 3;
+constexpr size_t kHeaderBytes = 4;
 constexpr unsigned kNoOffset = 0xffff;
+
+// Blocks of up to 512 bytes come from a pool of their sizes: a million-row
+// grid allocates a block per row. Under AddressSanitizer each is a heap
+// block of its own, so that a block used after it was freed is reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kPooledRowBytes = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr size_t kPooledRowBytes = 0;
+#else
+constexpr size_t kPooledRowBytes = 512;
+#endif
+#else
+constexpr size_t kPooledRowBytes = 512;
+#endif
+constexpr size_t kRowGranule = 16;
+constexpr unsigned char kHeapBlock = 0xff;
+
+// On the GUI thread, as every node; it lives as long as the program (rows
+// of nodes destroyed at its end still go back to it).
+TBlockPool &rowPool()
+{
+    static TBlockPool *pool = new TBlockPool(kPooledRowBytes);
+    return *pool;
+}
 
 size_t putCount(unsigned char *out, uint64_t value)
 {
@@ -243,7 +272,10 @@ const unsigned char *valuesOf(const unsigned char *block)
 
 void TRowData::clear()
 {
-    std::free(m_block);
+    if (!m_block)
+        return;
+    const unsigned char sizeClass = m_block[3];
+    rowPool().release(m_block, sizeClass == kHeapBlock ? SIZE_MAX : (size_t(sizeClass) + 1) * kRowGranule);
     m_block = nullptr;
 }
 
@@ -394,14 +426,13 @@ void TRowData::assign(const std::vector<TRowValue> &values, const QStringList &t
         valueBytes += putValue(nullptr, v);
     const size_t previewBytes = preview.isEmpty() ? 0 : putText(nullptr, preview);
     const size_t size = kHeaderBytes + textBytes + valueBytes + previewBytes;
-    auto *block = static_cast<unsigned char *>(std::malloc(size));
-    if (!block)
-        throw std::bad_alloc();
+    auto *block = static_cast<unsigned char *>(rowPool().allocate(size));
     const size_t offset = kHeaderBytes + textBytes;
     block[0] = static_cast<unsigned char>((wide ? rdWideTexts : 0) | (preview.isEmpty() ? 0 : rdPreview));
     const unsigned stored = offset < kNoOffset ? unsigned(offset) : kNoOffset;
     block[1] = static_cast<unsigned char>(stored & 0xff);
     block[2] = static_cast<unsigned char>(stored >> 8);
+    block[3] = rowPool().pooled(size) ? static_cast<unsigned char>((size - 1) / kRowGranule) : kHeapBlock;
     unsigned char *p = block + kHeaderBytes;
     p += putCount(p, uint64_t(textCount));
     for (qsizetype i = 0; i < textCount; ++i) {

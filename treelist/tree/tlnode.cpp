@@ -2,6 +2,7 @@
 
 #include "treelist/tree/tlimpl.h"
 
+#include "platform/runtime/blockpool.h"
 #include "platform/runtime/scopeguard.h"
 
 #include <algorithm>
@@ -9,9 +10,9 @@
 #include <new>
 
 // ---------------------------------------------------------------------------
-// Node pool. Nodes are allocated and freed on the GUI thread only; blocks of
-// one size class are carved from 64 KiB chunks and recycled through a free
-// list, so a million nodes cost a few hundred chunk allocations.
+// Node pool. Nodes are allocated and freed on the GUI thread only, from a
+// pool of blocks by size (platform/runtime/blockpool.h): a million nodes cost
+// a few dozen chunks, mapped a huge page at a time.
 // Under AddressSanitizer every node is a heap allocation of its own: a node
 // used after its deletion is then reported instead of hidden in the pool.
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,58 +28,12 @@
 
 namespace {
 
-constexpr size_t kGranule = 16;
-constexpr size_t kClasses = 16;        // sizes up to 256 bytes are pooled
-constexpr size_t kChunkBytes = 64 * 1024;
-
-struct FreeBlock { FreeBlock *next; };
-
-struct NodePool
+// Sizes up to 256 bytes are pooled. The pool lives as long as the program:
+// nodes of objects destroyed at its end still go back to it.
+TBlockPool &nodePool()
 {
-    FreeBlock *freeList[kClasses] = {};
-    char *cursor[kClasses] = {};
-    char *end[kClasses] = {};
-
-    void *allocate(size_t size)
-    {
-        const size_t cls = (size + kGranule - 1) / kGranule;
-        if (!QV_NODE_POOL || cls == 0 || cls > kClasses)
-            return ::operator new(size);
-        const size_t i = cls - 1;
-        if (FreeBlock *b = freeList[i]) {
-            freeList[i] = b->next;
-            return b;
-        }
-        const size_t bytes = cls * kGranule;
-        if (cursor[i] == nullptr || cursor[i] + bytes > end[i]) {
-            char *chunk = static_cast<char *>(std::malloc(kChunkBytes));
-            if (!chunk)
-                throw std::bad_alloc();
-            cursor[i] = chunk;
-            end[i] = chunk + kChunkBytes;
-        }
-        void *p = cursor[i];
-        cursor[i] += bytes;
-        return p;
-    }
-
-    void release(void *p, size_t size)
-    {
-        const size_t cls = (size + kGranule - 1) / kGranule;
-        if (!QV_NODE_POOL || cls == 0 || cls > kClasses) {
-            ::operator delete(p);
-            return;
-        }
-        auto *b = static_cast<FreeBlock *>(p);
-        b->next = freeList[cls - 1];
-        freeList[cls - 1] = b;
-    }
-};
-
-NodePool &nodePool()
-{
-    static NodePool pool;
-    return pool;
+    static TBlockPool *pool = new TBlockPool(QV_NODE_POOL ? 256 : 0);
+    return *pool;
 }
 
 } // namespace
