@@ -23,7 +23,9 @@
 #   qv_fuzz_targets(<library> <name> ...)
 #     One libFuzzer executable fuzz_<name> from fuzz_<name>.cpp of the calling
 #     folder per name, linked with the library, and listed in the global
-#     property QV_FUZZ_TARGETS. Linked with lld when clang can use it.
+#     property QV_FUZZ_TARGETS. Compiled with the library's precompiled header
+#     set (the core set for a library without one). Linked with lld when clang
+#     can use it.
 #
 # QV_ROOT is the source tree's top folder, for naming the sources under test.
 
@@ -98,6 +100,11 @@ function(qv_fuzz_library target)
   elseif(A_PCH)
     set(pch core)
   endif()
+  # The header set its fuzz targets compile with (qv_fuzz_targets).
+  set(target_pch core)
+  if(pch STREQUAL "widgets")
+    set(target_pch widgets)
+  endif()
   # The sanitizers' and libFuzzer's runtimes reach every executable that links
   # a library of the fuzz build; the compile options stay with each library.
   set(parts "")
@@ -131,6 +138,7 @@ function(qv_fuzz_library target)
     add_library(${target} INTERFACE)
     target_link_libraries(${target} INTERFACE ${target}_support)
   endif()
+  set_property(TARGET ${target} PROPERTY QV_FUZZ_TARGET_PCH ${target_pch})
   foreach(part ${parts})
     string(REPLACE ":" ";" part "${part}")
     list(GET part 0 lib)
@@ -144,9 +152,15 @@ function(qv_fuzz_library target)
 endfunction()
 
 function(qv_fuzz_targets library)
+  get_target_property(pch ${library} QV_FUZZ_TARGET_PCH)
   foreach(name ${ARGN})
     add_executable(fuzz_${name} fuzz_${name}.cpp)
-    target_compile_options(fuzz_${name} PRIVATE ${QV_FUZZ_SANITIZE} -fsanitize=fuzzer)
+    # Compiled as the files under test, with their precompiled headers (the
+    # Qt headers were most of a target's compile): -fsanitize=fuzzer-no-link
+    # instruments as -fsanitize=fuzzer does, which adds libFuzzer's main only
+    # when linking.
+    qv_fuzz_compile_kind(fuzz_${name} inst)
+    qv_fuzz_pch(fuzz_${name} ${pch} inst)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     if(QV_FUZZ_HAVE_LLD)
       target_link_options(fuzz_${name} PRIVATE -fuse-ld=lld)

@@ -347,8 +347,9 @@ bool ProgramUnderTest::logInAsAdministrator()
 {
     if (!keys(QStringLiteral("alt+a o a")))
         return false;
-    waitUntil([] { return false; }, 1500);   // the hint box takes the keyboard
-    return keys(QStringLiteral("Return"))
+    // The hint that no password guards the administrator's level, answered
+    // once it has the keyboard.
+    return !waitForActiveWindow(QStringLiteral("Information"), 20000).isEmpty() && keys(QStringLiteral("Return"))
            && waitUntil([&] { return activeWindowTitle().contains(QStringLiteral("(Admin)")); }, 20000);
 }
 

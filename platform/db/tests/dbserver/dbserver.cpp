@@ -16,7 +16,9 @@
 // a power cut would end it) and starts it again after that many milliseconds.
 //
 // As root the server runs as "nobody" where the server refuses root
-// (PostgreSQL); the folder is handed to that user.
+// (PostgreSQL); the folder is handed to that user. A PostgreSQL cluster is a
+// copy of one made once beside the folder (qv-pgcluster-*, kept for the next
+// servers).
 #include "loopback.h"
 #include <ibase.h>
 
@@ -34,6 +36,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -284,15 +287,9 @@ std::string startFirebird(const fs::path &folder, int port, const std::string &p
     return version;
 }
 
-std::string startPostgres(const fs::path &folder, int port, const std::string &password)
+// The newest installed PostgreSQL version's programs.
+std::string postgresPrograms()
 {
-    const Account who = nobodyWhenRoot();
-    const fs::path data = folder / "pgdata";
-    const fs::path log = folder / "server.log";
-    const fs::path pwfile = folder / "pwfile";
-    writeFile(pwfile, password + "\n");
-    handOver(folder, who);
-    // The newest installed version's programs.
     std::string bin;
     std::error_code ec;
     for (const auto &e : fs::directory_iterator(PostgresVersions, ec))
@@ -300,11 +297,58 @@ std::string startPostgres(const fs::path &folder, int port, const std::string &p
             bin = (e.path() / "bin").string();
     if (bin.empty())
         fail("PostgreSQL is not installed");
-    if (runToEnd({bin + "/initdb", "-D", data.string(), "-U", "quarvo", "--pwfile=" + pwfile.string(), "-E", "UTF8",
-                  "--locale=C", "--auth=scram-sha-256", "--no-sync"},
-                 folder / "initdb.log", who)
-        != 0)
-        fail("initdb: " + tail(folder / "initdb.log"));
+    return bin;
+}
+
+// A cluster as initdb makes it, made once per version, user and settings
+// beside the servers' folders (in the test run's temporary folder) and copied
+// for every server: initdb costs a couple of CPU seconds, a copy of its 40 MB
+// in memory a tenth of that. Connections over the socket in the server's own
+// folder are trusted, so that the copy gets the password of its server;
+// connections over TCP, the tests' ones, give it.
+fs::path postgresTemplate(const std::string &bin, const fs::path &beside, const Account &who)
+{
+    const std::string major = fs::path(bin).parent_path().filename().string();
+    const fs::path cluster = beside / ("qv-pgcluster-1-" + major + "-" + std::to_string(who.drop ? who.uid : geteuid()));
+    const fs::path lockFile = cluster.string() + ".lock";
+    const int lock = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0)
+        fail("cannot lock " + lockFile.string());
+    if (!fs::exists(cluster / "PG_VERSION")) {
+        const fs::path work = cluster.string() + ".new-" + std::to_string(getpid());
+        std::error_code ec;
+        fs::remove_all(work, ec);
+        fs::create_directories(work);
+        const fs::path pwfile = work / "pwfile";
+        writeFile(pwfile, "quarvo\n");
+        handOver(work, who);
+        if (runToEnd({bin + "/initdb", "-D", (work / "data").string(), "-U", "quarvo", "--pwfile=" + pwfile.string(),
+                      "-E", "UTF8", "--locale=C", "--auth-local=trust", "--auth-host=scram-sha-256", "--no-sync"},
+                     work / "initdb.log", who)
+            != 0) {
+            const std::string why = tail(work / "initdb.log");
+            fs::remove_all(work, ec);
+            fail("initdb: " + why);
+        }
+        fs::rename(work / "data", cluster, ec);
+        if (ec)
+            fail("cannot rename " + (work / "data").string() + ": " + ec.message());
+        fs::remove_all(work, ec);
+    }
+    close(lock);
+    return cluster;
+}
+
+std::string startPostgres(const fs::path &folder, int port, const std::string &password)
+{
+    const Account who = nobodyWhenRoot();
+    const fs::path data = folder / "pgdata";
+    const fs::path log = folder / "server.log";
+    const std::string bin = postgresPrograms();
+    const fs::path cluster = postgresTemplate(bin, folder.parent_path(), who);
+    if (runToEnd({"/bin/cp", "-a", cluster.string(), data.string()}, folder / "copy.log", Account{}) != 0)
+        fail("cannot copy " + cluster.string() + ": " + tail(folder / "copy.log"));
+    handOver(folder, who);
     g_server = spawn({bin + "/postgres", "-D", data.string(), "-p", std::to_string(port), "-h", "127.0.0.1", "-k",
                       folder.string(), "-c", "max_connections=60", "-c", "fsync=off", "-c", "full_page_writes=off"},
                      {}, log, who);
@@ -313,6 +357,12 @@ std::string startPostgres(const fs::path &folder, int port, const std::string &p
         return runToEnd({bin + "/pg_isready", "-q", "-h", "127.0.0.1", "-p", std::to_string(port)}, readyLog, Account{})
                == 0;
     }, log);
+    // The server's own password, set over its socket.
+    if (runToEnd({bin + "/psql", "-X", "-q", "-h", folder.string(), "-p", std::to_string(port), "-U", "quarvo", "-d",
+                  "postgres", "-v", "ON_ERROR_STOP=1", "-c", "ALTER USER quarvo PASSWORD " + sqlText(password)},
+                 folder / "password.log", Account{})
+        != 0)
+        fail("cannot set the password: " + tail(folder / "password.log"));
     std::ifstream in(data / "PG_VERSION");
     std::string major;
     in >> major;
