@@ -181,11 +181,14 @@ std::unique_ptr<TCommandImages> BuildCommandImages(const QStringList &commands, 
             continue;
         }
         const QString themeName = themeIconName(themes, name);
-        const QImage image = themeName.isEmpty() ? QImage() : iconImage(themeName, size);
-        if (image.isNull())
+        if (themeName.isEmpty())
             continue;
-        const int index = images->HotImages->Add(image);
-        images->EnabledImages->Add(SubduedImage(image));
+        // A picture is decoded when it is first drawn: at the start only
+        // those of the visible toolbars, the menus' ones when they open. The
+        // subdued copy is made from the coloured picture, decoded once.
+        TImageList *hot = images->HotImages.get();
+        const int index = hot->AddLater([themeName, size] { return iconImage(themeName, size); });
+        images->EnabledImages->AddLater([hot, index] { return SubduedImage(hot->Image(index)); });
         byIcon.insert(name, index);
         images->Index.insert(command, index);
     }

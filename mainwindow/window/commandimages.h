@@ -3,7 +3,8 @@
 // desktop's icon theme by its freedesktop name, the shipped theme "Tango"
 // where the desktop's has none. Two lists of equal order: the coloured
 // pictures (HotImages, "Farbige Symbole") and their greyed, subdued copies
-// (EnabledImages). A command without a picture keeps its caption.
+// (EnabledImages). A command without a picture keeps its caption. The
+// pictures are decoded on their first use (TImageList::AddLater).
 #include <QHash>
 #include <QImage>
 #include <QString>

@@ -12,6 +12,7 @@
 #include "foundation/dmodul/dmodul.h"
 #include "platform/runtime/inifile.h"
 #include "platform/runtime/paths.h"
+#include "platform/db/query.h"
 #include "platform/db/table.h"
 #include "platform/widgets/action.h"
 #include "platform/widgets/imagelist.h"
@@ -183,28 +184,28 @@ void TFormMain::LoadDocTypeImages()
     column->SetImages(nullptr);
     images.Clear();
     QStringList names, indexes;
-    TTable &appl = m_dm.ApplTable;
     try {
-        if (appl.Active()) {
-            const QString current = appl.FieldByName(QStringLiteral("APPLNAME"))->AsString();
-            appl.DisableControls();
-            const auto back = qScopeGuard([&appl, &current] {
-                appl.Locate(QStringLiteral("APPLNAME"), Variant(current));
-                appl.EnableControls();
-            });
+        if (m_dm.ApplTable.Active()) {
+            // Read beside the type table, in its order: moving the table
+            // itself would read its commands, extensions and templates anew
+            // at every row.
+            TQuery appl(&m_dm.DatabaseAppl);
+            appl.SQL = QStringList{QStringLiteral("SELECT * FROM APPL")};
+            appl.Open();
+            const TField *name = appl.FieldByName(QStringLiteral("APPLNAME"));
             const TField *picture = appl.FindField(QStringLiteral("APPLIMAGE"));
-            for (appl.First(); !appl.Eof(); appl.Next()) {
+            for (; !appl.Eof(); appl.Next()) {
                 // A type without a readable picture keeps its place with an empty one.
                 QImage image;
-                if (picture)
-                    image.loadFromData(picture->Value().toBytes());
+                if (const QByteArray bytes = picture ? picture->Value().toBytes() : QByteArray(); !bytes.isEmpty())
+                    image.loadFromData(bytes);
                 if (image.isNull()) {
                     image = QImage(16, 16, QImage::Format_ARGB32);
                     image.fill(Qt::transparent);
                 }
                 images.Add(image.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                .convertToFormat(QImage::Format_ARGB32));
-                names << appl.FieldByName(QStringLiteral("APPLNAME"))->AsString();
+                names << name->AsString();
                 indexes << QString::number(images.Count() - 1);
             }
         }

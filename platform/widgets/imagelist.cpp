@@ -14,6 +14,20 @@ QImage applyMask(const QImage &src, const QImage &mask)
     return img;
 }
 
+// Part `part` of a bitmap as an image of the list's size.
+QImage imageListPart(const QImage &full, int part, int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(qRgba(0, 0, 0, 0));
+    if (full.isNull())
+        return image;
+    QPainter p(&image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(0, 0), full, QRect(part * width, 0, width, height));
+    p.end();
+    return image;
+}
+
 QRgb colorRgb(COLORREF c)
 {
     return qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
@@ -97,12 +111,14 @@ void TImageList::SetSize(int width, int height)
     m_width = width;
     m_height = height;
     m_images.clear();
+    m_makers.clear();
     Change();
 }
 
 void TImageList::Clear()
 {
     m_images.clear();
+    m_makers.clear();
     Change();
 }
 
@@ -114,16 +130,35 @@ int TImageList::Add(const QImage &image, const QImage &mask)
     const int first = Count();
     const int n = qMax(1, full.width() / m_width);
     for (int i = 0; i < n; ++i) {
-        QImage part(m_width, m_height, QImage::Format_ARGB32);
-        part.fill(qRgba(0, 0, 0, 0));
-        QPainter p(&part);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPoint(0, 0), full, QRect(i * m_width, 0, m_width, m_height));
-        p.end();
-        m_images.push_back(part);
+        m_images.push_back(imageListPart(full, i, m_width, m_height));
+        m_makers.emplace_back();
     }
     Change();
     return first;
+}
+
+int TImageList::AddLater(std::function<QImage()> make)
+{
+    if (!HandleAllocated())
+        return -1;
+    m_images.emplace_back();
+    m_makers.push_back(std::move(make));
+    Change();
+    return Count() - 1;
+}
+
+const QImage &TImageList::imageAt(int index) const
+{
+    const size_t i = size_t(index);
+    if (m_makers[i]) {
+        // The maker goes before it runs: a maker that asks for its own
+        // image meets an empty one instead of itself again.
+        const std::function<QImage()> make = std::move(m_makers[i]);
+        m_makers[i] = nullptr;
+        const QImage made = make();
+        m_images[i] = imageListPart(made.isNull() ? made : applyMask(made, QImage()), 0, m_width, m_height);
+    }
+    return m_images[i];
 }
 
 int TImageList::AddMasked(const QImage &image, TColor maskColor)
@@ -147,6 +182,7 @@ void TImageList::Replace(int index, const QImage &image, const QImage &mask)
     TImageList one(m_width, m_height);
     if (one.Add(image, mask) >= 0) {
         m_images[size_t(index)] = one.m_images[0];
+        m_makers[size_t(index)] = nullptr;
         Change();
     }
 }
@@ -155,6 +191,7 @@ void TImageList::Delete(int index)
 {
     if (index >= 0 && index < Count()) {
         m_images.erase(m_images.begin() + index);
+        m_makers.erase(m_makers.begin() + index);
         Change();
     }
 }
@@ -163,7 +200,7 @@ QImage TImageList::Image(int index) const
 {
     if (index < 0 || index >= Count())
         return QImage();
-    return m_images[size_t(index)];
+    return imageAt(index);
 }
 
 QImage TImageList::Mask(int index) const
@@ -186,7 +223,7 @@ void TImageList::DrawEx(TCanvas &canvas, int x, int y, int index, COLORREF bk, C
         canvas.Draw(x, y, Mask(index));
         return;
     }
-    QImage img = m_images[size_t(index)];
+    QImage img = imageAt(index);
     if (style & (ILD_BLEND25 | ILD_BLEND50)) {
         COLORREF blend = fg;
         if (blend == CLR_DEFAULT)
@@ -219,7 +256,7 @@ void TImageList::Draw(TCanvas &canvas, int x, int y, int index, bool enabled) co
         return;
     if (!enabled) {
         // Greyed: the darker pixels as a shadow with a highlight below right.
-        const QImage src = m_images[size_t(index)];
+        const QImage src = imageAt(index);
         QImage hi(src.size(), QImage::Format_ARGB32), sh(src.size(), QImage::Format_ARGB32);
         hi.fill(qRgba(0, 0, 0, 0));
         sh.fill(qRgba(0, 0, 0, 0));

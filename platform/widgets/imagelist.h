@@ -72,6 +72,12 @@ public:
     // Pixels of the mask colour become transparent; clDefault takes the colour of
     // the bottom-left pixel.
     int AddMasked(const QImage &image, TColor maskColor);
+    // Adds one image that is made on its first use (drawn, or asked for by
+    // Image or Mask), so that a list of many pictures decodes only those
+    // shown. The made image is fitted as Add fits the first part of a bitmap;
+    // a null one becomes a transparent image. Returns the index; -1 when the
+    // list has no size.
+    int AddLater(std::function<QImage()> make);
     void Replace(int index, const QImage &image, const QImage &mask = QImage());
     void Delete(int index);
     void Clear();
@@ -102,7 +108,13 @@ private:
     std::vector<TChangeLink *> m_links;
     int m_updateCount = 0;
     bool m_changed = false;
-    std::vector<QImage> m_images;   // ARGB32, m_width x m_height
+    // The image at an index, made now when it was added for later.
+    const QImage &imageAt(int index) const;
+
+    mutable std::vector<QImage> m_images;   // ARGB32, m_width x m_height
+    // Beside each image, what makes it when it was added for later (empty
+    // once made, and for images added at once).
+    mutable std::vector<std::function<QImage()>> m_makers;
     TColor m_bkColor = clNone;
     TColor m_blendColor = clNone;
     TDrawingStyle m_drawingStyle = dsNormal;

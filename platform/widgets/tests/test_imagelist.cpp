@@ -93,3 +93,54 @@ TEST(ImageList, ChangeLinksHearChangesAndTheListGoingAway)
     EXPECT_EQ(link.Sender(), nullptr);
     EXPECT_EQ(other.Sender(), nullptr);
 }
+
+// Images added for later are made once, on their first use, each alone; the
+// indexes of the list stay as they were given out.
+TEST(ImageList, ImagesAddedForLaterAreMadeOnceOnFirstUse)
+{
+    TImageList list(4, 4);
+    int made[3] = {};
+    const auto square = [](QRgb colour, int width) {
+        QImage img(width, 4, QImage::Format_ARGB32);
+        img.fill(colour);
+        return img;
+    };
+    EXPECT_EQ(list.AddLater([&] { ++made[0]; return square(qRgb(0, 0, 255), 8); }), 0);   // wider: its first part
+    EXPECT_EQ(list.AddMasked(strip(), clFuchsia), 1);
+    EXPECT_EQ(list.AddLater([&] { ++made[1]; return QImage(); }), 3);   // none: transparent
+    EXPECT_EQ(list.AddLater([&] { ++made[2]; return square(qRgb(255, 0, 0), 4); }), 4);
+    EXPECT_EQ(list.Count(), 5);
+    EXPECT_EQ(made[0] + made[1] + made[2], 0);
+
+    QImage target(12, 4, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        TCanvas c(&target);
+        list.Draw(c, 0, 0, 0);
+        list.Draw(c, 4, 0, 3);
+        list.Draw(c, 8, 0, 0);
+    }
+    EXPECT_EQ(made[0], 1);
+    EXPECT_EQ(made[1], 1);
+    EXPECT_EQ(made[2], 0);
+    EXPECT_EQ(at(target, 1, 1), clBlue);
+    EXPECT_EQ(at(target, 5, 1), clWhite);
+    EXPECT_EQ(list.Image(0).size(), QSize(4, 4));
+    EXPECT_EQ(qAlpha(list.Image(3).pixel(1, 1)), 0);
+
+    // Deleting before it shifts the maker with its image; Mask makes it too.
+    list.Delete(1);
+    EXPECT_EQ(list.Mask(3).pixel(1, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(at(list.Image(3), 1, 1), clRed);
+    EXPECT_EQ(made[2], 1);
+    list.Image(3);
+    EXPECT_EQ(made[0] + made[1] + made[2], 3);
+
+    // Replacing an image not made yet drops its maker.
+    int replaced = 0;
+    list.AddLater([&] { ++replaced; return square(qRgb(0, 255, 0), 4); });
+    list.Replace(4, square(qRgb(255, 255, 0), 4));
+    EXPECT_EQ(at(list.Image(4), 0, 0), clYellow);
+    EXPECT_EQ(replaced, 0);
+    EXPECT_EQ(TImageList(0, 0).AddLater([] { return QImage(); }), -1);
+}
