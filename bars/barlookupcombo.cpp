@@ -231,6 +231,14 @@ TTextBox *TuxBarLookupCombo::ActiveEditor() const
 
 void TuxBarLookupCombo::setEditorText(const QString &text, int selFrom)
 {
+    // The item's own editor open: its text and the completion's selection in
+    // one step.
+    if (!DialogEdit)
+        if (TuxBarItemLink *l = GetFocusedLink())
+            if (auto *c = dynamic_cast<TuxBarWinControl *>(l->Control())) {
+                c->SetEditorTextSelected(text, selFrom, int(text.size()) - selFrom);
+                return;
+            }
     if (DialogEdit) {
         DialogEdit->SetText(text);
     } else {
@@ -314,8 +322,8 @@ bool TuxBarLookupCombo::findWithoutMoving(bool &found, QString &text)
         return false;
     QList<Variant> values;
     TBookmark row;
-    found = dataSet()->FindRow(m_listField->FieldName(), {Variant(m_searchText)}, loCaseInsensitive | loPartialKey,
-                               values, row);
+    found = dataSet()->FindRow(m_listField->FieldName(), {Variant(m_searchText)},
+                               loCaseInsensitive | loPartialKey | loKeystroke, values, row);
     if (found) {
         // The field's display text without a handler: its value as text.
         const Variant v = values.value(m_listField->FieldNo() - 1);

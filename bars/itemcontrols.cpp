@@ -8,7 +8,9 @@
 #include "bars/toolbar.h"
 #include "platform/widgets/gdiconst.h"
 #include "platform/widgets/textbox.h"
+#include "platform/widgets/textboxselection.h"
 #include <QFontMetrics>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <map>
 
@@ -661,6 +663,18 @@ void TuxBarWinControl::SetEditorText(const QString &text)
     } else {
         Repaint();
     }
+}
+
+void TuxBarWinControl::SetEditorTextSelected(const QString &text, int selStart, int selLength)
+{
+    if (!m_editor) {
+        SetEditorText(text);
+        return;
+    }
+    const QScopedValueRollback<bool> setting(m_settingText, true);
+    if (m_editor->Text() != text)
+        m_editor->SetText(text);
+    SetTextBoxSelection(*m_editor, selStart, selLength);
 }
 
 void TuxBarWinControl::SetFocused(bool value)

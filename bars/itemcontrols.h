@@ -134,6 +134,9 @@ public:
     virtual QString GetEditorText() const;
     virtual void SetFocused(bool value);
     virtual void SetEditorText(const QString &text);
+    // The editor's text set from code with a selection in one step, without
+    // the select-all of SetEditorText between: a completion at each key.
+    void SetEditorTextSelected(const QString &text, int selStart, int selLength);
     // A press on the control beside its open editor (at the parent's PressPoint).
     virtual void PressWhileEditing() {}
     bool Editing() const { return m_editing; }

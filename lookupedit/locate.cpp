@@ -157,7 +157,9 @@ bool TLocateObject::findDeferred()
 {
     QList<Variant> values;
     TBookmark row;
-    TLocateOptions options = 0;
+    // One of the keys the user types: the next one's search may read in the
+    // transaction this one leaves open.
+    TLocateOptions options = loKeystroke;
     if (!m_caseSensitive)
         options |= loCaseInsensitive;
     if (!m_exact)

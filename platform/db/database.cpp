@@ -5,6 +5,7 @@
 #include "firebird.h"
 #include "session.h"
 #include "sqlitefuncs.h"
+#include "sqlitereadhold.h"
 #include "sqlitereadscope.h"
 #include "sqlitecloseguard.h"
 #include "sqlitestep.h"
@@ -57,6 +58,9 @@ int pollWhileBusy(void *context, int attempt)
         wait->since = now;
     if (now - wait->since >= std::chrono::milliseconds(wait->limitMilliseconds))
         return 0;
+    // The lock may be one a search of this program keeps across keystrokes.
+    if (attempt == 0)
+        endSqliteReadHolds();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return 1;
 }
@@ -307,8 +311,24 @@ void TDatabase::reopenIfLost() const
     m_connectionLost = false;
 }
 
+TSqliteReadHold &TDatabase::readHold() const
+{
+    if (!m_readHold)
+        m_readHold = std::make_unique<TSqliteReadHold>(this);
+    return *m_readHold;
+}
+
+void TDatabase::endHeldRead() const
+{
+    if (m_readHold)
+        m_readHold->end();
+}
+
 QSqlDatabase TDatabase::connection() const
 {
+    // Whatever runs on the connection from here on runs outside the read
+    // transaction a search kept open.
+    endHeldRead();
     reopenIfLost();
     return m_connectionName.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(m_connectionName, false);
 }
@@ -369,6 +389,8 @@ void TDatabase::Close()
 {
     if (m_connectionName.isEmpty())
         return;
+    if (m_readHold)
+        m_readHold->end(true);
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         forgetReusedStatements();   // their queries go before the connection
@@ -1007,6 +1029,8 @@ void TDatabase::StartTransaction(bool immediate)
         Open();
     if (m_inTransaction)
         throw EDBEngineError(DBIERR_GENERAL, QStringLiteral("Es ist bereits eine Transaktion aktiv."));
+    if (m_readHold)
+        m_readHold->end(true);
     if (driverKind() == TDriverKind::Standard) {
         prepareSql(QString());   // notice new table files before the snapshot
         // BEGIN IMMEDIATE would lock every attached table file at once; a
@@ -1201,6 +1225,8 @@ void TDatabase::noticeLostConnection(const QSqlError &e) const
 
 void TDatabase::checkTransactionUsable() const
 {
+    // Called before every statement runs (kept ones too).
+    endHeldRead();
     if (!m_transactionLost)
         return;
     if (!m_transactionLostCause.isEmpty())

@@ -31,6 +31,7 @@
 class TSession;
 class TTableFolder;
 class TUsersLock;
+class TSqliteReadHold;
 class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
@@ -311,4 +312,10 @@ private:
     // execute() on PostgreSQL for a statement with parameters (no change of
     // structure): null when it is not one.
     std::shared_ptr<QSqlQuery> executeKept(const QString &sql, const TSqlParams &params, QString &preparedSql);
+    // STANDARD: the read transaction an incremental search keeps open across
+    // keystrokes (sqlitereadhold.h), made when first asked for; ended before
+    // anything else runs on the connection.
+    mutable std::unique_ptr<TSqliteReadHold> m_readHold;
+    TSqliteReadHold &readHold() const;
+    void endHeldRead() const;
 };

@@ -38,8 +38,11 @@ enum TDataEvent {
 };
 enum TUpdateKind { ukModify, ukInsert, ukDelete };
 
-// Locate and filter options (flags).
-enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+// Locate and filter options (flags). loKeystroke: a search of a control's
+// incremental search, one of a burst of keys. On SQLite it reads in a read
+// transaction it leaves open for the next key's search, for a moment
+// (sqlitereadhold.h); any other statement on the connection ends it first.
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2, loKeystroke = 4 };
 using TLocateOptions = int;
 enum TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
 using TFilterOptions = int;

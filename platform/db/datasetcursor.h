@@ -221,13 +221,26 @@ private:
     // Drops the memos unless the table is still as they read it. burst:
     // begun before the file is read (the check then shares its lock with the
     // search after it); version: the data version when it was read (else -1).
-    void checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &version);
+    // keystroke: the search may read in the transaction kept across keys.
+    void checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &version, bool keystroke);
     // The memo of the longest beginning of value among those of this
     // search's column and condition; null when none.
     std::shared_ptr<SearchMemo> memoFor(int field, const QString &value, const QString &where,
                                               const QList<Variant> &whereParams);
     // Keeps a search's candidates; the first memo takes a stamp of the table.
-    void keepMemo(std::shared_ptr<SearchMemo> memo, std::optional<TSqliteReadScope> &burst, qint64 version);
+    void keepMemo(std::shared_ptr<SearchMemo> memo, std::optional<TSqliteReadScope> &burst, qint64 version,
+                  bool keystroke);
+    // Begins the search's reads (once): for a keystroke in the read
+    // transaction the database keeps across keys where it can, else in
+    // burst's own.
+    void readInBurst(std::optional<TSqliteReadScope> &burst, bool keystroke);
+    // When the file looked as the search reads it: the start of the read
+    // transaction kept across keystrokes, else now.
+    qint64 snapshotTime() const;
+    // A read transaction kept across keystrokes ends this long after the
+    // last search (the user stopped typing), at the latest TrustedStampMs
+    // after it began.
+    static constexpr qint64 kReadHoldIdleMs = 200;
     qint64 ownChangeCount() const;                // SQLite: the rows this connection changed
 
     QSqlQuery run(const QString &sql, const QList<Variant> &params, const QString &context);

@@ -4,9 +4,11 @@
 #include "platform/db/datasetcursor.h"
 #include "platform/db/bookmark.h"
 #include "platform/db/database.h"
+#include "platform/db/dataset.h"
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitereadhold.h"
 #include "platform/db/sqlitereadscope.h"
 #include "platform/db/sqlitestep.h"
 #include "platform/db/sqltokenizer.h"
@@ -134,7 +136,7 @@ qint64 TRowCursor::ownChangeCount() const
     return h ? sqlite3_total_changes64(h) : 0;
 }
 
-void TRowCursor::checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &version)
+void TRowCursor::checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &version, bool keystroke)
 {
     if (m_memos.empty())
         return;
@@ -143,17 +145,32 @@ void TRowCursor::checkMemos(std::optional<TSqliteReadScope> &burst, qint64 &vers
         m_memos.clear();
         return;
     }
-    const qint64 now = steadyMs();
-    if (now - m_memoStamp.checkedAt < TrustedStampMs)
+    if (steadyMs() - m_memoStamp.checkedAt < TrustedStampMs)
         return;
-    if (!burst)
-        burst.emplace(sqliteHandle(m_db->connection()), m_db);
+    readInBurst(burst, keystroke);
     version = fileDataVersion();
     if (version != m_memoStamp.version) {
         m_memos.clear();
         return;
     }
-    m_memoStamp.checkedAt = now;
+    m_memoStamp.checkedAt = snapshotTime();
+}
+
+void TRowCursor::readInBurst(std::optional<TSqliteReadScope> &burst, bool keystroke)
+{
+    if (burst)
+        return;
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    // The transaction kept across keystrokes where it can be; else one of
+    // the search's own (the scope then marks it begun, owning nothing).
+    const bool held = keystroke && m_db->readHold().hold(h, TrustedStampMs, kReadHoldIdleMs);
+    burst.emplace(held ? nullptr : h, m_db);
+}
+
+qint64 TRowCursor::snapshotTime() const
+{
+    const TSqliteReadHold &hold = m_db->readHold();
+    return hold.held() ? hold.since() : steadyMs();
 }
 
 std::shared_ptr<TRowCursor::SearchMemo> TRowCursor::memoFor(int field, const QString &value, const QString &where,
@@ -168,17 +185,17 @@ std::shared_ptr<TRowCursor::SearchMemo> TRowCursor::memoFor(int field, const QSt
     return best;
 }
 
-void TRowCursor::keepMemo(std::shared_ptr<SearchMemo> memo, std::optional<TSqliteReadScope> &burst, qint64 version)
+void TRowCursor::keepMemo(std::shared_ptr<SearchMemo> memo, std::optional<TSqliteReadScope> &burst, qint64 version,
+                          bool keystroke)
 {
     if (m_memos.empty()) {
         // The stamp of the table as the search read it: the data version in
         // the search's own read transaction.
-        if (!burst)
-            burst.emplace(sqliteHandle(m_db->connection()), m_db);
+        readInBurst(burst, keystroke);
         m_memoStamp.changes = ownChangeCount();
         m_memoStamp.commits = sqliteTransactionsEnded();
         m_memoStamp.version = version >= 0 ? version : fileDataVersion();
-        m_memoStamp.checkedAt = steadyMs();
+        m_memoStamp.checkedAt = snapshotTime();
     }
     // A memo of the same beginning goes (its search read fewer rows, or the
     // same again).
@@ -220,12 +237,18 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
     // The look at the file's data version and the search after it read the
     // file in one transaction: one lock for both.
     std::optional<TSqliteReadScope> burst;
+    // A search of a burst of keys reads in the transaction the last one
+    // left open, and leaves it open for the next (sqlitereadhold.h).
+    const bool keystroke = memoable && (options & loKeystroke);
+    std::optional<TSqliteReadHold::Searching> searching;
+    if (keystroke)
+        searching.emplace(m_db->readHold());
     qint64 version = -1;   // the data version, once asked for
     std::shared_ptr<SearchMemo> fresh;   // the memo of this search
     QString start;                       // where the candidates begin, when a memo tells
     if (memoable) {
         const QString value = terms[0].value.toString();
-        checkMemos(burst, version);
+        checkMemos(burst, version, keystroke);
         if (const std::shared_ptr<SearchMemo> memo = memoFor(terms[0].field, value, where, params)) {
             memo->used = ++m_memoClock;
             // Every candidate of the longer beginning is one of the shorter's.
@@ -243,8 +266,7 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
             if (!matched && !memo->rows.empty())
                 start = memo->rows.back().values.value(terms[0].field).toString();
         }
-        if (!burst)
-            burst.emplace(sqliteHandle(m_db->connection()), m_db);
+        readInBurst(burst, keystroke);
         fresh = std::make_shared<SearchMemo>();
         fresh->field = terms[0].field;
         fresh->value = value;
@@ -278,7 +300,7 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
                                        },
                                        start);
         fresh->complete = all && !memoFull;
-        keepMemo(std::move(fresh), burst, version);
+        keepMemo(std::move(fresh), burst, version, keystroke);
         return;
     }
     QStringList conds;
@@ -457,6 +479,6 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
     const bool all = visitRows(rangeConditions);
     if (memoable) {
         fresh->complete = all && !memoFull;
-        keepMemo(std::move(fresh), burst, version);
+        keepMemo(std::move(fresh), burst, version, keystroke);
     }
 }

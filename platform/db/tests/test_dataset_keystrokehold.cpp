@@ -1,0 +1,219 @@
+// The keys of a control's incremental search (loKeystroke): on SQLite the
+// first key's search leaves its read transaction open, and the next keys'
+// searches read in it without taking the file's lock again. It must never be
+// in anyone's way: a statement of this program ends it first (so its writes
+// are committed at once), a connection of this program that waits for the
+// lock ends it, the event loop ends it soon after the last key, and another
+// program's commit waits no longer than that.
+#include "datasettestutil.h"
+#include "platform/db/datasetcursor.h"
+#include "platform/db/query.h"
+#include "platform/db/statementlog.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QThread>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString utf8Text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+class DataSetKeystrokeHold : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        db().execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
+        db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
+        const QStringList names = {utf8Text("Müller"), utf8Text("Münster"), utf8Text("Mühle"), utf8Text("Abel"),
+                                   utf8Text("Zorn")};
+        for (int i = 0; i < names.size(); ++i)
+            db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(i + 1).arg(names[i]));
+    }
+
+    std::unique_ptr<TQuery> openNames()
+    {
+        auto q = std::make_unique<TQuery>(&db());
+        q->SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
+        q->Open();
+        return q;
+    }
+
+    // The name a key of an incremental search finds for prefix; empty when none.
+    static QString key(TQuery &q, const QString &prefix)
+    {
+        QList<Variant> row;
+        TBookmark bookmark;
+        if (!q.FindRow(QStringLiteral("NAME"), {Variant(prefix)}, loCaseInsensitive | loPartialKey | loKeystroke, row,
+                       bookmark))
+            return {};
+        return row.value(q.FieldByName(QStringLiteral("NAME"))->FieldNo() - 1).toString().trimmed();
+    }
+
+    // How many read transactions the statements logged began and ended.
+    static int count(const TStatementLog &log, const char *statement)
+    {
+        int n = 0;
+        for (const QString &sql : log.statements())
+            n += sql == QLatin1String(statement);
+        return n;
+    }
+
+    // Another program (a real second process on the table files) opens the
+    // database; once it is ready, keyAfterReady runs, and then the other
+    // program inserts a row while this one waits with the event loop running.
+    // How long the other program's insert took (ms), -1 when it failed.
+    qint64 otherProgramInserts(int id, const QString &name, const std::function<void()> &keyAfterReady)
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QV_KEYSTROKEHOLD_CHILD"), QStringList{folder(), QString::number(id), name}.join(u'|'));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=DataSetKeystrokeHoldChild.InsertsForTheParent")});
+        QByteArray output;
+        QElapsedTimer limit;
+        limit.start();
+        const auto waitFor = [&](const char *text) {
+            while (!output.contains(text) && child.state() != QProcess::NotRunning && limit.elapsed() < 60000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                child.waitForReadyRead(5);
+                output += child.readAll();
+            }
+        };
+        waitFor("ready\n");
+        keyAfterReady();
+        child.write("go\n");
+        waitFor("[  PASSED  ]");
+        child.waitForFinished(60000);
+        output += child.readAll();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        const qsizetype at = output.indexOf("insert took ");
+        if (!output.contains("[  PASSED  ] 1 test") || at < 0) {
+            ADD_FAILURE() << output.toStdString();
+            return -1;
+        }
+        return output.mid(at + 12, output.indexOf(" ms", at) - at - 12).toLongLong();
+    }
+};
+QV_DB_TEST_ON_ALL_DRIVERS(DataSetKeystrokeHold);
+
+} // namespace
+
+// The child of the test below; skipped when the test program runs by itself.
+TEST(DataSetKeystrokeHoldChild, InsertsForTheParent)
+{
+    const QStringList args = qEnvironmentVariable("QV_KEYSTROKEHOLD_CHILD").split(u'|');
+    if (args.size() != 3)
+        GTEST_SKIP() << "runs as the second program of the keystroke hold tests";
+    auto other = makeTestDatabase(TTestDriver::Standard, args[0]);
+    other->Open();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QFile in;
+    ASSERT_TRUE(in.open(stdin, QIODevice::ReadOnly));
+    in.readLine();
+    QElapsedTimer took;
+    took.start();
+    other->execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(args[1], args[2]));
+    std::printf("insert took %lld ms\n", static_cast<long long>(took.elapsed()));
+    std::fflush(stdout);
+    other->Close();
+}
+
+TEST_P(DataSetKeystrokeHold, TheKeysOfABurstTakeTheLockOnce)
+{
+    auto q = openNames();
+    TStatementLog log(&db());
+    // "z" and "m" are not among the first candidates of the others: each
+    // key seeks, all in one read transaction.
+    const std::pair<const char *, const char *> keys[] = {
+        {"m", "Mühle"}, {"z", "Zorn"}, {"münsterx", ""}, {"mül", "Müller"}, {"a", "Abel"}};
+    for (const auto &[text, found] : keys)
+        EXPECT_EQ(key(*q, utf8Text(text)), utf8Text(found)) << text;
+    if (!isStandard())
+        return;
+    EXPECT_EQ(count(log, "BEGIN"), 1) << log.statements().join(u'\n').toStdString();
+    EXPECT_EQ(count(log, "COMMIT"), 0);
+    // The event loop ends it once the keys stop.
+    QElapsedTimer waited;
+    waited.start();
+    while (count(log, "COMMIT") == 0 && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(count(log, "COMMIT"), 1);
+    EXPECT_LT(waited.elapsed(), 1000);
+}
+
+TEST_P(DataSetKeystrokeHold, TheProgramsOwnStatementsRunOutsideIt)
+{
+    // Each step right after a key, the event loop never running: the write
+    // must be committed at once (another connection sees it), and the
+    // transaction of the program must begin.
+    struct Case
+    {
+        const char *what;
+        std::function<void()> write;
+    };
+    const std::vector<Case> cases = {
+        {"a write on the search's connection",
+         [this] { db().execute(utf8Text("INSERT INTO NAMES (ID, NAME) VALUES (6, 'Müab')")); }},
+        {"a transaction of the program",
+         [this] {
+             db().StartTransaction();
+             db().execute(utf8Text("INSERT INTO NAMES (ID, NAME) VALUES (6, 'Müab')"));
+             db().Commit();
+         }},
+        {"a write of another connection of the program",
+         [this] {
+             auto other = secondConnection();
+             other->Open();
+             QElapsedTimer took;
+             took.start();
+             other->execute(utf8Text("INSERT INTO NAMES (ID, NAME) VALUES (6, 'Müab')"));
+             // Not the whole wait for a lock: the transaction held was ended.
+             EXPECT_LT(took.elapsed(), 1000);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto q = openNames();
+        EXPECT_EQ(key(*q, utf8Text("mü")), utf8Text("Mühle"));
+        EXPECT_EQ(key(*q, utf8Text("müa")), QString());
+        ASSERT_NO_THROW(c.write());
+        auto reader = secondConnection();
+        reader->Open();
+        TSqlResult r = reader->execute(QStringLiteral("SELECT NAME FROM NAMES WHERE ID = 6"));
+        ASSERT_TRUE(r.next());
+        EXPECT_EQ(r.value(0).toString().trimmed(), utf8Text("Müab"));
+        r.finish();
+        reader->Close();
+        EXPECT_EQ(key(*q, utf8Text("müa")), utf8Text("Müab"));
+        q->Close();
+        db().execute(QStringLiteral("DELETE FROM NAMES WHERE ID = 6"));
+    }
+}
+
+TEST_P(DataSetKeystrokeHold, AnotherProgramsCommitWaitsNoLongerThanTheKeys)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "another program on the same database: the SQLite table files";
+    auto q = openNames();
+    EXPECT_EQ(key(*q, utf8Text("mü")), utf8Text("Mühle"));
+    EXPECT_EQ(key(*q, utf8Text("müa")), QString());
+    // A key while the other program gets ready, then the keys stop: the
+    // other program's commit waits for the transaction held only until the
+    // event loop ends it, not for the whole wait for a lock.
+    // (Not a longer text of "mü": its candidates are all kept, no seek.)
+    const qint64 took =
+        otherProgramInserts(7, utf8Text("Müab"), [&] { EXPECT_EQ(key(*q, utf8Text("z")), utf8Text("Zorn")); });
+    EXPECT_GE(took, 0);
+    EXPECT_LT(took, 1000);
+    QThread::msleep(TRowCursor::TrustedStampMs + 20);
+    EXPECT_EQ(key(*q, utf8Text("müa")), utf8Text("Müab"));
+}
