@@ -405,7 +405,8 @@ TEST_P(DModulFtiSearch, ARebuildBesideAProgramReadingTheWordsMakesEveryTable)
     ASSERT_TRUE(reader.waitForReadyRead(10000)) << "sqlite3 did not read the word table";
     DialogAnswerer dialogs({mrOk});
     dm().RebuildFullTextIndex();
-    ASSERT_TRUE(reader.waitForFinished(10000));
+    // The rebuild waited for the reader: it may have ended already.
+    ASSERT_TRUE(reader.state() == QProcess::NotRunning || reader.waitForFinished(10000));
     reconnect();
 
     for (const char *table : {"FTIWORD", "FTIWID", "INDEXER"})
