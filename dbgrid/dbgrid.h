@@ -529,6 +529,10 @@ private:
     bool m_loadInSlices = false;
     bool m_rebuildAtOnce = false;  // a rebuild that restores selection and top row
     bool m_sliceLoading = false;
+    // A load in slices was given up before its last record: the nodes hold
+    // only the records it had reached, until the next walk over the dataset.
+    // Regrouping them alone would show their groups as those of every record.
+    bool m_nodesPartial = false;
     // The dataset and its data version the nodes were read from by the last
     // walk over every record (null: the nodes may lack records).
     const TDataSet *m_nodesDataSet = nullptr;

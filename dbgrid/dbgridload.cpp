@@ -228,8 +228,9 @@ void TCustomuxDBGrid::copyFirstChildKeys()
 
 bool TCustomuxDBGrid::CanSmartReload() const
 {
-    // Regrouping the nodes alone would lose the records still to be loaded.
-    if (!m_groupListChanged || IsBufferMode() || m_sliceLoading)
+    // Regrouping the nodes alone would lose the records still to be loaded,
+    // or those a load given up never reached.
+    if (!m_groupListChanged || IsBufferMode() || m_sliceLoading || m_nodesPartial)
         return false;
     return hasOption(egoSmartReload) || nodesHoldTable(LinkedDataSet());
 }
@@ -402,6 +403,7 @@ void TCustomuxDBGrid::LoadNodes(std::vector<TuxTreeListNode *> *reuse)
         if (!smart) {
             // The walk only moves: the version stays what it is now.
             m_nodesDataSet = ds;
+            m_nodesPartial = false;
             m_nodesVersion = ds->DataVersion();
             m_nodesTableStamp = ds->TableStamp();
             ds->First();

@@ -53,8 +53,10 @@ void TCustomuxDBGrid::stopSlices()
 {
     const bool wasLoading = m_sliceLoading;
     // A load given up leaves records without nodes.
-    if (wasLoading)
+    if (wasLoading) {
         m_nodesDataSet = nullptr;
+        m_nodesPartial = true;
+    }
     ++m_sliceGeneration;
     m_sliceLoading = false;
     m_sliceQueued = false;

@@ -317,23 +317,53 @@ void QueueIndexerRequest(TQuery &query, int docId)
     }
 }
 
+namespace {
+
+// On the embedded engine the rows are the key itself: no second tree
+// beside the key's index to write for every word and pair. Tables made
+// before keep their form; both are read and written alike.
+QString keyOnlySuffix(const TDatabase &db)
+{
+    return db.driverKind() == TDriverKind::Standard ? QStringLiteral(" WITHOUT ROWID") : QString();
+}
+
+void createWordTable(TDatabase &db)
+{
+    const QString nn = SqlNotNullSuffix(db);
+    db.execute(QStringList{QStringLiteral("CREATE TABLE FTIWORD"), QStringLiteral("("),
+                           QStringLiteral("WORD CHAR(30)") + nn + u',', QStringLiteral("WORDID INTEGER") + nn + u',',
+                           QStringLiteral("PRIMARY KEY (WORD))") + keyOnlySuffix(db)},
+               {}, false);
+}
+
+void createPairTable(TDatabase &db)
+{
+    const QString nn = SqlNotNullSuffix(db);
+    db.execute(QStringList{QStringLiteral("CREATE TABLE FTIWID"), QStringLiteral("("),
+                           QStringLiteral("WORDID INTEGER") + nn + u',', QStringLiteral("DOCID INTEGER") + nn + u',',
+                           QStringLiteral("PRIMARY KEY (WORDID,DOCID)"), QStringLiteral(")") + keyOnlySuffix(db)},
+               {}, false);
+}
+
+} // namespace
+
 void CreateFtiTables(TDatabase &db)
 {
     ForgetFtiWords(db);   // a new word table knows no numbers yet
-    const QString nn = SqlNotNullSuffix(db);
-    // On the embedded engine the rows are the key itself: no second tree
-    // beside the key's index to write for every word and pair. Tables made
-    // before keep their form; both are read and written alike.
-    const QString keyOnly = db.driverKind() == TDriverKind::Standard ? QStringLiteral(" WITHOUT ROWID") : QString();
-    db.execute(QStringList{QStringLiteral("CREATE TABLE FTIWORD"), QStringLiteral("("),
-                           QStringLiteral("WORD CHAR(30)") + nn + u',', QStringLiteral("WORDID INTEGER") + nn + u',',
-                           QStringLiteral("PRIMARY KEY (WORD))") + keyOnly},
-               {}, false);
-    db.execute(QStringList{QStringLiteral("CREATE TABLE FTIWID"), QStringLiteral("("),
-                           QStringLiteral("WORDID INTEGER") + nn + u',', QStringLiteral("DOCID INTEGER") + nn + u',',
-                           QStringLiteral("PRIMARY KEY (WORDID,DOCID)"), QStringLiteral(")") + keyOnly},
-               {}, false);
+    createWordTable(db);
+    createPairTable(db);
     CreateIndexerTable(db);
+}
+
+void CreateMissingFtiTables(TDatabase &db)
+{
+    ForgetFtiWords(db);
+    if (!db.TableExists(QStringLiteral("FTIWORD")))
+        createWordTable(db);
+    if (!db.TableExists(QStringLiteral("FTIWID")))
+        createPairTable(db);
+    if (!db.TableExists(QStringLiteral("INDEXER")))
+        CreateIndexerTable(db);
 }
 
 void CreateIndexerTable(TDatabase &db)

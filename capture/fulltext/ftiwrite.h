@@ -88,4 +88,7 @@ void QueueIndexerRequest(TQuery &query, int docId);
 
 // CREATE TABLE FTIWORD and FTIWID, then CreateIndexerTable; errors propagate.
 void CreateFtiTables(TDatabase &db);
+// The same for those of the three tables that do not exist: a rebuild whose
+// drop of a table another program was reading emptied the table instead.
+void CreateMissingFtiTables(TDatabase &db);
 void CreateIndexerTable(TDatabase &db);

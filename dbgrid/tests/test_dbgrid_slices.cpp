@@ -137,6 +137,40 @@ TEST_P(GridSlices, SortingGroupingAndSelectingWhileLoadingHoldForEveryRecord)
     }
 }
 
+// A grid that regroups its nodes without reading the dataset again: grouping
+// while the slices come stops the load, and the groups still count every
+// record, in the group rows and in the footer; so do the groups after
+// ungrouping and grouping again.
+TEST_P(GridSlices, RegroupingWithoutTheDatasetWhileLoadingGroupsEveryRecord)
+{
+    openGrid(15, [this](TuxDBGrid &g) {
+        g.SetOptions(g.Options().with(egoLoadAllRecords).with(egoSmartReload));
+        g.SetLoadInSlices(true);
+        g.SetShowSummaryFooter(true);
+        g.OnLoadProgress = [this](TCustomuxDBGrid &, int loaded, int total, bool done) {
+            m_progress.push_back({loaded, total, done});
+        };
+    });
+    grid().ColumnByFieldName("ID")->SetSummaryFooterType(cstCount);
+    ASSERT_TRUE(grid().IsLoadingSlices());
+    ASSERT_LT(grid().GetCount(), kRecords);
+    const QStringList every{"Angebot (666)", "Brief (1334)"};
+    typColumn()->SetGroupIndex(0);
+    EXPECT_FALSE(grid().IsLoadingSlices());
+    EXPECT_EQ(groupSummary(), every);
+    EXPECT_EQ(recordKeys().size(), kRecords);
+    EXPECT_EQ(grid().GetFooterCellText(nullptr, grid().ColumnByFieldName("ID")->GetIndex(), -1),
+              QString::number(kRecords));
+    ASSERT_FALSE(m_progress.empty());
+    EXPECT_TRUE(m_progress.back().done);
+    // Once every record is a node, the nodes regroup alone.
+    typColumn()->SetGroupIndex(-1);
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_EQ(rootKeys(), ids(1, kRecords));
+    typColumn()->SetGroupIndex(0);
+    EXPECT_EQ(groupSummary(), every);
+}
+
 TEST_P(GridSlices, ARecordBeingEditedKeepsTheDatasetUntilItIsPosted)
 {
     openSliced();

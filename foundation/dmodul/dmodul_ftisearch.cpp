@@ -332,7 +332,9 @@ void TDModul::RebuildFullTextIndex()
     if (CurrCfg.FtiCreateMode == 2)
         LoadFtiExtList();
     try {
-        CreateFtiTables(DatabaseDoc);
+        // A table another program was reading could only be emptied: it
+        // stays, and the others are made.
+        CreateMissingFtiTables(DatabaseDoc);
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Erstelle Tabellen für Gesamtindex: ") + e.message());
     }

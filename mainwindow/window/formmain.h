@@ -217,6 +217,10 @@ public:
     TImageList *ImageListAppl() const { return m_imageListAppl.get(); }
     void SetNavigatorFirstNode();
     void LoadPrjNavItems();
+    // The path lines of the navigator's open nodes, in tree order; opening
+    // the nodes of such lines again (formmain_navigator.cpp).
+    QStringList navigatorOpenLines() const;
+    void openNavigatorLines(const QStringList &lines);
     // ---- navigator editing and the database list (formmain_navigator.cpp)
     // Writes the tree into the PROJECT choice list and reopens the database
     // with the node of selectLine selected ("" the first node).
@@ -675,6 +679,9 @@ private:
     QWidget *m_panelProjectNav = nullptr;
     QLabel *m_labelProjectNav = nullptr;
     TQvTreeView *m_projectNavigator = nullptr;
+    // The nodes the next rebuild of the navigator opens: those open before
+    // it, or at a start those the user left open at the last one.
+    QStringList m_navigatorOpenLines;
     TDMTextTarget *m_oleDropTarget = nullptr;
     QPoint m_lastDropPoint;                      // screen point of the last drop
     QMenu *m_popupPrjNav = nullptr;

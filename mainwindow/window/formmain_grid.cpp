@@ -439,6 +439,10 @@ void TFormMain::LoadPrjNavItems()
     QSignalBlocker block(m_projectNavigator);
     QString selected;
     const bool hadSelection = m_projectNavigator->GetSelectedOriItem(selected);
+    // The nodes the user opened stay open through the rebuild; the tree's
+    // first one in a run opens those left open at the last start.
+    if (m_projectNavigator->topLevelItemCount() > (m_projectNavigator->FirstNode().isEmpty() ? 0 : 1))
+        m_navigatorOpenLines = navigatorOpenLines();
     if (index >= 0 && size_t(index) < m_dm.FieldItemLists.size()) {
         try {
             m_projectNavigator->LoadItemsFromText(m_dm.FieldItemLists[size_t(index)]);
@@ -460,6 +464,10 @@ void TFormMain::LoadPrjNavItems()
             node = TreeNodeAt(*m_projectNavigator, 0);
         }
     }
-    if (node)
+    openNavigatorLines(m_navigatorOpenLines);
+    if (node) {
         m_projectNavigator->setCurrentItem(node);
+        // The selected project is in view, its parents open.
+        m_projectNavigator->scrollToItem(node);
+    }
 }

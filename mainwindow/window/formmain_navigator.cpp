@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +59,25 @@ int TFormMain::projectListIndex() const
 bool TFormMain::isNavigatorFirstNode(const QTreeWidgetItem *node) const
 {
     return node && !m_projectNavigator->FirstNode().isEmpty() && node == m_projectNavigator->topLevelItem(0);
+}
+
+QStringList TFormMain::navigatorOpenLines() const
+{
+    QStringList lines;
+    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(*m_projectNavigator, i); ++i)
+        if (node->isExpanded() && node->childCount() > 0)
+            lines << TreeNodePath(node, m_projectNavigator->TreeDelimeter);
+    return lines;
+}
+
+void TFormMain::openNavigatorLines(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    const QSet<QString> open(lines.cbegin(), lines.cend());
+    for (int i = 0; QTreeWidgetItem *node = TreeNodeAt(*m_projectNavigator, i); ++i)
+        if (node->childCount() > 0 && open.contains(TreeNodePath(node, m_projectNavigator->TreeDelimeter)))
+            node->setExpanded(true);
 }
 
 void TFormMain::createNavigatorMenu()

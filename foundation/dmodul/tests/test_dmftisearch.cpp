@@ -11,6 +11,8 @@
 #include "platform/runtime/paths.h"
 #include "platform/runtime/scopeguard.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <algorithm>
 
 
@@ -378,6 +380,41 @@ TEST_P(DModulFtiSearch, RebuildStartsTheWordsAgainFromTheDocuments)
     EXPECT_TRUE(log.contains(QStringLiteral("Volltextindex neu erstellen: Index wird gelöscht und neu aufgebaut (Modus 1)")));
     EXPECT_TRUE(log.contains(QStringLiteral("Volltextindex neu erstellt.")));
     EXPECT_TRUE(dm().DatabaseDoc.TableExists(QStringLiteral("INDEXER")));
+}
+
+// Another program reads the word table while the rebuild begins (sqlite3
+// holding its read transaction for three seconds): the table cannot be
+// dropped then, only emptied once the reader is done. The rebuild keeps it
+// and makes the other tables, and the index is whole afterwards.
+TEST_P(DModulFtiSearch, ARebuildBesideAProgramReadingTheWordsMakesEveryTable)
+{
+    if (!isStandard())
+        GTEST_SKIP() << "the table files of the embedded engine";
+    addDocument(1, {"NAME=Gartenhaus"});
+    addDocument(2, {"NAME=Garage"});
+    openDocuments();
+    dm().IndexDocument(1, true, false);
+    const QString words = dm().DatabaseDoc.tableFilePath(QStringLiteral("FTIWORD"));
+    ASSERT_TRUE(QFileInfo::exists(words)) << words.toStdString();
+    QProcess reader;
+    reader.setProcessChannelMode(QProcess::MergedChannels);
+    reader.start(QStringLiteral("/bin/sh"),
+                 {QStringLiteral("-c"), QStringLiteral("(echo 'BEGIN; SELECT COUNT(*) FROM FTIWORD;'; sleep 3; echo 'COMMIT;') "
+                                                       "| sqlite3 '%1'").arg(words)});
+    // The count read: the reader holds its lock.
+    ASSERT_TRUE(reader.waitForReadyRead(10000)) << "sqlite3 did not read the word table";
+    DialogAnswerer dialogs({mrOk});
+    dm().RebuildFullTextIndex();
+    // The rebuild waited for the reader: it may have ended already.
+    ASSERT_TRUE(reader.state() == QProcess::NotRunning || reader.waitForFinished(10000));
+    reconnect();
+
+    for (const char *table : {"FTIWORD", "FTIWID", "INDEXER"})
+        EXPECT_TRUE(dm().DatabaseDoc.TableExists(QLatin1String(table))) << table << "\n" << errorLog().toStdString();
+    EXPECT_EQ(pairs(), QStringList({"garage:2", "gartenhaus:1"}));
+    ASSERT_EQ(dialogs.requests().size(), 1);
+    EXPECT_EQ(dialogs.requests().first().text, QStringLiteral("Gesamtindex für die Volltextsuche erstellt.\n"
+                                                              "Der Index beinhaltet jetzt 2 Einträge für 2 Wörter"));
 }
 
 TEST_P(DModulFtiSearch, ACancelledRebuildSaysTheIndexIsIncomplete)

@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -506,6 +507,32 @@ QSet<int> documentsOf(const QString &condition)
 
 const QString SearchWord = QStringLiteral("Gartenhaus");
 
+// The table files below folder with their tables (read by sqlite3 itself)
+// and the end of the error log: where a table went that a search misses.
+std::string tableFilesOf(const QString &folder)
+{
+    std::string text;
+    QDirIterator it(folder, {QStringLiteral("*.db"), QStringLiteral("*.DB"), QStringLiteral("Error.log")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (file.fileName() == QLatin1String("Error.log")) {
+            QFile log(file.filePath());
+            if (log.open(QIODevice::ReadOnly))
+                text += "Error.log:\n" + log.readAll().right(3000).toStdString() + '\n';
+            continue;
+        }
+        QProcess sqlite;
+        sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), file.filePath(),
+                                                 QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")});
+        sqlite.waitForFinished(10000);
+        text += QStringLiteral("%1: %2\n")
+                    .arg(file.filePath().mid(folder.size()), QString::fromUtf8(sqlite.readAll()).simplified())
+                    .toStdString();
+    }
+    return text;
+}
+
 // One program rebuilds the full-text index, twice, while another searches it
 // all the time. A search finds no document without the word; a failed search
 // names its cause in German; after the rebuild every document with the word is
@@ -568,7 +595,7 @@ TEST_P(ReliabilityOnEngines, RebuildingTheIndexWhileAnotherProgramSearches)
         << "the search after the rebuild did not find every document; the searcher's log:\n" << [&] {
                QFile f(folder() + QStringLiteral("searcher.log"));
                return f.open(QIODevice::ReadOnly) ? f.readAll().right(3000).toStdString() : std::string();
-           }();
+           }() << "the table files:\n" << tableFilesOf(folder());
     std::printf("%d searches during the rebuilds, %d failed\n", reported(folder(), "S", QStringLiteral("searcher.log")),
                 reported(folder(), "F", QStringLiteral("searcher.log")));
     const Outcome outcome = check(folder(), {});

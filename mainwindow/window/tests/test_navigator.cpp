@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSplitter>
 
 namespace {
 
@@ -177,6 +178,56 @@ TEST_F(Navigator, TheMenuNeverOffersToChangeTheFirstNode)
     EXPECT_TRUE(projects->isVisible());
     IsAdmin = false;
     AdminCfg.HideItemList = false;
+}
+
+// What the user left of the navigator comes back at the next start: the
+// nodes open and closed, the selected project in view, the panel's width and
+// whether it is shown; the open nodes also stay open when an edit rebuilds
+// the tree.
+TEST_F(Navigator, ASecondStartShowsTheNavigatorAsTheFirstLeftIt)
+{
+    const auto open = [this](const char *line) {
+        QTreeWidgetItem *node = nodeOf(nav(), QLatin1String(line));
+        return node && node->isExpanded();
+    };
+    EXPECT_TRUE(open("Beispiele")) << "a new user's first start opens every node";
+    EXPECT_TRUE(open("Quarvo"));
+    // The user closes one and picks it.
+    nodeOf(nav(), QStringLiteral("Quarvo"))->setExpanded(false);
+    select(QStringLiteral("Quarvo"));
+    QWidget *panel = nav().parentWidget();
+    auto *splitter = qobject_cast<QSplitter *>(panel->parentWidget());
+    ASSERT_TRUE(splitter);
+    splitter->setSizes({220, splitter->width() - 220});
+    ASSERT_EQ(panel->width(), 220);
+    ASSERT_TRUE(stop());
+
+    start();
+    EXPECT_TRUE(open("Beispiele"));
+    EXPECT_FALSE(open("Quarvo"));
+    QString line;
+    EXPECT_TRUE(nav().GetSelectedOriItem(line));
+    EXPECT_EQ(line, QStringLiteral("Quarvo"));
+    EXPECT_FALSE(nav().visualItemRect(nav().currentItem()).isEmpty()) << "the selected project is in view";
+    EXPECT_EQ(nav().parentWidget()->width(), 220);
+    saveScreenshot(QStringLiteral("navigator_second_start"));
+
+    // A new entry reopens the database, which builds the tree anew.
+    waitForIndex();
+    select(QString());
+    type(QStringLiteral("Neu"));
+    window().PrjNavNewItem();
+    ASSERT_TRUE(nodeOf(nav(), QStringLiteral("Neu")));
+    EXPECT_TRUE(open("Beispiele"));
+    EXPECT_FALSE(open("Quarvo"));
+
+    // A hidden navigator stays hidden.
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActViewShowProjectNav")));
+    ASSERT_TRUE(nav().parentWidget()->isHidden());
+    ASSERT_TRUE(stop());
+    start();
+    EXPECT_TRUE(nav().parentWidget()->isHidden());
+    EXPECT_FALSE(window().Action(QStringLiteral("ActViewShowProjectNav"))->Checked());
 }
 
 TEST_F(Navigator, DatabaseListOffersTheArchivesAccessFilesAndOpensThem)

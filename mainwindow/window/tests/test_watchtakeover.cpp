@@ -40,17 +40,23 @@ TEST_F(WatchProgram, Runs)
     ready.close();
     const int all = m_job[4].toInt();
     int last = -1;
-    QElapsedTimer quiet;
+    QElapsedTimer quiet, running;
     quiet.start();
-    while (quiet.elapsed() < 4000) {
+    running.start();
+    while (quiet.elapsed() < 4000 && running.elapsed() < 150000) {
         QApplication::processEvents();
         QThread::msleep(20);
         const int now = documentCount(m_job[5]);
-        if (now != last) {
+        // Files waiting in the queue are work to come: while files keep
+        // arriving (a copy slowed down by a busy machine) the take-over
+        // waits for the interval after the last one, and a file another
+        // program holds is asked for again.
+        const int waiting = window().DirWatchQueue()->Count();
+        if (now != last || waiting > 0) {
             last = now;
             quiet.restart();
         }
-        if (now >= all && window().DirWatchQueue()->Count() == 0)
+        if (now >= all && waiting == 0)
             break;
     }
     std::fprintf(stderr, "Dokumente: %d\n%s\n", last, qPrintable(m_dialogs->texts().join(u'\n')));
