@@ -680,7 +680,7 @@ private:
     QLabel *m_labelProjectNav = nullptr;
     TQvTreeView *m_projectNavigator = nullptr;
     // The nodes the next rebuild of the navigator opens: those open before
-    // it, or at a start those the user left open at the last one.
+    // it in this run.
     QStringList m_navigatorOpenLines;
     TDMTextTarget *m_oleDropTarget = nullptr;
     QPoint m_lastDropPoint;                      // screen point of the last drop

@@ -439,8 +439,8 @@ void TFormMain::LoadPrjNavItems()
     QSignalBlocker block(m_projectNavigator);
     QString selected;
     const bool hadSelection = m_projectNavigator->GetSelectedOriItem(selected);
-    // The nodes the user opened stay open through the rebuild; the tree's
-    // first one in a run opens those left open at the last start.
+    // The nodes the user opened stay open through the rebuild (an edit of
+    // an entry reopens the database).
     if (m_projectNavigator->topLevelItemCount() > (m_projectNavigator->FirstNode().isEmpty() ? 0 : 1))
         m_navigatorOpenLines = navigatorOpenLines();
     if (index >= 0 && size_t(index) < m_dm.FieldItemLists.size()) {

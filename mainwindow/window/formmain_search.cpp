@@ -385,7 +385,6 @@ void TFormMain::LoadLayoutFile(const QString &path)
         if (main.OpenKeyReadOnly(QLatin1Char('\\') + RegistryRoot + QStringLiteral("Edit.Text\\Main"))) {
             Cfg.ProjectIndex = main.GetDataType(QStringLiteral("ProjectIndex")) == rdInteger
                                    ? main.ReadInteger(QStringLiteral("ProjectIndex")) : 0;
-            m_navigatorOpenLines = main.ReadString(QStringLiteral("ProjectOpenNodes")).split(u'\n', Qt::SkipEmptyParts);
             if (fti) {
                 QSignalBlocker block(m_editFti);
                 m_editFti->setText(main.ReadString(QStringLiteral("EditFTI")));
@@ -430,8 +429,6 @@ void TFormMain::SaveSearchFieldValues()
                 index = TreeNodeIndex(*m_projectNavigator, node);
             Cfg.ProjectIndex = qMax(0, index);
             reg.WriteInteger(QStringLiteral("ProjectIndex"), Cfg.ProjectIndex);
-            m_navigatorOpenLines = navigatorOpenLines();
-            reg.WriteString(QStringLiteral("ProjectOpenNodes"), m_navigatorOpenLines.join(u'\n'));
         }
     } catch (const Exception &e) {
         writeErrorLogQuietly(QStringLiteral("Suchwerte konnten nicht gespeichert werden: ") + e.message());

@@ -181,9 +181,8 @@ TEST_F(Navigator, TheMenuNeverOffersToChangeTheFirstNode)
 }
 
 // What the user left of the navigator comes back at the next start: the
-// nodes open and closed, the selected project in view, the panel's width and
-// whether it is shown; the open nodes also stay open when an edit rebuilds
-// the tree.
+// selected project in view, the panel's width and whether it is shown; the
+// nodes the user opened or closed stay so when an edit rebuilds the tree.
 TEST_F(Navigator, ASecondStartShowsTheNavigatorAsTheFirstLeftIt)
 {
     const auto open = [this](const char *line) {
@@ -192,8 +191,6 @@ TEST_F(Navigator, ASecondStartShowsTheNavigatorAsTheFirstLeftIt)
     };
     EXPECT_TRUE(open("Beispiele")) << "a new user's first start opens every node";
     EXPECT_TRUE(open("Quarvo"));
-    // The user closes one and picks it.
-    nodeOf(nav(), QStringLiteral("Quarvo"))->setExpanded(false);
     select(QStringLiteral("Quarvo"));
     QWidget *panel = nav().parentWidget();
     auto *splitter = qobject_cast<QSplitter *>(panel->parentWidget());
@@ -203,8 +200,6 @@ TEST_F(Navigator, ASecondStartShowsTheNavigatorAsTheFirstLeftIt)
     ASSERT_TRUE(stop());
 
     start();
-    EXPECT_TRUE(open("Beispiele"));
-    EXPECT_FALSE(open("Quarvo"));
     QString line;
     EXPECT_TRUE(nav().GetSelectedOriItem(line));
     EXPECT_EQ(line, QStringLiteral("Quarvo"));
@@ -212,7 +207,10 @@ TEST_F(Navigator, ASecondStartShowsTheNavigatorAsTheFirstLeftIt)
     EXPECT_EQ(nav().parentWidget()->width(), 220);
     saveScreenshot(QStringLiteral("navigator_second_start"));
 
-    // A new entry reopens the database, which builds the tree anew.
+    // The user opens one node and closes another; a new entry reopens the
+    // database, which builds the tree anew.
+    nodeOf(nav(), QStringLiteral("Beispiele"))->setExpanded(true);
+    nodeOf(nav(), QStringLiteral("Quarvo"))->setExpanded(false);
     waitForIndex();
     select(QString());
     type(QStringLiteral("Neu"));
