@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -209,21 +210,19 @@ TUtf8List TFormMain::SelectedDocumentFiles()
         return finder.Existing(files);
     finder.ReadAhead(files);
     std::atomic<bool> unknown = false;   // a name in a folder not read ahead
-    const auto exists = [&finder, &unknown](QByteArrayView file) {
-        QByteArray unquoted;
-        if (file.contains('"')) {
-            unquoted = file.toByteArray().replace("\"", "");
-            file = unquoted;
+    // each part's names looked for in the folders read ahead at once
+    const auto exists = [&finder, &unknown](const TUtf8List &names, std::vector<bool> &keep) {
+        TUtf8List unquoted;   // one for one, where a name has quotation marks
+        if (names.bytes().contains('"')) {
+            unquoted.reserve(names.size(), names.bytes().size());
+            for (qsizetype i = 0; i < names.size(); ++i)
+                unquoted.append(QByteArrayView(names.at(i).toByteArray().replace("\"", "")));
         }
-        if (file.isEmpty())
-            return false;
-        const int known = finder.Known(file);
-        if (known < 0)
+        if (finder.Sift(unquoted.isEmpty() ? names : unquoted, keep) > 0)
             unknown = true;
-        return known != 0;
     };
-    TUtf8List rest =
-        unquotedFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks.sliced(first), QStringLiteral("FILENAME"), exists));
+    TUtf8List rest = unquotedFileNames(
+        m_dm.DokSQL.TextsOfBookmarks(bookmarks.sliced(first), QStringLiteral("FILENAME"), TUtf8ListSieve(exists)));
     files = finder.Existing(files);
     files.append(unknown ? finder.Existing(rest) : rest);
     return files;

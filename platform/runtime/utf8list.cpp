@@ -81,3 +81,12 @@ TUtf8List TUtf8List::fromStrings(const QStringList &texts)
         out.append(t);
     return out;
 }
+
+TUtf8ListSieve sieveOfEach(std::function<bool(QByteArrayView)> keep)
+{
+    return [keep = std::move(keep)](const TUtf8List &items, std::vector<bool> &marks) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (marks[size_t(i)] && !keep(items.at(i)))
+                marks[size_t(i)] = false;
+    };
+}
