@@ -198,7 +198,7 @@ TUtf8List TFormMain::SelectedDocumentFiles()
     // UTF-8, without moving the document query through every row. The
     // folders that hold many of the first names are read on a thread of
     // their own meanwhile, to find which of the files exist; the threads that
-    // read the rest of the names look for them there as their part arrives.
+    // read all names look for them there as their part arrives.
     QList<TBookmark> bookmarks;
     bookmarks.reserve(n);
     for (const auto &entry : m_grid->SelectionList())
@@ -221,11 +221,10 @@ TUtf8List TFormMain::SelectedDocumentFiles()
         if (finder.Sift(unquoted.isEmpty() ? names : unquoted, keep) > 0)
             unknown = true;
     };
-    TUtf8List rest = unquotedFileNames(
-        m_dm.DokSQL.TextsOfBookmarks(bookmarks.sliced(first), QStringLiteral("FILENAME"), TUtf8ListSieve(exists)));
-    files = finder.Existing(files);
-    files.append(unknown ? finder.Existing(rest) : rest);
-    return files;
+    // All names read again, the first ones with the rest: a few hundred rows
+    // read twice cost less than joining two lists of megabytes.
+    files = unquotedFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks, QStringLiteral("FILENAME"), TUtf8ListSieve(exists)));
+    return unknown ? finder.Existing(files) : files;
 }
 
 void TFormMain::ActEditCopyExecute()

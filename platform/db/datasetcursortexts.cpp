@@ -285,8 +285,21 @@ bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TU
         keepGone = kept[0];
     }
     if (partsFollowEachOther(pieces, keepGone ? rowids.size() : 0)) {
-        for (TTextPart &part : pieces)
+        if (pieces.size() == 1) {
+            out = std::move(pieces[0].texts);
+            return true;
+        }
+        // joined in one buffer made large enough at once
+        qsizetype items = 0, bytes = 0;
+        for (const TTextPart &part : pieces) {
+            items += part.texts.size();
+            bytes += part.texts.bytes().size();
+        }
+        out.reserve(items, bytes - items);
+        for (TTextPart &part : pieces) {
             out.append(part.texts);
+            part.texts.clear();
+        }
         return true;
     }
     std::vector<std::pair<int, int>> where(rowids.size(), {keepGone ? -1 : -2, -1});   // part and item

@@ -25,8 +25,8 @@ void TUtf8List::append(QByteArrayView text)
 
 void TUtf8List::append(const TUtf8List &other)
 {
-    if (isEmpty()) {
-        *this = other;   // the buffer shared
+    if (isEmpty() && m_bytes.capacity() < other.m_bytes.size()) {
+        *this = other;   // the buffer shared where none was reserved for it
         return;
     }
     const qsizetype shift = m_bytes.size();
