@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -197,7 +198,7 @@ TUtf8List TFormMain::SelectedDocumentFiles()
     // UTF-8, without moving the document query through every row. The
     // folders that hold many of the first names are read on a thread of
     // their own meanwhile, to find which of the files exist; the threads that
-    // read the rest of the names look for them there as their part arrives.
+    // read all names look for them there as their part arrives.
     QList<TBookmark> bookmarks;
     bookmarks.reserve(n);
     for (const auto &entry : m_grid->SelectionList())
@@ -209,24 +210,21 @@ TUtf8List TFormMain::SelectedDocumentFiles()
         return finder.Existing(files);
     finder.ReadAhead(files);
     std::atomic<bool> unknown = false;   // a name in a folder not read ahead
-    const auto exists = [&finder, &unknown](QByteArrayView file) {
-        QByteArray unquoted;
-        if (file.contains('"')) {
-            unquoted = file.toByteArray().replace("\"", "");
-            file = unquoted;
+    // each part's names looked for in the folders read ahead at once
+    const auto exists = [&finder, &unknown](const TUtf8List &names, std::vector<bool> &keep) {
+        TUtf8List unquoted;   // one for one, where a name has quotation marks
+        if (names.bytes().contains('"')) {
+            unquoted.reserve(names.size(), names.bytes().size());
+            for (qsizetype i = 0; i < names.size(); ++i)
+                unquoted.append(QByteArrayView(names.at(i).toByteArray().replace("\"", "")));
         }
-        if (file.isEmpty())
-            return false;
-        const int known = finder.Known(file);
-        if (known < 0)
+        if (finder.Sift(unquoted.isEmpty() ? names : unquoted, keep) > 0)
             unknown = true;
-        return known != 0;
     };
-    TUtf8List rest =
-        unquotedFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks.sliced(first), QStringLiteral("FILENAME"), exists));
-    files = finder.Existing(files);
-    files.append(unknown ? finder.Existing(rest) : rest);
-    return files;
+    // All names read again, the first ones with the rest: a few hundred rows
+    // read twice cost less than joining two lists of megabytes.
+    files = unquotedFileNames(m_dm.DokSQL.TextsOfBookmarks(bookmarks, QStringLiteral("FILENAME"), TUtf8ListSieve(exists)));
+    return unknown ? finder.Existing(files) : files;
 }
 
 void TFormMain::ActEditCopyExecute()

@@ -155,6 +155,9 @@ public:
     // is shared out so.
     TUtf8List TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName,
                                const std::function<bool(QByteArrayView)> &keep) const;
+    // The same with the texts of a part of the rows judged at once.
+    TUtf8List TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName,
+                               const TUtf8ListSieve &keep) const;
 
     // --- filters
     QString Filter() const { return m_filter; }

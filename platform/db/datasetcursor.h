@@ -95,11 +95,10 @@ public:
     // are read on several connections of their own at once where no
     // transaction of this program's connection is open. False when the
     // cursor cannot read so (not SQLite, no rowid identities, not lazy).
-    // keep: when given, only the texts it accepts are kept (in their order);
-    // it is called on the threads that read the rows, as each one's part
-    // arrives, and must bear being called on several at once.
-    bool textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out,
-                       const std::function<bool(QByteArrayView)> &keep = {});
+    // keep: when given, only the texts it keeps are kept (in their order);
+    // it is called on the threads that read the rows with each one's part
+    // as it arrives, and must bear being called on several at once.
+    bool textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out, const TUtf8ListSieve &keep = {});
     void invalidate();                            // forget everything read (refresh)
     // On SQLite, for a lazy cursor: the table file's data version and the
     // rows this connection changed in any table, the same while nobody

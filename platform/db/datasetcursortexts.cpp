@@ -75,15 +75,16 @@ struct TTextPart
     std::vector<int> siftedOut;   // the places of the texts not kept
     bool read = false;
 
-    // Keeps the texts keep accepts (all without keep).
-    void sift(const std::function<bool(QByteArrayView)> &keep)
+    // Keeps the texts keep keeps (all without keep).
+    void sift(const TUtf8ListSieve &keep)
     {
         if (!keep)
             return;
-        std::vector<bool> kept(places.size());
+        std::vector<bool> kept(places.size(), true);
+        keep(texts, kept);
         size_t n = 0;
         for (size_t i = 0; i < places.size(); ++i)
-            if ((kept[i] = keep(texts.at(qsizetype(i)))))
+            if (kept[i])
                 places[n++] = places[i];
             else
                 siftedOut.push_back(places[i]);
@@ -199,8 +200,7 @@ QByteArray fileOfTable(sqlite3 *h, const QString &table)
 
 } // namespace
 
-bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out,
-                               const std::function<bool(QByteArrayView)> &keep)
+bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TUtf8List &out, const TUtf8ListSieve &keep)
 {
     out.clear();
     if (!m_lazy || !m_rowid || !m_directPages || !isSqlite(m_db) || column < 0 || column >= m_columns)
@@ -276,10 +276,30 @@ bool TRowCursor::textsOfRowids(const std::vector<qint64> &rowids, int column, TU
 
     // In the rowids' order; a row that is gone gives an empty text (where
     // that is kept), a text sifted out nothing.
-    const bool keepGone = !keep || keep(QByteArrayView());
+    bool keepGone = true;
+    if (keep) {
+        TUtf8List gone;
+        gone.append(QByteArrayView());
+        std::vector<bool> kept{true};
+        keep(gone, kept);
+        keepGone = kept[0];
+    }
     if (partsFollowEachOther(pieces, keepGone ? rowids.size() : 0)) {
-        for (TTextPart &part : pieces)
+        if (pieces.size() == 1) {
+            out = std::move(pieces[0].texts);
+            return true;
+        }
+        // joined in one buffer made large enough at once
+        qsizetype items = 0, bytes = 0;
+        for (const TTextPart &part : pieces) {
+            items += part.texts.size();
+            bytes += part.texts.bytes().size();
+        }
+        out.reserve(items, bytes - items);
+        for (TTextPart &part : pieces) {
             out.append(part.texts);
+            part.texts.clear();
+        }
         return true;
     }
     std::vector<std::pair<int, int>> where(rowids.size(), {keepGone ? -1 : -2, -1});   // part and item

@@ -190,11 +190,17 @@ QList<Variant> TDataSet::FieldValuesOfBookmarks(const QList<TBookmark> &bookmark
 
 TUtf8List TDataSet::TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName) const
 {
-    return TextsOfBookmarks(bookmarks, fieldName, {});
+    return TextsOfBookmarks(bookmarks, fieldName, TUtf8ListSieve());
 }
 
 TUtf8List TDataSet::TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName,
                                      const std::function<bool(QByteArrayView)> &keep) const
+{
+    return TextsOfBookmarks(bookmarks, fieldName, keep ? sieveOfEach(keep) : TUtf8ListSieve());
+}
+
+TUtf8List TDataSet::TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QString &fieldName,
+                                     const TUtf8ListSieve &keep) const
 {
     checkActive();
     const TField *f = FieldByName(fieldName);
@@ -218,10 +224,12 @@ TUtf8List TDataSet::TextsOfBookmarks(const QList<TBookmark> &bookmarks, const QS
     }
     const QList<Variant> values = FieldValuesOfBookmarks(bookmarks, fieldName);
     texts.reserve(values.size(), 0);
-    for (const Variant &v : values) {
-        const QByteArray text = v.isEmptyOrNull() ? QByteArray() : v.toString().toUtf8();
-        if (!keep || keep(text))
-            texts.append(QByteArrayView(text));
+    for (const Variant &v : values)
+        texts.append(QByteArrayView(v.isEmptyOrNull() ? QByteArray() : v.toString().toUtf8()));
+    if (keep) {
+        std::vector<bool> kept(size_t(texts.size()), true);
+        keep(texts, kept);
+        texts.keepOnly(kept);
     }
     return texts;
 }

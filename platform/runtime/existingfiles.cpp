@@ -4,6 +4,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <map>
 #include <utility>
 #include <vector>
@@ -71,6 +73,63 @@ int TExistingFilesFinder::Known(QByteArrayView path)
     if (read == m_read.cend())
         return -1;
     return read->second.contains(path.sliced(slash + 1)) ? 1 : 0;
+}
+
+qsizetype TExistingFilesFinder::Sift(const TUtf8List &paths, std::vector<bool> &keep)
+{
+    waitForReading();
+    qsizetype unknown = 0;
+    // The names of one run of paths in a folder read ahead, looked for at once.
+    std::vector<QByteArrayView> names;
+    std::vector<qsizetype> places;
+    std::unique_ptr<bool[]> found;
+    const TFolderNames *files = nullptr;
+    const auto lookUp = [&] {
+        if (names.empty())
+            return;
+        if (!found)
+            found.reset(new bool[size_t(paths.size())]);
+        files->containsEach(names.data(), qsizetype(names.size()), found.get());
+        for (size_t n = 0; n < names.size(); ++n)
+            if (!found[n])
+                keep[size_t(places[n])] = false;
+        names.clear();
+        places.clear();
+    };
+    QByteArrayView folder;   // of the paths before, with its "/"
+    bool read = false;       // it was read ahead
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (!keep[size_t(i)])
+            continue;
+        const QByteArrayView path = paths.at(i);
+        if (path.isEmpty()) {
+            keep[size_t(i)] = false;
+            continue;
+        }
+        // most paths lie in the folder of the one before: no search for the last "/"
+        if (folder.isEmpty() || !path.startsWith(folder) || path.size() == folder.size()
+            || std::memchr(path.data() + folder.size(), '/', size_t(path.size() - folder.size()))) {
+            lookUp();
+            const qsizetype slash = folderEnd(path);
+            if (slash < 0) {
+                folder = {};
+                ++unknown;
+                continue;
+            }
+            folder = path.first(slash + 1);
+            const auto it = m_read.find(path.first(slash));
+            files = it == m_read.cend() ? nullptr : &it->second;
+            read = files != nullptr;
+        }
+        if (!read) {
+            ++unknown;
+            continue;
+        }
+        names.push_back(path.sliced(folder.size()));
+        places.push_back(i);
+    }
+    lookUp();
+    return unknown;
 }
 
 void TExistingFilesFinder::ReadAhead(const QStringList &someNames)

@@ -39,6 +39,12 @@ public:
     // file is there, 0 it is not, -1 its folder was not read (Existing looks
     // at it). May be called on several threads at once.
     int Known(QByteArrayView path);
+    // The same for many paths at once (the file names of a part of the rows
+    // read), for those whose keep mark is set: the mark is cleared where the
+    // folders read ahead tell the file is not there, and for an empty path.
+    // Returns how many of them lie in folders not read (their marks left
+    // set: Existing looks at them). May be called on several threads at once.
+    qsizetype Sift(const TUtf8List &paths, std::vector<bool> &keep);
 
 private:
     struct ViewLess

@@ -56,10 +56,8 @@ bool takeEntries(int fd, const char *listing, ssize_t bytes, qint64 &at, qint64 
 // after the entries of a first read already made.
 void readListing(int fd, qint64 at, qint64 to, const char *first, ssize_t firstBytes, TFolderNames::Part &part)
 {
-    if (firstBytes > 0 && !takeEntries(fd, first, firstBytes, at, to, part)) {
-        part.index();
+    if (firstBytes > 0 && !takeEntries(fd, first, firstBytes, at, to, part))
         return;
-    }
     const std::unique_ptr<char[]> listing(new char[kListingBytes]);
     for (;;) {
         const ssize_t bytes = ::getdents64(fd, listing.get(), kListingBytes);
@@ -70,7 +68,6 @@ void readListing(int fd, qint64 at, qint64 to, const char *first, ssize_t firstB
         if (bytes == 0 || !takeEntries(fd, listing.get(), bytes, at, to, part))
             break;
     }
-    part.index();
 }
 
 // Where part k of n of a hashed folder's listing starts: its positions are
@@ -90,38 +87,38 @@ void TFolderNames::Part::add(const char *name, size_t length)
     ++count;
 }
 
-void TFolderNames::Part::index()
+void TFolderNames::index()
 {
     size_t capacity = 16;
-    while (capacity < size_t(count) * 2)
+    while (capacity < size_t(m_count) * 2)
         capacity *= 2;
-    table.assign(capacity, 0);
+    m_table.assign(capacity, 0);
     const size_t mask = capacity - 1;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(names.constData());
-    for (qsizetype at = 0; at < names.size();) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(m_names.constData());
+    for (qsizetype at = 0; at < m_names.size();) {
         const qsizetype length = bytes[at] | (qsizetype(bytes[at + 1]) << 8);
-        const quint32 hash = nameHash(QByteArrayView(names.constData() + at + 2, length));
+        const quint32 hash = nameHash(QByteArrayView(m_names.constData() + at + 2, length));
         size_t slot = hash & mask;
-        while (table[slot] != 0)
+        while (m_table[slot] != 0)
             slot = (slot + 1) & mask;
-        table[slot] = (quint64(hash) << 32) | quint64(at + 1);
+        m_table[slot] = (quint64(hash) << 32) | quint64(at + 1);
         at += 2 + length;
     }
 }
 
-bool TFolderNames::Part::contains(QByteArrayView name, quint32 hash) const
+bool TFolderNames::contains(QByteArrayView name, quint32 hash) const
 {
-    if (table.empty())
+    if (m_table.empty())
         return false;
-    const size_t mask = table.size() - 1;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(names.constData());
-    for (size_t slot = hash & mask; table[slot] != 0; slot = (slot + 1) & mask) {
-        const quint64 value = table[slot];
+    const size_t mask = m_table.size() - 1;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(m_names.constData());
+    for (size_t slot = hash & mask; m_table[slot] != 0; slot = (slot + 1) & mask) {
+        const quint64 value = m_table[slot];
         if (quint32(value >> 32) != hash)
             continue;
         const qsizetype at = qsizetype(quint32(value)) - 1;
         const qsizetype length = bytes[at] | (qsizetype(bytes[at + 1]) << 8);
-        if (length == name.size() && std::memcmp(names.constData() + at + 2, name.data(), size_t(length)) == 0)
+        if (length == name.size() && std::memcmp(m_names.constData() + at + 2, name.data(), size_t(length)) == 0)
             return true;
     }
     return false;
@@ -137,7 +134,10 @@ bool TFolderNames::worthReading(qsizetype wanted, qint64 folderBytes)
 
 bool TFolderNames::Read(const QByteArray &folder, qsizetype wanted, int maxParts)
 {
-    m_parts.clear();
+    m_names.clear();
+    m_table.clear();
+    m_count = 0;
+    m_readParts = 0;
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -157,14 +157,14 @@ bool TFolderNames::Read(const QByteArray &folder, qsizetype wanted, int maxParts
     if (maxParts > 1 && st.st_size >= kFolderPartBytes && firstBytes > 0 && ::fstatfs(fd, &fs) == 0
         && fs.f_type == kExtMagic && reinterpret_cast<const struct dirent64 *>(first.get())->d_off > st.st_size)
         parts = int(std::min<qint64>(maxParts, st.st_size / kFolderPartBytes));
-    m_parts.resize(size_t(parts));
-    for (Part &part : m_parts)
+    std::vector<Part> partsRead(static_cast<size_t>(parts));
+    for (Part &part : partsRead)
         part.names.reserve(qsizetype(st.st_size / parts));
     {
         std::vector<std::jthread> threads;   // joined when they go out of scope
         for (int k = 1; k < parts; ++k)
             threads.emplace_back([&, k] {
-                Part &part = m_parts[size_t(k)];
+                Part &part = partsRead[size_t(k)];
                 const int own = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
                 if (own < 0) {
                     part.ok = false;
@@ -178,24 +178,71 @@ bool TFolderNames::Read(const QByteArray &folder, qsizetype wanted, int maxParts
                 }
                 readListing(own, from, partStart(k + 1, parts), nullptr, 0, part);
             });
-        readListing(fd, 0, partStart(1, parts), first.get(), firstBytes, m_parts[0]);
+        readListing(fd, 0, partStart(1, parts), first.get(), firstBytes, partsRead[0]);
     }
-    const bool ok = std::all_of(m_parts.cbegin(), m_parts.cend(), [](const Part &p) { return p.ok; });
-    if (!ok)
-        m_parts.clear();
-    return ok;
+    if (!std::all_of(partsRead.cbegin(), partsRead.cend(), [](const Part &p) { return p.ok; }))
+        return false;
+    // one buffer and one table: a name is looked for once, not in each part
+    m_names = std::move(partsRead[0].names);
+    m_count = partsRead[0].count;
+    for (size_t k = 1; k < partsRead.size(); ++k) {
+        m_names.append(partsRead[k].names);
+        m_count += partsRead[k].count;
+    }
+    index();
+    m_readParts = parts;
+    return true;
 }
 
 bool TFolderNames::contains(QByteArrayView name) const
 {
-    const quint32 hash = nameHash(name);
-    return std::any_of(m_parts.cbegin(), m_parts.cend(), [&](const Part &p) { return p.contains(name, hash); });
+    return contains(name, nameHash(name));
 }
 
-qsizetype TFolderNames::size() const
+void TFolderNames::containsEach(const QByteArrayView *names, qsizetype count, bool *found) const
 {
-    qsizetype n = 0;
-    for (const Part &p : m_parts)
-        n += p.count;
-    return n;
+    if (m_table.empty()) {
+        std::fill(found, found + count, false);
+        return;
+    }
+    // Three steps a name, each kAhead names behind the one before: its hash
+    // and its slot fetched; the slot looked at and the bytes of the name
+    // there with the same hash fetched; the names compared. A name whose
+    // first match of its hash is another name is looked for again.
+    constexpr qsizetype kAhead = 8;
+    const size_t mask = m_table.size() - 1;
+    const quint64 *const table = m_table.data();
+    const char *const bytes = m_names.constData();
+    quint32 hashes[2 * kAhead];
+    quint64 candidates[kAhead];   // the value of the slot found, 0 for none
+    // The steps in reverse, each before the next one takes its place in the rings.
+    for (qsizetype i = 0; i < count + 2 * kAhead; ++i) {
+        if (const qsizetype k = i - 2 * kAhead; k >= 0) {
+            const quint64 candidate = candidates[k % kAhead];
+            bool there = false;
+            if (candidate != 0) {
+                const qsizetype at = qsizetype(quint32(candidate)) - 1;
+                const qsizetype length = quint8(bytes[at]) | (qsizetype(quint8(bytes[at + 1])) << 8);
+                there = (length == names[k].size() && std::memcmp(bytes + at + 2, names[k].data(), size_t(length)) == 0)
+                        || contains(names[k], hashes[k % (2 * kAhead)]);
+            }
+            found[k] = there;
+        }
+        if (const qsizetype j = i - kAhead; j >= 0 && j < count) {
+            const quint32 hash = hashes[j % (2 * kAhead)];
+            quint64 candidate = 0;
+            for (size_t slot = hash & mask; table[slot] != 0; slot = (slot + 1) & mask)
+                if (quint32(table[slot] >> 32) == hash) {
+                    candidate = table[slot];
+                    __builtin_prefetch(bytes + (quint32(candidate) - 1));
+                    break;
+                }
+            candidates[j % kAhead] = candidate;
+        }
+        if (i < count) {
+            const quint32 hash = nameHash(names[i]);
+            hashes[i % (2 * kAhead)] = hash;
+            __builtin_prefetch(table + (hash & mask));
+        }
+    }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The names of the files (everything but folders) one folder holds, read at
 // once, to answer for many names of it whether they exist: reading a folder
-// costs a thirtieth of looking at each file. The names are kept in one buffer
-// per part of the reading, found through a table of their hashes, without a
-// byte array of their own each.
+// costs a thirtieth of looking at each file. The names are kept in one buffer,
+// found through one table of their hashes, without a byte array of their own
+// each.
 //
 // A large folder of an ext2/3/4 file system is read in parts side by side:
 // such a folder lists its entries in the order of their names' hashes, and a
@@ -25,29 +25,39 @@ public:
     // is no file.
     bool Read(const QByteArray &folder, qsizetype wanted, int maxParts = 2);
     bool contains(QByteArrayView name) const;
-    qsizetype size() const;
+    // found[i] = contains(names[i]) for count names. A hundred thousand
+    // names look up a table and a buffer of some megabytes each: the places
+    // of the names further on are fetched into the cache while the nearer
+    // ones are compared, instead of waiting for memory twice a name.
+    void containsEach(const QByteArrayView *names, qsizetype count, bool *found) const;
+    qsizetype size() const { return m_count; }
     // How many parts the last Read read side by side.
-    int parts() const { return int(m_parts.size()); }
+    int parts() const { return m_readParts; }
 
     // Whether reading a folder of this size (st_size) for so many names is
     // worth it.
     static bool worthReading(qsizetype wanted, qint64 folderBytes);
 
+    // What one part of the reading gathers.
     struct Part
     {
         // each name as its length (two bytes) and its bytes
         QByteArray names;
-        // 0 for an empty slot, else the name's hash in the upper and its
-        // place in names + 1 in the lower half
-        std::vector<quint64> table;
         qsizetype count = 0;
         bool ok = true;
 
         void add(const char *name, size_t length);
-        void index();
-        bool contains(QByteArrayView name, quint32 hash) const;
     };
 
 private:
-    std::vector<Part> m_parts;
+    void index();
+    bool contains(QByteArrayView name, quint32 hash) const;
+
+    // the names of all parts, as in Part
+    QByteArray m_names;
+    // 0 for an empty slot, else the name's hash in the upper and its place
+    // in m_names + 1 in the lower half
+    std::vector<quint64> m_table;
+    qsizetype m_count = 0;
+    int m_readParts = 0;
 };

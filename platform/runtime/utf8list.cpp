@@ -25,8 +25,8 @@ void TUtf8List::append(QByteArrayView text)
 
 void TUtf8List::append(const TUtf8List &other)
 {
-    if (isEmpty()) {
-        *this = other;   // the buffer shared
+    if (isEmpty() && m_bytes.capacity() < other.m_bytes.size()) {
+        *this = other;   // the buffer shared where none was reserved for it
         return;
     }
     const qsizetype shift = m_bytes.size();
@@ -80,4 +80,13 @@ TUtf8List TUtf8List::fromStrings(const QStringList &texts)
     for (const QString &t : texts)
         out.append(t);
     return out;
+}
+
+TUtf8ListSieve sieveOfEach(std::function<bool(QByteArrayView)> keep)
+{
+    return [keep = std::move(keep)](const TUtf8List &items, std::vector<bool> &marks) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (marks[size_t(i)] && !keep(items.at(i)))
+                marks[size_t(i)] = false;
+    };
 }

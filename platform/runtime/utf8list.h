@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TUtf8List
@@ -45,3 +46,12 @@ private:
     QByteArray m_bytes;
     std::vector<qsizetype> m_ends;
 };
+
+// Marks which items of a list to keep: keep holds one mark per item, each
+// set on entry; the sieve clears those of the items it drops. Many items are
+// judged at once so (a look-up of a hundred thousand names goes faster as a
+// whole than one at a time).
+using TUtf8ListSieve = std::function<void(const TUtf8List &items, std::vector<bool> &keep)>;
+
+// The sieve that asks keep of each item on its own.
+TUtf8ListSieve sieveOfEach(std::function<bool(QByteArrayView)> keep);

@@ -5,10 +5,12 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <thread>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -125,33 +127,43 @@ inline unsigned keptMask16(const char *p)
 }
 #endif
 
-// "file://" + the percent-encoded path, for each path, each followed by
-// separator (the last one by lastSeparator). The paths' buffer is walked as
-// a whole, 16 bytes at a time: each path's '\n' is a byte to encode like
-// the others, and where it ends a path the separator takes its place.
-QByteArray fileUris(const TUtf8List &paths, QByteArrayView head, QByteArrayView separator, QByteArrayView lastSeparator)
+// How many of the bits of a byte are set.
+constexpr std::array<unsigned char, 256> bitCounts = [] {
+    std::array<unsigned char, 256> table{};
+    for (int m = 0; m < 256; ++m)
+        table[size_t(m)] = static_cast<unsigned char>((m & 1) + table[size_t(m >> 1)]);
+    return table;
+}();
+
+// How many bytes of [from, to) of the paths' buffer are encoded, their '\n's too.
+qsizetype encodedBytes(const char *bytes, qsizetype from, qsizetype to)
+{
+    qsizetype encoded = 0, at = from;
+    for (; at + 16 <= to; at += 16) {
+        const unsigned other = ~keptMask16(bytes + at) & 0xFFFFu;
+        encoded += bitCounts[other & 0xFF] + bitCounts[other >> 8];
+    }
+    for (; at < to; ++at)
+        encoded += keepsByte(static_cast<unsigned char>(bytes[at])) ? 0 : 1;
+    return encoded;
+}
+
+// The items [first, last) of the paths, whose bytes [from, to) are ended by
+// the '\n' of the last one, as "file://" + the percent-encoded path, each
+// followed by separator, the last item of all by lastSeparator, written at w
+// and not beyond room: the buffer is walked 16 bytes at a time, each path's
+// '\n' a byte to encode like the others, and where it ends a path the
+// separator takes its place. Returns the end of what was written.
+char *writeFileUris(const TUtf8List &paths, size_t first, size_t last, char *w, const char *room,
+                    QByteArrayView separator, QByteArrayView lastSeparator)
 {
     static const char hex[] = "0123456789ABCDEF";
     const char *const bytes = paths.bytes().constData();
     const std::vector<qsizetype> &ends = paths.ends();
-    if (ends.empty())
-        return head.toByteArray();
-    const qsizetype total = ends.back() + 1;
-    // every byte counted once kept or three times encoded, the '\n's too
-    qsizetype encoded = 0, at = 0;
-    for (; at + 16 <= total; at += 16)
-        encoded += std::popcount(~keptMask16(bytes + at) & 0xFFFFu);
-    for (; at < total; ++at)
-        encoded += keepsByte(static_cast<unsigned char>(bytes[at])) ? 0 : 1;
-    const qsizetype items = qsizetype(ends.size());
-    const qsizetype size = head.size() + total + 2 * encoded - 3 * items + items * (7 + separator.size())
-                           + lastSeparator.size() - separator.size();
-    QByteArray out(size, Qt::Uninitialized);
-    char *w = out.data();
-    putBytes(w, head);
+    const qsizetype from = first == 0 ? 0 : ends[first - 1] + 1, to = ends[last - 1] + 1;
     std::memcpy(w, "file://", 7);
     w += 7;
-    size_t item = 0;
+    size_t item = first;
     const auto encode = [&](qsizetype i) {
         if (i == ends[item]) {
             if (++item == ends.size()) {
@@ -159,8 +171,10 @@ QByteArray fileUris(const TUtf8List &paths, QByteArrayView head, QByteArrayView 
                 return;
             }
             putBytes(w, separator);
-            std::memcpy(w, "file://", 7);
-            w += 7;
+            if (item < last) {
+                std::memcpy(w, "file://", 7);
+                w += 7;
+            }
             return;
         }
         const auto c = static_cast<unsigned char>(bytes[i]);
@@ -168,28 +182,85 @@ QByteArray fileUris(const TUtf8List &paths, QByteArrayView head, QByteArrayView 
         *w++ = hex[c >> 4];
         *w++ = hex[c & 15];
     };
-    at = 0;
-    while (at + 16 <= total) {
+    qsizetype at = from;
+    while (at + 16 <= to) {
         const unsigned kept = keptMask16(bytes + at);
-        if (kept == 0xFFFFu) {
+        const int run = kept == 0xFFFFu ? 16 : std::countr_one(kept);
+        // the 16 bytes copied whole where there is room, the part of them kept taken
+        if (room - w >= 16)
             std::memcpy(w, bytes + at, 16);
-            w += 16;
-            at += 16;
-            continue;
-        }
-        const int run = std::countr_one(kept);
-        std::memcpy(w, bytes + at, size_t(run));
+        else
+            std::memcpy(w, bytes + at, size_t(run));
         w += run;
         at += run;
+        if (run == 16)
+            continue;
         encode(at++);
     }
-    for (; at < total; ++at) {
+    for (; at < to; ++at) {
         if (keepsByte(static_cast<unsigned char>(bytes[at])))
             *w++ = bytes[at];
         else
             encode(at);
     }
-    Q_ASSERT(w == out.constData() + out.size());
+    return w;
+}
+
+// From so many bytes of paths on, the list is written in parts side by side.
+constexpr qsizetype kUriPartBytes = 1 << 20;
+constexpr int kUriMaxParts = 4;
+
+// "file://" + the percent-encoded path, for each path, each followed by
+// separator (the last one by lastSeparator), after head.
+QByteArray fileUris(const TUtf8List &paths, QByteArrayView head, QByteArrayView separator, QByteArrayView lastSeparator)
+{
+    const std::vector<qsizetype> &ends = paths.ends();
+    if (ends.empty())
+        return head.toByteArray();
+    // The parts, of whole items: each one's size told by its bytes, the
+    // encoded ones counted three times, the '\n's too.
+    const qsizetype total = ends.back() + 1;
+    const int parts = int(std::clamp<qsizetype>(total / kUriPartBytes, 1,
+                                                std::min<qsizetype>(kUriMaxParts, std::max(1u, std::thread::hardware_concurrency()))));
+    std::vector<size_t> firstItems(size_t(parts) + 1, ends.size());
+    firstItems[0] = 0;
+    for (int p = 1; p < parts; ++p)
+        firstItems[size_t(p)] = size_t(std::upper_bound(ends.cbegin(), ends.cend(), total * p / parts - 1) - ends.cbegin());
+    std::vector<qsizetype> starts(size_t(parts) + 1, head.size());   // where each part's list starts
+    for (int p = 0; p < parts; ++p) {
+        const size_t first = firstItems[size_t(p)], last = firstItems[size_t(p) + 1];
+        qsizetype size = 0;
+        if (last > first) {
+            const qsizetype from = first == 0 ? 0 : ends[first - 1] + 1, to = ends[last - 1] + 1;
+            const qsizetype items = qsizetype(last - first);
+            size = (to - from) + 2 * encodedBytes(paths.bytes().constData(), from, to) - 3 * items
+                   + items * (7 + separator.size());
+            if (last == ends.size())
+                size += lastSeparator.size() - separator.size();
+        }
+        starts[size_t(p) + 1] = starts[size_t(p)] + size;
+    }
+    const qsizetype size = starts.back();
+    QByteArray out(size + 16, Qt::Uninitialized);   // room for a last stride written whole
+    char *const o = out.data();
+    char *w = o;
+    putBytes(w, head);
+    const auto writePart = [&](int p) {
+        const size_t first = firstItems[size_t(p)], last = firstItems[size_t(p) + 1];
+        if (last > first) {
+            char *const end = o + starts[size_t(p) + 1];
+            [[maybe_unused]] const char *const written = writeFileUris(
+                paths, first, last, o + starts[size_t(p)], last == ends.size() ? end + 16 : end, separator, lastSeparator);
+            Q_ASSERT(written == end);
+        }
+    };
+    {
+        std::vector<std::jthread> threads;   // joined when they go out of scope
+        for (int p = 1; p < parts; ++p)
+            threads.emplace_back(writePart, p);
+        writePart(0);
+    }
+    out.truncate(size);
     return out;
 }
 

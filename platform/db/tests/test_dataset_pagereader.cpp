@@ -385,7 +385,7 @@ TEST_P(DatasetPageReader, AColumnAsTextIsEachValuesTextAlsoReadInPartsAtOnce)
         sifting.clear();
         const int parts = direct->ownConnectionParts();
         TUtf8List kept;
-        ASSERT_TRUE(direct->textsOfRowids(rowids, c, kept, keep));
+        ASSERT_TRUE(direct->textsOfRowids(rowids, c, kept, sieveOfEach(keep)));
         EXPECT_GT(direct->ownConnectionParts(), parts + 1);
         EXPECT_GT(want.size(), 1000);
         EXPECT_EQ(want.contains(QString()), keepEmpty);
@@ -443,7 +443,7 @@ TEST_P(DatasetPageReader, RowsAskedForInRowidOrderKeepEveryPlace)
         const int parts = direct->ownConnectionParts();
         TUtf8List texts;
         if (cs.sieved)
-            ASSERT_TRUE(direct->textsOfRowids(rowids, c, texts, keep));
+            ASSERT_TRUE(direct->textsOfRowids(rowids, c, texts, sieveOfEach(keep)));
         else
             ASSERT_TRUE(direct->textsOfRowids(rowids, c, texts));
         EXPECT_GT(direct->ownConnectionParts(), parts + 1);

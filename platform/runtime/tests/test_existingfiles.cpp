@@ -146,4 +146,29 @@ TEST(ExistingFiles, KnownFromTheFoldersReadAheadOnSeveralThreadsAgreesWithFileEx
         }
     }
     EXPECT_GE(decided, 200);
+
+    // Sifting whole lists at once, on several threads, and from marks
+    // already cleared: a mark cleared where Known says 0 or the name is
+    // empty, the unknown ones counted and kept.
+    std::vector<std::vector<bool>> marks(4, std::vector<bool>(size_t(names.size()), true));
+    for (qsizetype i = 0; i < names.size(); i += 5)
+        marks[3][size_t(i)] = false;
+    std::vector<qsizetype> unknown(marks.size(), -1);
+    {
+        std::vector<std::jthread> threads;
+        for (size_t t = 0; t < marks.size(); ++t)
+            threads.emplace_back([&, t] { unknown[t] = finder.Sift(utf8, marks[t]); });
+    }
+    for (size_t t = 0; t < marks.size(); ++t) {
+        qsizetype unknownHere = 0;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const bool asked = t < 3 || i % 5 != 0;
+            const bool kept = asked && !names[i].isEmpty() && known[size_t(i)] != 0;
+            EXPECT_EQ(marks[t][size_t(i)], kept) << t << ' ' << qPrintable(names[i]);
+            if (asked && !names[i].isEmpty() && known[size_t(i)] < 0)
+                ++unknownHere;
+        }
+        EXPECT_EQ(unknown[t], unknownHere);
+    }
+    EXPECT_GT(unknown[0], 0);
 }

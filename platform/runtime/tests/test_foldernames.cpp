@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -67,10 +69,33 @@ TEST(FolderNames, ALargeFolderReadInPartsHoldsEveryFileAndNoFolder)
         for (const QString &name : odd)
             EXPECT_EQ(folder.contains(name.toUtf8()), isFileThere(root + name)) << qPrintable(name);
         EXPECT_FALSE(folder.contains(QByteArrayView()));
+
+        // All of them at once: the same answers, in their order.
+        QList<QByteArray> utf8;
+        for (const QStringList &list : {names, odd})
+            for (const QString &name : list)
+                utf8 << name.toUtf8();
+        utf8 << QByteArray() << utf8[5] << utf8[5];
+        std::vector<QByteArrayView> views(utf8.cbegin(), utf8.cend());
+        std::unique_ptr<bool[]> found(new bool[views.size()]);
+        folder.containsEach(views.data(), qsizetype(views.size()), found.get());
+        for (size_t i = 0; i < views.size(); ++i)
+            ASSERT_EQ(found[i], folder.contains(views[i])) << views[i].toByteArray().constData();
+        for (const qsizetype count : {0, 1, 7, 17}) {   // fewer names than the steps look ahead
+            std::fill(found.get(), found.get() + views.size(), true);
+            folder.containsEach(views.data() + Files, count, found.get());
+            for (qsizetype i = 0; i < count; ++i)
+                EXPECT_EQ(found[size_t(i)], folder.contains(views[size_t(Files + i)])) << count << ' ' << i;
+        }
     }
     // Too few names wanted of so large a folder: each is looked at instead.
     TFolderNames few;
     EXPECT_FALSE(few.Read(QFile::encodeName(dir.path()), 10));
     EXPECT_FALSE(few.contains(names[0].toUtf8()));
+    const QByteArray first = names[0].toUtf8();
+    const QByteArrayView one[] = {first};
+    bool found = true;
+    few.containsEach(one, 1, &found);
+    EXPECT_FALSE(found);
     EXPECT_FALSE(few.Read(QFile::encodeName(root + QStringLiteral("gibtsnicht")), Files));
 }

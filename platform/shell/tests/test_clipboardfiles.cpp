@@ -118,6 +118,32 @@ TEST(ClipboardFiles, EveryByteAtEveryPlaceIsEncodedAsAlone)
     EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), copied);
 }
 
+// A list of some megabytes is written in parts side by side: the same as
+// each path encoded on its own, whichever path a part starts at (a line
+// break in a name, names longer than a stride, bytes to encode at the edges).
+TEST(ClipboardFiles, AListOfMegabytesIsEachPathEncodedAsAlone)
+{
+    for (const int count : {80000, 80001, 80003}) {
+        TUtf8List paths;
+        QByteArray uris, copied = "copy\n";
+        for (int i = 0; i < count; ++i) {
+            QByteArray path = "/Akten mit Leerzeichen/Akte " + QByteArray::number(i) + " \xC3\xA4.txt";
+            if (i % 7 == 0)
+                path += "\nzweite Zeile";
+            if (i % 11 == 0)
+                path = "/" + QByteArray(i % 53, 'k') + "%";
+            paths.append(QByteArrayView(path));
+            const QByteArray uri = "file://" + path.toPercentEncoding("/~");
+            uris += uri + "\r\n";
+            copied += (copied.endsWith('\n') ? "" : "\n") + uri;
+        }
+        ASSERT_GT(paths.bytes().size(), 3 << 20);   // three parts
+        std::unique_ptr<QMimeData> data(mimeDataOfFiles(paths));
+        ASSERT_EQ(data->data(QStringLiteral("text/uri-list")), uris) << count;
+        ASSERT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), copied) << count;
+    }
+}
+
 TEST(ClipboardFiles, OnlyWellFormedLocalFileUrisOfAForeignListAreTaken)
 {
     struct Case { const char *what; QByteArray list; QStringList files; int skipped; };
