@@ -5,7 +5,7 @@
 // are committed at once), a connection of this program that waits for the
 // lock ends it, the event loop ends it soon after the last key, and another
 // program's commit waits no longer than that.
-#include "datasettestutil.h"
+#include "namestable.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/query.h"
 #include "platform/db/statementlog.h"
@@ -23,28 +23,9 @@ namespace {
 
 QString utf8Text(const char *utf8) { return QString::fromUtf8(utf8); }
 
-class DataSetKeystrokeHold : public DbTest
+class DataSetKeystrokeHold : public NamesTableTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        db().execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
-        db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
-        const QStringList names = {utf8Text("Müller"), utf8Text("Münster"), utf8Text("Mühle"), utf8Text("Abel"),
-                                   utf8Text("Zorn")};
-        for (int i = 0; i < names.size(); ++i)
-            db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(i + 1).arg(names[i]));
-    }
-
-    std::unique_ptr<TQuery> openNames()
-    {
-        auto q = std::make_unique<TQuery>(&db());
-        q->SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
-        q->Open();
-        return q;
-    }
-
     // The name a key of an incremental search finds for prefix; empty when none.
     static QString key(TQuery &q, const QString &prefix)
     {

@@ -3,7 +3,7 @@
 // they were read. Writes of this program must show at the next keystroke;
 // another program's commit once the moment the last look at the table file
 // is trusted has passed. No search leaves a lock or a transaction behind.
-#include "datasettestutil.h"
+#include "namestable.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/query.h"
 #include "platform/db/statementlog.h"
@@ -19,27 +19,9 @@ namespace {
 
 QString u8(const char *utf8) { return QString::fromUtf8(utf8); }
 
-class DataSetSearchMemo : public DbTest
+class DataSetSearchMemo : public NamesTableTest
 {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        db().execute(QStringList{"CREATE TABLE NAMES (ID INTEGER NOT NULL, NAME CHAR(40), PRIMARY KEY (ID))"});
-        db().execute(QStringLiteral("CREATE INDEX NAMES_NAME ON NAMES (NAME)"));
-        const QStringList names = {u8("Müller"), u8("Münster"), u8("Mühle"), u8("Abel"), u8("Zorn")};
-        for (int i = 0; i < names.size(); ++i)
-            db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(i + 1).arg(names[i]));
-    }
-
-    std::unique_ptr<TQuery> openNames()
-    {
-        auto q = std::make_unique<TQuery>(&db());
-        q->SQL << QStringLiteral("SELECT * FROM NAMES ORDER BY NAME");
-        q->Open();
-        return q;
-    }
-
     // The name of the first row whose name begins with prefix, ignoring
     // case, as a keystroke of an incremental search finds it; empty when none.
     static QString find(TQuery &q, const QString &prefix)
