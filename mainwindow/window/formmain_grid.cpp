@@ -186,9 +186,9 @@ void TFormMain::LoadDocTypeImages()
     QStringList names, indexes;
     try {
         if (m_dm.ApplTable.Active()) {
-            // Read beside the type table, in its order: moving the table
-            // itself would read its commands, extensions and templates anew
-            // at every row.
+            // Read beside the type table: moving the table itself would read
+            // its commands, extensions and templates anew at every row. The
+            // order of the pictures does not matter, each name keeps its own.
             TQuery appl(&m_dm.DatabaseAppl);
             appl.SQL = QStringList{QStringLiteral("SELECT * FROM APPL")};
             appl.Open();
