@@ -383,6 +383,7 @@ protected:
     void MouseWheelScroll(bool up, int lines) override;
     void NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblingOrParent, TuxTreeListNode *nextVisible,
                      bool wasLast, bool wasDisplayed) override;
+    bool ClearedNodesHearEach() const override;
 
     // Flags of the synchronisation; each is cleared by the call that set it.
     bool m_dataChangeLock = false;

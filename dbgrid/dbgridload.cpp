@@ -56,6 +56,11 @@ void TCustomuxDBGrid::NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSi
     TCustomuxDBTreeListControl::NodeDeleted(node, prevSiblingOrParent, nextVisible, wasLast, wasDisplayed);
 }
 
+bool TCustomuxDBGrid::ClearedNodesHearEach() const
+{
+    return m_topToRestore || TCustomuxDBTreeListControl::ClearedNodesHearEach();
+}
+
 void TCustomuxDBGrid::resolveKeyField()
 {
     TDataSet *ds = LinkedDataSet();

@@ -714,6 +714,14 @@ void TCustomuxDBTreeListControl::NodeDeleted(TuxTreeListNode *node, TuxTreeListN
     removeChangedNode(node);
 }
 
+bool TCustomuxDBTreeListControl::ClearedNodesHearEach() const
+{
+    // NodeDeleted forgets selection entries and changed nodes: nodes that
+    // none of them names need not hear of a clearing one by one.
+    return ClearingNeedsEachNode() || !m_changedNodes.empty()
+           || std::any_of(m_selection.begin(), m_selection.end(), [](const SelectionEntry &e) { return e.node; });
+}
+
 QString TCustomuxDBTreeListControl::GetNodeString(TuxTreeListNode *node, int column)
 {
     if (auto *n = dynamic_cast<TuxDBTreeListControlNode *>(node)) {

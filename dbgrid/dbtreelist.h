@@ -190,6 +190,7 @@ public:
     void DoEditing(TuxTreeListNode *node, bool &allow) override;
     void NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblingOrParent, TuxTreeListNode *nextVisible,
                      bool wasLast, bool wasDisplayed) override;
+    bool ClearedNodesHearEach() const override;
     void DeleteNodeColumnData(TuxTreeListNode *node, int index) override;
     // Record nodes keep their values and texts in their row block, and no image indexes.
     int GetNodeImageIndex(TuxTreeListNode *node) override;

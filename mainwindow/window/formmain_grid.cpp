@@ -251,8 +251,11 @@ void TFormMain::UpdateGridOptions()
     m_grid->SetOptionsEx(AdminCfg.LoadAllRecords ? m_grid->OptionsEx().with(egoAutoSort) : m_grid->OptionsEx().without(egoAutoSort));
     // A grid that reads every document reads faster with larger chunks of
     // row identities and pages of rows than scrolling needs (from the next
-    // search on).
-    m_dm.DokSQL.setFetchSizes(AdminCfg.LoadAllRecords ? 50000 : 0, AdminCfg.LoadAllRecords ? 512 : 0);
+    // search on). Not much larger: every search reads its first chunk (and
+    // makes room for all of it) before the first screen, while the walk
+    // reads each further chunk on from the border of the one before, so a
+    // few thousand identities cost the load next to nothing.
+    m_dm.DokSQL.setFetchSizes(AdminCfg.LoadAllRecords ? 8192 : 0, AdminCfg.LoadAllRecords ? 512 : 0);
 }
 
 void TFormMain::SetGridStyle(int style)

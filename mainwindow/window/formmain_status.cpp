@@ -71,7 +71,11 @@ void TFormMain::countDocuments()
         UpdateTableCaption();
         return;
     }
-    {
+    if (m_dm.DokSQL.Active() && m_grid && m_grid->IsLoadAllMode() && !m_grid->IsLoadingSlices()) {
+        // The walk over every record found the end: the count is known,
+        // and a status text painted for it would only hold up the result.
+        DocumentCount = m_dm.DokSQL.RecordCount();
+    } else {
         // Counting may read the whole result: the cursor says so, and the
         // status text goes back also when counting fails.
         QApplication::setOverrideCursor(Qt::BusyCursor);

@@ -4,7 +4,10 @@
 // node at once, as a deletion would (NodeDeleted, OnDeletion), takes them off
 // the tree and frees their memory while the application is idle, a few
 // milliseconds at a time. Nodes taken off are unreachable: no list of the
-// control holds them any more.
+// control holds them any more. Where nothing listens for the deletion of
+// single nodes (ClearedNodesHearEach), even the walk that tells them is
+// left out: visiting a million nodes scattered over the memory costs tens of
+// milliseconds, which the next screen would wait for.
 #include "treelist/tree/treelist.h"
 #include "treelist/tree/tlimpl.h"
 
@@ -33,8 +36,19 @@ bool TCustomuxTreeList::mayReleaseLater(const TuxTreeListNodeList &roots) const
     return count >= kClearedReleaseLaterFrom;
 }
 
+bool TCustomuxTreeList::ClearingNeedsEachNode() const { return OnDeletion || d->boundNode; }
+
 void TCustomuxTreeList::takeOffCleared(TuxTreeListNodeList &roots)
 {
+    if (!ClearedNodesHearEach()) {
+        if (d->clearedNodes.empty())
+            d->clearedNodes.swap(roots);
+        else
+            d->clearedNodes.insert(d->clearedNodes.end(), roots.begin(), roots.end());
+        roots.clear();
+        queueClearedRelease();
+        return;
+    }
     // Each node hears of its deletion after its subtree, as the deletion of
     // its root would tell them; a deep chain needs no recursion.
     struct Level
@@ -60,6 +74,11 @@ void TCustomuxTreeList::takeOffCleared(TuxTreeListNodeList &roots)
     }
     d->clearedNodes.insert(d->clearedNodes.end(), roots.begin(), roots.end());
     roots.clear();
+    queueClearedRelease();
+}
+
+void TCustomuxTreeList::queueClearedRelease()
+{
     if (d->clearedQueued || d->clearedNodes.empty())
         return;
     d->clearedQueued = true;
@@ -99,11 +118,5 @@ void TCustomuxTreeList::releaseCleared(qint64 budgetMs, int atMost)
         pending.shrink_to_fit();
         return;
     }
-    if (d->clearedQueued)
-        return;
-    d->clearedQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        d->clearedQueued = false;
-        releaseCleared(kClearedReleaseBudgetMs);
-    });
+    queueClearedRelease();
 }

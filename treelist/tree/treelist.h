@@ -147,6 +147,15 @@ public:
     virtual void NodeAdded(TuxTreeListNode *node);
     virtual void NodeDeleted(TuxTreeListNode *node, TuxTreeListNode *prevSiblingOrParent,
                              TuxTreeListNode *nextVisible, bool wasLast, bool wasDisplayed);
+    // Whether the nodes of a large ClearNodes must each hear of their
+    // deletion (NodeDeleted) before the clearing returns. A control whose
+    // NodeDeleted only forgets references says no while it holds none: its
+    // nodes then leave in one step and are freed while idle without being
+    // walked first (tlcleared.cpp).
+    virtual bool ClearedNodesHearEach() const { return true; }
+    // What NodeDeleted of this class does during a ClearNodes needs the
+    // nodes one by one: an OnDeletion handler, or the node an editor is bound to.
+    bool ClearingNeedsEachNode() const;
     virtual void DeleteNodeColumnData(TuxTreeListNode *node, int index);
 
     // ---- selection (the multi-selection is kept by the descendants; tlselection.cpp) ----
@@ -1062,6 +1071,7 @@ private:
     // (tlcleared.cpp).
     bool mayReleaseLater(const TuxTreeListNodeList &roots) const;
     void takeOffCleared(TuxTreeListNodeList &roots);
+    void queueClearedRelease();
     // Frees for at most budgetMs (all when negative) and at most atMost nodes
     // (any number when negative).
     void releaseCleared(qint64 budgetMs, int atMost = -1);

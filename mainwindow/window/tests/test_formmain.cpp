@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -624,5 +625,43 @@ TEST_F(MainWindow, WithoutLoadingAllRecordsTheCountFollowsWhenIdle)
     }
     name->clear();
     number->clear();
+    ASSERT_TRUE(stop());
+}
+
+// A grid that reads every record has the count of a result it read at once:
+// the count is in with the result, without a status text painted for it
+// while the user waits for the result.
+TEST_F(MainWindow, LoadingAllRecordsACompleteResultIsCountedWithoutAStatusPainted)
+{
+    start();
+    ASSERT_TRUE(window().DokDBGrid()->IsLoadAllMode());
+    auto *statusBar = window().findChild<QStatusBar *>();
+    ASSERT_TRUE(statusBar && statusBar->isVisible());
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QApplication::processEvents();
+    statusBar->installEventFilter(&counter);
+    QLineEdit *name = searchEdit(window(), "NAME");
+    ASSERT_TRUE(name);
+    window().SuchTimer()->stop();
+    name->setText(QStringLiteral("kurz"));
+    ASSERT_TRUE(window().ExecuteAction(QStringLiteral("ActSearchExecute")));
+    window().SuchTimer()->stop();
+    statusBar->removeEventFilter(&counter);
+    EXPECT_EQ(docIds().size(), 1);
+    EXPECT_FALSE(window().DocumentCountPending());
+    EXPECT_EQ(window().DocumentCount, 1);
+    EXPECT_TRUE(window().TableCaption().startsWith(QStringLiteral("Tabelle: Suchergebnis: 1 Dokument, ")))
+        << qPrintable(window().TableCaption());
+    EXPECT_EQ(counter.paints, 0) << "the status bar was painted before the result";
+    EXPECT_EQ(window().StatusText(), QString());
+    name->clear();
     ASSERT_TRUE(stop());
 }

@@ -1,6 +1,7 @@
 // Clearing a large tree frees its nodes while the application is idle: every
-// node hears of its deletion at once, none is written to after it went, and
-// none is left behind (the control's end frees what is still waiting).
+// node hears of its deletion at once (unless nothing listens), none is
+// written to after it went, and none is left behind (the control's end frees
+// what is still waiting).
 #include "tltestutil.h"
 #include "retainednodes.h"
 
@@ -20,6 +21,14 @@ class ClearedTree : public TCustomuxTreeListControl
 {
 protected:
     TuxTreeListNode *CreateNode() override { return new ClearedNode(this); }
+};
+
+// A control whose NodeDeleted holds nothing of its own to forget: its
+// nodes need hear of a clearing only for what the base control does.
+class QuietClearedTree : public ClearedTree
+{
+public:
+    bool ClearedNodesHearEach() const override { return ClearingNeedsEachNode(); }
 };
 
 // roots root nodes; the first groups of them hold children each.
@@ -140,4 +149,54 @@ TEST(TreeListClearing, TheControlsEndFreesWhatAClearingLeft)
     EXPECT_EQ(TNodeGraveyard::Count(), count);
     EXPECT_EQ(TNodeGraveyard::Touched(), 0);
     TNodeGraveyard::Release();
+}
+
+TEST(TreeListClearing, NodesNobodyListensForLeaveWithoutBeingVisited)
+{
+    // A node that heard of its deletion is marked as going; one that was
+    // only taken off is not touched until its memory is freed.
+    struct Case
+    {
+        const char *name;
+        bool listening;      // an OnDeletion handler is set
+        int roots, groups, children;
+    };
+    const Case cases[] = {
+        {"many roots, no handler", false, 30000, 0, 0},
+        {"large groups, no handler", false, 3, 3, 10000},
+        {"many roots, a handler", true, 30000, 0, 0},
+        {"large groups, a handler", true, 3, 3, 10000},
+    };
+    for (const Case &c : cases) {
+        {
+            QuietClearedTree tree;
+            tree.resize(300, 400);
+            tree.CreateColumn();
+            const int count = fillTree(tree, c.roots, c.groups, c.children);
+            tree.FullExpand();
+            tree.grab();
+            TuxTreeListNode *firstLeaf = tree.GetItem(0)->HasChildren() ? tree.GetItem(0)->GetItem(0) : tree.GetItem(0);
+            TuxTreeListNode *lastLeaf = tree.GetLastNode();
+            int heard = 0;
+            if (c.listening)
+                tree.OnDeletion = [&](TCustomuxTreeList &, TuxTreeListNode *) { ++heard; };
+            tree.ClearNodes();
+            ASSERT_EQ(TNodeGraveyard::Count(), 0) << c.name;    // the pointers above are still nodes
+            EXPECT_EQ(heard, c.listening ? count : 0) << c.name;
+            EXPECT_EQ(firstLeaf->Deleting(), c.listening) << c.name;
+            EXPECT_EQ(lastLeaf->Deleting(), c.listening) << c.name;
+            EXPECT_EQ(tree.GetCount(), 0) << c.name;
+            EXPECT_EQ(tree.FocusedNode(), nullptr) << c.name;
+            tree.OnDeletion = nullptr;
+
+            fillTree(tree, 20, 0, 0);
+            tree.grab();
+            waitUntilFreed(count);
+            EXPECT_EQ(TNodeGraveyard::Count(), count) << c.name;
+            EXPECT_EQ(tree.GetItem(19)->GetString(0), QStringLiteral("r19")) << c.name;
+            EXPECT_EQ(TNodeGraveyard::Touched(), 0) << c.name << ": a freed node was written to";
+        }
+        EXPECT_EQ(TNodeGraveyard::Count(), c.roots + c.groups * c.children + 20) << c.name;
+        TNodeGraveyard::Release();
+    }
 }
