@@ -9,7 +9,8 @@
 // feels (later rounds find QCompleter's cache of earlier prefixes); medians
 // over the rounds stand beside it. As between a user's keys, the event loop
 // runs after each key; that work is reported beside the keys and counts with
-// the first keystroke. With the grid closed the combo places the lookup
+// the first keystroke. Before the first key the event loop runs once on each
+// side, as it does before a window gets a key (timed with the setup). With the grid closed the combo places the lookup
 // dataset on the row found (counting the rows before it) only when the grid
 // opens or a key is taken: opening the grid after a search is timed too.
 //
@@ -113,6 +114,11 @@ int main(int argc, char **argv)
     control->ControlActivate(false);
     QWidget *editor = control->Editor()->Widget();
     const double ourSetupMs = ms(t);
+    // No key reaches a window before the event loop has run: what it does
+    // then (the form painted, the combo's searches readied) is timed apart.
+    BenchStopwatch ourSettle;
+    QCoreApplication::processEvents();
+    const BenchLap ourSettleLap = ourSettle.lap();
 
     // Qt: an editable QComboBox over a QSqlQueryModel with its own completer.
     QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_raw"));
@@ -135,6 +141,9 @@ int main(int argc, char **argv)
     qcombo.show();
     QLineEdit *line = qcombo.lineEdit();
     const double qtSetupMs = ms(t);
+    BenchStopwatch qtSettle;
+    QCoreApplication::processEvents();
+    const BenchLap qtSettleLap = qtSettle.lap();
 
     KeyTimes ours[keyCount], ourIdle[keyCount], qt[keyCount];
     QString ourTexts[keyCount], qtTexts[keyCount];
@@ -186,7 +195,8 @@ int main(int argc, char **argv)
     const bool openedOnRow = combo->PopupGrid()->isVisible() && !combo->PlacePending();
 
     std::printf("lookup table: %d rows; the first round and medians of %d rounds per keystroke\n", rows, rounds);
-    std::printf("  setup: ours %.1f ms; Qt (all rows fetched) %.1f ms\n", ourSetupMs, qtSetupMs);
+    std::printf("  setup: ours %.1f ms, then the event loop %.2f ms; Qt (all rows fetched) %.1f ms, then the event loop %.2f ms\n",
+                ourSetupMs, ourSettleLap.wall, qtSetupMs, qtSettleLap.wall);
     std::printf("  times in ms, wall / CPU\n");
     std::printf("  %-10s %16s %16s %8s %16s %16s   %-16s %-16s\n", "key", "ours", "Qt", "ratio", "ours 1st", "Qt 1st",
                 "our editor", "Qt editor");
