@@ -8,11 +8,13 @@
 // timed alone (wall and CPU time). The first round is the figure a user
 // feels (later rounds find QCompleter's cache of earlier prefixes); medians
 // over the rounds stand beside it. As between a user's keys, the event loop
-// runs after each key; that work is reported beside the keys and counts with
-// the first keystroke. Before the first key the event loop runs once on each
-// side, as it does before a window gets a key (timed with the setup). With the grid closed the combo places the lookup
-// dataset on the row found (counting the rows before it) only when the grid
-// opens or a key is taken: opening the grid after a search is timed too.
+// runs after each key on both sides (the editor painted); that work is
+// reported beside the keys and, on our side, counts with the first
+// keystroke. Before the first key the event loop runs once on each side, as
+// it does before a window gets a key (timed with the setup). With the grid
+// closed the combo places the lookup dataset on the row found (counting the
+// rows before it) only when the grid opens or a key is taken: opening the
+// grid after a search is timed too.
 //
 // What each side does:
 //   ours   the key into the combo's editor: Locate on the open table, the text completed
@@ -145,7 +147,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     const BenchLap qtSettleLap = qtSettle.lap();
 
-    KeyTimes ours[keyCount], ourIdle[keyCount], qt[keyCount];
+    KeyTimes ours[keyCount], ourIdle[keyCount], qt[keyCount], qtIdle[keyCount];
     QString ourTexts[keyCount], qtTexts[keyCount];
     for (int r = 0; r < rounds; ++r) {
         control->Editor()->SetText(QString());
@@ -178,6 +180,9 @@ int main(int argc, char **argv)
             }
             qt[k].add(sw.lap());
             qtTexts[k] = line->text();
+            BenchStopwatch idle;
+            QCoreApplication::processEvents();
+            qtIdle[k].add(idle.lap());
         }
     }
 
@@ -216,9 +221,11 @@ int main(int argc, char **argv)
                 firstWithIdle, firstWithIdle < 20 ? "met" : "NOT met");
     std::printf("  opening the grid after \"M\" (the dataset placed on the row found, the rows painted): %.2f / %.2f ms%s\n",
                 openLap.wall, openLap.cpu, openedOnRow ? "" : " (NOT opened on the row)");
-    std::printf("  ours, the event loop after each key, wall / CPU:\n");
+    std::printf("  the event loop after each key, wall / CPU: ours; Qt\n");
     for (int k = 0; k < keyCount; ++k)
-        std::printf("  %-10s median %7.3f / %6.3f   1st %7.2f / %6.2f\n", keyNames[k], median(ourIdle[k].wall),
-                    median(ourIdle[k].cpu), ourIdle[k].wall.front(), ourIdle[k].cpu.front());
+        std::printf("  %-10s median %7.3f / %6.3f   1st %7.2f / %6.2f;   median %7.3f / %6.3f   1st %7.2f / %6.2f\n",
+                    keyNames[k], median(ourIdle[k].wall), median(ourIdle[k].cpu), ourIdle[k].wall.front(),
+                    ourIdle[k].cpu.front(), median(qtIdle[k].wall), median(qtIdle[k].cpu), qtIdle[k].wall.front(),
+                    qtIdle[k].cpu.front());
     return 0;
 }

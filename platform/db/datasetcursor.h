@@ -221,6 +221,8 @@ private:
     // Candidates a search reads in its first step and keeps, and the memos
     // kept (the one unused the longest goes first).
     static constexpr size_t kMemoRows = 16;
+    // The rows an incremental search's walk reads in its first step.
+    static constexpr int kFirstSeekRows = 4;
     static constexpr size_t kMemoLimit = 64;
     std::vector<std::shared_ptr<SearchMemo>> m_memos;
     SearchStamp m_memoStamp;

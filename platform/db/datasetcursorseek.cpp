@@ -152,7 +152,9 @@ void TRowCursor::prepareKeystrokeSearch(int column, qint64 budgetMs)
     // are its own.
     if (!h || !sqlite3_get_autocommit(h))
         return;
-    // The look at the indexes the first search makes, kept for the others.
+    // The forms of letters every search's spellings are made of, and the look
+    // at the indexes the first search makes, kept for the others.
+    prepareFoldedSpellings();
     if (m_parts.orderDesc.value(0) || !rangeSeekable(column)) {
         upperSeekable(column);
         return;
@@ -169,8 +171,8 @@ void TRowCursor::prepareKeystrokeSearch(int column, qint64 budgetMs)
     const TSqliteReadScope scope(h, m_db);
     fileDataVersion();
     // One seek per leading character of the column's texts, from the first
-    // on: each reads the index's pages on the way to the first text of that
-    // character and the table's page of its row, the pages the first
+    // on: each reads the index's pages on the way to the first texts of that
+    // character and the table's pages of their rows, the pages the first
     // keystroke's search reads (a table of a million rows holds a few dozen
     // such characters). Read once, the engine keeps them while the file
     // stays as it is.
@@ -178,7 +180,7 @@ void TRowCursor::prepareKeystrokeSearch(int column, qint64 budgetMs)
     QString from;
     for (int seeks = 0; seeks < 128 && clock.elapsed() <= budgetMs; ++seeks) {
         QList<Variant> params = whereParams;
-        params << Variant(from) << Variant(1) << Variant(0);
+        params << Variant(from) << Variant(kFirstSeekRows) << Variant(0);
         const auto done = onScopeExit([st] {
             sqlite3_reset(st);
             sqlite3_clear_bindings(st);
@@ -187,6 +189,8 @@ void TRowCursor::prepareKeystrokeSearch(int column, qint64 budgetMs)
             return;
         const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, textColumn));
         const QString first = QString::fromUtf8(text, sqlite3_column_bytes(st, textColumn));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+        }
         if (first.isEmpty())
             return;
         // The next text after every one beginning with that character.

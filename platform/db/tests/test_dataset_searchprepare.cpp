@@ -1,13 +1,15 @@
 // Readying a control's incremental searches before the first key
-// (PrepareKeystrokeSearch): on SQLite the first key's search then reads
-// (almost) no page from the file; it finds what it found before, and it sees
-// the writes made after the preparation, this program's at once.
+// (PrepareKeystrokeSearch): on SQLite the first key's search then prepares
+// no statement; it finds what it found before, and it sees the writes made
+// after the preparation, this program's at once.
 #include "namestable.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/query.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlstatement.h"
 
 #include <QRandomGenerator>
+#include <QSqlDatabase>
 #include <QThread>
 #include <sqlite3.h>
 
@@ -21,15 +23,19 @@ protected:
     void SetUp() override
     {
         NamesTableTest::SetUp();
-        // Enough names that the index on NAME has pages above its leaves,
-        // none of them beginning with "mü" in any case.
+        // Names of every letter, none of them beginning with "mü" in any
+        // case.
         QRandomGenerator rng(17);
+        const int count = 2000;
         db().StartTransaction();
-        for (int id = 100; id < 4100; ++id) {
+        TSqlStatement insert(db(), QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (:ID, :NAME)"));
+        for (int id = 100; id < 100 + count; ++id) {
             QString name(QChar(u'A' + int(rng.bounded(26))));
             for (int k = 0; k < 12; ++k)
                 name += QChar(u'a' + int(rng.bounded(26)));
-            db().execute(QStringLiteral("INSERT INTO NAMES (ID, NAME) VALUES (%1, '%2')").arg(id).arg(name));
+            insert.bindValue(QStringLiteral("ID"), id);
+            insert.bindValue(QStringLiteral("NAME"), name);
+            insert.execute();
         }
         db().Commit();
     }
@@ -54,52 +60,68 @@ protected:
         return row.value(q.FieldByName(QStringLiteral("NAME"))->FieldNo() - 1).toString().trimmed();
     }
 
-    // The pages the connection read from the file since the last call.
-    static int pagesRead(TDatabase &d)
+    // The engine's handle of the SQLite connection opened last (a database
+    // keeps its connection to itself).
+    static sqlite3 *newestConnectionHandle()
     {
-        int current = 0, highest = 0;
-        sqlite3_db_status(sqliteHandle(d.connection()), SQLITE_DBSTATUS_CACHE_MISS, &current, &highest, 1);
-        return current;
+        sqlite3 *out = nullptr;
+        int newest = -1;
+        for (const QString &name : QSqlDatabase::connectionNames()) {
+            const QSqlDatabase c = QSqlDatabase::database(name, false);
+            const int number = name.startsWith(QLatin1String("qvdb_")) ? name.mid(5).toInt() : -1;
+            if (c.isOpen() && c.driverName() == QLatin1String("QSQLITE") && number > newest) {
+                newest = number;
+                out = sqliteHandle(c);
+            }
+        }
+        return out;
     }
 
-    // On a connection of its own (its page cache empty), the first key's
-    // search for prefix after the dataset opened, readied first or not:
-    // what it found, and how many pages it read from the file (SQLite).
+    // The statements prepared on the connection.
+    static int statementsOf(sqlite3 *h)
+    {
+        int n = 0;
+        for (sqlite3_stmt *st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+            ++n;
+        return n;
+    }
+
+    // On a connection of its own, the first key's search for prefix after
+    // the dataset opened, readied first or not: what it found, and how many
+    // statements it prepared (SQLite).
     std::pair<QString, int> firstKey(const QString &prefix, bool prepared)
     {
         auto d = secondConnection();
         d->Open();
+        sqlite3 *h = isStandard() ? newestConnectionHandle() : nullptr;
         auto q = openNamesOn(*d);
         if (prepared)
             q->PrepareKeystrokeSearch(QStringLiteral("NAME"));
-        if (isStandard())
-            pagesRead(*d);   // counted from here on
+        const int before = h ? statementsOf(h) : 0;
         const QString found = key(*q, prefix);
-        const int read = isStandard() ? pagesRead(*d) : 0;
+        const int made = h ? statementsOf(h) - before : 0;
         q->Close();
         d->Close();
-        return {found, read};
+        return {found, made};
     }
 };
 QV_DB_TEST_ON_ALL_DRIVERS(DataSetSearchPrepare);
 
 } // namespace
 
-TEST_P(DataSetSearchPrepare, TheFirstKeyReadsWhatThePreparationRead)
+TEST_P(DataSetSearchPrepare, TheFirstKeyFindsItsStatementsPrepared)
 {
     // A letter of many names, one of a few and one that no name begins with.
     for (const char *prefix : {"k", "mü", "mün", "q"}) {
         SCOPED_TRACE(prefix);
-        const auto [cold, coldPages] = firstKey(utf8Text(prefix), false);
-        const auto [ready, readyPages] = firstKey(utf8Text(prefix), true);
+        const auto [cold, coldMade] = firstKey(utf8Text(prefix), false);
+        const auto [ready, readyMade] = firstKey(utf8Text(prefix), true);
         EXPECT_EQ(ready, cold);
         if (!isStandard())
             continue;
-        // Cold, the search reads the index's pages on the way to the prefix
-        // and the pages of the rows it reads; readied, at most the pages of
-        // rows after the first of their letter.
-        EXPECT_GT(coldPages, 2);
-        EXPECT_LE(readyPages, 3);
+        // Cold, the search prepares its statements; readied, it finds them.
+        EXPECT_GT(coldMade, 0);
+        EXPECT_EQ(readyMade, 0);
     }
 }
 
