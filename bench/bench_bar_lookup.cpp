@@ -11,7 +11,8 @@
 // runs after each key on both sides (the editor painted); that work is
 // reported beside the keys and, on our side, counts with the first
 // keystroke. Before the first key the event loop runs once on each side, as
-// it does before a window gets a key (timed with the setup). With the grid
+// it does before a window gets a key (timed with the setup), and the glyphs
+// of the names' letters are loaded for both editors' fonts. With the grid
 // closed the combo places the lookup dataset on the row found (counting the
 // rows before it) only when the grid opens or a key is taken: opening the
 // grid after a search is timed too.
@@ -42,6 +43,7 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
+#include <QTextLayout>
 #include <algorithm>
 #include <vector>
 
@@ -146,6 +148,18 @@ int main(int argc, char **argv)
     BenchStopwatch qtSettle;
     QCoreApplication::processEvents();
     const BenchLap qtSettleLap = qtSettle.lap();
+
+    // A program has shown its windows' texts before a key arrives, and the
+    // font engine keeps the glyphs it loaded for every control: the first
+    // side to show a letter ("ü") would pay its loading for both. The letters
+    // and digits of the names are laid out once in each editor's font first.
+    for (QWidget *w : {editor, static_cast<QWidget *>(line)}) {
+        QTextLayout glyphs(QString::fromUtf8("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyzÄÖÜäöüß0123456789"),
+                           w->font());
+        glyphs.beginLayout();
+        glyphs.createLine();
+        glyphs.endLayout();
+    }
 
     KeyTimes ours[keyCount], ourIdle[keyCount], qt[keyCount], qtIdle[keyCount];
     QString ourTexts[keyCount], qtTexts[keyCount];
