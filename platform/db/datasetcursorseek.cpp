@@ -152,24 +152,25 @@ void TRowCursor::prepareKeystrokeSearch(int column, qint64 budgetMs)
     // are its own.
     if (!h || !sqlite3_get_autocommit(h))
         return;
-    // The forms of letters every search's spellings are made of, and the look
-    // at the indexes the first search makes, kept for the others.
+    QElapsedTimer clock;
+    clock.start();
+    // The forms of letters every search's spellings are made of, the look at
+    // the file's data version every incremental search makes (its statement
+    // prepared), and the look at the indexes the first search makes, kept
+    // for the others.
     prepareFoldedSpellings();
+    const TSqliteReadScope scope(h, m_db);
+    fileDataVersion();
     if (m_parts.orderDesc.value(0) || !rangeSeekable(column)) {
         upperSeekable(column);
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
     QList<Variant> whereParams;
     const QString where = whereClause(whereParams);
-    // Both statements of the walk prepared, and the look at the file's data
-    // version the searches make beside it.
+    // Both statements of the walk prepared.
     const QString context = QStringLiteral("Suchen");
     keptStatement(seekStatementSql(column, where, true), context);
     sqlite3_stmt *st = keptStatement(seekStatementSql(column, where, false), context);
-    const TSqliteReadScope scope(h, m_db);
-    fileDataVersion();
     // One seek per leading character of the column's texts, from the first
     // on: each reads the index's pages on the way to the first texts of that
     // character and the table's pages of their rows, the pages the first
