@@ -79,6 +79,14 @@ TuxBarLookupCombo::TuxBarLookupCombo(TuxBarManager *manager)
     m_placeTimer.setSingleShot(true);
     m_placeTimer.setInterval(0);
     QObject::connect(&m_placeTimer, &QTimer::timeout, &m_placeTimer, [this] { PlaceDataSet(); });
+    // What the first key's search would pay once (the look at the indexes,
+    // its statements, the index's pages) is paid while the user has not typed.
+    m_prepareSearch.setSingleShot(true);
+    m_prepareSearch.setInterval(0);
+    QObject::connect(&m_prepareSearch, &QTimer::timeout, &m_prepareSearch, [this] {
+        if (m_fieldsValid && linkActive())
+            dataSet()->PrepareKeystrokeSearch(m_listField->FieldName());
+    });
 }
 
 TuxBarLookupCombo::~TuxBarLookupCombo()
@@ -158,6 +166,8 @@ void TuxBarLookupCombo::UpdateListFields()
     if (!m_listFields.empty())
         m_listField = m_listFields[size_t(m_listFieldIndex < int(m_listFields.size()) ? m_listFieldIndex : 0)];
     m_fieldsValid = m_listField != nullptr;
+    if (m_fieldsValid)
+        m_prepareSearch.start();
 }
 
 void TuxBarLookupCombo::ListDataChanged()

@@ -141,6 +141,9 @@ private:
         bool placed = false;
     } m_found;
     QTimer m_placeTimer;
+    // Readies the list dataset's searches on the list field when the event
+    // loop is first idle after the binding changed.
+    QTimer m_prepareSearch;
 };
 
 class TuxBarLookupComboControl : public TCustomuxBarComboControl

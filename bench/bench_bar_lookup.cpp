@@ -8,10 +8,14 @@
 // timed alone (wall and CPU time). The first round is the figure a user
 // feels (later rounds find QCompleter's cache of earlier prefixes); medians
 // over the rounds stand beside it. As between a user's keys, the event loop
-// runs after each key; that work is reported beside the keys and counts with
-// the first keystroke. With the grid closed the combo places the lookup
-// dataset on the row found (counting the rows before it) only when the grid
-// opens or a key is taken: opening the grid after a search is timed too.
+// runs after each key on both sides (the editor painted); that work is
+// reported beside the keys and, on our side, counts with the first
+// keystroke. Before the first key the event loop runs once on each side, as
+// it does before a window gets a key (timed with the setup), and the glyphs
+// of the names' letters are loaded for both editors' fonts. With the grid
+// closed the combo places the lookup dataset on the row found (counting the
+// rows before it) only when the grid opens or a key is taken: opening the
+// grid after a search is timed too.
 //
 // What each side does:
 //   ours   the key into the combo's editor: Locate on the open table, the text completed
@@ -39,6 +43,7 @@
 #include <QLineEdit>
 #include <QSqlDatabase>
 #include <QSqlQueryModel>
+#include <QTextLayout>
 #include <algorithm>
 #include <vector>
 
@@ -113,6 +118,11 @@ int main(int argc, char **argv)
     control->ControlActivate(false);
     QWidget *editor = control->Editor()->Widget();
     const double ourSetupMs = ms(t);
+    // No key reaches a window before the event loop has run: what it does
+    // then (the form painted, the combo's searches readied) is timed apart.
+    BenchStopwatch ourSettle;
+    QCoreApplication::processEvents();
+    const BenchLap ourSettleLap = ourSettle.lap();
 
     // Qt: an editable QComboBox over a QSqlQueryModel with its own completer.
     QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_raw"));
@@ -135,8 +145,23 @@ int main(int argc, char **argv)
     qcombo.show();
     QLineEdit *line = qcombo.lineEdit();
     const double qtSetupMs = ms(t);
+    BenchStopwatch qtSettle;
+    QCoreApplication::processEvents();
+    const BenchLap qtSettleLap = qtSettle.lap();
 
-    KeyTimes ours[keyCount], ourIdle[keyCount], qt[keyCount];
+    // A program has shown its windows' texts before a key arrives, and the
+    // font engine keeps the glyphs it loaded for every control: the first
+    // side to show a letter ("ü") would pay its loading for both. The letters
+    // and digits of the names are laid out once in each editor's font first.
+    for (QWidget *w : {editor, static_cast<QWidget *>(line)}) {
+        QTextLayout glyphs(QString::fromUtf8("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyzÄÖÜäöüß0123456789"),
+                           w->font());
+        glyphs.beginLayout();
+        glyphs.createLine();
+        glyphs.endLayout();
+    }
+
+    KeyTimes ours[keyCount], ourIdle[keyCount], qt[keyCount], qtIdle[keyCount];
     QString ourTexts[keyCount], qtTexts[keyCount];
     for (int r = 0; r < rounds; ++r) {
         control->Editor()->SetText(QString());
@@ -169,6 +194,9 @@ int main(int argc, char **argv)
             }
             qt[k].add(sw.lap());
             qtTexts[k] = line->text();
+            BenchStopwatch idle;
+            QCoreApplication::processEvents();
+            qtIdle[k].add(idle.lap());
         }
     }
 
@@ -186,7 +214,8 @@ int main(int argc, char **argv)
     const bool openedOnRow = combo->PopupGrid()->isVisible() && !combo->PlacePending();
 
     std::printf("lookup table: %d rows; the first round and medians of %d rounds per keystroke\n", rows, rounds);
-    std::printf("  setup: ours %.1f ms; Qt (all rows fetched) %.1f ms\n", ourSetupMs, qtSetupMs);
+    std::printf("  setup: ours %.1f ms, then the event loop %.2f ms; Qt (all rows fetched) %.1f ms, then the event loop %.2f ms\n",
+                ourSetupMs, ourSettleLap.wall, qtSetupMs, qtSettleLap.wall);
     std::printf("  times in ms, wall / CPU\n");
     std::printf("  %-10s %16s %16s %8s %16s %16s   %-16s %-16s\n", "key", "ours", "Qt", "ratio", "ours 1st", "Qt 1st",
                 "our editor", "Qt editor");
@@ -206,9 +235,11 @@ int main(int argc, char **argv)
                 firstWithIdle, firstWithIdle < 20 ? "met" : "NOT met");
     std::printf("  opening the grid after \"M\" (the dataset placed on the row found, the rows painted): %.2f / %.2f ms%s\n",
                 openLap.wall, openLap.cpu, openedOnRow ? "" : " (NOT opened on the row)");
-    std::printf("  ours, the event loop after each key, wall / CPU:\n");
+    std::printf("  the event loop after each key, wall / CPU: ours; Qt\n");
     for (int k = 0; k < keyCount; ++k)
-        std::printf("  %-10s median %7.3f / %6.3f   1st %7.2f / %6.2f\n", keyNames[k], median(ourIdle[k].wall),
-                    median(ourIdle[k].cpu), ourIdle[k].wall.front(), ourIdle[k].cpu.front());
+        std::printf("  %-10s median %7.3f / %6.3f   1st %7.2f / %6.2f;   median %7.3f / %6.3f   1st %7.2f / %6.2f\n",
+                    keyNames[k], median(ourIdle[k].wall), median(ourIdle[k].cpu), ourIdle[k].wall.front(),
+                    ourIdle[k].cpu.front(), median(qtIdle[k].wall), median(qtIdle[k].cpu), qtIdle[k].wall.front(),
+                    qtIdle[k].cpu.front());
     return 0;
 }

@@ -101,6 +101,9 @@ int main(int argc, char **argv)
     edit->SetLookupSource(&source);
     edit->SetLookupField(QStringLiteral("NAME"));
     window.show();
+    // No key reaches a window before the event loop has run (the window
+    // painted, the edit's searches readied).
+    QCoreApplication::processEvents();
     QWidget *text = edit->TextWindow()->Widget();
     int completed = 0;
     double editMs = 0, editCpu = 0;

@@ -55,6 +55,15 @@ TCeLookupControl::TCeLookupControl(QWidget *parent)
 {
     SetTabStop(true);
     SetColor(clWindow);
+    // What the first key's search would pay once (the look at the indexes,
+    // its statements, the index's pages) is paid while the user has not typed.
+    m_prepareSearch.setSingleShot(true);
+    m_prepareSearch.setInterval(0);
+    QObject::connect(&m_prepareSearch, &QTimer::timeout, &m_prepareSearch, [this] {
+        TDataSet *ds = LookupDataSet();
+        if (m_listActive && m_displayField && ds && ds->Active())
+            ds->PrepareKeystrokeSearch(m_displayField->FieldName());
+    });
 }
 
 TCeLookupControl::~TCeLookupControl()
@@ -204,6 +213,7 @@ void TCeLookupControl::LookupLinkActivated()
         m_displayField = m_listFields[i];
     }
     m_listActive = true;
+    m_prepareSearch.start();
 }
 
 void TCeLookupControl::DataRecordChanged(TField *field)

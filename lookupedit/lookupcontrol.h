@@ -10,6 +10,7 @@
 #include "platform/db/datasource.h"
 #include "platform/widgets/control.h"
 
+#include <QTimer>
 #include <memory>
 
 enum TLookupListStyle { lsFixed, lsDelimited };
@@ -136,6 +137,9 @@ private:
     TColor m_emptyItemColor = clWindow;
     bool m_listActive = false, m_lookupMode = false;
     std::unique_ptr<TLocateObject> m_locate;
+    // Readies the lookup dataset's searches on the shown field when the event
+    // loop is first idle after the binding changed.
+    QTimer m_prepareSearch;
     int m_itemHeight = 0;
     QChar m_fieldsDelimiter = QLatin1Char(',');
     TLookupListStyle m_listStyle = lsFixed;

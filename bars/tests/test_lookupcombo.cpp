@@ -319,6 +319,26 @@ TEST_P(LookupTest, KeysTheRowFoundStillAnswersReadNothing)
     EXPECT_EQ(combo->KeyValue(), Variant(5));
 }
 
+TEST_P(LookupTest, TheSearchIsReadiedWhenTheEventLoopIsFirstIdleAfterBinding)
+{
+    // Bound anew, the combo readies the list dataset's search at the next
+    // idle moment (on SQLite its statements run once: the look at the
+    // table's data version among them); later idle moments read nothing.
+    combo->SetListSource(nullptr);
+    combo->SetListSource(source.get());
+    TStatementLog log(&db());
+    QCoreApplication::processEvents();
+    bool readied = false;
+    for (const QString &sql : log.statements())
+        readied = readied || sql.contains(QLatin1String("data_version"));
+    EXPECT_EQ(readied, isStandard()) << log.statements().join(u'\n').toStdString();
+    log.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.count(), 0) << log.statements().join(u'\n').toStdString();
+    type(QStringLiteral("mü"));
+    EXPECT_EQ(edit()->Text(), QStringLiteral("Müller"));
+}
+
 TEST_P(LookupTest, OneCharacterMatchingNothingEmptiesTheEditorAndOpensTheGrid)
 {
     combo->SetKeyValue(1);

@@ -4,6 +4,7 @@
 #include "lookupedit/lookupedit.h"
 #include "lookuptestdata.h"
 #include "referenceimage.h"
+#include "platform/db/statementlog.h"
 #include "platform/widgets/clock.h"
 
 #include <QApplication>
@@ -409,4 +410,27 @@ TEST_P(LookupEdit, TypingShowsTheRowAtOnceAndPlacesTheDataSetWhenIdle)
     typeText(text, "b");
     EXPECT_EQ(current(), "Becker");
     EXPECT_FALSE(edit->List()->PlacePending());
+}
+
+TEST_P(LookupEdit, TheSearchIsReadiedWhenTheEventLoopIsFirstIdleAfterBinding)
+{
+    // Bound anew, the edit's list readies the lookup dataset's search at the
+    // next idle moment (its statements run once: the look at the table's
+    // data version among them); later idle moments read nothing, and the
+    // first key finds as before.
+    QCoreApplication::processEvents();
+    edit->SetLookupSource(nullptr);
+    edit->SetLookupSource(source.get());
+    TStatementLog statements(&db());
+    QCoreApplication::processEvents();
+    bool readied = false;
+    for (const QString &sql : statements.statements())
+        readied = readied || sql.contains(QLatin1String("data_version"));
+    EXPECT_TRUE(readied) << statements.statements().join(u'\n').toStdString();
+    statements.clear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(statements.count(), 0) << statements.statements().join(u'\n').toStdString();
+    edit->PopupOnlyLocate = false;
+    typeText(text, QStringLiteral("b"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("Becker"));
 }

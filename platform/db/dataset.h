@@ -130,6 +130,14 @@ public:
     bool FindRow(const QString &keyFields, const QList<Variant> &keyValues, TLocateOptions options,
                  QList<Variant> &values, TBookmark &bookmark);
 
+    // Readies the incremental searches of a control on a text field (a lazy
+    // result on SQLite; nothing elsewhere): what the first keystroke's search
+    // would pay once, the look at the indexes, its statements and the pages of
+    // the index it reads, paid now, in at most about budgetMs. Meant for the
+    // event loop's idle moment after a control was bound. Never raises, and
+    // changes nothing a search finds.
+    void PrepareKeystrokeSearch(const QString &fieldName, qint64 budgetMs = 5);
+
     // --- bookmarks
     TBookmark GetBookmark() const;
     TBookmark Bookmark() const { return GetBookmark(); }

@@ -134,6 +134,14 @@ public:
                      const std::function<bool(const QList<Variant> &)> &confirm, QString &id, QList<Variant> &values,
                      QList<Variant> &order);
 
+    // Readies the searches of a control's keystrokes on a text column
+    // (SQLite, lazy cursors; datasetcursorseek.cpp): the look at the table's
+    // indexes, the statements of the walk prepared, and the index's pages on
+    // the way to the first text of each leading character read, for at most
+    // about budgetMs. What the first keystroke's search would pay, paid
+    // before the user types. It changes nothing a search sees.
+    void prepareKeystrokeSearch(int column, qint64 budgetMs);
+
     // Live writes on the one table; they return the rows affected / new id.
     // newId: the row's identity after the update (another one when its key
     // changed).
@@ -213,6 +221,8 @@ private:
     // Candidates a search reads in its first step and keeps, and the memos
     // kept (the one unused the longest goes first).
     static constexpr size_t kMemoRows = 16;
+    // The rows an incremental search's walk reads in its first step.
+    static constexpr int kFirstSeekRows = 4;
     static constexpr size_t kMemoLimit = 64;
     std::vector<std::shared_ptr<SearchMemo>> m_memos;
     SearchStamp m_memoStamp;
@@ -275,6 +285,9 @@ private:
     bool seekSpellings(int field, const QString &prefix, const QString &where, const QList<Variant> &whereParams,
                        int batch, const std::function<bool(const std::vector<LocateRow> &)> &take,
                        const QString &start = QString());
+    // The text of seekSpellings' statement on the column under the
+    // dataset's condition, with an upper end or without (made once).
+    const QString &seekStatementSql(int field, const QString &where, bool bounded);
     struct SeekStatement
     {
         int field = -1;

@@ -290,7 +290,7 @@ void TRowCursor::locateRows(const QList<TLocateTerm> &terms, int options, bool r
         // An incremental search on the column in ascending order walks the
         // spellings of the whole text instead of reading every row of the
         // ranges of its leading letters.
-        const bool all = seekSpellings(terms[0].field, terms[0].value.toString(), where, whereParams, 4,
+        const bool all = seekSpellings(terms[0].field, terms[0].value.toString(), where, whereParams, kFirstSeekRows,
                                        [&](const std::vector<LocateRow> &rows) {
                                            remember(rows);
                                            for (const LocateRow &row : rows)

@@ -4,24 +4,18 @@
 #include "platform/db/database.h"
 #include "platform/db/datasetcursor.h"
 #include "platform/db/sqlitefuncs.h"
+#include "platform/db/sqlitereadscope.h"
 #include "platform/db/sqlitestep.h"
 #include "platform/db/sqltokenizer.h"
 #include "platform/db/statementlog.h"
 #include "platform/runtime/scopeguard.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <sqlite3.h>
 
-bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &where,
-                               const QList<Variant> &whereParams, int batch,
-                               const std::function<bool(const std::vector<LocateRow> &)> &take,
-                               const QString &start)
+const QString &TRowCursor::seekStatementSql(int field, const QString &where, bool bounded)
 {
-    const TTextRange bounds = foldedPrefixBounds(prefix);
-    if (bounds.low.isEmpty())
-        return true;
-    const QByteArray prefixUtf8 = prefix.toUtf8();
-    const bool bounded = !bounds.high.isEmpty();
     // The statement of the walk, made once per column and condition.
     SeekStatement &made = m_seekStatements[bounded ? 1 : 0];
     if (made.field != field || made.where != where) {
@@ -42,7 +36,20 @@ bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &
         made.field = field;
         made.where = where;
     }
-    const QString &sql = made.sql;
+    return made.sql;
+}
+
+bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &where,
+                               const QList<Variant> &whereParams, int batch,
+                               const std::function<bool(const std::vector<LocateRow> &)> &take,
+                               const QString &start)
+{
+    const TTextRange bounds = foldedPrefixBounds(prefix);
+    if (bounds.low.isEmpty())
+        return true;
+    const QByteArray prefixUtf8 = prefix.toUtf8();
+    const bool bounded = !bounds.high.isEmpty();
+    const QString &sql = seekStatementSql(field, where, bounded);
     const int nOrder = int(m_parts.orderItems.size());
     const int nIds = int(m_idColumns.size());
     const int textColumn = m_columns + nIds + nOrder;
@@ -130,5 +137,72 @@ bool TRowCursor::seekSpellings(int field, const QString &prefix, const QString &
             return true;   // the rows from there on end
         offset += batch;
         batch = std::max(batch, int(kMemoRows));
+    }
+}
+
+void TRowCursor::prepareKeystrokeSearch(int column, qint64 budgetMs)
+{
+    if (!isSqlite(m_db) || !m_lazy || column < 0 || column >= m_defs.size())
+        return;
+    const TFieldType type = m_defs[column].DataType;
+    if (type != ftString && type != ftFixedChar && type != ftWideString)
+        return;
+    sqlite3 *h = sqliteHandle(m_db->connection());
+    // Inside a transaction of the program nothing is read ahead: its reads
+    // are its own.
+    if (!h || !sqlite3_get_autocommit(h))
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    // The forms of letters every search's spellings are made of, the look at
+    // the file's data version every incremental search makes (its statement
+    // prepared), and the look at the indexes the first search makes, kept
+    // for the others.
+    prepareFoldedSpellings();
+    const TSqliteReadScope scope(h, m_db);
+    fileDataVersion();
+    if (m_parts.orderDesc.value(0) || !rangeSeekable(column)) {
+        upperSeekable(column);
+        return;
+    }
+    QList<Variant> whereParams;
+    const QString where = whereClause(whereParams);
+    // Both statements of the walk prepared.
+    const QString context = QStringLiteral("Suchen");
+    keptStatement(seekStatementSql(column, where, true), context);
+    sqlite3_stmt *st = keptStatement(seekStatementSql(column, where, false), context);
+    // One seek per leading character of the column's texts, from the first
+    // on: each reads the index's pages on the way to the first texts of that
+    // character and the table's pages of their rows, the pages the first
+    // keystroke's search reads (a table of a million rows holds a few dozen
+    // such characters). Read once, the engine keeps them while the file
+    // stays as it is.
+    const int textColumn = m_columns + int(m_idColumns.size()) + int(m_parts.orderItems.size());
+    QString from;
+    for (int seeks = 0; seeks < 128 && clock.elapsed() <= budgetMs; ++seeks) {
+        QList<Variant> params = whereParams;
+        params << Variant(from) << Variant(kFirstSeekRows) << Variant(0);
+        const auto done = onScopeExit([st] {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        });
+        if (sqliteBindValues(st, driverValues(params)) != SQLITE_OK || sqlite3_step(st) != SQLITE_ROW)
+            return;
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, textColumn));
+        const QString first = QString::fromUtf8(text, sqlite3_column_bytes(st, textColumn));
+        while (sqlite3_step(st) == SQLITE_ROW) {
+        }
+        if (first.isEmpty())
+            return;
+        // The next text after every one beginning with that character.
+        const char32_t c = first.at(0).isHighSurrogate() && first.size() > 1
+                               ? QChar::surrogateToUcs4(first.at(0), first.at(1))
+                               : char32_t(first.at(0).unicode());
+        char32_t next = c + 1;
+        if (next >= 0xD800 && next < 0xE000)
+            next = 0xE000;
+        if (next > 0x10FFFF)
+            return;
+        from = QString::fromUcs4(&next, 1);
     }
 }

@@ -129,6 +129,20 @@ bool TDataSet::FindRow(const QString &keyFields, const QList<Variant> &keyValues
     return true;
 }
 
+void TDataSet::PrepareKeystrokeSearch(const QString &fieldName, qint64 budgetMs)
+{
+    if (!Active() || !m_cursor || !m_pending.empty() || !m_cursor->isLazy())
+        return;
+    const TField *f = FindField(fieldName);
+    if (!f || f->FieldKind() != fkData)
+        return;
+    try {
+        m_cursor->prepareKeystrokeSearch(f->FieldNo() - 1, budgetMs);
+    } catch (const Exception &) {
+        // Only a head start: the search itself meets the fault again.
+    }
+}
+
 TBookmark TDataSet::ActiveBookmark() const
 {
     if (m_activePos == m_pos)

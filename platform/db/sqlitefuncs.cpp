@@ -349,6 +349,8 @@ std::vector<QList<char32_t>> sortedLetterForms(const QString &prefix)
 
 } // namespace
 
+void prepareFoldedSpellings() { unfoldTable(); }
+
 TTextRange foldedPrefixBounds(const QString &prefix)
 {
     const std::vector<QList<char32_t>> forms = sortedLetterForms(prefix);

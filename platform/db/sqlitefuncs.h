@@ -54,6 +54,11 @@ QList<TTextRange> foldedPrefixRanges(const QString &prefix, int maxRanges);
 // bounds for an empty prefix or text that is no valid UTF-16.
 TTextRange foldedPrefixBounds(const QString &prefix);
 
+// Makes the table of the forms of each letter that the spellings above are
+// made of: once per program, at their first use otherwise (it scans some
+// thousand code points, as long as a few searches take).
+void prepareFoldedSpellings();
+
 // The smallest spelling of the prefix (each letter in a form that folds
 // alike) whose texts all sort after text in code point order; empty when
 // there is none. Walking a sorted column, a text that does not match the
