@@ -58,6 +58,7 @@ TEST_F(TypeIcon, TheCaptionShowsThePictureOfTheCurrentDocumentsType)
 {
     start();
     ASSERT_TRUE(AdminCfg.ShowIcon);
+    EXPECT_FALSE(picture().isNull()) << "no picture after the start";
     // The samples are web pages: the first one's address ends with "/", the
     // fourth one's has a query. The last one becomes a PDF file.
     const QString pdf = m_dir.filePath(QStringLiteral("akten/bericht.pdf"));
